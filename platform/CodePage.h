@@ -1,0 +1,17 @@
+#pragma once
+// Code-page conversion through ICU converters; never the C locale.
+#include <string>
+#include <wx/string.h>
+
+namespace pf {
+
+enum class CodePage { Windows1252, IBM850, IBM437 };
+
+// Bytes in the code page to text.
+wxString DecodeCodePage(const std::string& bytes, CodePage cp);
+// Text to bytes; a character the code page lacks becomes '?' and is counted in *unmapped.
+std::string EncodeCodePage(const wxString& text, CodePage cp, int* unmapped = nullptr);
+// One byte to one character (the converters are single-byte).
+wxUniChar DecodeByte(unsigned char byte, CodePage cp);
+
+}  // namespace pf

@@ -1,0 +1,23 @@
+#pragma once
+// Where the program's files live on this system. Every folder follows HOME and the XDG variables, so tests
+// point them at a temporary folder.
+#include <wx/string.h>
+
+namespace pf {
+
+// $XDG_CONFIG_HOME/ZZ-Software (default ~/.config/ZZ-Software), created when missing.
+wxString UserDataFolder();
+// The XDG documents folder (XDG_DOCUMENTS_DIR from user-dirs.dirs), else the home folder.
+wxString DocumentsFolder();
+wxString HomeFolder();
+// The folder "beside the program": <prefix>/share/pellorania for an installed program, the build tree's
+// data/ when run from there. PELLORAN_DATA_DIR overrides it.
+wxString ProgramDataFolder();
+// The running executable's full path.
+wxString ExecutablePath();
+// Joins a folder and a name with '/'.
+wxString JoinPath(const wxString& folder, const wxString& name);
+// A stored name written with '\' (from older data) read with '/'.
+wxString NormalizeSeparators(const wxString& path);
+
+}  // namespace pf

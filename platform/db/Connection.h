@@ -1,0 +1,102 @@
+#pragma once
+// One connection to a SQLite database file. All SQL of the program goes through here: parameters are
+// bound, statements are prepared once and kept, errors become db::DbError, and each connection registers
+// the Unicode like()/upper()/lower(), Now() and the collation PELLORAN.
+#include <memory>
+#include <vector>
+#include <wx/string.h>
+#include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/Value.h"
+
+struct sqlite3;
+
+namespace db {
+
+using Params = std::vector<Value>;
+
+// A list of (column, value) pairs for a row write; a column given twice keeps its last value.
+class ColumnValues {
+public:
+    void Set(const wxString& column, const Value& value);
+    bool Has(const wxString& column) const;  // compared exactly, as written
+    const std::vector<std::pair<wxString, Value>>& Items() const { return m_items; }
+    bool Empty() const { return m_items.empty(); }
+private:
+    std::vector<std::pair<wxString, Value>> m_items;
+};
+
+class Connection {
+public:
+    enum class Mode { ReadWrite, ReadOnly, Create };
+
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Opens a file path, or a connection text "Provider=...;Data Source=path" (only Data Source is read).
+    // A Jet file from the Windows program is refused with a DbError that says so.
+    void Open(const wxString& pathOrConnectionText, Mode mode = Mode::ReadWrite);
+    void Close();
+    bool IsOpen() const;
+    wxString GetPath() const;
+    // True when the file or its folder cannot be written (no journal can be made).
+    bool IsReadOnly() const;
+
+    // Runs one statement (or several separated by ';' when params is empty); returns rows affected.
+    long long Execute(const wxString& sql, const Params& params = {});
+    // Runs a query; the recordset is forward-only and reads lazily.
+    Recordset Query(const wxString& sql, const Params& params = {});
+    // The first column of the first row, or a null value.
+    Value QueryValue(const wxString& sql, const Params& params = {});
+
+    void Begin();
+    void Commit();
+    void Rollback();
+    bool InTransaction() const;
+
+    // ATTACH with the path bound; DETACH.
+    void Attach(const wxString& path, const wxString& alias);
+    void Detach(const wxString& alias);
+
+    // Row writes from a column list, always bound: insert returns the new key (rowid).
+    long long InsertRow(const wxString& table, const ColumnValues& values);
+    // Update by key column (or "rowid"); returns rows affected.
+    long long UpdateRow(const wxString& table, const ColumnValues& values, const wxString& keyColumn,
+                        const Value& key);
+    long long LastInsertId() const;
+    long long Changes() const;
+
+    // The collation PELLORAN follows the report language: Swedish order for "FI" and "SE", root otherwise.
+    void SetCollationLanguage(const wxString& languageCode);
+    void SetBusyTimeout(int milliseconds);
+    // Declared column type and width limit are not known to SQLite; the schema gives the widths.
+    bool TableExists(const wxString& table);
+    bool ColumnExists(const wxString& table, const wxString& column);
+
+    sqlite3* Handle() const;  // for the layer's own parts only
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m;
+};
+
+// Begins at construction, rolls back at destruction unless committed.
+class Transaction {
+public:
+    explicit Transaction(Connection& c);
+    ~Transaction();
+    void Commit();
+private:
+    Connection& m_conn;
+    bool m_done = false;
+};
+
+// Doubles the apostrophes of a text placed into SQL as a literal.
+wxString QuoteSql(const wxString& text);
+// Escapes the LIKE wildcards % and _ (and the escape character \) so they match themselves;
+// use with "LIKE ? ESCAPE '\'".
+wxString EscapeLike(const wxString& text);
+
+}  // namespace db

@@ -1,0 +1,20 @@
+#pragma once
+// The one error type of the database layer: what the database error box shows.
+#include <stdexcept>
+#include <wx/string.h>
+
+namespace db {
+
+class DbError : public std::runtime_error {
+public:
+    DbError(const wxString& message, const wxString& source, const wxString& description, int code = 0);
+    const wxString& Message() const { return m_message; }          // SQLite's message
+    const wxString& Source() const { return m_source; }            // "SQLite" or the layer's part
+    const wxString& Description() const { return m_description; }  // the statement or file concerned
+    int Code() const { return m_code; }                            // SQLite's extended result code
+private:
+    wxString m_message, m_source, m_description;
+    int m_code;
+};
+
+}  // namespace db

@@ -1,0 +1,71 @@
+#pragma once
+// The one door from the program's logic to the person: message boxes, file choosers, modal dialogs, the
+// wait cursor, status text and progress. The window build installs the wx implementation; tests install
+// ScriptedUserInterface, which records what is shown and answers from a prepared script.
+#include <functional>
+#include <memory>
+#include <wx/string.h>
+
+class wxWindow;
+class wxDialog;
+
+namespace ui {
+
+// Button sets and answers of the classic message box.
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class Icon { None, Information, Warning, Error, Question };
+enum class Answer { Ok, Cancel, Yes, No };
+
+struct FileRequest {
+    bool save = false;            // save chooser (else open)
+    wxString title;
+    wxString wildcard;            // wx form "desc|pattern|desc|pattern"
+    wxString defaultExtension;    // without the dot
+    wxString folder;              // start folder
+    wxString fileName;            // proposed name
+    bool overwritePrompt = true;  // save: ask before replacing
+    bool mustExist = true;        // open: the file must exist
+    bool multiple = false;
+};
+
+struct FileAnswer {
+    bool ok = false;
+    wxString path;                   // the chosen file (the first when several)
+    std::vector<wxString> paths;     // all chosen files
+    int filterIndex = 0;
+};
+
+class UserInterface {
+public:
+    virtual ~UserInterface() = default;
+    virtual Answer MessageBox(const wxString& text, const wxString& caption, Buttons buttons,
+                              Icon icon) = 0;
+    virtual FileAnswer ChooseFile(const FileRequest& request) = 0;
+    // Runs a modal dialog built by the caller; returns its end code (wxID_OK, wxID_CANCEL, ...).
+    // A scripted interface does not show the dialog: it returns the next prepared code.
+    virtual int RunModal(wxDialog& dialog, const wxString& name) = 0;
+    virtual void BeginWait() = 0;
+    virtual void EndWait() = 0;
+    virtual void SetStatusText(const wxString& text, int pane = 0) = 0;
+    // Keeps the interface alive during a long job on the user-interface thread; returns false when the
+    // person asked to cancel.
+    virtual bool Yield() = 0;
+};
+
+// The installed interface; there is always one (a plain wx one until the application installs its own).
+UserInterface& Get();
+// Installs an interface and returns the previous one.
+std::unique_ptr<UserInterface> Install(std::unique_ptr<UserInterface> ui);
+
+// Short forms.
+Answer Message(const wxString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
+               const wxString& caption = wxString());
+
+// Shows the wait cursor for the scope.
+class WaitCursor {
+public:
+    WaitCursor() { Get().BeginWait(); }
+    ~WaitCursor() { Get().EndWait(); }
+};
+
+}  // namespace ui

@@ -1,0 +1,28 @@
+#pragma once
+// Support shared by the test programs.
+#include <wx/string.h>
+
+namespace testing_support {
+
+// Points HOME and the XDG variables at a fresh temporary folder for the life of the object, so no test
+// touches the real user folders; the folder is removed afterwards.
+class TempHome {
+public:
+    TempHome();
+    ~TempHome();
+    const wxString& Path() const { return m_path; }
+    // A path inside the temporary folder.
+    wxString File(const wxString& name) const;
+private:
+    wxString m_path;
+    wxString m_oldHome, m_oldConfig, m_oldData;
+};
+
+// Starts wx once, lazily, for tests that need a display or wx's application services.
+void EnsureWxStarted();
+
+// Fixture and shared test-data folders.
+wxString FixturePath(const wxString& name);
+wxString TestDataPath(const wxString& name);
+
+}  // namespace testing_support
