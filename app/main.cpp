@@ -1,13 +1,70 @@
-// Program entry: the application object lives in core/.
-#include <wx/wx.h>
+// Program entry: a thin wx application around the application object of core/.
+#include <clocale>
+#include <memory>
+#include <wx/app.h>
+#include <wx/image.h>
 
-class PlaceholderApp : public wxApp {
+#include "core/PelloraniaApp.h"
+#include "database/ListDoc.h"
+#include "database/ListForm.h"
+#include "person/PersonDoc.h"
+#include "person/PersonView.h"
+#include "tree/PelloraniaDoc.h"
+#include "tree/PelloraniaView.h"
+#include "platform/StringTable.h"
+#include "platform/ui/WxUserInterface.h"
+#include "resources/StringTable.h"
+
+class PelloraniaWxApp : public wxApp {
 public:
     bool OnInit() override {
-        auto* frame = new wxFrame(nullptr, wxID_ANY, "Pellorania");
-        frame->Show();
+        // wxApp::OnInit is not called: its command-line parser would refuse the program's own "-dde" and
+        // "/STARTSTOP" switches, which the application object reads itself.
+        ui::Install(std::make_unique<ui::WxUserInterface>());
+        RegisterProgramStrings();
+        SetAppDisplayName(pf::LoadResourceString(57344));
+        wxInitAllImageHandlers();
+        m_app = std::make_unique<CPelloraniaApp>();
+        m_app->m_documentClasses = {wxCLASSINFO(CListDoc),       wxCLASSINFO(CListForm),
+                                    wxCLASSINFO(CPelloraniaDoc), wxCLASSINFO(CPelloraniaView),
+                                    wxCLASSINFO(CPersonDoc),     wxCLASSINFO(CPersonView)};
+        wxArrayString args;
+        for (int i = 1; i < argc; ++i)
+            args.Add(argv[i]);
+        if (!m_app->InitInstance(args)) {
+            // A start that only writes its values and stops has done its job; a scripted install must not
+            // read it as a failure.
+            s_stoppedOnRequest = m_app->m_cmdInfo.startStop;
+            // wx skips OnExit when OnInit fails, but shutdown must still write what start-up read.
+            m_app->ExitInstance();
+            m_app.reset();
+            return false;
+        }
         return true;
     }
+
+    int OnExit() override {
+        int code = 0;
+        if (m_app) {
+            code = m_app->ExitInstance();
+            m_app.reset();
+        }
+        wxApp::OnExit();
+        return code;
+    }
+
+    static inline bool s_stoppedOnRequest = false;
+
+private:
+    std::unique_ptr<CPelloraniaApp> m_app;
 };
 
-wxIMPLEMENT_APP(PlaceholderApp);
+wxIMPLEMENT_APP_NO_MAIN(PelloraniaWxApp);
+
+int main(int argc, char** argv) {
+    // Source texts and file names are UTF-8, and wx converts narrow text through the C library's character
+    // type: it has to be UTF-8 before wx reads the first argument.
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    const int code = wxEntry(argc, argv);
+    return PelloraniaWxApp::s_stoppedOnRequest ? 0 : code;
+}

@@ -6,39 +6,85 @@
 #include <memory>
 #include <vector>
 #include <wx/arrstr.h>
+#include <wx/dataobj.h>
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
+#include "core/AppStartup.h"
+#include "core/DocumentInterfaces.h"
+
 class XmlSettings;
 class CListDoc;
+class CMainFrame;
 class CListPerson;
 class CTextDialog;
 class ZMiniProjekt;
+class wxDocManager;
 class wxDocTemplate;
 class wxDocument;
 class wxFont;
+class wxPrintData;
 class wxWindow;
 
 class CPelloraniaApp {
 public:
-    CPelloraniaApp();   // becomes the current application object
+    CPelloraniaApp();  // becomes the current application object
     virtual ~CPelloraniaApp();
     CPelloraniaApp(const CPelloraniaApp&) = delete;
     CPelloraniaApp& operator=(const CPelloraniaApp&) = delete;
 
+    // Start-up and shutdown, run by the wx application (or a test) once wx has started. `args` are the
+    // command-line arguments after the program name. False from InitInstance ends the program; ExitInstance
+    // runs on that path too.
+    bool InitInstance(const wxArrayString& args);
+    int ExitInstance();
+    // Before the documents are asked to close: remembers that the program is closing and stores the main
+    // window's rectangle. False when a document refused.
+    bool SaveAllModified();
+
     // Folders and files.
     wxString GetAppDataFolder();
     wxString GetMyDocumentsFolder() const;
+    // Empty name: the executable; "exe": the executable; "new": the template database; a name with a dot:
+    // that file in the program's data folder.
     wxString GetProgramFilePath(const wxString& name) const;
     wxString GetProgramVersion() const;
+    // The wx version the program runs with; also stored with the library's path in the settings.
     wxString GetLibraryVersionText();
+
+    // Services.
+    void SetStatusText(const wxString& text);
+    // After a person was saved in the editor: refreshes the person's list row and the person's boxes in
+    // every open tree. The third argument is not read.
+    void UpdatePersonInTrees(DatabaseDocument* database, int unitId, int spare = 0);
+    // Non-zero writes the orientation of the default printer (1 portrait, 2 landscape); returns it, 0 when
+    // the program has no printer settings.
+    int PrintOrientation(int orientation);
+    // At start-up a 10-point font of m_strDialogFont; otherwise the person chooses one in a font dialog.
+    void CreateDialogFont(bool atStartup);
+    wxFont* GetDialogFont() const;
+    void SetDialogFontOnControls(const int* controlIds, unsigned byteCount, wxWindow* dialog) const;
+    void SetDialogFontOnChildren(wxWindow* dialog) const;
+    // The open database document of a file (compared as the same file), its window brought forward.
+    CListDoc* FindOpenDatabaseDoc(const wxString& path);
+    void WriteEnvironmentProperties();
+
+    // Steps of the start and the exit that need no window (each used by InitInstance/ExitInstance).
+    void ReadProfileValues();          // the "Application Parameters" values with their defaults
+    void WriteProfileValues();         // what the exit writes back
+    void ReadProviderFromSettings();   // m_strProvider from properties/ProviderInParams
+    void CreateDefaultFigureStyles();  // the three styles of a first start
+    // Page geometry from a default printer, or the fixed area when there is none.
+    void SetupPageGeometry(const wxPrintData* defaultPrinter);
+    // Opens a file through a template, shown; null when it fails (the document has then been discarded).
+    wxDocument* OpenDocumentFile(wxDocTemplate* docTemplate, const wxString& path);
 
     // Members (see the start-up for their defaults).
     wxString m_strDocumentsFolder;
     wxString m_strAppDataFolder;
-    wxString m_osVersion;                 // "major.minor.build" of the running system
+    wxString m_osVersion;  // "major.minor.build" of the running system
     int m_bFamilyWindow = 0;
-    wxString m_strAdoVersion;             // the database library's version text
+    wxString m_strAdoVersion;  // the database library's version text
     int m_nLogPixelsX = 96;
     int m_nStyleRevision = 0;
     int m_bClosing = 0;
@@ -56,6 +102,7 @@ public:
     int m_nOpeningPersonId = 0;
     wxString m_strAuthor;
     wxString m_strProvider;
+    wxDataFormat m_cfItem;  // "Pellorania item"
     wxDocument* m_pLoadingDoc = nullptr;
     wxDocument* m_pDragSourceDoc = nullptr;
     int m_nDragKind = 0;
@@ -69,17 +116,29 @@ public:
     wxString m_strLastSurname, m_strLastPlace, m_strLastOccupation, m_strLastGivenName, m_strLastSourceText;
     CTextDialog* m_pClipboardWindow = nullptr;
     XmlSettings* m_pSettings = nullptr;
+    wxDocManager* m_pDocManager = nullptr;
+    bool m_bOwnsDocManager = false;
+    CMainFrame* m_pMainFrame = nullptr;  // cleared by the frame when it is destroyed
     wxDocTemplate* m_pTreeTemplate = nullptr;
     wxDocTemplate* m_pDatabaseTemplate = nullptr;
     wxDocTemplate* m_pPersonTemplate = nullptr;
     ZMiniProjekt* m_pParishWindow = nullptr;
-    std::vector<std::unique_ptr<wxFont>> m_fonts;
+    std::vector<std::unique_ptr<wxFont>> m_fonts;  // the last one is the dialog font
     int m_bShowDatabaseName = 1;
     int m_nOrientation = 0;
-    wxRect m_rcMargins{200, 300, 0, 0};   // left, top; right and bottom in m_rcMarginsRB
-    wxSize m_rcMarginsRB{200, 200};
-    wxSize m_sizePrintable{1600, 2360};
+    struct Margins {
+        int left = 200, top = 300, right = 200, bottom = 200;  // 0.1 mm
+    } m_rcMargins;
+    wxSize m_sizePrintable{1600, 2360};  // 0.1 mm
     int m_bShowCropMarks = 0, m_bShowPageCoordinates = 0, m_bShowPageNumber = 1, m_bShowInputDate = 1;
+    std::unique_ptr<wxPrintData> m_pPrintData;  // the default printer's settings, null without a printer
+    CommandLineInfo m_cmdInfo;
+    DocumentClasses m_documentClasses;  // set before InitInstance by whoever links the classes
+
+private:
+    void CreateDocumentTemplates();
+    void LoadRecentFiles();
+    void SaveRecentFiles();
 };
 
 // The current application object. There is always one while the program runs; a test makes its own.

@@ -10,6 +10,8 @@ wxString UserDataFolder();
 // The XDG documents folder (XDG_DOCUMENTS_DIR from user-dirs.dirs), else the home folder.
 wxString DocumentsFolder();
 wxString HomeFolder();
+// $XDG_CONFIG_HOME, else ~/.config; not created.
+wxString ConfigHomeFolder();
 // The folder "beside the program": <prefix>/share/pellorania for an installed program, the build tree's
 // data/ when run from there. PELLORAN_DATA_DIR overrides it.
 wxString ProgramDataFolder();

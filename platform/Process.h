@@ -7,9 +7,9 @@ namespace pf {
 
 struct ProcessResult {
     bool started = false;
-    bool finished = false;    // false when the wait timed out (the child keeps running)
-    int exitCode = -1;
-    wxString errorText;       // the system's text when it could not be started
+    bool finished = false;  // false when the wait timed out (the child keeps running)
+    int exitCode = -1;      // the exit status; 128 + the signal number when a signal ended it
+    wxString errorText;     // the system's text when it could not be started
 };
 
 // Starts argv[0] (searched on PATH when it has no '/') with the other arguments as they are.

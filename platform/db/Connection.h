@@ -7,13 +7,12 @@
 #include <wx/string.h>
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Statement.h"
 #include "platform/db/Value.h"
 
 struct sqlite3;
 
 namespace db {
-
-using Params = std::vector<Value>;
 
 // A list of (column, value) pairs for a row write; a column given twice keeps its last value.
 class ColumnValues {
@@ -22,10 +21,16 @@ public:
     bool Has(const wxString& column) const;  // compared exactly, as written
     const std::vector<std::pair<wxString, Value>>& Items() const { return m_items; }
     bool Empty() const { return m_items.empty(); }
+
 private:
     std::vector<std::pair<wxString, Value>> m_items;
 };
 
+// Threads: one Connection may be used by a worker thread while the user-interface thread waits, and the two
+// may take turns on it. The connection is opened in SQLite's serialized mode, each step and the result it
+// leaves (error text, rowid, change count) are read under the connection's mutex, and the statement cache has
+// its own lock. A recordset or Statement must still be used by one thread at a time. A second connection to
+// the same file waits for locks up to the busy timeout (5000 ms unless set).
 class Connection {
 public:
     enum class Mode { ReadWrite, ReadOnly, Create };
@@ -48,19 +53,24 @@ public:
     long long Execute(const wxString& sql, const Params& params = {});
     // Runs a query; the recordset is forward-only and reads lazily.
     Recordset Query(const wxString& sql, const Params& params = {});
+    // A statement of the caller's own for SQL run many times with new values (bulk imports).
+    Statement Prepare(const wxString& sql);
     // The first column of the first row, or a null value.
     Value QueryValue(const wxString& sql, const Params& params = {});
 
+    // Begin while a transaction is open throws DbError: transactions do not nest.
     void Begin();
     void Commit();
     void Rollback();
     bool InTransaction() const;
 
-    // ATTACH with the path bound; DETACH.
+    // ATTACH with the path bound; DETACH. The alias must be letters, digits and '_'.
     void Attach(const wxString& path, const wxString& alias);
     void Detach(const wxString& alias);
 
-    // Row writes from a column list, always bound: insert returns the new key (rowid).
+    // Row writes from a column list, always bound: insert returns the new key (rowid). Column names are
+    // compared without regard to case here, so "Surname" and "SURNAME" are one column and the later value is
+    // written. The table may be given as "alias.table".
     long long InsertRow(const wxString& table, const ColumnValues& values);
     // Update by key column (or "rowid"); returns rows affected.
     long long UpdateRow(const wxString& table, const ColumnValues& values, const wxString& keyColumn,
@@ -88,6 +98,7 @@ public:
     explicit Transaction(Connection& c);
     ~Transaction();
     void Commit();
+
 private:
     Connection& m_conn;
     bool m_done = false;

@@ -4,6 +4,7 @@
 // ScriptedUserInterface, which records what is shown and answers from a prepared script.
 #include <functional>
 #include <memory>
+#include <vector>
 #include <wx/string.h>
 
 class wxWindow;
@@ -17,7 +18,7 @@ enum class Icon { None, Information, Warning, Error, Question };
 enum class Answer { Ok, Cancel, Yes, No };
 
 struct FileRequest {
-    bool save = false;            // save chooser (else open)
+    bool save = false;  // save chooser (else open)
     wxString title;
     wxString wildcard;            // wx form "desc|pattern|desc|pattern"
     wxString defaultExtension;    // without the dot
@@ -26,20 +27,20 @@ struct FileRequest {
     bool overwritePrompt = true;  // save: ask before replacing
     bool mustExist = true;        // open: the file must exist
     bool multiple = false;
+    int filterIndex = 0;  // the wildcard pair shown first
 };
 
 struct FileAnswer {
     bool ok = false;
-    wxString path;                   // the chosen file (the first when several)
-    std::vector<wxString> paths;     // all chosen files
+    wxString path;                // the chosen file (the first when several)
+    std::vector<wxString> paths;  // all chosen files
     int filterIndex = 0;
 };
 
 class UserInterface {
 public:
     virtual ~UserInterface() = default;
-    virtual Answer MessageBox(const wxString& text, const wxString& caption, Buttons buttons,
-                              Icon icon) = 0;
+    virtual Answer MessageBox(const wxString& text, const wxString& caption, Buttons buttons, Icon icon) = 0;
     virtual FileAnswer ChooseFile(const FileRequest& request) = 0;
     // Runs a modal dialog built by the caller; returns its end code (wxID_OK, wxID_CANCEL, ...).
     // A scripted interface does not show the dialog: it returns the next prepared code.
@@ -54,7 +55,8 @@ public:
 
 // The installed interface; there is always one (a plain wx one until the application installs its own).
 UserInterface& Get();
-// Installs an interface and returns the previous one.
+// Installs an interface and returns the previous one (null when none had been made yet). Installing null
+// brings back the plain wx interface on the next Get().
 std::unique_ptr<UserInterface> Install(std::unique_ptr<UserInterface> ui);
 
 // Short forms.

@@ -1,9 +1,12 @@
 #include "tests/common/TestSupport.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <wx/app.h>
 #include <wx/init.h>
+#include <wx/log.h>
+#include <gtest/gtest.h>
 
 namespace testing_support {
 namespace {
@@ -18,6 +21,15 @@ void SetEnv(const char* name, const wxString& value) {
         unsetenv(name);
     else
         setenv(name, value.utf8_str(), 1);
+}
+
+// A failed wx assertion would open a dialog and hang a test: it fails the running test instead. The one
+// assertion the program lets pass on purpose (command ids above 32767 in menus) passes here too.
+void FailTestOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
+                      const wxString& msg) {
+    if (msg == "invalid itemid value" && func.Contains("wxMenuItemBase"))
+        return;
+    ADD_FAILURE_AT(file.utf8_str(), line) << "wx assertion failed in " << func << ": " << cond << " " << msg;
 }
 
 }  // namespace
@@ -53,8 +65,14 @@ void EnsureWxStarted() {
     static int argc = 1;
     static char arg0[] = "pelloran-test";
     static char* argv[] = {arg0, nullptr};
-    wxEntryStart(argc, argv);
+    if (!wxEntryStart(argc, argv) || !wxTheApp) {
+        std::fprintf(stderr, "wx could not start: a window test needs a display (run it under xvfb-run)\n");
+        std::abort();
+    }
     wxTheApp->CallOnInit();
+    wxSetAssertHandler(FailTestOnAssert);
+    // An error logged in a window test would open a message box at idle time and hang the test.
+    delete wxLog::SetActiveTarget(new wxLogStderr);
 }
 
 wxString FixturePath(const wxString& name) { return wxString::FromUTF8(PELLORAN_FIXTURES_DIR) + "/" + name; }

@@ -1,0 +1,86 @@
+#include "core/AboutDlg.h"
+
+#include <wx/hyperlink.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+#include <wx/utils.h>
+
+#include "core/PelloraniaApp.h"
+#include "platform/Process.h"
+#include "platform/Resources.h"
+#include "platform/StringTable.h"
+#include "platform/db/Connection.h"
+#include "resources/Bitmaps.h"
+
+namespace {
+
+const unsigned kDialog = 100;
+const unsigned kProductName = 124;
+const int kVersionStatic = 1000;
+const int kLibrariesStatic = 1520;
+const int kLinkButton = 1410;
+const int kPicture = 206;
+
+// Start-up keeps the text in m_strAdoVersion; the box also works before (or without) that.
+wxString DatabaseLibraryVersion() {
+    const wxString known = GetApp().m_strAdoVersion;
+    if (!known.empty())
+        return known;
+    try {
+        db::Connection memory;
+        memory.Open(":memory:", db::Connection::Mode::Create);
+        return "SQLite " + db::VariantToString(memory.QueryValue("select sqlite_version()"));
+    } catch (const db::DbError&) {
+        return {};
+    }
+}
+
+}  // namespace
+
+CAboutDlg::CAboutDlg(wxWindow* parent) {
+    m_strVersion = FormatVersionText(pf::LoadResourceString(kProductName), GetApp().GetProgramVersion());
+    m_strLibraries =
+        FormatLibrariesText(wxGetLibraryVersionInfo().GetVersionString(), DatabaseLibraryVersion());
+    if (!pf::LoadDialogResource(this, parent, kDialog))
+        return;
+    if (auto* picture = dynamic_cast<wxStaticBitmap*>(FindWindow(kPicture)))
+        picture->SetBitmap(LoadBitmapResource(206));
+    if (auto* link = dynamic_cast<wxHyperlinkCtrl*>(FindWindow(kLinkButton))) {
+        link->SetLabel(MakersAddress());
+        link->SetURL(MakersAddress());
+        link->Bind(wxEVT_HYPERLINK, &CAboutDlg::OnLink, this);
+    }
+    TransferDataToWindow();
+    GetSizer()->Fit(this);
+    CentreOnParent();
+}
+
+wxString CAboutDlg::FormatVersionText(const wxString& productName, const wxString& programVersion) {
+    return wxString::Format(wxString::FromUTF8("%s Version %s (Vista/7) svenskspråkig"), productName,
+                            programVersion);
+}
+
+wxString CAboutDlg::FormatLibrariesText(const wxString& windowLibrary, const wxString& databaseLibrary) {
+    return wxString::Format("MFC/MDAC: %s / %s", windowLibrary, databaseLibrary);
+}
+
+wxString CAboutDlg::MakersAddress() {
+    return "https://zz-software.example/pellorania";
+}
+
+bool CAboutDlg::TransferDataToWindow() {
+    if (auto* version = dynamic_cast<wxStaticText*>(FindWindow(kVersionStatic)))
+        version->SetLabel(m_strVersion);
+    if (auto* libraries = dynamic_cast<wxStaticText*>(FindWindow(kLibrariesStatic)))
+        libraries->SetLabel(m_strLibraries);
+    return wxDialog::TransferDataToWindow();
+}
+
+void CAboutDlg::OnLink(wxHyperlinkEvent& event) {
+    // The desktop's browser opens the address; the box closes as if OK had been pressed.
+    pf::OpenWithDefaultApp(event.GetURL());
+    if (IsModal())
+        EndModal(wxID_OK);
+    else
+        Close();
+}

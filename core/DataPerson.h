@@ -1,0 +1,72 @@
+#pragma once
+// One person as the whole program carries it: the row of Units, the first and last events, occupation,
+// education and picture from the notices, and a few derived values. A plain value record: list rows, tree
+// boxes, ancestor pages, editor fields and reports embed it. Its archive form is part of the tree document
+// file format, so the field order of Serialize must never change.
+#include <wx/string.h>
+#include "platform/archive/Archive.h"
+
+namespace db {
+class Connection;
+class Recordset;
+}  // namespace db
+
+class CDataPerson {
+public:
+    int UnitId = 0;  // 0 = none
+    int CheckoutId = 0;
+    wxString Sex;
+    wxString Privacy;
+    int AncestorNumber = 0;  // set by the ancestor pages only; cleared by every load from the database
+    int GroupId = 0;
+    wxString Tag;
+    wxString Prefix;
+    wxString Surname;
+    wxString GivenName;  // a '*' directly after a name marks the call name
+    wxString Postfix;
+    wxString FirstTag;
+    wxString FirstDate;
+    wxString FirstPlace;
+    wxString LastTag;
+    wxString LastDate;
+    wxString LastPlace;
+    wxString PrivateText;
+    int SourceId = 0;
+    wxString SourceText;
+    wxString UserREFN;
+    pf::OleDateTime CreateDate;
+    wxString Occupation;
+    wxString Education;
+    wxString MediaFilename;
+    int m_nHasParents = 0;  // 1 when the person is the child of a CHIL relation (LoadHasParents only)
+
+    // Reads the current row of a Units recordset by column name; with allColumns also the private text,
+    // REFN, source and creation date. Returns 1.
+    int ReadUnitColumns(const db::Recordset& rs, bool allColumns);
+    // Reads the unit row. False on a null connection or a database error (shown); true also when the row
+    // does not exist.
+    bool Load(db::Connection* connection, int unitId, bool allColumns);
+    // Takes the unit fields from unitRow, then the first and last events, occupation, education and picture
+    // from the notices.
+    void LoadWithNotices(db::Connection* connection, const CDataPerson& unitRow);
+    void LoadHasParents(db::Connection* connection);
+    // Copies everything but PrivateText, SourceId, SourceText, CreateDate and the parents flag.
+    void CopyFrom(const CDataPerson& other);
+
+    void Serialize(pf::ArchiveWriter& ar) const;
+    void Serialize(pf::ArchiveReader& ar);  // throws pf::ArchiveError on a short record
+
+    // Styles: 0 initials, 1 call name and family name, 2 all given names and family name, 3 family name
+    // first.
+    wxString FormatName(int style) const;
+    wxString GetCallName() const;
+    // Format -1 is the application's date format setting.
+    wxString GetFirstDateText(int format = -1) const;
+    wxString GetLastDateText(int format = -1) const;
+    int GetFirstYear() const { return YearOf(FirstDate); }
+    int GetLastYear() const { return YearOf(LastDate); }
+    int HasParents() const { return m_nHasParents; }
+
+    // The year of a date text: its first four characters read as a number, 0 when there is none.
+    static int YearOf(const wxString& dateText);
+};

@@ -1,0 +1,253 @@
+#include "core/DatabaseCommands.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <wx/docview.h>
+#include <wx/filename.h>
+
+#include "core/PelloraniaApp.h"
+#include "core/TemplateDatabase.h"
+#include "core/Utilities.h"
+#include "platform/Paths.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/UserInterface.h"
+
+namespace {
+
+constexpr unsigned IDS_FILE_NOT_RENAMED = 32878;
+constexpr unsigned IDS_DATABASE_FILTER = 32972;
+
+const char* const kSwedishLocale = "0x0000041d";
+const char* const kEnglishLocale = "0x00000409";
+
+wxString TextOf(unsigned id, const wchar_t* fallback) {
+    const wxString text = LoadResourceString(id);
+    return text.empty() ? wxString(fallback) : text;
+}
+
+// The filter of the string table is in the Windows form "desc|pattern|...||"; wx wants no closing bars.
+wxString DatabaseWildcard() {
+    wxString filter = TextOf(IDS_DATABASE_FILTER, L"Släktdatabaser (*.plb)|*.plb|Alla databaser (*.*)|*.*||");
+    while (filter.EndsWith("|"))
+        filter.RemoveLast();
+    return filter;
+}
+
+bool SameFile(const wxString& a, const wxString& b) {
+    struct stat sa, sb;
+    if (::stat(a.utf8_str(), &sa) == 0 && ::stat(b.utf8_str(), &sb) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    wxFileName fa(a), fb(b);
+    fa.MakeAbsolute();
+    fb.MakeAbsolute();
+    return fa.GetFullPath() == fb.GetFullPath();
+}
+
+// A name of our own in the target's folder, so the final rename stays on one file system and never
+// meets another program's file. VACUUM INTO accepts the empty file mkstemp leaves.
+wxString MakeTemporaryBeside(const wxString& target, wxString* error) {
+    wxFileName name(target);
+    name.MakeAbsolute();
+    std::string pattern = (name.GetFullPath() + ".XXXXXX").utf8_string();
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) {
+        *error = wxString::FromUTF8(std::strerror(errno));
+        return wxString();
+    }
+    ::close(fd);
+    return wxString::FromUTF8(pattern);
+}
+
+bool SyncFile(const wxString& path) {
+    const int fd = ::open(path.utf8_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+void SyncFolderOf(const wxString& path) {
+    wxFileName name(path);
+    name.MakeAbsolute();
+    const int fd = ::open(name.GetPath().utf8_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+wxString CollationLanguageOf(const wxString& locale) {
+    return locale == kSwedishLocale ? "SE" : "EN";
+}
+
+wxString ReportLanguage() {
+    return HasApp() ? GetApp().m_strLanguage : wxString("SE");
+}
+
+}  // namespace
+
+wxDocument* FindOpenDocumentByPath(const wxString& path, bool activate) {
+    if (!HasApp() || !GetApp().m_pDocManager || path.empty())
+        return nullptr;
+    for (wxObject* object : GetApp().m_pDocManager->GetDocumentsVector()) {
+        auto* doc = static_cast<wxDocument*>(object);
+        if (doc->GetFilename().empty() || !SameFile(doc->GetFilename(), path))
+            continue;
+        if (activate) {
+            if (wxView* view = doc->GetFirstView())
+                if (wxWindow* frame = view->GetFrame())
+                    frame->Raise();
+        }
+        return doc;
+    }
+    return nullptr;
+}
+
+wxString GetTemplateDatabasePath() {
+    return pf::JoinPath(pf::ProgramDataFolder(), "pelloran.new");
+}
+
+bool CreateNewDatabase(const wxString& path) {
+    if (FindOpenDocumentByPath(path, true))
+        return false;
+    return ExpandTemplateDatabase(GetTemplateDatabasePath(), path);
+}
+
+wxString CompactionLocale(const wxString& reportLanguage) {
+    return reportLanguage == "FI" || reportLanguage == "SE" ? kSwedishLocale : kEnglishLocale;
+}
+
+bool CompactDatabase(const wxString& source, const wxString& target, const wxString& locale) {
+    const wxString localeId = locale.empty() ? CompactionLocale(ReportLanguage()) : locale;
+
+    // The program's own connection would keep writing into the file that is being replaced.
+    for (const wxString& path : {source, target}) {
+        if (FindOpenDocumentByPath(path, false)) {
+            ui::Message(wxString::Format(L"Databasen %s är öppen. Stäng den innan den komprimeras.", path),
+                        ui::Buttons::Ok, ui::Icon::Warning);
+            return false;
+        }
+    }
+
+    ui::WaitCursor wait;
+    wxString error;
+    const wxString temp = MakeTemporaryBeside(target, &error);
+    if (temp.empty()) {
+        ui::Message(wxString::Format(L"Filen %s kunde inte skapas\n%s", target, error), ui::Buttons::Ok,
+                    ui::Icon::Error);
+        return false;
+    }
+
+    Log("Starting to Compact database " + source);
+    try {
+        db::Connection from;
+        from.Open(source, db::Connection::Mode::ReadOnly);
+        from.Execute("VACUUM INTO ?", {temp});
+        from.Close();
+    } catch (const db::DbError& e) {
+        ::unlink(temp.utf8_str());
+        ShowComError(e);
+        return false;
+    }
+    if (!SyncFile(temp) || ::rename(temp.utf8_str(), target.utf8_str()) != 0) {
+        const wxString reason = wxString::FromUTF8(std::strerror(errno));
+        ::unlink(temp.utf8_str());
+        ui::Message(wxString::Format(TextOf(IDS_FILE_NOT_RENAMED, L"Filen %s kunden inte omdöpas"), target) +
+                        "\n" + reason,
+                    ui::Buttons::Ok, ui::Icon::Error);
+        return false;
+    }
+    SyncFolderOf(target);
+    Log("Compact performed to " + target);
+
+    Log("Starting update of units dates. LanguageId: " + ReportLanguage() + ", Locale:" + localeId);
+    try {
+        db::Connection copy;
+        copy.Open(target, db::Connection::Mode::ReadWrite);
+        copy.SetCollationLanguage(CollationLanguageOf(localeId));
+        if (RecomputeUnitDates(copy))
+            Log("Units dates updated");
+    } catch (const db::DbError& e) {
+        // The compacted copy is complete; only its derived dates stay as they were.
+        Log("Units dates not updated: " + e.Message());
+    }
+    return true;
+}
+
+bool RecomputeUnitDates(db::Connection& connection) {
+    // One statement per event kind. The subquery picks the last qualifying notice in notice order, so the
+    // result does not depend on the engine's join order; the IN list limits the work to units that have
+    // such a notice (index Notices(Tag, FromDate)), the subquery uses Notices(UnitId, Tag).
+    auto fill = [](const char* dateColumn, const char* tagColumn, const char* tag, bool onlyWhenEmpty) {
+        return wxString::Format(
+            "UPDATE Units SET (%s, %s) = (SELECT n.FromDate, n.Tag FROM Notices AS n "
+            "WHERE n.UnitId = Units.UnitId AND n.Tag = '%s' AND n.FromDate IS NOT NULL "
+            "ORDER BY n.NoticeRow DESC, n.NoticeId DESC LIMIT 1) "
+            "WHERE UnitId IN (SELECT UnitId FROM Notices WHERE Tag = '%s' AND FromDate IS NOT NULL)%s",
+            dateColumn, tagColumn, tag, tag,
+            onlyWhenEmpty ? wxString::Format(" AND %s IS NULL", tagColumn) : "");
+    };
+    const wxString statements[] = {
+        "UPDATE Units SET FirstDate = NULL, FirstTag = NULL, LastDate = NULL, LastTag = NULL",
+        fill("FirstDate", "FirstTag", "BIRT", false),
+        fill("FirstDate", "FirstTag", "CHR", true),
+        fill("LastDate", "LastTag", "DEAT", false),
+        fill("LastDate", "LastTag", "BURI", true),
+    };
+    try {
+        db::Transaction transaction(connection);
+        for (const wxString& sql : statements)
+            connection.Execute(sql);
+        transaction.Commit();
+        return true;
+    } catch (const db::DbError& e) {
+        Log("Units dates not updated: " + e.Message());
+        return false;
+    }
+}
+
+void OnNewDatabase() {
+    ui::FileRequest request;
+    request.save = true;
+    request.wildcard = DatabaseWildcard();
+    request.defaultExtension = "plb";
+    request.overwritePrompt = true;
+    const ui::FileAnswer answer = ui::Get().ChooseFile(request);
+    if (!answer.ok || answer.path.empty())
+        return;
+    wxString path = answer.path;
+    if (wxFileName(path).GetExt().empty() && answer.filterIndex == 0)
+        path += ".plb";
+    if (!CreateNewDatabase(path))
+        return;
+    if (HasApp() && GetApp().m_pDocManager)
+        GetApp().m_pDocManager->CreateDocument(path, wxDOC_SILENT);
+}
+
+void OnCompactDatabase() {
+    ui::FileRequest open;
+    open.wildcard = DatabaseWildcard();
+    open.defaultExtension = "plb";
+    open.mustExist = true;
+    const ui::FileAnswer from = ui::Get().ChooseFile(open);
+    if (!from.ok || from.path.empty())
+        return;
+
+    const wxFileName source(from.path);
+    ui::FileRequest save;
+    save.save = true;
+    save.wildcard = DatabaseWildcard();
+    save.defaultExtension = "plb";
+    save.folder = source.GetPath();
+    save.fileName = source.GetName() + ".plb";
+    save.overwritePrompt = true;
+    const ui::FileAnswer to = ui::Get().ChooseFile(save);
+    if (!to.ok || to.path.empty())
+        return;
+    CompactDatabase(from.path, to.path, wxString());
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The application commands that make and compact family database files: "Skapa en ny &Databas" (40007) and
+// "Komprimera databasen" (60038). The main frame's handlers call OnNewDatabase and OnCompactDatabase; all
+// talk with the person goes through platform/ui, so tests drive the commands with a scripted interface.
+#include <wx/string.h>
+
+class wxDocument;
+namespace db {
+class Connection;
+}
+
+constexpr int ID_NEW_DATABASE = 40007;
+constexpr int ID_COMPACT_DATABASE = 60038;
+
+// The open document whose file is `path` (the same file, however the path is written), or null. With
+// `activate` its window comes to the front.
+wxDocument* FindOpenDocumentByPath(const wxString& path, bool activate);
+
+// The template database beside the program.
+wxString GetTemplateDatabasePath();
+
+// False, with no message, when a database with that path is open (its window comes to the front);
+// otherwise the template is expanded into `path`, replacing a closed file of that name.
+bool CreateNewDatabase(const wxString& path);
+
+// The locale identifier of compaction for a report language: Swedish order for "FI" and "SE".
+wxString CompactionLocale(const wxString& reportLanguage);
+
+// Copies `source` into `target` in compacted form (the same path compacts in place), then recomputes the
+// first and last dates of every unit in the copy. An empty locale follows the report language. Nothing is
+// replaced until the compacted copy is complete: a failure leaves the source and any old target as they
+// were, removes the temporary file and shows why. A database open in the program is refused.
+bool CompactDatabase(const wxString& source, const wxString& target, const wxString& locale = {});
+
+// The first and last dates and tags of every unit from its notices, set-based. A birth wins over a
+// christening and a death over a burial; of several dated notices of one kind the last in notice order
+// counts. All or nothing: false, with the old values kept, when a statement fails.
+bool RecomputeUnitDates(db::Connection& connection);
+
+// The command handlers.
+void OnNewDatabase();
+void OnCompactDatabase();

@@ -1,0 +1,211 @@
+#include "core/DateText.h"
+
+#include <cwctype>
+
+#include "core/PelloraniaApp.h"
+#include "platform/StringTable.h"
+
+namespace {
+
+const wchar_t* const kQualifiers[] = {L"", L"ABT", L"CAL", L"EST", L"BEF", L"AFT", L"FROM", L"TO", L"BET"};
+constexpr unsigned kStrRangeJoinTo = 32886;
+constexpr unsigned kStrRangeJoinAnd = 32887;
+
+// Reads a decimal number the way "%d" does: leading blanks, an optional sign, digits up to the first
+// non-digit. False when no digit follows. Values far outside any date range are clamped, which keeps them
+// outside and so rejected. *digits receives the number of digits read.
+bool ScanInt(const wxString& text, long long* value, size_t* digits) {
+    size_t i = 0, n = text.length();
+    while (i < n && std::iswspace(static_cast<wint_t>(text[i].GetValue())))
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    if (i >= n || text[i] < '0' || text[i] > '9')
+        return false;
+    long long v = 0;
+    const size_t first = i;
+    for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i) {
+        if (v < 1000000000LL)
+            v = v * 10 + (text[i].GetValue() - '0');
+    }
+    *value = negative ? -v : v;
+    *digits = i - first;
+    return true;
+}
+
+// Splits off the text before the first separator, unless that separator stands at position 0 (then the
+// whole text stays one part).
+bool SplitAtSeparator(const wxString& text, const wxString& separators, wxString* head, wxString* rest) {
+    size_t p = text.find_first_of(separators);
+    if (p == wxString::npos || p == 0)
+        return false;
+    *head = text.Left(p);
+    *rest = text.Mid(p + 1);
+    return true;
+}
+
+bool ParseOneDate(wxString& text, int setting) {
+    if (text.empty())
+        return true;
+    wxString separators;
+    switch (setting) {
+        case 0:
+        case 2:
+            separators = "./";
+            break;
+        case 1:
+            separators = "-";
+            break;
+        case 3:
+            separators = "/";
+            break;
+        default:
+            return false;  // year-only display: no typed date is accepted
+    }
+    wxString parts[3];
+    int count = 1;
+    wxString rest;
+    if (SplitAtSeparator(text, separators, &parts[0], &rest)) {
+        count = 2;
+        if (SplitAtSeparator(rest, separators, &parts[1], &parts[2]))
+            count = 3;
+        else
+            parts[1] = rest;
+    } else {
+        parts[0] = text;
+    }
+    long long values[3] = {0, 0, 0};
+    size_t digits[3] = {0, 0, 0};
+    for (int i = 0; i < count; ++i) {
+        if (!ScanInt(parts[i], &values[i], &digits[i]))
+            return false;
+    }
+    long long day = 0, month = 0, year = 0;
+    int yearPart = 0;
+    if (count == 3) {
+        switch (setting) {
+            case 1:
+                year = values[0], month = values[1], day = values[2], yearPart = 0;
+                break;
+            case 3:
+                month = values[0], day = values[1], year = values[2], yearPart = 2;
+                break;
+            default:
+                day = values[0], month = values[1], year = values[2], yearPart = 2;
+                break;
+        }
+    } else if (count == 2) {
+        if (setting == 1)
+            year = values[0], month = values[1], yearPart = 0;
+        else
+            month = values[0], year = values[1], yearPart = 1;
+    } else {
+        year = values[0];
+    }
+    if ((setting == 0 || setting == 2) && count >= 2 && (month < 1 || month > 12))
+        return false;
+    if (day < 0 || day > 31 || month < 0 || month > 12)
+        return false;
+    // A negative year would be stored as "-005" and break every text comparison of dates.
+    if (year < 0)
+        return false;
+    // A year below 100 must be typed with four digits (0099). Counting digits rather than characters keeps
+    // "5.6.1900" typed under the month/day/year setting (no "/" in it) from becoming the year 0005.
+    if (year != 0 && (year > 9999 || (year < 100 && digits[yearPart] < 4)))
+        return false;
+    if (count == 3)
+        text = wxString::Format("%04d%02d%02d", int(year), int(month), int(day));
+    else if (count == 2)
+        text = wxString::Format("%04d%02d", int(year), int(month));
+    else
+        text = wxString::Format("%04d", int(year));
+    return true;
+}
+
+}  // namespace
+
+wxString FormatDateText(const wxString& storedDate, int format) {
+    if (format == -1)
+        format = GetApp().m_nDateFormat;
+    if (format < 0 || format > 4)
+        return storedDate;
+    if (format == 4)
+        return storedDate.Left(4);
+    const size_t length = storedDate.length();
+    if (length >= 1 && length <= 4)
+        return storedDate;
+    const wxString year = storedDate.Left(4), month = storedDate.Mid(4, 2);
+    if (length == 8) {
+        const wxString day = storedDate.Mid(6, 2);
+        switch (format) {
+            case 0:
+                return day + "." + month + "." + year;
+            case 1:
+                return year + "-" + month + "-" + day;
+            case 2:
+                return day + "/" + month + "/" + year;
+            default:
+                return month + "/" + day + "/" + year;
+        }
+    }
+    if (length == 6) {
+        switch (format) {
+            case 0:
+                return month + "." + year;
+            case 1:
+                return year + "-" + month;
+            default:
+                return month + "/" + year;
+        }
+    }
+    return wxString();
+}
+
+bool ParseDateRange(int& qualifierCode, wxString& fromDate, wxString& toDate) {
+    if (qualifierCode == 0 && fromDate.empty()) {
+        toDate.clear();
+        return true;
+    }
+    const int setting = GetApp().m_nDateFormat;
+    if (!ParseOneDate(fromDate, setting) || !ParseOneDate(toDate, setting))
+        return false;
+    if (!toDate.empty() && fromDate.empty())
+        return false;
+    if (qualifierCode != 6 && qualifierCode != 8)
+        toDate.clear();
+    return true;
+}
+
+int GetDateModifierCode(const wxString& word) {
+    const wxString upper = word.Upper();
+    for (int code = 1; code <= 8; ++code) {
+        if (upper == kQualifiers[code])
+            return code;
+    }
+    return 0;
+}
+
+wxString GetDateModifierKeyword(int code) {
+    if (code < 1 || code > 8)
+        return wxString();
+    return kQualifiers[code];
+}
+
+wxString GetDateModifierSecondKeyword(int code) {
+    if (code == 6)
+        return "TO";
+    if (code == 8)
+        return "AND";
+    return wxString();
+}
+
+wxString GetDateModifierJoinWord(int code) {
+    if (code == 6)
+        return pf::LoadResourceString(kStrRangeJoinTo);
+    if (code == 8)
+        return pf::LoadResourceString(kStrRangeJoinAnd);
+    return wxString();
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Date texts as stored in a family database: "YYYYMMDD", "YYYYMM" or "YYYY" (digits, zero-padded), with the
+// qualifier word (ABT, CAL, EST, BEF, AFT, FROM, TO, BET) kept in a column of its own. These functions show
+// a stored date in the date format setting, read typed dates back, and map qualifier words to the small
+// codes the dialogs use.
+#include <wx/string.h>
+
+// Date format setting (CPelloraniaApp::m_nDateFormat): 0 DD.MM.YYYY, 1 YYYY-MM-DD, 2 DD/MM/YYYY,
+// 3 MM/DD/YYYY, 4 year only. -1 means the application's setting.
+wxString FormatDateText(const wxString& storedDate, int format = -1);
+
+// Converts both typed dates in place to the stored form, by the application's date format setting. Only the
+// range codes 6 (FROM..TO) and 8 (BET..AND) keep the second date. False when either text is not a date, or
+// when a second date is given without a first; the texts may then be partly converted.
+bool ParseDateRange(int& qualifierCode, wxString& fromDate, wxString& toDate);
+
+// Qualifier codes: 0 none, 1 ABT, 2 CAL, 3 EST, 4 BEF, 5 AFT, 6 FROM, 7 TO, 8 BET.
+int GetDateModifierCode(const wxString& word);
+wxString GetDateModifierKeyword(int code);
+// "TO" for 6, "AND" for 8, otherwise empty.
+wxString GetDateModifierSecondKeyword(int code);
+// The word shown between the two dates of a range (string table), empty for other codes.
+wxString GetDateModifierJoinWord(int code);

@@ -1,0 +1,43 @@
+#pragma once
+// What core/ asks of the documents that are built above it. The database document and the tree document
+// implement these; the application object finds them among the open documents with dynamic_cast, so core/
+// never includes a header of database/ or tree/.
+#include <wx/string.h>
+
+namespace db {
+class Connection;
+}
+class CListDoc;
+class CListPerson;
+class wxClassInfo;
+
+class DatabaseDocument {
+public:
+    virtual ~DatabaseDocument() = default;
+    virtual CListDoc* AsListDoc() = 0;
+    virtual const wxString& GetDatabasePath() const = 0;
+    virtual wxString GetDatabaseTitle() const = 0;
+    virtual db::Connection* GetConnection() const = 0;
+    // The cached list row of a unit, or null when the list holds none.
+    virtual CListPerson* GetListPerson(int unitId) = 0;
+    // Asks the person list to rewrite the row of a unit from its cached record.
+    virtual void UpdatePersonRow(int unitId) = 0;
+};
+
+class TreeDocument {
+public:
+    virtual ~TreeDocument() = default;
+    // Copies an edited person into the tree's boxes when the tree belongs to that database.
+    virtual void UpdatePersonItems(CListDoc* database, CListPerson* person, int spare) = 0;
+};
+
+// The document and view classes of the three document templates, handed to the application object by the
+// program (or a test) that links them. A null entry is looked up by its class name.
+struct DocumentClasses {
+    wxClassInfo* databaseDoc = nullptr;   // CListDoc
+    wxClassInfo* databaseView = nullptr;  // CListForm
+    wxClassInfo* treeDoc = nullptr;       // CPelloraniaDoc
+    wxClassInfo* treeView = nullptr;      // CPelloraniaView
+    wxClassInfo* personDoc = nullptr;     // CPersonDoc
+    wxClassInfo* personView = nullptr;    // CPersonView
+};

@@ -1,0 +1,274 @@
+#include "core/MainFrame.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <wx/accel.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/image.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
+#include <wx/utils.h>
+
+#include "core/AboutDlg.h"
+#include "core/MainCommands.h"
+#include "core/PelloraniaApp.h"
+#include "platform/Profile.h"
+#include "platform/Resources.h"
+#include "platform/StringTable.h"
+#include "platform/ui/UserInterface.h"
+#include "resources/Bitmaps.h"
+
+namespace {
+
+const unsigned kMainResource = 124;  // menu, toolbar, accelerators and the title string
+const unsigned kIdsTitle = 57344;    // "Pellorania", when the title string is missing
+const int kStatusTextChars = 60;
+const int kScreenshotDelayMs = 1500;
+const int kIndicatorPollMs = 500;
+const char kProfileSection[] = "Application Parameters";
+const char kExitState[] = "Exit State";
+
+const int kIdExit = 57665;
+const int kIdClose = 57602;
+const int kIdToolBar = 59392;
+const int kIdStatusBar = 59393;
+const int kIdAbout = 57664;
+
+wxString FrameTitle() {
+    wxString title = pf::LoadResourceString(kMainResource);
+    return title.empty() ? pf::LoadResourceString(kIdsTitle) : title;
+}
+
+// The status-bar prompt of every item that has a command string.
+void SetMenuPrompts(wxMenu* menu) {
+    for (wxMenuItem* item : menu->GetMenuItems()) {
+        if (item->IsSubMenu()) {
+            SetMenuPrompts(item->GetSubMenu());
+            continue;
+        }
+        if (item->IsSeparator() || item->GetId() <= 0)
+            continue;
+        const wxString command = pf::LoadResourceString(static_cast<unsigned>(item->GetId()));
+        if (!command.empty())
+            item->SetHelp(main_commands::PromptOf(command));
+    }
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(wxDocManager* manager)
+    : wxDocMDIParentFrame(manager, nullptr, wxID_ANY, FrameTitle(), wxDefaultPosition, wxDefaultSize,
+                          wxDEFAULT_FRAME_STYLE | wxFRAME_NO_WINDOW_MENU),
+      m_indicatorTimer(this),
+      m_screenshotTimer(this) {
+    SetSize(FromDIP(wxSize(1000, 700)));
+
+    CreateMenuBarFromResource();
+    const std::vector<wxAcceleratorEntry> keys = main_commands::Accelerators();
+    SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(keys.size()), keys.data()));
+    CreateToolBarFromLayout();
+    CreateStatusBarWithPanes();
+
+    Bind(wxEVT_MENU, &CMainFrame::OnExit, this, kIdExit);
+    Bind(wxEVT_MENU, &CMainFrame::OnCloseActive, this, kIdClose);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCloseActive, this, kIdClose);
+    Bind(wxEVT_MENU, &CMainFrame::OnToggleToolBar, this, kIdToolBar);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateToggleToolBar, this, kIdToolBar);
+    Bind(wxEVT_MENU, &CMainFrame::OnToggleStatusBar, this, kIdStatusBar);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateToggleStatusBar, this, kIdStatusBar);
+    Bind(wxEVT_MENU, &CMainFrame::OnAbout, this, kIdAbout);
+    // Document windows see these events first (the MDI parent hands them to the active child and its view),
+    // so a view that handles one of these commands enables it for itself; the frame only catches the rest.
+    for (unsigned id : main_commands::AwaitingHandler())
+        Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateAwaitingHandler, this, static_cast<int>(id));
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
+        // The state is read here, while the window is still on the screen: once closing has begun GTK may
+        // already have hidden it, and a hidden window no longer reports itself maximised.
+        m_bWasMaximized = IsMaximized();
+        m_bExitStateKnown = true;
+        event.Skip();
+    });
+    Bind(wxEVT_TIMER, &CMainFrame::OnIndicatorTimer, this, m_indicatorTimer.GetId());
+
+    if (const char* shot = std::getenv("PELLORAN_SCREENSHOT"); shot && *shot)
+        m_screenshotPath = wxString::FromUTF8(shot);
+    Bind(wxEVT_SHOW, &CMainFrame::OnShow, this);
+    Bind(wxEVT_TIMER, &CMainFrame::OnScreenshotTimer, this, m_screenshotTimer.GetId());
+    m_bFirstShow = 1;
+}
+
+CMainFrame::~CMainFrame() {
+    WriteExitState();
+    Log("Destructing MainFrame");
+    m_indicatorTimer.Stop();
+    m_screenshotTimer.Stop();
+    if (HasApp() && GetApp().m_pMainFrame == this)
+        GetApp().m_pMainFrame = nullptr;
+}
+
+void CMainFrame::CreateMenuBarFromResource() {
+    wxMenuBar* bar = pf::LoadMenuBarResource(kMainResource);
+    if (!bar)
+        return;
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+        SetMenuPrompts(bar->GetMenu(i));
+    SetMenuBar(bar);
+    m_bComplete = true;
+}
+
+void CMainFrame::CreateToolBarFromLayout() {
+    m_wndToolBar = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT | wxTB_TOP);
+    m_wndToolBar->SetToolBitmapSize(wxSize(16, 16));
+    for (unsigned id : main_commands::ToolbarLayout()) {
+        if (id == 0) {
+            m_wndToolBar->AddSeparator();
+            continue;
+        }
+        const wxString command = pf::LoadResourceString(id);
+        wxBitmap image = LoadCommandImage(id);
+        if (!image.IsOk())
+            image = wxBitmap(16, 16);
+        m_wndToolBar->AddTool(static_cast<int>(id), wxString(), image, main_commands::TooltipOf(command),
+                              main_commands::IsToggleButton(id) ? wxITEM_CHECK : wxITEM_NORMAL);
+        // The long help is the prompt the frame shows in the message pane while the pointer is on the button.
+        m_wndToolBar->SetToolLongHelp(static_cast<int>(id), main_commands::PromptOf(command));
+    }
+    m_wndToolBar->Realize();
+}
+
+void CMainFrame::CreateStatusBarWithPanes() {
+    using namespace main_commands;
+    m_wndStatusBar = CreateStatusBar(kPaneCount);
+    wxString blanks = pf::LoadResourceString(kStatusTextWidthString);
+    if (blanks.empty())
+        blanks = wxString(' ', kStatusTextChars);
+    int widths[kPaneCount] = {-1, m_wndStatusBar->GetTextExtent(blanks).x, 0, 0, 0};
+    int styles[kPaneCount] = {wxSB_NORMAL, wxSB_NORMAL, wxSB_SUNKEN, wxSB_SUNKEN, wxSB_SUNKEN};
+    for (int i = 0; i < 3; ++i) {
+        m_indicatorTexts[i] = pf::LoadResourceString(kIndicatorStrings[i]);
+        widths[kCapsPane + i] = m_wndStatusBar->GetTextExtent(m_indicatorTexts[i] + "MM").x;
+    }
+    m_wndStatusBar->SetStatusWidths(kPaneCount, widths);
+    m_wndStatusBar->SetStatusStyles(kPaneCount, styles);
+    SetStatusBarPane(kMessagePane);
+}
+
+void CMainFrame::UpdateKeyIndicators() {
+    using namespace main_commands;
+    if (!m_wndStatusBar)
+        return;
+    // GTK reports the caps-lock and num-lock states; scroll lock has no state it can read (X reports only
+    // whether the key is held down), so that pane stays empty rather than show something untrue.
+    const wxString caps = wxGetKeyState(WXK_CAPITAL) ? m_indicatorTexts[0] : wxString();
+    const wxString num = wxGetKeyState(WXK_NUMLOCK) ? m_indicatorTexts[1] : wxString();
+    if (m_wndStatusBar->GetStatusText(kCapsPane) != caps)
+        m_wndStatusBar->SetStatusText(caps, kCapsPane);
+    if (m_wndStatusBar->GetStatusText(kNumPane) != num)
+        m_wndStatusBar->SetStatusText(num, kNumPane);
+}
+
+bool CMainFrame::Show(bool show) {
+    // Maximising before the window first appears works with or without a window manager; afterwards it is
+    // only a request that the window manager may ignore.
+    if (show && m_bFirstShow) {
+        m_bFirstShow = 0;
+        if (pf::GetProfileInt(kProfileSection, kExitState, 0) != 0)
+            Maximize(true);
+    }
+    return wxDocMDIParentFrame::Show(show);
+}
+
+void CMainFrame::WriteExitState() {
+    const bool maximized = m_bExitStateKnown ? m_bWasMaximized : IsMaximized();
+    pf::WriteProfileInt(kProfileSection, kExitState, maximized ? 1 : 0);
+}
+
+void CMainFrame::OnShow(wxShowEvent& event) {
+    event.Skip();
+    if (!event.IsShown())
+        return;
+    UpdateKeyIndicators();
+    if (!m_indicatorTimer.IsRunning())
+        m_indicatorTimer.Start(kIndicatorPollMs);
+    if (!m_screenshotPath.empty() && !m_screenshotTimer.IsRunning())
+        m_screenshotTimer.StartOnce(kScreenshotDelayMs);
+}
+
+void CMainFrame::OnExit(wxCommandEvent&) {
+    Close();
+}
+
+void CMainFrame::OnCloseActive(wxCommandEvent&) {
+    if (wxMDIChildFrame* child = GetActiveChild())
+        child->Close();
+}
+
+void CMainFrame::OnUpdateCloseActive(wxUpdateUIEvent& event) {
+    event.Enable(GetActiveChild() != nullptr);
+}
+
+void CMainFrame::OnToggleToolBar(wxCommandEvent&) {
+    if (!m_wndToolBar)
+        return;
+    m_wndToolBar->Show(!m_wndToolBar->IsShown());
+    SendSizeEvent();
+}
+
+void CMainFrame::OnUpdateToggleToolBar(wxUpdateUIEvent& event) {
+    event.Check(m_wndToolBar && m_wndToolBar->IsShown());
+}
+
+void CMainFrame::OnToggleStatusBar(wxCommandEvent&) {
+    if (!m_wndStatusBar)
+        return;
+    m_wndStatusBar->Show(!m_wndStatusBar->IsShown());
+    SendSizeEvent();
+}
+
+void CMainFrame::OnUpdateToggleStatusBar(wxUpdateUIEvent& event) {
+    event.Check(m_wndStatusBar && m_wndStatusBar->IsShown());
+}
+
+void CMainFrame::OnAbout(wxCommandEvent&) {
+    CAboutDlg dialog(this);
+    ui::Get().RunModal(dialog, "CAboutDlg");
+}
+
+void CMainFrame::OnUpdateAwaitingHandler(wxUpdateUIEvent& event) {
+    event.Enable(false);
+}
+
+void CMainFrame::OnIndicatorTimer(wxTimerEvent&) {
+    UpdateKeyIndicators();
+}
+
+void CMainFrame::OnScreenshotTimer(wxTimerEvent&) {
+    const wxString path = m_screenshotPath;
+    m_screenshotPath.clear();
+    if (!SaveScreenshot(path))
+        std::fprintf(stderr, "Pellorania: could not save the screenshot %s\n",
+                     static_cast<const char*>(path.utf8_str()));
+    Close(true);
+}
+
+bool CMainFrame::SaveScreenshot(const wxString& path) {
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    // A window DC of the frame covers only the document area; the menu, tool and status bars are widgets of
+    // their own. The frame's rectangle read back from the screen has them all.
+    Update();
+    const wxRect area = GetScreenRect();
+    if (area.IsEmpty())
+        return false;
+    wxScreenDC screen;
+    wxBitmap picture(area.GetSize());
+    {
+        wxMemoryDC memory(picture);
+        if (!memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y))
+            return false;
+    }
+    return picture.SaveFile(path, wxBITMAP_TYPE_PNG);
+}

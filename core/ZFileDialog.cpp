@@ -1,0 +1,111 @@
+#include "core/ZFileDialog.h"
+
+#include <wx/filename.h>
+#include <wx/tokenzr.h>
+
+#include "core/PelloraniaApp.h"
+#include "core/XmlSettings.h"
+#include "platform/Paths.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(ZFileDialog, wxObject);
+
+namespace {
+
+const char kFolderSection[] = "folder";
+
+// The patterns of one filter entry with their other-case forms added after them, without repeats.
+wxString CaseFreePatterns(const wxString& patterns) {
+    wxArrayString all;
+    auto add = [&all](const wxString& pattern) {
+        if (!pattern.empty() && all.Index(pattern, true) == wxNOT_FOUND)
+            all.Add(pattern);
+    };
+    wxArrayString given = wxStringTokenize(patterns, ";", wxTOKEN_STRTOK);
+    for (wxString& pattern : given)
+        add(pattern.Trim().Trim(false));
+    for (const wxString& pattern : given)
+        add(pattern.Lower());
+    for (const wxString& pattern : given)
+        add(pattern.Upper());
+    return wxJoin(all, ';', 0);
+}
+
+}  // namespace
+
+ZFileDialog::ZFileDialog(bool openDialog, const wxString& defaultExtension, const wxString& fileName,
+                         long flags, const wxString& filter, wxWindow* /*parent*/)
+    : m_strExtensionKey(ExtensionKeyOf(defaultExtension)) {
+    m_request.save = !openDialog;
+    m_request.defaultExtension = defaultExtension.AfterLast('.');
+    m_request.fileName = fileName;
+    m_request.wildcard = FilterToWildcard(filter);
+    m_request.overwritePrompt = (flags & kOverwritePrompt) != 0;
+    m_request.mustExist = (flags & kFileMustExist) != 0;
+}
+
+wxString ZFileDialog::ExtensionKeyOf(const wxString& defaultExtension) {
+    const int dot = defaultExtension.Find('.', true);
+    if (dot == wxNOT_FOUND || dot == 0)
+        return defaultExtension;
+    return defaultExtension.Mid(static_cast<size_t>(dot) + 1);
+}
+
+wxString ZFileDialog::FilterToWildcard(const wxString& filter) {
+    // The classic filter ends with "||"; an entry without its pattern is dropped.
+    wxArrayString parts = wxSplit(filter, '|', 0);
+    while (!parts.empty() && parts.Last().empty())
+        parts.RemoveAt(parts.size() - 1);
+    wxString wildcard;
+    for (size_t i = 0; i + 1 < parts.size(); i += 2) {
+        const wxString patterns = CaseFreePatterns(parts[i + 1]);
+        if (patterns.empty())
+            continue;
+        if (!wildcard.empty())
+            wildcard += '|';
+        wildcard += parts[i] + '|' + patterns;
+    }
+    return wildcard;
+}
+
+wxString ZFileDialog::GetStartFolder() const {
+    XmlSettings* settings = GetApp().m_pSettings;
+    if (settings && !m_strExtensionKey.empty()) {
+        const wxString remembered = settings->GetString(kFolderSection, m_strExtensionKey);
+        if (!remembered.empty())
+            return remembered;
+    }
+    // Style sheets and SQL scripts ship beside the program, and their remembered folders are cleared at
+    // every start so that each run looks there first.
+    if (m_strExtensionKey.IsSameAs("xsl", false) || m_strExtensionKey.IsSameAs("sql", false))
+        return pf::ProgramDataFolder();
+    return GetApp().GetMyDocumentsFolder();
+}
+
+int ZFileDialog::DoModal() {
+    ui::FileRequest request = m_request;
+    request.folder = GetStartFolder();
+    const ui::FileAnswer answer = ui::Get().ChooseFile(request);
+    m_strPathName = answer.ok ? answer.path : wxString();
+
+    // A path at the root ("/x.plb") has no folder worth remembering.
+    const int slash = m_strPathName.Find('/', true);
+    if (!m_strExtensionKey.empty() && slash > 0) {
+        if (XmlSettings* settings = GetApp().m_pSettings)
+            settings->SetString(kFolderSection, m_strExtensionKey, m_strPathName.Left(slash));
+    }
+    return answer.ok ? wxID_OK : wxID_CANCEL;
+}
+
+wxString ZFileDialog::GetFileName() const {
+    return m_strPathName.AfterLast('/');
+}
+
+wxString ZFileDialog::GetFileTitle() const {
+    const wxString name = GetFileName();
+    return name.Find('.', true) == wxNOT_FOUND ? name : name.BeforeLast('.');
+}
+
+wxString ZFileDialog::GetFileExt() const {
+    const wxString name = GetFileName();
+    return name.Find('.', true) == wxNOT_FOUND ? wxString() : name.AfterLast('.');
+}

@@ -1,0 +1,16 @@
+#pragma once
+// A modal window that shows a long text: the messages of imports, exports, reports and the parish search.
+// The text stays editable so that a person can mark and copy parts of it.
+#include <wx/dialog.h>
+
+class ZNotepad : public wxDialog {
+public:
+    explicit ZNotepad(wxWindow* parent = nullptr);
+
+    bool TransferDataToWindow() override;
+    bool TransferDataFromWindow() override;
+    // Runs the window through the user-interface door.
+    int DoModal();
+
+    wxString m_strText;  // set before DoModal
+};

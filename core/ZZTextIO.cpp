@@ -1,0 +1,677 @@
+#include "core/ZZTextIO.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <wx/buffer.h>
+
+#include "core/AnselTable.h"
+#include "core/PelloraniaApp.h"
+#include "platform/AtomicFile.h"
+#include "platform/CodePage.h"
+#include "platform/Process.h"
+#include "platform/ui/UserInterface.h"
+
+namespace {
+
+constexpr size_t kBlock = 256 * 1024;
+constexpr size_t kOutputFlush = 256 * 1024;
+
+// Byte-to-character tables of the code pages. ICU leaves the five unassigned windows-1252 bytes
+// (0x81, 0x8D, 0x8F, 0x90, 0x9D) without a character; Windows reads them as the C1 controls of the same
+// value, and so do we, so that such a byte survives reading and writing back.
+struct CodePageTables {
+    std::array<wchar_t, 256> decode{};
+    std::vector<unsigned char> encode;  // character -> byte for characters below 0x10000, 0 = none
+    explicit CodePageTables(pf::CodePage cp) : encode(0x10000, 0) {
+        const wxUniChar* table = pf::DecodeTable(cp);
+        for (int b = 0; b < 256; ++b) {
+            wchar_t c = static_cast<wchar_t>(table[b].GetValue());
+            if (c == 0xFFFD || (c == 0x1A && b != 0x1A))
+                c = static_cast<wchar_t>(b);
+            decode[b] = c;
+        }
+        for (int b = 255; b >= 1; --b) {
+            if (static_cast<unsigned>(decode[b]) < 0x10000)
+                encode[decode[b]] = static_cast<unsigned char>(b);
+        }
+    }
+};
+
+const CodePageTables& Ansi() {
+    static const CodePageTables t(pf::CodePage::Windows1252);
+    return t;
+}
+
+const CodePageTables& IbmPc() {
+    static const CodePageTables t(pf::CodePage::IBM437);
+    return t;
+}
+
+bool IsUtf16(int encoding) {
+    return encoding == ZZTextIO::kUtf16BE || encoding == ZZTextIO::kUtf16LE;
+}
+
+bool HasHighByte(const unsigned char* p, size_t n) {
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        if (w & 0x8080808080808080ULL)
+            return true;
+    }
+    for (; i < n; ++i)
+        if (p[i] & 0x80)
+            return true;
+    return false;
+}
+
+// Checks that bytes are well-formed UTF-8 and hold a multi-byte sequence. A sequence cut by the end of the
+// bytes counts as well-formed when truncatedTailOk (a block ends anywhere in the file).
+bool IsUtf8WithMultibyte(const unsigned char* p, size_t n, bool truncatedTailOk) {
+    bool multibyte = false;
+    size_t i = 0;
+    while (i < n) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t len;
+        uint32_t min;
+        if (b >= 0xC2 && b <= 0xDF)
+            len = 2, min = 0x80;
+        else if (b >= 0xE0 && b <= 0xEF)
+            len = 3, min = 0x800;
+        else if (b >= 0xF0 && b <= 0xF4)
+            len = 4, min = 0x10000;
+        else
+            return false;
+        if (i + len > n) {
+            for (size_t k = i + 1; k < n; ++k)
+                if ((p[k] & 0xC0) != 0x80)
+                    return false;
+            return truncatedTailOk && multibyte;
+        }
+        uint32_t c = b & (0x3F >> (len - 1));
+        for (size_t k = 1; k < len; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80)
+                return false;
+            c = (c << 6) | (p[i + k] & 0x3F);
+        }
+        if (c < min || c > 0x10FFFF)
+            return false;
+        multibyte = true;
+        i += len;
+    }
+    return multibyte;
+}
+
+void AppendCodePage(const unsigned char* p, size_t n, const wchar_t* table, std::wstring& out) {
+    const size_t start = out.size();
+    out.resize(start + n);
+    wchar_t* o = out.data() + start;
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char b = p[i];
+        *o = table[b];
+        o += b != '\r';
+    }
+    out.resize(static_cast<size_t>(o - out.data()));
+}
+
+// Standard UTF-8, leniently: a stray continuation byte or a byte that starts nothing is skipped, a new
+// start byte abandons an unfinished sequence, and the surrogate halves that older writers encoded one by one
+// are joined into their character.
+void AppendUtf8(const unsigned char* p, size_t n, std::wstring& out) {
+    const size_t start = out.size();
+    out.resize(start + n);
+    wchar_t* o = out.data() + start;
+    size_t i = 0;
+    uint32_t pendingHigh = 0;
+    while (i < n) {
+        unsigned char b = p[i];
+        if (b < 0x80) {
+            // Runs of ASCII are the common case.
+            if (pendingHigh)
+                *o++ = 0xFFFD, pendingHigh = 0;
+            do {
+                *o = b;
+                o += b != '\r';
+                if (++i >= n)
+                    break;
+                b = p[i];
+            } while (b < 0x80);
+            continue;
+        }
+        size_t len;
+        if (b >= 0xC0 && b <= 0xDF)
+            len = 2;
+        else if (b >= 0xE0 && b <= 0xEF)
+            len = 3;
+        else if (b >= 0xF0 && b <= 0xF7)
+            len = 4;
+        else {
+            ++i;  // a continuation byte outside a sequence, or no UTF-8 byte at all
+            continue;
+        }
+        uint32_t c = b & (0x3F >> (len - 1));
+        size_t k = 1;
+        for (; k < len && i + k < n; ++k) {
+            const unsigned char cb = p[i + k];
+            if ((cb & 0xC0) != 0x80)
+                break;
+            c = (c << 6) | (cb & 0x3F);
+        }
+        if (k < len) {
+            i += k;  // unfinished: what follows is read on its own
+            continue;
+        }
+        i += len;
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            if (pendingHigh)
+                *o++ = 0xFFFD;
+            pendingHigh = c;
+            continue;
+        }
+        if (c >= 0xDC00 && c <= 0xDFFF) {
+            if (pendingHigh) {
+                *o++ = static_cast<wchar_t>(0x10000 + ((pendingHigh - 0xD800) << 10) + (c - 0xDC00));
+                pendingHigh = 0;
+            } else {
+                *o++ = 0xFFFD;
+            }
+            continue;
+        }
+        if (pendingHigh)
+            *o++ = 0xFFFD, pendingHigh = 0;
+        *o++ = c > 0x10FFFF ? 0xFFFD : static_cast<wchar_t>(c);
+    }
+    if (pendingHigh)
+        *o++ = 0xFFFD;
+    out.resize(static_cast<size_t>(o - out.data()));
+}
+
+void AppendUtf16(const unsigned char* p, size_t n, bool bigEndian, std::wstring& out) {
+    out.reserve(out.size() + n / 2);
+    uint32_t pendingHigh = 0;
+    for (size_t i = 0; i + 1 < n; i += 2) {
+        const uint32_t u = bigEndian ? (uint32_t(p[i]) << 8 | p[i + 1]) : (uint32_t(p[i + 1]) << 8 | p[i]);
+        if (u >= 0xD800 && u <= 0xDBFF) {
+            if (pendingHigh)
+                out.push_back(0xFFFD);
+            pendingHigh = u;
+        } else if (u >= 0xDC00 && u <= 0xDFFF) {
+            out.push_back(pendingHigh
+                              ? static_cast<wchar_t>(0x10000 + ((pendingHigh - 0xD800) << 10) + (u - 0xDC00))
+                              : 0xFFFD);
+            pendingHigh = 0;
+        } else {
+            if (pendingHigh)
+                out.push_back(0xFFFD), pendingHigh = 0;
+            out.push_back(static_cast<wchar_t>(u));
+        }
+    }
+    if (pendingHigh)
+        out.push_back(0xFFFD);
+}
+
+void PutUtf8(uint32_t c, std::string& out) {
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        c = 0xFFFD;
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+void PutUtf16Unit(uint32_t u, bool bigEndian, std::string& out) {
+    const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+    if (bigEndian)
+        out.push_back(hi), out.push_back(lo);
+    else
+        out.push_back(lo), out.push_back(hi);
+}
+
+void PutUtf16(uint32_t c, bool bigEndian, std::string& out) {
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        c = 0xFFFD;
+    if (c >= 0x10000) {
+        PutUtf16Unit(0xD800 + ((c - 0x10000) >> 10), bigEndian, out);
+        PutUtf16Unit(0xDC00 + ((c - 0x10000) & 0x3FF), bigEndian, out);
+    } else {
+        PutUtf16Unit(c, bigEndian, out);
+    }
+}
+
+}  // namespace
+
+ZZTextIO::ZZTextIO() = default;
+
+ZZTextIO::~ZZTextIO() {
+    Close();
+}
+
+void ZZTextIO::Reset() {
+    Close();
+    m_fileName.clear();
+    m_encoding = kUndecided;
+    SetEncodingSetting(GetApp().m_nTextCharset);
+    m_bytesRead = 0;
+    m_unconverted = 0;
+    m_started = false;
+    m_streamEnd = false;
+    m_atEnd = false;
+    m_readError = 0;
+    m_lineCut = false;
+    m_pos = m_end = 0;
+    m_writeFailed = false;
+    m_errorText.clear();
+}
+
+bool ZZTextIO::Open(const wxString& path, int encoding) {
+    Reset();
+    m_encoding = encoding;
+    m_fileName = path;
+    m_file = std::fopen(path.utf8_str(), "rb");
+    if (!m_file) {
+        m_errorText = pf::SystemErrorText(errno);
+        return false;
+    }
+    if (m_buf.size() < kBlock)
+        m_buf.resize(kBlock);
+    return true;
+}
+
+bool ZZTextIO::OpenWrite(const wxString& path, int setting) {
+    Reset();
+    SetEncodingSetting(setting);
+    m_fileName = path;
+    auto out = std::make_unique<pf::AtomicFile>(path);
+    if (!out->Open()) {
+        m_errorText = out->ErrorText();
+        return false;
+    }
+    m_out = std::move(out);
+    m_outBuf.clear();
+    switch (m_encoding) {
+        case kUtf8:
+            m_outBuf = "\xEF\xBB\xBF";
+            break;
+        case kUtf16BE:
+            m_outBuf = "\xFE\xFF";
+            break;
+        case kUtf16LE:
+            m_outBuf = "\xFF\xFE";
+            break;
+        default:
+            break;
+    }
+    return true;
+}
+
+bool ZZTextIO::OpenWriteDefault(const wxString& path) {
+    return OpenWrite(path, GetApp().m_nTextCharset);
+}
+
+bool ZZTextIO::Close() {
+    bool ok = true;
+    if (m_file) {
+        std::fclose(m_file);
+        m_file = nullptr;
+    }
+    if (m_out) {
+        FlushOutput(true);
+        if (!m_writeFailed && !m_out->Commit()) {
+            m_writeFailed = true;
+            m_errorText = m_out->ErrorText();
+        }
+        if (m_writeFailed)
+            m_out->Discard();
+        ok = !m_writeFailed;
+        m_out.reset();
+        m_outBuf.clear();
+    }
+    return ok;
+}
+
+void ZZTextIO::Discard() {
+    if (m_out) {
+        m_out->Discard();
+        m_out.reset();
+        m_outBuf.clear();
+    }
+}
+
+void ZZTextIO::SetEncodingSetting(int setting) {
+    switch (setting) {
+        case 0:
+            m_encoding = kUndecided;
+            break;
+        case 1:
+            m_encoding = kAnsel;
+            break;
+        case 2:
+            m_encoding = kUtf8;
+            break;
+        case 3:
+            m_encoding = kUtf16LE;
+            break;
+        default:
+            break;
+    }
+}
+
+int ZZTextIO::GetEncodingSetting() const {
+    switch (m_encoding) {
+        case kAnsel:
+            return 1;
+        case kUtf8:
+            return 2;
+        case kUtf16BE:
+        case kUtf16LE:
+            return 3;
+        default:
+            return 0;
+    }
+}
+
+void ZZTextIO::SetEncodingUnlessUnicode(int encoding) {
+    if (m_encoding != kUtf8 && !IsUtf16(m_encoding))
+        m_encoding = encoding;
+}
+
+int ZZTextIO::GetEofState() const {
+    if (!m_file)
+        return 1;
+    if (!m_atEnd)
+        return 0;
+    return m_readError ? m_readError : 1;
+}
+
+int ZZTextIO::CheckEof() {
+    const int state = GetEofState();
+    if (state != 0 && state != 1)
+        ui::Message(pf::SystemErrorText(state), ui::Buttons::Ok, ui::Icon::Error);
+    return state;
+}
+
+long ZZTextIO::GetFileLength() const {
+    if (!m_file)
+        return 0;
+    struct stat st;
+    if (::fstat(fileno(m_file), &st) != 0)
+        return 0;
+    return static_cast<long>(st.st_size);
+}
+
+// Moves the unread bytes to the front and reads more behind them; the buffer grows while one line does
+// not fit, up to the line cap. False when nothing more could be read.
+bool ZZTextIO::FillBuffer() {
+    if (!m_file || m_streamEnd)
+        return false;
+    if (m_pos > 0) {
+        std::memmove(m_buf.data(), m_buf.data() + m_pos, m_end - m_pos);
+        m_end -= m_pos;
+        m_pos = 0;
+    }
+    if (m_buf.size() - m_end < kBlock / 2)
+        m_buf.resize(m_end + kBlock);
+    const size_t got = std::fread(m_buf.data() + m_end, 1, m_buf.size() - m_end, m_file);
+    m_end += got;
+    if (got == 0) {
+        m_streamEnd = true;
+        if (std::ferror(m_file)) {
+            m_readError = errno;
+            if (m_readError == 0 || m_readError == 1)
+                m_readError = EIO;
+        }
+        return false;
+    }
+    return true;
+}
+
+void ZZTextIO::DetectAtStart() {
+    m_started = true;
+    while (m_end - m_pos < 4 && FillBuffer()) {
+    }
+    const unsigned char* p = m_buf.data() + m_pos;
+    const size_t n = m_end - m_pos;
+    auto skip = [&](size_t k) {
+        m_pos += k;
+        m_bytesRead += static_cast<long long>(k);
+    };
+    if (n >= 2 && p[0] == 0xFF && p[1] == 0xFE) {
+        m_encoding = kUtf16LE;
+        skip(2);
+    } else if (n >= 2 && p[0] == 0xFE && p[1] == 0xFF) {
+        m_encoding = kUtf16BE;
+        skip(2);
+    } else if (m_encoding == kGedcomProbe && n >= 2 && p[0] == 0x30 && p[1] == 0x00) {
+        m_encoding = kUtf16LE;
+    } else if (m_encoding == kGedcomProbe && n >= 2 && p[0] == 0x00 && p[1] == 0x30) {
+        m_encoding = kUtf16BE;
+    } else if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) {
+        m_encoding = kUtf8;
+        skip(3);
+    } else if (m_encoding == kUndecided || m_encoding == kGedcomProbe) {
+        // A file that declares nothing: one look at its first block. Text in windows-1252 or ANSEL with
+        // letters outside ASCII is practically never well-formed UTF-8, while UTF-8 text always is.
+        while (!m_streamEnd && m_end - m_pos < kBlock && FillBuffer()) {
+        }
+        const unsigned char* q = m_buf.data() + m_pos;
+        const size_t len = std::min(m_end - m_pos, kBlock);
+        if (HasHighByte(q, len)) {
+            const bool wholeFile = m_streamEnd && len == m_end - m_pos;
+            if (IsUtf8WithMultibyte(q, len, !wholeFile))
+                m_encoding = kUtf8;
+            else if (m_encoding == kUndecided)
+                m_encoding = kAnsi;
+        }
+    }
+}
+
+// An undecided file whose first block was plain ASCII: the first line with other bytes decides.
+void ZZTextIO::DecideFromLine(const unsigned char* p, size_t n) {
+    if (!HasHighByte(p, n))
+        return;
+    m_encoding = IsUtf8WithMultibyte(p, n, m_lineCut) ? kUtf8 : kAnsi;
+}
+
+wxString ZZTextIO::Decode(const unsigned char* p, size_t n) {
+    m_chars.clear();
+    switch (m_encoding) {
+        case kUtf8:
+            AppendUtf8(p, n, m_chars);
+            break;
+        case kAnsel:
+            AppendAnselDecoded(p, n, Ansi().decode.data(), m_chars);
+            break;
+        case kIbmPc:
+            AppendCodePage(p, n, IbmPc().decode.data(), m_chars);
+            break;
+        case kUtf16BE:
+        case kUtf16LE:
+            AppendUtf16(p, n, m_encoding == kUtf16BE, m_chars);
+            break;
+        default:
+            AppendCodePage(p, n, Ansi().decode.data(), m_chars);
+            break;
+    }
+    return wxString(m_chars.data(), m_chars.size());
+}
+
+wxString ZZTextIO::ReadLine() {
+    m_lineCut = false;
+    if (!m_file)
+        return wxString();
+    if (!m_started)
+        DetectAtStart();
+    return IsUtf16(m_encoding) ? ReadUtf16Line() : ReadByteLine();
+}
+
+wxString ZZTextIO::ReadByteLine() {
+    size_t scanned = 0;  // bytes of the current line already searched for the line feed
+    for (;;) {
+        const unsigned char* start = m_buf.data() + m_pos;
+        const size_t avail = m_end - m_pos;
+        const size_t limit = std::min(avail, kMaxLineBytes + 1);
+        const void* nl = scanned < limit ? std::memchr(start + scanned, '\n', limit - scanned) : nullptr;
+        size_t lineLen, consumed;
+        if (nl) {
+            lineLen = static_cast<size_t>(static_cast<const unsigned char*>(nl) - start);
+            consumed = lineLen + 1;
+        } else if (avail > kMaxLineBytes) {
+            // Cut at a character boundary: not inside a UTF-8 sequence, not between an ANSEL mark and
+            // its letter.
+            lineLen = kMaxLineBytes;
+            if (m_encoding == kUtf8 || m_encoding == kUndecided || m_encoding == kGedcomProbe) {
+                size_t back = 0;
+                while (back < 3 && lineLen > 1 && (start[lineLen] & 0xC0) == 0x80)
+                    --lineLen, ++back;
+            } else if (m_encoding == kAnsel) {
+                while (lineLen > 1 && start[lineLen - 1] >= 0xE0 && start[lineLen - 1] <= 0xFE)
+                    --lineLen;
+            }
+            consumed = lineLen;
+            m_lineCut = true;
+        } else {
+            scanned = avail;
+            if (FillBuffer())
+                continue;
+            m_atEnd = true;
+            start = m_buf.data() + m_pos;        // the unread bytes may have moved to the front
+            lineLen = consumed = m_end - m_pos;  // the last line, without a line end
+        }
+        if (m_encoding == kUndecided)
+            DecideFromLine(start, lineLen);
+        wxString line = Decode(start, lineLen);
+        m_pos += consumed;
+        m_bytesRead += static_cast<long long>(consumed);
+        return line;
+    }
+}
+
+wxString ZZTextIO::ReadUtf16Line() {
+    const bool be = m_encoding == kUtf16BE;
+    auto unitAt = [&](size_t at) -> uint32_t {
+        const unsigned char* p = m_buf.data() + at;
+        return be ? (uint32_t(p[0]) << 8 | p[1]) : (uint32_t(p[1]) << 8 | p[0]);
+    };
+    // Line ends at the start of a line are skipped, so empty lines are not returned.
+    for (;;) {
+        while (m_end - m_pos >= 2) {
+            const uint32_t u = unitAt(m_pos);
+            if (u != '\r' && u != '\n')
+                break;
+            m_pos += 2;
+            m_bytesRead += 2;
+        }
+        if (m_end - m_pos >= 2)
+            break;
+        if (!FillBuffer()) {
+            m_atEnd = true;
+            return wxString();
+        }
+    }
+    size_t scanned = 0;
+    for (;;) {
+        const size_t avail = (m_end - m_pos) & ~size_t(1);
+        const size_t limit = std::min(avail, kMaxLineBytes + 2);
+        size_t i = scanned;
+        for (; i < limit; i += 2) {
+            const uint32_t u = unitAt(m_pos + i);
+            if (u == '\r' || u == '\n')
+                break;
+        }
+        size_t lineLen, consumed;
+        if (i < limit) {
+            lineLen = i;
+            consumed = i + 2;
+        } else if (avail > kMaxLineBytes) {
+            lineLen = kMaxLineBytes;
+            const uint32_t last = unitAt(m_pos + lineLen - 2);
+            if (last >= 0xD800 && last <= 0xDBFF)
+                lineLen -= 2;
+            consumed = lineLen;
+            m_lineCut = true;
+        } else {
+            scanned = avail;
+            if (FillBuffer())
+                continue;
+            m_atEnd = true;
+            lineLen = avail;
+            consumed = m_end - m_pos;  // an odd last byte is dropped with the line
+        }
+        wxString line = Decode(m_buf.data() + m_pos, lineLen);
+        m_pos += consumed;
+        m_bytesRead += static_cast<long long>(consumed);
+        return line;
+    }
+}
+
+void ZZTextIO::WriteLine(const wxString& line) {
+    if (!m_out)
+        return;
+    const wxStringCharType* p = line.wx_str();
+    const size_t n = line.length();
+    switch (m_encoding) {
+        case kUtf8:
+            for (size_t i = 0; i < n; ++i)
+                PutUtf8(static_cast<uint32_t>(p[i]), m_outBuf);
+            m_outBuf.push_back('\n');
+            break;
+        case kUtf16BE:
+        case kUtf16LE: {
+            const bool be = m_encoding == kUtf16BE;
+            for (size_t i = 0; i < n; ++i)
+                PutUtf16(static_cast<uint32_t>(p[i]), be, m_outBuf);
+            PutUtf16Unit('\r', be, m_outBuf);
+            PutUtf16Unit('\n', be, m_outBuf);
+            break;
+        }
+        default: {
+            // ANSEL files are written in the code page too: the GEDCOM writer hands over characters whose
+            // values are the ANSEL bytes, and windows-1252 keeps 0xA0..0xFF as they are.
+            const CodePageTables& table = m_encoding == kIbmPc ? IbmPc() : Ansi();
+            for (size_t i = 0; i < n; ++i) {
+                const uint32_t c = static_cast<uint32_t>(p[i]);
+                if (c == '\n') {
+                    m_outBuf += "\r\n";
+                } else if (c == 0) {
+                    m_outBuf.push_back('\0');
+                } else if (c < 0x10000 && table.encode[c]) {
+                    m_outBuf.push_back(static_cast<char>(table.encode[c]));
+                } else {
+                    m_outBuf.push_back('?');
+                    ++m_unconverted;
+                }
+            }
+            m_outBuf += "\r\n";
+            break;
+        }
+    }
+    FlushOutput(false);
+}
+
+void ZZTextIO::FlushOutput(bool force) {
+    if (!m_out || m_outBuf.empty() || (!force && m_outBuf.size() < kOutputFlush))
+        return;
+    if (!m_writeFailed && !m_out->Write(m_outBuf)) {
+        m_writeFailed = true;
+        m_errorText = m_out->ErrorText();
+    }
+    m_outBuf.clear();
+}

@@ -1,0 +1,197 @@
+#include "database/ListDoc.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <wx/filename.h>
+
+#include "core/ListPerson.h"
+#include "core/PelloraniaApp.h"
+#include "core/Utilities.h"
+#include "core/XmlSettings.h"
+#include "database/DatabaseInfo.h"
+#include "database/DatabaseInfoDialog.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/UserInterface.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(CListDoc, wxDocument);
+
+namespace {
+
+const unsigned kIdsReadOnlyDatabase = 60079;
+
+wxString ReadOnlyMessage() {
+    const wxString text = LoadResourceString(kIdsReadOnlyDatabase);
+    return text.empty() ? wxString::FromUTF8("Databasen är skrivskyddad") : text;
+}
+
+// A file without any write permission is read-only even for a user whom the system would let write it.
+// SQLite writes its rollback journal beside the database, so a writable file in a folder that cannot be
+// written is read-only all the same: the first change would fail.
+bool IsWritableDatabase(const std::string& path, mode_t mode) {
+    if ((mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0)
+        return false;
+    wxFileName name(wxString::FromUTF8(path));
+    name.MakeAbsolute();
+    return ::access(name.GetPath().utf8_str(), W_OK | X_OK) == 0;
+}
+
+XmlSettings* Settings() {
+    return HasApp() ? GetApp().m_pSettings : nullptr;
+}
+
+}  // namespace
+
+CListDoc::CListDoc() = default;
+
+CListDoc::~CListDoc() {
+    ClearPersons();
+    CloseConnection();
+}
+
+bool CListDoc::OnOpenDocument(const wxString& path) {
+    Log(wxString::Format("DB Open %s", path), true);
+    m_strDatabasePath = path;
+
+    // A start-up database that has been moved or deleted fails quietly; the caller forgets it.
+    struct stat info {};
+    const std::string bytes = path.utf8_string();
+    if (::stat(bytes.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    if (!IsWritableDatabase(bytes, info.st_mode)) {
+        ui::Message(ReadOnlyMessage(), ui::Buttons::Ok);
+        return false;
+    }
+
+    const wxString provider = HasApp() ? GetApp().m_strProvider : wxString();
+    const wxString connectionText = wxString::Format("Provider=%s;Data Source=%s", provider, path);
+    CDatabaseInfo ownerInfo(this);
+
+    auto connection = std::make_unique<db::Connection>();
+    try {
+        // A Jet file of the Windows program is refused here with a message that says what it is.
+        connection->Open(connectionText);
+    } catch (const db::DbError& e) {
+        ShowComError(e, "CListDoc::OnOpenDocument");
+        return false;
+    }
+    if (HasApp())
+        connection->SetCollationLanguage(GetApp().m_strLanguage);
+    m_pConnection = std::move(connection);
+    m_bOpen = 1;
+    Log(connectionText, true);
+    if (XmlSettings* settings = Settings())
+        settings->SetString("properties", "ProviderOutParams", connectionText);
+    SetFilename(path, true);
+    SetTitle(wxFileName::FileName(path).GetFullName());
+    Modify(false);
+
+    CheckWorkFamilyColumns();
+    if (!ownerInfo.LoadOwnerInfo())
+        CDatabaseInfoDialog::Run(ownerInfo);
+    ReadOwnerInfo();
+    // The person list and its first query arrive with the list window.
+    return true;
+}
+
+bool CListDoc::OnCloseDocument() {
+    if (m_bOpen) {
+        ui::WaitCursor wait;
+        CloseConnection();
+        if (HasApp() && !GetApp().m_bClosing) {
+            // Closed by hand, the start-up database stops being one, unless it was chosen with the settings
+            // page's browse button.
+            if (XmlSettings* settings = Settings()) {
+                if (!m_strDatabasePath.empty() &&
+                    settings->GetString("default", "pathname") == m_strDatabasePath &&
+                    settings->GetString("default", "pathnamebutton") != "Y")
+                    settings->SetString("default", "pathname", wxString());
+            }
+        }
+    }
+    return wxDocument::OnCloseDocument();
+}
+
+bool CListDoc::DeleteContents() {
+    ClearPersons();
+    return wxDocument::DeleteContents();
+}
+
+void CListDoc::CloseConnection() {
+    if (m_pConnection)
+        m_pConnection->Close();
+    m_pConnection.reset();
+    m_bOpen = 0;
+}
+
+wxString CListDoc::GetDatabaseTitle() const {
+    wxString title = GetTitle();
+    if (title.length() >= 4 && title.Right(4).CmpNoCase(".plb") == 0)
+        title.RemoveLast(4);
+    return title;
+}
+
+CListPerson* CListDoc::GetListPerson(int unitId) {
+    const auto it = m_personsById.find(unitId);
+    return it == m_personsById.end() ? nullptr : it->second.get();
+}
+
+CListPerson* CListDoc::AddListPerson(std::unique_ptr<CListPerson> person) {
+    CListPerson* row = person.get();
+    const int id = row->UnitId;
+    auto& slot = m_personsById[id];
+    if (slot) {
+        // The replaced row must not stay reachable through the list order or a drag.
+        std::erase(m_personsInOrder, slot.get());
+        std::erase(m_dragPersons, slot.get());
+    }
+    slot = std::move(person);
+    m_personsInOrder.push_back(row);
+    if (id > m_nMaxUnitId)
+        m_nMaxUnitId = id;
+    return row;
+}
+
+void CListDoc::ClearPersons() {
+    m_dragPersons.clear();
+    m_personsInOrder.clear();
+    m_personsById.clear();
+}
+
+void CListDoc::UpdatePersonRow(int /*unitId*/) {}
+
+void CListDoc::CheckWorkFamilyColumns() {
+    if (!m_pConnection)
+        return;
+    try {
+        db::Recordset rs =
+            m_pConnection->Query("SELECT * FROM WorkFamilyRelation WHERE FamilyRelationId IS NULL");
+        for (int i = 0; i < rs.FieldCount(); ++i) {
+            if (rs.FieldName(i).CmpNoCase("description") == 0) {
+                m_nOptions |= OPTION_WORK_FAMILY_DESCRIPTION;
+                break;
+            }
+        }
+    } catch (const db::DbError& e) {
+        ShowComError(e, wxString(), wxString());
+    }
+}
+
+void CListDoc::ReadOwnerInfo() {
+    if (!m_pConnection)
+        return;
+    try {
+        db::Recordset rs = m_pConnection->Query("SELECT OwnerInfo FROM VemoVariables ORDER BY rowid LIMIT 1");
+        if (!rs.IsEOF())
+            m_strOwnerInfo = VariantToString(rs[0]);
+    } catch (const db::DbError& e) {
+        ShowComError(e, wxString(), wxString());
+    }
+}
+
+void CListDoc::OnDatabaseInfo() {
+    CDatabaseInfo info(this);
+    if (CDatabaseInfoDialog::Run(info) != wxID_OK)
+        return;
+    ReadOwnerInfo();
+    UpdateAllViews();
+}

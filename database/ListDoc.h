@@ -1,0 +1,73 @@
+#pragma once
+// The document of one open family database: it owns the connection, the database path and the cached
+// person rows. A database has no file contents of its own to load or save through the document: opening
+// connects to the file, checks it and reads its owner information, and there is never anything to save.
+#include <map>
+#include <memory>
+#include <vector>
+#include <wx/docview.h>
+
+#include "core/DocumentInterfaces.h"
+
+class CListDoc : public wxDocument, public DatabaseDocument {
+public:
+    // Option bits of m_nOptions.
+    enum { OPTION_WORK_FAMILY_DESCRIPTION = 1 };
+
+    CListDoc();
+    ~CListDoc() override;
+
+    bool OnOpenDocument(const wxString& path) override;
+    bool OnCloseDocument() override;
+    bool DeleteContents() override;
+    bool IsModified() const override { return false; }
+
+    CListDoc* AsListDoc() override { return this; }
+    // The document title without a trailing ".plb" (any letter case).
+    wxString GetDatabaseTitle() const override;
+    const wxString& GetDatabasePath() const override { return m_strDatabasePath; }
+    db::Connection* GetConnection() const override { return m_pConnection.get(); }
+
+    // The cached list row of a unit, or null when the last query did not return it (any id, also one far
+    // above the others or below 0).
+    CListPerson* GetListPerson(int unitId) override;
+    // Adds a row at the end of the list order; the document owns it. A row with the id of a cached one
+    // replaces it.
+    CListPerson* AddListPerson(std::unique_ptr<CListPerson> person);
+    // Deletes every cached row and empties both orders.
+    void ClearPersons();
+    // Asks the person list to rewrite the row of a unit from its cached record.
+    void UpdatePersonRow(int unitId) override;
+
+    // Notes whether WorkFamilyRelation has its Description column (option bit 1).
+    void CheckWorkFamilyColumns();
+    bool HasOption(int mask) const { return (m_nOptions & mask) != 0; }
+    // OwnerInfo of the VemoVariables row into m_strOwnerInfo (unchanged when there is no row).
+    void ReadOwnerInfo();
+    // The command "Egenskaper" (32803): shows the owner dialog and, after OK, the new owner text.
+    void OnDatabaseInfo();
+
+    wxString m_strDatabasePath;
+    std::unique_ptr<db::Connection> m_pConnection;
+    int m_bOpen = 0;
+    int m_nLastSourceId = 0;
+    // The rows of the last query by unit id. A map, so that a single very large id costs one entry.
+    std::map<int, std::unique_ptr<CListPerson>> m_personsById;
+    // The same rows in query order (surname, given name); does not own them.
+    std::vector<CListPerson*> m_personsInOrder;
+    // The rows being dragged out of the list; does not own them.
+    std::vector<CListPerson*> m_dragPersons;
+    int m_nCurrentPersonId = 0;
+    int m_nOptions = 0;
+    int m_nCurrentViewId = 0;
+    int m_nMaxUnitId = 0;
+    int m_bInQueryOrder = 0;
+    int m_nOpenPersonId = 0;
+    wxString m_strOwnerInfo;
+
+protected:
+    void CloseConnection();
+
+private:
+    wxDECLARE_DYNAMIC_CLASS_NO_COPY(CListDoc);
+};

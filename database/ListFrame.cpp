@@ -1,0 +1,3 @@
+#include "database/ListFrame.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(CListFrame, wxDocMDIChildFrame);

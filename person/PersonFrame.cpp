@@ -1,0 +1,3 @@
+#include "person/PersonFrame.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(CPersonFrame, wxDocMDIChildFrame);

@@ -1,0 +1,55 @@
+#pragma once
+// A prepared statement owned by its user, for the same SQL run many times with new values (bulk imports):
+// bind, step, bind again. Made by Connection::Prepare.
+#include <wx/string.h>
+#include "platform/db/Value.h"
+
+struct sqlite3_stmt;
+
+namespace db {
+
+class Statement {
+public:
+    Statement() = default;
+    Statement(Statement&& o) noexcept;
+    Statement& operator=(Statement&& o) noexcept;
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool IsValid() const { return m_stmt != nullptr; }
+    const wxString& Sql() const { return m_sql; }
+    int ParameterCount() const;
+
+    // Binds by position, counted from 1 as in SQL. Binding after a step starts the statement over first;
+    // values bound earlier stay until rebound or cleared.
+    Statement& Bind(int position, const Value& value);
+    // Binds all parameters at once; the count must match the statement's.
+    Statement& BindAll(const Params& params);
+    void ClearBindings();
+
+    // One step: true when a row is ready to be read with Field, false when the statement is done.
+    bool Step();
+    // Starts the statement over; the bound values stay.
+    void Reset();
+    // Binds the values, runs to the end and returns the rows affected; ready for the next round.
+    long long Execute(const Params& params);
+    // The rowid of the last insert on this statement's connection.
+    long long LastInsertId() const;
+
+    int FieldCount() const;
+    wxString FieldName(int index) const;
+    Value Field(int index) const;
+
+private:
+    friend class Connection;
+    Statement(sqlite3_stmt* stmt, const wxString& sql) : m_stmt(stmt), m_sql(sql) {}
+    void RequireValid() const;
+
+    sqlite3_stmt* m_stmt = nullptr;
+    wxString m_sql;
+    bool m_started = false;  // stepped since the last reset
+    bool m_hasRow = false;
+};
+
+}  // namespace db

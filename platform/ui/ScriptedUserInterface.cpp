@@ -1,0 +1,165 @@
+#include "platform/ui/ScriptedUserInterface.h"
+
+#include <wx/defs.h>
+
+#include "platform/ui/WxUserInterface.h"
+
+namespace ui {
+namespace {
+
+const char* ButtonsName(Buttons buttons) {
+    switch (buttons) {
+        case Buttons::Ok:
+            return "Ok";
+        case Buttons::OkCancel:
+            return "OkCancel";
+        case Buttons::YesNo:
+            return "YesNo";
+        case Buttons::YesNoCancel:
+            return "YesNoCancel";
+    }
+    return "?";
+}
+
+}  // namespace
+
+void ScriptedUserInterface::ExpectMessage(Answer answer, const wxString& textSubstring) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_messageScript.push_back({answer, textSubstring});
+}
+
+void ScriptedUserInterface::ExpectFile(const FileAnswer& answer) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_fileScript.push_back(answer);
+}
+
+void ScriptedUserInterface::ExpectModal(int code, const wxString& name) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_modalScript.push_back({code, name});
+}
+
+void ScriptedUserInterface::CancelAfterYields(int n) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_cancelAfterYields = n;
+    m_yields = 0;
+}
+
+std::vector<ScriptedUserInterface::ShownMessage> ScriptedUserInterface::Messages() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_messages;
+}
+
+std::vector<FileRequest> ScriptedUserInterface::FileRequests() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_fileRequests;
+}
+
+std::vector<wxString> ScriptedUserInterface::ModalNames() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_modalNames;
+}
+
+std::vector<wxString> ScriptedUserInterface::StatusTexts() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_statusTexts;
+}
+
+std::vector<wxString> ScriptedUserInterface::Unexpected() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_unexpected;
+}
+
+size_t ScriptedUserInterface::PendingAnswers() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_messageScript.size() + m_fileScript.size() + m_modalScript.size();
+}
+
+int ScriptedUserInterface::WaitDepth() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_waitDepth;
+}
+
+Answer ScriptedUserInterface::MessageBox(const wxString& text, const wxString& caption, Buttons buttons,
+                                         Icon icon) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ShownMessage shown{text, caption, buttons, icon, DismissedAnswer(buttons)};
+    if (m_messageScript.empty()) {
+        m_unexpected.push_back(wxString::Format("message (%s): %s", ButtonsName(buttons), text));
+    } else {
+        MessageStep step = m_messageScript.front();
+        m_messageScript.pop_front();
+        if (!step.textSubstring.empty() && !text.Contains(step.textSubstring))
+            m_unexpected.push_back(wxString::Format("message without \"%s\": %s", step.textSubstring, text));
+        shown.answer = step.answer;
+    }
+    m_messages.push_back(shown);
+    return shown.answer;
+}
+
+FileAnswer ScriptedUserInterface::ChooseFile(const FileRequest& request) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_fileRequests.push_back(request);
+    if (m_fileScript.empty()) {
+        m_unexpected.push_back(
+            wxString::Format("file %s: %s", request.save ? "save" : "open", request.title));
+        return FileAnswer{};
+    }
+    FileAnswer answer = m_fileScript.front();
+    m_fileScript.pop_front();
+    // A script that names one path means the same as one that lists it.
+    if (answer.ok && answer.paths.empty() && !answer.path.empty())
+        answer.paths.push_back(answer.path);
+    if (answer.ok && answer.path.empty() && !answer.paths.empty())
+        answer.path = answer.paths.front();
+    return answer;
+}
+
+int ScriptedUserInterface::RunModal(wxDialog&, const wxString& name) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_modalNames.push_back(name);
+    if (m_modalScript.empty()) {
+        m_unexpected.push_back("modal dialog: " + name);
+        return wxID_CANCEL;
+    }
+    ModalStep step = m_modalScript.front();
+    m_modalScript.pop_front();
+    if (!step.name.empty() && step.name != name)
+        m_unexpected.push_back(wxString::Format("modal dialog %s where %s was expected", name, step.name));
+    return step.code;
+}
+
+void ScriptedUserInterface::BeginWait() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_waitDepth;
+}
+
+void ScriptedUserInterface::EndWait() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_waitDepth > 0)
+        --m_waitDepth;
+    else
+        m_unexpected.push_back("wait cursor ended more often than begun");
+}
+
+void ScriptedUserInterface::SetStatusText(const wxString& text, int) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_statusTexts.push_back(text);
+}
+
+bool ScriptedUserInterface::Yield() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_yields;
+    return m_cancelAfterYields == 0 || m_yields < m_cancelAfterYields;
+}
+
+ScriptedUserInterfaceScope::ScriptedUserInterfaceScope() {
+    auto script = std::make_unique<ScriptedUserInterface>();
+    m_script = script.get();
+    m_previous = Install(std::move(script));
+}
+
+ScriptedUserInterfaceScope::~ScriptedUserInterfaceScope() {
+    Install(std::move(m_previous));
+}
+
+}  // namespace ui

@@ -1,0 +1,209 @@
+#include "platform/ui/WxUserInterface.h"
+
+#include <cstdio>
+#include <future>
+#include <memory>
+#include <wx/app.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/msgdlg.h>
+#include <wx/statusbr.h>
+#include <wx/thread.h>
+#include <wx/utils.h>
+
+namespace ui {
+namespace {
+
+bool WxRunning() {
+    return wxTheApp != nullptr && wxTheApp->IsGUI();
+}
+
+// The window a box belongs to: the application's top window while it is on screen.
+wxWindow* DialogParent() {
+    wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    return top && top->IsShown() ? top : nullptr;
+}
+
+long ButtonStyle(Buttons buttons) {
+    switch (buttons) {
+        case Buttons::Ok:
+            return wxOK;
+        case Buttons::OkCancel:
+            return wxOK | wxCANCEL;
+        case Buttons::YesNo:
+            return wxYES_NO;
+        case Buttons::YesNoCancel:
+            return wxYES_NO | wxCANCEL;
+    }
+    return wxOK;
+}
+
+long IconStyle(Icon icon) {
+    switch (icon) {
+        case Icon::None:
+            return wxICON_NONE;
+        case Icon::Information:
+            return wxICON_INFORMATION;
+        case Icon::Warning:
+            return wxICON_WARNING;
+        case Icon::Error:
+            return wxICON_ERROR;
+        case Icon::Question:
+            return wxICON_QUESTION;
+    }
+    return wxICON_NONE;
+}
+
+Answer ShowMessageBox(const wxString& text, const wxString& caption, Buttons buttons, Icon icon) {
+    wxString title = caption;
+    if (title.empty() && wxTheApp)
+        title = wxTheApp->GetAppDisplayName();
+    wxMessageDialog dialog(DialogParent(), text, title, ButtonStyle(buttons) | IconStyle(icon));
+    switch (dialog.ShowModal()) {
+        case wxID_OK:
+            return Answer::Ok;
+        case wxID_YES:
+            return Answer::Yes;
+        case wxID_NO:
+            return Answer::No;
+        default:
+            return DismissedAnswer(buttons);
+    }
+}
+
+}  // namespace
+
+wxString WithDefaultExtension(const wxString& path, const FileRequest& request) {
+    if (request.defaultExtension.empty() || wxFileName(path).HasExt())
+        return path;
+    if (!request.save && wxFileName::FileExists(path))
+        return path;
+    return path + "." + request.defaultExtension;
+}
+
+Answer DismissedAnswer(Buttons buttons) {
+    switch (buttons) {
+        case Buttons::Ok:
+            return Answer::Ok;
+        case Buttons::YesNo:
+            return Answer::No;
+        default:
+            return Answer::Cancel;
+    }
+}
+
+Answer WxUserInterface::MessageBox(const wxString& text, const wxString& caption, Buttons buttons,
+                                   Icon icon) {
+    if (!WxRunning()) {
+        // Nobody can be asked before wx has started; the text must still reach someone.
+        std::fprintf(stderr, "%s\n", static_cast<const char*>(text.utf8_str()));
+        return DismissedAnswer(buttons);
+    }
+    if (wxThread::IsMain())
+        return ShowMessageBox(text, caption, buttons, icon);
+    // GTK may only be touched by the user-interface thread. That thread sits in a progress dialog's event
+    // loop while a worker runs, so the posted call is served there and the worker blocks until it is.
+    auto answer = std::make_shared<std::promise<Answer>>();
+    std::future<Answer> result = answer->get_future();
+    wxTheApp->CallAfter([answer, text, caption, buttons, icon] {
+        answer->set_value(ShowMessageBox(text, caption, buttons, icon));
+    });
+    return result.get();
+}
+
+FileAnswer WxUserInterface::ChooseFile(const FileRequest& request) {
+    FileAnswer answer;
+    if (!WxRunning() || !wxThread::IsMain())
+        return answer;
+    long style = request.save ? wxFD_SAVE : wxFD_OPEN;
+    if (request.save && request.overwritePrompt)
+        style |= wxFD_OVERWRITE_PROMPT;
+    if (!request.save && request.mustExist)
+        style |= wxFD_FILE_MUST_EXIST;
+    if (!request.save && request.multiple)
+        style |= wxFD_MULTIPLE;
+    const wxString wildcard =
+        request.wildcard.empty() ? wxString(wxFileSelectorDefaultWildcardStr) : request.wildcard;
+    wxString folder = request.folder;
+    wxString name = request.fileName;
+    int filterIndex = request.filterIndex;
+    for (;;) {
+        wxFileDialog dialog(DialogParent(), request.title, folder, name, wildcard, style);
+        dialog.SetFilterIndex(filterIndex);
+        if (dialog.ShowModal() != wxID_OK)
+            return answer;
+        wxArrayString chosen;
+        if (style & wxFD_MULTIPLE)
+            dialog.GetPaths(chosen);
+        else
+            chosen.Add(dialog.GetPath());
+        bool appendedOverExisting = false;
+        answer.paths.clear();
+        for (const wxString& typed : chosen) {
+            const wxString path = WithDefaultExtension(typed, request);
+            if (request.save && path != typed && wxFileName::FileExists(path))
+                appendedOverExisting = true;
+            answer.paths.push_back(path);
+        }
+        // The chooser asked about the name as typed; the name with the extension added may hit another file.
+        if (appendedOverExisting && request.overwritePrompt) {
+            const wxString question =
+                wxString::Format(L"%s finns redan.\nVill du ersätta den?", answer.paths[0]);
+            if (ShowMessageBox(question, request.title, Buttons::YesNo, Icon::Warning) != Answer::Yes) {
+                wxFileName again(answer.paths[0]);
+                folder = again.GetPath();
+                name = again.GetFullName();
+                filterIndex = dialog.GetFilterIndex();
+                continue;
+            }
+        }
+        answer.ok = !answer.paths.empty();
+        answer.path = answer.ok ? answer.paths[0] : wxString();
+        answer.filterIndex = dialog.GetFilterIndex();
+        return answer;
+    }
+}
+
+int WxUserInterface::RunModal(wxDialog& dialog, const wxString&) {
+    return dialog.ShowModal();
+}
+
+void WxUserInterface::BeginWait() {
+    if (!WxRunning() || !wxThread::IsMain())
+        return;
+    ++m_waitDepth;
+    wxBeginBusyCursor();
+}
+
+void WxUserInterface::EndWait() {
+    if (!WxRunning() || !wxThread::IsMain() || m_waitDepth == 0)
+        return;
+    --m_waitDepth;
+    wxEndBusyCursor();
+}
+
+void WxUserInterface::SetStatusText(const wxString& text, int pane) {
+    if (!WxRunning())
+        return;
+    auto show = [text, pane] {
+        auto* frame = dynamic_cast<wxFrame*>(wxTheApp->GetTopWindow());
+        wxStatusBar* bar = frame ? frame->GetStatusBar() : nullptr;
+        if (bar && pane >= 0 && pane < bar->GetFieldsCount())
+            bar->SetStatusText(text, pane);
+    };
+    if (wxThread::IsMain())
+        show();
+    else
+        wxTheApp->CallAfter(show);
+}
+
+bool WxUserInterface::Yield() {
+    // onlyIfNeeded: a long job that yields from inside an event handler already being yielded to must not
+    // recurse into the event loop.
+    if (WxRunning() && wxThread::IsMain())
+        wxTheApp->Yield(true);
+    return true;
+}
+
+}  // namespace ui

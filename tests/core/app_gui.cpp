@@ -1,0 +1,253 @@
+// The application's start and stop with a real main window.
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <wx/app.h>
+#include <wx/cmndata.h>
+#include <wx/docview.h>
+
+#include "core/MainFrame.h"
+#include "core/PelloraniaApp.h"
+#include "core/TemplateDatabase.h"
+#include "core/XmlSettings.h"
+#include "database/ListDoc.h"
+#include "database/ListForm.h"
+#include "person/PersonDoc.h"
+#include "person/PersonView.h"
+#include "platform/Paths.h"
+#include "platform/Profile.h"
+#include "platform/StringTable.h"
+#include "platform/ui/ScriptedUserInterface.h"
+#include "tests/common/TestSupport.h"
+#include "tree/PelloraniaDoc.h"
+#include "tree/PelloraniaView.h"
+
+namespace {
+
+void ProcessPending() {
+    wxTheApp->ProcessPendingEvents();
+    wxTheApp->ProcessIdle();  // deletes windows whose Destroy() waited for idle time
+}
+
+void UseDocumentClasses(CPelloraniaApp& app) {
+    app.m_documentClasses = {wxCLASSINFO(CListDoc),       wxCLASSINFO(CListForm),
+                             wxCLASSINFO(CPelloraniaDoc), wxCLASSINFO(CPelloraniaView),
+                             wxCLASSINFO(CPersonDoc),     wxCLASSINFO(CPersonView)};
+}
+
+wxArrayString Args(std::initializer_list<const char*> list) {
+    wxArrayString args;
+    for (const char* a : list)
+        args.Add(wxString::FromUTF8(a));
+    return args;
+}
+
+wxString SettingsPath() {
+    return pf::UserDataFolder() + "/settings.xml";
+}
+
+// Writes settings a previous run would have left.
+void PrepareSettings(std::initializer_list<std::pair<const char*, wxString>> defaults) {
+    XmlSettings settings(SettingsPath());
+    for (const auto& [key, value] : defaults)
+        settings.SetString("default", key, value);
+}
+
+wxString StoredSetting(const wxString& section, const wxString& key) {
+    XmlSettings settings(SettingsPath());
+    return settings.GetString(section, key);
+}
+
+// A whole run: start with the arguments, then close the main window the way a person does.
+struct AppRun {
+    explicit AppRun(const wxArrayString& args) {
+        UseDocumentClasses(app);
+        started = app.InitInstance(args);
+        shown = app.m_pMainFrame && app.m_pMainFrame->IsShown();
+        if (app.m_pDocManager)
+            documents = app.m_pDocManager->GetDocumentsVector().size();
+        startDatabase = app.m_pSettings ? app.m_pSettings->GetString("default", "pathname") : wxString();
+    }
+    void Stop() {
+        if (started && app.m_pMainFrame)
+            app.m_pMainFrame->Close(true);
+        ProcessPending();
+        app.ExitInstance();
+        ProcessPending();
+    }
+    CPelloraniaApp app;
+    bool started = false, shown = false;
+    size_t documents = 0;
+    wxString startDatabase;
+};
+
+TEST(AppStartup, MainWindowOpensAndClosesCleanly) {
+    testing_support::TempHome home;
+    testing_support::EnsureWxStarted();
+    {
+        CPelloraniaApp app;
+        ASSERT_TRUE(app.InitInstance(wxArrayString()));
+        ASSERT_NE(app.m_pMainFrame, nullptr);
+        CMainFrame* frame = app.m_pMainFrame;
+        EXPECT_TRUE(frame->IsShown());
+        // The frame's title is the main resource's string ("Morvane 2004" stands where the program's name
+        // goes); the application's own name is what boxes without a caption show.
+        EXPECT_TRUE(frame->GetTitle().Contains(pf::LoadResourceString(124)));
+        EXPECT_EQ(pf::LoadResourceString(57344), "Pellorania");
+        EXPECT_EQ(wxDocManager::GetDocumentManager(), app.m_pDocManager);
+        ASSERT_NE(frame->GetStatusBar(), nullptr);
+        EXPECT_TRUE(frame->IsComplete());  // the menu resource was found in the data folder
+        ASSERT_NE(frame->GetMenuBar(), nullptr);
+
+        frame->Destroy();
+        ProcessPending();
+        EXPECT_EQ(app.m_pMainFrame, nullptr);  // the frame let go of itself
+        EXPECT_EQ(app.ExitInstance(), 0);
+        EXPECT_EQ(wxDocManager::GetDocumentManager(), nullptr);
+    }
+    EXPECT_FALSE(HasApp());
+}
+
+TEST(AppStartup, ShutdownClosesAWindowStartUpLeftBehind) {
+    testing_support::TempHome home;
+    testing_support::EnsureWxStarted();
+    CPelloraniaApp app;
+    ASSERT_TRUE(app.InitInstance(wxArrayString()));
+    // Still open, or already waiting for idle-time deletion: either way shutdown must not leave it
+    // pointing at the deleted document manager.
+    app.m_pMainFrame->Destroy();
+    app.ExitInstance();
+    EXPECT_EQ(app.m_pMainFrame, nullptr);
+    ProcessPending();
+}
+
+TEST(AppStartup, ARunWritesTheProfileAndAValidSettingsFile) {
+    testing_support::TempHome home;
+    testing_support::EnsureWxStarted();
+    ui::ScriptedUserInterfaceScope script;
+    pf::ResetProfile();
+    {
+        AppRun run(wxArrayString{});
+        ASSERT_TRUE(run.started);
+        EXPECT_TRUE(run.shown);
+        ASSERT_NE(run.app.m_pDatabaseTemplate, nullptr);
+        ASSERT_NE(run.app.m_pTreeTemplate, nullptr);
+        ASSERT_NE(run.app.m_pPersonTemplate, nullptr);
+        EXPECT_EQ(run.app.m_pDatabaseTemplate->GetDefaultExtension(), "plb");
+        EXPECT_EQ(run.app.m_pTreeTemplate->GetFileFilter(), "*.vem");
+        EXPECT_FALSE(run.app.m_pPersonTemplate->IsVisible());
+        EXPECT_EQ(run.app.m_strProvider, "SQLite3;Mode=Share Deny None;Jet OLEDB:Engine Type=5;");
+        EXPECT_EQ(run.app.m_strDialogFont, "Arial");
+        ASSERT_NE(run.app.GetDialogFont(), nullptr);
+        EXPECT_EQ(run.app.m_bLogging, 0);
+        run.Stop();
+    }
+    pf::ResetProfile();
+    const wxString section = "Application Parameters";
+    EXPECT_EQ(pf::GetProfileString(section, "Access Provider"),
+              "SQLite3;Mode=Share Deny None;Jet OLEDB:Engine Type=5;");
+    EXPECT_EQ(pf::GetProfileString(section, "Version Number"), PELLORAN_VERSION_TEXT);
+    EXPECT_EQ(pf::GetProfileString(section, "Application Language"), "SE");
+    EXPECT_EQ(pf::GetProfileInt(section, "Ancestor Generations", 0), 4);
+
+    ASSERT_TRUE(wxFileExists(SettingsPath()));
+    const std::string lint = "xmllint --noout '" + SettingsPath().utf8_string() + "'";
+    EXPECT_EQ(std::system(lint.c_str()), 0);
+    XmlSettings settings(SettingsPath());
+    EXPECT_GT(settings.GetInt("sizes", "mainw", 0), 0);  // stored when the window closed
+    EXPECT_TRUE(settings.GetString("properties", "MDAC.Version").StartsWith("SQLite "));
+    EXPECT_FALSE(settings.GetString("properties", "MFC.Path").empty());
+    EXPECT_FALSE(settings.GetString("properties", "StartTime").empty());
+    EXPECT_EQ(settings.GetString("properties", "DialogFont"), "Arial");
+    EXPECT_TRUE(settings.GetString("reportformat", "transformation").EndsWith("/Utskrift_med_ram.SE.xsl"));
+    EXPECT_EQ(settings.GetStyleCount(false), 3);
+}
+
+TEST(AppStartup, StartStopEndsWithoutAWindowButItsLowerCaseStartsNormally) {
+    testing_support::TempHome home;
+    testing_support::EnsureWxStarted();
+    ui::ScriptedUserInterfaceScope script;
+    {
+        AppRun run(Args({"-STARTSTOP"}));
+        EXPECT_FALSE(run.started);
+        EXPECT_FALSE(run.shown);
+        run.Stop();
+    }
+    pf::ResetProfile();
+    EXPECT_FALSE(pf::GetProfileString("Application Parameters", "Access Provider").empty());
+    EXPECT_FALSE(StoredSetting("properties", "StartTime").empty());
+
+    AppRun lower(Args({"-startstop"}));
+    EXPECT_TRUE(lower.started);
+    EXPECT_TRUE(lower.shown);
+    lower.Stop();
+}
+
+TEST(AppStartup, TheStartUpDatabaseOpensUnlessTheDesktopOpenedTheProgram) {
+    testing_support::TempHome home;
+    testing_support::EnsureWxStarted();
+    ui::ScriptedUserInterfaceScope script;
+    const wxString database = home.File("Släkt.plb");
+    ASSERT_TRUE(
+        ExpandTemplateDatabase(wxString::FromUTF8(PELLORAN_BUILD_DATA_DIR) + "/pelloran.new", database));
+    PrepareSettings({{"pathname", database}});
+
+    AppRun dde(Args({"-dde"}));
+    EXPECT_TRUE(dde.shown);
+    EXPECT_EQ(dde.documents, 0u);
+    EXPECT_EQ(dde.startDatabase, database);
+    dde.Stop();
+
+    AppRun normal(wxArrayString{});
+    EXPECT_TRUE(normal.shown);
+    EXPECT_EQ(normal.documents, 1u);
+    EXPECT_EQ(normal.startDatabase, database);
+    EXPECT_NE(normal.app.FindOpenDatabaseDoc(home.Path() + "/./Släkt.plb"), nullptr);
+    EXPECT_EQ(normal.app.FindOpenDatabaseDoc(home.File("släkt.plb")), nullptr);  // another file here
+    normal.Stop();
+}
+
+TEST(AppStartup, AFileNamedOnTheCommandLineOpensByItsKind) {
+    testing_support::TempHome home;
+    testing_support::EnsureWxStarted();
+    ui::ScriptedUserInterfaceScope script;
+    const wxString database = home.File("Annan.plb");
+    ASSERT_TRUE(
+        ExpandTemplateDatabase(wxString::FromUTF8(PELLORAN_BUILD_DATA_DIR) + "/pelloran.new", database));
+
+    AppRun run(Args({"-dde", database.utf8_string().c_str()}));
+    EXPECT_TRUE(run.shown);
+    ASSERT_EQ(run.documents, 1u);
+    auto* doc = run.app.m_pDocManager->GetDocumentsVector()[0];
+    EXPECT_NE(wxDynamicCast(doc, CListDoc), nullptr);
+    run.Stop();
+}
+
+TEST(AppStartup, AStartUpDatabaseThatIsGoneIsForgotten) {
+    testing_support::TempHome home;
+    testing_support::EnsureWxStarted();
+    ui::ScriptedUserInterfaceScope script;
+    PrepareSettings({{"pathname", home.File("borta.plb")}});
+    {
+        AppRun run(wxArrayString{});
+        EXPECT_TRUE(run.shown);
+        EXPECT_EQ(run.documents, 0u);
+        EXPECT_EQ(run.startDatabase, "");
+        run.Stop();
+    }
+    EXPECT_EQ(StoredSetting("default", "pathname"), "");
+}
+
+TEST(AppStartup, PageGeometryFollowsThePrinterPaper) {
+    testing_support::EnsureWxStarted();
+    CPelloraniaApp app;
+    wxPrintData printer;
+    printer.SetPaperId(wxPAPER_A4);
+    printer.SetOrientation(wxPORTRAIT);
+    app.SetupPageGeometry(&printer);
+    EXPECT_EQ(app.m_sizePrintable, wxSize(2100 - 400, 2970 - 500));
+    EXPECT_EQ(app.m_nOrientation, 1);
+    EXPECT_EQ(app.PrintOrientation(2), 2);
+    EXPECT_EQ(app.PrintOrientation(0), 2);
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include "core/DateText.h"
+#include "core/PelloraniaApp.h"
+
+namespace {
+
+TEST(DateText, FormatsStoredDatesInEveryFormat) {
+    const struct {
+        const char* stored;
+        int format;
+        const char* shown;
+    } cases[] = {
+        {"19000231", 0, "31.02.1900"},
+        {"19000231", 1, "1900-02-31"},
+        {"19000231", 2, "31/02/1900"},
+        {"19000231", 3, "02/31/1900"},
+        {"19000231", 4, "1900"},
+        {"190006", 0, "06.1900"},
+        {"190006", 1, "1900-06"},
+        {"190006", 2, "06/1900"},
+        {"190006", 3, "06/1900"},
+        {"00990605", 0, "05.06.0099"},
+        {"1900", 1, "1900"},
+        {"19", 0, "19"},
+        {"19001", 0, ""},
+        {"1900123", 2, ""},
+        {"190012310", 1, ""},
+        {"", 0, ""},
+        {"19001", 4, "1900"},
+        {"abc", 7, "abc"},
+        {"19000231", -2, "19000231"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatDateText(c.stored, c.format), c.shown) << c.stored << " in format " << c.format;
+}
+
+TEST(DateText, FormatFollowsTheApplicationSetting) {
+    CPelloraniaApp app;
+    app.m_nDateFormat = 3;
+    EXPECT_EQ(FormatDateText("19000231"), "02/31/1900");
+}
+
+struct ParseCase {
+    int setting;
+    int code;
+    const char* from;
+    const char* to;
+    bool ok;
+    const char* storedFrom;  // when ok
+    const char* storedTo;
+};
+
+TEST(DateText, ParsesTypedDates) {
+    const ParseCase cases[] = {
+        {0, 0, "5.6.1900", "", true, "19000605", ""},
+        {0, 0, "6/1900", "", true, "190006", ""},
+        {0, 0, "1900", "", true, "1900", ""},
+        {0, 0, "0.6.1900", "", true, "19000600", ""},
+        {0, 0, "5.0.1900", "", false, "", ""},
+        {0, 0, "5.6.99", "", false, "", ""},
+        {0, 0, "5.6.0099", "", true, "00990605", ""},
+        {0, 0, "32.6.1900", "", false, "", ""},
+        {0, 0, "5.13.1900", "", false, "", ""},
+        {0, 0, "x.6.1900", "", false, "", ""},
+        {0, 0, " 5.6.1900", "", true, "19000605", ""},
+        {0, 0, "5.6.10000", "", false, "", ""},
+        {0, 0, "-5", "", false, "", ""},
+        {0, 0, "5.6.-1900", "", false, "", ""},
+        {0, 0, ".6.1900", "", false, "", ""},
+        {2, 0, "5/6/1900", "", true, "19000605", ""},
+        {2, 0, "5.6.1900", "", true, "19000605", ""},
+        {1, 0, "1900-06-05", "", true, "19000605", ""},
+        {1, 0, "1900-00-05", "", true, "19000005", ""},
+        {1, 0, "1900-06", "", true, "190006", ""},
+        {3, 0, "06/05/1900", "", true, "19000605", ""},
+        {3, 0, "5.6.1900", "", false, "", ""},
+        {4, 0, "1900", "", false, "", ""},
+        {4, 0, "", "", true, "", ""},
+        // Only the range codes keep the second date.
+        {0, 4, "5.6.1900", "1910", true, "19000605", ""},
+        {0, 8, "5.6.1900", "1910", true, "19000605", "1910"},
+        {0, 6, "1900", "1.2.1910", true, "1900", "19100201"},
+        {0, 8, "", "1910", false, "", ""},
+        {0, 0, "", "1910", true, "", ""},
+        {0, 8, "1900", "5.6.99", false, "", ""},
+    };
+    CPelloraniaApp app;
+    for (const ParseCase& c : cases) {
+        app.m_nDateFormat = c.setting;
+        int code = c.code;
+        wxString from = c.from, to = c.to;
+        const bool ok = ParseDateRange(code, from, to);
+        EXPECT_EQ(ok, c.ok) << c.from << " / " << c.to << " with setting " << c.setting;
+        if (ok && c.ok) {
+            EXPECT_EQ(from, c.storedFrom) << c.from;
+            EXPECT_EQ(to, c.storedTo) << c.to;
+        }
+    }
+}
+
+TEST(DateText, QualifierWordsAndCodes) {
+    const char* words[] = {"", "ABT", "CAL", "EST", "BEF", "AFT", "FROM", "TO", "BET"};
+    for (int code = 1; code <= 8; ++code) {
+        EXPECT_EQ(GetDateModifierKeyword(code), words[code]);
+        EXPECT_EQ(GetDateModifierCode(words[code]), code);
+        EXPECT_EQ(GetDateModifierCode(wxString(words[code]).Lower()), code);
+    }
+    EXPECT_EQ(GetDateModifierCode("ABOUT"), 0);
+    EXPECT_EQ(GetDateModifierCode(""), 0);
+    EXPECT_EQ(GetDateModifierKeyword(0), "");
+    EXPECT_EQ(GetDateModifierKeyword(9), "");
+    EXPECT_EQ(GetDateModifierSecondKeyword(6), "TO");
+    EXPECT_EQ(GetDateModifierSecondKeyword(8), "AND");
+    EXPECT_EQ(GetDateModifierSecondKeyword(7), "");
+    EXPECT_EQ(GetDateModifierJoinWord(1), "");
+}
+
+}  // namespace

@@ -1,0 +1,363 @@
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/PelloraniaApp.h"
+#include "core/ZZTextIO.h"
+#include "tests/common/TestSupport.h"
+
+namespace {
+
+void WriteBytes(const wxString& path, const std::string& bytes) {
+    std::ofstream out(path.utf8_string(), std::ios::binary);
+    out << bytes;
+}
+
+std::string ReadBytes(const wxString& path) {
+    std::ifstream in(path.utf8_string(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Reads every line the way callers do: until the reader reports the end.
+std::vector<wxString> ReadAll(ZZTextIO& io) {
+    std::vector<wxString> lines;
+    while (io.GetEofState() == 0) {
+        wxString line = io.ReadLine();
+        if (io.GetEofState() != 0 && line.empty())
+            break;
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+wxString W(const wchar_t* text) {
+    return wxString(text);
+}
+
+class TextIO : public ::testing::Test {
+protected:
+    testing_support::TempHome home;
+    CPelloraniaApp app;
+    wxString path = home.File("file.txt");
+};
+
+struct ReadCase {
+    const char* what;
+    std::string bytes;
+    int openEncoding;
+    int declared;  // SetEncodingUnlessUnicode before the first line, -1 none
+    std::vector<wxString> lines;
+    int finalEncoding;
+};
+
+TEST_F(TextIO, ReadsEveryEncoding) {
+    const std::string ascii300k(300 * 1024, 'x');
+    const ReadCase cases[] = {
+        {"UTF-16LE mark",
+         std::string("\xFF\xFE"
+                     "a\0\r\0\n\0\r\0\n\0b\0",
+                     14),
+         0,
+         -1,
+         {"a", "b"},
+         6},
+        {"UTF-16LE mark wins over a declared set",
+         std::string("\xFF\xFE"
+                     "a\0",
+                     4),
+         7,
+         2,
+         {"a"},
+         6},
+        {"UTF-16BE mark", std::string("\xFE\xFF\0a\0\n\0b", 8), 0, -1, {"a", "b"}, 5},
+        {"GEDCOM level digit in UTF-16LE",
+         std::string("0\0 \0H\0E\0A\0D\0\r\0\n\0", 16),
+         7,
+         -1,
+         {"0 HEAD"},
+         6},
+        {"GEDCOM level digit in UTF-16BE",
+         std::string("\0"
+                     "0\0 \0H",
+                     6),
+         7,
+         -1,
+         {"0 H"},
+         5},
+        {"UTF-16 surrogate pair", std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6), 0, -1, {W(L"\U0001F600")}, 6},
+        {"UTF-8 mark",
+         "\xEF\xBB\xBF\xC3\xA5"
+         "a\n",
+         0,
+         -1,
+         {W(L"\u00E5a")},
+         4},
+        {"UTF-8 mark is not overridden", "\xEF\xBB\xBF\xC3\xA4\n", 7, 2, {W(L"\u00E4")}, 4},
+        {"euro sign", "\xEF\xBB\xBF\xE2\x82\xAC", 0, -1, {W(L"\u20AC")}, 4},
+        {"four-byte sequence does not end the line",
+         "\xEF\xBB\xBFx\xF0\x9F\x98\x80y",
+         0,
+         -1,
+         {W(L"x\U0001F600y")},
+         4},
+        {"surrogates written one by one",
+         "\xEF\xBB\xBF\xED\xA0\xBD\xED\xB8\x80",
+         0,
+         -1,
+         {W(L"\U0001F600")},
+         4},
+        {"stray and unfinished sequences",
+         "\xEF\xBB\xBF"
+         "a\x80"
+         "b\xC3"
+         "c\xFF"
+         "d",
+         0,
+         -1,
+         {"abcd"},
+         4},
+        {"undeclared UTF-8",
+         "\xC3\x85sa\n\xC3\x84ngelholm\n\xC3\x96rebro\n",
+         0,
+         -1,
+         {W(L"\u00C5sa"), W(L"\u00C4ngelholm"), W(L"\u00D6rebro")},
+         4},
+        {"undeclared windows-1252",
+         "G\xF6teborg\n\x85 \x96\x81\n",
+         0,
+         -1,
+         {W(L"G\u00F6teborg"), W(L"\u2026 \u2013\u0081")},
+         1},
+        {"undeclared plain ASCII stays undecided", "abc\n", 0, -1, {"abc"}, 0},
+        {"line ends in byte files", "a\r\n\r\nb\rc\n\n", 0, -1, {"a", "", "bc", ""}, 0},
+        {"ANSEL marks",
+         "\xE8"
+         "a\xE8x\xE5"
+         "a\xE2",
+         0,
+         2,
+         {W(L"\u00E4?x\u0101?")},
+         2},
+        {"ANSEL letters our writer encodes",
+         "\xE3I\xE3i\xE4N\xE4n\xE8I\xE8i\xE8y\xA5\xCF\xBA\xB4",
+         0,
+         2,
+         {W(L"\u00CE\u00EE\u00D1\u00F1\u00CF\u00EF\u00FF\u00C6\u00DF\u00F0\u00FE")},
+         2},
+        {"ANSEL caron and stroke", "\xE9S\xE9z\xA1\xB1", 0, 2, {W(L"\u0160\u017E\u0141\u0142")}, 2},
+        {"IBMPC is code page 437",
+         "\x86\x84\x94\x8F\x8E\x99",
+         0,
+         3,
+         {W(L"\u00E5\u00E4\u00F6\u00C5\u00C4\u00D6")},
+         3},
+        {"ASCII block, then a windows-1252 line",
+         ascii300k + "\nM\xE4lar\x85\nr\xC3\xA4\n",
+         0,
+         -1,
+         {ascii300k, W(L"M\u00E4lar\u2026"), W(L"r\u00C3\u00A4")},
+         1},
+        {"ASCII block, then a UTF-8 line",
+         ascii300k + "\nM\xC3\xA4lar\n",
+         0,
+         -1,
+         {ascii300k, W(L"M\u00E4lar")},
+         4},
+    };
+    for (const ReadCase& c : cases) {
+        WriteBytes(path, c.bytes);
+        ZZTextIO io;
+        ASSERT_TRUE(io.Open(path, c.openEncoding)) << c.what;
+        if (c.declared >= 0)
+            io.SetEncodingUnlessUnicode(c.declared);
+        EXPECT_EQ(ReadAll(io), c.lines) << c.what;
+        EXPECT_EQ(io.GetEncoding(), c.finalEncoding) << c.what;
+    }
+}
+
+TEST_F(TextIO, ReportsTheEndAsCallersExpectIt) {
+    ZZTextIO io;
+    EXPECT_FALSE(io.Open(home.File("missing.txt")));
+    EXPECT_EQ(io.ReadLine(), "");
+    EXPECT_EQ(io.GetEofState(), 1);
+
+    // A last line without line end: the end is already reported with it.
+    WriteBytes(path, "a\nb");
+    ASSERT_TRUE(io.Open(path));
+    EXPECT_EQ(io.ReadLine(), "a");
+    EXPECT_EQ(io.GetEofState(), 0);
+    EXPECT_EQ(io.ReadLine(), "b");
+    EXPECT_EQ(io.CheckEof(), 1);
+
+    // With a line end, only the next read finds the end.
+    WriteBytes(path, "a\nb\n");
+    ASSERT_TRUE(io.Open(path));
+    io.ReadLine();
+    EXPECT_EQ(io.ReadLine(), "b");
+    EXPECT_EQ(io.GetEofState(), 0);
+    EXPECT_EQ(io.ReadLine(), "");
+    EXPECT_EQ(io.GetEofState(), 1);
+    EXPECT_EQ(io.GetFileLength(), 4);
+}
+
+TEST_F(TextIO, LongLinesComeBackWholeUpToTheCap) {
+    const std::string line1500(1500, 'k');
+    WriteBytes(path, line1500 + "\nnext\n");
+    ZZTextIO io;
+    ASSERT_TRUE(io.Open(path));
+    EXPECT_EQ(io.ReadLine(), line1500);
+    EXPECT_FALSE(io.WasLineCut());
+    EXPECT_EQ(io.ReadLine(), "next");
+
+    // Past the cap a line is cut, never inside a character, and the cut is reported.
+    const std::string head(ZZTextIO::kMaxLineBytes - 1, 'a');
+    WriteBytes(path, "\xEF\xBB\xBF" + head + "\xC3\xA4" + "bbb\nz\n");
+    ASSERT_TRUE(io.Open(path));
+    EXPECT_EQ(io.ReadLine(), head);
+    EXPECT_TRUE(io.WasLineCut());
+    EXPECT_EQ(io.ReadLine(), W(L"\u00E4bbb"));
+    EXPECT_FALSE(io.WasLineCut());
+    EXPECT_EQ(io.ReadLine(), "z");
+
+    // The same in UTF-16: a surrogate pair is not split.
+    std::string utf16 = "\xFF\xFE";
+    for (size_t i = 0; i < ZZTextIO::kMaxLineBytes / 2 - 1; ++i)
+        utf16 += std::string("a\0", 2);
+    utf16 += std::string("\x3D\xD8\x00\xDE\n\0", 6);
+    WriteBytes(path, utf16);
+    ASSERT_TRUE(io.Open(path));
+    EXPECT_EQ(io.ReadLine().length(), ZZTextIO::kMaxLineBytes / 2 - 1);
+    EXPECT_TRUE(io.WasLineCut());
+    EXPECT_EQ(io.ReadLine(), W(L"\U0001F600"));
+}
+
+TEST_F(TextIO, WritesEachEncodingWithItsMarkAndLineEnds) {
+    const struct {
+        int setting;
+        wxString line;
+        std::string bytes;
+        int unconverted;
+    } cases[] = {
+        {3, W(L"\u00E4"), std::string("\xFF\xFE\xE4\x00\x0D\x00\x0A\x00", 8), 0},
+        {3, W(L"\U0001F600"), std::string("\xFF\xFE\x3D\xD8\x00\xDE\x0D\x00\x0A\x00", 10), 0},
+        {2, W(L"\u00E4\U0001F600"), "\xEF\xBB\xBF\xC3\xA4\xF0\x9F\x98\x80\n", 0},
+        {0, W(L"\u00E5\u20AC\u0142a\nb\u0081"), "\xE5\x80?a\r\nb\x81\r\n", 1},
+        {1,
+         W(L"\u00EA"
+           "A\u00B5"),
+         "\xEA"
+         "A\xB5\r\n",
+         0},
+    };
+    for (const auto& c : cases) {
+        ZZTextIO out;
+        ASSERT_TRUE(out.OpenWrite(path, c.setting));
+        EXPECT_EQ(out.GetEncodingSetting(), c.setting);
+        out.WriteLine(c.line);
+        EXPECT_EQ(out.GetUnconvertedCount(), c.unconverted);
+        EXPECT_TRUE(out.Close());
+        EXPECT_EQ(ReadBytes(path), c.bytes) << c.setting;
+    }
+}
+
+TEST_F(TextIO, WrittenFilesReadBackUnchanged) {
+    const std::vector<wxString> lines = {W(L"Åsa Öberg, född i Borgå"), W(L"\U0001F600 Š"), "", "slut"};
+    for (int setting : {2, 3}) {
+        ZZTextIO out;
+        ASSERT_TRUE(out.OpenWrite(path, setting));
+        for (const wxString& l : lines)
+            out.WriteLine(l);
+        ASSERT_TRUE(out.Close());
+        ZZTextIO in;
+        ASSERT_TRUE(in.Open(path));
+        std::vector<wxString> expected = lines;
+        if (setting == 3)
+            expected.erase(expected.begin() + 2);  // UTF-16 readers skip empty lines
+        EXPECT_EQ(ReadAll(in), expected) << setting;
+    }
+
+    // A file of the ANSEL setting holds the ANSEL bytes the GEDCOM writer hands over as characters.
+    ZZTextIO out;
+    ASSERT_TRUE(out.OpenWrite(path, 1));
+    out.WriteLine(
+        W(L"1 NAME \u00EA"
+          L"Asa /\u00E8Oberg/ \u00E4n\u00E4N \u00CF"));
+    ASSERT_TRUE(out.Close());
+    ZZTextIO in;
+    ASSERT_TRUE(in.Open(path, ZZTextIO::kGedcomProbe));
+    in.SetEncodingUnlessUnicode(ZZTextIO::kAnsel);
+    EXPECT_EQ(in.ReadLine(), W(L"1 NAME \u00C5sa /\u00D6berg/ \u00F1\u00D1 \u00DF"));
+}
+
+TEST_F(TextIO, DecodesEveryLetterOurGedcomWriterEncodesInAnsel) {
+    const struct {
+        char mark;
+        const char* bases;
+        const wchar_t* letters;
+    } marks[] = {
+        {'\xE1', "AEIOUaeiou", L"ÀÈÌÒÙàèìòù"},
+        {'\xE2', "AEIOUYaeiouy", L"ÁÉÍÓÚÝáéíóúý"},
+        {'\xE3', "AEIOUaeiou", L"ÂÊÎÔÛâêîôû"},
+        {'\xE4', "ANOano", L"ÃÑÕãñõ"},
+        {'\xE8', "AEIOUaeiouy", L"ÄËÏÖÜäëïöüÿ"},
+        {'\xEA', "Aa", L"Åå"},
+        {'\xF0', "Cc", L"Çç"},
+    };
+    std::string bytes;
+    std::wstring expected;
+    for (const auto& m : marks) {
+        for (const char* b = m.bases; *b; ++b)
+            bytes += std::string(1, m.mark) + *b;
+        expected += m.letters;
+    }
+    bytes += "\xA5\xA3\xA2\xA4\xCF\xB5\xBA\xB2\xB4";
+    expected += L"ÆÐØÞßæðøþ";
+    WriteBytes(path, bytes);
+    ZZTextIO io;
+    ASSERT_TRUE(io.Open(path));
+    io.SetEncodingUnlessUnicode(ZZTextIO::kAnsel);
+    EXPECT_EQ(io.ReadLine(), wxString(expected));
+}
+
+TEST_F(TextIO, AnOldFileStaysUntilTheNewOneIsComplete) {
+    WriteBytes(path, "old\n");
+    {
+        ZZTextIO out;
+        ASSERT_TRUE(out.OpenWrite(path, 2));
+        out.WriteLine("new");
+        EXPECT_EQ(ReadBytes(path), "old\n");
+        out.Discard();
+    }
+    EXPECT_EQ(ReadBytes(path), "old\n");
+    {
+        ZZTextIO out;
+        ASSERT_TRUE(out.OpenWrite(path, 2));
+        out.WriteLine("new");
+    }  // the destructor completes the file
+    EXPECT_EQ(ReadBytes(path), "\xEF\xBB\xBFnew\n");
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(home.Path().utf8_string()))
+        files += entry.is_regular_file();
+    EXPECT_EQ(files, 1u);
+
+    ZZTextIO out;
+    EXPECT_FALSE(out.OpenWrite(home.File("no/such/folder/x.txt"), 0));
+    EXPECT_FALSE(out.GetErrorText().empty());
+}
+
+TEST_F(TextIO, ResetTakesTheApplicationSetting) {
+    app.m_nTextCharset = 3;
+    ZZTextIO out;
+    ASSERT_TRUE(out.OpenWriteDefault(path));
+    out.WriteLine("x");
+    out.Close();
+    EXPECT_EQ(ReadBytes(path), std::string("\xFF\xFEx\0\r\0\n\0", 8));
+    out.SetEncodingSetting(9);
+    EXPECT_EQ(out.GetEncodingSetting(), 3);
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+// The owner dialog as a window: its resource has the numbered fields, shows the owner row, and its fields
+// take no text longer than their columns allow.
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <wx/textctrl.h>
+
+#include "core/PelloraniaApp.h"
+#include "core/TemplateDatabase.h"
+#include "database/DatabaseInfo.h"
+#include "database/DatabaseInfoDialog.h"
+#include "database/ListDoc.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/ScriptedUserInterface.h"
+#include "tests/common/TestSupport.h"
+
+namespace {
+
+TEST(DatabaseInfoDialog, ShowsTheOwnerRowAndRefusesTooLongTexts) {
+    testing_support::EnsureWxStarted();
+    testing_support::TempHome home;
+    CPelloraniaApp app;
+    ui::ScriptedUserInterfaceScope script;
+    setenv("PELLORAN_DATA_DIR", PELLORAN_BUILD_DATA_DIR, 1);
+    const wxString path = home.File("owner.plb");
+    ASSERT_TRUE(ExpandTemplateDatabase(wxString::FromUTF8(PELLORAN_BUILD_DATA_DIR) + "/pelloran.new", path));
+    {
+        db::Connection c;
+        c.Open(path);
+        c.Execute("UPDATE VemoVariables SET OwnerName = 'Anna', OwnerPostalCode = '12345'");
+    }
+    CListDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+
+    CDatabaseInfo info(&doc);
+    ASSERT_TRUE(info.LoadOwnerInfo());
+    {
+        CDatabaseInfoDialog dialog(info);
+        ASSERT_TRUE(dialog.CreateFromResource());
+        EXPECT_EQ(dialog.GetTitle(), "Egenskaper");
+        for (int id : {1008, 1162, 1163, 1164, 1165, 1166, 1284})
+            EXPECT_NE(wxDynamicCast(dialog.FindWindow(id), wxTextCtrl), nullptr) << id;
+        dialog.TransferDataToWindow();
+        auto* name = wxDynamicCast(dialog.FindWindow(1008), wxTextCtrl);
+        auto* postalCode = wxDynamicCast(dialog.FindWindow(1164), wxTextCtrl);
+        EXPECT_EQ(name->GetValue(), "Anna");
+        EXPECT_EQ(postalCode->GetValue(), "12345");
+
+        // The field takes no more than its limit, also from a paste.
+        postalCode->ChangeValue(wxString('1', 21));
+        EXPECT_EQ(postalCode->GetValue(), wxString('1', 20));
+        EXPECT_EQ(doc.GetConnection()->QueryValue("SELECT OwnerPostalCode FROM VemoVariables").AsString(), "12345");
+    }
+    unsetenv("PELLORAN_DATA_DIR");
+}
+
+}  // namespace

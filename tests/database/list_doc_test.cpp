@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <wx/file.h>
+#include <wx/filename.h>
+
+#include "core/ListPerson.h"
+#include "core/PelloraniaApp.h"
+#include "core/TemplateDatabase.h"
+#include "core/XmlSettings.h"
+#include "database/DatabaseInfo.h"
+#include "database/ListDoc.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/ScriptedUserInterface.h"
+#include "tests/common/TestSupport.h"
+
+namespace {
+
+class ListDocTest : public ::testing::Test {
+protected:
+    wxString NewDatabase(const wxString& name, bool withOwner = true) {
+        const wxString path = home.File(name);
+        EXPECT_TRUE(
+            ExpandTemplateDatabase(wxString::FromUTF8(PELLORAN_BUILD_DATA_DIR) + "/pelloran.new", path));
+        if (withOwner) {
+            db::Connection c;
+            c.Open(path);
+            c.Execute("UPDATE VemoVariables SET OwnerName = 'Anna', OwnerInfo = 'Släkten Berg'");
+        }
+        return path;
+    }
+
+    testing_support::TempHome home;
+    CPelloraniaApp app;
+    ui::ScriptedUserInterfaceScope script;
+};
+
+TEST_F(ListDocTest, OpensChecksAndReadsTheOwner) {
+    const wxString path = NewDatabase(wxString::FromUTF8("Släkt.PLB"));
+    CListDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    EXPECT_TRUE(doc.m_bOpen);
+    ASSERT_NE(doc.GetConnection(), nullptr);
+    EXPECT_TRUE(doc.HasOption(1));
+    EXPECT_EQ(doc.m_strOwnerInfo, wxString::FromUTF8("Släkten Berg"));
+    EXPECT_EQ(doc.GetDatabaseTitle(), wxString::FromUTF8("Släkt"));
+    EXPECT_TRUE(script->ModalNames().empty());
+    EXPECT_TRUE(script->Messages().empty());
+    doc.OnCloseDocument();
+    EXPECT_FALSE(doc.m_bOpen);
+    EXPECT_EQ(doc.GetConnection(), nullptr);
+}
+
+TEST_F(ListDocTest, TitleDropsOnlyATrailingDatabaseExtension) {
+    const struct {
+        const char *title, *expected;
+    } cases[] = {{"Släkt.PLB", "Släkt"}, {"Släkt.plb", "Släkt"}, {"Släkt.plb.bak", "Släkt.plb.bak"},
+                 {".plb", ""},           {"plb", "plb"},         {"Släkt", "Släkt"}};
+    for (const auto& c : cases) {
+        CListDoc doc;
+        doc.SetTitle(wxString::FromUTF8(c.title));
+        EXPECT_EQ(doc.GetDatabaseTitle(), wxString::FromUTF8(c.expected)) << c.title;
+    }
+}
+
+TEST_F(ListDocTest, ReadOnlyMissingAndJetFilesAreNotOpened) {
+    const wxString readOnly = NewDatabase("readonly.plb");
+    chmod(readOnly.utf8_str(), 0444);
+    script->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8("Databasen är skrivskyddad"));
+    {
+        CListDoc doc;
+        EXPECT_FALSE(doc.OnOpenDocument(readOnly));
+        EXPECT_EQ(doc.GetConnection(), nullptr);
+    }
+    {
+        CListDoc doc;
+        EXPECT_FALSE(doc.OnOpenDocument(home.File("missing.plb")));  // silently
+    }
+    const wxString jet = home.File("old.plb");
+    {
+        wxFile f(jet, wxFile::write);
+        f.Write(std::string("\0\1\0\0Standard Jet DB\0", 20).data(), 20);
+        f.Write(std::string(2048, '\0').data(), 2048);
+    }
+    script->ExpectMessage(ui::Answer::Ok, "Jet");
+    {
+        CListDoc doc;
+        EXPECT_FALSE(doc.OnOpenDocument(jet));
+        EXPECT_EQ(doc.GetConnection(), nullptr);
+    }
+    EXPECT_EQ(script->Messages().size(), 2u);
+    EXPECT_TRUE(script->Messages()[1].text.Contains("CListDoc::OnOpenDocument") ||
+                script->Messages()[1].text.Contains("Jet"));
+    EXPECT_TRUE(script->Unexpected().empty());
+}
+
+TEST_F(ListDocTest, MissingWorkFamilyDescriptionClearsTheOption) {
+    const wxString path = NewDatabase("old-layout.plb");
+    {
+        db::Connection c;
+        c.Open(path);
+        c.Execute("ALTER TABLE WorkFamilyRelation DROP COLUMN Description");
+    }
+    CListDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    EXPECT_FALSE(doc.HasOption(1));
+}
+
+TEST_F(ListDocTest, ClosingTheStartUpDatabaseByHandForgetsIt) {
+    const wxString path = NewDatabase("start.plb");
+    const struct {
+        const char* button;
+        int closing;
+        bool kept;
+    } cases[] = {{"", 0, false}, {"Y", 0, true}, {"", 1, true}};
+    for (const auto& c : cases) {
+        XmlSettings settings(home.File("settings.xml"));
+        app.m_pSettings = &settings;
+        app.m_bClosing = c.closing;
+        settings.SetString("default", "pathname", path);
+        settings.SetString("default", "pathnamebutton", c.button);
+        CListDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(path));
+        doc.OnCloseDocument();
+        EXPECT_EQ(settings.GetString("default", "pathname"), c.kept ? path : wxString())
+            << c.button << c.closing;
+        EXPECT_EQ(settings.GetString("properties", "ProviderOutParams").AfterLast('='), path);
+        app.m_pSettings = nullptr;
+    }
+    app.m_bClosing = 0;
+}
+
+TEST_F(ListDocTest, PersonRowsAreFoundByIdOnly) {
+    CListDoc doc;
+    for (int id : {3, 1, 2000000000}) {
+        auto row = std::make_unique<CListPerson>();
+        row->UnitId = id;
+        doc.AddListPerson(std::move(row));
+    }
+    EXPECT_EQ(doc.m_nMaxUnitId, 2000000000);
+    for (int id : {0, -1, 2, 4, 1999999999, 2147483647, -2147483647 - 1})
+        EXPECT_EQ(doc.GetListPerson(id), nullptr) << id;
+    ASSERT_NE(doc.GetListPerson(2000000000), nullptr);
+    EXPECT_EQ(doc.GetListPerson(3)->UnitId, 3);
+
+    auto again = std::make_unique<CListPerson>();
+    again->UnitId = 3;
+    again->Surname = "Ny";
+    doc.AddListPerson(std::move(again));
+    EXPECT_EQ(doc.GetListPerson(3)->Surname, "Ny");
+    EXPECT_EQ(doc.m_personsInOrder.size(), 3u);
+    doc.ClearPersons();
+    EXPECT_EQ(doc.GetListPerson(3), nullptr);
+    EXPECT_TRUE(doc.m_personsInOrder.empty());
+}
+
+TEST_F(ListDocTest, EmptyOwnerRowShowsTheOwnerDialog) {
+    const wxString path = NewDatabase("empty-owner.plb", false);
+    script->ExpectModal(wxID_CANCEL, "186");
+    CListDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    EXPECT_EQ(script->ModalNames().size(), 1u);
+    EXPECT_TRUE(script->Unexpected().empty());
+    EXPECT_EQ(doc.m_strOwnerInfo, "");
+}
+
+TEST_F(ListDocTest, OwnerInformationIsCheckedAndStored) {
+    const wxString path = NewDatabase("owner.plb", false);
+    script->ExpectModal(wxID_CANCEL, "186");
+    CListDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+
+    CDatabaseInfo info(&doc);
+    EXPECT_FALSE(info.LoadOwnerInfo());
+    info.m_strOwnerInfo = "Bara uppgifter";
+    info.m_strOwnerPostalCode = wxString('1', 21);
+    const CDatabaseInfo::Field* tooLong = info.FindTooLong();
+    ASSERT_NE(tooLong, nullptr);
+    EXPECT_EQ(tooLong->controlId, 1164);
+    info.m_strOwnerPostalCode = wxString('1', 20);
+    info.m_strOwnerInfo = wxString('x', 5000);  // the information text has no limit
+    EXPECT_EQ(info.FindTooLong(), nullptr);
+    info.m_strOwnerName = "O'Brien";
+    ASSERT_TRUE(info.SaveOwnerInfo());
+
+    CDatabaseInfo reread(&doc);
+    EXPECT_TRUE(reread.LoadOwnerInfo());
+    EXPECT_EQ(reread.m_strOwnerName, "O'Brien");
+    EXPECT_EQ(reread.m_strOwnerInfo.length(), 5000u);
+
+    reread.m_strOwnerName.clear();  // a cleared field is stored as null
+    ASSERT_TRUE(reread.SaveOwnerInfo());
+    EXPECT_TRUE(doc.GetConnection()->QueryValue("SELECT OwnerName FROM VemoVariables").IsNull());
+    EXPECT_TRUE(doc.GetConnection()->QueryValue("SELECT OwnerAddress FROM VemoVariables").IsNull());
+    EXPECT_EQ(doc.GetConnection()->QueryValue("SELECT count(*) FROM VemoVariables").AsInt(), 1);
+
+    // Only the information text filled is enough for an owner row.
+    reread.m_strOwnerPostalCode.clear();
+    reread.m_strOwnerInfo = "x";
+    reread.SaveOwnerInfo();
+    EXPECT_TRUE(CDatabaseInfo(&doc).LoadOwnerInfo());
+
+    // Without a row the save is a shown error, and no row is made.
+    doc.GetConnection()->Execute("DELETE FROM VemoVariables");
+    script->ExpectMessage(ui::Answer::Ok, "VemoVariables");
+    EXPECT_FALSE(reread.SaveOwnerInfo());
+    EXPECT_EQ(doc.GetConnection()->QueryValue("SELECT count(*) FROM VemoVariables").AsInt(), 0);
+    EXPECT_FALSE(CDatabaseInfo(&doc).LoadOwnerInfo());
+    EXPECT_FALSE(CDatabaseInfo().LoadOwnerInfo());
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/AtomicFile.h"
+#include "tests/common/TestSupport.h"
+
+namespace {
+
+std::string ReadFile(const wxString& path) {
+    std::ifstream in(path.utf8_string(), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteFile(const wxString& path, const std::string& bytes) {
+    std::ofstream(path.utf8_string(), std::ios::binary) << bytes;
+}
+
+std::vector<std::string> Names(const wxString& folder) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(folder.utf8_str())) {
+        while (dirent* e = readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+                names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+mode_t ModeOf(const wxString& path) {
+    struct stat st;
+    return stat(path.utf8_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+const std::string kOld("old \0 bytes\n", 12);
+
+class AtomicFileTest : public ::testing::Test {
+protected:
+    testing_support::TempHome home;
+    wxString dir = home.File("Släkt");
+    wxString target = dir + "/settings.xml";
+    void SetUp() override {
+        mkdir(dir.utf8_str(), 0755);
+        WriteFile(target, kOld);
+    }
+};
+
+TEST_F(AtomicFileTest, FailedProducerLeavesTheOldFileAndNoTemporary) {
+    wxString seenTemp, error;
+    bool ok = pf::ReplaceFileWith(
+        target,
+        [&](const wxString& temp) {
+            seenTemp = temp;
+            WriteFile(temp, "half a file");
+            return false;
+        },
+        &error);
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(seenTemp.StartsWith(dir + "/.settings.xml.")) << seenTemp;
+    EXPECT_TRUE(seenTemp.EndsWith(".tmp")) << seenTemp;
+    EXPECT_EQ(ReadFile(target), kOld);
+    EXPECT_EQ(Names(dir), std::vector<std::string>{"settings.xml"});
+
+    EXPECT_THROW(pf::ReplaceFileWith(target, [](const wxString&) -> bool { throw std::runtime_error("x"); }),
+                 std::runtime_error);
+    EXPECT_EQ(ReadFile(target), kOld);
+    EXPECT_EQ(Names(dir), std::vector<std::string>{"settings.xml"});
+}
+
+TEST_F(AtomicFileTest, SuccessfulProducerReplacesAndKeepsPermissions) {
+    chmod(target.utf8_str(), 0600);
+    bool ok = pf::ReplaceFileWith(target, [](const wxString& temp) {
+        // A library that creates its file anew.
+        unlink(temp.utf8_str());
+        WriteFile(temp, "new");
+        return true;
+    });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(ReadFile(target), "new");
+    EXPECT_EQ(ModeOf(target), 0600u);
+    EXPECT_EQ(Names(dir), std::vector<std::string>{"settings.xml"});
+}
+
+TEST_F(AtomicFileTest, UncommittedWriteIsDiscarded) {
+    {
+        pf::AtomicFile file(target);
+        ASSERT_TRUE(file.Open()) << file.ErrorText();
+        ASSERT_TRUE(file.Write("partial"));
+        EXPECT_EQ(Names(dir).size(), 2u);
+    }
+    EXPECT_EQ(ReadFile(target), kOld);
+    EXPECT_EQ(Names(dir), std::vector<std::string>{"settings.xml"});
+}
+
+TEST_F(AtomicFileTest, CommitReplacesAndNewFileGetsUmaskMode) {
+    pf::AtomicFile file(target);
+    ASSERT_TRUE(file.Open());
+    ASSERT_TRUE(file.Write(std::string("line 1\n")));
+    ASSERT_TRUE(file.Write("line 2\n", 7));
+    ASSERT_TRUE(file.Commit()) << file.ErrorText();
+    EXPECT_EQ(ReadFile(target), "line 1\nline 2\n");
+
+    mode_t old = umask(027);
+    wxString fresh = dir + "/new file.plb";
+    wxString error;
+    EXPECT_TRUE(pf::WriteFileAtomically(fresh, "data", &error)) << error;
+    umask(old);
+    EXPECT_EQ(ReadFile(fresh), "data");
+    EXPECT_EQ(ModeOf(fresh), 0640u);
+    EXPECT_EQ(Names(dir), (std::vector<std::string>{"new file.plb", "settings.xml"}));
+}
+
+TEST_F(AtomicFileTest, SymbolicLinkStaysALink) {
+    wxString link = home.File("link.xml");
+    ASSERT_EQ(symlink(target.utf8_str(), link.utf8_str()), 0);
+    ASSERT_TRUE(pf::WriteFileAtomically(link, "through the link"));
+    struct stat st;
+    ASSERT_EQ(lstat(link.utf8_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(ReadFile(target), "through the link");
+}
+
+TEST_F(AtomicFileTest, MissingFolderGivesAnError) {
+    wxString error;
+    EXPECT_FALSE(pf::WriteFileAtomically(home.File("no such folder/file.txt"), "x", &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_NE(error.Find("no such folder"), wxNOT_FOUND) << error;
+
+    error.clear();
+    bool called = false;
+    EXPECT_FALSE(pf::ReplaceFileWith(
+        home.File("no such folder/file.txt"),
+        [&](const wxString&) {
+            called = true;
+            return true;
+        },
+        &error));
+    EXPECT_FALSE(called);
+    EXPECT_FALSE(error.empty());
+
+    pf::AtomicFile notOpened(target);
+    EXPECT_FALSE(notOpened.Write("x"));
+    EXPECT_FALSE(notOpened.Commit());
+    EXPECT_EQ(ReadFile(target), kOld);
+}
+
+}  // namespace

@@ -1,0 +1,449 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <fstream>
+#include <thread>
+#include "platform/db/Connection.h"
+#include "tests/common/TestSupport.h"
+
+using db::Connection;
+using db::DbError;
+using db::Value;
+
+namespace {
+
+// A fresh database file in a temporary HOME, opened for writing.
+class DbTest : public ::testing::Test {
+protected:
+    void SetUp() override { conn.Open(home.File("test.plb"), Connection::Mode::Create); }
+
+    std::vector<wxString> Column(const wxString& sql, const db::Params& params = {}) {
+        std::vector<wxString> out;
+        for (db::Recordset rs = conn.Query(sql, params); !rs.IsEOF(); rs.MoveNext())
+            out.push_back(db::VariantToString(rs.Field(0)));
+        return out;
+    }
+
+    testing_support::TempHome home;
+    Connection conn;
+};
+
+void WriteFile(const wxString& path, const std::string& bytes) {
+    std::ofstream out(path.utf8_string(), std::ios::binary);
+    out << bytes;
+}
+
+}  // namespace
+
+TEST(DbValue, ConversionsFollowTheVariantRules) {
+    struct Case {
+        Value value;
+        Value::Type type;
+        int asInt;
+        long long asInt64;
+        const char* asString;
+    };
+    const Case cases[] = {
+        {Value(), Value::Type::Null, 0, 0, ""},
+        {Value(42), Value::Type::Int, 42, 42, "42"},
+        {Value(42LL), Value::Type::Int, 42, 42, "42"},
+        {Value(-7L), Value::Type::Int, -7, -7, "-7"},
+        {Value(5000000000LL), Value::Type::Int64, INT_MAX, 5000000000LL, "5000000000"},
+        {Value(-5000000000LL), Value::Type::Int64, INT_MIN, -5000000000LL, "-5000000000"},
+        {Value(2.5), Value::Type::Double, 0, 0, "2.5"},
+        {Value("12"), Value::Type::Text, 0, 0, "12"},
+        {Value(static_cast<const char*>(nullptr)), Value::Type::Null, 0, 0, ""},
+        {Value::Date(wxDateTime(7, wxDateTime::Mar, 2001, 8, 9, 10)), Value::Type::Date, 0, 0,
+         "2001-03-07 08:09:10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asString);
+        EXPECT_EQ(c.value.GetType(), c.type);
+        EXPECT_EQ(db::VariantToInt(c.value), c.asInt);
+        EXPECT_EQ(c.value.AsInt64(), c.asInt64);
+        EXPECT_EQ(db::VariantToString(c.value), wxString::FromUTF8(c.asString));
+    }
+    EXPECT_EQ(Value(42LL), Value(42));
+    EXPECT_EQ(Value(std::string("Åsa")).AsString(), wxString::FromUTF8("Åsa"));
+    EXPECT_EQ(Value(size_t{5000000000}).AsInt64(), 5000000000LL);
+    EXPECT_EQ(Value("Åsa").AsString(), wxString::FromUTF8("Åsa"));
+}
+
+TEST(DbValue, DateTextsParseStrictly) {
+    EXPECT_EQ(Value("1999-12-31 23:59:58").AsDateTime(), wxDateTime(31, wxDateTime::Dec, 1999, 23, 59, 58));
+    EXPECT_EQ(Value("2000-02-29").AsDateTime(), wxDateTime(29, wxDateTime::Feb, 2000));
+    for (const char* bad : {"1999-02-29", "1999-13-01", "1999-1-01", "abc", "", "1999-01-01 25:00:00"})
+        EXPECT_FALSE(Value(bad).AsDateTime().IsValid()) << bad;
+    EXPECT_FALSE(Value(20000101).AsDateTime().IsValid());
+}
+
+TEST(DbText, QuoteSqlAndEscapeLike) {
+    EXPECT_EQ(db::QuoteSql("O'Brien ''x"), "O''Brien ''''x");
+    EXPECT_EQ(db::EscapeLike("50%_a\\b"), "50\\%\\_a\\\\b");
+}
+
+TEST_F(DbTest, IntegersComeBackAsIntWhenTheyFit) {
+    conn.Execute("CREATE TABLE t (id INTEGER PRIMARY KEY, big BIGINT, r REAL, s TEXT, b BLOB)");
+    conn.Execute(
+        "INSERT INTO t (big, r, s, b) VALUES (5000000000, 1.5, 'x', x'C3A5'), (7, NULL, NULL, NULL)");
+    Value count = conn.QueryValue("SELECT count(*) AS luku FROM t");
+    EXPECT_EQ(count.GetType(), Value::Type::Int);
+    EXPECT_EQ(db::VariantToInt(count), 2);
+
+    db::Recordset rs = conn.Query("SELECT big, r, s, b FROM t ORDER BY id");
+    EXPECT_EQ(rs.Field("big").GetType(), Value::Type::Int64);
+    EXPECT_EQ(rs.Field("big").AsInt64(), 5000000000LL);
+    EXPECT_EQ(rs.Field("r").GetType(), Value::Type::Double);
+    EXPECT_EQ(rs.Field("s").GetType(), Value::Type::Text);
+    EXPECT_EQ(rs.Field("b").AsString(), wxString::FromUTF8("å"));
+    rs.MoveNext();
+    EXPECT_EQ(rs.Field("big").GetType(), Value::Type::Int);
+    EXPECT_TRUE(rs.Field("r").IsNull());
+    rs.MoveNext();
+    EXPECT_TRUE(rs.IsEOF());
+    rs.MoveNext();  // past the end stays at the end
+    EXPECT_TRUE(rs.IsEOF());
+    EXPECT_THROW(rs.Field(0), DbError);
+}
+
+TEST_F(DbTest, FieldsAreFoundByNameWithoutRegardToCase) {
+    conn.Execute("CREATE TABLE Units (UnitId INTEGER, Name TEXT)");
+    conn.Execute("INSERT INTO Units VALUES (3, 'a')");
+    db::Recordset rs = conn.Query("SELECT UnitId, Name, UnitId + 1 AS UNITID FROM Units");
+    EXPECT_EQ(rs.Field("unitid").AsInt(), 3);  // the first match wins
+    EXPECT_EQ(rs["NAME"].AsString(), "a");
+    EXPECT_EQ(rs.FieldIndex("nosuch"), -1);
+    EXPECT_THROW(rs.Field("nosuch"), DbError);
+    EXPECT_THROW(rs.Field(3), DbError);
+    EXPECT_EQ(rs.FieldName(1), "Name");
+
+    db::Recordset empty = conn.Query("SELECT UnitId FROM Units WHERE UnitId = ?", {99});
+    EXPECT_TRUE(empty.IsEOF());
+    EXPECT_EQ(empty.FieldCount(), 1);
+    EXPECT_TRUE(conn.QueryValue("SELECT UnitId FROM Units WHERE 0").IsNull());
+}
+
+TEST_F(DbTest, RowWritesBindEveryValue) {
+    conn.Execute(
+        "CREATE TABLE Persons (PersonId INTEGER PRIMARY KEY AUTOINCREMENT, Tag TEXT, Surname TEXT, "
+        "Born TEXT)");
+    db::ColumnValues first;
+    first.Set("Tag", "A1");
+    first.Set("Surname", "Nieminen");
+    first.Set("Surname", "O'Brien");  // the later value wins
+    EXPECT_EQ(conn.InsertRow("Persons", first), 1);
+
+    db::ColumnValues second;
+    second.Set("Tag", "A2");
+    second.Set("SURNAME", "x");
+    second.Set("Surname", "Robert'); DROP TABLE Persons; --");
+    second.Set("Born", Value::Date(wxDateTime(1, wxDateTime::Jan, 1900, 12, 0, 0)));
+    long long id = conn.InsertRow("Persons", second);
+    EXPECT_EQ(id, 2);
+    EXPECT_EQ(conn.LastInsertId(), 2);
+
+    EXPECT_EQ(conn.QueryValue("SELECT Surname FROM Persons WHERE Surname = 'O''Brien'").AsString(),
+              "O'Brien");
+    EXPECT_EQ(conn.QueryValue("SELECT PersonId FROM Persons WHERE Surname = ?", {"O'Brien"}).AsInt(), 1);
+    EXPECT_EQ(conn.QueryValue("SELECT Surname FROM Persons WHERE PersonId = 2").AsString(),
+              "Robert'); DROP TABLE Persons; --");
+    EXPECT_EQ(conn.QueryValue("SELECT Born FROM Persons WHERE PersonId = 2").AsString(),
+              "1900-01-01 12:00:00");
+
+    db::ColumnValues change;
+    change.Set("Tag", "B");
+    EXPECT_EQ(conn.UpdateRow("Persons", change, "PersonId", 2), 1);
+    change.Set("Tag", "C");
+    EXPECT_EQ(conn.UpdateRow("Persons", change, "rowid", 1), 1);
+    EXPECT_EQ(conn.UpdateRow("Persons", change, "PersonId", 99), 0);
+    EXPECT_EQ(Column("SELECT Tag FROM Persons ORDER BY PersonId"), (std::vector<wxString>{"C", "B"}));
+
+    // Keys are never reused after a delete.
+    conn.Execute("DELETE FROM Persons WHERE PersonId = 2");
+    EXPECT_EQ(conn.InsertRow("Persons", first), 3);
+    EXPECT_THROW(conn.InsertRow("NoSuchTable", first), DbError);
+}
+
+TEST_F(DbTest, ExecuteReportsRowsAffected) {
+    EXPECT_EQ(conn.Execute("CREATE TABLE t (a INTEGER); INSERT INTO t VALUES (1); INSERT INTO t VALUES (2);"
+                           "INSERT INTO t VALUES (3)"),
+              1);
+    EXPECT_EQ(conn.Execute("UPDATE t SET a = a + 10 WHERE a > ?", {1}), 2);
+    // A statement that changes nothing does not repeat the count of the one before it.
+    EXPECT_EQ(conn.Execute("CREATE TABLE u (b)"), 0);
+    EXPECT_EQ(conn.Execute("DELETE FROM t"), 3);
+    EXPECT_EQ(conn.Execute("  ;  -- nothing\n"), 0);
+    EXPECT_THROW(conn.Execute("DELETE FROM t; DELETE FROM u WHERE b = ?", {1}), DbError);
+    EXPECT_THROW(conn.Execute("DELETE FROM t WHERE a = ?", {}), DbError);  // a value missing
+}
+
+TEST_F(DbTest, ErrorsCarrySqliteMessageAndStatement) {
+    const wxString sql = "SELEC * FROM nowhere";
+    try {
+        conn.Query(sql);
+        FAIL() << "no error";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.Message().Contains("syntax error")) << e.Message();
+        EXPECT_EQ(e.Source(), "SQLite");
+        EXPECT_EQ(e.Description(), sql);
+        EXPECT_EQ(e.Code() & 0xff, 1);  // SQLITE_ERROR
+    }
+    conn.Execute("CREATE TABLE k (a UNIQUE)");
+    conn.Execute("INSERT INTO k VALUES (1)");
+    try {
+        conn.Execute("INSERT INTO k VALUES (?)", {1});
+        FAIL() << "no error";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.Message().Contains("UNIQUE")) << e.Message();
+        EXPECT_EQ(e.Code() & 0xff, 19);  // SQLITE_CONSTRAINT
+    }
+    // The statement is usable again after the failure.
+    EXPECT_EQ(conn.Execute("INSERT INTO k VALUES (?)", {2}), 1);
+}
+
+TEST_F(DbTest, TransactionsRollBackUnlessCommitted) {
+    conn.Execute("CREATE TABLE t (a)");
+    {
+        db::Transaction tx(conn);
+        conn.Execute("INSERT INTO t VALUES (1)");
+        EXPECT_TRUE(conn.InTransaction());
+        EXPECT_THROW(conn.Begin(), DbError);
+    }
+    EXPECT_FALSE(conn.InTransaction());
+    EXPECT_EQ(conn.QueryValue("SELECT count(*) FROM t").AsInt(), 0);
+    {
+        db::Transaction tx(conn);
+        conn.Execute("INSERT INTO t VALUES (2)");
+        tx.Commit();
+    }
+    conn.Begin();
+    conn.Execute("INSERT INTO t VALUES (3)");
+    conn.Rollback();
+    EXPECT_EQ(Column("SELECT a FROM t"), (std::vector<wxString>{"2"}));
+    EXPECT_THROW(conn.Commit(), DbError);
+}
+
+TEST_F(DbTest, AttachedFileIsReachedThroughItsAlias) {
+    wxString otherPath = home.File("other's file.plb");
+    {
+        Connection other;
+        other.Open(otherPath, Connection::Mode::Create);
+        other.Execute("CREATE TABLE Places (Name TEXT)");
+        other.Execute("INSERT INTO Places VALUES ('Turku')");
+    }
+    conn.Attach(otherPath, "src");
+    EXPECT_EQ(conn.QueryValue("SELECT Name FROM src.Places").AsString(), "Turku");
+    EXPECT_TRUE(conn.TableExists("src.places"));
+    EXPECT_TRUE(conn.ColumnExists("src.Places", "name"));
+    db::ColumnValues v;
+    v.Set("Name", "Åbo");
+    conn.InsertRow("src.Places", v);
+    EXPECT_EQ(conn.QueryValue("SELECT count(*) FROM src.Places").AsInt(), 2);
+    conn.Detach("src");
+    EXPECT_THROW(conn.QueryValue("SELECT Name FROM src.Places"), DbError);
+    for (const char* alias : {"", "a b", "x\"; DROP TABLE t; --", "å"})
+        EXPECT_THROW(conn.Attach(otherPath, wxString::FromUTF8(alias)), DbError) << alias;
+}
+
+TEST_F(DbTest, SchemaLookupsIgnoreCase) {
+    conn.Execute("CREATE TABLE Persons (PersonId INTEGER, Surname TEXT)");
+    EXPECT_TRUE(conn.TableExists("persons"));
+    EXPECT_FALSE(conn.TableExists("Person"));
+    EXPECT_TRUE(conn.ColumnExists("PERSONS", "surname"));
+    EXPECT_FALSE(conn.ColumnExists("Persons", "Given"));
+    EXPECT_FALSE(conn.ColumnExists("Nowhere", "Surname"));
+}
+
+TEST_F(DbTest, UnicodeLikeUpperLower) {
+    conn.Execute("CREATE TABLE n (s TEXT)");
+    for (const char* s : {"Åberg", "aberg", "ÖSTMAN", "50% off", "50 off", "a_b", "axb", "c\\d"})
+        conn.Execute("INSERT INTO n VALUES (?)", {s});
+    struct Case {
+        const char* where;
+        const char* param;
+        std::vector<const char*> found;
+    };
+    const Case cases[] = {
+        {"s LIKE ?", "åb%", {"Åberg"}},
+        {"s LIKE ?", "%erg", {"Åberg", "aberg"}},
+        {"s LIKE ?", "östman", {"ÖSTMAN"}},
+        {"s LIKE ?", "_berg", {"Åberg", "aberg"}},
+        {"s LIKE ? ESCAPE '\\'", "50\\% off", {"50% off"}},
+        {"s LIKE ? ESCAPE '\\'", "a\\_b", {"a_b"}},
+        {"s LIKE ?", "a_b", {"a_b", "axb"}},
+        {"s LIKE ? ESCAPE '\\'", "c\\\\d", {"c\\d"}},
+        {"s LIKE ? ESCAPE '\\'", "50\\", {}},  // a dangling escape matches nothing
+        {"s LIKE ?", "%", {"Åberg", "aberg", "ÖSTMAN", "50% off", "50 off", "a_b", "axb", "c\\d"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.param);
+        std::vector<wxString> expected;
+        for (const char* f : c.found)
+            expected.push_back(wxString::FromUTF8(f));
+        EXPECT_EQ(Column(wxString("SELECT s FROM n WHERE ") + c.where + " ORDER BY rowid",
+                         {wxString::FromUTF8(c.param)}),
+                  expected);
+    }
+    EXPECT_EQ(conn.QueryValue("SELECT s FROM n WHERE s LIKE ? ESCAPE '\\'", {db::EscapeLike("50%") + "%"})
+                  .AsString(),
+              "50% off");
+    EXPECT_THROW(conn.QueryValue("SELECT 'a' LIKE 'a' ESCAPE 'ab'"), DbError);
+    EXPECT_TRUE(conn.QueryValue("SELECT NULL LIKE 'a'").IsNull());
+    EXPECT_EQ(conn.QueryValue(wxString::FromUTF8("SELECT upper('åäö ß')")).AsString(),
+              wxString::FromUTF8("ÅÄÖ SS"));
+    EXPECT_EQ(conn.QueryValue(wxString::FromUTF8("SELECT lower('ÅÄÖ É')")).AsString(),
+              wxString::FromUTF8("åäö é"));
+    EXPECT_TRUE(conn.QueryValue("SELECT upper(NULL)").IsNull());
+}
+
+TEST_F(DbTest, NowGivesLocalDateTimeText) {
+    wxString now = conn.QueryValue("SELECT Now()").AsString();
+    wxDateTime parsed = Value(now).AsDateTime();
+    ASSERT_TRUE(parsed.IsValid()) << now;
+    EXPECT_LT(std::abs((parsed - wxDateTime::Now()).GetSeconds().ToLong()), 5);
+}
+
+TEST_F(DbTest, PelloranCollationFollowsTheLanguage) {
+    conn.Execute("CREATE TABLE n (s TEXT)");
+    for (const char* s : {"Öberg", "Ärling", "Andersson", "Åberg", "Zetterberg"})
+        conn.Execute("INSERT INTO n VALUES (?)", {s});
+    auto sorted = [&] { return Column("SELECT s FROM n ORDER BY s COLLATE PELLORAN"); };
+    auto names = [](std::initializer_list<const char*> list) {
+        std::vector<wxString> out;
+        for (const char* s : list)
+            out.push_back(wxString::FromUTF8(s));
+        return out;
+    };
+    EXPECT_EQ(sorted(), names({"Andersson", "Zetterberg", "Åberg", "Ärling", "Öberg"}));  // Swedish at open
+    conn.SetCollationLanguage("EN");
+    EXPECT_EQ(sorted(), names({"Åberg", "Andersson", "Ärling", "Öberg", "Zetterberg"}));
+    conn.SetCollationLanguage("fi");
+    EXPECT_EQ(sorted(), names({"Andersson", "Zetterberg", "Åberg", "Ärling", "Öberg"}));
+    // Secondary strength: case does not count, accents do.
+    EXPECT_EQ(conn.QueryValue(wxString::FromUTF8("SELECT 'ÅBERG' = 'åberg' COLLATE PELLORAN")).AsInt(), 1);
+    EXPECT_EQ(conn.QueryValue(wxString::FromUTF8("SELECT 'Aberg' = 'Åberg' COLLATE PELLORAN")).AsInt(), 0);
+}
+
+TEST_F(DbTest, CachedStatementsFollowSchemaChanges) {
+    conn.Execute("CREATE TABLE t (a)");
+    conn.Execute("INSERT INTO t VALUES (1)");
+    EXPECT_EQ(conn.Query("SELECT * FROM t").FieldCount(), 1);
+    conn.Execute("ALTER TABLE t ADD COLUMN b DEFAULT 'x'");
+    db::Recordset rs = conn.Query("SELECT * FROM t");
+    ASSERT_EQ(rs.FieldCount(), 2);
+    EXPECT_EQ(rs.Field("b").AsString(), "x");
+
+    // The same SQL open twice at once: each recordset has a statement of its own.
+    conn.Execute("INSERT INTO t (a) VALUES (2)");
+    int pairs = 0;
+    for (db::Recordset outer = conn.Query("SELECT a FROM t ORDER BY a"); !outer.IsEOF(); outer.MoveNext())
+        for (db::Recordset inner = conn.Query("SELECT a FROM t ORDER BY a"); !inner.IsEOF(); inner.MoveNext())
+            pairs += outer.Field(0).AsInt() * 10 + inner.Field(0).AsInt();
+    EXPECT_EQ(pairs, 11 + 12 + 21 + 22);
+}
+
+TEST_F(DbTest, PreparedStatementRunsManyRounds) {
+    conn.Execute("CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, a INTEGER, s TEXT)");
+    db::Transaction tx(conn);
+    db::Statement insert = conn.Prepare("INSERT INTO t (a, s) VALUES (?, ?)");
+    EXPECT_EQ(insert.ParameterCount(), 2);
+    for (int i = 0; i < 100; ++i) {
+        insert.Bind(1, i).Bind(2, wxString::Format("n%d", i));
+        EXPECT_FALSE(insert.Step());
+    }
+    EXPECT_EQ(insert.LastInsertId(), 100);
+    EXPECT_EQ(insert.Execute({1000, Value()}), 1);
+    tx.Commit();
+
+    db::Statement sum = conn.Prepare("SELECT count(*), sum(a) FROM t WHERE a < ?");
+    sum.Bind(1, 100);
+    ASSERT_TRUE(sum.Step());
+    EXPECT_EQ(sum.Field(0).AsInt(), 100);
+    EXPECT_EQ(sum.Field(1).AsInt(), 4950);
+    sum.Bind(1, 10);  // rebinding starts over
+    ASSERT_TRUE(sum.Step());
+    EXPECT_EQ(sum.Field(1).AsInt(), 45);
+    EXPECT_THROW(conn.Prepare("SELECT 1; SELECT 2"), DbError);
+    EXPECT_THROW(conn.Prepare("SELECT nosuch FROM t"), DbError);
+}
+
+TEST_F(DbTest, OneConnectionSharedWithAWorkerThread) {
+    conn.Execute("CREATE TABLE t (a INTEGER)");
+    conn.Execute(
+        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 200) "
+        "INSERT INTO t SELECT x FROM c");
+    auto work = [&](long long& total) {
+        for (int round = 0; round < 50; ++round)
+            for (db::Recordset rs = conn.Query("SELECT a FROM t WHERE a % ? = 0", {2}); !rs.IsEOF();
+                 rs.MoveNext())
+                total += rs.Field(0).AsInt();
+    };
+    long long mine = 0, theirs = 0;
+    std::thread worker(work, std::ref(theirs));
+    work(mine);
+    worker.join();
+    EXPECT_EQ(mine, 50 * 10100);
+    EXPECT_EQ(theirs, 50 * 10100);
+}
+
+TEST(DbOpen, PathsModesAndRefusedFiles) {
+    testing_support::TempHome home;
+    Connection conn;
+    wxString path = home.File("new.plb");
+    EXPECT_THROW(conn.Open(path), DbError);  // ReadWrite does not create
+    EXPECT_FALSE(wxFileExists(path));
+    conn.Open(path, Connection::Mode::Create);
+    conn.Execute("CREATE TABLE t (a)");
+    EXPECT_FALSE(conn.IsReadOnly());
+    EXPECT_EQ(conn.GetPath(), path);
+    EXPECT_EQ(conn.QueryValue("PRAGMA journal_mode").AsString(), "delete");
+    EXPECT_EQ(conn.QueryValue("PRAGMA foreign_keys").AsInt(), 0);
+    conn.Close();
+    EXPECT_FALSE(conn.IsOpen());
+    EXPECT_THROW(conn.Execute("SELECT 1"), DbError);
+
+    conn.Open("Provider=Microsoft.Jet.OLEDB.4.0; data source=" + path + ";Persist Security Info=False");
+    EXPECT_TRUE(conn.TableExists("t"));
+    EXPECT_EQ(conn.GetPath(), path);
+
+    conn.Open(path, Connection::Mode::ReadOnly);
+    EXPECT_TRUE(conn.IsReadOnly());
+    EXPECT_THROW(conn.Execute("INSERT INTO t VALUES (1)"), DbError);
+
+    // A file of the Windows program's Jet format is named for what it is.
+    for (const char* engine : {"Standard Jet DB", "Standard ACE DB"}) {
+        wxString jet = home.File("old.mdb");
+        std::string bytes("\x00\x01\x00\x00", 4);
+        bytes += engine;
+        bytes.resize(2048, '\0');
+        WriteFile(jet, bytes);
+        try {
+            conn.Open(jet);
+            FAIL() << "opened";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.Message().Contains("Jet")) << e.Message();
+            EXPECT_EQ(e.Description(), jet);
+        }
+        EXPECT_FALSE(conn.IsOpen());
+    }
+    wxString text = home.File("notes.txt");
+    WriteFile(text, std::string(4096, 'x'));
+    EXPECT_THROW(conn.Open(text), DbError);
+    EXPECT_THROW(conn.Open("Provider=Microsoft.Jet.OLEDB.4.0"), DbError);
+}
+
+TEST(DbOpen, RecordsetAndStatementMayOutliveTheConnection) {
+    testing_support::TempHome home;
+    db::Recordset rs;
+    db::Statement st;
+    {
+        Connection conn;
+        conn.Open(home.File("x.plb"), Connection::Mode::Create);
+        conn.Execute("CREATE TABLE t (a); INSERT INTO t VALUES (1); INSERT INTO t VALUES (2)");
+        rs = conn.Query("SELECT a FROM t ORDER BY a COLLATE PELLORAN");
+        st = conn.Prepare("SELECT count(*) FROM t");
+    }
+    EXPECT_EQ(rs.Field(0).AsInt(), 1);
+    rs.Close();
+    EXPECT_TRUE(rs.IsEOF());
+}

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <sys/stat.h>
+
+#include "platform/Paths.h"
+#include "tests/common/TestSupport.h"
+
+namespace {
+
+// Sets or clears one variable for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : m_name(name) {
+        if (const char* old = std::getenv(name)) {
+            m_had = true;
+            m_old = old;
+        }
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (m_had)
+            setenv(m_name, m_old.c_str(), 1);
+        else
+            unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    bool m_had = false;
+    std::string m_old;
+};
+
+bool IsDir(const wxString& path) {
+    struct stat st;
+    return stat(path.utf8_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string RealPath(const wxString& path) {
+    char buf[PATH_MAX];
+    return realpath(path.utf8_str(), buf) ? std::string(buf) : std::string();
+}
+
+void WriteText(const wxString& path, const std::string& text) {
+    std::ofstream(path.utf8_string(), std::ios::binary) << text;
+}
+
+TEST(Paths, UserDataFolderFollowsTheEnvironmentAtEveryCall) {
+    testing_support::TempHome home;
+    wxString first = pf::UserDataFolder();
+    EXPECT_EQ(first, home.Path() + "/.config/ZZ-Software");
+    EXPECT_TRUE(IsDir(first));
+
+    {
+        ScopedEnv config("XDG_CONFIG_HOME", (home.Path() + "/other/conf/").utf8_str());
+        wxString second = pf::UserDataFolder();
+        EXPECT_EQ(second, home.Path() + "/other/conf/ZZ-Software");
+        EXPECT_TRUE(IsDir(second));
+    }
+    {
+        // Unset, or relative (which the XDG rules ignore): the default under HOME.
+        ScopedEnv config("XDG_CONFIG_HOME", nullptr);
+        EXPECT_EQ(pf::UserDataFolder(), home.Path() + "/.config/ZZ-Software");
+        ScopedEnv relative("XDG_CONFIG_HOME", "relative/conf");
+        EXPECT_EQ(pf::ConfigHomeFolder(), home.Path() + "/.config");
+    }
+}
+
+TEST(Paths, DocumentsFolderFromUserDirs) {
+    struct Case {
+        const char* name;
+        const char* userDirs;  // nullptr: no file at all
+        const char* expected;  // relative to HOME
+    };
+    const Case cases[] = {
+        {"home relative", "XDG_DOCUMENTS_DIR=\"$HOME/Dokument\"\n", "/Dokument"},
+        {"absolute", "XDG_DOCUMENTS_DIR=\"@/abs docs\"\n", "/abs docs"},
+        {"escaped quote", "XDG_DOCUMENTS_DIR=\"$HOME/My \\\"Docs\\\"\"\n", "/My \"Docs\""},
+        {"comment and other keys",
+         "# XDG_DOCUMENTS_DIR=\"$HOME/Wrong\"\nXDG_MUSIC_DIR=\"$HOME/Musik\"\n"
+         "  XDG_DOCUMENTS_DIR=\"$HOME/Dokument\"\n",
+         "/Dokument"},
+        {"folder missing", "XDG_DOCUMENTS_DIR=\"$HOME/Gone\"\n", ""},
+        {"relative value is invalid", "XDG_DOCUMENTS_DIR=\"Dokument\"\n", ""},
+        {"disabled (home itself)", "XDG_DOCUMENTS_DIR=\"$HOME/\"\n", ""},
+        {"no file", nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TempHome home;
+        ScopedEnv noEnv("XDG_DOCUMENTS_DIR", nullptr);
+        mkdir((home.Path() + "/Dokument").utf8_str(), 0755);
+        mkdir((home.Path() + "/abs docs").utf8_str(), 0755);
+        mkdir((home.Path() + "/My \"Docs\"").utf8_str(), 0755);
+        mkdir((home.Path() + "/.config").utf8_str(), 0755);
+        if (c.userDirs) {
+            wxString text = wxString::FromUTF8(c.userDirs);
+            text.Replace("@", home.Path());
+            WriteText(home.Path() + "/.config/user-dirs.dirs", text.utf8_string());
+        }
+        EXPECT_EQ(pf::DocumentsFolder(), home.Path() + wxString::FromUTF8(c.expected));
+    }
+}
+
+TEST(Paths, ProgramDataFolder) {
+    {
+        ScopedEnv over("PELLORAN_DATA_DIR", "/opt/pellorania data/");
+        EXPECT_EQ(pf::ProgramDataFolder(), "/opt/pellorania data");
+    }
+    ScopedEnv none("PELLORAN_DATA_DIR", nullptr);
+    // A test program runs in the build tree, whose data/ the build lays out.
+    EXPECT_EQ(RealPath(pf::ProgramDataFolder()), RealPath(PELLORAN_BUILD_DATA_DIR));
+    EXPECT_FALSE(pf::ProgramDataFolder().EndsWith("/"));
+}
+
+TEST(Paths, ExecutablePathIsThisProgram) {
+    wxString exe = pf::ExecutablePath();
+    EXPECT_TRUE(exe.StartsWith("/"));
+    EXPECT_TRUE(exe.EndsWith("/test_platform")) << exe;
+}
+
+TEST(Paths, JoinAndNormalize) {
+    EXPECT_EQ(pf::JoinPath("/a/b", "c.txt"), "/a/b/c.txt");
+    EXPECT_EQ(pf::JoinPath("/a/b/", "c.txt"), "/a/b/c.txt");
+    EXPECT_EQ(pf::JoinPath("/a/b/", "/c.txt"), "/a/b/c.txt");
+    EXPECT_EQ(pf::JoinPath("", "c.txt"), "c.txt");
+    EXPECT_EQ(pf::JoinPath("/", "c.txt"), "/c.txt");
+    EXPECT_EQ(pf::NormalizeSeparators("C:\\Släkt\\bilder\\ö.jpg"), "C:/Släkt/bilder/ö.jpg");
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+#include "platform/Process.h"
+#include "tests/common/TestSupport.h"
+
+namespace {
+
+std::string ReadFile(const wxString& path) {
+    std::ifstream in(path.utf8_string(), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(Process, EachArgumentReachesTheChildWhole) {
+    testing_support::TempHome home;
+    const wxString out = home.File("out.txt");
+    const wxString tricky[] = {
+        "two words",
+        "\"double\" and 'single' quotes",
+        "a; touch " + home.File("injected"),
+        "$(touch " + home.File("injected") + ") `id` $HOME *",
+        wxString::FromUTF8("Åsa Östlund – €"),
+        "",
+    };
+    for (const wxString& arg : tricky) {
+        SCOPED_TRACE(arg.utf8_string());
+        // printf repeats its format for every further argument, so one bracketed line means one argument.
+        pf::ProcessResult r = pf::RunProcess({"printf", "[%s]\\n", arg}, -1, out);
+        ASSERT_TRUE(r.started) << r.errorText;
+        EXPECT_TRUE(r.finished);
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(ReadFile(out), "[" + arg.utf8_string() + "]\n");
+    }
+    struct stat st;
+    EXPECT_NE(stat(home.File("injected").utf8_str(), &st), 0) << "no shell may run";
+}
+
+TEST(Process, MissingProgramGivesTheSystemText) {
+    pf::ProcessResult r = pf::RunProcess({"pelloran-no-such-program"}, -1);
+    EXPECT_FALSE(r.started);
+    EXPECT_FALSE(r.errorText.empty());
+    EXPECT_EQ(r.errorText, pf::SystemErrorText(ENOENT));
+
+    pf::ProcessResult abs = pf::RunProcess({"/nonexistent/folder/tool"}, 0);
+    EXPECT_FALSE(abs.started);
+    EXPECT_EQ(abs.errorText, pf::SystemErrorText(ENOENT));
+}
+
+TEST(Process, ExitCodeAndBothStreamsInTheOutputFile) {
+    testing_support::TempHome home;
+    const wxString out = home.File("log.txt");
+    std::ofstream(out.utf8_string()) << "old content that must go";
+    pf::ProcessResult r = pf::RunProcess({"sh", "-c", "echo out; echo err >&2; exit 3"}, -1, out);
+    ASSERT_TRUE(r.started) << r.errorText;
+    EXPECT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_EQ(ReadFile(out), "out\nerr\n");
+}
+
+TEST(Process, OutputFileThatCannotBeMadeIsReported) {
+    pf::ProcessResult r = pf::RunProcess({"true"}, -1, "/nonexistent/folder/log.txt");
+    EXPECT_FALSE(r.started);
+    EXPECT_NE(r.errorText.Find(pf::SystemErrorText(ENOENT)), wxNOT_FOUND) << r.errorText;
+}
+
+TEST(Process, TimeoutAndNoWaitReturnPromptly) {
+    auto start = std::chrono::steady_clock::now();
+    pf::ProcessResult timed = pf::RunProcess({"sleep", "5"}, 100);
+    EXPECT_TRUE(timed.started);
+    EXPECT_FALSE(timed.finished);
+    pf::ProcessResult detached = pf::RunProcess({"sleep", "5"}, 0);
+    EXPECT_TRUE(detached.started);
+    EXPECT_FALSE(detached.finished);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+
+    pf::ProcessResult quick = pf::RunProcess({"true"}, 5000);
+    EXPECT_TRUE(quick.finished);
+    EXPECT_EQ(quick.exitCode, 0);
+}
+
+TEST(Process, FindOnPath) {
+    testing_support::TempHome home;
+    const wxString tool = home.File("bin/my tool");
+    mkdir(home.File("bin").utf8_str(), 0755);
+    std::ofstream(tool.utf8_string()) << "#!/bin/sh\n";
+    mkdir(home.File("bin/notatool").utf8_str(), 0755);  // a folder is not a program
+    std::ofstream(home.File("bin/noexec").utf8_string()) << "x";
+    chmod(tool.utf8_str(), 0755);
+
+    std::string oldPath = getenv("PATH") ? getenv("PATH") : "";
+    setenv("PATH", ("/nonexistent:" + home.File("bin").utf8_string() + ":/usr/bin:/bin").c_str(), 1);
+    EXPECT_EQ(pf::FindOnPath("my tool"), tool);
+    EXPECT_EQ(pf::FindOnPath("notatool"), "");
+    EXPECT_EQ(pf::FindOnPath("noexec"), "");
+    EXPECT_EQ(pf::FindOnPath("pelloran-no-such-program"), "");
+    EXPECT_TRUE(pf::FindOnPath("sh").EndsWith("/sh"));
+    EXPECT_EQ(pf::FindOnPath(tool), tool);
+    EXPECT_EQ(pf::FindOnPath(home.File("bin/noexec")), "");
+    setenv("PATH", oldPath.c_str(), 1);
+}
+
+}  // namespace

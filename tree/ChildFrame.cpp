@@ -1,0 +1,3 @@
+#include "tree/ChildFrame.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(CChildFrame, wxDocMDIChildFrame);
