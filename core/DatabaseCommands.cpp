@@ -182,12 +182,13 @@ bool CompactDatabase(const wxString& source, const wxString& target, const wxStr
 bool RecomputeUnitDates(db::Connection& connection) {
     // One statement per event kind. The subquery picks the last qualifying notice in notice order, so the
     // result does not depend on the engine's join order; the IN list limits the work to units that have
-    // such a notice (index Notices(Tag, FromDate)), the subquery uses Notices(UnitId, Tag).
+    // such a notice (index Notices(Tag, FromDate)). The '+' keeps the planner on Notices(UnitId, Tag), which
+    // finds the one or two candidates directly, instead of walking all of a unit's notices in row order.
     auto fill = [](const char* dateColumn, const char* tagColumn, const char* tag, bool onlyWhenEmpty) {
         return wxString::Format(
             "UPDATE Units SET (%s, %s) = (SELECT n.FromDate, n.Tag FROM Notices AS n "
             "WHERE n.UnitId = Units.UnitId AND n.Tag = '%s' AND n.FromDate IS NOT NULL "
-            "ORDER BY n.NoticeRow DESC, n.NoticeId DESC LIMIT 1) "
+            "ORDER BY +n.NoticeRow DESC, n.NoticeId DESC LIMIT 1) "
             "WHERE UnitId IN (SELECT UnitId FROM Notices WHERE Tag = '%s' AND FromDate IS NOT NULL)%s",
             dateColumn, tagColumn, tag, tag,
             onlyWhenEmpty ? wxString::Format(" AND %s IS NULL", tagColumn) : "");
@@ -200,11 +201,22 @@ bool RecomputeUnitDates(db::Connection& connection) {
         fill("LastDate", "LastTag", "BURI", true),
     };
     try {
-        db::Transaction transaction(connection);
-        for (const wxString& sql : statements)
-            connection.Execute(sql);
-        transaction.Commit();
-        return true;
+        // The updates rewrite index pages all over the file; a larger page cache for their length keeps
+        // those pages from being read and journaled again and again.
+        const int cacheSize = connection.QueryValue("PRAGMA cache_size").AsInt();
+        connection.Execute("PRAGMA cache_size = -65536");
+        bool done = false;
+        try {
+            db::Transaction transaction(connection);
+            for (const wxString& sql : statements)
+                connection.Execute(sql);
+            transaction.Commit();
+            done = true;
+        } catch (const db::DbError& e) {
+            Log("Units dates not updated: " + e.Message());
+        }
+        connection.Execute(wxString::Format("PRAGMA cache_size = %d", cacheSize));
+        return done;
     } catch (const db::DbError& e) {
         Log("Units dates not updated: " + e.Message());
         return false;

@@ -49,12 +49,9 @@ const std::vector<unsigned>& AwaitingHandler() {
         std::vector<unsigned> v = {
             // Arkiv
             57600,
-            57601,
-            40006,
             40002,
             60091,
             60068,
-            40007,
             60037,
             60087,
             57603,
@@ -91,7 +88,6 @@ const std::vector<unsigned>& AwaitingHandler() {
             60064,
             60067,
             40018,
-            60038,
             60045,
             60069,
             60076,

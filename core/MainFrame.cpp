@@ -1,8 +1,10 @@
 #include "core/MainFrame.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <wx/accel.h>
+#include <wx/filehistory.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
@@ -14,7 +16,10 @@
 
 #include "core/AboutDlg.h"
 #include "core/MainCommands.h"
+#include "core/AppCommands.h"
+#include "core/DatabaseCommands.h"
 #include "core/PelloraniaApp.h"
+#include "gedcom/ImportGedcom.h"
 #include "platform/Profile.h"
 #include "platform/Resources.h"
 #include "platform/StringTable.h"
@@ -36,6 +41,8 @@ const int kIdClose = 57602;
 const int kIdToolBar = 59392;
 const int kIdStatusBar = 59393;
 const int kIdAbout = 57664;
+const int kIdRecentFile = 57616;
+const int kIdImportGedcom = 40006;
 
 wxString FrameTitle() {
     wxString title = pf::LoadResourceString(kMainResource);
@@ -80,6 +87,12 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     Bind(wxEVT_MENU, &CMainFrame::OnToggleStatusBar, this, kIdStatusBar);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateToggleStatusBar, this, kIdStatusBar);
     Bind(wxEVT_MENU, &CMainFrame::OnAbout, this, kIdAbout);
+    Bind(wxEVT_MENU, [](wxCommandEvent&) { OnFileOpen(); }, ID_FILE_OPEN);
+    Bind(wxEVT_MENU, [](wxCommandEvent&) { OnNewDatabase(); }, ID_NEW_DATABASE);
+    Bind(wxEVT_MENU, [](wxCommandEvent&) { OnImportGedcom(); }, kIdImportGedcom);
+    Bind(wxEVT_MENU, [](wxCommandEvent&) { OnCompactDatabase(); }, ID_COMPACT_DATABASE);
+    Bind(wxEVT_MENU, &CMainFrame::OnRecentFile, this, wxID_FILE1, wxID_FILE9);
+    Bind(wxEVT_MENU_OPEN, &CMainFrame::OnMenuOpen, this);
     // Document windows see these events first (the MDI parent hands them to the active child and its view),
     // so a view that handles one of these commands enables it for itself; the frame only catches the rest.
     for (unsigned id : main_commands::AwaitingHandler())
@@ -105,8 +118,50 @@ CMainFrame::~CMainFrame() {
     Log("Destructing MainFrame");
     m_indicatorTimer.Stop();
     m_screenshotTimer.Stop();
+    delete m_recentPlaceholder;
     if (HasApp() && GetApp().m_pMainFrame == this)
         GetApp().m_pMainFrame = nullptr;
+}
+
+void CMainFrame::OnMenuOpen(wxMenuEvent& event) {
+    event.Skip();
+    RefreshRecentFiles();
+}
+
+void CMainFrame::RefreshRecentFiles() {
+    wxMenuBar* bar = GetMenuBar();
+    wxFileHistory* history = GetDocumentManager() ? GetDocumentManager()->GetFileHistory() : nullptr;
+    if (!bar || !history)
+        return;
+    wxMenu* menu = nullptr;
+    wxMenuItem* placeholder = bar->FindItem(kIdRecentFile, &menu);
+    if (!placeholder || !menu)
+        return;
+    for (int id = wxID_FILE1; id <= wxID_FILE9; ++id)
+        if (menu->FindChildItem(id))
+            menu->Destroy(id);
+    // The entries stand where the placeholder stands, newest first; the placeholder shows only while the
+    // list is empty.
+    size_t position = 0;
+    menu->FindChildItem(kIdRecentFile, &position);
+    const size_t count = std::min<size_t>(history->GetCount(), 9);
+    for (size_t i = 0; i < count; ++i)
+        menu->Insert(position + i, wxID_FILE1 + static_cast<int>(i),
+                     wxString::Format("&%zu %s", i + 1, history->GetHistoryFile(i)));
+    if (count > 0)
+        menu->Remove(kIdRecentFile), m_recentPlaceholder = placeholder;
+    else if (m_recentPlaceholder)
+        menu->Insert(position, m_recentPlaceholder), m_recentPlaceholder = nullptr;
+}
+
+void CMainFrame::OnRecentFile(wxCommandEvent& event) {
+    wxFileHistory* history = GetDocumentManager() ? GetDocumentManager()->GetFileHistory() : nullptr;
+    const size_t index = static_cast<size_t>(event.GetId() - wxID_FILE1);
+    if (!history || index >= history->GetCount())
+        return;
+    // A file that no longer opens leaves the list, as it always has.
+    if (!OpenApplicationFile(history->GetHistoryFile(index)))
+        history->RemoveFileFromHistory(index);
 }
 
 void CMainFrame::CreateMenuBarFromResource() {

@@ -21,6 +21,10 @@ public:
     // The first show maximises the window when it was maximised at the end of the last run.
     bool Show(bool show = true) override;
 
+    // Puts the recent files where the "Recent File" placeholder of the Arkiv menu stands (done whenever a
+    // menu opens).
+    void RefreshRecentFiles();
+
     wxStatusBar* m_wndStatusBar = nullptr;
     wxToolBar* m_wndToolBar = nullptr;
     int m_bFirstShow = 1;  // until the window is first shown
@@ -40,6 +44,9 @@ private:
     void OnToggleStatusBar(wxCommandEvent& event);
     void OnUpdateToggleStatusBar(wxUpdateUIEvent& event);
     void OnAbout(wxCommandEvent& event);
+    void OnMenuOpen(wxMenuEvent& event);
+    void OnRecentFile(wxCommandEvent& event);
+    wxMenuItem* m_recentPlaceholder = nullptr;  // owned while it is out of the menu
     void OnUpdateAwaitingHandler(wxUpdateUIEvent& event);
     void OnIndicatorTimer(wxTimerEvent& event);
     void OnScreenshotTimer(wxTimerEvent& event);

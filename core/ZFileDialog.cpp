@@ -74,6 +74,10 @@ wxString ZFileDialog::GetStartFolder() const {
         if (!remembered.empty())
             return remembered;
     }
+    // A caller's folder stands for the process's current folder, which the chooser opens in when nothing
+    // is remembered.
+    if (!m_request.folder.empty())
+        return m_request.folder;
     // Style sheets and SQL scripts ship beside the program, and their remembered folders are cleared at
     // every start so that each run looks there first.
     if (m_strExtensionKey.IsSameAs("xsl", false) || m_strExtensionKey.IsSameAs("sql", false))

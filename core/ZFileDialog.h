@@ -29,8 +29,8 @@ public:
     wxString GetFileTitle() const;
     wxString GetFileExt() const;
 
-    // The folder the chooser starts in: the remembered one, else the program data folder for style sheets
-    // and SQL files, else the documents folder.
+    // The folder the chooser starts in: the remembered one, else the caller's m_request.folder, else the
+    // program data folder for style sheets and SQL files, else the documents folder.
     wxString GetStartFolder() const;
 
     // The key of a default extension: the text after its last '.' when that '.' is not the first character

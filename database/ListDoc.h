@@ -8,6 +8,11 @@
 #include <wx/docview.h>
 
 #include "core/DocumentInterfaces.h"
+#include "database/DlgCriteria.h"
+#include "database/FamilyItem.h"
+#include "database/QueryThread.h"
+
+class WorkerStatus;
 
 class CListDoc : public wxDocument, public DatabaseDocument {
 public:
@@ -47,6 +52,25 @@ public:
     // The command "Egenskaper" (32803): shows the owner dialog and, after OK, the new owner text.
     void OnDatabaseInfo();
 
+    // Rebuilds WorkFamily and WorkFamilyRelation from the relations (adoptive children when asked and the
+    // database can store them; viewId 1 or more limits the build to that person set) and marks them valid.
+    // A failed or cancelled build leaves the previous tables and their date as they were.
+    void CreateFamilies(bool withAdoptions, int viewId, WorkerStatus* job);
+    // Orders the items of m_families by father, mother and child.
+    void SortFamilyItems();
+    // Gives consecutive table numbers after lastTable to the not yet numbered families of the person and of
+    // the descendants down to lastGeneration (lineMode 1 male line, 2 female line, else all). Returns the
+    // last number given, or -1 when a cancel request was seen.
+    int NumberDescendantTables(int personId, const wxString& sex, int lastTable, int generation,
+                               int lastGeneration, int lineMode, WorkerStatus* job);
+
+    // Runs the person-list query: with firstTime the criteria saved for this database are used when there
+    // are any, else (and always without firstTime) the criteria dialog asks first; cancelling it keeps the
+    // list as it was. False when nothing was queried.
+    bool RefreshPersonList(bool firstTime);
+    // Replaces the cached rows with those of m_criteria; the new block, finished, is m_pQueryThread.
+    void QueryPersons();
+
     wxString m_strDatabasePath;
     std::unique_ptr<db::Connection> m_pConnection;
     int m_bOpen = 0;
@@ -64,6 +88,12 @@ public:
     int m_bInQueryOrder = 0;
     int m_nOpenPersonId = 0;
     wxString m_strOwnerInfo;
+    CDlgCriteria m_criteria;
+    // The block of the last query until the list window has taken its rows.
+    std::unique_ptr<CQueryThread> m_pQueryThread;
+    // The links of the family build in hand; empty outside a build.
+    std::vector<std::unique_ptr<CFamilyItem>> m_families;
+    int m_nLastFamily = -1;
 
 protected:
     void CloseConnection();

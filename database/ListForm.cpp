@@ -1,14 +1,146 @@
 #include "database/ListForm.h"
 
+#include <wx/clipbrd.h>
+#include <wx/dcmemory.h>
 #include <wx/docmdi.h>
+#include <wx/imaglist.h>
+#include <wx/listctrl.h>
 #include <wx/sizer.h>
-#include <wx/textctrl.h>
 
 #include "core/ChildFrames.h"
+#include "core/DateText.h"
+#include "core/ListPerson.h"
+#include "core/PelloraniaApp.h"
+#include "core/PopupMenu.h"
+#include "core/Utilities.h"
+#include "core/XmlSettings.h"
 #include "database/ListDoc.h"
 #include "database/ListFrame.h"
+#include "platform/StringTable.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/UserInterface.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(CListForm, wxView);
+
+namespace {
+
+const int kListId = 1014;
+const int kQueryTimer = 1;
+
+enum : int {
+    ID_OPEN_PERSON = 40021,
+    ID_REFRESH = 40018,
+    ID_LIST_LAYOUT = 32774,
+    ID_REPORT_LAYOUT = 32776,
+    ID_COPY = 57634,
+    ID_SELECT_ALL = 57642,
+    ID_REPORTS = 60090,
+    ID_ANCESTOR_TABLES = 60043,
+    ID_INSERT_IN_VIEW = 60046,
+    ID_PERSON_DETAILS = 60088,
+};
+
+XmlSettings* Settings() {
+    return HasApp() ? GetApp().m_pSettings : nullptr;
+}
+
+int DateFormat() {
+    return HasApp() ? GetApp().m_nDateFormat : 0;
+}
+
+// The list asks for the cells it shows; every text is made from the row at that moment.
+class CPersonListCtrl : public wxListCtrl {
+public:
+    CPersonListCtrl(wxWindow* parent, const CPersonListRows& rows)
+        : wxListCtrl(parent, kListId, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_VIRTUAL | wxBORDER_NONE),
+          m_rows(rows) {}
+
+    wxString OnGetItemText(long item, long column) const override {
+        const CListPerson* row = m_rows.Row(item);
+        return row ? CPersonListRows::ColumnText(*row, column, DateFormat()) : wxString();
+    }
+    int OnGetItemImage(long item) const override {
+        const CListPerson* row = m_rows.Row(item);
+        return row ? CPersonListRows::GetSexImageIndex(row->Sex) : -1;
+    }
+    int OnGetItemColumnImage(long item, long column) const override {
+        return column == 0 ? OnGetItemImage(item) : -1;
+    }
+
+private:
+    const CPersonListRows& m_rows;
+};
+
+// The eight row icons in image-list order: female, male, unknown sex, then the unit kinds A to D and other.
+wxBitmap MakeRowIcon(int index) {
+    static const struct {
+        unsigned char r, g, b;
+        const char* letter;
+    } looks[] = {{214, 64, 96, ""},  {48, 96, 200, ""},  {140, 140, 140, "?"}, {60, 150, 80, "A"},
+                 {150, 110, 40, "B"}, {120, 60, 160, "C"}, {40, 140, 150, "D"}, {90, 90, 90, ""}};
+    const auto& look = looks[index];
+    wxBitmap bitmap(16, 16);
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    const wxColour colour(look.r, look.g, look.b);
+    dc.SetPen(wxPen(colour));
+    dc.SetBrush(wxBrush(colour));
+    if (index == 1)
+        dc.DrawRectangle(2, 2, 12, 12);
+    else if (index == 7)
+        dc.DrawRectangle(5, 5, 6, 6);
+    else
+        dc.DrawEllipse(2, 2, 12, 12);
+    if (*look.letter) {
+        dc.SetTextForeground(*wxWHITE);
+        dc.SetFont(wxFont(wxFontInfo(7).Bold()));
+        const wxSize size = dc.GetTextExtent(look.letter);
+        dc.DrawText(look.letter, (16 - size.x) / 2, (16 - size.y) / 2);
+    }
+    dc.SelectObject(wxNullBitmap);
+    wxImage image = bitmap.ConvertToImage();
+    image.SetMaskColour(255, 255, 255);
+    return wxBitmap(image);
+}
+
+}  // namespace
+
+wxBEGIN_EVENT_TABLE(CListForm, wxView)
+    EVT_TIMER(kQueryTimer, CListForm::OnTimer)
+    EVT_MENU(ID_COPY, CListForm::OnCopy)
+    EVT_UPDATE_UI(ID_COPY, CListForm::OnUpdateCopy)
+    EVT_MENU(ID_SELECT_ALL, CListForm::OnSelectAll)
+    EVT_UPDATE_UI(ID_SELECT_ALL, CListForm::OnUpdateEnabled)
+    EVT_UPDATE_UI(ID_REFRESH, CListForm::OnUpdateEnabled)
+    EVT_MENU(ID_LIST_LAYOUT, CListForm::OnListLayout)
+    EVT_MENU(ID_REPORT_LAYOUT, CListForm::OnReportLayout)
+    EVT_UPDATE_UI(ID_LIST_LAYOUT, CListForm::OnUpdateListLayout)
+    EVT_UPDATE_UI(ID_REPORT_LAYOUT, CListForm::OnUpdateReportLayout)
+    EVT_MENU(ID_REFRESH, CListForm::OnRefresh)
+    EVT_UPDATE_UI(ID_OPEN_PERSON, CListForm::OnUpdateDisabled)
+    EVT_UPDATE_UI(ID_REPORTS, CListForm::OnUpdateDisabled)
+    EVT_UPDATE_UI(ID_ANCESTOR_TABLES, CListForm::OnUpdateDisabled)
+    EVT_UPDATE_UI(ID_INSERT_IN_VIEW, CListForm::OnUpdateDisabled)
+    EVT_UPDATE_UI(ID_PERSON_DETAILS, CListForm::OnUpdateDisabled)
+wxEND_EVENT_TABLE()
+
+CListForm::CListForm() : m_timer(this, kQueryTimer) {}
+
+CListForm::~CListForm() {
+    m_timer.Stop();
+    delete m_smallImages;
+}
+
+CListDoc* CListForm::GetListDoc() const {
+    return dynamic_cast<CListDoc*>(GetDocument());
+}
+
+int CListForm::NameColumnWidth(int stored) {
+    if (stored < 100)
+        return 200;
+    return stored > 500 ? 500 : stored;
+}
 
 bool CListForm::OnCreate(wxDocument* doc, long flags) {
     if (!wxView::OnCreate(doc, flags))
@@ -16,30 +148,282 @@ bool CListForm::OnCreate(wxDocument* doc, long flags) {
     auto* frame = new CListFrame;
     if (!CreateChildFrame(frame, doc, this))
         return false;
-    m_pText = new wxTextCtrl(frame, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
-                             wxTE_MULTILINE | wxTE_READONLY | wxBORDER_NONE);
+    m_pList = new CPersonListCtrl(frame, m_rows);
+    m_smallImages = new wxImageList(16, 16, true, 8);
+    for (int i = 0; i < 8; ++i)
+        m_smallImages->Add(MakeRowIcon(i));
+    m_pList->SetImageList(m_smallImages, wxIMAGE_LIST_SMALL);
+    if (HasApp())
+        GetApp().SetDialogFontOnChildren(frame);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(m_pText, 1, wxEXPAND);
+    sizer->Add(m_pList, 1, wxEXPAND);
     frame->SetSizer(sizer);
     frame->Layout();
-    OnUpdate(nullptr, nullptr);
+
+    m_pList->Bind(wxEVT_LIST_COL_CLICK, &CListForm::OnColumnClick, this);
+    m_pList->Bind(wxEVT_LIST_ITEM_SELECTED, &CListForm::OnItemClick, this);
+    m_pList->Bind(wxEVT_LIST_ITEM_ACTIVATED, &CListForm::OnItemActivated, this);
+    m_pList->Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, &CListForm::OnRightClick, this);
+    FillList(m_nSortColumn, true);
+
+    // The document is opened after its view is made: the first query runs once the opening has finished.
+    CallAfter([this] {
+        CListDoc* listDoc = GetListDoc();
+        if (listDoc && listDoc->m_bOpen && !listDoc->m_pQueryThread && listDoc->m_personsById.empty())
+            listDoc->RefreshPersonList(true);
+    });
     return true;
 }
 
-wxString CListForm::DescribeDatabase(const wxString& title, const wxString& ownerInfo) {
-    return ownerInfo.empty() ? title : title + "\n\n" + ownerInfo;
+void CListForm::FillList(int column, bool ascending) {
+    if (!m_pList)
+        return;
+    ui::WaitCursor wait;
+    m_nSortColumn = column;
+    if (CListDoc* doc = GetListDoc())
+        m_rows.Fill(doc->m_personsInOrder, doc->m_personsById, column, ascending);
+    else
+        m_rows.Clear();
+
+    m_pList->SetItemCount(0);
+    m_pList->DeleteAllColumns();
+    const bool groups = HasApp() && GetApp().m_nShowOnList == 1;
+    const int inch = HasApp() ? GetApp().m_nLogPixelsX : 96;
+    const int dateAlign = DateFormat() == 1 ? wxLIST_FORMAT_LEFT : wxLIST_FORMAT_RIGHT;
+    XmlSettings* settings = Settings();
+    const int nameWidth = NameColumnWidth(settings ? settings->GetInt("properties", "ListName", 0) : 0);
+    const bool listLayout = m_nLayout == 1;
+    m_pList->InsertColumn(0, LoadResourceString(32828), wxLIST_FORMAT_LEFT, nameWidth);
+    m_pList->InsertColumn(1, LoadResourceString(32829), dateAlign, listLayout ? 0 : inch);
+    m_pList->InsertColumn(2, LoadResourceString(32830), dateAlign, listLayout ? 0 : inch);
+    m_pList->InsertColumn(3, LoadResourceString(groups ? 32915 : 32831), wxLIST_FORMAT_LEFT, listLayout ? 0 : inch);
+    m_pList->SetItemCount(static_cast<long>(m_rows.Count()));
+    m_pList->Refresh();
+}
+
+void CListForm::SortByColumn(int column) {
+    if (column < 0 || column >= CPersonListRows::COLUMN_COUNT)
+        return;
+    bool ascending = true;
+    if (column == m_nSortColumn) {
+        m_bAscending[column] = !m_bAscending[column];
+        ascending = m_bAscending[column];
+    }
+    // Persons added by hand sit at the end of the order, which then is no longer the query's.
+    CListDoc* doc = GetListDoc();
+    if (column == 0 && doc && !doc->m_bInQueryOrder)
+        return;
+    FillList(column, ascending);
+}
+
+void CListForm::StartQueryTimer() {
+    m_timer.Start(50);
+}
+
+bool CListForm::PickUpQuery() {
+    CListDoc* doc = GetListDoc();
+    if (!doc || !doc->m_pQueryThread || !doc->m_pQueryThread->m_bFinished)
+        return false;
+    m_timer.Stop();
+    doc->m_nMaxUnitId = doc->m_pQueryThread->m_nMaxUnitId;
+    FillList(m_nSortColumn, m_bAscending[m_nSortColumn]);
+    ui::Get().SetStatusText(wxString::Format(LoadResourceString(32882), m_pList ? m_pList->GetItemCount() : 0));
+    doc->m_pQueryThread.reset();
+    return true;
+}
+
+void CListForm::OnTimer(wxTimerEvent&) {
+    PickUpQuery();
+}
+
+void CListForm::UpdatePersonRow(int unitId) {
+    CListDoc* doc = GetListDoc();
+    CListPerson* row = doc ? doc->GetListPerson(unitId) : nullptr;
+    if (!row || !m_pList)
+        return;
+    // The editor refreshes the cached row from the unit, which puts the user id in the fourth-column text.
+    if (HasApp() && GetApp().m_nShowOnList == 1) {
+        wxString name;
+        if (row->GroupId >= 1 && doc->GetConnection()) {
+            try {
+                name = VariantToString(
+                    doc->GetConnection()->QueryValue("select name from groups where groupid = ?", {row->GroupId}));
+            } catch (const db::DbError& e) {
+                ShowComError(e, wxString(), wxString());
+            }
+        }
+        row->UserREFN = name;
+    }
+    const long index = m_rows.FindUnit(unitId);
+    if (index >= 0)
+        m_pList->RefreshItem(index);
+}
+
+std::vector<const CListPerson*> CListForm::GetSelectedRows() const {
+    std::vector<const CListPerson*> rows;
+    if (!m_pList)
+        return rows;
+    for (long item = m_pList->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); item != -1;
+         item = m_pList->GetNextItem(item, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+        if (const CListPerson* row = m_rows.Row(item))
+            rows.push_back(row);
+    return rows;
+}
+
+void CListForm::SelectAll() {
+    if (!m_pList)
+        return;
+    for (long i = 0; i < m_pList->GetItemCount(); ++i)
+        m_pList->SetItemState(i, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+}
+
+bool CListForm::CopySelection() {
+    const wxString text = CPersonListRows::CopyText(GetSelectedRows(), DateFormat());
+    wxClipboardLocker lock;
+    if (!lock) {
+        ui::Message("Cannot open the Clipboard");
+        return false;
+    }
+    if (!wxTheClipboard->SetData(new wxTextDataObject(text))) {
+        ui::Message("Unable to set Clipboard data");
+        return false;
+    }
+    return true;
+}
+
+void CListForm::OnColumnClick(wxListEvent& event) {
+    SortByColumn(event.GetColumn());
+}
+
+void CListForm::OnItemClick(wxListEvent& event) {
+    event.Skip();
+    if (CListDoc* doc = GetListDoc()) {
+        const CListPerson* row = m_rows.Row(event.GetIndex());
+        doc->m_nCurrentPersonId = row ? row->UnitId : 0;
+    }
+}
+
+void CListForm::OnItemActivated(wxListEvent& event) {
+    // Opening a person's family tree arrives with the tree windows.
+    event.Skip();
+}
+
+void CListForm::OnRightClick(wxListEvent& event) {
+    CListDoc* doc = GetListDoc();
+    if (!doc || !m_pList)
+        return;
+    long item = event.GetIndex();
+    if (item <= 0 || !m_pList->GetItemState(item, wxLIST_STATE_SELECTED)) {
+        const long top = m_pList->GetTopItem();
+        const long first = m_pList->GetNextItem(top - 1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+        item = first != -1 && first <= top + m_pList->GetCountPerPage() ? first : -1;
+    }
+    const CListPerson* row = m_rows.Row(item);
+    if (!row)
+        return;
+    doc->m_nOpenPersonId = row->UnitId;
+    wxRect rect;
+    wxPoint at(0, 0);
+    if (m_pList->GetItemRect(item, rect))
+        at = rect.GetTopLeft();
+    at.y += 30;
+
+    CPopupMenu menu;
+    menu.Append(ID_OPEN_PERSON, wxString::Format("%s (%s-%s)", row->FormatName(2), row->FirstDate.Left(4),
+                                                 row->LastDate.Left(4)));
+    menu.AppendItem(ID_OPEN_PERSON);
+    menu.AppendSeparator();
+    for (int id : {ID_REPORTS, ID_ANCESTOR_TABLES, ID_INSERT_IN_VIEW, ID_PERSON_DETAILS})
+        menu.AppendItem(id);
+    // These commands arrive with the person editor, the reports, the family tables and the person sets.
+    for (int id : {ID_REPORTS, ID_ANCESTOR_TABLES, ID_INSERT_IN_VIEW, ID_PERSON_DETAILS})
+        menu.Enable(id, false);
+    for (wxMenuItem* menuItem : menu.GetMenuItems())
+        if (menuItem->GetId() == ID_OPEN_PERSON)
+            menuItem->Enable(false);
+    m_pList->PopupMenu(&menu, at);
+}
+
+void CListForm::OnCopy(wxCommandEvent&) {
+    CopySelection();
+}
+
+void CListForm::OnUpdateCopy(wxUpdateUIEvent& event) {
+    event.Enable(m_pList && m_pList->GetSelectedItemCount() > 0);
+}
+
+void CListForm::OnSelectAll(wxCommandEvent&) {
+    SelectAll();
+}
+
+void CListForm::ApplyLayout() {
+    // A virtual list exists only in the report layout; the list layout shows the names alone.
+    FillList(m_nSortColumn, m_bAscending[m_nSortColumn]);
+}
+
+void CListForm::OnListLayout(wxCommandEvent&) {
+    m_nLayout = 1;
+    ApplyLayout();
+}
+
+void CListForm::OnReportLayout(wxCommandEvent&) {
+    m_nLayout = 0;
+    ApplyLayout();
+}
+
+void CListForm::OnUpdateListLayout(wxUpdateUIEvent& event) {
+    event.Enable(true);
+    event.Check(m_nLayout == 1);
+}
+
+void CListForm::OnUpdateReportLayout(wxUpdateUIEvent& event) {
+    event.Enable(true);
+    event.Check(m_nLayout == 0);
+}
+
+void CListForm::OnRefresh(wxCommandEvent&) {
+    if (CListDoc* doc = GetListDoc())
+        doc->RefreshPersonList(false);
+}
+
+void CListForm::OnUpdateEnabled(wxUpdateUIEvent& event) {
+    event.Enable(true);
+}
+
+void CListForm::OnUpdateDisabled(wxUpdateUIEvent& event) {
+    event.Enable(false);
+}
+
+void CListForm::SaveGeometry() {
+    XmlSettings* settings = Settings();
+    wxWindow* frame = GetFrame();
+    if (!settings || !frame || !m_pList)
+        return;
+    auto* main = dynamic_cast<wxFrame*>(frame->GetParent() ? wxGetTopLevelParent(frame->GetParent()) : nullptr);
+    if (main) {
+        const wxRect f = frame->GetScreenRect();
+        const wxRect m = main->GetScreenRect();
+        const int toolbar = main->GetToolBar() ? main->GetToolBar()->GetSize().y : 0;
+        settings->SetInt("sizes", "listx", f.x - m.x - 6);
+        settings->SetInt("sizes", "listy", f.y - m.y - 2 * toolbar - 15);
+        settings->SetInt("sizes", "listw", f.width);
+        settings->SetInt("sizes", "listh", f.height);
+    }
+    const int width = m_pList->GetColumnCount() > 0 ? m_pList->GetColumnWidth(0) : 0;
+    if (width > 100 && width <= 500)
+        settings->SetInt("properties", "ListName", width);
 }
 
 void CListForm::OnUpdate(wxView*, wxObject*) {
-    auto* doc = wxDynamicCast(GetDocument(), CListDoc);
-    if (!doc || !m_pText)
-        return;
-    m_pText->ChangeValue(DescribeDatabase(doc->GetDatabaseTitle(), doc->m_strOwnerInfo));
+    if (m_pList)
+        m_pList->Refresh();
 }
 
 void CListForm::OnDraw(wxDC*) {}
 
 bool CListForm::OnClose(bool deleteWindow) {
-    m_pText = nullptr;
+    m_timer.Stop();
+    SaveGeometry();
+    m_pList = nullptr;
     return CloseChildFrame(this, deleteWindow);
 }

@@ -1,24 +1,79 @@
 #pragma once
-// The person-list view of a database document. Until the person list itself is built, the window shows what
-// the document knows for certain: the database's title and its owner information.
+// The person-list view of a database document: one virtual list control in the document's child frame. The
+// control asks for the texts of the visible cells only, so a list of any length fills at once; the rows,
+// their order and the texts live in CPersonListRows.
 #include <wx/docview.h>
+#include <wx/timer.h>
 
-class wxTextCtrl;
+#include "database/PersonListRows.h"
+
+class CListDoc;
+class wxListCtrl;
+class wxListEvent;
+class wxImageList;
 
 class CListForm : public wxView {
 public:
-    CListForm() = default;
+    CListForm();
+    ~CListForm() override;
 
     bool OnCreate(wxDocument* doc, long flags) override;
     void OnDraw(wxDC* dc) override;
     void OnUpdate(wxView* sender, wxObject* hint) override;
     bool OnClose(bool deleteWindow) override;
 
-    // The text the window shows for its document.
-    static wxString DescribeDatabase(const wxString& title, const wxString& ownerInfo);
+    // Shows the document's rows sorted by a column and rebuilds the columns.
+    void FillList(int column, bool ascending);
+    // Rewrites the row of a unit from its cached record.
+    void UpdatePersonRow(int unitId);
+    // Picks up the finished query of the document after a short delay.
+    void StartQueryTimer();
+    // Takes a finished query's rows into the list; false while there is none.
+    bool PickUpQuery();
+    // The column click: the same column flips its direction, another sorts ascending.
+    void SortByColumn(int column);
+
+    // The selected rows in list order.
+    std::vector<const CListPerson*> GetSelectedRows() const;
+    void SelectAll();
+    // Puts the selected rows on the clipboard; false (with a message) when the clipboard refused them.
+    bool CopySelection();
+
+    wxListCtrl* GetListCtrl() const { return m_pList; }
+    const CPersonListRows& GetRows() const { return m_rows; }
+    CListDoc* GetListDoc() const;
+
+    // The width of the name column from the stored one: below 100 gives 200, above 500 gives 500.
+    static int NameColumnWidth(int stored);
+
+    int m_bAscending[5] = {1, 1, 1, 1, 1};
+    int m_nSortColumn = 0;
+    int m_nLayout = 0;
 
 private:
-    wxTextCtrl* m_pText = nullptr;
+    void OnTimer(wxTimerEvent& event);
+    void OnColumnClick(wxListEvent& event);
+    void OnItemClick(wxListEvent& event);
+    void OnItemActivated(wxListEvent& event);
+    void OnRightClick(wxListEvent& event);
+    void OnCopy(wxCommandEvent& event);
+    void OnUpdateCopy(wxUpdateUIEvent& event);
+    void OnSelectAll(wxCommandEvent& event);
+    void OnListLayout(wxCommandEvent& event);
+    void OnReportLayout(wxCommandEvent& event);
+    void OnUpdateListLayout(wxUpdateUIEvent& event);
+    void OnUpdateReportLayout(wxUpdateUIEvent& event);
+    void OnRefresh(wxCommandEvent& event);
+    void OnUpdateEnabled(wxUpdateUIEvent& event);
+    void OnUpdateDisabled(wxUpdateUIEvent& event);
+    void SaveGeometry();
+    void ApplyLayout();
+
+    wxListCtrl* m_pList = nullptr;
+    wxImageList* m_smallImages = nullptr;
+    CPersonListRows m_rows;
+    wxTimer m_timer;
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(CListForm);
+    wxDECLARE_EVENT_TABLE();
 };

@@ -57,6 +57,47 @@ const pf::StringTableEntry kStrings[] = {
     {60059, "Visa referensfält\nVisa referensfält"},
     {59392, "Visa eller dölj tryckknappsbalken\nTryckknappsbalk"},
     {59393, "Visa eller dölj statusraden\nStatusrad"},
+
+    // Worker jobs and their progress dialog: titles, progress-line formats and the worker's failure message.
+    {32917, "Tabell %d = %s"},
+    {32918, "Tabell %d. %s"},
+    {32919, "Tabellstrukturen förbereds"},
+    {32920, "En rapport görs"},
+    {32963, "Säkerhetskopiering pågår %s"},
+    {32964, "Säkerhetskopia görs"},
+    {32966, "Återtagning pågår: %s"},
+    {32967, "Säkerhetskopians återtagning"},
+    {32968, "Förbereder"},
+    {33190, "Arbetet avbröts av ett oväntat fel:\n%s"},
+    // New databases, opening and compaction
+    {32843, "Filen pelloran.new saknas.En ny databas kan inte skapas utan den"},
+    {32844, "Tillämpningens filer (*.plb;*.vem)|*.plb;*.vem||"},
+    {32878, "Filen %s kunden inte omdöpas"},
+    {32972, "Släktdatabaser (*.plb)|*.plb|Alla databaser (*.*)|*.*||"},
+
+    // Person list: column headers, the row count, the context menu and the criteria dialog's lists.
+    {32828, "Namn"},
+    {32829, "Född"},
+    {32830, "Död"},
+    {32831, "Id"},
+    {32915, "Grupp"},
+    {32882, "%d Rader"},
+    {40021, "Öppna personblocket"},
+    {60090, "Rapporter"},
+    {60043, "Bilda förfäderstabeller"},
+    {60046, "Lägg till vyn"},
+    {60088, "Personens uppgifter"},
+    {40033, "Man"},
+    {40034, "Kvinna"},
+    {32901, "Alla notiser"},
+    {32959, "Alla individer"},
+    {32817, "Vyn är inte tom. Den måste tömmas förrän den kan avlägsnas"},
+    {32910, "Vyn innehåller %d personer"},
+    {40078, "Var god välj vyn dit släktingarna skall samlas"},
+    {60045, "Kontroll av vyer"},
+    {40035, "Till/Redigera"},
+    {32879, "Ingen teckensträng är vald"},
+    {32880, "%d av fynden. Detta innebär inte nödvändigt samma som personernas antal."},
 };
 
 }  // namespace

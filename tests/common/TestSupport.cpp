@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <wx/app.h>
 #include <wx/init.h>
 #include <wx/log.h>
@@ -73,6 +75,15 @@ void EnsureWxStarted() {
     wxSetAssertHandler(FailTestOnAssert);
     // An error logged in a window test would open a message box at idle time and hang the test.
     delete wxLog::SetActiveTarget(new wxLogStderr);
+}
+
+wxString TemplateDatabasePath() { return wxString::FromUTF8(PELLORAN_BUILD_DATA_DIR) + "/pelloran.new"; }
+
+std::string ReadFileBytes(const wxString& path) {
+    std::ifstream in(path.utf8_string(), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
 }
 
 wxString FixturePath(const wxString& name) { return wxString::FromUTF8(PELLORAN_FIXTURES_DIR) + "/" + name; }

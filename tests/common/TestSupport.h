@@ -1,5 +1,6 @@
 #pragma once
 // Support shared by the test programs.
+#include <string>
 #include <wx/string.h>
 
 namespace testing_support {
@@ -20,6 +21,12 @@ private:
 
 // Starts wx once, lazily, for tests that need a display or wx's application services.
 void EnsureWxStarted();
+
+// The new-database template laid out in the build's data folder.
+wxString TemplateDatabasePath();
+
+// The whole content of a file as bytes; empty when it cannot be read.
+std::string ReadFileBytes(const wxString& path);
 
 // Fixture and shared test-data folders.
 wxString FixturePath(const wxString& name);

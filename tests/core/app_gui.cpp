@@ -5,6 +5,7 @@
 #include <wx/cmndata.h>
 #include <wx/docview.h>
 
+#include "core/AppCommands.h"
 #include "core/MainFrame.h"
 #include "core/PelloraniaApp.h"
 #include "core/TemplateDatabase.h"
@@ -188,7 +189,7 @@ TEST(AppStartup, TheStartUpDatabaseOpensUnlessTheDesktopOpenedTheProgram) {
     ui::ScriptedUserInterfaceScope script;
     const wxString database = home.File("Släkt.plb");
     ASSERT_TRUE(
-        ExpandTemplateDatabase(wxString::FromUTF8(PELLORAN_BUILD_DATA_DIR) + "/pelloran.new", database));
+        ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), database));
     PrepareSettings({{"pathname", database}});
 
     AppRun dde(Args({"-dde"}));
@@ -212,7 +213,7 @@ TEST(AppStartup, AFileNamedOnTheCommandLineOpensByItsKind) {
     ui::ScriptedUserInterfaceScope script;
     const wxString database = home.File("Annan.plb");
     ASSERT_TRUE(
-        ExpandTemplateDatabase(wxString::FromUTF8(PELLORAN_BUILD_DATA_DIR) + "/pelloran.new", database));
+        ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), database));
 
     AppRun run(Args({"-dde", database.utf8_string().c_str()}));
     EXPECT_TRUE(run.shown);
@@ -248,6 +249,43 @@ TEST(AppStartup, PageGeometryFollowsThePrinterPaper) {
     EXPECT_EQ(app.m_nOrientation, 1);
     EXPECT_EQ(app.PrintOrientation(2), 2);
     EXPECT_EQ(app.PrintOrientation(0), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AppCommands, OpenRemembersTheFolderBringsAnOpenDatabaseForwardAndFillsTheRecentFiles) {
+    testing_support::EnsureWxStarted();
+    testing_support::TempHome home;
+    ui::ScriptedUserInterfaceScope script;
+    const wxString database = home.File("Släkt.plb");
+    ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), database));
+    AppRun run(Args({"-dde"}));
+    ASSERT_TRUE(run.started);
+
+    ui::FileAnswer chosen;
+    chosen.ok = true;
+    chosen.path = database;
+    script->ExpectFile(chosen);
+    script->ExpectModal(wxID_CANCEL);  // the owner dialog of a database without an owner
+    OnFileOpen();
+    script->ExpectFile(chosen);
+    OnFileOpen();
+    // The second open found the database already open.
+    EXPECT_EQ(run.app.m_pDocManager->GetDocumentsVector().size(), 1u);
+    EXPECT_EQ(pf::GetProfileString("Previous Folder", "Gdb"), home.Path());
+    EXPECT_TRUE(script->Unexpected().empty());
+
+    // The entry takes the place of the "Recent File" placeholder in the Arkiv menu.
+    CMainFrame* frame = run.app.m_pMainFrame;
+    frame->RefreshRecentFiles();
+    wxMenuBar* bar = frame->GetMenuBar();
+    ASSERT_NE(bar->FindItem(wxID_FILE1), nullptr);
+    EXPECT_TRUE(bar->FindItem(wxID_FILE1)->GetItemLabelText().EndsWith(wxString::FromUTF8("Släkt.plb")));
+    EXPECT_EQ(bar->FindItem(57616), nullptr);
+    EXPECT_FALSE(OpenApplicationFile(home.File("notes.txt")));
+    run.Stop();
 }
 
 }  // namespace

@@ -21,13 +21,6 @@
 
 namespace {
 
-std::string ReadFile(const wxString& path) {
-    std::ifstream in(path.utf8_string(), std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
 // A fresh profile and data folder for each test, and an application object of its own.
 class AppFixture : public ::testing::Test {
 protected:
@@ -201,7 +194,7 @@ TEST_F(AppFixture, LogWritesTimedLinesOnlyWhileLoggingIsOn) {
     Log("Första raden", true);
     Log("Andra raden\n", true);
     Log("utan tid", false);
-    const wxString text = wxString::FromUTF8(ReadFile(log));
+    const wxString text = wxString::FromUTF8(testing_support::ReadFileBytes(log));
     wxArrayString lines = wxSplit(text, '\n');
     ASSERT_EQ(lines.size(), 4u) << text;  // three lines and the empty rest after the last line end
     EXPECT_EQ(lines[3], "");
@@ -258,7 +251,7 @@ TEST_F(AppFixture, AnEditedPersonReachesItsListRowAndAMissingOneChangesNothing) 
     FakeDatabase database;
     database.path = home.File("family.plb");
     ASSERT_TRUE(
-        ExpandTemplateDatabase(wxString::FromUTF8(PELLORAN_BUILD_DATA_DIR) + "/pelloran.new", database.path));
+        ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), database.path));
     database.connection->Open(database.path);
     database.connection->Execute(
         "insert into Units (UnitId, Tag, Surname, Givenname, Sex, FirstDate, UserREFN, GroupId) "

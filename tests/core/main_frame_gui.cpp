@@ -132,10 +132,10 @@ TEST_F(MainWindow, CommandsWithoutHandlersAreShownDisabled) {
     frame->Show();
     wxMenuBar* bar = frame->GetMenuBar();
     bar->UpdateMenus();
-    for (int id : {57600, 57601, 40006, 40007, 57603, 57607, 57606, 57616, 57643, 57635, 32794, 60050, 32807,
-                   60031, 60064, 60106, 57652, 57650, 57670})
+    for (int id : {57600, 57603, 57607, 57606, 57616, 57643, 57635, 32794, 60050, 32807, 60031, 60064, 60106,
+                   57652, 57650, 57670})
         EXPECT_FALSE(bar->IsEnabled(id)) << id;
-    for (int id : {57665, 59392, 59393, 57664})
+    for (int id : {57665, 59392, 59393, 57664, 57601, 40007, 60038})
         EXPECT_TRUE(bar->IsEnabled(id)) << id;
     EXPECT_FALSE(bar->IsEnabled(57602));  // no document window to close
     EXPECT_TRUE(bar->IsChecked(59392));
@@ -169,7 +169,7 @@ TEST_F(MainWindow, DocumentWindowThatHandlesACommandEnablesIt) {
     wxMenuBar* bar = frame->GetMenuBar();
     bar->UpdateMenus();
     EXPECT_TRUE(bar->IsEnabled(57603));
-    EXPECT_FALSE(bar->IsEnabled(57601));
+    EXPECT_FALSE(bar->IsEnabled(57606));
     EXPECT_TRUE(bar->IsEnabled(57602));  // a window to close now
 
     wxCommandEvent close(wxEVT_MENU, 57602);

@@ -51,7 +51,7 @@ TEST(CPathArray, WritesRowsAndReadsTheNewKeyBack) {
     testing_support::TempHome home;
     ui::ScriptedUserInterfaceScope script;
     const wxString path = home.File("family.plb");
-    ASSERT_TRUE(ExpandTemplateDatabase(wxString::FromUTF8(PELLORAN_BUILD_DATA_DIR) + "/pelloran.new", path));
+    ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), path));
     db::Connection conn;
     conn.Open(path);
 

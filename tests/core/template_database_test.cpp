@@ -33,7 +33,7 @@ std::set<std::string> FolderEntries(const wxString& folder) {
 }
 
 wxString BuiltTemplate() {
-    return wxString::FromUTF8(PELLORAN_BUILD_DATA_DIR) + "/pelloran.new";
+    return testing_support::TemplateDatabasePath();
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ protected:
     void SetUp() override {
         const wxString path = home.File("family.plb");
         ASSERT_TRUE(
-            ExpandTemplateDatabase(wxString::FromUTF8(PELLORAN_BUILD_DATA_DIR) + "/pelloran.new", path));
+            ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), path));
         conn.Open(path);
     }
     long long Count(const wxString& sql, const db::Params& params = {}) {

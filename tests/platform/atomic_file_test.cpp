@@ -12,13 +12,6 @@
 
 namespace {
 
-std::string ReadFile(const wxString& path) {
-    std::ifstream in(path.utf8_string(), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 void WriteFile(const wxString& path, const std::string& bytes) {
     std::ofstream(path.utf8_string(), std::ios::binary) << bytes;
 }
@@ -67,12 +60,12 @@ TEST_F(AtomicFileTest, FailedProducerLeavesTheOldFileAndNoTemporary) {
     EXPECT_FALSE(error.empty());
     EXPECT_TRUE(seenTemp.StartsWith(dir + "/.settings.xml.")) << seenTemp;
     EXPECT_TRUE(seenTemp.EndsWith(".tmp")) << seenTemp;
-    EXPECT_EQ(ReadFile(target), kOld);
+    EXPECT_EQ(testing_support::ReadFileBytes(target), kOld);
     EXPECT_EQ(Names(dir), std::vector<std::string>{"settings.xml"});
 
     EXPECT_THROW(pf::ReplaceFileWith(target, [](const wxString&) -> bool { throw std::runtime_error("x"); }),
                  std::runtime_error);
-    EXPECT_EQ(ReadFile(target), kOld);
+    EXPECT_EQ(testing_support::ReadFileBytes(target), kOld);
     EXPECT_EQ(Names(dir), std::vector<std::string>{"settings.xml"});
 }
 
@@ -85,7 +78,7 @@ TEST_F(AtomicFileTest, SuccessfulProducerReplacesAndKeepsPermissions) {
         return true;
     });
     EXPECT_TRUE(ok);
-    EXPECT_EQ(ReadFile(target), "new");
+    EXPECT_EQ(testing_support::ReadFileBytes(target), "new");
     EXPECT_EQ(ModeOf(target), 0600u);
     EXPECT_EQ(Names(dir), std::vector<std::string>{"settings.xml"});
 }
@@ -97,7 +90,7 @@ TEST_F(AtomicFileTest, UncommittedWriteIsDiscarded) {
         ASSERT_TRUE(file.Write("partial"));
         EXPECT_EQ(Names(dir).size(), 2u);
     }
-    EXPECT_EQ(ReadFile(target), kOld);
+    EXPECT_EQ(testing_support::ReadFileBytes(target), kOld);
     EXPECT_EQ(Names(dir), std::vector<std::string>{"settings.xml"});
 }
 
@@ -107,14 +100,14 @@ TEST_F(AtomicFileTest, CommitReplacesAndNewFileGetsUmaskMode) {
     ASSERT_TRUE(file.Write(std::string("line 1\n")));
     ASSERT_TRUE(file.Write("line 2\n", 7));
     ASSERT_TRUE(file.Commit()) << file.ErrorText();
-    EXPECT_EQ(ReadFile(target), "line 1\nline 2\n");
+    EXPECT_EQ(testing_support::ReadFileBytes(target), "line 1\nline 2\n");
 
     mode_t old = umask(027);
     wxString fresh = dir + "/new file.plb";
     wxString error;
     EXPECT_TRUE(pf::WriteFileAtomically(fresh, "data", &error)) << error;
     umask(old);
-    EXPECT_EQ(ReadFile(fresh), "data");
+    EXPECT_EQ(testing_support::ReadFileBytes(fresh), "data");
     EXPECT_EQ(ModeOf(fresh), 0640u);
     EXPECT_EQ(Names(dir), (std::vector<std::string>{"new file.plb", "settings.xml"}));
 }
@@ -126,7 +119,7 @@ TEST_F(AtomicFileTest, SymbolicLinkStaysALink) {
     struct stat st;
     ASSERT_EQ(lstat(link.utf8_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
-    EXPECT_EQ(ReadFile(target), "through the link");
+    EXPECT_EQ(testing_support::ReadFileBytes(target), "through the link");
 }
 
 TEST_F(AtomicFileTest, MissingFolderGivesAnError) {
@@ -150,7 +143,7 @@ TEST_F(AtomicFileTest, MissingFolderGivesAnError) {
     pf::AtomicFile notOpened(target);
     EXPECT_FALSE(notOpened.Write("x"));
     EXPECT_FALSE(notOpened.Commit());
-    EXPECT_EQ(ReadFile(target), kOld);
+    EXPECT_EQ(testing_support::ReadFileBytes(target), kOld);
 }
 
 }  // namespace

@@ -11,13 +11,6 @@
 
 namespace {
 
-std::string ReadFile(const wxString& path) {
-    std::ifstream in(path.utf8_string(), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 TEST(Process, EachArgumentReachesTheChildWhole) {
     testing_support::TempHome home;
     const wxString out = home.File("out.txt");
@@ -36,7 +29,7 @@ TEST(Process, EachArgumentReachesTheChildWhole) {
         ASSERT_TRUE(r.started) << r.errorText;
         EXPECT_TRUE(r.finished);
         EXPECT_EQ(r.exitCode, 0);
-        EXPECT_EQ(ReadFile(out), "[" + arg.utf8_string() + "]\n");
+        EXPECT_EQ(testing_support::ReadFileBytes(out), "[" + arg.utf8_string() + "]\n");
     }
     struct stat st;
     EXPECT_NE(stat(home.File("injected").utf8_str(), &st), 0) << "no shell may run";
@@ -61,7 +54,7 @@ TEST(Process, ExitCodeAndBothStreamsInTheOutputFile) {
     ASSERT_TRUE(r.started) << r.errorText;
     EXPECT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 3);
-    EXPECT_EQ(ReadFile(out), "out\nerr\n");
+    EXPECT_EQ(testing_support::ReadFileBytes(out), "out\nerr\n");
 }
 
 TEST(Process, OutputFileThatCannotBeMadeIsReported) {

@@ -10,13 +10,6 @@
 
 namespace {
 
-std::string ReadFile(const wxString& path) {
-    std::ifstream in(path.utf8_string(), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 bool Exists(const wxString& path) {
     struct stat st;
     return stat(path.utf8_str(), &st) == 0;
@@ -53,7 +46,7 @@ TEST_F(ProfileTest, ValueIsReadBackAfterReopeningAndStaysUnderConfigHome) {
     ASSERT_TRUE(pf::WriteProfileString("Application Parameters", "Language", "SE"));
     ASSERT_TRUE(pf::WriteProfileInt("Application Parameters", "Window Width", 1024));
     // Written through at once: the file already holds the value before any flush or reset.
-    std::string text = ReadFile(config.File("ZZ-Software/Pellorania.conf"));
+    std::string text = testing_support::ReadFileBytes(config.File("ZZ-Software/Pellorania.conf"));
     EXPECT_NE(text.find("Language=SE"), std::string::npos) << text;
 
     pf::ResetProfile();

@@ -1,0 +1,46 @@
+#include "core/AppCommands.h"
+
+#include <wx/filename.h>
+
+#include "core/PelloraniaApp.h"
+#include "core/ZFileDialog.h"
+#include "platform/Profile.h"
+#include "platform/StringTable.h"
+
+namespace {
+
+const char kPreviousFolder[] = "Previous Folder";
+const char kDatabaseFolderKey[] = "Gdb";
+const unsigned kIdsApplicationFilter = 32844;  // "Tillämpningens filer (*.plb;*.vem)|*.plb;*.vem||"
+
+}  // namespace
+
+wxString DocumentKindOf(const wxString& path) {
+    const wxString ext = wxFileName(path).GetExt().Lower();
+    return ext == "plb" || ext == "vem" ? ext : wxString();
+}
+
+bool OpenApplicationFile(const wxString& path) {
+    CPelloraniaApp& app = GetApp();
+    const wxString kind = DocumentKindOf(path);
+    if (kind == "plb") {
+        if (app.FindOpenDatabaseDoc(path))
+            return true;
+        return app.OpenDocumentFile(app.m_pDatabaseTemplate, path) != nullptr;
+    }
+    if (kind == "vem")
+        return app.OpenDocumentFile(app.m_pTreeTemplate, path) != nullptr;
+    return false;
+}
+
+void OnFileOpen() {
+    ZFileDialog dialog(true, "plb", {}, ZFileDialog::kHideReadOnly, pf::LoadResourceString(kIdsApplicationFilter));
+    const wxString previous = pf::GetProfileString(kPreviousFolder, kDatabaseFolderKey);
+    if (!previous.empty())
+        dialog.m_request.folder = previous;
+    if (dialog.DoModal() != wxID_OK)
+        return;
+    const wxString path = dialog.GetPathName();
+    pf::WriteProfileString(kPreviousFolder, kDatabaseFolderKey, wxFileName(path).GetPath());
+    OpenApplicationFile(path);
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The application's own file commands that the main frame hands on: "&Öppna..." (57601) and the recent-file
+// entries of the Arkiv menu. Talk with the person goes through platform/ui, so tests drive them.
+#include <wx/string.h>
+
+constexpr int ID_FILE_OPEN = 57601;
+
+// Which template opens a path: "plb" for a family database, "vem" for a tree, empty for anything else
+// (the extension compared without regard to case).
+wxString DocumentKindOf(const wxString& path);
+
+// Opens a database or tree file: an open database is only brought to the front. False when nothing opened.
+bool OpenApplicationFile(const wxString& path);
+
+// The command: asks for a file in "Previous Folder"/"Gdb" and opens it.
+void OnFileOpen();

@@ -1,0 +1,55 @@
+#pragma once
+// The search criteria of a database's person list ("Sökargument"): what the user asked for, how it is kept
+// per database in the settings section "Query", and the one SELECT it turns into. Every text the user typed
+// reaches SQLite as a bound parameter; "begins with" is a LIKE whose own % and _ are escaped.
+#include <wx/string.h>
+
+#include "platform/db/Value.h"
+
+class CListDoc;
+class XmlSettings;
+
+class CDlgCriteria {
+public:
+    // Restores the criteria saved for that database (path compared without regard to case). Another
+    // database's criteria are not used: the stored criteria become empty and the result is 0. Otherwise the
+    // number of criteria restored with a value.
+    int LoadCriteria(const wxString& databasePath);
+    void SaveCriteria(const wxString& databasePath);
+    // The same against a given store (tests); null does nothing and restores nothing.
+    int LoadCriteria(XmlSettings* settings, const wxString& databasePath);
+    void SaveCriteria(XmlSettings* settings, const wxString& databasePath);
+
+    // Resets every criterion to empty (the "Från början" button).
+    void Clear();
+
+    // The statement of the list query and its parameters. withGroups joins Groups so that the group's name
+    // can take the fourth column.
+    void BuildQuery(bool withGroups, wxString& sql, db::Params& params) const;
+    // The row limit typed: -1 when empty or not a number.
+    long GetMaxRows() const;
+
+    int m_nTagSelection = -1;
+    CListDoc* m_pDoc = nullptr;
+    int m_nViewId = 0;
+    int m_nGroupId = 0;
+    wxString m_strGivenname;
+    wxString m_strSurname;
+    wxString m_strMaxRows;
+    int m_bMainPersonsOnly = 0;
+    wxString m_strPlace;
+    int m_bAllNameNotices = 0;
+    wxString m_strIdFrom;
+    wxString m_strIdTo;
+    wxString m_strTextSearch;
+    wxString m_strUpdateFrom;
+    wxString m_strUpdateTo;
+    int m_bIsMissing = 0;
+    wxString m_strExistsTag;
+    wxString m_strBornFrom;
+    wxString m_strBornTo;
+    wxString m_strDiedFrom;
+    wxString m_strDiedTo;
+    wxString m_strUnitTag;
+    wxString m_strSex;
+};

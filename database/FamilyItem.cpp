@@ -1,0 +1,3 @@
+#include "database/FamilyItem.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(CFamilyItem, wxObject);

@@ -1,0 +1,138 @@
+#include "gedcom/GedcomDate.h"
+
+#include "gedcom/ImportShared.h"
+
+namespace {
+
+wxString TrimStart(const wxString& s) {
+    size_t i = 0;
+    while (i < s.length() && wxIsspace(s[i]))
+        ++i;
+    return i == 0 ? s : s.Mid(i);
+}
+
+wxString FirstWord(const wxString& text) {
+    int blank = text.Find(' ');
+    return blank == wxNOT_FOUND ? text : text.Left(blank);
+}
+
+bool IsOneOf(const wxString& word, std::initializer_list<const wchar_t*> words) {
+    for (const wchar_t* w : words)
+        if (word == w)
+            return true;
+    return false;
+}
+
+int MonthNumber(const wxString& word) {
+    static const wchar_t* const kMonths[] = {L"JAN", L"FEB", L"MAR", L"APR", L"MAY", L"JUN",
+                                          L"JUL", L"AUG", L"SEP", L"OCT", L"NOV", L"DEC"};
+    if (word.length() < 3)
+        return 0;
+    wxString head = word.Left(3);
+    for (int m = 0; m < 12; ++m)
+        if (head == kMonths[m])
+            return m + 1;
+    return 0;
+}
+
+// Reads "[day] [month] year" from the start of text; on success text is left at the year word and date
+// holds the stored form. A day without a month is dropped: "15 1900" can only be trusted as the year.
+bool ReadOneDate(wxString& text, wxString& date) {
+    wxString word = FirstWord(text);
+    int day = ParseDigits(word);
+    bool hasDay = false;
+    if (day >= 1 && day <= 31 && !word.empty()) {
+        hasDay = true;
+        text = TrimStart(text.Mid(word.length()));
+        word = FirstWord(text);
+    }
+    if (word.empty())
+        return false;
+    int month = MonthNumber(word);
+    if (month > 0) {
+        text = TrimStart(text.Mid(word.length()));
+        word = FirstWord(text);
+    }
+    int year = ParseDigits(word);
+    if (year < 100 || year > 9998)
+        return false;
+    date = wxString::Format(L"%04d", year);
+    if (month > 0) {
+        date += wxString::Format(L"%02d", month);
+        if (hasDay)
+            date += wxString::Format(L"%02d", day);
+    }
+    return true;
+}
+
+}  // namespace
+
+int ParseGedcomDate(const wxString& input, wxString& from, wxString& to, wxString& prefix, wxString& phrase) {
+    from.clear();
+    to.clear();
+    prefix.clear();
+    phrase.clear();
+    wxString text = TrimStart(input);
+    if (text.empty())
+        return 0;
+    if (text.StartsWith(L"(") && text.EndsWith(L")")) {
+        phrase = text;
+        return 0;
+    }
+    text.MakeUpper();
+    if (text.StartsWith(L"@")) {
+        // Only the Gregorian and Julian escapes are read, and without conversion; other calendars have
+        // years the database cannot hold.
+        if (text.StartsWith(L"@#DGREGORIAN@"))
+            text = TrimStart(text.Mid(14));
+        else if (text.StartsWith(L"@#DJULIAN@"))
+            text = TrimStart(text.Mid(11));
+        else
+            return 0;
+    }
+    int blank = text.Find(' ');
+    if (blank > 0) {
+        wxString word = text.Left(blank);
+        if (IsOneOf(word, {L"ABT", L"CAL", L"EST", L"AFT", L"BEF", L"BET", L"TO", L"FROM", L"INT"})) {
+            prefix = word;
+            text = TrimStart(text.Mid(blank + 1));
+        }
+    }
+    if (!ReadOneDate(text, from))
+        return 0;
+
+    blank = text.Find(' ');
+    if (blank <= 0)
+        return 1;
+    text = TrimStart(text.Mid(blank + 1));
+    blank = text.Find(' ');
+    if (blank == wxNOT_FOUND)
+        return 1;
+    if (!IsOneOf(text.Left(blank), {L"AND", L"TO"}))
+        return 1;
+    text = TrimStart(text.Mid(blank + 1));
+    if (!ReadOneDate(text, to)) {
+        to.clear();
+        return 1;
+    }
+    return 2;
+}
+
+wxString FormatUnusedLine(std::vector<std::unique_ptr<CGedcomLine>>& lines, size_t index) {
+    CGedcomLine& head = *lines[0];
+    wxString path = head.m_strXref.empty() ? head.m_strTag : L"@" + head.m_strXref + L"@ " + head.m_strTag;
+    int level = lines[index]->m_nLevel;
+    if (level > 9)
+        level = 9;
+    for (int l = 1; l <= level; ++l) {
+        wxString tag;
+        for (size_t i = index + 1; i-- > 0;) {
+            if (lines[i]->m_nLevel == l) {
+                tag = lines[i]->m_strTag;
+                break;
+            }
+        }
+        path += L"|" + tag;
+    }
+    return path + L": " + lines[index]->GetValue();
+}

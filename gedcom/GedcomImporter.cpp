@@ -1,0 +1,1071 @@
+#include "gedcom/GedcomImporter.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <wx/datetime.h>
+
+#include "core/Utilities.h"
+#include "gedcom/GedcomDate.h"
+#include "gedcom/ImportShared.h"
+#include "platform/ui/UserInterface.h"
+
+namespace {
+
+// Rows are committed in batches: one transaction per row would make a large file take minutes.
+constexpr int kRecordsPerTransaction = 2000;
+
+bool IsOneOf(const wxString& word, std::initializer_list<const wchar_t*> words) {
+    for (const wchar_t* w : words)
+        if (word == w)
+            return true;
+    return false;
+}
+
+bool IsNoticeTag(const wxString& tag) {
+    return tag.StartsWith(L"_") ||
+           IsOneOf(tag, {L"BIRT", L"CHR",  L"DEAT", L"BURI", L"CREM", L"BAPM", L"BARM", L"BASM", L"BLES",
+                         L"CHRA", L"CONF", L"FCOM", L"ORDN", L"NATU", L"EMIG", L"IMMI", L"CENS", L"PROB",
+                         L"WILL", L"GRAD", L"RETI", L"EVEN", L"RESI", L"CAST", L"DSCR", L"EDUC", L"NATI",
+                         L"NCHI", L"NMR",  L"OCCU", L"PROP", L"RELI", L"SSN",  L"TITL", L"ADOP", L"OBJE"});
+}
+
+wxString TrimEnd(const wxString& s) {
+    size_t n = s.length();
+    while (n > 0 && wxIsspace(s[n - 1]))
+        --n;
+    return s.Left(n);
+}
+
+// The file name of a picture path written on either system.
+wxString MediaFileName(const wxString& value) {
+    int slash = value.Find('\\', true);
+    if (slash == wxNOT_FOUND)
+        slash = value.Find('/', true);
+    return slash == wxNOT_FOUND ? value : value.Mid(slash + 1);
+}
+
+}  // namespace
+
+GedcomImporter::GedcomImporter(db::Connection& connection, const wxString& gedcomPath,
+                               const wxString& logPath)
+    : m_conn(connection), m_strSourcePath(gedcomPath), m_strLogPath(logPath) {}
+
+GedcomImporter::~GedcomImporter() {
+    if (m_conn.InTransaction())
+        m_conn.Rollback();
+}
+
+int GedcomImporter::GetTableSize(int count) {
+    long long b = std::max<long long>(static_cast<long long>(count) * 5 / 2, 50097);
+    if (b % 2 == 0)
+        --b;
+    long long j = 1;
+    while (j * j < b)
+        ++j;
+    for (long long k = 3; k < j;) {
+        if (b % k == 0) {
+            b -= 2;
+            k = 3;
+        } else {
+            k += 2;
+        }
+    }
+    return static_cast<int>(b);
+}
+
+wxString GedcomImporter::TrimControlChars(const wxString& line) {
+    size_t n = line.length();
+    while (n > 0 && line[n - 1].GetValue() >= 1 && line[n - 1].GetValue() <= 31)
+        --n;
+    return line.Left(n);
+}
+
+wxString GedcomImporter::ReadWholeLine() {
+    wxString line = m_reader.ReadLine();
+    // The reader hands over very long lines in pieces; a record must not end inside one.
+    while (m_reader.WasLineCut())
+        line += m_reader.ReadLine();
+    return line;
+}
+
+int GedcomImporter::EncodingOfCharValue(const wxString& value) const {
+    wxString v = value.Upper();
+    if (v == L"ANSEL")
+        return ZZTextIO::kAnsel;
+    if (v == L"IBMPC")
+        return ZZTextIO::kIbmPc;
+    if (v == L"UTF-8" || v == L"UTF8" || v == L"UNICODE")
+        return ZZTextIO::kUtf8;
+    if (v == L"ANSI" || v == L"WINDOWS-1252")
+        return ZZTextIO::kAnsi;
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// First pass
+
+bool GedcomImporter::ScanLine(CGedcomLine& line) {
+    line.Parse(wxString());
+    for (;;) {
+        wxString text = ReadWholeLine();
+        bool atEnd = m_reader.GetEofState() != 0;
+        // The last line of a file without a final line end still counts.
+        if (atEnd && text.empty())
+            return false;
+        line.Parse(TrimControlChars(text));
+        if (line.m_nLevel >= 0)
+            break;
+        if (atEnd)
+            return false;
+    }
+    const int level = line.m_nLevel;
+    if (level == 0)
+        m_strRecordXref = line.m_strXref;
+    if (level <= 9) {
+        m_tagStack[level] = line.m_strTag;
+        m_pointerStack[level] = line.m_strPointer;
+    }
+
+    if (level >= 1 && m_tagStack[0] == L"HEAD" && m_tagStack[1] == L"CHAR") {
+        int encoding = EncodingOfCharValue(line.m_strValue);
+        if (encoding != 0) {
+            m_charEncoding = encoding;
+            m_reader.SetEncodingUnlessUnicode(encoding);
+        }
+    }
+    if (level == 2 && m_tagStack[0] == L"HEAD" && m_tagStack[1] == L"SOUR" && m_tagStack[2] == L"NAME" &&
+        line.m_strValue == L"Vemoohjelmisto 8.0")
+        m_bOlderProductFile = true;
+
+    const bool underIndi = level >= 1 && m_tagStack[0] == L"INDI";
+    if (underIndi && level == 2 && m_tagStack[1] == L"FAMC" && m_tagStack[2] == L"PEDI" &&
+        !m_pointerStack[1].empty()) {
+        if (!line.m_strValue.IsSameAs(L"birth", false)) {
+            auto adoption = std::make_unique<CGedcomLine>(line);
+            adoption->m_strNote.clear();
+            adoption->m_strXref = m_strRecordXref;
+            adoption->m_strPointer = m_pointerStack[1];
+            m_adoptions.push_back(std::move(adoption));
+        }
+    }
+    if (!m_adoptions.empty() && underIndi && (level == 2 || level == 3) && m_tagStack[1] == L"FAMC" &&
+        m_tagStack[2] == L"NOTE" && !m_pointerStack[1].empty()) {
+        CGedcomLine& last = *m_adoptions.back();
+        if (level == 2)
+            last.m_strNote = line.m_strValue;
+        else if (line.m_strTag == L"CONC")
+            last.m_strNote += line.m_strValue;
+        else if (line.m_strTag == L"CONT")
+            last.m_strNote += L"\r\n" + line.m_strValue;
+    }
+    if (underIndi && m_tagStack[1] == L"ADOP") {
+        if (level == 1) {
+            auto adoption = std::make_unique<CGedcomLine>();
+            adoption->Parse(line.m_strTag + L" " + line.m_strValue);
+            adoption->m_nLevel = 1;
+            m_adoptions.push_back(std::move(adoption));
+        }
+        CGedcomLine& last = *m_adoptions.back();
+        if (level >= 2 && m_tagStack[2] == L"FAMC") {
+            if (level == 2) {
+                last.m_strXref = m_strRecordXref;
+                last.m_strPointer = line.m_strPointer;
+            } else if (level == 3 && line.m_strTag == L"ADOP") {
+                last.m_strValue = line.m_strValue;
+            }
+        } else {
+            last.m_strXref = m_strRecordXref;
+            last.m_strValue = L"BOTH";
+        }
+    }
+
+    if (level == 0 && line.m_strTag == L"INDI") {
+        m_indiFamilies.push_back(line.m_strXref);
+        m_nCurrentIndi = static_cast<int>(m_indiFamilies.size()) - 1;
+    } else if (level == 1 && line.m_strTag == L"FAMS" && m_tagStack[0] == L"INDI" && m_nCurrentIndi >= 0) {
+        m_indiFamilies[m_nCurrentIndi] += L"|" + line.m_strPointer;
+        ++m_nFamsPointers;
+    } else if (level == 0 && line.m_strTag == L"FAM") {
+        m_famChildren.push_back(line.m_strXref);
+        m_nCurrentFam = static_cast<int>(m_famChildren.size()) - 1;
+    } else if (level == 1 && line.m_strTag == L"CHIL" && m_tagStack[0] == L"FAM" && m_nCurrentFam >= 0) {
+        m_famChildren[m_nCurrentFam] += L"|" + line.m_strPointer;
+    }
+    return true;
+}
+
+void GedcomImporter::EndPendingSource() {
+    if (!m_sourcePending)
+        return;
+    db::ColumnValues row;
+    int number = static_cast<int>(m_sourceIds.size());
+    row.Set(L"SourceId", number);
+    if (!m_pendingSourceText.empty())
+        row.Set(L"SourceNote", m_pendingSourceText);
+    m_conn.InsertRow(L"Sources", row);
+    m_sourceIds.push_back(m_pendingSource);
+    m_sourceIndex.emplace(m_pendingSource, number);
+    m_pendingSource.clear();
+    m_pendingSourceText.clear();
+    m_sourcePending = false;
+}
+
+void GedcomImporter::FirstPass() {
+    m_sourceIds.assign(1, L"0");
+    CGedcomLine line;
+    while (ScanLine(line)) {
+        if (line.m_nLevel == 0) {
+            EndPendingSource();
+            if (line.m_strTag == L"SOUR") {
+                m_sourcePending = true;
+                m_pendingSource = line.m_strXref;
+            } else if (line.m_strTag == L"INDI" && !line.m_strXref.empty()) {
+                ++m_nIndiRecords;
+            } else if (line.m_strTag == L"FAM") {
+                ++m_nFamRecords;
+            }
+        } else if (m_sourcePending) {
+            m_pendingSourceText += GetReportText(line.m_strTag) + L": " + line.m_strValue + L". ";
+        }
+    }
+    // A source record at the very end (no trailer, or a trailer without a line end) is still written.
+    EndPendingSource();
+}
+
+void GedcomImporter::BuildTables() {
+    m_indiByNumber.assign(1, wxString());
+    m_relationCount.assign(1, 0);
+    m_famByNumber.assign(1, wxString());
+    m_husband.assign(1, 0);
+    m_wife.assign(1, 0);
+    for (const wxString& entry : m_indiFamilies) {
+        int bar = entry.Find('|');
+        int n = LookupIndividual(bar > 0 ? entry.Left(bar) : entry, true);
+        m_indiByNumber[n] = entry;
+    }
+    for (const wxString& entry : m_famChildren) {
+        int bar = entry.Find('|');
+        int n = LookupFamily(bar > 0 ? entry.Left(bar) : entry, true);
+        m_famByNumber[n] = entry;
+    }
+    // Family numbers are the ids of marriage rows; every family id the file can name gets a number
+    // below the first child row.
+    int famLimit = std::max(GetTableSize(m_nFamRecords + 1), m_nFamRecords + m_nFamsPointers + 1);
+    m_nNextChildRelation = famLimit + 1;
+}
+
+int GedcomImporter::LookupIndividual(const wxString& id, bool insert) {
+    auto it = m_indiNumbers.find(id);
+    if (it != m_indiNumbers.end())
+        return it->second;
+    if (!insert)
+        return -1;
+    int n = ++m_nIndiCounter;
+    m_indiNumbers.emplace(id, n);
+    m_indiByNumber.resize(n + 1);
+    m_relationCount.resize(n + 1, 0);
+    return n;
+}
+
+int GedcomImporter::LookupFamily(const wxString& id, bool insert) {
+    auto it = m_famNumbers.find(id);
+    if (it != m_famNumbers.end())
+        return it->second;
+    if (!insert)
+        return -1;
+    int n = ++m_nFamCounter;
+    m_famNumbers.emplace(id, n);
+    m_famByNumber.resize(n + 1);
+    m_husband.resize(n + 1, 0);
+    m_wife.resize(n + 1, 0);
+    return n;
+}
+
+int& GedcomImporter::SpouseRow(int family, int person) {
+    return m_spouseRows[(static_cast<long long>(family) << 32) | static_cast<unsigned>(person)];
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Second pass: records
+
+int GedcomImporter::ReadRecord() {
+    m_lines.clear();
+    int n = 0;
+    for (;;) {
+        if (m_pendingValid) {
+            m_nCharsRead += static_cast<long long>(m_strPendingLine.length());
+            auto line = std::make_unique<CGedcomLine>();
+            line->Parse(m_strPendingLine);
+            // A level-0 line starts a record even when it is indented.
+            if (line->m_nLevel == 0 && n > 0)
+                return n;
+            if (line->m_nLevel >= 0) {
+                m_lines.push_back(std::move(line));
+                ++n;
+            }
+            m_pendingValid = false;
+        }
+        wxString text = ReadWholeLine();
+        bool atEnd = m_reader.GetEofState() != 0;
+        if (atEnd && text.empty())
+            return n;
+        m_strPendingLine = TrimControlChars(text);
+        m_pendingValid = true;
+        if (atEnd) {
+            // The last line had no line end: take it now or as the start of the next record.
+            continue;
+        }
+    }
+}
+
+int GedcomImporter::FindPath(const wxString& path, int start) const {
+    if (m_lines.empty())
+        return -1;
+    wxArrayString parts = wxSplit(path, '|', 0);
+    if (parts.size() == 1)
+        return m_lines[0]->m_strTag == path ? 0 : -1;
+    if (parts[0] != m_lines[0]->m_strTag)
+        return -1;
+    int depth = 1;
+    size_t part = 1;
+    for (size_t i = start + 1; i < m_lines.size(); ++i) {
+        const CGedcomLine& line = *m_lines[i];
+        if (line.m_nLevel < depth)
+            return -1;
+        if (line.m_nLevel == depth && line.m_strTag == parts[part]) {
+            if (part + 1 == parts.size())
+                return static_cast<int>(i);
+            ++part;
+            ++depth;
+        }
+    }
+    return -1;
+}
+
+void GedcomImporter::AppendContinuation(int& i, wxString& text) {
+    text = m_lines[i]->GetValue();
+    const int deeper = m_lines[i]->m_nLevel + 1;
+    while (i + 1 < static_cast<int>(m_lines.size()) && m_lines[i + 1]->m_nLevel == deeper) {
+        CGedcomLine& next = *m_lines[++i];
+        if (next.m_strTag == L"CONC")
+            text += next.GetValue();
+        else if (next.m_strTag == L"CONT")
+            text += L"\r\n" + next.GetValue();
+    }
+}
+
+void GedcomImporter::AppendSubordinateText(int& i, wxString& text) {
+    text = m_lines[i]->GetValue();
+    const int level = m_lines[i]->m_nLevel;
+    while (i + 1 < static_cast<int>(m_lines.size()) && m_lines[i + 1]->m_nLevel > level) {
+        CGedcomLine& next = *m_lines[++i];
+        text += GetReportText(next.m_strTag) + L": " + next.GetValue() + L". ";
+    }
+}
+
+std::vector<wxString> GedcomImporter::ReadAddressLines(int& i, int depth) {
+    std::vector<wxString> lines;
+    wxString first = m_lines[i]->GetValue();
+    if (!first.empty())
+        lines.push_back(first);
+    while (i + 1 < static_cast<int>(m_lines.size()) && m_lines[i + 1]->m_nLevel == depth) {
+        wxString value = m_lines[++i]->GetValue();
+        if (!value.empty() && lines.size() < 8)
+            lines.push_back(value);
+    }
+    return lines;
+}
+
+int GedcomImporter::SourceNumber(const wxString& pointer) const {
+    auto it = m_sourceIndex.find(pointer);
+    return it == m_sourceIndex.end() ? 0 : it->second;
+}
+
+void GedcomImporter::InsertRow(const wxString& table) {
+    m_conn.InsertRow(table, m_row);
+}
+
+void GedcomImporter::LogUnusedLines() {
+    const wxString& tag = m_lines[0]->m_strTag;
+    if (!m_logOpen || tag == L"HEAD" || tag == L"SOUR")
+        return;
+    for (size_t i = 0; i < m_lines.size(); ++i)
+        if (!m_lines[i]->IsUsed())
+            m_log.WriteLine(FormatUnusedLine(m_lines, i));
+}
+
+void GedcomImporter::HandleHead() {
+    m_lines[0]->MarkUsed();
+    int i = FindPath(L"HEAD|CHAR", 0);
+    if (i >= 1)
+        m_lines[i]->MarkUsed();
+    i = FindPath(L"HEAD|NOTE", 0);
+    if (i >= 1) {
+        wxString text;
+        AppendContinuation(i, text);
+        if (!text.empty())
+            m_conn.Execute(L"UPDATE VemoVariables SET OwnerInfo = ?", {text});
+    }
+}
+
+void GedcomImporter::HandleSubm() {
+    m_lines[0]->MarkUsed();
+    wxString name;
+    bool found = false;
+    int i = FindPath(L"SUBM|NAME", 0);
+    if (i >= 1) {
+        name = m_lines[i]->GetValue();
+        name.Replace(L"/", L" ");
+        name = TrimEnd(name);
+        found = true;
+    }
+    wxString address, postalCode, postOffice, country, web;
+    i = FindPath(L"SUBM|ADDR", 0);
+    if (i >= 1) {
+        std::vector<wxString> lines = ReadAddressLines(i, 2);
+        SplitAddressLines(lines, address, postalCode, postOffice, country, web);
+        found = true;
+    }
+    if (!found)
+        return;
+    ResetFields();
+    AddField(L"OwnerName", name);
+    AddField(L"OwnerAddress", address);
+    AddField(L"OwnerPostOffice", postOffice);
+    AddField(L"OwnerPostalCode", postalCode);
+    AddField(L"OwnerCountry", country);
+    AddField(L"OwnerEmail", web);
+    UpdateVemoVariables();
+}
+
+void GedcomImporter::UpdateVemoVariables() {
+    if (m_row.Empty())
+        return;
+    wxString sql = L"UPDATE VemoVariables SET ";
+    db::Params params;
+    for (const auto& [column, value] : m_row.Items()) {
+        if (!params.empty())
+            sql += L", ";
+        sql += column + L" = ?";
+        params.push_back(value);
+    }
+    m_conn.Execute(sql, params);
+}
+
+void GedcomImporter::HandleNoteRecord() {
+    int i = 0;
+    wxString text;
+    AppendContinuation(i, text);
+    m_lines[0]->MarkUsed();
+    if (text.empty())
+        return;
+    ResetFields();
+    AddFieldInt(L"UnitId", 0);
+    AddField(L"Tag", L"NOTE");
+    AddField(L"NoteText", text);
+    AddField(L"NoticeType", m_lines[0]->m_strXref);
+    AddFieldInt(L"NoticeRow", 0);
+    InsertRow(L"Notices");
+}
+
+void GedcomImporter::ReadMediaLine(CGedcomLine& line) {
+    wxString value = line.GetValue();
+    if (line.m_strTag == L"TITL") {
+        AddField(L"MediaTitle", value);
+    } else if (line.m_strTag == L"FILE") {
+        wxString name = MediaFileName(value);
+        if (name != L"." && name != L"..")
+            AddField(L"MediaFilename", name);
+        m_strPictureFiles += value + L"\r\n";
+    }
+}
+
+int GedcomImporter::HandleNotice(int i, int person, wxString& firstDate, wxString& firstTag,
+                                 wxString& lastDate, wxString& lastTag) {
+    CGedcomLine& head = *m_lines[i];
+    const wxString gedTag = head.m_strTag;
+    wxString tag = gedTag;
+    if (tag.StartsWith(L"_"))
+        tag = tag.Mid(1).Left(15);  // the width of Notices.Tag
+    if (tag == L"OBJE")
+        tag = L"PHOT";
+    ResetFields();
+    AddFieldInt(L"UnitId", person);
+    AddField(L"Tag", tag);
+    AddFieldInt(L"NoticeRow", i);
+    const wxString valueText = TrimEnd(head.GetValue());
+    bool hasDescription = false;
+    if (!valueText.empty() && valueText != L"Y") {
+        AddField(L"Description", valueText);
+        hasDescription = true;
+    }
+    wxString kept;
+    const int count = static_cast<int>(m_lines.size());
+    while (i + 1 < count && m_lines[i + 1]->m_nLevel >= 2) {
+        CGedcomLine& line = *m_lines[++i];
+        if (line.m_nLevel != 2)
+            continue;
+        const wxString& t = line.m_strTag;
+        if (t == L"DATE") {
+            wxString raw = line.GetValue();
+            wxString from, to, prefix, phrase;
+            if (ParseGedcomDate(raw, from, to, prefix, phrase) > 0) {
+                AddField(L"FromDate", from);
+                AddField(L"ToDate", to);
+                AddField(L"FromDatePrefix", prefix);
+                if (gedTag == L"BIRT" || (gedTag == L"CHR" && firstDate.empty())) {
+                    firstDate = from;
+                    firstTag = gedTag;
+                } else if (gedTag == L"DEAT" || (gedTag == L"BURI" && lastDate.empty())) {
+                    lastDate = from;
+                    lastTag = gedTag;
+                }
+            } else if (!valueText.empty()) {
+                line.ClearUsed();
+            } else {
+                // A date no calendar rule reads is kept as written rather than lost.
+                wxString text = phrase.empty() ? TrimEnd(raw) : phrase;
+                if (!text.empty()) {
+                    AddField(L"Description", text);
+                    hasDescription = true;
+                }
+            }
+        } else if (t == L"PLAC") {
+            AddField(L"Place", line.GetValue());
+        } else if (t == L"NOTE") {
+            wxString note;
+            const int noteIndex = i;
+            AppendContinuation(i, note);
+            if (!kept.empty() && kept.length() < 90 && !hasDescription) {
+                AddField(L"Description", kept);
+                hasDescription = true;
+                kept.clear();
+            } else if (!kept.empty()) {
+                kept += L". ";
+            }
+            kept += note;
+            if (m_bOlderProductFile && i == noteIndex + 1 && !hasDescription) {
+                AddField(L"Description", kept);
+                hasDescription = true;
+                kept.clear();
+            }
+        } else if (t == L"SOUR") {
+            if (!line.m_strPointer.empty()) {
+                line.MarkUsed();
+                int number = SourceNumber(line.m_strPointer);
+                if (number > 0)
+                    AddFieldInt(L"SourceId", number);
+                int j = i;
+                wxString text;
+                AppendSubordinateText(j, text);
+                AddField(L"SourceText", text.Left(255));
+            } else {
+                wxString text;
+                AppendContinuation(i, text);
+                if (!text.empty())
+                    AddFieldInt(L"SourceId", FindOrAddSource(m_conn, text));
+            }
+        } else if (t == L"ADDR") {
+            std::vector<wxString> lines = ReadAddressLines(i, 3);
+            wxString address, postalCode, postOffice, country, web;
+            SplitAddressLines(lines, address, postalCode, postOffice, country, web);
+            AddField(L"Address", address);
+            AddField(L"PostalCode", postalCode);
+            AddField(L"PostOffice", postOffice);
+            AddField(L"Country", country);
+            AddField(L"Email", web);
+        } else if (t == L"TYPE") {
+            AddField(L"NoticeType", line.GetValue());
+        } else if (t == L"CAUS") {
+            wxString value = line.GetValue();
+            if (!value.empty()) {
+                AddField(L"Description", valueText.empty() ? value : valueText + L" " + value);
+                hasDescription = true;
+            }
+        } else if (t == L"FAMC") {
+            line.GetValue();
+            if (i + 1 < count && m_lines[i + 1]->m_strTag == L"ADOP")
+                m_lines[++i]->GetValue();
+        } else if (t == L"OBJE") {
+            line.MarkUsed();
+            while (i + 1 < count && m_lines[i + 1]->m_nLevel >= 3)
+                ReadMediaLine(*m_lines[++i]);
+        }
+        if (gedTag == L"OBJE") {
+            while (i + 1 < count && m_lines[i + 1]->m_nLevel >= 2)
+                ReadMediaLine(*m_lines[++i]);
+        }
+    }
+    if (!kept.empty())
+        AddField(L"NoteText", kept);
+    if (gedTag != L"ADOP")
+        InsertRow(L"Notices");
+    return i;
+}
+
+void GedcomImporter::HandleIndi() {
+    CGedcomLine& head = *m_lines[0];
+    head.MarkUsed();
+    const int person = LookupIndividual(head.m_strXref, true);
+    wxString sex = L"U";
+    wxString prefix, given, surname, postfix;
+    int firstName = 0;
+    wxString firstDate, firstTag, lastDate, lastTag;
+    wxString userRefn = m_bNoGedcomId ? wxString() : head.m_strXref;
+    wxString privateText, sourceText, createDate;
+    int sourceNumber = 0;
+    const int count = static_cast<int>(m_lines.size());
+
+    for (int i = 1; i < count; ++i) {
+        CGedcomLine& line = *m_lines[i];
+        if (line.m_nLevel != 1)
+            continue;
+        const wxString t = line.m_strTag;
+        if (t == L"SEX") {
+            sex = line.GetValue();
+            if (sex.empty())
+                sex = L"U";
+        } else if (t == L"NAME") {
+            if (firstName == 0) {
+                firstName = i;
+                SplitGedcomName(line.GetValue(), prefix, given, surname, postfix);
+            } else {
+                wxString p, g, s, x;
+                SplitGedcomName(line.GetValue(), p, g, s, x);
+                ResetFields();
+                AddFieldInt(L"UnitId", person);
+                AddField(L"Tag", L"NAME");
+                AddField(L"Givenname", g);
+                AddField(L"Surname", s);
+                AddField(L"Prefix", p);
+                AddField(L"Postfix", x);
+                AddFieldInt(L"NoticeRow", firstName);
+                for (int j = i + 1; j < count && m_lines[j]->m_nLevel == 2; ++j) {
+                    if (m_lines[j]->m_strTag == L"NOTE") {
+                        AddField(L"NoticeType", m_lines[j]->GetValue().Left(50));
+                        break;
+                    }
+                }
+                InsertRow(L"Notices");
+            }
+        } else if (IsNoticeTag(t)) {
+            i = HandleNotice(i, person, firstDate, firstTag, lastDate, lastTag);
+        } else if (t == L"NOTE") {
+            wxString text;
+            AppendContinuation(i, text);
+            ResetFields();
+            AddFieldInt(L"UnitId", person);
+            AddField(L"Tag", L"NOTE");
+            if (!text.empty())
+                AddField(L"NoteText", text);
+            else if (!line.m_strPointer.empty())
+                AddField(L"NoticeType", line.m_strPointer);
+            else
+                continue;
+            AddFieldInt(L"NoticeRow", i);
+            InsertRow(L"Notices");
+        } else if (t == L"REFN") {
+            if (m_bNoGedcomId)
+                userRefn = line.GetValue();
+            else
+                privateText = line.GetValue();
+        } else if (t == L"CHAN") {
+            line.MarkUsed();
+            while (i + 1 < count && m_lines[i + 1]->m_nLevel > 1) {
+                CGedcomLine& sub = *m_lines[++i];
+                if (sub.m_strTag != L"DATE")
+                    continue;
+                wxString from, to, prefixText, phrase;
+                ParseGedcomDate(sub.GetValue(), from, to, prefixText, phrase);
+                if (from.length() == 8)
+                    createDate = from.Left(4) + L"-" + from.Mid(4, 2) + L"-" + from.Mid(6, 2);
+            }
+        } else if (t == L"ADDR") {
+            const int start = i;
+            std::vector<wxString> lines = ReadAddressLines(i, 2);
+            wxString address, postalCode, postOffice, country, web;
+            int filled = SplitAddressLines(lines, address, postalCode, postOffice, country, web);
+            if (filled > 0 || !address.empty() || !postOffice.empty() || !web.empty()) {
+                ResetFields();
+                AddFieldInt(L"UnitId", person);
+                AddField(L"Tag", L"RESI");
+                AddFieldInt(L"NoticeRow", i);
+                AddField(L"Address", address);
+                AddField(L"PostalCode", postalCode);
+                AddField(L"PostOffice", postOffice);
+                AddField(L"Country", country);
+                AddField(L"Email", web);
+                InsertRow(L"Notices");
+            }
+            (void)start;
+        } else if (t == L"FAMS") {
+            line.MarkUsed();
+            int f = LookupFamily(line.m_strPointer, true);
+            int c = ++m_relationCount[person];
+            // The FAM record's HUSB and WIFE decide the side; the row is kept for whichever it is.
+            SpouseRow(f, person) = c;
+        } else if (t == L"FAMC") {
+            line.MarkUsed();
+            while (i + 1 < count) {
+                const CGedcomLine& next = *m_lines[i + 1];
+                bool taken = (next.m_nLevel == 2 && next.m_strTag == L"PEDI") ||
+                             (next.m_nLevel == 3 && next.m_strTag == L"NOTE") ||
+                             ((next.m_nLevel == 3 || next.m_nLevel == 4) &&
+                              (next.m_strTag == L"CONC" || next.m_strTag == L"CONT"));
+                if (!taken)
+                    break;
+                m_lines[++i]->GetValue();
+            }
+        } else if (t == L"SOUR") {
+            if (!line.m_strPointer.empty()) {
+                line.MarkUsed();
+                sourceNumber = SourceNumber(line.m_strPointer);
+                AppendSubordinateText(i, sourceText);
+            } else {
+                wxString text;
+                AppendContinuation(i, text);
+                if (!text.empty())
+                    sourceNumber = FindOrAddSource(m_conn, text);
+            }
+        }
+    }
+
+    ResetFields();
+    AddFieldInt(L"UnitId", person);
+    AddField(L"Tag", L"INDI");
+    AddField(L"Sex", sex);
+    AddField(L"Givenname", given);
+    AddField(L"Surname", surname);
+    AddField(L"Prefix", prefix);
+    AddField(L"Postfix", postfix);
+    AddField(L"PrivateText", privateText);
+    AddField(L"UserREFN", userRefn);
+    if (!firstDate.empty() && !firstTag.empty()) {
+        AddField(L"FirstDate", firstDate);
+        AddField(L"FirstTag", firstTag);
+    }
+    if (!lastDate.empty() && !lastTag.empty()) {
+        AddField(L"LastDate", lastDate);
+        AddField(L"LastTag", lastTag);
+    }
+    if (sourceNumber >= 1)
+        AddFieldInt(L"SourceId", sourceNumber);
+    AddField(L"SourceText", sourceText.Left(255));
+    AddField(L"CreateDate", createDate);
+    InsertRow(L"Units");
+}
+
+int GedcomImporter::GetChildRow(int parent, int child) {
+    if (parent <= 0 || parent >= static_cast<int>(m_indiByNumber.size()))
+        return 0;
+    wxArrayString families = wxSplit(m_indiByNumber[parent], '|', 0);
+    int running = 0;
+    for (size_t k = 1; k < families.size(); ++k) {
+        int g = LookupFamily(families[k], false);
+        if (g < 0)
+            return 0;
+        wxArrayString members = wxSplit(m_famByNumber[g], '|', 0);
+        for (size_t m = 1; m < members.size(); ++m) {
+            ++running;
+            if (LookupIndividual(members[m], false) == child)
+                return running;
+        }
+    }
+    return 0;
+}
+
+void GedcomImporter::HandleFam() {
+    CGedcomLine& head = *m_lines[0];
+    head.MarkUsed();
+    const int f = LookupFamily(head.m_strXref, true);
+    int husband = 0, wife = 0;
+    std::vector<int> children;
+    wxString relationNote;
+    const int count = static_cast<int>(m_lines.size());
+    for (int i = 1; i < count; ++i) {
+        CGedcomLine& line = *m_lines[i];
+        if (line.m_nLevel != 1)
+            continue;
+        const wxString& t = line.m_strTag;
+        if (t == L"HUSB" || t == L"WIFE" || t == L"CHIL") {
+            line.MarkUsed();
+            int n = LookupIndividual(line.m_strPointer, true);
+            if (n < 0)
+                continue;
+            if (t == L"HUSB")
+                husband = n;
+            else if (t == L"WIFE")
+                wife = n;
+            else
+                children.push_back(n);
+        } else if (t == L"NOTE") {
+            AppendContinuation(i, relationNote);
+        }
+    }
+    m_husband[f] = husband;
+    m_wife[f] = wife;
+
+    if (husband >= 1 && wife >= 1) {
+        ResetFields();
+        AddFieldInt(L"RelationId", f);
+        AddField(L"Tag", L"MARR");
+        AddFieldInt(L"UnitIdA", husband);
+        AddFieldInt(L"UnitIdB", wife);
+        AddFieldInt(L"RelationRowA", SpouseRow(f, husband));
+        AddFieldInt(L"RelationRowB", SpouseRow(f, wife));
+        AddField(L"NoteText", relationNote);
+        bool event = false;
+        enum { None, Begin, End } state = None;
+        bool phraseStored = false;
+        for (int i = 1; i < count; ++i) {
+            CGedcomLine& line = *m_lines[i];
+            const wxString& t = line.m_strTag;
+            if (line.m_nLevel == 1) {
+                state = None;
+                if (IsOneOf(t, {L"ENGA", L"MARR", L"MARB", L"MARC", L"MARL", L"MARS"})) {
+                    event = true;
+                    state = Begin;
+                    wxString description = TrimEnd(line.GetValue());
+                    AddField(L"Description", description);
+                    if (t != L"MARR")
+                        AddField(L"BeginType", t);
+                } else if (IsOneOf(t, {L"ANUL", L"CENS", L"DIV", L"DIVF"})) {
+                    event = true;
+                    state = End;
+                    line.MarkUsed();
+                    // A divorce is recorded even without date or place.
+                    AddField(L"EndType", t);
+                } else if (t == L"NOTE") {
+                    wxString note;
+                    AppendContinuation(i, note);
+                    AddField(L"NoteText", note);
+                }
+            } else if (line.m_nLevel == 2 && state == Begin) {
+                if (t == L"DATE") {
+                    wxString raw = line.GetValue();
+                    wxString from, to, prefix, phrase;
+                    if (ParseGedcomDate(raw, from, to, prefix, phrase) > 0) {
+                        AddField(L"BeginFromDate", from);
+                        AddField(L"BeginToDate", to);
+                        AddField(L"BeginFromDatePrefix", prefix);
+                    } else if (!phraseStored && !m_row.Has(L"Description")) {
+                        wxString text = phrase.empty() ? TrimEnd(raw) : phrase;
+                        AddField(L"Description", text);
+                        phraseStored = true;
+                    } else {
+                        line.ClearUsed();
+                    }
+                } else if (t == L"PLAC") {
+                    AddField(L"BeginPlace", line.GetValue());
+                } else if (t == L"TYPE") {
+                    AddField(L"BeginType", line.GetValue());
+                } else if (t == L"NOTE") {
+                    wxString note;
+                    AppendContinuation(i, note);
+                    if (note.length() >= 90)
+                        AddField(L"NoteText", note);
+                    else
+                        AddField(L"Description", note);
+                } else if (t == L"SOUR") {
+                    if (!line.m_strPointer.empty()) {
+                        line.MarkUsed();
+                        int number = SourceNumber(line.m_strPointer);
+                        if (number > 0)
+                            AddFieldInt(L"SourceId", number);
+                        wxString text;
+                        AppendSubordinateText(i, text);
+                        AddField(L"SourceText", text.Left(255));
+                    } else {
+                        wxString text;
+                        AppendContinuation(i, text);
+                        if (!text.empty())
+                            AddFieldInt(L"SourceId", FindOrAddSource(m_conn, text));
+                    }
+                }
+            } else if (line.m_nLevel == 2 && state == End) {
+                if (t == L"DATE") {
+                    wxString from, to, prefix, phrase;
+                    if (ParseGedcomDate(line.GetValue(), from, to, prefix, phrase) > 0) {
+                        AddField(L"EndFromDate", from);
+                        AddField(L"EndToDate", to);
+                        AddField(L"EndFromDatePrefix", prefix);
+                    } else {
+                        line.ClearUsed();
+                    }
+                } else if (t == L"PLAC") {
+                    AddField(L"EndPlace", line.GetValue());
+                } else if (t == L"TYPE") {
+                    AddField(L"EndType", line.GetValue());
+                }
+            }
+        }
+        if (event || m_bAllMarriages) {
+            InsertRow(L"Relations");
+            m_marriedFamilies.push_back(f);
+        }
+    }
+
+    for (int c : children) {
+        wxString kind, note;
+        for (auto it = m_adoptions.begin(); it != m_adoptions.end();) {
+            const CGedcomLine& a = **it;
+            if ((!a.m_strPointer.empty() && a.m_strPointer != head.m_strXref) ||
+                LookupIndividual(a.m_strXref, false) != c) {
+                ++it;
+                continue;
+            }
+            kind = a.m_strValue;
+            note = a.m_strNote;
+            it = m_adoptions.erase(it);
+        }
+        auto addChild = [&](int parent, const wchar_t* side) {
+            ResetFields();
+            AddFieldInt(L"RelationId", m_nNextChildRelation++);
+            AddField(L"Tag", L"CHIL");
+            AddFieldInt(L"UnitIdA", c);
+            AddFieldInt(L"UnitIdB", parent);
+            AddFieldInt(L"RelationRowA", ++m_relationCount[c]);
+            int row = GetChildRow(parent, c);
+            AddFieldInt(L"RelationRowB", row >= 1 ? row : ++m_relationCount[parent]);
+            if (!kind.empty())
+                AddField(L"Description", kind == L"BOTH" || kind == side ? wxString(L"adopted") : kind);
+            AddField(L"NoteText", note);
+            InsertRow(L"Relations");
+        };
+        if (husband >= 1 && kind != L"WIFE")
+            addChild(husband, L"HUSB");
+        if (wife >= 1 && kind != L"HUSB")
+            addChild(wife, L"WIFE");
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The run
+
+void GedcomImporter::SecondPass() {
+    wxString lastTag;
+    int n = 0;
+    bool stopped = false;
+    m_conn.Begin();
+    while ((n = ReadRecord()) >= 1) {
+        lastTag = m_lines[0]->m_strTag;
+        if (lastTag == L"TRLR")
+            break;
+        if (lastTag == L"HEAD")
+            HandleHead();
+        else if (lastTag == L"SUBM")
+            HandleSubm();
+        else if (lastTag == L"INDI")
+            HandleIndi();
+        else if (lastTag == L"FAM")
+            HandleFam();
+        else if (lastTag == L"NOTE")
+            HandleNoteRecord();
+        LogUnusedLines();
+        if (++m_nRecordsInBatch >= kRecordsPerTransaction) {
+            m_conn.Commit();
+            m_conn.Begin();
+            m_nRecordsInBatch = 0;
+        }
+        if (m_progress) {
+            long long percent = m_nFileLength > 0 ? m_nCharsRead * 100 / m_nFileLength : 100;
+            percent = std::clamp<long long>(percent, 0, 100);
+            if (!m_progress(static_cast<int>(percent))) {
+                stopped = true;
+                break;
+            }
+        }
+    }
+    m_conn.Commit();
+    if (stopped || n < 1 || lastTag != L"TRLR")
+        ui::Message(L"TRLR post saknas från GEDCOM filen");
+}
+
+void GedcomImporter::CleanUp() {
+    long long changed = m_conn.Execute(
+        L"UPDATE Notices AS a SET NoteText = b.NoteText FROM Notices AS b "
+        L"WHERE b.NoticeType = a.NoticeType AND a.Tag = 'NOTE' AND a.UnitId > 0 AND b.UnitId = 0");
+    if (changed > 0)
+        m_conn.Execute(L"UPDATE Notices SET NoticeType = NULL WHERE Tag = 'NOTE' AND UnitId > 0");
+    // Shared note records are never shown on their own; they must not stay behind unreferenced.
+    m_conn.Execute(L"DELETE FROM Notices WHERE Tag = 'NOTE' AND UnitId = 0");
+
+    {
+        db::Transaction tx(m_conn);
+        db::Statement update =
+            m_conn.Prepare(L"UPDATE Relations SET RelationRowA = ?, RelationRowB = ? WHERE RelationId = ?");
+        for (int f : m_marriedFamilies)
+            update.Execute({SpouseRow(f, m_husband[f]), SpouseRow(f, m_wife[f]), f});
+        tx.Commit();
+    }
+
+    long long orphans = m_conn.Execute(
+        L"DELETE FROM Relations WHERE NOT EXISTS (SELECT 1 FROM Units WHERE Units.UnitId = "
+        L"Relations.UnitIdA)");
+    orphans += m_conn.Execute(
+        L"DELETE FROM Relations WHERE NOT EXISTS (SELECT 1 FROM Units WHERE Units.UnitId = "
+        L"Relations.UnitIdB)");
+    m_nOrphans = static_cast<int>(orphans);
+    if (orphans >= 1)
+        ui::Message(
+            wxString::Format(L"%d släktskap hittades för obefintliga släktingar. Avlägsnat", m_nOrphans));
+}
+
+GedcomImporter::Result GedcomImporter::Run() {
+    if (!m_reader.Open(m_strSourcePath, ZZTextIO::kGedcomProbe)) {
+        const int error = errno;
+        ui::Message(wxString::Format(L"GEDCOM filen %s kan inte öppnas: %s", m_strSourcePath,
+                                     wxString::FromUTF8(std::strerror(error))),
+                    ui::Buttons::Ok, ui::Icon::Error);
+        return Result::NotOpened;
+    }
+    try {
+        // The indexes of a large import outgrow SQLite's small default page cache; every insert would then
+        // wait on the disk.
+        m_conn.Execute(L"PRAGMA cache_size = -262144");
+        db::Transaction tx(m_conn);
+        FirstPass();
+        tx.Commit();
+    } catch (const db::DbError& e) {
+        m_reader.Close();
+        ShowComError(e);
+        return Result::FirstPassFailed;
+    }
+    m_reader.Close();
+    BuildTables();
+    if (m_started)
+        m_started(m_nIndiRecords);
+
+    m_reader.Open(m_strSourcePath, ZZTextIO::kGedcomProbe);
+    m_nFileLength = m_reader.GetFileLength();
+    m_strPendingLine.clear();
+    m_pendingValid = false;
+    m_nCharsRead = 0;
+    m_logOpen = m_log.OpenWriteDefault(m_strLogPath);
+    if (m_logOpen) {
+        m_log.WriteLine(wxDateTime::Now().Format(L"%Y-%m-%d %H:%M:%S") +
+                        L" | Förteckning över datatyper som inte tagits med i GEDCOM importen\n");
+    }
+    try {
+        // The first line is plain ASCII in every character set; the set the header named applies from
+        // the second line on, so the header note and everything after it decode alike in both passes.
+        if (m_charEncoding != 0) {
+            m_strPendingLine = TrimControlChars(ReadWholeLine());
+            m_pendingValid = m_reader.GetEofState() == 0 || !m_strPendingLine.empty();
+            m_reader.SetEncodingUnlessUnicode(m_charEncoding);
+        }
+        SecondPass();
+        CleanUp();
+    } catch (const db::DbError& e) {
+        if (m_conn.InTransaction())
+            m_conn.Commit();
+        ShowComError(e);
+    }
+    m_adoptions.clear();
+    m_lines.clear();
+    m_reader.Close();
+    if (m_logOpen)
+        m_log.Close();
+    return Result::Imported;
+}

@@ -1,0 +1,144 @@
+#pragma once
+// Reads a GEDCOM file into a new, empty family database. The file is read twice: the first pass writes the
+// source records, settles the character set and counts persons and families, collecting each person's
+// spouse families, each family's children and every adoption; the second pass turns each record into
+// Units, Notices and Relations rows, listing every line it did not take in the import log; clean-up
+// statements then resolve shared notes, set the marriage orders and remove relations to persons the file
+// never defined. The class talks to the person only through ui::Get(); the dialog drives it.
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_map>
+#include <vector>
+#include <wx/string.h>
+
+#include "core/ZZTextIO.h"
+#include "gedcom/GedcomLine.h"
+#include "platform/db/Connection.h"
+
+struct GedcomIdHash {
+    size_t operator()(const wxString& s) const {
+        return std::hash<std::wstring_view>{}(std::wstring_view(s.wc_str(), s.length()));
+    }
+};
+
+class GedcomImporter {
+public:
+    enum class Result {
+        Imported,         // the database holds what was read (perhaps after a cancel or a database error)
+        NotOpened,        // the GEDCOM file could not be opened; reported, nothing written
+        FirstPassFailed,  // a database error before any person was written; reported
+    };
+
+    GedcomImporter(db::Connection& connection, const wxString& gedcomPath, const wxString& logPath);
+    ~GedcomImporter();
+
+    bool m_bAllMarriages = false;  // a marriage row for every family with two parents
+    bool m_bNoGedcomId = true;     // REFN values become UserREFN instead of the GEDCOM id
+    // Called with the percent read after every record of the second pass; false stops the import.
+    std::function<bool(int percent)> m_progress;
+    // Called once the persons are counted, before the second pass.
+    std::function<void(int persons)> m_started;
+
+    Result Run();
+
+    int GetPersonCount() const { return m_nIndiRecords; }
+    // The picture files the file names, one per line.
+    const wxString& GetPictureFiles() const { return m_strPictureFiles; }
+    int GetOrphanCount() const { return m_nOrphans; }
+
+    // Table size of the original design: at least 2.5 slots per record, never below 50093. Relation ids of
+    // children start above it so that they never meet a family number.
+    static int GetTableSize(int count);
+    static wxString TrimControlChars(const wxString& line);
+
+private:
+    using LineList = std::vector<std::unique_ptr<CGedcomLine>>;
+
+    wxString ReadWholeLine();
+    int EncodingOfCharValue(const wxString& value) const;
+    void FirstPass();
+    bool ScanLine(CGedcomLine& line);
+    void EndPendingSource();
+    void BuildTables();
+    int LookupIndividual(const wxString& id, bool insert);
+    int LookupFamily(const wxString& id, bool insert);
+    void SecondPass();
+    int ReadRecord();
+    int FindPath(const wxString& path, int start) const;
+    void LogUnusedLines();
+    void CleanUp();
+
+    void HandleHead();
+    void HandleSubm();
+    void HandleIndi();
+    void HandleNoteRecord();
+    void HandleFam();
+    int HandleNotice(int i, int person, wxString& firstDate, wxString& firstTag, wxString& lastDate,
+                     wxString& lastTag);
+    void ReadMediaLine(CGedcomLine& line);
+    void AppendContinuation(int& i, wxString& text);
+    void AppendSubordinateText(int& i, wxString& text);
+    std::vector<wxString> ReadAddressLines(int& i, int depth);
+    int SourceNumber(const wxString& pointer) const;
+    int GetChildRow(int parent, int child);
+    int& SpouseRow(int family, int person);
+
+    void ResetFields() { m_row = db::ColumnValues(); }
+    void AddField(const wxString& column, const wxString& text) {
+        if (!text.empty())
+            m_row.Set(column, text);
+    }
+    void AddFieldInt(const wxString& column, int value) { m_row.Set(column, value); }
+    void InsertRow(const wxString& table);
+    void UpdateVemoVariables();
+
+    db::Connection& m_conn;
+    wxString m_strSourcePath, m_strLogPath;
+    ZZTextIO m_reader;
+    ZZTextIO m_log;
+    bool m_logOpen = false;
+    int m_charEncoding = 0;  // decided by the CHAR line in the first pass; 0 when it named nothing known
+    bool m_bOlderProductFile = false;
+    db::ColumnValues m_row;
+    // One prepared insert per table over a fixed column list: building and looking up the SQL of every row
+    // cost more than the insert itself.
+    struct TableInsert {
+        std::unordered_map<wxString, int, GedcomIdHash> positions;
+        db::Statement statement;
+        db::Params params;
+    };
+    std::unordered_map<wxString, TableInsert, GedcomIdHash> m_inserts;
+
+    // First pass.
+    wxString m_tagStack[10], m_pointerStack[10];
+    wxString m_strRecordXref;
+    std::vector<wxString> m_indiFamilies, m_famChildren;
+    int m_nCurrentIndi = -1, m_nCurrentFam = -1;
+    LineList m_adoptions;
+    std::vector<wxString> m_sourceIds;
+    std::unordered_map<wxString, int, GedcomIdHash> m_sourceIndex;
+    wxString m_pendingSource, m_pendingSourceText;
+    bool m_sourcePending = false;
+    int m_nIndiRecords = 0, m_nFamRecords = 0, m_nFamsPointers = 0;
+
+    // Cross-reference tables: ids are case-sensitive keys; numbers are given in order of first sight.
+    std::unordered_map<wxString, int, GedcomIdHash> m_indiNumbers, m_famNumbers;
+    int m_nIndiCounter = 0, m_nFamCounter = 0;
+    std::vector<wxString> m_indiByNumber, m_famByNumber;
+    std::vector<int> m_relationCount, m_husband, m_wife;
+    std::unordered_map<long long, int> m_spouseRows;  // (family, person) -> the person's row of that marriage
+    std::vector<int> m_marriedFamilies;
+    int m_nNextChildRelation = 0;
+
+    // Second pass.
+    LineList m_lines;
+    wxString m_strPendingLine;
+    bool m_pendingValid = false;
+    long long m_nCharsRead = 0;
+    long long m_nFileLength = 0;
+    wxString m_strPictureFiles;
+    int m_nOrphans = 0;
+    int m_nRecordsInBatch = 0;
+};

@@ -1,0 +1,210 @@
+#include "gedcom/ImportGedcom.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/filename.h>
+#include <wx/gauge.h>
+#include <wx/stattext.h>
+
+#include "core/DatabaseCommands.h"
+#include "core/AppCommands.h"
+#include "core/PelloraniaApp.h"
+#include "core/Utilities.h"
+#include "core/XmlSettings.h"
+#include "core/ZFileDialog.h"
+#include "core/ZNotepad.h"
+#include "gedcom/GedcomImporter.h"
+#include "platform/Profile.h"
+#include "platform/Resources.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/UserInterface.h"
+
+namespace {
+
+constexpr int kIdSource = 1075, kIdTarget = 1076, kIdStatus = 1118, kIdProgress = 1078,
+              kIdAllMarriages = 1201, kIdNoGedcomId = 1430, kIdRead = 1402;
+const char kPreviousFolder[] = "Previous Folder";
+const char kGedcomFolderKey[] = "Ged";
+const char kDatabaseFolderKey[] = "Gdb";
+
+// The log sits beside the database with the extension "log".
+wxString LogPathOf(const wxString& databasePath) {
+    wxFileName name(databasePath);
+    name.SetExt("log");
+    return name.GetFullPath();
+}
+
+wxString MediaFolderOf(const wxString& databasePath) {
+    wxString folder;
+    try {
+        db::Connection conn;
+        conn.Open(databasePath, db::Connection::Mode::ReadOnly);
+        folder = conn.QueryValue("SELECT mediapath FROM VemoVariables").AsString();
+    } catch (const db::DbError&) {
+    }
+    wxFileName db(databasePath);
+    if (!folder.empty())
+        return db.GetPath() + wxFILE_SEP_PATH + folder;
+    return db.GetPath() + wxFILE_SEP_PATH + db.GetName() + "_files";
+}
+
+}  // namespace
+
+bool CImportGedcom::CreateFromResource() {
+    if (m_created)
+        return true;
+    if (!pf::LoadDialogResource(this, nullptr, IDD))
+        return false;
+    m_created = true;
+    Bind(wxEVT_BUTTON, &CImportGedcom::OnRead, this, kIdRead);
+    Bind(wxEVT_BUTTON, &CImportGedcom::OnCancel, this, wxID_CANCEL);
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) {
+        wxCommandEvent event;
+        OnCancel(event);
+    });
+    return true;
+}
+
+XmlSettings* CImportGedcom::Settings() const {
+    if (m_pSettings)
+        return m_pSettings;
+    return HasApp() ? GetApp().m_pSettings : nullptr;
+}
+
+void CImportGedcom::Finish(int code) {
+    if (IsModal())
+        EndModal(code);
+    else
+        SetReturnCode(code);
+}
+
+int CImportGedcom::ShowModal() {
+    if (!Prepare())
+        return wxID_CANCEL;
+    return wxDialog::ShowModal();
+}
+
+bool CImportGedcom::Prepare() {
+    if (!CreateFromResource())
+        return false;
+    m_bCancel = false;
+    m_strPictureFiles.clear();
+    if (XmlSettings* settings = Settings()) {
+        m_bAllMarriages = settings->GetInt("gedcom", "allmarr", 0) != 0;
+        m_bNoGedcomId = settings->GetInt("gedcom", "refn", 1) != 0;
+    }
+    if (auto* box = dynamic_cast<wxCheckBox*>(FindWindow(kIdAllMarriages)))
+        box->SetValue(m_bAllMarriages);
+    if (auto* box = dynamic_cast<wxCheckBox*>(FindWindow(kIdNoGedcomId)))
+        box->SetValue(m_bNoGedcomId);
+    if (auto* text = dynamic_cast<wxStaticText*>(FindWindow(kIdSource)))
+        text->SetLabel(m_strSourcePath);
+    if (auto* text = dynamic_cast<wxStaticText*>(FindWindow(kIdTarget)))
+        text->SetLabel(m_strTargetPath);
+    if (wxWindow* gauge = FindWindow(kIdProgress))
+        gauge->Hide();
+    Fit();
+    CentreOnScreen();
+    return true;
+}
+
+bool CImportGedcom::PumpMessages(int percent) {
+    if (auto* gauge = dynamic_cast<wxGauge*>(FindWindow(kIdProgress)))
+        gauge->SetValue(percent);
+    ui::Get().Yield();
+    return !m_bCancel;
+}
+
+void CImportGedcom::OnCancel(wxCommandEvent&) {
+    m_bCancel = true;
+    if (!m_running)
+        Finish(wxID_CANCEL);
+}
+
+void CImportGedcom::OnRead(wxCommandEvent&) {
+    if (m_running)
+        return;
+    m_running = true;
+    if (wxWindow* gauge = FindWindow(kIdProgress))
+        gauge->Show();
+    if (wxWindow* read = FindWindow(kIdRead))
+        read->Disable();
+    if (auto* box = dynamic_cast<wxCheckBox*>(FindWindow(kIdAllMarriages)))
+        m_bAllMarriages = box->GetValue();
+    if (auto* box = dynamic_cast<wxCheckBox*>(FindWindow(kIdNoGedcomId)))
+        m_bNoGedcomId = box->GetValue();
+    if (XmlSettings* settings = Settings()) {
+        settings->SetInt("gedcom", "allmarr", m_bAllMarriages ? 1 : 0);
+        settings->SetInt("gedcom", "refn", m_bNoGedcomId ? 1 : 0);
+    }
+    auto* status = dynamic_cast<wxStaticText*>(FindWindow(kIdStatus));
+    if (status)
+        status->SetLabel("Förbered GEDCOM import");
+    Layout();
+
+    GedcomImporter::Result result = GedcomImporter::Result::FirstPassFailed;
+    {
+        db::Connection conn;
+        try {
+            conn.Open(m_strTargetPath);
+        } catch (const db::DbError& e) {
+            ShowComError(e);
+            m_running = false;
+            Finish(wxID_CANCEL);
+            return;
+        }
+        GedcomImporter importer(conn, m_strSourcePath, LogPathOf(m_strTargetPath));
+        importer.m_bAllMarriages = m_bAllMarriages;
+        importer.m_bNoGedcomId = m_bNoGedcomId;
+        importer.m_started = [status](int persons) {
+            if (status)
+                status->SetLabel(wxString::Format("Hämtas %d personer från GEDCOM filen", persons));
+        };
+        importer.m_progress = [this](int percent) { return PumpMessages(percent); };
+        result = importer.Run();
+        m_strPictureFiles = importer.GetPictureFiles();
+    }
+    m_running = false;
+    Finish(result == GedcomImporter::Result::Imported ? wxID_OK : wxID_CANCEL);
+}
+
+void OnImportGedcom() {
+    ZFileDialog open(true, "ged", {}, ZFileDialog::kHideReadOnly,
+                     "Gedcom filer (*.ged)|*.ged|Alla filer (*.*)|*.*||");
+    const wxString gedFolder = pf::GetProfileString(kPreviousFolder, kGedcomFolderKey);
+    if (!gedFolder.empty())
+        open.m_request.folder = gedFolder;
+    if (open.DoModal() != wxID_OK)
+        return;
+    const wxString gedPath = open.GetPathName();
+    pf::WriteProfileString(kPreviousFolder, kGedcomFolderKey, wxFileName(gedPath).GetPath());
+
+    wxFileName proposed(gedPath);
+    proposed.SetExt("plb");
+    ZFileDialog save(false, "plb", proposed.GetFullName(),
+                     ZFileDialog::kHideReadOnly | ZFileDialog::kOverwritePrompt,
+                     "Släktdatabaser (*.plb)|*.plb||");
+    const wxString dbFolder = pf::GetProfileString(kPreviousFolder, kDatabaseFolderKey);
+    save.m_request.folder = dbFolder.empty() ? proposed.GetPath() : dbFolder;
+    if (save.DoModal() != wxID_OK)
+        return;
+    wxString dbPath = save.GetPathName();
+    if (wxFileName(dbPath).GetExt().empty())
+        dbPath += ".plb";
+    pf::WriteProfileString(kPreviousFolder, kDatabaseFolderKey, wxFileName(dbPath).GetPath());
+    if (!CreateNewDatabase(dbPath))
+        return;
+
+    CImportGedcom dialog;
+    dialog.m_strSourcePath = gedPath;
+    dialog.m_strTargetPath = dbPath;
+    if (ui::Get().RunModal(dialog, "ImportGedcom") != wxID_OK)
+        return;
+
+    OpenApplicationFile(dbPath);
+    ZNotepad notepad;
+    notepad.m_strText =
+        "GEDCOM filen refererade till följande bildfiler som bör manuellt kopieras till mappen " +
+        MediaFolderOf(dbPath) + "\r\n\r\n" + dialog.m_strPictureFiles;
+    notepad.DoModal();
+}

@@ -1,0 +1,163 @@
+#include "gedcom/ImportShared.h"
+
+#include <climits>
+
+#include "core/Utilities.h"
+#include "platform/db/Connection.h"
+
+int ParseDigits(const wxString& text) {
+    long long value = 0;
+    for (wxUniChar c : text) {
+        if (c < '0' || c > '9')
+            return -1;
+        // Saturate instead of overflowing: callers only compare against small ranges.
+        if (value <= INT_MAX)
+            value = value * 10 + (c.GetValue() - '0');
+    }
+    return value > INT_MAX ? INT_MAX : static_cast<int>(value);
+}
+
+wxString JoinWithBlank(const wxString& addition, const wxString& text) {
+    if (!text.empty() && !addition.empty()) {
+        if (text.Last() == ' ')
+            return text + addition;
+        return text + " " + addition;
+    }
+    if (text.empty() && !addition.empty())
+        return addition;
+    return text;
+}
+
+namespace {
+
+bool IsWebAddress(const wxString& line) {
+    return line.Left(7).IsSameAs("mailto:", false) || line.Left(5).IsSameAs("http:", false);
+}
+
+wxString TrimLeadingSpace(const wxString& s) {
+    size_t i = 0;
+    while (i < s.length() && wxIsspace(s[i]))
+        ++i;
+    return s.Mid(i);
+}
+
+// Street lines after the first: a web address replaces an earlier one, anything else joins the address.
+int TakeStreetLine(const wxString& line, wxString& address, wxString& webAddress) {
+    if (line.empty())
+        return 0;
+    if (IsWebAddress(line))
+        webAddress = line.Left(50);
+    else
+        address += "\r\n" + line;
+    return 1;
+}
+
+}  // namespace
+
+int SplitAddressLines(const std::vector<wxString>& lines, wxString& address, wxString& postalCode,
+                      wxString& postOffice, wxString& country, wxString& webAddress) {
+    address.clear();
+    postalCode.clear();
+    postOffice.clear();
+    country.clear();
+    webAddress.clear();
+    if (lines.empty() || (lines.size() == 1 && lines[0].empty()))
+        return 0;
+
+    if (lines.size() == 1) {
+        const wxString& line = lines[0];
+        if (IsWebAddress(line)) {
+            webAddress = line.Left(50);
+        } else {
+            bool separator = false;
+            for (size_t i = 1; i < line.length() && !separator; ++i)
+                separator = line[i] == ',' || line[i] == ';' || line[i] == '/';
+            if (line.length() > 30 || separator)
+                address = line.Left(255);
+            else
+                postOffice = line.Left(255);
+        }
+        return 1;
+    }
+
+    // Postal codes are found as a run of four digits; a run may continue from the end of one line into
+    // the start of the next ("Box 12" / "34 B").
+    int postalLine = -1;
+    int run = 0;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        for (wxUniChar c : lines[i]) {
+            if (c >= '0' && c <= '9') {
+                if (++run == 4) {
+                    postalLine = static_cast<int>(i);
+                    break;
+                }
+            } else {
+                run = 0;
+            }
+        }
+    }
+
+    int count = 0;
+    address = lines[0];
+    size_t streetEnd = postalLine < 0 ? lines.size() : static_cast<size_t>(postalLine);
+    for (size_t i = 1; i < streetEnd; ++i)
+        count += TakeStreetLine(lines[i], address, webAddress);
+    if (postalLine < 0)
+        return count;
+
+    const wxString& postal = lines[postalLine];
+    int blank = postal.Find(' ');
+    if (blank == wxNOT_FOUND) {
+        postOffice = TrimLeadingSpace(postal.Left(50));
+    } else {
+        postalCode = postal.Left(blank).Left(10);
+        postOffice = TrimLeadingSpace(postal.Mid(blank + 1).Left(50));
+    }
+    ++count;
+    size_t last = lines.size() - 1;
+    if (static_cast<size_t>(postalLine) != last && !lines[last].empty()) {
+        if (IsWebAddress(lines[last]))
+            webAddress = lines[last].Left(50);
+        else
+            country = lines[last].Left(50);
+        ++count;
+    }
+    return count;
+}
+
+long FindOrAddSource(db::Connection& connection, const wxString& note) {
+    try {
+        wxString key = GetFirstLine(note);
+        // Only a short one-line note is worth looking up; longer ones are always stored anew.
+        if (key == note && key.Find('\'') == wxNOT_FOUND) {
+            db::Recordset rs = connection.Query(
+                "SELECT SourceId, SourceNote FROM Sources WHERE SourceNote LIKE ? ESCAPE '\\'",
+                {db::EscapeLike(key) + "%"});
+            while (!rs.IsEOF()) {
+                if (rs.Field("SourceNote").AsString().IsSameAs(note, false))
+                    return rs.Field("SourceId").AsInt();
+                rs.MoveNext();
+            }
+        }
+        db::ColumnValues values;
+        values.Set("SourceNote", note.empty() ? db::Value() : db::Value(note));
+        return static_cast<long>(connection.InsertRow("Sources", values));
+    } catch (const db::DbError& e) {
+        ShowComError(e);
+        return 0;
+    }
+}
+
+long FindOrAddGroup(db::Connection& connection, const wxString& name) {
+    try {
+        db::Value id = connection.QueryValue("SELECT GroupId FROM Groups WHERE Name = ?", {name});
+        if (id.AsInt() > 0)
+            return id.AsInt();
+        db::ColumnValues values;
+        values.Set("Name", name);
+        return static_cast<long>(connection.InsertRow("Groups", values));
+    } catch (const db::DbError& e) {
+        ShowComError(e);
+        return 0;
+    }
+}

@@ -1,0 +1,29 @@
+#pragma once
+// Routines the GEDCOM reader and writer and the older-database import share: a strict decimal reader, a
+// join of two texts, the splitter of postal addresses into the address columns of a notice, and the
+// lookup-or-insert of Sources and Groups rows in the database being filled.
+#include <vector>
+#include <wx/string.h>
+
+namespace db {
+class Connection;
+}
+
+// The value of a text of the digits 0-9 only; -1 when any other character occurs (sign and blanks too);
+// 0 for an empty text.
+int ParseDigits(const wxString& text);
+
+// The text, one blank unless it already ends with one, and the addition.
+wxString JoinWithBlank(const wxString& addition, const wxString& text);
+
+// Splits the non-empty lines of one address into the five outputs; returns the number of fields filled
+// beyond the first line.
+int SplitAddressLines(const std::vector<wxString>& lines, wxString& address, wxString& postalCode,
+                      wxString& postOffice, wxString& country, wxString& webAddress);
+
+// The SourceId of a Sources row holding the note: a short one-line note is looked up first (case
+// ignored), any other note always gets a new row. 0 after a failure, which has been shown.
+long FindOrAddSource(db::Connection& connection, const wxString& note);
+
+// The GroupId of the Groups row with that name, found or added; 0 after a failure, which has been shown.
+long FindOrAddGroup(db::Connection& connection, const wxString& name);

@@ -1,0 +1,126 @@
+#include "reports/RepoRunning.h"
+
+#include <mutex>
+#include <wx/button.h>
+#include <wx/gauge.h>
+#include <wx/textctrl.h>
+
+#include "core/PelloraniaApp.h"
+#include "platform/Resources.h"
+#include "platform/StringTable.h"
+#include "platform/ui/UserInterface.h"
+#include "reports/RepoThread.h"
+
+RepoProgress::View RepoProgress::Poll() const {
+    long long status;
+    wxString text;
+    int percent;
+    View view;
+    {
+        auto lock = m_pJob->Lock();
+        status = m_pJob->m_nStatus;
+        text = m_pJob->m_strText;
+        percent = m_pJob->m_nPercent;
+        view.cancelEnabled = m_pJob->m_bCancelEnabled;
+    }
+    view.line = FormatLine(m_strLineFormat, status, text);
+    if (percent >= 0 && percent <= 100)
+        view.percent = percent;
+    view.finished = status == WorkerStatus::kFinished;
+    return view;
+}
+
+bool RepoProgress::Cancel() const {
+    auto lock = m_pJob->Lock();
+    if (!m_pJob->m_bCancelEnabled)
+        return false;
+    m_pJob->m_nStatus = WorkerStatus::kCancelRequest;
+    return true;
+}
+
+wxString RepoProgress::FormatLine(const wxString& format, long long status, const wxString& text) {
+    if (format.Contains("%d")) {
+        const auto position = static_cast<int>(static_cast<unsigned int>(status & 0xFFFFFFFFu));
+        return wxString::Format(format, position, text);
+    }
+    return wxString::Format(format, text);
+}
+
+RepoRunning::RepoRunning(unsigned titleId, wxWindow* parent) : m_strTitle(pf::LoadResourceString(titleId)) {
+    (void)parent;  // every starter passes none; the window is made in CreateFromResource
+}
+
+RepoRunning::~RepoRunning() {
+    if (m_nTimer)
+        m_nTimer->Stop();
+}
+
+bool RepoRunning::CreateFromResource() {
+    if (m_created)
+        return true;
+    if (!pf::LoadDialogResource(this, nullptr, IDD))
+        return false;
+    m_created = true;
+    m_nTimer = std::make_unique<wxTimer>(this);
+    Bind(wxEVT_BUTTON, &RepoRunning::OnCancel, this, wxID_CANCEL);
+    Bind(wxEVT_TIMER, &RepoRunning::OnTimer, this, m_nTimer->GetId());
+    if (!m_strTitle.empty())
+        SetTitle(m_strTitle);
+    if (HasApp())
+        GetApp().SetDialogFontOnChildren(this);
+    Fit();
+    CentreOnScreen();
+    return true;
+}
+
+int RepoRunning::ShowModal() {
+    if (!CreateFromResource() || !m_pJob)
+        return wxID_CANCEL;
+    m_nTimer->Start(100);
+    return wxDialog::ShowModal();
+}
+
+void RepoRunning::PollProgress() {
+    if (!m_pJob)
+        return;
+    const RepoProgress::View view = RepoProgress(m_pJob, m_strLineFormat).Poll();
+    if (wxWindow* cancel = FindWindow(wxID_CANCEL))
+        cancel->Enable(view.cancelEnabled);
+    if (auto* line = dynamic_cast<wxTextCtrl*>(FindWindow(IDC_LINE)))
+        line->ChangeValue(view.line);
+    if (auto* bar = dynamic_cast<wxGauge*>(FindWindow(IDC_PROGRESS)); bar && view.percent)
+        bar->SetValue(*view.percent);
+    if (view.finished) {
+        if (m_nTimer)
+            m_nTimer->Stop();
+        if (IsModal())
+            EndModal(wxID_OK);
+    }
+}
+
+void RepoRunning::OnTimer(wxTimerEvent&) {
+    PollProgress();
+}
+
+void RepoRunning::OnCancel(wxCommandEvent&) {
+    // The dialog stays open: it closes only when the job has answered the request by finishing.
+    if (m_pJob)
+        RepoProgress(m_pJob, m_strLineFormat).Cancel();
+}
+
+void RunRepoJob(RepoThread& job, unsigned titleId, unsigned lineFormatId,
+                std::function<void(RepoThread&)> work) {
+    std::mutex lock;
+    job.m_pLock = &lock;
+    std::thread worker = StartRepoWorker(&job, std::move(work));
+    {
+        RepoRunning dialog(titleId, nullptr);
+        dialog.m_pJob = &job;
+        const wxString format = pf::LoadResourceString(lineFormatId);
+        if (!format.empty())
+            dialog.m_strLineFormat = format;
+        ui::Get().RunModal(dialog, wxString::Format("%u", static_cast<unsigned>(RepoRunning::IDD)));
+    }
+    worker.join();
+    job.m_pLock = nullptr;
+}

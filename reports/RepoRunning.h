@@ -1,0 +1,69 @@
+#pragma once
+// The progress dialog of a worker job (223 "En rapport görs"): every 100 ms it copies the block's shared
+// fields, shows the progress line and the percent, enables Cancel as the job says, turns Cancel into a
+// cancel request and closes when the job has marked the block finished. The decisions live in
+// RepoProgress, which a test drives without a display; the dialog only applies them to its controls.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <wx/dialog.h>
+#include <wx/timer.h>
+
+class RepoThread;
+
+class RepoProgress {
+public:
+    RepoProgress(RepoThread* job, const wxString& lineFormat) : m_pJob(job), m_strLineFormat(lineFormat) {}
+
+    struct View {
+        bool cancelEnabled = true;
+        wxString line;
+        // Set only for 0 to 100: other values leave the bar as it was.
+        std::optional<int> percent;
+        bool finished = false;
+    };
+
+    // One poll: copies the shared fields under the lock and says what to show.
+    View Poll() const;
+    // A cancel request, written only while the job keeps Cancel enabled; true when it was written.
+    bool Cancel() const;
+    // The line: with "%d" in the format, the low 32 bits of the status as a signed number and the text, in
+    // this order; otherwise the text alone.
+    static wxString FormatLine(const wxString& format, long long status, const wxString& text);
+
+private:
+    RepoThread* m_pJob;
+    wxString m_strLineFormat;
+};
+
+class RepoRunning : public wxDialog {
+public:
+    enum { IDD = 223, IDC_PROGRESS = 1381, IDC_LINE = 1013 };
+
+    RepoRunning(unsigned titleId, wxWindow* parent);
+    ~RepoRunning() override;
+
+    // Makes the window from resource 223 once; ShowModal does it by itself.
+    bool CreateFromResource();
+    int ShowModal() override;
+    // One poll applied to the controls; ends the dialog with wxID_OK once the job has finished.
+    void PollProgress();
+
+    RepoThread* m_pJob = nullptr;
+    wxString m_strLineFormat = " xxx %d  %s";
+    wxString m_strTitle;
+
+private:
+    void OnCancel(wxCommandEvent& event);
+    void OnTimer(wxTimerEvent& event);
+
+    // Made with the window: a timer needs a running wx.
+    std::unique_ptr<wxTimer> m_nTimer;
+    bool m_created = false;
+};
+
+// The starter's sequence for one job: a lock for the block, the worker started on its own thread, the
+// progress dialog run through the user-interface door until the job has finished, and the worker joined.
+// The caller owns the block and reads its results afterwards; the lock is gone by then.
+void RunRepoJob(RepoThread& job, unsigned titleId, unsigned lineFormatId,
+                std::function<void(RepoThread&)> work);

@@ -1,0 +1,50 @@
+#pragma once
+// The parameter and status block of a long job that runs on a worker thread while the user-interface thread
+// waits in the progress dialog RepoRunning. The starter fills the parameters before the worker starts; after
+// that only the shared fields of WorkerStatus change, always under the starter's lock.
+#include <functional>
+#include <thread>
+#include <wx/object.h>
+#include <wx/string.h>
+
+#include "core/WorkerStatus.h"
+
+class CListDoc;
+class CDataPerson;
+class RepoTables;
+
+class RepoThread : public wxObject, public WorkerStatus {
+public:
+    RepoThread() = default;
+    ~RepoThread() override = default;
+
+    // Percent 0, status 0, live text emptied.
+    bool InitInstance();
+
+    CListDoc* m_pDocument = nullptr;
+    CDataPerson* m_pProband = nullptr;
+    // Report output file, backup file to write, or backup file to restore.
+    wxString m_strPath;
+    // Restore only: the file of the new database.
+    wxString m_strPath2;
+    // Report only: pictures go into the support folder as base64 XML wrappers.
+    bool m_bBase64 = false;
+    // Tables job only: the page that started it.
+    RepoTables* m_pTablesPage = nullptr;
+    // Restore only: the object that does the work.
+    void* m_pWorker = nullptr;
+    int m_nLimit = 0;
+    int m_nMode = 0;
+
+private:
+    wxDECLARE_DYNAMIC_CLASS_NO_COPY(RepoThread);
+};
+
+// Starts work(job) on a thread of its own. Whatever way the work ends, the block is marked finished as the
+// worker's last access to it; an exception is shown to the person first (the progress dialog is still open
+// then, so the user-interface thread can show it) and never ends the program. The starter joins the thread
+// before it deletes the block.
+std::thread StartRepoWorker(RepoThread* job, std::function<void(RepoThread&)> work);
+
+// Message shown when a worker stops on an unexpected exception; %s is the exception's text.
+constexpr unsigned IDS_WORKER_FAILED = 33190;

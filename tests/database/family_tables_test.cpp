@@ -1,0 +1,212 @@
+// The family work tables built from the pairwise relations: families, orders, adoptive children, person
+// sets, and a rebuild that fails or is cancelled leaving the previous tables as they were.
+#include <gtest/gtest.h>
+#include <map>
+#include <mutex>
+
+#include "core/PelloraniaApp.h"
+#include "core/TemplateDatabase.h"
+#include "core/WorkerStatus.h"
+#include "database/ListDoc.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/ScriptedUserInterface.h"
+#include "tests/common/TestSupport.h"
+
+namespace {
+
+class FamilyTablesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const wxString path = home.File("families.plb");
+        ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), path));
+        {
+            db::Connection c;
+            c.Open(path);
+            c.Execute("UPDATE VemoVariables SET OwnerName = 'Anna'");
+        }
+        ASSERT_TRUE(doc.OnOpenDocument(path));
+    }
+
+    db::Connection& Db() { return *doc.m_pConnection; }
+
+    int Person(const char* sex) {
+        db::ColumnValues v;
+        v.Set("Tag", "INDI");
+        v.Set("Sex", sex);
+        return static_cast<int>(Db().InsertRow("Units", v));
+    }
+    void Relation(const char* tag, int a, int b, int rowA, int rowB, const char* description = nullptr) {
+        db::ColumnValues v;
+        v.Set("Tag", tag);
+        v.Set("UnitIdA", a);
+        v.Set("UnitIdB", b);
+        v.Set("RelationRowA", rowA);
+        v.Set("RelationRowB", rowB);
+        if (description)
+            v.Set("Description", description);
+        Db().InsertRow("Relations", v);
+    }
+    void Child(int child, int parent, int row = 1, const char* description = nullptr) {
+        Relation("CHIL", child, parent, 1, row, description);
+    }
+
+    // Families in id order: "father/husbandrow+mother/wiferow:" then each child as
+    // "child(fatherrow,motherrow[,description])"; ids written as the letters of the persons' names.
+    std::string Families() {
+        std::string out;
+        int lastFamily = -1;
+        auto name = [this](const db::Value& v) -> std::string {
+            if (v.IsNull())
+                return "-";
+            const auto it = names.find(v.AsInt());
+            return it == names.end() ? std::to_string(v.AsInt()) : it->second;
+        };
+        auto num = [](const db::Value& v) {
+            return v.IsNull() ? std::string("-") : std::to_string(v.AsInt());
+        };
+        for (db::Recordset rs = Db().Query(
+                 "SELECT f.FamilyId, f.FatherId, f.HusbandRow, f.MotherId, f.WifeRow, r.ChildId, "
+                 "r.FatherRow, "
+                 "r.MotherRow, " +
+                 wxString(Db().ColumnExists("WorkFamilyRelation", "Description") ? "r.Description" : "NULL") +
+                 " FROM WorkFamily f LEFT JOIN WorkFamilyRelation r "
+                 "ON r.FamilyId = f.FamilyId ORDER BY f.FamilyId, r.FamilyRelationId");
+             !rs.IsEOF(); rs.MoveNext()) {
+            if (rs[0].AsInt() != lastFamily) {
+                lastFamily = rs[0].AsInt();
+                out += std::string(out.empty() ? "" : " | ") + name(rs[1]) + "/" + num(rs[2]) + "+" +
+                       name(rs[3]) + "/" + num(rs[4]) + ":";
+            }
+            if (!rs[5].IsNull()) {
+                out += " " + name(rs[5]) + "(" + num(rs[6]) + "," + num(rs[7]);
+                if (!rs[8].IsNull())
+                    out += "," + std::string(rs[8].AsString().utf8_str());
+                out += ")";
+            }
+        }
+        return out;
+    }
+    int P(const std::string& n, const char* sex) {
+        const int id = Person(sex);
+        names[id] = n;
+        return id;
+    }
+    wxString FamilyDate() { return Db().QueryValue("SELECT WorkFamilyDate FROM VemoVariables").AsString(); }
+
+    testing_support::TempHome home;
+    CPelloraniaApp app;
+    ui::ScriptedUserInterfaceScope script;
+    CListDoc doc;
+    std::map<int, std::string> names;
+};
+
+TEST_F(FamilyTablesTest, CouplesChildrenAndOrders) {
+    // Married twice (orders 1 and 2), two children: the first marriage takes the child with the lower id.
+    const int h = P("H", "M"), w = P("W", "F"), c1 = P("c1", "M"), c2 = P("c2", "F");
+    Child(c1, h, 1), Child(c1, w, 1), Child(c2, h, 2), Child(c2, w, 2);
+    Relation("MARR", h, w, 2, 2);
+    Relation("MARR", h, w, 1, 1);
+    // A marriage stored without orders counts as the first of both.
+    const int a = P("A", "M"), b = P("B", "F");
+    Relation("MARR", a, b, 0, 0);
+    // A child of a mother only; the "father" of unknown sex is not attached.
+    const int m = P("M", "F"), u = P("U", "U"), k = P("k", "F");
+    Child(k, m, 1), Child(k, u, 1);
+    // A parent without any sex must not hide the other parents' rows.
+    const int n = P("N", ""), f = P("F", "M"), j = P("j", "M");
+    Child(j, n, 1), Child(j, f, 1);
+
+    doc.CreateFamilies(true, 0, nullptr);
+    EXPECT_EQ(Families(),
+              "-/-+M/-: k(0,1) | H/1+W/1: c1(1,1) | H/2+W/2: c2(2,2) | A/1+B/1: | F/-+-/-: j(1,0)");
+    EXPECT_FALSE(FamilyDate().empty());
+    EXPECT_TRUE(doc.m_families.empty());
+    EXPECT_EQ(doc.m_nLastFamily, -1);
+    EXPECT_TRUE(script->Messages().empty());
+}
+
+TEST_F(FamilyTablesTest, AdoptiveChildren) {
+    const int h = P("H", "M"), w = P("W", "F"), own = P("own", "M"), adopted = P("ad", "F");
+    Child(own, h, 1), Child(own, w, 1);
+    Relation("MARR", h, w, 1, 1);
+    Child(adopted, h, 2, "adopterad"), Child(adopted, w, 2, "adopterad");
+    // Adopted by one parent with no other family: a family of its own.
+    const int single = P("S", "F"), foster = P("fo", "M");
+    Child(foster, single, 1, "fosterbarn");
+
+    doc.CreateFamilies(true, 0, nullptr);
+    EXPECT_EQ(Families(), "H/1+W/1: own(1,1) ad(2,2,adopterad) | -/-+S/-: fo(-,1,fosterbarn)");
+
+    // Without adoptions, or when the database cannot store them, they are left out.
+    doc.CreateFamilies(false, 0, nullptr);
+    EXPECT_EQ(Families(), "H/1+W/1: own(1,1)");
+    Db().Execute("ALTER TABLE WorkFamilyRelation DROP COLUMN Description");
+    doc.CheckWorkFamilyColumns();
+    doc.CreateFamilies(true, 0, nullptr);
+    EXPECT_EQ(Families(), "H/1+W/1: own(1,1)");
+}
+
+TEST_F(FamilyTablesTest, PersonSetLimitsEveryRelation) {
+    const int h = P("H", "M"), w = P("W", "F"), c = P("c", "M"), out = P("out", "F");
+    Child(c, h), Child(c, w), Child(out, h, 2);
+    Relation("MARR", h, w, 1, 1);
+    for (int id : {h, c})
+        Db().Execute("INSERT INTO ViewUnits (ViewId, UnitId) VALUES (5, ?)", {id});
+    doc.CreateFamilies(true, 5, nullptr);
+    EXPECT_EQ(Families(), "H/-+-/-: c(1,0)");
+    doc.CreateFamilies(true, 0, nullptr);
+    EXPECT_EQ(Families(), "H/-+-/-: out(2,0) | H/1+W/1: c(1,1)");
+}
+
+// Records the steps and cancels at a chosen one.
+class StepJob : public WorkerStatus {
+public:
+    explicit StepJob(wxString cancelAt = "-") : m_cancelAt(std::move(cancelAt)) {}
+    void OnStep(const wxString& text) override {
+        steps.push_back(text.utf8_string() + "@" + std::to_string(m_nPercent));
+        if (text == m_cancelAt)
+            m_nStatus = kCancelRequest;
+    }
+    std::vector<std::string> steps;
+
+private:
+    wxString m_cancelAt;
+};
+
+TEST_F(FamilyTablesTest, CancelledOrFailedRebuildKeepsThePreviousTables) {
+    const int h = P("H", "M"), w = P("W", "F"), c = P("c", "M");
+    Child(c, h), Child(c, w);
+    Relation("MARR", h, w, 1, 1);
+    std::mutex lock;
+    StepJob job;
+    job.m_pLock = &lock;
+    job.m_nStatus = 99;
+    doc.CreateFamilies(true, 0, &job);
+    // The percent shown is the one set by the step before.
+    EXPECT_EQ(job.steps, (std::vector<std::string>{"Adoptiot@0", "Lapset@10", "Vanhemmat@30", "Avioliitot@40",
+                                                   "Siivotaan@60", "@80"}));
+    EXPECT_EQ(job.m_nStatus, 0);
+    const std::string before = Families();
+    Db().Execute("UPDATE VemoVariables SET WorkFamilyDate = '2001-02-03 04:05:06'");
+    Child(P("d", "F"), h, 2);
+
+    StepJob cancelling("Lapset");
+    cancelling.m_pLock = &lock;
+    doc.CreateFamilies(true, 0, &cancelling);
+    EXPECT_EQ(cancelling.steps.size(), 2u);
+    EXPECT_EQ(Families(), before);
+    EXPECT_EQ(FamilyDate(), "2001-02-03 04:05:06");
+    EXPECT_TRUE(doc.m_families.empty());
+
+    // A write that fails half-way is undone with the deletes: the old tables stay valid.
+    Db().Execute("CREATE TRIGGER refuse BEFORE INSERT ON WorkFamilyRelation WHEN NEW.ChildId > " +
+                 wxString::Format("%d", c) + " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    script->ExpectMessage(ui::Answer::Ok, "refused");
+    doc.CreateFamilies(true, 0, nullptr);
+    EXPECT_EQ(script->Messages().size(), 1u);
+    EXPECT_EQ(Families(), before);
+    EXPECT_EQ(FamilyDate(), "2001-02-03 04:05:06");
+    EXPECT_FALSE(Db().InTransaction());
+}
+
+}  // namespace

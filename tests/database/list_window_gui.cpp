@@ -1,0 +1,151 @@
+// The person list as a window: a database opened through the application shows its persons after the
+// criteria dialog, sorts by a column and keeps its criteria for the next opening.
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <wx/app.h>
+#include <wx/dcclient.h>
+#include <wx/dcscreen.h>
+#include <wx/dcmemory.h>
+#include <wx/docview.h>
+#include <wx/listctrl.h>
+
+#include "core/MainFrame.h"
+#include "core/PelloraniaApp.h"
+#include "core/TemplateDatabase.h"
+#include "core/ListPerson.h"
+#include "database/CriteriaDialog.h"
+#include "database/ListDoc.h"
+#include "database/ListForm.h"
+#include "person/PersonDoc.h"
+#include "person/PersonView.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/ScriptedUserInterface.h"
+#include "tests/common/TestSupport.h"
+#include "tree/PelloraniaDoc.h"
+#include "tree/PelloraniaView.h"
+
+namespace {
+
+void ProcessPending() {
+    wxTheApp->ProcessPendingEvents();
+    wxTheApp->ProcessIdle();
+}
+
+wxString MakeDatabase(const testing_support::TempHome& home, const wxString& name, int persons) {
+    const wxString path = home.File(name);
+    EXPECT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), path));
+    db::Connection c;
+    c.Open(path);
+    c.Execute("UPDATE VemoVariables SET OwnerName = 'Anna', OwnerInfo = 'x'");
+    db::Transaction t(c);
+    for (int i = 1; i <= persons; ++i)
+        c.Execute("INSERT INTO Units (Tag, Surname, Givenname, Sex, FirstDate, UserREFN) VALUES ('INDI', ?, ?, ?, ?, ?)",
+                  {wxString::Format("Namn%03d", (i * 37) % persons), wxString("Eva"), wxString(i % 2 ? "F" : "M"),
+                   wxString::Format("%d0101", 1700 + (i * 13) % 200), wxString::Format("%d", i)});
+    t.Commit();
+    return path;
+}
+
+struct AppWithList {
+    AppWithList() {
+        app.m_documentClasses = {wxCLASSINFO(CListDoc),       wxCLASSINFO(CListForm),
+                                 wxCLASSINFO(CPelloraniaDoc), wxCLASSINFO(CPelloraniaView),
+                                 wxCLASSINFO(CPersonDoc),     wxCLASSINFO(CPersonView)};
+    }
+    CListForm* Open(const wxString& path) {
+        wxArrayString args;
+        args.Add("-dde");
+        args.Add(path);
+        EXPECT_TRUE(app.InitInstance(args));
+        ProcessPending();  // the first query runs once the opening has finished
+        const auto docs = app.m_pDocManager->GetDocumentsVector();
+        if (docs.size() != 1)
+            return nullptr;
+        auto* doc = dynamic_cast<CListDoc*>(docs[0]);
+        return doc ? dynamic_cast<CListForm*>(doc->GetFirstView()) : nullptr;
+    }
+    void Stop() {
+        if (app.m_pMainFrame)
+            app.m_pMainFrame->Close(true);
+        ProcessPending();
+        app.ExitInstance();
+        ProcessPending();
+    }
+    CPelloraniaApp app;
+};
+
+[[maybe_unused]] std::vector<wxString> Column(const wxListCtrl& list, int column) {
+    std::vector<wxString> texts;
+    for (long i = 0; i < list.GetItemCount(); ++i)
+        texts.push_back(list.GetItemText(i, column));
+    return texts;
+}
+
+TEST(ListWindow, ShowsSortsAndKeepsTheCriteria) {
+    testing_support::TempHome home;
+    testing_support::EnsureWxStarted();
+    ui::ScriptedUserInterfaceScope script;
+    const wxString path = MakeDatabase(home, wxString::FromUTF8("Släkt.plb"), 60);
+    {
+        AppWithList run;
+        script->ExpectModal(wxID_OK, "146");  // nothing saved for this database yet
+        CListForm* form = run.Open(path);
+        ASSERT_NE(form, nullptr);
+        ASSERT_TRUE(form->PickUpQuery());
+        wxListCtrl* list = form->GetListCtrl();
+        ASSERT_EQ(list->GetItemCount(), 60);
+        EXPECT_EQ(script->StatusTexts().back(), "60 Rader");
+        EXPECT_EQ(list->GetColumnCount(), 4);
+        EXPECT_TRUE(list->GetItemText(0, 0).StartsWith("Namn000"));
+
+        auto firstDates = [form] {
+            std::vector<wxString> dates;
+            for (const CListPerson* row : form->GetRows().m_rows)
+                dates.push_back(row->FirstDate);
+            return dates;
+        };
+        form->SortByColumn(1);
+        auto up = firstDates();
+        EXPECT_TRUE(std::is_sorted(up.begin(), up.end()));
+        form->SortByColumn(1);
+        auto down = firstDates();
+        EXPECT_TRUE(std::is_sorted(down.rbegin(), down.rend()));
+        EXPECT_EQ(list->GetItemCount(), 60);
+
+        list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        list->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        EXPECT_EQ(form->GetSelectedRows().size(), 2u);
+        CListDoc* doc = form->GetListDoc();
+        doc->m_criteria.m_strMaxRows = "25";
+        doc->m_criteria.SaveCriteria(path);
+
+        wxWindow* frame = form->GetFrame();
+        frame->SetSize(640, 480);
+        run.app.m_pMainFrame->Raise();
+        for (int i = 0; i < 20; ++i) {
+            wxMilliSleep(20);
+            wxTheApp->Yield(true);
+        }
+        // GTK draws to the screen only: the picture is taken from there.
+        wxScreenDC from;
+        const wxRect area = list->GetScreenRect();
+        wxBitmap shot(area.GetSize());
+        {
+            wxMemoryDC to(shot);
+            to.Blit(0, 0, area.width, area.height, &from, area.x, area.y);
+        }
+        EXPECT_TRUE(shot.SaveFile(wxGetCwd() + "/list_window.png", wxBITMAP_TYPE_PNG));
+        run.Stop();
+    }
+    {
+        AppWithList again;  // the criteria saved for this database are used without asking
+        CListForm* form = again.Open(path);
+        ASSERT_NE(form, nullptr);
+        ASSERT_TRUE(form->PickUpQuery());
+        EXPECT_EQ(form->GetListCtrl()->GetItemCount(), 25);
+        again.Stop();
+    }
+    EXPECT_EQ(script->ModalNames().size(), 1u);
+}
+
+}  // namespace

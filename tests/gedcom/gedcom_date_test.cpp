@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include "gedcom/GedcomDate.h"
+
+namespace {
+
+struct DateCase {
+    const char* text;
+    int result;
+    const char* from;
+    const char* to;
+    const char* prefix;
+    const char* phrase;
+};
+
+TEST(GedcomDate, ParsesTable) {
+    const DateCase cases[] = {
+        {"", 0, "", "", "", ""},
+        {"5 MAR 1900", 1, "19000305", "", "", ""},
+        {"  mar 1900", 1, "190003", "", "", ""},
+        {"1900", 1, "1900", "", "", ""},
+        {"15 1900", 1, "1900", "", "", ""},
+        {"99", 0, "", "", "", ""},
+        {"9999", 0, "", "", "", ""},
+        {"1900/01", 0, "", "", "", ""},
+        {"100", 1, "0100", "", "", ""},
+        {"ABT 1900", 1, "1900", "", "ABT", ""},
+        {"abt 1900", 1, "1900", "", "ABT", ""},
+        {"TO 1900", 1, "1900", "", "TO", ""},
+        {"1900 TO 1910", 2, "1900", "1910", "", ""},
+        {"FROM 1900 TO 1910", 2, "1900", "1910", "FROM", ""},
+        {"BET 5 MAR 1900 AND 1910", 2, "19000305", "1910", "BET", ""},
+        {"BET 1900 AND X", 1, "1900", "", "BET", ""},
+        {"INT 1900 (om sommaren)", 1, "1900", "", "INT", ""},
+        {"(okänt)", 0, "", "", "", "(okänt)"},
+        {"@#DJULIAN@ 1 JAN 1700", 1, "17000101", "", "", ""},
+        {"@#DGREGORIAN@ 1700", 1, "1700", "", "", ""},
+        {"@#DHEBREW@ 5700", 0, "", "", "", ""},
+        {"31 FOO 1900", 0, "", "", "", ""},
+        {"ABT", 0, "", "", "", ""},
+    };
+    for (const DateCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        wxString from, to, prefix, phrase;
+        EXPECT_EQ(ParseGedcomDate(wxString::FromUTF8(c.text), from, to, prefix, phrase), c.result);
+        EXPECT_EQ(from, c.from);
+        EXPECT_EQ(to, c.to);
+        if (c.result > 0)
+            EXPECT_EQ(prefix, c.prefix);
+        EXPECT_EQ(phrase, wxString::FromUTF8(c.phrase));
+    }
+}
+
+TEST(GedcomDate, UnusedLinePathNamesTheNearestAncestors) {
+    std::vector<std::unique_ptr<CGedcomLine>> lines;
+    for (const char* text : {"0 @I12@ INDI", "1 BIRT", "2 DATE 1900", "1 DEAT", "2 AGE 32", "0 HEAD"}) {
+        lines.push_back(std::make_unique<CGedcomLine>());
+        lines.back()->Parse(text);
+    }
+    EXPECT_EQ(FormatUnusedLine(lines, 4), "@I12@ INDI|DEAT|AGE: 32");
+    EXPECT_TRUE(lines[4]->IsUsed());
+    lines.resize(1);
+    lines[0]->Parse("0 HEAD");
+    lines.push_back(std::make_unique<CGedcomLine>());
+    lines.back()->Parse("1 FILE x.ged");
+    EXPECT_EQ(FormatUnusedLine(lines, 1), "HEAD|FILE: x.ged");
+}
+
+}  // namespace

@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "core/TemplateDatabase.h"
+#include "gedcom/GedcomImporter.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/ScriptedUserInterface.h"
+#include "tests/common/TestSupport.h"
+
+namespace {
+
+class GedcomImport : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dbPath = home.File("ny.plb");
+        ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), dbPath));
+        conn.Open(dbPath);
+    }
+    GedcomImporter::Result Import(const wxString& gedPath, bool allMarriages = false) {
+        GedcomImporter importer(conn, gedPath, home.File("ny.log"));
+        importer.m_bAllMarriages = allMarriages;
+        GedcomImporter::Result result = importer.Run();
+        persons = importer.GetPersonCount();
+        return result;
+    }
+    GedcomImporter::Result ImportText(const std::string& text, bool allMarriages = false) {
+        wxString path = home.File("in.ged");
+        std::ofstream(path.utf8_string(), std::ios::binary) << text;
+        return Import(path, allMarriages);
+    }
+    wxString Text(const wxString& sql, const db::Params& params = {}) {
+        return conn.QueryValue(sql, params).AsString();
+    }
+    int Int(const wxString& sql, const db::Params& params = {}) {
+        return conn.QueryValue(sql, params).AsInt();
+    }
+    wxString Log() {
+        return wxString(testing_support::ReadFileBytes(home.File("ny.log")).c_str(), wxConvISO8859_1);
+    }
+
+    testing_support::TempHome home;
+    ui::ScriptedUserInterfaceScope uiScope;
+    wxString dbPath;
+    db::Connection conn;
+    int persons = 0;
+
+    bool Holds(const char* utf8) {
+        wxString pattern = "%" + wxString::FromUTF8(utf8) + "%";
+        return Int("SELECT (SELECT COUNT(*) FROM Units WHERE Givenname || Surname LIKE ?1) + "
+                   "(SELECT COUNT(*) FROM Notices WHERE IFNULL(Givenname,'') || IFNULL(Surname,'') || "
+                   "IFNULL(Description,'') || IFNULL(Place,'') || IFNULL(NoteText,'') LIKE ?1) + "
+                   "(SELECT COUNT(*) FROM Sources WHERE SourceNote LIKE ?1)",
+                   {pattern}) > 0;
+    }
+};
+
+const char kFamily[] =
+    "0 HEAD\n1 CHAR UTF-8\n1 NOTE Ägare\n"
+    "0 @I1@ INDI\n1 NAME Anna /Berg/\n1 NAME Anna /Lind/\n1 FAMS @F1@\n1 SEX F\n"
+    "1 BIRT\n2 DATE ABT 1900\n2 PLAC Borgå\n1 _MILT Stockholm\n1 _ABCDEFGHIJKLMNOPQRST x\n"
+    "1 OCCU Smed\n2 DATE 31 FOO 1900\n1 DEAT\n2 DATE @#DHEBREW@ 5700\n1 NOTE @N1@\n"
+    "1 RESI\n2 NOTE kort\n2 NOTE andra\n1 SOUR @S1@\n"
+    "0 @I2@ INDI\n1 NAME Karl /Berg/\n1 FAMS @F1@\n1 SEX M\n"
+    "0 @I3@ INDI\n1 NAME Lisa /Berg/\n1 FAMC @F1@\n2 PEDI foster\n"
+    "0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I1@\n1 CHIL @I3@\n1 DIV\n"
+    "0 @F2@ FAM\n1 HUSB @I9@\n1 WIFE @I1@\n1 MARR\n"
+    "0 @N1@ NOTE text\n0 @N2@ NOTE ensam\n0 @U1@ SUBM\n1 NAME Karl /Berg/\n"
+    "0 @S1@ SOUR\n1 TITL Kyrkobok\n0 TRLR";
+
+TEST_F(GedcomImport, RecordsBecomeRows) {
+    ASSERT_EQ(ImportText(kFamily), GedcomImporter::Result::Imported);
+    EXPECT_EQ(persons, 3);
+    EXPECT_EQ(Int("SELECT COUNT(*) FROM Units"), 3);
+    EXPECT_EQ(Text("SELECT Surname FROM Units WHERE UnitId = 1"), "Berg");
+    EXPECT_EQ(Text("SELECT Surname FROM Notices WHERE UnitId = 1 AND Tag = 'NAME'"), "Lind");
+    EXPECT_EQ(Int("SELECT COUNT(*) FROM Notices WHERE Tag = 'NAME'"), 1);
+    EXPECT_EQ(Text("SELECT FromDate || FromDatePrefix || Place FROM Notices WHERE Tag = 'BIRT'"),
+              wxString::FromUTF8("1900ABTBorgå"));
+    EXPECT_EQ(Text("SELECT FirstDate || FirstTag FROM Units WHERE UnitId = 1"), "1900BIRT");
+    EXPECT_EQ(Text("SELECT Description FROM Notices WHERE Tag = 'MILT'"), "Stockholm");
+    EXPECT_EQ(Int("SELECT COUNT(*) FROM Notices WHERE Tag = 'ABCDEFGHIJKLMNO'"), 1);
+    EXPECT_EQ(Text("SELECT Description FROM Notices WHERE Tag = 'OCCU'"), "Smed");
+    EXPECT_EQ(Text("SELECT Description FROM Notices WHERE Tag = 'DEAT'"), "@#DHEBREW@ 5700");
+    EXPECT_EQ(Text("SELECT Description || '/' || NoteText FROM Notices WHERE Tag = 'RESI'"), "kort/andra");
+    EXPECT_EQ(Text("SELECT NoteText FROM Notices WHERE Tag = 'NOTE' AND UnitId = 1"), "text");
+    EXPECT_EQ(Int("SELECT COUNT(*) FROM Notices WHERE UnitId = 0"), 0);
+    EXPECT_EQ(Text("SELECT OwnerInfo FROM VemoVariables"), wxString::FromUTF8("Ägare"));
+    EXPECT_EQ(Text("SELECT OwnerName FROM VemoVariables"), "Karl  Berg");
+    EXPECT_EQ(Text("SELECT SourceNote FROM Sources WHERE SourceId = 1"), "TITL: Kyrkobok. ");
+    EXPECT_EQ(Int("SELECT SourceId FROM Units WHERE UnitId = 1"), 1);
+
+    // Karl is the husband although his FAMS came before his SEX.
+    EXPECT_EQ(Text("SELECT EndType || UnitIdA || UnitIdB FROM Relations WHERE Tag = 'MARR'"), "DIV21");
+    EXPECT_EQ(Int("SELECT RelationRowA FROM Relations WHERE Tag = 'MARR'"), 1);
+    EXPECT_EQ(Int("SELECT COUNT(*) FROM Relations WHERE Tag = 'CHIL' AND Description = 'foster'"), 2);
+    EXPECT_EQ(Int("SELECT COUNT(*) FROM Relations WHERE UnitIdA = 4 OR UnitIdB = 4"), 0);
+
+    // The log is written in the text character-set setting; its ASCII parts are enough here.
+    wxString log = Log();
+    EXPECT_NE(log.Find(" som inte tagits med i GEDCOM importen\r\n\r\n"), wxNOT_FOUND);
+    EXPECT_NE(log.Find("@I1@ INDI|OCCU|DATE: 31 FOO 1900"), wxNOT_FOUND);
+    bool orphanMessage = false;
+    for (const auto& m : uiScope->Messages())
+        orphanMessage |=
+            m.text == wxString::FromUTF8("1 släktskap hittades för obefintliga släktingar. Avlägsnat");
+    EXPECT_TRUE(orphanMessage);
+}
+
+TEST_F(GedcomImport, ChildrenWithoutMarriageEventNeedTheOption) {
+    const char text[] =
+        "0 HEAD\n0 @I1@ INDI\n0 @I2@ INDI\n0 @I3@ INDI\n"
+        "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n0 TRLR\n";
+    ImportText(text);
+    EXPECT_EQ(Int("SELECT COUNT(*) FROM Relations WHERE Tag = 'MARR'"), 0);
+    EXPECT_EQ(Int("SELECT COUNT(*) FROM Relations WHERE Tag = 'CHIL'"), 2);
+    EXPECT_EQ(Int("SELECT MIN(RelationId) FROM Relations WHERE Tag = 'CHIL'"),
+              GedcomImporter::GetTableSize(2) + 1);
+}
+
+TEST_F(GedcomImport, LastSourceWithoutTrailerIsWrittenAndIndentedRecordsStart) {
+    const char text[] = "0 HEAD\n  0 @I1@ INDI\n1 SOUR @S1@\n\t0 @I2@ INDI\n0 @S1@ SOUR\n1 TITL A";
+    ImportText(text);
+    EXPECT_EQ(Int("SELECT COUNT(*) FROM Units"), 2);
+    EXPECT_EQ(Int("SELECT SourceId FROM Units WHERE UnitId = 1"), 1);
+    EXPECT_EQ(Text("SELECT SourceNote FROM Sources"), "TITL: A. ");
+}
+
+TEST_F(GedcomImport, CancelStopsAfterTheCurrentRecordAndKeepsWhatCameBefore) {
+    const wxString path = home.File("in.ged");
+    std::ofstream(path.utf8_string(), std::ios::binary)
+        << "0 HEAD\n0 @I1@ INDI\n0 @I2@ INDI\n0 @I3@ INDI\n0 TRLR\n";
+    GedcomImporter importer(conn, path, home.File("ny.log"));
+    int calls = 0;
+    std::vector<int> percents;
+    importer.m_progress = [&](int percent) {
+        percents.push_back(percent);
+        return ++calls < 2;
+    };
+    EXPECT_EQ(importer.Run(), GedcomImporter::Result::Imported);
+    EXPECT_EQ(Int("SELECT COUNT(*) FROM Units"), 1);
+    for (int p : percents) EXPECT_TRUE(p >= 0 && p <= 100) << p;
+    ASSERT_FALSE(uiScope->Messages().empty());
+    EXPECT_EQ(uiScope->Messages().back().text, wxString::FromUTF8("TRLR post saknas från GEDCOM filen"));
+}
+
+TEST_F(GedcomImport, MissingFileIsReportedNotImported) {
+    EXPECT_EQ(Import(home.File("saknas.ged")), GedcomImporter::Result::NotOpened);
+    ASSERT_FALSE(uiScope->Messages().empty());
+    EXPECT_NE(uiScope->Messages()[0].text.Find("saknas.ged"), wxNOT_FOUND);
+    EXPECT_EQ(Int("SELECT COUNT(*) FROM Units"), 0);
+}
+
+TEST_F(GedcomImport, AnselFileGivesEveryPerson) {
+    Import(testing_support::TestDataPath("gedcom/royal92.ged"));
+    EXPECT_EQ(Int("SELECT COUNT(*) FROM Units"), 3010);
+}
+
+TEST_F(GedcomImport, AnsiFileKeepsItsLetters) {
+    Import(testing_support::TestDataPath("gedcom/ansi-cp1252-ftm17.ged"));
+    EXPECT_TRUE(Holds("ñ"));
+    EXPECT_TRUE(Holds("ó"));
+    EXPECT_TRUE(Holds("£"));
+}
+
+TEST_F(GedcomImport, IbmPcFileKeepsItsLetters) {
+    Import(testing_support::TestDataPath("gedcom/ibmpc-cp437-broskeep.ged"));
+    EXPECT_TRUE(Holds("é"));
+}
+
+TEST_F(GedcomImport, Utf16WithAndWithoutByteOrderMark) {
+    const std::string text = "0 HEAD\r\n1 CHAR UNICODE\r\n0 @I1@ INDI\r\n1 NAME Åsa /Öberg/\r\n0 TRLR\r\n";
+    std::u16string units;
+    const std::wstring wide = wxString::FromUTF8(text).ToStdWstring();
+    for (wchar_t c : wide)
+        units.push_back(static_cast<char16_t>(c));
+    for (bool mark : {true, false}) {
+        SCOPED_TRACE(mark);
+        std::string bytes = mark ? std::string("\xFF\xFE") : std::string();
+        for (char16_t u : units) {
+            bytes.push_back(static_cast<char>(u & 0xFF));
+            bytes.push_back(static_cast<char>(u >> 8));
+        }
+        conn.Execute("DELETE FROM Units");
+        ImportText(bytes);
+        EXPECT_EQ(Text("SELECT Givenname || ' ' || Surname FROM Units"), wxString::FromUTF8("Åsa Öberg"));
+    }
+}
+
+TEST(GedcomImportFiles, EveryTestFileEndsWithADatabaseThatOpens) {
+    testing_support::TempHome home;
+    ui::ScriptedUserInterfaceScope uiScope;
+    std::vector<wxString> names = {"ansi-cp1252-ftm17.ged",
+                                   "calendar-dates.ged",
+                                   "cont-conc.ged",
+                                   "date-dual-years.ged",
+                                   "indented-lines.ged",
+                                   "relationships-complex.ged",
+                                   "structural-edge-cases.ged",
+                                   "vendor-ftm.ged",
+                                   "vendor-legacy.ged",
+                                   "xref-case.ged"};
+    for (const char* m : {"blank-lines", "circular-reference", "duplicate-xref", "invalid-level",
+                          "invalid-xref", "level-jump-skip", "level-jump-subordinate", "level-over-99",
+                          "missing-header", "missing-xref", "unterminated-xref"})
+        names.push_back(wxString("malformed/") + m + ".ged");
+    int index = 0;
+    for (const wxString& name : names) {
+        SCOPED_TRACE(name);
+        wxString dbPath = home.File(wxString::Format("t%d.plb", ++index));
+        ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), dbPath));
+        {
+            db::Connection conn;
+            conn.Open(dbPath);
+            GedcomImporter importer(conn, testing_support::TestDataPath("gedcom/" + name),
+                                    home.File(wxString::Format("t%d.log", index)));
+            EXPECT_EQ(importer.Run(), GedcomImporter::Result::Imported);
+        }
+        db::Connection reopened;
+        reopened.Open(dbPath);
+        EXPECT_GE(reopened.QueryValue("SELECT COUNT(*) FROM Units").AsInt(), 0);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+// The progress dialog as a window: its controls, and that it closes by itself once the job has finished,
+// also when the job failed with an exception.
+#include <gtest/gtest.h>
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
+#include <stdexcept>
+#include <wx/gauge.h>
+#include <wx/textctrl.h>
+
+#include "core/PelloraniaApp.h"
+#include "platform/Resources.h"
+#include "platform/ui/ScriptedUserInterface.h"
+#include "reports/RepoRunning.h"
+#include "reports/RepoThread.h"
+#include "tests/common/TestSupport.h"
+
+namespace {
+
+TEST(RepoRunningDialog, ShowsTheJobAndClosesWhenItHasFinished) {
+    testing_support::EnsureWxStarted();
+    testing_support::TempHome home;
+    ui::ScriptedUserInterfaceScope script;
+    setenv("PELLORAN_DATA_DIR", PELLORAN_BUILD_DATA_DIR, 1);
+    ASSERT_TRUE(pf::LoadXrcResources());
+    std::mutex lock;
+    {
+        // Finished before the first poll: the dialog closes at once with OK.
+        RepoThread job;
+        job.m_pLock = &lock;
+        job.m_nStatus = 7;
+        job.m_nPercent = 40;
+        job.m_strText = "Anna Berg";
+        RepoRunning dialog(32920, nullptr);
+        dialog.m_pJob = &job;
+        dialog.m_strLineFormat = "Tabell %d = %s";
+        ASSERT_TRUE(dialog.CreateFromResource());
+        dialog.PollProgress();
+        auto* line = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(RepoRunning::IDC_LINE));
+        auto* bar = dynamic_cast<wxGauge*>(dialog.FindWindow(RepoRunning::IDC_PROGRESS));
+        ASSERT_NE(line, nullptr);
+        ASSERT_NE(bar, nullptr);
+        ASSERT_NE(dialog.FindWindow(wxID_CANCEL), nullptr);
+        EXPECT_EQ(line->GetValue(), "Tabell 7 = Anna Berg");
+        EXPECT_EQ(bar->GetValue(), 40);
+        job.m_nPercent = 101;
+        dialog.PollProgress();
+        EXPECT_EQ(bar->GetValue(), 40);
+        job.MarkFinished();
+        EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+    }
+    {
+        // A worker that throws still closes the dialog; its message was shown first.
+        script->ExpectMessage(ui::Answer::Ok, "trasig");
+        RepoThread job;
+        job.m_pLock = &lock;
+        std::thread worker = StartRepoWorker(&job, [](RepoThread&) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            throw std::runtime_error("trasig");
+        });
+        RepoRunning dialog(32919, nullptr);
+        dialog.m_pJob = &job;
+        EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+        worker.join();
+        EXPECT_EQ(script->Messages().size(), 1u);
+    }
+    unsetenv("PELLORAN_DATA_DIR");
+}
+
+}  // namespace

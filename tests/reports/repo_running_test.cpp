@@ -1,0 +1,99 @@
+// The worker protocol without a display: what one poll of the progress dialog shows, how Cancel becomes a
+// request, and a worker that always marks its block finished.
+#include <gtest/gtest.h>
+#include <climits>
+#include <mutex>
+#include <stdexcept>
+
+#include "core/PelloraniaApp.h"
+#include "platform/ui/ScriptedUserInterface.h"
+#include "reports/RepoRunning.h"
+#include "reports/RepoThread.h"
+#include "tests/common/TestSupport.h"
+
+namespace {
+
+TEST(RepoProgress, LineFormats) {
+    const struct {
+        const char* format;
+        long long status;
+        const char* text;
+        const char* line;
+    } cases[] = {
+        {"Tabell %d = %s", 7, "Anna Berg", "Tabell 7 = Anna Berg"},
+        {"Tabell %d. %s", 0, "", "Tabell 0. "},
+        {"Säkerhetskopiering pågår %s", 12, "Personer", "Säkerhetskopiering pågår Personer"},
+        {" xxx %d  %s", 2147483648LL, "x", " xxx -2147483648  x"},
+        {" xxx %d  %s", (1LL << 32) + 5, "", " xxx 5  "},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(
+            RepoProgress::FormatLine(wxString::FromUTF8(c.format), c.status, wxString::FromUTF8(c.text)),
+            wxString::FromUTF8(c.line))
+            << c.format << " " << c.status;
+}
+
+TEST(RepoProgress, PollCancelAndFinish) {
+    std::mutex lock;
+    RepoThread job;
+    job.m_pLock = &lock;
+    job.m_nStatus = 3;
+    job.m_strText = "Anna Berg";
+    RepoProgress progress(&job, "Tabell %d = %s");
+
+    for (int percent : {-1, 101, INT_MIN}) {
+        job.m_nPercent = percent;
+        EXPECT_FALSE(progress.Poll().percent.has_value()) << percent;
+    }
+    for (int percent : {0, 100}) {
+        job.m_nPercent = percent;
+        EXPECT_EQ(progress.Poll().percent, percent);
+    }
+    EXPECT_EQ(progress.Poll().line, "Tabell 3 = Anna Berg");
+
+    // Cancel twice writes the request twice; the dialog still waits for the job to finish.
+    EXPECT_TRUE(progress.Cancel());
+    job.m_nStatus = 4;  // a job that overwrote the request by mistake gets it again
+    EXPECT_TRUE(progress.Cancel());
+    EXPECT_EQ(job.m_nStatus, WorkerStatus::kCancelRequest);
+    EXPECT_FALSE(progress.Poll().finished);
+
+    // While the job keeps Cancel disabled, no request is written.
+    job.m_nStatus = 5;
+    job.m_bCancelEnabled = false;
+    EXPECT_FALSE(progress.Poll().cancelEnabled);
+    EXPECT_FALSE(progress.Cancel());
+    EXPECT_EQ(job.m_nStatus, 5);
+
+    job.MarkFinished();
+    EXPECT_TRUE(progress.Poll().finished);
+}
+
+TEST(RepoWorker, FinishesOnEveryPathAndShowsAnException) {
+    testing_support::TempHome home;
+    CPelloraniaApp app;
+    ui::ScriptedUserInterfaceScope script;
+    script->ExpectMessage(ui::Answer::Ok, "disk full");
+    std::mutex lock;
+    RepoThread job;
+    job.m_pLock = &lock;
+    std::thread worker = StartRepoWorker(&job, [](RepoThread&) { throw std::runtime_error("disk full"); });
+    worker.join();
+    EXPECT_EQ(job.m_nStatus, WorkerStatus::kFinished);
+    ASSERT_EQ(script->Messages().size(), 1u);
+    EXPECT_TRUE(script->Unexpected().empty());
+
+    // The whole starter sequence: the job's results are read after the dialog and the worker are done.
+    RepoThread tables;
+    script->ExpectModal(wxID_OK, "223");
+    RunRepoJob(tables, 32919, 32918, [](RepoThread& j) {
+        EXPECT_FALSE(j.CheckCancelAndSetPosition(42));
+        j.SetResult("klart");
+    });
+    EXPECT_EQ(tables.m_nStatus, WorkerStatus::kFinished);
+    EXPECT_EQ(tables.m_strResult, "klart");
+    EXPECT_EQ(tables.m_pLock, nullptr);
+    EXPECT_EQ(script->ModalNames(), std::vector<wxString>{"223"});
+}
+
+}  // namespace
