@@ -50,10 +50,8 @@ const std::vector<unsigned>& AwaitingHandler() {
             // Arkiv
             57600,
             40002,
-            60091,
             60068,
             60037,
-            60087,
             57603,
             57604,
             40019,

@@ -20,6 +20,8 @@
 #include "core/DatabaseCommands.h"
 #include "core/PelloraniaApp.h"
 #include "gedcom/ImportGedcom.h"
+#include "maintenance/BackupCommands.h"
+#include "maintenance/XmlRestore.h"
 #include "platform/Profile.h"
 #include "platform/Resources.h"
 #include "platform/StringTable.h"
@@ -91,6 +93,10 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     Bind(wxEVT_MENU, [](wxCommandEvent&) { OnNewDatabase(); }, ID_NEW_DATABASE);
     Bind(wxEVT_MENU, [](wxCommandEvent&) { OnImportGedcom(); }, kIdImportGedcom);
     Bind(wxEVT_MENU, [](wxCommandEvent&) { OnCompactDatabase(); }, ID_COMPACT_DATABASE);
+    // The database window's backup, bound here for the active database document.
+    Bind(wxEVT_MENU, [](wxCommandEvent&) { OnXmlBackupOfActiveDatabase(); }, 60087);
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(HasActiveDatabase()); }, 60087);
+    Bind(wxEVT_MENU, [](wxCommandEvent&) { OnXmlRestore(); }, 60091);
     Bind(wxEVT_MENU, &CMainFrame::OnRecentFile, this, wxID_FILE1, wxID_FILE9);
     Bind(wxEVT_MENU_OPEN, &CMainFrame::OnMenuOpen, this);
     // Document windows see these events first (the MDI parent hands them to the active child and its view),

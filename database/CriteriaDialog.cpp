@@ -20,9 +20,9 @@ namespace {
 const struct {
     int id;
     wxString CDlgCriteria::*member;
-} kTexts[] = {{1090, &CDlgCriteria::m_strGivenname}, {1089, &CDlgCriteria::m_strSurname},
-              {1088, &CDlgCriteria::m_strMaxRows},   {1161, &CDlgCriteria::m_strPlace},
-              {1094, &CDlgCriteria::m_strIdFrom},    {1093, &CDlgCriteria::m_strIdTo},
+} kTexts[] = {{1090, &CDlgCriteria::m_strGivenname},  {1089, &CDlgCriteria::m_strSurname},
+              {1088, &CDlgCriteria::m_strMaxRows},    {1161, &CDlgCriteria::m_strPlace},
+              {1094, &CDlgCriteria::m_strIdFrom},     {1093, &CDlgCriteria::m_strIdTo},
               {1142, &CDlgCriteria::m_strTextSearch}, {1399, &CDlgCriteria::m_strUpdateFrom},
               {1400, &CDlgCriteria::m_strUpdateTo}};
 
@@ -67,7 +67,8 @@ bool CCriteriaDialog::CreateFromResource() {
     Bind(wxEVT_BUTTON, &CCriteriaDialog::OnFromStart, this, 1084);
     if (auto* view = dynamic_cast<wxChoice*>(FindWindow(1134)))
         view->Bind(wxEVT_CHOICE, [this, view](wxCommandEvent&) {
-            m_criteria.m_nViewId = static_cast<int>(reinterpret_cast<wxIntPtr>(view->GetClientData(view->GetSelection())));
+            m_criteria.m_nViewId =
+                static_cast<int>(reinterpret_cast<wxIntPtr>(view->GetClientData(view->GetSelection())));
         });
     if (auto* group = dynamic_cast<wxChoice*>(FindWindow(1092)))
         group->Bind(wxEVT_CHOICE, [this, group](wxCommandEvent&) {
@@ -117,7 +118,8 @@ void CCriteriaDialog::FillChoiceFromQuery(int controlId, const char* sql, int& s
 
 bool CCriteriaDialog::TransferDataToWindow() {
     m_criteria.m_nTagSelection = -1;
-    FillChoiceFromQuery(1134, "SELECT ViewId,Description from Views order by Description", m_criteria.m_nViewId);
+    FillChoiceFromQuery(1134, "SELECT ViewId,Description from Views order by Description",
+                        m_criteria.m_nViewId);
     FillChoiceFromQuery(1092, "SELECT GroupId,Name from Groups order by Name", m_criteria.m_nGroupId);
     if (auto* sex = dynamic_cast<wxChoice*>(FindWindow(1178))) {
         sex->Clear();
@@ -189,7 +191,8 @@ bool CCriteriaDialog::TransferDataFromWindow() {
     }
     if (auto* unit = dynamic_cast<wxChoice*>(FindWindow(1397))) {
         const int row = unit->GetSelection();
-        m_criteria.m_strUnitTag = row > 0 && static_cast<size_t>(row) < m_unitTags.size() ? m_unitTags[row] : wxString();
+        m_criteria.m_strUnitTag =
+            row > 0 && static_cast<size_t>(row) < m_unitTags.size() ? m_unitTags[row] : wxString();
     }
     for (const auto& d : kDates)
         if (auto* edit = dynamic_cast<wxTextCtrl*>(FindWindow(d.id)))

@@ -76,8 +76,8 @@ int CDlgCriteria::LoadCriteria(XmlSettings* settings, const wxString& databasePa
     const struct {
         const char* key;
         wxString* member;
-    } texts[] = {{"Givenname", &m_strGivenname}, {"Surname", &m_strSurname}, {"Sex", &m_strSex},
-                 {"MaxRows", &m_strMaxRows},     {"IdFrom", &m_strIdFrom},   {"IdTo", &m_strIdTo},
+    } texts[] = {{"Givenname", &m_strGivenname}, {"Surname", &m_strSurname},    {"Sex", &m_strSex},
+                 {"MaxRows", &m_strMaxRows},     {"IdFrom", &m_strIdFrom},      {"IdTo", &m_strIdTo},
                  {"UnitTag", &m_strUnitTag},     {"ExistsTag", &m_strExistsTag}};
     for (const auto& t : texts) {
         *t.member = settings->GetString(kSection, t.key);
@@ -149,9 +149,10 @@ void CDlgCriteria::BuildQuery(bool withGroups, wxString& sql, db::Params& params
         wxString condition = wxString::Format("Units.%s LIKE ? ESCAPE '\\'", n.column);
         params.emplace_back(BeginsWith(n.text));
         if (m_bAllNameNotices) {
-            condition = wxString::Format("(%s OR EXISTS (SELECT 1 FROM Notices n WHERE n.UnitId = Units.UnitId "
-                                         "AND n.%s LIKE ? ESCAPE '\\'))",
-                                         condition, n.column);
+            condition = wxString::Format(
+                "(%s OR EXISTS (SELECT 1 FROM Notices n WHERE n.UnitId = Units.UnitId "
+                "AND n.%s LIKE ? ESCAPE '\\'))",
+                condition, n.column);
             params.emplace_back(BeginsWith(n.text));
         }
         add(condition);
@@ -220,10 +221,11 @@ void CDlgCriteria::BuildQuery(bool withGroups, wxString& sql, db::Params& params
     }
 
     if (withGroups)
-        sql = "SELECT Units.*, Groups.Name AS GroupName FROM Units LEFT JOIN Groups ON Units.GroupId = "
-              "Groups.GroupId WHERE " +
-              where +
-              " ORDER BY Units.Surname COLLATE PELLORAN, Units.Givenname COLLATE PELLORAN, Units.UnitId";
+        sql =
+            "SELECT Units.*, Groups.Name AS GroupName FROM Units LEFT JOIN Groups ON Units.GroupId = "
+            "Groups.GroupId WHERE " +
+            where +
+            " ORDER BY Units.Surname COLLATE PELLORAN, Units.Givenname COLLATE PELLORAN, Units.UnitId";
     else
         sql = "SELECT Units.* FROM Units WHERE " + where +
               " ORDER BY Units.Surname COLLATE PELLORAN, Units.Givenname COLLATE PELLORAN, Units.FirstDate, "

@@ -1,5 +1,7 @@
 #include "database/ListDoc.h"
 
+#include "database/ListForm.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 #include <wx/filename.h>
@@ -157,7 +159,11 @@ void CListDoc::ClearPersons() {
     m_personsById.clear();
 }
 
-void CListDoc::UpdatePersonRow(int /*unitId*/) {}
+void CListDoc::UpdatePersonRow(int unitId) {
+    for (wxView* view : GetViewsVector())
+        if (auto* list = dynamic_cast<CListForm*>(view))
+            list->UpdatePersonRow(unitId);
+}
 
 void CListDoc::CheckWorkFamilyColumns() {
     if (!m_pConnection)

@@ -2,6 +2,7 @@
 
 #include <wx/clipbrd.h>
 #include <wx/dcmemory.h>
+#include <wx/dnd.h>
 #include <wx/docmdi.h>
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
@@ -15,7 +16,9 @@
 #include "core/Utilities.h"
 #include "core/XmlSettings.h"
 #include "database/ListDoc.h"
+#include "database/ListDrag.h"
 #include "database/ListFrame.h"
+#include "database/ViewSetsSheet.h"
 #include "platform/StringTable.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/UserInterface.h"
@@ -38,6 +41,7 @@ enum : int {
     ID_ANCESTOR_TABLES = 60043,
     ID_INSERT_IN_VIEW = 60046,
     ID_PERSON_DETAILS = 60088,
+    ID_VIEW_SHEET = 60045,
 };
 
 XmlSettings* Settings() {
@@ -52,7 +56,8 @@ int DateFormat() {
 class CPersonListCtrl : public wxListCtrl {
 public:
     CPersonListCtrl(wxWindow* parent, const CPersonListRows& rows)
-        : wxListCtrl(parent, kListId, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_VIRTUAL | wxBORDER_NONE),
+        : wxListCtrl(parent, kListId, wxDefaultPosition, wxDefaultSize,
+                     wxLC_REPORT | wxLC_VIRTUAL | wxBORDER_NONE),
           m_rows(rows) {}
 
     wxString OnGetItemText(long item, long column) const override {
@@ -76,8 +81,8 @@ wxBitmap MakeRowIcon(int index) {
     static const struct {
         unsigned char r, g, b;
         const char* letter;
-    } looks[] = {{214, 64, 96, ""},  {48, 96, 200, ""},  {140, 140, 140, "?"}, {60, 150, 80, "A"},
-                 {150, 110, 40, "B"}, {120, 60, 160, "C"}, {40, 140, 150, "D"}, {90, 90, 90, ""}};
+    } looks[] = {{214, 64, 96, ""},   {48, 96, 200, ""},   {140, 140, 140, "?"}, {60, 150, 80, "A"},
+                 {150, 110, 40, "B"}, {120, 60, 160, "C"}, {40, 140, 150, "D"},  {90, 90, 90, ""}};
     const auto& look = looks[index];
     wxBitmap bitmap(16, 16);
     wxMemoryDC dc(bitmap);
@@ -104,28 +109,47 @@ wxBitmap MakeRowIcon(int index) {
     return wxBitmap(image);
 }
 
+// Accepts every drag with the copy effect; what is dropped is read from the drag's source document.
+class CListDropTarget : public wxDropTarget {
+public:
+    explicit CListDropTarget(CListForm& form) : wxDropTarget(NewPelloraniaItem()), m_form(form) {}
+    wxDragResult OnDragOver(wxCoord, wxCoord, wxDragResult) override { return wxDragCopy; }
+    wxDragResult OnData(wxCoord, wxCoord, wxDragResult) override {
+        CListDoc* doc = m_form.GetListDoc();
+        // Copying the persons in is the database join's work; until it is there an agreed drop copies
+        // nothing.
+        return doc && DropOnList(*doc) ? wxDragCopy : wxDragNone;
+    }
+
+private:
+    CListForm& m_form;
+};
+
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(CListForm, wxView)
-    EVT_TIMER(kQueryTimer, CListForm::OnTimer)
-    EVT_MENU(ID_COPY, CListForm::OnCopy)
-    EVT_UPDATE_UI(ID_COPY, CListForm::OnUpdateCopy)
-    EVT_MENU(ID_SELECT_ALL, CListForm::OnSelectAll)
-    EVT_UPDATE_UI(ID_SELECT_ALL, CListForm::OnUpdateEnabled)
-    EVT_UPDATE_UI(ID_REFRESH, CListForm::OnUpdateEnabled)
-    EVT_MENU(ID_LIST_LAYOUT, CListForm::OnListLayout)
-    EVT_MENU(ID_REPORT_LAYOUT, CListForm::OnReportLayout)
-    EVT_UPDATE_UI(ID_LIST_LAYOUT, CListForm::OnUpdateListLayout)
-    EVT_UPDATE_UI(ID_REPORT_LAYOUT, CListForm::OnUpdateReportLayout)
-    EVT_MENU(ID_REFRESH, CListForm::OnRefresh)
-    EVT_UPDATE_UI(ID_OPEN_PERSON, CListForm::OnUpdateDisabled)
-    EVT_UPDATE_UI(ID_REPORTS, CListForm::OnUpdateDisabled)
-    EVT_UPDATE_UI(ID_ANCESTOR_TABLES, CListForm::OnUpdateDisabled)
-    EVT_UPDATE_UI(ID_INSERT_IN_VIEW, CListForm::OnUpdateDisabled)
-    EVT_UPDATE_UI(ID_PERSON_DETAILS, CListForm::OnUpdateDisabled)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(CListForm, wxView) EVT_TIMER(kQueryTimer, CListForm::OnTimer) EVT_MENU(ID_COPY,
+                                                                                           CListForm::OnCopy)
+    EVT_UPDATE_UI(ID_COPY, CListForm::OnUpdateCopy) EVT_MENU(ID_SELECT_ALL, CListForm::OnSelectAll)
+        EVT_UPDATE_UI(ID_SELECT_ALL, CListForm::OnUpdateEnabled) EVT_UPDATE_UI(ID_REFRESH,
+                                                                               CListForm::OnUpdateEnabled)
+            EVT_MENU(ID_LIST_LAYOUT, CListForm::OnListLayout) EVT_MENU(ID_REPORT_LAYOUT,
+                                                                       CListForm::OnReportLayout)
+                EVT_UPDATE_UI(ID_LIST_LAYOUT, CListForm::OnUpdateListLayout)
+                    EVT_UPDATE_UI(ID_REPORT_LAYOUT, CListForm::OnUpdateReportLayout)
+                        EVT_MENU(ID_REFRESH, CListForm::OnRefresh)
+                            EVT_UPDATE_UI(ID_OPEN_PERSON, CListForm::OnUpdateDisabled)
+                                EVT_UPDATE_UI(ID_REPORTS, CListForm::OnUpdateDisabled)
+                                    EVT_UPDATE_UI(ID_ANCESTOR_TABLES, CListForm::OnUpdateDisabled)
+                                        EVT_MENU(ID_INSERT_IN_VIEW, CListForm::OnInsertInView)
+                                            EVT_UPDATE_UI(ID_INSERT_IN_VIEW, CListForm::OnUpdateEnabled)
+                                                EVT_MENU(ID_VIEW_SHEET, CListForm::OnViewSheet)
+                                                    EVT_UPDATE_UI(ID_VIEW_SHEET, CListForm::OnUpdateEnabled)
+                                                        EVT_UPDATE_UI(ID_PERSON_DETAILS,
+                                                                      CListForm::OnUpdateDisabled)
+                                                            wxEND_EVENT_TABLE()
 
-CListForm::CListForm() : m_timer(this, kQueryTimer) {}
+                                                                CListForm::CListForm()
+    : m_timer(this, kQueryTimer) {}
 
 CListForm::~CListForm() {
     m_timer.Stop();
@@ -164,6 +188,9 @@ bool CListForm::OnCreate(wxDocument* doc, long flags) {
     m_pList->Bind(wxEVT_LIST_ITEM_SELECTED, &CListForm::OnItemClick, this);
     m_pList->Bind(wxEVT_LIST_ITEM_ACTIVATED, &CListForm::OnItemActivated, this);
     m_pList->Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, &CListForm::OnRightClick, this);
+    m_pList->Bind(wxEVT_LIST_BEGIN_DRAG, [this](wxListEvent&) { BeginDrag(0); });
+    m_pList->Bind(wxEVT_LIST_BEGIN_RDRAG, [this](wxListEvent&) { BeginDrag(1); });
+    m_pList->SetDropTarget(new CListDropTarget(*this));
     FillList(m_nSortColumn, true);
 
     // The document is opened after its view is made: the first query runs once the opening has finished.
@@ -196,7 +223,8 @@ void CListForm::FillList(int column, bool ascending) {
     m_pList->InsertColumn(0, LoadResourceString(32828), wxLIST_FORMAT_LEFT, nameWidth);
     m_pList->InsertColumn(1, LoadResourceString(32829), dateAlign, listLayout ? 0 : inch);
     m_pList->InsertColumn(2, LoadResourceString(32830), dateAlign, listLayout ? 0 : inch);
-    m_pList->InsertColumn(3, LoadResourceString(groups ? 32915 : 32831), wxLIST_FORMAT_LEFT, listLayout ? 0 : inch);
+    m_pList->InsertColumn(3, LoadResourceString(groups ? 32915 : 32831), wxLIST_FORMAT_LEFT,
+                          listLayout ? 0 : inch);
     m_pList->SetItemCount(static_cast<long>(m_rows.Count()));
     m_pList->Refresh();
 }
@@ -227,7 +255,8 @@ bool CListForm::PickUpQuery() {
     m_timer.Stop();
     doc->m_nMaxUnitId = doc->m_pQueryThread->m_nMaxUnitId;
     FillList(m_nSortColumn, m_bAscending[m_nSortColumn]);
-    ui::Get().SetStatusText(wxString::Format(LoadResourceString(32882), m_pList ? m_pList->GetItemCount() : 0));
+    ui::Get().SetStatusText(
+        wxString::Format(LoadResourceString(32882), m_pList ? m_pList->GetItemCount() : 0));
     doc->m_pQueryThread.reset();
     return true;
 }
@@ -246,8 +275,8 @@ void CListForm::UpdatePersonRow(int unitId) {
         wxString name;
         if (row->GroupId >= 1 && doc->GetConnection()) {
             try {
-                name = VariantToString(
-                    doc->GetConnection()->QueryValue("select name from groups where groupid = ?", {row->GroupId}));
+                name = VariantToString(doc->GetConnection()->QueryValue(
+                    "select name from groups where groupid = ?", {row->GroupId}));
             } catch (const db::DbError& e) {
                 ShowComError(e, wxString(), wxString());
             }
@@ -335,13 +364,58 @@ void CListForm::OnRightClick(wxListEvent& event) {
     menu.AppendSeparator();
     for (int id : {ID_REPORTS, ID_ANCESTOR_TABLES, ID_INSERT_IN_VIEW, ID_PERSON_DETAILS})
         menu.AppendItem(id);
-    // These commands arrive with the person editor, the reports, the family tables and the person sets.
-    for (int id : {ID_REPORTS, ID_ANCESTOR_TABLES, ID_INSERT_IN_VIEW, ID_PERSON_DETAILS})
+    // These commands arrive with the person editor, the reports and the family tables.
+    for (int id : {ID_REPORTS, ID_ANCESTOR_TABLES, ID_PERSON_DETAILS})
         menu.Enable(id, false);
     for (wxMenuItem* menuItem : menu.GetMenuItems())
         if (menuItem->GetId() == ID_OPEN_PERSON)
             menuItem->Enable(false);
     m_pList->PopupMenu(&menu, at);
+}
+
+int CListForm::InsertInView() {
+    CListDoc* doc = GetListDoc();
+    if (!doc)
+        return 0;
+    const std::vector<const CListPerson*> rows = GetSelectedRows();
+    CViewSetsSheet sheet(doc, CViewSetsSheet::FOR_SELECTION);
+    if (rows.size() == 1)
+        sheet.SetPerson(rows[0]->FormatName(2), rows[0]->UnitId);
+    else
+        sheet.SetPerson(wxString(), 0);
+    const int result = CViewSetsSheet::Run(sheet);
+    if (result == CViewInsert::RESULT_ADD_SELECTED)
+        for (const CListPerson* row : rows)
+            sheet.m_insert.AddPersonToView(row->UnitId);
+    else if (result == CViewInsert::RESULT_REMOVE_SELECTED)
+        for (const CListPerson* row : rows)
+            sheet.m_insert.RemovePersonFromView(row->UnitId);
+    return result;
+}
+
+void CListForm::OnInsertInView(wxCommandEvent&) {
+    InsertInView();
+}
+
+void CListForm::OnViewSheet(wxCommandEvent&) {
+    if (CListDoc* doc = GetListDoc()) {
+        CViewSetsSheet sheet(doc, CViewSetsSheet::FOR_DATABASE);
+        CViewSetsSheet::Run(sheet);
+    }
+}
+
+void CListForm::BeginDrag(int kind) {
+    CListDoc* doc = GetListDoc();
+    if (!doc || !m_pList)
+        return;
+    std::vector<CListPerson*> rows;
+    for (const CListPerson* row : GetSelectedRows())
+        rows.push_back(const_cast<CListPerson*>(row));
+    RunListDrag(*doc, rows, kind, [this] {
+        std::unique_ptr<wxDataObject> item(NewPelloraniaItem());
+        wxDropSource source(*item, m_pList);
+        source.DoDragDrop(wxDrag_AllowMove);
+    });
 }
 
 void CListForm::OnCopy(wxCommandEvent&) {
@@ -399,7 +473,8 @@ void CListForm::SaveGeometry() {
     wxWindow* frame = GetFrame();
     if (!settings || !frame || !m_pList)
         return;
-    auto* main = dynamic_cast<wxFrame*>(frame->GetParent() ? wxGetTopLevelParent(frame->GetParent()) : nullptr);
+    auto* main =
+        dynamic_cast<wxFrame*>(frame->GetParent() ? wxGetTopLevelParent(frame->GetParent()) : nullptr);
     if (main) {
         const wxRect f = frame->GetScreenRect();
         const wxRect m = main->GetScreenRect();

@@ -38,6 +38,10 @@ public:
     void SelectAll();
     // Puts the selected rows on the clipboard; false (with a message) when the clipboard refused them.
     bool CopySelection();
+    // The person-set sheet for the selected rows; the sheet's end code.
+    int InsertInView();
+    // Drags the selected rows (kind 0 left button, 1 right button).
+    void BeginDrag(int kind);
 
     wxListCtrl* GetListCtrl() const { return m_pList; }
     const CPersonListRows& GetRows() const { return m_rows; }
@@ -57,6 +61,8 @@ private:
     void OnItemActivated(wxListEvent& event);
     void OnRightClick(wxListEvent& event);
     void OnCopy(wxCommandEvent& event);
+    void OnInsertInView(wxCommandEvent& event);
+    void OnViewSheet(wxCommandEvent& event);
     void OnUpdateCopy(wxUpdateUIEvent& event);
     void OnSelectAll(wxCommandEvent& event);
     void OnListLayout(wxCommandEvent& event);

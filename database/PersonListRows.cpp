@@ -23,7 +23,8 @@ const wxString& SortKey(const CListPerson& row, int column) {
 }  // namespace
 
 void CPersonListRows::Fill(const std::vector<CListPerson*>& inQueryOrder,
-                           const std::map<int, std::unique_ptr<CListPerson>>& byId, int column, bool ascending) {
+                           const std::map<int, std::unique_ptr<CListPerson>>& byId, int column,
+                           bool ascending) {
     m_rows.clear();
     if (column == COLUMN_NAME) {
         m_rows.reserve(inQueryOrder.size());
@@ -45,18 +46,36 @@ void CPersonListRows::Fill(const std::vector<CListPerson*>& inQueryOrder,
                 m_rows.push_back(it->second.get());
     }
     // Keys are compared by character code, not by collation: date texts are digits, and the ids and group
-    // names are ordered the way the user typed them.
-    auto less = [column](const CListPerson* a, const CListPerson* b) {
-        const wxString& x = SortKey(*a, column);
-        const wxString& y = SortKey(*b, column);
-        return std::wcscmp(x.wc_str(), y.wc_str()) < 0;
+    // names are ordered the way the user typed them. The key pointers sit beside the rows so that a
+    // comparison touches no row.
+    struct Entry {
+        const wchar_t* key;
+        CListPerson* row;
     };
-    if (ascending)
-        ShellSortPointers(m_rows.data(), m_rows.size(),
-                          [&](const CListPerson* a, const CListPerson* b) { return less(a, b) ? -1 : 0; });
-    else
-        ShellSortPointers(m_rows.data(), m_rows.size(),
-                          [&](const CListPerson* a, const CListPerson* b) { return less(a, b) ? 0 : -1; });
+    std::vector<Entry> entries;
+    entries.reserve(m_rows.size());
+    for (CListPerson* row : m_rows)
+        entries.push_back({SortKey(*row, column).wc_str(), row});
+    const std::size_t n = entries.size();
+    std::size_t g = std::size(kShellSortGaps);
+    while (g > 0 && kShellSortGaps[g - 1] >= n)
+        --g;
+    while (g > 0) {
+        const std::size_t h = kShellSortGaps[--g];
+        for (std::size_t i = h; i < n; ++i) {
+            const Entry v = entries[i];
+            std::size_t j = i;
+            // Descending shifts past equal keys too, so rows with equal keys change places.
+            while (j >= h && (ascending ? std::wcscmp(v.key, entries[j - h].key) < 0
+                                        : std::wcscmp(v.key, entries[j - h].key) >= 0)) {
+                entries[j] = entries[j - h];
+                j -= h;
+            }
+            entries[j] = v;
+        }
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        m_rows[i] = entries[i].row;
 }
 
 CListPerson* CPersonListRows::Row(long index) const {
@@ -110,7 +129,8 @@ wxString CPersonListRows::ColumnText(const CListPerson& row, int column, int dat
 wxString CPersonListRows::CopyText(const std::vector<const CListPerson*>& rows, int dateFormat) {
     wxString text;
     for (const CListPerson* row : rows)
-        text += wxString::Format("%s\t%s\t%s\t%s\r\n", row->FormatName(2), FormatDateText(row->FirstDate, dateFormat),
+        text += wxString::Format("%s\t%s\t%s\t%s\r\n", row->FormatName(2),
+                                 FormatDateText(row->FirstDate, dateFormat),
                                  FormatDateText(row->LastDate, dateFormat), row->UserREFN);
     return text;
 }

@@ -25,7 +25,8 @@ unsigned RunPersonQuery(wxObject* object) {
     if (!block->m_pConnection || !block->m_pCriteria || !block->m_pPersonsById || !block->m_pPersonsInOrder)
         return 0;
     try {
-        block->m_nMaxUnitId = VariantToInt(block->m_pConnection->QueryValue("Select max(UnitId) as maxi from units "));
+        block->m_nMaxUnitId =
+            VariantToInt(block->m_pConnection->QueryValue("Select max(UnitId) as maxi from units "));
 
         wxString sql;
         db::Params params;
@@ -37,9 +38,9 @@ unsigned RunPersonQuery(wxObject* object) {
         const int cTag = rs.FieldIndex("tag"), cPrefix = rs.FieldIndex("prefix"),
                   cSurname = rs.FieldIndex("surname"), cGiven = rs.FieldIndex("givenname"),
                   cPostfix = rs.FieldIndex("postfix"), cFirst = rs.FieldIndex("firstdate"),
-                  cLast = rs.FieldIndex("lastdate"), cSex = rs.FieldIndex("sex"), cId = rs.FieldIndex("unitid"),
-                  cRefn = rs.FieldIndex("userrefn"), cGroupId = rs.FieldIndex("groupid"),
-                  cGroupName = rs.FieldIndex("groupname");
+                  cLast = rs.FieldIndex("lastdate"), cSex = rs.FieldIndex("sex"),
+                  cId = rs.FieldIndex("unitid"), cRefn = rs.FieldIndex("userrefn"),
+                  cGroupId = rs.FieldIndex("groupid"), cGroupName = rs.FieldIndex("groupname");
         long count = 0;
         for (; !rs.IsEOF(); rs.MoveNext()) {
             auto person = std::make_unique<CListPerson>();

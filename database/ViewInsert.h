@@ -10,7 +10,12 @@ public:
     // The kinds of relatives in the order the page offers them ("Syskon" ... "Far och morföräldrar").
     enum { KIND_COUNT = 10 };
     // Ends of the sheet: the caller adds (3) or removes (4) its selected persons; 5 the relatives were added.
-    enum { RESULT_CANCEL = 0, RESULT_ADD_SELECTED = 3, RESULT_REMOVE_SELECTED = 4, RESULT_RELATIVES_ADDED = 5 };
+    enum {
+        RESULT_CANCEL = 0,
+        RESULT_ADD_SELECTED = 3,
+        RESULT_REMOVE_SELECTED = 4,
+        RESULT_RELATIVES_ADDED = 5
+    };
 
     // 0 when no set is chosen, else 1 (also after a database error, shown).
     int AddPersonToView(int unitId);

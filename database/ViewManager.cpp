@@ -18,7 +18,8 @@ std::vector<CViewManager::ViewRow> CViewManager::LoadViews() {
     std::vector<ViewRow> rows;
     if (db::Connection* c = ConnectionOf(m_pDatabase)) {
         try {
-            for (db::Recordset rs = c->Query("SELECT ViewId, Description FROM Views ORDER BY Description COLLATE PELLORAN");
+            for (db::Recordset rs =
+                     c->Query("SELECT ViewId, Description FROM Views ORDER BY Description COLLATE PELLORAN");
                  !rs.IsEOF(); rs.MoveNext())
                 rows.push_back({VariantToInt(rs[0]), VariantToString(rs[1])});
         } catch (const db::DbError& e) {
@@ -55,7 +56,8 @@ bool CViewManager::AddOrRename(const wxString& name, const wxString& info) {
         if (m_bAddMode)
             c->Execute("INSERT INTO Views (Description, Author) VALUES (?, ?)", {name, author});
         else
-            c->Execute("UPDATE Views SET Description = ?, Author = ? WHERE ViewId = ?", {name, author, m_nViewId});
+            c->Execute("UPDATE Views SET Description = ?, Author = ? WHERE ViewId = ?",
+                       {name, author, m_nViewId});
     } catch (const db::DbError& e) {
         ShowComError(e, wxString(), wxString());
         return false;
@@ -69,7 +71,8 @@ bool CViewManager::DeleteView() {
         return false;
     try {
         // Member rows are counted, not units: rows of deleted units still make the set non-empty.
-        if (VariantToInt(c->QueryValue("SELECT count(*) FROM ViewUnits WHERE ViewId = ?", {m_nViewId})) >= 1) {
+        if (VariantToInt(c->QueryValue("SELECT count(*) FROM ViewUnits WHERE ViewId = ?", {m_nViewId})) >=
+            1) {
             ui::Message(LoadResourceString(32817), ui::Buttons::Ok);
             return false;
         }

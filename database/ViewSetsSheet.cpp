@@ -113,19 +113,25 @@ void CViewSetsSheet::BuildInsertPage(wxPanel* page) {
     };
     if (auto* views = Control<wxChoice>(page, 1134))
         views->Bind(wxEVT_CHOICE, [this, views](wxCommandEvent&) {
-            m_insert.m_nViewId = static_cast<int>(reinterpret_cast<wxIntPtr>(views->GetClientData(views->GetSelection())));
+            m_insert.m_nViewId =
+                static_cast<int>(reinterpret_cast<wxIntPtr>(views->GetClientData(views->GetSelection())));
             if (m_insert.m_pDatabase)
                 m_insert.m_pDatabase->m_nCurrentViewId = m_insert.m_nViewId;
         });
-    page->Bind(wxEVT_BUTTON, [this, page, kind](wxCommandEvent&) {
-        if (auto* empty = Control<wxCheckBox>(page, 1135))
-            m_insert.m_bEmptyFirst = empty->GetValue();
-        const int result = m_insert.AddRelatives(kind());
-        if (result >= 0)
-            EndModal(result);
-    }, 1136);
-    page->Bind(wxEVT_BUTTON, [this, kind](wxCommandEvent&) { EndModal(m_insert.RemoveRelatives(kind())); }, 1132);
-    page->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(CViewInsert::RESULT_CANCEL); }, 1137);
+    page->Bind(
+        wxEVT_BUTTON,
+        [this, page, kind](wxCommandEvent&) {
+            if (auto* empty = Control<wxCheckBox>(page, 1135))
+                m_insert.m_bEmptyFirst = empty->GetValue();
+            const int result = m_insert.AddRelatives(kind());
+            if (result >= 0)
+                EndModal(result);
+        },
+        1136);
+    page->Bind(
+        wxEVT_BUTTON, [this, kind](wxCommandEvent&) { EndModal(m_insert.RemoveRelatives(kind())); }, 1132);
+    page->Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(CViewInsert::RESULT_CANCEL); }, 1137);
 }
 
 void CViewSetsSheet::LoadManagerViews() {
@@ -146,13 +152,16 @@ void CViewSetsSheet::BuildManagerPage(wxPanel* page) {
         list->Bind(wxEVT_LISTBOX, [this, page, list](wxCommandEvent&) {
             if (list->GetSelection() == wxNOT_FOUND)
                 return;
-            m_manager.m_nViewId = static_cast<int>(reinterpret_cast<wxIntPtr>(list->GetClientData(list->GetSelection())));
+            m_manager.m_nViewId =
+                static_cast<int>(reinterpret_cast<wxIntPtr>(list->GetClientData(list->GetSelection())));
             if (auto* count = Control<wxStaticText>(page, 1354))
                 count->SetLabel(wxString::Format(LoadResourceString(32910), m_manager.CountPersons()));
-            if (db::Connection* c = m_manager.m_pDatabase ? m_manager.m_pDatabase->GetConnection() : nullptr) {
+            if (db::Connection* c =
+                    m_manager.m_pDatabase ? m_manager.m_pDatabase->GetConnection() : nullptr) {
                 try {
-                    db::Recordset rs = c->Query("SELECT Description, Author, CreateDate FROM Views WHERE ViewId = ?",
-                                                {m_manager.m_nViewId});
+                    db::Recordset rs =
+                        c->Query("SELECT Description, Author, CreateDate FROM Views WHERE ViewId = ?",
+                                 {m_manager.m_nViewId});
                     if (!rs.IsEOF()) {
                         Control<wxTextCtrl>(page, 1129)->ChangeValue(VariantToString(rs[0]));
                         Control<wxTextCtrl>(page, 1130)->ChangeValue(VariantToString(rs[1]));
@@ -166,15 +175,23 @@ void CViewSetsSheet::BuildManagerPage(wxPanel* page) {
             if (auto* button = Control<wxButton>(page, 1133))
                 button->SetLabel(LoadResourceString(40035).AfterFirst('/'));
         });
-    page->Bind(wxEVT_BUTTON, [this, page](wxCommandEvent&) {
-        if (m_manager.AddOrRename(Control<wxTextCtrl>(page, 1129)->GetValue(), Control<wxTextCtrl>(page, 1130)->GetValue()))
-            LoadManagerViews();
-    }, 1133);
-    page->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        if (m_manager.DeleteView())
-            LoadManagerViews();
-    }, 1132);
-    page->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_manager.EmptyView(); }, 1084);
+    page->Bind(
+        wxEVT_BUTTON,
+        [this, page](wxCommandEvent&) {
+            if (m_manager.AddOrRename(Control<wxTextCtrl>(page, 1129)->GetValue(),
+                                      Control<wxTextCtrl>(page, 1130)->GetValue()))
+                LoadManagerViews();
+        },
+        1133);
+    page->Bind(
+        wxEVT_BUTTON,
+        [this](wxCommandEvent&) {
+            if (m_manager.DeleteView())
+                LoadManagerViews();
+        },
+        1132);
+    page->Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { m_manager.EmptyView(); }, 1084);
 }
 
 void CViewSetsSheet::BuildTextSearchPage(wxPanel* page) {
@@ -182,17 +199,20 @@ void CViewSetsSheet::BuildTextSearchPage(wxPanel* page) {
         return;
     if (auto* fetch = Control<wxButton>(page, 1144))
         fetch->Enable(false);
-    page->Bind(wxEVT_BUTTON, [this, page](wxCommandEvent&) {
-        const wxString texts = Control<wxTextCtrl>(page, 1142)->GetValue();
-        if (texts.empty()) {
-            ui::Message(LoadResourceString(32879), ui::Buttons::Ok);
-            return;
-        }
-        if (m_manager.m_nViewId <= 0)
-            return;
-        if (auto* empty = Control<wxCheckBox>(page, 1135); empty && empty->GetValue())
-            CViewTextSearch::EmptyView(m_manager.m_pDatabase, m_manager.m_nViewId);
-        const int found = CViewTextSearch::TextSearch(m_manager.m_pDatabase, m_manager.m_nViewId, texts);
-        ui::Message(wxString::Format(LoadResourceString(32880), found), ui::Buttons::Ok);
-    }, 1144);
+    page->Bind(
+        wxEVT_BUTTON,
+        [this, page](wxCommandEvent&) {
+            const wxString texts = Control<wxTextCtrl>(page, 1142)->GetValue();
+            if (texts.empty()) {
+                ui::Message(LoadResourceString(32879), ui::Buttons::Ok);
+                return;
+            }
+            if (m_manager.m_nViewId <= 0)
+                return;
+            if (auto* empty = Control<wxCheckBox>(page, 1135); empty && empty->GetValue())
+                CViewTextSearch::EmptyView(m_manager.m_pDatabase, m_manager.m_nViewId);
+            const int found = CViewTextSearch::TextSearch(m_manager.m_pDatabase, m_manager.m_nViewId, texts);
+            ui::Message(wxString::Format(LoadResourceString(32880), found), ui::Buttons::Ok);
+        },
+        1144);
 }

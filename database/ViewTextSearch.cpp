@@ -38,14 +38,20 @@ int CViewTextSearch::TextSearch(CListDoc* database, int viewId, const wxString& 
                                             "r.EndPlace",    "r.EndType",    "r.NoteText",
                                             "r.SourceText",  "s.SourceNote", "r.PrivateText"};
     const wxString statements[] = {
-        "INSERT INTO ViewUnits (UnitId, ViewId) SELECT DISTINCT n.UnitId, ?1 FROM Notices n LEFT JOIN Sources s "
-        "ON n.SourceId = s.SourceId WHERE " + AnyOf(notices, std::size(notices)),
-        "INSERT INTO ViewUnits (UnitId, ViewId) SELECT DISTINCT u.UnitId, ?1 FROM Units u LEFT JOIN Sources s "
-        "ON u.SourceId = s.SourceId WHERE " + AnyOf(units, std::size(units)),
+        "INSERT INTO ViewUnits (UnitId, ViewId) SELECT DISTINCT n.UnitId, ?1 FROM Notices n LEFT JOIN "
+        "Sources s "
+        "ON n.SourceId = s.SourceId WHERE " +
+            AnyOf(notices, std::size(notices)),
+        "INSERT INTO ViewUnits (UnitId, ViewId) SELECT DISTINCT u.UnitId, ?1 FROM Units u LEFT JOIN Sources "
+        "s "
+        "ON u.SourceId = s.SourceId WHERE " +
+            AnyOf(units, std::size(units)),
         "INSERT INTO ViewUnits (UnitId, ViewId) SELECT DISTINCT r.UnitIdA, ?1 FROM Relations r LEFT JOIN "
-        "Sources s ON r.SourceId = s.SourceId WHERE " + AnyOf(relations, std::size(relations)),
+        "Sources s ON r.SourceId = s.SourceId WHERE " +
+            AnyOf(relations, std::size(relations)),
         "INSERT INTO ViewUnits (UnitId, ViewId) SELECT DISTINCT r.UnitIdB, ?1 FROM Relations r LEFT JOIN "
-        "Sources s ON r.SourceId = s.SourceId WHERE " + AnyOf(relations, std::size(relations)),
+        "Sources s ON r.SourceId = s.SourceId WHERE " +
+            AnyOf(relations, std::size(relations)),
     };
     int added = 0;
     try {
@@ -62,7 +68,8 @@ int CViewTextSearch::TextSearch(CListDoc* database, int viewId, const wxString& 
     return added;
 }
 
-int CViewTextSearch::DateSearch(CListDoc* database, int viewId, const wxString& fromDate, const wxString& toDate) {
+int CViewTextSearch::DateSearch(CListDoc* database, int viewId, const wxString& fromDate,
+                                const wxString& toDate) {
     db::Connection* connection = database ? database->GetConnection() : nullptr;
     const wxString from = fromDate.empty() ? wxString() : ToDateBound(fromDate, true);
     const wxString to = toDate.empty() ? wxString() : ToDateBound(toDate, false);
@@ -81,11 +88,11 @@ int CViewTextSearch::DateSearch(CListDoc* database, int viewId, const wxString& 
     int added = 0;
     try {
         // A relation adds its first unit only: the child of a CHIL row, the husband of a MARR row.
-        for (const char* source : {"SELECT DISTINCT UnitId, ? FROM Notices WHERE ",
-                                   "SELECT DISTINCT UnitId, ? FROM Units WHERE ",
-                                   "SELECT DISTINCT UnitIdA, ? FROM Relations WHERE "})
-            added += static_cast<int>(
-                connection->Execute("INSERT INTO ViewUnits (UnitId, ViewId) " + wxString(source) + condition, params));
+        for (const char* source :
+             {"SELECT DISTINCT UnitId, ? FROM Notices WHERE ", "SELECT DISTINCT UnitId, ? FROM Units WHERE ",
+              "SELECT DISTINCT UnitIdA, ? FROM Relations WHERE "})
+            added += static_cast<int>(connection->Execute(
+                "INSERT INTO ViewUnits (UnitId, ViewId) " + wxString(source) + condition, params));
     } catch (const db::DbError& e) {
         ShowComError(e, wxString(), wxString());
     }

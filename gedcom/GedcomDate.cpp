@@ -25,7 +25,7 @@ bool IsOneOf(const wxString& word, std::initializer_list<const wchar_t*> words) 
 
 int MonthNumber(const wxString& word) {
     static const wchar_t* const kMonths[] = {L"JAN", L"FEB", L"MAR", L"APR", L"MAY", L"JUN",
-                                          L"JUL", L"AUG", L"SEP", L"OCT", L"NOV", L"DEC"};
+                                             L"JUL", L"AUG", L"SEP", L"OCT", L"NOV", L"DEC"};
     if (word.length() < 3)
         return 0;
     wxString head = word.Left(3);

@@ -383,7 +383,61 @@ int GedcomImporter::SourceNumber(const wxString& pointer) const {
 }
 
 void GedcomImporter::InsertRow(const wxString& table) {
-    m_conn.InsertRow(table, m_row);
+    auto found = m_inserts.find(table);
+    if (found == m_inserts.end()) {
+        static const wchar_t* const kUnits[] = {L"UnitId",   L"Tag",       L"Sex",       L"Givenname",
+                                                L"Surname",  L"Prefix",    L"Postfix",   L"PrivateText",
+                                                L"UserREFN", L"FirstDate", L"FirstTag",  L"LastDate",
+                                                L"LastTag",  L"SourceId",  L"SourceText"};
+        static const wchar_t* const kNotices[] = {
+            L"UnitId",         L"Tag",        L"NoticeRow", L"Description", L"FromDate",   L"ToDate",
+            L"FromDatePrefix", L"Place",      L"NoteText",  L"SourceId",    L"SourceText", L"Address",
+            L"PostalCode",     L"PostOffice", L"Country",   L"Email",       L"NoticeType", L"MediaTitle",
+            L"MediaFilename",  L"Givenname",  L"Surname",   L"Prefix",      L"Postfix"};
+        static const wchar_t* const kRelations[] = {
+            L"RelationId",        L"Tag",           L"UnitIdA",     L"UnitIdB",
+            L"RelationRowA",      L"RelationRowB",  L"NoteText",    L"Description",
+            L"BeginType",         L"BeginFromDate", L"BeginToDate", L"BeginFromDatePrefix",
+            L"BeginPlace",        L"EndType",       L"EndFromDate", L"EndToDate",
+            L"EndFromDatePrefix", L"EndPlace",      L"SourceId",    L"SourceText"};
+        std::vector<const wchar_t*> columns;
+        if (table == L"Units")
+            columns.assign(std::begin(kUnits), std::end(kUnits));
+        else if (table == L"Notices")
+            columns.assign(std::begin(kNotices), std::end(kNotices));
+        else if (table == L"Relations")
+            columns.assign(std::begin(kRelations), std::end(kRelations));
+        TableInsert insert;
+        if (!columns.empty()) {
+            wxString names, marks;
+            for (size_t k = 0; k < columns.size(); ++k) {
+                insert.positions.emplace(columns[k], static_cast<int>(k));
+                names += (k ? L", " : L"") + wxString(columns[k]);
+                marks += k ? L", ?" : L"?";
+            }
+            insert.statement =
+                m_conn.Prepare(L"INSERT INTO " + table + L" (" + names + L") VALUES (" + marks + L")");
+            insert.params.resize(columns.size());
+        }
+        found = m_inserts.emplace(table, std::move(insert)).first;
+    }
+    TableInsert& insert = found->second;
+    if (!insert.statement.IsValid()) {
+        m_conn.InsertRow(table, m_row);
+        return;
+    }
+    std::fill(insert.params.begin(), insert.params.end(), db::Value());
+    for (const auto& [column, value] : m_row.Items()) {
+        auto position = insert.positions.find(column);
+        if (position == insert.positions.end()) {
+            // A column outside the list (a change date, which otherwise keeps its default) takes the
+            // general road.
+            m_conn.InsertRow(table, m_row);
+            return;
+        }
+        insert.params[position->second] = value;
+    }
+    insert.statement.Execute(insert.params);
 }
 
 void GedcomImporter::LogUnusedLines() {
@@ -682,7 +736,6 @@ void GedcomImporter::HandleIndi() {
                     createDate = from.Left(4) + L"-" + from.Mid(4, 2) + L"-" + from.Mid(6, 2);
             }
         } else if (t == L"ADDR") {
-            const int start = i;
             std::vector<wxString> lines = ReadAddressLines(i, 2);
             wxString address, postalCode, postOffice, country, web;
             int filled = SplitAddressLines(lines, address, postalCode, postOffice, country, web);
@@ -698,7 +751,6 @@ void GedcomImporter::HandleIndi() {
                 AddField(L"Email", web);
                 InsertRow(L"Notices");
             }
-            (void)start;
         } else if (t == L"FAMS") {
             line.MarkUsed();
             int f = LookupFamily(line.m_strPointer, true);

@@ -96,6 +96,7 @@ const pf::StringTableEntry kStrings[] = {
     {40078, "Var god välj vyn dit släktingarna skall samlas"},
     {60045, "Kontroll av vyer"},
     {40035, "Till/Redigera"},
+    {32982, "Vill du kopiera %d personer från databasen %s till databasen %s"},
     {32879, "Ingen teckensträng är vald"},
     {32880, "%d av fynden. Detta innebär inte nödvändigt samma som personernas antal."},
 };

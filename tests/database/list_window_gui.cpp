@@ -12,10 +12,12 @@
 #include "core/MainFrame.h"
 #include "core/PelloraniaApp.h"
 #include "core/TemplateDatabase.h"
+#include "core/Utilities.h"
 #include "core/ListPerson.h"
 #include "database/CriteriaDialog.h"
 #include "database/ListDoc.h"
 #include "database/ListForm.h"
+#include "database/ViewInsert.h"
 #include "person/PersonDoc.h"
 #include "person/PersonView.h"
 #include "platform/db/Connection.h"
@@ -39,9 +41,13 @@ wxString MakeDatabase(const testing_support::TempHome& home, const wxString& nam
     c.Execute("UPDATE VemoVariables SET OwnerName = 'Anna', OwnerInfo = 'x'");
     db::Transaction t(c);
     for (int i = 1; i <= persons; ++i)
-        c.Execute("INSERT INTO Units (Tag, Surname, Givenname, Sex, FirstDate, UserREFN) VALUES ('INDI', ?, ?, ?, ?, ?)",
-                  {wxString::Format("Namn%03d", (i * 37) % persons), wxString("Eva"), wxString(i % 2 ? "F" : "M"),
-                   wxString::Format("%d0101", 1700 + (i * 13) % 200), wxString::Format("%d", i)});
+        c.Execute(
+            "INSERT INTO Units (Tag, Surname, Givenname, Sex, FirstDate, UserREFN) VALUES ('INDI', ?, ?, ?, "
+            "?, ?)",
+            {wxString::Format("Namn%03d", (i * 37) % persons), wxString("Eva"), wxString(i % 2 ? "F" : "M"),
+             wxString::Format("%d0101", 1700 + (i * 13) % 200), wxString::Format("%d", i)});
+    c.Execute("INSERT INTO Views (ViewId, Description) VALUES (7, 'Urval')");
+    c.Execute("INSERT INTO Groups (GroupId, Name) VALUES (4, 'Bergs')");
     t.Commit();
     return path;
 }
@@ -116,6 +122,21 @@ TEST(ListWindow, ShowsSortsAndKeepsTheCriteria) {
         list->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
         EXPECT_EQ(form->GetSelectedRows().size(), 2u);
         CListDoc* doc = form->GetListDoc();
+        // A row refreshed from the editor carries the user id; with groups shown the column keeps the group.
+        run.app.m_nShowOnList = 1;
+        CListPerson* refreshed = doc->m_personsInOrder[0];
+        refreshed->GroupId = 4;
+        refreshed->UserREFN = "99";
+        doc->UpdatePersonRow(refreshed->UnitId);  // the document hands the refresh to its list window
+        EXPECT_EQ(refreshed->UserREFN, "Bergs");
+        run.app.m_nShowOnList = 0;
+
+        doc->m_nCurrentViewId = 7;
+        script->ExpectModal(CViewInsert::RESULT_ADD_SELECTED, "60045");
+        EXPECT_EQ(form->InsertInView(), CViewInsert::RESULT_ADD_SELECTED);
+        EXPECT_EQ(
+            VariantToInt(doc->GetConnection()->QueryValue("SELECT count(*) FROM ViewUnits WHERE ViewId = 7")),
+            2);
         doc->m_criteria.m_strMaxRows = "25";
         doc->m_criteria.SaveCriteria(path);
 
@@ -145,7 +166,7 @@ TEST(ListWindow, ShowsSortsAndKeepsTheCriteria) {
         EXPECT_EQ(form->GetListCtrl()->GetItemCount(), 25);
         again.Stop();
     }
-    EXPECT_EQ(script->ModalNames().size(), 1u);
+    EXPECT_EQ(script->ModalNames().size(), 2u);  // the criteria once, the set sheet once
 }
 
 }  // namespace

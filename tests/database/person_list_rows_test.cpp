@@ -36,7 +36,7 @@ TEST(PersonListRows, SortsByColumn) {
     Rows rows{{9, "Alm", "1850"}, {2, "Berg", "19000101"}, {4, "Ek", "1850"}, {1000000, "Ros", ""}};
     EXPECT_EQ(rows.Sorted(0, true), (Ids{9, 2, 4, 1000000}));
     EXPECT_EQ(rows.Sorted(0, false), (Ids{1000000, 4, 2, 9}));
-    EXPECT_EQ(rows.Sorted(1, true), (Ids{1000000, 4, 9, 2}));  // equal keys stay in id order ascending
+    EXPECT_EQ(rows.Sorted(1, true), (Ids{1000000, 4, 9, 2}));   // equal keys stay in id order ascending
     EXPECT_EQ(rows.Sorted(1, false), (Ids{2, 4, 9, 1000000}));  // and pass each other descending
     EXPECT_EQ(rows.Sorted(3, true), (Ids{1000000, 2, 4, 9}));   // "r1000000" < "r2" by character code
 }
@@ -60,7 +60,8 @@ TEST(PersonListRows, SexImages) {
     const struct {
         const char* sex;
         int image;
-    } cases[] = {{"F", 0}, {"M", 1}, {"U", 2}, {"A", 3}, {"B", 4}, {"C", 5}, {"D", 6}, {"", 7}, {"f", 7}, {"X", 7}};
+    } cases[] = {{"F", 0}, {"M", 1}, {"U", 2}, {"A", 3}, {"B", 4},
+                 {"C", 5}, {"D", 6}, {"", 7},  {"f", 7}, {"X", 7}};
     for (const auto& c : cases)
         EXPECT_EQ(CPersonListRows::GetSexImageIndex(c.sex), c.image) << c.sex;
 }

@@ -16,7 +16,8 @@ class PersonQueryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         path = home.File("query.plb");
-        ASSERT_TRUE(ExpandTemplateDatabase(wxString::FromUTF8(PELLORAN_BUILD_DATA_DIR) + "/pelloran.new", path));
+        ASSERT_TRUE(
+            ExpandTemplateDatabase(wxString::FromUTF8(PELLORAN_BUILD_DATA_DIR) + "/pelloran.new", path));
         db::Connection c;
         c.Open(path);
         c.Execute("UPDATE VemoVariables SET OwnerName = 'Anna', OwnerInfo = 'x'");
@@ -26,16 +27,18 @@ protected:
             const char *surname, *given, *refn, *sex, *first;
             int group;
         } rows[] = {
-            {1, "Åberg", "Anna", "12", "F", "18500101", 5},  {2, "Berg", "Per", "120", "M", "1900", 0},
-            {3, "berg", "Lars", "12A", "M", "19000101", 0},  {4, "O'Neil", "Sean", "123", "M", "", 0},
-            {5, "Ohlsson", "Eva", "3", "F", "18480229", 0},  {6, "100%", "Test", "20", "", "", 0},
-            {7, "100x", "Test", "200", "", "", 0},           {1000000, "Zorn", "Anders", "9", "M", "", 5},
+            {1, "Åberg", "Anna", "12", "F", "18500101", 5}, {2, "Berg", "Per", "120", "M", "1900", 0},
+            {3, "berg", "Lars", "12A", "M", "19000101", 0}, {4, "O'Neil", "Sean", "123", "M", "", 0},
+            {5, "Ohlsson", "Eva", "3", "F", "18480229", 0}, {6, "100%", "Test", "20", "", "", 0},
+            {7, "100x", "Test", "200", "", "", 0},          {1000000, "Zorn", "Anders", "9", "M", "", 5},
         };
         for (const auto& r : rows)
-            c.Execute("INSERT INTO Units (UnitId, Tag, Surname, Givenname, UserREFN, Sex, FirstDate, GroupId) "
-                      "VALUES (?, 'INDI', ?, ?, ?, ?, ?, ?)",
-                      {r.id, r.surname, r.given, r.refn, r.sex, r.first, r.group});
-        c.Execute("INSERT INTO Notices (UnitId, Tag, Place, Givenname) VALUES (2, 'BIRT', 'Uppsala', 'Pelle')");
+            c.Execute(
+                "INSERT INTO Units (UnitId, Tag, Surname, Givenname, UserREFN, Sex, FirstDate, GroupId) "
+                "VALUES (?, 'INDI', ?, ?, ?, ?, ?, ?)",
+                {r.id, r.surname, r.given, r.refn, r.sex, r.first, r.group});
+        c.Execute(
+            "INSERT INTO Notices (UnitId, Tag, Place, Givenname) VALUES (2, 'BIRT', 'Uppsala', 'Pelle')");
         c.Close();
         ASSERT_TRUE(doc.OnOpenDocument(path));
     }
@@ -69,7 +72,9 @@ TEST_F(PersonQueryTest, CriteriaSelectTheExpectedUnits) {
         void (*set)(CDlgCriteria&);
         IdList expected;
     } cases[] = {
-        {"surname begins, any case and å", [](CDlgCriteria& c) { c.m_strSurname = wxString::FromUTF8("åb"); }, {1}},
+        {"surname begins, any case and å",
+         [](CDlgCriteria& c) { c.m_strSurname = wxString::FromUTF8("åb"); },
+         {1}},
         {"surname ending in apostrophe", [](CDlgCriteria& c) { c.m_strSurname = "O'"; }, {4}},
         {"user wildcard matches itself", [](CDlgCriteria& c) { c.m_strSurname = "100%"; }, {6}},
         {"underscore matches itself", [](CDlgCriteria& c) { c.m_strSurname = "100_"; }, {}},
@@ -81,7 +86,9 @@ TEST_F(PersonQueryTest, CriteriaSelectTheExpectedUnits) {
          },
          {2}},
         {"sex", [](CDlgCriteria& c) { c.m_strSex = "F"; }, {5, 1}},
-        {"other sex text is no criterion", [](CDlgCriteria& c) { c.m_strSex = "X"; }, {6, 7, 3, 2, 4, 5, 1000000, 1}},
+        {"other sex text is no criterion",
+         [](CDlgCriteria& c) { c.m_strSex = "X"; },
+         {6, 7, 3, 2, 4, 5, 1000000, 1}},
         {"id begins with", [](CDlgCriteria& c) { c.m_strIdFrom = "12"; }, {3, 2, 4, 1}},
         {"id range in text order",
          [](CDlgCriteria& c) {
@@ -90,7 +97,8 @@ TEST_F(PersonQueryTest, CriteriaSelectTheExpectedUnits) {
          },
          {6, 3, 2, 4, 1}},
         {"born from", [](CDlgCriteria& c) { c.m_strBornFrom = "1850 "; }, {3, 2, 1}},
-        {"year-only bound excludes its own full dates", [](CDlgCriteria& c) { c.m_strBornTo = "1900"; },
+        {"year-only bound excludes its own full dates",
+         [](CDlgCriteria& c) { c.m_strBornTo = "1900"; },
          {6, 7, 2, 4, 5, 1000000, 1}},
         {"group", [](CDlgCriteria& c) { c.m_nGroupId = 5; }, {1000000, 1}},
         {"place", [](CDlgCriteria& c) { c.m_strPlace = "upp"; }, {2}},
@@ -109,7 +117,9 @@ TEST_F(PersonQueryTest, CriteriaSelectTheExpectedUnits) {
          {6, 7, 3, 4, 5, 1000000, 1}},
         {"max rows 0 gives one", [](CDlgCriteria& c) { c.m_strMaxRows = "0"; }, {6}},
         {"max rows", [](CDlgCriteria& c) { c.m_strMaxRows = "3"; }, {6, 7, 3}},
-        {"max rows not a number", [](CDlgCriteria& c) { c.m_strMaxRows = "x"; }, {6, 7, 3, 2, 4, 5, 1000000, 1}},
+        {"max rows not a number",
+         [](CDlgCriteria& c) { c.m_strMaxRows = "x"; },
+         {6, 7, 3, 2, 4, 5, 1000000, 1}},
     };
     for (const auto& t : cases) {
         doc.m_criteria.Clear();

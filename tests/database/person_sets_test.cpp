@@ -27,8 +27,9 @@ protected:
         const struct {
             int child, parent;
             const char* description;
-        } links[] = {{10, 20, nullptr}, {10, 21, nullptr}, {11, 20, nullptr}, {11, 21, nullptr}, {12, 20, nullptr},
-                     {13, 20, "adopted"}, {13, 21, "adopted"}, {30, 10, nullptr}, {31, 10, "adopted"}, {20, 40, nullptr}};
+        } links[] = {{10, 20, nullptr},   {10, 21, nullptr},   {11, 20, nullptr},   {11, 21, nullptr},
+                     {12, 20, nullptr},   {13, 20, "adopted"}, {13, 21, "adopted"}, {30, 10, nullptr},
+                     {31, 10, "adopted"}, {20, 40, nullptr}};
         for (const auto& l : links)
             c.Execute("INSERT INTO Relations (Tag, UnitIdA, UnitIdB, Description) VALUES ('CHIL', ?, ?, ?)",
                       {l.child, l.parent, l.description ? db::Value(l.description) : db::Value()});
@@ -38,7 +39,8 @@ protected:
     }
     std::set<int> Members(int viewId) {
         std::set<int> ids;
-        for (db::Recordset rs = doc.GetConnection()->Query("SELECT UnitId FROM ViewUnits WHERE ViewId = ?", {viewId});
+        for (db::Recordset rs =
+                 doc.GetConnection()->Query("SELECT UnitId FROM ViewUnits WHERE ViewId = ?", {viewId});
              !rs.IsEOF(); rs.MoveNext())
             ids.insert(VariantToInt(rs[0]));
         return ids;
@@ -55,12 +57,12 @@ TEST_F(PersonSetsTest, RelativesOfEachKind) {
         int kind;
         std::set<int> expected;
     } cases[] = {
-        {0, {10, 11, 12}},          // siblings: own children of the parents, the person too, no adopted child
-        {3, {20}},                  // parents' siblings: own children of the grandparents
-        {6, {30, 31}},              // children, adopted ones too
-        {7, {}},                    // grandchildren
-        {8, {20, 21}},              // parents
-        {9, {40}},                  // grandparents
+        {0, {10, 11, 12}},  // siblings: own children of the parents, the person too, no adopted child
+        {3, {20}},          // parents' siblings: own children of the grandparents
+        {6, {30, 31}},      // children, adopted ones too
+        {7, {}},            // grandchildren
+        {8, {20, 21}},      // parents
+        {9, {40}},          // grandparents
     };
     CViewInsert page;
     page.m_pDatabase = &doc;
@@ -82,7 +84,8 @@ TEST_F(PersonSetsTest, RelativesOfEachKind) {
     EXPECT_TRUE(Members(7).empty());
 
     page.m_nViewId = -1;
-    script->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8("Var god välj vyn dit släktingarna skall samlas"));
+    script->ExpectMessage(ui::Answer::Ok,
+                          wxString::FromUTF8("Var god välj vyn dit släktingarna skall samlas"));
     EXPECT_EQ(page.AddRelatives(0), -1);
     EXPECT_EQ(page.AddPersonToView(40), 0);
 }
@@ -100,15 +103,19 @@ TEST_F(PersonSetsTest, SetsAreCreatedRenamedEmptiedAndDeleted) {
     manager.m_nViewId = views[0].viewId;
     manager.m_bAddMode = 0;
     EXPECT_TRUE(manager.AddOrRename("Ekar", "mina"));
-    EXPECT_EQ(VariantToString(doc.GetConnection()->QueryValue("SELECT Author FROM Views WHERE Description = 'Ekar'")),
+    EXPECT_EQ(VariantToString(
+                  doc.GetConnection()->QueryValue("SELECT Author FROM Views WHERE Description = 'Ekar'")),
               "mina");
     EXPECT_TRUE(manager.AddOrRename("Ekar2", ""));
-    EXPECT_TRUE(doc.GetConnection()->QueryValue("SELECT Author FROM Views WHERE Description = 'Ekar2'").IsNull());
+    EXPECT_TRUE(
+        doc.GetConnection()->QueryValue("SELECT Author FROM Views WHERE Description = 'Ekar2'").IsNull());
 
     // A member row of a deleted unit counts no person but still keeps the set from being deleted.
-    doc.GetConnection()->Execute("INSERT INTO ViewUnits (UnitId, ViewId) VALUES (999, ?)", {manager.m_nViewId});
+    doc.GetConnection()->Execute("INSERT INTO ViewUnits (UnitId, ViewId) VALUES (999, ?)",
+                                 {manager.m_nViewId});
     EXPECT_EQ(manager.CountPersons(), 0);
-    script->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8("Vyn är inte tom. Den måste tömmas förrän den kan avlägsnas"));
+    script->ExpectMessage(ui::Answer::Ok,
+                          wxString::FromUTF8("Vyn är inte tom. Den måste tömmas förrän den kan avlägsnas"));
     EXPECT_FALSE(manager.DeleteView());
     manager.EmptyView();
     EXPECT_TRUE(manager.DeleteView());

@@ -17,12 +17,18 @@ TEST(ViewTextSearch, DateBounds) {
         bool start;
         const char* bound;
     } cases[] = {
-        {"1850", true, "1850-01-01 00:00:00"},     {"1850", false, "1850-12-31 23:59:59"},
-        {"185002", false, "1850-02-28 23:59:59"},  {"184802", false, "1848-02-29 23:59:59"},
-        {"190002", false, "1900-02-28 23:59:59"},  {"200002", false, "2000-02-29 23:59:59"},
-        {"185004", false, "1850-04-30 23:59:59"},  {"185004", true, "1850-04-01 00:00:00"},
-        {"18500415", true, "1850-04-15 00:00:00"}, {"18500415", false, "1850-04-15 23:59:59"},
-        {"185", true, ""},                         {"1850'--", true, ""},
+        {"1850", true, "1850-01-01 00:00:00"},
+        {"1850", false, "1850-12-31 23:59:59"},
+        {"185002", false, "1850-02-28 23:59:59"},
+        {"184802", false, "1848-02-29 23:59:59"},
+        {"190002", false, "1900-02-28 23:59:59"},
+        {"200002", false, "2000-02-29 23:59:59"},
+        {"185004", false, "1850-04-30 23:59:59"},
+        {"185004", true, "1850-04-01 00:00:00"},
+        {"18500415", true, "1850-04-15 00:00:00"},
+        {"18500415", false, "1850-04-15 23:59:59"},
+        {"185", true, ""},
+        {"1850'--", true, ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CViewTextSearch::ToDateBound(c.date, c.start), c.bound) << c.date << " " << c.start;
@@ -36,13 +42,20 @@ protected:
         db::Connection c;
         c.Open(path);
         c.Execute("UPDATE VemoVariables SET OwnerName = 'Anna', OwnerInfo = 'x'");
-        c.Execute("INSERT INTO Units (UnitId, Tag, Surname, Givenname, CreateDate) VALUES "
-                  "(1, 'INDI', 'Åberg', 'Anna', '1999-12-31 23:59:59'), (2, 'INDI', 'Berg', 'Per', '2001-01-01 00:00:00'),"
-                  "(3, 'INDI', 'Ek', 'Lars', '2005-06-01 10:00:00'), (4, 'INDI', 'Ohlsson', 'Eva', '2000-06-01 12:00:00')");
-        c.Execute("INSERT INTO Notices (UnitId, Tag, Place, CreateDate) VALUES (1, 'BIRT', 'Åby', '1999-01-01 00:00:00'),"
-                  "(3, 'RESI', 'Kalles gård', '2005-06-01 10:00:00'), (4, 'NOTE', '100% säker', '2000-01-01 00:00:00')");
-        c.Execute("INSERT INTO Relations (Tag, UnitIdA, UnitIdB, Description, CreateDate) VALUES "
-                  "('MARR', 2, 4, 'vigsel', '2000-03-01 00:00:00')");
+        c.Execute(
+            "INSERT INTO Units (UnitId, Tag, Surname, Givenname, CreateDate) VALUES "
+            "(1, 'INDI', 'Åberg', 'Anna', '1999-12-31 23:59:59'), (2, 'INDI', 'Berg', 'Per', '2001-01-01 "
+            "00:00:00'),"
+            "(3, 'INDI', 'Ek', 'Lars', '2005-06-01 10:00:00'), (4, 'INDI', 'Ohlsson', 'Eva', '2000-06-01 "
+            "12:00:00')");
+        c.Execute(
+            "INSERT INTO Notices (UnitId, Tag, Place, CreateDate) VALUES (1, 'BIRT', 'Åby', '1999-01-01 "
+            "00:00:00'),"
+            "(3, 'RESI', 'Kalles gård', '2005-06-01 10:00:00'), (4, 'NOTE', '100% säker', '2000-01-01 "
+            "00:00:00')");
+        c.Execute(
+            "INSERT INTO Relations (Tag, UnitIdA, UnitIdB, Description, CreateDate) VALUES "
+            "('MARR', 2, 4, 'vigsel', '2000-03-01 00:00:00')");
         c.Close();
         ASSERT_TRUE(doc.OnOpenDocument(path));
     }

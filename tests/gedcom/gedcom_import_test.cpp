@@ -139,7 +139,8 @@ TEST_F(GedcomImport, CancelStopsAfterTheCurrentRecordAndKeepsWhatCameBefore) {
     };
     EXPECT_EQ(importer.Run(), GedcomImporter::Result::Imported);
     EXPECT_EQ(Int("SELECT COUNT(*) FROM Units"), 1);
-    for (int p : percents) EXPECT_TRUE(p >= 0 && p <= 100) << p;
+    for (int p : percents)
+        EXPECT_TRUE(p >= 0 && p <= 100) << p;
     ASSERT_FALSE(uiScope->Messages().empty());
     EXPECT_EQ(uiScope->Messages().back().text, wxString::FromUTF8("TRLR post saknas från GEDCOM filen"));
 }

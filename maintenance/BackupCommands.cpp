@@ -1,0 +1,73 @@
+#include "maintenance/BackupCommands.h"
+
+#include <wx/docview.h>
+
+#include "core/PelloraniaApp.h"
+#include "core/ZFileDialog.h"
+#include "database/ListDoc.h"
+#include "maintenance/XmlBackup.h"
+#include "platform/ui/UserInterface.h"
+#include "reports/RepoRunning.h"
+#include "reports/RepoThread.h"
+
+namespace {
+constexpr unsigned IDS_BACKUP_TITLE = 32964;
+constexpr unsigned IDS_BACKUP_LINE = 32963;
+}  // namespace
+
+wxString BackupDefaultName(const wxString& databasePath) {
+    const wxString name = databasePath.AfterLast('/');
+    return name.length() > 4 ? name.Left(name.length() - 4) : wxString();
+}
+
+wxString BackupPathWithExtension(const wxString& path, int fileType) {
+    const wxString name = path.AfterLast('/');
+    if (name.length() > 1 && name.find('.', 1) != wxString::npos)
+        return path;
+    return path + (fileType == kBackupPlain ? ".xml" : ".xml.gz");
+}
+
+void OnXmlBackup(CListDoc& doc) {
+    db::Connection* connection = doc.GetConnection();
+    if (!connection)
+        return;
+    ZFileDialog chooser(false, "xml.gz", BackupDefaultName(doc.GetDatabasePath()),
+                        ZFileDialog::kHideReadOnly | ZFileDialog::kOverwritePrompt,
+                        wxString::FromUTF8("Komprimerad säkerhetskopia (*.xml.gz)|*.xml.gz|Säkerhetskopior "
+                                           "(*.xml)|*.xml|Alla filer (*.*)|*.*||"));
+    // The chooser is asked directly: the file type picked decides the compression.
+    ui::FileRequest request = chooser.m_request;
+    request.folder = chooser.GetStartFolder();
+    const ui::FileAnswer answer = ui::Get().ChooseFile(request);
+    if (!answer.ok || answer.path.empty())
+        return;
+    const int fileType = answer.filterIndex + 1;
+
+    RepoThread job;
+    job.m_pDocument = &doc;
+    job.m_strPath = BackupPathWithExtension(answer.path, fileType);
+    job.m_nMode = fileType;
+    job.m_bCancelEnabled = false;
+    job.m_nStatus = 1;
+    XmlBackup backup(*connection);
+    XmlBackup::Outcome outcome = XmlBackup::Outcome::Cancelled;
+    RunRepoJob(job, IDS_BACKUP_TITLE, IDS_BACKUP_LINE,
+               [&](RepoThread& j) { outcome = BackupWorker(j, backup); });
+    backup.ShowOutcome(outcome, job.m_strPath);
+}
+
+namespace {
+CListDoc* ActiveDatabase() {
+    wxDocManager* manager = GetApp().m_pDocManager;
+    return manager ? dynamic_cast<CListDoc*>(manager->GetCurrentDocument()) : nullptr;
+}
+}  // namespace
+
+void OnXmlBackupOfActiveDatabase() {
+    if (CListDoc* doc = ActiveDatabase())
+        OnXmlBackup(*doc);
+}
+
+bool HasActiveDatabase() {
+    return ActiveDatabase() != nullptr;
+}

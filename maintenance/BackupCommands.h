@@ -1,0 +1,22 @@
+#pragma once
+// The commands that start an XML backup of an open database and a restore into a new database.
+#include <wx/string.h>
+
+class CListDoc;
+
+// The file types of the backup chooser, in the order the chooser lists them (counted from 1).
+enum BackupFileType { kBackupCompressed = 1, kBackupPlain = 2, kBackupAllFiles = 3 };
+
+// The name proposed for a backup: the database file's name without its last four characters
+// ("Släkt.plb" gives "Släkt").
+wxString BackupDefaultName(const wxString& databasePath);
+// The chosen path with ".xml" (plain type) or ".xml.gz" (the others) added when its name has no '.' after
+// its first character.
+wxString BackupPathWithExtension(const wxString& path, int fileType);
+
+// "Säkerhetskopia": asks for the backup file and writes it on a worker thread behind the progress dialog.
+void OnXmlBackup(CListDoc& doc);
+// The same for the active database window; nothing when no database is active.
+void OnXmlBackupOfActiveDatabase();
+// True when a database window is active (the backup has something to write).
+bool HasActiveDatabase();

@@ -1,0 +1,520 @@
+#include "maintenance/XmlBackup.h"
+
+#include <cstring>
+
+#include <libxml/xmlwriter.h>
+
+#include "core/Utilities.h"
+#include "core/WorkerStatus.h"
+#include "core/XmlString.h"
+#include "platform/AtomicFile.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/UserInterface.h"
+#include "reports/RepoThread.h"
+
+namespace {
+
+// Thrown out of the row loops when the person cancels: nothing of the document is kept then.
+struct Cancelled {};
+
+// A record date as "YYYY-MM-DD". Null (or anything that is no date) gives an empty value, which the restore
+// stores as null again; formatting it as a date would give a text the restore cannot read.
+std::string RecordDate(const db::Value& v) {
+    if (v.IsNull())
+        return {};
+    const wxString text = v.AsString();
+    if (text.length() >= 10 && text[4] == '-' && text[7] == '-')
+        return text.Left(10).ToStdString();
+    const wxDateTime dt = v.AsDateTime();
+    return dt.IsValid() ? dt.Format("%Y-%m-%d").ToStdString() : std::string();
+}
+
+// Column positions of one query, looked up once instead of once per row.
+class Columns {
+public:
+    explicit Columns(const db::Recordset& rs) : m_rs(rs) {}
+    db::Value operator[](const char* name) {
+        auto it = m_index.find(name);
+        if (it == m_index.end()) {
+            const int i = m_rs.FieldIndex(name);
+            if (i < 0)
+                throw db::DbError("no such column", "XmlBackup", name);
+            it = m_index.emplace(name, i).first;
+        }
+        return m_rs.Field(it->second);
+    }
+    wxString Text(const char* name) { return db::VariantToString((*this)[name]); }
+    long long Int(const char* name) { return (*this)[name].AsInt64(); }
+
+private:
+    const db::Recordset& m_rs;
+    std::unordered_map<std::string, int> m_index;
+};
+
+}  // namespace
+
+// The streaming writer and its write failures: libxml2 reports them by negative results, which are noted
+// once and checked when the document ends.
+struct XmlBackup::Writer {
+    xmlTextWriterPtr w = nullptr;
+    bool failed = false;
+
+    void Check(int rc) {
+        if (rc < 0)
+            failed = true;
+    }
+    void Start(const char* name) { Check(xmlTextWriterStartElement(w, BAD_CAST name)); }
+    void End() { Check(xmlTextWriterEndElement(w)); }
+    void Attr(const char* name, const std::string& utf8) {
+        Check(xmlTextWriterWriteAttribute(w, BAD_CAST name, BAD_CAST utf8.c_str()));
+    }
+    void Attr(const char* name, const wxString& text) { Attr(name, Utf8FromText(text, true)); }
+    void Id(const char* name, char letter, long long id) {
+        Attr(name, std::string(1, letter) + std::to_string(id));
+    }
+    void Number(const char* name, long long n) { Attr(name, std::to_string(n)); }
+    void Text(const wxString& text) {
+        if (!text.empty())
+            Check(xmlTextWriterWriteString(w, BAD_CAST Utf8FromText(text, true).c_str()));
+    }
+    // An element that holds a text (empty content for an empty text).
+    void Element(const char* name, const wxString& text) {
+        Start(name);
+        Text(text);
+        End();
+    }
+    void ElementIfAny(const char* name, const wxString& text) {
+        if (!text.empty())
+            Element(name, text);
+    }
+};
+
+int XmlBackup::SourceNumber(long long sourceId) const {
+    const auto it = m_sourceNumbers.find(sourceId);
+    return it == m_sourceNumbers.end() ? 0 : it->second;
+}
+
+namespace {
+
+void WriteAddress(XmlBackup::Writer& w, Columns& c, bool owner) {
+    const wxString values[5] = {
+        c.Text(owner ? "OwnerAddress" : "Address"), c.Text(owner ? "OwnerPostalCode" : "postalcode"),
+        c.Text(owner ? "OwnerPostOffice" : "PostOffice"), c.Text(owner ? "OwnerCountry" : "Country"),
+        c.Text(owner ? "OwnerEmail" : "Email")};
+    static const char* const names[5] = {"street", "postalcode", "postoffice", "country", "email"};
+    bool any = false;
+    for (const wxString& v : values)
+        any = any || !v.empty();
+    if (!any)
+        return;
+    w.Start("address");
+    for (int i = 0; i < 5; ++i)
+        w.ElementIfAny(names[i], values[i]);
+    w.End();
+}
+
+void WriteName(XmlBackup::Writer& w, Columns& c) {
+    w.Start("name");
+    w.ElementIfAny("givenname", c.Text("Givenname"));
+    w.ElementIfAny("prefix", c.Text("Prefix"));
+    w.ElementIfAny("surname", c.Text("Surname"));
+    w.ElementIfAny("postfix", c.Text("Postfix"));
+    w.End();
+}
+
+void WriteDate(XmlBackup::Writer& w, Columns& c, const char* element, const char* prefixColumn,
+               const char* fromColumn, const char* toColumn) {
+    const wxString type = c.Text(prefixColumn), from = c.Text(fromColumn), to = c.Text(toColumn);
+    if (type.empty() && from.empty() && to.empty())
+        return;
+    w.Start(element);
+    if (!type.empty())
+        w.Attr("type", type);
+    w.ElementIfAny("start", from);
+    w.ElementIfAny("end", to);
+    w.End();
+}
+
+void WriteMedia(XmlBackup::Writer& w, Columns& c) {
+    const wxString file = c.Text("MediaFilename"), title = c.Text("MediaTitle");
+    if (file.empty() && title.empty())
+        return;
+    w.Start("media");
+    w.ElementIfAny("mediafilename", file);
+    w.ElementIfAny("mediatitle", title);
+    w.End();
+}
+
+// A SourceId that names no source is left out rather than written as a number that, once the sources are
+// renumbered from 1, would name another source; its SourceText is still kept.
+void WriteSourceRef(XmlBackup::Writer& w, Columns& c, int number) {
+    const wxString text = c.Text("SourceText");
+    if (number <= 0 && text.empty())
+        return;
+    w.Start("source");
+    if (number > 0)
+        w.Id("sourceid", 'S', number);
+    w.Text(text);
+    w.End();
+}
+
+}  // namespace
+
+void XmlBackup::NumberSources() {
+    m_sourceNumbers.clear();
+    db::Recordset rs = m_conn.Query("SELECT SourceId FROM Sources ORDER BY SourceId");
+    int counter = 1;
+    for (; !rs.IsEOF(); rs.MoveNext())
+        m_sourceNumbers.emplace(rs.Field(0).AsInt64(), counter++);
+    rs.Close();
+    // Other tools read the numbering of the last backup from the scratch set 0; a database that cannot be
+    // written still backs up.
+    if (m_conn.IsReadOnly())
+        return;
+    db::Transaction tr(m_conn);
+    m_conn.Execute("DELETE FROM ViewUnits WHERE ViewId = 0");
+    db::Statement insert = m_conn.Prepare("INSERT INTO ViewUnits (UnitId, ViewId, Value) VALUES (?, 0, ?)");
+    for (const auto& [id, number] : m_sourceNumbers)
+        insert.Execute({id, number});
+    tr.Commit();
+}
+
+void XmlBackup::WriteOwner(Writer& w) {
+    db::Recordset rs = m_conn.Query("SELECT * FROM VemoVariables");
+    if (rs.IsEOF())
+        return;
+    Columns c(rs);
+    w.Start("owner");
+    w.ElementIfAny("ownername", c.Text("OwnerName"));
+    w.ElementIfAny("ownerinfo", c.Text("OwnerInfo"));
+    WriteAddress(w, c, true);
+    w.ElementIfAny("mediapath", c.Text("mediapath"));
+    w.End();
+}
+
+namespace {
+
+// One row done: true when the person asked to cancel. The percent runs from the first row to 100.
+bool Progress(WorkerStatus* job, long long count, long long total, const wxString& text) {
+    if (!job)
+        return false;
+    auto lock = job->Lock();
+    if (job->m_nStatus == WorkerStatus::kCancelRequest)
+        return true;
+    if (count < 2)
+        job->m_strText = text;
+    if (count <= total)
+        job->m_nPercent = static_cast<int>(count * 100 / total);
+    return false;
+}
+
+}  // namespace
+
+bool XmlBackup::WriteUnits(Writer& w, WorkerStatus* job) {
+    const long long total = m_conn.QueryValue("SELECT count(*) FROM Units").AsInt64();
+    const wxString text = wxString::FromUTF8("Personer och andra individer");
+    w.Start("units");
+    db::Recordset units = m_conn.Query("SELECT * FROM Units ORDER BY UnitId");
+    // One pass over all notices beside the units instead of a query per unit.
+    db::Recordset notices =
+        m_conn.Query("SELECT * FROM Notices WHERE UnitId IS NOT NULL ORDER BY UnitId, NoticeRow");
+    Columns c(units), n(notices);
+    long long count = 0;
+    for (; !units.IsEOF(); units.MoveNext()) {
+        ++count;
+        const long long unitId = c.Int("UnitId");
+        w.Start("unit");
+        w.Id("unitid", 'I', unitId);
+        w.Attr("tag", c.Text("Tag"));
+        if (c.Int("CheckOutId") > 0)
+            w.Id("checkoutid", 'C', c.Int("CheckOutId"));
+        const wxString privacy = c.Text("privacy");
+        if (!privacy.empty())
+            w.Attr("privacy", privacy);
+        if (c.Int("GroupId") > 0)
+            w.Id("groupid", 'G', c.Int("GroupId"));
+        w.Attr("sex", c.Text("Sex"));
+        w.Attr("createdate", RecordDate(c["CreateDate"]));
+        WriteName(w, c);
+        WriteSourceRef(w, c, SourceNumber(c.Int("SourceId")));
+        const wxString refn = c.Text("UserREFN");
+        if (!refn.empty()) {
+            w.Start("userrefn");
+            w.Attr("refn", refn);
+            w.End();
+        }
+        w.ElementIfAny("privatetext", c.Text("PrivateText"));
+
+        // Notices of units that no longer exist have nowhere to go.
+        while (!notices.IsEOF() && n.Int("UnitId") < unitId)
+            notices.MoveNext();
+        bool any = false;
+        for (; !notices.IsEOF() && n.Int("UnitId") == unitId; notices.MoveNext()) {
+            if (!any)
+                w.Start("notices");
+            any = true;
+            w.Start("notice");
+            w.Attr("tag", n.Text("Tag"));
+            w.Number("row", n.Int("NoticeRow"));
+            const wxString noticePrivacy = n.Text("privacy");
+            if (!noticePrivacy.empty())
+                w.Attr("privacy", noticePrivacy);
+            w.Attr("createdate", RecordDate(n["CreateDate"]));
+            w.ElementIfAny("noticetype", n.Text("NoticeType"));
+            w.ElementIfAny("description", n.Text("Description"));
+            WriteDate(w, n, "date", "fromdateprefix", "FromDate", "todate");
+            w.ElementIfAny("place", n.Text("Place"));
+            WriteAddress(w, n, false);
+            w.ElementIfAny("notetext", n.Text("NoteText"));
+            WriteMedia(w, n);
+            WriteName(w, n);
+            WriteSourceRef(w, n, SourceNumber(n.Int("SourceId")));
+            w.ElementIfAny("privatetext", n.Text("PrivateText"));
+            w.End();
+        }
+        if (any)
+            w.End();
+        w.End();
+        if (Progress(job, count, total, text))
+            return false;
+    }
+    w.End();
+    return true;
+}
+
+bool XmlBackup::WriteRelations(Writer& w, WorkerStatus* job) {
+    const long long total = m_conn.QueryValue("SELECT count(*) FROM Relations").AsInt64();
+    const wxString text = wxString::FromUTF8("Släktskap och andra förhållanden");
+    w.Start("relations");
+    db::Recordset rs = m_conn.Query("SELECT * FROM Relations ORDER BY RelationId");
+    Columns c(rs);
+    long long count = 0;
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        ++count;
+        w.Start("relation");
+        w.Id("unitida", 'I', c.Int("UnitIdA"));
+        w.Id("unitidb", 'I', c.Int("UnitIdB"));
+        w.Attr("tag", c.Text("Tag"));
+        w.Number("rowa", c.Int("RelationRowA"));
+        w.Number("rowb", c.Int("RelationRowB"));
+        w.Attr("createdate", RecordDate(c["CreateDate"]));
+        w.ElementIfAny("description", c.Text("Description"));
+        w.ElementIfAny("begintype", c.Text("BeginType"));
+        WriteDate(w, c, "begindate", "BeginFromDatePrefix", "BeginFromDate", "BeginToDate");
+        w.ElementIfAny("beginplace", c.Text("BeginPlace"));
+        w.ElementIfAny("endtype", c.Text("EndType"));
+        WriteDate(w, c, "enddate", "EndFromDatePrefix", "EndFromDate", "EndToDate");
+        w.ElementIfAny("endplace", c.Text("EndPlace"));
+        w.ElementIfAny("notetext", c.Text("NoteText"));
+        WriteSourceRef(w, c, SourceNumber(c.Int("SourceId")));
+        w.ElementIfAny("privatetext", c.Text("PrivateText"));
+        w.End();
+        if (Progress(job, count, total, text))
+            return false;
+    }
+    w.End();
+    return true;
+}
+
+void XmlBackup::WriteGroups(Writer& w) {
+    w.Start("groups");
+    db::Recordset rs = m_conn.Query("SELECT * FROM Groups ORDER BY GroupId");
+    Columns c(rs);
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        w.Start("group");
+        w.Id("groupid", 'G', c.Int("GroupId"));
+        w.Attr("createdate", RecordDate(c["CreateDate"]));
+        w.Element("groupname", c.Text("Name"));
+        w.ElementIfAny("description", c.Text("Description"));
+        w.End();
+    }
+    w.End();
+}
+
+void XmlBackup::WriteSources(Writer& w) {
+    w.Start("sources");
+    db::Recordset rs = m_conn.Query("SELECT * FROM Sources ORDER BY SourceId");
+    Columns c(rs);
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        const int number = SourceNumber(c.Int("SourceId"));
+        // A source added since the numbering has no number: leave it out rather than collide.
+        if (number <= 0)
+            continue;
+        w.Start("source-data");
+        w.Id("sourceid", 'S', number);
+        w.Attr("createdate", RecordDate(c["CreateDate"]));
+        w.Element("notetext", c.Text("SourceNote"));
+        w.End();
+    }
+    w.End();
+}
+
+void XmlBackup::WriteConversions(Writer& w) {
+    w.Start("conversions");
+    db::Recordset rs = m_conn.Query("SELECT * FROM conversions ORDER BY Rule, FromText");
+    Columns c(rs);
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        const wxString rule = c.Text("Rule"), from = c.Text("FromText");
+        if (rule.empty() && from.empty())
+            continue;
+        w.Start("conversion");
+        w.Attr("rule", rule);
+        w.Element("fromtext", from);
+        w.Start("totext");
+        w.Attr("language", c.Text("Language"));
+        w.Text(c.Text("ToText"));
+        w.End();
+        w.End();
+    }
+    w.End();
+}
+
+void XmlBackup::WriteCheckouts(Writer& w) {
+    w.Start("checkouts");
+    db::Recordset rs = m_conn.Query("SELECT * FROM checkouts ORDER BY CheckOutId");
+    Columns c(rs);
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        w.Start("checkout");
+        w.Id("checkoutid", 'C', c.Int("CheckOutId"));
+        w.Attr("checkoutdate", RecordDate(c["checkoutdate"]));
+        w.Text(c.Text("checkoutby"));
+        w.End();
+    }
+    w.End();
+}
+
+void XmlBackup::WriteReports(Writer& w) {
+    w.Start("reports");
+    db::Recordset rs = m_conn.Query("SELECT * FROM Reports ORDER BY ReportId");
+    Columns c(rs);
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        w.Start("report");
+        w.Id("reportid", 'R', c.Int("ReportId"));
+        w.Number("firsttablenumber", c.Int("FirstTableNumber"));
+        w.Number("lasttablenumber", c.Int("LastTableNumber"));
+        w.Id("subjectid", 'I', c.Int("SubjectId"));
+        w.Attr("createdate", RecordDate(c["CreateDate"]));
+        w.ElementIfAny("description", c.Text("Description"));
+        w.ElementIfAny("notetext", c.Text("NoteText"));
+        WriteMedia(w, c);
+        w.End();
+    }
+    w.End();
+}
+
+void XmlBackup::WriteViews(Writer& w) {
+    w.Start("views");
+    db::Recordset rs = m_conn.Query("SELECT * FROM Views ORDER BY ViewId");
+    Columns c(rs);
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        const long long viewId = c.Int("ViewId");
+        w.Start("view");
+        w.Id("viewid", 'V', viewId);
+        w.Attr("author", c.Text("Author"));
+        w.Attr("createdate", RecordDate(c["CreateDate"]));
+        w.ElementIfAny("description", c.Text("Description"));
+        db::Recordset members =
+            m_conn.Query("SELECT UnitId FROM ViewUnits WHERE ViewId = ? ORDER BY UnitId", {viewId});
+        bool any = false;
+        for (; !members.IsEOF(); members.MoveNext()) {
+            if (!any)
+                w.Start("viewunits");
+            any = true;
+            w.Start("ref");
+            w.Id("unitid", 'U', members.Field(0).AsInt64());
+            w.End();
+        }
+        if (any)
+            w.End();
+        w.End();
+    }
+    w.End();
+}
+
+XmlBackup::Outcome XmlBackup::Backup(const wxString& path, bool compress, WorkerStatus* job) {
+    m_dbError.reset();
+    m_writeError.clear();
+    Outcome outcome = Outcome::Written;
+    wxString fileError;
+    const bool replaced = pf::ReplaceFileWith(
+        path,
+        [&](const wxString& tempPath) {
+            Writer w;
+            const std::string file = Utf8FromText(tempPath);
+            w.w = xmlNewTextWriterFilename(file.c_str(), compress ? 9 : 0);
+            if (!w.w) {
+                outcome = Outcome::WriteError;
+                return false;
+            }
+            try {
+                NumberSources();
+                w.Check(xmlTextWriterStartDocument(w.w, "1.0", "UTF-8", nullptr));
+                w.Start("pelloran");
+                WriteOwner(w);
+                if (job)
+                    job->SetCancelEnabled(true);
+                bool go = WriteUnits(w, job) && WriteRelations(w, job);
+                if (job) {
+                    auto lock = job->Lock();
+                    job->m_strText = wxString::FromUTF8("Övriga uppgifter. Vänta ännu litet");
+                    job->m_bCancelEnabled = false;
+                }
+                if (!go)
+                    throw Cancelled();
+                WriteGroups(w);
+                WriteSources(w);
+                WriteConversions(w);
+                WriteCheckouts(w);
+                WriteReports(w);
+                WriteViews(w);
+                w.End();
+                w.Check(xmlTextWriterEndDocument(w.w));
+            } catch (const db::DbError& e) {
+                m_dbError = e;
+                outcome = Outcome::DatabaseError;
+            } catch (const Cancelled&) {
+                outcome = Outcome::Cancelled;
+            }
+            // Freeing flushes and closes the file (and ends the gzip stream).
+            w.Check(xmlTextWriterFlush(w.w));
+            xmlFreeTextWriter(w.w);
+            if (outcome == Outcome::Written && w.failed)
+                outcome = Outcome::WriteError;
+            return outcome == Outcome::Written;
+        },
+        &fileError);
+    if (outcome == Outcome::Written && !replaced)
+        outcome = Outcome::WriteError;
+    if (outcome == Outcome::WriteError) {
+        const xmlError* err = xmlGetLastError();
+        m_writeError = !fileError.empty()    ? fileError
+                       : err && err->message ? TextFromUtf8(err->message, strlen(err->message)).Trim()
+                                             : wxString("NULL");
+    }
+    return outcome;
+}
+
+void XmlBackup::ShowOutcome(Outcome outcome, const wxString& path) const {
+    switch (outcome) {
+        case Outcome::Written:
+        case Outcome::Cancelled:
+            return;
+        case Outcome::DatabaseError:
+            if (m_dbError)
+                ShowComError(*m_dbError);
+            ui::Message(
+                wxString::Format(wxString::FromUTF8("Säkerhetskopian blev ofullständig och sparades inte: "
+                                                    "ett databasfel avbröt den.\n%s"),
+                                 path),
+                ui::Buttons::Ok, ui::Icon::Error);
+            return;
+        case Outcome::WriteError:
+            ui::Message(wxString::Format("I/O error %s : %s", m_writeError, path), ui::Buttons::Ok,
+                        ui::Icon::None);
+            return;
+    }
+}
+
+XmlBackup::Outcome BackupWorker(RepoThread& job, XmlBackup& backup) {
+    return backup.Backup(job.m_strPath, job.m_nMode == 1, &job);
+}

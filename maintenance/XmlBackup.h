@@ -1,0 +1,60 @@
+#pragma once
+// Writes a whole family database as one XML document, plain or gzip-compressed. The document is streamed
+// to a temporary file beside the target and renamed over it only when complete, so a cancelled or failed
+// backup leaves an earlier file of that name as it was. Every value is written as stored (memo texts with
+// all their language sections and markup): a backup must give back what the database holds.
+#include <optional>
+#include <unordered_map>
+#include <wx/string.h>
+
+#include "platform/db/DbError.h"
+
+namespace db {
+class Connection;
+}
+class WorkerStatus;
+class RepoThread;
+
+class XmlBackup {
+public:
+    enum class Outcome { Written, Cancelled, DatabaseError, WriteError };
+
+    explicit XmlBackup(db::Connection& connection) : m_conn(connection) {}
+
+    // Writes the document to `path`; `compress` gives gzip at level 9. The job (may be null) gets the
+    // progress of the units and relations and may cancel while they are written.
+    Outcome Backup(const wxString& path, bool compress, WorkerStatus* job);
+
+    // After DatabaseError: the error that stopped the backup. After WriteError: the text of the failure.
+    const std::optional<db::DbError>& GetDbError() const { return m_dbError; }
+    const wxString& GetWriteError() const { return m_writeError; }
+
+    // Tells the person how the backup ended (nothing after success or cancel). User-interface thread.
+    void ShowOutcome(Outcome outcome, const wxString& path) const;
+
+    // The streaming XML writer of one backup (defined with the writers).
+    struct Writer;
+
+private:
+    void NumberSources();
+    void WriteOwner(Writer& w);
+    bool WriteUnits(Writer& w, WorkerStatus* job);
+    bool WriteRelations(Writer& w, WorkerStatus* job);
+    void WriteGroups(Writer& w);
+    void WriteSources(Writer& w);
+    void WriteConversions(Writer& w);
+    void WriteCheckouts(Writer& w);
+    void WriteReports(Writer& w);
+    void WriteViews(Writer& w);
+    // The number a SourceId has in the document, 0 when it names no source.
+    int SourceNumber(long long sourceId) const;
+
+    db::Connection& m_conn;
+    std::unordered_map<long long, int> m_sourceNumbers;
+    std::optional<db::DbError> m_dbError;
+    wxString m_writeError;
+};
+
+// The work of the backup job on its worker thread: the job's path, its compression choice (m_nMode 1, the
+// first file type, is gzip; any other plain XML) and its progress.
+XmlBackup::Outcome BackupWorker(RepoThread& job, XmlBackup& backup);

@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "core/ListPerson.h"
+#include "core/PelloraniaApp.h"
+#include "core/TemplateDatabase.h"
+#include "database/ListDoc.h"
+#include "database/ListDrag.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/ScriptedUserInterface.h"
+#include "tests/common/TestSupport.h"
+
+namespace {
+
+class ListDragTest : public ::testing::Test {
+protected:
+    void Open(CListDoc& doc, const wxString& name) {
+        const wxString path = home.File(name);
+        ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), path));
+        {
+            db::Connection c;
+            c.Open(path);
+            c.Execute("UPDATE VemoVariables SET OwnerName = 'Anna', OwnerInfo = 'x'");
+            for (int id : {3, 5, 8})
+                c.Execute("INSERT INTO Units (UnitId, Tag, Surname) VALUES (?, 'INDI', 'Berg')", {id});
+        }
+        ASSERT_TRUE(doc.OnOpenDocument(path));
+        doc.QueryPersons();
+    }
+
+    testing_support::TempHome home;
+    CPelloraniaApp app;
+    ui::ScriptedUserInterfaceScope script;
+    CListDoc source, target;
+};
+
+TEST_F(ListDragTest, HandOverThroughTheApplication) {
+    Open(source, "a.plb");
+    Open(target, "b.plb");
+    const std::vector<CListPerson*> rows = source.m_personsInOrder;
+    ASSERT_EQ(rows.size(), 3u);
+
+    bool sameRefused = false, answeredNo = false;
+    RunListDrag(source, rows, 1, [&] {
+        EXPECT_EQ(app.m_pDragSourceDoc, &source);
+        EXPECT_EQ(app.m_nDragKind, 1);
+        sameRefused = !DropOnList(source);
+        script->ExpectMessage(ui::Answer::No, "Vill du kopiera 3 personer");
+        answeredNo = !DropOnList(target);
+    });
+    EXPECT_TRUE(sameRefused);
+    EXPECT_TRUE(answeredNo);
+    EXPECT_EQ(app.m_pDragSourceDoc, nullptr);
+    EXPECT_EQ(
+        VariantToInt(source.GetConnection()->QueryValue("SELECT count(*) FROM ViewUnits WHERE ViewId = -1")),
+        3);
+    EXPECT_EQ(VariantToInt(target.GetConnection()->QueryValue("SELECT count(*) FROM ViewUnits")), 0);
+
+    EXPECT_THROW(RunListDrag(source, rows, 0, [] { throw std::runtime_error("drag"); }), std::runtime_error);
+    EXPECT_EQ(app.m_pDragSourceDoc, nullptr);
+    EXPECT_FALSE(DropOnList(target));  // no drag in progress
+}
+
+}  // namespace

@@ -1,0 +1,208 @@
+// The XML backup of a whole database: the document as written, gzip and plain alike, the renumbered
+// sources, values kept exactly as stored, and a cancelled or failed backup that leaves an earlier file alone.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include "core/TemplateDatabase.h"
+#include "core/WorkerStatus.h"
+#include "maintenance/BackupCommands.h"
+#include "maintenance/XmlBackup.h"
+#include "platform/AtomicFile.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/ScriptedUserInterface.h"
+#include "tests/common/TestSupport.h"
+
+namespace {
+
+class XmlBackupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path = home.File("fixture.plb");
+        ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), path));
+        c.Open(path);
+        for (const char* table : {"Units", "Notices", "Relations", "Sources", "Groups", "Views", "ViewUnits",
+                                  "conversions", "checkouts", "Reports"})
+            c.Execute(wxString::Format("DELETE FROM %s", table));
+    }
+
+    void Fill() {
+        c.Execute(
+            "UPDATE VemoVariables SET OwnerName='Ägaren & co', OwnerPostOffice='Åbo', OwnerInfo=NULL, "
+            "mediapath=''");
+        c.Execute(
+            "INSERT INTO Sources (SourceId, SourceNote, CreateDate) VALUES "
+            "(5, 'Kyrkbok {$SE}sv{$FI}fi', '2001-02-03 10:00:00'), (9, '', '2001-02-04')");
+        c.Execute(
+            "INSERT INTO Units (UnitId, Tag, privacy, CheckOutId, GroupId, Sex, Givenname, Surname, "
+            "SourceId, SourceText, UserREFN, CreateDate) VALUES "
+            "(3, 'INDI', NULL, 0, 2, 'M', 'Per*', 'Ek <x>', 9, 'kb', 'R1', '2020-01-02 03:04:05'), "
+            "(4, NULL, 'P', NULL, NULL, NULL, NULL, NULL, 7, 'lost \"one\"', NULL, NULL)");
+        c.Execute(
+            "INSERT INTO Notices (UnitId, NoticeRow, Tag, privacy, fromdateprefix, FromDate, Place, "
+            "Country, NoteText, MediaTitle, SourceId, CreateDate) VALUES "
+            "(3, 2, 'DEAT', NULL, NULL, '1901', NULL, NULL, NULL, NULL, 0, '2020-01-02'), "
+            "(3, 1, 'BIRT', 'x', 'ABT', '18500101', 'Åbo', 'FI', 'a\r\nb {$SE}sv{$FI}fi', 'bild', 5, "
+            "'2020-01-02'), (99, 1, 'BIRT', NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, '2020-01-02')");
+        c.Execute(
+            "INSERT INTO Relations (Tag, UnitIdA, UnitIdB, RelationRowA, RelationRowB, BeginFromDate, "
+            "EndType, SourceId, CreateDate) VALUES ('MARR', 3, 4, 1, NULL, '1875', 'DIV', 5, '2020-01-03')");
+        c.Execute(
+            "INSERT INTO Groups (GroupId, Name, Description, CreateDate) VALUES (2, 'G', '', '2020-01-04')");
+        c.Execute(
+            "INSERT INTO conversions (Language, FromText, Rule, ToText) VALUES "
+            "('SE', '', '', 'x'), ('SE', 'Åbo', '', 'Åbos & co'), ('FI', '', 'r', NULL)");
+        c.Execute("INSERT INTO checkouts (CheckOutId, checkoutby, checkoutdate) VALUES (1, 'A & B', NULL)");
+        c.Execute(
+            "INSERT INTO Reports (ReportId, Description, FirstTableNumber, LastTableNumber, SubjectId, "
+            "MediaFilename, CreateDate) VALUES (4, NULL, 1, 12, 3, 'a.jpg', '2020-01-05')");
+        c.Execute(
+            "INSERT INTO Views (ViewId, Description, Author, CreateDate) VALUES "
+            "(-1, NULL, NULL, '2020-01-06'), (2, 'Set', 'Me', '2020-01-07')");
+        c.Execute("INSERT INTO ViewUnits (ViewId, UnitId, Value) VALUES (2, 4, 1), (2, 3, 1), (0, 77, 77)");
+    }
+
+    testing_support::TempHome home;
+    wxString path;
+    db::Connection c;
+};
+
+const char* const kExpected =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<pelloran>"
+    "<owner><ownername>Ägaren &amp; co</ownername><address><postoffice>Åbo</postoffice></address></owner>"
+    "<units>"
+    "<unit unitid=\"I3\" tag=\"INDI\" groupid=\"G2\" sex=\"M\" createdate=\"2020-01-02\">"
+    "<name><givenname>Per*</givenname><surname>Ek &lt;x&gt;</surname></name>"
+    "<source sourceid=\"S2\">kb</source><userrefn refn=\"R1\"/>"
+    "<notices>"
+    "<notice tag=\"BIRT\" row=\"1\" privacy=\"x\" createdate=\"2020-01-02\"><date type=\"ABT\">"
+    "<start>18500101</start></date><place>Åbo</place><address><country>FI</country></address>"
+    "<notetext>a&#13;\nb {$SE}sv{$FI}fi</notetext><media><mediatitle>bild</mediatitle></media><name/>"
+    "<source sourceid=\"S1\"/></notice>"
+    "<notice tag=\"DEAT\" row=\"2\" "
+    "createdate=\"2020-01-02\"><date><start>1901</start></date><name/></notice>"
+    "</notices></unit>"
+    "<unit unitid=\"I4\" tag=\"\" privacy=\"P\" sex=\"\" createdate=\"\"><name/>"
+    "<source>lost &quot;one&quot;</source></unit>"
+    "</units>"
+    "<relations><relation unitida=\"I3\" unitidb=\"I4\" tag=\"MARR\" rowa=\"1\" rowb=\"0\" "
+    "createdate=\"2020-01-03\"><begindate><start>1875</start></begindate><endtype>DIV</endtype>"
+    "<source sourceid=\"S1\"/></relation></relations>"
+    "<groups><group groupid=\"G2\" createdate=\"2020-01-04\"><groupname>G</groupname></group></groups>"
+    "<sources><source-data sourceid=\"S1\" createdate=\"2001-02-03\"><notetext>Kyrkbok "
+    "{$SE}sv{$FI}fi</notetext>"
+    "</source-data><source-data sourceid=\"S2\" createdate=\"2001-02-04\"><notetext/></source-data>"
+    "</sources>"
+    "<conversions><conversion rule=\"\"><fromtext>Åbo</fromtext><totext language=\"SE\">Åbos &amp; "
+    "co</totext>"
+    "</conversion><conversion rule=\"r\"><fromtext/><totext language=\"FI\"/></conversion>"
+    "</conversions>"
+    "<checkouts><checkout checkoutid=\"C1\" checkoutdate=\"\">A &amp; B</checkout></checkouts>"
+    "<reports><report reportid=\"R4\" firsttablenumber=\"1\" lasttablenumber=\"12\" subjectid=\"I3\" "
+    "createdate=\"2020-01-05\"><media><mediafilename>a.jpg</mediafilename></media></report></reports>"
+    "<views><view viewid=\"V-1\" author=\"\" createdate=\"2020-01-06\"/>"
+    "<view viewid=\"V2\" author=\"Me\" createdate=\"2020-01-07\"><description>Set</description>"
+    "<viewunits><ref unitid=\"U3\"/><ref unitid=\"U4\"/></viewunits></view></views>"
+    "</pelloran>\n";
+
+std::string Gunzip(const wxString& file) {
+    gzFile gz = gzopen(file.utf8_str(), "rb");
+    std::string out;
+    char buf[4096];
+    int n;
+    while (gz && (n = gzread(gz, buf, sizeof buf)) > 0)
+        out.append(buf, n);
+    if (gz)
+        gzclose(gz);
+    return out;
+}
+
+TEST_F(XmlBackupTest, WritesTheWholeDatabaseAsStoredPlainAndCompressed) {
+    Fill();
+    ui::ScriptedUserInterfaceScope script;
+    XmlBackup backup(c);
+    const wxString plain = home.File("b.xml"), packed = home.File("b.xml.gz");
+    ASSERT_EQ(backup.Backup(plain, false, nullptr), XmlBackup::Outcome::Written);
+    EXPECT_EQ(testing_support::ReadFileBytes(plain), std::string(kExpected));
+
+    ASSERT_EQ(backup.Backup(packed, true, nullptr), XmlBackup::Outcome::Written);
+    const std::string bytes = testing_support::ReadFileBytes(packed);
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0x1f);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[1]), 0x8b);
+    EXPECT_EQ(Gunzip(packed), std::string(kExpected));
+
+    // The source numbering of the last backup replaces whatever the scratch set 0 held.
+    std::string map;
+    for (db::Recordset rs = c.Query("SELECT UnitId, Value FROM ViewUnits WHERE ViewId = 0 ORDER BY UnitId");
+         !rs.IsEOF(); rs.MoveNext())
+        map += (rs[0].AsString() + "=" + rs[1].AsString() + ";").ToStdString();
+    EXPECT_EQ(map, "5=1;9=2;");
+    EXPECT_TRUE(script->Messages().empty());
+}
+
+TEST_F(XmlBackupTest, EmptyDatabaseStillHasEverySection) {
+    c.Execute("DELETE FROM VemoVariables");
+    XmlBackup backup(c);
+    const wxString file = home.File("e.xml");
+    ASSERT_EQ(backup.Backup(file, false, nullptr), XmlBackup::Outcome::Written);
+    EXPECT_EQ(testing_support::ReadFileBytes(file),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<pelloran><units/><relations/><groups/><sources/>"
+              "<conversions/><checkouts/><reports/><views/></pelloran>\n");
+}
+
+TEST_F(XmlBackupTest, CancelOrFailureLeavesTheEarlierFileAsItWas) {
+    Fill();
+    const wxString file = home.File("keep.xml.gz");
+    ASSERT_TRUE(pf::WriteFileAtomically(file, "earlier"));
+    XmlBackup backup(c);
+
+    WorkerStatus job;
+    job.m_nStatus = WorkerStatus::kCancelRequest;
+    EXPECT_EQ(backup.Backup(file, true, &job), XmlBackup::Outcome::Cancelled);
+    EXPECT_EQ(testing_support::ReadFileBytes(file), "earlier");
+    EXPECT_FALSE(job.m_bCancelEnabled);
+
+    // A table the backup needs is gone: the run stops with the error, and nothing replaces the file.
+    c.Execute("DROP TABLE checkouts");
+    ui::ScriptedUserInterfaceScope script;
+    EXPECT_EQ(backup.Backup(file, true, nullptr), XmlBackup::Outcome::DatabaseError);
+    EXPECT_EQ(testing_support::ReadFileBytes(file), "earlier");
+    script->ExpectMessage(ui::Answer::Ok);
+    script->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8("ofullständig"));
+    backup.ShowOutcome(XmlBackup::Outcome::DatabaseError, file);
+    EXPECT_TRUE(script->Unexpected().empty());
+
+    const wxString nowhere = home.File("no/such/folder/b.xml");
+    EXPECT_EQ(backup.Backup(nowhere, false, nullptr), XmlBackup::Outcome::WriteError);
+    script->ExpectMessage(ui::Answer::Ok, "I/O error");
+    backup.ShowOutcome(XmlBackup::Outcome::WriteError, nowhere);
+    EXPECT_TRUE(script->Unexpected().empty());
+}
+
+TEST_F(XmlBackupTest, ProgressRunsToHundredAndCancelIsOffAfterTheRelations) {
+    Fill();
+    WorkerStatus job;
+    XmlBackup backup(c);
+    ASSERT_EQ(backup.Backup(home.File("p.xml"), false, &job), XmlBackup::Outcome::Written);
+    EXPECT_EQ(job.m_nPercent, 100);
+    EXPECT_FALSE(job.m_bCancelEnabled);
+    EXPECT_EQ(job.m_strText, wxString::FromUTF8("Övriga uppgifter. Vänta ännu litet"));
+}
+
+TEST(BackupNames, DefaultNameAndAddedExtension) {
+    EXPECT_EQ(BackupDefaultName(wxString::FromUTF8("/home/a/Släkt.plb")), wxString::FromUTF8("Släkt"));
+    struct Case {
+        const char* path;
+        int type;
+        const char* expected;
+    } cases[] = {
+        {"/a/b", kBackupCompressed, "/a/b.xml.gz"}, {"/a/b", kBackupPlain, "/a/b.xml"},
+        {"/a/b", kBackupAllFiles, "/a/b.xml.gz"},   {"/a/b.txt", kBackupPlain, "/a/b.txt"},
+        {"/a.d/.b", kBackupPlain, "/a.d/.b.xml"},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(BackupPathWithExtension(k.path, k.type), k.expected) << k.path;
+}
+
+}  // namespace
