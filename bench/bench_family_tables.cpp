@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+
+#include "bench/BenchSupport.h"
 #include <random>
 #include <unistd.h>
 
@@ -58,15 +60,9 @@ double Rebuild(CListDoc& doc) {
 }  // namespace
 
 int main() {
-    std::string folderTemplate = (std::filesystem::temp_directory_path() / "pelloran-bench-XXXXXX").string();
-    if (!mkdtemp(folderTemplate.data())) {
-        std::perror("mkdtemp");
+    const std::filesystem::path folder = bench::MakeScratchHome();
+    if (folder.empty())
         return 1;
-    }
-    const std::filesystem::path folder(folderTemplate);
-    setenv("HOME", folder.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
     int status = 0;
     {
         CPelloraniaApp app;
@@ -75,7 +71,7 @@ int main() {
         for (int i = 0; i < 2; ++i) {
             const wxString path =
                 wxString::FromUTF8((folder / wxString::Format("f%d.plb", sizes[i]).utf8_string()).string());
-            if (!ExpandTemplateDatabase(wxString::FromUTF8(PELLORAN_BUILD_DATA_DIR) + "/pelloran.new",
+            if (!ExpandTemplateDatabase(bench::TemplateDatabasePath(),
                                         path)) {
                 std::fprintf(stderr, "no template database\n");
                 status = 1;

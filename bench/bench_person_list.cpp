@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+
+#include "bench/BenchSupport.h"
 #include <fstream>
 #include <unistd.h>
 
@@ -57,20 +59,14 @@ void Generate(const wxString& path, int units, int noticesPerUnit) {
 }  // namespace
 
 int main() {
-    std::string folderTemplate = (std::filesystem::temp_directory_path() / "pelloran-bench-XXXXXX").string();
-    if (!mkdtemp(folderTemplate.data())) {
-        std::perror("mkdtemp");
+    const std::filesystem::path folder = bench::MakeScratchHome();
+    if (folder.empty())
         return 1;
-    }
-    const std::filesystem::path folder(folderTemplate);
-    setenv("HOME", folder.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
     int status = 0;
     {
         CPelloraniaApp app;
         const wxString path = wxString::FromUTF8((folder / "list.plb").string());
-        if (!ExpandTemplateDatabase(wxString::FromUTF8(PELLORAN_BUILD_DATA_DIR) + "/pelloran.new", path)) {
+        if (!ExpandTemplateDatabase(bench::TemplateDatabasePath(), path)) {
             std::fprintf(stderr, "no template database\n");
             return 1;
         }

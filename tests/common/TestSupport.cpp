@@ -77,7 +77,9 @@ void EnsureWxStarted() {
     delete wxLog::SetActiveTarget(new wxLogStderr);
 }
 
-wxString TemplateDatabasePath() { return wxString::FromUTF8(PELLORAN_BUILD_DATA_DIR) + "/pelloran.new"; }
+wxString BuildDataDir() { return wxString::FromUTF8(PELLORAN_BUILD_DATA_DIR); }
+
+wxString TemplateDatabasePath() { return BuildDataDir() + "/pelloran.new"; }
 
 std::string ReadFileBytes(const wxString& path) {
     std::ifstream in(path.utf8_string(), std::ios::binary);

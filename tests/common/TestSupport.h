@@ -22,7 +22,8 @@ private:
 // Starts wx once, lazily, for tests that need a display or wx's application services.
 void EnsureWxStarted();
 
-// The new-database template laid out in the build's data folder.
+// The data folder the build lays out beside the program, and the new-database template in it.
+wxString BuildDataDir();
 wxString TemplateDatabasePath();
 
 // The whole content of a file as bytes; empty when it cannot be read.

@@ -15,7 +15,7 @@ protected:
     void SetUp() override {
         const wxString path = home.File("family.plb");
         ASSERT_TRUE(
-            ExpandTemplateDatabase(wxString::FromUTF8(PELLORAN_BUILD_DATA_DIR) + "/pelloran.new", path));
+            ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), path));
         conn.Open(path);
     }
     int AddUnit(const wxString& givenName = "Karl", const wxString& surname = "Berg") {

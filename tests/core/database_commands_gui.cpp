@@ -22,7 +22,7 @@ TEST(DatabaseCommandsGui, AnOpenDatabaseIsNeitherCompactedNorReplaced) {
     testing_support::TempHome home;
     CPelloraniaApp app;
     ui::ScriptedUserInterfaceScope script;
-    setenv("PELLORAN_DATA_DIR", PELLORAN_BUILD_DATA_DIR, 1);
+    setenv("PELLORAN_DATA_DIR", testing_support::BuildDataDir().utf8_str(), 1);
     const wxString open = home.File("open.plb");
     const wxString other = home.File("other.plb");
     ASSERT_TRUE(CreateNewDatabase(open));

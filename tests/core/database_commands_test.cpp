@@ -31,7 +31,7 @@ wxArrayString FilesIn(const wxString& folder) {
 class DatabaseCommands : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("PELLORAN_DATA_DIR", PELLORAN_BUILD_DATA_DIR, 1);
+        setenv("PELLORAN_DATA_DIR", testing_support::BuildDataDir().utf8_str(), 1);
         folder = home.File("db");
         wxFileName::Mkdir(folder);
     }

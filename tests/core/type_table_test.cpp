@@ -130,7 +130,7 @@ TEST_F(TypeTable, LookupsTakeTheFirstMatchingLineWithTheirFallbacks) {
 
 // Every tag and report text key the program looks up, in each language of the shipped file.
 TEST_F(TypeTable, ShippedFileHoldsEveryTagAndTextTheProgramLooksUp) {
-    const wxString shipped = wxString::FromUTF8(PELLORAN_BUILD_DATA_DIR) + "/Types.txt";
+    const wxString shipped = testing_support::BuildDataDir() + "/Types.txt";
     const char* const textKeys[] = {
         "ANC_HEADER",
         "ANCHEADER",

@@ -20,9 +20,9 @@ TEST(DatabaseInfoDialog, ShowsTheOwnerRowAndRefusesTooLongTexts) {
     testing_support::TempHome home;
     CPelloraniaApp app;
     ui::ScriptedUserInterfaceScope script;
-    setenv("PELLORAN_DATA_DIR", PELLORAN_BUILD_DATA_DIR, 1);
+    setenv("PELLORAN_DATA_DIR", testing_support::BuildDataDir().utf8_str(), 1);
     const wxString path = home.File("owner.plb");
-    ASSERT_TRUE(ExpandTemplateDatabase(wxString::FromUTF8(PELLORAN_BUILD_DATA_DIR) + "/pelloran.new", path));
+    ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), path));
     {
         db::Connection c;
         c.Open(path);

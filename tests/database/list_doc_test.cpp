@@ -21,7 +21,7 @@ protected:
     wxString NewDatabase(const wxString& name, bool withOwner = true) {
         const wxString path = home.File(name);
         EXPECT_TRUE(
-            ExpandTemplateDatabase(wxString::FromUTF8(PELLORAN_BUILD_DATA_DIR) + "/pelloran.new", path));
+            ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), path));
         if (withOwner) {
             db::Connection c;
             c.Open(path);

@@ -17,7 +17,7 @@ protected:
     void SetUp() override {
         path = home.File("query.plb");
         ASSERT_TRUE(
-            ExpandTemplateDatabase(wxString::FromUTF8(PELLORAN_BUILD_DATA_DIR) + "/pelloran.new", path));
+            ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), path));
         db::Connection c;
         c.Open(path);
         c.Execute("UPDATE VemoVariables SET OwnerName = 'Anna', OwnerInfo = 'x'");

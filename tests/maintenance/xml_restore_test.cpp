@@ -1,6 +1,7 @@
 // Restoring a backup into a new database: the round trip gives back the same document, the dates are
 // recomputed, and a document that cannot be read or a cancel leaves no half-built database.
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <wx/filefn.h>
 #include <zlib.h>
 

@@ -114,7 +114,7 @@ TEST(Paths, ProgramDataFolder) {
     }
     ScopedEnv none("PELLORAN_DATA_DIR", nullptr);
     // A test program runs in the build tree, whose data/ the build lays out.
-    EXPECT_EQ(RealPath(pf::ProgramDataFolder()), RealPath(PELLORAN_BUILD_DATA_DIR));
+    EXPECT_EQ(RealPath(pf::ProgramDataFolder()), RealPath(testing_support::BuildDataDir()));
     EXPECT_FALSE(pf::ProgramDataFolder().EndsWith("/"));
 }
 

@@ -21,7 +21,7 @@ TEST(RepoRunningDialog, ShowsTheJobAndClosesWhenItHasFinished) {
     testing_support::EnsureWxStarted();
     testing_support::TempHome home;
     ui::ScriptedUserInterfaceScope script;
-    setenv("PELLORAN_DATA_DIR", PELLORAN_BUILD_DATA_DIR, 1);
+    setenv("PELLORAN_DATA_DIR", testing_support::BuildDataDir().utf8_str(), 1);
     ASSERT_TRUE(pf::LoadXrcResources());
     std::mutex lock;
     {

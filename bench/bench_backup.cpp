@@ -1,0 +1,70 @@
+// Backs up 100,000 persons with ten notices each (1,000,000 notices), compressed, restores the backup into a
+// new database and prints both times and the peak resident memory. Never fails on a time.
+#include <sys/resource.h>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "bench/BenchSupport.h"
+#include <unistd.h>
+
+#include "core/TemplateDatabase.h"
+#include "maintenance/XmlBackup.h"
+#include "maintenance/XmlRestore.h"
+#include "platform/db/Connection.h"
+
+namespace {
+
+long PeakMegabytes() {
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+double Since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+int main() {
+    const std::filesystem::path folder = bench::MakeScratchHome();
+    if (folder.empty())
+        return 1;
+    const wxString templatePath = bench::TemplateDatabasePath();
+    const wxString source = wxString::FromUTF8((folder / "big.plb").string());
+    const wxString target = wxString::FromUTF8((folder / "back.plb").string());
+    const wxString file = wxString::FromUTF8((folder / "big.xml.gz").string());
+    int status = 0;
+    try {
+        if (!ExpandTemplateDatabase(templatePath, source) || !ExpandTemplateDatabase(templatePath, target))
+            throw std::runtime_error("no template database");
+        db::Connection c;
+        c.Open(source);
+        c.Execute(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+            "INSERT INTO Units (UnitId, Tag, Sex, Givenname, Surname, CreateDate) "
+            "SELECT i, 'INDI', 'M', 'Per ' || i, 'Ek', '2020-01-02' FROM n");
+        c.Execute(
+            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 999999) "
+            "INSERT INTO Notices (UnitId, NoticeRow, Tag, FromDate, Place, NoteText, CreateDate) "
+            "SELECT i / 10 + 1, i % 10 + 1, CASE i % 10 WHEN 0 THEN 'BIRT' WHEN 9 THEN 'DEAT' ELSE 'RESI' END, "
+            "'18500101', 'Turku', 'Anteckning om personen', '2020-01-02' FROM n");
+        auto start = std::chrono::steady_clock::now();
+        XmlBackup backup(c);
+        if (backup.Backup(file, true, nullptr) != XmlBackup::Outcome::Written)
+            throw std::runtime_error("backup failed");
+        std::printf("backup of 100000 persons, 1000000 notices: %.2f s\n", Since(start));
+        start = std::chrono::steady_clock::now();
+        XmlRestore restore;
+        if (!restore.OpenDatabase(target) || restore.Restore(file, nullptr) != XmlRestore::Outcome::Restored)
+            throw std::runtime_error("restore failed");
+        std::printf("restore: %.2f s\npeak resident memory: %ld MB\n", Since(start), PeakMegabytes());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        status = 1;
+    }
+    std::filesystem::remove_all(folder);
+    return status;
+}
