@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <zlib.h>
 #include <wx/app.h>
 #include <wx/init.h>
 #include <wx/log.h>
@@ -86,6 +87,19 @@ std::string ReadFileBytes(const wxString& path) {
     std::stringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
+}
+
+std::string GunzipFile(const wxString& path) {
+    std::string out;
+    gzFile gz = gzopen(path.utf8_str(), "rb");
+    if (!gz)
+        return out;
+    char buf[4096];
+    int n;
+    while ((n = gzread(gz, buf, sizeof buf)) > 0)
+        out.append(buf, static_cast<size_t>(n));
+    gzclose(gz);
+    return out;
 }
 
 wxString FixturePath(const wxString& name) { return wxString::FromUTF8(PELLORAN_FIXTURES_DIR) + "/" + name; }

@@ -29,6 +29,9 @@ wxString TemplateDatabasePath();
 // The whole content of a file as bytes; empty when it cannot be read.
 std::string ReadFileBytes(const wxString& path);
 
+// The content of a gzip file, unpacked; what could be read when it is damaged.
+std::string GunzipFile(const wxString& path);
+
 // Fixture and shared test-data folders.
 wxString FixturePath(const wxString& name);
 wxString TestDataPath(const wxString& name);

@@ -105,18 +105,6 @@ const char* const kExpected =
     "<viewunits><ref unitid=\"U3\"/><ref unitid=\"U4\"/></viewunits></view></views>"
     "</pelloran>\n";
 
-std::string Gunzip(const wxString& file) {
-    gzFile gz = gzopen(file.utf8_str(), "rb");
-    std::string out;
-    char buf[4096];
-    int n;
-    while (gz && (n = gzread(gz, buf, sizeof buf)) > 0)
-        out.append(buf, n);
-    if (gz)
-        gzclose(gz);
-    return out;
-}
-
 TEST_F(XmlBackupTest, WritesTheWholeDatabaseAsStoredPlainAndCompressed) {
     Fill();
     ui::ScriptedUserInterfaceScope script;
@@ -130,7 +118,7 @@ TEST_F(XmlBackupTest, WritesTheWholeDatabaseAsStoredPlainAndCompressed) {
     ASSERT_GE(bytes.size(), 2u);
     EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0x1f);
     EXPECT_EQ(static_cast<unsigned char>(bytes[1]), 0x8b);
-    EXPECT_EQ(Gunzip(packed), std::string(kExpected));
+    EXPECT_EQ(testing_support::GunzipFile(packed), std::string(kExpected));
 
     // The source numbering of the last backup replaces whatever the scratch set 0 held.
     std::string map;

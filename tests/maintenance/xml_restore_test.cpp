@@ -67,18 +67,6 @@ protected:
     db::Connection c;
 };
 
-std::string Gunzip(const wxString& file) {
-    gzFile gz = gzopen(file.utf8_str(), "rb");
-    std::string out;
-    char buf[4096];
-    int n;
-    while (gz && (n = gzread(gz, buf, sizeof buf)) > 0)
-        out.append(buf, n);
-    if (gz)
-        gzclose(gz);
-    return out;
-}
-
 TEST_F(XmlRestoreTest, RoundTripGivesTheSameDocumentAndRecomputedDates) {
     XmlBackup first(c);
     const wxString packed = home.File("one.xml.gz"), again = home.File("two.xml");
@@ -89,7 +77,7 @@ TEST_F(XmlRestoreTest, RoundTripGivesTheSameDocumentAndRecomputedDates) {
     db::Connection& r = *restore.GetConnection();
     XmlBackup second(r);
     ASSERT_EQ(second.Backup(again, false, nullptr), XmlBackup::Outcome::Written);
-    EXPECT_EQ(testing_support::ReadFileBytes(again), Gunzip(packed));
+    EXPECT_EQ(testing_support::ReadFileBytes(again), testing_support::GunzipFile(packed));
 
     // Ids kept, sources renumbered from 1, null dates back as null, both language sections kept.
     EXPECT_EQ(
