@@ -37,16 +37,6 @@ wxString DatabaseWildcard() {
     return filter;
 }
 
-bool SameFile(const wxString& a, const wxString& b) {
-    struct stat sa, sb;
-    if (::stat(a.utf8_str(), &sa) == 0 && ::stat(b.utf8_str(), &sb) == 0)
-        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-    wxFileName fa(a), fb(b);
-    fa.MakeAbsolute();
-    fb.MakeAbsolute();
-    return fa.GetFullPath() == fb.GetFullPath();
-}
-
 // A name of our own in the target's folder, so the final rename stays on one file system and never
 // meets another program's file. VACUUM INTO accepts the empty file mkstemp leaves.
 wxString MakeTemporaryBeside(const wxString& target, wxString* error) {
@@ -96,7 +86,7 @@ wxDocument* FindOpenDocumentByPath(const wxString& path, bool activate) {
         return nullptr;
     for (wxObject* object : GetApp().m_pDocManager->GetDocumentsVector()) {
         auto* doc = static_cast<wxDocument*>(object);
-        if (doc->GetFilename().empty() || !SameFile(doc->GetFilename(), path))
+        if (doc->GetFilename().empty() || !pf::SameFile(doc->GetFilename(), path))
             continue;
         if (activate) {
             if (wxView* view = doc->GetFirstView())
@@ -108,9 +98,7 @@ wxDocument* FindOpenDocumentByPath(const wxString& path, bool activate) {
     return nullptr;
 }
 
-wxString GetTemplateDatabasePath() {
-    return pf::JoinPath(pf::ProgramDataFolder(), "pelloran.new");
-}
+wxString GetTemplateDatabasePath() { return GetApp().GetProgramFilePath("new"); }
 
 bool CreateNewDatabase(const wxString& path) {
     if (FindOpenDocumentByPath(path, true))

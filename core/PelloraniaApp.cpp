@@ -60,18 +60,6 @@ wxString LanguageCode() {
     return code.empty() ? wxString("SE") : code;
 }
 
-bool SameFile(const wxString& a, const wxString& b) {
-    namespace fs = std::filesystem;
-    const fs::path pa(a.utf8_string()), pb(b.utf8_string());
-    std::error_code ec;
-    if (fs::equivalent(pa, pb, ec))
-        return true;
-    // Files that are gone can still be the same name.
-    const fs::path ca = fs::weakly_canonical(pa, ec);
-    const fs::path cb = fs::weakly_canonical(pb, ec);
-    return !ec && ca == cb;
-}
-
 // The shared object a symbol of the running program lies in: the wx library actually loaded.
 wxString LibraryPathOf(const void* symbol) {
     Dl_info info{};
@@ -562,7 +550,7 @@ CListDoc* CPelloraniaApp::FindOpenDatabaseDoc(const wxString& path) {
         return nullptr;
     for (wxObject* object : m_pDocManager->GetDocumentsVector()) {
         auto* database = dynamic_cast<DatabaseDocument*>(object);
-        if (!database || !SameFile(database->GetDatabasePath(), path))
+        if (!database || !pf::SameFile(database->GetDatabasePath(), path))
             continue;
         if (wxView* view = static_cast<wxDocument*>(object)->GetFirstView()) {
             if (auto* child = wxDynamicCast(view->GetFrame(), wxMDIChildFrame))

@@ -1,5 +1,7 @@
 #include "platform/Paths.h"
 
+#include <filesystem>
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -188,6 +190,24 @@ wxString NormalizeSeparators(const wxString& path) {
     wxString out = path;
     out.Replace("\\", "/");
     return out;
+}
+
+}  // namespace pf
+
+namespace pf {
+
+bool SameFile(const wxString& a, const wxString& b) {
+    namespace fs = std::filesystem;
+    const fs::path pa(a.utf8_string()), pb(b.utf8_string());
+    std::error_code ec;
+    if (fs::equivalent(pa, pb, ec))
+        return true;
+    // Files that are gone can still be the same name.
+    const fs::path ca = fs::weakly_canonical(pa, ec);
+    if (ec)
+        return false;
+    const fs::path cb = fs::weakly_canonical(pb, ec);
+    return !ec && ca == cb;
 }
 
 }  // namespace pf

@@ -17,6 +17,9 @@ wxString ConfigHomeFolder();
 wxString ProgramDataFolder();
 // The running executable's full path.
 wxString ExecutablePath();
+// True when both paths name the same file: the same file on disk when both exist, else the same path once
+// made absolute and normal ("a/./b.plb" and "a/b.plb"). Letter case counts, as it does on this file system.
+bool SameFile(const wxString& a, const wxString& b);
 // Joins a folder and a name with '/'.
 wxString JoinPath(const wxString& folder, const wxString& name);
 // A stored name written with '\' (from older data) read with '/'.

@@ -45,8 +45,9 @@ TEST(GedcomDate, ParsesTable) {
         EXPECT_EQ(ParseGedcomDate(wxString::FromUTF8(c.text), from, to, prefix, phrase), c.result);
         EXPECT_EQ(from, c.from);
         EXPECT_EQ(to, c.to);
-        if (c.result > 0)
+        if (c.result > 0) {
             EXPECT_EQ(prefix, c.prefix);
+        }
         EXPECT_EQ(phrase, wxString::FromUTF8(c.phrase));
     }
 }

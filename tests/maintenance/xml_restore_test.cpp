@@ -117,10 +117,11 @@ TEST_F(XmlRestoreTest, UnreadableDocumentsLeaveNoDatabase) {
         XmlRestore restore;
         EXPECT_EQ(RestoreFrom(file, restore), k.outcome) << k.name;
         EXPECT_EQ(wxFileExists(target), k.outcome == XmlRestore::Outcome::Restored) << k.name;
-        if (k.outcome == XmlRestore::Outcome::Restored)
+        if (k.outcome == XmlRestore::Outcome::Restored) {
             EXPECT_EQ(restore.GetConnection()->QueryValue("SELECT ifnull(Name, '') FROM Groups").AsString(),
                       "")
                 << "an external entity must not be read";
+        }
     }
     ui::ScriptedUserInterfaceScope script;
     script->ExpectMessage(ui::Answer::Ok, "pelloran");
