@@ -53,6 +53,45 @@ Statement& Statement::BindAll(const Params& params) {
     return *this;
 }
 
+namespace {
+
+void CheckBind(sqlite3_stmt* stmt, int rc, const wxString& sql) {
+    if (rc != SQLITE_OK) {
+        sqlite3* db = sqlite3_db_handle(stmt);
+        detail::DbLock lock(db);
+        detail::ThrowSqliteError(db, sql);
+    }
+}
+
+}  // namespace
+
+Statement& Statement::BindText(int position, const wxString& text) {
+    RequireValid();
+    if (m_started)
+        Reset();
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    CheckBind(m_stmt, sqlite3_bind_text(m_stmt, position, utf8.data(), static_cast<int>(utf8.length()),
+                                        SQLITE_TRANSIENT),
+              m_sql);
+    return *this;
+}
+
+Statement& Statement::BindInt(int position, long long value) {
+    RequireValid();
+    if (m_started)
+        Reset();
+    CheckBind(m_stmt, sqlite3_bind_int64(m_stmt, position, value), m_sql);
+    return *this;
+}
+
+Statement& Statement::BindNull(int position) {
+    RequireValid();
+    if (m_started)
+        Reset();
+    CheckBind(m_stmt, sqlite3_bind_null(m_stmt, position), m_sql);
+    return *this;
+}
+
 void Statement::ClearBindings() {
     RequireValid();
     if (m_started)
@@ -130,6 +169,45 @@ Value Statement::Field(int index) const {
     if (!m_hasRow)
         throw DbError("There is no current row: step the statement first.", detail::kLayerSource, m_sql);
     return detail::ReadColumn(m_stmt, index);
+}
+
+}  // namespace db
+
+namespace db {
+
+namespace {
+
+void CheckRead(const Statement& s, sqlite3_stmt* stmt, int index, bool hasRow) {
+    if (index < 0 || index >= sqlite3_column_count(stmt))
+        throw DbError(wxString::Format("There is no field number %d.", index), detail::kLayerSource, s.Sql());
+    if (!hasRow)
+        throw DbError("There is no current row: step the statement first.", detail::kLayerSource, s.Sql());
+}
+
+}  // namespace
+
+wxString Statement::FieldText(int index) const {
+    RequireValid();
+    CheckRead(*this, m_stmt, index, m_hasRow);
+    const unsigned char* text = sqlite3_column_text(m_stmt, index);
+    if (!text)
+        return wxString();
+    return wxString::FromUTF8(reinterpret_cast<const char*>(text), sqlite3_column_bytes(m_stmt, index));
+}
+
+long long Statement::FieldInt(int index) const {
+    RequireValid();
+    CheckRead(*this, m_stmt, index, m_hasRow);
+    int type = sqlite3_column_type(m_stmt, index);
+    if (type == SQLITE_INTEGER)
+        return sqlite3_column_int64(m_stmt, index);
+    return 0;  // as Value: a text or a double read as an integer is 0
+}
+
+bool Statement::FieldIsNull(int index) const {
+    RequireValid();
+    CheckRead(*this, m_stmt, index, m_hasRow);
+    return sqlite3_column_type(m_stmt, index) == SQLITE_NULL;
 }
 
 }  // namespace db

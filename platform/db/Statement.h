@@ -26,6 +26,11 @@ public:
     Statement& Bind(int position, const Value& value);
     // Binds all parameters at once; the count must match the statement's.
     Statement& BindAll(const Params& params);
+    // Typed binds for hot loops: no Value is made. An empty text is bound as an empty text (BindNull binds
+    // NULL).
+    Statement& BindText(int position, const wxString& text);
+    Statement& BindInt(int position, long long value);
+    Statement& BindNull(int position);
     void ClearBindings();
 
     // One step: true when a row is ready to be read with Field, false when the statement is done.
@@ -40,6 +45,10 @@ public:
     int FieldCount() const;
     wxString FieldName(int index) const;
     Value Field(int index) const;
+    // Typed reads of the current row without a Value: NULL gives "" and 0.
+    wxString FieldText(int index) const;
+    long long FieldInt(int index) const;
+    bool FieldIsNull(int index) const;
 
 private:
     friend class Connection;

@@ -365,6 +365,24 @@ TEST_F(DbTest, PreparedStatementRunsManyRounds) {
     EXPECT_EQ(sum.Field(1).AsInt(), 45);
     EXPECT_THROW(conn.Prepare("SELECT 1; SELECT 2"), DbError);
     EXPECT_THROW(conn.Prepare("SELECT nosuch FROM t"), DbError);
+
+    // Typed binds and reads: non-ASCII text, 64-bit integers and NULL survive without a Value.
+    db::Statement typed = conn.Prepare("INSERT INTO t (a, s) VALUES (?, ?)");
+    typed.BindInt(1, 5000000000LL).BindText(2, wxString::FromUTF8("Åsa Öberg"));
+    typed.Step();
+    typed.BindInt(1, 7).BindNull(2);
+    typed.Step();
+    typed.BindInt(1, 8).BindText(2, "");
+    typed.Step();
+    db::Statement read = conn.Prepare("SELECT a, s FROM t WHERE id > 101 ORDER BY a");
+    std::vector<std::tuple<long long, wxString, bool>> rows;
+    while (read.Step())
+        rows.emplace_back(read.FieldInt(0), read.FieldText(1), read.FieldIsNull(1));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0], std::make_tuple(7LL, wxString(), true));
+    EXPECT_EQ(rows[1], std::make_tuple(8LL, wxString(), false));
+    EXPECT_EQ(rows[2], std::make_tuple(5000000000LL, wxString::FromUTF8("Åsa Öberg"), false));
+    EXPECT_THROW(read.FieldText(0), DbError);  // done: no current row
 }
 
 TEST_F(DbTest, OneConnectionSharedWithAWorkerThread) {
