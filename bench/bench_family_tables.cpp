@@ -7,7 +7,6 @@
 #include <filesystem>
 
 #include "bench/BenchSupport.h"
-#include <random>
 #include <unistd.h>
 
 #include "core/PelloraniaApp.h"
@@ -19,36 +18,6 @@ namespace {
 
 double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-// Persons 1..n, odd ids men and even ids women. Couple k is (2k+1, 2k+2); each child has a larger id than
-// both its parents, so the families form a deep tree of generations.
-void Generate(const wxString& path, int persons) {
-    db::Connection c;
-    c.Open(path);
-    c.Execute("UPDATE VemoVariables SET OwnerName = 'Bench'");
-    db::Transaction tx(c);
-    db::Statement unit =
-        c.Prepare("INSERT INTO Units (UnitId, Tag, Sex, Surname, Givenname) VALUES (?, 'INDI', ?, ?, ?)");
-    for (int id = 1; id <= persons; ++id)
-        unit.Execute({id, id % 2 ? "M" : "F", wxString::Format("Suku%d", id % 997), "Anna"});
-    db::Statement relation = c.Prepare(
-        "INSERT INTO Relations (Tag, UnitIdA, UnitIdB, RelationRowA, RelationRowB) VALUES (?, ?, ?, ?, ?)");
-    const int couples = persons * 3 / 10;
-    for (int k = 0; k < couples; ++k)
-        relation.Execute({"MARR", 2 * k + 1, 2 * k + 2, 1, 1});
-    std::mt19937 random(12345);
-    const int children = persons * 3 / 10;  // two CHIL rows each
-    std::vector<int> childCount(couples, 0);
-    for (int j = 0; j < children; ++j) {
-        const int child = 3 + static_cast<int>(static_cast<long long>(j) * (persons - 3) / children);
-        const int eligible = std::min(couples, (child - 1) / 2);  // couples whose ids are below the child's
-        const int k = static_cast<int>(random() % eligible);
-        const int row = ++childCount[k];
-        relation.Execute({"CHIL", child, 2 * k + 1, 1, row});
-        relation.Execute({"CHIL", child, 2 * k + 2, 1, row});
-    }
-    tx.Commit();
 }
 
 double Rebuild(CListDoc& doc) {
@@ -77,7 +46,7 @@ int main() {
                 status = 1;
                 break;
             }
-            Generate(path, sizes[i]);
+            bench::GenerateFamilies(path, sizes[i]);
             CListDoc doc;
             if (!doc.OnOpenDocument(path)) {
                 status = 1;

@@ -51,7 +51,6 @@ const std::vector<unsigned>& AwaitingHandler() {
             57600,
             40002,
             60068,
-            60037,
             57603,
             57604,
             40019,

@@ -19,6 +19,8 @@
 #include "core/AppCommands.h"
 #include "core/DatabaseCommands.h"
 #include "core/PelloraniaApp.h"
+#include "database/ListDoc.h"
+#include "gedcom/ExportGedcom.h"
 #include "gedcom/ImportGedcom.h"
 #include "maintenance/BackupCommands.h"
 #include "maintenance/XmlRestore.h"
@@ -97,6 +99,11 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     Bind(wxEVT_MENU, [](wxCommandEvent&) { OnXmlBackupOfActiveDatabase(); }, 60087);
     Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(HasActiveDatabase()); }, 60087);
     Bind(wxEVT_MENU, [](wxCommandEvent&) { OnXmlRestore(); }, 60091);
+    Bind(wxEVT_MENU, [](wxCommandEvent&) {
+        if (CListDoc* doc = ActiveDatabaseDocument())
+            OnExportGedcom(*doc);
+    }, 60037);
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(HasActiveDatabase()); }, 60037);
     Bind(wxEVT_MENU, &CMainFrame::OnRecentFile, this, wxID_FILE1, wxID_FILE9);
     Bind(wxEVT_MENU_OPEN, &CMainFrame::OnMenuOpen, this);
     // Document windows see these events first (the MDI parent hands them to the active child and its view),

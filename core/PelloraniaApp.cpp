@@ -443,7 +443,7 @@ wxString CPelloraniaApp::GetProgramFilePath(const wxString& name) const {
     return pf::JoinPath(pf::ProgramDataFolder(), name);
 }
 
-wxString CPelloraniaApp::GetProgramVersion() const {
+wxString CPelloraniaApp::GetProgramVersion() {
     return wxString::Format("%d.%d.%d.%d", PELLORAN_VERSION_MAJOR, PELLORAN_VERSION_MINOR,
                             PELLORAN_VERSION_PATCH, PELLORAN_VERSION_TWEAK);
 }

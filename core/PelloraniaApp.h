@@ -48,7 +48,7 @@ public:
     // Empty name: the executable; "exe": the executable; "new": the template database; a name with a dot:
     // that file in the program's data folder.
     wxString GetProgramFilePath(const wxString& name) const;
-    wxString GetProgramVersion() const;
+    static wxString GetProgramVersion();
     // The wx version the program runs with; also stored with the library's path in the settings.
     wxString GetLibraryVersionText();
 

@@ -1,5 +1,7 @@
 #include "database/ListDoc.h"
 
+#include <wx/docview.h>
+
 #include "database/ListForm.h"
 
 #include <sys/stat.h>
@@ -200,4 +202,9 @@ void CListDoc::OnDatabaseInfo() {
         return;
     ReadOwnerInfo();
     UpdateAllViews();
+}
+
+CListDoc* ActiveDatabaseDocument() {
+    wxDocManager* manager = HasApp() ? GetApp().m_pDocManager : nullptr;
+    return manager ? dynamic_cast<CListDoc*>(manager->GetCurrentDocument()) : nullptr;
 }

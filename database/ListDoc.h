@@ -101,3 +101,6 @@ protected:
 private:
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(CListDoc);
 };
+
+// The database document of the active window, or null.
+CListDoc* ActiveDatabaseDocument();

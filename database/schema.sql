@@ -230,7 +230,8 @@ SELECT F.FamilyId AS FamilyId, R.Description AS Description, R.Tag AS Tag, R.Not
        R.EndType AS EndType, R.EndPlace AS EndPlace, S.SourceNote AS SourceNote, R.SourceText AS SourceText
 FROM WorkFamily AS F
 LEFT JOIN Relations AS R
-       ON F.FatherId = R.UnitIdA AND F.MotherId = R.UnitIdB AND F.HusbandRow = R.RelationRowA
+       ON F.FatherId = R.UnitIdA AND F.MotherId = R.UnitIdB AND R.Tag = 'MARR'
+      AND F.HusbandRow = coalesce(nullif(R.RelationRowA, 0), 1)
 LEFT JOIN Sources AS S ON R.SourceId = S.SourceId;
 
 COMMIT;

@@ -30,8 +30,20 @@ wxString JoinWithBlank(const wxString& addition, const wxString& text) {
 
 namespace {
 
+// An e-mail line as the GEDCOM writer puts it after the country: one word with a '@' and a '.' after it.
+bool IsEmailAddress(const wxString& line) {
+    const size_t at = line.find('@');
+    if (at == wxString::npos || at == 0 || line.find('.', at) == wxString::npos)
+        return false;
+    for (wxUniChar c : line)
+        if (wxIsspace(c))
+            return false;
+    return true;
+}
+
 bool IsWebAddress(const wxString& line) {
-    return line.Left(7).IsSameAs("mailto:", false) || line.Left(5).IsSameAs("http:", false);
+    return line.Left(7).IsSameAs("mailto:", false) || line.Left(5).IsSameAs("http:", false) ||
+           IsEmailAddress(line);
 }
 
 wxString TrimLeadingSpace(const wxString& s) {
@@ -116,10 +128,17 @@ int SplitAddressLines(const std::vector<wxString>& lines, wxString& address, wxS
     ++count;
     size_t last = lines.size() - 1;
     if (static_cast<size_t>(postalLine) != last && !lines[last].empty()) {
-        if (IsWebAddress(lines[last]))
+        if (IsWebAddress(lines[last])) {
             webAddress = lines[last].Left(50);
-        else
+            // The country stands before the e-mail line: keep it rather than dropping it.
+            for (size_t i = last - 1; i > static_cast<size_t>(postalLine) && country.empty(); --i)
+                if (!lines[i].empty() && !IsWebAddress(lines[i])) {
+                    country = lines[i].Left(50);
+                    ++count;
+                }
+        } else {
             country = lines[last].Left(50);
+        }
         ++count;
     }
     return count;

@@ -56,18 +56,11 @@ void OnXmlBackup(CListDoc& doc) {
     backup.ShowOutcome(outcome, job.m_strPath);
 }
 
-namespace {
-CListDoc* ActiveDatabase() {
-    wxDocManager* manager = GetApp().m_pDocManager;
-    return manager ? dynamic_cast<CListDoc*>(manager->GetCurrentDocument()) : nullptr;
-}
-}  // namespace
-
 void OnXmlBackupOfActiveDatabase() {
-    if (CListDoc* doc = ActiveDatabase())
+    if (CListDoc* doc = ActiveDatabaseDocument())
         OnXmlBackup(*doc);
 }
 
 bool HasActiveDatabase() {
-    return ActiveDatabase() != nullptr;
+    return ActiveDatabaseDocument() != nullptr;
 }

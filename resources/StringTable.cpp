@@ -99,6 +99,13 @@ const pf::StringTableEntry kStrings[] = {
     {32982, "Vill du kopiera %d personer från databasen %s till databasen %s"},
     {32879, "Ingen teckensträng är vald"},
     {32880, "%d av fynden. Detta innebär inte nödvändigt samma som personernas antal."},
+
+    // GEDCOM export: the header's maker lines, the character sets, the file filter and the picture list.
+    {32912, "ZZ-Software"},
+    {32913, "www.zz-software.se"},
+    {32778, "Förvalt teckensnitt |Ansel|Unicode - UTF-8|Unicode - UTF-16"},
+    {32973, "Gedcom filer (*.ged)|*.ged|Alla filer (*.*)|*.*||"},
+    {40075, "GEDCOM filen refererade till följande bildfiler som bör manuellt kopieras till mappen"},
 };
 
 }  // namespace

@@ -133,7 +133,7 @@ TEST_F(MainWindow, CommandsWithoutHandlersAreShownDisabled) {
     wxMenuBar* bar = frame->GetMenuBar();
     bar->UpdateMenus();
     for (int id : {57600, 57603, 57607, 57606, 57616, 57643, 57635, 32794, 60050, 32807, 60031, 60064, 60106,
-                   57652, 57650, 57670})
+                   57652, 57650, 57670, 60037, 60087})
         EXPECT_FALSE(bar->IsEnabled(id)) << id;
     for (int id : {57665, 59392, 59393, 57664, 57601, 40007, 60038})
         EXPECT_TRUE(bar->IsEnabled(id)) << id;

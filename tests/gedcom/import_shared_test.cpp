@@ -76,6 +76,16 @@ TEST(ImportShared, SplitAddressLinesTable) {
          "Byn",
          "Sverige",
          "mailto:a@b.se"},
+        // The owner's address as the GEDCOM writer puts it: the e-mail line after the country keeps both.
+        {{"Storgatan 5", "12345 Byn", "Sverige", "anna@example.se"},
+         3,
+         "Storgatan 5",
+         "12345",
+         "Byn",
+         "Sverige",
+         "anna@example.se"},
+        {{"Byn", "anna@example.se"}, 1, "Byn", "", "", "", "anna@example.se"},
+        {{"Anna @ home", "x"}, 1, "Anna @ home\r\nx", "", "", "", ""},
     };
     for (const AddressCase& c : cases) {
         std::vector<wxString> lines;

@@ -1,0 +1,182 @@
+#include "gedcom/ExportGedcom.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/filename.h>
+#include <wx/gauge.h>
+#include <wx/stattext.h>
+#include <wx/tokenzr.h>
+
+#include "core/PelloraniaApp.h"
+#include "core/Utilities.h"
+#include "core/ZFileDialog.h"
+#include "core/ZNotepad.h"
+#include "database/ListDoc.h"
+#include "gedcom/GedcomExporter.h"
+#include "platform/Profile.h"
+#include "platform/Resources.h"
+#include "platform/StringTable.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/UserInterface.h"
+
+namespace {
+
+constexpr int kIdTarget = 1075, kIdSource = 1076, kIdProgress = 1078, kIdViews = 1134, kIdCharsets = 1364,
+              kIdRemoveMarkup = 1201, kIdMake = 1403;
+constexpr unsigned IDS_CHARSETS = 32778;
+constexpr unsigned IDS_GEDCOM_FILTER = 32973;
+constexpr unsigned IDS_PICTURE_LIST = 40075;
+const char kPreviousFolder[] = "Previous Folder";
+const char kGedcomFolderKey[] = "Ged";
+
+}  // namespace
+
+bool CExportGedcom::CreateFromResource() {
+    if (m_created)
+        return true;
+    if (!pf::LoadDialogResource(this, nullptr, IDD))
+        return false;
+    m_created = true;
+    Bind(wxEVT_BUTTON, &CExportGedcom::OnMake, this, kIdMake);
+    Bind(wxEVT_BUTTON, &CExportGedcom::OnCancel, this, wxID_CANCEL);
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) {
+        wxCommandEvent event;
+        OnCancel(event);
+    });
+    return true;
+}
+
+void CExportGedcom::Finish(int code) {
+    if (IsModal())
+        EndModal(code);
+    else
+        SetReturnCode(code);
+}
+
+int CExportGedcom::ShowModal() {
+    if (!Prepare())
+        return wxID_CANCEL;
+    return wxDialog::ShowModal();
+}
+
+bool CExportGedcom::Prepare() {
+    if (!CreateFromResource())
+        return false;
+    Log("GEDCOM1", true);
+    m_bCancel = m_bRunning = false;
+    if (auto* text = dynamic_cast<wxStaticText*>(FindWindow(kIdSource)))
+        text->SetLabel(m_strSource);
+    if (auto* text = dynamic_cast<wxStaticText*>(FindWindow(kIdTarget)))
+        text->SetLabel(m_strTarget);
+
+    if (auto* charsets = dynamic_cast<wxChoice*>(FindWindow(kIdCharsets))) {
+        charsets->Clear();
+        wxStringTokenizer parts(LoadResourceString(IDS_CHARSETS), "|", wxTOKEN_RET_EMPTY_ALL);
+        while (parts.HasMoreTokens())
+            charsets->Append(parts.GetNextToken());
+        const int setting = GetApp().m_nTextCharset;
+        charsets->SetSelection(setting >= 0 && setting < static_cast<int>(charsets->GetCount()) ? setting : 0);
+    }
+    if (auto* views = dynamic_cast<wxChoice*>(FindWindow(kIdViews))) {
+        views->Clear();
+        views->Append(wxString(), reinterpret_cast<void*>(0));
+        if (db::Connection* connection = m_pListDoc ? m_pListDoc->GetConnection() : nullptr) {
+            try {
+                for (db::Recordset rs = connection->Query("SELECT ViewId, Description FROM Views ORDER BY "
+                                                          "Description");
+                     !rs.IsEOF(); rs.MoveNext())
+                    views->Append(db::VariantToString(rs[1]), reinterpret_cast<void*>(static_cast<intptr_t>(
+                                                                  db::VariantToInt(rs[0]))));
+            } catch (const db::DbError& e) {
+                ShowComError(e);
+            }
+        }
+        views->SetSelection(0);
+    }
+    m_nViewId = 0;
+    m_bKeepMarkup = true;
+    if (auto* box = dynamic_cast<wxCheckBox*>(FindWindow(kIdRemoveMarkup)))
+        box->SetValue(false);
+    if (wxWindow* gauge = FindWindow(kIdProgress))
+        gauge->Hide();
+    Fit();
+    CentreOnScreen();
+    return true;
+}
+
+bool CExportGedcom::PumpMessages(int percent) {
+    if (auto* gauge = dynamic_cast<wxGauge*>(FindWindow(kIdProgress)))
+        gauge->SetValue(std::min(100, std::max(0, percent)));
+    ui::Get().Yield();
+    return !m_bCancel;
+}
+
+void CExportGedcom::OnCancel(wxCommandEvent&) {
+    if (m_bRunning)
+        m_bCancel = true;
+    else
+        Finish(wxID_CANCEL);
+}
+
+void CExportGedcom::OnMake(wxCommandEvent&) {
+    if (m_bRunning || !m_pListDoc || !m_pListDoc->GetConnection())
+        return;
+    m_bRunning = true;
+    if (wxWindow* gauge = FindWindow(kIdProgress))
+        gauge->Show();
+    if (wxWindow* make = FindWindow(kIdMake))
+        make->Disable();
+    Layout();
+    if (auto* views = dynamic_cast<wxChoice*>(FindWindow(kIdViews)); views && views->GetSelection() > 0)
+        m_nViewId = static_cast<int>(reinterpret_cast<intptr_t>(views->GetClientData(views->GetSelection())));
+    if (auto* box = dynamic_cast<wxCheckBox*>(FindWindow(kIdRemoveMarkup)))
+        m_bKeepMarkup = !box->GetValue();
+    if (auto* charsets = dynamic_cast<wxChoice*>(FindWindow(kIdCharsets)))
+        m_nCharset = std::max(0, charsets->GetSelection());
+
+    m_pListDoc->CreateFamilies(true, m_nViewId, nullptr);
+    GedcomExporter exporter(*m_pListDoc->GetConnection());
+    exporter.m_nViewId = m_nViewId;
+    exporter.m_bKeepMarkup = m_bKeepMarkup;
+    exporter.m_nCharset = m_nCharset;
+    exporter.m_progress = [this](int percent) { return PumpMessages(percent); };
+    const GedcomExporter::Result result = exporter.Run(m_strTarget);
+    m_strPictureFiles = exporter.GetPictureFiles();
+    m_bRunning = false;
+    Finish(result == GedcomExporter::Result::Written ? wxID_OK : wxID_CANCEL);
+}
+
+wxString GedcomDefaultName(const wxString& databasePath) {
+    wxString name = databasePath.AfterLast('/');
+    if (name.length() < 3)
+        return name;
+    return name.Left(name.length() - 3) + "ged";
+}
+
+void OnExportGedcom(CListDoc& doc) {
+    if (!doc.GetConnection())
+        return;
+    ZFileDialog chooser(false, "ged", GedcomDefaultName(doc.GetDatabasePath()),
+                        ZFileDialog::kHideReadOnly | ZFileDialog::kOverwritePrompt,
+                        LoadResourceString(IDS_GEDCOM_FILTER));
+    const wxString folder = pf::GetProfileString(kPreviousFolder, kGedcomFolderKey);
+    if (!folder.empty())
+        chooser.m_request.folder = folder;
+    if (chooser.DoModal() != wxID_OK)
+        return;
+    const wxString target = chooser.GetPathName();
+    const wxString targetFolder = wxFileName(target).GetPath();
+    if (!targetFolder.empty())
+        pf::WriteProfileString(kPreviousFolder, kGedcomFolderKey, targetFolder);
+
+    CExportGedcom dialog;
+    dialog.m_pListDoc = &doc;
+    dialog.m_strSource = doc.GetDatabasePath();
+    dialog.m_strTarget = target;
+    if (ui::Get().RunModal(dialog, "ExportGedcom") != wxID_OK || dialog.m_strPictureFiles.empty())
+        return;
+    ZNotepad notepad;
+    notepad.m_strText = LoadResourceString(IDS_PICTURE_LIST) + "\r\n\r\n" + dialog.m_strPictureFiles;
+    notepad.DoModal();
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The encodings the GEDCOM writer applies to stored values: ANSEL codes for letters with marks, GEDCOM date
+// phrases from the stored date columns and the GEDCOM name value. Pure functions of their arguments.
+#include <wx/string.h>
+
+// Characters whose values are the ANSEL bytes: a letter U+00C0..U+00FF becomes its diacritic byte followed by
+// the base letter (or one ANSEL letter byte), the letters ANSEL has of its own (Ł, Œ, đ...) their byte, ASCII
+// stays, and every other character becomes "?".
+wxString ConvertToAnsel(const wxString& text);
+
+// One stored date (YYYY, YYYYMM or YYYYMMDD) as "D MON YYYY", "MON YYYY" or "YYYY"; empty when unreadable.
+wxString ConvertDate(const wxString& date);
+
+// The date phrase of a prefix column, a from-date and a to-date: "ABT MAR 1900", "BET 1900 AND 1910",
+// "FROM 1 JAN 1900 TO 1905" or a plain date. A prefix outside the accepted combinations is ignored with
+// the to-date.
+wxString FormatGedcomDate(const wxString& prefix, const wxString& fromDate, const wxString& toDate);
+
+// "given/prefix surname/postfix" as GEDCOM writes a name.
+wxString FormatGedcomName(const wxString& prefix, const wxString& givenNames, const wxString& surname,
+                          const wxString& postfix);

@@ -1,0 +1,409 @@
+// The GEDCOM writer: value encodings, long texts, the records written from a small family database, the
+// round trip through the importer, and failures that must leave the target as it was.
+#include <gtest/gtest.h>
+#include <fstream>
+
+#include "core/TemplateDatabase.h"
+#include "database/ListDoc.h"
+#include "gedcom/GedcomExportText.h"
+#include "gedcom/GedcomExporter.h"
+#include "gedcom/GedcomImporter.h"
+#include "platform/Process.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/ScriptedUserInterface.h"
+#include "tests/common/TestSupport.h"
+
+namespace {
+
+wxString U(const char* utf8) {
+    return wxString::FromUTF8(utf8);
+}
+
+TEST(GedcomExportText, AnselCodes) {
+    const struct {
+        const char* in;
+        std::vector<unsigned> out;
+    } cases[] = {
+        {"Åsa", {0xEA, 'A', 's', 'a'}},
+        {"Ö", {0xE8, 'O'}},
+        {"æß", {0xB5, 0xCF}},
+        {"×©÷", {'?', '?', '?'}},
+        {"ÿÇñ", {0xE8, 'y', 0xF0, 'C', 0xE4, 'n'}},
+        {"a\tb", {'a', '\t', 'b'}},
+        {"ŁœŒ€", {0xA1, 0xB6, 0xA6, '?'}},  // Œ stays out of windows-1252's 0x8C, a control code in ANSEL
+    };
+    for (const auto& c : cases) {
+        const wxString got = ConvertToAnsel(U(c.in));
+        std::vector<unsigned> values;
+        for (wxUniChar ch : got)
+            values.push_back(ch.GetValue());
+        EXPECT_EQ(values, c.out) << c.in;
+    }
+}
+
+TEST(GedcomExportText, DatePhrasesAndNames) {
+    const struct {
+        const char *prefix, *from, *to, *phrase;
+    } cases[] = {
+        {"abt", "190003", "", "ABT MAR 1900"},
+        {"", "19000305", "", "5 MAR 1900"},
+        {"", "1900", "", "1900"},
+        {"", "190013", "", ""},
+        {"ABT", "190013", "", "ABT "},
+        {"FROM", "1900", "", "1900"},
+        {"FROM", "19000101", "1905", "FROM 1 JAN 1900 TO 1905"},
+        {"BEF", "1900", "1910", "1900"},
+        {"BET", "1900", "1910", "BET 1900 AND 1910"},
+        {"XYZ", "1900", "", "1900"},
+        {"RO", "1900", "", "1900"},  // a part of a qualifier is none
+        {"", "19001", "", ""},
+        {"", "", "", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatGedcomDate(c.prefix, c.from, c.to), c.phrase) << c.prefix << " " << c.from;
+    EXPECT_EQ(FormatGedcomName("von", "Karl Johan", "Berg", "jr"), "Karl Johan/von Berg/jr");
+    EXPECT_EQ(FormatGedcomName("", "", "Berg", ""), "/Berg/");
+}
+
+class GedcomExport : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dbPath = home.File("släkt.plb");
+        ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), dbPath));
+        ASSERT_TRUE(doc.OnOpenDocument(dbPath));
+        target = home.File("ut.ged");
+    }
+
+    db::Connection& Db() { return *doc.m_pConnection; }
+
+    int Person(const char* given, const char* surname, const char* sex) {
+        db::ColumnValues v;
+        v.Set("Tag", "INDI");
+        v.Set("Givenname", U(given));
+        v.Set("Surname", U(surname));
+        v.Set("Sex", sex);
+        return static_cast<int>(Db().InsertRow("Units", v));
+    }
+    void Notice(int unit, int row, const char* tag, std::initializer_list<std::pair<const char*, const char*>> more) {
+        db::ColumnValues v;
+        v.Set("UnitId", unit);
+        v.Set("NoticeRow", row);
+        v.Set("Tag", tag);
+        for (const auto& [column, value] : more)
+            v.Set(column, U(value));
+        Db().InsertRow("Notices", v);
+    }
+    void Relation(const char* tag, int a, int b, int rowA, int rowB, const char* description = nullptr) {
+        db::ColumnValues v;
+        v.Set("Tag", tag);
+        v.Set("UnitIdA", a);
+        v.Set("UnitIdB", b);
+        v.Set("RelationRowA", rowA);
+        v.Set("RelationRowB", rowB);
+        if (description)
+            v.Set("Description", description);
+        Db().InsertRow("Relations", v);
+    }
+
+    GedcomExporter::Result Export(int charset = GedcomExporter::kUtf8, bool keepMarkup = true, int viewId = 0) {
+        doc.CreateFamilies(true, viewId, nullptr);
+        GedcomExporter exporter(Db());
+        exporter.m_nCharset = charset;
+        exporter.m_bKeepMarkup = keepMarkup;
+        exporter.m_nViewId = viewId;
+        exporter.m_progress = progress;
+        GedcomExporter::Result result = exporter.Run(target);
+        pictures = exporter.GetPictureFiles();
+        return result;
+    }
+    std::string Bytes() { return testing_support::ReadFileBytes(target); }
+    // The file's lines (UTF-8 files end their lines with LF).
+    std::vector<wxString> Lines() {
+        std::vector<wxString> lines;
+        std::string bytes = Bytes();
+        if (bytes.rfind("\xEF\xBB\xBF", 0) == 0)
+            bytes.erase(0, 3);
+        size_t start = 0;
+        while (start < bytes.size()) {
+            size_t lf = bytes.find('\n', start);
+            lines.push_back(wxString::FromUTF8(bytes.substr(start, lf - start)));
+            start = lf == std::string::npos ? bytes.size() : lf + 1;
+        }
+        return lines;
+    }
+    // The lines of one record, from its "0 @X@ ..." line to the next level-0 line.
+    std::vector<wxString> Record(const wxString& head) {
+        std::vector<wxString> all = Lines(), out;
+        bool in = false;
+        for (const wxString& l : all) {
+            if (l.StartsWith("0 "))
+                in = l == head;
+            if (in)
+                out.push_back(l);
+        }
+        return out;
+    }
+    static bool Has(const std::vector<wxString>& lines, const wxString& line) {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+    static int Count(const std::vector<wxString>& lines, const wxString& line) {
+        return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+    }
+
+    testing_support::TempHome home;
+    ui::ScriptedUserInterfaceScope uiScope;
+    CListDoc doc;
+    wxString dbPath, target, pictures;
+    std::function<bool(int)> progress;
+};
+
+TEST_F(GedcomExport, WriteLongTextCutsAtLineEndsBlanksAndSixty) {
+    GedcomExporter exporter(Db());
+    ASSERT_TRUE(exporter.m_file.OpenWrite(target, GedcomExporter::kUtf8));
+    const wxString sixty(60, 'x');
+    exporter.WriteLongText(1, "NOTE", wxString(130, 'a'));
+    exporter.WriteLongText(1, "NOTE", "a\r\nb");
+    exporter.WriteLongText(1, "NOTE", "\r\nrest");
+    exporter.WriteLongText(1, "NOTE", wxString(59, 'c'));
+    exporter.WriteLongText(1, "NOTE", sixty);
+    exporter.WriteLongText(1, "NOTE", "abcd " + wxString(70, 'd'));  // a blank at 4 is too near the start
+    exporter.WriteLongText(1, "NOTE", wxString(20, 'e') + " " + wxString(50, 'f'));
+    exporter.WriteLongText(2, "ADDR", "Storgatan 5\nByn");
+    exporter.WriteLongText(1, "NOTE", "");
+    exporter.WriteSourceText(1, "s. 12", "Kyrkbok");
+    exporter.WriteSourceText(1, "", "Kyrkbok");
+    ASSERT_TRUE(exporter.m_file.Close());
+    const std::vector<wxString> expected = {
+        "1 NOTE " + wxString(60, 'a'), "2 CONC " + wxString(60, 'a'), "2 CONC " + wxString(10, 'a'),
+        "1 NOTE a", "2 CONT b",
+        "1 NOTE ", "2 CONT rest",
+        "1 NOTE " + wxString(59, 'c'),
+        "1 NOTE " + sixty,
+        "1 NOTE abcd " + wxString(55, 'd'), "2 CONC " + wxString(15, 'd'),
+        "1 NOTE " + wxString(20, 'e') + " ", "2 CONC " + wxString(50, 'f'),
+        "2 ADDR Storgatan 5", "3 CONT Byn",
+        "1 SOUR Kyrkbok s. 12",
+        "1 SOUR Kyrkbok",
+    };
+    EXPECT_EQ(Lines(), expected);
+}
+
+TEST_F(GedcomExport, EmptyDatabaseWithoutOwnerInEachCharacterSet) {
+    Db().Execute("DELETE FROM VemoVariables");
+    ASSERT_EQ(Export(GedcomExporter::kCodePage), GedcomExporter::Result::Written);
+    std::string plain = Bytes();
+    EXPECT_EQ(plain.find("1 CHAR"), std::string::npos);
+    EXPECT_NE(plain.find("0 @U1@ SUBM\r\n1 NAME na\r\n1 ADDR na\r\n0 TRLR\r\n"), std::string::npos);
+    EXPECT_EQ(plain.rfind("0 HEAD\r\n1 SOUR Pellorania\r\n2 VERS ", 0), 0u);
+    EXPECT_NE(plain.find("1 SUBM @U1@\r\n1 GEDC\r\n2 VERS 5.5\r\n2 FORM LINEAGE-LINKED\r\n0 @U1@"),
+              std::string::npos);
+
+    ASSERT_EQ(Export(GedcomExporter::kAnsel), GedcomExporter::Result::Written);
+    EXPECT_NE(Bytes().find("2 FORM LINEAGE-LINKED\r\n1 CHAR ANSEL\r\n0 @U1@ SUBM"), std::string::npos);
+    ASSERT_EQ(Export(GedcomExporter::kUtf8), GedcomExporter::Result::Written);
+    EXPECT_EQ(Bytes().rfind("\xEF\xBB\xBF" "0 HEAD\n", 0), 0u);
+    EXPECT_TRUE(Has(Lines(), "1 CHAR UNICODE"));
+    ASSERT_EQ(Export(GedcomExporter::kUtf16), GedcomExporter::Result::Written);
+    EXPECT_EQ(Bytes().rfind(std::string("\xFF\xFE" "0\0", 4), 0), 0u);
+}
+
+TEST_F(GedcomExport, OwnerAddressAndAnselNames) {
+    Db().Execute(
+        "UPDATE VemoVariables SET OwnerName = 'Åsa Berg', OwnerAddress = 'Storgatan 5' || char(13, 10) || 'Lgh 2', "
+        "OwnerPostalCode = '12345', OwnerPostOffice = 'Byn', OwnerCountry = 'Sverige', "
+        "OwnerEmail = 'asa@example.se', OwnerInfo = 'Om databasen'");
+    ASSERT_EQ(Export(GedcomExporter::kAnsel), GedcomExporter::Result::Written);
+    const std::string bytes = Bytes();
+    EXPECT_NE(bytes.find("1 NOTE Om databasen\r\n0 @U1@ SUBM\r\n1 NAME \xEA" "Asa Berg\r\n1 ADDR Storgatan 5\r\n"
+                         "2 CONT Lgh 2\r\n2 CONT 12345 Byn\r\n2 CONT Sverige\r\n2 CONT asa@example.se\r\n"),
+              std::string::npos);
+}
+
+TEST_F(GedcomExport, IndividualAndFamilyRecords) {
+    Db().Execute("UPDATE VemoVariables SET mediapath = 'bilder'");
+    const int karl = Person("Karl", "Berg", "M");
+    const int anna = Person("Anna", "Ek", "F");
+    const int olof = Person("Olof", "Berg", "U");   // husband of unknown sex
+    const int eva = Person("Eva", "Berg", "F");     // Karl and Anna's child; mother in two families
+    const int per = Person("Per", "Lund", "M");
+    const int lisa = Person("Lisa", "Berg", "F");   // adopted by Karl and Anna
+    const int nils = Person("Nils", "Ek", "M");     // adopted by Anna alone
+    // Karl and Anna's marriage stored with row 0: it is still their family's marriage.
+    Relation("MARR", karl, anna, 0, 1);
+    Db().Execute("UPDATE Relations SET BeginType = 'ENGA', BeginFromDate = '19000305', BeginPlace = 'Byn', "
+                 "EndType = 'DIV', NoteText = 'Gifta' WHERE Tag = 'MARR'");
+    Relation("CHIL", eva, karl, 1, 1);
+    Relation("CHIL", eva, anna, 1, 1);
+    Relation("MARR", olof, eva, 1, 1);
+    Relation("MARR", per, eva, 1, 2);
+    Relation("CHIL", lisa, karl, 1, 2, "adopted");
+    Relation("CHIL", lisa, anna, 1, 2, "adopted");
+    Relation("CHIL", nils, anna, 1, 3, "adoption");
+    Notice(karl, 1, "BIRT", {{"FromDate", "18700102"}, {"Description", "hemma"}});
+    Notice(karl, 2, "OCCU", {{"Description", "Smed"}});
+    Notice(karl, 3, "_PHOT", {{"MediaFilename", "karl.jpg"}, {"MediaTitle", "Karl"}});
+    Notice(karl, 4, "MILT", {{"Description", "dold"}, {"Place", "Ystad"}});
+    Notice(karl, 5, "NOTE", {{"NoteText", "rad ett\r\nrad två"}});
+    Notice(karl, 6, "RESI", {{"Address", "Storgatan 5"}, {"PostalCode", "12345"}, {"PostOffice", "Byn"}});
+    Notice(lisa, 1, "ADOP", {{"FromDate", "1905"}, {"Place", "Ystad"}});
+    Notice(9999, 1, "BIRT", {});  // a notice of no unit is passed over
+
+    ASSERT_EQ(Export(), GedcomExporter::Result::Written);
+    const std::vector<wxString> karlLines = Record("0 @I1@ INDI");
+    const std::vector<wxString> expectedKarl = {
+        "0 @I1@ INDI", "1 NAME Karl/Berg/", "1 SEX M",
+        "1 BIRT", "2 NOTE hemma", "2 DATE 2 JAN 1870",
+        "1 OCCU Smed",
+        "1 _PHOT", "2 OBJE", "3 FORM jpeg", "3 TITL Karl", "3 FILE bilder/karl.jpg",
+        "1 _MILT", "2 PLAC Ystad",
+        "1 NOTE rad ett", "2 CONT rad två",
+        "1 RESI", "2 ADDR Storgatan 5", "3 CONT 12345 Byn",
+    };
+    ASSERT_GE(karlLines.size(), expectedKarl.size());
+    EXPECT_EQ(std::vector<wxString>(karlLines.begin(), karlLines.begin() + expectedKarl.size()), expectedKarl);
+    EXPECT_EQ(Count(karlLines, "1 FAMS @F1@"), 1);
+    EXPECT_EQ(pictures, "karl.jpg\r\n");
+
+    // An independent reader finds nothing wrong with the structure.
+    const wxString report = home.File("validate.txt");
+    const pf::ProcessResult check =
+        pf::RunProcess({"perl", testing_support::FixturePath("validate_gedcom.pl"), target}, -1, report);
+    ASSERT_TRUE(check.started) << check.errorText;
+    EXPECT_EQ(check.exitCode, 0) << testing_support::ReadFileBytes(report);
+
+    const std::vector<wxString> evaLines = Record("0 @I4@ INDI");
+    EXPECT_EQ(Count(evaLines, "1 FAMC @F1@"), 1);
+    EXPECT_EQ(Count(evaLines, "1 FAMS @F2@") + Count(evaLines, "1 FAMS @F3@"), 2);
+    EXPECT_TRUE(Has(Record("0 @I3@ INDI"), "1 FAMS @F2@") || Has(Record("0 @I3@ INDI"), "1 FAMS @F3@"));
+    EXPECT_FALSE(Has(Record("0 @I3@ INDI"), "1 SEX U"));
+
+    // Lisa's adoption by the married couple points to their family; her ADOP notice completes it and, as she
+    // has an adoption, is written with GEDCOM's own tag.
+    const std::vector<wxString> lisaLines = Record("0 @I6@ INDI");
+    const std::vector<wxString> expectedLisa = {"1 ADOP", "2 DATE 1905", "2 PLAC Ystad", "2 FAMC @F1@",
+                                                "3 ADOP BOTH"};
+    auto adop = std::find(lisaLines.rbegin(), lisaLines.rend(), "1 ADOP").base() - 1;
+    ASSERT_LE(adop + 5, lisaLines.end());
+    EXPECT_EQ(std::vector<wxString>(adop, adop + 5), expectedLisa);
+    EXPECT_EQ(Count(lisaLines, "1 ADOP"), 2);
+    EXPECT_FALSE(Has(lisaLines, "1 _ADOP"));
+    EXPECT_TRUE(Has(Record("0 @I7@ INDI"), "3 ADOP WIFE"));
+
+    const std::vector<wxString> family = Record("0 @F1@ FAM");
+    const std::vector<wxString> expectedFamily = {"0 @F1@ FAM", "1 ENGA", "2 DATE 5 MAR 1900", "2 PLAC Byn",
+                                                  "1 DIV", "1 HUSB @I1@", "1 WIFE @I2@", "1 NOTE Gifta",
+                                                  "1 CHIL @I4@"};
+    EXPECT_EQ(std::vector<wxString>(family.begin(), family.begin() + std::min<size_t>(family.size(), 9)),
+              expectedFamily);
+    EXPECT_EQ(Count(family, "1 CHIL @I4@"), 1);
+    const std::vector<wxString> lines = Lines();
+    EXPECT_EQ(lines.back(), "0 TRLR");
+
+    // Family tables built without the adoptive children: Nils' adoptive mother alone has no family, so the
+    // adoption gets one of its own after the ordinary families.
+    doc.CreateFamilies(false, 0, nullptr);
+    GedcomExporter exporter(Db());
+    exporter.m_nCharset = GedcomExporter::kUtf8;
+    ASSERT_EQ(exporter.Run(target), GedcomExporter::Result::Written);
+    const int families = Db().QueryValue("SELECT count(*) FROM WorkFamily").AsInt();
+    const wxString own = wxString::Format("@F%d@", families + 1);
+    EXPECT_TRUE(Has(Record("0 @I7@ INDI"), "2 FAMC " + own));
+    const std::vector<wxString> expectedAdoption = {"0 " + own + " FAM", "1 WIFE @I2@", "1 CHIL @I7@"};
+    EXPECT_EQ(Record("0 " + own + " FAM"), expectedAdoption);
+}
+
+TEST_F(GedcomExport, SavedQueryIsReplacedAndFollowsThePersonSet) {
+    Db().Execute("DROP VIEW zzGedExport");
+    Db().Execute("CREATE VIEW ZZGEDEXPORT AS SELECT 1 AS FamilyId");
+    const int a = Person("A", "X", "M"), b = Person("B", "X", "F");
+    Relation("MARR", a, b, 1, 1);
+    Db().Execute("INSERT INTO Views (ViewId, Description) VALUES (7, 'Set')");
+    Db().Execute(wxString::Format("INSERT INTO ViewUnits (ViewId, UnitId) VALUES (7, %d)", a));
+    ASSERT_EQ(Export(GedcomExporter::kUtf8, true, 7), GedcomExporter::Result::Written);
+    wxString sql = Db().QueryValue("SELECT sql FROM sqlite_master WHERE name = 'zzGedExport' COLLATE NOCASE").AsString();
+    EXPECT_NE(sql.Find("ViewId = 7"), wxNOT_FOUND);
+    EXPECT_TRUE(Has(Lines(), "0 @I1@ INDI"));
+    EXPECT_FALSE(Has(Lines(), "0 @I2@ INDI"));
+    ASSERT_EQ(Export(), GedcomExporter::Result::Written);
+    sql = Db().QueryValue("SELECT sql FROM sqlite_master WHERE name = 'zzGedExport' COLLATE NOCASE").AsString();
+    EXPECT_EQ(sql.Find("ViewId"), wxNOT_FOUND);
+    EXPECT_TRUE(Has(Lines(), "1 MARR"));
+}
+
+TEST_F(GedcomExport, CancelStopsPersonsButFinishesTheFile) {
+    for (int i = 0; i < 600; ++i)
+        Person("P", "Q", "M");
+    int calls = 0;
+    progress = [&](int) { return ++calls < 2; };
+    ASSERT_EQ(Export(), GedcomExporter::Result::Written);
+    const std::vector<wxString> lines = Lines();
+    EXPECT_FALSE(Has(lines, "0 @I600@ INDI"));
+    EXPECT_EQ(lines.back(), "0 TRLR");
+}
+
+TEST_F(GedcomExport, FailuresLeaveTheTargetAsItWas) {
+    // A folder that is not there: reported with the system's words, nothing made.
+    target = home.File("saknas") + "/ut.ged";
+    EXPECT_EQ(Export(), GedcomExporter::Result::NotOpened);
+    ASSERT_FALSE(uiScope->Messages().empty());
+    EXPECT_NE(uiScope->Messages().back().text.Find("ut.ged"), wxNOT_FOUND);
+    EXPECT_NE(uiScope->Messages().back().text.Find("No such file"), wxNOT_FOUND);
+
+    // A database error half-way: the earlier file stays untouched.
+    target = home.File("gammal.ged");
+    std::ofstream(target.utf8_string(), std::ios::binary) << "old";
+    Person("A", "B", "M");
+    doc.CreateFamilies(true, 0, nullptr);
+    Db().Execute("DROP TABLE WorkFamilyRelation");
+    GedcomExporter exporter(Db());
+    EXPECT_EQ(exporter.Run(target), GedcomExporter::Result::Failed);
+    EXPECT_EQ(Bytes(), "old");
+}
+
+TEST_F(GedcomExport, RoundTripThroughTheImporter) {
+    const int karl = Person("Karl Johan", "Berg", "M");
+    const int anna = Person("Anna", U("Ström"), "F");
+    const int eva = Person("Eva", "Berg", "F");
+    const int lisa = Person("Lisa", "Berg", "F");
+    Relation("MARR", karl, anna, 1, 1);
+    Db().Execute("UPDATE Relations SET BeginFromDate = '19000305', BeginPlace = 'Byn' WHERE Tag = 'MARR'");
+    Relation("CHIL", eva, karl, 1, 1);
+    Relation("CHIL", eva, anna, 1, 1);
+    Relation("CHIL", lisa, karl, 1, 2, "adopted");
+    Relation("CHIL", lisa, anna, 1, 2, "adopted");
+    Db().Execute("INSERT INTO Sources (SourceId, SourceNote) VALUES (1, 'Kyrkbok')");
+    Notice(karl, 1, "BIRT", {{"FromDate", "18700102"}, {"Place", U("Åby")}, {"SourceText", "s. 4"}});
+    Db().Execute("UPDATE Notices SET SourceId = 1");
+    Notice(karl, 2, "OCCU", {{"Description", "Smed"}});
+    Notice(anna, 1, "DEAT", {{"FromDatePrefix", "ABT"}, {"FromDate", "1950"}});
+    Notice(anna, 2, "NOTE", {{"NoteText", U("Första raden\r\nandra")}});
+
+    for (int charset : {GedcomExporter::kCodePage, GedcomExporter::kAnsel, GedcomExporter::kUtf8,
+                        GedcomExporter::kUtf16}) {
+        SCOPED_TRACE(charset);
+        ASSERT_EQ(Export(charset), GedcomExporter::Result::Written);
+        const wxString back = home.File(wxString::Format("tillbaka%d.plb", charset));
+        ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), back));
+        db::Connection c;
+        c.Open(back);
+        GedcomImporter importer(c, target, home.File("tillbaka.log"));
+        ASSERT_EQ(importer.Run(), GedcomImporter::Result::Imported);
+        auto text = [&](const char* sql) { return c.QueryValue(sql).AsString(); };
+        EXPECT_EQ(text("SELECT group_concat(Givenname || '/' || Surname || '/' || Sex, ',') FROM "
+                       "(SELECT * FROM Units ORDER BY UnitId)"),
+                  U("Karl Johan/Berg/M,Anna/Ström/F,Eva/Berg/F,Lisa/Berg/F"));
+        EXPECT_EQ(text("SELECT FromDate || Place FROM Notices WHERE Tag = 'BIRT'"), U("18700102Åby"));
+        EXPECT_EQ(text("SELECT S.SourceNote || '|' || ifnull(N.SourceText, '') FROM Notices N JOIN Sources S "
+                       "ON N.SourceId = S.SourceId WHERE N.Tag = 'BIRT'"),
+                  "Kyrkbok s. 4|");
+        EXPECT_EQ(text("SELECT Description FROM Notices WHERE Tag = 'OCCU'"), "Smed");
+        EXPECT_EQ(text("SELECT FromDatePrefix || FromDate FROM Notices WHERE Tag = 'DEAT'"), "ABT1950");
+        EXPECT_EQ(text("SELECT NoteText FROM Notices WHERE Tag = 'NOTE'"), U("Första raden\r\nandra"));
+        EXPECT_EQ(text("SELECT BeginFromDate || BeginPlace FROM Relations WHERE Tag = 'MARR'"), "19000305Byn");
+        EXPECT_EQ(text("SELECT group_concat(UnitIdA || '-' || UnitIdB || '-' || ifnull(Description, ''), ',') FROM "
+                       "(SELECT * FROM Relations WHERE Tag = 'CHIL' ORDER BY UnitIdA, UnitIdB)"),
+                  "3-1-,3-2-,4-1-adopted,4-2-adopted");
+    }
+}
+
+}  // namespace
