@@ -7,6 +7,8 @@
 #include "core/PelloraniaApp.h"
 #include "database/ListDoc.h"
 #include "database/ListForm.h"
+#include "gedcom/GedcomCommands.h"
+#include "maintenance/BackupCommands.h"
 #include "person/PersonDoc.h"
 #include "person/PersonView.h"
 #include "tree/PelloraniaDoc.h"
@@ -22,6 +24,8 @@ public:
         // "/STARTSTOP" switches, which the application object reads itself.
         ui::Install(std::make_unique<ui::WxUserInterface>());
         RegisterProgramStrings();
+        RegisterGedcomCommands();
+        RegisterBackupCommands();
         SetAppDisplayName(pf::LoadResourceString(57344));
         wxInitAllImageHandlers();
         m_app = std::make_unique<CPelloraniaApp>();

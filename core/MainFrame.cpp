@@ -19,11 +19,7 @@
 #include "core/AppCommands.h"
 #include "core/DatabaseCommands.h"
 #include "core/PelloraniaApp.h"
-#include "database/ListDoc.h"
-#include "gedcom/ExportGedcom.h"
-#include "gedcom/ImportGedcom.h"
-#include "maintenance/BackupCommands.h"
-#include "maintenance/XmlRestore.h"
+#include "core/FrameCommands.h"
 #include "platform/Profile.h"
 #include "platform/Resources.h"
 #include "platform/StringTable.h"
@@ -46,7 +42,6 @@ const int kIdToolBar = 59392;
 const int kIdStatusBar = 59393;
 const int kIdAbout = 57664;
 const int kIdRecentFile = 57616;
-const int kIdImportGedcom = 40006;
 
 wxString FrameTitle() {
     wxString title = pf::LoadResourceString(kMainResource);
@@ -93,17 +88,14 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     Bind(wxEVT_MENU, &CMainFrame::OnAbout, this, kIdAbout);
     Bind(wxEVT_MENU, [](wxCommandEvent&) { OnFileOpen(); }, ID_FILE_OPEN);
     Bind(wxEVT_MENU, [](wxCommandEvent&) { OnNewDatabase(); }, ID_NEW_DATABASE);
-    Bind(wxEVT_MENU, [](wxCommandEvent&) { OnImportGedcom(); }, kIdImportGedcom);
     Bind(wxEVT_MENU, [](wxCommandEvent&) { OnCompactDatabase(); }, ID_COMPACT_DATABASE);
-    // The database window's backup, bound here for the active database document.
-    Bind(wxEVT_MENU, [](wxCommandEvent&) { OnXmlBackupOfActiveDatabase(); }, 60087);
-    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(HasActiveDatabase()); }, 60087);
-    Bind(wxEVT_MENU, [](wxCommandEvent&) { OnXmlRestore(); }, 60091);
-    Bind(wxEVT_MENU, [](wxCommandEvent&) {
-        if (CListDoc* doc = ActiveDatabaseDocument())
-            OnExportGedcom(*doc);
-    }, 60037);
-    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(HasActiveDatabase()); }, 60037);
+    for (const frame_commands::Command& command : frame_commands::Registered()) {
+        Bind(wxEVT_MENU, [run = command.run](wxCommandEvent&) { run(); }, static_cast<int>(command.id));
+        if (command.enabled)
+            Bind(wxEVT_UPDATE_UI,
+                 [enabled = command.enabled](wxUpdateUIEvent& event) { event.Enable(enabled()); },
+                 static_cast<int>(command.id));
+    }
     Bind(wxEVT_MENU, &CMainFrame::OnRecentFile, this, wxID_FILE1, wxID_FILE9);
     Bind(wxEVT_MENU_OPEN, &CMainFrame::OnMenuOpen, this);
     // Document windows see these events first (the MDI parent hands them to the active child and its view),

@@ -2,10 +2,12 @@
 
 #include <wx/docview.h>
 
+#include "core/FrameCommands.h"
 #include "core/PelloraniaApp.h"
 #include "core/ZFileDialog.h"
 #include "database/ListDoc.h"
 #include "maintenance/XmlBackup.h"
+#include "maintenance/XmlRestore.h"
 #include "platform/ui/UserInterface.h"
 #include "reports/RepoRunning.h"
 #include "reports/RepoThread.h"
@@ -56,11 +58,13 @@ void OnXmlBackup(CListDoc& doc) {
     backup.ShowOutcome(outcome, job.m_strPath);
 }
 
-void OnXmlBackupOfActiveDatabase() {
-    if (CListDoc* doc = ActiveDatabaseDocument())
-        OnXmlBackup(*doc);
-}
-
-bool HasActiveDatabase() {
-    return ActiveDatabaseDocument() != nullptr;
+void RegisterBackupCommands() {
+    frame_commands::Register(
+        60087,
+        [] {
+            if (CListDoc* doc = ActiveDatabaseDocument())
+                OnXmlBackup(*doc);
+        },
+        [] { return ActiveDatabaseDocument() != nullptr; });
+    frame_commands::Register(60091, [] { OnXmlRestore(); });
 }

@@ -16,7 +16,5 @@ wxString BackupPathWithExtension(const wxString& path, int fileType);
 
 // "Säkerhetskopia": asks for the backup file and writes it on a worker thread behind the progress dialog.
 void OnXmlBackup(CListDoc& doc);
-// The same for the active database window; nothing when no database is active.
-void OnXmlBackupOfActiveDatabase();
-// True when a database window is active (the backup has something to write).
-bool HasActiveDatabase();
+// Registers the main window's commands 60087 "Säkerhetskopia" (of the active database) and 60091 (restore).
+void RegisterBackupCommands();

@@ -19,6 +19,9 @@
 #include "platform/Profile.h"
 #include "platform/StringTable.h"
 #include "platform/ui/ScriptedUserInterface.h"
+#include "core/FrameCommands.h"
+#include "gedcom/GedcomCommands.h"
+#include "maintenance/BackupCommands.h"
 #include "resources/StringTable.h"
 #include "tests/common/TestSupport.h"
 
@@ -29,6 +32,8 @@ protected:
     void SetUp() override {
         testing_support::EnsureWxStarted();
         RegisterProgramStrings();
+        RegisterGedcomCommands();
+        RegisterBackupCommands();
         pf::ResetProfile();
         m_manager = std::make_unique<wxDocManager>();
     }
@@ -176,6 +181,24 @@ TEST_F(MainWindow, DocumentWindowThatHandlesACommandEnablesIt) {
     frame->GetEventHandler()->ProcessEvent(close);
     wxTheApp->ProcessIdle();
     EXPECT_EQ(frame->GetActiveChild(), nullptr);
+}
+
+TEST_F(MainWindow, CommandsOfOtherPartsAreBoundWhenRegistered) {
+    int runs = 0;
+    bool enabled = false;
+    frame_commands::Register(60037, [&runs] { ++runs; }, [&enabled] { return enabled; });
+    CMainFrame* frame = NewFrame();
+    frame->Show();
+    wxMenuBar* bar = frame->GetMenuBar();
+    bar->UpdateMenus();
+    EXPECT_FALSE(bar->IsEnabled(60037));
+    enabled = true;
+    bar->UpdateMenus();
+    EXPECT_TRUE(bar->IsEnabled(60037));
+    wxCommandEvent command(wxEVT_MENU, 60037);
+    frame->GetEventHandler()->ProcessEvent(command);
+    EXPECT_EQ(runs, 1);
+    RegisterGedcomCommands();  // the real handler again for the other tests
 }
 
 TEST_F(MainWindow, ToolbarButtonsInOrderWithTooltips) {
