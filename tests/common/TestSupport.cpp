@@ -1,5 +1,7 @@
 #include "tests/common/TestSupport.h"
 
+#include "platform/db/Connection.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -104,5 +106,18 @@ std::string GunzipFile(const wxString& path) {
 
 wxString FixturePath(const wxString& name) { return wxString::FromUTF8(PELLORAN_FIXTURES_DIR) + "/" + name; }
 wxString TestDataPath(const wxString& name) { return wxString::FromUTF8(PELLORAN_TESTDATA_DIR) + "/" + name; }
+
+void InsertRelation(db::Connection& connection, const char* tag, int a, int b, int rowA, int rowB,
+                    const char* description) {
+    db::ColumnValues v;
+    v.Set("Tag", tag);
+    v.Set("UnitIdA", a);
+    v.Set("UnitIdB", b);
+    v.Set("RelationRowA", rowA);
+    v.Set("RelationRowB", rowB);
+    if (description)
+        v.Set("Description", description);
+    connection.InsertRow("Relations", v);
+}
 
 }  // namespace testing_support

@@ -3,6 +3,10 @@
 #include <string>
 #include <wx/string.h>
 
+namespace db {
+class Connection;
+}
+
 namespace testing_support {
 
 // Points HOME and the XDG variables at a fresh temporary folder for the life of the object, so no test
@@ -31,6 +35,10 @@ std::string ReadFileBytes(const wxString& path);
 
 // The content of a gzip file, unpacked; what could be read when it is damaged.
 std::string GunzipFile(const wxString& path);
+
+// A Relations row: tag, UnitIdA, UnitIdB, their rows, and a Description when given (an adoption for CHIL).
+void InsertRelation(db::Connection& connection, const char* tag, int a, int b, int rowA, int rowB,
+                    const char* description = nullptr);
 
 // Fixture and shared test-data folders.
 wxString FixturePath(const wxString& name);

@@ -36,15 +36,7 @@ protected:
         return static_cast<int>(Db().InsertRow("Units", v));
     }
     void Relation(const char* tag, int a, int b, int rowA, int rowB, const char* description = nullptr) {
-        db::ColumnValues v;
-        v.Set("Tag", tag);
-        v.Set("UnitIdA", a);
-        v.Set("UnitIdB", b);
-        v.Set("RelationRowA", rowA);
-        v.Set("RelationRowB", rowB);
-        if (description)
-            v.Set("Description", description);
-        Db().InsertRow("Relations", v);
+        testing_support::InsertRelation(Db(), tag, a, b, rowA, rowB, description);
     }
     void Child(int child, int parent, int row = 1, const char* description = nullptr) {
         Relation("CHIL", child, parent, 1, row, description);

@@ -94,15 +94,7 @@ protected:
         Db().InsertRow("Notices", v);
     }
     void Relation(const char* tag, int a, int b, int rowA, int rowB, const char* description = nullptr) {
-        db::ColumnValues v;
-        v.Set("Tag", tag);
-        v.Set("UnitIdA", a);
-        v.Set("UnitIdB", b);
-        v.Set("RelationRowA", rowA);
-        v.Set("RelationRowB", rowB);
-        if (description)
-            v.Set("Description", description);
-        Db().InsertRow("Relations", v);
+        testing_support::InsertRelation(Db(), tag, a, b, rowA, rowB, description);
     }
 
     GedcomExporter::Result Export(int charset = GedcomExporter::kUtf8, bool keepMarkup = true, int viewId = 0) {
