@@ -167,18 +167,20 @@ bool CompactDatabase(const wxString& source, const wxString& target, const wxStr
     return true;
 }
 
-bool RecomputeUnitDates(db::Connection& connection) {
-    // One statement per event kind. The subquery picks the last qualifying notice in notice order, so the
+bool RecomputeUnitDates(db::Connection& connection, DateNotice pick) {
+    // One statement per event kind. The subquery picks one qualifying notice by notice order, so the
     // result does not depend on the engine's join order; the IN list limits the work to units that have
     // such a notice (index Notices(Tag, FromDate)). The '+' keeps the planner on Notices(UnitId, Tag), which
     // finds the one or two candidates directly, instead of walking all of a unit's notices in row order.
-    auto fill = [](const char* dateColumn, const char* tagColumn, const char* tag, bool onlyWhenEmpty) {
+    const char* order = pick == DateNotice::LastInOrder ? "+n.NoticeRow DESC, n.NoticeId DESC"
+                                                        : "+n.NoticeRow, n.NoticeId";
+    auto fill = [order](const char* dateColumn, const char* tagColumn, const char* tag, bool onlyWhenEmpty) {
         return wxString::Format(
             "UPDATE Units SET (%s, %s) = (SELECT n.FromDate, n.Tag FROM Notices AS n "
             "WHERE n.UnitId = Units.UnitId AND n.Tag = '%s' AND n.FromDate IS NOT NULL "
-            "ORDER BY +n.NoticeRow DESC, n.NoticeId DESC LIMIT 1) "
+            "ORDER BY %s LIMIT 1) "
             "WHERE UnitId IN (SELECT UnitId FROM Notices WHERE Tag = '%s' AND FromDate IS NOT NULL)%s",
-            dateColumn, tagColumn, tag, tag,
+            dateColumn, tagColumn, tag, order, tag,
             onlyWhenEmpty ? wxString::Format(" AND %s IS NULL", tagColumn) : "");
     };
     const wxString statements[] = {

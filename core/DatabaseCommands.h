@@ -32,10 +32,15 @@ wxString CompactionLocale(const wxString& reportLanguage);
 // were, removes the temporary file and shows why. A database open in the program is refused.
 bool CompactDatabase(const wxString& source, const wxString& target, const wxString& locale = {});
 
+// Which of several dated notices of one kind gives a unit's date.
+enum class DateNotice {
+    LastInOrder,     // the last in notice order (compaction)
+    LowestNoticeRow  // the first in notice order (restore of a backup)
+};
 // The first and last dates and tags of every unit from its notices, set-based. A birth wins over a
-// christening and a death over a burial; of several dated notices of one kind the last in notice order
-// counts. All or nothing: false, with the old values kept, when a statement fails.
-bool RecomputeUnitDates(db::Connection& connection);
+// christening and a death over a burial; of several dated notices of one kind `pick` decides. All or
+// nothing: false, with the old values kept, when a statement fails.
+bool RecomputeUnitDates(db::Connection& connection, DateNotice pick = DateNotice::LastInOrder);
 
 // The command handlers.
 void OnNewDatabase();

@@ -126,6 +126,13 @@ TEST_F(DatabaseCommands, RecomputationPicksBirthBeforeChristeningAndDeathBeforeB
     EXPECT_EQ(Dates(path, ids[3]), "null null DEAT 19000101");
     EXPECT_EQ(Dates(path, ids[4]), "BIRT 1851 DEAT 19");  // the last dated one in notice order
     EXPECT_EQ(Dates(path, ids[5]), "null null null null");
+
+    // A restored backup takes the first dated one.
+    c.Open(path);
+    ASSERT_TRUE(RecomputeUnitDates(c, DateNotice::LowestNoticeRow));
+    c.Close();
+    EXPECT_EQ(Dates(path, ids[4]), "BIRT 1850 DEAT 19");
+    EXPECT_EQ(Dates(path, ids[1]), "BIRT 18500101 null null");
 }
 
 TEST_F(DatabaseCommands, CompactingInPlaceLeavesOneFileAndRecomputes) {
