@@ -90,6 +90,7 @@ int ZFileDialog::DoModal() {
     request.folder = GetStartFolder();
     const ui::FileAnswer answer = ui::Get().ChooseFile(request);
     m_strPathName = answer.ok ? answer.path : wxString();
+    m_nFilterIndex = answer.filterIndex;
 
     // A path at the root ("/x.plb") has no folder worth remembering.
     const int slash = m_strPathName.Find('/', true);

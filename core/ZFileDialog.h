@@ -28,6 +28,8 @@ public:
     wxString GetFileName() const;
     wxString GetFileTitle() const;
     wxString GetFileExt() const;
+    // The file type chosen, counted from 0 in the order of the filter.
+    int GetFilterIndex() const { return m_nFilterIndex; }
 
     // The folder the chooser starts in: the remembered one, else the caller's m_request.folder, else the
     // program data folder for style sheets and SQL files, else the documents folder.
@@ -45,6 +47,7 @@ public:
 
 private:
     wxString m_strPathName;
+    int m_nFilterIndex = 0;
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(ZFileDialog);
 };

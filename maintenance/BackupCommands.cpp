@@ -8,6 +8,7 @@
 #include "database/ListDoc.h"
 #include "maintenance/XmlBackup.h"
 #include "maintenance/XmlRestore.h"
+#include "platform/StringTable.h"
 #include "platform/ui/UserInterface.h"
 #include "reports/RepoRunning.h"
 #include "reports/RepoThread.h"
@@ -15,6 +16,7 @@
 namespace {
 constexpr unsigned IDS_BACKUP_TITLE = 32964;
 constexpr unsigned IDS_BACKUP_LINE = 32963;
+constexpr unsigned IDS_BACKUP_FILTER = 32970;
 }  // namespace
 
 wxString BackupDefaultName(const wxString& databasePath) {
@@ -35,19 +37,14 @@ void OnXmlBackup(CListDoc& doc) {
         return;
     ZFileDialog chooser(false, "xml.gz", BackupDefaultName(doc.GetDatabasePath()),
                         ZFileDialog::kHideReadOnly | ZFileDialog::kOverwritePrompt,
-                        wxString::FromUTF8("Komprimerad säkerhetskopia (*.xml.gz)|*.xml.gz|Säkerhetskopior "
-                                           "(*.xml)|*.xml|Alla filer (*.*)|*.*||"));
-    // The chooser is asked directly: the file type picked decides the compression.
-    ui::FileRequest request = chooser.m_request;
-    request.folder = chooser.GetStartFolder();
-    const ui::FileAnswer answer = ui::Get().ChooseFile(request);
-    if (!answer.ok || answer.path.empty())
+                        pf::LoadResourceString(IDS_BACKUP_FILTER));
+    if (chooser.DoModal() != wxID_OK || chooser.GetPathName().empty())
         return;
-    const int fileType = answer.filterIndex + 1;
+    const int fileType = chooser.GetFilterIndex() + 1;  // the file type picked decides the compression
 
     RepoThread job;
     job.m_pDocument = &doc;
-    job.m_strPath = BackupPathWithExtension(answer.path, fileType);
+    job.m_strPath = BackupPathWithExtension(chooser.GetPathName(), fileType);
     job.m_nMode = fileType;
     job.m_bCancelEnabled = false;
     job.m_nStatus = 1;

@@ -5,11 +5,13 @@
 
 #include "core/TemplateDatabase.h"
 #include "core/WorkerStatus.h"
+#include "database/ListDoc.h"
 #include "maintenance/BackupCommands.h"
 #include "maintenance/XmlBackup.h"
 #include "platform/AtomicFile.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
+#include "resources/StringTable.h"
 #include "tests/common/TestSupport.h"
 
 namespace {
@@ -176,6 +178,26 @@ TEST_F(XmlBackupTest, ProgressRunsToHundredAndCancelIsOffAfterTheRelations) {
     EXPECT_EQ(job.m_nPercent, 100);
     EXPECT_FALSE(job.m_bCancelEnabled);
     EXPECT_EQ(job.m_strText, wxString::FromUTF8("Övriga uppgifter. Vänta ännu litet"));
+}
+
+TEST_F(XmlBackupTest, CommandWritesTheFileTypePicked) {
+    ui::ScriptedUserInterfaceScope script;
+    RegisterProgramStrings();
+    c.Execute("UPDATE VemoVariables SET OwnerName = 'Anna'");
+    c.Close();
+    CListDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    ui::FileAnswer answer;
+    answer.ok = true;
+    answer.path = home.File("kopia");
+    answer.filterIndex = 1;  // "Säkerhetskopior (*.xml)"
+    script->ExpectFile(answer);
+    script->ExpectModal(wxID_OK);
+    OnXmlBackup(doc);
+    ASSERT_EQ(script->FileRequests().size(), 1u);
+    EXPECT_EQ(script->FileRequests()[0].fileName, "fixture");
+    EXPECT_EQ(testing_support::ReadFileBytes(home.File("kopia.xml")).rfind("<?xml", 0), 0u);
+    EXPECT_TRUE(script->Unexpected().empty());
 }
 
 TEST(BackupNames, DefaultNameAndAddedExtension) {
