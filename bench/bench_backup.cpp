@@ -1,5 +1,6 @@
-// Backs up 100,000 persons with ten notices each (1,000,000 notices), compressed, restores the backup into a
-// new database and prints both times and the peak resident memory. Never fails on a time.
+// Backs up 100,000 persons (or the count given) with ten notices each (1,000,000 notices), compressed,
+// restores the backup into a new database and prints both times and the peak resident memory. Never fails on
+// a time.
 #include <sys/resource.h>
 #include <chrono>
 #include <cstdio>
@@ -26,9 +27,23 @@ double Since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Processor time of the whole process, user and system: steadier than the wall clock on a shared machine.
+double CpuSeconds() {
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // A smaller count on the command line suits a run under a profiler.
+    const long persons = argc > 1 ? std::atol(argv[1]) : 100000;
+    if (persons < 1) {
+        std::fprintf(stderr, "usage: bench_backup [persons]\n");
+        return 2;
+    }
     const std::filesystem::path folder = bench::MakeScratchHome();
     if (folder.empty())
         return 1;
@@ -43,24 +58,31 @@ int main() {
         db::Connection c;
         c.Open(source);
         c.Execute(
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
-            "INSERT INTO Units (UnitId, Tag, Sex, Givenname, Surname, CreateDate) "
-            "SELECT i, 'INDI', 'M', 'Per ' || i, 'Ek', '2020-01-02' FROM n");
-        c.Execute(
-            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 999999) "
+            wxString::Format("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %ld) "
+                             "INSERT INTO Units (UnitId, Tag, Sex, Givenname, Surname, CreateDate) "
+                             "SELECT i, 'INDI', 'M', 'Per ' || i, 'Ek', '2020-01-02' FROM n",
+                             persons));
+        c.Execute(wxString::Format(
+            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %ld) "
             "INSERT INTO Notices (UnitId, NoticeRow, Tag, FromDate, Place, NoteText, CreateDate) "
-            "SELECT i / 10 + 1, i % 10 + 1, CASE i % 10 WHEN 0 THEN 'BIRT' WHEN 9 THEN 'DEAT' ELSE 'RESI' END, "
-            "'18500101', 'Turku', 'Anteckning om personen', '2020-01-02' FROM n");
+            "SELECT i / 10 + 1, i % 10 + 1, "
+            "CASE i % 10 WHEN 0 THEN 'BIRT' WHEN 9 THEN 'DEAT' ELSE 'RESI' END, '18500101', 'Turku', "
+            "'Anteckning om personen', '2020-01-02' FROM n",
+            persons * 10 - 1));
         auto start = std::chrono::steady_clock::now();
+        double cpu = CpuSeconds();
         XmlBackup backup(c);
         if (backup.Backup(file, true, nullptr) != XmlBackup::Outcome::Written)
             throw std::runtime_error("backup failed");
-        std::printf("backup of 100000 persons, 1000000 notices: %.2f s\n", Since(start));
+        std::printf("backup of %ld persons, %ld notices: %.2f s (processor %.2f s)\n", persons, persons * 10,
+                    Since(start), CpuSeconds() - cpu);
         start = std::chrono::steady_clock::now();
+        cpu = CpuSeconds();
         XmlRestore restore;
         if (!restore.OpenDatabase(target) || restore.Restore(file, nullptr) != XmlRestore::Outcome::Restored)
             throw std::runtime_error("restore failed");
-        std::printf("restore: %.2f s\npeak resident memory: %ld MB\n", Since(start), PeakMegabytes());
+        std::printf("restore: %.2f s (processor %.2f s)\npeak resident memory: %ld MB\n", Since(start),
+                    CpuSeconds() - cpu, PeakMegabytes());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         status = 1;

@@ -2,6 +2,8 @@
 // recomputed, and a document that cannot be read or a cancel leaves no half-built database.
 #include <gtest/gtest.h>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <wx/filefn.h>
 #include <zlib.h>
 
@@ -139,6 +141,125 @@ TEST_F(XmlRestoreTest, CancelLeavesNoDatabase) {
     EXPECT_EQ(RestoreFrom(plain, restore, &job), XmlRestore::Outcome::Cancelled);
     EXPECT_FALSE(wxFileExists(target));
     EXPECT_FALSE(job.m_bCancelEnabled);
+}
+
+// Hand-written documents: what the reader makes of values the backup itself never writes.
+class XmlRestoreDocumentTest : public ::testing::Test {
+protected:
+    // Restores the document into a fresh template database; prepare may change that database first.
+    XmlRestore::Outcome Restore(const std::string& document,
+                                const std::function<void(db::Connection&)>& prepare = nullptr) {
+        const wxString file = home.File("doc.xml"), target = home.File("doc.plb");
+        EXPECT_TRUE(pf::WriteFileAtomically(file, document));
+        EXPECT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), target));
+        if (prepare) {
+            db::Connection c;
+            c.Open(target);
+            prepare(c);
+        }
+        restore = std::make_unique<XmlRestore>();
+        EXPECT_TRUE(restore->OpenDatabase(target));
+        return restore->Restore(file, nullptr);
+    }
+    wxString Query(const char* sql) { return restore->GetConnection()->QueryValue(sql).AsString(); }
+
+    testing_support::TempHome home;
+    std::unique_ptr<XmlRestore> restore;
+};
+
+TEST_F(XmlRestoreDocumentTest, IdsAndNumbersReadAsBefore) {
+    // Ids lose their first character, whatever it is; the rest must be a whole number in range.
+    const char* cases[][3] = {
+        {"I27", "12", "27:12"},
+        {"X5", "+7", "5:7"},
+        {"I", "1x", "-:-"},
+        {"Ix", " ", "-:-"},
+        {"I 4", " 8", "4:8"},
+        {"I-3", "-2", "-3:-2"},
+        {"I3 ", "3 ", "-:-"},
+        {"I99999999999999999999", "99999999999999999999", "-:-"},
+        {"\xc3\x96"
+         "12",
+         "\xc3\x96", "12:-"},
+    };
+    std::string document = "<?xml version=\"1.0\"?><pelloran><reports>";
+    std::string expected;
+    int id = 0;
+    for (const auto& k : cases) {
+        document += "<report reportid=\"R" + std::to_string(++id) + "\" subjectid=\"" + k[0] +
+                    "\" firsttablenumber=\"" + k[1] + "\"/>";
+        expected += (expected.empty() ? "" : ",") + std::to_string(id) + ":" + k[2];
+    }
+    document += "<report reportid=\"R99\" subjectid=\"\"/></reports></pelloran>";
+    expected += ",99:-:-";
+    ASSERT_EQ(Restore(document), XmlRestore::Outcome::Restored);
+    EXPECT_EQ(Query("SELECT group_concat(ReportId || ':' || ifnull(SubjectId, '-') || ':' || "
+                    "ifnull(FirstTableNumber, '-'), ',') FROM (SELECT * FROM Reports ORDER BY ReportId)"),
+              wxString::FromUTF8(expected));
+    EXPECT_EQ(
+        Query("SELECT group_concat(DISTINCT typeof(SubjectId)) FROM Reports WHERE SubjectId IS NOT NULL"),
+        "integer");
+}
+
+TEST_F(XmlRestoreDocumentTest, EntitiesAndDtdDefaultsAsTheLibraryGivesThem) {
+    ASSERT_EQ(
+        Restore("<?xml version=\"1.0\"?><!DOCTYPE pelloran [<!ENTITY e \"Ek\">"
+                "<!ATTLIST group createdate CDATA \"2001-01-01\">]><pelloran><groups>"
+                "<group groupid=\"G1\" createdate=\"&e;&amp;\"><groupname>&e; &amp; co</groupname></group>"
+                "<group groupid=\"G2\"><groupname><![CDATA[<b>]]></groupname></group>"
+                "</groups></pelloran>"),
+        XmlRestore::Outcome::Restored);
+    EXPECT_EQ(Query("SELECT group_concat(GroupId || '|' || Name || '|' || CreateDate, ',') FROM "
+                    "(SELECT * FROM Groups ORDER BY GroupId)"),
+              "1|Ek & co|Ek&,2|<b>|2001-01-01");
+}
+
+TEST_F(XmlRestoreDocumentTest, ManyRowsOfMixedShapesKeepOrderAndDefaults) {
+    // More rows than go into one statement. Rows 41 to 45 have no creation date (the table's default), the
+    // others an empty one (null) or a value; optional columns come and go.
+    std::string notices;
+    for (int row = 1; row <= 70; ++row) {
+        notices += "<notice tag=\"RESI\" row=\"" + std::to_string(row) + "\"";
+        if (row < 41 || row > 45)
+            notices += row % 2 ? " createdate=\"2020-01-02\"" : " createdate=\"\"";
+        notices += ">";
+        if (row % 4 == 0)
+            notices += "<place>P" + std::to_string(row) + "</place>";
+        notices += "</notice>";
+    }
+    ASSERT_EQ(Restore("<?xml version=\"1.0\"?><pelloran><units><unit unitid=\"I5\" tag=\"INDI\" sex=\"F\">"
+                      "<notices>" +
+                      notices + "</notices></unit></units></pelloran>"),
+              XmlRestore::Outcome::Restored);
+    std::string order;
+    for (int row = 1; row <= 70; ++row)
+        order += (row > 1 ? "," : "") + std::to_string(row);
+    EXPECT_EQ(
+        Query("SELECT group_concat(NoticeRow, ',') FROM (SELECT NoticeRow FROM Notices WHERE UnitId = 5 "
+              "ORDER BY NoticeId)"),
+        wxString(order));
+    EXPECT_EQ(Query("SELECT count(*) FROM Notices WHERE CreateDate = '2020-01-02' AND NoticeRow % 2 = 1"),
+              "32");
+    EXPECT_EQ(Query("SELECT count(*) FROM Notices WHERE CreateDate IS NULL AND NoticeRow % 2 = 0"), "33");
+    EXPECT_EQ(Query("SELECT group_concat(NoticeRow, ',') FROM Notices WHERE "
+                    "CreateDate LIKE '____-__-__ __:__:__'"),
+              "41,42,43,44,45");
+    EXPECT_EQ(Query("SELECT count(*) FROM Notices WHERE Place = 'P' || NoticeRow AND NoticeRow % 4 = 0"),
+              "17");
+    EXPECT_EQ(Query("SELECT count(*) FROM Notices WHERE Place IS NULL"), "53");
+}
+
+TEST_F(XmlRestoreDocumentTest, ColumnMissingFromAnOlderDatabaseFailsOnlyWhenUsed) {
+    auto dropTitle = [](db::Connection& c) { c.Execute("ALTER TABLE Reports DROP COLUMN MediaTitle"); };
+    EXPECT_EQ(Restore("<?xml version=\"1.0\"?><pelloran><reports><report reportid=\"R1\"/></reports>"
+                      "</pelloran>",
+                      dropTitle),
+              XmlRestore::Outcome::Restored);
+    EXPECT_EQ(Restore("<?xml version=\"1.0\"?><pelloran><reports><report reportid=\"R1\"><media>"
+                      "<mediatitle>T</mediatitle></media></report></reports></pelloran>",
+                      dropTitle),
+              XmlRestore::Outcome::DatabaseError);
+    EXPECT_FALSE(wxFileExists(home.File("doc.plb")));
 }
 
 TEST(RestoreNames, ProposedDatabaseName) {
