@@ -208,14 +208,15 @@ void CDataPerson::Serialize(pf::ArchiveReader& ar) {
 }
 
 wxString CDataPerson::GetCallName() const {
-    const int star = GivenName.Find('*');
+    const wxString given = GivenName;
+    const int star = given.Find('*');
     if (star == wxNOT_FOUND || star == 0) {
-        const int blank = GivenName.Find(' ');
+        const int blank = given.Find(' ');
         if (blank == wxNOT_FOUND || blank == 0)
-            return GivenName;
-        return GivenName.Left(blank);
+            return given;
+        return given.Left(blank);
     }
-    const wxString before = GivenName.Left(star);
+    const wxString before = given.Left(star);
     const int blank = before.Find(' ', true);
     if (blank == wxNOT_FOUND || blank == 0 || blank == static_cast<int>(before.length()) - 1)
         return before;
@@ -226,17 +227,18 @@ wxString CDataPerson::GetCallName() const {
 }
 
 wxString CDataPerson::FormatName(int style) const {
-    const wxString family = Prefix.empty() ? Surname : Prefix + " " + Surname;
+    const wxString prefix = Prefix, surname = Surname, given = GivenName, postfix = Postfix;
+    const wxString family = prefix.empty() ? surname : prefix + " " + surname;
     wxString name;
     switch (style) {
         case 0: {
             const wxString callName = GetCallName();
-            return Prefix.Left(1) + callName.Left(1) + Surname.Left(1) + Postfix;
+            return prefix.Left(1) + callName.Left(1) + surname.Left(1) + postfix;
         }
         case 1: {
             const wxString callName = GetCallName();
             if (family.empty())
-                name = GivenName;
+                name = given;
             else if (callName.empty())
                 name = family;
             else
@@ -245,20 +247,20 @@ wxString CDataPerson::FormatName(int style) const {
         }
         case 2:
             if (family.empty())
-                name = GivenName;
-            else if (GivenName.empty())
+                name = given;
+            else if (given.empty())
                 name = family;
             else
-                name = GivenName + " " + family;
+                name = given + " " + family;
             break;
         case 3:
-            name = family.empty() ? GivenName : family + " " + GivenName;
+            name = family.empty() ? given : family + " " + given;
             break;
         default:
             return wxString();
     }
-    if (!Postfix.empty())
-        name += " " + Postfix;
+    if (!postfix.empty())
+        name += " " + postfix;
     return name;
 }
 

@@ -2,8 +2,11 @@
 // One person as the whole program carries it: the row of Units, the first and last events, occupation,
 // education and picture from the notices, and a few derived values. A plain value record: list rows, tree
 // boxes, ancestor pages, editor fields and reports embed it. Its archive form is part of the tree document
-// file format, so the field order of Serialize must never change.
+// file format, so the field order of Serialize must never change. The texts are CPersonText, eight bytes
+// each, because a person list holds one record per unit: they read as wxString; use Get() where a call
+// needs a wxString itself (a db::Value, a non-const reference).
 #include <wx/string.h>
+#include "core/PersonText.h"
 #include "platform/archive/Archive.h"
 
 namespace db {
@@ -15,29 +18,29 @@ class CDataPerson {
 public:
     int UnitId = 0;  // 0 = none
     int CheckoutId = 0;
-    wxString Sex;
-    wxString Privacy;
+    CPersonText Sex;
+    CPersonText Privacy;
     int AncestorNumber = 0;  // set by the ancestor pages only; cleared by every load from the database
     int GroupId = 0;
-    wxString Tag;
-    wxString Prefix;
-    wxString Surname;
-    wxString GivenName;  // a '*' directly after a name marks the call name
-    wxString Postfix;
-    wxString FirstTag;
-    wxString FirstDate;
-    wxString FirstPlace;
-    wxString LastTag;
-    wxString LastDate;
-    wxString LastPlace;
-    wxString PrivateText;
+    CPersonText Tag;
+    CPersonText Prefix;
+    CPersonText Surname;
+    CPersonText GivenName;  // a '*' directly after a name marks the call name
+    CPersonText Postfix;
+    CPersonText FirstTag;
+    CPersonText FirstDate;
+    CPersonText FirstPlace;
+    CPersonText LastTag;
+    CPersonText LastDate;
+    CPersonText LastPlace;
+    CPersonText PrivateText;
     int SourceId = 0;
-    wxString SourceText;
-    wxString UserREFN;
+    CPersonText SourceText;
+    CPersonText UserREFN;
     pf::OleDateTime CreateDate;
-    wxString Occupation;
-    wxString Education;
-    wxString MediaFilename;
+    CPersonText Occupation;
+    CPersonText Education;
+    CPersonText MediaFilename;
     int m_nHasParents = 0;  // 1 when the person is the child of a CHIL relation (LoadHasParents only)
 
     // Reads the current row of a Units recordset by column name; with allColumns also the private text,

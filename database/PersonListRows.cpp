@@ -1,7 +1,8 @@
 #include "database/PersonListRows.h"
 
 #include <algorithm>
-#include <cwchar>
+#include <cstdint>
+#include <string_view>
 
 #include "core/DateText.h"
 #include "core/ListPerson.h"
@@ -9,7 +10,7 @@
 
 namespace {
 
-const wxString& SortKey(const CListPerson& row, int column) {
+const CPersonText& SortKey(const CListPerson& row, int column) {
     switch (column) {
         case CPersonListRows::COLUMN_BORN:
             return row.FirstDate;
@@ -46,17 +47,32 @@ void CPersonListRows::Fill(const std::vector<CListPerson*>& inQueryOrder,
                 m_rows.push_back(it->second.get());
     }
     // Keys are compared by character code, not by collation: date texts are digits, and the ids and group
-    // names are ordered the way the user typed them. The key pointers sit beside the rows so that a
-    // comparison touches no row.
+    // names are ordered the way the user typed them. The stored bytes of a field order as its character
+    // codes do; like a C string compare, a key ends at its first NUL.
+    const std::size_t n = m_rows.size();
+    std::vector<std::string_view> keys(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::string_view key = SortKey(*m_rows[i], column).Bytes();
+        keys[i] = key.substr(0, key.find('\0'));
+    }
+    // Each key becomes its rank among the distinct keys, so that the Shell sort below compares integers; it
+    // makes exactly the moves the comparison of the texts would make.
+    std::vector<std::uint32_t> byKey(n);
+    for (std::size_t i = 0; i < n; ++i)
+        byKey[i] = static_cast<std::uint32_t>(i);
+    std::sort(byKey.begin(), byKey.end(),
+              [&keys](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
     struct Entry {
-        const wchar_t* key;
-        CListPerson* row;
+        std::uint32_t rank;
+        std::uint32_t row;
     };
-    std::vector<Entry> entries;
-    entries.reserve(m_rows.size());
-    for (CListPerson* row : m_rows)
-        entries.push_back({SortKey(*row, column).wc_str(), row});
-    const std::size_t n = entries.size();
+    std::vector<Entry> entries(n);
+    std::uint32_t rank = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i > 0 && keys[byKey[i - 1]] != keys[byKey[i]])
+            ++rank;
+        entries[byKey[i]] = {rank, byKey[i]};
+    }
     std::size_t g = std::size(kShellSortGaps);
     while (g > 0 && kShellSortGaps[g - 1] >= n)
         --g;
@@ -66,16 +82,17 @@ void CPersonListRows::Fill(const std::vector<CListPerson*>& inQueryOrder,
             const Entry v = entries[i];
             std::size_t j = i;
             // Descending shifts past equal keys too, so rows with equal keys change places.
-            while (j >= h && (ascending ? std::wcscmp(v.key, entries[j - h].key) < 0
-                                        : std::wcscmp(v.key, entries[j - h].key) >= 0)) {
+            while (j >= h && (ascending ? v.rank < entries[j - h].rank : v.rank >= entries[j - h].rank)) {
                 entries[j] = entries[j - h];
                 j -= h;
             }
             entries[j] = v;
         }
     }
+    std::vector<CListPerson*> sorted(n);
     for (std::size_t i = 0; i < n; ++i)
-        m_rows[i] = entries[i].row;
+        sorted[i] = m_rows[entries[i].row];
+    m_rows.swap(sorted);
 }
 
 CListPerson* CPersonListRows::Row(long index) const {

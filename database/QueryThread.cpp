@@ -1,5 +1,7 @@
 #include "database/QueryThread.h"
 
+#include <climits>
+
 #include "core/ListPerson.h"
 #include "core/PelloraniaApp.h"
 #include "core/Utilities.h"
@@ -34,30 +36,41 @@ unsigned RunPersonQuery(wxObject* object) {
         Log(sql, true);
         const long maxRows = block->m_pCriteria->GetMaxRows();
 
-        db::Recordset rs = block->m_pConnection->Query(sql, params);
-        const int cTag = rs.FieldIndex("tag"), cPrefix = rs.FieldIndex("prefix"),
-                  cSurname = rs.FieldIndex("surname"), cGiven = rs.FieldIndex("givenname"),
-                  cPostfix = rs.FieldIndex("postfix"), cFirst = rs.FieldIndex("firstdate"),
-                  cLast = rs.FieldIndex("lastdate"), cSex = rs.FieldIndex("sex"),
-                  cId = rs.FieldIndex("unitid"), cRefn = rs.FieldIndex("userrefn"),
-                  cGroupId = rs.FieldIndex("groupid"), cGroupName = rs.FieldIndex("groupname");
+        // Typed reads by position: the list reads every unit, and a db::Value per cell doubled its time.
+        db::Statement query = block->m_pConnection->Prepare(sql);
+        query.BindAll(params);
+        const auto column = [&query](const char* name) {
+            for (int i = 0; i < query.FieldCount(); ++i)
+                if (query.FieldName(i).CmpNoCase(name) == 0)
+                    return i;
+            return -1;
+        };
+        // As VariantToInt: a number beyond int is clamped.
+        const auto number = [&query](int index) {
+            const long long value = query.FieldInt(index);
+            return value < INT_MIN ? INT_MIN : value > INT_MAX ? INT_MAX : static_cast<int>(value);
+        };
+        const int cTag = column("tag"), cPrefix = column("prefix"), cSurname = column("surname"),
+                  cGiven = column("givenname"), cPostfix = column("postfix"), cFirst = column("firstdate"),
+                  cLast = column("lastdate"), cSex = column("sex"), cId = column("unitid"),
+                  cRefn = column("userrefn"), cGroupId = column("groupid"), cGroupName = column("groupname");
         long count = 0;
-        for (; !rs.IsEOF(); rs.MoveNext()) {
+        while (query.Step()) {
             auto person = std::make_unique<CListPerson>();
-            person->Tag = VariantToString(rs[cTag]);
-            person->Prefix = VariantToString(rs[cPrefix]);
-            person->Surname = VariantToString(rs[cSurname]);
-            person->GivenName = VariantToString(rs[cGiven]);
-            person->Postfix = VariantToString(rs[cPostfix]);
-            person->FirstDate = VariantToString(rs[cFirst]);
-            person->LastDate = VariantToString(rs[cLast]);
-            person->Sex = VariantToString(rs[cSex]);
-            person->UnitId = VariantToInt(rs[cId]);
+            person->Tag = query.FieldText(cTag);
+            person->Prefix = query.FieldText(cPrefix);
+            person->Surname = query.FieldText(cSurname);
+            person->GivenName = query.FieldText(cGiven);
+            person->Postfix = query.FieldText(cPostfix);
+            person->FirstDate = query.FieldText(cFirst);
+            person->LastDate = query.FieldText(cLast);
+            person->Sex = query.FieldText(cSex);
+            person->UnitId = number(cId);
             if (block->m_bShowGroups) {
-                person->UserREFN = VariantToString(rs[cGroupName]);
-                person->GroupId = VariantToInt(rs[cGroupId]);
+                person->UserREFN = query.FieldText(cGroupName);
+                person->GroupId = number(cGroupId);
             } else {
-                person->UserREFN = VariantToString(rs[cRefn]);
+                person->UserREFN = query.FieldText(cRefn);
             }
             CListPerson* row = person.get();
             (*block->m_pPersonsById)[row->UnitId] = std::move(person);

@@ -1,5 +1,10 @@
 #include "database/ViewTextSearch.h"
 
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+#include <unicode/uchar.h>
 #include <wx/tokenzr.h>
 
 #include "core/Utilities.h"
@@ -8,14 +13,75 @@
 
 namespace {
 
-wxString AnyOf(const char* const* columns, size_t count) {
-    wxString condition;
-    for (size_t i = 0; i < count; ++i) {
-        if (i)
-            condition += " OR ";
-        condition += wxString(columns[i]) + " LIKE ?2 ESCAPE '\\'";
+// Simple case folding of each character, as the database's like() folds text and pattern.
+void Fold(const wxString& text, std::u32string& folded) {
+    const wchar_t* chars = text.wc_str();
+    const size_t length = text.length();
+    folded.resize(length);
+    for (size_t i = 0; i < length; ++i) {
+        const UChar32 code = static_cast<UChar32>(chars[i]);
+        folded[i] = static_cast<char32_t>(code < 0x80 ? (code >= 'A' && code <= 'Z' ? code + 32 : code)
+                                                      : u_foldCase(code, U_FOLD_CASE_DEFAULT));
     }
-    return condition;
+}
+
+// The units one table adds for each searched text: unit ids (null kept, as the column may hold it) in the
+// order of their first row, each once, as SELECT DISTINCT gives them.
+class UnitsFound {
+public:
+    explicit UnitsFound(size_t texts) : m_units(texts), m_seen(texts) {}
+    void Add(size_t text, std::optional<long long> unitId) {
+        if (m_seen[text].insert(unitId).second)
+            m_units[text].push_back(unitId);
+    }
+    const std::vector<std::optional<long long>>& Of(size_t text) const { return m_units[text]; }
+
+private:
+    struct Hash {
+        size_t operator()(const std::optional<long long>& id) const {
+            return id ? std::hash<long long>()(*id) : 0x9E3779B9u;
+        }
+    };
+    std::vector<std::vector<std::optional<long long>>> m_units;
+    std::vector<std::unordered_set<std::optional<long long>, Hash>> m_seen;
+};
+
+// Reads every row of a search query once: the first idColumns columns are unit ids, the others are the
+// texts searched. A row counts for a searched text when one of its texts holds it, both case folded: what the
+// database's like() tests with the text between two '%' and its wildcards escaped, here with one read of the
+// table for all texts and one folding per column instead of a like() call per column and text.
+void Scan(db::Connection& connection, const wxString& sql, int idColumns,
+          const std::vector<std::u32string>& searched, std::vector<UnitsFound>& found) {
+    db::Statement query = connection.Prepare(sql);
+    const int columns = query.FieldCount();
+    std::u32string text;
+    std::vector<bool> hit(searched.size());
+    while (query.Step()) {
+        std::fill(hit.begin(), hit.end(), false);
+        for (int c = idColumns; c < columns; ++c) {
+            const wxString value = query.FieldText(c);  // null reads as empty, which holds no text
+            if (value.empty())
+                continue;
+            Fold(value, text);
+            for (size_t t = 0; t < searched.size(); ++t)
+                if (!hit[t] && text.find(searched[t]) != std::u32string::npos)
+                    hit[t] = true;
+        }
+        for (int id = 0; id < idColumns; ++id) {
+            const std::optional<long long> unitId =
+                query.FieldIsNull(id) ? std::nullopt : std::optional<long long>(query.FieldInt(id));
+            for (size_t t = 0; t < searched.size(); ++t)
+                if (hit[t])
+                    found[static_cast<size_t>(id)].Add(t, unitId);
+        }
+    }
+}
+
+wxString SearchQuery(const char* ids, const char* const* columns, size_t count, const char* from) {
+    wxString sql = wxString("SELECT ") + ids;
+    for (size_t i = 0; i < count; ++i)
+        sql += wxString(", ") + columns[i];
+    return sql + " FROM " + from;
 }
 
 bool IsLeapYear(long year) {
@@ -37,31 +103,55 @@ int CViewTextSearch::TextSearch(CListDoc* database, int viewId, const wxString& 
     static const char* const relations[] = {"r.Description", "r.BeginPlace", "r.BeginType",
                                             "r.EndPlace",    "r.EndType",    "r.NoteText",
                                             "r.SourceText",  "s.SourceNote", "r.PrivateText"};
-    const wxString statements[] = {
-        "INSERT INTO ViewUnits (UnitId, ViewId) SELECT DISTINCT n.UnitId, ?1 FROM Notices n LEFT JOIN "
-        "Sources s "
-        "ON n.SourceId = s.SourceId WHERE " +
-            AnyOf(notices, std::size(notices)),
-        "INSERT INTO ViewUnits (UnitId, ViewId) SELECT DISTINCT u.UnitId, ?1 FROM Units u LEFT JOIN Sources "
-        "s "
-        "ON u.SourceId = s.SourceId WHERE " +
-            AnyOf(units, std::size(units)),
-        "INSERT INTO ViewUnits (UnitId, ViewId) SELECT DISTINCT r.UnitIdA, ?1 FROM Relations r LEFT JOIN "
-        "Sources s ON r.SourceId = s.SourceId WHERE " +
-            AnyOf(relations, std::size(relations)),
-        "INSERT INTO ViewUnits (UnitId, ViewId) SELECT DISTINCT r.UnitIdB, ?1 FROM Relations r LEFT JOIN "
-        "Sources s ON r.SourceId = s.SourceId WHERE " +
-            AnyOf(relations, std::size(relations)),
-    };
+    std::vector<std::u32string> searched;
+    for (const wxString& part : wxSplit(texts, ';', 0))
+        if (!part.empty())
+            Fold(part, searched.emplace_back());
+    if (searched.empty())
+        return 0;
     int added = 0;
     try {
-        for (const wxString& part : wxSplit(texts, ';', 0)) {
-            if (part.empty())
-                continue;
-            const db::Params params{viewId, "%" + db::EscapeLike(part) + "%"};
-            for (const wxString& sql : statements)
-                added += static_cast<int>(connection->Execute(sql, params));
-        }
+        std::vector<UnitsFound> byNotices(1, UnitsFound(searched.size()));
+        Scan(*connection,
+             SearchQuery("n.UnitId", notices, std::size(notices),
+                         "Notices n LEFT JOIN Sources s ON n.SourceId = s.SourceId"),
+             1, searched, byNotices);
+        std::vector<UnitsFound> byUnits(1, UnitsFound(searched.size()));
+        Scan(*connection,
+             SearchQuery("u.UnitId", units, std::size(units),
+                         "Units u LEFT JOIN Sources s ON u.SourceId = s.SourceId"),
+             1, searched, byUnits);
+        std::vector<UnitsFound> byRelations(2, UnitsFound(searched.size()));
+        Scan(*connection,
+             SearchQuery("r.UnitIdA, r.UnitIdB", relations, std::size(relations),
+                         "Relations r LEFT JOIN Sources s ON r.SourceId = s.SourceId"),
+             2, searched, byRelations);
+        // Found by notices, by unit rows, as first and as second unit of relations.
+        const UnitsFound* sources[] = {&byNotices[0], &byUnits[0], &byRelations[0], &byRelations[1]};
+
+        // One write per text and place, in that order: a failure keeps the rows written before it.
+        db::Statement insert = connection->Prepare("INSERT INTO ViewUnits (UnitId, ViewId) VALUES (?, ?)");
+        for (size_t t = 0; t < searched.size(); ++t)
+            for (const UnitsFound* source : sources) {
+                const auto& ids = source->Of(t);
+                if (ids.empty())
+                    continue;
+                std::optional<db::Transaction> transaction;
+                if (!connection->InTransaction())
+                    transaction.emplace(*connection);
+                for (const std::optional<long long>& id : ids) {
+                    if (id)
+                        insert.BindInt(1, *id);
+                    else
+                        insert.BindNull(1);
+                    insert.BindInt(2, viewId);
+                    insert.Step();
+                    insert.Reset();
+                }
+                if (transaction)
+                    transaction->Commit();
+                added += static_cast<int>(ids.size());
+            }
     } catch (const db::DbError& e) {
         ShowComError(e, wxString(), wxString());
     }

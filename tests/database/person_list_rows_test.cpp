@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/ListPerson.h"
+#include "core/ShellSort.h"
 #include "database/PersonListRows.h"
 
 namespace {
@@ -39,6 +42,35 @@ TEST(PersonListRows, SortsByColumn) {
     EXPECT_EQ(rows.Sorted(1, true), (Ids{1000000, 4, 9, 2}));   // equal keys stay in id order ascending
     EXPECT_EQ(rows.Sorted(1, false), (Ids{2, 4, 9, 1000000}));  // and pass each other descending
     EXPECT_EQ(rows.Sorted(3, true), (Ids{1000000, 2, 4, 9}));   // "r1000000" < "r2" by character code
+}
+
+// Many rows with few distinct keys take every gap of the Shell sort; the rows must come out as the sort
+// comparing the key texts themselves puts them, ties and all.
+TEST(PersonListRows, SortMatchesTheTextComparisonWithManyTies) {
+    std::vector<CListPerson*> order;
+    std::map<int, std::unique_ptr<CListPerson>> byId;
+    const wxString dates[] = {"1850", "18500101", "", "1900", wxString::FromUTF8("\xC3\x85r"), "185"};
+    for (int id = 1; id <= 300; ++id) {
+        auto p = std::make_unique<CListPerson>();
+        p->UnitId = id;
+        p->FirstDate = dates[(id * 7) % std::size(dates)];
+        order.push_back(p.get());
+        byId[id] = std::move(p);
+    }
+    for (bool ascending : {true, false}) {
+        std::vector<CListPerson*> expected;
+        for (const auto& [id, row] : byId)
+            expected.push_back(row.get());
+        if (!ascending)
+            std::reverse(expected.begin(), expected.end());
+        ShellSortPointers(expected.data(), expected.size(), [ascending](CListPerson* a, CListPerson* b) {
+            const int c = a->FirstDate.Get().Cmp(b->FirstDate.Get());
+            return ascending ? c : (c >= 0 ? -1 : 1);
+        });
+        CPersonListRows list;
+        list.Fill(order, byId, CPersonListRows::COLUMN_BORN, ascending);
+        EXPECT_EQ(list.m_rows, expected) << ascending;
+    }
 }
 
 TEST(PersonListRows, CopyTextIsOneTabbedLinePerRow) {

@@ -83,6 +83,8 @@ TEST_F(SetSearchTest, TextSearchFindsEachPartWhereverItStands) {
     EXPECT_EQ(Members(5), (Ids{1, 1, 2, 3, 4, 4}));
     CViewTextSearch::EmptyView(&doc, 5);
     EXPECT_TRUE(Members(5).empty());
+    // A text runs across no two columns: a unit's given name and surname do not join up.
+    EXPECT_EQ(CViewTextSearch::TextSearch(&doc, 5, wxString::FromUTF8("annaåberg;anna åberg")), 0);
 }
 
 TEST_F(SetSearchTest, DateSearchAddsWhatWasStoredInTheRange) {
