@@ -76,6 +76,16 @@ Statement& Statement::BindText(int position, const wxString& text) {
     return *this;
 }
 
+Statement& Statement::BindTextUtf8(int position, std::string_view utf8) {
+    RequireValid();
+    if (m_started)
+        Reset();
+    CheckBind(m_stmt, sqlite3_bind_text(m_stmt, position, utf8.data(), static_cast<int>(utf8.size()),
+                                        SQLITE_TRANSIENT),
+              m_sql);
+    return *this;
+}
+
 Statement& Statement::BindInt(int position, long long value) {
     RequireValid();
     if (m_started)
@@ -193,6 +203,16 @@ wxString Statement::FieldText(int index) const {
     if (!text)
         return wxString();
     return wxString::FromUTF8(reinterpret_cast<const char*>(text), sqlite3_column_bytes(m_stmt, index));
+}
+
+std::string_view Statement::FieldUtf8(int index) const {
+    RequireValid();
+    CheckRead(*this, m_stmt, index, m_hasRow);
+    const unsigned char* text = sqlite3_column_text(m_stmt, index);
+    if (!text)
+        return {};
+    return std::string_view(reinterpret_cast<const char*>(text),
+                            static_cast<size_t>(sqlite3_column_bytes(m_stmt, index)));
 }
 
 long long Statement::FieldInt(int index) const {

@@ -1,6 +1,7 @@
 #pragma once
 // A prepared statement owned by its user, for the same SQL run many times with new values (bulk imports):
 // bind, step, bind again. Made by Connection::Prepare.
+#include <string_view>
 #include <wx/string.h>
 #include "platform/db/Value.h"
 
@@ -31,6 +32,8 @@ public:
     Statement& BindText(int position, const wxString& text);
     Statement& BindInt(int position, long long value);
     Statement& BindNull(int position);
+    // Text given as UTF-8 bytes (as SQLite keeps it), bound without a conversion.
+    Statement& BindTextUtf8(int position, std::string_view utf8);
     void ClearBindings();
 
     // One step: true when a row is ready to be read with Field, false when the statement is done.
@@ -49,6 +52,9 @@ public:
     wxString FieldText(int index) const;
     long long FieldInt(int index) const;
     bool FieldIsNull(int index) const;
+    // The text of a column as SQLite's UTF-8 bytes, valid until the next step, reset or read of the same
+    // column as another type; empty for NULL.
+    std::string_view FieldUtf8(int index) const;
 
 private:
     friend class Connection;

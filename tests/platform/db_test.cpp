@@ -383,6 +383,13 @@ TEST_F(DbTest, PreparedStatementRunsManyRounds) {
     EXPECT_EQ(rows[1], std::make_tuple(8LL, wxString(), false));
     EXPECT_EQ(rows[2], std::make_tuple(5000000000LL, wxString::FromUTF8("Åsa Öberg"), false));
     EXPECT_THROW(read.FieldText(0), DbError);  // done: no current row
+
+    typed.BindInt(1, 2000).BindTextUtf8(2, "\xC3\x85sa");
+    typed.Step();
+    db::Statement bytes = conn.Prepare("SELECT s, NULL FROM t WHERE a = 2000");
+    ASSERT_TRUE(bytes.Step());
+    EXPECT_EQ(bytes.FieldUtf8(0), "\xC3\x85sa");
+    EXPECT_TRUE(bytes.FieldUtf8(1).empty());
 }
 
 TEST_F(DbTest, OneConnectionSharedWithAWorkerThread) {
