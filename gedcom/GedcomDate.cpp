@@ -56,11 +56,19 @@ bool ReadOneDate(wxString& text, wxString& date) {
     int year = ParseDigits(word);
     if (year < 100 || year > 9998)
         return false;
-    date = wxString::Format(L"%04d", year);
+    // Every date of an import passes here; formatting through printf was a noticeable share of its time.
+    auto appendDigits = [&date](int value, int width) {
+        wchar_t digits[4];
+        for (int k = width - 1; k >= 0; --k, value /= 10)
+            digits[k] = static_cast<wchar_t>(L'0' + value % 10);
+        date.append(digits, width);
+    };
+    date.clear();
+    appendDigits(year, 4);
     if (month > 0) {
-        date += wxString::Format(L"%02d", month);
+        appendDigits(month, 2);
         if (hasDay)
-            date += wxString::Format(L"%02d", day);
+            appendDigits(day, 2);
     }
     return true;
 }

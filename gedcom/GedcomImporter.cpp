@@ -8,12 +8,10 @@
 #include "core/Utilities.h"
 #include "gedcom/GedcomDate.h"
 #include "gedcom/ImportShared.h"
+#include "platform/db/Recordset.h"
 #include "platform/ui/UserInterface.h"
 
 namespace {
-
-// Rows are committed in batches: one transaction per row would make a large file take minutes.
-constexpr int kRecordsPerTransaction = 2000;
 
 bool IsOneOf(const wxString& word, std::initializer_list<const wchar_t*> words) {
     for (const wchar_t* w : words)
@@ -35,6 +33,18 @@ wxString TrimEnd(const wxString& s) {
     while (n > 0 && wxIsspace(s[n - 1]))
         --n;
     return s.Left(n);
+}
+
+// The parent of a "3 ADOP" line in the words the family handler compares: GEDCOM writes HUSB, WIFE or BOTH;
+// files of our own older export wrote FATH and MOTH, which would otherwise end up as a relation text on
+// both parents.
+wxString AdoptingParent(const wxString& value) {
+    static const std::pair<const wchar_t*, const wchar_t*> kWords[] = {
+        {L"HUSB", L"HUSB"}, {L"WIFE", L"WIFE"}, {L"BOTH", L"BOTH"}, {L"FATH", L"HUSB"}, {L"MOTH", L"WIFE"}};
+    for (const auto& [word, parent] : kWords)
+        if (value.IsSameAs(word, false))
+            return parent;
+    return value;
 }
 
 // The file name of a picture path written on either system.
@@ -74,11 +84,26 @@ int GedcomImporter::GetTableSize(int count) {
     return static_cast<int>(b);
 }
 
-wxString GedcomImporter::TrimControlChars(const wxString& line) {
+namespace {
+
+size_t LengthWithoutControlChars(const wxString& line) {
+    const wchar_t* chars = line.wc_str();
     size_t n = line.length();
-    while (n > 0 && line[n - 1].GetValue() >= 1 && line[n - 1].GetValue() <= 31)
+    while (n > 0 && chars[n - 1] >= 1 && chars[n - 1] <= 31)
         --n;
-    return line.Left(n);
+    return n;
+}
+
+void TrimControlCharsInPlace(wxString& line) {
+    const size_t n = LengthWithoutControlChars(line);
+    if (n < line.length())
+        line.Truncate(n);
+}
+
+}  // namespace
+
+wxString GedcomImporter::TrimControlChars(const wxString& line) {
+    return line.Left(LengthWithoutControlChars(line));
 }
 
 wxString GedcomImporter::ReadWholeLine() {
@@ -113,7 +138,8 @@ bool GedcomImporter::ScanLine(CGedcomLine& line) {
         // The last line of a file without a final line end still counts.
         if (atEnd && text.empty())
             return false;
-        line.Parse(TrimControlChars(text));
+        TrimControlCharsInPlace(text);
+        line.Parse(text);
         if (line.m_nLevel >= 0)
             break;
         if (atEnd)
@@ -172,7 +198,7 @@ bool GedcomImporter::ScanLine(CGedcomLine& line) {
                 last.m_strXref = m_strRecordXref;
                 last.m_strPointer = line.m_strPointer;
             } else if (level == 3 && line.m_strTag == L"ADOP") {
-                last.m_strValue = line.m_strValue;
+                last.m_strValue = AdoptingParent(line.m_strValue);
             }
         } else {
             last.m_strXref = m_strRecordXref;
@@ -184,13 +210,13 @@ bool GedcomImporter::ScanLine(CGedcomLine& line) {
         m_indiFamilies.push_back(line.m_strXref);
         m_nCurrentIndi = static_cast<int>(m_indiFamilies.size()) - 1;
     } else if (level == 1 && line.m_strTag == L"FAMS" && m_tagStack[0] == L"INDI" && m_nCurrentIndi >= 0) {
-        m_indiFamilies[m_nCurrentIndi] += L"|" + line.m_strPointer;
+        m_indiFamilies[m_nCurrentIndi].append(1, L'|').append(line.m_strPointer);
         ++m_nFamsPointers;
     } else if (level == 0 && line.m_strTag == L"FAM") {
         m_famChildren.push_back(line.m_strXref);
         m_nCurrentFam = static_cast<int>(m_famChildren.size()) - 1;
     } else if (level == 1 && line.m_strTag == L"CHIL" && m_tagStack[0] == L"FAM" && m_nCurrentFam >= 0) {
-        m_famChildren[m_nCurrentFam] += L"|" + line.m_strPointer;
+        m_famChildren[m_nCurrentFam].append(1, L'|').append(line.m_strPointer);
     }
     return true;
 }
@@ -239,20 +265,35 @@ void GedcomImporter::BuildTables() {
     m_famByNumber.assign(1, wxString());
     m_husband.assign(1, 0);
     m_wife.assign(1, 0);
-    for (const wxString& entry : m_indiFamilies) {
+    m_indiNumbers.reserve(m_indiFamilies.size());
+    m_famNumbers.reserve(m_famChildren.size());
+    // The entries are not needed once they are filed by number.
+    for (wxString& entry : m_indiFamilies) {
         int bar = entry.Find('|');
         int n = LookupIndividual(bar > 0 ? entry.Left(bar) : entry, true);
-        m_indiByNumber[n] = entry;
+        m_indiByNumber[n] = std::move(entry);
     }
-    for (const wxString& entry : m_famChildren) {
+    for (wxString& entry : m_famChildren) {
         int bar = entry.Find('|');
         int n = LookupFamily(bar > 0 ? entry.Left(bar) : entry, true);
-        m_famByNumber[n] = entry;
+        m_famByNumber[n] = std::move(entry);
     }
+    m_indiFamilies.clear();
+    m_famChildren.clear();
     // Family numbers are the ids of marriage rows; every family id the file can name gets a number
     // below the first child row.
     int famLimit = std::max(GetTableSize(m_nFamRecords + 1), m_nFamRecords + m_nFamsPointers + 1);
     m_nNextChildRelation = famLimit + 1;
+}
+
+int GedcomImporter::FindIndividual(std::wstring_view id) const {
+    auto it = m_indiNumbers.find(id);
+    return it == m_indiNumbers.end() ? -1 : it->second;
+}
+
+int GedcomImporter::FindFamily(std::wstring_view id) const {
+    auto it = m_famNumbers.find(id);
+    return it == m_famNumbers.end() ? -1 : it->second;
 }
 
 int GedcomImporter::LookupIndividual(const wxString& id, bool insert) {
@@ -290,32 +331,40 @@ int& GedcomImporter::SpouseRow(int family, int person) {
 // Second pass: records
 
 int GedcomImporter::ReadRecord() {
+    for (auto& line : m_lines)
+        m_spareLines.push_back(std::move(line));
     m_lines.clear();
-    int n = 0;
+    if (m_nextRecordLine)
+        m_lines.push_back(std::move(m_nextRecordLine));
     for (;;) {
         if (m_pendingValid) {
+            m_pendingValid = false;
             m_nCharsRead += static_cast<long long>(m_strPendingLine.length());
-            auto line = std::make_unique<CGedcomLine>();
+            std::unique_ptr<CGedcomLine> line;
+            if (m_spareLines.empty()) {
+                line = std::make_unique<CGedcomLine>();
+            } else {
+                line = std::move(m_spareLines.back());
+                m_spareLines.pop_back();
+            }
             line->Parse(m_strPendingLine);
             // A level-0 line starts a record even when it is indented.
-            if (line->m_nLevel == 0 && n > 0)
-                return n;
-            if (line->m_nLevel >= 0) {
-                m_lines.push_back(std::move(line));
-                ++n;
+            if (line->m_nLevel == 0 && !m_lines.empty()) {
+                m_nextRecordLine = std::move(line);
+                return static_cast<int>(m_lines.size());
             }
-            m_pendingValid = false;
+            if (line->m_nLevel >= 0)
+                m_lines.push_back(std::move(line));
+            else
+                m_spareLines.push_back(std::move(line));
         }
-        wxString text = ReadWholeLine();
+        m_strPendingLine = ReadWholeLine();
         bool atEnd = m_reader.GetEofState() != 0;
-        if (atEnd && text.empty())
-            return n;
-        m_strPendingLine = TrimControlChars(text);
+        if (atEnd && m_strPendingLine.empty())
+            return static_cast<int>(m_lines.size());
+        TrimControlCharsInPlace(m_strPendingLine);
+        // The last line may have had no line end: it is taken on the next round all the same.
         m_pendingValid = true;
-        if (atEnd) {
-            // The last line had no line end: take it now or as the start of the next record.
-            continue;
-        }
     }
 }
 
@@ -382,62 +431,90 @@ int GedcomImporter::SourceNumber(const wxString& pointer) const {
     return it == m_sourceIndex.end() ? 0 : it->second;
 }
 
-void GedcomImporter::InsertRow(const wxString& table) {
-    auto found = m_inserts.find(table);
-    if (found == m_inserts.end()) {
-        static const wchar_t* const kUnits[] = {L"UnitId",   L"Tag",       L"Sex",       L"Givenname",
-                                                L"Surname",  L"Prefix",    L"Postfix",   L"PrivateText",
-                                                L"UserREFN", L"FirstDate", L"FirstTag",  L"LastDate",
-                                                L"LastTag",  L"SourceId",  L"SourceText"};
-        static const wchar_t* const kNotices[] = {
-            L"UnitId",         L"Tag",        L"NoticeRow", L"Description", L"FromDate",   L"ToDate",
-            L"FromDatePrefix", L"Place",      L"NoteText",  L"SourceId",    L"SourceText", L"Address",
-            L"PostalCode",     L"PostOffice", L"Country",   L"Email",       L"NoticeType", L"MediaTitle",
-            L"MediaFilename",  L"Givenname",  L"Surname",   L"Prefix",      L"Postfix"};
-        static const wchar_t* const kRelations[] = {
-            L"RelationId",        L"Tag",           L"UnitIdA",     L"UnitIdB",
-            L"RelationRowA",      L"RelationRowB",  L"NoteText",    L"Description",
-            L"BeginType",         L"BeginFromDate", L"BeginToDate", L"BeginFromDatePrefix",
-            L"BeginPlace",        L"EndType",       L"EndFromDate", L"EndToDate",
-            L"EndFromDatePrefix", L"EndPlace",      L"SourceId",    L"SourceText"};
-        std::vector<const wchar_t*> columns;
-        if (table == L"Units")
-            columns.assign(std::begin(kUnits), std::end(kUnits));
-        else if (table == L"Notices")
-            columns.assign(std::begin(kNotices), std::end(kNotices));
-        else if (table == L"Relations")
-            columns.assign(std::begin(kRelations), std::end(kRelations));
-        TableInsert insert;
-        if (!columns.empty()) {
-            wxString names, marks;
-            for (size_t k = 0; k < columns.size(); ++k) {
-                insert.positions.emplace(columns[k], static_cast<int>(k));
-                names += (k ? L", " : L"") + wxString(columns[k]);
-                marks += k ? L", ?" : L"?";
-            }
-            insert.statement =
-                m_conn.Prepare(L"INSERT INTO " + table + L" (" + names + L") VALUES (" + marks + L")");
-            insert.params.resize(columns.size());
+namespace {
+
+// Indexed by GedcomImporter::Column.
+const wchar_t* const kColumnNames[] = {
+    L"UnitId",         L"Tag",        L"Sex",           L"Givenname",   L"Surname",
+    L"Prefix",         L"Postfix",    L"PrivateText",   L"UserREFN",    L"FirstDate",
+    L"FirstTag",       L"LastDate",   L"LastTag",       L"SourceId",    L"SourceText",
+    L"CreateDate",     L"NoticeRow",  L"Description",   L"FromDate",    L"ToDate",
+    L"FromDatePrefix", L"Place",      L"NoteText",      L"Address",     L"PostalCode",
+    L"PostOffice",     L"Country",    L"Email",         L"NoticeType",  L"MediaTitle",
+    L"MediaFilename",  L"RelationId", L"UnitIdA",       L"UnitIdB",     L"RelationRowA",
+    L"RelationRowB",   L"BeginType",  L"BeginFromDate", L"BeginToDate", L"BeginFromDatePrefix",
+    L"BeginPlace",     L"EndType",    L"EndFromDate",   L"EndToDate",   L"EndFromDatePrefix",
+    L"EndPlace"};
+
+const wchar_t* const kTableNames[] = {L"Units", L"Notices", L"Relations"};
+
+}  // namespace
+
+void GedcomImporter::InsertRow(Table table) {
+    static_assert(std::size(kColumnNames) == kColumnCount);
+    // The prepared insert of each table names these columns; CreateDate is left out so that it keeps its
+    // default unless a CHAN line gave one.
+    static const std::vector<Column> kTableColumns[] = {
+        {kUnitId, kTag, kSex, kGivenname, kSurname, kPrefix, kPostfix, kPrivateText, kUserREFN, kFirstDate,
+         kFirstTag, kLastDate, kLastTag, kSourceId, kSourceText},
+        {kUnitId,         kTag,        kNoticeRow, kDescription, kFromDate,   kToDate,
+         kFromDatePrefix, kPlace,      kNoteText,  kSourceId,    kSourceText, kAddress,
+         kPostalCode,     kPostOffice, kCountry,   kEmail,       kNoticeType, kMediaTitle,
+         kMediaFilename,  kGivenname,  kSurname,   kPrefix,      kPostfix},
+        {kRelationId, kTag,         kUnitIdA,     kUnitIdB,       kRelationRowA,      kRelationRowB,
+         kNoteText,   kDescription, kBeginType,   kBeginFromDate, kBeginToDate,       kBeginFromDatePrefix,
+         kBeginPlace, kEndType,     kEndFromDate, kEndToDate,     kEndFromDatePrefix, kEndPlace,
+         kSourceId,   kSourceText}};
+    static const std::vector<Column> kUnitsWithCreateDate = [] {
+        std::vector<Column> columns = kTableColumns[kUnits];
+        columns.push_back(kCreateDate);
+        return columns;
+    }();
+    // Files from most programs carry a CHAN date on every person, so that form gets a statement of its own.
+    const bool withCreateDate = table == kUnits && HasField(kCreateDate);
+    const std::vector<Column>& columns = withCreateDate ? kUnitsWithCreateDate : kTableColumns[table];
+
+    size_t setCount = 0, setInList = 0;
+    for (const Field& f : m_fields)
+        setCount += f.kind != Field::Unset;
+    for (Column c : columns)
+        setInList += m_fields[c].kind != Field::Unset;
+    if (setInList != setCount) {
+        // A column outside the lists takes the general road.
+        db::ColumnValues row;
+        for (int c = 0; c < kColumnCount; ++c) {
+            const Field& f = m_fields[c];
+            if (f.kind == Field::Text)
+                row.Set(kColumnNames[c], f.text);
+            else if (f.kind == Field::Int)
+                row.Set(kColumnNames[c], f.number);
         }
-        found = m_inserts.emplace(table, std::move(insert)).first;
-    }
-    TableInsert& insert = found->second;
-    if (!insert.statement.IsValid()) {
-        m_conn.InsertRow(table, m_row);
+        m_conn.InsertRow(kTableNames[table], row);
         return;
     }
-    std::fill(insert.params.begin(), insert.params.end(), db::Value());
-    for (const auto& [column, value] : m_row.Items()) {
-        auto position = insert.positions.find(column);
-        if (position == insert.positions.end()) {
-            // A column outside the list (a change date, which otherwise keeps its default) takes the
-            // general road.
-            m_conn.InsertRow(table, m_row);
-            return;
+
+    db::Statement& insert = m_inserts[withCreateDate ? kTableCount : table];
+    if (!insert.IsValid()) {
+        wxString names, marks;
+        for (size_t k = 0; k < columns.size(); ++k) {
+            names += (k ? L", " : L"") + wxString(kColumnNames[columns[k]]);
+            marks += k ? L", ?" : L"?";
         }
-        insert.params[position->second] = value;
+        insert = m_conn.Prepare(wxString(L"INSERT INTO ") + kTableNames[table] + L" (" + names +
+                                L") VALUES (" + marks + L")");
     }
-    insert.statement.Execute(insert.params);
+    int position = 0;
+    for (Column c : columns) {
+        const Field& f = m_fields[c];
+        ++position;
+        if (f.kind == Field::Text)
+            insert.BindText(position, f.text);
+        else if (f.kind == Field::Int)
+            insert.BindInt(position, f.number);
+        else
+            insert.BindNull(position);
+    }
+    insert.Step();
 }
 
 void GedcomImporter::LogUnusedLines() {
@@ -483,22 +560,25 @@ void GedcomImporter::HandleSubm() {
     }
     if (!found)
         return;
-    ResetFields();
-    AddField(L"OwnerName", name);
-    AddField(L"OwnerAddress", address);
-    AddField(L"OwnerPostOffice", postOffice);
-    AddField(L"OwnerPostalCode", postalCode);
-    AddField(L"OwnerCountry", country);
-    AddField(L"OwnerEmail", web);
-    UpdateVemoVariables();
+    db::ColumnValues owner;
+    const std::pair<const wchar_t*, const wxString*> columns[] = {{L"OwnerName", &name},
+                                                                  {L"OwnerAddress", &address},
+                                                                  {L"OwnerPostOffice", &postOffice},
+                                                                  {L"OwnerPostalCode", &postalCode},
+                                                                  {L"OwnerCountry", &country},
+                                                                  {L"OwnerEmail", &web}};
+    for (const auto& [column, value] : columns)
+        if (!value->empty())
+            owner.Set(column, *value);
+    UpdateVemoVariables(owner);
 }
 
-void GedcomImporter::UpdateVemoVariables() {
-    if (m_row.Empty())
+void GedcomImporter::UpdateVemoVariables(const db::ColumnValues& values) {
+    if (values.Empty())
         return;
     wxString sql = L"UPDATE VemoVariables SET ";
     db::Params params;
-    for (const auto& [column, value] : m_row.Items()) {
+    for (const auto& [column, value] : values.Items()) {
         if (!params.empty())
             sql += L", ";
         sql += column + L" = ?";
@@ -515,22 +595,22 @@ void GedcomImporter::HandleNoteRecord() {
     if (text.empty())
         return;
     ResetFields();
-    AddFieldInt(L"UnitId", 0);
-    AddField(L"Tag", L"NOTE");
-    AddField(L"NoteText", text);
-    AddField(L"NoticeType", m_lines[0]->m_strXref);
-    AddFieldInt(L"NoticeRow", 0);
-    InsertRow(L"Notices");
+    AddFieldInt(kUnitId, 0);
+    AddField(kTag, L"NOTE");
+    AddField(kNoteText, text);
+    AddField(kNoticeType, m_lines[0]->m_strXref);
+    AddFieldInt(kNoticeRow, 0);
+    InsertRow(kNotices);
 }
 
 void GedcomImporter::ReadMediaLine(CGedcomLine& line) {
     wxString value = line.GetValue();
     if (line.m_strTag == L"TITL") {
-        AddField(L"MediaTitle", value);
+        AddField(kMediaTitle, value);
     } else if (line.m_strTag == L"FILE") {
         wxString name = MediaFileName(value);
         if (name != L"." && name != L"..")
-            AddField(L"MediaFilename", name);
+            AddField(kMediaFilename, name);
         m_strPictureFiles += value + L"\r\n";
     }
 }
@@ -545,13 +625,13 @@ int GedcomImporter::HandleNotice(int i, int person, wxString& firstDate, wxStrin
     if (tag == L"OBJE")
         tag = L"PHOT";
     ResetFields();
-    AddFieldInt(L"UnitId", person);
-    AddField(L"Tag", tag);
-    AddFieldInt(L"NoticeRow", i);
+    AddFieldInt(kUnitId, person);
+    AddField(kTag, tag);
+    AddFieldInt(kNoticeRow, i);
     const wxString valueText = TrimEnd(head.GetValue());
     bool hasDescription = false;
     if (!valueText.empty() && valueText != L"Y") {
-        AddField(L"Description", valueText);
+        AddField(kDescription, valueText);
         hasDescription = true;
     }
     wxString kept;
@@ -565,9 +645,9 @@ int GedcomImporter::HandleNotice(int i, int person, wxString& firstDate, wxStrin
             wxString raw = line.GetValue();
             wxString from, to, prefix, phrase;
             if (ParseGedcomDate(raw, from, to, prefix, phrase) > 0) {
-                AddField(L"FromDate", from);
-                AddField(L"ToDate", to);
-                AddField(L"FromDatePrefix", prefix);
+                AddField(kFromDate, from);
+                AddField(kToDate, to);
+                AddField(kFromDatePrefix, prefix);
                 if (gedTag == L"BIRT" || (gedTag == L"CHR" && firstDate.empty())) {
                     firstDate = from;
                     firstTag = gedTag;
@@ -581,18 +661,18 @@ int GedcomImporter::HandleNotice(int i, int person, wxString& firstDate, wxStrin
                 // A date no calendar rule reads is kept as written rather than lost.
                 wxString text = phrase.empty() ? TrimEnd(raw) : phrase;
                 if (!text.empty()) {
-                    AddField(L"Description", text);
+                    AddField(kDescription, text);
                     hasDescription = true;
                 }
             }
         } else if (t == L"PLAC") {
-            AddField(L"Place", line.GetValue());
+            AddField(kPlace, line.GetValue());
         } else if (t == L"NOTE") {
             wxString note;
             const int noteIndex = i;
             AppendContinuation(i, note);
             if (!kept.empty() && kept.length() < 90 && !hasDescription) {
-                AddField(L"Description", kept);
+                AddField(kDescription, kept);
                 hasDescription = true;
                 kept.clear();
             } else if (!kept.empty()) {
@@ -600,7 +680,7 @@ int GedcomImporter::HandleNotice(int i, int person, wxString& firstDate, wxStrin
             }
             kept += note;
             if (m_bOlderProductFile && i == noteIndex + 1 && !hasDescription) {
-                AddField(L"Description", kept);
+                AddField(kDescription, kept);
                 hasDescription = true;
                 kept.clear();
             }
@@ -609,32 +689,32 @@ int GedcomImporter::HandleNotice(int i, int person, wxString& firstDate, wxStrin
                 line.MarkUsed();
                 int number = SourceNumber(line.m_strPointer);
                 if (number > 0)
-                    AddFieldInt(L"SourceId", number);
+                    AddFieldInt(kSourceId, number);
                 int j = i;
                 wxString text;
                 AppendSubordinateText(j, text);
-                AddField(L"SourceText", text.Left(255));
+                AddField(kSourceText, text.Left(255));
             } else {
                 wxString text;
                 AppendContinuation(i, text);
                 if (!text.empty())
-                    AddFieldInt(L"SourceId", FindOrAddSource(m_conn, text));
+                    AddFieldInt(kSourceId, FindOrAddSource(m_conn, text));
             }
         } else if (t == L"ADDR") {
             std::vector<wxString> lines = ReadAddressLines(i, 3);
             wxString address, postalCode, postOffice, country, web;
             SplitAddressLines(lines, address, postalCode, postOffice, country, web);
-            AddField(L"Address", address);
-            AddField(L"PostalCode", postalCode);
-            AddField(L"PostOffice", postOffice);
-            AddField(L"Country", country);
-            AddField(L"Email", web);
+            AddField(kAddress, address);
+            AddField(kPostalCode, postalCode);
+            AddField(kPostOffice, postOffice);
+            AddField(kCountry, country);
+            AddField(kEmail, web);
         } else if (t == L"TYPE") {
-            AddField(L"NoticeType", line.GetValue());
+            AddField(kNoticeType, line.GetValue());
         } else if (t == L"CAUS") {
             wxString value = line.GetValue();
             if (!value.empty()) {
-                AddField(L"Description", valueText.empty() ? value : valueText + L" " + value);
+                AddField(kDescription, valueText.empty() ? value : valueText + L" " + value);
                 hasDescription = true;
             }
         } else if (t == L"FAMC") {
@@ -652,9 +732,9 @@ int GedcomImporter::HandleNotice(int i, int person, wxString& firstDate, wxStrin
         }
     }
     if (!kept.empty())
-        AddField(L"NoteText", kept);
+        AddField(kNoteText, kept);
     if (gedTag != L"ADOP")
-        InsertRow(L"Notices");
+        InsertRow(kNotices);
     return i;
 }
 
@@ -675,7 +755,7 @@ void GedcomImporter::HandleIndi() {
         CGedcomLine& line = *m_lines[i];
         if (line.m_nLevel != 1)
             continue;
-        const wxString t = line.m_strTag;
+        const wxString& t = line.m_strTag;
         if (t == L"SEX") {
             sex = line.GetValue();
             if (sex.empty())
@@ -688,20 +768,20 @@ void GedcomImporter::HandleIndi() {
                 wxString p, g, s, x;
                 SplitGedcomName(line.GetValue(), p, g, s, x);
                 ResetFields();
-                AddFieldInt(L"UnitId", person);
-                AddField(L"Tag", L"NAME");
-                AddField(L"Givenname", g);
-                AddField(L"Surname", s);
-                AddField(L"Prefix", p);
-                AddField(L"Postfix", x);
-                AddFieldInt(L"NoticeRow", firstName);
+                AddFieldInt(kUnitId, person);
+                AddField(kTag, L"NAME");
+                AddField(kGivenname, g);
+                AddField(kSurname, s);
+                AddField(kPrefix, p);
+                AddField(kPostfix, x);
+                AddFieldInt(kNoticeRow, firstName);
                 for (int j = i + 1; j < count && m_lines[j]->m_nLevel == 2; ++j) {
                     if (m_lines[j]->m_strTag == L"NOTE") {
-                        AddField(L"NoticeType", m_lines[j]->GetValue().Left(50));
+                        AddField(kNoticeType, m_lines[j]->GetValue().Left(50));
                         break;
                     }
                 }
-                InsertRow(L"Notices");
+                InsertRow(kNotices);
             }
         } else if (IsNoticeTag(t)) {
             i = HandleNotice(i, person, firstDate, firstTag, lastDate, lastTag);
@@ -709,16 +789,16 @@ void GedcomImporter::HandleIndi() {
             wxString text;
             AppendContinuation(i, text);
             ResetFields();
-            AddFieldInt(L"UnitId", person);
-            AddField(L"Tag", L"NOTE");
+            AddFieldInt(kUnitId, person);
+            AddField(kTag, L"NOTE");
             if (!text.empty())
-                AddField(L"NoteText", text);
+                AddField(kNoteText, text);
             else if (!line.m_strPointer.empty())
-                AddField(L"NoticeType", line.m_strPointer);
+                AddField(kNoticeType, line.m_strPointer);
             else
                 continue;
-            AddFieldInt(L"NoticeRow", i);
-            InsertRow(L"Notices");
+            AddFieldInt(kNoticeRow, i);
+            InsertRow(kNotices);
         } else if (t == L"REFN") {
             if (m_bNoGedcomId)
                 userRefn = line.GetValue();
@@ -741,15 +821,15 @@ void GedcomImporter::HandleIndi() {
             int filled = SplitAddressLines(lines, address, postalCode, postOffice, country, web);
             if (filled > 0 || !address.empty() || !postOffice.empty() || !web.empty()) {
                 ResetFields();
-                AddFieldInt(L"UnitId", person);
-                AddField(L"Tag", L"RESI");
-                AddFieldInt(L"NoticeRow", i);
-                AddField(L"Address", address);
-                AddField(L"PostalCode", postalCode);
-                AddField(L"PostOffice", postOffice);
-                AddField(L"Country", country);
-                AddField(L"Email", web);
-                InsertRow(L"Notices");
+                AddFieldInt(kUnitId, person);
+                AddField(kTag, L"RESI");
+                AddFieldInt(kNoticeRow, i);
+                AddField(kAddress, address);
+                AddField(kPostalCode, postalCode);
+                AddField(kPostOffice, postOffice);
+                AddField(kCountry, country);
+                AddField(kEmail, web);
+                InsertRow(kNotices);
             }
         } else if (t == L"FAMS") {
             line.MarkUsed();
@@ -784,47 +864,66 @@ void GedcomImporter::HandleIndi() {
     }
 
     ResetFields();
-    AddFieldInt(L"UnitId", person);
-    AddField(L"Tag", L"INDI");
-    AddField(L"Sex", sex);
-    AddField(L"Givenname", given);
-    AddField(L"Surname", surname);
-    AddField(L"Prefix", prefix);
-    AddField(L"Postfix", postfix);
-    AddField(L"PrivateText", privateText);
-    AddField(L"UserREFN", userRefn);
+    AddFieldInt(kUnitId, person);
+    AddField(kTag, L"INDI");
+    AddField(kSex, sex);
+    AddField(kGivenname, given);
+    AddField(kSurname, surname);
+    AddField(kPrefix, prefix);
+    AddField(kPostfix, postfix);
+    AddField(kPrivateText, privateText);
+    AddField(kUserREFN, userRefn);
     if (!firstDate.empty() && !firstTag.empty()) {
-        AddField(L"FirstDate", firstDate);
-        AddField(L"FirstTag", firstTag);
+        AddField(kFirstDate, firstDate);
+        AddField(kFirstTag, firstTag);
     }
     if (!lastDate.empty() && !lastTag.empty()) {
-        AddField(L"LastDate", lastDate);
-        AddField(L"LastTag", lastTag);
+        AddField(kLastDate, lastDate);
+        AddField(kLastTag, lastTag);
     }
     if (sourceNumber >= 1)
-        AddFieldInt(L"SourceId", sourceNumber);
-    AddField(L"SourceText", sourceText.Left(255));
-    AddField(L"CreateDate", createDate);
-    InsertRow(L"Units");
+        AddFieldInt(kSourceId, sourceNumber);
+    AddField(kSourceText, sourceText.Left(255));
+    AddField(kCreateDate, createDate);
+    InsertRow(kUnits);
 }
+
+namespace {
+
+// Calls visit with each "|"-separated part after the first of an entry such as "I7|F2|F9"; stops early
+// when visit returns false.
+template <class Visit>
+void ForEachLinkedId(const wxString& entry, Visit visit) {
+    const std::wstring_view text(entry.wc_str(), entry.length());
+    size_t bar = text.find(L'|');
+    while (bar != std::wstring_view::npos) {
+        const size_t next = text.find(L'|', bar + 1);
+        const size_t end = next == std::wstring_view::npos ? text.size() : next;
+        if (!visit(text.substr(bar + 1, end - bar - 1)))
+            return;
+        bar = next;
+    }
+}
+
+}  // namespace
 
 int GedcomImporter::GetChildRow(int parent, int child) {
     if (parent <= 0 || parent >= static_cast<int>(m_indiByNumber.size()))
         return 0;
-    wxArrayString families = wxSplit(m_indiByNumber[parent], '|', 0);
-    int running = 0;
-    for (size_t k = 1; k < families.size(); ++k) {
-        int g = LookupFamily(families[k], false);
+    int running = 0, found = 0;
+    ForEachLinkedId(m_indiByNumber[parent], [&](std::wstring_view familyId) {
+        const int g = FindFamily(familyId);
         if (g < 0)
-            return 0;
-        wxArrayString members = wxSplit(m_famByNumber[g], '|', 0);
-        for (size_t m = 1; m < members.size(); ++m) {
+            return false;
+        ForEachLinkedId(m_famByNumber[g], [&](std::wstring_view childId) {
             ++running;
-            if (LookupIndividual(members[m], false) == child)
-                return running;
-        }
-    }
-    return 0;
+            if (FindIndividual(childId) == child)
+                found = running;
+            return found == 0;
+        });
+        return found == 0;
+    });
+    return found;
 }
 
 void GedcomImporter::HandleFam() {
@@ -860,13 +959,13 @@ void GedcomImporter::HandleFam() {
 
     if (husband >= 1 && wife >= 1) {
         ResetFields();
-        AddFieldInt(L"RelationId", f);
-        AddField(L"Tag", L"MARR");
-        AddFieldInt(L"UnitIdA", husband);
-        AddFieldInt(L"UnitIdB", wife);
-        AddFieldInt(L"RelationRowA", SpouseRow(f, husband));
-        AddFieldInt(L"RelationRowB", SpouseRow(f, wife));
-        AddField(L"NoteText", relationNote);
+        AddFieldInt(kRelationId, f);
+        AddField(kTag, L"MARR");
+        AddFieldInt(kUnitIdA, husband);
+        AddFieldInt(kUnitIdB, wife);
+        AddFieldInt(kRelationRowA, SpouseRow(f, husband));
+        AddFieldInt(kRelationRowB, SpouseRow(f, wife));
+        AddField(kNoteText, relationNote);
         bool event = false;
         enum { None, Begin, End } state = None;
         bool phraseStored = false;
@@ -879,111 +978,122 @@ void GedcomImporter::HandleFam() {
                     event = true;
                     state = Begin;
                     wxString description = TrimEnd(line.GetValue());
-                    AddField(L"Description", description);
+                    AddField(kDescription, description);
                     if (t != L"MARR")
-                        AddField(L"BeginType", t);
+                        AddField(kBeginType, t);
                 } else if (IsOneOf(t, {L"ANUL", L"CENS", L"DIV", L"DIVF"})) {
                     event = true;
                     state = End;
                     line.MarkUsed();
                     // A divorce is recorded even without date or place.
-                    AddField(L"EndType", t);
+                    AddField(kEndType, t);
                 } else if (t == L"NOTE") {
                     wxString note;
                     AppendContinuation(i, note);
-                    AddField(L"NoteText", note);
+                    AddField(kNoteText, note);
                 }
             } else if (line.m_nLevel == 2 && state == Begin) {
                 if (t == L"DATE") {
                     wxString raw = line.GetValue();
                     wxString from, to, prefix, phrase;
                     if (ParseGedcomDate(raw, from, to, prefix, phrase) > 0) {
-                        AddField(L"BeginFromDate", from);
-                        AddField(L"BeginToDate", to);
-                        AddField(L"BeginFromDatePrefix", prefix);
-                    } else if (!phraseStored && !m_row.Has(L"Description")) {
+                        AddField(kBeginFromDate, from);
+                        AddField(kBeginToDate, to);
+                        AddField(kBeginFromDatePrefix, prefix);
+                    } else if (!phraseStored && !HasField(kDescription)) {
                         wxString text = phrase.empty() ? TrimEnd(raw) : phrase;
-                        AddField(L"Description", text);
+                        AddField(kDescription, text);
                         phraseStored = true;
                     } else {
                         line.ClearUsed();
                     }
                 } else if (t == L"PLAC") {
-                    AddField(L"BeginPlace", line.GetValue());
+                    AddField(kBeginPlace, line.GetValue());
                 } else if (t == L"TYPE") {
-                    AddField(L"BeginType", line.GetValue());
+                    AddField(kBeginType, line.GetValue());
                 } else if (t == L"NOTE") {
                     wxString note;
                     AppendContinuation(i, note);
                     if (note.length() >= 90)
-                        AddField(L"NoteText", note);
+                        AddField(kNoteText, note);
                     else
-                        AddField(L"Description", note);
+                        AddField(kDescription, note);
                 } else if (t == L"SOUR") {
                     if (!line.m_strPointer.empty()) {
                         line.MarkUsed();
                         int number = SourceNumber(line.m_strPointer);
                         if (number > 0)
-                            AddFieldInt(L"SourceId", number);
+                            AddFieldInt(kSourceId, number);
                         wxString text;
                         AppendSubordinateText(i, text);
-                        AddField(L"SourceText", text.Left(255));
+                        AddField(kSourceText, text.Left(255));
                     } else {
                         wxString text;
                         AppendContinuation(i, text);
                         if (!text.empty())
-                            AddFieldInt(L"SourceId", FindOrAddSource(m_conn, text));
+                            AddFieldInt(kSourceId, FindOrAddSource(m_conn, text));
                     }
                 }
             } else if (line.m_nLevel == 2 && state == End) {
                 if (t == L"DATE") {
                     wxString from, to, prefix, phrase;
                     if (ParseGedcomDate(line.GetValue(), from, to, prefix, phrase) > 0) {
-                        AddField(L"EndFromDate", from);
-                        AddField(L"EndToDate", to);
-                        AddField(L"EndFromDatePrefix", prefix);
+                        AddField(kEndFromDate, from);
+                        AddField(kEndToDate, to);
+                        AddField(kEndFromDatePrefix, prefix);
                     } else {
                         line.ClearUsed();
                     }
                 } else if (t == L"PLAC") {
-                    AddField(L"EndPlace", line.GetValue());
+                    AddField(kEndPlace, line.GetValue());
                 } else if (t == L"TYPE") {
-                    AddField(L"EndType", line.GetValue());
+                    AddField(kEndType, line.GetValue());
                 }
             }
         }
         if (event || m_bAllMarriages) {
-            InsertRow(L"Relations");
+            InsertRow(kRelations);
             m_marriedFamilies.push_back(f);
         }
     }
 
     for (int c : children) {
         wxString kind, note;
-        for (auto it = m_adoptions.begin(); it != m_adoptions.end();) {
-            const CGedcomLine& a = **it;
-            if ((!a.m_strPointer.empty() && a.m_strPointer != head.m_strXref) ||
-                LookupIndividual(a.m_strXref, false) != c) {
-                ++it;
-                continue;
+        if (!m_adoptions.empty()) {
+            // The entries of this family and those of no family, in list order; the last that names the
+            // child decides, and every one that names it is used up.
+            static const std::vector<size_t> kNone;
+            auto own = m_adoptionsByFamily.find(head.m_strXref);
+            auto any = m_adoptionsByFamily.find(wxString());
+            const std::vector<size_t>& a = own != m_adoptionsByFamily.end() ? own->second : kNone;
+            const std::vector<size_t>& b =
+                any != m_adoptionsByFamily.end() && !head.m_strXref.empty() ? any->second : kNone;
+            size_t i = 0, j = 0;
+            while (i < a.size() || j < b.size()) {
+                const size_t k = j >= b.size() || (i < a.size() && a[i] < b[j]) ? a[i++] : b[j++];
+                if (m_adoptionTaken[k])
+                    continue;
+                const CGedcomLine& entry = *m_adoptions[k];
+                if (LookupIndividual(entry.m_strXref, false) != c)
+                    continue;
+                kind = entry.m_strValue;
+                note = entry.m_strNote;
+                m_adoptionTaken[k] = true;
             }
-            kind = a.m_strValue;
-            note = a.m_strNote;
-            it = m_adoptions.erase(it);
         }
         auto addChild = [&](int parent, const wchar_t* side) {
             ResetFields();
-            AddFieldInt(L"RelationId", m_nNextChildRelation++);
-            AddField(L"Tag", L"CHIL");
-            AddFieldInt(L"UnitIdA", c);
-            AddFieldInt(L"UnitIdB", parent);
-            AddFieldInt(L"RelationRowA", ++m_relationCount[c]);
+            AddFieldInt(kRelationId, m_nNextChildRelation++);
+            AddField(kTag, L"CHIL");
+            AddFieldInt(kUnitIdA, c);
+            AddFieldInt(kUnitIdB, parent);
+            AddFieldInt(kRelationRowA, ++m_relationCount[c]);
             int row = GetChildRow(parent, c);
-            AddFieldInt(L"RelationRowB", row >= 1 ? row : ++m_relationCount[parent]);
+            AddFieldInt(kRelationRowB, row >= 1 ? row : ++m_relationCount[parent]);
             if (!kind.empty())
-                AddField(L"Description", kind == L"BOTH" || kind == side ? wxString(L"adopted") : kind);
-            AddField(L"NoteText", note);
-            InsertRow(L"Relations");
+                AddField(kDescription, kind == L"BOTH" || kind == side ? wxString(L"adopted") : kind);
+            AddField(kNoteText, note);
+            InsertRow(kRelations);
         };
         if (husband >= 1 && kind != L"WIFE")
             addChild(husband, L"HUSB");
@@ -995,11 +1105,65 @@ void GedcomImporter::HandleFam() {
 // ---------------------------------------------------------------------------------------------------------
 // The run
 
+std::vector<wxString> GedcomImporter::DropBulkIndexes() {
+    std::vector<wxString> names, statements;
+    for (db::Recordset rs =
+             m_conn.Query(L"SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS "
+                          L"NOT NULL AND tbl_name IN ('Units', 'Notices', 'Relations') "
+                          L"ORDER BY rowid");
+         !rs.IsEOF(); rs.MoveNext()) {
+        names.push_back(rs.Field(0).AsString());
+        statements.push_back(rs.Field(1).AsString());
+    }
+    for (wxString name : names) {
+        name.Replace(L"\"", L"\"\"");
+        m_conn.Execute(L"DROP INDEX \"" + name + L"\"");
+    }
+    return statements;
+}
+
+void GedcomImporter::RestoreIndexes(const std::vector<wxString>& statements) {
+    for (const wxString& sql : statements)
+        m_conn.Execute(sql);
+}
+
+// The whole pass is one transaction. The secondary indexes of the three tables it fills are dropped at its
+// start and made again from their own stored SQL before it commits: keeping them up to date row by row
+// took a third of the import, one CREATE INDEX over the finished table takes a fraction of that. Because
+// both happen inside the transaction, a crash leaves the database as it was before the pass, never
+// without its indexes; a cancel or a database error still keeps the rows read so far.
+void GedcomImporter::IndexAdoptions() {
+    m_adoptionsByFamily.clear();
+    m_adoptionTaken.assign(m_adoptions.size(), false);
+    for (size_t k = 0; k < m_adoptions.size(); ++k)
+        m_adoptionsByFamily[m_adoptions[k]->m_strPointer].push_back(k);
+}
+
 void GedcomImporter::SecondPass() {
     wxString lastTag;
     int n = 0;
     bool stopped = false;
+    IndexAdoptions();
     m_conn.Begin();
+    const std::vector<wxString> indexes = DropBulkIndexes();
+    try {
+        stopped = ReadAllRecords(n, lastTag);
+    } catch (const db::DbError&) {
+        try {
+            RestoreIndexes(indexes);
+        } catch (const db::DbError&) {
+            // Without its indexes the file must not be kept: the rows of this pass go.
+            m_conn.Rollback();
+        }
+        throw;
+    }
+    RestoreIndexes(indexes);
+    m_conn.Commit();
+    if (stopped || n < 1 || lastTag != L"TRLR")
+        ui::Message(L"TRLR post saknas från GEDCOM filen");
+}
+
+bool GedcomImporter::ReadAllRecords(int& n, wxString& lastTag) {
     while ((n = ReadRecord()) >= 1) {
         lastTag = m_lines[0]->m_strTag;
         if (lastTag == L"TRLR")
@@ -1015,23 +1179,14 @@ void GedcomImporter::SecondPass() {
         else if (lastTag == L"NOTE")
             HandleNoteRecord();
         LogUnusedLines();
-        if (++m_nRecordsInBatch >= kRecordsPerTransaction) {
-            m_conn.Commit();
-            m_conn.Begin();
-            m_nRecordsInBatch = 0;
-        }
         if (m_progress) {
             long long percent = m_nFileLength > 0 ? m_nCharsRead * 100 / m_nFileLength : 100;
             percent = std::clamp<long long>(percent, 0, 100);
-            if (!m_progress(static_cast<int>(percent))) {
-                stopped = true;
-                break;
-            }
+            if (!m_progress(static_cast<int>(percent)))
+                return true;
         }
     }
-    m_conn.Commit();
-    if (stopped || n < 1 || lastTag != L"TRLR")
-        ui::Message(L"TRLR post saknas från GEDCOM filen");
+    return false;
 }
 
 void GedcomImporter::CleanUp() {
@@ -1115,7 +1270,11 @@ GedcomImporter::Result GedcomImporter::Run() {
         ShowComError(e);
     }
     m_adoptions.clear();
+    m_adoptionsByFamily.clear();
+    m_adoptionTaken.clear();
     m_lines.clear();
+    m_spareLines.clear();
+    m_nextRecordLine.reset();
     m_reader.Close();
     if (m_logOpen)
         m_log.Close();

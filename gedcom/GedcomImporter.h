@@ -5,10 +5,10 @@
 // Units, Notices and Relations rows, listing every line it did not take in the import log; clean-up
 // statements then resolve shared notes, set the marriage orders and remove relations to persons the file
 // never defined. The class talks to the person only through ui::Get(); the dialog drives it.
+#include <array>
 #include <functional>
 #include <memory>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_map>
 #include <vector>
 #include <wx/string.h>
@@ -17,11 +17,23 @@
 #include "gedcom/GedcomLine.h"
 #include "platform/db/Connection.h"
 
+// Ids are looked up by a view into the text that names them, so a lookup makes no string.
 struct GedcomIdHash {
-    size_t operator()(const wxString& s) const {
-        return std::hash<std::wstring_view>{}(std::wstring_view(s.wc_str(), s.length()));
+    using is_transparent = void;
+    size_t operator()(std::wstring_view s) const { return std::hash<std::wstring_view>{}(s); }
+    size_t operator()(const wxString& s) const { return (*this)(std::wstring_view(s.wc_str(), s.length())); }
+};
+struct GedcomIdEqual {
+    using is_transparent = void;
+    static std::wstring_view View(const wxString& s) { return std::wstring_view(s.wc_str(), s.length()); }
+    static std::wstring_view View(std::wstring_view s) { return s; }
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+        return View(a) == View(b);
     }
 };
+template <class T>
+using GedcomIdMap = std::unordered_map<wxString, T, GedcomIdHash, GedcomIdEqual>;
 
 class GedcomImporter {
 public:
@@ -64,7 +76,12 @@ private:
     void BuildTables();
     int LookupIndividual(const wxString& id, bool insert);
     int LookupFamily(const wxString& id, bool insert);
+    int FindIndividual(std::wstring_view id) const;
+    int FindFamily(std::wstring_view id) const;
     void SecondPass();
+    bool ReadAllRecords(int& n, wxString& lastTag);  // true when the progress callback stopped it
+    std::vector<wxString> DropBulkIndexes();
+    void RestoreIndexes(const std::vector<wxString>& statements);
     int ReadRecord();
     int FindPath(const wxString& path, int start) const;
     void LogUnusedLines();
@@ -85,14 +102,88 @@ private:
     int GetChildRow(int parent, int child);
     int& SpouseRow(int family, int person);
 
-    void ResetFields() { m_row = db::ColumnValues(); }
-    void AddField(const wxString& column, const wxString& text) {
-        if (!text.empty())
-            m_row.Set(column, text);
+    // The columns the import writes, over all three tables. A row is built in fixed slots and bound by
+    // position: looking up column names for every field of every row cost more than the insert itself.
+    enum Column : int {
+        kUnitId,
+        kTag,
+        kSex,
+        kGivenname,
+        kSurname,
+        kPrefix,
+        kPostfix,
+        kPrivateText,
+        kUserREFN,
+        kFirstDate,
+        kFirstTag,
+        kLastDate,
+        kLastTag,
+        kSourceId,
+        kSourceText,
+        kCreateDate,
+        kNoticeRow,
+        kDescription,
+        kFromDate,
+        kToDate,
+        kFromDatePrefix,
+        kPlace,
+        kNoteText,
+        kAddress,
+        kPostalCode,
+        kPostOffice,
+        kCountry,
+        kEmail,
+        kNoticeType,
+        kMediaTitle,
+        kMediaFilename,
+        kRelationId,
+        kUnitIdA,
+        kUnitIdB,
+        kRelationRowA,
+        kRelationRowB,
+        kBeginType,
+        kBeginFromDate,
+        kBeginToDate,
+        kBeginFromDatePrefix,
+        kBeginPlace,
+        kEndType,
+        kEndFromDate,
+        kEndToDate,
+        kEndFromDatePrefix,
+        kEndPlace,
+        kColumnCount
+    };
+    enum Table : int { kUnits, kNotices, kRelations, kTableCount };
+    struct Field {
+        enum Kind : unsigned char { Unset, Text, Int } kind = Unset;
+        long long number = 0;
+        wxString text;  // keeps its buffer from row to row
+    };
+
+    void ResetFields() {
+        for (Field& f : m_fields)
+            f.kind = Field::Unset;
     }
-    void AddFieldInt(const wxString& column, int value) { m_row.Set(column, value); }
-    void InsertRow(const wxString& table);
-    void UpdateVemoVariables();
+    // An empty text leaves the column null; a column set twice keeps the later value.
+    void AddField(Column column, const wxString& text) {
+        if (!text.empty()) {
+            m_fields[column].kind = Field::Text;
+            m_fields[column].text = text;
+        }
+    }
+    void AddField(Column column, const wchar_t* text) {
+        if (*text) {
+            m_fields[column].kind = Field::Text;
+            m_fields[column].text = text;
+        }
+    }
+    void AddFieldInt(Column column, int value) {
+        m_fields[column].kind = Field::Int;
+        m_fields[column].number = value;
+    }
+    bool HasField(Column column) const { return m_fields[column].kind != Field::Unset; }
+    void InsertRow(Table table);
+    void UpdateVemoVariables(const db::ColumnValues& values);
 
     db::Connection& m_conn;
     wxString m_strSourcePath, m_strLogPath;
@@ -101,15 +192,8 @@ private:
     bool m_logOpen = false;
     int m_charEncoding = 0;  // decided by the CHAR line in the first pass; 0 when it named nothing known
     bool m_bOlderProductFile = false;
-    db::ColumnValues m_row;
-    // One prepared insert per table over a fixed column list: building and looking up the SQL of every row
-    // cost more than the insert itself.
-    struct TableInsert {
-        std::unordered_map<wxString, int, GedcomIdHash> positions;
-        db::Statement statement;
-        db::Params params;
-    };
-    std::unordered_map<wxString, TableInsert, GedcomIdHash> m_inserts;
+    std::array<Field, kColumnCount> m_fields;
+    std::array<db::Statement, kTableCount + 1> m_inserts;  // the last: Units with a CreateDate
 
     // First pass.
     wxString m_tagStack[10], m_pointerStack[10];
@@ -117,14 +201,19 @@ private:
     std::vector<wxString> m_indiFamilies, m_famChildren;
     int m_nCurrentIndi = -1, m_nCurrentFam = -1;
     LineList m_adoptions;
+    // The adoptions by the family they name (those that name none under ""), in list order, and which of them
+    // a family has already taken: a family looks at its own few instead of the whole list.
+    GedcomIdMap<std::vector<size_t>> m_adoptionsByFamily;
+    std::vector<bool> m_adoptionTaken;
+    void IndexAdoptions();
     std::vector<wxString> m_sourceIds;
-    std::unordered_map<wxString, int, GedcomIdHash> m_sourceIndex;
+    GedcomIdMap<int> m_sourceIndex;
     wxString m_pendingSource, m_pendingSourceText;
     bool m_sourcePending = false;
     int m_nIndiRecords = 0, m_nFamRecords = 0, m_nFamsPointers = 0;
 
     // Cross-reference tables: ids are case-sensitive keys; numbers are given in order of first sight.
-    std::unordered_map<wxString, int, GedcomIdHash> m_indiNumbers, m_famNumbers;
+    GedcomIdMap<int> m_indiNumbers, m_famNumbers;
     int m_nIndiCounter = 0, m_nFamCounter = 0;
     std::vector<wxString> m_indiByNumber, m_famByNumber;
     std::vector<int> m_relationCount, m_husband, m_wife;
@@ -134,11 +223,12 @@ private:
 
     // Second pass.
     LineList m_lines;
+    std::unique_ptr<CGedcomLine> m_nextRecordLine;  // the level-0 line that ended the last record read
+    LineList m_spareLines;  // parsed lines are reused: a record's lines are freed and made again otherwise
     wxString m_strPendingLine;
     bool m_pendingValid = false;
     long long m_nCharsRead = 0;
     long long m_nFileLength = 0;
     wxString m_strPictureFiles;
     int m_nOrphans = 0;
-    int m_nRecordsInBatch = 0;
 };

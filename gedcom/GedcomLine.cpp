@@ -1,48 +1,47 @@
 #include "gedcom/GedcomLine.h"
 
 #include <cwctype>
+#include <string_view>
 
 namespace {
 
-size_t SkipSpace(const wxString& s, size_t from) {
-    while (from < s.length() && std::iswspace(static_cast<wint_t>(s[from].GetValue())))
+bool IsSpace(wchar_t c) {
+    return std::iswspace(static_cast<wint_t>(c)) != 0;
+}
+
+size_t SkipSpace(std::wstring_view s, size_t from) {
+    while (from < s.size() && IsSpace(s[from]))
         ++from;
     return from;
 }
 
-wxString TrimStart(const wxString& s) {
-    size_t i = SkipSpace(s, 0);
-    return i == 0 ? s : s.Mid(i);
-}
-
-wxString TrimEnd(const wxString& s) {
-    size_t n = s.length();
-    while (n > 0 && std::iswspace(static_cast<wint_t>(s[n - 1].GetValue())))
-        --n;
-    return n == s.length() ? s : s.Left(n);
-}
-
 // Reads the leading decimal number as the C library's "%d" does: optional blanks and sign, then digits.
-bool ReadLevel(const wxString& s, int& level) {
+bool ReadLevel(std::wstring_view s, int& level) {
     size_t i = SkipSpace(s, 0);
     bool negative = false;
-    if (i < s.length() && (s[i] == '+' || s[i] == '-')) {
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
         negative = s[i] == '-';
         ++i;
     }
-    if (i >= s.length() || s[i] < '0' || s[i] > '9')
+    if (i >= s.size() || s[i] < '0' || s[i] > '9')
         return false;
     long long value = 0;
-    for (; i < s.length() && s[i] >= '0' && s[i] <= '9'; ++i) {
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
         if (value < 1000000000LL)
-            value = value * 10 + (s[i].GetValue() - '0');
+            value = value * 10 + (s[i] - '0');
     }
     level = static_cast<int>(negative ? -value : value);
     return true;
 }
 
+void Assign(wxString& target, std::wstring_view text) {
+    target.assign(text.data(), text.size());
+}
+
 }  // namespace
 
+// Every line of the file passes through here twice, so the fields are cut straight out of the line's
+// characters: no intermediate strings.
 void CGedcomLine::Parse(const wxString& text) {
     m_bUsed = false;
     m_nLevel = -1;
@@ -51,55 +50,62 @@ void CGedcomLine::Parse(const wxString& text) {
     m_strXref.clear();
     m_strTag.clear();
 
-    wxString line = TrimStart(text);
-    int blank = line.Find(' ');
-    if (blank <= 0)
+    const std::wstring_view all(text.wc_str(), text.length());
+    std::wstring_view line = all.substr(SkipSpace(all, 0));
+    size_t blank = line.find(L' ');
+    if (blank == std::wstring_view::npos || blank == 0)
         return;
     int level = -1;
-    if (ReadLevel(line.Left(blank), level))
+    if (ReadLevel(line.substr(0, blank), level))
         m_nLevel = level;
-    wxString rest = TrimStart(line.Mid(blank));
+    std::wstring_view rest = line.substr(SkipSpace(line, blank));
 
-    if (rest.StartsWith(L"@")) {
-        size_t close = rest.find('@', 1);
-        if (close != wxString::npos && close >= 2) {
-            m_strXref = rest.Mid(1, close - 1);
-            rest = rest.Mid(close + 1);
+    if (!rest.empty() && rest[0] == '@') {
+        size_t close = rest.find(L'@', 1);
+        if (close != std::wstring_view::npos && close >= 2) {
+            Assign(m_strXref, rest.substr(1, close - 1));
+            rest = rest.substr(close + 1);
         } else {
             // An unterminated or empty id leaves nothing trustworthy on the line.
-            rest.clear();
+            rest = {};
         }
-        rest = TrimStart(rest);
+        rest = rest.substr(SkipSpace(rest, 0));
     }
 
-    blank = rest.Find(' ');
-    if (blank >= 2) {
-        m_strTag = rest.Left(blank);
-        rest = TrimStart(rest.Mid(blank));
+    std::wstring_view tag;
+    blank = rest.find(L' ');
+    if (blank != std::wstring_view::npos && blank >= 2) {
+        tag = rest.substr(0, blank);
+        rest = rest.substr(SkipSpace(rest, blank));
     } else {
-        m_strTag = rest;
-        rest.clear();
+        tag = rest;
+        rest = {};
     }
 
-    if (m_strTag == L"MAID")
-        m_strTag = L"NAME";
-    else if (m_strTag == L"MOTH")
-        m_strTag = L"WIFE";
-    else if (m_strTag == L"FATH")
-        m_strTag = L"HUSB";
-    else if (m_strTag == L"FAMP")
-        m_strTag = L"FAMS";
+    if (tag == L"MAID")
+        tag = L"NAME";
+    else if (tag == L"MOTH")
+        tag = L"WIFE";
+    else if (tag == L"FATH")
+        tag = L"HUSB";
+    else if (tag == L"FAMP")
+        tag = L"FAMS";
+    Assign(m_strTag, tag);
 
     if (rest.empty())
         return;
-    if (rest.length() >= 2 && rest.StartsWith(L"@") && rest.EndsWith(L"@")) {
-        m_strPointer = rest.Mid(1, rest.length() - 2);
+    if (rest.size() >= 2 && rest.front() == '@' && rest.back() == '@') {
+        Assign(m_strPointer, rest.substr(1, rest.size() - 2));
         return;
     }
-    bool endedInBlank = rest.Last() == ' ';
-    rest = TrimEnd(rest);
-    // Long texts are split inside a word or after a blank; the blank must survive the join.
-    if (endedInBlank && !m_strTag.empty() && wxString(L"NOTE|CONT|CONC").Find(m_strTag) != wxNOT_FOUND)
-        rest += ' ';
-    m_strValue = rest;
+    const bool endedInBlank = rest.back() == ' ';
+    size_t end = rest.size();
+    while (end > 0 && IsSpace(rest[end - 1]))
+        --end;
+    Assign(m_strValue, rest.substr(0, end));
+    // Long texts are split inside a word or after a blank; the blank must survive the join. The tag is
+    // looked for inside the text, so a part such as "ONT" also qualifies.
+    if (endedInBlank && !tag.empty() &&
+        std::wstring_view(L"NOTE|CONT|CONC").find(tag) != std::wstring_view::npos)
+        m_strValue += ' ';
 }

@@ -10,7 +10,7 @@ public:
     // characters are already gone.
     void Parse(const wxString& line);
     // Reading a value is what marks a line as imported.
-    wxString GetValue() {
+    const wxString& GetValue() {
         m_bUsed = true;
         return m_strValue;
     }

@@ -118,6 +118,88 @@ TEST_F(GedcomImport, ChildrenWithoutMarriageEventNeedTheOption) {
               GedcomImporter::GetTableSize(2) + 1);
 }
 
+// Our older export wrote "3 ADOP FATH"/"MOTH" where GEDCOM has HUSB/WIFE; both spellings must give the
+// same rows: the adopting parent's row says "adopted", the other parent keeps no row.
+TEST_F(GedcomImport, AdoptingParentInBothSpellings) {
+    struct Case {
+        const char* parent;
+        const char* rows;  // description per parent, father first ("-": no row)
+    };
+    const Case cases[] = {{"HUSB", "adopted/-"},
+                          {"FATH", "adopted/-"},
+                          {"WIFE", "-/adopted"},
+                          {"MOTH", "-/adopted"},
+                          {"BOTH", "adopted/adopted"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.parent);
+        for (const char* table : {"Units", "Notices", "Relations"})
+            conn.Execute(wxString("DELETE FROM ") + table);
+        ImportText(
+            std::string("0 HEAD\n0 @I1@ INDI\n1 SEX M\n1 FAMS @F1@\n0 @I2@ INDI\n1 SEX F\n1 FAMS @F1@\n"
+                        "0 @I3@ INDI\n1 ADOP\n2 FAMC @F1@\n3 ADOP ") +
+            c.parent + "\n1 FAMC @F1@\n0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n0 TRLR\n");
+        auto row = [&](int parent) {
+            return Text(
+                "SELECT IFNULL((SELECT IFNULL(Description, '') FROM Relations WHERE Tag = 'CHIL' AND "
+                "UnitIdA = 3 AND UnitIdB = ?), '-')",
+                {parent});
+        };
+        EXPECT_EQ(row(1) + "/" + row(2), wxString(c.rows));
+    }
+}
+
+// Standard attributes come as GEDCOM writes them or, from our older export, with a leading underscore;
+// both give the same notice. User tags keep their own name without the underscore.
+TEST_F(GedcomImport, AttributeTagsWithAndWithoutUnderscore) {
+    std::string text = "0 HEAD\n0 @I1@ INDI\n";
+    const char* const tags[] = {"CAST", "DSCR", "EDUC", "NATI", "NCHI", "NMR", "OCCU",
+                                "PROP", "RELI", "SSN",  "TITL", "PHOT", "XYZ"};
+    for (const char* tag : tags)
+        text += std::string("1 ") + tag + " V" + tag + "\n2 DATE 1900\n1 _" + tag + " V" + tag +
+                "\n2 DATE 1900\n";
+    ImportText(text + "0 TRLR\n");
+    for (const char* tag : tags) {
+        SCOPED_TRACE(tag);
+        if (std::string(tag) == "PHOT" || std::string(tag) == "XYZ") {
+            // Not notice tags without the underscore: only the user-tag form is a notice.
+            EXPECT_EQ(Int("SELECT COUNT(*) FROM Notices WHERE Tag = ?", {wxString(tag)}), 1);
+            continue;
+        }
+        EXPECT_EQ(Int("SELECT COUNT(*) FROM Notices WHERE Tag = ? AND Description = ? AND FromDate = '1900'",
+                      {wxString(tag), "V" + wxString(tag)}),
+                  2);
+    }
+    EXPECT_EQ(Int("SELECT COUNT(*) FROM Notices WHERE Tag LIKE '\\_%' ESCAPE '\\'"), 0);
+}
+
+// The import rebuilds the tables' indexes after loading; every way out must leave them as the template has
+// them: a full run, a cancel, and a database error half-way (a repeated person id breaks the key).
+TEST_F(GedcomImport, IndexesSurviveEveryEnd) {
+    const wxString indexSql =
+        "SELECT group_concat(name || ':' || sql, ';') FROM (SELECT name, sql FROM "
+        "sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY name)";
+    const wxString expected = Text(indexSql);
+    ASSERT_NE(expected.Find("Notices_Tag_FromDate:CREATE INDEX"), wxNOT_FOUND);
+    const char* const files[] = {"0 HEAD\n0 @I1@ INDI\n1 NAME A /B/\n0 @I2@ INDI\n0 TRLR\n",
+                                 "0 HEAD\n0 @I1@ INDI\n1 NAME A /B/\n0 @I1@ INDI\n1 NAME C /D/\n0 TRLR\n"};
+    for (const char* file : files) {
+        for (bool cancel : {false, true}) {
+            SCOPED_TRACE(std::string(file) + (cancel ? " cancelled" : ""));
+            for (const char* table : {"Units", "Notices", "Relations"})
+                conn.Execute(wxString("DELETE FROM ") + table);
+            const wxString path = home.File("in.ged");
+            std::ofstream(path.utf8_string(), std::ios::binary) << file;
+            GedcomImporter importer(conn, path, home.File("ny.log"));
+            int records = 0;
+            importer.m_progress = [&](int) { return !cancel || ++records < 2; };
+            EXPECT_EQ(importer.Run(), GedcomImporter::Result::Imported);
+            EXPECT_FALSE(conn.InTransaction());
+            EXPECT_EQ(Text(indexSql), expected);
+            EXPECT_EQ(Text("SELECT Surname FROM Units WHERE UnitId = 1"), "B");
+        }
+    }
+}
+
 TEST_F(GedcomImport, LastSourceWithoutTrailerIsWrittenAndIndentedRecordsStart) {
     const char text[] = "0 HEAD\n  0 @I1@ INDI\n1 SOUR @S1@\n\t0 @I2@ INDI\n0 @S1@ SOUR\n1 TITL A";
     ImportText(text);

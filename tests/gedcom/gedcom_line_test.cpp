@@ -38,6 +38,14 @@ const LineCase kLines[] = {
     {"2 CONC @@ two signs", 2, "", "CONC", "@@ two signs", ""},
     {"1 _MILT Stockholm", 1, "", "_MILT", "Stockholm", ""},
     {"1 NAME Ann  ", 1, "", "NAME", "Ann", ""},
+    // Only U+0020 separates; other white space is trimmed but stays inside a tag.
+    {"1 NAME\tAnna", 1, "", "NAME\tAnna", "", ""},
+    {"0 @I1@INDI", 0, "I1", "INDI", "", ""},
+    {"+1 NAME x", 1, "", "NAME", "x", ""},
+    {"3x NAME x", 3, "", "NAME", "x", ""},
+    // The trailing blank is kept for any tag found inside "NOTE|CONT|CONC".
+    {"2 ONT a ", 2, "", "ONT", "a ", ""},
+    {"2 CONX a ", 2, "", "CONX", "a", ""},
 };
 
 TEST(GedcomLine, ParsesTable) {
