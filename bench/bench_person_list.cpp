@@ -2,6 +2,7 @@
 // and rows), sorting by each column, and a text search over the notices, with the memory the rows take.
 // Prints the figures; never fails on a time.
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +23,11 @@ namespace {
 
 double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// Processor time of the whole process: other work on the machine stretches the wall-clock figures, not this.
+double CpuSeconds() {
+    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
 }
 
 double ResidentMegabytes() {
@@ -78,10 +84,12 @@ int main() {
             return 1;
         const double before = ResidentMegabytes();
         start = std::chrono::steady_clock::now();
+        double cpu = CpuSeconds();
         doc.QueryPersons();
         CPersonListRows rows;
         rows.Fill(doc.m_personsInOrder, doc.m_personsById, 0, true);
-        std::printf("first list: %zu rows in %.3f s (target under 1 s)\n", rows.Count(), Seconds(start));
+        std::printf("first list: %zu rows in %.3f s, processor %.3f s (target under 1 s)\n", rows.Count(),
+                    Seconds(start), CpuSeconds() - cpu);
         std::printf("rows take about %.1f MB (target under 100 MB)\n", ResidentMegabytes() - before);
         for (int column = 0; column < 4; ++column)
             for (bool ascending : {true, false}) {
@@ -91,9 +99,11 @@ int main() {
                             ascending ? "ascending" : "descending", Seconds(start));
             }
         start = std::chrono::steady_clock::now();
+        cpu = CpuSeconds();
         const int found = CViewTextSearch::TextSearch(&doc, 0, wxString::FromUTF8("socken17;åsa"));
-        std::printf("text search over 1,000,000 notices: %d rows in %.3f s (target under 2 s)\n", found,
-                    Seconds(start));
+        std::printf(
+            "text search over 1,000,000 notices: %d rows in %.3f s, processor %.3f s (target under 2 s)\n",
+            found, Seconds(start), CpuSeconds() - cpu);
     }
     std::filesystem::remove_all(folder);
     return status;

@@ -27,6 +27,47 @@ void Encode(std::uint32_t c, std::string& out) {
         out += static_cast<char>(0x80 | ((c >> (6 * i)) & 0x3F));
 }
 
+// Well-formed UTF-8 (no overlong forms, no surrogates, nothing beyond U+10FFFF) without NUL: bytes whose
+// characters the extended form above encodes to the very same bytes, and which FromUTF8 reads as they are.
+// NUL is left to FromUTF8 so that an embedded one is handled exactly as it handles it.
+bool IsPlainUtf8(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* const end = p + text.size();
+    while (p != end) {
+        const unsigned c = *p;
+        if (c >= 0x01 && c < 0x80) {
+            ++p;
+            continue;
+        }
+        int extra;
+        unsigned low = 0x80, high = 0xBF;  // the range of the second byte
+        if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2;
+            if (c == 0xE0)
+                low = 0xA0;
+            else if (c == 0xED)
+                high = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3;
+            if (c == 0xF0)
+                low = 0x90;
+            else if (c == 0xF4)
+                high = 0x8F;
+        } else {
+            return false;  // NUL, a stray continuation byte, an overlong lead or one beyond U+10FFFF
+        }
+        if (end - p <= extra || p[1] < low || p[1] > high)
+            return false;
+        for (int k = 2; k <= extra; ++k)
+            if ((p[k] & 0xC0) != 0x80)
+                return false;
+        p += extra + 1;
+    }
+    return true;
+}
+
 struct Block {
     std::uint32_t length;
     char bytes[1];
@@ -79,13 +120,26 @@ void CPersonText::Assign(const wxString& text) {
     bytes.reserve(count);
     for (std::size_t i = 0; i < count; ++i)
         Encode(static_cast<std::uint32_t>(chars[i]), bytes);
-    Free();
-    if (bytes.empty())
+    Store(bytes);
+}
+
+void CPersonText::AssignUtf8(std::string_view utf8) {
+    if (IsPlainUtf8(utf8))
+        Store(utf8);
+    else
+        Assign(wxString::FromUTF8(utf8.data(), utf8.size()));
+}
+
+void CPersonText::Store(std::string_view bytes) {
+    if (bytes.empty()) {
+        Free();
         return;
+    }
     if (bytes.size() <= kInPlace) {
         unsigned char word[8] = {};
         word[0] = static_cast<unsigned char>(1 | (bytes.size() << 1));
         std::memcpy(word + 1, bytes.data(), bytes.size());
+        Free();
         std::memcpy(&m_word, word, sizeof word);
         return;
     }
@@ -94,6 +148,7 @@ void CPersonText::Assign(const wxString& text) {
         throw std::bad_alloc();
     block->length = static_cast<std::uint32_t>(bytes.size());
     std::memcpy(block->bytes, bytes.data(), bytes.size());
+    Free();
     m_word = reinterpret_cast<std::uintptr_t>(block);
 }
 

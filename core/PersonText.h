@@ -29,6 +29,9 @@ public:
     CPersonText& operator=(const char* text) { return *this = wxString(text); }
     CPersonText& operator=(const wchar_t* text) { return *this = wxString(text); }
     CPersonText& operator+=(const wxString& text) { return *this = Get() + text; }
+    // Takes UTF-8 bytes as a database gives them: well-formed UTF-8 is kept as it is, anything else goes
+    // through wxString::FromUTF8, so Get() always returns what FromUTF8 makes of the bytes.
+    void AssignUtf8(std::string_view utf8);
 
     wxString Get() const;
     operator wxString() const { return Get(); }
@@ -64,6 +67,7 @@ public:
 
 private:
     void Assign(const wxString& text);
+    void Store(std::string_view bytes);
     void Free();
     bool IsInline() const { return (m_word & 1) != 0; }
 

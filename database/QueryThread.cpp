@@ -50,6 +50,10 @@ unsigned RunPersonQuery(wxObject* object) {
             const long long value = query.FieldInt(index);
             return value < INT_MIN ? INT_MIN : value > INT_MAX ? INT_MAX : static_cast<int>(value);
         };
+        // Straight from SQLite's UTF-8: no wxString is made for a well-formed text.
+        const auto text = [&query](CPersonText& field, int index) {
+            field.AssignUtf8(query.FieldUtf8(index));
+        };
         const int cTag = column("tag"), cPrefix = column("prefix"), cSurname = column("surname"),
                   cGiven = column("givenname"), cPostfix = column("postfix"), cFirst = column("firstdate"),
                   cLast = column("lastdate"), cSex = column("sex"), cId = column("unitid"),
@@ -57,20 +61,20 @@ unsigned RunPersonQuery(wxObject* object) {
         long count = 0;
         while (query.Step()) {
             auto person = std::make_unique<CListPerson>();
-            person->Tag = query.FieldText(cTag);
-            person->Prefix = query.FieldText(cPrefix);
-            person->Surname = query.FieldText(cSurname);
-            person->GivenName = query.FieldText(cGiven);
-            person->Postfix = query.FieldText(cPostfix);
-            person->FirstDate = query.FieldText(cFirst);
-            person->LastDate = query.FieldText(cLast);
-            person->Sex = query.FieldText(cSex);
+            text(person->Tag, cTag);
+            text(person->Prefix, cPrefix);
+            text(person->Surname, cSurname);
+            text(person->GivenName, cGiven);
+            text(person->Postfix, cPostfix);
+            text(person->FirstDate, cFirst);
+            text(person->LastDate, cLast);
+            text(person->Sex, cSex);
             person->UnitId = number(cId);
             if (block->m_bShowGroups) {
-                person->UserREFN = query.FieldText(cGroupName);
+                text(person->UserREFN, cGroupName);
                 person->GroupId = number(cGroupId);
             } else {
-                person->UserREFN = query.FieldText(cRefn);
+                text(person->UserREFN, cRefn);
             }
             CListPerson* row = person.get();
             (*block->m_pPersonsById)[row->UnitId] = std::move(person);

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 #include <unicode/uchar.h>
@@ -46,27 +47,75 @@ private:
     std::vector<std::unordered_set<std::optional<long long>, Hash>> m_seen;
 };
 
+// A searched text as Fold gives it, and the same as ASCII bytes when every folded character is ASCII.
+struct Searched {
+    std::u32string folded;
+    std::optional<std::string> ascii;
+};
+
+Searched ToSearched(const wxString& text) {
+    Searched searched;
+    Fold(text, searched.folded);
+    std::string ascii;
+    for (char32_t c : searched.folded) {
+        if (c >= 0x80)
+            return searched;
+        ascii += static_cast<char>(c);
+    }
+    searched.ascii = std::move(ascii);
+    return searched;
+}
+
+// Lower-cases a column's bytes into folded when all are ASCII (and none NUL, left to the wxString path):
+// then Fold would give the same characters, so the folded texts can be compared as bytes. A non-ASCII
+// character may fold to an ASCII one (the Kelvin sign to 'k'), which is why such a column takes the long way.
+bool FoldAscii(std::string_view text, std::string& folded) {
+    folded.resize(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == 0 || c >= 0x80)
+            return false;
+        folded[i] = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    }
+    return true;
+}
+
 // Reads every row of a search query once: the first idColumns columns are unit ids, the others are the
 // texts searched. A row counts for a searched text when one of its texts holds it, both case folded: what the
 // database's like() tests with the text between two '%' and its wildcards escaped, here with one read of the
-// table for all texts and one folding per column instead of a like() call per column and text.
+// table for all texts and one folding per column instead of a like() call per column and text. Columns of
+// ASCII alone, nearly all of them, are folded and searched as bytes without making a wxString.
 void Scan(db::Connection& connection, const wxString& sql, int idColumns,
-          const std::vector<std::u32string>& searched, std::vector<UnitsFound>& found) {
+          const std::vector<Searched>& searched, std::vector<UnitsFound>& found) {
     db::Statement query = connection.Prepare(sql);
     const int columns = query.FieldCount();
     std::u32string text;
+    std::string bytes;
     std::vector<bool> hit(searched.size());
     while (query.Step()) {
         std::fill(hit.begin(), hit.end(), false);
-        for (int c = idColumns; c < columns; ++c) {
-            const wxString value = query.FieldText(c);  // null reads as empty, which holds no text
+        size_t hits = 0;
+        for (int c = idColumns; c < columns && hits < searched.size(); ++c) {
+            const std::string_view value = query.FieldUtf8(c);  // null reads as empty, which holds no text
             if (value.empty())
                 continue;
-            Fold(value, text);
+            if (FoldAscii(value, bytes)) {
+                for (size_t t = 0; t < searched.size(); ++t)
+                    if (!hit[t] && searched[t].ascii && bytes.find(*searched[t].ascii) != std::string::npos) {
+                        hit[t] = true;
+                        ++hits;
+                    }
+                continue;
+            }
+            Fold(wxString::FromUTF8(value.data(), value.size()), text);
             for (size_t t = 0; t < searched.size(); ++t)
-                if (!hit[t] && text.find(searched[t]) != std::u32string::npos)
+                if (!hit[t] && text.find(searched[t].folded) != std::u32string::npos) {
                     hit[t] = true;
+                    ++hits;
+                }
         }
+        if (hits == 0)
+            continue;
         for (int id = 0; id < idColumns; ++id) {
             const std::optional<long long> unitId =
                 query.FieldIsNull(id) ? std::nullopt : std::optional<long long>(query.FieldInt(id));
@@ -103,10 +152,10 @@ int CViewTextSearch::TextSearch(CListDoc* database, int viewId, const wxString& 
     static const char* const relations[] = {"r.Description", "r.BeginPlace", "r.BeginType",
                                             "r.EndPlace",    "r.EndType",    "r.NoteText",
                                             "r.SourceText",  "s.SourceNote", "r.PrivateText"};
-    std::vector<std::u32string> searched;
+    std::vector<Searched> searched;
     for (const wxString& part : wxSplit(texts, ';', 0))
         if (!part.empty())
-            Fold(part, searched.emplace_back());
+            searched.push_back(ToSearched(part));
     if (searched.empty())
         return 0;
     int added = 0;

@@ -44,6 +44,32 @@ TEST(CPersonText, KeepsEveryTextUnchanged) {
     }
 }
 
+// Bytes as a database hands them over: what FromUTF8 makes of them, well-formed or not (overlong, surrogate,
+// beyond U+10FFFF, cut short, stray continuation, embedded NUL), whichever way the field takes.
+TEST(CPersonText, TakesUtf8AsFromUtf8ReadsIt) {
+    const std::string samples[] = {"",
+                                   "Tag",
+                                   "1234567",
+                                   "Ström1234",
+                                   "\xF0\x9F\x98\x80 smile",
+                                   "\xEF\xBF\xBF",
+                                   "\xC0\x80",
+                                   "a\xED\xA0\x80z",
+                                   "\xF4\x90\x80\x80",
+                                   "\xE2\x82",
+                                   "abc\x80",
+                                   "\xF8\x88\x80\x80\x80",
+                                   std::string("x\0y", 3)};
+    for (const std::string& bytes : samples) {
+        CPersonText text;
+        text = "was here before";
+        text.AssignUtf8(bytes);
+        EXPECT_EQ(text.Get(), wxString::FromUTF8(bytes.data(), bytes.size())) << bytes;
+        CPersonText same(wxString::FromUTF8(bytes.data(), bytes.size()));
+        EXPECT_TRUE(text == same) << bytes;
+    }
+}
+
 TEST(CPersonText, BytesOrderAsCharacterCodes) {
     const std::vector<wxString> samples = Samples();
     for (const wxString& a : samples)

@@ -87,6 +87,28 @@ TEST_F(SetSearchTest, TextSearchFindsEachPartWhereverItStands) {
     EXPECT_EQ(CViewTextSearch::TextSearch(&doc, 5, wxString::FromUTF8("annaåberg;anna åberg")), 0);
 }
 
+// Folding may turn a character outside ASCII into an ASCII letter (the Kelvin sign folds to 'k'), on either
+// side of the match; and an ASCII column never holds a text that folds to something beyond ASCII.
+TEST_F(SetSearchTest, TextSearchFoldsCaseBeyondAscii) {
+    doc.GetConnection()->Execute(wxString::FromUTF8(
+        "INSERT INTO Notices (UnitId, Tag, Place, Description) VALUES (2, 'RESI', '\u212Aarlstad', NULL), "
+        "(3, 'RESI', 'Karlskoga', 'ÖREBRO LÄN')"));
+    const struct {
+        const char* text;
+        std::vector<int> units;
+    } cases[] = {
+        {"karlstad", {2}},   {"\u212Aarlskoga", {3}}, {"KARLS", {2, 3}},
+        {"örebro län", {3}}, {"\u212A\u00E4", {}},    {"KARLSKOGA;karlstad", {2, 3}},
+    };
+    for (const auto& c : cases) {
+        CViewTextSearch::EmptyView(&doc, 7);
+        EXPECT_EQ(CViewTextSearch::TextSearch(&doc, 7, wxString::FromUTF8(c.text)),
+                  static_cast<int>(c.units.size()))
+            << c.text;
+        EXPECT_EQ(Members(7), c.units) << c.text;
+    }
+}
+
 TEST_F(SetSearchTest, DateSearchAddsWhatWasStoredInTheRange) {
     using Ids = std::vector<int>;
     // Up to the end of 2000: units 1 and 4 by their rows and their notices, and the relation's first unit.
