@@ -54,6 +54,8 @@ public:
     // The picture files the file refers to, each followed by CR LF.
     const wxString& GetPictureFiles() const { return m_strPictureFiles; }
     const std::vector<CAdoptionData>& GetAdoptions() const { return m_adoptions; }
+    // True when the progress callback stopped the individual records.
+    bool WasCancelled() const { return m_bCancelled; }
 
     // The saved family query: per family of WorkFamily the couple's marriage row and its source note.
     static wxString ExportViewSql(int viewId);

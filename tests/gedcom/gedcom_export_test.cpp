@@ -106,6 +106,7 @@ protected:
         exporter.m_progress = progress;
         GedcomExporter::Result result = exporter.Run(target);
         pictures = exporter.GetPictureFiles();
+        cancelled = exporter.WasCancelled();
         return result;
     }
     std::string Bytes() { return testing_support::ReadFileBytes(target); }
@@ -146,6 +147,7 @@ protected:
     ui::ScriptedUserInterfaceScope uiScope;
     CListDoc doc;
     wxString dbPath, target, pictures;
+    bool cancelled = false;
     std::function<bool(int)> progress;
 };
 
@@ -328,6 +330,7 @@ TEST_F(GedcomExport, CancelStopsPersonsButFinishesTheFile) {
     int calls = 0;
     progress = [&](int) { return ++calls < 2; };
     ASSERT_EQ(Export(), GedcomExporter::Result::Written);
+    EXPECT_TRUE(cancelled);
     const std::vector<wxString> lines = Lines();
     EXPECT_FALSE(Has(lines, "0 @I600@ INDI"));
     EXPECT_EQ(lines.back(), "0 TRLR");
