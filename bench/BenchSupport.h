@@ -1,6 +1,6 @@
 #pragma once
 // Shared by the benchmarks: a scratch folder that also stands in for the user's home, so a benchmark never
-// reads or changes the real settings, and the template database of the build.
+// reads or changes the real settings, the template database of the build and a generated family database.
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
@@ -14,19 +14,37 @@
 
 namespace bench {
 
-// Makes a fresh temporary folder and points HOME and the XDG folders into it; empty on failure.
-inline std::filesystem::path MakeScratchHome() {
-    std::string folderTemplate = (std::filesystem::temp_directory_path() / "pelloran-bench-XXXXXX").string();
-    if (!mkdtemp(folderTemplate.data())) {
-        std::perror("mkdtemp");
-        return {};
+// A fresh temporary folder that also stands in for HOME and the XDG folders, removed with everything in it
+// when the scope ends. Declare it first, so whatever uses its files is gone before it.
+class ScratchHome {
+public:
+    ScratchHome() {
+        std::string folderTemplate =
+            (std::filesystem::temp_directory_path() / "pelloran-bench-XXXXXX").string();
+        if (!mkdtemp(folderTemplate.data())) {
+            std::perror("mkdtemp");
+            return;
+        }
+        m_folder = folderTemplate;
+        setenv("HOME", m_folder.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (m_folder / "config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (m_folder / "data").c_str(), 1);
     }
-    const std::filesystem::path folder(folderTemplate);
-    setenv("HOME", folder.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
-    return folder;
-}
+    ~ScratchHome() {
+        std::error_code ignored;
+        if (!m_folder.empty())
+            std::filesystem::remove_all(m_folder, ignored);
+    }
+    ScratchHome(const ScratchHome&) = delete;
+    ScratchHome& operator=(const ScratchHome&) = delete;
+
+    bool Ok() const { return !m_folder.empty(); }
+    const std::filesystem::path& Folder() const { return m_folder; }
+    wxString File(const std::string& name) const { return wxString::FromUTF8((m_folder / name).string()); }
+
+private:
+    std::filesystem::path m_folder;
+};
 
 inline wxString TemplateDatabasePath() { return wxString::FromUTF8(PELLORAN_BUILD_DATA_DIR) + "/pelloran.new"; }
 

@@ -44,13 +44,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: bench_backup [persons]\n");
         return 2;
     }
-    const std::filesystem::path folder = bench::MakeScratchHome();
-    if (folder.empty())
+    const bench::ScratchHome home;
+    if (!home.Ok())
         return 1;
     const wxString templatePath = bench::TemplateDatabasePath();
-    const wxString source = wxString::FromUTF8((folder / "big.plb").string());
-    const wxString target = wxString::FromUTF8((folder / "back.plb").string());
-    const wxString file = wxString::FromUTF8((folder / "big.xml.gz").string());
+    const wxString source = home.File("big.plb");
+    const wxString target = home.File("back.plb");
+    const wxString file = home.File("big.xml.gz");
     int status = 0;
     try {
         if (!ExpandTemplateDatabase(templatePath, source) || !ExpandTemplateDatabase(templatePath, target))
@@ -87,6 +87,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", e.what());
         status = 1;
     }
-    std::filesystem::remove_all(folder);
     return status;
 }

@@ -10,6 +10,7 @@
 #include "core/DatabaseCommands.h"
 #include "core/PelloraniaApp.h"
 #include "core/TemplateDatabase.h"
+#include "bench/BenchSupport.h"
 #include "platform/db/Connection.h"
 
 namespace {
@@ -24,19 +25,14 @@ int main(int argc, char** argv) {
     const long units = argc > 1 ? std::atol(argv[1]) : 100000;
     const long noticesPerUnit = argc > 2 ? std::atol(argv[2]) : 10;
     const long loads = 10000;
-    std::string folderTemplate = (std::filesystem::temp_directory_path() / "pelloran-bench-XXXXXX").string();
-    if (!mkdtemp(folderTemplate.data())) {
-        std::perror("mkdtemp");
+    const bench::ScratchHome home;
+    if (!home.Ok())
         return 1;
-    }
-    const std::filesystem::path folder(folderTemplate);
-    setenv("HOME", folderTemplate.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", folderTemplate.c_str(), 1);
     int status = 0;
     try {
         CPelloraniaApp app;
-        const wxString path = wxString::FromUTF8((folder / "bench.plb").string());
-        if (!ExpandTemplateDatabase(wxString::FromUTF8(PELLORAN_BUILD_DATA_DIR) + "/pelloran.new", path))
+        const wxString path = home.File("bench.plb");
+        if (!ExpandTemplateDatabase(bench::TemplateDatabasePath(), path))
             throw std::runtime_error("no template database");
         db::Connection conn;
         conn.Open(path);
@@ -97,6 +93,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_dates: %s\n", e.what());
         status = 1;
     }
-    std::filesystem::remove_all(folder);
     return status;
 }

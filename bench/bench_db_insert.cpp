@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <unistd.h>
+#include "bench/BenchSupport.h"
 #include "platform/db/Connection.h"
 
 namespace {
@@ -16,16 +17,13 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 
 int main(int argc, char** argv) {
     const long rows = argc > 1 ? std::atol(argv[1]) : 1000000;
-    std::string folderTemplate = (std::filesystem::temp_directory_path() / "pelloran-bench-XXXXXX").string();
-    if (!mkdtemp(folderTemplate.data())) {
-        std::perror("mkdtemp");
+    const bench::ScratchHome home;
+    if (!home.Ok())
         return 1;
-    }
-    std::filesystem::path folder(folderTemplate);
     int status = 0;
     try {
         db::Connection conn;
-        conn.Open(wxString::FromUTF8((folder / "bench.plb").string()), db::Connection::Mode::Create);
+        conn.Open(home.File("bench.plb"), db::Connection::Mode::Create);
         conn.Execute(
             "CREATE TABLE Persons (PersonId INTEGER PRIMARY KEY AUTOINCREMENT, Tag TEXT COLLATE NOCASE, "
             "Surname TEXT, GivenName TEXT, BirthYear INTEGER, CreateDate TEXT)");
@@ -67,7 +65,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s (%s)\n", e.what(), e.Description().utf8_str().data());
         status = 1;
     }
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
     return status;
 }

@@ -29,8 +29,8 @@ double Rebuild(CListDoc& doc) {
 }  // namespace
 
 int main() {
-    const std::filesystem::path folder = bench::MakeScratchHome();
-    if (folder.empty())
+    const bench::ScratchHome home;
+    if (!home.Ok())
         return 1;
     int status = 0;
     {
@@ -38,10 +38,8 @@ int main() {
         double times[2] = {0, 0};
         const int sizes[2] = {10000, 100000};
         for (int i = 0; i < 2; ++i) {
-            const wxString path =
-                wxString::FromUTF8((folder / wxString::Format("f%d.plb", sizes[i]).utf8_string()).string());
-            if (!ExpandTemplateDatabase(bench::TemplateDatabasePath(),
-                                        path)) {
+            const wxString path = home.File("f" + std::to_string(sizes[i]) + ".plb");
+            if (!ExpandTemplateDatabase(bench::TemplateDatabasePath(), path)) {
                 std::fprintf(stderr, "no template database\n");
                 status = 1;
                 break;
@@ -69,6 +67,5 @@ int main() {
             std::printf("rebuild time ratio 100,000 / 10,000 persons: %.2f (10 would be linear)\n",
                         times[1] / times[0]);
     }
-    std::filesystem::remove_all(folder);
     return status;
 }

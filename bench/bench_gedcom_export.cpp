@@ -20,8 +20,8 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 }  // namespace
 
 int main() {
-    const std::filesystem::path folder = bench::MakeScratchHome();
-    if (folder.empty())
+    const bench::ScratchHome home;
+    if (!home.Ok())
         return 1;
     int status = 0;
     {
@@ -29,7 +29,7 @@ int main() {
         const int sizes[2] = {10000, 100000};
         double perPerson[2] = {0, 0};
         for (int i = 0; i < 2 && status == 0; ++i) {
-            const wxString path = wxString::FromUTF8((folder / "export.plb").string());
+            const wxString path = home.File("export.plb");
             std::filesystem::remove(path.utf8_string());
             if (!ExpandTemplateDatabase(bench::TemplateDatabasePath(), path)) {
                 std::fprintf(stderr, "no template database\n");
@@ -42,7 +42,7 @@ int main() {
                 status = 1;
                 break;
             }
-            const wxString target = wxString::FromUTF8((folder / "export.ged").string());
+            const wxString target = home.File("export.ged");
             const auto start = std::chrono::steady_clock::now();
             doc.CreateFamilies(true, 0, nullptr);
             const double tables = Seconds(start);
@@ -63,6 +63,5 @@ int main() {
         if (status == 0)
             std::printf("time per person 100,000 / 10,000: %.2f (1 would be linear)\n", perPerson[1] / perPerson[0]);
     }
-    std::filesystem::remove_all(folder);
     return status;
 }

@@ -9,6 +9,7 @@
 
 #include "core/TemplateDatabase.h"
 #include "gedcom/GedcomImporter.h"
+#include "bench/BenchSupport.h"
 #include "platform/db/Connection.h"
 
 namespace {
@@ -48,8 +49,7 @@ double Import(const std::filesystem::path& folder, int persons) {
     const std::string ged = (folder / ("g" + std::to_string(persons) + ".ged")).string();
     const std::string plb = (folder / ("g" + std::to_string(persons) + ".plb")).string();
     WriteFile(ged, persons);
-    if (!ExpandTemplateDatabase(wxString::FromUTF8(PELLORAN_BUILD_DATA_DIR) + "/pelloran.new",
-                                wxString::FromUTF8(plb)))
+    if (!ExpandTemplateDatabase(bench::TemplateDatabasePath(), wxString::FromUTF8(plb)))
         throw std::runtime_error("no template database");
     db::Connection conn;
     conn.Open(wxString::FromUTF8(plb));
@@ -66,19 +66,17 @@ double Import(const std::filesystem::path& folder, int persons) {
 
 int main(int argc, char** argv) {
     const int large = argc > 1 ? std::atoi(argv[1]) : 100000;
-    std::string folderTemplate = (std::filesystem::temp_directory_path() / "pelloran-bench-XXXXXX").string();
-    if (!mkdtemp(folderTemplate.data()))
+    const bench::ScratchHome home;
+    if (!home.Ok())
         return 1;
-    std::filesystem::path folder(folderTemplate);
     int status = 0;
     try {
-        double small = Import(folder, large / 10);
-        double big = Import(folder, large);
+        double small = Import(home.Folder(), large / 10);
+        double big = Import(home.Folder(), large);
         std::printf("time per person at %d / at %d: %.2f\n", large, large / 10, big / small);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         status = 1;
     }
-    std::filesystem::remove_all(folder);
     return status;
 }

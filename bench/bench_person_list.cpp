@@ -65,13 +65,13 @@ void Generate(const wxString& path, int units, int noticesPerUnit) {
 }  // namespace
 
 int main() {
-    const std::filesystem::path folder = bench::MakeScratchHome();
-    if (folder.empty())
+    const bench::ScratchHome home;
+    if (!home.Ok())
         return 1;
     int status = 0;
     {
         CPelloraniaApp app;
-        const wxString path = wxString::FromUTF8((folder / "list.plb").string());
+        const wxString path = home.File("list.plb");
         if (!ExpandTemplateDatabase(bench::TemplateDatabasePath(), path)) {
             std::fprintf(stderr, "no template database\n");
             return 1;
@@ -105,6 +105,5 @@ int main() {
             "text search over 1,000,000 notices: %d rows in %.3f s, processor %.3f s (target under 2 s)\n",
             found, Seconds(start), CpuSeconds() - cpu);
     }
-    std::filesystem::remove_all(folder);
     return status;
 }

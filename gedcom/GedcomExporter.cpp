@@ -244,10 +244,8 @@ void GedcomExporter::NumberAdoptions(int firstFamily, int lastFamily) {
 }
 
 CAdoptionData* GedcomExporter::FirstAdoptionOf(int childId) {
-    for (CAdoptionData& a : m_adoptions)
-        if (a.m_nChildId == childId)
-            return &a;
-    return nullptr;
+    auto it = m_adoptionsByChild.find(childId);
+    return it == m_adoptionsByChild.end() ? nullptr : &m_adoptions[it->second.front()];
 }
 
 wxString GedcomExporter::PrepareExportText(const wxString& text) const {
@@ -351,9 +349,11 @@ void GedcomExporter::WriteSubmitter(db::Statement& owner, bool hasOwner) {
 }
 
 void GedcomExporter::WriteAdoptionEvents(int unitId) {
-    for (const CAdoptionData& a : m_adoptions) {
-        if (a.m_nChildId != unitId)
-            continue;
+    auto it = m_adoptionsByChild.find(unitId);
+    if (it == m_adoptionsByChild.end())
+        return;
+    for (size_t k : it->second) {
+        const CAdoptionData& a = m_adoptions[k];
         Line(L"1 ADOP");
         if (!a.m_strDate.empty())
             Line(L"2 DATE " + a.m_strDate);
@@ -610,6 +610,7 @@ void GedcomExporter::WriteFamilies(int firstFamily, int lastFamily) {
 
 GedcomExporter::Result GedcomExporter::Run(const wxString& path) {
     m_adoptions.clear();
+    m_adoptionsByChild.clear();
     m_strPictureFiles.clear();
     m_strMediaPath.clear();
     m_bCancelled = false;
@@ -649,6 +650,8 @@ GedcomExporter::Result GedcomExporter::Run(const wxString& path) {
             }
         }
         NumberAdoptions(firstFamily, lastFamily);
+        for (size_t k = 0; k < m_adoptions.size(); ++k)
+            m_adoptionsByChild[m_adoptions[k].m_nChildId].push_back(k);
         m_bCancelled = !WriteIndividuals(firstFamily);
         WriteFamilies(firstFamily, lastFamily);
         Line(L"0 TRLR");

@@ -7,6 +7,7 @@
 // ordered unit ids. The file goes to a temporary name and replaces the target only when it is complete, so
 // a failed export leaves whatever was there before. Talks to the person only through ui::Get().
 #include <functional>
+#include <unordered_map>
 #include <vector>
 #include <wx/string.h>
 
@@ -85,6 +86,8 @@ private:
 
     db::Connection& m_connection;
     std::vector<CAdoptionData> m_adoptions;
+    // The records of each adopted child in array order, so a person finds theirs without a scan.
+    std::unordered_map<int, std::vector<size_t>> m_adoptionsByChild;
     wxString m_strMediaPath;
     wxString m_strPictureFiles;
     bool m_bCancelled = false;

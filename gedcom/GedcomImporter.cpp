@@ -297,11 +297,8 @@ int GedcomImporter::FindFamily(std::wstring_view id) const {
 }
 
 int GedcomImporter::LookupIndividual(const wxString& id, bool insert) {
-    auto it = m_indiNumbers.find(id);
-    if (it != m_indiNumbers.end())
-        return it->second;
-    if (!insert)
-        return -1;
+    if (const int found = FindIndividual(std::wstring_view(id.wc_str(), id.length())); found >= 0 || !insert)
+        return found;
     int n = ++m_nIndiCounter;
     m_indiNumbers.emplace(id, n);
     m_indiByNumber.resize(n + 1);
@@ -310,11 +307,8 @@ int GedcomImporter::LookupIndividual(const wxString& id, bool insert) {
 }
 
 int GedcomImporter::LookupFamily(const wxString& id, bool insert) {
-    auto it = m_famNumbers.find(id);
-    if (it != m_famNumbers.end())
-        return it->second;
-    if (!insert)
-        return -1;
+    if (const int found = FindFamily(std::wstring_view(id.wc_str(), id.length())); found >= 0 || !insert)
+        return found;
     int n = ++m_nFamCounter;
     m_famNumbers.emplace(id, n);
     m_famByNumber.resize(n + 1);
