@@ -46,7 +46,9 @@ private:
     std::filesystem::path m_folder;
 };
 
-inline wxString TemplateDatabasePath() { return wxString::FromUTF8(PELLORAN_BUILD_DATA_DIR) + "/pelloran.new"; }
+inline wxString TemplateDatabasePath() {
+    return wxString::FromUTF8(PELLORAN_BUILD_DATA_DIR) + "/pelloran.new";
+}
 
 // A family database of persons 1..n, odd ids men and even ids women. Couple k is (2k+1, 2k+2); each child
 // has a larger id than both its parents, so the families form a deep tree of generations. 30% as many MARR
@@ -84,12 +86,12 @@ inline void GenerateFamilies(const wxString& path, int persons, int noticesPerPe
         const char* tags[] = {"BIRT", "OCCU", "NOTE", "RESI"};
         for (int id = 1; id <= persons; ++id)
             for (int n = 0; n < noticesPerPerson; ++n)
-                notice.Execute({id, n + 1, tags[n % 4], wxString::Format("%d%02d%02d", 1700 + id % 300,
-                                                                          1 + id % 12, 1 + id % 28),
+                notice.Execute({id, n + 1, tags[n % 4],
+                                wxString::Format("%d%02d%02d", 1700 + id % 300, 1 + id % 12, 1 + id % 28),
                                 wxString::Format("Socken%d", (id + n) % 2500), n % 4 == 1 ? "Smed" : "",
                                 wxString::Format(wxString::FromUTF8("Anteckning %d om personen, med en text "
-                                                                     "som är lång nog att delas på två "
-                                                                     "rader i GEDCOM filen."),
+                                                                    "som är lång nog att delas på två "
+                                                                    "rader i GEDCOM filen."),
                                                  n)});
     }
     tx.Commit();

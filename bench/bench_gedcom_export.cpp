@@ -55,13 +55,14 @@ int main() {
             }
             const double total = Seconds(start);
             perPerson[i] = total / sizes[i];
-            std::printf("export: %d persons, %d notices -> %.1f MB in %.3f s (tables %.3f s), %.0f persons/s\n",
-                        sizes[i], sizes[i] * 4,
-                        std::filesystem::file_size(target.utf8_string()) / (1024.0 * 1024.0), total, tables,
-                        sizes[i] / total);
+            std::printf(
+                "export: %d persons, %d notices -> %.1f MB in %.3f s (tables %.3f s), %.0f persons/s\n",
+                sizes[i], sizes[i] * 4, std::filesystem::file_size(target.utf8_string()) / (1024.0 * 1024.0),
+                total, tables, sizes[i] / total);
         }
         if (status == 0)
-            std::printf("time per person 100,000 / 10,000: %.2f (1 would be linear)\n", perPerson[1] / perPerson[0]);
+            std::printf("time per person 100,000 / 10,000: %.2f (1 would be linear)\n",
+                        perPerson[1] / perPerson[0]);
     }
     return status;
 }

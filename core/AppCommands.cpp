@@ -34,7 +34,8 @@ bool OpenApplicationFile(const wxString& path) {
 }
 
 void OnFileOpen() {
-    ZFileDialog dialog(true, "plb", {}, ZFileDialog::kHideReadOnly, pf::LoadResourceString(kIdsApplicationFilter));
+    ZFileDialog dialog(true, "plb", {}, ZFileDialog::kHideReadOnly,
+                       pf::LoadResourceString(kIdsApplicationFilter));
     const wxString previous = pf::GetProfileString(kPreviousFolder, kDatabaseFolderKey);
     if (!previous.empty())
         dialog.m_request.folder = previous;

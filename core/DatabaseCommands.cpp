@@ -98,7 +98,9 @@ wxDocument* FindOpenDocumentByPath(const wxString& path, bool activate) {
     return nullptr;
 }
 
-wxString GetTemplateDatabasePath() { return GetApp().GetProgramFilePath("new"); }
+wxString GetTemplateDatabasePath() {
+    return GetApp().GetProgramFilePath("new");
+}
 
 bool CreateNewDatabase(const wxString& path) {
     if (FindOpenDocumentByPath(path, true))
@@ -172,8 +174,8 @@ bool RecomputeUnitDates(db::Connection& connection, DateNotice pick) {
     // result does not depend on the engine's join order; the IN list limits the work to units that have
     // such a notice (index Notices(Tag, FromDate)). The '+' keeps the planner on Notices(UnitId, Tag), which
     // finds the one or two candidates directly, instead of walking all of a unit's notices in row order.
-    const char* order = pick == DateNotice::LastInOrder ? "+n.NoticeRow DESC, n.NoticeId DESC"
-                                                        : "+n.NoticeRow, n.NoticeId";
+    const char* order =
+        pick == DateNotice::LastInOrder ? "+n.NoticeRow DESC, n.NoticeId DESC" : "+n.NoticeRow, n.NoticeId";
     auto fill = [order](const char* dateColumn, const char* tagColumn, const char* tag, bool onlyWhenEmpty) {
         return wxString::Format(
             "UPDATE Units SET (%s, %s) = (SELECT n.FromDate, n.Tag FROM Notices AS n "

@@ -86,6 +86,8 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     Bind(wxEVT_MENU, &CMainFrame::OnToggleStatusBar, this, kIdStatusBar);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateToggleStatusBar, this, kIdStatusBar);
     Bind(wxEVT_MENU, &CMainFrame::OnAbout, this, kIdAbout);
+    // clang-format 14 breaks a Bind whose lambda is not the last argument.
+    // clang-format off
     Bind(wxEVT_MENU, [](wxCommandEvent&) { OnFileOpen(); }, ID_FILE_OPEN);
     Bind(wxEVT_MENU, [](wxCommandEvent&) { OnNewDatabase(); }, ID_NEW_DATABASE);
     Bind(wxEVT_MENU, [](wxCommandEvent&) { OnCompactDatabase(); }, ID_COMPACT_DATABASE);
@@ -96,6 +98,7 @@ CMainFrame::CMainFrame(wxDocManager* manager)
                  [enabled = command.enabled](wxUpdateUIEvent& event) { event.Enable(enabled()); },
                  static_cast<int>(command.id));
     }
+    // clang-format on
     Bind(wxEVT_MENU, &CMainFrame::OnRecentFile, this, wxID_FILE1, wxID_FILE9);
     Bind(wxEVT_MENU_OPEN, &CMainFrame::OnMenuOpen, this);
     // Document windows see these events first (the MDI parent hands them to the active child and its view),

@@ -27,7 +27,8 @@ wxString GetFirstLine(const wxString& text);
 bool GetDragObjectInfo(const void* block, size_t blockSize, wxSize* size, wxSize* offset);
 
 // Type-table lookups over GetApp().m_tagDefinitions / m_reportTexts (implemented with the type table).
-wxString GetTypeDefinitionField(const wxString& table, const wxString& subKind, const wxString& tag, int column);
+wxString GetTypeDefinitionField(const wxString& table, const wxString& subKind, const wxString& tag,
+                                int column);
 wxString GetTagReportName(const wxString& tag, const wxString& subKind = {});
 wxString GetTagProgramName(const wxString& tag, const wxString& subKind = {});
 wxString GetTagText(const wxString& tag, const wxString& subKind = {});

@@ -127,28 +127,31 @@ private:
 
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(CListForm, wxView) EVT_TIMER(kQueryTimer, CListForm::OnTimer) EVT_MENU(ID_COPY,
-                                                                                           CListForm::OnCopy)
-    EVT_UPDATE_UI(ID_COPY, CListForm::OnUpdateCopy) EVT_MENU(ID_SELECT_ALL, CListForm::OnSelectAll)
-        EVT_UPDATE_UI(ID_SELECT_ALL, CListForm::OnUpdateEnabled) EVT_UPDATE_UI(ID_REFRESH,
-                                                                               CListForm::OnUpdateEnabled)
-            EVT_MENU(ID_LIST_LAYOUT, CListForm::OnListLayout) EVT_MENU(ID_REPORT_LAYOUT,
-                                                                       CListForm::OnReportLayout)
-                EVT_UPDATE_UI(ID_LIST_LAYOUT, CListForm::OnUpdateListLayout)
-                    EVT_UPDATE_UI(ID_REPORT_LAYOUT, CListForm::OnUpdateReportLayout)
-                        EVT_MENU(ID_REFRESH, CListForm::OnRefresh)
-                            EVT_UPDATE_UI(ID_OPEN_PERSON, CListForm::OnUpdateDisabled)
-                                EVT_UPDATE_UI(ID_REPORTS, CListForm::OnUpdateDisabled)
-                                    EVT_UPDATE_UI(ID_ANCESTOR_TABLES, CListForm::OnUpdateDisabled)
-                                        EVT_MENU(ID_INSERT_IN_VIEW, CListForm::OnInsertInView)
-                                            EVT_UPDATE_UI(ID_INSERT_IN_VIEW, CListForm::OnUpdateEnabled)
-                                                EVT_MENU(ID_VIEW_SHEET, CListForm::OnViewSheet)
-                                                    EVT_UPDATE_UI(ID_VIEW_SHEET, CListForm::OnUpdateEnabled)
-                                                        EVT_UPDATE_UI(ID_PERSON_DETAILS,
-                                                                      CListForm::OnUpdateDisabled)
-                                                            wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(CListForm, wxView)
+    EVT_TIMER(kQueryTimer, CListForm::OnTimer)
+    EVT_MENU(ID_COPY, CListForm::OnCopy)
+    EVT_UPDATE_UI(ID_COPY, CListForm::OnUpdateCopy)
+    EVT_MENU(ID_SELECT_ALL, CListForm::OnSelectAll)
+    EVT_UPDATE_UI(ID_SELECT_ALL, CListForm::OnUpdateEnabled)
+    EVT_UPDATE_UI(ID_REFRESH, CListForm::OnUpdateEnabled)
+    EVT_MENU(ID_LIST_LAYOUT, CListForm::OnListLayout)
+    EVT_MENU(ID_REPORT_LAYOUT, CListForm::OnReportLayout)
+    EVT_UPDATE_UI(ID_LIST_LAYOUT, CListForm::OnUpdateListLayout)
+    EVT_UPDATE_UI(ID_REPORT_LAYOUT, CListForm::OnUpdateReportLayout)
+    EVT_MENU(ID_REFRESH, CListForm::OnRefresh)
+    EVT_UPDATE_UI(ID_OPEN_PERSON, CListForm::OnUpdateDisabled)
+    EVT_UPDATE_UI(ID_REPORTS, CListForm::OnUpdateDisabled)
+    EVT_UPDATE_UI(ID_ANCESTOR_TABLES, CListForm::OnUpdateDisabled)
+    EVT_MENU(ID_INSERT_IN_VIEW, CListForm::OnInsertInView)
+    EVT_UPDATE_UI(ID_INSERT_IN_VIEW, CListForm::OnUpdateEnabled)
+    EVT_MENU(ID_VIEW_SHEET, CListForm::OnViewSheet)
+    EVT_UPDATE_UI(ID_VIEW_SHEET, CListForm::OnUpdateEnabled)
+    EVT_UPDATE_UI(ID_PERSON_DETAILS, CListForm::OnUpdateDisabled)
+wxEND_EVENT_TABLE()
+    // clang-format on
 
-                                                                CListForm::CListForm()
+    CListForm::CListForm()
     : m_timer(this, kQueryTimer) {}
 
 CListForm::~CListForm() {

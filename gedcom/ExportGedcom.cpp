@@ -76,7 +76,8 @@ bool CExportGedcom::Prepare() {
         while (parts.HasMoreTokens())
             charsets->Append(parts.GetNextToken());
         const int setting = GetApp().m_nTextCharset;
-        charsets->SetSelection(setting >= 0 && setting < static_cast<int>(charsets->GetCount()) ? setting : 0);
+        charsets->SetSelection(setting >= 0 && setting < static_cast<int>(charsets->GetCount()) ? setting
+                                                                                                : 0);
     }
     if (auto* views = dynamic_cast<wxChoice*>(FindWindow(kIdViews))) {
         views->Clear();
@@ -86,8 +87,8 @@ bool CExportGedcom::Prepare() {
                 for (db::Recordset rs = connection->Query("SELECT ViewId, Description FROM Views ORDER BY "
                                                           "Description");
                      !rs.IsEOF(); rs.MoveNext())
-                    views->Append(db::VariantToString(rs[1]), reinterpret_cast<void*>(static_cast<intptr_t>(
-                                                                  db::VariantToInt(rs[0]))));
+                    views->Append(db::VariantToString(rs[1]),
+                                  reinterpret_cast<void*>(static_cast<intptr_t>(db::VariantToInt(rs[0]))));
             } catch (const db::DbError& e) {
                 ShowComError(e);
             }

@@ -116,12 +116,42 @@ const char kNoticesSql[] =
     "N.MediaFilename, N.MediaTitle, N.Prefix, N.Givenname, N.Surname, N.Postfix "
     "FROM Notices AS N LEFT JOIN Sources AS S ON N.SourceId = S.SourceId ORDER BY N.UnitId, N.NoticeRow";
 
-enum PersonColumn { P_UNIT, P_FATH, P_MOTH, P_CHIL, P_PREFIX, P_SURNAME, P_GIVEN, P_POSTFIX, P_SEX,
-                    P_SOURCE_TEXT, P_SOURCE_NOTE, P_REFN };
+enum PersonColumn {
+    P_UNIT,
+    P_FATH,
+    P_MOTH,
+    P_CHIL,
+    P_PREFIX,
+    P_SURNAME,
+    P_GIVEN,
+    P_POSTFIX,
+    P_SEX,
+    P_SOURCE_TEXT,
+    P_SOURCE_NOTE,
+    P_REFN
+};
 
-enum FamilyColumn { F_FAMILY, F_FATHER, F_MOTHER, F_CHILD, F_DESCRIPTION, F_TAG, F_NOTE, F_BEGIN_PREFIX,
-                    F_BEGIN_FROM, F_BEGIN_TO, F_BEGIN_TYPE, F_BEGIN_PLACE, F_END_PREFIX, F_END_FROM, F_END_TO,
-                    F_END_TYPE, F_END_PLACE, F_SOURCE_NOTE, F_SOURCE_TEXT };
+enum FamilyColumn {
+    F_FAMILY,
+    F_FATHER,
+    F_MOTHER,
+    F_CHILD,
+    F_DESCRIPTION,
+    F_TAG,
+    F_NOTE,
+    F_BEGIN_PREFIX,
+    F_BEGIN_FROM,
+    F_BEGIN_TO,
+    F_BEGIN_TYPE,
+    F_BEGIN_PLACE,
+    F_END_PREFIX,
+    F_END_FROM,
+    F_END_TO,
+    F_END_TYPE,
+    F_END_PLACE,
+    F_SOURCE_NOTE,
+    F_SOURCE_TEXT
+};
 
 wxString ViewCondition(const char* column, int viewId) {
     return wxString::Format("%s IN (SELECT UnitId FROM ViewUnits WHERE ViewId = %d) ", column, viewId);
@@ -157,8 +187,9 @@ void GedcomExporter::CreateExportView() {
 bool GedcomExporter::IsMarriedCouple(int husbandId, int wifeId) {
     try {
         return m_connection
-                   .QueryValue("SELECT count(*) FROM Relations WHERE Tag = 'MARR' AND UnitIdA = ? AND UnitIdB = ?",
-                               {husbandId, wifeId})
+                   .QueryValue(
+                       "SELECT count(*) FROM Relations WHERE Tag = 'MARR' AND UnitIdA = ? AND UnitIdB = ?",
+                       {husbandId, wifeId})
                    .AsInt() >= 1;
     } catch (const db::DbError& e) {
         ShowComError(e);
@@ -375,7 +406,8 @@ void GedcomExporter::WriteNotice(db::Statement& n, int unitId) {
             if (a->m_strPlace.empty())
                 a->m_strPlace = n.FieldText(N_PLACE);
             if (a->m_strDate.empty())
-                a->m_strDate = FormatGedcomDate(n.FieldText(N_PREFIX_DATE), n.FieldText(N_FROM), n.FieldText(N_TO));
+                a->m_strDate =
+                    FormatGedcomDate(n.FieldText(N_PREFIX_DATE), n.FieldText(N_FROM), n.FieldText(N_TO));
             if (a->m_strNote.empty())
                 a->m_strNote = n.FieldText(N_NOTE);
             eventList = &kAdoptionTag;
@@ -387,8 +419,9 @@ void GedcomExporter::WriteNotice(db::Statement& n, int unitId) {
         return;
     }
     if (head == L"NAME") {
-        Line(L"1 NAME " + PrepareExportText(FormatGedcomName(n.FieldText(N_NAME_PREFIX), n.FieldText(N_GIVEN),
-                                                            n.FieldText(N_SURNAME), n.FieldText(N_POSTFIX))));
+        Line(L"1 NAME " +
+             PrepareExportText(FormatGedcomName(n.FieldText(N_NAME_PREFIX), n.FieldText(N_GIVEN),
+                                                n.FieldText(N_SURNAME), n.FieldText(N_POSTFIX))));
         const wxString type = PrepareExportText(n.FieldText(N_TYPE));
         if (!type.empty())
             Line(L"2 NOTE " + type);
@@ -421,8 +454,8 @@ void GedcomExporter::WriteNotice(db::Statement& n, int unitId) {
 
     wxString address = n.FieldText(N_ADDRESS);
     const wxString postalCode = n.FieldText(N_POSTAL_CODE), postOffice = n.FieldText(N_POST_OFFICE);
-    const wxString postal = !postalCode.empty() && !postOffice.empty() ? postalCode + " " + postOffice
-                                                                        : postalCode + postOffice;
+    const wxString postal =
+        !postalCode.empty() && !postOffice.empty() ? postalCode + " " + postOffice : postalCode + postOffice;
     for (const wxString& part : {postal, n.FieldText(N_COUNTRY), n.FieldText(N_EMAIL)})
         if (!part.empty())
             address += address.empty() ? part : L"\n" + part;
@@ -471,10 +504,9 @@ bool GedcomExporter::WriteIndividuals(int firstFamily) {
         if (unitId != previousUnit) {
             previousUnit = unitId;
             Line(L"0 " + Ref(L"I", unitId) + L" INDI");
-            Line(L"1 NAME " + PrepareExportText(FormatGedcomName(persons.FieldText(P_PREFIX),
-                                                                persons.FieldText(P_GIVEN),
-                                                                persons.FieldText(P_SURNAME),
-                                                                persons.FieldText(P_POSTFIX))));
+            Line(L"1 NAME " + PrepareExportText(FormatGedcomName(
+                                  persons.FieldText(P_PREFIX), persons.FieldText(P_GIVEN),
+                                  persons.FieldText(P_SURNAME), persons.FieldText(P_POSTFIX))));
             const wxString sex = persons.FieldText(P_SEX).Upper();
             if (sex == L"M" || sex == L"F")
                 Line(L"1 SEX " + sex);
@@ -554,7 +586,7 @@ void GedcomExporter::WriteFamilies(int firstFamily, int lastFamily) {
                 const wxString from = families.FieldText(F_BEGIN_FROM);
                 if (!from.empty())
                     Line(L"2 DATE " + FormatGedcomDate(families.FieldText(F_BEGIN_PREFIX), from,
-                                                      families.FieldText(F_BEGIN_TO)));
+                                                       families.FieldText(F_BEGIN_TO)));
                 const wxString place = PrepareExportText(families.FieldText(F_BEGIN_PLACE));
                 if (!place.empty())
                     Line(L"2 PLAC " + place);
@@ -573,7 +605,7 @@ void GedcomExporter::WriteFamilies(int firstFamily, int lastFamily) {
                     }
                     if (!endFrom.empty())
                         Line(L"2 DATE " + FormatGedcomDate(families.FieldText(F_END_PREFIX), endFrom,
-                                                          families.FieldText(F_END_TO)));
+                                                           families.FieldText(F_END_TO)));
                     const wxString preparedEndPlace = PrepareExportText(endPlace);
                     if (!preparedEndPlace.empty())
                         Line(L"2 PLAC " + preparedEndPlace);
@@ -626,8 +658,8 @@ GedcomExporter::Result GedcomExporter::Run(const wxString& path) {
 
     if (!m_file.OpenWrite(path, m_nCharset)) {
         ui::Message(wxString::Format(wxString::FromUTF8("GEDCOM filen %s kan inte skapas.\n%s"), path,
-                                           m_file.GetErrorText()),
-                     ui::Buttons::Ok, ui::Icon::Error);
+                                     m_file.GetErrorText()),
+                    ui::Buttons::Ok, ui::Icon::Error);
         return Result::NotOpened;
     }
     try {
@@ -662,8 +694,8 @@ GedcomExporter::Result GedcomExporter::Run(const wxString& path) {
     }
     if (!m_file.Close()) {
         ui::Message(wxString::Format(wxString::FromUTF8("GEDCOM filen %s kunde inte skrivas.\n%s"), path,
-                                           m_file.GetErrorText()),
-                     ui::Buttons::Ok, ui::Icon::Error);
+                                     m_file.GetErrorText()),
+                    ui::Buttons::Ok, ui::Icon::Error);
         return Result::Failed;
     }
     return Result::Written;

@@ -68,7 +68,8 @@ const pf::StringTableEntry kStrings[] = {
     {32966, "Återtagning pågår: %s"},
     {32967, "Säkerhetskopians återtagning"},
     {32968, "Förbereder"},
-    {32970, "Komprimerad säkerhetskopia (*.xml.gz)|*.xml.gz|Säkerhetskopior (*.xml)|*.xml|Alla filer (*.*)|*.*||"},
+    {32970,
+     "Komprimerad säkerhetskopia (*.xml.gz)|*.xml.gz|Säkerhetskopior (*.xml)|*.xml|Alla filer (*.*)|*.*||"},
     {33190, "Arbetet avbröts av ett oväntat fel:\n%s"},
     // New databases, opening and compaction
     {32843, "Filen pelloran.new saknas.En ny databas kan inte skapas utan den"},
@@ -111,4 +112,6 @@ const pf::StringTableEntry kStrings[] = {
 
 }  // namespace
 
-void RegisterProgramStrings() { pf::RegisterStringTable(kStrings, sizeof kStrings / sizeof kStrings[0]); }
+void RegisterProgramStrings() {
+    pf::RegisterStringTable(kStrings, sizeof kStrings / sizeof kStrings[0]);
+}

@@ -70,9 +70,10 @@ Statement& Statement::BindText(int position, const wxString& text) {
     if (m_started)
         Reset();
     const wxScopedCharBuffer utf8 = text.utf8_str();
-    CheckBind(m_stmt, sqlite3_bind_text(m_stmt, position, utf8.data(), static_cast<int>(utf8.length()),
-                                        SQLITE_TRANSIENT),
-              m_sql);
+    CheckBind(
+        m_stmt,
+        sqlite3_bind_text(m_stmt, position, utf8.data(), static_cast<int>(utf8.length()), SQLITE_TRANSIENT),
+        m_sql);
     return *this;
 }
 
@@ -80,9 +81,10 @@ Statement& Statement::BindTextUtf8(int position, std::string_view utf8) {
     RequireValid();
     if (m_started)
         Reset();
-    CheckBind(m_stmt, sqlite3_bind_text(m_stmt, position, utf8.data(), static_cast<int>(utf8.size()),
-                                        SQLITE_TRANSIENT),
-              m_sql);
+    CheckBind(
+        m_stmt,
+        sqlite3_bind_text(m_stmt, position, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT),
+        m_sql);
     return *this;
 }
 

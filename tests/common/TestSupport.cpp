@@ -59,7 +59,9 @@ TempHome::~TempHome() {
     std::filesystem::remove_all(std::filesystem::path(m_path.utf8_string()), ec);
 }
 
-wxString TempHome::File(const wxString& name) const { return m_path + "/" + name; }
+wxString TempHome::File(const wxString& name) const {
+    return m_path + "/" + name;
+}
 
 void EnsureWxStarted() {
     static bool started = false;
@@ -80,9 +82,13 @@ void EnsureWxStarted() {
     delete wxLog::SetActiveTarget(new wxLogStderr);
 }
 
-wxString BuildDataDir() { return wxString::FromUTF8(PELLORAN_BUILD_DATA_DIR); }
+wxString BuildDataDir() {
+    return wxString::FromUTF8(PELLORAN_BUILD_DATA_DIR);
+}
 
-wxString TemplateDatabasePath() { return BuildDataDir() + "/pelloran.new"; }
+wxString TemplateDatabasePath() {
+    return BuildDataDir() + "/pelloran.new";
+}
 
 std::string ReadFileBytes(const wxString& path) {
     std::ifstream in(path.utf8_string(), std::ios::binary);
@@ -104,8 +110,12 @@ std::string GunzipFile(const wxString& path) {
     return out;
 }
 
-wxString FixturePath(const wxString& name) { return wxString::FromUTF8(PELLORAN_FIXTURES_DIR) + "/" + name; }
-wxString TestDataPath(const wxString& name) { return wxString::FromUTF8(PELLORAN_TESTDATA_DIR) + "/" + name; }
+wxString FixturePath(const wxString& name) {
+    return wxString::FromUTF8(PELLORAN_FIXTURES_DIR) + "/" + name;
+}
+wxString TestDataPath(const wxString& name) {
+    return wxString::FromUTF8(PELLORAN_TESTDATA_DIR) + "/" + name;
+}
 
 void InsertRelation(db::Connection& connection, const char* tag, int a, int b, int rowA, int rowB,
                     const char* description) {

@@ -18,6 +18,7 @@ public:
     const wxString& Path() const { return m_path; }
     // A path inside the temporary folder.
     wxString File(const wxString& name) const;
+
 private:
     wxString m_path;
     wxString m_oldHome, m_oldConfig, m_oldData;

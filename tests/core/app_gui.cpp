@@ -188,8 +188,7 @@ TEST(AppStartup, TheStartUpDatabaseOpensUnlessTheDesktopOpenedTheProgram) {
     testing_support::EnsureWxStarted();
     ui::ScriptedUserInterfaceScope script;
     const wxString database = home.File("Släkt.plb");
-    ASSERT_TRUE(
-        ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), database));
+    ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), database));
     PrepareSettings({{"pathname", database}});
 
     AppRun dde(Args({"-dde"}));
@@ -212,8 +211,7 @@ TEST(AppStartup, AFileNamedOnTheCommandLineOpensByItsKind) {
     testing_support::EnsureWxStarted();
     ui::ScriptedUserInterfaceScope script;
     const wxString database = home.File("Annan.plb");
-    ASSERT_TRUE(
-        ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), database));
+    ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), database));
 
     AppRun run(Args({"-dde", database.utf8_string().c_str()}));
     EXPECT_TRUE(run.shown);

@@ -250,8 +250,7 @@ TEST_F(AppFixture, AnEditedPersonReachesItsListRowAndAMissingOneChangesNothing) 
     ui::ScriptedUserInterfaceScope script;
     FakeDatabase database;
     database.path = home.File("family.plb");
-    ASSERT_TRUE(
-        ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), database.path));
+    ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), database.path));
     database.connection->Open(database.path);
     database.connection->Execute(
         "insert into Units (UnitId, Tag, Surname, Givenname, Sex, FirstDate, UserREFN, GroupId) "

@@ -14,8 +14,7 @@ class PersonDatabase : public ::testing::Test {
 protected:
     void SetUp() override {
         const wxString path = home.File("family.plb");
-        ASSERT_TRUE(
-            ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), path));
+        ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), path));
         conn.Open(path);
     }
     int AddUnit(const wxString& givenName = "Karl", const wxString& surname = "Berg") {

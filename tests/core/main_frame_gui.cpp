@@ -186,7 +186,8 @@ TEST_F(MainWindow, DocumentWindowThatHandlesACommandEnablesIt) {
 TEST_F(MainWindow, CommandsOfOtherPartsAreBoundWhenRegistered) {
     int runs = 0;
     bool enabled = false;
-    frame_commands::Register(60037, [&runs] { ++runs; }, [&enabled] { return enabled; });
+    frame_commands::Register(
+        60037, [&runs] { ++runs; }, [&enabled] { return enabled; });
     CMainFrame* frame = NewFrame();
     frame->Show();
     wxMenuBar* bar = frame->GetMenuBar();

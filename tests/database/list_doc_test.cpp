@@ -20,8 +20,7 @@ class ListDocTest : public ::testing::Test {
 protected:
     wxString NewDatabase(const wxString& name, bool withOwner = true) {
         const wxString path = home.File(name);
-        EXPECT_TRUE(
-            ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), path));
+        EXPECT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), path));
         if (withOwner) {
             db::Connection c;
             c.Open(path);

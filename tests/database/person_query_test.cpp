@@ -16,8 +16,7 @@ class PersonQueryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         path = home.File("query.plb");
-        ASSERT_TRUE(
-            ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), path));
+        ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), path));
         db::Connection c;
         c.Open(path);
         c.Execute("UPDATE VemoVariables SET OwnerName = 'Anna', OwnerInfo = 'x'");

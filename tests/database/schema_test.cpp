@@ -14,8 +14,7 @@ class NewDatabase : public ::testing::Test {
 protected:
     void SetUp() override {
         const wxString path = home.File("family.plb");
-        ASSERT_TRUE(
-            ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), path));
+        ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), path));
         conn.Open(path);
     }
     long long Count(const wxString& sql, const db::Params& params = {}) {

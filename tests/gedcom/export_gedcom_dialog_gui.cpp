@@ -31,8 +31,9 @@ protected:
         db::Connection& c = *doc.GetConnection();
         c.Execute("INSERT INTO Units (UnitId, Tag, Givenname, Surname) VALUES (1, 'INDI', 'Karl', 'Berg')");
         c.Execute("INSERT INTO Units (UnitId, Tag, Givenname, Surname) VALUES (2, 'INDI', 'Anna', 'Berg')");
-        c.Execute("INSERT INTO Notices (UnitId, NoticeRow, Tag, NoteText) VALUES (1, 1, 'NOTE', "
-                  "'{$SE}svensk{$FI}suomi{$}')");
+        c.Execute(
+            "INSERT INTO Notices (UnitId, NoticeRow, Tag, NoteText) VALUES (1, 1, 'NOTE', "
+            "'{$SE}svensk{$FI}suomi{$}')");
         c.Execute("INSERT INTO Views (ViewId, Description) VALUES (5, 'Bara Karl')");
         c.Execute("INSERT INTO ViewUnits (ViewId, UnitId) VALUES (5, 1)");
     }

@@ -84,7 +84,8 @@ protected:
         v.Set("Sex", sex);
         return static_cast<int>(Db().InsertRow("Units", v));
     }
-    void Notice(int unit, int row, const char* tag, std::initializer_list<std::pair<const char*, const char*>> more) {
+    void Notice(int unit, int row, const char* tag,
+                std::initializer_list<std::pair<const char*, const char*>> more) {
         db::ColumnValues v;
         v.Set("UnitId", unit);
         v.Set("NoticeRow", row);
@@ -97,7 +98,8 @@ protected:
         testing_support::InsertRelation(Db(), tag, a, b, rowA, rowB, description);
     }
 
-    GedcomExporter::Result Export(int charset = GedcomExporter::kUtf8, bool keepMarkup = true, int viewId = 0) {
+    GedcomExporter::Result Export(int charset = GedcomExporter::kUtf8, bool keepMarkup = true,
+                                  int viewId = 0) {
         doc.CreateFamilies(true, viewId, nullptr);
         GedcomExporter exporter(Db());
         exporter.m_nCharset = charset;
@@ -168,14 +170,21 @@ TEST_F(GedcomExport, WriteLongTextCutsAtLineEndsBlanksAndSixty) {
     exporter.WriteSourceText(1, "", "Kyrkbok");
     ASSERT_TRUE(exporter.m_file.Close());
     const std::vector<wxString> expected = {
-        "1 NOTE " + wxString(60, 'a'), "2 CONC " + wxString(60, 'a'), "2 CONC " + wxString(10, 'a'),
-        "1 NOTE a", "2 CONT b",
-        "1 NOTE ", "2 CONT rest",
+        "1 NOTE " + wxString(60, 'a'),
+        "2 CONC " + wxString(60, 'a'),
+        "2 CONC " + wxString(10, 'a'),
+        "1 NOTE a",
+        "2 CONT b",
+        "1 NOTE ",
+        "2 CONT rest",
         "1 NOTE " + wxString(59, 'c'),
         "1 NOTE " + sixty,
-        "1 NOTE abcd " + wxString(55, 'd'), "2 CONC " + wxString(15, 'd'),
-        "1 NOTE " + wxString(20, 'e') + " ", "2 CONC " + wxString(50, 'f'),
-        "2 ADDR Storgatan 5", "3 CONT Byn",
+        "1 NOTE abcd " + wxString(55, 'd'),
+        "2 CONC " + wxString(15, 'd'),
+        "1 NOTE " + wxString(20, 'e') + " ",
+        "2 CONC " + wxString(50, 'f'),
+        "2 ADDR Storgatan 5",
+        "3 CONT Byn",
         "1 SOUR Kyrkbok s. 12",
         "1 SOUR Kyrkbok",
     };
@@ -195,20 +204,29 @@ TEST_F(GedcomExport, EmptyDatabaseWithoutOwnerInEachCharacterSet) {
     ASSERT_EQ(Export(GedcomExporter::kAnsel), GedcomExporter::Result::Written);
     EXPECT_NE(Bytes().find("2 FORM LINEAGE-LINKED\r\n1 CHAR ANSEL\r\n0 @U1@ SUBM"), std::string::npos);
     ASSERT_EQ(Export(GedcomExporter::kUtf8), GedcomExporter::Result::Written);
-    EXPECT_EQ(Bytes().rfind("\xEF\xBB\xBF" "0 HEAD\n", 0), 0u);
+    EXPECT_EQ(Bytes().rfind("\xEF\xBB\xBF"
+                            "0 HEAD\n",
+                            0),
+              0u);
     EXPECT_TRUE(Has(Lines(), "1 CHAR UNICODE"));
     ASSERT_EQ(Export(GedcomExporter::kUtf16), GedcomExporter::Result::Written);
-    EXPECT_EQ(Bytes().rfind(std::string("\xFF\xFE" "0\0", 4), 0), 0u);
+    EXPECT_EQ(Bytes().rfind(std::string("\xFF\xFE"
+                                        "0\0",
+                                        4),
+                            0),
+              0u);
 }
 
 TEST_F(GedcomExport, OwnerAddressAndAnselNames) {
     Db().Execute(
-        "UPDATE VemoVariables SET OwnerName = 'Åsa Berg', OwnerAddress = 'Storgatan 5' || char(13, 10) || 'Lgh 2', "
+        "UPDATE VemoVariables SET OwnerName = 'Åsa Berg', OwnerAddress = 'Storgatan 5' || char(13, 10) || "
+        "'Lgh 2', "
         "OwnerPostalCode = '12345', OwnerPostOffice = 'Byn', OwnerCountry = 'Sverige', "
         "OwnerEmail = 'asa@example.se', OwnerInfo = 'Om databasen'");
     ASSERT_EQ(Export(GedcomExporter::kAnsel), GedcomExporter::Result::Written);
     const std::string bytes = Bytes();
-    EXPECT_NE(bytes.find("1 NOTE Om databasen\r\n0 @U1@ SUBM\r\n1 NAME \xEA" "Asa Berg\r\n1 ADDR Storgatan 5\r\n"
+    EXPECT_NE(bytes.find("1 NOTE Om databasen\r\n0 @U1@ SUBM\r\n1 NAME \xEA"
+                         "Asa Berg\r\n1 ADDR Storgatan 5\r\n"
                          "2 CONT Lgh 2\r\n2 CONT 12345 Byn\r\n2 CONT Sverige\r\n2 CONT asa@example.se\r\n"),
               std::string::npos);
 }
@@ -217,15 +235,16 @@ TEST_F(GedcomExport, IndividualAndFamilyRecords) {
     Db().Execute("UPDATE VemoVariables SET mediapath = 'bilder'");
     const int karl = Person("Karl", "Berg", "M");
     const int anna = Person("Anna", "Ek", "F");
-    const int olof = Person("Olof", "Berg", "U");   // husband of unknown sex
-    const int eva = Person("Eva", "Berg", "F");     // Karl and Anna's child; mother in two families
+    const int olof = Person("Olof", "Berg", "U");  // husband of unknown sex
+    const int eva = Person("Eva", "Berg", "F");    // Karl and Anna's child; mother in two families
     const int per = Person("Per", "Lund", "M");
-    const int lisa = Person("Lisa", "Berg", "F");   // adopted by Karl and Anna
-    const int nils = Person("Nils", "Ek", "M");     // adopted by Anna alone
+    const int lisa = Person("Lisa", "Berg", "F");  // adopted by Karl and Anna
+    const int nils = Person("Nils", "Ek", "M");    // adopted by Anna alone
     // Karl and Anna's marriage stored with row 0: it is still their family's marriage.
     Relation("MARR", karl, anna, 0, 1);
-    Db().Execute("UPDATE Relations SET BeginType = 'ENGA', BeginFromDate = '19000305', BeginPlace = 'Byn', "
-                 "EndType = 'DIV', NoteText = 'Gifta' WHERE Tag = 'MARR'");
+    Db().Execute(
+        "UPDATE Relations SET BeginType = 'ENGA', BeginFromDate = '19000305', BeginPlace = 'Byn', "
+        "EndType = 'DIV', NoteText = 'Gifta' WHERE Tag = 'MARR'");
     Relation("CHIL", eva, karl, 1, 1);
     Relation("CHIL", eva, anna, 1, 1);
     Relation("MARR", olof, eva, 1, 1);
@@ -245,16 +264,15 @@ TEST_F(GedcomExport, IndividualAndFamilyRecords) {
     ASSERT_EQ(Export(), GedcomExporter::Result::Written);
     const std::vector<wxString> karlLines = Record("0 @I1@ INDI");
     const std::vector<wxString> expectedKarl = {
-        "0 @I1@ INDI", "1 NAME Karl/Berg/", "1 SEX M",
-        "1 BIRT", "2 NOTE hemma", "2 DATE 2 JAN 1870",
-        "1 OCCU Smed",
-        "1 _PHOT", "2 OBJE", "3 FORM jpeg", "3 TITL Karl", "3 FILE bilder/karl.jpg",
-        "1 _MILT", "2 PLAC Ystad",
-        "1 NOTE rad ett", "2 CONT rad två",
-        "1 RESI", "2 ADDR Storgatan 5", "3 CONT 12345 Byn",
+        "0 @I1@ INDI",  "1 NAME Karl/Berg/",  "1 SEX M",          "1 BIRT",
+        "2 NOTE hemma", "2 DATE 2 JAN 1870",  "1 OCCU Smed",      "1 _PHOT",
+        "2 OBJE",       "3 FORM jpeg",        "3 TITL Karl",      "3 FILE bilder/karl.jpg",
+        "1 _MILT",      "2 PLAC Ystad",       "1 NOTE rad ett",   "2 CONT rad två",
+        "1 RESI",       "2 ADDR Storgatan 5", "3 CONT 12345 Byn",
     };
     ASSERT_GE(karlLines.size(), expectedKarl.size());
-    EXPECT_EQ(std::vector<wxString>(karlLines.begin(), karlLines.begin() + expectedKarl.size()), expectedKarl);
+    EXPECT_EQ(std::vector<wxString>(karlLines.begin(), karlLines.begin() + expectedKarl.size()),
+              expectedKarl);
     EXPECT_EQ(Count(karlLines, "1 FAMS @F1@"), 1);
     EXPECT_EQ(pictures, "karl.jpg\r\n");
 
@@ -284,9 +302,9 @@ TEST_F(GedcomExport, IndividualAndFamilyRecords) {
     EXPECT_TRUE(Has(Record("0 @I7@ INDI"), "3 ADOP WIFE"));
 
     const std::vector<wxString> family = Record("0 @F1@ FAM");
-    const std::vector<wxString> expectedFamily = {"0 @F1@ FAM", "1 ENGA", "2 DATE 5 MAR 1900", "2 PLAC Byn",
-                                                  "1 DIV", "1 HUSB @I1@", "1 WIFE @I2@", "1 NOTE Gifta",
-                                                  "1 CHIL @I4@"};
+    const std::vector<wxString> expectedFamily = {"0 @F1@ FAM",  "1 ENGA",       "2 DATE 5 MAR 1900",
+                                                  "2 PLAC Byn",  "1 DIV",        "1 HUSB @I1@",
+                                                  "1 WIFE @I2@", "1 NOTE Gifta", "1 CHIL @I4@"};
     EXPECT_EQ(std::vector<wxString>(family.begin(), family.begin() + std::min<size_t>(family.size(), 9)),
               expectedFamily);
     EXPECT_EQ(Count(family, "1 CHIL @I4@"), 1);
@@ -314,12 +332,14 @@ TEST_F(GedcomExport, SavedQueryIsReplacedAndFollowsThePersonSet) {
     Db().Execute("INSERT INTO Views (ViewId, Description) VALUES (7, 'Set')");
     Db().Execute(wxString::Format("INSERT INTO ViewUnits (ViewId, UnitId) VALUES (7, %d)", a));
     ASSERT_EQ(Export(GedcomExporter::kUtf8, true, 7), GedcomExporter::Result::Written);
-    wxString sql = Db().QueryValue("SELECT sql FROM sqlite_master WHERE name = 'zzGedExport' COLLATE NOCASE").AsString();
+    wxString sql =
+        Db().QueryValue("SELECT sql FROM sqlite_master WHERE name = 'zzGedExport' COLLATE NOCASE").AsString();
     EXPECT_NE(sql.Find("ViewId = 7"), wxNOT_FOUND);
     EXPECT_TRUE(Has(Lines(), "0 @I1@ INDI"));
     EXPECT_FALSE(Has(Lines(), "0 @I2@ INDI"));
     ASSERT_EQ(Export(), GedcomExporter::Result::Written);
-    sql = Db().QueryValue("SELECT sql FROM sqlite_master WHERE name = 'zzGedExport' COLLATE NOCASE").AsString();
+    sql =
+        Db().QueryValue("SELECT sql FROM sqlite_master WHERE name = 'zzGedExport' COLLATE NOCASE").AsString();
     EXPECT_EQ(sql.Find("ViewId"), wxNOT_FOUND);
     EXPECT_TRUE(Has(Lines(), "1 MARR"));
 }
@@ -373,8 +393,8 @@ TEST_F(GedcomExport, RoundTripThroughTheImporter) {
     Notice(anna, 1, "DEAT", {{"FromDatePrefix", "ABT"}, {"FromDate", "1950"}});
     Notice(anna, 2, "NOTE", {{"NoteText", U("Första raden\r\nandra")}});
 
-    for (int charset : {GedcomExporter::kCodePage, GedcomExporter::kAnsel, GedcomExporter::kUtf8,
-                        GedcomExporter::kUtf16}) {
+    for (int charset :
+         {GedcomExporter::kCodePage, GedcomExporter::kAnsel, GedcomExporter::kUtf8, GedcomExporter::kUtf16}) {
         SCOPED_TRACE(charset);
         ASSERT_EQ(Export(charset), GedcomExporter::Result::Written);
         const wxString back = home.File(wxString::Format("tillbaka%d.plb", charset));
@@ -394,10 +414,12 @@ TEST_F(GedcomExport, RoundTripThroughTheImporter) {
         EXPECT_EQ(text("SELECT Description FROM Notices WHERE Tag = 'OCCU'"), "Smed");
         EXPECT_EQ(text("SELECT FromDatePrefix || FromDate FROM Notices WHERE Tag = 'DEAT'"), "ABT1950");
         EXPECT_EQ(text("SELECT NoteText FROM Notices WHERE Tag = 'NOTE'"), U("Första raden\r\nandra"));
-        EXPECT_EQ(text("SELECT BeginFromDate || BeginPlace FROM Relations WHERE Tag = 'MARR'"), "19000305Byn");
-        EXPECT_EQ(text("SELECT group_concat(UnitIdA || '-' || UnitIdB || '-' || ifnull(Description, ''), ',') FROM "
-                       "(SELECT * FROM Relations WHERE Tag = 'CHIL' ORDER BY UnitIdA, UnitIdB)"),
-                  "3-1-,3-2-,4-1-adopted,4-2-adopted");
+        EXPECT_EQ(text("SELECT BeginFromDate || BeginPlace FROM Relations WHERE Tag = 'MARR'"),
+                  "19000305Byn");
+        EXPECT_EQ(
+            text("SELECT group_concat(UnitIdA || '-' || UnitIdB || '-' || ifnull(Description, ''), ',') FROM "
+                 "(SELECT * FROM Relations WHERE Tag = 'CHIL' ORDER BY UnitIdA, UnitIdB)"),
+            "3-1-,3-2-,4-1-adopted,4-2-adopted");
     }
 }
 
