@@ -345,8 +345,12 @@ TEST_F(GedcomExport, SavedQueryIsReplacedAndFollowsThePersonSet) {
 }
 
 TEST_F(GedcomExport, CancelStopsPersonsButFinishesTheFile) {
-    for (int i = 0; i < 600; ++i)
-        Person("P", "Q", "M");
+    {
+        db::Transaction t(Db());
+        for (int i = 0; i < 600; ++i)
+            Person("P", "Q", "M");
+        t.Commit();
+    }
     int calls = 0;
     progress = [&](int) { return ++calls < 2; };
     ASSERT_EQ(Export(), GedcomExporter::Result::Written);

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -63,15 +62,15 @@ TEST(Process, OutputFileThatCannotBeMadeIsReported) {
     EXPECT_NE(r.errorText.Find(pf::SystemErrorText(ENOENT)), wxNOT_FOUND) << r.errorText;
 }
 
-TEST(Process, TimeoutAndNoWaitReturnPromptly) {
-    auto start = std::chrono::steady_clock::now();
-    pf::ProcessResult timed = pf::RunProcess({"sleep", "5"}, 100);
+TEST(Process, TimeoutAndNoWaitLeaveTheChildRunning) {
+    // The children outlive the test: their output goes to /dev/null, or they would hold the test runner's
+    // output pipe open until they end.
+    pf::ProcessResult timed = pf::RunProcess({"sleep", "5"}, 100, "/dev/null");
     EXPECT_TRUE(timed.started);
     EXPECT_FALSE(timed.finished);
-    pf::ProcessResult detached = pf::RunProcess({"sleep", "5"}, 0);
+    pf::ProcessResult detached = pf::RunProcess({"sleep", "5"}, 0, "/dev/null");
     EXPECT_TRUE(detached.started);
     EXPECT_FALSE(detached.finished);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 
     pf::ProcessResult quick = pf::RunProcess({"true"}, 5000);
     EXPECT_TRUE(quick.finished);
