@@ -113,9 +113,6 @@ std::string GunzipFile(const wxString& path) {
 wxString FixturePath(const wxString& name) {
     return wxString::FromUTF8(PELLORAN_FIXTURES_DIR) + "/" + name;
 }
-wxString TestDataPath(const wxString& name) {
-    return wxString::FromUTF8(PELLORAN_TESTDATA_DIR) + "/" + name;
-}
 
 void InsertRelation(db::Connection& connection, const char* tag, int a, int b, int rowA, int rowB,
                     const char* description) {

@@ -41,8 +41,7 @@ std::string GunzipFile(const wxString& path);
 void InsertRelation(db::Connection& connection, const char* tag, int a, int b, int rowA, int rowB,
                     const char* description = nullptr);
 
-// Fixture and shared test-data folders.
+// A file of tests/fixtures: a test reads no file from outside the project.
 wxString FixturePath(const wxString& name);
-wxString TestDataPath(const wxString& name);
 
 }  // namespace testing_support

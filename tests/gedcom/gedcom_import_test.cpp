@@ -235,19 +235,19 @@ TEST_F(GedcomImport, MissingFileIsReportedNotImported) {
 }
 
 TEST_F(GedcomImport, AnselFileGivesEveryPerson) {
-    Import(testing_support::TestDataPath("gedcom/royal92.ged"));
+    Import(testing_support::FixturePath("gedcom/royal92.ged"));
     EXPECT_EQ(Int("SELECT COUNT(*) FROM Units"), 3010);
 }
 
 TEST_F(GedcomImport, AnsiFileKeepsItsLetters) {
-    Import(testing_support::TestDataPath("gedcom/ansi-cp1252-ftm17.ged"));
+    Import(testing_support::FixturePath("gedcom/ansi-cp1252-ftm17.ged"));
     EXPECT_TRUE(Holds("ñ"));
     EXPECT_TRUE(Holds("ó"));
     EXPECT_TRUE(Holds("£"));
 }
 
 TEST_F(GedcomImport, IbmPcFileKeepsItsLetters) {
-    Import(testing_support::TestDataPath("gedcom/ibmpc-cp437-broskeep.ged"));
+    Import(testing_support::FixturePath("gedcom/ibmpc-cp437-broskeep.ged"));
     EXPECT_TRUE(Holds("é"));
 }
 
@@ -295,7 +295,7 @@ TEST(GedcomImportFiles, EveryTestFileEndsWithADatabaseThatOpens) {
         {
             db::Connection conn;
             conn.Open(dbPath);
-            GedcomImporter importer(conn, testing_support::TestDataPath("gedcom/" + name),
+            GedcomImporter importer(conn, testing_support::FixturePath("gedcom/" + name),
                                     home.File(wxString::Format("t%d.log", index)));
             EXPECT_EQ(importer.Run(), GedcomImporter::Result::Imported);
         }
