@@ -14,6 +14,7 @@
 #include "core/XmlSettings.h"
 #include "database/DatabaseInfo.h"
 #include "database/DatabaseInfoDialog.h"
+#include "database/DescendantTables.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/UserInterface.h"
 
@@ -165,6 +166,25 @@ void CListDoc::UpdatePersonRow(int unitId) {
     for (wxView* view : GetViewsVector())
         if (auto* list = dynamic_cast<CListForm*>(view))
             list->UpdatePersonRow(unitId);
+}
+
+void CListDoc::CreateFamilies(bool withAdoptions, int viewId, WorkerStatus* job) {
+    ui::WaitCursor wait;
+    if (m_pConnection)
+        FamilyTables(*m_pConnection, HasOption(OPTION_WORK_FAMILY_DESCRIPTION))
+            .Build(withAdoptions, viewId, job);
+}
+
+void CListDoc::SortFamilyItems() {
+    ::SortFamilyItems(m_families, m_nLastFamily);
+}
+
+int CListDoc::NumberDescendantTables(int personId, const wxString& sex, int lastTable, int generation,
+                                     int lastGeneration, int lineMode, WorkerStatus* job) {
+    if (!m_pConnection)
+        return lastTable;
+    return DescendantTables(*m_pConnection)
+        .Number(personId, sex, lastTable, generation, lastGeneration, lineMode, job);
 }
 
 void CListDoc::CheckWorkFamilyColumns() {
