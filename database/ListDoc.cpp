@@ -1,9 +1,5 @@
 #include "database/ListDoc.h"
 
-#include <wx/docview.h>
-
-#include "database/ListForm.h"
-
 #include <sys/stat.h>
 #include <unistd.h>
 #include <wx/filename.h>
@@ -15,6 +11,7 @@
 #include "database/DatabaseInfo.h"
 #include "database/DatabaseInfoDialog.h"
 #include "database/DescendantTables.h"
+#include "database/ListDocHints.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/UserInterface.h"
 
@@ -163,9 +160,8 @@ void CListDoc::ClearPersons() {
 }
 
 void CListDoc::UpdatePersonRow(int unitId) {
-    for (wxView* view : GetViewsVector())
-        if (auto* list = dynamic_cast<CListForm*>(view))
-            list->UpdatePersonRow(unitId);
+    PersonRowChangedHint hint(unitId);
+    UpdateAllViews(nullptr, &hint);
 }
 
 void CListDoc::CreateFamilies(bool withAdoptions, int viewId, WorkerStatus* job) {

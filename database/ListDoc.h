@@ -10,7 +10,6 @@
 #include "core/DocumentInterfaces.h"
 #include "database/DlgCriteria.h"
 #include "database/FamilyTables.h"
-#include "database/QueryThread.h"
 
 class WorkerStatus;
 
@@ -41,7 +40,7 @@ public:
     CListPerson* AddListPerson(std::unique_ptr<CListPerson> person);
     // Deletes every cached row and empties both orders.
     void ClearPersons();
-    // Asks the person list to rewrite the row of a unit from its cached record.
+    // Tells the views that the cached row of a unit was rewritten.
     void UpdatePersonRow(int unitId) override;
 
     // Notes whether WorkFamilyRelation has its Description column (option bit 1).
@@ -65,7 +64,7 @@ public:
     // are any, else (and always without firstTime) the criteria dialog asks first; cancelling it keeps the
     // list as it was. False when nothing was queried.
     bool RefreshPersonList(bool firstTime);
-    // Replaces the cached rows with those of m_criteria; the new block, finished, is m_pQueryThread.
+    // Replaces the cached rows with those of m_criteria (PersonQuery) and tells the views.
     void QueryPersons();
 
     wxString m_strDatabasePath;
@@ -86,8 +85,6 @@ public:
     int m_nOpenPersonId = 0;
     wxString m_strOwnerInfo;
     CDlgCriteria m_criteria;
-    // The block of the last query until the list window has taken its rows.
-    std::unique_ptr<CQueryThread> m_pQueryThread;
     // Links that a caller gathers and orders with SortFamilyItems; a table build keeps its own in
     // FamilyTables.
     FamilyItems m_families;
