@@ -11,7 +11,8 @@
 
 #include "core/PelloraniaApp.h"
 #include "core/TemplateDatabase.h"
-#include "database/ListDoc.h"
+#include "database/DescendantTables.h"
+#include "database/FamilyTables.h"
 #include "platform/db/Connection.h"
 
 namespace {
@@ -20,9 +21,9 @@ double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-double Rebuild(CListDoc& doc) {
+double Rebuild(db::Connection& c) {
     const auto start = std::chrono::steady_clock::now();
-    doc.CreateFamilies(true, 0, nullptr);
+    FamilyTables(c).Build(true, 0, nullptr);
     return Seconds(start);
 }
 
@@ -45,20 +46,16 @@ int main() {
                 break;
             }
             bench::GenerateFamilies(path, sizes[i]);
-            CListDoc doc;
-            if (!doc.OnOpenDocument(path)) {
-                status = 1;
-                break;
-            }
-            times[i] = Rebuild(doc);
-            const int families = doc.m_pConnection->QueryValue("SELECT COUNT(*) FROM WorkFamily").AsInt();
-            const int children =
-                doc.m_pConnection->QueryValue("SELECT COUNT(*) FROM WorkFamilyRelation").AsInt();
+            db::Connection c;
+            c.Open(path);
+            times[i] = Rebuild(c);
+            const int families = c.QueryValue("SELECT COUNT(*) FROM WorkFamily").AsInt();
+            const int children = c.QueryValue("SELECT COUNT(*) FROM WorkFamilyRelation").AsInt();
             std::printf("rebuild: %d persons -> %d families, %d child rows in %.3f s\n", sizes[i], families,
                         children, times[i]);
             if (i == 1) {
                 const auto start = std::chrono::steady_clock::now();
-                const int last = doc.NumberDescendantTables(1, "M", 0, 1, 10, 0, nullptr);
+                const int last = DescendantTables(c).Number(1, "M", 0, 1, 10, 0, nullptr);
                 std::printf("numbering: 10 generations from person 1 -> %d tables in %.3f s\n", last,
                             Seconds(start));
             }

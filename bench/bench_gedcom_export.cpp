@@ -8,7 +8,7 @@
 #include "bench/BenchSupport.h"
 #include "core/PelloraniaApp.h"
 #include "core/TemplateDatabase.h"
-#include "database/ListDoc.h"
+#include "database/FamilyTables.h"
 #include "gedcom/GedcomExporter.h"
 
 namespace {
@@ -37,16 +37,13 @@ int main() {
                 break;
             }
             bench::GenerateFamilies(path, sizes[i], 4);
-            CListDoc doc;
-            if (!doc.OnOpenDocument(path)) {
-                status = 1;
-                break;
-            }
+            db::Connection c;
+            c.Open(path);
             const wxString target = home.File("export.ged");
             const auto start = std::chrono::steady_clock::now();
-            doc.CreateFamilies(true, 0, nullptr);
+            FamilyTables(c).Build(true, 0, nullptr);
             const double tables = Seconds(start);
-            GedcomExporter exporter(*doc.m_pConnection);
+            GedcomExporter exporter(c);
             exporter.m_nCharset = GedcomExporter::kUtf8;
             exporter.m_progress = [](int) { return true; };
             if (exporter.Run(target) != GedcomExporter::Result::Written) {

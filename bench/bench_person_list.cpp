@@ -14,8 +14,9 @@
 #include "core/ListPerson.h"
 #include "core/PelloraniaApp.h"
 #include "core/TemplateDatabase.h"
-#include "database/ListDoc.h"
+#include "database/DlgCriteria.h"
 #include "database/PersonListRows.h"
+#include "database/PersonQuery.h"
 #include "database/ViewTextSearch.h"
 #include "platform/db/Connection.h"
 
@@ -79,28 +80,28 @@ int main() {
         auto start = std::chrono::steady_clock::now();
         Generate(path, 100000, 10);
         std::printf("generated 100,000 units and 1,000,000 notices in %.1f s\n", Seconds(start));
-        CListDoc doc;
-        if (!doc.OnOpenDocument(path))
-            return 1;
+        db::Connection c;
+        c.Open(path);
+        const CDlgCriteria criteria;
         const double before = ResidentMegabytes();
         start = std::chrono::steady_clock::now();
         double cpu = CpuSeconds();
-        doc.QueryPersons();
+        const PersonRows persons = PersonQuery(c, criteria).Run();
         CPersonListRows rows;
-        rows.Fill(doc.m_personsInOrder, doc.m_personsById, 0, true);
+        rows.Fill(persons.inOrder, persons.byId, 0, true);
         std::printf("first list: %zu rows in %.3f s, processor %.3f s (target under 1 s)\n", rows.Count(),
                     Seconds(start), CpuSeconds() - cpu);
         std::printf("rows take about %.1f MB (target under 100 MB)\n", ResidentMegabytes() - before);
         for (int column = 0; column < 4; ++column)
             for (bool ascending : {true, false}) {
                 start = std::chrono::steady_clock::now();
-                rows.Fill(doc.m_personsInOrder, doc.m_personsById, column, ascending);
+                rows.Fill(persons.inOrder, persons.byId, column, ascending);
                 std::printf("sort column %d %s: %.3f s (target under 0.3 s)\n", column,
                             ascending ? "ascending" : "descending", Seconds(start));
             }
         start = std::chrono::steady_clock::now();
         cpu = CpuSeconds();
-        const int found = CViewTextSearch::TextSearch(&doc, 0, wxString::FromUTF8("socken17;åsa"));
+        const int found = CViewTextSearch::TextSearch(c, 0, wxString::FromUTF8("socken17;åsa"));
         std::printf(
             "text search over 1,000,000 notices: %d rows in %.3f s, processor %.3f s (target under 2 s)\n",
             found, Seconds(start), CpuSeconds() - cpu);

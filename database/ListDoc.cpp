@@ -1,9 +1,5 @@
 #include "database/ListDoc.h"
 
-#include <wx/docview.h>
-
-#include "database/ListForm.h"
-
 #include <sys/stat.h>
 #include <unistd.h>
 #include <wx/filename.h>
@@ -14,6 +10,8 @@
 #include "core/XmlSettings.h"
 #include "database/DatabaseInfo.h"
 #include "database/DatabaseInfoDialog.h"
+#include "database/DescendantTables.h"
+#include "database/ListDocHints.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/UserInterface.h"
 
@@ -162,9 +160,27 @@ void CListDoc::ClearPersons() {
 }
 
 void CListDoc::UpdatePersonRow(int unitId) {
-    for (wxView* view : GetViewsVector())
-        if (auto* list = dynamic_cast<CListForm*>(view))
-            list->UpdatePersonRow(unitId);
+    PersonRowChangedHint hint(unitId);
+    UpdateAllViews(nullptr, &hint);
+}
+
+void CListDoc::CreateFamilies(bool withAdoptions, int viewId, WorkerStatus* job) {
+    ui::WaitCursor wait;
+    if (m_pConnection)
+        FamilyTables(*m_pConnection, HasOption(OPTION_WORK_FAMILY_DESCRIPTION))
+            .Build(withAdoptions, viewId, job);
+}
+
+void CListDoc::SortFamilyItems() {
+    ::SortFamilyItems(m_families, m_nLastFamily);
+}
+
+int CListDoc::NumberDescendantTables(int personId, const wxString& sex, int lastTable, int generation,
+                                     int lastGeneration, int lineMode, WorkerStatus* job) {
+    if (!m_pConnection)
+        return lastTable;
+    return DescendantTables(*m_pConnection)
+        .Number(personId, sex, lastTable, generation, lastGeneration, lineMode, job);
 }
 
 void CListDoc::CheckWorkFamilyColumns() {

@@ -9,8 +9,7 @@
 
 #include "core/DocumentInterfaces.h"
 #include "database/DlgCriteria.h"
-#include "database/FamilyItem.h"
-#include "database/QueryThread.h"
+#include "database/FamilyTables.h"
 
 class WorkerStatus;
 
@@ -41,7 +40,7 @@ public:
     CListPerson* AddListPerson(std::unique_ptr<CListPerson> person);
     // Deletes every cached row and empties both orders.
     void ClearPersons();
-    // Asks the person list to rewrite the row of a unit from its cached record.
+    // Tells the views that the cached row of a unit was rewritten.
     void UpdatePersonRow(int unitId) override;
 
     // Notes whether WorkFamilyRelation has its Description column (option bit 1).
@@ -52,15 +51,12 @@ public:
     // The command "Egenskaper" (32803): shows the owner dialog and, after OK, the new owner text.
     void OnDatabaseInfo();
 
-    // Rebuilds WorkFamily and WorkFamilyRelation from the relations (adoptive children when asked and the
-    // database can store them; viewId 1 or more limits the build to that person set) and marks them valid.
-    // A failed or cancelled build leaves the previous tables and their date as they were.
+    // FamilyTables::Build on this database's connection, with the wait cursor; whether adoptive children can
+    // be stored is the option bit read at opening.
     void CreateFamilies(bool withAdoptions, int viewId, WorkerStatus* job);
     // Orders the items of m_families by father, mother and child.
     void SortFamilyItems();
-    // Gives consecutive table numbers after lastTable to the not yet numbered families of the person and of
-    // the descendants down to lastGeneration (lineMode 1 male line, 2 female line, else all). Returns the
-    // last number given, or -1 when a cancel request was seen.
+    // DescendantTables::Number on this database's connection; lastTable when there is none.
     int NumberDescendantTables(int personId, const wxString& sex, int lastTable, int generation,
                                int lastGeneration, int lineMode, WorkerStatus* job);
 
@@ -68,7 +64,7 @@ public:
     // are any, else (and always without firstTime) the criteria dialog asks first; cancelling it keeps the
     // list as it was. False when nothing was queried.
     bool RefreshPersonList(bool firstTime);
-    // Replaces the cached rows with those of m_criteria; the new block, finished, is m_pQueryThread.
+    // Replaces the cached rows with those of m_criteria (PersonQuery) and tells the views.
     void QueryPersons();
 
     wxString m_strDatabasePath;
@@ -89,10 +85,9 @@ public:
     int m_nOpenPersonId = 0;
     wxString m_strOwnerInfo;
     CDlgCriteria m_criteria;
-    // The block of the last query until the list window has taken its rows.
-    std::unique_ptr<CQueryThread> m_pQueryThread;
-    // The links of the family build in hand; empty outside a build.
-    std::vector<std::unique_ptr<CFamilyItem>> m_families;
+    // Links that a caller gathers and orders with SortFamilyItems; a table build keeps its own in
+    // FamilyTables.
+    FamilyItems m_families;
     int m_nLastFamily = -1;
 
 protected:

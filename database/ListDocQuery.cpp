@@ -1,22 +1,10 @@
-#include "core/DateText.h"
 #include "core/ListPerson.h"
 #include "core/PelloraniaApp.h"
 #include "database/CriteriaDialog.h"
 #include "database/ListDoc.h"
-#include "database/ListForm.h"
-#include "database/ViewTextSearch.h"
+#include "database/ListDocHints.h"
+#include "database/PersonQuery.h"
 #include "platform/ui/UserInterface.h"
-
-namespace {
-
-CListForm* FindListForm(CListDoc& doc) {
-    for (wxView* view : doc.GetViewsVector())
-        if (auto* form = dynamic_cast<CListForm*>(view))
-            return form;
-    return nullptr;
-}
-
-}  // namespace
 
 bool CListDoc::RefreshPersonList(bool firstTime) {
     m_bInQueryOrder = 1;
@@ -29,50 +17,27 @@ bool CListDoc::RefreshPersonList(bool firstTime) {
     }
     m_criteria.SaveCriteria(m_strDatabasePath);
 
-    CListForm* form = FindListForm(*this);
-    if (!form) {
+    if (!GetFirstView()) {
         ui::Message("List not available", ui::Buttons::Ok);
         return false;
     }
-    ClearPersons();
-    form->FillList(form->m_nSortColumn, form->m_bAscending[form->m_nSortColumn]);
     QueryPersons();
-    form->StartQueryTimer();
     return true;
 }
 
-namespace {
-
-wxString StoredDate(const wxString& typed) {
-    int code = 0;
-    wxString from = typed, to;
-    return ParseDateRange(code, from, to) ? from : wxString();
-}
-
-}  // namespace
-
 void CListDoc::QueryPersons() {
-    ClearPersons();
     m_criteria.m_pDoc = this;
-    const CDlgCriteria& c = m_criteria;
-    const bool dates = !c.m_strUpdateFrom.empty() || !c.m_strUpdateTo.empty();
-    if (!c.m_strTextSearch.empty() || dates)
-        CViewTextSearch::EmptyView(this, 0);
-    if (!c.m_strTextSearch.empty())
-        CViewTextSearch::TextSearch(this, 0, c.m_strTextSearch);
-    if (dates) {
-        CViewTextSearch::EmptyView(this, -1);
-        CViewTextSearch::DateSearch(this, -1, StoredDate(c.m_strUpdateFrom), StoredDate(c.m_strUpdateTo));
+    PersonRows rows;
+    if (m_pConnection) {
+        PersonQuery query(*m_pConnection, m_criteria);
+        query.m_bShowGroups = HasApp() && GetApp().m_nShowOnList == 1;
+        rows = query.Run();
     }
-    auto block = std::make_unique<CQueryThread>();
-    block->m_pConnection = m_pConnection.get();
-    block->m_nMaxUnitId = 0;
-    block->m_bFinished = false;
-    block->m_pPersonsInOrder = &m_personsInOrder;
-    block->m_pPersonsById = &m_personsById;
-    block->m_pCriteria = &m_criteria;
-    block->m_bShowGroups = HasApp() && GetApp().m_nShowOnList == 1;
-    m_pQueryThread = std::move(block);
-    RunPersonQuery(m_pQueryThread.get());
-    m_nMaxUnitId = m_pQueryThread->m_nMaxUnitId;
+    // The views still hold the old rows: they are told in the same step, before anything else can draw.
+    ClearPersons();
+    m_personsById = std::move(rows.byId);
+    m_personsInOrder = std::move(rows.inOrder);
+    m_nMaxUnitId = rows.maxUnitId;
+    PersonRowsReplacedHint hint;
+    UpdateAllViews(nullptr, &hint);
 }

@@ -16,6 +16,7 @@
 #include "core/Utilities.h"
 #include "core/XmlSettings.h"
 #include "database/ListDoc.h"
+#include "database/ListDocHints.h"
 #include "database/ListDrag.h"
 #include "database/ListFrame.h"
 #include "database/ViewSetsSheet.h"
@@ -28,7 +29,6 @@ wxIMPLEMENT_DYNAMIC_CLASS(CListForm, wxView);
 namespace {
 
 const int kListId = 1014;
-const int kQueryTimer = 1;
 
 enum : int {
     ID_OPEN_PERSON = 40021,
@@ -129,7 +129,6 @@ private:
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(CListForm, wxView)
-    EVT_TIMER(kQueryTimer, CListForm::OnTimer)
     EVT_MENU(ID_COPY, CListForm::OnCopy)
     EVT_UPDATE_UI(ID_COPY, CListForm::OnUpdateCopy)
     EVT_MENU(ID_SELECT_ALL, CListForm::OnSelectAll)
@@ -151,11 +150,9 @@ wxBEGIN_EVENT_TABLE(CListForm, wxView)
 wxEND_EVENT_TABLE()
     // clang-format on
 
-    CListForm::CListForm()
-    : m_timer(this, kQueryTimer) {}
+    CListForm::CListForm() = default;
 
 CListForm::~CListForm() {
-    m_timer.Stop();
     delete m_smallImages;
 }
 
@@ -199,7 +196,7 @@ bool CListForm::OnCreate(wxDocument* doc, long flags) {
     // The document is opened after its view is made: the first query runs once the opening has finished.
     CallAfter([this] {
         CListDoc* listDoc = GetListDoc();
-        if (listDoc && listDoc->m_bOpen && !listDoc->m_pQueryThread && listDoc->m_personsById.empty())
+        if (listDoc && listDoc->m_bOpen && listDoc->m_personsById.empty())
             listDoc->RefreshPersonList(true);
     });
     return true;
@@ -209,6 +206,7 @@ void CListForm::FillList(int column, bool ascending) {
     if (!m_pList)
         return;
     ui::WaitCursor wait;
+    ++m_nFillCount;
     m_nSortColumn = column;
     if (CListDoc* doc = GetListDoc())
         m_rows.Fill(doc->m_personsInOrder, doc->m_personsById, column, ascending);
@@ -245,27 +243,6 @@ void CListForm::SortByColumn(int column) {
     if (column == 0 && doc && !doc->m_bInQueryOrder)
         return;
     FillList(column, ascending);
-}
-
-void CListForm::StartQueryTimer() {
-    m_timer.Start(50);
-}
-
-bool CListForm::PickUpQuery() {
-    CListDoc* doc = GetListDoc();
-    if (!doc || !doc->m_pQueryThread || !doc->m_pQueryThread->m_bFinished)
-        return false;
-    m_timer.Stop();
-    doc->m_nMaxUnitId = doc->m_pQueryThread->m_nMaxUnitId;
-    FillList(m_nSortColumn, m_bAscending[m_nSortColumn]);
-    ui::Get().SetStatusText(
-        wxString::Format(LoadResourceString(32882), m_pList ? m_pList->GetItemCount() : 0));
-    doc->m_pQueryThread.reset();
-    return true;
-}
-
-void CListForm::OnTimer(wxTimerEvent&) {
-    PickUpQuery();
 }
 
 void CListForm::UpdatePersonRow(int unitId) {
@@ -492,15 +469,21 @@ void CListForm::SaveGeometry() {
         settings->SetInt("properties", "ListName", width);
 }
 
-void CListForm::OnUpdate(wxView*, wxObject*) {
-    if (m_pList)
+void CListForm::OnUpdate(wxView*, wxObject* hint) {
+    if (dynamic_cast<PersonRowsReplacedHint*>(hint)) {
+        FillList(m_nSortColumn, m_bAscending[m_nSortColumn]);
+        ui::Get().SetStatusText(
+            wxString::Format(LoadResourceString(32882), m_pList ? m_pList->GetItemCount() : 0));
+    } else if (auto* changed = dynamic_cast<PersonRowChangedHint*>(hint)) {
+        UpdatePersonRow(changed->m_nUnitId);
+    } else if (m_pList) {
         m_pList->Refresh();
+    }
 }
 
 void CListForm::OnDraw(wxDC*) {}
 
 bool CListForm::OnClose(bool deleteWindow) {
-    m_timer.Stop();
     SaveGeometry();
     m_pList = nullptr;
     return CloseChildFrame(this, deleteWindow);

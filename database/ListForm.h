@@ -3,7 +3,6 @@
 // control asks for the texts of the visible cells only, so a list of any length fills at once; the rows,
 // their order and the texts live in CPersonListRows.
 #include <wx/docview.h>
-#include <wx/timer.h>
 
 #include "database/PersonListRows.h"
 
@@ -19,6 +18,8 @@ public:
 
     bool OnCreate(wxDocument* doc, long flags) override;
     void OnDraw(wxDC* dc) override;
+    // A new query's rows are shown in the current sort column and direction, with their count in the status
+    // bar; a changed row is rewritten; anything else redraws the list.
     void OnUpdate(wxView* sender, wxObject* hint) override;
     bool OnClose(bool deleteWindow) override;
 
@@ -26,10 +27,6 @@ public:
     void FillList(int column, bool ascending);
     // Rewrites the row of a unit from its cached record.
     void UpdatePersonRow(int unitId);
-    // Picks up the finished query of the document after a short delay.
-    void StartQueryTimer();
-    // Takes a finished query's rows into the list; false while there is none.
-    bool PickUpQuery();
     // The column click: the same column flips its direction, another sorts ascending.
     void SortByColumn(int column);
 
@@ -45,6 +42,8 @@ public:
 
     wxListCtrl* GetListCtrl() const { return m_pList; }
     const CPersonListRows& GetRows() const { return m_rows; }
+    // How often the rows were filled (each fill sorts every row and rebuilds the columns).
+    int GetFillCount() const { return m_nFillCount; }
     CListDoc* GetListDoc() const;
 
     // The width of the name column from the stored one: below 100 gives 200, above 500 gives 500.
@@ -55,7 +54,6 @@ public:
     int m_nLayout = 0;
 
 private:
-    void OnTimer(wxTimerEvent& event);
     void OnColumnClick(wxListEvent& event);
     void OnItemClick(wxListEvent& event);
     void OnItemActivated(wxListEvent& event);
@@ -78,7 +76,7 @@ private:
     wxListCtrl* m_pList = nullptr;
     wxImageList* m_smallImages = nullptr;
     CPersonListRows m_rows;
-    wxTimer m_timer;
+    int m_nFillCount = 0;
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(CListForm);
     wxDECLARE_EVENT_TABLE();

@@ -141,8 +141,21 @@ bool IsLeapYear(long year) {
 
 int CViewTextSearch::TextSearch(CListDoc* database, int viewId, const wxString& texts) {
     db::Connection* connection = database ? database->GetConnection() : nullptr;
-    if (!connection)
-        return 0;
+    return connection ? TextSearch(*connection, viewId, texts) : 0;
+}
+
+int CViewTextSearch::DateSearch(CListDoc* database, int viewId, const wxString& fromDate,
+                                const wxString& toDate) {
+    db::Connection* connection = database ? database->GetConnection() : nullptr;
+    return connection ? DateSearch(*connection, viewId, fromDate, toDate) : 0;
+}
+
+void CViewTextSearch::EmptyView(CListDoc* database, int viewId) {
+    if (db::Connection* connection = database ? database->GetConnection() : nullptr)
+        EmptyView(*connection, viewId);
+}
+
+int CViewTextSearch::TextSearch(db::Connection& connection, int viewId, const wxString& texts) {
     static const char* const notices[] = {"n.Description", "n.NoticeType", "n.Place",      "n.Address",
                                           "n.PostOffice",  "n.Country",    "n.Email",      "n.NoteText",
                                           "n.MediaTitle",  "n.Givenname",  "n.Prefix",     "n.Surname",
@@ -161,17 +174,17 @@ int CViewTextSearch::TextSearch(CListDoc* database, int viewId, const wxString& 
     int added = 0;
     try {
         std::vector<UnitsFound> byNotices(1, UnitsFound(searched.size()));
-        Scan(*connection,
+        Scan(connection,
              SearchQuery("n.UnitId", notices, std::size(notices),
                          "Notices n LEFT JOIN Sources s ON n.SourceId = s.SourceId"),
              1, searched, byNotices);
         std::vector<UnitsFound> byUnits(1, UnitsFound(searched.size()));
-        Scan(*connection,
+        Scan(connection,
              SearchQuery("u.UnitId", units, std::size(units),
                          "Units u LEFT JOIN Sources s ON u.SourceId = s.SourceId"),
              1, searched, byUnits);
         std::vector<UnitsFound> byRelations(2, UnitsFound(searched.size()));
-        Scan(*connection,
+        Scan(connection,
              SearchQuery("r.UnitIdA, r.UnitIdB", relations, std::size(relations),
                          "Relations r LEFT JOIN Sources s ON r.SourceId = s.SourceId"),
              2, searched, byRelations);
@@ -179,15 +192,15 @@ int CViewTextSearch::TextSearch(CListDoc* database, int viewId, const wxString& 
         const UnitsFound* sources[] = {&byNotices[0], &byUnits[0], &byRelations[0], &byRelations[1]};
 
         // One write per text and place, in that order: a failure keeps the rows written before it.
-        db::Statement insert = connection->Prepare("INSERT INTO ViewUnits (UnitId, ViewId) VALUES (?, ?)");
+        db::Statement insert = connection.Prepare("INSERT INTO ViewUnits (UnitId, ViewId) VALUES (?, ?)");
         for (size_t t = 0; t < searched.size(); ++t)
             for (const UnitsFound* source : sources) {
                 const auto& ids = source->Of(t);
                 if (ids.empty())
                     continue;
                 std::optional<db::Transaction> transaction;
-                if (!connection->InTransaction())
-                    transaction.emplace(*connection);
+                if (!connection.InTransaction())
+                    transaction.emplace(connection);
                 for (const std::optional<long long>& id : ids) {
                     if (id)
                         insert.BindInt(1, *id);
@@ -207,12 +220,11 @@ int CViewTextSearch::TextSearch(CListDoc* database, int viewId, const wxString& 
     return added;
 }
 
-int CViewTextSearch::DateSearch(CListDoc* database, int viewId, const wxString& fromDate,
+int CViewTextSearch::DateSearch(db::Connection& connection, int viewId, const wxString& fromDate,
                                 const wxString& toDate) {
-    db::Connection* connection = database ? database->GetConnection() : nullptr;
     const wxString from = fromDate.empty() ? wxString() : ToDateBound(fromDate, true);
     const wxString to = toDate.empty() ? wxString() : ToDateBound(toDate, false);
-    if (!connection || (from.empty() && to.empty()))
+    if (from.empty() && to.empty())
         return 0;
     wxString condition;
     db::Params params{viewId};
@@ -230,7 +242,7 @@ int CViewTextSearch::DateSearch(CListDoc* database, int viewId, const wxString& 
         for (const char* source :
              {"SELECT DISTINCT UnitId, ? FROM Notices WHERE ", "SELECT DISTINCT UnitId, ? FROM Units WHERE ",
               "SELECT DISTINCT UnitIdA, ? FROM Relations WHERE "})
-            added += static_cast<int>(connection->Execute(
+            added += static_cast<int>(connection.Execute(
                 "INSERT INTO ViewUnits (UnitId, ViewId) " + wxString(source) + condition, params));
     } catch (const db::DbError& e) {
         ShowComError(e, wxString(), wxString());
@@ -238,12 +250,9 @@ int CViewTextSearch::DateSearch(CListDoc* database, int viewId, const wxString& 
     return added;
 }
 
-void CViewTextSearch::EmptyView(CListDoc* database, int viewId) {
-    db::Connection* connection = database ? database->GetConnection() : nullptr;
-    if (!connection)
-        return;
+void CViewTextSearch::EmptyView(db::Connection& connection, int viewId) {
     try {
-        connection->Execute("DELETE FROM ViewUnits WHERE ViewId = ?", {viewId});
+        connection.Execute("DELETE FROM ViewUnits WHERE ViewId = ?", {viewId});
     } catch (const db::DbError& e) {
         ShowComError(e, wxString(), wxString());
     }

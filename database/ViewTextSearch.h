@@ -5,12 +5,20 @@
 #include <wx/string.h>
 
 class CListDoc;
+namespace db {
+class Connection;
+}
 
 class CViewTextSearch {
 public:
     // Semicolon-separated texts; empty parts are skipped. Returns the member rows added.
-    static int TextSearch(CListDoc* database, int viewId, const wxString& texts);
+    static int TextSearch(db::Connection& connection, int viewId, const wxString& texts);
     // Stored dates (YYYY, YYYYMM or YYYYMMDD) as bounds on CreateDate; both empty adds nothing.
+    static int DateSearch(db::Connection& connection, int viewId, const wxString& fromDate,
+                          const wxString& toDate);
+    static void EmptyView(db::Connection& connection, int viewId);
+    // The same on a document's connection; nothing without one.
+    static int TextSearch(CListDoc* database, int viewId, const wxString& texts);
     static int DateSearch(CListDoc* database, int viewId, const wxString& fromDate, const wxString& toDate);
     static void EmptyView(CListDoc* database, int viewId);
     // The "YYYY-MM-DD HH:MM:SS" bound of the first (rangeStart) or last second of the period a stored date

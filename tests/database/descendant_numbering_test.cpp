@@ -7,7 +7,8 @@
 #include "core/PelloraniaApp.h"
 #include "core/TemplateDatabase.h"
 #include "core/WorkerStatus.h"
-#include "database/ListDoc.h"
+#include "database/DescendantTables.h"
+#include "database/FamilyTables.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "tests/common/TestSupport.h"
@@ -20,12 +21,8 @@ protected:
     void SetUp() override {
         const wxString path = home.File("numbers.plb");
         ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), path));
-        {
-            db::Connection c;
-            c.Open(path);
-            c.Execute("UPDATE VemoVariables SET OwnerName = 'Anna'");
-        }
-        ASSERT_TRUE(doc.OnOpenDocument(path));
+        c.Open(path);
+        c.Execute("UPDATE VemoVariables SET OwnerName = 'Anna'");
         for (const char* p : {"G:M", "W1:F", "W2:F", "a:M", "b:F", "A1:F", "B1:M", "a1:M", "b1:F", "z:U"}) {
             const wxString s(p);
             db::ColumnValues v;
@@ -37,10 +34,14 @@ protected:
         Marry("a1", "b1", 1, 1);
         Parents("a", "G", "W1", 1), Parents("b", "G", "W2", 2), Parents("a1", "a", "A1", 1);
         Parents("b1", "B1", "b", 1), Parents("z", "a1", "b1", 1);
-        doc.CreateFamilies(true, 0, nullptr);
+        FamilyTables(c).Build(true, 0, nullptr);
     }
 
-    db::Connection& Db() { return *doc.m_pConnection; }
+    db::Connection& Db() { return c; }
+    int Number(const char* person, const char* sex, int lastTable, int lastGeneration, int lineMode,
+               WorkerStatus* job = nullptr) {
+        return DescendantTables(c).Number(id[person], sex, lastTable, 1, lastGeneration, lineMode, job);
+    }
     void Marry(const char* h, const char* w, int rowA, int rowB) {
         Db().Execute(
             "INSERT INTO Relations (Tag, UnitIdA, UnitIdB, RelationRowA, RelationRowB) VALUES "
@@ -77,12 +78,12 @@ protected:
     testing_support::TempHome home;
     CPelloraniaApp app;
     ui::ScriptedUserInterfaceScope script;
-    CListDoc doc;
+    db::Connection c;
     std::map<std::string, int> id;
 };
 
 TEST_F(DescendantNumberingTest, AllLinesInPreOrderWithACousinMarriageNumberedOnce) {
-    EXPECT_EQ(doc.NumberDescendantTables(id["G"], "M", 10, 1, 99, 0, nullptr), 14);
+    EXPECT_EQ(Number("G", "M", 10, 99, 0), 14);
     // Both marriages of the main person share its table.
     EXPECT_EQ(Table("G", "W1"), "11/1/G");
     EXPECT_EQ(Table("G", "W2"), "11/1/G");
@@ -96,22 +97,22 @@ TEST_F(DescendantNumberingTest, AllLinesInPreOrderWithACousinMarriageNumberedOnc
     EXPECT_EQ(ChildTable("b1"), "-");
     EXPECT_EQ(ChildTable("z"), "-");
     // A second walk finds everything numbered and gives nothing.
-    EXPECT_EQ(doc.NumberDescendantTables(id["G"], "M", 14, 1, 99, 0, nullptr), 14);
+    EXPECT_EQ(Number("G", "M", 14, 99, 0), 14);
     EXPECT_TRUE(script->Messages().empty());
 }
 
 TEST_F(DescendantNumberingTest, LineModesAndGenerationLimit) {
     // Male line from a woman: nothing at all.
-    EXPECT_EQ(doc.NumberDescendantTables(id["W1"], "F", 0, 1, 99, 1, nullptr), 0);
+    EXPECT_EQ(Number("W1", "F", 0, 99, 1), 0);
     EXPECT_EQ(Db().QueryValue("SELECT COUNT(*) FROM WorkFamily WHERE TableNumber IS NOT NULL").AsInt(), 0);
     // Male line from G: the daughter b and her line are left out.
-    EXPECT_EQ(doc.NumberDescendantTables(id["G"], "M", 0, 1, 99, 1, nullptr), 3);
+    EXPECT_EQ(Number("G", "M", 0, 99, 1), 3);
     EXPECT_EQ(Table("a1", "b1"), "3/3/a1");
     EXPECT_EQ(Table("B1", "b"), "-");
 }
 
 TEST_F(DescendantNumberingTest, GenerationLimitStopsTheWalk) {
-    EXPECT_EQ(doc.NumberDescendantTables(id["G"], "M", 0, 1, 2, 0, nullptr), 3);
+    EXPECT_EQ(Number("G", "M", 0, 2, 0), 3);
     EXPECT_EQ(Table("a", "A1"), "2/2/a");
     EXPECT_EQ(Table("a1", "b1"), "-");
     EXPECT_EQ(Table("B1", "b"), "3/2/b");
@@ -122,13 +123,13 @@ TEST_F(DescendantNumberingTest, CancelRequestEndsTheWalk) {
     WorkerStatus job;
     job.m_pLock = &lock;
     job.m_nStatus = WorkerStatus::kCancelRequest;
-    EXPECT_EQ(doc.NumberDescendantTables(id["G"], "M", 0, 1, 99, 0, &job), -1);
+    EXPECT_EQ(Number("G", "M", 0, 99, 0, &job), -1);
     EXPECT_EQ(job.m_nStatus, WorkerStatus::kCancelRequest);
     EXPECT_EQ(Table("G", "W1"), "-");
 
     // The position shown is the table about to be made.
     job.m_nStatus = 0;
-    EXPECT_EQ(doc.NumberDescendantTables(id["a"], "M", 6, 1, 1, 0, &job), 7);
+    EXPECT_EQ(Number("a", "M", 6, 1, 0, &job), 7);
     EXPECT_EQ(job.m_nStatus, 7);
 }
 

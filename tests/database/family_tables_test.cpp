@@ -7,6 +7,7 @@
 #include "core/PelloraniaApp.h"
 #include "core/TemplateDatabase.h"
 #include "core/WorkerStatus.h"
+#include "database/FamilyTables.h"
 #include "database/ListDoc.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
@@ -17,17 +18,19 @@ namespace {
 class FamilyTablesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const wxString path = home.File("families.plb");
+        path = home.File("families.plb");
         ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), path));
-        {
-            db::Connection c;
-            c.Open(path);
-            c.Execute("UPDATE VemoVariables SET OwnerName = 'Anna'");
-        }
-        ASSERT_TRUE(doc.OnOpenDocument(path));
+        c.Open(path);
+        c.Execute("UPDATE VemoVariables SET OwnerName = 'Anna'");
     }
 
-    db::Connection& Db() { return *doc.m_pConnection; }
+    db::Connection& Db() { return c; }
+    // Every build ends with its links freed, whichever way it ends.
+    void Build(bool withAdoptions, int viewId = 0, WorkerStatus* job = nullptr) {
+        FamilyTables tables(c);
+        tables.Build(withAdoptions, viewId, job);
+        EXPECT_TRUE(tables.Links().empty());
+    }
 
     int Person(const char* sex) {
         db::ColumnValues v;
@@ -88,7 +91,8 @@ protected:
     testing_support::TempHome home;
     CPelloraniaApp app;
     ui::ScriptedUserInterfaceScope script;
-    CListDoc doc;
+    wxString path;
+    db::Connection c;
     std::map<int, std::string> names;
 };
 
@@ -108,12 +112,10 @@ TEST_F(FamilyTablesTest, CouplesChildrenAndOrders) {
     const int n = P("N", ""), f = P("F", "M"), j = P("j", "M");
     Child(j, n, 1), Child(j, f, 1);
 
-    doc.CreateFamilies(true, 0, nullptr);
+    Build(true);
     EXPECT_EQ(Families(),
               "-/-+M/-: k(0,1) | H/1+W/1: c1(1,1) | H/2+W/2: c2(2,2) | A/1+B/1: | F/-+-/-: j(1,0)");
     EXPECT_FALSE(FamilyDate().empty());
-    EXPECT_TRUE(doc.m_families.empty());
-    EXPECT_EQ(doc.m_nLastFamily, -1);
     EXPECT_TRUE(script->Messages().empty());
 }
 
@@ -126,15 +128,24 @@ TEST_F(FamilyTablesTest, AdoptiveChildren) {
     const int single = P("S", "F"), foster = P("fo", "M");
     Child(foster, single, 1, "fosterbarn");
 
-    doc.CreateFamilies(true, 0, nullptr);
+    Build(true);
     EXPECT_EQ(Families(), "H/1+W/1: own(1,1) ad(2,2,adopterad) | -/-+S/-: fo(-,1,fosterbarn)");
 
     // Without adoptions, or when the database cannot store them, they are left out.
-    doc.CreateFamilies(false, 0, nullptr);
+    Build(false);
     EXPECT_EQ(Families(), "H/1+W/1: own(1,1)");
+    {
+        // The document builds with the option bit it read at opening.
+        CListDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(path));
+        doc.CreateFamilies(true, 0, nullptr);
+        EXPECT_EQ(Families(), "H/1+W/1: own(1,1) ad(2,2,adopterad) | -/-+S/-: fo(-,1,fosterbarn)");
+        doc.m_nOptions = 0;
+        doc.CreateFamilies(true, 0, nullptr);
+        EXPECT_EQ(Families(), "H/1+W/1: own(1,1)");
+    }
     Db().Execute("ALTER TABLE WorkFamilyRelation DROP COLUMN Description");
-    doc.CheckWorkFamilyColumns();
-    doc.CreateFamilies(true, 0, nullptr);
+    Build(true);
     EXPECT_EQ(Families(), "H/1+W/1: own(1,1)");
 }
 
@@ -144,9 +155,9 @@ TEST_F(FamilyTablesTest, PersonSetLimitsEveryRelation) {
     Relation("MARR", h, w, 1, 1);
     for (int id : {h, c})
         Db().Execute("INSERT INTO ViewUnits (ViewId, UnitId) VALUES (5, ?)", {id});
-    doc.CreateFamilies(true, 5, nullptr);
+    Build(true, 5);
     EXPECT_EQ(Families(), "H/-+-/-: c(1,0)");
-    doc.CreateFamilies(true, 0, nullptr);
+    Build(true, 0);
     EXPECT_EQ(Families(), "H/-+-/-: out(2,0) | H/1+W/1: c(1,1)");
 }
 
@@ -173,7 +184,7 @@ TEST_F(FamilyTablesTest, CancelledOrFailedRebuildKeepsThePreviousTables) {
     StepJob job;
     job.m_pLock = &lock;
     job.m_nStatus = 99;
-    doc.CreateFamilies(true, 0, &job);
+    Build(true, 0, &job);
     // The percent shown is the one set by the step before.
     EXPECT_EQ(job.steps, (std::vector<std::string>{"Adoptiot@0", "Lapset@10", "Vanhemmat@30", "Avioliitot@40",
                                                    "Siivotaan@60", "@80"}));
@@ -184,17 +195,16 @@ TEST_F(FamilyTablesTest, CancelledOrFailedRebuildKeepsThePreviousTables) {
 
     StepJob cancelling("Lapset");
     cancelling.m_pLock = &lock;
-    doc.CreateFamilies(true, 0, &cancelling);
+    Build(true, 0, &cancelling);
     EXPECT_EQ(cancelling.steps.size(), 2u);
     EXPECT_EQ(Families(), before);
     EXPECT_EQ(FamilyDate(), "2001-02-03 04:05:06");
-    EXPECT_TRUE(doc.m_families.empty());
 
     // A write that fails half-way is undone with the deletes: the old tables stay valid.
     Db().Execute("CREATE TRIGGER refuse BEFORE INSERT ON WorkFamilyRelation WHEN NEW.ChildId > " +
                  wxString::Format("%d", c) + " BEGIN SELECT RAISE(ABORT, 'refused'); END");
     script->ExpectMessage(ui::Answer::Ok, "refused");
-    doc.CreateFamilies(true, 0, nullptr);
+    Build(true);
     EXPECT_EQ(script->Messages().size(), 1u);
     EXPECT_EQ(Families(), before);
     EXPECT_EQ(FamilyDate(), "2001-02-03 04:05:06");

@@ -10,6 +10,7 @@
 #include "core/XmlSettings.h"
 #include "database/DatabaseInfo.h"
 #include "database/ListDoc.h"
+#include "database/ListDocHints.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "tests/common/TestSupport.h"
@@ -151,6 +152,55 @@ TEST_F(ListDocTest, PersonRowsAreFoundByIdOnly) {
     doc.ClearPersons();
     EXPECT_EQ(doc.GetListPerson(3), nullptr);
     EXPECT_TRUE(doc.m_personsInOrder.empty());
+}
+
+// A view that records what its document tells it.
+class HeardView : public wxView {
+public:
+    void OnDraw(wxDC*) override {}
+    void OnUpdate(wxView*, wxObject* hint) override {
+        if (dynamic_cast<PersonRowsReplacedHint*>(hint))
+            heard.push_back(
+                wxString::Format("rows %zu", static_cast<CListDoc*>(GetDocument())->m_personsInOrder.size()));
+        else if (auto* changed = dynamic_cast<PersonRowChangedHint*>(hint))
+            heard.push_back(wxString::Format("row %d", changed->m_nUnitId));
+    }
+    std::vector<wxString> heard;
+};
+
+// A document on the stack must not delete itself when its last view goes.
+class StackDoc : public CListDoc {
+public:
+    void OnChangedViewList() override {}
+};
+
+TEST_F(ListDocTest, ViewsHearOfEveryQueryAndChangedRow) {
+    const wxString path = NewDatabase("hints.plb");
+    {
+        db::Connection c;
+        c.Open(path);
+        for (int id : {4, 9})
+            c.Execute("INSERT INTO Units (UnitId, Tag, Surname) VALUES (?, 'INDI', 'Berg')", {id});
+    }
+    StackDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    // Without a view there is no list to fill.
+    script->ExpectModal(wxID_OK, "146");
+    EXPECT_FALSE(doc.RefreshPersonList(false));
+    EXPECT_EQ(script->Messages().back().text, "List not available");
+
+    HeardView view;
+    view.SetDocument(&doc);
+    script->ExpectModal(wxID_OK, "146");
+    EXPECT_TRUE(doc.RefreshPersonList(false));
+    doc.UpdatePersonRow(9);
+    doc.m_criteria.m_strMaxRows = "1";
+    doc.QueryPersons();
+    EXPECT_EQ(view.heard, (std::vector<wxString>{"rows 2", "row 9", "rows 1"}));
+    // Cancelling the criteria keeps the list as it was.
+    script->ExpectModal(wxID_CANCEL, "146");
+    EXPECT_FALSE(doc.RefreshPersonList(false));
+    EXPECT_EQ(view.heard.size(), 3u);
 }
 
 TEST_F(ListDocTest, EmptyOwnerRowShowsTheOwnerDialog) {

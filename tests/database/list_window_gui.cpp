@@ -1,6 +1,7 @@
 // The person list as a window: a database opened through the application shows its persons after the
 // criteria dialog, sorts by a column and keeps its criteria for the next opening.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdlib>
 #include <wx/app.h>
 #include <wx/dcclient.h>
@@ -17,6 +18,8 @@
 #include "database/CriteriaDialog.h"
 #include "database/ListDoc.h"
 #include "database/ListForm.h"
+#include "database/PersonListRows.h"
+#include "database/PersonQuery.h"
 #include "database/ViewInsert.h"
 #include "person/PersonDoc.h"
 #include "person/PersonView.h"
@@ -80,11 +83,29 @@ struct AppWithList {
     CPelloraniaApp app;
 };
 
-[[maybe_unused]] std::vector<wxString> Column(const wxListCtrl& list, int column) {
+std::vector<wxString> Column(const wxListCtrl& list, int column) {
     std::vector<wxString> texts;
     for (long i = 0; i < list.GetItemCount(); ++i)
         texts.push_back(list.GetItemText(i, column));
     return texts;
+}
+
+// What the list must show for the document's criteria: the rows of a query on a connection of its own,
+// sorted as the list is, as the texts of one column.
+std::vector<wxString> ExpectedColumn(const wxString& path, const CListForm& form, int column) {
+    db::Connection c;
+    c.Open(path);
+    const PersonRows rows = PersonQuery(c, form.GetListDoc()->m_criteria).Run();
+    CPersonListRows sorted;
+    sorted.Fill(rows.inOrder, rows.byId, form.m_nSortColumn, form.m_bAscending[form.m_nSortColumn]);
+    std::vector<wxString> texts;
+    for (const CListPerson* row : sorted.m_rows)
+        texts.push_back(CPersonListRows::ColumnText(*row, column, GetApp().m_nDateFormat));
+    return texts;
+}
+
+long Count(const std::vector<wxString>& texts, const wxString& text) {
+    return std::count(texts.begin(), texts.end(), text);
 }
 
 TEST(ListWindow, ShowsSortsAndKeepsTheCriteria) {
@@ -97,7 +118,6 @@ TEST(ListWindow, ShowsSortsAndKeepsTheCriteria) {
         script->ExpectModal(wxID_OK, "146");  // nothing saved for this database yet
         CListForm* form = run.Open(path);
         ASSERT_NE(form, nullptr);
-        ASSERT_TRUE(form->PickUpQuery());
         wxListCtrl* list = form->GetListCtrl();
         ASSERT_EQ(list->GetItemCount(), 60);
         EXPECT_EQ(script->StatusTexts().back(), "60 Rader");
@@ -162,11 +182,50 @@ TEST(ListWindow, ShowsSortsAndKeepsTheCriteria) {
         AppWithList again;  // the criteria saved for this database are used without asking
         CListForm* form = again.Open(path);
         ASSERT_NE(form, nullptr);
-        ASSERT_TRUE(form->PickUpQuery());
         EXPECT_EQ(form->GetListCtrl()->GetItemCount(), 25);
         again.Stop();
     }
     EXPECT_EQ(script->ModalNames().size(), 2u);  // the criteria once, the set sheet once
+}
+
+TEST(ListWindow, EachQueryFillsTheListOnce) {
+    testing_support::TempHome home;
+    testing_support::EnsureWxStarted();
+    ui::ScriptedUserInterfaceScope script;
+    const wxString path = MakeDatabase(home, "Fyll.plb", 60);
+    AppWithList run;
+    script->ExpectModal(wxID_OK, "146");
+    CListForm* form = run.Open(path);
+    ASSERT_NE(form, nullptr);
+    const wxListCtrl& list = *form->GetListCtrl();
+    // The empty list of the new window, then the first query's rows.
+    EXPECT_EQ(form->GetFillCount(), 2);
+    EXPECT_EQ(script->StatusTexts(), std::vector<wxString>{"60 Rader"});
+    EXPECT_EQ(Column(list, 0), ExpectedColumn(path, *form, 0));
+
+    // A new query keeps the sort column and its direction, and cuts at the row limit.
+    form->SortByColumn(1);
+    form->SortByColumn(1);
+    ASSERT_FALSE(form->m_bAscending[1]);
+    CListDoc* doc = form->GetListDoc();
+    doc->m_criteria.m_strMaxRows = "25";
+    const int fills = form->GetFillCount();
+    script->ExpectModal(wxID_OK, "146");
+    ASSERT_TRUE(doc->RefreshPersonList(false));
+    // Nothing is left to fill the list again later.
+    for (int i = 0; i < 10; ++i) {
+        wxMilliSleep(20);
+        ProcessPending();
+    }
+    EXPECT_EQ(form->GetFillCount(), fills + 1);
+    EXPECT_EQ(form->m_nSortColumn, 1);
+    EXPECT_FALSE(form->m_bAscending[1]);
+    ASSERT_EQ(list.GetItemCount(), 25);
+    EXPECT_EQ(Column(list, 1), ExpectedColumn(path, *form, 1));
+    EXPECT_EQ(Column(list, 0), ExpectedColumn(path, *form, 0));
+    EXPECT_EQ(Count(script->StatusTexts(), "25 Rader"), 1);
+    EXPECT_EQ(script->StatusTexts().size(), 2u);
+    run.Stop();
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
+#include <mutex>
 
 #include "core/ListPerson.h"
 #include "core/PelloraniaApp.h"
 #include "core/TemplateDatabase.h"
+#include "core/WorkerStatus.h"
 #include "core/XmlSettings.h"
 #include "database/DlgCriteria.h"
 #include "database/ListDoc.h"
+#include "database/PersonQuery.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "tests/common/TestSupport.h"
@@ -17,7 +20,6 @@ protected:
     void SetUp() override {
         path = home.File("query.plb");
         ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), path));
-        db::Connection c;
         c.Open(path);
         c.Execute("UPDATE VemoVariables SET OwnerName = 'Anna', OwnerInfo = 'x'");
         c.Execute("INSERT INTO Groups (GroupId, Name) VALUES (5, 'Bergs')");
@@ -38,14 +40,12 @@ protected:
                 {r.id, r.surname, r.given, r.refn, r.sex, r.first, r.group});
         c.Execute(
             "INSERT INTO Notices (UnitId, Tag, Place, Givenname) VALUES (2, 'BIRT', 'Uppsala', 'Pelle')");
-        c.Close();
-        ASSERT_TRUE(doc.OnOpenDocument(path));
     }
 
+    PersonRows Query(WorkerStatus* job = nullptr) { return PersonQuery(c, criteria).Run(job); }
     std::vector<int> Ids() {
-        doc.QueryPersons();
         std::vector<int> ids;
-        for (const CListPerson* p : doc.m_personsInOrder)
+        for (const CListPerson* p : Query().inOrder)
             ids.push_back(p->UnitId);
         return ids;
     }
@@ -54,7 +54,8 @@ protected:
     CPelloraniaApp app;
     ui::ScriptedUserInterfaceScope script;
     wxString path;
-    CListDoc doc;
+    db::Connection c;
+    CDlgCriteria criteria;
 };
 
 TEST_F(PersonQueryTest, CriteriaSelectTheExpectedUnits) {
@@ -62,9 +63,10 @@ TEST_F(PersonQueryTest, CriteriaSelectTheExpectedUnits) {
     // Swedish order at secondary strength: case alone does not order Berg/berg (the given name does), and
     // Å comes after Z.
     EXPECT_EQ(Ids(), (IdList{6, 7, 3, 2, 4, 5, 1000000, 1}));
-    EXPECT_EQ(doc.m_nMaxUnitId, 1000000);
-    EXPECT_EQ(doc.m_personsById.size(), 8u);  // one very large id costs one entry
-    EXPECT_TRUE(doc.m_pQueryThread->m_bFinished);
+    const PersonRows all = Query();
+    EXPECT_EQ(all.maxUnitId, 1000000);
+    EXPECT_EQ(all.byId.size(), 8u);  // one very large id costs one entry
+    EXPECT_FALSE(all.cancelled);
 
     const struct {
         const char* name;
@@ -121,21 +123,41 @@ TEST_F(PersonQueryTest, CriteriaSelectTheExpectedUnits) {
          {6, 7, 3, 2, 4, 5, 1000000, 1}},
     };
     for (const auto& t : cases) {
-        doc.m_criteria.Clear();
-        t.set(doc.m_criteria);
+        criteria.Clear();
+        t.set(criteria);
         EXPECT_EQ(Ids(), t.expected) << t.name;
     }
 }
 
-TEST_F(PersonQueryTest, FourthColumnShowsTheGroupWhenAsked) {
+TEST_F(PersonQueryTest, CancelRequestEndsTheReading) {
+    std::mutex lock;
+    WorkerStatus job;
+    job.m_pLock = &lock;
+    job.m_nStatus = WorkerStatus::kCancelRequest;
+    const PersonRows rows = Query(&job);
+    EXPECT_TRUE(rows.cancelled);
+    EXPECT_TRUE(rows.inOrder.empty());
+    EXPECT_TRUE(rows.byId.empty());
+    job.m_nStatus = 0;
+    EXPECT_EQ(Query(&job).inOrder.size(), 8u);
+}
+
+TEST_F(PersonQueryTest, DocumentTakesTheRowsWithTheFourthColumnOfTheSettings) {
+    CListDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path));
     app.m_nShowOnList = 1;
     doc.QueryPersons();
+    EXPECT_EQ(doc.m_nMaxUnitId, 1000000);
+    EXPECT_EQ(doc.m_personsInOrder.size(), 8u);
     EXPECT_EQ(doc.GetListPerson(1)->UserREFN, "Bergs");
     EXPECT_EQ(doc.GetListPerson(1)->GroupId, 5);
     EXPECT_EQ(doc.GetListPerson(2)->UserREFN, "");
     app.m_nShowOnList = 0;
+    doc.m_criteria.m_strSurname = "Berg";
     doc.QueryPersons();
-    EXPECT_EQ(doc.GetListPerson(1)->UserREFN, "12");
+    EXPECT_EQ(doc.m_personsInOrder.size(), 2u);
+    EXPECT_EQ(doc.GetListPerson(1), nullptr);
+    EXPECT_EQ(doc.GetListPerson(2)->UserREFN, "120");
 }
 
 TEST_F(PersonQueryTest, CriteriaAreKeptPerDatabase) {

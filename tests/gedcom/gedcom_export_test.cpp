@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "core/TemplateDatabase.h"
+#include "database/FamilyTables.h"
 #include "database/ListDoc.h"
 #include "gedcom/GedcomExportText.h"
 #include "gedcom/GedcomExporter.h"
@@ -100,7 +101,7 @@ protected:
 
     GedcomExporter::Result Export(int charset = GedcomExporter::kUtf8, bool keepMarkup = true,
                                   int viewId = 0) {
-        doc.CreateFamilies(true, viewId, nullptr);
+        FamilyTables(Db()).Build(true, viewId, nullptr);
         GedcomExporter exporter(Db());
         exporter.m_nCharset = charset;
         exporter.m_bKeepMarkup = keepMarkup;
@@ -313,7 +314,7 @@ TEST_F(GedcomExport, IndividualAndFamilyRecords) {
 
     // Family tables built without the adoptive children: Nils' adoptive mother alone has no family, so the
     // adoption gets one of its own after the ordinary families.
-    doc.CreateFamilies(false, 0, nullptr);
+    FamilyTables(Db()).Build(false, 0, nullptr);
     GedcomExporter exporter(Db());
     exporter.m_nCharset = GedcomExporter::kUtf8;
     ASSERT_EQ(exporter.Run(target), GedcomExporter::Result::Written);
@@ -372,7 +373,7 @@ TEST_F(GedcomExport, FailuresLeaveTheTargetAsItWas) {
     target = home.File("gammal.ged");
     std::ofstream(target.utf8_string(), std::ios::binary) << "old";
     Person("A", "B", "M");
-    doc.CreateFamilies(true, 0, nullptr);
+    FamilyTables(Db()).Build(true, 0, nullptr);
     Db().Execute("DROP TABLE WorkFamilyRelation");
     GedcomExporter exporter(Db());
     EXPECT_EQ(exporter.Run(target), GedcomExporter::Result::Failed);

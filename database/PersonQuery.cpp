@@ -1,43 +1,57 @@
-#include "database/QueryThread.h"
+#include "database/PersonQuery.h"
 
 #include <climits>
 
+#include "core/DateText.h"
 #include "core/ListPerson.h"
 #include "core/PelloraniaApp.h"
 #include "core/Utilities.h"
+#include "core/WorkerStatus.h"
 #include "database/DlgCriteria.h"
+#include "database/ViewTextSearch.h"
 #include "platform/db/Connection.h"
-
-wxIMPLEMENT_DYNAMIC_CLASS(CQueryThread, wxObject);
 
 namespace {
 
-struct FinishOnExit {
-    CQueryThread& block;
-    ~FinishOnExit() { block.m_bFinished = true; }
-};
+wxString StoredDate(const wxString& typed) {
+    int code = 0;
+    wxString from = typed, to;
+    return ParseDateRange(code, from, to) ? from : wxString();
+}
 
 }  // namespace
 
-unsigned RunPersonQuery(wxObject* object) {
-    auto* block = dynamic_cast<CQueryThread*>(object);
-    if (!block)
-        return 1;
-    FinishOnExit finish{*block};
-    if (!block->m_pConnection || !block->m_pCriteria || !block->m_pPersonsById || !block->m_pPersonsInOrder)
-        return 0;
+PersonRows PersonQuery::Run(WorkerStatus* job) {
+    FillSearchSets();
+    return ReadRows(job);
+}
+
+void PersonQuery::FillSearchSets() {
+    const CDlgCriteria& c = m_criteria;
+    const bool dates = !c.m_strUpdateFrom.empty() || !c.m_strUpdateTo.empty();
+    if (!c.m_strTextSearch.empty() || dates)
+        CViewTextSearch::EmptyView(m_c, 0);
+    if (!c.m_strTextSearch.empty())
+        CViewTextSearch::TextSearch(m_c, 0, c.m_strTextSearch);
+    if (dates) {
+        CViewTextSearch::EmptyView(m_c, -1);
+        CViewTextSearch::DateSearch(m_c, -1, StoredDate(c.m_strUpdateFrom), StoredDate(c.m_strUpdateTo));
+    }
+}
+
+PersonRows PersonQuery::ReadRows(WorkerStatus* job) {
+    PersonRows rows;
     try {
-        block->m_nMaxUnitId =
-            VariantToInt(block->m_pConnection->QueryValue("Select max(UnitId) as maxi from units "));
+        rows.maxUnitId = VariantToInt(m_c.QueryValue("Select max(UnitId) as maxi from units "));
 
         wxString sql;
         db::Params params;
-        block->m_pCriteria->BuildQuery(block->m_bShowGroups, sql, params);
+        m_criteria.BuildQuery(m_bShowGroups, sql, params);
         Log(sql, true);
-        const long maxRows = block->m_pCriteria->GetMaxRows();
+        const long maxRows = m_criteria.GetMaxRows();
 
         // Typed reads by position: the list reads every unit, and a db::Value per cell doubled its time.
-        db::Statement query = block->m_pConnection->Prepare(sql);
+        db::Statement query = m_c.Prepare(sql);
         query.BindAll(params);
         const auto column = [&query](const char* name) {
             for (int i = 0; i < query.FieldCount(); ++i)
@@ -58,8 +72,15 @@ unsigned RunPersonQuery(wxObject* object) {
                   cGiven = column("givenname"), cPostfix = column("postfix"), cFirst = column("firstdate"),
                   cLast = column("lastdate"), cSex = column("sex"), cId = column("unitid"),
                   cRefn = column("userrefn"), cGroupId = column("groupid"), cGroupName = column("groupname");
-        long count = 0;
-        while (query.Step()) {
+        // The cancel test takes the job's lock: once per block of rows, not per row.
+        constexpr long kRowsPerCancelTest = 1024;
+        for (long count = 0;;) {
+            if (job && count % kRowsPerCancelTest == 0 && job->CheckCancelAndSetPosition(count)) {
+                rows.cancelled = true;
+                break;
+            }
+            if (!query.Step())
+                break;
             auto person = std::make_unique<CListPerson>();
             text(person->Tag, cTag);
             text(person->Prefix, cPrefix);
@@ -70,21 +91,21 @@ unsigned RunPersonQuery(wxObject* object) {
             text(person->LastDate, cLast);
             text(person->Sex, cSex);
             person->UnitId = number(cId);
-            if (block->m_bShowGroups) {
+            if (m_bShowGroups) {
                 text(person->UserREFN, cGroupName);
                 person->GroupId = number(cGroupId);
             } else {
                 text(person->UserREFN, cRefn);
             }
             CListPerson* row = person.get();
-            (*block->m_pPersonsById)[row->UnitId] = std::move(person);
-            block->m_pPersonsInOrder->push_back(row);
+            rows.byId[row->UnitId] = std::move(person);
+            rows.inOrder.push_back(row);
             // Tested after the row, so that a limit of 0 still lists one person.
-            if (maxRows >= 0 && ++count >= maxRows)
+            if (++count >= maxRows && maxRows >= 0)
                 break;
         }
     } catch (const db::DbError& e) {
         ShowComError(e, wxString(), wxString());
     }
-    return 0;
+    return rows;
 }

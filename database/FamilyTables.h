@@ -1,0 +1,62 @@
+#pragma once
+// The family work tables WorkFamily and WorkFamilyRelation: families (one father and/or mother with their
+// marriage order) and their children, derived from the pairwise CHIL and MARR rows of Relations. Needs only a
+// connection, so the export, the report worker and the benchmarks build the tables without a document, on
+// whichever thread they run.
+#include <memory>
+#include <vector>
+#include <wx/string.h>
+
+#include "database/FamilyItem.h"
+
+class WorkerStatus;
+namespace db {
+class Connection;
+}
+
+using FamilyItems = std::vector<std::unique_ptr<CFamilyItem>>;
+
+// Orders the items at indexes 0 to lastIndex by father, mother and child; the others stay where they are.
+void SortFamilyItems(FamilyItems& items, int lastIndex);
+
+class FamilyTables {
+public:
+    // storesAdoptions: WorkFamilyRelation has its Description column (the document's option bit).
+    FamilyTables(db::Connection& connection, bool storesAdoptions);
+    // Asks the database whether it can store adoptive children.
+    explicit FamilyTables(db::Connection& connection);
+
+    // Rebuilds both tables from the relations (adoptive children when asked and the database can store them;
+    // viewId 1 or more limits the build to that person set) and marks them valid. A failed or cancelled
+    // build leaves the previous tables and their date as they were. With a job, progress and cancel go
+    // through it.
+    void Build(bool withAdoptions, int viewId, WorkerStatus* job);
+
+    // The links of the build in hand; empty outside a build.
+    const FamilyItems& Links() const { return m_families; }
+
+private:
+    // One row of the child query, kept so that both parent passes can run over the rows of their own sex.
+    struct ChildLink {
+        int childId, parentId, parentRow;
+        wxString childSex;
+    };
+
+    // The phases of a build, in order; each leaves its statement in m_sql for the error message.
+    void ReadAdoptions(int viewId);
+    void ReadChildLinks(int viewId, std::vector<ChildLink>& mothers, std::vector<ChildLink>& fathers);
+    void AddMothers(const std::vector<ChildLink>& mothers);
+    void JoinFathers(const std::vector<ChildLink>& fathers);
+    void JoinMarriages(int viewId);
+    void WriteTables(WorkerStatus* job);
+
+    CFamilyItem* Append(std::unique_ptr<CFamilyItem> item);
+    void SortLinks() { SortFamilyItems(m_families, m_nLastFamily); }
+
+    db::Connection& m_c;
+    bool m_bStoresAdoptions;
+    FamilyItems m_families;
+    int m_nLastFamily = -1;
+    FamilyItems m_adoptions;
+    wxString m_sql;
+};
