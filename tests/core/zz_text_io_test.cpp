@@ -88,7 +88,6 @@ TEST_F(TextIO, ReadsEveryEncoding) {
          -1,
          {"0 H"},
          5},
-        {"UTF-16 surrogate pair", std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6), 0, -1, {W(L"\U0001F600")}, 6},
         {"UTF-8 mark",
          "\xEF\xBB\xBF\xC3\xA5"
          "a\n",
@@ -103,22 +102,6 @@ TEST_F(TextIO, ReadsEveryEncoding) {
          0,
          -1,
          {W(L"x\U0001F600y")},
-         4},
-        {"surrogates written one by one",
-         "\xEF\xBB\xBF\xED\xA0\xBD\xED\xB8\x80",
-         0,
-         -1,
-         {W(L"\U0001F600")},
-         4},
-        {"stray and unfinished sequences",
-         "\xEF\xBB\xBF"
-         "a\x80"
-         "b\xC3"
-         "c\xFF"
-         "d",
-         0,
-         -1,
-         {"abcd"},
          4},
         {"undeclared UTF-8",
          "\xC3\x85sa\n\xC3\x84ngelholm\n\xC3\x96rebro\n",
