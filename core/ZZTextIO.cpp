@@ -7,11 +7,11 @@
 #include <sys/stat.h>
 #include <wx/buffer.h>
 
-#include "core/AnselTable.h"
 #include "core/PelloraniaApp.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/Process.h"
+#include "platform/text/Ansel.h"
 #include "platform/text/Utf.h"
 #include "platform/ui/UserInterface.h"
 
@@ -322,7 +322,7 @@ wxString ZZTextIO::Decode(const unsigned char* p, size_t n) {
             pf::text::AppendUtf8Lenient(p, n, m_chars, true);
             break;
         case kAnsel:
-            AppendAnselDecoded(p, n, Ansi().decode.data(), m_chars);
+            pf::text::AppendAnselDecoded(p, n, Ansi().decode.data(), m_chars);
             break;
         case kIbmPc:
             AppendCodePage(p, n, IbmPc().decode.data(), m_chars);
