@@ -1,6 +1,7 @@
 #pragma once
-// ANSEL (ANSI Z39.47), the character set of GEDCOM files: ASCII below 0x80, letters and signs of its own in
-// 0xA1..0xCF, and combining marks in 0xE0..0xFE written before the letter they stand on.
+// ANSEL (ANSI Z39.47), the extended Latin character set of older exchange files: ASCII below 0x80, letters
+// and signs of its own in 0xA1..0xCF, and combining marks in 0xE0..0xFE written before the letter they stand
+// on.
 #include <cstddef>
 #include <string>
 #include <wx/string.h>

@@ -1,7 +1,8 @@
 #pragma once
-// The case folding that like() and the person-list text search compare texts in: Unicode simple case
-// folding (ICU's default), so one character stays one character and a folded text keeps its positions.
-// Hence "ß" does not match "ss", nor "İ" (U+0130) "i"; the Kelvin sign matches "k", and "ẞ" matches "ß".
+// The case folding that like() compares texts in, and so every search that must find what like() finds:
+// Unicode simple case folding (ICU's default), so one character stays one character and a folded text keeps
+// its positions. Hence "ß" does not match "ss", nor "İ" (U+0130) "i"; the Kelvin sign matches "k", and "ẞ"
+// matches "ß".
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -28,8 +29,8 @@ inline void FoldText(const wxString& text, std::u32string& out) {
 void FoldUtf8(std::string_view bytes, std::u32string& out);
 
 // The folded bytes of a text of ASCII alone, for comparing folded texts as bytes. False when a byte is beyond
-// ASCII, as a character beyond ASCII may fold to an ASCII one (the Kelvin sign to 'k) and such a text must be
-// folded character by character; false for NUL too, which the caller's own reading of the text decides on.
+// ASCII, as a character beyond ASCII may fold to an ASCII one (the Kelvin sign to 'k') and such a text must
+// be folded character by character; false for NUL too, which the caller's own reading of the text decides on.
 bool FoldAscii(std::string_view bytes, std::string& out);
 
 }  // namespace pf::text

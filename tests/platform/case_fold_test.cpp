@@ -17,7 +17,7 @@ std::u32string FoldedUtf8(const std::string& bytes) {
 }
 
 // Every way of folding gives the same characters, and like() matches as the table says, whole and inside
-// a longer text. The person-list text search is checked against the same table in its own test.
+// a longer text. The text search of the database layer is checked against the same table in its own test.
 TEST(CaseFold, EveryFoldingAgreesWithTheTable) {
     for (const auto& c : testing_support::kCaseFoldCases) {
         SCOPED_TRACE(std::string(c.text) + " | " + c.searched);
