@@ -4,7 +4,7 @@
 // in place, longer texts in one heap block. Reads make a wxString; the field converts to one implicitly
 // and offers the wxString calls person code uses, so a field reads like the wxString it stands for.
 //
-// The bytes are UTF-8 extended to every wchar_t value (lone surrogates included), so any wxString comes
+// The bytes are UTF-8 extended to every wchar_t value (pf::text::AppendUtf8Extended), so any wxString comes
 // back unchanged, and comparing the bytes orders texts as comparing their character codes does.
 #include <cstdint>
 #include <iosfwd>

@@ -7,13 +7,15 @@
 #include <libxml/tree.h>
 #include <wx/string.h>
 
+#include "platform/text/Utf.h"
+
 class IMarkupResolver;
 
-// Standard UTF-8 both ways: a character outside the Basic Multilingual Plane is one four-byte sequence (a
-// surrogate pair held in two units is joined first; a lone surrogate becomes U+FFFD). With xmlCharsOnly the
-// characters XML 1.0 cannot carry (control characters other than tab, LF and CR; U+FFFE, U+FFFF) are left
-// out: libxml2 writes them raw, and one of them makes the whole file unreadable.
-std::string Utf8FromText(const wxString& text, bool xmlCharsOnly = false);
+// Standard UTF-8 both ways. A surrogate pair held in two units is joined first, a lone surrogate becomes
+// U+FFFD; with xmlCharsOnly the characters XML 1.0 cannot carry are left out (see pf::text::kXmlCharsOnly).
+inline std::string Utf8FromText(const wxString& text, bool xmlCharsOnly = false) {
+    return pf::text::ToUtf8(text, pf::text::kJoinPairs | (xmlCharsOnly ? pf::text::kXmlCharsOnly : 0u));
+}
 // Strict decoding; malformed input gives an empty text.
 wxString TextFromUtf8(const char* bytes, size_t length);
 inline wxString TextFromUtf8(const std::string& bytes) {

@@ -7,11 +7,12 @@
 #include <sys/stat.h>
 #include <wx/buffer.h>
 
-#include "core/AnselTable.h"
 #include "core/PelloraniaApp.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/Process.h"
+#include "platform/text/Ansel.h"
+#include "platform/text/Utf.h"
 #include "platform/ui/UserInterface.h"
 
 namespace {
@@ -68,47 +69,6 @@ bool HasHighByte(const unsigned char* p, size_t n) {
     return false;
 }
 
-// Checks that bytes are well-formed UTF-8 and hold a multi-byte sequence. A sequence cut by the end of the
-// bytes counts as well-formed when truncatedTailOk (a block ends anywhere in the file).
-bool IsUtf8WithMultibyte(const unsigned char* p, size_t n, bool truncatedTailOk) {
-    bool multibyte = false;
-    size_t i = 0;
-    while (i < n) {
-        const unsigned char b = p[i];
-        if (b < 0x80) {
-            ++i;
-            continue;
-        }
-        size_t len;
-        uint32_t min;
-        if (b >= 0xC2 && b <= 0xDF)
-            len = 2, min = 0x80;
-        else if (b >= 0xE0 && b <= 0xEF)
-            len = 3, min = 0x800;
-        else if (b >= 0xF0 && b <= 0xF4)
-            len = 4, min = 0x10000;
-        else
-            return false;
-        if (i + len > n) {
-            for (size_t k = i + 1; k < n; ++k)
-                if ((p[k] & 0xC0) != 0x80)
-                    return false;
-            return truncatedTailOk && multibyte;
-        }
-        uint32_t c = b & (0x3F >> (len - 1));
-        for (size_t k = 1; k < len; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80)
-                return false;
-            c = (c << 6) | (p[i + k] & 0x3F);
-        }
-        if (c < min || c > 0x10FFFF)
-            return false;
-        multibyte = true;
-        i += len;
-    }
-    return multibyte;
-}
-
 void AppendCodePage(const unsigned char* p, size_t n, const wchar_t* table, std::wstring& out) {
     const size_t start = out.size();
     out.resize(start + n);
@@ -119,141 +79,6 @@ void AppendCodePage(const unsigned char* p, size_t n, const wchar_t* table, std:
         o += b != '\r';
     }
     out.resize(static_cast<size_t>(o - out.data()));
-}
-
-// Standard UTF-8, leniently: a stray continuation byte or a byte that starts nothing is skipped, a new
-// start byte abandons an unfinished sequence, and the surrogate halves that older writers encoded one by one
-// are joined into their character.
-void AppendUtf8(const unsigned char* p, size_t n, std::wstring& out) {
-    const size_t start = out.size();
-    out.resize(start + n);
-    wchar_t* o = out.data() + start;
-    size_t i = 0;
-    uint32_t pendingHigh = 0;
-    while (i < n) {
-        unsigned char b = p[i];
-        if (b < 0x80) {
-            // Runs of ASCII are the common case.
-            if (pendingHigh)
-                *o++ = 0xFFFD, pendingHigh = 0;
-            do {
-                *o = b;
-                o += b != '\r';
-                if (++i >= n)
-                    break;
-                b = p[i];
-            } while (b < 0x80);
-            continue;
-        }
-        size_t len;
-        if (b >= 0xC0 && b <= 0xDF)
-            len = 2;
-        else if (b >= 0xE0 && b <= 0xEF)
-            len = 3;
-        else if (b >= 0xF0 && b <= 0xF7)
-            len = 4;
-        else {
-            ++i;  // a continuation byte outside a sequence, or no UTF-8 byte at all
-            continue;
-        }
-        uint32_t c = b & (0x3F >> (len - 1));
-        size_t k = 1;
-        for (; k < len && i + k < n; ++k) {
-            const unsigned char cb = p[i + k];
-            if ((cb & 0xC0) != 0x80)
-                break;
-            c = (c << 6) | (cb & 0x3F);
-        }
-        if (k < len) {
-            i += k;  // unfinished: what follows is read on its own
-            continue;
-        }
-        i += len;
-        if (c >= 0xD800 && c <= 0xDBFF) {
-            if (pendingHigh)
-                *o++ = 0xFFFD;
-            pendingHigh = c;
-            continue;
-        }
-        if (c >= 0xDC00 && c <= 0xDFFF) {
-            if (pendingHigh) {
-                *o++ = static_cast<wchar_t>(0x10000 + ((pendingHigh - 0xD800) << 10) + (c - 0xDC00));
-                pendingHigh = 0;
-            } else {
-                *o++ = 0xFFFD;
-            }
-            continue;
-        }
-        if (pendingHigh)
-            *o++ = 0xFFFD, pendingHigh = 0;
-        *o++ = c > 0x10FFFF ? 0xFFFD : static_cast<wchar_t>(c);
-    }
-    if (pendingHigh)
-        *o++ = 0xFFFD;
-    out.resize(static_cast<size_t>(o - out.data()));
-}
-
-void AppendUtf16(const unsigned char* p, size_t n, bool bigEndian, std::wstring& out) {
-    out.reserve(out.size() + n / 2);
-    uint32_t pendingHigh = 0;
-    for (size_t i = 0; i + 1 < n; i += 2) {
-        const uint32_t u = bigEndian ? (uint32_t(p[i]) << 8 | p[i + 1]) : (uint32_t(p[i + 1]) << 8 | p[i]);
-        if (u >= 0xD800 && u <= 0xDBFF) {
-            if (pendingHigh)
-                out.push_back(0xFFFD);
-            pendingHigh = u;
-        } else if (u >= 0xDC00 && u <= 0xDFFF) {
-            out.push_back(pendingHigh
-                              ? static_cast<wchar_t>(0x10000 + ((pendingHigh - 0xD800) << 10) + (u - 0xDC00))
-                              : 0xFFFD);
-            pendingHigh = 0;
-        } else {
-            if (pendingHigh)
-                out.push_back(0xFFFD), pendingHigh = 0;
-            out.push_back(static_cast<wchar_t>(u));
-        }
-    }
-    if (pendingHigh)
-        out.push_back(0xFFFD);
-}
-
-void PutUtf8(uint32_t c, std::string& out) {
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        c = 0xFFFD;
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
-
-void PutUtf16Unit(uint32_t u, bool bigEndian, std::string& out) {
-    const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
-    if (bigEndian)
-        out.push_back(hi), out.push_back(lo);
-    else
-        out.push_back(lo), out.push_back(hi);
-}
-
-void PutUtf16(uint32_t c, bool bigEndian, std::string& out) {
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        c = 0xFFFD;
-    if (c >= 0x10000) {
-        PutUtf16Unit(0xD800 + ((c - 0x10000) >> 10), bigEndian, out);
-        PutUtf16Unit(0xDC00 + ((c - 0x10000) & 0x3FF), bigEndian, out);
-    } else {
-        PutUtf16Unit(c, bigEndian, out);
-    }
 }
 
 }  // namespace
@@ -475,7 +300,7 @@ void ZZTextIO::DetectAtStart() {
         const size_t len = std::min(m_end - m_pos, kBlock);
         if (HasHighByte(q, len)) {
             const bool wholeFile = m_streamEnd && len == m_end - m_pos;
-            if (IsUtf8WithMultibyte(q, len, !wholeFile))
+            if (pf::text::LooksLikeUtf8(q, len, !wholeFile))
                 m_encoding = kUtf8;
             else if (m_encoding == kUndecided)
                 m_encoding = kAnsi;
@@ -487,24 +312,24 @@ void ZZTextIO::DetectAtStart() {
 void ZZTextIO::DecideFromLine(const unsigned char* p, size_t n) {
     if (!HasHighByte(p, n))
         return;
-    m_encoding = IsUtf8WithMultibyte(p, n, m_lineCut) ? kUtf8 : kAnsi;
+    m_encoding = pf::text::LooksLikeUtf8(p, n, m_lineCut) ? kUtf8 : kAnsi;
 }
 
 wxString ZZTextIO::Decode(const unsigned char* p, size_t n) {
     m_chars.clear();
     switch (m_encoding) {
         case kUtf8:
-            AppendUtf8(p, n, m_chars);
+            pf::text::AppendUtf8Lenient(p, n, m_chars, true);
             break;
         case kAnsel:
-            AppendAnselDecoded(p, n, Ansi().decode.data(), m_chars);
+            pf::text::AppendAnselDecoded(p, n, Ansi().decode.data(), m_chars);
             break;
         case kIbmPc:
             AppendCodePage(p, n, IbmPc().decode.data(), m_chars);
             break;
         case kUtf16BE:
         case kUtf16LE:
-            AppendUtf16(p, n, m_encoding == kUtf16BE, m_chars);
+            pf::text::AppendUtf16Decoded(p, n, m_encoding == kUtf16BE, m_chars);
             break;
         default:
             AppendCodePage(p, n, Ansi().decode.data(), m_chars);
@@ -539,7 +364,7 @@ wxString ZZTextIO::ReadByteLine() {
             lineLen = kMaxLineBytes;
             if (m_encoding == kUtf8 || m_encoding == kUndecided || m_encoding == kGedcomProbe) {
                 size_t back = 0;
-                while (back < 3 && lineLen > 1 && (start[lineLen] & 0xC0) == 0x80)
+                while (back < 3 && lineLen > 1 && pf::text::IsUtf8Continuation(start[lineLen]))
                     --lineLen, ++back;
             } else if (m_encoding == kAnsel) {
                 while (lineLen > 1 && start[lineLen - 1] >= 0xE0 && start[lineLen - 1] <= 0xFE)
@@ -602,8 +427,7 @@ wxString ZZTextIO::ReadUtf16Line() {
             consumed = i + 2;
         } else if (avail > kMaxLineBytes) {
             lineLen = kMaxLineBytes;
-            const uint32_t last = unitAt(m_pos + lineLen - 2);
-            if (last >= 0xD800 && last <= 0xDBFF)
+            if (pf::text::IsHighSurrogate(unitAt(m_pos + lineLen - 2)))
                 lineLen -= 2;
             consumed = lineLen;
             m_lineCut = true;
@@ -629,17 +453,15 @@ void ZZTextIO::WriteLine(const wxString& line) {
     const size_t n = line.length();
     switch (m_encoding) {
         case kUtf8:
-            for (size_t i = 0; i < n; ++i)
-                PutUtf8(static_cast<uint32_t>(p[i]), m_outBuf);
+            pf::text::AppendUtf8(p, n, m_outBuf);
             m_outBuf.push_back('\n');
             break;
         case kUtf16BE:
         case kUtf16LE: {
             const bool be = m_encoding == kUtf16BE;
-            for (size_t i = 0; i < n; ++i)
-                PutUtf16(static_cast<uint32_t>(p[i]), be, m_outBuf);
-            PutUtf16Unit('\r', be, m_outBuf);
-            PutUtf16Unit('\n', be, m_outBuf);
+            pf::text::AppendUtf16(p, n, be, m_outBuf);
+            pf::text::AppendUtf16Unit('\r', be, m_outBuf);
+            pf::text::AppendUtf16Unit('\n', be, m_outBuf);
             break;
         }
         default: {

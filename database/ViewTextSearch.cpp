@@ -5,26 +5,14 @@
 #include <string_view>
 #include <unordered_set>
 #include <vector>
-#include <unicode/uchar.h>
 #include <wx/tokenzr.h>
 
 #include "core/Utilities.h"
 #include "database/ListDoc.h"
 #include "platform/db/Connection.h"
+#include "platform/text/CaseFold.h"
 
 namespace {
-
-// Simple case folding of each character, as the database's like() folds text and pattern.
-void Fold(const wxString& text, std::u32string& folded) {
-    const wchar_t* chars = text.wc_str();
-    const size_t length = text.length();
-    folded.resize(length);
-    for (size_t i = 0; i < length; ++i) {
-        const UChar32 code = static_cast<UChar32>(chars[i]);
-        folded[i] = static_cast<char32_t>(code < 0x80 ? (code >= 'A' && code <= 'Z' ? code + 32 : code)
-                                                      : u_foldCase(code, U_FOLD_CASE_DEFAULT));
-    }
-}
 
 // The units one table adds for each searched text: unit ids (null kept, as the column may hold it) in the
 // order of their first row, each once, as SELECT DISTINCT gives them.
@@ -47,7 +35,8 @@ private:
     std::vector<std::unordered_set<std::optional<long long>, Hash>> m_seen;
 };
 
-// A searched text as Fold gives it, and the same as ASCII bytes when every folded character is ASCII.
+// A searched text folded as like() folds it, and the same as ASCII bytes when every folded character is
+// ASCII.
 struct Searched {
     std::u32string folded;
     std::optional<std::string> ascii;
@@ -55,7 +44,7 @@ struct Searched {
 
 Searched ToSearched(const wxString& text) {
     Searched searched;
-    Fold(text, searched.folded);
+    pf::text::FoldText(text, searched.folded);
     std::string ascii;
     for (char32_t c : searched.folded) {
         if (c >= 0x80)
@@ -64,20 +53,6 @@ Searched ToSearched(const wxString& text) {
     }
     searched.ascii = std::move(ascii);
     return searched;
-}
-
-// Lower-cases a column's bytes into folded when all are ASCII (and none NUL, left to the wxString path):
-// then Fold would give the same characters, so the folded texts can be compared as bytes. A non-ASCII
-// character may fold to an ASCII one (the Kelvin sign to 'k'), which is why such a column takes the long way.
-bool FoldAscii(std::string_view text, std::string& folded) {
-    folded.resize(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c == 0 || c >= 0x80)
-            return false;
-        folded[i] = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-    }
-    return true;
 }
 
 // Reads every row of a search query once: the first idColumns columns are unit ids, the others are the
@@ -99,7 +74,7 @@ void Scan(db::Connection& connection, const wxString& sql, int idColumns,
             const std::string_view value = query.FieldUtf8(c);  // null reads as empty, which holds no text
             if (value.empty())
                 continue;
-            if (FoldAscii(value, bytes)) {
+            if (pf::text::FoldAscii(value, bytes)) {
                 for (size_t t = 0; t < searched.size(); ++t)
                     if (!hit[t] && searched[t].ascii && bytes.find(*searched[t].ascii) != std::string::npos) {
                         hit[t] = true;
@@ -107,7 +82,9 @@ void Scan(db::Connection& connection, const wxString& sql, int idColumns,
                     }
                 continue;
             }
-            Fold(wxString::FromUTF8(value.data(), value.size()), text);
+            // wx reads the column: malformed UTF-8 gives no text, and so no hit, where like() would read
+            // U+FFFD for the bad bytes and go on.
+            pf::text::FoldText(wxString::FromUTF8(value.data(), value.size()), text);
             for (size_t t = 0; t < searched.size(); ++t)
                 if (!hit[t] && text.find(searched[t].folded) != std::u32string::npos) {
                     hit[t] = true;

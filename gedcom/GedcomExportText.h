@@ -3,9 +3,8 @@
 // phrases from the stored date columns and the GEDCOM name value. Pure functions of their arguments.
 #include <wx/string.h>
 
-// Characters whose values are the ANSEL bytes: a letter U+00C0..U+00FF becomes its diacritic byte followed by
-// the base letter (or one ANSEL letter byte), the letters ANSEL has of its own (Ł, Œ, đ...) their byte, ASCII
-// stays, and every other character becomes "?".
+// The ANSEL bytes of a text (pf::text::EncodeAnsel) as characters whose values are the bytes: the file
+// writer takes them so and writes them through windows-1252, which keeps 0xA0..0xFF as they are.
 wxString ConvertToAnsel(const wxString& text);
 
 // One stored date (YYYY, YYYYMM or YYYYMMDD) as "D MON YYYY", "MON YYYY" or "YYYY"; empty when unreadable.

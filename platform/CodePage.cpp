@@ -6,6 +6,8 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
 
+#include "platform/text/Utf.h"
+
 namespace pf {
 namespace {
 
@@ -170,17 +172,9 @@ std::string EncodeCodePage(const wxString& text, CodePage cp, int* unmapped) {
     size_t i = 0;
     for (;;) {
         size_t u = 0;
-        while (i < n && u < kChunk) {
-            uint32_t c = static_cast<uint32_t>(p[i++]);
-            if (c >= 0x10000 && c <= 0x10FFFF) {
-                units[u++] = static_cast<UChar>(0xD7C0 + (c >> 10));
-                units[u++] = static_cast<UChar>(0xDC00 | (c & 0x3FF));
-            } else if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-                units[u++] = 0xFFFD;  // not a character at all: the converter lacks it and counts it
-            } else {
-                units[u++] = static_cast<UChar>(c);
-            }
-        }
+        // Something that is not a character at all goes in as U+FFFD, which the converter lacks and counts.
+        while (i < n && u < kChunk)
+            u += static_cast<size_t>(text::ToUtf16Units(static_cast<char32_t>(p[i++]), units + u));
         const bool last = i >= n;
         const UChar* src = units;
         const UChar* srcEnd = units + u;

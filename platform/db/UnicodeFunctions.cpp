@@ -2,28 +2,15 @@
 
 #include <ctime>
 #include <string>
-#include <vector>
 #include <sqlite3.h>
-#include <unicode/uchar.h>
 #include <unicode/ucasemap.h>
 #include <unicode/ucol.h>
 #include <unicode/utf8.h>
 #include "platform/db/DbError.h"
+#include "platform/text/CaseFold.h"
 
 namespace db::detail {
 namespace {
-
-// Decodes UTF-8 into simply case-folded code points; a broken sequence becomes U+FFFD.
-void FoldedCodePoints(std::string_view s, std::vector<UChar32>& out) {
-    out.clear();
-    const auto* p = reinterpret_cast<const uint8_t*>(s.data());
-    int32_t length = static_cast<int32_t>(s.size());
-    for (int32_t i = 0; i < length;) {
-        UChar32 c;
-        U8_NEXT(p, i, length, c);
-        out.push_back(c < 0 ? 0xFFFD : u_foldCase(c, U_FOLD_CASE_DEFAULT));
-    }
-}
 
 void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     for (int i = 0; i < argc; ++i)
@@ -132,12 +119,14 @@ UCollator* OpenCollator(const char* locale) {
 }  // namespace
 
 bool LikeMatch(std::string_view patternText, std::string_view textText, int escape) {
-    enum Kind : UChar32 { kAnyRun = -1, kAnyOne = -2 };
-    // Fold the pattern by hand so that the escape character is recognised before folding.
-    std::vector<UChar32> pattern;
+    // Beyond every character, so no folded text holds them.
+    constexpr char32_t kAnyRun = 0xFFFFFFFF, kAnyOne = 0xFFFFFFFE;
+    // The pattern is folded here, so that the escape character is recognised before folding.
+    std::u32string pattern;
     {
         const auto* p = reinterpret_cast<const uint8_t*>(patternText.data());
         int32_t length = static_cast<int32_t>(patternText.size());
+        auto folded = [](UChar32 c) { return c < 0 ? char32_t(0xFFFD) : pf::text::FoldCase(c); };
         for (int32_t i = 0; i < length;) {
             UChar32 c;
             U8_NEXT(p, i, length, c);
@@ -147,19 +136,19 @@ bool LikeMatch(std::string_view patternText, std::string_view textText, int esca
                 if (i >= length)
                     return false;  // an escape with nothing after it matches nothing, as in SQLite
                 U8_NEXT(p, i, length, c);
-                pattern.push_back(c < 0 ? 0xFFFD : u_foldCase(c, U_FOLD_CASE_DEFAULT));
+                pattern.push_back(folded(c));
             } else if (c == '%') {
                 if (pattern.empty() || pattern.back() != kAnyRun)
                     pattern.push_back(kAnyRun);
             } else if (c == '_') {
                 pattern.push_back(kAnyOne);
             } else {
-                pattern.push_back(u_foldCase(c, U_FOLD_CASE_DEFAULT));
+                pattern.push_back(folded(c));
             }
         }
     }
-    std::vector<UChar32> text;
-    FoldedCodePoints(textText, text);
+    std::u32string text;
+    pf::text::FoldUtf8(textText, text);
 
     // Greedy match with one back-track point: on a mismatch, let the last '%' swallow one more character.
     // Time stays within pattern × text, whatever the pattern.

@@ -70,20 +70,6 @@ TEST(CPersonText, TakesUtf8AsFromUtf8ReadsIt) {
     }
 }
 
-TEST(CPersonText, BytesOrderAsCharacterCodes) {
-    const std::vector<wxString> samples = Samples();
-    for (const wxString& a : samples)
-        for (const wxString& b : samples) {
-            CPersonText ta, tb;
-            ta = a;
-            tb = b;
-            const int bytes = ta.Bytes().compare(tb.Bytes());
-            const int codes = a.ToStdWstring().compare(b.ToStdWstring());
-            EXPECT_EQ(bytes < 0, codes < 0) << ta << " | " << tb;
-            EXPECT_EQ(bytes == 0, codes == 0) << ta << " | " << tb;
-        }
-}
-
 TEST(CPersonText, ReadsLikeTheTextItHolds) {
     CPersonText text;
     text = wxString::FromUTF8("Karl (Johan*) Erik");

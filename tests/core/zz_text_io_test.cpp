@@ -88,7 +88,6 @@ TEST_F(TextIO, ReadsEveryEncoding) {
          -1,
          {"0 H"},
          5},
-        {"UTF-16 surrogate pair", std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6), 0, -1, {W(L"\U0001F600")}, 6},
         {"UTF-8 mark",
          "\xEF\xBB\xBF\xC3\xA5"
          "a\n",
@@ -104,22 +103,6 @@ TEST_F(TextIO, ReadsEveryEncoding) {
          -1,
          {W(L"x\U0001F600y")},
          4},
-        {"surrogates written one by one",
-         "\xEF\xBB\xBF\xED\xA0\xBD\xED\xB8\x80",
-         0,
-         -1,
-         {W(L"\U0001F600")},
-         4},
-        {"stray and unfinished sequences",
-         "\xEF\xBB\xBF"
-         "a\x80"
-         "b\xC3"
-         "c\xFF"
-         "d",
-         0,
-         -1,
-         {"abcd"},
-         4},
         {"undeclared UTF-8",
          "\xC3\x85sa\n\xC3\x84ngelholm\n\xC3\x96rebro\n",
          0,
@@ -134,21 +117,13 @@ TEST_F(TextIO, ReadsEveryEncoding) {
          1},
         {"undeclared plain ASCII stays undecided", "abc\n", 0, -1, {"abc"}, 0},
         {"line ends in byte files", "a\r\n\r\nb\rc\n\n", 0, -1, {"a", "", "bc", ""}, 0},
-        {"ANSEL marks",
-         "\xE8"
-         "a\xE8x\xE5"
-         "a\xE2",
+        {"ANSEL when declared",
+         "\xEA"
+         "Asa\r\n\xE8O",
          0,
          2,
-         {W(L"\u00E4?x\u0101?")},
+         {W(L"\u00C5sa"), W(L"\u00D6")},
          2},
-        {"ANSEL letters our writer encodes",
-         "\xE3I\xE3i\xE4N\xE4n\xE8I\xE8i\xE8y\xA5\xCF\xBA\xB4",
-         0,
-         2,
-         {W(L"\u00CE\u00EE\u00D1\u00F1\u00CF\u00EF\u00FF\u00C6\u00DF\u00F0\u00FE")},
-         2},
-        {"ANSEL caron and stroke", "\xE9S\xE9z\xA1\xB1", 0, 2, {W(L"\u0160\u017E\u0141\u0142")}, 2},
         {"IBMPC is code page 437",
          "\x86\x84\x94\x8F\x8E\x99",
          0,
@@ -291,36 +266,6 @@ TEST_F(TextIO, WrittenFilesReadBackUnchanged) {
     ASSERT_TRUE(in.Open(path, ZZTextIO::kGedcomProbe));
     in.SetEncodingUnlessUnicode(ZZTextIO::kAnsel);
     EXPECT_EQ(in.ReadLine(), W(L"1 NAME \u00C5sa /\u00D6berg/ \u00F1\u00D1 \u00DF"));
-}
-
-TEST_F(TextIO, DecodesEveryLetterOurGedcomWriterEncodesInAnsel) {
-    const struct {
-        char mark;
-        const char* bases;
-        const wchar_t* letters;
-    } marks[] = {
-        {'\xE1', "AEIOUaeiou", L"ÀÈÌÒÙàèìòù"},
-        {'\xE2', "AEIOUYaeiouy", L"ÁÉÍÓÚÝáéíóúý"},
-        {'\xE3', "AEIOUaeiou", L"ÂÊÎÔÛâêîôû"},
-        {'\xE4', "ANOano", L"ÃÑÕãñõ"},
-        {'\xE8', "AEIOUaeiouy", L"ÄËÏÖÜäëïöüÿ"},
-        {'\xEA', "Aa", L"Åå"},
-        {'\xF0', "Cc", L"Çç"},
-    };
-    std::string bytes;
-    std::wstring expected;
-    for (const auto& m : marks) {
-        for (const char* b = m.bases; *b; ++b)
-            bytes += std::string(1, m.mark) + *b;
-        expected += m.letters;
-    }
-    bytes += "\xA5\xA3\xA2\xA4\xCF\xB5\xBA\xB2\xB4";
-    expected += L"ÆÐØÞßæðøþ";
-    WriteBytes(path, bytes);
-    ZZTextIO io;
-    ASSERT_TRUE(io.Open(path));
-    io.SetEncodingUnlessUnicode(ZZTextIO::kAnsel);
-    EXPECT_EQ(io.ReadLine(), wxString(expected));
 }
 
 TEST_F(TextIO, AnOldFileStaysUntilTheNewOneIsComplete) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/ListPerson.h"
 #include "core/PelloraniaApp.h"
 #include "core/TemplateDatabase.h"
@@ -7,6 +9,7 @@
 #include "database/ViewTextSearch.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
+#include "tests/common/CaseFoldCases.h"
 #include "tests/common/TestSupport.h"
 
 namespace {
@@ -87,25 +90,21 @@ TEST_F(SetSearchTest, TextSearchFindsEachPartWhereverItStands) {
     EXPECT_EQ(CViewTextSearch::TextSearch(&doc, 5, wxString::FromUTF8("annaåberg;anna åberg")), 0);
 }
 
-// Folding may turn a character outside ASCII into an ASCII letter (the Kelvin sign folds to 'k'), on either
-// side of the match; and an ASCII column never holds a text that folds to something beyond ASCII.
-TEST_F(SetSearchTest, TextSearchFoldsCaseBeyondAscii) {
-    doc.GetConnection()->Execute(wxString::FromUTF8(
-        "INSERT INTO Notices (UnitId, Tag, Place, Description) VALUES (2, 'RESI', '\u212Aarlstad', NULL), "
-        "(3, 'RESI', 'Karlskoga', 'ÖREBRO LÄN')"));
-    const struct {
-        const char* text;
-        std::vector<int> units;
-    } cases[] = {
-        {"karlstad", {2}},   {"\u212Aarlskoga", {3}}, {"KARLS", {2, 3}},
-        {"örebro län", {3}}, {"\u212A\u00E4", {}},    {"KARLSKOGA;karlstad", {2, 3}},
-    };
-    for (const auto& c : cases) {
+// The text search folds as like() does: the shared table, each text a place of its own unit, whether the
+// column is ASCII alone (compared as bytes) or not.
+TEST_F(SetSearchTest, TextSearchFoldsAsLikeDoes) {
+    const auto& cases = testing_support::kCaseFoldCases;
+    db::Statement insert =
+        doc.GetConnection()->Prepare("INSERT INTO Notices (UnitId, Tag, Place) VALUES (?, 'RESI', ?)");
+    for (size_t i = 0; i < std::size(cases); ++i)
+        insert.Execute({static_cast<int>(100 + i), wxString::FromUTF8(cases[i].text)});
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(std::string(cases[i].text) + " | " + cases[i].searched);
         CViewTextSearch::EmptyView(&doc, 7);
-        EXPECT_EQ(CViewTextSearch::TextSearch(&doc, 7, wxString::FromUTF8(c.text)),
-                  static_cast<int>(c.units.size()))
-            << c.text;
-        EXPECT_EQ(Members(7), c.units) << c.text;
+        CViewTextSearch::TextSearch(&doc, 7, wxString::FromUTF8(cases[i].searched));
+        const std::vector<int> found = Members(7);
+        EXPECT_EQ(std::count(found.begin(), found.end(), static_cast<int>(100 + i)),
+                  cases[i].matches ? 1 : 0);
     }
 }
 

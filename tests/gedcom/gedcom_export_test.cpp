@@ -20,28 +20,6 @@ wxString U(const char* utf8) {
     return wxString::FromUTF8(utf8);
 }
 
-TEST(GedcomExportText, AnselCodes) {
-    const struct {
-        const char* in;
-        std::vector<unsigned> out;
-    } cases[] = {
-        {"Åsa", {0xEA, 'A', 's', 'a'}},
-        {"Ö", {0xE8, 'O'}},
-        {"æß", {0xB5, 0xCF}},
-        {"×©÷", {'?', '?', '?'}},
-        {"ÿÇñ", {0xE8, 'y', 0xF0, 'C', 0xE4, 'n'}},
-        {"a\tb", {'a', '\t', 'b'}},
-        {"ŁœŒ€", {0xA1, 0xB6, 0xA6, '?'}},  // Œ stays out of windows-1252's 0x8C, a control code in ANSEL
-    };
-    for (const auto& c : cases) {
-        const wxString got = ConvertToAnsel(U(c.in));
-        std::vector<unsigned> values;
-        for (wxUniChar ch : got)
-            values.push_back(ch.GetValue());
-        EXPECT_EQ(values, c.out) << c.in;
-    }
-}
-
 TEST(GedcomExportText, DatePhrasesAndNames) {
     const struct {
         const char *prefix, *from, *to, *phrase;
