@@ -9,6 +9,7 @@
 #include <wx/docview.h>
 #include <wx/filename.h>
 
+#include "core/Log.h"
 #include "core/PelloraniaApp.h"
 #include "core/TemplateDatabase.h"
 #include "core/Utilities.h"

@@ -18,6 +18,7 @@
 #include "core/MainCommands.h"
 #include "core/AppCommands.h"
 #include "core/DatabaseCommands.h"
+#include "core/Log.h"
 #include "core/PelloraniaApp.h"
 #include "core/FrameCommands.h"
 #include "platform/Profile.h"

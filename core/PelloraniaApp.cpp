@@ -19,6 +19,7 @@
 #include <wx/versioninfo.h>
 
 #include "core/ListPerson.h"
+#include "core/Log.h"
 #include "core/MainFrame.h"
 #include "core/TypeTable.h"
 #include "core/XmlSettings.h"
@@ -72,11 +73,14 @@ wxString LibraryPathOf(const void* symbol) {
 
 CPelloraniaApp::CPelloraniaApp() {
     g_app = this;
+    SetLogFile(wxString());
 }
 
 CPelloraniaApp::~CPelloraniaApp() {
-    if (g_app == this)
+    if (g_app == this) {
         g_app = nullptr;
+        SetLogFile(wxString());
+    }
 }
 
 CPelloraniaApp& GetApp() {
@@ -102,7 +106,7 @@ bool CPelloraniaApp::InitInstance(const wxArrayString& args) {
 
     m_nInternetConsent = 0;
     m_bFamilyWindow = 0;
-    m_bLogging = 0;
+    SetLogging(0);
     m_pParishWindow = nullptr;
     int major = 0, minor = 0, micro = 0;
     wxGetOsVersion(&major, &minor, &micro);
@@ -204,7 +208,7 @@ bool CPelloraniaApp::InitInstance(const wxArrayString& args) {
         m_pMainFrame->SetSize(stored);
 
     m_pMainFrame->Show();
-    m_bLogging = 0;
+    SetLogging(0);
     if (m_pMainFrame->IsIconized())
         m_pMainFrame->Iconize(false);
     m_pMainFrame->Raise();
@@ -585,20 +589,7 @@ void CPelloraniaApp::WriteEnvironmentProperties() {
     s.SetInt("properties", "Planes", 1);
 }
 
-// ---------------------------------------------------------------------------------------------------------
-// The log
-
-void Log(const wxString& text, bool withTime) {
-    CPelloraniaApp& app = GetApp();
-    if (!app.m_bLogging)
-        return;
-    wxString line = withTime ? wxDateTime::Now().Format("%Y-%m-%d %H:%M:%S") + " | " + text : text;
-    if (!line.EndsWith("\n"))
-        line += "\n";
-    const wxString path = app.GetAppDataFolder() + "/Pelloran.log";
-    if (FILE* f = std::fopen(path.utf8_str(), "ab")) {
-        const std::string bytes = line.utf8_string();
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
-    }
+void CPelloraniaApp::SetLogging(int on) {
+    m_bLogging = on;
+    SetLogFile(on ? GetAppDataFolder() + "/Pelloran.log" : wxString());
 }

@@ -9,6 +9,7 @@
 #include <libxml/xmlmemory.h>
 #include <unicode/uchar.h>
 
+#include "core/Log.h"
 #include "core/PelloraniaApp.h"
 #include "core/Utilities.h"
 #include "core/XmlSettingsInternal.h"

@@ -2,7 +2,7 @@
 
 #include <wx/textctrl.h>
 
-#include "core/PelloraniaApp.h"
+#include "core/Log.h"
 #include "database/DatabaseInfo.h"
 #include "platform/Resources.h"
 #include "platform/ui/UserInterface.h"
@@ -26,10 +26,8 @@ int CDatabaseInfoDialog::ShowModal() {
 }
 
 bool CDatabaseInfoDialog::TransferDataToWindow() {
-    if (HasApp())
-        Log("ie1");
-    if (HasApp())
-        Log("ie2");
+    Log("ie1");
+    Log("ie2");
     for (const CDatabaseInfo::Field& f : CDatabaseInfo::kFields) {
         if (auto* edit = wxDynamicCast(FindWindow(f.controlId), wxTextCtrl)) {
             edit->ChangeValue(m_info.*f.member);

@@ -3,7 +3,7 @@
 #include <climits>
 
 #include "core/ListPerson.h"
-#include "core/PelloraniaApp.h"
+#include "core/Log.h"
 #include "core/Utilities.h"
 #include "database/DlgCriteria.h"
 #include "platform/db/Connection.h"

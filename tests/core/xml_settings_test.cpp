@@ -85,7 +85,7 @@ TEST_F(SettingsTest, UnreadableOrForeignFileIsMovedAside) {
         "<vemo><default pathname=\"x\"/></vemo>",           // no groups element
         "",
     };
-    app.m_bLogging = 1;
+    app.SetLogging(1);
     for (const char* content : bad) {
         WriteBytes(Path(), content);
         std::filesystem::remove((Path() + ".bad").utf8_string());
@@ -205,7 +205,7 @@ TEST_F(SettingsTest, NamesXmlCannotHoldAreRefused) {
 }
 
 TEST_F(SettingsTest, FailedSaveIsLoggedAndReported) {
-    app.m_bLogging = 1;
+    app.SetLogging(1);
     XmlSettings lost(home.File("no-such-folder/settings.xml"));
     lost.SetString("default", "pathname", "x");
     EXPECT_FALSE(lost.Save());
