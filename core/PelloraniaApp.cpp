@@ -74,12 +74,14 @@ wxString LibraryPathOf(const void* symbol) {
 CPelloraniaApp::CPelloraniaApp() {
     g_app = this;
     SetLogFile(wxString());
+    UseReportVocabulary({&m_tagDefinitions, &m_reportTexts, &m_strLanguage});
 }
 
 CPelloraniaApp::~CPelloraniaApp() {
     if (g_app == this) {
         g_app = nullptr;
         SetLogFile(wxString());
+        UseReportVocabulary({});
     }
 }
 
@@ -116,7 +118,7 @@ bool CPelloraniaApp::InitInstance(const wxArrayString& args) {
     // The data folder is asked for before anything else, so the cache is filled while only this thread runs.
     GetAppDataFolder();
     delete m_pSettings;
-    m_pSettings = new XmlSettings;
+    m_pSettings = new XmlSettings(GetAppDataFolder() + "/settings.xml");
 
     m_strAppLanguage = pf::GetProfileString(kAppSection, "Application Language", LanguageCode());
     pf::WriteProfileString(kAppSection, "Version Number", GetProgramVersion());
@@ -169,7 +171,7 @@ bool CPelloraniaApp::InitInstance(const wxArrayString& args) {
         m_strDialogFont = "Arial";
     m_bDeleteWithoutAsking = 0;
 
-    LoadTypesFile(*this);
+    LoadTypesFile({m_tagDefinitions, m_reportTexts, m_languages}, m_strLanguage);
     CreateDialogFont(true);
     pf::WriteProfileString(kAppSection, "Application Language", LanguageCode());
 
@@ -522,6 +524,8 @@ void CPelloraniaApp::CreateDialogFont(bool atStartup) {
         }
     }
     m_fonts.push_back(std::make_unique<wxFont>(fontInfo));
+    if (m_pSettings)
+        m_pSettings->SetStyleFontName(m_strDialogFont);
 }
 
 wxFont* CPelloraniaApp::GetDialogFont() const {

@@ -50,10 +50,10 @@ wxString Field(const wxArrayString& fields, size_t i) {
 }
 
 // A typed date in its stored form, or empty when it is not a date.
-wxString AcceptDate(const wxString& typed) {
+wxString AcceptDate(const wxString& typed, int dateFormat) {
     int code = 0;
     wxString from = typed, to;
-    return ParseDateRange(code, from, to) ? from : wxString();
+    return ParseDateRange(code, from, to, dateFormat) ? from : wxString();
 }
 
 }  // namespace
@@ -128,8 +128,10 @@ bool CCriteriaDialog::TransferDataToWindow() {
         sex->Append(LoadResourceString(40034));
         sex->SetSelection(m_criteria.m_strSex == "M" ? 1 : m_criteria.m_strSex == "F" ? 2 : 0);
     }
-    const wxArrayString empty;
-    const wxArrayString& tags = HasApp() ? GetApp().m_tagDefinitions : empty;
+    // Only the window toolkit ever shows the dialog (a test's script answers in its place), so the
+    // program and its application object are running.
+    const CPelloraniaApp& app = GetApp();
+    const wxArrayString& tags = app.m_tagDefinitions;
     m_noticeLines.assign(1, -1);
     m_unitTags.assign(1, wxString());
     if (auto* notice = dynamic_cast<wxChoice*>(FindWindow(1263))) {
@@ -166,7 +168,7 @@ bool CCriteriaDialog::TransferDataToWindow() {
     }
     for (const auto& d : kDates)
         if (auto* edit = dynamic_cast<wxTextCtrl*>(FindWindow(d.id)))
-            edit->ChangeValue(FormatDateText(m_criteria.*d.member));
+            edit->ChangeValue(FormatDateText(m_criteria.*d.member, app.m_nDateFormat));
     for (const auto& t : kTexts)
         if (auto* edit = dynamic_cast<wxTextCtrl*>(FindWindow(t.id)))
             edit->ChangeValue(m_criteria.*t.member);
@@ -186,7 +188,7 @@ bool CCriteriaDialog::TransferDataFromWindow() {
     if (auto* notice = dynamic_cast<wxChoice*>(FindWindow(1263))) {
         const int row = notice->GetSelection();
         m_criteria.m_strExistsTag.clear();
-        if (row > 0 && static_cast<size_t>(row) < m_noticeLines.size() && HasApp())
+        if (row > 0 && static_cast<size_t>(row) < m_noticeLines.size())
             m_criteria.m_strExistsTag = Field(Fields(GetApp().m_tagDefinitions[m_noticeLines[row]]), 1);
     }
     if (auto* unit = dynamic_cast<wxChoice*>(FindWindow(1397))) {
@@ -196,7 +198,7 @@ bool CCriteriaDialog::TransferDataFromWindow() {
     }
     for (const auto& d : kDates)
         if (auto* edit = dynamic_cast<wxTextCtrl*>(FindWindow(d.id)))
-            m_criteria.*d.member = AcceptDate(edit->GetValue());
+            m_criteria.*d.member = AcceptDate(edit->GetValue(), GetApp().m_nDateFormat);
     if (auto* sex = dynamic_cast<wxChoice*>(FindWindow(1178))) {
         const int row = sex->GetSelection();
         m_criteria.m_strSex = row == 1 ? "M" : row == 2 ? "F" : "";

@@ -43,10 +43,10 @@ bool CListDoc::RefreshPersonList(bool firstTime) {
 
 namespace {
 
-wxString StoredDate(const wxString& typed) {
+wxString StoredDate(const wxString& typed, int dateFormat) {
     int code = 0;
     wxString from = typed, to;
-    return ParseDateRange(code, from, to) ? from : wxString();
+    return ParseDateRange(code, from, to, dateFormat) ? from : wxString();
 }
 
 }  // namespace
@@ -62,7 +62,9 @@ void CListDoc::QueryPersons() {
         CViewTextSearch::TextSearch(this, 0, c.m_strTextSearch);
     if (dates) {
         CViewTextSearch::EmptyView(this, -1);
-        CViewTextSearch::DateSearch(this, -1, StoredDate(c.m_strUpdateFrom), StoredDate(c.m_strUpdateTo));
+        const int dateFormat = GetApp().m_nDateFormat;
+        CViewTextSearch::DateSearch(this, -1, StoredDate(c.m_strUpdateFrom, dateFormat),
+                                    StoredDate(c.m_strUpdateTo, dateFormat));
     }
     auto block = std::make_unique<CQueryThread>();
     block->m_pConnection = m_pConnection.get();

@@ -43,7 +43,6 @@ protected:
         for (const auto& t : texts)
             if (!pf::HasResourceString(t.id))
                 pf::RegisterStringTable(&t, 1);
-        app.m_strDialogFont = "Arial";
         app.m_tagDefinitions.push_back(U("notices\tBIRT\tINDI\t\tFödd\tFödd\t"));
         app.m_tagDefinitions.push_back("notices\tOCCU\tINDI\t\tYrke\tYrke\t");
         app.m_tagDefinitions.push_back("notices\tMARR\tFAM\t\tVigd\tVigd\t");
@@ -52,7 +51,10 @@ protected:
     }
 
     wxString Path() { return app.GetAppDataFolder() + "/settings.xml"; }
-    void Open() { store = std::make_unique<XmlSettings>(); }
+    void Open() {
+        store = std::make_unique<XmlSettings>();
+        store->SetStyleFontName("Arial");
+    }
     // Writes the file and reads it again, as an exit and the next start would.
     void Reopen() {
         store.reset();
