@@ -38,7 +38,8 @@ wxString DatabaseLibraryVersion() {
 }  // namespace
 
 CAboutDlg::CAboutDlg(wxWindow* parent) {
-    m_strVersion = FormatVersionText(pf::LoadResourceString(kProductName), GetApp().GetProgramVersion());
+    m_strVersion =
+        FormatVersionText(pf::LoadResourceString(kProductName), CPelloraniaApp::GetProgramVersion());
     m_strLibraries =
         FormatLibrariesText(wxGetLibraryVersionInfo().GetVersionString(), DatabaseLibraryVersion());
     if (!pf::LoadDialogResource(this, parent, kDialog))

@@ -128,7 +128,7 @@ CMainFrame::~CMainFrame() {
     m_indicatorTimer.Stop();
     m_screenshotTimer.Stop();
     delete m_recentPlaceholder;
-    if (HasApp() && GetApp().m_pMainFrame == this)
+    if (GetApp().m_pMainFrame == this)
         GetApp().m_pMainFrame = nullptr;
 }
 

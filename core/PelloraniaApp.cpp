@@ -1,6 +1,7 @@
 #include "core/PelloraniaApp.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <dlfcn.h>
 #include <filesystem>
 #include <wx/app.h>
@@ -86,13 +87,11 @@ CPelloraniaApp::~CPelloraniaApp() {
 }
 
 CPelloraniaApp& GetApp() {
-    // Logic that runs before (or without) an application object still finds one with the defaults.
-    static CPelloraniaApp* fallback = nullptr;
-    if (g_app)
-        return *g_app;
-    if (!fallback)
-        fallback = new CPelloraniaApp;
-    return *fallback;
+    if (!g_app) {
+        std::fputs("GetApp() called without an application object\n", stderr);
+        std::abort();
+    }
+    return *g_app;
 }
 
 bool HasApp() {

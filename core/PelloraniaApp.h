@@ -144,6 +144,8 @@ private:
     void SaveRecentFiles();
 };
 
-// The current application object. There is always one while the program runs; a test makes its own.
+// The current application object. There is one while the program runs; a test makes its own. GetApp()
+// without one is a programming error and stops the program: an edge (a command or a window) that also runs
+// without one, in tests, asks HasApp() first.
 CPelloraniaApp& GetApp();
 bool HasApp();

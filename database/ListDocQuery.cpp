@@ -21,13 +21,14 @@ CListForm* FindListForm(CListDoc& doc) {
 bool CListDoc::RefreshPersonList(bool firstTime) {
     m_bInQueryOrder = 1;
     m_criteria.m_pDoc = this;
+    XmlSettings* settings = GetApp().m_pSettings;
     if (firstTime) {
-        if (m_criteria.LoadCriteria(m_strDatabasePath) == 0)
+        if (m_criteria.LoadCriteria(settings, m_strDatabasePath) == 0)
             CCriteriaDialog::Run(m_criteria);
     } else if (CCriteriaDialog::Run(m_criteria) != wxID_OK) {
         return false;
     }
-    m_criteria.SaveCriteria(m_strDatabasePath);
+    m_criteria.SaveCriteria(settings, m_strDatabasePath);
 
     CListForm* form = FindListForm(*this);
     if (!form) {
@@ -73,7 +74,7 @@ void CListDoc::QueryPersons() {
     block->m_pPersonsInOrder = &m_personsInOrder;
     block->m_pPersonsById = &m_personsById;
     block->m_pCriteria = &m_criteria;
-    block->m_bShowGroups = HasApp() && GetApp().m_nShowOnList == 1;
+    block->m_bShowGroups = GetApp().m_nShowOnList == 1;
     m_pQueryThread = std::move(block);
     RunPersonQuery(m_pQueryThread.get());
     m_nMaxUnitId = m_pQueryThread->m_nMaxUnitId;
