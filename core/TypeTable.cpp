@@ -192,7 +192,9 @@ bool LoadTypesFile(const TypeTables& tables, const wxString& reportLanguage, con
     }
 
     std::lock_guard<std::mutex> lock(g_indexMutex);
-    g_index.Build(tables.definitions, tables.reportTexts);
+    // Only the tables the lookups answer from are indexed: the index must never point at tables that may go.
+    if (&tables.definitions == g_vocabulary.definitions && &tables.reportTexts == g_vocabulary.reportTexts)
+        g_index.Build(tables.definitions, tables.reportTexts);
     return true;
 }
 

@@ -14,6 +14,7 @@
 // "Types.txt" in the program's data folder.
 wxString TypesFilePath();
 
+// The tables a reading fills.
 struct TypeTables {
     wxArrayString& definitions;
     wxArrayString& reportTexts;
