@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <string>
 
-#include "core/PelloraniaApp.h"
 #include "core/ZZTextIO.h"
 
 namespace {
@@ -49,7 +48,6 @@ double ReadSeconds(const std::string& path, size_t* lines) {
 }  // namespace
 
 int main() {
-    CPelloraniaApp app;
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "pelloran-bench-textio";
     std::filesystem::create_directories(folder);
     for (bool utf8 : {true, false}) {

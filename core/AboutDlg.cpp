@@ -37,7 +37,8 @@ wxString DatabaseLibraryVersion() {
 }  // namespace
 
 CAboutDlg::CAboutDlg(wxWindow* parent) : CXrcDialog(kDialog) {
-    m_strVersion = FormatVersionText(pf::LoadResourceString(kProductName), GetApp().GetProgramVersion());
+    m_strVersion =
+        FormatVersionText(pf::LoadResourceString(kProductName), CPelloraniaApp::GetProgramVersion());
     m_strLibraries =
         FormatLibrariesText(wxGetLibraryVersionInfo().GetVersionString(), DatabaseLibraryVersion());
     CreateFromResource(parent);

@@ -6,7 +6,7 @@
 #include "core/PelloraniaApp.h"
 
 bool CreateChildFrame(wxDocMDIChildFrame* frame, wxDocument* doc, wxView* view) {
-    CMainFrame* parent = HasApp() ? GetApp().m_pMainFrame : nullptr;
+    CMainFrame* parent = GetApp().m_pMainFrame;
     if (!parent) {
         delete frame;
         return false;

@@ -63,9 +63,9 @@ public:
     // first.
     wxString FormatName(int style) const;
     wxString GetCallName() const;
-    // Format -1 is the application's date format setting.
-    wxString GetFirstDateText(int format = -1) const;
-    wxString GetLastDateText(int format = -1) const;
+    // format as FormatDateText takes it (the date format setting).
+    wxString GetFirstDateText(int format) const;
+    wxString GetLastDateText(int format) const;
     int GetFirstYear() const { return YearOf(FirstDate); }
     int GetLastYear() const { return YearOf(LastDate); }
     int HasParents() const { return m_nHasParents; }

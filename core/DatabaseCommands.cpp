@@ -9,6 +9,7 @@
 #include <wx/docview.h>
 #include <wx/filename.h>
 
+#include "core/Log.h"
 #include "core/PelloraniaApp.h"
 #include "core/TemplateDatabase.h"
 #include "core/Utilities.h"
@@ -76,13 +77,13 @@ wxString CollationLanguageOf(const wxString& locale) {
 }
 
 wxString ReportLanguage() {
-    return HasApp() ? GetApp().m_strLanguage : wxString("SE");
+    return GetApp().m_strLanguage;
 }
 
 }  // namespace
 
 wxDocument* FindOpenDocumentByPath(const wxString& path, bool activate) {
-    if (!HasApp() || !GetApp().m_pDocManager || path.empty())
+    if (!GetApp().m_pDocManager || path.empty())
         return nullptr;
     for (wxObject* object : GetApp().m_pDocManager->GetDocumentsVector()) {
         auto* doc = static_cast<wxDocument*>(object);
@@ -229,7 +230,7 @@ void OnNewDatabase() {
         path += ".plb";
     if (!CreateNewDatabase(path))
         return;
-    if (HasApp() && GetApp().m_pDocManager)
+    if (GetApp().m_pDocManager)
         GetApp().m_pDocManager->CreateDocument(path, wxDOC_SILENT);
 }
 

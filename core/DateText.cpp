@@ -2,7 +2,6 @@
 
 #include <cwctype>
 
-#include "core/PelloraniaApp.h"
 #include "platform/StringTable.h"
 
 namespace {
@@ -128,8 +127,6 @@ bool ParseOneDate(wxString& text, int setting) {
 }  // namespace
 
 wxString FormatDateText(const wxString& storedDate, int format) {
-    if (format == -1)
-        format = GetApp().m_nDateFormat;
     if (format < 0 || format > 4)
         return storedDate;
     if (format == 4)
@@ -164,13 +161,12 @@ wxString FormatDateText(const wxString& storedDate, int format) {
     return wxString();
 }
 
-bool ParseDateRange(int& qualifierCode, wxString& fromDate, wxString& toDate) {
+bool ParseDateRange(int& qualifierCode, wxString& fromDate, wxString& toDate, int dateFormat) {
     if (qualifierCode == 0 && fromDate.empty()) {
         toDate.clear();
         return true;
     }
-    const int setting = GetApp().m_nDateFormat;
-    if (!ParseOneDate(fromDate, setting) || !ParseOneDate(toDate, setting))
+    if (!ParseOneDate(fromDate, dateFormat) || !ParseOneDate(toDate, dateFormat))
         return false;
     if (!toDate.empty() && fromDate.empty())
         return false;

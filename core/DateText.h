@@ -5,14 +5,14 @@
 // codes the dialogs use.
 #include <wx/string.h>
 
-// Date format setting (CPelloraniaApp::m_nDateFormat): 0 DD.MM.YYYY, 1 YYYY-MM-DD, 2 DD/MM/YYYY,
-// 3 MM/DD/YYYY, 4 year only. -1 means the application's setting.
-wxString FormatDateText(const wxString& storedDate, int format = -1);
+// Date format (the setting CPelloraniaApp::m_nDateFormat, which callers pass on): 0 DD.MM.YYYY,
+// 1 YYYY-MM-DD, 2 DD/MM/YYYY, 3 MM/DD/YYYY, 4 year only. Any other value leaves the text as stored.
+wxString FormatDateText(const wxString& storedDate, int format);
 
-// Converts both typed dates in place to the stored form, by the application's date format setting. Only the
+// Converts both typed dates in place to the stored form, reading them by the date format setting. Only the
 // range codes 6 (FROM..TO) and 8 (BET..AND) keep the second date. False when either text is not a date, or
 // when a second date is given without a first; the texts may then be partly converted.
-bool ParseDateRange(int& qualifierCode, wxString& fromDate, wxString& toDate);
+bool ParseDateRange(int& qualifierCode, wxString& fromDate, wxString& toDate, int dateFormat);
 
 // Qualifier codes: 0 none, 1 ABT, 2 CAL, 3 EST, 4 BEF, 5 AFT, 6 FROM, 7 TO, 8 BET.
 int GetDateModifierCode(const wxString& word);

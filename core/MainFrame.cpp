@@ -18,6 +18,7 @@
 #include "core/MainCommands.h"
 #include "core/AppCommands.h"
 #include "core/DatabaseCommands.h"
+#include "core/Log.h"
 #include "core/PelloraniaApp.h"
 #include "core/FrameCommands.h"
 #include "platform/Profile.h"
@@ -127,7 +128,7 @@ CMainFrame::~CMainFrame() {
     m_indicatorTimer.Stop();
     m_screenshotTimer.Stop();
     delete m_recentPlaceholder;
-    if (HasApp() && GetApp().m_pMainFrame == this)
+    if (GetApp().m_pMainFrame == this)
         GetApp().m_pMainFrame = nullptr;
 }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/PelloraniaApp.h"
+#include "core/TypeTable.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ wxString SelectLanguageText(const wxString& text, const wxString& languageCode, 
 }
 
 wxString GetReportLanguageText(const wxString& text) {
-    return SelectLanguageText(text, GetApp().m_strLanguage, false);
+    return SelectLanguageText(text, GetReportLanguage(), false);
 }
 
 wxString StripNameMarkup(const wxString& text) {

@@ -9,7 +9,7 @@
 // that language gives its "other languages" sections instead. A {$$} ends any language section: the text
 // after it is common text, and the marker itself stays for the husband/wife step.
 wxString SelectLanguageText(const wxString& text, const wxString& languageCode, bool fallBack);
-// The text in the report language (GetApp().m_strLanguage), no fallback.
+// The text in the report language (GetReportLanguage of core/TypeTable.h), no fallback.
 wxString GetReportLanguageText(const wxString& text);
 // Person and place references replaced by their inner texts joined with blanks.
 wxString StripNameMarkup(const wxString& text);

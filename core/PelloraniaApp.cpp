@@ -1,6 +1,7 @@
 #include "core/PelloraniaApp.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <dlfcn.h>
 #include <filesystem>
 #include <wx/app.h>
@@ -19,6 +20,7 @@
 #include <wx/versioninfo.h>
 
 #include "core/ListPerson.h"
+#include "core/Log.h"
 #include "core/MainFrame.h"
 #include "core/TypeTable.h"
 #include "core/XmlSettings.h"
@@ -72,21 +74,24 @@ wxString LibraryPathOf(const void* symbol) {
 
 CPelloraniaApp::CPelloraniaApp() {
     g_app = this;
+    SetLogFile(wxString());
+    UseReportVocabulary({&m_tagDefinitions, &m_reportTexts, &m_strLanguage});
 }
 
 CPelloraniaApp::~CPelloraniaApp() {
-    if (g_app == this)
+    if (g_app == this) {
         g_app = nullptr;
+        SetLogFile(wxString());
+        UseReportVocabulary({});
+    }
 }
 
 CPelloraniaApp& GetApp() {
-    // Logic that runs before (or without) an application object still finds one with the defaults.
-    static CPelloraniaApp* fallback = nullptr;
-    if (g_app)
-        return *g_app;
-    if (!fallback)
-        fallback = new CPelloraniaApp;
-    return *fallback;
+    if (!g_app) {
+        std::fputs("GetApp() called without an application object\n", stderr);
+        std::abort();
+    }
+    return *g_app;
 }
 
 bool HasApp() {
@@ -102,7 +107,7 @@ bool CPelloraniaApp::InitInstance(const wxArrayString& args) {
 
     m_nInternetConsent = 0;
     m_bFamilyWindow = 0;
-    m_bLogging = 0;
+    SetLogging(0);
     m_pParishWindow = nullptr;
     int major = 0, minor = 0, micro = 0;
     wxGetOsVersion(&major, &minor, &micro);
@@ -112,7 +117,7 @@ bool CPelloraniaApp::InitInstance(const wxArrayString& args) {
     // The data folder is asked for before anything else, so the cache is filled while only this thread runs.
     GetAppDataFolder();
     delete m_pSettings;
-    m_pSettings = new XmlSettings;
+    m_pSettings = new XmlSettings(GetAppDataFolder() + "/settings.xml");
 
     m_strAppLanguage = pf::GetProfileString(kAppSection, "Application Language", LanguageCode());
     pf::WriteProfileString(kAppSection, "Version Number", GetProgramVersion());
@@ -165,7 +170,7 @@ bool CPelloraniaApp::InitInstance(const wxArrayString& args) {
         m_strDialogFont = "Arial";
     m_bDeleteWithoutAsking = 0;
 
-    LoadTypesFile(*this);
+    LoadTypesFile({m_tagDefinitions, m_reportTexts, m_languages}, m_strLanguage);
     CreateDialogFont(true);
     pf::WriteProfileString(kAppSection, "Application Language", LanguageCode());
 
@@ -204,7 +209,7 @@ bool CPelloraniaApp::InitInstance(const wxArrayString& args) {
         m_pMainFrame->SetSize(stored);
 
     m_pMainFrame->Show();
-    m_bLogging = 0;
+    SetLogging(0);
     if (m_pMainFrame->IsIconized())
         m_pMainFrame->Iconize(false);
     m_pMainFrame->Raise();
@@ -518,6 +523,8 @@ void CPelloraniaApp::CreateDialogFont(bool atStartup) {
         }
     }
     m_fonts.push_back(std::make_unique<wxFont>(fontInfo));
+    if (m_pSettings)
+        m_pSettings->SetStyleFontName(m_strDialogFont);
 }
 
 wxFont* CPelloraniaApp::GetDialogFont() const {
@@ -585,20 +592,7 @@ void CPelloraniaApp::WriteEnvironmentProperties() {
     s.SetInt("properties", "Planes", 1);
 }
 
-// ---------------------------------------------------------------------------------------------------------
-// The log
-
-void Log(const wxString& text, bool withTime) {
-    CPelloraniaApp& app = GetApp();
-    if (!app.m_bLogging)
-        return;
-    wxString line = withTime ? wxDateTime::Now().Format("%Y-%m-%d %H:%M:%S") + " | " + text : text;
-    if (!line.EndsWith("\n"))
-        line += "\n";
-    const wxString path = app.GetAppDataFolder() + "/Pelloran.log";
-    if (FILE* f = std::fopen(path.utf8_str(), "ab")) {
-        const std::string bytes = line.utf8_string();
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
-    }
+void CPelloraniaApp::SetLogging(int on) {
+    m_bLogging = on;
+    SetLogFile(on ? GetAppDataFolder() + "/Pelloran.log" : wxString());
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The one application object: the shared blackboard of the whole program. Every part of the program
-// reaches it through GetApp() and reads or writes its members directly. It is a plain class (the wx
+// The one application object. Commands and windows reach it through GetApp() and read or write its members
+// directly; the classes below them are handed the values they need (the log and the tag vocabulary are told
+// by the application object itself, see SetLogging and core/TypeTable.h). It is a plain class (the wx
 // application in app/ owns it and forwards start-up and shutdown), so tests can make one without a display.
 #include <list>
 #include <memory>
@@ -68,6 +69,8 @@ public:
     // The open database document of a file (compared as the same file), its window brought forward.
     CListDoc* FindOpenDatabaseDoc(const wxString& path);
     void WriteEnvironmentProperties();
+    // Sets m_bLogging and switches the log ("Pelloran.log" in the data folder) on or off with it.
+    void SetLogging(int on);
 
     // Steps of the start and the exit that need no window (each used by InitInstance/ExitInstance).
     void ReadProfileValues();          // the "Application Parameters" values with their defaults
@@ -92,7 +95,7 @@ public:
     int m_nLastReportPage = 0;
     wxString m_strDialogFont;
     int m_nAncestorNumbering = 0;
-    int m_bLogging = 0;
+    int m_bLogging = 0;  // changed through SetLogging, which tells the log
     int m_bDeleteWithoutAsking = 0;
     std::list<wxString> m_recentPersons;  // "%s\t%d\t%s": database title upper case, unit id, name
     int m_nAncestorGenerations = 4;
@@ -141,9 +144,8 @@ private:
     void SaveRecentFiles();
 };
 
-// The current application object. There is always one while the program runs; a test makes its own.
+// The current application object. There is one while the program runs; a test makes its own. GetApp()
+// without one is a programming error and stops the program: an edge (a command or a window) that also runs
+// without one, in tests, asks HasApp() first.
 CPelloraniaApp& GetApp();
 bool HasApp();
-
-// Appends one line to "Pelloran.log" in the data folder while logging is on.
-void Log(const wxString& text, bool withTime = true);

@@ -6,7 +6,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/PelloraniaApp.h"
 #include "core/Utilities.h"
 #include "core/ZZTextIO.h"
 #include "platform/Paths.h"
@@ -52,10 +51,11 @@ std::wstring TableTagKey(const wxString& table, const wxString& tag) {
     return key;
 }
 
-// The split definition lines and the report texts, indexed. Valid for one application object and one
-// state of its two tables; a table whose size or first or last line changed is indexed again.
+// The split definition lines and the report texts, indexed. Valid for one pair of tables in one state; a
+// table whose size or first or last line changed is indexed again.
 struct TypeIndex {
-    const CPelloraniaApp* app = nullptr;
+    const wxArrayString* definitions = nullptr;
+    const wxArrayString* reportTexts = nullptr;
     bool valid = false;
     size_t definitionCount = 0, textCount = 0;
     wxString firstDefinition, lastDefinition, firstText, lastText;
@@ -63,10 +63,9 @@ struct TypeIndex {
     std::unordered_map<std::wstring, std::vector<size_t>> byTableAndTag;  // lines in file order
     std::unordered_map<std::wstring, size_t> textByKey;                   // first entry of each key
 
-    bool Matches(const CPelloraniaApp& a) const {
-        const wxArrayString& defs = a.m_tagDefinitions;
-        const wxArrayString& texts = a.m_reportTexts;
-        if (!valid || app != &a || defs.size() != definitionCount || texts.size() != textCount)
+    bool Matches(const wxArrayString& defs, const wxArrayString& texts) const {
+        if (!valid || definitions != &defs || reportTexts != &texts || defs.size() != definitionCount ||
+            texts.size() != textCount)
             return false;
         if (!defs.empty() && (defs[0] != firstDefinition || defs.Last() != lastDefinition))
             return false;
@@ -75,10 +74,9 @@ struct TypeIndex {
         return true;
     }
 
-    void Build(const CPelloraniaApp& a) {
-        app = &a;
-        const wxArrayString& defs = a.m_tagDefinitions;
-        const wxArrayString& texts = a.m_reportTexts;
+    void Build(const wxArrayString& defs, const wxArrayString& texts) {
+        definitions = &defs;
+        reportTexts = &texts;
         definitionCount = defs.size();
         textCount = texts.size();
         firstDefinition = defs.empty() ? wxString() : defs[0];
@@ -103,12 +101,28 @@ struct TypeIndex {
     }
 };
 
+// Guards the index and the vocabulary pointers; the tables themselves change only on the user-interface
+// thread while no worker runs.
 std::mutex g_indexMutex;
 TypeIndex g_index;
+ReportVocabulary g_vocabulary;
 
-TypeIndex& IndexFor(const CPelloraniaApp& app) {
-    if (!g_index.Matches(app))
-        g_index.Build(app);
+const wxArrayString& NoLines() {
+    static const wxArrayString none;
+    return none;
+}
+
+const wxArrayString& Definitions() {
+    return g_vocabulary.definitions ? *g_vocabulary.definitions : NoLines();
+}
+
+const wxArrayString& ReportTexts() {
+    return g_vocabulary.reportTexts ? *g_vocabulary.reportTexts : NoLines();
+}
+
+TypeIndex& CurrentIndex() {
+    if (!g_index.Matches(Definitions(), ReportTexts()))
+        g_index.Build(Definitions(), ReportTexts());
     return g_index;
 }
 
@@ -122,7 +136,7 @@ wxString TypesFilePath() {
     return pf::JoinPath(pf::ProgramDataFolder(), "Types.txt");
 }
 
-bool LoadTypesFile(CPelloraniaApp& app, const wxString& path) {
+bool LoadTypesFile(const TypeTables& tables, const wxString& reportLanguage, const wxString& path) {
     ZZTextIO file;
     if (!file.Open(path.empty() ? TypesFilePath() : path, ZZTextIO::kUndecided))
         return false;
@@ -138,7 +152,7 @@ bool LoadTypesFile(CPelloraniaApp& app, const wxString& path) {
         const int column = static_cast<int>(i);
         if (name.CmpNoCase("Rule") == 0)
             ruleColumn = column;
-        if (name.CmpNoCase(app.m_strLanguage) == 0)
+        if (name.CmpNoCase(reportLanguage) == 0)
             reportColumn = column;
         if (name.CmpNoCase(programLanguage) == 0)
             programColumn = column;
@@ -149,8 +163,8 @@ bool LoadTypesFile(CPelloraniaApp& app, const wxString& path) {
         textColumn = reportColumn;
 
     std::vector<wxString> languageCodes = headerFields, languageNames;
-    app.m_tagDefinitions.Clear();
-    app.m_reportTexts.Clear();
+    tables.definitions.Clear();
+    tables.reportTexts.Clear();
     while (file.GetEofState() == 0) {
         const wxString line = file.ReadLine();
         if (line.empty())
@@ -158,28 +172,46 @@ bool LoadTypesFile(CPelloraniaApp& app, const wxString& path) {
         const std::vector<wxString> f = SplitFields(line);
         const wxString& kind = f[0];
         if (kind.CmpNoCase("text") == 0) {
-            app.m_reportTexts.Add(FieldOf(f, 1) + "|" + FieldOf(f, reportColumn));
+            tables.reportTexts.Add(FieldOf(f, 1) + "|" + FieldOf(f, reportColumn));
             if (FieldOf(f, 1).CmpNoCase("language") == 0)
                 languageNames = f;
             continue;
         }
         if (kind.CmpNoCase("table") == 0)
             languageCodes = f;
-        app.m_tagDefinitions.Add(kind + "\t" + FieldOf(f, 1) + "\t" + FieldOf(f, 2) + "\t" +
-                                 FieldOf(f, ruleColumn) + "\t" + FieldOf(f, reportColumn) + "\t" +
-                                 FieldOf(f, programColumn) + "\t" + FieldOf(f, textColumn));
+        tables.definitions.Add(kind + "\t" + FieldOf(f, 1) + "\t" + FieldOf(f, 2) + "\t" +
+                               FieldOf(f, ruleColumn) + "\t" + FieldOf(f, reportColumn) + "\t" +
+                               FieldOf(f, programColumn) + "\t" + FieldOf(f, textColumn));
     }
     file.Close();
 
-    app.m_languages.Clear();
+    tables.languages.Clear();
     for (size_t i = 0; i < languageCodes.size() && !languageCodes[i].empty(); ++i) {
         if (languageCodes[i].length() == 2)
-            app.m_languages.Add(languageCodes[i] + "|" + FieldOf(languageNames, static_cast<int>(i)));
+            tables.languages.Add(languageCodes[i] + "|" + FieldOf(languageNames, static_cast<int>(i)));
     }
 
     std::lock_guard<std::mutex> lock(g_indexMutex);
-    g_index.Build(app);
+    // Only the tables the lookups answer from are indexed: the index must never point at tables that may go.
+    if (&tables.definitions == g_vocabulary.definitions && &tables.reportTexts == g_vocabulary.reportTexts)
+        g_index.Build(tables.definitions, tables.reportTexts);
     return true;
+}
+
+void UseReportVocabulary(const ReportVocabulary& vocabulary) {
+    std::lock_guard<std::mutex> lock(g_indexMutex);
+    g_vocabulary = vocabulary;
+    g_index.valid = false;
+}
+
+const wxArrayString& GetTypeDefinitionLines() {
+    std::lock_guard<std::mutex> lock(g_indexMutex);
+    return Definitions();
+}
+
+wxString GetReportLanguage() {
+    std::lock_guard<std::mutex> lock(g_indexMutex);
+    return g_vocabulary.language ? *g_vocabulary.language : wxString();
 }
 
 void InvalidateTypeTableIndex() {
@@ -192,7 +224,7 @@ wxString GetTypeDefinitionField(const wxString& table, const wxString& subKind, 
     if (column < 0)
         column = 4;
     std::lock_guard<std::mutex> lock(g_indexMutex);
-    TypeIndex& index = IndexFor(GetApp());
+    TypeIndex& index = CurrentIndex();
     auto found = index.byTableAndTag.find(TableTagKey(table, tag));
     if (found == index.byTableAndTag.end())
         return wxString();
@@ -222,20 +254,20 @@ wxString GetTagText(const wxString& tag, const wxString& subKind) {
 }
 
 wxString GetReportText(const wxString& key) {
-    const CPelloraniaApp& app = GetApp();
+    std::lock_guard<std::mutex> lock(g_indexMutex);
+    const wxArrayString& texts = ReportTexts();
     if (key.find('|') != wxString::npos) {
         // Such a key can only be found by the plain prefix rule.
         const wxString prefix = key + "|";
-        for (const wxString& entry : app.m_reportTexts) {
+        for (const wxString& entry : texts) {
             if (entry.StartsWith(prefix))
                 return entry.Mid(prefix.length());
         }
         return key;
     }
-    std::lock_guard<std::mutex> lock(g_indexMutex);
-    TypeIndex& index = IndexFor(app);
+    TypeIndex& index = CurrentIndex();
     auto found = index.textByKey.find(key.ToStdWstring());
     if (found == index.textByKey.end())
         return key;
-    return app.m_reportTexts[found->second].Mid(key.length() + 1);
+    return texts[found->second].Mid(key.length() + 1);
 }

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <libxml/xmlmemory.h>
 
-#include "core/PelloraniaApp.h"
+#include "core/Log.h"
 #include "core/XmlString.h"
 #include "platform/CodePage.h"
 #include "platform/ui/UserInterface.h"

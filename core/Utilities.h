@@ -26,7 +26,7 @@ wxString GetFirstLine(const wxString& text);
 // Reads extent and offset from the drag data block of the program's own item format (at least 40 bytes).
 bool GetDragObjectInfo(const void* block, size_t blockSize, wxSize* size, wxSize* offset);
 
-// Type-table lookups over GetApp().m_tagDefinitions / m_reportTexts (implemented with the type table).
+// Type-table lookups over the definitions and report texts of the report vocabulary (core/TypeTable.h).
 wxString GetTypeDefinitionField(const wxString& table, const wxString& subKind, const wxString& tag,
                                 int column);
 wxString GetTagReportName(const wxString& tag, const wxString& subKind = {});

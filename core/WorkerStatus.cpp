@@ -1,6 +1,6 @@
 #include "core/WorkerStatus.h"
 
-#include "core/PelloraniaApp.h"
+#include "core/Log.h"
 
 void WorkerStatus::SetStatus(long long status) {
     auto lock = Lock();
@@ -36,8 +36,7 @@ void WorkerStatus::MarkFinished() {
 }
 
 int ReportJobProgress(WorkerStatus* job, const wxString& text, int percent) {
-    if (HasApp())
-        Log(text, true);
+    Log(text, true);
     if (!job)
         return 0;
     auto lock = job->Lock();

@@ -9,10 +9,12 @@
 #include <libxml/xmlmemory.h>
 #include <unicode/uchar.h>
 
-#include "core/PelloraniaApp.h"
+#include "core/Log.h"
+#include "core/TypeTable.h"
 #include "core/Utilities.h"
 #include "core/XmlSettingsInternal.h"
 #include "platform/AtomicFile.h"
+#include "platform/Paths.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(XmlSettings, wxObject);
 
@@ -140,9 +142,7 @@ wxString DefaultGroupName() {
 
 }  // namespace
 
-XmlSettings::XmlSettings() : m_path(GetApp().GetAppDataFolder() + "/settings.xml") {
-    Load();
-}
+XmlSettings::XmlSettings() : XmlSettings(pf::UserDataFolder() + "/settings.xml") {}
 
 XmlSettings::XmlSettings(const wxString& path) : m_path(path) {
     Load();
@@ -478,7 +478,7 @@ void XmlSettings::SyncNoticeList() {
     std::vector<wxString> present;
     for (xmlNodePtr notice : Children(list, "notice"))
         present.push_back(Attr(notice, "tag"));
-    for (const wxString& line : GetApp().m_tagDefinitions) {
+    for (const wxString& line : GetTypeDefinitionLines()) {
         if (!SameIgnoringCase(GetDelimitedField(line, 0, "\t"), "notices") ||
             GetDelimitedField(line, 2, "\t") != m_noticeListTag)
             continue;

@@ -27,7 +27,7 @@
 
 class XmlSettings : public wxObject {
 public:
-    // Reads settings.xml from the application's data folder.
+    // Reads settings.xml from the program's data folder (the folder CPelloraniaApp::GetAppDataFolder keeps).
     XmlSettings();
     // Reads the given file instead (a store for another file, and tests).
     explicit XmlSettings(const wxString& path);
@@ -81,7 +81,9 @@ public:
     void SetNoticeMain(bool on) { SetNoticeFlag("main", on); }
     void SetNoticeSub(bool on) { SetNoticeFlag("sub", on); }
 
-    // Person-figure styles of the current group.
+    // Person-figure styles of the current group. A new style takes its font from SetStyleFontName: the
+    // application passes its dialog font on whenever that changes.
+    void SetStyleFontName(const wxString& faceName) { m_styleFontName = faceName; }
     void LoadStyles(bool create);
     int GetStyleCount(bool create);
     int AddStyle(const wxString& name);  // the new number of styles, -1 when no group can be selected
@@ -111,6 +113,7 @@ private:
     wxString m_noticeListTag;
     std::vector<xmlNodePtr> m_styles;  // elements owned by the document
     wxString m_path;
+    wxString m_styleFontName;
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(XmlSettings);
 };

@@ -1,7 +1,6 @@
 // The person-figure styles of the settings store's current group.
 #include <utility>
 
-#include "core/PelloraniaApp.h"
 #include "core/Utilities.h"
 #include "core/XmlSettings.h"
 #include "core/XmlSettingsInternal.h"
@@ -62,7 +61,7 @@ int XmlSettings::AddStyle(const wxString& name) {
         {"educ", "1"},         {"pict", "1"},
         {"picHeight", "300"},  {"picWidth", "200"},
         {"borderColor", "0"},  {"borderInColor", "0"},
-        {"color", "16777215"}, {"fontName", GetApp().m_strDialogFont},
+        {"color", "16777215"}, {"fontName", m_styleFontName},
         {"fontSize", "100"},   {"fontBold", "0"},
         {"fontColor", "0"},    {"borderWidth", "1"},
         {"marginWidth", "10"}, {"borderStyle", "0"},

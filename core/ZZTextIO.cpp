@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <wx/buffer.h>
 
-#include "core/PelloraniaApp.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/Process.h"
@@ -93,7 +92,6 @@ void ZZTextIO::Reset() {
     Close();
     m_fileName.clear();
     m_encoding = kUndecided;
-    SetEncodingSetting(GetApp().m_nTextCharset);
     m_bytesRead = 0;
     m_unconverted = 0;
     m_started = false;
@@ -145,10 +143,6 @@ bool ZZTextIO::OpenWrite(const wxString& path, int setting) {
             break;
     }
     return true;
-}
-
-bool ZZTextIO::OpenWriteDefault(const wxString& path) {
-    return OpenWrite(path, GetApp().m_nTextCharset);
 }
 
 bool ZZTextIO::Close() {

@@ -37,16 +37,15 @@ public:
     ZZTextIO(const ZZTextIO&) = delete;
     ZZTextIO& operator=(const ZZTextIO&) = delete;
 
-    // Forgets the file (closing an open one), takes the encoding of the text character-set setting and
-    // zeroes the counters.
+    // Forgets the file (closing an open one), leaves the encoding undecided and zeroes the counters.
     void Reset();
     // Opens for reading; encoding is 0 (detect) or 7 (GEDCOM). False when the file cannot be opened.
     bool Open(const wxString& path, int encoding = kUndecided);
     // Opens for writing in the encoding of a character-set setting (0 code page, 1 ANSEL, 2 UTF-8,
-    // 3 UTF-16 little-endian) and writes the byte-order mark of the Unicode sets. The lines go to a
-    // temporary file that replaces path when the file is closed. False when it cannot be created.
+    // 3 UTF-16 little-endian; files in the user's choice pass CPelloraniaApp::m_nTextCharset) and writes the
+    // byte-order mark of the Unicode sets. The lines go to a temporary file that replaces path when the
+    // file is closed. False when it cannot be created.
     bool OpenWrite(const wxString& path, int setting);
-    bool OpenWriteDefault(const wxString& path);
     // Closes the file. For a file being written: true when it was completed and put in place; on a write
     // error the old file stays as it was and the error is in GetErrorText.
     bool Close();

@@ -49,10 +49,10 @@ wxString Field(const wxArrayString& fields, size_t i) {
 }
 
 // A typed date in its stored form, or empty when it is not a date.
-wxString AcceptDate(const wxString& typed) {
+wxString AcceptDate(const wxString& typed, int dateFormat) {
     int code = 0;
     wxString from = typed, to;
-    return ParseDateRange(code, from, to) ? from : wxString();
+    return ParseDateRange(code, from, to, dateFormat) ? from : wxString();
 }
 
 }  // namespace
@@ -112,8 +112,10 @@ bool CCriteriaDialog::TransferDataToWindow() {
     sex->Append(LoadResourceString(40034));
     sex->SetSelection(m_criteria.m_strSex == "M" ? 1 : m_criteria.m_strSex == "F" ? 2 : 0);
 
+    // A test may show the dialog without an application object: no tags then.
     const wxArrayString empty;
     const wxArrayString& tags = HasApp() ? GetApp().m_tagDefinitions : empty;
+    const int dateFormat = HasApp() ? GetApp().m_nDateFormat : 0;
     m_noticeLines.assign(1, -1);
     m_unitTags.assign(1, wxString());
     auto* notice = Control<wxChoice>(1263);
@@ -149,7 +151,7 @@ bool CCriteriaDialog::TransferDataToWindow() {
     unit->SetSelection(unitSelection);
 
     for (const auto& d : kDates)
-        Control<wxTextCtrl>(d.id)->ChangeValue(FormatDateText(m_criteria.*d.member));
+        Control<wxTextCtrl>(d.id)->ChangeValue(FormatDateText(m_criteria.*d.member, dateFormat));
     for (const auto& t : kTexts)
         Control<wxTextCtrl>(t.id)->ChangeValue(m_criteria.*t.member);
     for (const auto& c : kChecks)
@@ -170,7 +172,8 @@ bool CCriteriaDialog::TransferDataFromWindow() {
     m_criteria.m_strUnitTag =
         unitRow > 0 && static_cast<size_t>(unitRow) < m_unitTags.size() ? m_unitTags[unitRow] : wxString();
     for (const auto& d : kDates)
-        m_criteria.*d.member = AcceptDate(Control<wxTextCtrl>(d.id)->GetValue());
+        m_criteria.*d.member =
+            AcceptDate(Control<wxTextCtrl>(d.id)->GetValue(), HasApp() ? GetApp().m_nDateFormat : 0);
     const int sexRow = Control<wxChoice>(1178)->GetSelection();
     m_criteria.m_strSex = sexRow == 1 ? "M" : sexRow == 2 ? "F" : "";
     return true;

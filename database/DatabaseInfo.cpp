@@ -1,7 +1,7 @@
 #include "database/DatabaseInfo.h"
 
 #include "core/PathArray.h"
-#include "core/PelloraniaApp.h"
+#include "core/Log.h"
 #include "core/Utilities.h"
 #include "database/ListDoc.h"
 #include "platform/db/Connection.h"
@@ -19,8 +19,7 @@ const CDatabaseInfo::Field CDatabaseInfo::kFields[7] = {
 CDatabaseInfo::CDatabaseInfo(CListDoc* listDoc) : m_pListDoc(listDoc) {}
 
 CDatabaseInfo::~CDatabaseInfo() {
-    if (HasApp())
-        Log("Destructing DatabaseInfo");
+    Log("Destructing DatabaseInfo");
 }
 
 bool CDatabaseInfo::LoadOwnerInfo() {

@@ -2,7 +2,7 @@
 
 #include <wx/textctrl.h>
 
-#include "core/PelloraniaApp.h"
+#include "core/Log.h"
 #include "database/DatabaseInfo.h"
 #include "platform/ui/UserInterface.h"
 
@@ -16,10 +16,8 @@ void CDatabaseInfoDialog::OnCreated() {
 }
 
 bool CDatabaseInfoDialog::TransferDataToWindow() {
-    if (HasApp())
-        Log("ie1");
-    if (HasApp())
-        Log("ie2");
+    Log("ie1");
+    Log("ie2");
     for (const CDatabaseInfo::Field& f : CDatabaseInfo::kFields) {
         auto* edit = Control<wxTextCtrl>(f.controlId);
         edit->ChangeValue(m_info.*f.member);

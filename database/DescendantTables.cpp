@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/PelloraniaApp.h"
+#include "core/Log.h"
 #include "core/Utilities.h"
 #include "core/WorkerStatus.h"
 #include "database/FamilyItem.h"
@@ -66,8 +66,7 @@ int DescendantTables::Walk(int person, const wxString& sex, int last, int genera
                 {last, person});
         else
             --last;  // every family of the person was numbered before: no table of its own
-        if (HasApp())
-            Log(wxString::Format("GENERATION %d ITAU %d\n", generation, last), true);
+        Log(wxString::Format("GENERATION %d ITAU %d\n", generation, last), true);
 
         for (const auto& item : items) {
             if (item->ChildId != 0 && item->TableNumber == 0) {

@@ -1,6 +1,5 @@
 #include "database/DlgCriteria.h"
 
-#include "core/PelloraniaApp.h"
 #include "core/XmlSettings.h"
 #include "platform/db/Connection.h"
 
@@ -38,14 +37,6 @@ void CDlgCriteria::Clear() {
     CListDoc* doc = m_pDoc;
     *this = CDlgCriteria();
     m_pDoc = doc;
-}
-
-int CDlgCriteria::LoadCriteria(const wxString& databasePath) {
-    return LoadCriteria(HasApp() ? GetApp().m_pSettings : nullptr, databasePath);
-}
-
-void CDlgCriteria::SaveCriteria(const wxString& databasePath) {
-    SaveCriteria(HasApp() ? GetApp().m_pSettings : nullptr, databasePath);
 }
 
 int CDlgCriteria::LoadCriteria(XmlSettings* settings, const wxString& databasePath) {

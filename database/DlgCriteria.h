@@ -11,12 +11,10 @@ class XmlSettings;
 
 class CDlgCriteria {
 public:
-    // Restores the criteria saved for that database (path compared without regard to case). Another
-    // database's criteria are not used: the stored criteria become empty and the result is 0. Otherwise the
-    // number of criteria restored with a value.
-    int LoadCriteria(const wxString& databasePath);
-    void SaveCriteria(const wxString& databasePath);
-    // The same against a given store (tests); null does nothing and restores nothing.
+    // Restores the criteria saved in the settings store (the application's m_pSettings) for that database
+    // (path compared without regard to case). Another database's criteria are not used: the stored criteria
+    // become empty and the result is 0. Otherwise the number of criteria restored with a value. Without a
+    // store nothing is saved or restored.
     int LoadCriteria(XmlSettings* settings, const wxString& databasePath);
     void SaveCriteria(XmlSettings* settings, const wxString& databasePath);
 

@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/PelloraniaApp.h"
+#include "core/Log.h"
 #include "core/Utilities.h"
 #include "core/WorkerStatus.h"
 #include "platform/db/Connection.h"
@@ -13,8 +13,7 @@
 namespace {
 
 void LogText(const wxString& text) {
-    if (HasApp())
-        Log(text, true);
+    Log(text, true);
 }
 
 std::uint64_t PairKey(int a, int b) {

@@ -5,6 +5,7 @@
 #include <wx/filename.h>
 
 #include "core/ListPerson.h"
+#include "core/Log.h"
 #include "core/PelloraniaApp.h"
 #include "core/Utilities.h"
 #include "core/XmlSettings.h"

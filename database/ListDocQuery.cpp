@@ -9,13 +9,14 @@
 bool CListDoc::RefreshPersonList(bool firstTime) {
     m_bInQueryOrder = 1;
     m_criteria.m_pDoc = this;
+    XmlSettings* settings = GetApp().m_pSettings;
     if (firstTime) {
-        if (m_criteria.LoadCriteria(m_strDatabasePath) == 0)
+        if (m_criteria.LoadCriteria(settings, m_strDatabasePath) == 0)
             CCriteriaDialog::Run(m_criteria);
     } else if (CCriteriaDialog::Run(m_criteria) != wxID_OK) {
         return false;
     }
-    m_criteria.SaveCriteria(m_strDatabasePath);
+    m_criteria.SaveCriteria(settings, m_strDatabasePath);
 
     if (!GetFirstView()) {
         ui::Message("List not available", ui::Buttons::Ok);
@@ -31,6 +32,7 @@ void CListDoc::QueryPersons() {
     if (m_pConnection) {
         PersonQuery query(*m_pConnection, m_criteria);
         query.m_bShowGroups = HasApp() && GetApp().m_nShowOnList == 1;
+        query.m_nDateFormat = HasApp() ? GetApp().m_nDateFormat : 0;
         rows = query.Run();
     }
     // The views still hold the old rows: they are told in the same step, before anything else can draw.

@@ -23,10 +23,6 @@ wxDataObject* NewPelloraniaItem() {
 void RunListDrag(CListDoc& source, const std::vector<CListPerson*>& rows, int kind,
                  const std::function<void()>& drag) {
     source.m_dragPersons = rows;
-    if (!HasApp()) {
-        drag();
-        return;
-    }
     CPelloraniaApp& app = GetApp();
     struct EndOfDrag {
         CPelloraniaApp& app;
@@ -38,8 +34,6 @@ void RunListDrag(CListDoc& source, const std::vector<CListPerson*>& rows, int ki
 }
 
 bool DropOnList(CListDoc& target) {
-    if (!HasApp())
-        return false;
     auto* source = dynamic_cast<CListDoc*>(GetApp().m_pDragSourceDoc);
     // Tree and person documents hand their persons over through their own windows' drops.
     if (!source || source == &target || !source->GetConnection())

@@ -4,7 +4,7 @@
 
 #include "core/DateText.h"
 #include "core/ListPerson.h"
-#include "core/PelloraniaApp.h"
+#include "core/Log.h"
 #include "core/Utilities.h"
 #include "core/WorkerStatus.h"
 #include "database/DlgCriteria.h"
@@ -13,10 +13,10 @@
 
 namespace {
 
-wxString StoredDate(const wxString& typed) {
+wxString StoredDate(const wxString& typed, int dateFormat) {
     int code = 0;
     wxString from = typed, to;
-    return ParseDateRange(code, from, to) ? from : wxString();
+    return ParseDateRange(code, from, to, dateFormat) ? from : wxString();
 }
 
 }  // namespace
@@ -35,7 +35,8 @@ void PersonQuery::FillSearchSets() {
         CViewTextSearch::TextSearch(m_c, 0, c.m_strTextSearch);
     if (dates) {
         CViewTextSearch::EmptyView(m_c, -1);
-        CViewTextSearch::DateSearch(m_c, -1, StoredDate(c.m_strUpdateFrom), StoredDate(c.m_strUpdateTo));
+        CViewTextSearch::DateSearch(m_c, -1, StoredDate(c.m_strUpdateFrom, m_nDateFormat),
+                                    StoredDate(c.m_strUpdateTo, m_nDateFormat));
     }
 }
 

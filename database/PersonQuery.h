@@ -30,6 +30,8 @@ public:
 
     // Whether the fourth list column shows the group's name instead of the user id.
     bool m_bShowGroups = false;
+    // How the typed entry dates of the criteria are read (the date-format setting).
+    int m_nDateFormat = 0;
 
     // The search sets, then the rows.
     PersonRows Run(WorkerStatus* job = nullptr);

@@ -8,6 +8,7 @@
 #include <wx/stattext.h>
 #include <wx/tokenzr.h>
 
+#include "core/Log.h"
 #include "core/PelloraniaApp.h"
 #include "core/Utilities.h"
 #include "core/ZFileDialog.h"

@@ -1243,7 +1243,7 @@ GedcomImporter::Result GedcomImporter::Run() {
     m_strPendingLine.clear();
     m_pendingValid = false;
     m_nCharsRead = 0;
-    m_logOpen = m_log.OpenWriteDefault(m_strLogPath);
+    m_logOpen = m_log.OpenWrite(m_strLogPath, m_nLogCharset);
     if (m_logOpen) {
         m_log.WriteLine(wxDateTime::Now().Format(L"%Y-%m-%d %H:%M:%S") +
                         L" | Förteckning över datatyper som inte tagits med i GEDCOM importen\n");

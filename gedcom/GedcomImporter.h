@@ -48,6 +48,7 @@ public:
 
     bool m_bAllMarriages = false;  // a marriage row for every family with two parents
     bool m_bNoGedcomId = true;     // REFN values become UserREFN instead of the GEDCOM id
+    int m_nLogCharset = 0;         // character-set setting of the log file (CPelloraniaApp::m_nTextCharset)
     // Called with the percent read after every record of the second pass; false stops the import.
     std::function<bool(int percent)> m_progress;
     // Called once the persons are counted, before the second pass.

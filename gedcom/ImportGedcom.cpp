@@ -156,6 +156,7 @@ void CImportGedcom::OnRead(wxCommandEvent&) {
         GedcomImporter importer(conn, m_strSourcePath, LogPathOf(m_strTargetPath));
         importer.m_bAllMarriages = m_bAllMarriages;
         importer.m_bNoGedcomId = m_bNoGedcomId;
+        importer.m_nLogCharset = HasApp() ? GetApp().m_nTextCharset : 0;
         importer.m_started = [status](int persons) {
             if (status)
                 status->SetLabel(wxString::Format("Hämtas %d personer från GEDCOM filen", persons));

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "core/PelloraniaApp.h"
+#include "core/Log.h"
 #include "platform/StringTable.h"
 #include "platform/ui/UserInterface.h"
 
@@ -23,8 +23,7 @@ void ShowWorkerFailure(const wxString& reason) {
     if (format.empty() || !format.Contains("%s"))
         format = wxString::FromUTF8("Arbetet avbröts av ett oväntat fel:\n%s");
     const wxString text = wxString::Format(format, reason);
-    if (HasApp())
-        Log(text, true);
+    Log(text, true);
     ui::Message(text, ui::Buttons::Ok, ui::Icon::Error);
 }
 

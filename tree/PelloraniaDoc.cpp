@@ -1,6 +1,6 @@
 #include "tree/PelloraniaDoc.h"
 
-#include "core/PelloraniaApp.h"
+#include "core/Log.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(CPelloraniaDoc, wxDocument);
 

@@ -161,6 +161,7 @@ TEST(AppStartup, ARunWritesTheProfileAndAValidSettingsFile) {
     EXPECT_EQ(settings.GetString("properties", "DialogFont"), "Arial");
     EXPECT_TRUE(settings.GetString("reportformat", "transformation").EndsWith("/Utskrift_med_ram.SE.xsl"));
     EXPECT_EQ(settings.GetStyleCount(false), 3);
+    EXPECT_EQ(settings.GetStyleString(1, "fontName"), "Arial");  // the dialog font of the run
 }
 
 TEST(AppStartup, StartStopEndsWithoutAWindowButItsLowerCaseStartsNormally) {

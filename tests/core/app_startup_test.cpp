@@ -8,6 +8,7 @@
 
 #include "core/AppStartup.h"
 #include "core/ListPerson.h"
+#include "core/Log.h"
 #include "core/PelloraniaApp.h"
 #include "core/TemplateDatabase.h"
 #include "core/XmlSettings.h"
@@ -190,7 +191,7 @@ TEST_F(AppFixture, LogWritesTimedLinesOnlyWhileLoggingIsOn) {
     Log("ingen", true);
     EXPECT_FALSE(wxFileExists(log));
 
-    app.m_bLogging = 1;
+    app.SetLogging(1);
     Log("Första raden", true);
     Log("Andra raden\n", true);
     Log("utan tid", false);
@@ -205,6 +206,10 @@ TEST_F(AppFixture, LogWritesTimedLinesOnlyWhileLoggingIsOn) {
     EXPECT_EQ(timed.GetMatch(lines[1], 1), "Andra raden");
     EXPECT_EQ(lines[2], "utan tid");
     EXPECT_EQ(text.Find('\r'), wxNOT_FOUND);
+
+    app.SetLogging(0);
+    Log("avstängd", true);
+    EXPECT_EQ(wxString::FromUTF8(testing_support::ReadFileBytes(log)), text);
 }
 
 TEST_F(AppFixture, ProgramFilesLieInTheProgramDataFolder) {

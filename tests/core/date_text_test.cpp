@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "core/DateText.h"
-#include "core/PelloraniaApp.h"
 
 namespace {
 
@@ -33,12 +32,6 @@ TEST(DateText, FormatsStoredDatesInEveryFormat) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatDateText(c.stored, c.format), c.shown) << c.stored << " in format " << c.format;
-}
-
-TEST(DateText, FormatFollowsTheApplicationSetting) {
-    CPelloraniaApp app;
-    app.m_nDateFormat = 3;
-    EXPECT_EQ(FormatDateText("19000231"), "02/31/1900");
 }
 
 struct ParseCase {
@@ -85,12 +78,10 @@ TEST(DateText, ParsesTypedDates) {
         {0, 0, "", "1910", true, "", ""},
         {0, 8, "1900", "5.6.99", false, "", ""},
     };
-    CPelloraniaApp app;
     for (const ParseCase& c : cases) {
-        app.m_nDateFormat = c.setting;
         int code = c.code;
         wxString from = c.from, to = c.to;
-        const bool ok = ParseDateRange(code, from, to);
+        const bool ok = ParseDateRange(code, from, to, c.setting);
         EXPECT_EQ(ok, c.ok) << c.from << " / " << c.to << " with setting " << c.setting;
         if (ok && c.ok) {
             EXPECT_EQ(from, c.storedFrom) << c.from;

@@ -60,6 +60,7 @@ protected:
     }
 
     testing_support::TempHome m_home;
+    CPelloraniaApp m_app;  // the frame of a running program, which tells the application when it goes
     std::unique_ptr<wxDocManager> m_manager;
     std::vector<CMainFrame*> m_frames;
 };
@@ -260,6 +261,7 @@ TEST_F(MainWindow, MaximisedAtExitComesBackMaximised) {
 TEST(CommonDialogs, AboutBoxShowsVersionsAndLibraries) {
     testing_support::EnsureWxStarted();
     RegisterProgramStrings();
+    CPelloraniaApp app;  // the windows of the program read what it found at start-up
     CAboutDlg about;
     auto* version = dynamic_cast<wxStaticText*>(about.FindWindow(1000));
     auto* libraries = dynamic_cast<wxStaticText*>(about.FindWindow(1520));
@@ -277,6 +279,7 @@ TEST(CommonDialogs, NotepadShowsAndReturnsItsText) {
     testing_support::EnsureWxStarted();
     ui::ScriptedUserInterfaceScope script;
     script->ExpectModal(wxID_OK, "ZNotepad");
+    CPelloraniaApp app;
     ZNotepad notepad;
     EXPECT_EQ(notepad.GetTitle(), wxString::FromUTF8("Anmärkning"));
     notepad.m_strText = wxString::FromUTF8("Rad ett\nRad två med å ä ö");
@@ -293,6 +296,7 @@ TEST(CommonDialogs, NotepadShowsAndReturnsItsText) {
 
 TEST(CommonDialogs, ClipboardWindowShowsTheTextItIsGiven) {
     testing_support::EnsureWxStarted();
+    CPelloraniaApp app;
     auto* window = new CTextDialog(nullptr);
     EXPECT_EQ(window->GetTitle(), wxString::FromUTF8("Hjälptext"));
     window->Show();

@@ -20,9 +20,14 @@ protected:
     CPelloraniaApp app;
     wxString path = home.File("Types.txt");
 
+    // Into the application's tables, which are the ones the lookups answer from.
+    bool LoadFile(const wxString& file) {
+        return LoadTypesFile({app.m_tagDefinitions, app.m_reportTexts, app.m_languages}, app.m_strLanguage,
+                             file);
+    }
     bool Load(const std::string& utf8) {
         std::ofstream(path.utf8_string(), std::ios::binary) << utf8;
-        return LoadTypesFile(app, path);
+        return LoadFile(path);
     }
 };
 
@@ -51,7 +56,7 @@ TEST_F(TypeTable, ReadsDefinitionsTextsAndLanguagesInTheReportLanguage) {
     EXPECT_EQ(GetReportText("INESSIIVI"), "");
 
     app.m_strLanguage = "EN";
-    ASSERT_TRUE(LoadTypesFile(app, path));
+    ASSERT_TRUE(LoadFile(path));
     EXPECT_EQ(GetTagReportName("BIRT"), "Born");
     EXPECT_EQ(GetReportText("language"), "English");
 }
@@ -67,7 +72,7 @@ TEST_F(TypeTable, TextColumnAndMissingReportLanguage) {
     EXPECT_EQ(GetTagText("NOTE", "INDI"), "Notis");  // empty text column falls back to field 4
 
     app.m_strLanguage = "DE";
-    ASSERT_TRUE(LoadTypesFile(app, path));
+    ASSERT_TRUE(LoadFile(path));
     EXPECT_EQ(app.m_tagDefinitions[0], "Notices\tOCCU\tINDI\t\tYrke\tYrke\tTitel och yrke");
 }
 
@@ -85,7 +90,7 @@ TEST_F(TypeTable, LanguagesComeFromTheLastTableLine) {
 TEST_F(TypeTable, MissingFileLeavesTheTablesAsTheyWere) {
     app.m_tagDefinitions.Add("Units\tINDI\t\t\tPerson\tPerson\tPerson");
     app.m_languages.Add("SE|Svenska");
-    EXPECT_FALSE(LoadTypesFile(app, home.File("none.txt")));
+    EXPECT_FALSE(LoadFile(home.File("none.txt")));
     EXPECT_EQ(app.m_tagDefinitions.size(), 1u);
     EXPECT_EQ(app.m_languages.size(), 1u);
 }
@@ -183,7 +188,7 @@ TEST_F(TypeTable, ShippedFileHoldsEveryTagAndTextTheProgramLooksUp) {
                                       "PROP", "RELI", "SSN",  "TITL", "PHOT", "NOTE"};
     for (const char* language : {"SE", "FI", "EN"}) {
         app.m_strLanguage = language;
-        ASSERT_TRUE(LoadTypesFile(app, shipped)) << shipped;
+        ASSERT_TRUE(LoadFile(shipped)) << shipped;
         EXPECT_EQ(Entries(app.m_languages), (std::vector<wxString>{"SE|Svenska", "FI|Suomi", "EN|English"}));
         std::vector<wxString> keys(std::begin(textKeys), std::end(textKeys));
         for (const char* tag : personTags) {
@@ -217,9 +222,28 @@ TEST_F(TypeTable, ShippedFileHoldsEveryTagAndTextTheProgramLooksUp) {
     }
     // Report texts distinguish the spelling of a key.
     app.m_strLanguage = "SE";
-    ASSERT_TRUE(LoadTypesFile(app, shipped));
+    ASSERT_TRUE(LoadFile(shipped));
     EXPECT_EQ(GetReportText("Father"), "Far");
     EXPECT_EQ(GetReportText("ABT"), "omkring");
+}
+
+// The lookups read the tables and the language where the application object keeps them, and let go of
+// them when it goes.
+TEST(ReportVocabulary, LookupsFollowTheApplicationObject) {
+    {
+        CPelloraniaApp app;
+        app.m_reportTexts.Add("Father|Far");
+        app.m_tagDefinitions.Add("Notices\tBIRT\tINDI\t\tBorn\tBorn\t");
+        app.m_strLanguage = "FI";
+        EXPECT_EQ(GetReportText("Father"), "Far");
+        EXPECT_EQ(GetTypeDefinitionLines().size(), 1u);
+        EXPECT_EQ(GetReportLanguage(), "FI");
+        app.m_strLanguage = "EN";
+        EXPECT_EQ(GetReportLanguage(), "EN");
+    }
+    EXPECT_EQ(GetReportText("Father"), "Father");
+    EXPECT_TRUE(GetTypeDefinitionLines().empty());
+    EXPECT_EQ(GetReportLanguage(), "");
 }
 
 }  // namespace

@@ -152,7 +152,7 @@ wxString ReadLog(const wxString& folder) {
 TEST(Utilities, ShowComErrorShowsAndLogs) {
     testing_support::TempHome home;
     CPelloraniaApp app;
-    app.m_bLogging = 1;
+    app.SetLogging(1);
     ui::ScriptedUserInterfaceScope scope;
     scope->ExpectMessage(ui::Answer::Ok, "no such table: Units");
     scope->ExpectMessage(ui::Answer::Ok);

@@ -43,7 +43,6 @@ protected:
         for (const auto& t : texts)
             if (!pf::HasResourceString(t.id))
                 pf::RegisterStringTable(&t, 1);
-        app.m_strDialogFont = "Arial";
         app.m_tagDefinitions.push_back(U("notices\tBIRT\tINDI\t\tFödd\tFödd\t"));
         app.m_tagDefinitions.push_back("notices\tOCCU\tINDI\t\tYrke\tYrke\t");
         app.m_tagDefinitions.push_back("notices\tMARR\tFAM\t\tVigd\tVigd\t");
@@ -52,7 +51,10 @@ protected:
     }
 
     wxString Path() { return app.GetAppDataFolder() + "/settings.xml"; }
-    void Open() { store = std::make_unique<XmlSettings>(); }
+    void Open() {
+        store = std::make_unique<XmlSettings>();
+        store->SetStyleFontName("Arial");
+    }
     // Writes the file and reads it again, as an exit and the next start would.
     void Reopen() {
         store.reset();
@@ -85,7 +87,7 @@ TEST_F(SettingsTest, UnreadableOrForeignFileIsMovedAside) {
         "<vemo><default pathname=\"x\"/></vemo>",           // no groups element
         "",
     };
-    app.m_bLogging = 1;
+    app.SetLogging(1);
     for (const char* content : bad) {
         WriteBytes(Path(), content);
         std::filesystem::remove((Path() + ".bad").utf8_string());
@@ -205,7 +207,7 @@ TEST_F(SettingsTest, NamesXmlCannotHoldAreRefused) {
 }
 
 TEST_F(SettingsTest, FailedSaveIsLoggedAndReported) {
-    app.m_bLogging = 1;
+    app.SetLogging(1);
     XmlSettings lost(home.File("no-such-folder/settings.xml"));
     lost.SetString("default", "pathname", "x");
     EXPECT_FALSE(lost.Save());

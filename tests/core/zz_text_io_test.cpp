@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "core/PelloraniaApp.h"
 #include "core/ZZTextIO.h"
 #include "tests/common/TestSupport.h"
 
@@ -41,7 +40,6 @@ wxString W(const wchar_t* text) {
 class TextIO : public ::testing::Test {
 protected:
     testing_support::TempHome home;
-    CPelloraniaApp app;
     wxString path = home.File("file.txt");
 };
 
@@ -232,6 +230,8 @@ TEST_F(TextIO, WritesEachEncodingWithItsMarkAndLineEnds) {
         ZZTextIO out;
         ASSERT_TRUE(out.OpenWrite(path, c.setting));
         EXPECT_EQ(out.GetEncodingSetting(), c.setting);
+        out.SetEncodingSetting(9);  // not a setting: the encoding stays
+        EXPECT_EQ(out.GetEncodingSetting(), c.setting);
         out.WriteLine(c.line);
         EXPECT_EQ(out.GetUnconvertedCount(), c.unconverted);
         EXPECT_TRUE(out.Close());
@@ -292,17 +292,6 @@ TEST_F(TextIO, AnOldFileStaysUntilTheNewOneIsComplete) {
     ZZTextIO out;
     EXPECT_FALSE(out.OpenWrite(home.File("no/such/folder/x.txt"), 0));
     EXPECT_FALSE(out.GetErrorText().empty());
-}
-
-TEST_F(TextIO, ResetTakesTheApplicationSetting) {
-    app.m_nTextCharset = 3;
-    ZZTextIO out;
-    ASSERT_TRUE(out.OpenWriteDefault(path));
-    out.WriteLine("x");
-    out.Close();
-    EXPECT_EQ(ReadBytes(path), std::string("\xFF\xFEx\0\r\0\n\0", 8));
-    out.SetEncodingSetting(9);
-    EXPECT_EQ(out.GetEncodingSetting(), 3);
 }
 
 }  // namespace

@@ -158,7 +158,7 @@ TEST(ListWindow, ShowsSortsAndKeepsTheCriteria) {
             VariantToInt(doc->GetConnection()->QueryValue("SELECT count(*) FROM ViewUnits WHERE ViewId = 7")),
             2);
         doc->m_criteria.m_strMaxRows = "25";
-        doc->m_criteria.SaveCriteria(path);
+        doc->m_criteria.SaveCriteria(run.app.m_pSettings, path);
 
         wxWindow* frame = form->GetFrame();
         frame->SetSize(640, 480);

@@ -39,6 +39,7 @@ protected:
     }
 
     testing_support::TempHome home;
+    CPelloraniaApp app;
     ui::ScriptedUserInterfaceScope uiScope;
     CListDoc doc;
     wxString dbPath;
@@ -46,7 +47,7 @@ protected:
 
 TEST_F(ExportGedcomDialog, ChoicesDecideTheRun) {
     const wxString target = home.File("ut.ged");
-    GetApp().m_nTextCharset = 2;
+    app.m_nTextCharset = 2;
     CExportGedcom dialog;
     dialog.m_pListDoc = &doc;
     dialog.m_strSource = dbPath;
@@ -68,7 +69,6 @@ TEST_F(ExportGedcomDialog, ChoicesDecideTheRun) {
     dialog.ProcessWindowEvent(make);
     EXPECT_EQ(dialog.GetReturnCode(), wxID_OK);
     dialog.Destroy();
-    GetApp().m_nTextCharset = 0;
 
     const std::string bytes = testing_support::ReadFileBytes(target);
     EXPECT_EQ(bytes.rfind("\xEF\xBB\xBF", 0), 0u);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include "core/PelloraniaApp.h"
 #include "core/TemplateDatabase.h"
 #include "core/WorkerStatus.h"
 #include "database/ListDoc.h"
@@ -181,6 +182,7 @@ TEST_F(XmlBackupTest, ProgressRunsToHundredAndCancelIsOffAfterTheRelations) {
 }
 
 TEST_F(XmlBackupTest, CommandWritesTheFileTypePicked) {
+    CPelloraniaApp app;  // a command runs in the program: its file dialog remembers folders there
     ui::ScriptedUserInterfaceScope script;
     RegisterProgramStrings();
     c.Execute("UPDATE VemoVariables SET OwnerName = 'Anna'");
