@@ -54,3 +54,10 @@ long long CPathArray::Update(db::Connection& connection, const wxString& table, 
         return 0;
     return connection.UpdateRow(table, ToColumnValues(), keyColumn, key);
 }
+
+long long CPathArray::Update(db::Connection& connection, const wxString& table,
+                             const db::ColumnValues& conditions) const {
+    if (GetCount() == 0)
+        return 0;
+    return connection.UpdateRow(table, ToColumnValues(), conditions);
+}

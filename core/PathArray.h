@@ -35,6 +35,9 @@ public:
     // Writes the listed columns into the row whose keyColumn equals key; returns the rows changed.
     long long Update(db::Connection& connection, const wxString& table, const wxString& keyColumn,
                      const db::Value& key) const;
+    // Writes the listed columns into the rows matching every condition; returns the rows changed.
+    long long Update(db::Connection& connection, const wxString& table,
+                     const db::ColumnValues& conditions) const;
 
 private:
     wxArrayString m_names;

@@ -102,6 +102,29 @@ const pf::StringTableEntry kStrings[] = {
     {32879, "Ingen teckensträng är vald"},
     {32880, "%d av fynden. Detta innebär inte nödvändigt samma som personernas antal."},
 
+    // Person editor: the save of a record whose row is gone, the date-qualifier list and the words between
+    // the two dates of a range, and the answers of the relation checks (40051, 40055 and 40056 are
+    // questions).
+    {32883, "Notisen hittades inte"},
+    {32885, "ungefär/beräknat/uppskattat/före/efter/från/till/mellan"},
+    {32886, "vart"},
+    {32887, "och"},
+    {40045, "Kan inte förenas med sej själv"},
+    {40046, "Felaktig funktion"},
+    {40047, "En person kan inte vara sitt eget barn/sin egen förälder"},
+    {40048, "En persons barn kan endast vara en person"},
+    {40049, "För ung för att vara förälder"},
+    {40050, "Förälder död vid barnets födelse"},
+    {40051,
+     "Barnet är en persons make/maka. Är du säker på, att du också vill förena personen som make/maka."},
+    {40053, "Båda måste vara personer"},
+    {40054, "Personerna måste vara man och kvinna"},
+    {40055,
+     "Maken/makan är personens barn eller förälder. Är du säker på, att du också vill förena personen som "
+     "make/maka."},
+    {40056, "Makarnas åldersskillnad är mer än 60 år. Vill du ändå spara"},
+    {40057, "Maken/makan död"},
+
     // GEDCOM export: the header's maker lines, the character sets, the file filter and the picture list.
     {32912, "ZZ-Software"},
     {32913, "www.zz-software.se"},

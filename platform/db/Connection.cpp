@@ -436,10 +436,17 @@ long long Connection::InsertRow(const wxString& table, const ColumnValues& value
 
 long long Connection::UpdateRow(const wxString& table, const ColumnValues& values, const wxString& keyColumn,
                                 const Value& key) {
+    ColumnValues conditions;
+    conditions.Set(keyColumn, key);
+    return UpdateRow(table, values, conditions);
+}
+
+long long Connection::UpdateRow(const wxString& table, const ColumnValues& values,
+                                const ColumnValues& conditions) {
     auto merged = MergedColumns(values);
     if (merged.empty())
         return 0;
-    if (keyColumn.IsEmpty())
+    if (conditions.Empty())
         throw DbError("No key column was named.", kLayerSource, table, SQLITE_MISUSE);
     wxString sql = "UPDATE " + QuoteTableName(table) + " SET ";
     Params params;
@@ -449,8 +456,14 @@ long long Connection::UpdateRow(const wxString& table, const ColumnValues& value
         sql += QuoteIdentifier(column) + " = ?";
         params.push_back(value);
     }
-    sql += " WHERE " + (IsRowidName(keyColumn) ? keyColumn : QuoteIdentifier(keyColumn)) + " = ?";
-    params.push_back(key);
+    const char* joint = " WHERE ";
+    for (const auto& [column, value] : conditions.Items()) {
+        if (column.IsEmpty())
+            throw DbError("No key column was named.", kLayerSource, table, SQLITE_MISUSE);
+        sql += joint + (IsRowidName(column) ? column : QuoteIdentifier(column)) + " = ?";
+        params.push_back(value);
+        joint = " AND ";
+    }
     return m->Run(sql, params, nullptr);
 }
 

@@ -75,6 +75,9 @@ public:
     // Update by key column (or "rowid"); returns rows affected.
     long long UpdateRow(const wxString& table, const ColumnValues& values, const wxString& keyColumn,
                         const Value& key);
+    // Update of the rows where every condition column equals its value (bound, compared by the column's
+    // collation; a null value matches nothing); returns rows affected, which tells whether a row matched.
+    long long UpdateRow(const wxString& table, const ColumnValues& values, const ColumnValues& conditions);
     long long LastInsertId() const;
     long long Changes() const;
 

@@ -1,0 +1,71 @@
+#include "person/PersonFormHost.h"
+
+#include <algorithm>
+
+#include "core/Utilities.h"
+#include "person/EditorControls.h"
+#include "person/ZUpdNotice.h"
+#include "platform/db/Connection.h"
+
+ZUpdNotice* PersonFormHost::GetPersonRecord() const {
+    if (GetGroupCount(3) < 1)
+        return nullptr;
+    const int index = GetFirstGroupIndex(3);
+    if (index < 0 || index >= GetGroupCount(0))
+        return nullptr;
+    ZUpdNotice* record = GetGroup(index);
+    return record && record->GetKind() == 3 ? record : nullptr;
+}
+
+wxString PersonFormHost::GetUnitTag() const {
+    const ZUpdNotice* record = GetPersonRecord();
+    return record ? record->GetTag() : wxString();
+}
+
+bool PersonFormHost::IsPersonUnit() const {
+    return GetUnitTag().CmpNoCase("INDI") == 0;
+}
+
+bool PersonFormHost::IsUnitLent() const {
+    const ZUpdNotice* record = GetPersonRecord();
+    return record && record->GetCheckoutId() > 0;
+}
+
+wxString PersonFormHost::GetPersonSex() const {
+    ZUpdNotice* record = GetPersonRecord();
+    return record ? record->GetFieldText(form::kSex) : wxString();
+}
+
+wxString PersonFormHost::GetGroupFieldText(int kind, const wxString& tag, int controlId) const {
+    const int end = std::min(GetEndGroupIndex(kind), GetGroupCount(0));
+    for (int i = GetFirstGroupIndex(kind); i < end; ++i) {
+        ZUpdNotice* record = GetGroup(i);
+        if (record && record->GetTag().CmpNoCase(tag) == 0)
+            return record->GetFieldText(controlId);
+    }
+    return wxString();
+}
+
+int PersonFormHost::QueryInt(const wxString& sql, const db::Params& params) const {
+    db::Connection* connection = GetConnection();
+    if (!connection)
+        return 0;
+    try {
+        return VariantToInt(connection->QueryValue(sql, params));
+    } catch (const db::DbError& e) {
+        ShowComError(e);
+        return 0;
+    }
+}
+
+wxString PersonFormHost::QueryText(const wxString& sql, const db::Params& params) const {
+    db::Connection* connection = GetConnection();
+    if (!connection)
+        return wxString();
+    try {
+        return VariantToString(connection->QueryValue(sql, params));
+    } catch (const db::DbError& e) {
+        ShowComError(e);
+        return wxString();
+    }
+}

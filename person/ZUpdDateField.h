@@ -1,0 +1,39 @@
+#pragma once
+// A date range of a record: the qualifier drop-down, the from date, the word between the dates and the to
+// date, bound to three columns (qualifier word, from and to in the stored form "YYYYMMDD", "YYYYMM" or
+// "YYYY"). The controls show the dates in the date format setting; a save reads them back.
+#include "person/ZUpdField.h"
+
+class ZUpdDateField : public ZUpdField {
+public:
+    ZUpdDateField(ZUpdNotice* owner, int qualifierId, int fromId, int toId, int labelId, int joinLabelId,
+                  const wxString& qualifierColumn, const wxString& fromColumn, const wxString& toColumn,
+                  bool labelLeft, int group, bool resize);
+
+    int GetId() const override { return m_nFromId; }
+    // The from date in the stored form.
+    wxString GetValue() override { return m_strFrom; }
+    void Load(const db::Recordset& row) override;
+    wxPoint Layout(int x, int y) override;
+    void Show(int show) override;
+    void MeasureHeight() override;
+    void Revert() override;
+    // Typed dates that cannot be read leave the columns as they are and show "???" in the from control.
+    void Save(CPathArray& list) override;
+    void Display() override;
+    // The qualifier code (0 none, 1..8 ABT..BET) chosen in the drop-down.
+    void SetIntValue(int code) override;
+    void SetDateTexts(const wxString& from, const wxString& to) override;
+    // A date that could not be read keeps the field modified: the record does not count as saved for it.
+    void ClearModified() override;
+
+private:
+    int m_nQualifierId, m_nFromId, m_nToId, m_nJoinLabelId;
+    wxString m_strFromColumn, m_strQualifierColumn, m_strToColumn;
+    wxString m_strFrom, m_strTo;          // current, stored form
+    int m_nQualifier = 0;                 // current code
+    wxString m_strFromText, m_strToText;  // what the controls show
+    wxString m_strLoadedFrom, m_strLoadedTo;
+    int m_nLoadedQualifier = 0;
+    bool m_bUnreadable = false;  // the last save found a date it could not read
+};

@@ -1,0 +1,222 @@
+// The record editor's relation work: inserting the Relations row of a new parent, child or spouse record,
+// and the plausibility checks that run before a dropped person becomes one.
+#include <cstdlib>
+
+#include "core/DataPerson.h"
+#include "core/PathArray.h"
+#include "core/Utilities.h"
+#include "person/EditorControls.h"
+#include "person/PersonFormHost.h"
+#include "person/ZUpdAction.h"
+#include "person/ZUpdFields.h"
+#include "person/ZUpdNotice.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/UserInterface.h"
+
+namespace {
+
+enum : int {
+    IDS_SELF_RELATION = 40045,
+    IDS_NO_PERSON = 40046,
+    IDS_ALREADY_PARENT_CHILD = 40047,
+    IDS_CHILD_NOT_PERSON = 40048,
+    IDS_PARENT_TOO_YOUNG = 40049,
+    IDS_PARENT_DEAD = 40050,
+    IDS_CHILD_IS_SPOUSE = 40051,
+    IDS_SPOUSE_NOT_PERSON = 40053,
+    IDS_NOT_MAN_AND_WOMAN = 40054,
+    IDS_SPOUSE_IS_RELATIVE = 40055,
+    IDS_AGE_DIFFERENCE = 40056,
+    IDS_SPOUSE_DEAD = 40057,
+};
+
+bool IsIndividual(const CDataPerson& person) {
+    return person.Tag.CmpNoCase("INDI") == 0;
+}
+
+bool AskYes(unsigned stringId) {
+    return ui::Message(LoadResourceString(stringId), ui::Buttons::YesNo, ui::Icon::Question) ==
+           ui::Answer::Yes;
+}
+
+}  // namespace
+
+bool ZUpdNotice::InsertRelation() {
+    if (m_nKind < 7 || m_nKind > 9 || !m_pAction || !m_pHost || m_pHost->IsUnitLent())
+        return false;
+    ZUpdRelative* relative = FindRelative();
+    db::Connection* connection = m_pHost->GetConnection();
+    if (!relative || !connection)
+        return false;
+    const int unit = m_pAction->GetUnitId(), other = relative->UnitId;
+    // The relative gets the next row on its side; the edited person's side gets 0 for parent and child, 1
+    // for a marriage.
+    auto nextRow = [&](const char* sql) { return VariantToInt(connection->QueryValue(sql, {other})) + 1; };
+    try {
+        CPathArray list;
+        list.AddStringLimited("Tag", GetTag(), 8);
+        if (m_nKind == 7) {
+            const int next =
+                nextRow("select max(relationrowb) from relations where tag = 'CHIL' and unitidb = ?");
+            list.AddInt("unitIdA", unit);
+            list.AddInt("unitIdB", other);
+            list.AddInt("relationrowb", next);
+            list.AddInt("relationrowa", 0);
+        } else if (m_nKind == 8) {
+            const int next =
+                nextRow("select max(relationrowa) from relations where tag = 'CHIL' and unitida = ?");
+            list.AddInt("unitIdB", unit);
+            list.AddInt("unitIdA", other);
+            list.AddInt("relationrowa", next);
+            list.AddInt("relationrowb", 0);
+        } else if (m_pHost->GetPersonSex() != "M") {
+            const int next =
+                nextRow("select max(relationrowa) from relations where tag = 'MARR' and unitida = ?");
+            list.AddInt("unitIdB", unit);
+            list.AddInt("unitIdA", other);
+            list.AddInt("relationrowa", next);
+            list.AddInt("relationrowb", 1);
+        } else {
+            const int next =
+                nextRow("select max(relationrowb) from relations where tag = 'MARR' and unitidb = ?");
+            list.AddInt("unitIdA", unit);
+            list.AddInt("unitIdB", other);
+            list.AddInt("relationrowb", next);
+            list.AddInt("relationrowa", 1);
+        }
+        m_pAction->SetRecordId(static_cast<int>(list.AddNew(*connection, "relations")));
+        return true;
+    } catch (const db::DbError& e) {
+        ShowComError(e);
+        return false;
+    }
+}
+
+int ZUpdNotice::CheckRelation(const CDataPerson& relative) {
+    if (!m_pAction || !m_pHost)
+        return 0;
+    CDataPerson person;
+    person.UnitId = m_pAction->GetUnitId();
+    if (ZUpdNotice* record = m_pHost->GetPersonRecord())
+        ReadFromEditor(person, *record, m_pAction->GetUnitId());
+    switch (m_nKind) {
+        case 7:
+            return CheckParentChild(relative, person);
+        case 8:
+            return CheckParentChild(person, relative);
+        case 9:
+            return CheckMarriage(person, relative);
+        default:
+            return 0;
+    }
+}
+
+int ZUpdNotice::CheckMarriage(const CDataPerson& person, const CDataPerson& relative) {
+    const bool personIsHusband = person.Sex == "M";
+    const CDataPerson& husband = personIsHusband ? person : relative;
+    const CDataPerson& wife = personIsHusband ? relative : person;
+    if (husband.Sex != "M" || wife.Sex != "F")
+        return IDS_NOT_MAN_AND_WOMAN;
+    if (!IsIndividual(person) || !IsIndividual(relative))
+        return IDS_SPOUSE_NOT_PERSON;
+    const int first = m_pHost->GetFirstGroupIndex(7), end = m_pHost->GetEndGroupIndex(8);
+    for (int i = first; i < end; ++i) {
+        ZUpdNotice* record = m_pHost->GetGroup(i);
+        const ZUpdRelative* parentOrChild = record ? record->FindRelative() : nullptr;
+        if (parentOrChild && parentOrChild->UnitId == relative.UnitId) {
+            if (!AskYes(IDS_SPOUSE_IS_RELATIVE))
+                return -1;
+            break;
+        }
+    }
+    // Years of 0 are unknown.
+    const int husbandFirst = husband.GetFirstYear(), husbandLast = husband.GetLastYear();
+    const int wifeFirst = wife.GetFirstYear(), wifeLast = wife.GetLastYear();
+    if ((husbandFirst > 0 && wifeLast > 0 && wifeLast < husbandFirst) ||
+        (wifeFirst > 0 && husbandLast > 0 && husbandLast < wifeFirst))
+        return IDS_SPOUSE_DEAD;
+    if (husbandFirst > 0 && wifeFirst > 0 && std::abs(husbandFirst - wifeFirst) > 60 &&
+        !AskYes(IDS_AGE_DIFFERENCE))
+        return -1;
+    return 0;
+}
+
+int ZUpdNotice::CheckParentChild(const CDataPerson& parent, const CDataPerson& child) {
+    if (parent.UnitId == 0 || child.UnitId == 0)
+        return IDS_NO_PERSON;
+    if (parent.UnitId == child.UnitId)
+        return IDS_SELF_RELATION;
+    db::Connection* connection = m_pHost ? m_pHost->GetConnection() : nullptr;
+    if (!connection)
+        return -1;
+    try {
+        // The relations between the two: a parent-child row refuses at once, so those come first; a marriage
+        // is asked about.
+        db::Recordset rs = connection->Query(
+            "select tag from relations where (unitida = ? and unitidb = ?) or (unitida = ? and unitidb = ?) "
+            "order by case when tag = 'CHIL' then 0 else 1 end, relationid",
+            {parent.UnitId, child.UnitId, child.UnitId, parent.UnitId});
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            const wxString tag = VariantToString(rs[0]);
+            if (tag.CmpNoCase("CHIL") == 0)
+                return IDS_ALREADY_PARENT_CHILD;
+            if (tag.CmpNoCase("MARR") == 0 && !AskYes(IDS_CHILD_IS_SPOUSE))
+                return -1;
+        }
+        rs.Close();
+        // Other units (a place, a farm) can hold any unit as a child.
+        if (!IsIndividual(parent))
+            return 0;
+        if (!IsIndividual(child))
+            return IDS_CHILD_NOT_PERSON;
+        const int parentFirst = parent.GetFirstYear(), childFirst = child.GetFirstYear();
+        if (parentFirst > 0 && childFirst > 0 &&
+            (childFirst < parentFirst + 10 || childFirst > parentFirst + 100))
+            return IDS_PARENT_TOO_YOUNG;
+        const int parentLast = parent.GetLastYear();
+        if (parentLast > 0 && childFirst > 0 && parentLast + 1 < childFirst)
+            return IDS_PARENT_DEAD;
+        // A child has one own parent of each sex: a second one of the same sex becomes an adoptive parent.
+        const int ownParents = VariantToInt(connection->QueryValue(
+            "select count(*) from relations r inner join units u on u.unitid = r.unitidb "
+            "where r.tag = 'CHIL' and r.description is null and r.unitida = ? and u.tag = 'INDI' and u.sex = "
+            "?",
+            {child.UnitId, parent.Sex.Get()}));
+        if (ownParents != 0)
+            SetFieldText(form::kAdopted, "adopted");
+        return 0;
+    } catch (const db::DbError& e) {
+        ShowComError(e);
+        return -1;
+    }
+}
+
+int ZUpdNotice::CheckChildOfCouple(const CDataPerson& parent, const CDataPerson& child) {
+    if (m_nKind != 9)
+        return -1;
+    return CheckParentChild(parent, child);
+}
+
+bool ReadFromEditor(CDataPerson& person, ZUpdNotice& record, int unitId) {
+    person.AncestorNumber = 0;
+    person.UnitId = unitId;
+    person.Tag = record.GetTag();
+    person.Sex = record.GetFieldText(form::kSex);
+    person.Privacy = record.GetFieldText(form::kPrivacy);
+    person.CheckoutId = 0;
+    person.Prefix = record.GetFieldText(form::kPrefix);
+    person.GivenName = record.GetFieldText(form::kGivenNames);
+    person.Surname = record.GetFieldText(form::kSurname);
+    person.Postfix = record.GetFieldText(form::kPostfix);
+    person.FirstTag = record.GetFieldText(form::kFirstTag);
+    person.FirstDate = record.GetFieldText(form::kFirstDate);
+    person.LastTag = record.GetFieldText(form::kLastTag);
+    person.LastDate = record.GetFieldText(form::kLastDate);
+    person.GroupId = 0;
+    person.PrivateText = record.GetFieldText(form::kPrivateText);
+    person.UserREFN = record.GetFieldText(form::kUserRefn);
+    person.SourceId = 0;
+    person.SourceText = record.GetFieldText(form::kSourceText);
+    person.CreateDate = pf::OleDateTime{};  // day 0, valid
+    return true;
+}

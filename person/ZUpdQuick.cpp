@@ -1,0 +1,170 @@
+#include "person/ZUpdQuick.h"
+
+#include "person/EditorControls.h"
+#include "person/PersonFormHost.h"
+#include "person/ZUpdNotice.h"
+
+namespace {
+
+const int kPanelControls[] = {form::kQuickDateHead,   form::kQuickPlaceHead,  form::kQuickBirthLabel,
+                              form::kQuickBirthDate,  form::kQuickBirthPlace, form::kQuickDeathLabel,
+                              form::kQuickDeathDate,  form::kQuickDeathPlace, form::kQuickOccupationLabel,
+                              form::kQuickOccupation, form::kQuickNoteLabel,  form::kQuickNote};
+
+}  // namespace
+
+ZUpdQuick::ZUpdQuick(ZUpdNotice* owner, int controlId) : ZUpdField(owner, true), m_nControlId(controlId) {}
+
+void ZUpdQuick::Load(const db::Recordset&) {
+    m_bModified = false;
+}
+
+void ZUpdQuick::SetText(const wxString&) {
+    m_bModified = true;
+}
+
+void ZUpdQuick::MeasureHeight() {
+    const wxRect date = ControlRect(form::kQuickBirthDate), place = ControlRect(form::kQuickBirthPlace);
+    m_nRowHeight = date.height;
+    m_nDateWidth = date.width;
+    m_nPlaceWidth = place.width;
+    m_size = wxSize(m_nDateWidth + m_nPlaceWidth + 5, 7 * m_nRowHeight + 10);
+}
+
+wxPoint ZUpdQuick::Layout(int x, int y) {
+    m_ptPos = wxPoint(x, y);
+    if (!m_pHost)
+        return wxPoint(x, y);
+    const int x0 = x + m_sizeLabelOffset.x;
+    const int placeX = x0 + m_nDateWidth + 5, wide = m_nDateWidth + m_nPlaceWidth + 5;
+    m_pHost->MoveControl(form::kQuickDateHead, wxPoint(x0, y));
+    m_pHost->MoveControl(form::kQuickPlaceHead, wxPoint(placeX, y));
+    y += m_nRowHeight;
+    // The row labels stand at the form's left edge.
+    m_pHost->MoveControl(form::kQuickBirthLabel, wxPoint(10, y));
+    m_pHost->MoveAndSizeControl(form::kQuickBirthDate, wxRect(x0, y, m_nDateWidth, m_nRowHeight));
+    m_pHost->MoveAndSizeControl(form::kQuickBirthPlace, wxRect(placeX, y, m_nPlaceWidth, m_nRowHeight));
+    y += m_nRowHeight + 5;
+    m_pHost->MoveControl(form::kQuickDeathLabel, wxPoint(10, y));
+    m_pHost->MoveAndSizeControl(form::kQuickDeathDate, wxRect(x0, y, m_nDateWidth, m_nRowHeight));
+    m_pHost->MoveAndSizeControl(form::kQuickDeathPlace, wxRect(placeX, y, m_nPlaceWidth, m_nRowHeight));
+    y += m_nRowHeight + 5;
+    m_pHost->MoveControl(form::kQuickOccupationLabel, wxPoint(10, y));
+    m_pHost->MoveAndSizeControl(form::kQuickOccupation, wxRect(x0, y, wide, m_nRowHeight));
+    y += m_nRowHeight + 5;
+    m_pHost->MoveControl(form::kQuickNoteLabel, wxPoint(10, y));
+    m_pHost->MoveAndSizeControl(form::kQuickNote, wxRect(x0, y, wide, 4 * m_nRowHeight));
+    return wxPoint(x, y + 4 * m_nRowHeight + 5);
+}
+
+void ZUpdQuick::Show(int show) {
+    if (!m_pHost)
+        return;
+    const bool shown = show == 1 && IsVisible();
+    for (int id : kPanelControls)
+        m_pHost->ShowControl(id, shown);
+}
+
+void ZUpdQuick::Display() {
+    m_strBirthDate.clear();
+    m_strBirthPlace.clear();
+    m_strDeathDate.clear();
+    m_strDeathPlace.clear();
+    m_strOccupation.clear();
+    m_strNote.clear();
+    for (ZUpdNotice*& source : m_sources)
+        source = nullptr;
+    if (!m_pHost)
+        return;
+    for (int id : {form::kQuickBirthDate, form::kQuickBirthPlace, form::kQuickDeathDate,
+                   form::kQuickDeathPlace, form::kQuickOccupation, form::kQuickNote}) {
+        m_pHost->SetControlText(id, wxString());
+        m_pHost->EnableControl(id, true);
+    }
+    int births = 0, deaths = 0, occupations = 0, notes = 0;
+    const int count = m_pHost->GetGroupCount(0);
+    for (int i = 0; i < count; ++i) {
+        ZUpdNotice* record = m_pHost->GetGroup(i);
+        if (!record)
+            continue;
+        const wxString tag = record->GetTag().Upper();
+        // Only the first notice of a tag that holds nothing but the panel's values can be typed into; with
+        // several notices of a tag the last one is shown.
+        if (tag == "BIRT" || tag == "DEAT") {
+            const bool birth = tag == "BIRT";
+            const int counted = birth ? ++births : ++deaths;
+            m_sources[birth ? kBirth : kDeath] = record;
+            wxString& date = birth ? m_strBirthDate : m_strDeathDate;
+            wxString& place = birth ? m_strBirthPlace : m_strDeathPlace;
+            date = record->GetDate();
+            place = record->GetPlace();
+            const int dateId = birth ? form::kQuickBirthDate : form::kQuickDeathDate;
+            const int placeId = birth ? form::kQuickBirthPlace : form::kQuickDeathPlace;
+            const bool editable = counted == 1 && record->IsBlankExcept(form::kDateFrom, form::kPlace);
+            m_pHost->SetControlText(dateId, date);
+            m_pHost->SetControlText(placeId, place);
+            m_pHost->EnableControl(dateId, editable);
+            m_pHost->EnableControl(placeId, editable);
+        } else if (tag == "OCCU") {
+            ++occupations;
+            m_sources[kOccupation] = record;
+            m_strOccupation = record->GetFieldText(form::kDescription);
+            m_pHost->SetControlText(form::kQuickOccupation, m_strOccupation);
+            m_pHost->EnableControl(form::kQuickOccupation,
+                                   occupations == 1 && record->IsBlankExcept(form::kDescription, 0));
+        } else if (tag == "NOTE") {
+            ++notes;
+            m_sources[kNote] = record;
+            m_strNote = record->GetFieldText(form::kText);
+            m_pHost->SetControlText(form::kQuickNote, m_strNote);
+            m_pHost->EnableControl(form::kQuickNote, notes == 1 && record->IsBlankExcept(form::kText, 0));
+        }
+    }
+    m_bModified = false;
+}
+
+void ZUpdQuick::Save(CPathArray&) {
+    if (!m_bModified || !m_pHost || m_pHost->IsUnitLent())
+        return;
+    const wxString birthDate = m_pHost->GetControlText(form::kQuickBirthDate);
+    const wxString birthPlace = m_pHost->GetControlText(form::kQuickBirthPlace);
+    const wxString deathDate = m_pHost->GetControlText(form::kQuickDeathDate);
+    const wxString deathPlace = m_pHost->GetControlText(form::kQuickDeathPlace);
+    const wxString occupation = m_pHost->GetControlText(form::kQuickOccupation);
+    const wxString note = m_pHost->GetControlText(form::kQuickNote);
+    if (birthDate != m_strBirthDate || birthPlace != m_strBirthPlace)
+        WriteNotice(kBirth, "BIRT", birthDate, birthPlace);
+    if (deathDate != m_strDeathDate || deathPlace != m_strDeathPlace)
+        WriteNotice(kDeath, "DEAT", deathDate, deathPlace);
+    if (occupation != m_strOccupation)
+        WriteNotice(kOccupation, "OCCU", occupation, wxString());
+    if (note != m_strNote)
+        WriteNotice(kNote, "NOTE", note, wxString());
+    m_bModified = false;
+}
+
+void ZUpdQuick::WriteNotice(Source source, const wxString& tag, const wxString& value,
+                            const wxString& place) {
+    ZUpdNotice*& record = m_sources[source];
+    if (!record) {
+        ++m_nNextRow;
+        record = m_pHost->AddNoticeGroup(tag, m_nNextRow);
+        if (!record)
+            return;
+    }
+    switch (source) {
+        case kBirth:
+        case kDeath:
+            if (ZUpdField* date = record->FindField(form::kDateFrom))
+                date->SetDateTexts(value, wxString());
+            record->SetFieldText(form::kPlace, place);
+            break;
+        case kOccupation:
+            record->SetFieldText(form::kDescription, value);
+            break;
+        default:
+            record->SetFieldText(form::kText, value);
+            break;
+    }
+    record->SaveRecord();
+}

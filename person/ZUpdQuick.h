@@ -1,0 +1,34 @@
+#pragma once
+// The quick-entry panel of the person record: birth date and place, death date and place, occupation and a
+// note, typed straight on the person's page. It shows the person's BIRT, DEAT, OCCU and NOTE notices and
+// writes what is typed into them, creating a notice that is missing; it adds nothing to the person's row.
+#include "person/ZUpdField.h"
+
+class ZUpdQuick : public ZUpdField {
+public:
+    ZUpdQuick(ZUpdNotice* owner, int controlId);
+
+    int GetId() const override { return m_nControlId; }
+    void Load(const db::Recordset& row) override;
+    wxPoint Layout(int x, int y) override;
+    void Show(int show) override;
+    void MeasureHeight() override;
+    void Save(CPathArray& list) override;
+    void Display() override;
+    // The view calls it on every change in the panel.
+    void SetText(const wxString& text) override;
+
+private:
+    enum Source { kBirth, kDeath, kOccupation, kNote, kSourceCount };
+
+    // Writes a changed value into the notice of its tag, creating the notice when the person has none.
+    void WriteNotice(Source source, const wxString& tag, const wxString& value, const wxString& place);
+
+    int m_nControlId;
+    int m_nPlaceWidth = 0, m_nDateWidth = 0, m_nRowHeight = 0;
+    // Notices made through the panel get rows from 21 on, for the life of the panel.
+    int m_nNextRow = 20;
+    wxString m_strBirthDate, m_strBirthPlace, m_strDeathDate, m_strDeathPlace, m_strOccupation, m_strNote;
+    // The notices shown, owned by the view; reset by every Display.
+    ZUpdNotice* m_sources[kSourceCount] = {};
+};
