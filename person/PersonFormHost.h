@@ -60,6 +60,8 @@ public:
     virtual void SetDocumentTitle(const wxString& title) = 0;
     virtual void SetSaveTime(const wxDateTime& time) = 0;
     virtual db::Connection* GetConnection() const = 0;
+    // How dates are shown and read (the date-format setting).
+    virtual int GetDateFormat() const = 0;
 
     // Built on the above.
     // The record editor of the person's Units row, or null.

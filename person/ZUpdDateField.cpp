@@ -29,8 +29,8 @@ void ZUpdDateField::Load(const db::Recordset& row) {
     m_strLoadedFrom = m_strFrom;
     m_strLoadedTo = m_strTo;
     m_nLoadedQualifier = m_nQualifier;
-    m_strFromText = FormatDateText(m_strFrom);
-    m_strToText = FormatDateText(m_strTo);
+    m_strFromText = FormatDateText(m_strFrom, DateFormat());
+    m_strToText = FormatDateText(m_strTo, DateFormat());
     m_bUnreadable = false;
 }
 
@@ -111,7 +111,7 @@ void ZUpdDateField::SetDateTexts(const wxString& from, const wxString& to) {
 void ZUpdDateField::Save(CPathArray& list) {
     wxString from = m_strFromText, to = m_strToText;
     int qualifier = m_nQualifier;
-    if (!ParseDateRange(qualifier, from, to)) {
+    if (!ParseDateRange(qualifier, from, to, DateFormat())) {
         m_strFromText = "???";
         m_bUnreadable = true;
         Display();
@@ -130,8 +130,8 @@ void ZUpdDateField::Revert() {
     m_strFrom = m_strLoadedFrom;
     m_strTo = m_strLoadedTo;
     m_nQualifier = m_nLoadedQualifier;
-    m_strFromText = FormatDateText(m_strFrom);
-    m_strToText = FormatDateText(m_strTo);
+    m_strFromText = FormatDateText(m_strFrom, DateFormat());
+    m_strToText = FormatDateText(m_strTo, DateFormat());
     m_bUnreadable = false;
 }
 

@@ -71,3 +71,7 @@ wxRect ZUpdField::ControlRect(int id) const {
 int ZUpdField::OwnerKind() const {
     return m_pOwner ? m_pOwner->GetKind() : 0;
 }
+
+int ZUpdField::DateFormat() const {
+    return m_pHost ? m_pHost->GetDateFormat() : 0;
+}

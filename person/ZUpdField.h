@@ -61,6 +61,8 @@ public:
     bool IsVisible();
     ZUpdNotice* GetOwner() const { return m_pOwner; }
     PersonFormHost* GetHost() const { return m_pHost; }
+    // The host's date-format setting; 0 before the field has a host.
+    int DateFormat() const;
     int GetGroup() const { return m_nGroup; }
 
 protected:

@@ -214,7 +214,7 @@ wxString ZUpdNotice::GetPlace() {
 }
 
 wxString ZUpdNotice::GetDate() {
-    return FormatDateText(GetFieldText(form::kDateFrom));
+    return FormatDateText(GetFieldText(form::kDateFrom), m_pHost ? m_pHost->GetDateFormat() : 0);
 }
 
 wxString ZUpdNotice::GetValue() {

@@ -285,6 +285,7 @@ public:
     void SetDocumentTitle(const wxString& text) override { title = text; }
     void SetSaveTime(const wxDateTime& time) override { saveTime = time; }
     db::Connection* GetConnection() const override { return m_connection; }
+    int GetDateFormat() const override { return m_nDateFormat; }
 
 private:
     // Index-model slots: the notice page, the relatives page, the person, notices, spouses, parents,
@@ -311,6 +312,11 @@ private:
     }
 
     db::Connection* m_connection;
+
+public:
+    int m_nDateFormat = 0;
+
+private:
     wxSize m_client;
     std::map<int, Control> m_controls;
     std::vector<int> m_order;
