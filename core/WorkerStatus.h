@@ -1,8 +1,8 @@
 #pragma once
 // The shared part of a worker's status block: what a worker thread and the progress dialog that waits for it
 // exchange. The lock belongs to whoever starts the job; every read and write of the shared fields happens
-// while it is held. Lower layers (the family table builder, the numbering) report through this part, so they
-// need not know the report module's block that carries it.
+// while it is held. The family table builder and the numbering report through this part alone, without the
+// parameters of whichever job carries it.
 #include <mutex>
 #include <wx/string.h>
 

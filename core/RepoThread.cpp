@@ -1,4 +1,4 @@
-#include "reports/RepoThread.h"
+#include "core/RepoThread.h"
 
 #include <exception>
 

@@ -6,9 +6,9 @@
 #include <stdexcept>
 
 #include "core/PelloraniaApp.h"
+#include "core/RepoRunning.h"
+#include "core/RepoThread.h"
 #include "platform/ui/ScriptedUserInterface.h"
-#include "reports/RepoRunning.h"
-#include "reports/RepoThread.h"
 #include "tests/common/TestSupport.h"
 
 namespace {

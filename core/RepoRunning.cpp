@@ -1,4 +1,4 @@
-#include "reports/RepoRunning.h"
+#include "core/RepoRunning.h"
 
 #include <mutex>
 #include <wx/button.h>
@@ -6,10 +6,10 @@
 #include <wx/textctrl.h>
 
 #include "core/PelloraniaApp.h"
+#include "core/RepoThread.h"
 #include "platform/Resources.h"
 #include "platform/StringTable.h"
 #include "platform/ui/UserInterface.h"
-#include "reports/RepoThread.h"
 
 RepoProgress::View RepoProgress::Poll() const {
     long long status;
