@@ -1,7 +1,8 @@
 #pragma once
 // The user-interface door for tests: nothing is shown. Every message, file request, modal dialog and status
 // text is recorded; answers come from queues the test prepares, in order. A prompt the script did not
-// expect is recorded in Unexpected() and dismissed (Cancel where it can be). Safe to call from workers.
+// expect is recorded in Unexpected() and dismissed (Cancel where it can be). It answers any thread at once,
+// so a worker started by a test needs no event loop.
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -47,6 +48,7 @@ public:
     void EndWait() override;
     void SetStatusText(const wxString& text, int pane = 0) override;
     bool Yield() override;
+    bool AnswersOnAnyThread() const override { return true; }
 
 private:
     struct MessageStep {
