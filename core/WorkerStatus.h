@@ -30,7 +30,12 @@ public:
     // one step keeps a request made in between from being overwritten.
     bool CheckCancelAndSetPosition(long long position);
     void SetCancelEnabled(bool enabled);
+    void SetText(const wxString& text);
     void SetResult(const wxString& text);
+    // The progress step of a job that shows a percent: false when a cancel request was seen, otherwise the
+    // percent is stored and true. Calls OnStep with an empty text first, so a test can cancel at a chosen
+    // step.
+    bool ReportPercent(int percent);
     // The job's last access to the block.
     void MarkFinished();
 
