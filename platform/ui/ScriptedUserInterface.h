@@ -28,8 +28,6 @@ public:
     void ExpectFile(const FileAnswer& answer);
     // The next modal dialog ends with `code`; a non-empty `name` must equal the name the caller passes.
     void ExpectModal(int code, const wxString& name = wxString());
-    // Yield() returns false (cancel) from its nth call on; 0 never cancels.
-    void CancelAfterYields(int n);
 
     std::vector<ShownMessage> Messages() const;
     std::vector<FileRequest> FileRequests() const;
@@ -47,7 +45,6 @@ public:
     void BeginWait() override;
     void EndWait() override;
     void SetStatusText(const wxString& text, int pane = 0) override;
-    bool Yield() override;
     bool AnswersOnAnyThread() const override { return true; }
 
 private:
@@ -70,8 +67,6 @@ private:
     std::vector<wxString> m_statusTexts;
     std::vector<wxString> m_unexpected;
     int m_waitDepth = 0;
-    int m_yields = 0;
-    int m_cancelAfterYields = 0;
 };
 
 // Installs a scripted interface for the scope and puts the previous one back afterwards.

@@ -80,8 +80,6 @@ public:
     void SetStatusText(const wxString& text, int pane) override {
         PostToUiThread([text, pane] { Installed().SetStatusText(text, pane); });
     }
-    // A worker has no events of its own to serve.
-    bool Yield() override { return true; }
 };
 
 }  // namespace

@@ -48,9 +48,6 @@ public:
     virtual void BeginWait() = 0;
     virtual void EndWait() = 0;
     virtual void SetStatusText(const wxString& text, int pane = 0) = 0;
-    // Keeps the interface alive during a long job on the user-interface thread; returns false when the
-    // person asked to cancel.
-    virtual bool Yield() = 0;
     // True when every member may be called on any thread as it is (a scripted interface answers at once).
     virtual bool AnswersOnAnyThread() const { return false; }
 };

@@ -180,12 +180,4 @@ void WxUserInterface::SetStatusText(const wxString& text, int pane) {
         bar->SetStatusText(text, pane);
 }
 
-bool WxUserInterface::Yield() {
-    // onlyIfNeeded: a long job that yields from inside an event handler already being yielded to must not
-    // recurse into the event loop.
-    if (WxRunning())
-        wxTheApp->Yield(true);
-    return true;
-}
-
 }  // namespace ui

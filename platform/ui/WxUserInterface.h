@@ -13,7 +13,6 @@ public:
     void BeginWait() override;
     void EndWait() override;
     void SetStatusText(const wxString& text, int pane = 0) override;
-    bool Yield() override;
 
 private:
     int m_waitDepth = 0;  // no lock: touched only on the user-interface thread

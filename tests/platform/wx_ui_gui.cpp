@@ -170,7 +170,6 @@ public:
     void SetStatusText(const wxString& text, int pane) override {
         Note("status " + text.utf8_string() + " " + std::to_string(pane));
     }
-    bool Yield() override { return true; }
 
 private:
     void Note(const std::string& what) { calls.push_back({what, wxThread::IsMain()}); }
