@@ -1,7 +1,8 @@
 #pragma once
 // The parameter and status block of a long job that runs on a worker thread while the user-interface thread
-// waits in the progress dialog RepoRunning. The starter fills the parameters before the worker starts; after
-// that only the shared fields of WorkerStatus change, always under the starter's lock.
+// goes on serving events in a dialog that polls the block: the progress dialog RepoRunning, or a dialog with
+// a progress bar of its own. The starter fills the parameters before the worker starts; after that only the
+// shared fields of WorkerStatus change, always under the starter's lock.
 #include <functional>
 #include <mutex>
 #include <thread>
