@@ -1,20 +1,47 @@
 // The GEDCOM export of generated databases at 10,000 and 100,000 persons with four notices each: the family
 // tables rebuilt and the file written, as the export command does. Prints persons per second and the ratio
-// of the two times per person; never fails on a time.
+// of the two times per person, then the same export as the dialog runs it, on a worker thread that reports to
+// the status block while the starting thread polls it every 100 ms; never fails on a time.
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #include "bench/BenchSupport.h"
 #include "core/PelloraniaApp.h"
+#include "core/RepoRunning.h"
+#include "core/RepoThread.h"
 #include "core/TemplateDatabase.h"
 #include "database/FamilyTables.h"
+#include "database/ListDoc.h"
+#include "gedcom/ExportGedcom.h"
 #include "gedcom/GedcomExporter.h"
 
 namespace {
 
 double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// The time of the run alone, without the wait of up to 100 ms for the poll that sees it has ended.
+double ExportOnWorker(CListDoc& doc, const wxString& target) {
+    GedcomExportRun run;
+    run.m_pListDoc = &doc;
+    run.m_strTarget = target;
+    run.m_nCharset = GedcomExporter::kUtf8;
+    RepoThread job;
+    RepoWorker worker;
+    std::atomic<double> seconds{0};
+    const auto start = std::chrono::steady_clock::now();
+    worker.Start(job, [&](RepoThread& j) {
+        run.Run(j);
+        seconds = Seconds(start);
+    });
+    while (!RepoProgress(&job, "%s").Poll().finished)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    worker.Join();
+    return run.m_result == GedcomExporter::Result::Written ? seconds.load() : -1;
 }
 
 }  // namespace
@@ -56,6 +83,13 @@ int main() {
                 "export: %d persons, %d notices -> %.1f MB in %.3f s (tables %.3f s), %.0f persons/s\n",
                 sizes[i], sizes[i] * 4, std::filesystem::file_size(target.utf8_string()) / (1024.0 * 1024.0),
                 total, tables, sizes[i] / total);
+            const double onWorker = ExportOnWorker(doc, target);
+            if (onWorker < 0) {
+                status = 1;
+                break;
+            }
+            std::printf("export on the worker: %.3f s, %.0f persons/s, on the worker / direct %.3f\n",
+                        onWorker, sizes[i] / onWorker, onWorker / total);
         }
         if (status == 0)
             std::printf("time per person 100,000 / 10,000: %.2f (1 would be linear)\n",

@@ -1,14 +1,22 @@
 // Imports generated GEDCOM files of 10,000 and 100,000 persons (names, births, deaths, occupations, notes,
-// families, sources) into new databases and prints persons per second and the time per person of both.
-// Never fails on a time.
+// families, sources) into new databases and prints persons per second and the time per person of both, once
+// with the importer called directly and once as the import dialog runs it: on a worker thread, reporting
+// every record to the status block while the starting thread polls the block every 100 ms. Never fails on a
+// time.
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <thread>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include "core/RepoRunning.h"
+#include "core/RepoThread.h"
 #include "core/TemplateDatabase.h"
 #include "gedcom/GedcomImporter.h"
+#include "gedcom/ImportGedcom.h"
 #include "bench/BenchSupport.h"
 #include "platform/db/Connection.h"
 
@@ -45,19 +53,62 @@ void WriteFile(const std::string& path, int persons) {
     out << "0 TRLR\n";
 }
 
-double Import(const std::filesystem::path& folder, int persons) {
-    const std::string ged = (folder / ("g" + std::to_string(persons) + ".ged")).string();
-    const std::string plb = (folder / ("g" + std::to_string(persons) + ".plb")).string();
+double Since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Processor time of the whole process, user and system: steadier than the wall clock on a shared machine.
+double CpuSeconds() {
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The time of the import alone: the worker's run ends before the next poll sees it, and that wait of up to
+// 100 ms is the dialog's, not the import's.
+double ImportOnWorker(const std::string& ged, const std::string& plb) {
+    GedcomImportRun run;
+    run.m_strSourcePath = wxString::FromUTF8(ged);
+    run.m_strTargetPath = wxString::FromUTF8(plb);
+    RepoThread job;
+    RepoWorker worker;
+    std::atomic<double> seconds{0};
+    const auto start = std::chrono::steady_clock::now();
+    worker.Start(job, [&](RepoThread& j) {
+        run.Run(j);
+        seconds = Since(start);
+    });
+    while (!RepoProgress(&job, "%s").Poll().finished)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    worker.Join();
+    if (run.m_result != GedcomImporter::Result::Imported)
+        throw std::runtime_error("import on the worker failed");
+    return seconds;
+}
+
+double Import(const std::filesystem::path& folder, int persons, bool onWorker) {
+    std::string name = std::to_string(persons);
+    name.insert(name.begin(), onWorker ? 'w' : 'g');
+    const std::string ged = (folder / name).string() + ".ged";
+    const std::string plb = (folder / name).string() + ".plb";
     WriteFile(ged, persons);
     if (!ExpandTemplateDatabase(bench::TemplateDatabasePath(), wxString::FromUTF8(plb)))
         throw std::runtime_error("no template database");
-    db::Connection conn;
-    conn.Open(wxString::FromUTF8(plb));
-    auto start = std::chrono::steady_clock::now();
-    GedcomImporter importer(conn, wxString::FromUTF8(ged), wxString::FromUTF8(plb + ".log"));
-    importer.Run();
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%d persons: %.2f s, %.0f persons/s, %.1f us/person\n", persons, seconds, persons / seconds,
+    double seconds = 0;
+    const double cpu = CpuSeconds();
+    if (onWorker) {
+        seconds = ImportOnWorker(ged, plb);
+    } else {
+        db::Connection conn;
+        conn.Open(wxString::FromUTF8(plb));
+        auto start = std::chrono::steady_clock::now();
+        GedcomImporter importer(conn, wxString::FromUTF8(ged), wxString::FromUTF8(plb + ".log"));
+        importer.Run();
+        seconds = Since(start);
+    }
+    std::printf("%d persons%s: %.2f s (processor %.2f s), %.0f persons/s, %.1f us/person\n", persons,
+                onWorker ? " on the worker" : "", seconds, CpuSeconds() - cpu, persons / seconds,
                 seconds * 1e6 / persons);
     return seconds / persons;
 }
@@ -71,9 +122,13 @@ int main(int argc, char** argv) {
         return 1;
     int status = 0;
     try {
-        double small = Import(home.Folder(), large / 10);
-        double big = Import(home.Folder(), large);
+        double small = Import(home.Folder(), large / 10, false);
+        double big = Import(home.Folder(), large, false);
         std::printf("time per person at %d / at %d: %.2f\n", large, large / 10, big / small);
+        double smallWorker = Import(home.Folder(), large / 10, true);
+        double bigWorker = Import(home.Folder(), large, true);
+        std::printf("on the worker / direct: %.3f at %d, %.3f at %d\n", smallWorker / small, large / 10,
+                    bigWorker / big, large);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         status = 1;

@@ -25,6 +25,20 @@ void WorkerStatus::SetCancelEnabled(bool enabled) {
     m_bCancelEnabled = enabled;
 }
 
+void WorkerStatus::SetText(const wxString& text) {
+    auto lock = Lock();
+    m_strText = text;
+}
+
+bool WorkerStatus::ReportPercent(int percent) {
+    auto lock = Lock();
+    OnStep(wxString());
+    if (m_nStatus == kCancelRequest)
+        return false;
+    m_nPercent = percent;
+    return true;
+}
+
 void WorkerStatus::SetResult(const wxString& text) {
     auto lock = Lock();
     m_strResult = text;

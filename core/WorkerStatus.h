@@ -1,8 +1,8 @@
 #pragma once
 // The shared part of a worker's status block: what a worker thread and the progress dialog that waits for it
 // exchange. The lock belongs to whoever starts the job; every read and write of the shared fields happens
-// while it is held. Lower layers (the family table builder, the numbering) report through this part, so they
-// need not know the report module's block that carries it.
+// while it is held. The family table builder and the numbering report through this part alone, without the
+// parameters of whichever job carries it.
 #include <mutex>
 #include <wx/string.h>
 
@@ -30,7 +30,12 @@ public:
     // one step keeps a request made in between from being overwritten.
     bool CheckCancelAndSetPosition(long long position);
     void SetCancelEnabled(bool enabled);
+    void SetText(const wxString& text);
     void SetResult(const wxString& text);
+    // The progress step of a job that shows a percent: false when a cancel request was seen, otherwise the
+    // percent is stored and true. Calls OnStep with an empty text first, so a test can cancel at a chosen
+    // step.
+    bool ReportPercent(int percent);
     // The job's last access to the block.
     void MarkFinished();
 

@@ -1,5 +1,6 @@
 #include "gedcom/ExportGedcom.h"
 
+#include <algorithm>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -10,11 +11,11 @@
 
 #include "core/Log.h"
 #include "core/PelloraniaApp.h"
+#include "core/RepoRunning.h"
 #include "core/Utilities.h"
 #include "core/ZFileDialog.h"
 #include "core/ZNotepad.h"
 #include "database/ListDoc.h"
-#include "gedcom/GedcomExporter.h"
 #include "platform/Profile.h"
 #include "platform/Resources.h"
 #include "platform/StringTable.h"
@@ -33,14 +34,33 @@ const char kGedcomFolderKey[] = "Ged";
 
 }  // namespace
 
+void GedcomExportRun::Run(WorkerStatus& status) {
+    m_result = GedcomExporter::Result::Failed;
+    if (!m_pListDoc || !m_pListDoc->GetConnection())
+        return;
+    m_pListDoc->CreateFamilies(true, m_nViewId, nullptr);
+    GedcomExporter exporter(*m_pListDoc->GetConnection());
+    exporter.m_nViewId = m_nViewId;
+    exporter.m_bKeepMarkup = m_bKeepMarkup;
+    exporter.m_nCharset = m_nCharset;
+    // The figure passes 100 where a person has several rows.
+    exporter.m_progress = [&status](int percent) {
+        return status.ReportPercent(std::clamp(percent, 0, 100));
+    };
+    m_result = exporter.Run(m_strTarget);
+    m_strPictureFiles = exporter.GetPictureFiles();
+}
+
 bool CExportGedcom::CreateFromResource() {
     if (m_created)
         return true;
     if (!pf::LoadDialogResource(this, nullptr, IDD))
         return false;
     m_created = true;
+    m_pTimer = std::make_unique<wxTimer>(this);
     Bind(wxEVT_BUTTON, &CExportGedcom::OnMake, this, kIdMake);
     Bind(wxEVT_BUTTON, &CExportGedcom::OnCancel, this, wxID_CANCEL);
+    Bind(wxEVT_TIMER, &CExportGedcom::OnTimer, this, m_pTimer->GetId());
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) {
         wxCommandEvent event;
         OnCancel(event);
@@ -65,7 +85,7 @@ bool CExportGedcom::Prepare() {
     if (!CreateFromResource())
         return false;
     Log("GEDCOM1", true);
-    m_bCancel = m_bRunning = false;
+    m_bRunning = false;
     if (auto* text = dynamic_cast<wxStaticText*>(FindWindow(kIdSource)))
         text->SetLabel(m_strSource);
     if (auto* text = dynamic_cast<wxStaticText*>(FindWindow(kIdTarget)))
@@ -107,16 +127,10 @@ bool CExportGedcom::Prepare() {
     return true;
 }
 
-bool CExportGedcom::PumpMessages(int percent) {
-    if (auto* gauge = dynamic_cast<wxGauge*>(FindWindow(kIdProgress)))
-        gauge->SetValue(std::min(100, std::max(0, percent)));
-    ui::Get().Yield();
-    return !m_bCancel;
-}
-
 void CExportGedcom::OnCancel(wxCommandEvent&) {
+    // During a run the dialog stays open until the worker has stopped and said so.
     if (m_bRunning)
-        m_bCancel = true;
+        RepoProgress(&m_job, wxString()).Cancel();
     else
         Finish(wxID_CANCEL);
 }
@@ -137,16 +151,29 @@ void CExportGedcom::OnMake(wxCommandEvent&) {
     if (auto* charsets = dynamic_cast<wxChoice*>(FindWindow(kIdCharsets)))
         m_nCharset = std::max(0, charsets->GetSelection());
 
-    m_pListDoc->CreateFamilies(true, m_nViewId, nullptr);
-    GedcomExporter exporter(*m_pListDoc->GetConnection());
-    exporter.m_nViewId = m_nViewId;
-    exporter.m_bKeepMarkup = m_bKeepMarkup;
-    exporter.m_nCharset = m_nCharset;
-    exporter.m_progress = [this](int percent) { return PumpMessages(percent); };
-    const GedcomExporter::Result result = exporter.Run(m_strTarget);
-    m_strPictureFiles = exporter.GetPictureFiles();
+    m_run.m_pListDoc = m_pListDoc;
+    m_run.m_strTarget = m_strTarget;
+    m_run.m_nViewId = m_nViewId;
+    m_run.m_bKeepMarkup = m_bKeepMarkup;
+    m_run.m_nCharset = m_nCharset;
+    m_job.InitInstance();
+    m_worker.Start(m_job, [this](RepoThread& job) { m_run.Run(job); });
+    m_pTimer->Start(100);
+}
+
+void CExportGedcom::OnTimer(wxTimerEvent&) {
+    if (!m_bRunning)
+        return;
+    const RepoProgress::View view = RepoProgress(&m_job, wxString()).Poll();
+    if (auto* gauge = dynamic_cast<wxGauge*>(FindWindow(kIdProgress)); gauge && view.percent)
+        gauge->SetValue(*view.percent);
+    if (!view.finished)
+        return;
+    m_pTimer->Stop();
+    m_worker.Join();
+    m_strPictureFiles = m_run.m_strPictureFiles;
     m_bRunning = false;
-    Finish(result == GedcomExporter::Result::Written ? wxID_OK : wxID_CANCEL);
+    Finish(m_run.m_result == GedcomExporter::Result::Written ? wxID_OK : wxID_CANCEL);
 }
 
 wxString GedcomDefaultName(const wxString& databasePath) {

@@ -1,10 +1,36 @@
 #pragma once
 // "Gör GEDCOM fil": names the database and the target file, takes the person set, the character set and
-// the markup choice, rebuilds the family tables and runs GedcomExporter with progress; "Avbryt" during the
-// run stops the individual records, and the families and the trailer are still written.
+// the markup choice, and runs the export on a worker thread while the dialog stays open, its progress bar
+// fed from the job's status block; "Avbryt" during the run stops the individual records, and the families
+// and the trailer are still written.
+#include <memory>
 #include <wx/dialog.h>
+#include <wx/timer.h>
+
+#include "core/RepoThread.h"
+#include "gedcom/GedcomExporter.h"
 
 class CListDoc;
+
+// One export as the worker runs it. The dialog fills the inputs before the worker starts and reads the
+// results after it has been joined; in between only the status block is shared, and the database document's
+// connection belongs to the worker (the dialog is modal, so nothing else of the program uses it).
+class GedcomExportRun {
+public:
+    CListDoc* m_pListDoc = nullptr;  // not owned
+    wxString m_strTarget;
+    int m_nViewId = 0;
+    bool m_bKeepMarkup = true;
+    int m_nCharset = 0;
+
+    GedcomExporter::Result m_result = GedcomExporter::Result::Failed;
+    wxString m_strPictureFiles;
+
+    // Rebuilds the family tables of the person set and writes the file; the percent of the individual
+    // records goes into the block's percent, and a cancel request ends those records early. Messages reach
+    // the person through ui::Get(), whichever thread this runs on.
+    void Run(WorkerStatus& status);
+};
 
 class CExportGedcom : public wxDialog {
 public:
@@ -14,6 +40,8 @@ public:
     // Loads the window and fills the lists; ShowModal does it first.
     bool Prepare();
     int ShowModal() override;
+    // True from "Gör" until the worker has been joined.
+    bool IsRunning() const { return m_bRunning; }
 
     CListDoc* m_pListDoc = nullptr;  // not owned
     wxString m_strSource;            // the database file
@@ -27,12 +55,15 @@ private:
     bool CreateFromResource();
     void OnMake(wxCommandEvent&);
     void OnCancel(wxCommandEvent&);
-    bool PumpMessages(int percent);
+    void OnTimer(wxTimerEvent&);
     void Finish(int code);
 
     bool m_created = false;
-    bool m_bCancel = false;
     bool m_bRunning = false;
+    RepoThread m_job;
+    GedcomExportRun m_run;
+    RepoWorker m_worker;  // after the block and the run: it waits for the worker before they go
+    std::unique_ptr<wxTimer> m_pTimer;
 };
 
 // Command 60037 "GEDCOM fil" of a database window: asks for the target file and runs the export dialog.

@@ -9,11 +9,11 @@
 #include "core/DatabaseCommands.h"
 #include "core/AppCommands.h"
 #include "core/PelloraniaApp.h"
+#include "core/RepoRunning.h"
 #include "core/Utilities.h"
 #include "core/XmlSettings.h"
 #include "core/ZFileDialog.h"
 #include "core/ZNotepad.h"
-#include "gedcom/GedcomImporter.h"
 #include "platform/Profile.h"
 #include "platform/Resources.h"
 #include "platform/db/Connection.h"
@@ -50,14 +50,37 @@ wxString MediaFolderOf(const wxString& databasePath) {
 
 }  // namespace
 
+void GedcomImportRun::Run(WorkerStatus& status) {
+    m_result = GedcomImporter::Result::FirstPassFailed;
+    db::Connection conn;
+    try {
+        conn.Open(m_strTargetPath);
+    } catch (const db::DbError& e) {
+        ShowComError(e);
+        return;
+    }
+    GedcomImporter importer(conn, m_strSourcePath, LogPathOf(m_strTargetPath));
+    importer.m_bAllMarriages = m_bAllMarriages;
+    importer.m_bNoGedcomId = m_bNoGedcomId;
+    importer.m_nLogCharset = m_nLogCharset;
+    importer.m_started = [&status](int persons) {
+        status.SetText(wxString::Format(L"Hämtas %d personer från GEDCOM filen", persons));
+    };
+    importer.m_progress = [&status](int percent) { return status.ReportPercent(percent); };
+    m_result = importer.Run();
+    m_strPictureFiles = importer.GetPictureFiles();
+}
+
 bool CImportGedcom::CreateFromResource() {
     if (m_created)
         return true;
     if (!pf::LoadDialogResource(this, nullptr, IDD))
         return false;
     m_created = true;
+    m_pTimer = std::make_unique<wxTimer>(this);
     Bind(wxEVT_BUTTON, &CImportGedcom::OnRead, this, kIdRead);
     Bind(wxEVT_BUTTON, &CImportGedcom::OnCancel, this, wxID_CANCEL);
+    Bind(wxEVT_TIMER, &CImportGedcom::OnTimer, this, m_pTimer->GetId());
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) {
         wxCommandEvent event;
         OnCancel(event);
@@ -87,7 +110,6 @@ int CImportGedcom::ShowModal() {
 bool CImportGedcom::Prepare() {
     if (!CreateFromResource())
         return false;
-    m_bCancel = false;
     m_strPictureFiles.clear();
     if (XmlSettings* settings = Settings()) {
         m_bAllMarriages = settings->GetInt("gedcom", "allmarr", 0) != 0;
@@ -108,16 +130,11 @@ bool CImportGedcom::Prepare() {
     return true;
 }
 
-bool CImportGedcom::PumpMessages(int percent) {
-    if (auto* gauge = dynamic_cast<wxGauge*>(FindWindow(kIdProgress)))
-        gauge->SetValue(percent);
-    ui::Get().Yield();
-    return !m_bCancel;
-}
-
 void CImportGedcom::OnCancel(wxCommandEvent&) {
-    m_bCancel = true;
-    if (!m_running)
+    // During a run the dialog stays open until the worker has stopped and said so.
+    if (m_running)
+        RepoProgress(&m_job, wxString()).Cancel();
+    else
         Finish(wxID_CANCEL);
 }
 
@@ -137,36 +154,38 @@ void CImportGedcom::OnRead(wxCommandEvent&) {
         settings->SetInt("gedcom", "allmarr", m_bAllMarriages ? 1 : 0);
         settings->SetInt("gedcom", "refn", m_bNoGedcomId ? 1 : 0);
     }
-    auto* status = dynamic_cast<wxStaticText*>(FindWindow(kIdStatus));
-    if (status)
-        status->SetLabel("Förbered GEDCOM import");
+    if (auto* status = dynamic_cast<wxStaticText*>(FindWindow(kIdStatus)))
+        status->SetLabel(L"Förbered GEDCOM import");
     Layout();
 
-    GedcomImporter::Result result = GedcomImporter::Result::FirstPassFailed;
-    {
-        db::Connection conn;
-        try {
-            conn.Open(m_strTargetPath);
-        } catch (const db::DbError& e) {
-            ShowComError(e);
-            m_running = false;
-            Finish(wxID_CANCEL);
-            return;
-        }
-        GedcomImporter importer(conn, m_strSourcePath, LogPathOf(m_strTargetPath));
-        importer.m_bAllMarriages = m_bAllMarriages;
-        importer.m_bNoGedcomId = m_bNoGedcomId;
-        importer.m_nLogCharset = HasApp() ? GetApp().m_nTextCharset : 0;
-        importer.m_started = [status](int persons) {
-            if (status)
-                status->SetLabel(wxString::Format("Hämtas %d personer från GEDCOM filen", persons));
-        };
-        importer.m_progress = [this](int percent) { return PumpMessages(percent); };
-        result = importer.Run();
-        m_strPictureFiles = importer.GetPictureFiles();
+    m_run.m_strSourcePath = m_strSourcePath;
+    m_run.m_strTargetPath = m_strTargetPath;
+    m_run.m_bAllMarriages = m_bAllMarriages;
+    m_run.m_bNoGedcomId = m_bNoGedcomId;
+    m_run.m_nLogCharset = HasApp() ? GetApp().m_nTextCharset : 0;
+    m_job.InitInstance();
+    m_worker.Start(m_job, [this](RepoThread& job) { m_run.Run(job); });
+    m_pTimer->Start(100);
+}
+
+void CImportGedcom::OnTimer(wxTimerEvent&) {
+    if (!m_running)
+        return;
+    const RepoProgress::View view = RepoProgress(&m_job, "%s").Poll();
+    auto* status = dynamic_cast<wxStaticText*>(FindWindow(kIdStatus));
+    if (status && !view.line.empty() && status->GetLabel() != view.line) {
+        status->SetLabel(view.line);
+        Layout();
     }
+    if (auto* gauge = dynamic_cast<wxGauge*>(FindWindow(kIdProgress)); gauge && view.percent)
+        gauge->SetValue(*view.percent);
+    if (!view.finished)
+        return;
+    m_pTimer->Stop();
+    m_worker.Join();
+    m_strPictureFiles = m_run.m_strPictureFiles;
     m_running = false;
-    Finish(result == GedcomImporter::Result::Imported ? wxID_OK : wxID_CANCEL);
+    Finish(m_run.m_result == GedcomImporter::Result::Imported ? wxID_OK : wxID_CANCEL);
 }
 
 void OnImportGedcom() {

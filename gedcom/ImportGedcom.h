@@ -1,9 +1,35 @@
 #pragma once
 // "Läs GEDCOM fil": shows the GEDCOM file and the new database, takes the two remembered options and runs
-// GedcomImporter with progress; "Avbryt" stops after the current record.
+// the import on a worker thread while the dialog stays open, its progress bar and status line fed from the
+// job's status block; "Avbryt" stops after the current record.
+#include <memory>
 #include <wx/dialog.h>
+#include <wx/timer.h>
+
+#include "core/RepoThread.h"
+#include "gedcom/GedcomImporter.h"
 
 class XmlSettings;
+
+// One import as the worker runs it. The dialog fills the inputs before the worker starts and reads the
+// results after it has been joined; in between only the status block is shared.
+class GedcomImportRun {
+public:
+    wxString m_strSourcePath;  // the GEDCOM file
+    wxString m_strTargetPath;  // the new database
+    bool m_bAllMarriages = false;
+    bool m_bNoGedcomId = true;
+    int m_nLogCharset = 0;  // the text character-set setting, for the log file
+
+    GedcomImporter::Result m_result = GedcomImporter::Result::FirstPassFailed;
+    wxString m_strPictureFiles;
+
+    // Opens the new database on a connection of its own and imports into it. The status line "Hämtas %d
+    // personer från GEDCOM filen" goes into the block's text once the persons are counted, the percent of the
+    // second pass into its percent; a cancel request stops the second pass after the current record.
+    // Messages reach the person through ui::Get(), whichever thread this runs on.
+    void Run(WorkerStatus& status);
+};
 
 class CImportGedcom : public wxDialog {
 public:
@@ -13,6 +39,8 @@ public:
     // Loads the window and fills it from the members and the remembered options; ShowModal does it first.
     bool Prepare();
     int ShowModal() override;
+    // True from "Läs" until the worker has been joined.
+    bool IsRunning() const { return m_running; }
 
     wxString m_strSourcePath;  // the GEDCOM file
     wxString m_strTargetPath;  // the new database, already made from the template
@@ -25,13 +53,16 @@ private:
     bool CreateFromResource();
     void OnRead(wxCommandEvent&);
     void OnCancel(wxCommandEvent&);
-    bool PumpMessages(int percent);
+    void OnTimer(wxTimerEvent&);
     void Finish(int code);
     XmlSettings* Settings() const;
 
     bool m_created = false;
-    bool m_bCancel = false;
     bool m_running = false;
+    RepoThread m_job;
+    GedcomImportRun m_run;
+    RepoWorker m_worker;  // after the block and the run: it waits for the worker before they go
+    std::unique_ptr<wxTimer> m_pTimer;
 };
 
 // Command 40006 "&Gedcom": asks for a GEDCOM file and a new database, imports, shows the picture list and

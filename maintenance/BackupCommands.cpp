@@ -4,14 +4,14 @@
 
 #include "core/FrameCommands.h"
 #include "core/PelloraniaApp.h"
+#include "core/RepoRunning.h"
+#include "core/RepoThread.h"
 #include "core/ZFileDialog.h"
 #include "database/ListDoc.h"
 #include "maintenance/XmlBackup.h"
 #include "maintenance/XmlRestore.h"
 #include "platform/StringTable.h"
 #include "platform/ui/UserInterface.h"
-#include "reports/RepoRunning.h"
-#include "reports/RepoThread.h"
 
 namespace {
 constexpr unsigned IDS_BACKUP_TITLE = 32964;

@@ -4,13 +4,13 @@
 
 #include <libxml/xmlwriter.h>
 
+#include "core/RepoThread.h"
 #include "core/Utilities.h"
 #include "core/WorkerStatus.h"
 #include "core/XmlString.h"
 #include "platform/AtomicFile.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/UserInterface.h"
-#include "reports/RepoThread.h"
 
 namespace {
 

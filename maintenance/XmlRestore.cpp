@@ -13,14 +13,14 @@
 
 #include "core/DatabaseCommands.h"
 #include "core/PelloraniaApp.h"
+#include "core/RepoRunning.h"
+#include "core/RepoThread.h"
 #include "core/Utilities.h"
 #include "core/WorkerStatus.h"
 #include "core/XmlString.h"
 #include "core/ZFileDialog.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/UserInterface.h"
-#include "reports/RepoRunning.h"
-#include "reports/RepoThread.h"
 
 namespace {
 

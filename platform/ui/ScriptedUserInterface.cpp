@@ -38,12 +38,6 @@ void ScriptedUserInterface::ExpectModal(int code, const wxString& name) {
     m_modalScript.push_back({code, name});
 }
 
-void ScriptedUserInterface::CancelAfterYields(int n) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_cancelAfterYields = n;
-    m_yields = 0;
-}
-
 std::vector<ScriptedUserInterface::ShownMessage> ScriptedUserInterface::Messages() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_messages;
@@ -144,12 +138,6 @@ void ScriptedUserInterface::EndWait() {
 void ScriptedUserInterface::SetStatusText(const wxString& text, int) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_statusTexts.push_back(text);
-}
-
-bool ScriptedUserInterface::Yield() {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    ++m_yields;
-    return m_cancelAfterYields == 0 || m_yields < m_cancelAfterYields;
 }
 
 ScriptedUserInterfaceScope::ScriptedUserInterfaceScope() {

@@ -1,7 +1,8 @@
 #pragma once
 // The user-interface door for tests: nothing is shown. Every message, file request, modal dialog and status
 // text is recorded; answers come from queues the test prepares, in order. A prompt the script did not
-// expect is recorded in Unexpected() and dismissed (Cancel where it can be). Safe to call from workers.
+// expect is recorded in Unexpected() and dismissed (Cancel where it can be). It answers any thread at once,
+// so a worker started by a test needs no event loop.
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -27,8 +28,6 @@ public:
     void ExpectFile(const FileAnswer& answer);
     // The next modal dialog ends with `code`; a non-empty `name` must equal the name the caller passes.
     void ExpectModal(int code, const wxString& name = wxString());
-    // Yield() returns false (cancel) from its nth call on; 0 never cancels.
-    void CancelAfterYields(int n);
 
     std::vector<ShownMessage> Messages() const;
     std::vector<FileRequest> FileRequests() const;
@@ -46,7 +45,7 @@ public:
     void BeginWait() override;
     void EndWait() override;
     void SetStatusText(const wxString& text, int pane = 0) override;
-    bool Yield() override;
+    bool AnswersOnAnyThread() const override { return true; }
 
 private:
     struct MessageStep {
@@ -68,8 +67,6 @@ private:
     std::vector<wxString> m_statusTexts;
     std::vector<wxString> m_unexpected;
     int m_waitDepth = 0;
-    int m_yields = 0;
-    int m_cancelAfterYields = 0;
 };
 
 // Installs a scripted interface for the scope and puts the previous one back afterwards.

@@ -48,12 +48,16 @@ public:
     virtual void BeginWait() = 0;
     virtual void EndWait() = 0;
     virtual void SetStatusText(const wxString& text, int pane = 0) = 0;
-    // Keeps the interface alive during a long job on the user-interface thread; returns false when the
-    // person asked to cancel.
-    virtual bool Yield() = 0;
+    // True when every member may be called on any thread as it is (a scripted interface answers at once).
+    virtual bool AnswersOnAnyThread() const { return false; }
 };
 
 // The installed interface; there is always one (a plain wx one until the application installs its own).
+// Called on a worker thread, for an interface that does not answer on any thread, it gives a stand-in that
+// carries each call over to the user-interface thread: a call with an answer waits for it, the others
+// (wait cursor, status text) are only posted, in order. The user-interface thread must be serving events
+// meanwhile, as it does in a progress dialog; a worker that asks while that thread waits for it to end
+// would wait for ever. Logic therefore never needs to know which thread it runs on.
 UserInterface& Get();
 // Installs an interface and returns the previous one (null when none had been made yet). Installing null
 // brings back the plain wx interface on the next Get().

@@ -1,15 +1,12 @@
 #include "platform/ui/WxUserInterface.h"
 
 #include <cstdio>
-#include <future>
-#include <memory>
 #include <wx/app.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/msgdlg.h>
 #include <wx/statusbr.h>
-#include <wx/thread.h>
 #include <wx/utils.h>
 
 namespace ui {
@@ -100,21 +97,12 @@ Answer WxUserInterface::MessageBox(const wxString& text, const wxString& caption
         std::fprintf(stderr, "%s\n", static_cast<const char*>(text.utf8_str()));
         return DismissedAnswer(buttons);
     }
-    if (wxThread::IsMain())
-        return ShowMessageBox(text, caption, buttons, icon);
-    // GTK may only be touched by the user-interface thread. That thread sits in a progress dialog's event
-    // loop while a worker runs, so the posted call is served there and the worker blocks until it is.
-    auto answer = std::make_shared<std::promise<Answer>>();
-    std::future<Answer> result = answer->get_future();
-    wxTheApp->CallAfter([answer, text, caption, buttons, icon] {
-        answer->set_value(ShowMessageBox(text, caption, buttons, icon));
-    });
-    return result.get();
+    return ShowMessageBox(text, caption, buttons, icon);
 }
 
 FileAnswer WxUserInterface::ChooseFile(const FileRequest& request) {
     FileAnswer answer;
-    if (!WxRunning() || !wxThread::IsMain())
+    if (!WxRunning())
         return answer;
     long style = request.save ? wxFD_SAVE : wxFD_OPEN;
     if (request.save && request.overwritePrompt)
@@ -170,14 +158,14 @@ int WxUserInterface::RunModal(wxDialog& dialog, const wxString&) {
 }
 
 void WxUserInterface::BeginWait() {
-    if (!WxRunning() || !wxThread::IsMain())
+    if (!WxRunning())
         return;
     ++m_waitDepth;
     wxBeginBusyCursor();
 }
 
 void WxUserInterface::EndWait() {
-    if (!WxRunning() || !wxThread::IsMain() || m_waitDepth == 0)
+    if (!WxRunning() || m_waitDepth == 0)
         return;
     --m_waitDepth;
     wxEndBusyCursor();
@@ -186,24 +174,10 @@ void WxUserInterface::EndWait() {
 void WxUserInterface::SetStatusText(const wxString& text, int pane) {
     if (!WxRunning())
         return;
-    auto show = [text, pane] {
-        auto* frame = dynamic_cast<wxFrame*>(wxTheApp->GetTopWindow());
-        wxStatusBar* bar = frame ? frame->GetStatusBar() : nullptr;
-        if (bar && pane >= 0 && pane < bar->GetFieldsCount())
-            bar->SetStatusText(text, pane);
-    };
-    if (wxThread::IsMain())
-        show();
-    else
-        wxTheApp->CallAfter(show);
-}
-
-bool WxUserInterface::Yield() {
-    // onlyIfNeeded: a long job that yields from inside an event handler already being yielded to must not
-    // recurse into the event loop.
-    if (WxRunning() && wxThread::IsMain())
-        wxTheApp->Yield(true);
-    return true;
+    auto* frame = dynamic_cast<wxFrame*>(wxTheApp->GetTopWindow());
+    wxStatusBar* bar = frame ? frame->GetStatusBar() : nullptr;
+    if (bar && pane >= 0 && pane < bar->GetFieldsCount())
+        bar->SetStatusText(text, pane);
 }
 
 }  // namespace ui

@@ -1,6 +1,6 @@
 #pragma once
-// The user-interface door served by wx: real message boxes, file choosers and modal dialogs. A message box
-// asked for by a worker thread is shown by the user-interface thread, and the worker waits for the answer.
+// The user-interface door served by wx: real message boxes, file choosers and modal dialogs. GTK may only be
+// touched by the user-interface thread, so every member runs there: ui::Get() carries a worker's calls over.
 #include "platform/ui/UserInterface.h"
 
 namespace ui {
@@ -13,10 +13,9 @@ public:
     void BeginWait() override;
     void EndWait() override;
     void SetStatusText(const wxString& text, int pane = 0) override;
-    bool Yield() override;
 
 private:
-    int m_waitDepth = 0;  // touched only on the user-interface thread
+    int m_waitDepth = 0;  // no lock: touched only on the user-interface thread
 };
 
 // The answer a box gives when it is dismissed without a choice (Escape, the window's close button, or no

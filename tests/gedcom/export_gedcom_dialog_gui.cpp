@@ -2,6 +2,7 @@
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/gauge.h>
 
 #include "core/PelloraniaApp.h"
 #include "core/TemplateDatabase.h"
@@ -12,8 +13,14 @@
 #include "platform/ui/ScriptedUserInterface.h"
 #include "resources/StringTable.h"
 #include "tests/common/TestSupport.h"
+#include "tests/gedcom/WatchedMainWindow.h"
 
 namespace {
+
+void ClickButton(wxDialog& dialog, int id) {
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    dialog.ProcessWindowEvent(click);
+}
 
 class ExportGedcomDialog : public ::testing::Test {
 protected:
@@ -63,12 +70,14 @@ TEST_F(ExportGedcomDialog, ChoicesDecideTheRun) {
     EXPECT_EQ(charsets->GetSelection(), 2);
     EXPECT_FALSE(removeMarkup->GetValue());
 
-    views->SetSelection(1);
-    removeMarkup->SetValue(true);
-    wxCommandEvent make(wxEVT_BUTTON, 1403);
-    dialog.ProcessWindowEvent(make);
-    EXPECT_EQ(dialog.GetReturnCode(), wxID_OK);
-    dialog.Destroy();
+    // ShowModal fills the lists again; the choices are made once it runs.
+    dialog.CallAfter([&] {
+        views->SetSelection(1);
+        removeMarkup->SetValue(true);
+        ClickButton(dialog, 1403);
+    });
+    EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+    GetApp().m_nTextCharset = 0;
 
     const std::string bytes = testing_support::ReadFileBytes(target);
     EXPECT_EQ(bytes.rfind("\xEF\xBB\xBF", 0), 0u);
@@ -82,11 +91,58 @@ TEST_F(ExportGedcomDialog, CancelBeforeTheRunWritesNothing) {
     dialog.m_pListDoc = &doc;
     dialog.m_strTarget = home.File("ut.ged");
     ASSERT_TRUE(dialog.Prepare());
-    wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
-    dialog.ProcessWindowEvent(cancel);
+    ClickButton(dialog, wxID_CANCEL);
     EXPECT_EQ(dialog.GetReturnCode(), wxID_CANCEL);
     dialog.Destroy();
     EXPECT_FALSE(wxFileExists(home.File("ut.ged")));
+}
+
+// The export runs beside the main window, which goes on ticking, painting and idling; "Avbryt" during the
+// individual records stops them, and the families and the trailer are still written, as before.
+TEST_F(ExportGedcomDialog, MainWindowAnswersDuringTheExportAndAvbrytStopsThePersons) {
+    const int persons = 30000;
+    db::Connection& c = *doc.GetConnection();
+    c.Execute(wxString::Format(
+        "WITH RECURSIVE n(i) AS (SELECT 3 UNION ALL SELECT i + 1 FROM n WHERE i < %d) "
+        "INSERT INTO Units (UnitId, Tag, Sex, Givenname, Surname) SELECT i, 'INDI', 'M', 'Per', 'Ek' FROM n",
+        persons));
+    c.Execute(wxString::Format(
+        "WITH RECURSIVE n(i) AS (SELECT 3 UNION ALL SELECT i + 1 FROM n WHERE i < %d) "
+        "INSERT INTO Notices (UnitId, NoticeRow, Tag, FromDate, Place) SELECT i, 1, 'BIRT', '18500101', "
+        "'Turku' FROM n",
+        persons));
+    testing_support::InsertRelation(c, "MARR", 1, 2, 1, 1);
+    const wxString target = home.File("ut.ged");
+    CExportGedcom dialog;
+    dialog.m_pListDoc = &doc;
+    dialog.m_strSource = dbPath;
+    dialog.m_strTarget = target;
+    bool cancelled = false;
+    WatchedMainWindow main([&] {
+        if (cancelled || !dialog.IsRunning())
+            return;
+        main.watching = true;
+        auto* gauge = dynamic_cast<wxGauge*>(dialog.FindWindow(1078));
+        if (gauge && gauge->GetValue() > 0 && main.ticks >= 2 && main.paints > 0 && main.idles > 0) {
+            cancelled = true;
+            main.watching = false;
+            ClickButton(dialog, wxID_CANCEL);
+        }
+    });
+    dialog.CallAfter([&] { ClickButton(dialog, 1403); });
+    EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+    EXPECT_FALSE(dialog.IsRunning());
+
+    ASSERT_TRUE(cancelled) << "the export ended before the window had shown it was alive";
+    EXPECT_GE(main.ticks, 2);
+    EXPECT_GT(main.paints, 0);
+    EXPECT_GT(main.idles, 0);
+    const std::string bytes = testing_support::ReadFileBytes(target);
+    EXPECT_NE(bytes.find("0 @I1@ INDI"), std::string::npos);
+    EXPECT_EQ(bytes.find(wxString::Format("0 @I%d@ INDI", persons).utf8_string()), std::string::npos);
+    EXPECT_NE(bytes.find("0 @F1@ FAM"), std::string::npos);
+    EXPECT_EQ(bytes.rfind("0 TRLR"), bytes.size() - 8);  // the last line, with CR LF
+    EXPECT_TRUE(uiScope->Unexpected().empty());
 }
 
 TEST_F(ExportGedcomDialog, CommandProposesTheNameAndRemembersTheFolder) {

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <fstream>
 
+#include "core/RepoThread.h"
 #include "core/TemplateDatabase.h"
 #include "database/FamilyTables.h"
 #include "database/ListDoc.h"
+#include "gedcom/ExportGedcom.h"
 #include "gedcom/GedcomExportText.h"
 #include "gedcom/GedcomExporter.h"
 #include "gedcom/GedcomImporter.h"
@@ -337,6 +339,44 @@ TEST_F(GedcomExport, CancelStopsPersonsButFinishesTheFile) {
     const std::vector<wxString> lines = Lines();
     EXPECT_FALSE(Has(lines, "0 @I600@ INDI"));
     EXPECT_EQ(lines.back(), "0 TRLR");
+}
+
+// The dialog's run on a worker thread: it rebuilds the family tables itself, and a cancel request seen at the
+// second progress step stops the persons while the families and the trailer are still written.
+TEST_F(GedcomExport, RunOnAWorkerRebuildsTheTablesAndStopsThePersonsOnRequest) {
+    struct CancelAtStep : RepoThread {
+        int step = 0, cancelAt = 0;
+        void OnStep(const wxString&) override {
+            if (++step == cancelAt)
+                m_nStatus = kCancelRequest;
+        }
+    };
+    for (int i = 0; i < 600; ++i)
+        Person("P", "Q", i % 2 ? "F" : "M");
+    Relation("MARR", 1, 2, 1, 1);
+    for (int cancelAt : {0, 2}) {
+        SCOPED_TRACE(cancelAt);
+        Db().Execute("DELETE FROM WorkFamily");
+        CancelAtStep job;
+        job.cancelAt = cancelAt;
+        GedcomExportRun run;
+        run.m_pListDoc = &doc;
+        run.m_strTarget = target;
+        run.m_nCharset = GedcomExporter::kUtf8;
+        RepoWorker worker;
+        worker.Start(job, [&](RepoThread& j) { run.Run(j); });
+        worker.Join();
+        EXPECT_EQ(job.m_nStatus, WorkerStatus::kFinished);
+        EXPECT_EQ(run.m_result, GedcomExporter::Result::Written);
+        const std::vector<wxString> lines = Lines();
+        EXPECT_EQ(Has(lines, "0 @I600@ INDI"), cancelAt == 0);
+        EXPECT_TRUE(Has(lines, "0 @F1@ FAM"));
+        EXPECT_EQ(lines.back(), "0 TRLR");
+        if (cancelAt == 0) {
+            EXPECT_EQ(job.m_nPercent, 100);
+        }
+    }
+    EXPECT_TRUE(uiScope->Messages().empty());
 }
 
 TEST_F(GedcomExport, FailuresLeaveTheTargetAsItWas) {

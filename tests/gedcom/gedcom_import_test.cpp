@@ -2,8 +2,10 @@
 
 #include <fstream>
 
+#include "core/RepoThread.h"
 #include "core/TemplateDatabase.h"
 #include "gedcom/GedcomImporter.h"
+#include "gedcom/ImportGedcom.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "tests/common/TestSupport.h"
@@ -225,6 +227,50 @@ TEST_F(GedcomImport, CancelStopsAfterTheCurrentRecordAndKeepsWhatCameBefore) {
         EXPECT_TRUE(p >= 0 && p <= 100) << p;
     ASSERT_FALSE(uiScope->Messages().empty());
     EXPECT_EQ(uiScope->Messages().back().text, wxString::FromUTF8("TRLR post saknas från GEDCOM filen"));
+}
+
+// A status block that asks to cancel at a chosen progress step, as "Avbryt" pressed at that moment would.
+struct CancelAtStep : RepoThread {
+    int step = 0, cancelAt = 0;
+    void OnStep(const wxString&) override {
+        if (++step == cancelAt)
+            m_nStatus = kCancelRequest;
+    }
+};
+
+// The dialog's run on a worker thread: the status line and the percent reach the block, and a cancel request
+// seen after the second record keeps what the direct cancel above keeps, with the same message.
+TEST_F(GedcomImport, RunOnAWorkerFeedsTheBlockAndStopsOnRequest) {
+    const wxString path = home.File("in.ged");
+    std::ofstream(path.utf8_string(), std::ios::binary)
+        << "0 HEAD\n0 @I1@ INDI\n0 @I2@ INDI\n0 @I3@ INDI\n0 TRLR\n";
+    const struct {
+        int cancelAt;
+        int units;
+        size_t messages;
+    } cases[] = {{0, 3, 0}, {2, 1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cancelAt);
+        conn.Execute("DELETE FROM Units");
+        const size_t messagesBefore = uiScope->Messages().size();
+        if (c.messages)
+            uiScope->ExpectMessage(ui::Answer::Ok, L"TRLR post saknas från GEDCOM filen");
+        CancelAtStep job;
+        job.cancelAt = c.cancelAt;
+        GedcomImportRun run;
+        run.m_strSourcePath = path;
+        run.m_strTargetPath = dbPath;
+        RepoWorker worker;
+        worker.Start(job, [&](RepoThread& j) { run.Run(j); });
+        worker.Join();
+        EXPECT_EQ(job.m_nStatus, WorkerStatus::kFinished);
+        EXPECT_EQ(run.m_result, GedcomImporter::Result::Imported);
+        EXPECT_EQ(job.m_strText, wxString(L"Hämtas 3 personer från GEDCOM filen"));
+        EXPECT_GT(job.m_nPercent, 0);
+        EXPECT_EQ(Int("SELECT COUNT(*) FROM Units"), c.units);
+        EXPECT_EQ(uiScope->Messages().size() - messagesBefore, c.messages);
+    }
+    EXPECT_TRUE(uiScope->Unexpected().empty());
 }
 
 TEST_F(GedcomImport, MissingFileIsReportedNotImported) {

@@ -2,6 +2,8 @@
 
 #include <fstream>
 #include <wx/checkbox.h>
+#include <wx/gauge.h>
+#include <wx/stattext.h>
 
 #include "core/TemplateDatabase.h"
 #include "core/XmlSettings.h"
@@ -9,8 +11,14 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "tests/common/TestSupport.h"
+#include "tests/gedcom/WatchedMainWindow.h"
 
 namespace {
+
+void ClickButton(wxDialog& dialog, int id) {
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    dialog.ProcessWindowEvent(click);
+}
 
 TEST(ImportGedcomDialog, OptionsDefaultAndAreRememberedOnRead) {
     testing_support::EnsureWxStarted();
@@ -33,11 +41,12 @@ TEST(ImportGedcomDialog, OptionsDefaultAndAreRememberedOnRead) {
         ASSERT_TRUE(allMarriages && noGedcomId);
         EXPECT_FALSE(allMarriages->GetValue());
         EXPECT_TRUE(noGedcomId->GetValue());
-        allMarriages->SetValue(true);
 
-        wxCommandEvent read(wxEVT_BUTTON, 1402);
-        dialog.ProcessWindowEvent(read);
-        EXPECT_EQ(dialog.GetReturnCode(), wxID_OK);
+        dialog.CallAfter([&] {
+            allMarriages->SetValue(true);
+            ClickButton(dialog, 1402);
+        });
+        EXPECT_EQ(dialog.ShowModal(), wxID_OK);
         dialog.Destroy();
     }
     EXPECT_EQ(settings.GetInt("gedcom", "allmarr", 0), 1);
@@ -51,6 +60,91 @@ TEST(ImportGedcomDialog, OptionsDefaultAndAreRememberedOnRead) {
     conn.Open(dbPath);
     EXPECT_EQ(conn.QueryValue("SELECT UserREFN FROM Units WHERE UnitId = 1").AsString(), "123");
     EXPECT_TRUE(wxFileExists(home.File("ny.log")));
+    EXPECT_TRUE(uiScope->Unexpected().empty());
+}
+
+// Persons 1..n with a birth and a note each, then couples (2k-1, 2k) with two children each: every
+// reference names a person the file defines.
+void WriteGeneratedGedcom(const wxString& path, int persons) {
+    std::ofstream out(path.utf8_string(), std::ios::binary);
+    out << "0 HEAD\n1 CHAR UTF-8\n";
+    const int families = persons / 4;
+    for (int i = 1; i <= persons; ++i) {
+        out << "0 @I" << i << "@ INDI\n1 NAME Anna" << i % 97 << " /Berg" << i % 331 << "/\n1 SEX "
+            << (i % 2 ? "M" : "F") << "\n1 BIRT\n2 DATE " << 1 + i % 28 << " MAR " << 1800 + i % 150
+            << "\n2 PLAC Socken " << i % 500 << "\n1 NOTE Anteckning om person " << i << "\n";
+        if ((i + 1) / 2 <= families)
+            out << "1 FAMS @F" << (i + 1) / 2 << "@\n";
+    }
+    for (int f = 1; f <= families; ++f) {
+        out << "0 @F" << f << "@ FAM\n1 HUSB @I" << 2 * f - 1 << "@\n1 WIFE @I" << 2 * f << "@\n";
+        for (int child : {2 * families + 2 * f - 1, 2 * families + 2 * f})
+            out << "1 CHIL @I" << child << "@\n";
+    }
+    out << "0 TRLR\n";
+}
+
+// The import runs beside the main window: its timer fires, it paints and idles while the file is read, and
+// "Avbryt" in the second pass ends the run as it always has: the persons read so far are kept, the missing
+// trailer is reported, the clean-up and the log still happen and the dialog ends with OK.
+TEST(ImportGedcomDialog, MainWindowAnswersDuringTheImportAndAvbrytStopsIt) {
+    testing_support::EnsureWxStarted();
+    testing_support::TempHome home;
+    ui::ScriptedUserInterfaceScope uiScope;
+    uiScope->ExpectMessage(ui::Answer::Ok, L"TRLR post saknas från GEDCOM filen");
+    const int persons = 20000;
+    const wxString dbPath = home.File("stor.plb");
+    ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), dbPath));
+    const wxString gedPath = home.File("stor.ged");
+    WriteGeneratedGedcom(gedPath, persons);
+    XmlSettings settings(home.File("settings.xml"));
+
+    CImportGedcom dialog;
+    dialog.m_pSettings = &settings;
+    dialog.m_strSourcePath = gedPath;
+    dialog.m_strTargetPath = dbPath;
+    bool cancelled = false;
+    wxString statusWhenCancelled;
+    WatchedMainWindow main([&] {
+        if (cancelled || !dialog.IsRunning())
+            return;
+        main.watching = true;
+        auto* status = dynamic_cast<wxStaticText*>(dialog.FindWindow(1118));
+        auto* gauge = dynamic_cast<wxGauge*>(dialog.FindWindow(1078));
+        // Avbryt once the second pass is on its way and the window has shown it is alive.
+        if (status && gauge && gauge->GetValue() > 0 && main.ticks >= 3 && main.paints > 0 &&
+            main.idles > 0) {
+            statusWhenCancelled = status->GetLabel();
+            cancelled = true;
+            main.watching = false;
+            ClickButton(dialog, wxID_CANCEL);
+        }
+    });
+    dialog.CallAfter([&] { ClickButton(dialog, 1402); });
+    EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+    EXPECT_FALSE(dialog.IsRunning());
+
+    ASSERT_TRUE(cancelled) << "the import ended before the window had shown it was alive";
+    EXPECT_GE(main.ticks, 3);
+    EXPECT_GT(main.paints, 0);
+    EXPECT_GT(main.idles, 0);
+    EXPECT_EQ(statusWhenCancelled, L"Hämtas 20000 personer från GEDCOM filen");
+
+    db::Connection conn;
+    conn.Open(dbPath);
+    const int kept = conn.QueryValue("SELECT count(*) FROM Units").AsInt();
+    EXPECT_GT(kept, 0);
+    EXPECT_LT(kept, persons);
+    EXPECT_EQ(conn.QueryValue("SELECT max(UnitId) FROM Units").AsInt(), kept);  // the first ones, in order
+    EXPECT_EQ(
+        conn.QueryValue("SELECT count(*) FROM Relations WHERE UnitIdA NOT IN (SELECT UnitId FROM Units) "
+                        "OR UnitIdB NOT IN (SELECT UnitId FROM Units)")
+            .AsInt(),
+        0);
+    const std::string log = testing_support::ReadFileBytes(home.File("stor.log"));
+    EXPECT_LT(log.find("datatyper som inte tagits med i GEDCOM importen"), log.find('\n'));
+    ASSERT_EQ(uiScope->Messages().size(), 1u);
+    EXPECT_TRUE(uiScope->Unexpected().empty());
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ TEST(ScriptedUserInterface, FilesAndModalDialogsComeFromTheirOwnQueues) {
     EXPECT_EQ(script->PendingAnswers(), 1u);  // the message nobody asked for
 }
 
-TEST(ScriptedUserInterface, WaitCursorNestsAndYieldCancelsWhenScripted) {
+TEST(ScriptedUserInterface, WaitCursorNestsAndStatusTextIsRecorded) {
     ui::ScriptedUserInterfaceScope script;
     {
         ui::WaitCursor outer;
@@ -106,12 +106,6 @@ TEST(ScriptedUserInterface, WaitCursorNestsAndYieldCancelsWhenScripted) {
     EXPECT_EQ(script->WaitDepth(), 0);
     ui::Get().EndWait();
     EXPECT_EQ(script->Unexpected().size(), 1u);
-
-    script->CancelAfterYields(3);
-    EXPECT_TRUE(ui::Get().Yield());
-    EXPECT_TRUE(ui::Get().Yield());
-    EXPECT_FALSE(ui::Get().Yield());
-    EXPECT_FALSE(ui::Get().Yield());
 
     ui::Get().SetStatusText("Klar", 1);
     EXPECT_EQ(script->StatusTexts(), std::vector<wxString>{"Klar"});

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
+#include "platform/ui/ScriptedUserInterface.h"
 #include "platform/ui/WxUserInterface.h"
 #include "tests/common/TestSupport.h"
 
@@ -77,14 +80,24 @@ TEST(WxUserInterface, MessageBoxButtonsAndAnswers) {
     EXPECT_EQ(hook.caption, wxTheApp->GetAppDisplayName());  // a box without a caption is the program's
 }
 
+// The wx door installed for the scope, as the program installs it.
+class InstalledWxDoor {
+public:
+    InstalledWxDoor() : m_previous(ui::Install(std::make_unique<ui::WxUserInterface>())) {}
+    ~InstalledWxDoor() { ui::Install(std::move(m_previous)); }
+
+private:
+    std::unique_ptr<ui::UserInterface> m_previous;
+};
+
 TEST(WxUserInterface, WorkerThreadMessageIsShownByTheUserInterfaceThread) {
     testing_support::EnsureWxStarted();
-    ui::WxUserInterface door;
+    InstalledWxDoor door;
     AnswerHook hook(wxID_YES);
     std::atomic<bool> done{false};
     ui::Answer answer = ui::Answer::Cancel;
     std::thread worker([&] {
-        answer = door.MessageBox("Fortsätt?", "", ui::Buttons::YesNo, ui::Icon::Question);
+        answer = ui::Message(L"Fortsätt?", ui::Buttons::YesNo, ui::Icon::Question);
         done = true;
     });
     PumpUntil([&] { return done.load(); });
@@ -103,10 +116,13 @@ TEST(WxUserInterface, StatusTextAndWaitCursor) {
 
     door.SetStatusText("Klar", 1);
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(1), "Klar");
-    door.SetStatusText("utanför", 5);  // no such pane: ignored
-    std::thread([&] { door.SetStatusText("Från arbetaren", 0); }).join();
-    PumpUntil([&] { return frame->GetStatusBar()->GetStatusText(0) == "Från arbetaren"; });
-    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Från arbetaren");
+    door.SetStatusText(L"utanför", 5);  // no such pane: ignored
+    {
+        InstalledWxDoor installed;
+        std::thread([&] { ui::Get().SetStatusText(L"Från arbetaren", 0); }).join();
+        PumpUntil([&] { return frame->GetStatusBar()->GetStatusText(0) == L"Från arbetaren"; });
+        EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), L"Från arbetaren");
+    }
 
     door.BeginWait();
     door.BeginWait();
@@ -122,6 +138,88 @@ TEST(WxUserInterface, StatusTextAndWaitCursor) {
     wxTheApp->SetTopWindow(nullptr);
     frame->Destroy();
     wxTheApp->ProcessIdle();
+}
+
+// An interface bound to the user-interface thread, as the wx one is: it notes each call and the thread that
+// made it.
+class ThreadNotingInterface : public ui::UserInterface {
+public:
+    struct Call {
+        std::string what;
+        bool onMainThread;
+    };
+    std::vector<Call> calls;  // written on the user-interface thread only, if the door works
+
+    ui::Answer MessageBox(const wxString& text, const wxString&, ui::Buttons, ui::Icon) override {
+        Note("message " + text.utf8_string());
+        return ui::Answer::Yes;
+    }
+    ui::FileAnswer ChooseFile(const ui::FileRequest& request) override {
+        Note("file " + request.title.utf8_string());
+        ui::FileAnswer answer;
+        answer.ok = true;
+        answer.path = "/tmp/vald.ged";
+        return answer;
+    }
+    int RunModal(wxDialog&, const wxString& name) override {
+        Note("modal " + name.utf8_string());
+        return wxID_OK;
+    }
+    void BeginWait() override { Note("begin wait"); }
+    void EndWait() override { Note("end wait"); }
+    void SetStatusText(const wxString& text, int pane) override {
+        Note("status " + text.utf8_string() + " " + std::to_string(pane));
+    }
+
+private:
+    void Note(const std::string& what) { calls.push_back({what, wxThread::IsMain()}); }
+};
+
+// Every request a worker makes reaches the installed interface on the user-interface thread, in the order
+// made, and the answers come back to the worker; the scripted door instead answers the worker at once, with
+// no event loop running.
+TEST(UserInterfaceDoor, WorkerCallsAreCarriedToTheUserInterfaceThreadInOrder) {
+    testing_support::EnsureWxStarted();
+    auto owned = std::make_unique<ThreadNotingInterface>();
+    ThreadNotingInterface& noting = *owned;
+    auto previous = ui::Install(std::move(owned));
+    std::atomic<bool> done{false};
+    ui::Answer answer = ui::Answer::Cancel;
+    ui::FileAnswer file;
+    int modal = 0;
+    wxDialog dialog;
+    std::thread worker([&] {
+        ui::Get().BeginWait();
+        ui::Get().SetStatusText(L"Läser", 1);
+        answer = ui::Message("Fortsätt?", ui::Buttons::YesNo);
+        ui::FileRequest request;
+        request.title = "Spara";
+        file = ui::Get().ChooseFile(request);
+        modal = ui::Get().RunModal(dialog, "155");
+        ui::Get().EndWait();
+        done = true;
+    });
+    PumpUntil([&] { return done.load(); });
+    worker.join();
+    wxTheApp->ProcessPendingEvents();  // the last posted call, which nobody waited for
+    EXPECT_EQ(answer, ui::Answer::Yes);
+    EXPECT_TRUE(file.ok);
+    EXPECT_EQ(file.path, "/tmp/vald.ged");
+    EXPECT_EQ(modal, wxID_OK);
+    const std::vector<std::string> expected = {"begin wait", "status Läser 1", "message Fortsätt?",
+                                               "file Spara", "modal 155",      "end wait"};
+    ASSERT_EQ(noting.calls.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(noting.calls[i].what, expected[i]);
+        EXPECT_TRUE(noting.calls[i].onMainThread) << expected[i];
+    }
+    ui::Install(std::move(previous));
+
+    ui::ScriptedUserInterfaceScope script;
+    script->ExpectMessage(ui::Answer::No, "arbetaren");
+    std::thread([&] { answer = ui::Message("Fråga från arbetaren", ui::Buttons::YesNo); }).join();
+    EXPECT_EQ(answer, ui::Answer::No);
+    EXPECT_TRUE(script->Unexpected().empty());
 }
 
 }  // namespace

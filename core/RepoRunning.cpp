@@ -1,15 +1,14 @@
-#include "reports/RepoRunning.h"
+#include "core/RepoRunning.h"
 
-#include <mutex>
 #include <wx/button.h>
 #include <wx/gauge.h>
 #include <wx/textctrl.h>
 
 #include "core/PelloraniaApp.h"
+#include "core/RepoThread.h"
 #include "platform/Resources.h"
 #include "platform/StringTable.h"
 #include "platform/ui/UserInterface.h"
-#include "reports/RepoThread.h"
 
 RepoProgress::View RepoProgress::Poll() const {
     long long status;
@@ -32,7 +31,8 @@ RepoProgress::View RepoProgress::Poll() const {
 
 bool RepoProgress::Cancel() const {
     auto lock = m_pJob->Lock();
-    if (!m_pJob->m_bCancelEnabled)
+    // A request over a finished mark would keep the dialog waiting for a job that has already ended.
+    if (!m_pJob->m_bCancelEnabled || m_pJob->m_nStatus == WorkerStatus::kFinished)
         return false;
     m_pJob->m_nStatus = WorkerStatus::kCancelRequest;
     return true;
@@ -110,9 +110,8 @@ void RepoRunning::OnCancel(wxCommandEvent&) {
 
 void RunRepoJob(RepoThread& job, unsigned titleId, unsigned lineFormatId,
                 std::function<void(RepoThread&)> work) {
-    std::mutex lock;
-    job.m_pLock = &lock;
-    std::thread worker = StartRepoWorker(&job, std::move(work));
+    RepoWorker worker;
+    worker.Start(job, std::move(work));
     {
         RepoRunning dialog(titleId, nullptr);
         dialog.m_pJob = &job;
@@ -121,6 +120,5 @@ void RunRepoJob(RepoThread& job, unsigned titleId, unsigned lineFormatId,
             dialog.m_strLineFormat = format;
         ui::Get().RunModal(dialog, wxString::Format("%u", static_cast<unsigned>(RepoRunning::IDD)));
     }
-    worker.join();
-    job.m_pLock = nullptr;
+    worker.Join();
 }

@@ -9,10 +9,10 @@
 #include <wx/textctrl.h>
 
 #include "core/PelloraniaApp.h"
+#include "core/RepoRunning.h"
+#include "core/RepoThread.h"
 #include "platform/Resources.h"
 #include "platform/ui/ScriptedUserInterface.h"
-#include "reports/RepoRunning.h"
-#include "reports/RepoThread.h"
 #include "tests/common/TestSupport.h"
 
 namespace {

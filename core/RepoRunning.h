@@ -25,7 +25,8 @@ public:
 
     // One poll: copies the shared fields under the lock and says what to show.
     View Poll() const;
-    // A cancel request, written only while the job keeps Cancel enabled; true when it was written.
+    // A cancel request, written only while the job keeps Cancel enabled and has not finished; true when it
+    // was written.
     bool Cancel() const;
     // The line: with "%d" in the format, the low 32 bits of the status as a signed number and the text, in
     // this order; otherwise the text alone.

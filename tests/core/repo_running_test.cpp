@@ -1,14 +1,15 @@
 // The worker protocol without a display: what one poll of the progress dialog shows, how Cancel becomes a
 // request, and a worker that always marks its block finished.
 #include <gtest/gtest.h>
+#include <atomic>
 #include <climits>
 #include <mutex>
 #include <stdexcept>
 
 #include "core/PelloraniaApp.h"
+#include "core/RepoRunning.h"
+#include "core/RepoThread.h"
 #include "platform/ui/ScriptedUserInterface.h"
-#include "reports/RepoRunning.h"
-#include "reports/RepoThread.h"
 #include "tests/common/TestSupport.h"
 
 namespace {
@@ -67,6 +68,10 @@ TEST(RepoProgress, PollCancelAndFinish) {
 
     job.MarkFinished();
     EXPECT_TRUE(progress.Poll().finished);
+    // Cancel pressed after the job has ended, before the next poll, must not hide the end.
+    job.m_bCancelEnabled = true;
+    EXPECT_FALSE(progress.Cancel());
+    EXPECT_TRUE(progress.Poll().finished);
 }
 
 TEST(RepoWorker, FinishesOnEveryPathAndShowsAnException) {
@@ -94,6 +99,26 @@ TEST(RepoWorker, FinishesOnEveryPathAndShowsAnException) {
     EXPECT_EQ(tables.m_strResult, "klart");
     EXPECT_EQ(tables.m_pLock, nullptr);
     EXPECT_EQ(script->ModalNames(), std::vector<wxString>{"223"});
+}
+
+// A starter that goes away (a window closed under a running job) cancels the job and waits for it, so the
+// block is never used after it is gone.
+TEST(RepoWorker, GoingAwayCancelsTheJobAndWaitsForIt) {
+    RepoThread job;
+    std::atomic<int> steps{0};
+    {
+        RepoWorker worker;
+        worker.Start(job, [&](RepoThread& j) {
+            while (j.ReportPercent(50))
+                ++steps;
+        });
+        EXPECT_TRUE(worker.IsStarted());
+        while (steps == 0)
+            std::this_thread::yield();
+    }
+    EXPECT_EQ(job.m_nStatus, WorkerStatus::kFinished);
+    EXPECT_EQ(job.m_nPercent, 50);
+    EXPECT_EQ(job.m_pLock, nullptr);
 }
 
 }  // namespace

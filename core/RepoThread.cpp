@@ -1,4 +1,4 @@
-#include "reports/RepoThread.h"
+#include "core/RepoThread.h"
 
 #include <exception>
 
@@ -47,4 +47,28 @@ void RunWorker(RepoThread* job, const std::function<void(RepoThread&)>& work) {
 
 std::thread StartRepoWorker(RepoThread* job, std::function<void(RepoThread&)> work) {
     return std::thread(RunWorker, job, std::move(work));
+}
+
+RepoWorker::~RepoWorker() {
+    if (m_thread.joinable() && m_pJob) {
+        auto lock = m_pJob->Lock();
+        if (m_pJob->m_nStatus != WorkerStatus::kFinished)
+            m_pJob->m_nStatus = WorkerStatus::kCancelRequest;
+    }
+    Join();
+}
+
+void RepoWorker::Start(RepoThread& job, std::function<void(RepoThread&)> work) {
+    Join();
+    m_pJob = &job;
+    job.m_pLock = &m_lock;
+    m_thread = StartRepoWorker(&job, std::move(work));
+}
+
+void RepoWorker::Join() {
+    if (m_thread.joinable())
+        m_thread.join();
+    if (m_pJob)
+        m_pJob->m_pLock = nullptr;
+    m_pJob = nullptr;
 }

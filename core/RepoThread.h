@@ -1,8 +1,10 @@
 #pragma once
 // The parameter and status block of a long job that runs on a worker thread while the user-interface thread
-// waits in the progress dialog RepoRunning. The starter fills the parameters before the worker starts; after
-// that only the shared fields of WorkerStatus change, always under the starter's lock.
+// goes on serving events in a dialog that polls the block: the progress dialog RepoRunning, or a dialog with
+// a progress bar of its own. The starter fills the parameters before the worker starts; after that only the
+// shared fields of WorkerStatus change, always under the starter's lock.
 #include <functional>
+#include <mutex>
 #include <thread>
 #include <wx/object.h>
 #include <wx/string.h>
@@ -45,6 +47,28 @@ private:
 // then, so the user-interface thread can show it) and never ends the program. The starter joins the thread
 // before it deletes the block.
 std::thread StartRepoWorker(RepoThread* job, std::function<void(RepoThread&)> work);
+
+// The lock and the thread of one job, for a starter that goes on serving events while the job runs (the
+// progress dialog of RunRepoJob, or a dialog that shows the progress in its own controls): Start gives the
+// block the lock and starts the worker; once a poll has seen the block finished, Join waits for the thread
+// and takes the lock back, and the results can be read. A worker still running when this object goes is
+// asked to cancel and waited for.
+class RepoWorker {
+public:
+    RepoWorker() = default;
+    ~RepoWorker();
+    RepoWorker(const RepoWorker&) = delete;
+    RepoWorker& operator=(const RepoWorker&) = delete;
+
+    void Start(RepoThread& job, std::function<void(RepoThread&)> work);
+    bool IsStarted() const { return m_thread.joinable(); }
+    void Join();
+
+private:
+    std::mutex m_lock;
+    std::thread m_thread;
+    RepoThread* m_pJob = nullptr;
+};
 
 // Message shown when a worker stops on an unexpected exception; %s is the exception's text.
 constexpr unsigned IDS_WORKER_FAILED = 33190;
