@@ -12,3 +12,41 @@ function(pelloran_sources out)
   endforeach()
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
+
+# One static library per folder. A folder sees only its own headers and those of the folders it is built on:
+# its include root (build/layers/<folder>) holds links to exactly those folders, so an include that runs up a
+# floor or sideways names a file the compiler cannot find. The folders below must already be declared; what
+# they see, this one sees too. Above the platform layer a header directory of refusals comes first, so that
+# a library only the platform layer may use cannot be included from above it either.
+function(pelloran_layer folder)
+  cmake_parse_arguments(LAYER "" "" "ON" ${ARGN})
+  set(target pellorania_${folder})
+  set(visible ${folder})
+  foreach(below IN LISTS LAYER_ON)
+    get_property(seen GLOBAL PROPERTY PELLORAN_LAYER_VISIBLE_${below})
+    if(NOT seen)
+      message(FATAL_ERROR "Layer ${folder} is built on ${below}, which is not declared before it")
+    endif()
+    list(APPEND visible ${seen})
+  endforeach()
+  list(REMOVE_DUPLICATES visible)
+  set_property(GLOBAL PROPERTY PELLORAN_LAYER_VISIBLE_${folder} ${visible})
+
+  set(root ${CMAKE_BINARY_DIR}/layers/${folder})
+  file(REMOVE_RECURSE ${root})
+  file(MAKE_DIRECTORY ${root})
+  foreach(name IN LISTS visible)
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${name} ${root}/${name} SYMBOLIC)
+  endforeach()
+
+  pelloran_sources(sources ${folder})
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PRIVATE ${root})
+  if(NOT folder STREQUAL "platform")
+    target_include_directories(${target} BEFORE PRIVATE ${CMAKE_SOURCE_DIR}/cmake/refused)
+  endif()
+  foreach(below IN LISTS LAYER_ON)
+    target_link_libraries(${target} PUBLIC pellorania_${below})
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY PELLORAN_LAYERS ${target})
+endfunction()
