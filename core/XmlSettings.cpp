@@ -7,7 +7,6 @@
 #include <iterator>
 #include <libxml/parser.h>
 #include <libxml/xmlmemory.h>
-#include <unicode/uchar.h>
 
 #include "core/Log.h"
 #include "core/TypeTable.h"
@@ -15,6 +14,7 @@
 #include "core/XmlSettingsInternal.h"
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
+#include "platform/text/CaseFold.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(XmlSettings, wxObject);
 
@@ -98,9 +98,9 @@ bool SameIgnoringCase(const wxString& a, const wxString& b) {
     if (a.length() != b.length())
         return false;
     for (auto ia = a.begin(), ib = b.begin(); ia != a.end(); ++ia, ++ib) {
-        const UChar32 ca = static_cast<UChar32>((*ia).GetValue());
-        const UChar32 cb = static_cast<UChar32>((*ib).GetValue());
-        if (ca != cb && u_foldCase(ca, U_FOLD_CASE_DEFAULT) != u_foldCase(cb, U_FOLD_CASE_DEFAULT))
+        const char32_t ca = static_cast<char32_t>((*ia).GetValue());
+        const char32_t cb = static_cast<char32_t>((*ib).GetValue());
+        if (ca != cb && pf::text::FoldCase(ca) != pf::text::FoldCase(cb))
             return false;
     }
     return true;
