@@ -46,7 +46,8 @@ wxString RepoProgress::FormatLine(const wxString& format, long long status, cons
     return wxString::Format(format, text);
 }
 
-RepoRunning::RepoRunning(unsigned titleId, wxWindow* parent) : m_strTitle(pf::LoadResourceString(titleId)) {
+RepoRunning::RepoRunning(unsigned titleId, wxWindow* parent)
+    : CXrcDialog(IDD), m_strTitle(pf::LoadResourceString(titleId)) {
     (void)parent;  // every starter passes none; the window is made in CreateFromResource
 }
 
@@ -55,12 +56,7 @@ RepoRunning::~RepoRunning() {
         m_nTimer->Stop();
 }
 
-bool RepoRunning::CreateFromResource() {
-    if (m_created)
-        return true;
-    if (!pf::LoadDialogResource(this, nullptr, IDD))
-        return false;
-    m_created = true;
+void RepoRunning::OnCreated() {
     m_nTimer = std::make_unique<wxTimer>(this);
     Bind(wxEVT_BUTTON, &RepoRunning::OnCancel, this, wxID_CANCEL);
     Bind(wxEVT_TIMER, &RepoRunning::OnTimer, this, m_nTimer->GetId());
@@ -70,26 +66,23 @@ bool RepoRunning::CreateFromResource() {
         GetApp().SetDialogFontOnChildren(this);
     Fit();
     CentreOnScreen();
-    return true;
 }
 
 int RepoRunning::ShowModal() {
     if (!CreateFromResource() || !m_pJob)
         return wxID_CANCEL;
     m_nTimer->Start(100);
-    return wxDialog::ShowModal();
+    return CXrcDialog::ShowModal();
 }
 
 void RepoRunning::PollProgress() {
-    if (!m_pJob)
+    if (!m_pJob || !IsCreated())
         return;
     const RepoProgress::View view = RepoProgress(m_pJob, m_strLineFormat).Poll();
-    if (wxWindow* cancel = FindWindow(wxID_CANCEL))
-        cancel->Enable(view.cancelEnabled);
-    if (auto* line = dynamic_cast<wxTextCtrl*>(FindWindow(IDC_LINE)))
-        line->ChangeValue(view.line);
-    if (auto* bar = dynamic_cast<wxGauge*>(FindWindow(IDC_PROGRESS)); bar && view.percent)
-        bar->SetValue(*view.percent);
+    Control<wxButton>(wxID_CANCEL)->Enable(view.cancelEnabled);
+    Control<wxTextCtrl>(IDC_LINE)->ChangeValue(view.line);
+    if (view.percent)
+        Control<wxGauge>(IDC_PROGRESS)->SetValue(*view.percent);
     if (view.finished) {
         if (m_nTimer)
             m_nTimer->Stop();

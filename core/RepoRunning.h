@@ -6,8 +6,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <wx/dialog.h>
 #include <wx/timer.h>
+
+#include "core/XrcDialog.h"
 
 class RepoThread;
 
@@ -37,15 +38,13 @@ private:
     wxString m_strLineFormat;
 };
 
-class RepoRunning : public wxDialog {
+class RepoRunning : public CXrcDialog {
 public:
     enum { IDD = 223, IDC_PROGRESS = 1381, IDC_LINE = 1013 };
 
     RepoRunning(unsigned titleId, wxWindow* parent);
     ~RepoRunning() override;
 
-    // Makes the window from resource 223 once; ShowModal does it by itself.
-    bool CreateFromResource();
     int ShowModal() override;
     // One poll applied to the controls; ends the dialog with wxID_OK once the job has finished.
     void PollProgress();
@@ -55,12 +54,12 @@ public:
     wxString m_strTitle;
 
 private:
+    void OnCreated() override;
     void OnCancel(wxCommandEvent& event);
     void OnTimer(wxTimerEvent& event);
 
     // Made with the window: a timer needs a running wx.
     std::unique_ptr<wxTimer> m_nTimer;
-    bool m_created = false;
 };
 
 // The starter's sequence for one job: a lock for the block, the worker started on its own thread, the

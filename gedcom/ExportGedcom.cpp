@@ -51,12 +51,7 @@ void GedcomExportRun::Run(WorkerStatus& status) {
     m_strPictureFiles = exporter.GetPictureFiles();
 }
 
-bool CExportGedcom::CreateFromResource() {
-    if (m_created)
-        return true;
-    if (!pf::LoadDialogResource(this, nullptr, IDD))
-        return false;
-    m_created = true;
+void CExportGedcom::OnCreated() {
     m_pTimer = std::make_unique<wxTimer>(this);
     Bind(wxEVT_BUTTON, &CExportGedcom::OnMake, this, kIdMake);
     Bind(wxEVT_BUTTON, &CExportGedcom::OnCancel, this, wxID_CANCEL);
@@ -65,7 +60,6 @@ bool CExportGedcom::CreateFromResource() {
         wxCommandEvent event;
         OnCancel(event);
     });
-    return true;
 }
 
 void CExportGedcom::Finish(int code) {
@@ -78,7 +72,7 @@ void CExportGedcom::Finish(int code) {
 int CExportGedcom::ShowModal() {
     if (!Prepare())
         return wxID_CANCEL;
-    return wxDialog::ShowModal();
+    return CXrcDialog::ShowModal();
 }
 
 bool CExportGedcom::Prepare() {
@@ -86,42 +80,36 @@ bool CExportGedcom::Prepare() {
         return false;
     Log("GEDCOM1", true);
     m_bRunning = false;
-    if (auto* text = dynamic_cast<wxStaticText*>(FindWindow(kIdSource)))
-        text->SetLabel(m_strSource);
-    if (auto* text = dynamic_cast<wxStaticText*>(FindWindow(kIdTarget)))
-        text->SetLabel(m_strTarget);
+    Control<wxStaticText>(kIdSource)->SetLabel(m_strSource);
+    Control<wxStaticText>(kIdTarget)->SetLabel(m_strTarget);
 
-    if (auto* charsets = dynamic_cast<wxChoice*>(FindWindow(kIdCharsets))) {
-        charsets->Clear();
-        wxStringTokenizer parts(LoadResourceString(IDS_CHARSETS), "|", wxTOKEN_RET_EMPTY_ALL);
-        while (parts.HasMoreTokens())
-            charsets->Append(parts.GetNextToken());
-        const int setting = GetApp().m_nTextCharset;
-        charsets->SetSelection(setting >= 0 && setting < static_cast<int>(charsets->GetCount()) ? setting
-                                                                                                : 0);
-    }
-    if (auto* views = dynamic_cast<wxChoice*>(FindWindow(kIdViews))) {
-        views->Clear();
-        views->Append(wxString(), reinterpret_cast<void*>(0));
-        if (db::Connection* connection = m_pListDoc ? m_pListDoc->GetConnection() : nullptr) {
-            try {
-                for (db::Recordset rs = connection->Query("SELECT ViewId, Description FROM Views ORDER BY "
-                                                          "Description");
-                     !rs.IsEOF(); rs.MoveNext())
-                    views->Append(db::VariantToString(rs[1]),
-                                  reinterpret_cast<void*>(static_cast<intptr_t>(db::VariantToInt(rs[0]))));
-            } catch (const db::DbError& e) {
-                ShowComError(e);
-            }
+    auto* charsets = Control<wxChoice>(kIdCharsets);
+    charsets->Clear();
+    wxStringTokenizer parts(LoadResourceString(IDS_CHARSETS), "|", wxTOKEN_RET_EMPTY_ALL);
+    while (parts.HasMoreTokens())
+        charsets->Append(parts.GetNextToken());
+    const int setting = GetApp().m_nTextCharset;
+    charsets->SetSelection(setting >= 0 && setting < static_cast<int>(charsets->GetCount()) ? setting : 0);
+
+    auto* views = Control<wxChoice>(kIdViews);
+    views->Clear();
+    views->Append(wxString(), reinterpret_cast<void*>(0));
+    if (db::Connection* connection = m_pListDoc ? m_pListDoc->GetConnection() : nullptr) {
+        try {
+            for (db::Recordset rs =
+                     connection->Query("SELECT ViewId, Description FROM Views ORDER BY Description");
+                 !rs.IsEOF(); rs.MoveNext())
+                views->Append(db::VariantToString(rs[1]),
+                              reinterpret_cast<void*>(static_cast<intptr_t>(db::VariantToInt(rs[0]))));
+        } catch (const db::DbError& e) {
+            ShowComError(e);
         }
-        views->SetSelection(0);
     }
+    views->SetSelection(0);
     m_nViewId = 0;
     m_bKeepMarkup = true;
-    if (auto* box = dynamic_cast<wxCheckBox*>(FindWindow(kIdRemoveMarkup)))
-        box->SetValue(false);
-    if (wxWindow* gauge = FindWindow(kIdProgress))
-        gauge->Hide();
+    Control<wxCheckBox>(kIdRemoveMarkup)->SetValue(false);
+    Control<wxGauge>(kIdProgress)->Hide();
     Fit();
     CentreOnScreen();
     return true;
@@ -139,17 +127,13 @@ void CExportGedcom::OnMake(wxCommandEvent&) {
     if (m_bRunning || !m_pListDoc || !m_pListDoc->GetConnection())
         return;
     m_bRunning = true;
-    if (wxWindow* gauge = FindWindow(kIdProgress))
-        gauge->Show();
-    if (wxWindow* make = FindWindow(kIdMake))
-        make->Disable();
+    Control<wxGauge>(kIdProgress)->Show();
+    Control<wxButton>(kIdMake)->Disable();
     Layout();
-    if (auto* views = dynamic_cast<wxChoice*>(FindWindow(kIdViews)); views && views->GetSelection() > 0)
+    if (auto* views = Control<wxChoice>(kIdViews); views->GetSelection() > 0)
         m_nViewId = static_cast<int>(reinterpret_cast<intptr_t>(views->GetClientData(views->GetSelection())));
-    if (auto* box = dynamic_cast<wxCheckBox*>(FindWindow(kIdRemoveMarkup)))
-        m_bKeepMarkup = !box->GetValue();
-    if (auto* charsets = dynamic_cast<wxChoice*>(FindWindow(kIdCharsets)))
-        m_nCharset = std::max(0, charsets->GetSelection());
+    m_bKeepMarkup = !Control<wxCheckBox>(kIdRemoveMarkup)->GetValue();
+    m_nCharset = std::max(0, Control<wxChoice>(kIdCharsets)->GetSelection());
 
     m_run.m_pListDoc = m_pListDoc;
     m_run.m_strTarget = m_strTarget;
@@ -165,8 +149,8 @@ void CExportGedcom::OnTimer(wxTimerEvent&) {
     if (!m_bRunning)
         return;
     const RepoProgress::View view = RepoProgress(&m_job, wxString()).Poll();
-    if (auto* gauge = dynamic_cast<wxGauge*>(FindWindow(kIdProgress)); gauge && view.percent)
-        gauge->SetValue(*view.percent);
+    if (view.percent)
+        Control<wxGauge>(kIdProgress)->SetValue(*view.percent);
     if (!view.finished)
         return;
     m_pTimer->Stop();

@@ -4,10 +4,10 @@
 // fed from the job's status block; "Avbryt" during the run stops the individual records, and the families
 // and the trailer are still written.
 #include <memory>
-#include <wx/dialog.h>
 #include <wx/timer.h>
 
 #include "core/RepoThread.h"
+#include "core/XrcDialog.h"
 #include "gedcom/GedcomExporter.h"
 
 class CListDoc;
@@ -32,11 +32,11 @@ public:
     void Run(WorkerStatus& status);
 };
 
-class CExportGedcom : public wxDialog {
+class CExportGedcom : public CXrcDialog {
 public:
     static constexpr unsigned IDD = 155;
 
-    CExportGedcom() = default;
+    CExportGedcom() : CXrcDialog(IDD) {}
     // Loads the window and fills the lists; ShowModal does it first.
     bool Prepare();
     int ShowModal() override;
@@ -52,13 +52,12 @@ public:
     wxString m_strPictureFiles;  // after the run: the picture files the file refers to
 
 private:
-    bool CreateFromResource();
+    void OnCreated() override;
     void OnMake(wxCommandEvent&);
     void OnCancel(wxCommandEvent&);
     void OnTimer(wxTimerEvent&);
     void Finish(int code);
 
-    bool m_created = false;
     bool m_bRunning = false;
     RepoThread m_job;
     GedcomExportRun m_run;

@@ -71,12 +71,7 @@ void GedcomImportRun::Run(WorkerStatus& status) {
     m_strPictureFiles = importer.GetPictureFiles();
 }
 
-bool CImportGedcom::CreateFromResource() {
-    if (m_created)
-        return true;
-    if (!pf::LoadDialogResource(this, nullptr, IDD))
-        return false;
-    m_created = true;
+void CImportGedcom::OnCreated() {
     m_pTimer = std::make_unique<wxTimer>(this);
     Bind(wxEVT_BUTTON, &CImportGedcom::OnRead, this, kIdRead);
     Bind(wxEVT_BUTTON, &CImportGedcom::OnCancel, this, wxID_CANCEL);
@@ -85,7 +80,6 @@ bool CImportGedcom::CreateFromResource() {
         wxCommandEvent event;
         OnCancel(event);
     });
-    return true;
 }
 
 XmlSettings* CImportGedcom::Settings() const {
@@ -104,7 +98,7 @@ void CImportGedcom::Finish(int code) {
 int CImportGedcom::ShowModal() {
     if (!Prepare())
         return wxID_CANCEL;
-    return wxDialog::ShowModal();
+    return CXrcDialog::ShowModal();
 }
 
 bool CImportGedcom::Prepare() {
@@ -115,16 +109,11 @@ bool CImportGedcom::Prepare() {
         m_bAllMarriages = settings->GetInt("gedcom", "allmarr", 0) != 0;
         m_bNoGedcomId = settings->GetInt("gedcom", "refn", 1) != 0;
     }
-    if (auto* box = dynamic_cast<wxCheckBox*>(FindWindow(kIdAllMarriages)))
-        box->SetValue(m_bAllMarriages);
-    if (auto* box = dynamic_cast<wxCheckBox*>(FindWindow(kIdNoGedcomId)))
-        box->SetValue(m_bNoGedcomId);
-    if (auto* text = dynamic_cast<wxStaticText*>(FindWindow(kIdSource)))
-        text->SetLabel(m_strSourcePath);
-    if (auto* text = dynamic_cast<wxStaticText*>(FindWindow(kIdTarget)))
-        text->SetLabel(m_strTargetPath);
-    if (wxWindow* gauge = FindWindow(kIdProgress))
-        gauge->Hide();
+    Control<wxCheckBox>(kIdAllMarriages)->SetValue(m_bAllMarriages);
+    Control<wxCheckBox>(kIdNoGedcomId)->SetValue(m_bNoGedcomId);
+    Control<wxStaticText>(kIdSource)->SetLabel(m_strSourcePath);
+    Control<wxStaticText>(kIdTarget)->SetLabel(m_strTargetPath);
+    Control<wxGauge>(kIdProgress)->Hide();
     Fit();
     CentreOnScreen();
     return true;
@@ -142,20 +131,15 @@ void CImportGedcom::OnRead(wxCommandEvent&) {
     if (m_running)
         return;
     m_running = true;
-    if (wxWindow* gauge = FindWindow(kIdProgress))
-        gauge->Show();
-    if (wxWindow* read = FindWindow(kIdRead))
-        read->Disable();
-    if (auto* box = dynamic_cast<wxCheckBox*>(FindWindow(kIdAllMarriages)))
-        m_bAllMarriages = box->GetValue();
-    if (auto* box = dynamic_cast<wxCheckBox*>(FindWindow(kIdNoGedcomId)))
-        m_bNoGedcomId = box->GetValue();
+    Control<wxGauge>(kIdProgress)->Show();
+    Control<wxButton>(kIdRead)->Disable();
+    m_bAllMarriages = Control<wxCheckBox>(kIdAllMarriages)->GetValue();
+    m_bNoGedcomId = Control<wxCheckBox>(kIdNoGedcomId)->GetValue();
     if (XmlSettings* settings = Settings()) {
         settings->SetInt("gedcom", "allmarr", m_bAllMarriages ? 1 : 0);
         settings->SetInt("gedcom", "refn", m_bNoGedcomId ? 1 : 0);
     }
-    if (auto* status = dynamic_cast<wxStaticText*>(FindWindow(kIdStatus)))
-        status->SetLabel(L"Förbered GEDCOM import");
+    Control<wxStaticText>(kIdStatus)->SetLabel(L"Förbered GEDCOM import");
     Layout();
 
     m_run.m_strSourcePath = m_strSourcePath;
@@ -172,13 +156,13 @@ void CImportGedcom::OnTimer(wxTimerEvent&) {
     if (!m_running)
         return;
     const RepoProgress::View view = RepoProgress(&m_job, "%s").Poll();
-    auto* status = dynamic_cast<wxStaticText*>(FindWindow(kIdStatus));
-    if (status && !view.line.empty() && status->GetLabel() != view.line) {
+    auto* status = Control<wxStaticText>(kIdStatus);
+    if (!view.line.empty() && status->GetLabel() != view.line) {
         status->SetLabel(view.line);
         Layout();
     }
-    if (auto* gauge = dynamic_cast<wxGauge*>(FindWindow(kIdProgress)); gauge && view.percent)
-        gauge->SetValue(*view.percent);
+    if (view.percent)
+        Control<wxGauge>(kIdProgress)->SetValue(*view.percent);
     if (!view.finished)
         return;
     m_pTimer->Stop();

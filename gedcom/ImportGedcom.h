@@ -3,10 +3,10 @@
 // the import on a worker thread while the dialog stays open, its progress bar and status line fed from the
 // job's status block; "Avbryt" stops after the current record.
 #include <memory>
-#include <wx/dialog.h>
 #include <wx/timer.h>
 
 #include "core/RepoThread.h"
+#include "core/XrcDialog.h"
 #include "gedcom/GedcomImporter.h"
 
 class XmlSettings;
@@ -31,11 +31,11 @@ public:
     void Run(WorkerStatus& status);
 };
 
-class CImportGedcom : public wxDialog {
+class CImportGedcom : public CXrcDialog {
 public:
     static constexpr unsigned IDD = 144;
 
-    CImportGedcom() = default;
+    CImportGedcom() : CXrcDialog(IDD) {}
     // Loads the window and fills it from the members and the remembered options; ShowModal does it first.
     bool Prepare();
     int ShowModal() override;
@@ -50,14 +50,13 @@ public:
     XmlSettings* m_pSettings = nullptr;  // the options' store; the application's when null
 
 private:
-    bool CreateFromResource();
+    void OnCreated() override;
     void OnRead(wxCommandEvent&);
     void OnCancel(wxCommandEvent&);
     void OnTimer(wxTimerEvent&);
     void Finish(int code);
     XmlSettings* Settings() const;
 
-    bool m_created = false;
     bool m_running = false;
     RepoThread m_job;
     GedcomImportRun m_run;
