@@ -111,9 +111,11 @@ bool IsRowidName(const wxString& name) {
 // it keeps its first place and its last value.
 std::vector<std::pair<wxString, Value>> MergedColumns(const ColumnValues& values) {
     std::vector<std::pair<wxString, Value>> merged;
-    for (const auto& [column, value] : values.Items()) {
+    for (const auto& item : values.Items()) {
+        const wxString& column = item.first;
+        const Value& value = item.second;
         auto it = std::find_if(merged.begin(), merged.end(),
-                               [&](const auto& m) { return m.first.CmpNoCase(column) == 0; });
+                               [&column](const auto& m) { return m.first.CmpNoCase(column) == 0; });
         if (it != merged.end())
             it->second = value;
         else
