@@ -1,0 +1,14 @@
+#pragma once
+// What the tree items take from the application object, in one place: the document being read or written,
+// the dialog font's face, the figure styles of the settings store and the log.
+#include <wx/string.h>
+
+class CPelloraniaDoc;
+
+// The tree document being read or written right now, for items made while it loads; null otherwise.
+CPelloraniaDoc* LoadingTreeDocument();
+wxString DialogFontFace();
+int FigureStyleRevision();
+// An attribute of a figure style read as a number; 0 when it or the settings store is missing.
+int ReadFigureStyleInt(int style, const wxString& attribute);
+void LogTreeLine(const wxString& text);
