@@ -7,7 +7,6 @@
 
 #include "core/PelloraniaApp.h"
 #include "platform/Process.h"
-#include "platform/Resources.h"
 #include "platform/StringTable.h"
 #include "platform/db/Connection.h"
 #include "resources/Bitmaps.h"
@@ -37,19 +36,19 @@ wxString DatabaseLibraryVersion() {
 
 }  // namespace
 
-CAboutDlg::CAboutDlg(wxWindow* parent) {
+CAboutDlg::CAboutDlg(wxWindow* parent) : CXrcDialog(kDialog) {
     m_strVersion = FormatVersionText(pf::LoadResourceString(kProductName), GetApp().GetProgramVersion());
     m_strLibraries =
         FormatLibrariesText(wxGetLibraryVersionInfo().GetVersionString(), DatabaseLibraryVersion());
-    if (!pf::LoadDialogResource(this, parent, kDialog))
-        return;
-    if (auto* picture = dynamic_cast<wxStaticBitmap*>(FindWindow(kPicture)))
-        picture->SetBitmap(LoadBitmapResource(206));
-    if (auto* link = dynamic_cast<wxHyperlinkCtrl*>(FindWindow(kLinkButton))) {
-        link->SetLabel(MakersAddress());
-        link->SetURL(MakersAddress());
-        link->Bind(wxEVT_HYPERLINK, &CAboutDlg::OnLink, this);
-    }
+    CreateFromResource(parent);
+}
+
+void CAboutDlg::OnCreated() {
+    Control<wxStaticBitmap>(kPicture)->SetBitmap(LoadBitmapResource(206));
+    auto* link = Control<wxHyperlinkCtrl>(kLinkButton);
+    link->SetLabel(MakersAddress());
+    link->SetURL(MakersAddress());
+    link->Bind(wxEVT_HYPERLINK, &CAboutDlg::OnLink, this);
     TransferDataToWindow();
     GetSizer()->Fit(this);
     CentreOnParent();
@@ -69,10 +68,8 @@ wxString CAboutDlg::MakersAddress() {
 }
 
 bool CAboutDlg::TransferDataToWindow() {
-    if (auto* version = dynamic_cast<wxStaticText*>(FindWindow(kVersionStatic)))
-        version->SetLabel(m_strVersion);
-    if (auto* libraries = dynamic_cast<wxStaticText*>(FindWindow(kLibrariesStatic)))
-        libraries->SetLabel(m_strLibraries);
+    Control<wxStaticText>(kVersionStatic)->SetLabel(m_strVersion);
+    Control<wxStaticText>(kLibrariesStatic)->SetLabel(m_strLibraries);
     return wxDialog::TransferDataToWindow();
 }
 

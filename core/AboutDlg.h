@@ -1,11 +1,11 @@
 #pragma once
 // The about box: the program's name and version, the versions of the libraries it runs on and the makers'
 // web address.
-#include <wx/dialog.h>
+#include "core/XrcDialog.h"
 
 class wxHyperlinkEvent;
 
-class CAboutDlg : public wxDialog {
+class CAboutDlg : public CXrcDialog {
 public:
     explicit CAboutDlg(wxWindow* parent = nullptr);
 
@@ -22,5 +22,6 @@ public:
     wxString m_strLibraries;  // static 1520
 
 private:
+    void OnCreated() override;
     void OnLink(wxHyperlinkEvent& event);
 };

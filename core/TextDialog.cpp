@@ -3,30 +3,26 @@
 #include <wx/textctrl.h>
 
 #include "core/PelloraniaApp.h"
-#include "platform/Resources.h"
 
 namespace {
 const unsigned kDialog = 242;
 const int kTextEdit = 1142;
 }  // namespace
 
-CTextDialog::CTextDialog(wxWindow* parent) {
-    Create(parent);
+CTextDialog::CTextDialog() : CXrcDialog(kDialog) {}
+
+CTextDialog::CTextDialog(wxWindow* parent) : CXrcDialog(kDialog) {
+    CreateFromResource(parent);
 }
 
-bool CTextDialog::Create(wxWindow* parent) {
-    if (!pf::LoadDialogResource(this, parent, kDialog))
-        return false;
+void CTextDialog::OnCreated() {
     GetApp().SetDialogFontOnControls(&kTextEdit, sizeof kTextEdit, this);
-    return true;
 }
 
 void CTextDialog::SetText(const wxString& text) {
-    if (auto* edit = dynamic_cast<wxTextCtrl*>(FindWindow(kTextEdit)))
-        edit->WriteText(text);
+    Control<wxTextCtrl>(kTextEdit)->WriteText(text);
 }
 
 wxString CTextDialog::GetText() const {
-    const auto* edit = dynamic_cast<const wxTextCtrl*>(FindWindow(kTextEdit));
-    return edit ? edit->GetValue() : wxString();
+    return Control<wxTextCtrl>(kTextEdit)->GetValue();
 }

@@ -3,7 +3,6 @@
 #include <wx/textctrl.h>
 
 #include "core/PelloraniaApp.h"
-#include "platform/Resources.h"
 #include "platform/ui/UserInterface.h"
 
 namespace {
@@ -11,24 +10,25 @@ const unsigned kDialog = 232;
 const int kTextEdit = 1432;
 }  // namespace
 
-ZNotepad::ZNotepad(wxWindow* parent) {
-    if (pf::LoadDialogResource(this, parent, kDialog))
-        CentreOnParent();
+ZNotepad::ZNotepad(wxWindow* parent) : CXrcDialog(kDialog) {
+    CreateFromResource(parent);
+}
+
+void ZNotepad::OnCreated() {
+    CentreOnParent();
 }
 
 bool ZNotepad::TransferDataToWindow() {
-    if (auto* edit = dynamic_cast<wxTextCtrl*>(FindWindow(kTextEdit))) {
-        // ChangeValue, not SetValue: filling the edit is not an edit by the person.
-        edit->ChangeValue(m_strText);
-        edit->SetInsertionPoint(0);
-    }
+    auto* edit = Control<wxTextCtrl>(kTextEdit);
+    // ChangeValue, not SetValue: filling the edit is not an edit by the person.
+    edit->ChangeValue(m_strText);
+    edit->SetInsertionPoint(0);
     GetApp().SetDialogFontOnChildren(this);
     return wxDialog::TransferDataToWindow();
 }
 
 bool ZNotepad::TransferDataFromWindow() {
-    if (auto* edit = dynamic_cast<wxTextCtrl*>(FindWindow(kTextEdit)))
-        m_strText = edit->GetValue();
+    m_strText = Control<wxTextCtrl>(kTextEdit)->GetValue();
     return wxDialog::TransferDataFromWindow();
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // A modal window that shows a long text: the messages of imports, exports, reports and the parish search.
 // The text stays editable so that a person can mark and copy parts of it.
-#include <wx/dialog.h>
+#include "core/XrcDialog.h"
 
-class ZNotepad : public wxDialog {
+class ZNotepad : public CXrcDialog {
 public:
     explicit ZNotepad(wxWindow* parent = nullptr);
 
@@ -13,4 +13,7 @@ public:
     int DoModal();
 
     wxString m_strText;  // set before DoModal
+
+private:
+    void OnCreated() override;
 };

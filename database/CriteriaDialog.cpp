@@ -10,7 +10,6 @@
 #include "core/Utilities.h"
 #include "database/DlgCriteria.h"
 #include "database/ListDoc.h"
-#include "platform/Resources.h"
 #include "platform/StringTable.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/UserInterface.h"
@@ -58,32 +57,19 @@ wxString AcceptDate(const wxString& typed) {
 
 }  // namespace
 
-bool CCriteriaDialog::CreateFromResource() {
-    if (m_created)
-        return true;
-    if (!pf::LoadDialogResource(this, nullptr, IDD))
-        return false;
-    m_created = true;
+void CCriteriaDialog::OnCreated() {
     Bind(wxEVT_BUTTON, &CCriteriaDialog::OnFromStart, this, 1084);
-    if (auto* view = dynamic_cast<wxChoice*>(FindWindow(1134)))
-        view->Bind(wxEVT_CHOICE, [this, view](wxCommandEvent&) {
-            m_criteria.m_nViewId =
-                static_cast<int>(reinterpret_cast<wxIntPtr>(view->GetClientData(view->GetSelection())));
+    auto keepChosenId = [this](int controlId, int& chosenId) {
+        auto* choice = Control<wxChoice>(controlId);
+        choice->Bind(wxEVT_CHOICE, [choice, &chosenId](wxCommandEvent&) {
+            chosenId =
+                static_cast<int>(reinterpret_cast<wxIntPtr>(choice->GetClientData(choice->GetSelection())));
         });
-    if (auto* group = dynamic_cast<wxChoice*>(FindWindow(1092)))
-        group->Bind(wxEVT_CHOICE, [this, group](wxCommandEvent&) {
-            m_criteria.m_nGroupId =
-                static_cast<int>(reinterpret_cast<wxIntPtr>(group->GetClientData(group->GetSelection())));
-        });
+    };
+    keepChosenId(1134, m_criteria.m_nViewId);
+    keepChosenId(1092, m_criteria.m_nGroupId);
     Fit();
     CentreOnScreen();
-    return true;
-}
-
-int CCriteriaDialog::ShowModal() {
-    if (!CreateFromResource())
-        return wxID_CANCEL;
-    return wxDialog::ShowModal();
 }
 
 int CCriteriaDialog::Run(CDlgCriteria& criteria) {
@@ -92,9 +78,7 @@ int CCriteriaDialog::Run(CDlgCriteria& criteria) {
 }
 
 void CCriteriaDialog::FillChoiceFromQuery(int controlId, const char* sql, int& selectedId) {
-    auto* choice = dynamic_cast<wxChoice*>(FindWindow(controlId));
-    if (!choice)
-        return;
+    auto* choice = Control<wxChoice>(controlId);
     choice->Clear();
     choice->Append(wxString(), reinterpret_cast<void*>(wxIntPtr(0)));
     int selection = 0;
@@ -121,102 +105,86 @@ bool CCriteriaDialog::TransferDataToWindow() {
     FillChoiceFromQuery(1134, "SELECT ViewId,Description from Views order by Description",
                         m_criteria.m_nViewId);
     FillChoiceFromQuery(1092, "SELECT GroupId,Name from Groups order by Name", m_criteria.m_nGroupId);
-    if (auto* sex = dynamic_cast<wxChoice*>(FindWindow(1178))) {
-        sex->Clear();
-        sex->Append(wxString());
-        sex->Append(LoadResourceString(40033));
-        sex->Append(LoadResourceString(40034));
-        sex->SetSelection(m_criteria.m_strSex == "M" ? 1 : m_criteria.m_strSex == "F" ? 2 : 0);
-    }
+    auto* sex = Control<wxChoice>(1178);
+    sex->Clear();
+    sex->Append(wxString());
+    sex->Append(LoadResourceString(40033));
+    sex->Append(LoadResourceString(40034));
+    sex->SetSelection(m_criteria.m_strSex == "M" ? 1 : m_criteria.m_strSex == "F" ? 2 : 0);
+
     const wxArrayString empty;
     const wxArrayString& tags = HasApp() ? GetApp().m_tagDefinitions : empty;
     m_noticeLines.assign(1, -1);
     m_unitTags.assign(1, wxString());
-    if (auto* notice = dynamic_cast<wxChoice*>(FindWindow(1263))) {
-        notice->Clear();
-        notice->Append(LoadResourceString(32901));
-        int selection = 0;
-        for (size_t i = 0; i < tags.size(); ++i) {
-            const wxArrayString f = Fields(tags[i]);
-            if (Field(f, 0).CmpNoCase("notices") != 0 || Field(f, 2).CmpNoCase("INDI") != 0)
-                continue;
-            const int row = notice->Append(Field(f, 5));
-            m_noticeLines.push_back(static_cast<int>(i));
-            if (!m_criteria.m_strExistsTag.empty() && Field(f, 1) == m_criteria.m_strExistsTag)
-                selection = row;
-        }
-        notice->SetSelection(selection);
+    auto* notice = Control<wxChoice>(1263);
+    notice->Clear();
+    notice->Append(LoadResourceString(32901));
+    int noticeSelection = 0;
+    for (size_t i = 0; i < tags.size(); ++i) {
+        const wxArrayString f = Fields(tags[i]);
+        if (Field(f, 0).CmpNoCase("notices") != 0 || Field(f, 2).CmpNoCase("INDI") != 0)
+            continue;
+        const int row = notice->Append(Field(f, 5));
+        m_noticeLines.push_back(static_cast<int>(i));
+        if (!m_criteria.m_strExistsTag.empty() && Field(f, 1) == m_criteria.m_strExistsTag)
+            noticeSelection = row;
     }
-    if (auto* unit = dynamic_cast<wxChoice*>(FindWindow(1397))) {
-        unit->Clear();
-        unit->Append(LoadResourceString(32959));
-        int selection = 0;
-        for (const wxString& line : tags) {
-            const wxArrayString f = Fields(line);
-            if (Field(f, 0).CmpNoCase("units") != 0)
-                continue;
-            const int row = unit->Append(Field(f, 5));
-            m_unitTags.push_back(Field(f, 1));
-            if (!m_criteria.m_strUnitTag.empty() && Field(f, 1) == m_criteria.m_strUnitTag)
-                selection = row;
-        }
-        if (selection == 0)
-            m_criteria.m_strUnitTag.clear();
-        unit->SetSelection(selection);
+    notice->SetSelection(noticeSelection);
+
+    auto* unit = Control<wxChoice>(1397);
+    unit->Clear();
+    unit->Append(LoadResourceString(32959));
+    int unitSelection = 0;
+    for (const wxString& line : tags) {
+        const wxArrayString f = Fields(line);
+        if (Field(f, 0).CmpNoCase("units") != 0)
+            continue;
+        const int row = unit->Append(Field(f, 5));
+        m_unitTags.push_back(Field(f, 1));
+        if (!m_criteria.m_strUnitTag.empty() && Field(f, 1) == m_criteria.m_strUnitTag)
+            unitSelection = row;
     }
+    if (unitSelection == 0)
+        m_criteria.m_strUnitTag.clear();
+    unit->SetSelection(unitSelection);
+
     for (const auto& d : kDates)
-        if (auto* edit = dynamic_cast<wxTextCtrl*>(FindWindow(d.id)))
-            edit->ChangeValue(FormatDateText(m_criteria.*d.member));
+        Control<wxTextCtrl>(d.id)->ChangeValue(FormatDateText(m_criteria.*d.member));
     for (const auto& t : kTexts)
-        if (auto* edit = dynamic_cast<wxTextCtrl*>(FindWindow(t.id)))
-            edit->ChangeValue(m_criteria.*t.member);
+        Control<wxTextCtrl>(t.id)->ChangeValue(m_criteria.*t.member);
     for (const auto& c : kChecks)
-        if (auto* box = dynamic_cast<wxCheckBox*>(FindWindow(c.id)))
-            box->SetValue(m_criteria.*c.member != 0);
+        Control<wxCheckBox>(c.id)->SetValue(m_criteria.*c.member != 0);
     return true;
 }
 
 bool CCriteriaDialog::TransferDataFromWindow() {
     for (const auto& t : kTexts)
-        if (auto* edit = dynamic_cast<wxTextCtrl*>(FindWindow(t.id)))
-            m_criteria.*t.member = edit->GetValue();
+        m_criteria.*t.member = Control<wxTextCtrl>(t.id)->GetValue();
     for (const auto& c : kChecks)
-        if (auto* box = dynamic_cast<wxCheckBox*>(FindWindow(c.id)))
-            m_criteria.*c.member = box->GetValue() ? 1 : 0;
-    if (auto* notice = dynamic_cast<wxChoice*>(FindWindow(1263))) {
-        const int row = notice->GetSelection();
-        m_criteria.m_strExistsTag.clear();
-        if (row > 0 && static_cast<size_t>(row) < m_noticeLines.size() && HasApp())
-            m_criteria.m_strExistsTag = Field(Fields(GetApp().m_tagDefinitions[m_noticeLines[row]]), 1);
-    }
-    if (auto* unit = dynamic_cast<wxChoice*>(FindWindow(1397))) {
-        const int row = unit->GetSelection();
-        m_criteria.m_strUnitTag =
-            row > 0 && static_cast<size_t>(row) < m_unitTags.size() ? m_unitTags[row] : wxString();
-    }
+        m_criteria.*c.member = Control<wxCheckBox>(c.id)->GetValue() ? 1 : 0;
+    const int noticeRow = Control<wxChoice>(1263)->GetSelection();
+    m_criteria.m_strExistsTag.clear();
+    if (noticeRow > 0 && static_cast<size_t>(noticeRow) < m_noticeLines.size() && HasApp())
+        m_criteria.m_strExistsTag = Field(Fields(GetApp().m_tagDefinitions[m_noticeLines[noticeRow]]), 1);
+    const int unitRow = Control<wxChoice>(1397)->GetSelection();
+    m_criteria.m_strUnitTag =
+        unitRow > 0 && static_cast<size_t>(unitRow) < m_unitTags.size() ? m_unitTags[unitRow] : wxString();
     for (const auto& d : kDates)
-        if (auto* edit = dynamic_cast<wxTextCtrl*>(FindWindow(d.id)))
-            m_criteria.*d.member = AcceptDate(edit->GetValue());
-    if (auto* sex = dynamic_cast<wxChoice*>(FindWindow(1178))) {
-        const int row = sex->GetSelection();
-        m_criteria.m_strSex = row == 1 ? "M" : row == 2 ? "F" : "";
-    }
+        m_criteria.*d.member = AcceptDate(Control<wxTextCtrl>(d.id)->GetValue());
+    const int sexRow = Control<wxChoice>(1178)->GetSelection();
+    m_criteria.m_strSex = sexRow == 1 ? "M" : sexRow == 2 ? "F" : "";
     return true;
 }
 
 void CCriteriaDialog::OnFromStart(wxCommandEvent&) {
     for (const auto& t : kTexts)
-        if (auto* edit = dynamic_cast<wxTextCtrl*>(FindWindow(t.id)))
-            edit->Clear();
+        Control<wxTextCtrl>(t.id)->Clear();
     for (const auto& d : kDates)
-        if (auto* edit = dynamic_cast<wxTextCtrl*>(FindWindow(d.id)))
-            edit->Clear();
+        Control<wxTextCtrl>(d.id)->Clear();
     for (const auto& c : kChecks)
-        if (auto* box = dynamic_cast<wxCheckBox*>(FindWindow(c.id)))
-            box->SetValue(false);
+        Control<wxCheckBox>(c.id)->SetValue(false);
     for (int id : {1134, 1092, 1397, 1263, 1178})
-        if (auto* choice = dynamic_cast<wxChoice*>(FindWindow(id)))
-            choice->SetSelection(0);
+        Control<wxChoice>(id)->SetSelection(0);
     m_criteria.m_nViewId = m_criteria.m_nGroupId = 0;
     m_criteria.m_strUnitTag.clear();
     m_criteria.m_strExistsTag.clear();

@@ -4,25 +4,15 @@
 
 #include "core/PelloraniaApp.h"
 #include "database/DatabaseInfo.h"
-#include "platform/Resources.h"
 #include "platform/ui/UserInterface.h"
 
-bool CDatabaseInfoDialog::CreateFromResource() {
-    if (m_created)
-        return true;
-    if (!pf::LoadDialogResource(this, nullptr, CDatabaseInfo::IDD))
-        return false;
-    m_created = true;
+CDatabaseInfoDialog::CDatabaseInfoDialog(CDatabaseInfo& info)
+    : CXrcDialog(CDatabaseInfo::IDD), m_info(info) {}
+
+void CDatabaseInfoDialog::OnCreated() {
     Bind(wxEVT_BUTTON, &CDatabaseInfoDialog::OnOk, this, wxID_OK);
     Fit();
     CentreOnScreen();
-    return true;
-}
-
-int CDatabaseInfoDialog::ShowModal() {
-    if (!CreateFromResource())
-        return wxID_CANCEL;
-    return wxDialog::ShowModal();
 }
 
 bool CDatabaseInfoDialog::TransferDataToWindow() {
@@ -31,24 +21,21 @@ bool CDatabaseInfoDialog::TransferDataToWindow() {
     if (HasApp())
         Log("ie2");
     for (const CDatabaseInfo::Field& f : CDatabaseInfo::kFields) {
-        if (auto* edit = wxDynamicCast(FindWindow(f.controlId), wxTextCtrl)) {
-            edit->ChangeValue(m_info.*f.member);
-            if (f.maxLength > 0)
-                edit->SetMaxLength(f.maxLength);
-        }
+        auto* edit = Control<wxTextCtrl>(f.controlId);
+        edit->ChangeValue(m_info.*f.member);
+        if (f.maxLength > 0)
+            edit->SetMaxLength(f.maxLength);
     }
     return true;
 }
 
 void CDatabaseInfoDialog::OnOk(wxCommandEvent&) {
     for (const CDatabaseInfo::Field& f : CDatabaseInfo::kFields)
-        if (auto* edit = wxDynamicCast(FindWindow(f.controlId), wxTextCtrl))
-            m_info.*f.member = edit->GetValue();
+        m_info.*f.member = Control<wxTextCtrl>(f.controlId)->GetValue();
     // A pasted text can still be longer than the field allows: refuse it and stay open.
     if (const CDatabaseInfo::Field* tooLong = m_info.FindTooLong()) {
         ui::Message(CDatabaseInfo::TooLongMessage(tooLong->maxLength), ui::Buttons::Ok, ui::Icon::Warning);
-        if (wxWindow* edit = FindWindow(tooLong->controlId))
-            edit->SetFocus();
+        Control<wxTextCtrl>(tooLong->controlId)->SetFocus();
         return;
     }
     // A database error is shown by the save; the dialog closes all the same.

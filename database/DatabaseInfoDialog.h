@@ -2,17 +2,14 @@
 // The dialog "Egenskaper" (186): shows the owner fields of a CDatabaseInfo and hands OK back to it. The
 // window is made from its resource only when the dialog is really shown, so logic that merely runs it through
 // the user-interface door (a scripted one in tests) needs no display.
-#include <wx/dialog.h>
+#include "core/XrcDialog.h"
 
 class CDatabaseInfo;
 
-class CDatabaseInfoDialog : public wxDialog {
+class CDatabaseInfoDialog : public CXrcDialog {
 public:
-    explicit CDatabaseInfoDialog(CDatabaseInfo& info) : m_info(info) {}
+    explicit CDatabaseInfoDialog(CDatabaseInfo& info);
 
-    // Makes the window from resource 186 once; ShowModal does it by itself.
-    bool CreateFromResource();
-    int ShowModal() override;
     bool TransferDataToWindow() override;
 
     // Loads the owner row when the info has a document, then runs the dialog through the user-interface
@@ -20,8 +17,8 @@ public:
     static int Run(CDatabaseInfo& info);
 
 private:
+    void OnCreated() override;
     void OnOk(wxCommandEvent& event);
 
     CDatabaseInfo& m_info;
-    bool m_created = false;
 };

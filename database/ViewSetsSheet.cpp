@@ -8,9 +8,9 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/xrc/xmlres.h>
 
 #include "core/Utilities.h"
+#include "core/XrcDialog.h"
 #include "database/ListDoc.h"
 #include "database/ViewTextSearch.h"
 #include "platform/StringTable.h"
@@ -19,9 +19,14 @@
 
 namespace {
 
-template <class T>
-T* Control(wxWindow* page, int id) {
-    return page ? dynamic_cast<T*>(page->FindWindow(id)) : nullptr;
+CXrcPanel* AddPage(wxNotebook* book, unsigned resourceId, const wxString& title) {
+    auto* page = new CXrcPanel(resourceId);
+    if (!page->CreateFromResource(book)) {
+        delete page;
+        return nullptr;
+    }
+    book->AddPage(page, title);
+    return page;
 }
 
 }  // namespace
@@ -33,20 +38,11 @@ CViewSetsSheet::CViewSetsSheet(CListDoc* database, Kind kind)
     m_insert.m_pDatabase = database;
     m_manager.m_pDatabase = database;
     auto* book = new wxNotebook(this, wxID_ANY);
-    wxXmlResource* xrc = wxXmlResource::Get();
-    if (kind == FOR_SELECTION) {
-        m_pInsertPage = xrc->LoadPanel(book, "159");
-        if (m_pInsertPage)
-            book->AddPage(m_pInsertPage, wxString::FromUTF8("Lägg till vy"));
-    }
-    m_pManagerPage = xrc->LoadPanel(book, "158");
-    if (m_pManagerPage)
-        book->AddPage(m_pManagerPage, "Vyer");
-    if (kind == FOR_DATABASE) {
-        m_pTextPage = xrc->LoadPanel(book, "160");
-        if (m_pTextPage)
-            book->AddPage(m_pTextPage, wxString::FromUTF8("Textsökning"));
-    }
+    if (kind == FOR_SELECTION)
+        m_pInsertPage = AddPage(book, 159, wxString::FromUTF8("Lägg till vy"));
+    m_pManagerPage = AddPage(book, 158, "Vyer");
+    if (kind == FOR_DATABASE)
+        m_pTextPage = AddPage(book, 160, wxString::FromUTF8("Textsökning"));
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(book, 1, wxEXPAND | wxALL, 6);
     sizer->Add(CreateButtonSizer(wxCLOSE), 0, wxEXPAND | wxALL, 6);
@@ -62,12 +58,10 @@ CViewSetsSheet::CViewSetsSheet(CListDoc* database, Kind kind)
             LoadInsertViews();
         if (page == m_pTextPage) {
             const bool chosen = m_manager.m_nViewId != 0;
-            if (auto* name = Control<wxStaticText>(m_pTextPage, 1141))
-                name->SetLabel(chosen && Control<wxTextCtrl>(m_pManagerPage, 1129)
-                                   ? Control<wxTextCtrl>(m_pManagerPage, 1129)->GetValue()
-                                   : wxString());
-            if (auto* fetch = Control<wxButton>(m_pTextPage, 1144))
-                fetch->Enable(chosen);
+            m_pTextPage->Control<wxStaticText>(1141)->SetLabel(
+                chosen && m_pManagerPage ? m_pManagerPage->Control<wxTextCtrl>(1129)->GetValue()
+                                         : wxString());
+            m_pTextPage->Control<wxButton>(1144)->Enable(chosen);
         }
     });
 }
@@ -79,18 +73,16 @@ int CViewSetsSheet::Run(CViewSetsSheet& sheet) {
 void CViewSetsSheet::SetPerson(const wxString& name, int unitId) {
     m_insert.m_strPersonName = name;
     m_insert.m_nPersonId = unitId;
-    if (auto* field = Control<wxTextCtrl>(m_pInsertPage, 1100))
-        field->ChangeValue(name);
+    if (m_pInsertPage)
+        m_pInsertPage->Control<wxTextCtrl>(1100)->ChangeValue(name);
 }
 
 void CViewSetsSheet::LoadInsertViews() {
-    auto* views = Control<wxChoice>(m_pInsertPage, 1134);
-    if (!views)
+    if (!m_pInsertPage)
         return;
-    if (auto* empty = Control<wxCheckBox>(m_pInsertPage, 1135))
-        empty->SetValue(m_insert.m_bEmptyFirst != 0);
-    if (auto* name = Control<wxTextCtrl>(m_pInsertPage, 1100))
-        name->ChangeValue(m_insert.m_strPersonName);
+    auto* views = m_pInsertPage->Control<wxChoice>(1134);
+    m_pInsertPage->Control<wxCheckBox>(1135)->SetValue(m_insert.m_bEmptyFirst != 0);
+    m_pInsertPage->Control<wxTextCtrl>(1100)->ChangeValue(m_insert.m_strPersonName);
     views->Clear();
     m_insert.m_nViewId = -1;
     const int current = m_insert.m_pDatabase ? m_insert.m_pDatabase->m_nCurrentViewId : 0;
@@ -103,26 +95,22 @@ void CViewSetsSheet::LoadInsertViews() {
     }
 }
 
-void CViewSetsSheet::BuildInsertPage(wxPanel* page) {
+void CViewSetsSheet::BuildInsertPage(CXrcPanel* page) {
     if (!page)
         return;
     LoadInsertViews();
-    auto kind = [page] {
-        auto* kinds = Control<wxChoice>(page, 1460);
-        return kinds ? kinds->GetSelection() : -1;
-    };
-    if (auto* views = Control<wxChoice>(page, 1134))
-        views->Bind(wxEVT_CHOICE, [this, views](wxCommandEvent&) {
-            m_insert.m_nViewId =
-                static_cast<int>(reinterpret_cast<wxIntPtr>(views->GetClientData(views->GetSelection())));
-            if (m_insert.m_pDatabase)
-                m_insert.m_pDatabase->m_nCurrentViewId = m_insert.m_nViewId;
-        });
+    auto kind = [page] { return page->Control<wxChoice>(1460)->GetSelection(); };
+    auto* views = page->Control<wxChoice>(1134);
+    views->Bind(wxEVT_CHOICE, [this, views](wxCommandEvent&) {
+        m_insert.m_nViewId =
+            static_cast<int>(reinterpret_cast<wxIntPtr>(views->GetClientData(views->GetSelection())));
+        if (m_insert.m_pDatabase)
+            m_insert.m_pDatabase->m_nCurrentViewId = m_insert.m_nViewId;
+    });
     page->Bind(
         wxEVT_BUTTON,
         [this, page, kind](wxCommandEvent&) {
-            if (auto* empty = Control<wxCheckBox>(page, 1135))
-                m_insert.m_bEmptyFirst = empty->GetValue();
+            m_insert.m_bEmptyFirst = page->Control<wxCheckBox>(1135)->GetValue();
             const int result = m_insert.AddRelatives(kind());
             if (result >= 0)
                 EndModal(result);
@@ -135,51 +123,48 @@ void CViewSetsSheet::BuildInsertPage(wxPanel* page) {
 }
 
 void CViewSetsSheet::LoadManagerViews() {
-    auto* list = Control<wxListBox>(m_pManagerPage, 1125);
-    if (!list)
+    if (!m_pManagerPage)
         return;
+    auto* list = m_pManagerPage->Control<wxListBox>(1125);
     list->Clear();
     for (const auto& row : m_manager.LoadViews())
         list->Append(row.description, reinterpret_cast<void*>(wxIntPtr(row.viewId)));
 }
 
-void CViewSetsSheet::BuildManagerPage(wxPanel* page) {
+void CViewSetsSheet::BuildManagerPage(CXrcPanel* page) {
     if (!page)
         return;
     LoadManagerViews();
-    auto* list = Control<wxListBox>(page, 1125);
-    if (list)
-        list->Bind(wxEVT_LISTBOX, [this, page, list](wxCommandEvent&) {
-            if (list->GetSelection() == wxNOT_FOUND)
-                return;
-            m_manager.m_nViewId =
-                static_cast<int>(reinterpret_cast<wxIntPtr>(list->GetClientData(list->GetSelection())));
-            if (auto* count = Control<wxStaticText>(page, 1354))
-                count->SetLabel(wxString::Format(LoadResourceString(32910), m_manager.CountPersons()));
-            if (db::Connection* c =
-                    m_manager.m_pDatabase ? m_manager.m_pDatabase->GetConnection() : nullptr) {
-                try {
-                    db::Recordset rs =
-                        c->Query("SELECT Description, Author, CreateDate FROM Views WHERE ViewId = ?",
-                                 {m_manager.m_nViewId});
-                    if (!rs.IsEOF()) {
-                        Control<wxTextCtrl>(page, 1129)->ChangeValue(VariantToString(rs[0]));
-                        Control<wxTextCtrl>(page, 1130)->ChangeValue(VariantToString(rs[1]));
-                        Control<wxTextCtrl>(page, 1127)->ChangeValue(VariantToString(rs[2]));
-                    }
-                } catch (const db::DbError& e) {
-                    ShowComError(e, wxString(), wxString());
+    auto* list = page->Control<wxListBox>(1125);
+    list->Bind(wxEVT_LISTBOX, [this, page, list](wxCommandEvent&) {
+        if (list->GetSelection() == wxNOT_FOUND)
+            return;
+        m_manager.m_nViewId =
+            static_cast<int>(reinterpret_cast<wxIntPtr>(list->GetClientData(list->GetSelection())));
+        page->Control<wxStaticText>(1354)->SetLabel(
+            wxString::Format(LoadResourceString(32910), m_manager.CountPersons()));
+        if (db::Connection* c = m_manager.m_pDatabase ? m_manager.m_pDatabase->GetConnection() : nullptr) {
+            try {
+                db::Recordset rs =
+                    c->Query("SELECT Description, Author, CreateDate FROM Views WHERE ViewId = ?",
+                             {m_manager.m_nViewId});
+                if (!rs.IsEOF()) {
+                    page->Control<wxTextCtrl>(1129)->ChangeValue(VariantToString(rs[0]));
+                    page->Control<wxTextCtrl>(1130)->ChangeValue(VariantToString(rs[1]));
+                    page->Control<wxTextCtrl>(1127)->ChangeValue(VariantToString(rs[2]));
                 }
+            } catch (const db::DbError& e) {
+                ShowComError(e, wxString(), wxString());
             }
-            m_manager.m_bAddMode = 0;
-            if (auto* button = Control<wxButton>(page, 1133))
-                button->SetLabel(LoadResourceString(40035).AfterFirst('/'));
-        });
+        }
+        m_manager.m_bAddMode = 0;
+        page->Control<wxButton>(1133)->SetLabel(LoadResourceString(40035).AfterFirst('/'));
+    });
     page->Bind(
         wxEVT_BUTTON,
         [this, page](wxCommandEvent&) {
-            if (m_manager.AddOrRename(Control<wxTextCtrl>(page, 1129)->GetValue(),
-                                      Control<wxTextCtrl>(page, 1130)->GetValue()))
+            if (m_manager.AddOrRename(page->Control<wxTextCtrl>(1129)->GetValue(),
+                                      page->Control<wxTextCtrl>(1130)->GetValue()))
                 LoadManagerViews();
         },
         1133);
@@ -194,22 +179,21 @@ void CViewSetsSheet::BuildManagerPage(wxPanel* page) {
         wxEVT_BUTTON, [this](wxCommandEvent&) { m_manager.EmptyView(); }, 1084);
 }
 
-void CViewSetsSheet::BuildTextSearchPage(wxPanel* page) {
+void CViewSetsSheet::BuildTextSearchPage(CXrcPanel* page) {
     if (!page)
         return;
-    if (auto* fetch = Control<wxButton>(page, 1144))
-        fetch->Enable(false);
+    page->Control<wxButton>(1144)->Enable(false);
     page->Bind(
         wxEVT_BUTTON,
         [this, page](wxCommandEvent&) {
-            const wxString texts = Control<wxTextCtrl>(page, 1142)->GetValue();
+            const wxString texts = page->Control<wxTextCtrl>(1142)->GetValue();
             if (texts.empty()) {
                 ui::Message(LoadResourceString(32879), ui::Buttons::Ok);
                 return;
             }
             if (m_manager.m_nViewId <= 0)
                 return;
-            if (auto* empty = Control<wxCheckBox>(page, 1135); empty && empty->GetValue())
+            if (page->Control<wxCheckBox>(1135)->GetValue())
                 CViewTextSearch::EmptyView(m_manager.m_pDatabase, m_manager.m_nViewId);
             const int found = CViewTextSearch::TextSearch(m_manager.m_pDatabase, m_manager.m_nViewId, texts);
             ui::Message(wxString::Format(LoadResourceString(32880), found), ui::Buttons::Ok);

@@ -7,7 +7,7 @@
 #include "database/ViewInsert.h"
 #include "database/ViewManager.h"
 
-class wxPanel;
+class CXrcPanel;
 
 class CViewSetsSheet : public wxDialog {
 public:
@@ -23,14 +23,15 @@ public:
     CViewManager m_manager;
 
 private:
-    void BuildInsertPage(wxPanel* page);
-    void BuildManagerPage(wxPanel* page);
-    void BuildTextSearchPage(wxPanel* page);
+    void BuildInsertPage(CXrcPanel* page);
+    void BuildManagerPage(CXrcPanel* page);
+    void BuildTextSearchPage(CXrcPanel* page);
     void LoadInsertViews();
     void LoadManagerViews();
 
     Kind m_kind;
-    wxPanel* m_pInsertPage = nullptr;
-    wxPanel* m_pManagerPage = nullptr;
-    wxPanel* m_pTextPage = nullptr;
+    // A page whose resource is missing is left out (null).
+    CXrcPanel* m_pInsertPage = nullptr;
+    CXrcPanel* m_pManagerPage = nullptr;
+    CXrcPanel* m_pTextPage = nullptr;
 };

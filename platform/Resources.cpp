@@ -7,6 +7,7 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/menu.h>
+#include <wx/panel.h>
 #include <wx/xrc/xmlres.h>
 
 #include "platform/Paths.h"
@@ -67,6 +68,15 @@ bool LoadDialogResource(wxDialog* dialog, wxWindow* parent, unsigned id) {
     if (wxXmlResource::Get()->LoadDialog(dialog, parent, ResourceName(id)))
         return true;
     ReportMissing("dialog", id);
+    return false;
+}
+
+bool LoadPanelResource(wxPanel* panel, wxWindow* parent, unsigned id) {
+    LoadXrcResources();
+    wxLogNull quiet;
+    if (wxXmlResource::Get()->LoadPanel(panel, parent, ResourceName(id)))
+        return true;
+    ReportMissing("panel", id);
     return false;
 }
 

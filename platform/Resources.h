@@ -6,6 +6,7 @@
 class wxDialog;
 class wxMenuBar;
 class wxMenu;
+class wxPanel;
 class wxWindow;
 
 namespace pf {
@@ -14,6 +15,8 @@ namespace pf {
 bool LoadXrcResources();
 // Loads a dialog by numeric id into an existing (two-step constructed) dialog.
 bool LoadDialogResource(wxDialog* dialog, wxWindow* parent, unsigned id);
+// Loads a panel (a page of a sheet) by numeric id into an existing panel, as a child of parent.
+bool LoadPanelResource(wxPanel* panel, wxWindow* parent, unsigned id);
 wxMenuBar* LoadMenuBarResource(unsigned id);
 wxMenu* LoadMenuResource(unsigned id);
 
