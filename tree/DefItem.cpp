@@ -1,5 +1,6 @@
 #include "tree/DefItem.h"
 
+#include "platform/StringTable.h"
 #include "tree/TreeServices.h"
 
 int TreeFontHeight(int tenthsOfPoint) {
@@ -96,6 +97,28 @@ pf::Rect CDefUnit::CalcExtent(pf::Canvas*, CZZItem*, int) {
 void CDefUnit::SetSize(int width, int height) {
     m_nWidth = width;
     m_nHeight = height;
+}
+
+void CDefUnit::DrawSample(pf::Canvas& dc, wxSize control) const {
+    // Drawn on a canvas of one unit per device pixel, so a device point (x, y) is the logical (x, -y).
+    const int w = control.GetWidth(), h = control.GetHeight();
+    pf::CanvasStateSaver saved(dc);
+    dc.SetPen(pf::Pen{pf::PenStyle::None});
+    dc.SetBrush(pf::Brush{false, pf::Rgb(255, 255, 255)});
+    dc.DrawRectangle(pf::Rect{0, 0, w, -h});
+    dc.SetPen(pf::Pen{pf::PenStyle::Solid, m_nLineWidth, m_crLine});
+    dc.SetBrush(pf::Brush{false, m_crFill});
+    const pf::Rect shape{20, -10, w - 20, -(h - 20)};
+    if (m_nShape == 0)
+        dc.DrawRectangle(shape);
+    else if (m_nShape == 2)
+        dc.DrawEllipse(shape);
+    else
+        dc.DrawRoundedRectangle(shape, 20, 20);
+    dc.SetFont(pf::Font{m_strFontFace, pf::PointFontHeight(m_nFontSize)});
+    dc.SetTextColour(m_crText);
+    const wxString text = pf::LoadResourceString(32820);
+    dc.DrawText(text, 0, -(h - dc.GetTextExtent(text).GetHeight()));
 }
 
 void CDefUnit::Serialize(pf::ArchiveWriter& ar) const {

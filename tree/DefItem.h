@@ -75,6 +75,9 @@ public:
     virtual pf::Rect CalcExtent(pf::Canvas* dc, CZZItem* item, int flag);
     // Width and height in whole millimetres.
     virtual void SetSize(int width, int height);
+    // The page's sample of the definition on a control of that size in device pixels: the shape in the line
+    // and fill colours inside the control, "Modelltext" in the text colour along its bottom edge.
+    virtual void DrawSample(pf::Canvas& dc, wxSize control) const;
 
     static const pf::ArchiveClass s_class;
     const pf::ArchiveClass& GetArchiveClass() const override { return s_class; }

@@ -24,3 +24,8 @@ int ReadFigureStyleInt(int style, const wxString& attribute) {
 void LogTreeLine(const wxString& text) {
     Log(text, true);
 }
+
+void SetDialogFontOn(wxWindow* window, std::initializer_list<int> controlIds) {
+    GetApp().SetDialogFontOnControls(std::data(controlIds),
+                                     static_cast<unsigned>(controlIds.size() * sizeof(int)), window);
+}

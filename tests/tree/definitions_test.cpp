@@ -5,6 +5,7 @@
 #include "core/PelloraniaApp.h"
 #include "platform/canvas/RecordingCanvas.h"
 #include "tests/tree/TreeTestSupport.h"
+#include "tree/DefinitionPages.h"
 #include "tree/PelloraniaView.h"
 #include "tree/TreeArchive.h"
 #include "tree/ZZText.h"
@@ -216,6 +217,26 @@ TEST(ItemDefinitions, TextObjectsRoundTrip) {
     pf::ArchiveWriter again;
     again.WriteObject(read.get());
     EXPECT_EQ(again.Bytes(), w.Bytes());
+}
+
+TEST(ItemDefinitions, NumberFieldsAreReadAsThePagesRead) {
+    const struct {
+        const char* text;
+        bool leading, whole;
+        int value;
+    } cases[] = {
+        {"12", true, true, 12},           {" -3 ", true, true, -3}, {"12px", true, false, 12},
+        {"px", false, false, 0},          {"", false, false, 0},    {"+7", true, true, 7},
+        {"99999999999", false, false, 0},
+    };
+    for (const auto& c : cases) {
+        int leading = 0, whole = 0;
+        EXPECT_EQ(ScanLeadingInt(c.text, &leading), c.leading) << c.text;
+        EXPECT_EQ(ParseWholeInt(c.text, &whole), c.whole) << c.text;
+        if (c.leading) {
+            EXPECT_EQ(leading, c.value) << c.text;
+        }
+    }
 }
 
 }  // namespace
