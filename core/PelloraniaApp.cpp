@@ -327,7 +327,7 @@ void CPelloraniaApp::CreateDefaultFigureStyles() {
 
 void CPelloraniaApp::SetupPageGeometry(const wxPrintData* defaultPrinter) {
     m_rcMargins = Margins{};
-    m_sizePrintable = wxSize(1600, 2360);
+    m_sizePrintable = wxSize(kDefaultPrintableWidth, kDefaultPrintableHeight);
     m_pPrintData.reset();
     if (defaultPrinter) {
         m_pPrintData = std::make_unique<wxPrintData>(*defaultPrinter);

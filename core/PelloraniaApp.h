@@ -132,7 +132,8 @@ public:
     struct Margins {
         int left = 200, top = 300, right = 200, bottom = 200;  // 0.1 mm
     } m_rcMargins;
-    wxSize m_sizePrintable{1600, 2360};  // 0.1 mm
+    static constexpr int kDefaultPrintableWidth = 1600, kDefaultPrintableHeight = 2360;  // 0.1 mm
+    wxSize m_sizePrintable{kDefaultPrintableWidth, kDefaultPrintableHeight};
     int m_bShowCropMarks = 0, m_bShowPageCoordinates = 0, m_bShowPageNumber = 1, m_bShowInputDate = 1;
     std::unique_ptr<wxPrintData> m_pPrintData;  // the default printer's settings, null without a printer
     CommandLineInfo m_cmdInfo;

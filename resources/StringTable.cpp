@@ -131,6 +131,16 @@ const pf::StringTableEntry kStrings[] = {
     {32778, "Förvalt teckensnitt |Ansel|Unicode - UTF-8|Unicode - UTF-16"},
     {32973, "Gedcom filer (*.ged)|*.ged|Alla filer (*.*)|*.*||"},
     {40075, "GEDCOM filen refererade till följande bildfiler som bör manuellt kopieras till mappen"},
+
+    // Tree items and their definition pages: the sheet's title, the page captions, the sample text, the
+    // texts' selection title, and the standard messages of a number field.
+    {32814, "Definition av förvalda värden"},
+    {32816, "Förfäder"},
+    {32820, "Modelltext"},
+    {32864, "Alla valda texter"},
+    {32865, "Text"},
+    {61712, "Enter an integer."},
+    {61714, "Enter an integer between %1 and %2."},
 };
 
 }  // namespace

@@ -1,16 +1,59 @@
 #pragma once
-// The tree document: a family-tree graphic kept in a ".vem" file of its own.
+// The tree document: a family-tree graphic kept in a ".vem" file of its own. It owns its units, relation
+// lines, the page grid and its text definitions; its page geometry and extent are in 0.1 mm with y upward.
+#include <list>
+#include <memory>
+#include <vector>
 #include <wx/docview.h>
 
 #include "core/DocumentInterfaces.h"
+#include "platform/canvas/Canvas.h"
+
+class CDefText;
+class CUnitIndex;
+class CZZItem;
+class CZZRelation;
+class CZZUnit;
 
 class CPelloraniaDoc : public wxDocument, public TreeDocument {
 public:
-    CPelloraniaDoc() = default;
+    // Takes the application's printable page size and spans three by three pages around the first page.
+    CPelloraniaDoc();
+    ~CPelloraniaDoc() override;
 
     void UpdatePersonItems(CListDoc* database, CListPerson* person, int spare) override;
 
+    wxSize GetPageSize() const { return m_sizePage; }
+    pf::Rect GetExtent() const { return m_rcExtent; }
+    void SetExtent(int left, int top, int right, int bottom) {
+        m_rcExtent = pf::Rect{left, top, right, bottom};
+    }
+    // Lets every view recompute its scroll ranges after the extent changed.
+    void UpdateAllScrollSizes();
+    // The first line of that type from a to b; marriage lines are looked up husband first, so a and b are
+    // swapped when a is a woman.
+    CZZRelation* FindRelation(CZZUnit* a, CZZUnit* b, int type) const;
+    // The text definition that new texts copy, or null.
+    CDefText* GetCurrentTextDefinition() const;
+
+    // While a file is read: an index of the units read so far, so each relation line read after them finds
+    // its ends at once. The reader builds it when the units are in and drops it after the lines.
+    void BuildUnitIndex();
+    void DropUnitIndex();
+
     CListDoc* m_pDatabaseDoc = nullptr;  // the family database the tree was built from
+
+    pf::Rect m_rcExtent;
+    int m_bShowOrigin = 1;
+    int m_bShowGrid = 1;
+    CZZUnit* m_pDragUnit = nullptr;  // the unit a drag of the selection started on
+    std::list<CZZItem*> m_items;     // neither units nor lines: the page grid; not stored
+    std::list<CZZUnit*> m_units;     // in drawing order
+    std::list<CZZRelation*> m_relations;
+    std::vector<CDefText*> m_textDefinitions;
+    int m_nDefinitionSet = 0;
+    wxSize m_sizePage;  // the printable part of the paper
+    std::unique_ptr<CUnitIndex> m_pUnitIndex;
 
 protected:
     // Until the tree file format is read and written here, a ".vem" file opens as an empty tree and is

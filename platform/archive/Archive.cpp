@@ -39,7 +39,23 @@ const uint8_t kWideLength = 0xFF;
 const uint16_t kUnicodeMarker = 0xFFFE;
 const uint16_t kDwordLength = 0xFFFF;
 
+// Object framing tags.
+const uint16_t kNullTag = 0x0000;
+const uint16_t kNewClassTag = 0xFFFF;
+const uint16_t kClassTag = 0x8000;
+const uint16_t kBigObjectTag = 0x7FFF;
+const uint32_t kBigClassTag = 0x80000000u;
+const uint32_t kMaxIndex = 0x3FFFFFFEu;
+// A class name as the writing side keeps it: shorter than 64 characters.
+const uint16_t kMaxClassName = 63;
+const uint16_t kCountEscape = 0xFFFF;
+
 }  // namespace
+
+const ArchiveClass* ArchiveRegistry::Find(const std::string& name) const {
+    const auto it = m_classes.find(name);
+    return it == m_classes.end() ? nullptr : it->second;
+}
 
 OleDateTime OleDateTime::FromDateTime(const wxDateTime& dt) {
     if (!dt.IsValid())
@@ -115,6 +131,50 @@ void ArchiveWriter::WriteDateTime(const OleDateTime& dt) {
     WriteDouble(dt.value);
 }
 
+void ArchiveWriter::WriteCount(uint32_t count) {
+    if (count < kCountEscape) {
+        WriteWord(static_cast<uint16_t>(count));
+    } else {
+        WriteWord(kCountEscape);
+        WriteDword(count);
+    }
+}
+
+void ArchiveWriter::WriteIndexTag(uint32_t index, bool isClass) {
+    if (index < kBigObjectTag) {
+        WriteWord(static_cast<uint16_t>(isClass ? (kClassTag | index) : index));
+    } else {
+        WriteWord(kBigObjectTag);
+        WriteDword(isClass ? (kBigClassTag | index) : index);
+    }
+}
+
+void ArchiveWriter::WriteObject(const ArchiveObject* object) {
+    if (!object) {
+        WriteWord(kNullTag);
+        return;
+    }
+    if (const auto known = m_indexes.find(object); known != m_indexes.end()) {
+        WriteIndexTag(known->second, false);
+        return;
+    }
+    const ArchiveClass& archiveClass = object->GetArchiveClass();
+    if (const auto known = m_indexes.find(&archiveClass); known != m_indexes.end()) {
+        WriteIndexTag(known->second, true);
+    } else {
+        const std::string name = archiveClass.name;
+        WriteWord(kNewClassTag);
+        WriteWord(archiveClass.schema);
+        WriteWord(static_cast<uint16_t>(name.size()));
+        m_bytes += name;
+        m_indexes[&archiveClass] = m_nextIndex++;
+    }
+    m_indexes[object] = m_nextIndex++;
+    object->Serialize(*this);
+}
+
+ArchiveReader::~ArchiveReader() = default;
+
 const char* ArchiveReader::Take(size_t count) {
     if (count > Remaining())
         throw ArchiveError("The archive ends before the record is complete.");
@@ -180,6 +240,78 @@ OleDateTime ArchiveReader::ReadDateTime() {
     dt.status = ReadInt();
     dt.value = ReadDouble();
     return dt;
+}
+
+uint32_t ArchiveReader::ReadCount(size_t minElementBytes) {
+    uint32_t count = ReadWord();
+    if (count == kCountEscape)
+        count = ReadDword();
+    if (minElementBytes > 0 && count > Remaining() / minElementBytes)
+        throw ArchiveError("A count in the archive is larger than the bytes that remain.");
+    return count;
+}
+
+uint32_t ArchiveReader::NextIndex() {
+    if (m_loaded.size() > kMaxIndex)
+        throw ArchiveError("The archive holds more objects than it can number.");
+    return static_cast<uint32_t>(m_loaded.size());
+}
+
+ArchiveObject* ArchiveReader::ReadObject(bool* isNew) {
+    if (isNew)
+        *isNew = false;
+    const uint16_t tag = ReadWord();
+    const uint32_t value = tag == kBigObjectTag
+                               ? ReadDword()
+                               : ((static_cast<uint32_t>(tag & kClassTag) << 16) | (tag & ~kClassTag));
+    if (!(value & kBigClassTag)) {
+        if (value >= m_loaded.size() || (value != 0 && !m_loaded[value].object))
+            throw ArchiveError("An object reference in the archive names no object read before it.");
+        return m_loaded[value].object;
+    }
+    const ArchiveClass* archiveClass = nullptr;
+    uint16_t schema = 0;
+    if (tag == kNewClassTag) {
+        schema = ReadWord();
+        const uint16_t length = ReadWord();
+        if (length == 0 || length > kMaxClassName)
+            throw ArchiveError("A class name in the archive has an impossible length.");
+        const std::string name(Take(length), length);
+        archiveClass = m_registry ? m_registry->Find(name) : nullptr;
+        if (!archiveClass)
+            throw ArchiveError("The archive holds an object of the unknown class " + name + ".");
+        if (schema != archiveClass->schema && !archiveClass->versionable)
+            throw ArchiveError("The archive holds " + name + " objects of schema " + std::to_string(schema) +
+                               "; this program reads schema " + std::to_string(archiveClass->schema) + ".");
+        NextIndex();
+        m_loaded.push_back(Loaded{archiveClass, schema, nullptr});
+    } else {
+        const uint32_t index = value & ~kBigClassTag;
+        if (index == 0 || index >= m_loaded.size() || !m_loaded[index].archiveClass)
+            throw ArchiveError("A class reference in the archive names no class read before it.");
+        archiveClass = m_loaded[index].archiveClass;
+        schema = m_loaded[index].schema;
+    }
+    if (!archiveClass->create)
+        throw ArchiveError(std::string("Objects of the class ") + archiveClass->name +
+                           " cannot be read back.");
+    std::unique_ptr<ArchiveObject> object(archiveClass->create());
+    const size_t slot = NextIndex();
+    // Registered before its record is read, as the writer numbered it before writing the record.
+    m_loaded.push_back(Loaded{nullptr, 0, object.get()});
+    const int outerSchema = m_objectSchema;
+    m_objectSchema = schema;
+    try {
+        object->Serialize(*this);
+    } catch (...) {
+        m_loaded[slot].object = nullptr;
+        m_objectSchema = outerSchema;
+        throw;
+    }
+    m_objectSchema = outerSchema;
+    if (isNew)
+        *isNew = true;
+    return object.release();
 }
 
 }  // namespace pf

@@ -1,0 +1,151 @@
+#include "platform/canvas/WxCanvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <wx/dc.h>
+#include <wx/font.h>
+
+namespace pf {
+namespace {
+
+// Dash, gap, dot, gap, dot, gap, in pen widths: the dash-dot-dot line of the Windows pen styles.
+wxDash kDashDotDot[] = {9, 3, 3, 3, 3, 3};
+
+int Round(double v) {
+    return static_cast<int>(std::lround(v));
+}
+
+}  // namespace
+
+WxCanvas::WxCanvas(wxDC& dc, const CanvasMapping& mapping, bool printing)
+    : m_dc(dc), m_mapping(mapping), m_bPrinting(printing) {
+    m_dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+}
+
+WxCanvas::WxCanvas(std::unique_ptr<wxDC> dc, const CanvasMapping& mapping, bool printing)
+    : m_owned(std::move(dc)), m_dc(*m_owned), m_mapping(mapping), m_bPrinting(printing) {
+    m_dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+}
+
+WxCanvas::~WxCanvas() = default;
+
+wxPoint WxCanvas::ToDevice(wxPoint logical) const {
+    return wxPoint(Round((logical.x - m_mapping.origin.x) * m_mapping.ScaleX()),
+                   Round((m_mapping.origin.y - logical.y) * m_mapping.ScaleY()));
+}
+
+wxRect WxCanvas::DeviceRect(const Rect& rect) const {
+    const Rect r = rect.YUp();
+    const wxPoint topLeft = ToDevice(wxPoint(r.left, r.top));
+    const wxPoint bottomRight = ToDevice(wxPoint(r.right, r.bottom));
+    return wxRect(topLeft, wxSize(bottomRight.x - topLeft.x, bottomRight.y - topLeft.y));
+}
+
+void WxCanvas::ApplyPen() {
+    if (m_bPenApplied && m_appliedPen == m_state.pen)
+        return;
+    const Pen& pen = m_state.pen;
+    if (pen.style == PenStyle::None) {
+        m_dc.SetPen(*wxTRANSPARENT_PEN);
+    } else {
+        const int width = std::max(1, Round(pen.width * m_mapping.ScaleX()));
+        wxPen wx(ToColour(pen.colour), width, wxPENSTYLE_SOLID);
+        if (pen.style == PenStyle::Dot) {
+            wx.SetStyle(wxPENSTYLE_DOT);
+        } else if (pen.style == PenStyle::DashDotDot) {
+            wx.SetStyle(wxPENSTYLE_USER_DASH);
+            wx.SetDashes(static_cast<int>(std::size(kDashDotDot)), kDashDotDot);
+        }
+        m_dc.SetPen(wx);
+    }
+    m_appliedPen = pen;
+    m_bPenApplied = true;
+}
+
+void WxCanvas::ApplyBrush() {
+    if (m_bBrushApplied && m_appliedBrush == m_state.brush)
+        return;
+    if (m_state.brush.hollow)
+        m_dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    else
+        m_dc.SetBrush(wxBrush(ToColour(m_state.brush.colour)));
+    m_appliedBrush = m_state.brush;
+    m_bBrushApplied = true;
+}
+
+void WxCanvas::ApplyFont() {
+    m_dc.SetTextForeground(ToColour(m_state.textColour));
+    if (m_bFontApplied && m_appliedFont == m_state.font)
+        return;
+    const Font& font = m_state.font;
+    const int pixels = std::max(1, Round(font.height * m_mapping.ScaleY()));
+    wxFontInfo info(wxSize(0, pixels));
+    info.Weight(font.weight).Italic(font.italic).Underlined(font.underline);
+    if (!font.face.empty())
+        info.FaceName(font.face);
+    m_dc.SetFont(wxFont(info));
+    m_appliedFont = font;
+    m_bFontApplied = true;
+}
+
+void WxCanvas::DrawLine(wxPoint from, wxPoint to) {
+    ApplyPen();
+    m_dc.DrawLine(ToDevice(from), ToDevice(to));
+}
+
+void WxCanvas::DrawPolyline(const std::vector<wxPoint>& points) {
+    if (points.size() < 2)
+        return;
+    ApplyPen();
+    std::vector<wxPoint> device;
+    device.reserve(points.size());
+    for (const wxPoint& p : points)
+        device.push_back(ToDevice(p));
+    m_dc.DrawLines(static_cast<int>(device.size()), device.data());
+}
+
+void WxCanvas::DrawRectangle(const Rect& rect) {
+    ApplyPen();
+    ApplyBrush();
+    m_dc.DrawRectangle(DeviceRect(rect));
+}
+
+void WxCanvas::DrawRoundedRectangle(const Rect& rect, int cornerWidth, int cornerHeight) {
+    ApplyPen();
+    ApplyBrush();
+    const double radius = std::min(cornerWidth * m_mapping.ScaleX(), cornerHeight * m_mapping.ScaleY()) / 2.0;
+    m_dc.DrawRoundedRectangle(DeviceRect(rect), radius);
+}
+
+void WxCanvas::DrawEllipse(const Rect& rect) {
+    ApplyPen();
+    ApplyBrush();
+    m_dc.DrawEllipse(DeviceRect(rect));
+}
+
+void WxCanvas::DrawText(const wxString& text, int x, int y) {
+    ApplyFont();
+    const wxPoint at = ToDevice(wxPoint(x, y));
+    if (m_state.font.escapement != 0)
+        m_dc.DrawRotatedText(text, at, m_state.font.escapement / 10.0);
+    else
+        m_dc.DrawText(text, at);
+}
+
+wxSize WxCanvas::GetTextExtent(const wxString& text) {
+    ApplyFont();
+    wxCoord w = 0, h = 0;
+    m_dc.GetTextExtent(text, &w, &h);
+    return wxSize(Round(w / m_mapping.ScaleX()), Round(h / m_mapping.ScaleY()));
+}
+
+void WxCanvas::SetClipRect(const Rect& rect) {
+    m_dc.DestroyClippingRegion();
+    m_dc.SetClippingRegion(DeviceRect(rect));
+}
+
+void WxCanvas::ResetClip() {
+    m_dc.DestroyClippingRegion();
+}
+
+}  // namespace pf

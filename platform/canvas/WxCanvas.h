@@ -1,0 +1,66 @@
+#pragma once
+// The canvas over a wxDC. The DC is used in device pixels, untouched: the canvas turns logical units into
+// device coordinates itself, y included (device y = (origin y - y) x scale). wx's own turned axis
+// (SetAxisOrientation) is not used because a wxGCDC over a cairo surface, the PDF print path, draws text
+// upside down under it while window and memory DCs do not; this way one rule serves every DC.
+#include <memory>
+
+#include "platform/canvas/Canvas.h"
+
+class wxDC;
+
+namespace pf {
+
+// Device units per logical unit = dots per inch x zoom / 25400 (a logical unit is 0.1 mm at zoom 100).
+struct CanvasMapping {
+    double dpiX = 96.0;
+    double dpiY = 96.0;
+    int zoom = 100;
+    wxPoint origin;  // the logical point drawn at the device's (0, 0)
+
+    double ScaleX() const { return dpiX * zoom / 25400.0; }
+    double ScaleY() const { return dpiY * zoom / 25400.0; }
+    // One logical unit per device pixel, y still upward: logical y = -device y from the origin.
+    static CanvasMapping Pixels() { return CanvasMapping{254.0, 254.0, 100, wxPoint()}; }
+};
+
+class WxCanvas : public Canvas {
+public:
+    // The DC must outlive the canvas.
+    WxCanvas(wxDC& dc, const CanvasMapping& mapping, bool printing = false);
+    // The canvas keeps the DC (a client DC made for measuring).
+    WxCanvas(std::unique_ptr<wxDC> dc, const CanvasMapping& mapping, bool printing = false);
+    ~WxCanvas() override;
+
+    bool IsPrinting() const override { return m_bPrinting; }
+    const CanvasMapping& GetMapping() const { return m_mapping; }
+    wxPoint ToDevice(wxPoint logical) const;
+
+    void DrawLine(wxPoint from, wxPoint to) override;
+    void DrawPolyline(const std::vector<wxPoint>& points) override;
+    void DrawRectangle(const Rect& rect) override;
+    void DrawRoundedRectangle(const Rect& rect, int cornerWidth, int cornerHeight) override;
+    void DrawEllipse(const Rect& rect) override;
+    void DrawText(const wxString& text, int x, int y) override;
+    wxSize GetTextExtent(const wxString& text) override;
+    void SetClipRect(const Rect& rect) override;
+    void ResetClip() override;
+
+private:
+    wxRect DeviceRect(const Rect& rect) const;
+    void ApplyPen();
+    void ApplyBrush();
+    void ApplyFont();
+
+    std::unique_ptr<wxDC> m_owned;
+    wxDC& m_dc;
+    CanvasMapping m_mapping;
+    bool m_bPrinting;
+    // What the DC holds, so an unchanged object is not made again for every call.
+    bool m_bPenApplied = false, m_bBrushApplied = false, m_bFontApplied = false;
+    Pen m_appliedPen;
+    Brush m_appliedBrush;
+    Font m_appliedFont;
+};
+
+}  // namespace pf

@@ -1,0 +1,170 @@
+// The wx canvas on real DCs: its scale and y turn land shapes on the expected pixels, thin pens still show,
+// and text stands upright on a memory DC and on a wxGCDC over a cairo surface (the PDF print path), which
+// draws text upside down under wx's own turned axis.
+#include <gtest/gtest.h>
+#include <cairo/cairo.h>
+#include <cstring>
+#include <wx/dcgraph.h>
+#include <wx/dcmemory.h>
+#include <wx/graphics.h>
+#include <wx/image.h>
+
+#include "platform/canvas/WxCanvas.h"
+#include "tests/common/TestSupport.h"
+
+namespace {
+
+const int kSize = 300;
+
+// Dark-pixel test of a drawing: true where a pixel is darker than mid grey.
+using Darkness = std::function<bool(int x, int y)>;
+
+// Draws on a white memory bitmap and returns its darkness.
+std::function<bool(int, int)> OnMemoryDc(const std::function<void(pf::Canvas&)>& draw,
+                                         const pf::CanvasMapping& mapping) {
+    wxBitmap bitmap(kSize, kSize, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        pf::WxCanvas canvas(dc, mapping);
+        draw(canvas);
+    }
+    auto image = std::make_shared<wxImage>(bitmap.ConvertToImage());
+    return [image](int x, int y) { return image->GetRed(x, y) < 128; };
+}
+
+// Draws through a wxGCDC over a cairo image surface and returns its darkness.
+std::function<bool(int, int)> OnCairoSurface(const std::function<void(pf::Canvas&)>& draw,
+                                             const pf::CanvasMapping& mapping) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kSize, kSize);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    {
+        wxGCDC dc(wxGraphicsRenderer::GetCairoRenderer()->CreateContextFromNativeContext(cr));
+        pf::WxCanvas canvas(dc, mapping);
+        draw(canvas);
+    }
+    cairo_surface_flush(surface);
+    auto pixels = std::make_shared<std::vector<uint32_t>>(kSize * kSize);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    for (int y = 0; y < kSize; ++y)
+        std::memcpy(pixels->data() + y * kSize, data + y * stride, kSize * 4);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    return [pixels](int x, int y) { return (((*pixels)[y * kSize + x] >> 16) & 0xFF) < 128; };
+}
+
+TEST(WxCanvas, ScaleAndTurnedAxisPlaceShapes) {
+    testing_support::EnsureWxStarted();
+    const pf::Rect inch{0, 0, 254, -254};  // one inch square below and right of the origin
+    const struct {
+        const char* name;
+        pf::CanvasMapping mapping;
+        wxPoint inside, outside;
+    } cases[] = {
+        {"96 dpi", pf::CanvasMapping{96, 96, 100, wxPoint(0, 0)}, {94, 94}, {99, 99}},
+        {"zoom 200", pf::CanvasMapping{96, 96, 200, wxPoint(0, 0)}, {190, 190}, {195, 195}},
+        {"origin above and left", pf::CanvasMapping{96, 96, 100, wxPoint(-254, 254)}, {190, 190}, {94, 94}},
+        {"pixels", pf::CanvasMapping::Pixels(), {250, 250}, {258, 258}},
+    };
+    for (const auto& c : cases) {
+        const auto draw = [&](pf::Canvas& canvas) {
+            canvas.SetPen(pf::Pen{pf::PenStyle::None});
+            canvas.SetBrush(pf::Brush{false, 0});
+            canvas.DrawRectangle(inch);
+        };
+        for (const auto& dark : {OnMemoryDc(draw, c.mapping), OnCairoSurface(draw, c.mapping)}) {
+            EXPECT_FALSE(dark(c.outside.x, c.outside.y)) << c.name;
+            EXPECT_TRUE(dark(c.inside.x, c.inside.y)) << c.name;
+        }
+    }
+}
+
+TEST(WxCanvas, ThinPensStillDrawAPixel) {
+    testing_support::EnsureWxStarted();
+    // Width 1 is 0.04 pixels at 96 dpi.
+    const auto dark = OnMemoryDc(
+        [](pf::Canvas& canvas) {
+            canvas.SetPen(pf::Pen{pf::PenStyle::Solid, 1, 0});
+            canvas.DrawLine({0, -254}, {600, -254});
+        },
+        pf::CanvasMapping{});
+    EXPECT_TRUE(dark(50, 96) || dark(50, 95) || dark(50, 97));
+}
+
+// Where the ink of "Tg" lies: the T's bar is the widest row of the T's columns and must lie above the middle
+// of the T's rows; the g hangs below the T's foot.
+void ExpectUpright(const Darkness& dark, const char* where) {
+    int textLeft = kSize, textRight = -1;
+    for (int x = 0; x < kSize; ++x)
+        for (int y = 0; y < kSize; ++y)
+            if (dark(x, y)) {
+                textLeft = std::min(textLeft, x);
+                textRight = std::max(textRight, x);
+            }
+    ASSERT_LT(textLeft, textRight) << where << ": nothing drawn";
+    // The T is the left part of the text, up to the first empty column after some ink.
+    int tRight = textLeft;
+    for (int x = textLeft; x <= textRight; ++x) {
+        bool any = false;
+        for (int y = 0; y < kSize && !any; ++y)
+            any = dark(x, y);
+        if (!any)
+            break;
+        tRight = x;
+    }
+    int widestRow = -1, widest = 0, tTop = kSize, tBottom = -1;
+    for (int y = 0; y < kSize; ++y) {
+        int count = 0;
+        for (int x = textLeft; x <= tRight; ++x)
+            count += dark(x, y) ? 1 : 0;
+        if (count > 0) {
+            tTop = std::min(tTop, y);
+            tBottom = std::max(tBottom, y);
+        }
+        if (count > widest) {
+            widest = count;
+            widestRow = y;
+        }
+    }
+    EXPECT_LT(widestRow, (tTop + tBottom) / 2) << where << ": the T's bar is not above its stem";
+    int gBottom = -1;
+    for (int x = tRight + 1; x <= textRight; ++x)
+        for (int y = 0; y < kSize; ++y)
+            if (dark(x, y))
+                gBottom = std::max(gBottom, y);
+    EXPECT_GT(gBottom, tBottom) << where << ": the g does not hang below the T";
+}
+
+TEST(WxCanvas, TextStandsUprightOnMemoryAndCairoDcs) {
+    testing_support::EnsureWxStarted();
+    const auto draw = [](pf::Canvas& canvas) {
+        canvas.SetFont(pf::Font{"Sans", 300, 700});
+        canvas.SetTextColour(0);
+        canvas.DrawText("Tg", 40, -40);
+    };
+    ExpectUpright(OnMemoryDc(draw, pf::CanvasMapping{}), "memory DC");
+    ExpectUpright(OnCairoSurface(draw, pf::CanvasMapping{}), "wxGCDC over cairo");
+}
+
+TEST(WxCanvas, TextExtentIsInLogicalUnits) {
+    testing_support::EnsureWxStarted();
+    wxBitmap bitmap(10, 10, 24);
+    wxMemoryDC dc(bitmap);
+    pf::WxCanvas atOne(dc, pf::CanvasMapping{96, 96, 100, wxPoint()});
+    pf::WxCanvas atTwo(dc, pf::CanvasMapping{96, 96, 200, wxPoint()});
+    const pf::Font font{"Sans", 100};
+    atOne.SetFont(font);
+    atTwo.SetFont(font);
+    const wxSize one = atOne.GetTextExtent("Modelltext");
+    const wxSize two = atTwo.GetTextExtent("Modelltext");
+    EXPECT_GT(one.x, 200);
+    // Measured at twice the pixels, the same text keeps nearly the same logical size.
+    EXPECT_NEAR(two.x, one.x, one.x / 10);
+    EXPECT_NEAR(two.y, one.y, one.y / 10 + 3);
+}
+
+}  // namespace

@@ -1,0 +1,21 @@
+#pragma once
+// The units of a tree by what a relation line stores of its ends: the unit's kind (IsPerson) and its id for
+// that kind. Built once for a whole load, so each loaded line finds its ends without walking the unit list.
+#include <cstdint>
+#include <list>
+#include <unordered_map>
+
+class CZZUnit;
+
+class CUnitIndex {
+public:
+    explicit CUnitIndex(const std::list<CZZUnit*>& units);
+    // The first unit in list order of that kind whose id for the kind is id, or null.
+    CZZUnit* Find(int kind, int id) const;
+
+private:
+    static uint64_t Key(int kind, int id) {
+        return (static_cast<uint64_t>(static_cast<uint32_t>(kind)) << 32) | static_cast<uint32_t>(id);
+    }
+    std::unordered_map<uint64_t, CZZUnit*> m_units;
+};

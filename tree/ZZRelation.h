@@ -1,0 +1,63 @@
+#pragma once
+// Relation lines between two units: a father or mother line from a parent's box down to a child's box, or a
+// marriage line between spouses' boxes. The document owns every line; each unit lists the lines that end
+// at it. The file stores what the ends were when the line was made (their kind and id, in the order given
+// to the constructor), and a loaded line finds its units again by them.
+#include <memory>
+
+#include "tree/ZZItem.h"
+
+class ZUnitView;
+
+// A person's marriage as the database tells it, kept by a person box so a marriage line can carry its
+// date, place and end.
+class CDataRelation {
+public:
+    int m_nOtherId = 0;  // the spouse's UnitId
+    int m_nOwnId = 0;
+    wxString m_strBeginDate;
+    wxString m_strBeginPlace;
+    int m_bEnded = 0;
+};
+
+class CZZRelation : public CZZItem {
+public:
+    enum Type { FATHER = 1, MOTHER = 2, CHILD_END = 3, MARRIAGE = 4, REJECTED = 5 };
+
+    // For loading: no ends, no renderer.
+    CZZRelation();
+    // Makes a line; a female father, a male mother or a second father or mother line for one child comes
+    // out as type 5, attached to nothing, for the caller to delete. A marriage line has the husband as end A
+    // whichever unit came first.
+    CZZRelation(CPelloraniaDoc* document, CZZUnit* a, CZZUnit* b, int type);
+    ~CZZRelation() override;
+
+    void Draw(pf::Canvas& dc, CPelloraniaDoc* document) override;
+    void DrawInView(pf::Canvas& dc, CPelloraniaView* view) override;
+    // The rectangle holding the anchors and elbows of the line; empty when an end is missing.
+    pf::Rect GetBoundsDC(pf::Canvas& dc, int mode) override;
+    pf::Rect GetBoundsView(CPelloraniaView* view, int mode) override;
+    // Selected while both ends are.
+    Marker GetSelection() const override;
+
+    // Attaches a loaded line to the units that match its stored kinds and ids (through the document's unit
+    // index while a file is read); returns how many ends it attached. A rejected line stays unattached.
+    int RelinkRelation();
+    // Takes the line out of both ends' lists and the document's list; a rejected line is left alone.
+    void UnlinkRelation();
+
+    static const pf::ArchiveClass s_class;
+    const pf::ArchiveClass& GetArchiveClass() const override { return s_class; }
+    void Serialize(pf::ArchiveWriter& ar) const override;
+    void Serialize(pf::ArchiveReader& ar) override;
+
+    CZZUnit* m_pUnitA = nullptr;  // parent or husband
+    CZZUnit* m_pUnitB = nullptr;  // child or wife
+    int m_nType = 0;
+    int m_nKindA = 0, m_nKindB = 0;
+    int m_nIdA = 0, m_nIdB = 0;
+    wxString m_strDate;
+    wxString m_strPlace;
+    int m_bEnded = 0;  // a marriage that ended: drawn dotted
+    std::unique_ptr<ZUnitView> m_pRenderer;
+};
