@@ -1,12 +1,17 @@
 #include "database/ListDoc.h"
 
+#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <wx/docview.h>
 #include <wx/filename.h>
+#include <wx/mdi.h>
 
 #include "core/ListPerson.h"
 #include "core/Log.h"
+#include "core/AppCommands.h"
 #include "core/PelloraniaApp.h"
+#include "core/TreeSwitch.h"
 #include "core/Utilities.h"
 #include "core/XmlSettings.h"
 #include "database/DatabaseInfo.h"
@@ -18,29 +23,37 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(CListDoc, wxDocument);
 
-namespace {
+// clang-format off
+wxBEGIN_EVENT_TABLE(CListDoc, wxDocument)
+    EVT_MENU(40021, CListDoc::OnOpenPerson)
+    EVT_UPDATE_UI(40021, CListDoc::OnUpdateOpenPerson)
+    EVT_MENU(ID_NEW_TREE, CListDoc::OnNewTree)
+    EVT_UPDATE_UI(ID_NEW_TREE, CListDoc::OnUpdateNewTree)
+wxEND_EVENT_TABLE()
+    // clang-format on
 
-const unsigned kIdsReadOnlyDatabase = 60079;
+    namespace {
+    const unsigned kIdsReadOnlyDatabase = 60079;
 
-wxString ReadOnlyMessage() {
-    const wxString text = LoadResourceString(kIdsReadOnlyDatabase);
-    return text.empty() ? wxString::FromUTF8("Databasen är skrivskyddad") : text;
-}
+    wxString ReadOnlyMessage() {
+        const wxString text = LoadResourceString(kIdsReadOnlyDatabase);
+        return text.empty() ? wxString::FromUTF8("Databasen är skrivskyddad") : text;
+    }
 
-// A file without any write permission is read-only even for a user whom the system would let write it.
-// SQLite writes its rollback journal beside the database, so a writable file in a folder that cannot be
-// written is read-only all the same: the first change would fail.
-bool IsWritableDatabase(const std::string& path, mode_t mode) {
-    if ((mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0)
-        return false;
-    wxFileName name(wxString::FromUTF8(path));
-    name.MakeAbsolute();
-    return ::access(name.GetPath().utf8_str(), W_OK | X_OK) == 0;
-}
+    // A file without any write permission is read-only even for a user whom the system would let write it.
+    // SQLite writes its rollback journal beside the database, so a writable file in a folder that cannot be
+    // written is read-only all the same: the first change would fail.
+    bool IsWritableDatabase(const std::string& path, mode_t mode) {
+        if ((mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0)
+            return false;
+        wxFileName name(wxString::FromUTF8(path));
+        name.MakeAbsolute();
+        return ::access(name.GetPath().utf8_str(), W_OK | X_OK) == 0;
+    }
 
-XmlSettings* Settings() {
-    return HasApp() ? GetApp().m_pSettings : nullptr;
-}
+    XmlSettings* Settings() {
+        return HasApp() ? GetApp().m_pSettings : nullptr;
+    }
 
 }  // namespace
 
@@ -99,6 +112,8 @@ bool CListDoc::OnOpenDocument(const wxString& path) {
 bool CListDoc::OnCloseDocument() {
     if (m_bOpen) {
         ui::WaitCursor wait;
+        // Each editor commits what is being edited while the connection is still there.
+        ClosePersonEditors();
         CloseConnection();
         if (HasApp() && !GetApp().m_bClosing) {
             // Closed by hand, the start-up database stops being one, unless it was chosen with the settings
@@ -219,6 +234,82 @@ void CListDoc::OnDatabaseInfo() {
         return;
     ReadOwnerInfo();
     UpdateAllViews();
+}
+
+std::vector<wxDocument*> CListDoc::GetPersonEditors() const {
+    std::vector<wxDocument*> editors;
+    wxDocTemplate* person = HasApp() ? GetApp().m_pPersonTemplate : nullptr;
+    wxDocManager* manager = HasApp() ? GetApp().m_pDocManager : nullptr;
+    if (!person || !manager)
+        return editors;
+    for (wxObject* object : manager->GetDocumentsVector()) {
+        auto* doc = static_cast<wxDocument*>(object);
+        auto* editor = dynamic_cast<PersonEditorDocument*>(doc);
+        if (doc->GetDocumentTemplate() == person && editor && editor->GetEditorDatabase() == this)
+            editors.push_back(doc);
+    }
+    return editors;
+}
+
+void CListDoc::OpenPersonEditor(int unitId) {
+    m_nOpenPersonId = unitId;
+    if (!HasApp())
+        return;
+    CPelloraniaApp& app = GetApp();
+    wxDocTemplate* person = app.m_pPersonTemplate;
+    if (!person || !app.m_pDocManager)
+        return;
+    for (wxDocument* doc : GetPersonEditors()) {
+        if (dynamic_cast<PersonEditorDocument*>(doc)->GetEditorUnitId() != std::abs(unitId))
+            continue;
+        if (wxView* view = doc->GetFirstView()) {
+            if (auto* child = wxDynamicCast(view->GetFrame(), wxMDIChildFrame))
+                child->Activate();
+            else if (view->GetFrame())
+                view->GetFrame()->Raise();
+        }
+        return;
+    }
+    app.m_nOpeningPersonId = unitId;
+    app.m_pOpeningListDoc = this;
+    // The editor's own opening reports a unit it cannot show; wx's generic box would only repeat it.
+    wxDocument* doc = person->CreateDocument(wxString(), wxDOC_NEW | wxDOC_SILENT);
+    if (!doc)
+        return;
+    doc->SetDocumentName(person->GetDocumentName());
+    if (!doc->OnNewDocument()) {
+        doc->DeleteAllViews();
+        return;
+    }
+    // The manager closes its documents front to back and has already taken the next one when it closes the
+    // current one. A database closes its editors, so they must stand before it: it moves behind its newest.
+    app.m_pDocManager->RemoveDocument(this);
+    app.m_pDocManager->AddDocument(this);
+    doc->Activate();
+}
+
+void CListDoc::ClosePersonEditors() {
+    wxDocManager* manager = HasApp() ? GetApp().m_pDocManager : nullptr;
+    if (!manager)
+        return;
+    for (wxDocument* doc : GetPersonEditors())
+        manager->CloseDocument(doc, true);
+}
+
+void CListDoc::OnOpenPerson(wxCommandEvent&) {
+    OpenPersonEditor(m_nOpenPersonId);
+}
+
+void CListDoc::OnUpdateOpenPerson(wxUpdateUIEvent& event) {
+    event.Enable(m_bOpen && m_nOpenPersonId > 0);
+}
+
+void CListDoc::OnNewTree(wxCommandEvent&) {
+    OnFileNewTree();
+}
+
+void CListDoc::OnUpdateNewTree(wxUpdateUIEvent& event) {
+    event.Enable(kTreesUsable);
 }
 
 CListDoc* ActiveDatabaseDocument() {
