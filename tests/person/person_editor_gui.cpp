@@ -183,6 +183,43 @@ TEST(PersonEditorWindow, FormHasEveryControlTheRecordsPlace) {
         EXPECT_TRUE(form.Control<wxListCtrl>(id)->InReportView()) << id;
 }
 
+TEST(TabStrip, KeepsItsSelectionAndTellsOnlyAChange) {
+    testing_support::EnsureWxStarted();
+    wxFrame frame(nullptr, wxID_ANY, "tabs", wxDefaultPosition, wxSize(300, 100));
+    CTabStrip tabs(&frame, 1148);
+    tabs.SetSize(0, 0, 300, tabs.GetBestSize().y);
+    std::vector<int> changes;
+    tabs.Bind(EVT_TAB_STRIP_CHANGED,
+              [&changes](wxCommandEvent& event) { changes.push_back(event.GetInt()); });
+    for (const char* text : {"A", "B", "C"})
+        tabs.InsertTab(99, text);
+    tabs.Select(1);
+    EXPECT_EQ(tabs.InsertTab(0, "Z"), 0);
+    EXPECT_EQ(tabs.GetSelection(), 2);  // still "B"
+    EXPECT_TRUE(tabs.SetTabText(2, "Bb"));
+    EXPECT_TRUE(tabs.DeleteTab(0));
+    EXPECT_EQ(tabs.GetSelection(), 1);
+    EXPECT_EQ(tabs.GetTabText(1), "Bb");
+    EXPECT_FALSE(tabs.DeleteTab(3));
+    EXPECT_TRUE(changes.empty());  // nothing the program does is a click
+
+    const wxRect third = tabs.GetTabRect(2);
+    EXPECT_EQ(tabs.HitTest(third.GetPosition() + wxPoint(3, third.height / 2)), 2);
+    tabs.ClickTab(2);
+    tabs.ClickTab(2);
+    EXPECT_EQ(changes, std::vector<int>{2});
+
+    // More tabs than the window holds: the selected one is scrolled into view.
+    for (int i = 0; i < 40; ++i)
+        tabs.InsertTab(99, wxString::Format("Flik %d", i));
+    tabs.Select(tabs.GetTabCount() - 1);
+    EXPECT_FALSE(tabs.GetTabRect(tabs.GetTabCount() - 1).IsEmpty());
+    EXPECT_TRUE(tabs.GetTabRect(0).IsEmpty());
+    EXPECT_LE(tabs.GetTabRect(tabs.GetTabCount() - 1).GetRight(), 300);
+    tabs.Select(0);
+    EXPECT_FALSE(tabs.GetTabRect(0).IsEmpty());
+}
+
 TEST(PersonEditorWindow, OpensFromTheListAndClosesWithItsDatabase) {
     testing_support::EnsureWxStarted();
     testing_support::TempHome home;
@@ -268,6 +305,10 @@ TEST(PersonEditorWindow, OpensFromTheListAndClosesWithItsDatabase) {
     // A notice offers the field groups; the menu's check mark follows the choice.
     view->GetTabStrip()->ClickTab(4);
     EXPECT_EQ(view->GetCurrentGroupIndex(), 4);
+    wxMenuBar* bar = run.app.m_pMainFrame->GetMenuBar();
+    bar->UpdateMenus();
+    EXPECT_TRUE(bar->IsEnabled(form::kGroupText));
+    EXPECT_TRUE(bar->IsEnabled(form::kGroupPicture));
     wxUpdateUIEvent pictureState(form::kGroupPicture);
     view->ProcessEvent(pictureState);
     EXPECT_TRUE(pictureState.GetEnabled());
