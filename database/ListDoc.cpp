@@ -7,9 +7,9 @@
 #include <wx/filename.h>
 #include <wx/mdi.h>
 
+#include "core/AppCommands.h"
 #include "core/ListPerson.h"
 #include "core/Log.h"
-#include "core/AppCommands.h"
 #include "core/PelloraniaApp.h"
 #include "core/TreeSwitch.h"
 #include "core/Utilities.h"
@@ -23,41 +23,39 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(CListDoc, wxDocument);
 
-// clang-format off
-wxBEGIN_EVENT_TABLE(CListDoc, wxDocument)
-    EVT_MENU(40021, CListDoc::OnOpenPerson)
-    EVT_UPDATE_UI(40021, CListDoc::OnUpdateOpenPerson)
-    EVT_MENU(ID_NEW_TREE, CListDoc::OnNewTree)
-    EVT_UPDATE_UI(ID_NEW_TREE, CListDoc::OnUpdateNewTree)
-wxEND_EVENT_TABLE()
-    // clang-format on
+namespace {
 
-    namespace {
-    const unsigned kIdsReadOnlyDatabase = 60079;
+const unsigned kIdsReadOnlyDatabase = 60079;
+const int ID_OPEN_PERSON = 40021;
 
-    wxString ReadOnlyMessage() {
-        const wxString text = LoadResourceString(kIdsReadOnlyDatabase);
-        return text.empty() ? wxString::FromUTF8("Databasen är skrivskyddad") : text;
-    }
+wxString ReadOnlyMessage() {
+    const wxString text = LoadResourceString(kIdsReadOnlyDatabase);
+    return text.empty() ? wxString::FromUTF8("Databasen är skrivskyddad") : text;
+}
 
-    // A file without any write permission is read-only even for a user whom the system would let write it.
-    // SQLite writes its rollback journal beside the database, so a writable file in a folder that cannot be
-    // written is read-only all the same: the first change would fail.
-    bool IsWritableDatabase(const std::string& path, mode_t mode) {
-        if ((mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0)
-            return false;
-        wxFileName name(wxString::FromUTF8(path));
-        name.MakeAbsolute();
-        return ::access(name.GetPath().utf8_str(), W_OK | X_OK) == 0;
-    }
+// A file without any write permission is read-only even for a user whom the system would let write it.
+// SQLite writes its rollback journal beside the database, so a writable file in a folder that cannot be
+// written is read-only all the same: the first change would fail.
+bool IsWritableDatabase(const std::string& path, mode_t mode) {
+    if ((mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0)
+        return false;
+    wxFileName name(wxString::FromUTF8(path));
+    name.MakeAbsolute();
+    return ::access(name.GetPath().utf8_str(), W_OK | X_OK) == 0;
+}
 
-    XmlSettings* Settings() {
-        return HasApp() ? GetApp().m_pSettings : nullptr;
-    }
+XmlSettings* Settings() {
+    return HasApp() ? GetApp().m_pSettings : nullptr;
+}
 
 }  // namespace
 
-CListDoc::CListDoc() = default;
+CListDoc::CListDoc() {
+    Bind(wxEVT_MENU, &CListDoc::OnOpenPerson, this, ID_OPEN_PERSON);
+    Bind(wxEVT_UPDATE_UI, &CListDoc::OnUpdateOpenPerson, this, ID_OPEN_PERSON);
+    Bind(wxEVT_MENU, &CListDoc::OnNewTree, this, ID_NEW_TREE);
+    Bind(wxEVT_UPDATE_UI, &CListDoc::OnUpdateNewTree, this, ID_NEW_TREE);
+}
 
 CListDoc::~CListDoc() {
     ClearPersons();

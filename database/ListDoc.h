@@ -119,7 +119,6 @@ private:
     void ClosePersonEditors();
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(CListDoc);
-    wxDECLARE_EVENT_TABLE();
 };
 
 // The database document of the active window, or null.

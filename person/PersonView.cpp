@@ -49,22 +49,13 @@ const int kDialogFontControls[] = {1129, 1194, 1204, 1161, 1250, 1167, 1162, 116
 
 }  // namespace
 
-// clang-format off
-wxBEGIN_EVENT_TABLE(CPersonView, wxView)
-    EVT_MENU(form::kGroupText, CPersonView::OnGroupCommand)
-    EVT_MENU(form::kGroupAddress, CPersonView::OnGroupCommand)
-    EVT_MENU(form::kGroupPicture, CPersonView::OnGroupCommand)
-    EVT_MENU(form::kGroupResearcherRef, CPersonView::OnGroupCommand)
-    EVT_MENU(form::kGroupReference, CPersonView::OnGroupCommand)
-    EVT_UPDATE_UI(form::kGroupText, CPersonView::OnUpdateGroupCommand)
-    EVT_UPDATE_UI(form::kGroupAddress, CPersonView::OnUpdateGroupCommand)
-    EVT_UPDATE_UI(form::kGroupPicture, CPersonView::OnUpdateGroupCommand)
-    EVT_UPDATE_UI(form::kGroupResearcherRef, CPersonView::OnUpdateGroupCommand)
-    EVT_UPDATE_UI(form::kGroupReference, CPersonView::OnUpdateGroupCommand)
-wxEND_EVENT_TABLE()
-    // clang-format on
-
-    CPersonView::CPersonView() = default;
+CPersonView::CPersonView() {
+    for (int command : {form::kGroupText, form::kGroupAddress, form::kGroupPicture, form::kGroupResearcherRef,
+                        form::kGroupReference}) {
+        Bind(wxEVT_MENU, &CPersonView::OnGroupCommand, this, command);
+        Bind(wxEVT_UPDATE_UI, &CPersonView::OnUpdateGroupCommand, this, command);
+    }
+}
 
 CPersonView::~CPersonView() {
     Log(wxString::Format("Destructed Person view for Person id %d", GetPersonId()));

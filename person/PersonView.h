@@ -94,5 +94,4 @@ private:
     bool m_bFitting = false;          // the scrolling is being fitted: the size events that follow are ours
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(CPersonView);
-    wxDECLARE_EVENT_TABLE();
 };

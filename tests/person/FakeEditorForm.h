@@ -3,6 +3,7 @@
 // strip as a list of texts with a selection, the four lists as rows of texts with their pictures, and the
 // document's person, title and record editors. What the editor decides runs unchanged; the test reads what
 // a person would see. Header-only so the benchmark can use it too.
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
