@@ -319,10 +319,7 @@ TEST(PersonEditorWindow, OpensFromTheListAndClosesWithItsDatabase) {
     view->ProcessEvent(picture);
     EXPECT_FALSE(view->GetFormControl(form::kPictureTitle)->IsShown());
 
-    // Opened again, the editor only comes forward; the same unit of another database has its own.
-    doc->OpenPersonEditor(f.anna);
-    ProcessPending();
-    EXPECT_EQ(run.Editors().size(), 1u);
+    // The same unit of another database has its own editor; opened again, the first only comes forward.
     script->ExpectModal(wxID_OK, "146");
     ASSERT_NE(run.app.OpenDocumentFile(run.app.m_pDatabaseTemplate, second), nullptr);
     ProcessPending();
@@ -332,6 +329,23 @@ TEST(PersonEditorWindow, OpensFromTheListAndClosesWithItsDatabase) {
     ProcessPending();
     ASSERT_EQ(run.Editors().size(), 2u);
     EXPECT_EQ(run.Editors()[1]->m_pListDoc, otherForm->GetListDoc());
+    EXPECT_NE(run.app.m_pMainFrame->GetActiveChild(), view->GetFrame());
+    doc->OpenPersonEditor(f.anna);
+    ProcessPending();
+    EXPECT_EQ(run.Editors().size(), 2u);
+    EXPECT_EQ(run.app.m_pMainFrame->GetActiveChild(), view->GetFrame());
+
+    // "Stäng" closes its editor.
+    otherForm->GetListDoc()->OpenPersonEditor(f.karl);
+    ProcessPending();
+    ASSERT_EQ(run.Editors().size(), 3u);
+    auto* karl = dynamic_cast<CPersonView*>(run.Editors()[2]->GetFirstView());
+    ASSERT_NE(karl, nullptr);
+    wxCommandEvent close(wxEVT_BUTTON, form::kClose);
+    close.SetEventObject(karl->GetFormControl(form::kClose));
+    karl->GetFormControl(form::kClose)->GetEventHandler()->ProcessEvent(close);
+    ProcessPending();
+    EXPECT_EQ(run.Editors().size(), 2u);
 
     // A unit the database does not have opens nothing, not even an empty tab.
     const size_t tabs = run.Tabs();
