@@ -1,8 +1,10 @@
 #include "core/AppCommands.h"
 
+#include <wx/docview.h>
 #include <wx/filename.h>
 
 #include "core/PelloraniaApp.h"
+#include "core/TreeSwitch.h"
 #include "core/ZFileDialog.h"
 #include "platform/Profile.h"
 #include "platform/StringTable.h"
@@ -44,4 +46,17 @@ void OnFileOpen() {
     const wxString path = dialog.GetPathName();
     pf::WriteProfileString(kPreviousFolder, kDatabaseFolderKey, wxFileName(path).GetPath());
     OpenApplicationFile(path);
+}
+
+void OnFileNewTree() {
+    CPelloraniaApp& app = GetApp();
+    wxDocTemplate* tree = app.m_pTreeTemplate;
+    if (!kTreesUsable || !tree)
+        return;
+    wxDocument* doc = tree->CreateDocument(wxString(), wxDOC_NEW);
+    if (!doc)
+        return;
+    doc->SetDocumentName(tree->GetDocumentName());
+    if (!doc->OnNewDocument())
+        doc->DeleteAllViews();
 }

@@ -4,6 +4,7 @@
 #include <wx/string.h>
 
 constexpr int ID_FILE_OPEN = 57601;
+constexpr int ID_NEW_TREE = 57600;
 
 // Which template opens a path: "plb" for a family database, "vem" for a tree, empty for anything else
 // (the extension compared without regard to case).
@@ -14,3 +15,7 @@ bool OpenApplicationFile(const wxString& path);
 
 // The command: asks for a file in "Previous Folder"/"Gdb" and opens it.
 void OnFileOpen();
+
+// "&Nytt släktträd" (57600), of the main window and of a database window alike: a new, empty tree document
+// through the tree template. Nothing while the tree windows are not usable (core/TreeSwitch.h).
+void OnFileNewTree();

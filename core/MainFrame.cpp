@@ -20,6 +20,7 @@
 #include "core/DatabaseCommands.h"
 #include "core/Log.h"
 #include "core/PelloraniaApp.h"
+#include "core/TreeSwitch.h"
 #include "core/FrameCommands.h"
 #include "platform/Profile.h"
 #include "platform/Resources.h"
@@ -90,6 +91,8 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     // clang-format 14 breaks a Bind whose lambda is not the last argument.
     // clang-format off
     Bind(wxEVT_MENU, [](wxCommandEvent&) { OnFileOpen(); }, ID_FILE_OPEN);
+    Bind(wxEVT_MENU, [](wxCommandEvent&) { OnFileNewTree(); }, ID_NEW_TREE);
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(kTreesUsable); }, ID_NEW_TREE);
     Bind(wxEVT_MENU, [](wxCommandEvent&) { OnNewDatabase(); }, ID_NEW_DATABASE);
     Bind(wxEVT_MENU, [](wxCommandEvent&) { OnCompactDatabase(); }, ID_COMPACT_DATABASE);
     for (const frame_commands::Command& command : frame_commands::Registered()) {

@@ -497,6 +497,10 @@ void CPelloraniaApp::UpdatePersonInTrees(DatabaseDocument* database, int unitId,
             tree->UpdatePersonItems(database->AsListDoc(), &fresh, 0);
 }
 
+void CPelloraniaApp::OpenFamilyTreeOfListPerson(CListDoc* /*database*/, CListPerson* /*row*/) {
+    // The shared family window is a tree window; it opens once the tree windows are usable.
+}
+
 int CPelloraniaApp::PrintOrientation(int orientation) {
     if (!m_pPrintData)
         return 0;

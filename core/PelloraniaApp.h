@@ -58,6 +58,9 @@ public:
     // After a person was saved in the editor: refreshes the person's list row and the person's boxes in
     // every open tree. The third argument is not read.
     void UpdatePersonInTrees(DatabaseDocument* database, int unitId, int spare = 0);
+    // The double click on a person in a database window: shows the person's family in the shared family
+    // window. Nothing while the tree windows are not usable.
+    void OpenFamilyTreeOfListPerson(CListDoc* database, CListPerson* row);
     // Non-zero writes the orientation of the default printer (1 portrait, 2 landscape); returns it, 0 when
     // the program has no printer settings.
     int PrintOrientation(int orientation);

@@ -1,12 +1,17 @@
 #include "database/ListDoc.h"
 
+#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <wx/docview.h>
 #include <wx/filename.h>
+#include <wx/mdi.h>
 
+#include "core/AppCommands.h"
 #include "core/ListPerson.h"
 #include "core/Log.h"
 #include "core/PelloraniaApp.h"
+#include "core/TreeSwitch.h"
 #include "core/Utilities.h"
 #include "core/XmlSettings.h"
 #include "database/DatabaseInfo.h"
@@ -21,6 +26,7 @@ wxIMPLEMENT_DYNAMIC_CLASS(CListDoc, wxDocument);
 namespace {
 
 const unsigned kIdsReadOnlyDatabase = 60079;
+const int ID_OPEN_PERSON = 40021;
 
 wxString ReadOnlyMessage() {
     const wxString text = LoadResourceString(kIdsReadOnlyDatabase);
@@ -44,7 +50,12 @@ XmlSettings* Settings() {
 
 }  // namespace
 
-CListDoc::CListDoc() = default;
+CListDoc::CListDoc() {
+    Bind(wxEVT_MENU, &CListDoc::OnOpenPerson, this, ID_OPEN_PERSON);
+    Bind(wxEVT_UPDATE_UI, &CListDoc::OnUpdateOpenPerson, this, ID_OPEN_PERSON);
+    Bind(wxEVT_MENU, &CListDoc::OnNewTree, this, ID_NEW_TREE);
+    Bind(wxEVT_UPDATE_UI, &CListDoc::OnUpdateNewTree, this, ID_NEW_TREE);
+}
 
 CListDoc::~CListDoc() {
     ClearPersons();
@@ -99,6 +110,8 @@ bool CListDoc::OnOpenDocument(const wxString& path) {
 bool CListDoc::OnCloseDocument() {
     if (m_bOpen) {
         ui::WaitCursor wait;
+        // Each editor commits what is being edited while the connection is still there.
+        ClosePersonEditors();
         CloseConnection();
         if (HasApp() && !GetApp().m_bClosing) {
             // Closed by hand, the start-up database stops being one, unless it was chosen with the settings
@@ -219,6 +232,82 @@ void CListDoc::OnDatabaseInfo() {
         return;
     ReadOwnerInfo();
     UpdateAllViews();
+}
+
+std::vector<wxDocument*> CListDoc::GetPersonEditors() const {
+    std::vector<wxDocument*> editors;
+    wxDocTemplate* person = HasApp() ? GetApp().m_pPersonTemplate : nullptr;
+    wxDocManager* manager = HasApp() ? GetApp().m_pDocManager : nullptr;
+    if (!person || !manager)
+        return editors;
+    for (wxObject* object : manager->GetDocumentsVector()) {
+        auto* doc = static_cast<wxDocument*>(object);
+        auto* editor = dynamic_cast<PersonEditorDocument*>(doc);
+        if (doc->GetDocumentTemplate() == person && editor && editor->GetEditorDatabase() == this)
+            editors.push_back(doc);
+    }
+    return editors;
+}
+
+void CListDoc::OpenPersonEditor(int unitId) {
+    m_nOpenPersonId = unitId;
+    if (!HasApp())
+        return;
+    CPelloraniaApp& app = GetApp();
+    wxDocTemplate* person = app.m_pPersonTemplate;
+    if (!person || !app.m_pDocManager)
+        return;
+    for (wxDocument* doc : GetPersonEditors()) {
+        if (dynamic_cast<PersonEditorDocument*>(doc)->GetEditorUnitId() != std::abs(unitId))
+            continue;
+        if (wxView* view = doc->GetFirstView()) {
+            if (auto* child = wxDynamicCast(view->GetFrame(), wxMDIChildFrame))
+                child->Activate();
+            else if (view->GetFrame())
+                view->GetFrame()->Raise();
+        }
+        return;
+    }
+    app.m_nOpeningPersonId = unitId;
+    app.m_pOpeningListDoc = this;
+    // The editor's own opening reports a unit it cannot show; wx's generic box would only repeat it.
+    wxDocument* doc = person->CreateDocument(wxString(), wxDOC_NEW | wxDOC_SILENT);
+    if (!doc)
+        return;
+    doc->SetDocumentName(person->GetDocumentName());
+    if (!doc->OnNewDocument()) {
+        doc->DeleteAllViews();
+        return;
+    }
+    // The manager closes its documents front to back and has already taken the next one when it closes the
+    // current one. A database closes its editors, so they must stand before it: it moves behind its newest.
+    app.m_pDocManager->RemoveDocument(this);
+    app.m_pDocManager->AddDocument(this);
+    doc->Activate();
+}
+
+void CListDoc::ClosePersonEditors() {
+    wxDocManager* manager = HasApp() ? GetApp().m_pDocManager : nullptr;
+    if (!manager)
+        return;
+    for (wxDocument* doc : GetPersonEditors())
+        manager->CloseDocument(doc, true);
+}
+
+void CListDoc::OnOpenPerson(wxCommandEvent&) {
+    OpenPersonEditor(m_nOpenPersonId);
+}
+
+void CListDoc::OnUpdateOpenPerson(wxUpdateUIEvent& event) {
+    event.Enable(m_bOpen && m_nOpenPersonId > 0);
+}
+
+void CListDoc::OnNewTree(wxCommandEvent&) {
+    OnFileNewTree();
+}
+
+void CListDoc::OnUpdateNewTree(wxUpdateUIEvent& event) {
+    event.Enable(kTreesUsable);
 }
 
 CListDoc* ActiveDatabaseDocument() {

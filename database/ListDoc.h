@@ -12,6 +12,17 @@
 #include "database/FamilyTables.h"
 
 class WorkerStatus;
+class CListDoc;
+
+// A person editor as its database sees it: the database and the unit it shows. The editor's document
+// implements it; the database document finds its editors among the person template's documents with it and
+// closes them when it closes.
+class PersonEditorDocument {
+public:
+    virtual ~PersonEditorDocument() = default;
+    virtual CListDoc* GetEditorDatabase() const = 0;
+    virtual int GetEditorUnitId() const = 0;
+};
 
 class CListDoc : public wxDocument, public DatabaseDocument {
 public:
@@ -60,6 +71,17 @@ public:
     int NumberDescendantTables(int personId, const wxString& sex, int lastTable, int generation,
                                int lastGeneration, int lineMode, WorkerStatus* job);
 
+    // Brings the editor of the unit forward when this database has one open; otherwise opens one through the
+    // person template, handing the database and the unit over through the application object.
+    void OpenPersonEditor(int unitId);
+    // The open person editors of this database.
+    std::vector<wxDocument*> GetPersonEditors() const;
+    // Commands: "Öppna personblocket" (40021) on m_nOpenPersonId, "&Nytt släktträd" (57600).
+    void OnOpenPerson(wxCommandEvent& event);
+    void OnUpdateOpenPerson(wxUpdateUIEvent& event);
+    void OnNewTree(wxCommandEvent& event);
+    void OnUpdateNewTree(wxUpdateUIEvent& event);
+
     // Runs the person-list query: with firstTime the criteria saved for this database are used when there
     // are any, else (and always without firstTime) the criteria dialog asks first; cancelling it keeps the
     // list as it was. False when nothing was queried.
@@ -94,6 +116,8 @@ protected:
     void CloseConnection();
 
 private:
+    void ClosePersonEditors();
+
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(CListDoc);
 };
 

@@ -11,6 +11,7 @@
 #include "core/ChildFrames.h"
 #include "core/DateText.h"
 #include "core/ListPerson.h"
+#include "core/Log.h"
 #include "core/PelloraniaApp.h"
 #include "core/PopupMenu.h"
 #include "core/Utilities.h"
@@ -139,7 +140,6 @@ wxBEGIN_EVENT_TABLE(CListForm, wxView)
     EVT_UPDATE_UI(ID_LIST_LAYOUT, CListForm::OnUpdateListLayout)
     EVT_UPDATE_UI(ID_REPORT_LAYOUT, CListForm::OnUpdateReportLayout)
     EVT_MENU(ID_REFRESH, CListForm::OnRefresh)
-    EVT_UPDATE_UI(ID_OPEN_PERSON, CListForm::OnUpdateDisabled)
     EVT_UPDATE_UI(ID_REPORTS, CListForm::OnUpdateDisabled)
     EVT_UPDATE_UI(ID_ANCESTOR_TABLES, CListForm::OnUpdateDisabled)
     EVT_MENU(ID_INSERT_IN_VIEW, CListForm::OnInsertInView)
@@ -312,45 +312,72 @@ void CListForm::OnItemClick(wxListEvent& event) {
     }
 }
 
-void CListForm::OnItemActivated(wxListEvent& event) {
-    // Opening a person's family tree arrives with the tree windows.
-    event.Skip();
+const CListPerson* CListForm::ClickedRow(long item) const {
+    if (item < 0 || !m_pList)
+        return nullptr;
+    Log(wxString::Format("dblClk_1 %ld", item));
+    if (const CListPerson* row = m_rows.Row(item))
+        return row;
+    const long selected = m_pList->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    if (selected == -1) {
+        Log("No items were selected!");
+        return nullptr;
+    }
+    return m_rows.Row(selected);
 }
 
-void CListForm::OnRightClick(wxListEvent& event) {
+void CListForm::OpenFamilyOfRow(long item) {
+    CListDoc* doc = GetListDoc();
+    const CListPerson* row = ClickedRow(item);
+    if (doc && row && row->Tag.Get().CmpNoCase("INDI") == 0 && HasApp())
+        GetApp().OpenFamilyTreeOfListPerson(doc, const_cast<CListPerson*>(row));
+}
+
+void CListForm::OnItemActivated(wxListEvent& event) {
+    OpenFamilyOfRow(event.GetIndex());
+}
+
+const CListPerson* CListForm::ContextMenuRow(long item) {
     CListDoc* doc = GetListDoc();
     if (!doc || !m_pList)
-        return;
-    long item = event.GetIndex();
+        return nullptr;
     if (item <= 0 || !m_pList->GetItemState(item, wxLIST_STATE_SELECTED)) {
         const long top = m_pList->GetTopItem();
         const long first = m_pList->GetNextItem(top - 1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
         item = first != -1 && first <= top + m_pList->GetCountPerPage() ? first : -1;
     }
     const CListPerson* row = m_rows.Row(item);
+    if (row)
+        doc->m_nOpenPersonId = row->UnitId;
+    return row;
+}
+
+std::unique_ptr<wxMenu> CListForm::MakeContextMenu(const CListPerson& row) const {
+    auto menu = std::make_unique<CPopupMenu>();
+    menu->Append(ID_OPEN_PERSON, wxString::Format("%s (%s-%s)", row.FormatName(2), row.FirstDate.Left(4),
+                                                  row.LastDate.Left(4)));
+    menu->AppendItem(ID_OPEN_PERSON);
+    menu->AppendSeparator();
+    for (int id : {ID_REPORTS, ID_ANCESTOR_TABLES, ID_INSERT_IN_VIEW, ID_PERSON_DETAILS})
+        menu->AppendItem(id);
+    // These commands arrive with the reports and the family tables.
+    for (int id : {ID_REPORTS, ID_ANCESTOR_TABLES, ID_PERSON_DETAILS})
+        menu->Enable(id, false);
+    return menu;
+}
+
+void CListForm::OnRightClick(wxListEvent& event) {
+    const CListPerson* row = ContextMenuRow(event.GetIndex());
     if (!row)
         return;
-    doc->m_nOpenPersonId = row->UnitId;
+    const long item = m_rows.FindUnit(row->UnitId);
     wxRect rect;
     wxPoint at(0, 0);
     if (m_pList->GetItemRect(item, rect))
         at = rect.GetTopLeft();
     at.y += 30;
-
-    CPopupMenu menu;
-    menu.Append(ID_OPEN_PERSON, wxString::Format("%s (%s-%s)", row->FormatName(2), row->FirstDate.Left(4),
-                                                 row->LastDate.Left(4)));
-    menu.AppendItem(ID_OPEN_PERSON);
-    menu.AppendSeparator();
-    for (int id : {ID_REPORTS, ID_ANCESTOR_TABLES, ID_INSERT_IN_VIEW, ID_PERSON_DETAILS})
-        menu.AppendItem(id);
-    // These commands arrive with the person editor, the reports and the family tables.
-    for (int id : {ID_REPORTS, ID_ANCESTOR_TABLES, ID_PERSON_DETAILS})
-        menu.Enable(id, false);
-    for (wxMenuItem* menuItem : menu.GetMenuItems())
-        if (menuItem->GetId() == ID_OPEN_PERSON)
-            menuItem->Enable(false);
-    m_pList->PopupMenu(&menu, at);
+    std::unique_ptr<wxMenu> menu = MakeContextMenu(*row);
+    m_pList->PopupMenu(menu.get(), at);
 }
 
 int CListForm::InsertInView() {

@@ -2,6 +2,7 @@
 // The person-list view of a database document: one virtual list control in the document's child frame. The
 // control asks for the texts of the visible cells only, so a list of any length fills at once; the rows,
 // their order and the texts live in CPersonListRows.
+#include <memory>
 #include <wx/docview.h>
 
 #include "database/PersonListRows.h"
@@ -10,6 +11,7 @@ class CListDoc;
 class wxListCtrl;
 class wxListEvent;
 class wxImageList;
+class wxMenu;
 
 class CListForm : public wxView {
 public:
@@ -39,6 +41,17 @@ public:
     int InsertInView();
     // Drags the selected rows (kind 0 left button, 1 right button).
     void BeginDrag(int kind);
+
+    // The row a click or double click on an item means: the item's own, or else the first selected one;
+    // null beside the items. Writes the item index to the log.
+    const CListPerson* ClickedRow(long item) const;
+    // The double click: a person's family in the family window.
+    void OpenFamilyOfRow(long item);
+    // The row the context menu of a right click on an item stands for (it becomes the document's person to
+    // open), or null when there is no menu.
+    const CListPerson* ContextMenuRow(long item);
+    // The context menu of that row: its name, "Öppna personblocket" and the set and report commands.
+    std::unique_ptr<wxMenu> MakeContextMenu(const CListPerson& row) const;
 
     wxListCtrl* GetListCtrl() const { return m_pList; }
     const CPersonListRows& GetRows() const { return m_rows; }

@@ -1,13 +1,52 @@
 #include "person/PersonDoc.h"
 
+#include <cstdlib>
+#include <wx/mdi.h>
+
+#include "core/Log.h"
 #include "core/PelloraniaApp.h"
+#include "person/PersonView.h"
+#include "person/ZUpdNotice.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(CPersonDoc, wxDocument);
+
+CPersonDoc::CPersonDoc() {
+    if (HasApp()) {
+        m_pListDoc = GetApp().m_pOpeningListDoc;
+        m_nPersonId = std::abs(GetApp().m_nOpeningPersonId);
+    }
+}
+
+CPersonDoc::~CPersonDoc() {
+    m_groups.clear();
+    Log(wxString::Format("Destructed Person doc for Person id %d", m_nPersonId));
+}
+
+db::Connection* CPersonDoc::GetConnection() const {
+    return m_pListDoc ? m_pListDoc->GetConnection() : nullptr;
+}
+
+bool CPersonDoc::OnCreate(const wxString& path, long flags) {
+    if (!PersonEditor::CheckUnitRow(GetConnection(), m_nPersonId))
+        return false;
+    return wxDocument::OnCreate(path, flags);
+}
 
 bool CPersonDoc::OnNewDocument() {
     if (!wxDocument::OnNewDocument())
         return false;
-    m_pListDoc = GetApp().m_pOpeningListDoc;
-    m_nUnitId = GetApp().m_nOpeningPersonId;
-    return true;
+    auto* view = dynamic_cast<CPersonView*>(GetFirstView());
+    return view && view->OnInitialUpdate();
+}
+
+bool CPersonDoc::OnCloseDocument() {
+    if (auto* view = dynamic_cast<CPersonView*>(GetFirstView())) {
+        // A record about to be written comes to the front, so what its writing says stands over it.
+        const ZUpdNotice* current = view->GetGroup(-1);
+        if (current && current->IsModified())
+            if (auto* child = wxDynamicCast(view->GetFrame(), wxMDIChildFrame))
+                child->Activate();
+        view->CommitCurrentNotice();
+    }
+    return wxDocument::OnCloseDocument();
 }

@@ -1,15 +1,97 @@
 #pragma once
-// The view of a person editor.
+// The window of a person editor: a tab of the main window holding the tab strip (control 1148) and, below
+// it, the scrolled editor form made from resource 161, which has every control a record can need. What is
+// shown where is decided by PersonEditor and the record editors; this class reaches the controls for them
+// and passes the person's clicks on.
+#include <unordered_map>
+#include <vector>
 #include <wx/docview.h>
 
-class CPersonView : public wxView {
+#include "person/PersonEditor.h"
+
+class CPersonDoc;
+class CTabStrip;
+class CXrcPanel;
+class wxListCtrl;
+class wxScrolledWindow;
+
+class CPersonView : public wxView, public PersonEditor {
 public:
-    CPersonView() = default;
+    CPersonView();
+    ~CPersonView() override;
 
     bool OnCreate(wxDocument* doc, long flags) override;
     void OnDraw(wxDC* dc) override;
+    // Fits the scrolling to the current record.
+    void OnUpdate(wxView* sender, wxObject* hint) override;
+    // The document commits, the frame's size is kept for the next editor, then the frame goes.
     bool OnClose(bool deleteWindow) override;
 
+    // Fills the form and loads the person, once the document is made. False when the person cannot be
+    // shown (the document is then discarded).
+    bool OnInitialUpdate();
+
+    CPersonDoc* GetPersonDoc() const;
+    CTabStrip* GetTabStrip() const { return m_pTabs; }
+    wxScrolledWindow* GetFormWindow() const { return m_pScroller; }
+    // A control of the form by id, null when the form has none.
+    wxWindow* GetFormControl(int id) const;
+    wxListCtrl* GetList(int id) const;
+
+    // ---- PersonFormHost
+    bool GetControlRect(int id, wxRect& rect) const override;
+    void MoveControl(int id, const wxPoint& position) override;
+    void MoveAndSizeControl(int id, const wxRect& rect) override;
+    void ShowControl(int id, bool show) override;
+    void EnableControl(int id, bool enable) override;
+    void SetControlText(int id, const wxString& text) override;
+    wxString GetControlText(int id) const override;
+    void SetCheck(int id, bool checked) override;
+    void SelectItem(int id, int index) override;
+    std::vector<int> GetFormControlIds() const override;
+    wxSize GetClientSize() const override;
+    CDataPerson& GetPerson() override;
+    void SetDocumentTitle(const wxString& title) override;
+    void SetSaveTime(const wxDateTime& time) override;
+    db::Connection* GetConnection() const override;
+    int GetDateFormat() const override;
+
+protected:
+    std::vector<std::unique_ptr<ZUpdNotice>>& Groups() override;
+    const std::vector<std::unique_ptr<ZUpdNotice>>& Groups() const override;
+    int GetPersonId() const override;
+    void InsertTab(int index, const wxString& text) override;
+    void SelectTabItem(int index) override;
+    int GetTabSelection() const override;
+    int GetTabCount() const override;
+    void SetListColumns(int listId, const std::vector<ListColumn>& columns) override;
+    void ClearList(int listId) override;
+    void InsertListRow(int listId, int row, const std::vector<wxString>& texts, int image) override;
+    void SetListText(int listId, int row, int column, const wxString& text) override;
+    void SetChoiceEntries(int id, const wxArrayString& entries) override;
+    void SetControlEditable(int id, bool editable) override;
+    void RefreshForm() override;
+
 private:
+    bool BuildWindows(wxWindow* frame);
+    // One height for the edit fields and drop-down lists, and room after each label.
+    void EvenOutRows();
+    // How far below its row a label stands, so that its text is at the row's middle.
+    int LabelDrop(int id, const wxWindow& control) const;
+    void FitScrolling();
+    void StoreFrameSize();
+
+    void OnGroupCommand(wxCommandEvent& event);
+    void OnUpdateGroupCommand(wxUpdateUIEvent& event);
+    void OnFormSize(wxSizeEvent& event);
+
+    CTabStrip* m_pTabs = nullptr;
+    wxScrolledWindow* m_pScroller = nullptr;
+    CXrcPanel* m_pForm = nullptr;
+    std::unordered_map<int, wxWindow*> m_controls;
+    std::vector<int> m_controlOrder;  // the form's controls in window order
+    int m_nRowHeight = 0;             // of the edit fields and drop-down lists
+    bool m_bFitting = false;          // the scrolling is being fitted: the size events that follow are ours
+
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(CPersonView);
 };

@@ -396,7 +396,125 @@ const char* const kFamilytreeXpm[] = {
     "................",
     "................",
 };
+// The relatives in the person editor's lists: a man, a woman and a person of unknown sex.
+const char* const kManXpm[] = {
+    "16 16 3 1",
+    ". c None",
+    "k c #1E3C78",
+    "b c #3060C8",
+    "................",
+    "................",
+    "..kkkkkkkkkkkk..",
+    "..kbbbbbbbbbbk..",
+    "..kbbbbbbbbbbk..",
+    "..kbbbbbbbbbbk..",
+    "..kbbbbbbbbbbk..",
+    "..kbbbbbbbbbbk..",
+    "..kbbbbbbbbbbk..",
+    "..kbbbbbbbbbbk..",
+    "..kbbbbbbbbbbk..",
+    "..kbbbbbbbbbbk..",
+    "..kbbbbbbbbbbk..",
+    "..kkkkkkkkkkkk..",
+    "................",
+    "................",
+};
+
+const char* const kWomanXpm[] = {
+    "16 16 3 1",
+    ". c None",
+    "k c #7A1E32",
+    "r c #D64060",
+    "................",
+    "......kkkk......",
+    "....kkrrrrkk....",
+    "...krrrrrrrrk...",
+    "..krrrrrrrrrrk..",
+    "..krrrrrrrrrrk..",
+    ".krrrrrrrrrrrrk.",
+    ".krrrrrrrrrrrrk.",
+    ".krrrrrrrrrrrrk.",
+    ".krrrrrrrrrrrrk.",
+    "..krrrrrrrrrrk..",
+    "..krrrrrrrrrrk..",
+    "...krrrrrrrrk...",
+    "....kkrrrrkk....",
+    "......kkkk......",
+    "................",
+};
+
+const char* const kUnknownSexXpm[] = {
+    "16 16 3 1",
+    ". c None",
+    "k c #404040",
+    "g c #A0A0A0",
+    "................",
+    ".......kk.......",
+    "......kggk......",
+    ".....kggggk.....",
+    "....kggggggk....",
+    "...kggggggggk...",
+    "..kggggggggggk..",
+    ".kggggggggggggk.",
+    ".kggggggggggggk.",
+    "..kggggggggggk..",
+    "...kggggggggk...",
+    "....kggggggk....",
+    ".....kggggk.....",
+    "......kggk......",
+    ".......kk.......",
+    "................",
+};
+
+// The button beside the place field that looks the place up among the parishes: a map pin.
+const char* const kPlacePinXpm[] = {
+    "16 16 5 1",
+    ". c None",
+    "G c #808080",
+    "k c #000000",
+    "r c #C83030",
+    "w c #FFFFFF",
+    "................",
+    "......kkkk......",
+    ".....krrrrk.....",
+    "....krrwwrrk....",
+    "....krwwwwrk....",
+    "....krrwwrrk....",
+    ".....krrrrk.....",
+    ".....krrrrk.....",
+    "......krrk......",
+    "......krrk......",
+    ".......kk.......",
+    ".......kk.......",
+    "................",
+    "...GGGGGGGGGG...",
+    "................",
+    "................",
+};
 // clang-format on
+
+// A relative's picture with a round mark in the lower right corner, for the two kinds of flagged
+// relatives.
+wxBitmap WithMark(const char* const* xpm, unsigned char r, unsigned char g, unsigned char b) {
+    wxImage image = wxBitmap(xpm).ConvertToImage();
+    if (!image.HasAlpha())
+        image.InitAlpha();
+    static const char* const mark[] = {".kkk.", "kccck", "kccck", "kccck", ".kkk."};
+    for (int y = 0; y < 5; ++y) {
+        for (int x = 0; x < 5; ++x) {
+            const char c = mark[y][x];
+            if (c == '.')
+                continue;
+            const int px = 11 + x, py = 11 + y;
+            if (c == 'k')
+                image.SetRGB(px, py, 0, 0, 0);
+            else
+                image.SetRGB(px, py, r, g, b);
+            image.SetAlpha(px, py, 255);
+        }
+    }
+    return wxBitmap(image);
+}
 
 struct CommandImage {
     unsigned commandId;
@@ -462,6 +580,33 @@ wxBitmap LoadBitmapResource(unsigned id) {
             wxImage picture = FromXpm(kFamilytreeXpm).ConvertToImage();
             return wxBitmap(picture.Scale(32, 32, wxIMAGE_QUALITY_NEAREST));
         }
+        case 237:
+            return FromXpm(kPlacePinXpm);
+        default:
+            return {};
+    }
+}
+
+wxBitmap LoadIconResource(unsigned id) {
+    switch (id) {
+        case 132:
+            return FromXpm(kManXpm);
+        case 176:
+            return WithMark(kManXpm, 232, 192, 0);
+        case 177:
+            return WithMark(kManXpm, 60, 140, 60);
+        case 133:
+            return FromXpm(kWomanXpm);
+        case 178:
+            return WithMark(kWomanXpm, 232, 192, 0);
+        case 179:
+            return WithMark(kWomanXpm, 60, 140, 60);
+        case 169:
+            return FromXpm(kUnknownSexXpm);
+        case 180:
+            return WithMark(kUnknownSexXpm, 232, 192, 0);
+        case 181:
+            return WithMark(kUnknownSexXpm, 60, 140, 60);
         default:
             return {};
     }

@@ -124,6 +124,21 @@ const pf::StringTableEntry kStrings[] = {
      "make/maka."},
     {40056, "Makarnas åldersskillnad är mer än 60 år. Vill du ändå spara"},
     {40057, "Maken/makan död"},
+    // The editor window: tab texts, the columns of the notice list and the relation lists, the sex list's
+    // third entry, and the message for a unit that is not in the database.
+    {32933, "Förteckning"},
+    {32932, "Släktingar"},
+    {32940, "Notis"},
+    {32937, "Förklaring"},
+    {32938, "Datum"},
+    {32939, "Plats"},
+    {32946, "Föräldrar"},
+    {32945, "Barn"},
+    {32944, "Makar"},
+    {32935, "Född"},
+    {32936, "Död"},
+    {40036, "Okänt"},
+    {33210, "Personen med nummer %d finns inte i databasen. Personblocket öppnas inte."},
 
     // GEDCOM export: the header's maker lines, the character sets, the file filter and the picture list.
     {32912, "ZZ-Software"},

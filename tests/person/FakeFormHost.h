@@ -1,8 +1,8 @@
 #pragma once
-// A person editor form without a window, for the record editor's tests and benchmark: a table of the
-// form's controls with their sizes, whose positions, visibility, texts, checks and selections follow the
-// calls the fields make; the record editors in the view's index order; the document's person, title and
-// save time. Header-only so the benchmark can use it too.
+// A person editor form without a window, for the record editor's tests and benchmark: the form's controls
+// (FakeControls), whose positions, visibility, texts, checks and selections follow the calls the fields
+// make; the record editors in the view's index order; the document's person, title and save time.
+// Header-only so the benchmark can use it too.
 #include <map>
 #include <memory>
 #include <vector>
@@ -13,147 +13,26 @@
 #include "person/ZUpdAction.h"
 #include "person/ZUpdNotice.h"
 #include "platform/db/Connection.h"
+#include "tests/person/FakeControls.h"
 
 namespace testing_support {
 
 class FakeFormHost : public PersonFormHost {
 public:
-    struct Control {
-        wxRect rect;
-        bool shown = false;
-        bool enabled = true;
-        bool checked = false;
-        int selection = -1;
-        wxString text;
-    };
-
-    // The form's controls in window order with their sizes on the form.
-    static const std::vector<std::pair<int, wxSize>>& ControlSizes() {
-        static const std::vector<std::pair<int, wxSize>> sizes = {
-            {1148, {790, 480}},  // tab control
-            // person and name fields with their labels
-            {1190, {60, 14}},
-            {1090, {200, 20}},
-            {1192, {40, 14}},
-            {1107, {120, 20}},
-            {1193, {70, 14}},
-            {1089, {200, 20}},
-            {1191, {45, 14}},
-            {1110, {120, 20}},
-            {1179, {30, 14}},
-            {1178, {80, 21}},
-            {1256, {20, 14}},
-            {1257, {120, 20}},
-            {1219, {40, 14}},
-            {1220, {150, 20}},
-            {1214, {20, 20}},
-            {1378, {40, 14}},
-            // notice fields
-            {1168, {30, 14}},
-            {1160, {150, 20}},
-            {1170, {65, 14}},
-            {1129, {200, 20}},
-            {1181, {40, 14}},
-            {1119, {90, 21}},
-            {1156, {80, 20}},
-            {1259, {30, 14}},
-            {1157, {80, 20}},
-            {1171, {35, 14}},
-            {1161, {200, 20}},
-            {1174, {30, 14}},
-            {1167, {300, 100}},
-            {1172, {45, 14}},
-            {1162, {200, 20}},
-            {1176, {75, 14}},
-            {1164, {60, 20}},
-            {1175, {70, 14}},
-            {1163, {150, 20}},
-            {1177, {35, 14}},
-            {1165, {120, 20}},
-            {1173, {40, 14}},
-            {1166, {200, 20}},
-            {1208, {30, 14}},
-            {1209, {200, 20}},
-            {1210, {20, 20}},
-            {1211, {55, 14}},
-            {1212, {200, 20}},
-            // references
-            {1185, {90, 14}},
-            {1184, {200, 20}},
-            {1196, {60, 14}},
-            {1195, {200, 20}},
-            {1216, {20, 20}},
-            {1197, {85, 14}},
-            {1215, {200, 20}},
-            // creation date, buttons, check boxes
-            {1188, {50, 14}},
-            {1186, {120, 20}},
-            {1133, {75, 23}},
-            {1254, {75, 23}},
-            {1131, {75, 23}},
-            {1255, {75, 23}},
-            {1132, {75, 23}},
-            {1534, {75, 23}},
-            {1180, {80, 16}},
-            {1201, {80, 16}},
-            // lists and relations
-            {1154, {400, 300}},
-            {1245, {300, 200}},
-            {1240, {300, 200}},
-            {1241, {300, 200}},
-            {1251, {200, 16}},
-            {1373, {100, 14}},
-            {1199, {150, 20}},
-            {1371, {45, 14}},
-            {1120, {90, 21}},
-            {1158, {80, 20}},
-            {1260, {30, 14}},
-            {1159, {80, 20}},
-            {1198, {35, 14}},
-            {1204, {200, 20}},
-            {1369, {110, 14}},
-            {1182, {150, 20}},
-            {1372, {45, 14}},
-            {1123, {90, 21}},
-            {1169, {80, 20}},
-            {1261, {30, 14}},
-            {1187, {80, 20}},
-            {1370, {35, 14}},
-            {1194, {200, 20}},
-            // quick entry
-            {1541, {40, 14}},
-            {1540, {30, 14}},
-            {1537, {30, 14}},
-            {1330, {80, 20}},
-            {1332, {150, 20}},
-            {1538, {30, 14}},
-            {1331, {80, 20}},
-            {1333, {150, 20}},
-            {1539, {30, 14}},
-            {1334, {235, 20}},
-            {1536, {30, 14}},
-            {1142, {235, 80}},
-        };
-        return sizes;
-    }
+    using Control = FakeControls::Control;
 
     explicit FakeFormHost(db::Connection* connection, wxSize client = wxSize(800, 500))
-        : m_connection(connection), m_client(client) {
-        for (const auto& [id, size] : ControlSizes()) {
-            m_controls[id].rect = wxRect(wxPoint(0, 0), size);
-            m_order.push_back(id);
-        }
-    }
+        : m_connection(connection), m_client(client) {}
 
     // ---- what the test sees
-    Control& At(int id) { return m_controls.at(id); }
-    bool Shown(int id) const { return m_controls.at(id).shown; }
-    const wxString& Text(int id) const { return m_controls.at(id).text; }
-    void TypeText(int id, const wxString& text) { m_controls.at(id).text = text; }
+    Control& At(int id) { return m_form.At(id); }
+    bool Shown(int id) const { return m_form.At(id).shown; }
+    const wxString& Text(int id) const { return m_form.At(id).text; }
+    void TypeText(int id, const wxString& text) { m_form.At(id).text = text; }
     void SetGroupShown(int command, bool shown) { m_groupShown[command] = shown; }
     void SetClientSize(wxSize size) { m_client = size; }
     // A control's size on the form, as the table gives it (the tests change it before records are built).
-    void SetControlSize(int id, wxSize size) { m_controls.at(id).rect.SetSize(size); }
+    void SetControlSize(int id, wxSize size) { m_form.At(id).rect.SetSize(size); }
 
     std::vector<bool> modifiedCalls;
     std::vector<wxString> pictures;
@@ -198,50 +77,16 @@ public:
     }
 
     // ---- PersonFormHost
-    bool GetControlRect(int id, wxRect& rect) const override {
-        auto it = m_controls.find(id);
-        if (it == m_controls.end())
-            return false;
-        rect = it->second.rect;
-        return true;
-    }
-    void MoveControl(int id, const wxPoint& position) override {
-        if (Control* c = Find(id)) {
-            c->rect.SetPosition(position);
-            c->shown = true;
-        }
-    }
-    void MoveAndSizeControl(int id, const wxRect& rect) override {
-        if (Control* c = Find(id)) {
-            c->rect = rect;
-            c->shown = true;
-        }
-    }
-    void ShowControl(int id, bool show) override {
-        if (Control* c = Find(id))
-            c->shown = show;
-    }
-    void EnableControl(int id, bool enable) override {
-        if (Control* c = Find(id))
-            c->enabled = enable;
-    }
-    void SetControlText(int id, const wxString& text) override {
-        if (Control* c = Find(id))
-            c->text = text;
-    }
-    wxString GetControlText(int id) const override {
-        auto it = m_controls.find(id);
-        return it == m_controls.end() ? wxString() : it->second.text;
-    }
-    void SetCheck(int id, bool checked) override {
-        if (Control* c = Find(id))
-            c->checked = checked;
-    }
-    void SelectItem(int id, int index) override {
-        if (Control* c = Find(id))
-            c->selection = index;
-    }
-    std::vector<int> GetFormControlIds() const override { return m_order; }
+    bool GetControlRect(int id, wxRect& rect) const override { return m_form.GetRect(id, rect); }
+    void MoveControl(int id, const wxPoint& position) override { m_form.Move(id, position); }
+    void MoveAndSizeControl(int id, const wxRect& rect) override { m_form.MoveAndSize(id, rect); }
+    void ShowControl(int id, bool show) override { m_form.Show(id, show); }
+    void EnableControl(int id, bool enable) override { m_form.Enable(id, enable); }
+    void SetControlText(int id, const wxString& text) override { m_form.SetText(id, text); }
+    wxString GetControlText(int id) const override { return m_form.GetText(id); }
+    void SetCheck(int id, bool checked) override { m_form.SetCheck(id, checked); }
+    void SelectItem(int id, int index) override { m_form.Select(id, index); }
+    std::vector<int> GetFormControlIds() const override { return m_form.Order(); }
     wxSize GetClientSize() const override { return m_client; }
 
     bool IsGroupShown(int command) const override {
@@ -300,10 +145,6 @@ private:
             first += m_counts[s];
         return first;
     }
-    Control* Find(int id) {
-        auto it = m_controls.find(id);
-        return it == m_controls.end() ? nullptr : &it->second;
-    }
     static db::ColumnValues Columns(std::initializer_list<std::pair<const char*, db::Value>> items) {
         db::ColumnValues values;
         for (const auto& [column, value] : items)
@@ -318,8 +159,7 @@ public:
 
 private:
     wxSize m_client;
-    std::map<int, Control> m_controls;
-    std::vector<int> m_order;
+    FakeControls m_form;
     std::map<int, bool> m_groupShown;
     std::vector<std::unique_ptr<ZUpdNotice>> m_groups;
     int m_counts[7] = {};

@@ -1,0 +1,128 @@
+// Opening a person in the editor over generated databases of 10,000 and 100,000 persons with ten notices
+// each, plus one person with 300 notices, 5 wives, 2 parents and 25 children: the loading of the record
+// editors, their tabs and list rows and the relation lists (with the own-child test of every child against
+// every wife), through the fake editor form. Prints the time for that person and for an ordinary one, and
+// the ratio of the two database sizes; never fails on a time.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bench/BenchSupport.h"
+#include "core/PelloraniaApp.h"
+#include "core/TemplateDatabase.h"
+#include "core/TypeTable.h"
+#include "platform/ui/ScriptedUserInterface.h"
+#include "resources/StringTable.h"
+#include "tests/person/FakeEditorForm.h"
+
+namespace {
+
+constexpr int kRuns = 21;
+
+// The large person gets the id after the generated ones; the relatives are generated persons.
+int AddLargePerson(db::Connection& c, int persons) {
+    const int id = persons + 1;
+    db::Transaction tx(c);
+    c.Execute(
+        "INSERT INTO Units (UnitId, Tag, Sex, Surname, Givenname, FirstDate, LastDate) "
+        "VALUES (?, 'INDI', 'M', 'Stor', 'Karl', '1800', '1880')",
+        {id});
+    db::Statement notice = c.Prepare(
+        "INSERT INTO Notices (UnitId, NoticeRow, Tag, FromDate, Place, Description, NoteText) VALUES (?, ?, "
+        "?, ?, ?, ?, ?)");
+    const char* tags[] = {"BIRT", "OCCU", "NOTE", "RESI", "EDUC", "PHOT", "NAME", "EVEN"};
+    for (int n = 1; n <= 300; ++n)
+        notice.Execute({id, n, tags[n % 8], wxString::Format("18%02d0101", n % 80),
+                        wxString::Format("Socken%d", n), n % 8 == 1 ? "Smed" : "",
+                        wxString::Format("Anteckning %d", n)});
+    db::Statement relation = c.Prepare(
+        "INSERT INTO Relations (Tag, UnitIdA, UnitIdB, RelationRowA, RelationRowB, Description) VALUES (?, "
+        "?, ?, ?, ?, ?)");
+    std::vector<int> wives;
+    for (int w = 1; w <= 5; ++w) {
+        wives.push_back(2 * w * (persons / 12));  // even ids are women
+        relation.Execute({"MARR", id, wives.back(), w, 1, db::Value()});
+    }
+    relation.Execute({"CHIL", id, 1, 1, 1, db::Value()});
+    relation.Execute({"CHIL", id, 2, 2, 1, db::Value()});
+    for (int k = 1; k <= 25; ++k) {
+        const int child = persons / 2 + 37 * k;
+        relation.Execute({"CHIL", child, id, 5, k, db::Value()});
+        // Every fifth child is adopted by its mother; the others are her own.
+        relation.Execute(
+            {"CHIL", child, wives[k % 5], 6, 1, k % 5 == 0 ? db::Value("adoption") : db::Value()});
+    }
+    tx.Commit();
+    return id;
+}
+
+struct Timing {
+    double ms = 0;
+    int records = 0;
+};
+
+// The median of the runs of steps 11 to 20 (the form's columns and drop-down entries come before and are not
+// timed).
+Timing TimeLoading(db::Connection& c, int unitId) {
+    std::vector<double> runs;
+    int records = 0;
+    for (int r = 0; r < kRuns; ++r) {
+        testing_support::FakeEditorForm editor(&c, unitId);
+        editor.PrepareForm();
+        const auto start = std::chrono::steady_clock::now();
+        editor.LoadRecords();
+        runs.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        records = editor.GetGroupCount(0);
+    }
+    std::sort(runs.begin(), runs.end());
+    return {runs[runs.size() / 2], records};
+}
+
+}  // namespace
+
+int main() {
+    const bench::ScratchHome home;
+    if (!home.Ok())
+        return 1;
+    CPelloraniaApp app;
+    RegisterProgramStrings();
+    LoadTypesFile({app.m_tagDefinitions, app.m_reportTexts, app.m_languages}, app.m_strLanguage,
+                  wxString::FromUTF8(PELLORAN_BUILD_DATA_DIR) + "/Types.txt");
+    ui::ScriptedUserInterfaceScope script;
+    const int sizes[2] = {10000, 100000};
+    Timing large[2], ordinary[2];
+    for (int i = 0; i < 2; ++i) {
+        const wxString path = home.File("loading" + std::to_string(sizes[i]) + ".plb");
+        if (!ExpandTemplateDatabase(bench::TemplateDatabasePath(), path)) {
+            std::fprintf(stderr, "no template database\n");
+            return 1;
+        }
+        bench::GenerateFamilies(path, sizes[i], 10);
+        db::Connection c;
+        c.Open(path);
+        const int largeId = AddLargePerson(c, sizes[i]);
+        const int notices = c.QueryValue("SELECT COUNT(*) FROM Notices").AsInt();
+        // A person of the younger half: ten notices, parents and as a rule a spouse and children.
+        const int ordinaryId = c.QueryValue(
+                                    "SELECT UnitIdB FROM Relations WHERE Tag = 'CHIL' AND UnitIdB > ? "
+                                    "ORDER BY UnitIdB LIMIT 1",
+                                    {sizes[i] / 2})
+                                   .AsInt();
+        large[i] = TimeLoading(c, largeId);
+        ordinary[i] = TimeLoading(c, ordinaryId);
+        std::printf("%d persons, %d notices\n", sizes[i] + 1, notices);
+        std::printf("  the large person (%d record editors): %.2f ms\n", large[i].records, large[i].ms);
+        std::printf("  an ordinary person (%d record editors): %.2f ms\n", ordinary[i].records,
+                    ordinary[i].ms);
+    }
+    std::printf(
+        "time 100,000 / 10,000 persons: %.2f for the large person, %.2f for the ordinary one "
+        "(1 means every query is served by an index)\n",
+        large[1].ms / large[0].ms, ordinary[1].ms / ordinary[0].ms);
+    if (!script->Messages().empty())
+        std::printf("messages shown: %zu\n", script->Messages().size());
+    return 0;
+}

@@ -1,0 +1,694 @@
+#include "person/PersonEditor.h"
+
+#include <algorithm>
+#include <wx/tokenzr.h>
+
+#include "core/DataPerson.h"
+#include "core/Log.h"
+#include "core/Utilities.h"
+#include "person/EditorControls.h"
+#include "person/ZUpdAction.h"
+#include "person/ZUpdFields.h"
+#include "person/ZUpdNotice.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/UserInterface.h"
+
+namespace {
+
+// Saving what is typed, new notices and removing records come with the editing commands. Until they are
+// there the editor only shows a person, so that nothing typed is accepted and then lost.
+constexpr bool kEditingAvailable = false;
+
+constexpr unsigned kStrNoticeColumn = 32940, kStrExplanationColumn = 32937, kStrDateColumn = 32938,
+                   kStrPlaceColumn = 32939, kStrParents = 32946, kStrChildren = 32945, kStrSpouses = 32944,
+                   kStrBorn = 32935, kStrDied = 32936, kStrNoticeListTab = 32933, kStrRelativesTab = 32932,
+                   kStrQualifiers = 32885, kStrMan = 40033, kStrWoman = 40034, kStrUnknownSex = 40036,
+                   kStrNoSuchUnit = 33210;
+
+// Kinds 4 to 6 are one range of the index model.
+bool SameRange(int kind, int recordKind) {
+    if (kind >= 4 && kind <= 6)
+        return recordKind >= 4 && recordKind <= 6;
+    return kind == recordKind;
+}
+
+void ReportMissingUnit(int unitId) {
+    ui::Message(wxString::Format(LoadResourceString(kStrNoSuchUnit), unitId), ui::Buttons::Ok,
+                ui::Icon::Warning);
+}
+
+}  // namespace
+
+bool PersonEditor::s_bShowText = false;
+bool PersonEditor::s_bShowAddress = false;
+bool PersonEditor::s_bShowPicture = false;
+bool PersonEditor::s_bShowResearcherRef = false;
+bool PersonEditor::s_bShowReference = false;
+
+PersonEditor::PersonEditor()
+    : m_bShowText(s_bShowText),
+      m_bShowAddress(s_bShowAddress),
+      m_bShowPicture(s_bShowPicture),
+      m_bShowResearcherRef(s_bShowResearcherRef),
+      m_bShowReference(s_bShowReference) {}
+
+PersonEditor::~PersonEditor() = default;
+
+bool PersonEditor::CheckUnitRow(db::Connection* connection, int unitId) {
+    if (!connection || unitId == 0)
+        return true;
+    try {
+        if (!connection->Query("select unitid from units where unitid = ?", {unitId}).IsEOF())
+            return true;
+    } catch (const db::DbError& e) {
+        ShowComError(e);
+        return false;
+    }
+    ReportMissingUnit(unitId);
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The index model
+
+int PersonEditor::GetGroupCount(int kind) const {
+    switch (kind) {
+        case 0:
+            return static_cast<int>(Groups().size());
+        case 3:
+            return m_nUnitGroups;
+        case 4:
+        case 5:
+        case 6:
+            return m_nNoticeGroups;
+        case 7:
+            return m_nParentGroups;
+        case 8:
+            return m_nChildGroups;
+        case 9:
+            return m_nSpouseGroups;
+        default:
+            return 0;
+    }
+}
+
+int PersonEditor::AddToGroupCount(int kind, int delta) {
+    switch (kind) {
+        case 3:
+            return m_nUnitGroups += delta;
+        case 4:
+        case 5:
+        case 6:
+            return m_nNoticeGroups += delta;
+        case 7:
+            return m_nParentGroups += delta;
+        case 8:
+            return m_nChildGroups += delta;
+        case 9:
+            return m_nSpouseGroups += delta;
+        default:
+            return 0;
+    }
+}
+
+int PersonEditor::GetFirstGroupIndex(int kind) const {
+    switch (kind) {
+        case 1:
+            return 0;
+        case 2:
+            return 1;
+        case 3:
+            return 2;
+        case 4:
+        case 5:
+        case 6:
+            return 3;
+        case 9:
+            return GetEndGroupIndex(4);
+        case 7:
+            return GetEndGroupIndex(9);
+        case 8:
+            return GetEndGroupIndex(7);
+        default:
+            return 0;
+    }
+}
+
+int PersonEditor::GetEndGroupIndex(int kind) const {
+    switch (kind) {
+        case 1:
+            return 1;
+        case 2:
+            return 2;
+        case 3:
+            return 3;
+        case 4:
+        case 5:
+        case 6:
+            return 3 + m_nNoticeGroups;
+        case 9:
+            return GetFirstGroupIndex(9) + m_nSpouseGroups;
+        case 7:
+            return GetFirstGroupIndex(7) + m_nParentGroups;
+        case 8:
+            return GetFirstGroupIndex(8) + m_nChildGroups;
+        default:
+            return 0;
+    }
+}
+
+int PersonEditor::CheckGroupIndex(int kind, int index) const {
+    switch (kind) {
+        case 1:
+            return index == 0 ? 0 : -1;
+        case 2:
+            return index == 1 ? 1 : -1;
+        case 4:
+        case 5:
+        case 6:
+            return index < 3 ? -1 : index;
+        case 7:
+        case 8:
+        case 9:
+            return index < GetFirstGroupIndex(kind) || GetEndGroupIndex(kind) < index ? -1 : index;
+        default:
+            return 0;
+    }
+}
+
+int PersonEditor::InsertGroup(int kind, int index, std::unique_ptr<ZUpdNotice> record) {
+    int at = std::min(GetEndGroupIndex(kind), index);
+    if (CheckGroupIndex(kind, at) == -1)
+        ++at;
+    auto& groups = Groups();
+    at = std::clamp(at, 0, static_cast<int>(groups.size()));
+    groups.insert(groups.begin() + at, std::move(record));
+    AddToGroupCount(kind, 1);
+    return at;
+}
+
+ZUpdNotice* PersonEditor::GetGroupOfKind(int kind, int index) const {
+    if (CheckGroupIndex(kind, index) == -1 || index >= GetGroupCount(0))
+        return nullptr;
+    ZUpdNotice* record = Groups()[index].get();
+    // The end of a range is a valid place to insert, but the record standing there is the next kind's.
+    return record && SameRange(kind, record->GetKind()) ? record : nullptr;
+}
+
+std::unique_ptr<ZUpdNotice> PersonEditor::RemoveGroup(int kind, int index) {
+    if (!GetGroupOfKind(kind, index))
+        return nullptr;
+    auto& groups = Groups();
+    std::unique_ptr<ZUpdNotice> record = std::move(groups[index]);
+    groups.erase(groups.begin() + index);
+    AddToGroupCount(kind, -1);
+    return record;
+}
+
+ZUpdNotice* PersonEditor::GetGroup(int index) const {
+    if (index == -1)
+        index = m_nCurrentGroup;
+    const auto& groups = Groups();
+    return index >= 0 && index < static_cast<int>(groups.size()) ? groups[index].get() : nullptr;
+}
+
+ZUpdNotice* PersonEditor::AddNoticeGroup(const wxString&, int) {
+    // New notices come with the editing commands. The quick entry, the one field that asks for them, saves
+    // nothing while the form is locked.
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Loading
+
+void PersonEditor::PrepareForm() {
+    SetListColumns(form::kNoticeList, {{LoadResourceString(kStrNoticeColumn), 60},
+                                       {LoadResourceString(kStrExplanationColumn), 200},
+                                       {LoadResourceString(kStrDateColumn), 100, true},
+                                       {LoadResourceString(kStrPlaceColumn), 200}});
+    const struct {
+        int list;
+        const char* first;
+        unsigned second;
+    } relationLists[] = {{form::kParentList, "S", kStrParents},
+                         {form::kChildList, "#", kStrChildren},
+                         {form::kSpouseList, "#", kStrSpouses}};
+    for (const auto& list : relationLists)
+        SetListColumns(list.list, {{list.first, 35},
+                                   {LoadResourceString(list.second), 130},
+                                   {LoadResourceString(kStrBorn), 60},
+                                   {LoadResourceString(kStrDied), 60}});
+    InsertTab(0, LoadResourceString(kStrNoticeListTab));
+    InsertTab(1, LoadResourceString(kStrRelativesTab));
+
+    wxArrayString qualifiers;
+    qualifiers.Add(wxString());
+    wxStringTokenizer words(LoadResourceString(kStrQualifiers), "/", wxTOKEN_RET_EMPTY_ALL);
+    while (words.HasMoreTokens())
+        qualifiers.Add(words.GetNextToken());
+    for (int id : {form::kDateQualifier, form::kBeginQualifier, form::kEndQualifier})
+        SetChoiceEntries(id, qualifiers);
+    wxArrayString sexes;
+    for (unsigned id : {kStrMan, kStrWoman, kStrUnknownSex})
+        sexes.Add(LoadResourceString(id));
+    SetChoiceEntries(form::kSex, sexes);
+    SetControlText(form::kBeginJoin, wxString());
+    SetControlText(form::kEndJoin, wxString());
+}
+
+ZUpdNotice* PersonEditor::LoadGroup(int kind, const db::Recordset& row) {
+    auto record = std::make_unique<ZUpdNotice>(this, kind);
+    record->Load(row);
+    ZUpdNotice* loaded = record.get();
+    ++m_nCurrentGroup;
+    // Kinds 4 to 6 share one range; a notice is inserted as kind 5 whatever its own kind.
+    InsertGroup(kind >= 4 && kind <= 6 ? 5 : kind, m_nCurrentGroup, std::move(record));
+    return loaded;
+}
+
+bool PersonEditor::LoadPersonRecord(int unitId, wxString& unitTypeName) {
+    db::Connection* connection = GetConnection();
+    if (!connection)
+        return false;
+    try {
+        db::Recordset rs = connection->Query("select * from units where unitid = ?", {unitId});
+        if (rs.IsEOF()) {
+            ReportMissingUnit(unitId);
+            return false;
+        }
+        const wxString unitTag = VariantToString(rs["tag"]).Upper();
+        unitTypeName = GetTypeDefinitionField("units", wxString(), unitTag, 5);
+        ZUpdNotice* person = LoadGroup(3, rs);
+        ReadFromEditor(GetPerson(), *person, unitId);
+        m_nReadOnly = 0;
+        if (const int checkout = person->GetCheckoutId(); checkout > 0) {
+            m_nReadOnly = -1;
+            Log(wxString::Format("R/O: Unit %d CheckOutId = %d", unitId, checkout));
+        }
+        SetDocumentTitle(FormatPersonTitle(GetPerson()));
+        return true;
+    } catch (const db::DbError& e) {
+        ShowComError(e);
+        return false;
+    }
+}
+
+void PersonEditor::LoadNoticesAndRelations(int unitId) {
+    db::Connection* connection = GetConnection();
+    if (!connection)
+        return;
+    const wxString unitTag = GetPerson().Tag.Get();
+    auto tagText = [&unitTag](const wxString& tag) {
+        const wxString text = GetTagProgramName(tag, unitTag);
+        return text.empty() ? tag : text;
+    };
+    int tab = 0;
+    try {
+        // The key closes every order, so rows with equal row numbers keep one order from opening to opening.
+        db::Recordset notices = connection->Query(
+            "select * from notices where unitid = ? order by noticerow, noticeid", {unitId});
+        for (; !notices.IsEOF(); notices.MoveNext()) {
+            ZUpdNotice* notice = LoadGroup(ZUpdNotice::KindFromTag(VariantToString(notices["tag"])), notices);
+            const wxString text = tagText(notice->GetTag());
+            InsertTab(tab + 3, text);
+            InsertListRow(form::kNoticeList, tab,
+                          {text, notice->GetValue(), notice->GetDate(), notice->GetPlace()}, 0);
+            ++tab;
+        }
+        // A woman's marriages, and those of a person of unknown sex, are kept on the wife's side.
+        const bool husband = GetPerson().Sex.Get() == "M";
+        db::Recordset spouses = connection->Query(husband ? "select * from relations where unitida = ? and "
+                                                            "tag = 'MARR' order by relationrowa, relationid"
+                                                          : "select * from relations where unitidb = ? and "
+                                                            "tag = 'MARR' order by relationrowb, relationid",
+                                                  {unitId});
+        for (; !spouses.IsEOF(); spouses.MoveNext()) {
+            ZUpdNotice* spouse = LoadGroup(9, spouses);
+            InsertTab(tab + 3, tagText(spouse->GetTag()));
+            ++tab;
+        }
+        db::Recordset parents = connection->Query(
+            "select * from relations where unitida = ? and tag = 'CHIL' order by relationrowa, relationid",
+            {unitId});
+        for (; !parents.IsEOF(); parents.MoveNext())
+            LoadGroup(7, parents);
+        db::Recordset children = connection->Query(
+            "select * from relations where unitidb = ? and tag = 'CHIL' order by relationrowb, relationid",
+            {unitId});
+        for (; !children.IsEOF(); children.MoveNext())
+            LoadGroup(8, children);
+    } catch (const db::DbError& e) {
+        ShowComError(e);
+    }
+}
+
+bool PersonEditor::LoadRecords() {
+    m_nCurrentGroup = 0;
+    InsertGroup(1, m_nCurrentGroup, std::make_unique<ZUpdNotice>(this, 1));
+    m_nCurrentGroup = 1;
+    InsertGroup(2, 1, std::make_unique<ZUpdNotice>(this, 2));
+    const int unitId = GetPersonId();
+    if (unitId == 0)
+        return true;
+    // Without its person record the ranges of the index model would not match the records: no editor then.
+    wxString unitTypeName;
+    if (!LoadPersonRecord(unitId, unitTypeName))
+        return false;
+    InsertTab(2, unitTypeName);
+    LoadNoticesAndRelations(unitId);
+    RefreshRelationLists();
+    m_nCurrentGroup = 0;
+    RearrangeCurrent();
+    return true;
+}
+
+void PersonEditor::OpenOnPersonRecord() {
+    m_bInitialized = true;
+    ApplyLock();
+    ShowGroup(2);
+    RearrangeCurrent();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// A record at a time
+
+void PersonEditor::ShowGroup(int index) {
+    m_nCurrentGroup = index;
+    m_bGroupShown = false;
+    ZUpdNotice* record = GetGroup(index);
+    if (!record)
+        return;
+    record->Display();
+    ArrangeGroup(index);
+    m_bGroupShown = true;
+}
+
+void PersonEditor::ArrangeGroup(int index) {
+    if (index < GetTabCount())
+        SelectTabItem(index);
+    m_bEnableText = m_bEnableAddress = m_bEnablePicture = m_bEnableResearcherRef = m_bEnableReference = false;
+    if (InRange(index, GetFirstGroupIndex(3), GetEndGroupIndex(4)))
+        m_bEnableReference = m_bEnableResearcherRef = true;
+    ZUpdNotice* record = GetGroup(index);
+    if (record) {
+        record->MeasureHeight();
+        if (!InRange(index, GetFirstGroupIndex(8), GetEndGroupIndex(8)))
+            record->Show(1);
+        switch (record->GetKind()) {
+            case 5:
+                m_bEnableAddress = m_bEnablePicture = m_bEnableText = true;
+                break;
+            case 9:
+                m_bEnableReference = m_bEnableResearcherRef = true;
+                break;
+            case 6:
+                record->MeasureHeight();
+                break;
+        }
+    }
+    RefreshForm();
+}
+
+void PersonEditor::RearrangeCurrent() {
+    if (m_nCurrentGroup >= 0)
+        ArrangeGroup(m_nCurrentGroup);
+}
+
+void PersonEditor::SelectTabGroup() {
+    m_nCurrentGroup = GetTabSelection();
+    ShowGroup(m_nCurrentGroup);
+}
+
+void PersonEditor::SelectTab(int index) {
+    SelectTabItem(index);
+    SelectTabGroup();
+}
+
+void PersonEditor::OnTabChange() {
+    const int left = m_nCurrentGroup;
+    ZUpdNotice* record = GetGroup(left);
+    if (record && record->IsModified()) {
+        record->SaveRecord();
+        if (InRange(left, GetFirstGroupIndex(3), GetEndGroupIndex(4)))
+            UpdatePersonSummary();
+        if (InRange(left, GetFirstGroupIndex(4), GetEndGroupIndex(4))) {
+            const int row = left - 3;
+            SetListText(form::kNoticeList, row, 1, record->GetValue());
+            SetListText(form::kNoticeList, row, 2, record->GetDate());
+            SetListText(form::kNoticeList, row, 3, record->GetPlace());
+        }
+        SelectTabGroup();
+        record->ClearModified();
+    } else {
+        SelectTabGroup();
+    }
+    m_bRevertEnabled = false;
+}
+
+void PersonEditor::OnNoticeListDblClk(int row) {
+    if (row < 0)
+        return;
+    SelectTabItem(row + 3);
+    SelectTabGroup();
+}
+
+void PersonEditor::OnRelationListClick(int listId, int row) {
+    if (row < 0)
+        return;
+    switch (listId) {
+        case form::kSpouseList:
+            SelectTabItem(GetFirstGroupIndex(9) + row);
+            SelectTabGroup();
+            break;
+        case form::kChildList:
+            ShowGroup(GetFirstGroupIndex(8) + row);
+            break;
+        case form::kParentList:
+            ShowGroup(GetFirstGroupIndex(7) + row);
+            break;
+    }
+}
+
+bool PersonEditor::IsOwnChild(int childId, int parentId) const {
+    return QueryInt(
+               "select count(*) from relations where unitida = ? and unitidb = ? and description is null "
+               "and tag = 'CHIL'",
+               {childId, parentId}) == 1;
+}
+
+void PersonEditor::RefreshRelationLists() {
+    for (int list : {form::kParentList, form::kSpouseList, form::kChildList})
+        ClearList(list);
+    const int firstSpouse = GetFirstGroupIndex(9), endSpouse = GetEndGroupIndex(9);
+    const struct {
+        int kind, list;
+    } ranges[] = {{7, form::kParentList}, {9, form::kSpouseList}, {8, form::kChildList}};
+    for (const auto& range : ranges) {
+        const int first = GetFirstGroupIndex(range.kind), end = GetEndGroupIndex(range.kind);
+        for (int i = first; i < end; ++i) {
+            ZUpdNotice* record = GetGroup(i);
+            ZUpdRelative* relative = record ? record->FindRelative() : nullptr;
+            if (!relative)
+                continue;
+            wxString mark;
+            if (range.kind == 7) {
+                mark = record->GetFieldText(form::kAdopted).empty() ? "" : "a";
+            } else if (range.kind == 9) {
+                mark = wxString::Format("%d", i - first + 1);
+            } else {
+                // The number of the first spouse whose own child this child is.
+                for (int j = firstSpouse; j < endSpouse; ++j) {
+                    ZUpdNotice* spouse = GetGroup(j);
+                    const ZUpdRelative* other = spouse ? spouse->FindRelative() : nullptr;
+                    if (other && IsOwnChild(relative->UnitId, other->UnitId)) {
+                        mark = wxString::Format("%d", j - firstSpouse + 1);
+                        break;
+                    }
+                }
+            }
+            InsertListRow(
+                range.list, i - first,
+                {mark, relative->FormatName(2), relative->FirstDate.Left(4), relative->LastDate.Left(4)},
+                relative->GetIconIndex());
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Field groups
+
+bool* PersonEditor::ClassShowFlag(int command) {
+    switch (command) {
+        case form::kGroupText:
+            return &s_bShowText;
+        case form::kGroupAddress:
+            return &s_bShowAddress;
+        case form::kGroupPicture:
+            return &s_bShowPicture;
+        case form::kGroupResearcherRef:
+            return &s_bShowResearcherRef;
+        case form::kGroupReference:
+            return &s_bShowReference;
+        default:
+            return nullptr;
+    }
+}
+
+bool PersonEditor::IsGroupShown(int command) const {
+    switch (command) {
+        case form::kGroupText:
+            return m_bShowText;
+        case form::kGroupAddress:
+            return m_bShowAddress;
+        case form::kGroupPicture:
+            return m_bShowPicture;
+        case form::kGroupResearcherRef:
+            return m_bShowResearcherRef;
+        case form::kGroupReference:
+            return m_bShowReference;
+        default:
+            return false;
+    }
+}
+
+void PersonEditor::ToggleGroup(int command) {
+    bool* shared = ClassShowFlag(command);
+    if (!shared)
+        return;
+    *shared = !*shared;
+    switch (command) {
+        case form::kGroupText:
+            m_bShowText = *shared;
+            break;
+        case form::kGroupAddress:
+            m_bShowAddress = *shared;
+            break;
+        case form::kGroupPicture:
+            m_bShowPicture = *shared;
+            break;
+        case form::kGroupResearcherRef:
+            m_bShowResearcherRef = *shared;
+            break;
+        case form::kGroupReference:
+            m_bShowReference = *shared;
+            break;
+    }
+    RearrangeCurrent();
+}
+
+bool PersonEditor::IsGroupCommandEnabled(int command) const {
+    switch (command) {
+        case form::kGroupText:
+            return m_bEnableText;
+        case form::kGroupAddress:
+            return m_bEnableAddress;
+        case form::kGroupPicture:
+            return m_bEnablePicture;
+        case form::kGroupResearcherRef:
+            return m_bEnableResearcherRef;
+        case form::kGroupReference:
+            return m_bEnableReference;
+        default:
+            return false;
+    }
+}
+
+bool PersonEditor::IsGroupCommandChecked(int command) {
+    const bool* shared = ClassShowFlag(command);
+    return shared && *shared;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The lock and what the editing commands do
+
+const std::vector<int>& PersonEditor::EditControlIds() {
+    using namespace form;
+    static const std::vector<int> ids = {kDescription,
+                                         kSource,
+                                         kBeginType,
+                                         kEndType,
+                                         kBeginFrom,
+                                         kBeginTo,
+                                         kEndFrom,
+                                         kEndTo,
+                                         1250,
+                                         kSourceText,
+                                         kBeginPlace,
+                                         kEndPlace,
+                                         kText,
+                                         kPrivateText,
+                                         kGivenNames,
+                                         kSurname,
+                                         kPostfix,
+                                         kPrefix,
+                                         kNoticeType,
+                                         kDateFrom,
+                                         kDateTo,
+                                         kAddress,
+                                         kCountry,
+                                         kEmail,
+                                         kPlace,
+                                         kPostalCode,
+                                         kPostOffice,
+                                         kPictureFile,
+                                         kPictureTitle,
+                                         kUserRefn,
+                                         kQuickBirthDate,
+                                         kQuickDeathDate,
+                                         kQuickBirthPlace,
+                                         kQuickDeathPlace,
+                                         kQuickOccupation,
+                                         kQuickNote};
+    return ids;
+}
+
+const std::vector<int>& PersonEditor::LockedControlIds() {
+    using namespace form;
+    static const std::vector<int> ids = {kPrivacy,      kAdopted,      kDateQualifier, kBeginQualifier,
+                                         kEndQualifier, kSex,          kUpdate,        kAddOrChange,
+                                         kRemove,       kRevert,       kInsert,        kGroupPicker,
+                                         kSourcePicker, kPicturePicker};
+    return ids;
+}
+
+bool PersonEditor::IsEditingAvailable() const {
+    return kEditingAvailable;
+}
+
+bool PersonEditor::IsLocked() const {
+    return m_nReadOnly < 0 || !IsEditingAvailable();
+}
+
+void PersonEditor::ApplyLock() {
+    const bool locked = IsLocked();
+    for (int id : EditControlIds())
+        SetControlEditable(id, !locked);
+    for (int id : LockedControlIds())
+        EnableControl(id, !locked && (id != form::kRevert || m_bRevertEnabled));
+}
+
+void PersonEditor::SetModified(bool modified) {
+    if (modified && m_bRevertEnabled)
+        return;
+    EnableControl(form::kRevert, modified && !IsLocked());
+    m_bRevertEnabled = modified;
+}
+
+void PersonEditor::ShowPicture(const wxString& file) {
+    m_strPictureFile = file;
+}
+
+void PersonEditor::CommitCurrentNotice() {
+    // Nothing is written before the editing commands are there: the locked form takes no changes.
+}
+
+void PersonEditor::UpdatePersonSummary() {
+    // The person's first and last events are recomputed with the editing commands; the loaded ones stand.
+}
+
+int PersonEditor::GetScrollHeight() const {
+    if (!m_bInitialized || m_nCurrentGroup <= 0)
+        return 0;
+    ZUpdNotice* record = GetGroup(m_nCurrentGroup);
+    return record ? record->GetSize().y : 0;
+}

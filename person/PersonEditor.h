@@ -1,0 +1,161 @@
+#pragma once
+// The person editor without its windows: the record editors of one person in their fixed index order, the
+// loading of the person, the display of one record at a time, the relation lists, the field-group commands
+// and the lock that keeps the form from taking input. The editor window (CPersonView) derives from it and
+// provides the form's controls, the tab strip and the lists; the tests and the benchmark provide a fake form.
+//
+// Index model: 0 the notice list page, 1 the relatives page, 2 the person's Units row, then every notice
+// (kinds 4 to 6 as one range), then the spouses (9), the parents (7) and the children (8). Tab i shows
+// record i, for every record up to the last spouse; parents and children are reached through the lists.
+#include <memory>
+#include <vector>
+#include <wx/arrstr.h>
+
+#include "person/PersonFormHost.h"
+
+namespace db {
+class Recordset;
+}
+
+class PersonEditor : public PersonFormHost {
+public:
+    PersonEditor();
+    ~PersonEditor() override;
+
+    // ---- the index model
+    // kind 1: 0 for index 0, else -1; kind 2: 1 for index 1, else -1; kinds 4 to 6: -1 below 3, else the
+    // index; kinds 7 to 9: the index when first <= index <= end (the end is where a new one goes), else -1;
+    // any other kind 0.
+    int CheckGroupIndex(int kind, int index) const;
+    // Inserts at the kind's end or before, never inside another kind's range; answers the index used.
+    int InsertGroup(int kind, int index, std::unique_ptr<ZUpdNotice> record);
+    // Takes a record editor out of the array; null when the index is not one of the kind's.
+    std::unique_ptr<ZUpdNotice> RemoveGroup(int kind, int index);
+    ZUpdNotice* GetGroupOfKind(int kind, int index) const;
+    // Kinds 3 to 9; the new count (0 for other kinds).
+    int AddToGroupCount(int kind, int delta);
+    int GetCurrentGroupIndex() const { return m_nCurrentGroup; }
+
+    // ---- PersonFormHost
+    int GetGroupCount(int kind) const override;
+    // Index -1 is the current record.
+    ZUpdNotice* GetGroup(int index) const override;
+    int GetFirstGroupIndex(int kind) const override;
+    int GetEndGroupIndex(int kind) const override;
+    ZUpdNotice* AddNoticeGroup(const wxString& tag, int row) override;
+    void RefreshRelationLists() override;
+    bool IsGroupShown(int command) const override;
+    void SetModified(bool modified) override;
+    void ShowPicture(const wxString& file) override;
+
+    // False, with a message, when the database has no Units row for the unit (or could not be asked):
+    // an editor is not opened for it. True for unit 0, which has no record.
+    static bool CheckUnitRow(db::Connection* connection, int unitId);
+
+    // ---- loading, in this order
+    // Columns, the two page tabs, drop-down entries and the join labels.
+    void PrepareForm();
+    // The record editors: the two pages, the person, the notices with their tabs and list rows, the
+    // spouses with their tabs, the parents and the children; then the relation lists, and the person record
+    // arranged. False, with a message and no record of the person, when the unit has no Units row.
+    bool LoadRecords();
+    // The form locked or not, and the editor opened on the person record.
+    void OpenOnPersonRecord();
+
+    // ---- a record at a time
+    void ShowGroup(int index);
+    void ArrangeGroup(int index);
+    void RearrangeCurrent();
+    // Shows the record of the selected tab.
+    void SelectTabGroup();
+    // Selects a tab and shows its record.
+    void SelectTab(int index);
+    // The person chose another tab: the record left is written when it was changed.
+    void OnTabChange();
+    // A double click on row r of the notice list, a click on row r of a relation list (1241, 1240, 1245).
+    void OnNoticeListDblClk(int row);
+    void OnRelationListClick(int listId, int row);
+    // True when the child has exactly one own (not adoptive) CHIL relation to the parent.
+    bool IsOwnChild(int childId, int parentId) const;
+
+    // ---- the field-group commands 60050, 60051, 60052, 60053, 60059
+    // Turns the group's class-wide choice over, takes it for this editor and arranges the record again.
+    void ToggleGroup(int command);
+    bool IsGroupCommandEnabled(int command) const;
+    // The check mark follows the class-wide choice, whatever this editor shows.
+    static bool IsGroupCommandChecked(int command);
+
+    // ---- the lock
+    // No input is taken while the unit is lent out, nor while editing is not available at all.
+    bool IsLocked() const;
+    // Edit controls read-only, check boxes, drop-downs and the editing buttons disabled, or the reverse.
+    void ApplyLock();
+
+    // What the editing commands do when a record is left or the editor closes; their work comes with the
+    // editing commands.
+    void CommitCurrentNotice();
+    void UpdatePersonSummary();
+
+    // The height the form scrolls over: the current record's, none on the notice list page.
+    int GetScrollHeight() const;
+
+    // "R/O" when the unit is lent out: -1, else 0.
+    int m_nReadOnly = 0;
+    bool m_bInitialized = false;
+    bool m_bGroupShown = false;
+    bool m_bRevertEnabled = false;
+    // The enabled state of 60050, 60051, 60052, 60053, 60059.
+    bool m_bEnableText = false, m_bEnableAddress = false, m_bEnablePicture = false,
+         m_bEnableResearcherRef = false, m_bEnableReference = false;
+    // The field groups this editor shows; a new editor starts with the class-wide choices.
+    bool m_bShowText, m_bShowAddress, m_bShowPicture, m_bShowResearcherRef, m_bShowReference;
+    // The last choice of each field-group command, shared by every editor.
+    static bool s_bShowText, s_bShowAddress, s_bShowPicture, s_bShowResearcherRef, s_bShowReference;
+    wxString m_strPictureFile;
+
+    // The control ids the lock reaches.
+    static const std::vector<int>& EditControlIds();
+    static const std::vector<int>& LockedControlIds();  // check boxes, drop-downs and editing buttons
+
+protected:
+    struct ListColumn {
+        wxString heading;
+        int width;
+        bool rightAligned = false;
+    };
+
+    // ---- what the editor form provides
+    // The record editors, owned by the editor's document.
+    virtual std::vector<std::unique_ptr<ZUpdNotice>>& Groups() = 0;
+    virtual const std::vector<std::unique_ptr<ZUpdNotice>>& Groups() const = 0;
+    // The unit id the editor shows; 0 for none.
+    virtual int GetPersonId() const = 0;
+    // The tab strip: tabs are inserted and selected without its change event.
+    virtual void InsertTab(int index, const wxString& text) = 0;
+    virtual void SelectTabItem(int index) = 0;
+    virtual int GetTabSelection() const = 0;
+    virtual int GetTabCount() const = 0;
+    // The lists 1154, 1240, 1241, 1245 (report layout); a row inserted past the end goes to the end.
+    virtual void SetListColumns(int listId, const std::vector<ListColumn>& columns) = 0;
+    virtual void ClearList(int listId) = 0;
+    virtual void InsertListRow(int listId, int row, const std::vector<wxString>& texts, int image) = 0;
+    virtual void SetListText(int listId, int row, int column, const wxString& text) = 0;
+    // The entries of a drop-down list.
+    virtual void SetChoiceEntries(int id, const wxArrayString& entries) = 0;
+    virtual void SetControlEditable(int id, bool editable) = 0;
+    // Repaints the form now and fits the scrolling to the current record.
+    virtual void RefreshForm() = 0;
+    // Whether the editing commands are there; a lent unit stays locked whatever this says.
+    virtual bool IsEditingAvailable() const;
+
+    int m_nCurrentGroup = 0;
+    int m_nUnitGroups = 0, m_nNoticeGroups = 0, m_nParentGroups = 0, m_nChildGroups = 0, m_nSpouseGroups = 0;
+
+private:
+    bool InRange(int index, int first, int end) const { return index >= first && index < end; }
+    // Loads one record editor from the current row and inserts it after the current one.
+    ZUpdNotice* LoadGroup(int kind, const db::Recordset& row);
+    bool LoadPersonRecord(int unitId, wxString& unitTypeName);
+    void LoadNoticesAndRelations(int unitId);
+    static bool* ClassShowFlag(int command);
+};

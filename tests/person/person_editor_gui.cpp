@@ -1,0 +1,378 @@
+// The person editor as a window: opened from a database window's context menu, it shows the person's tabs
+// and relatives, comes forward when opened again, and closes with its database. Pictures of it are left in
+// the working folder.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/docview.h>
+#include <wx/ffile.h>
+#include <wx/listctrl.h>
+#include <wx/mdi.h>
+#include <wx/menu.h>
+#include <wx/textctrl.h>
+
+#include "core/ListPerson.h"
+#include "core/MainFrame.h"
+#include "core/PelloraniaApp.h"
+#include "core/TemplateDatabase.h"
+#include "core/XmlSettings.h"
+#include "core/XrcDialog.h"
+#include "database/ListDoc.h"
+#include "database/ListForm.h"
+#include "database/PersonListRows.h"
+#include "person/EditorControls.h"
+#include "person/PersonDoc.h"
+#include "person/PersonView.h"
+#include "person/TabStrip.h"
+#include "platform/Resources.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/ScriptedUserInterface.h"
+#include "tests/common/TestSupport.h"
+#include "tests/person/FakeControls.h"
+#include "tree/PelloraniaDoc.h"
+#include "tree/PelloraniaView.h"
+
+namespace {
+
+void ProcessPending() {
+    for (int i = 0; i < 3; ++i) {
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+    }
+}
+
+struct Family {
+    int anna = 0, karl = 0, per = 0, lars = 0, farm = 0;
+};
+
+// Anna, her husband, her father and her son, and a farm; the same ids in every database made here.
+Family MakeFamily(const wxString& path) {
+    EXPECT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), path));
+    db::Connection c;
+    c.Open(path);
+    c.Execute("UPDATE VemoVariables SET OwnerName = 'Anna', OwnerInfo = 'x'");
+    auto unit = [&c](const char* tag, const char* sex, const char* given, const char* first,
+                     const char* last) {
+        c.Execute(
+            "INSERT INTO Units (Tag, Sex, Givenname, Surname, FirstDate, LastDate) VALUES (?, ?, ?, 'Berg', "
+            "?, ?)",
+            {tag, sex, given, first, last});
+        return static_cast<int>(c.LastInsertId());
+    };
+    Family f;
+    f.anna = unit("INDI", "F", "Anna", "1850", "1910");
+    f.karl = unit("INDI", "M", "Karl", "1845", "1900");
+    f.per = unit("INDI", "M", "Per", "1820", "1880");
+    f.lars = unit("INDI", "M", "Lars", "1875", "");
+    f.farm = unit("FARM", "A", "Gården", "", "");
+    c.Execute(
+        "INSERT INTO Notices (UnitId, NoticeRow, Tag, FromDate, Place) VALUES (?, 1, 'BIRT', '18500312', ?)",
+        {f.anna, wxString::FromUTF8("Ås")});
+    c.Execute("INSERT INTO Notices (UnitId, NoticeRow, Tag, Description) VALUES (?, 2, 'OCCU', ?)",
+              {f.anna, wxString::FromUTF8("Sömmerska")});
+    c.Execute(
+        "INSERT INTO Notices (UnitId, NoticeRow, Tag, NoteText) VALUES (?, 3, 'NOTE', 'Flyttade till "
+        "staden.')",
+        {f.anna});
+    testing_support::InsertRelation(c, "MARR", f.karl, f.anna, 1, 1);
+    testing_support::InsertRelation(c, "CHIL", f.anna, f.per, 1, 1);
+    testing_support::InsertRelation(c, "CHIL", f.lars, f.anna, 1, 1);
+    testing_support::InsertRelation(c, "CHIL", f.lars, f.karl, 1, 1);
+    return f;
+}
+
+struct App {
+    App() {
+        app.m_documentClasses = {wxCLASSINFO(CListDoc),       wxCLASSINFO(CListForm),
+                                 wxCLASSINFO(CPelloraniaDoc), wxCLASSINFO(CPelloraniaView),
+                                 wxCLASSINFO(CPersonDoc),     wxCLASSINFO(CPersonView)};
+    }
+    CListForm* Start(const wxString& path) {
+        wxArrayString args;
+        args.Add("-dde");
+        args.Add(path);
+        EXPECT_TRUE(app.InitInstance(args));
+        ProcessPending();
+        return FormOf(path);
+    }
+    CListForm* FormOf(const wxString& path) {
+        for (wxObject* object : app.m_pDocManager->GetDocumentsVector())
+            if (auto* doc = dynamic_cast<CListDoc*>(object); doc && doc->GetDatabasePath() == path)
+                return dynamic_cast<CListForm*>(doc->GetFirstView());
+        return nullptr;
+    }
+    std::vector<CPersonDoc*> Editors() {
+        std::vector<CPersonDoc*> editors;
+        for (wxObject* object : app.m_pDocManager->GetDocumentsVector())
+            if (auto* doc = dynamic_cast<CPersonDoc*>(object))
+                editors.push_back(doc);
+        return editors;
+    }
+    // The document windows: tabs of the main window.
+    size_t Tabs() {
+        size_t tabs = 0;
+        for (wxWindow* child : app.m_pMainFrame->GetClientWindow()->GetChildren())
+            if (dynamic_cast<wxMDIChildFrame*>(child) && !wxPendingDelete.Member(child))
+                ++tabs;
+        return tabs;
+    }
+    void Stop() {
+        if (app.m_pMainFrame)
+            app.m_pMainFrame->Close(true);
+        ProcessPending();
+        app.ExitInstance();
+        ProcessPending();
+    }
+    CPelloraniaApp app;
+};
+
+std::vector<wxString> TabTexts(const CTabStrip& tabs) {
+    std::vector<wxString> texts;
+    for (int i = 0; i < tabs.GetTabCount(); ++i)
+        texts.push_back(tabs.GetTabText(i));
+    return texts;
+}
+
+std::vector<wxString> Column(const wxListCtrl& list, int column) {
+    std::vector<wxString> texts;
+    for (long i = 0; i < list.GetItemCount(); ++i)
+        texts.push_back(list.GetItemText(i, column));
+    return texts;
+}
+
+// GTK draws to the screen only: the picture is taken from there.
+void SavePicture(wxWindow& window, const wxString& name) {
+    window.Refresh();
+    window.Update();
+    for (int i = 0; i < 40; ++i) {
+        wxMilliSleep(25);
+        wxTheApp->Yield(true);
+        wxTheApp->ProcessPendingEvents();
+    }
+    wxScreenDC from;
+    const wxRect area = window.GetScreenRect();
+    wxBitmap shot(area.GetSize());
+    {
+        wxMemoryDC to(shot);
+        to.Blit(0, 0, area.width, area.height, &from, area.x, area.y);
+    }
+    EXPECT_TRUE(shot.SaveFile(wxGetCwd() + "/" + name, wxBITMAP_TYPE_PNG));
+}
+
+TEST(PersonEditorWindow, FormHasEveryControlTheRecordsPlace) {
+    testing_support::EnsureWxStarted();
+    testing_support::TempHome home;
+    ASSERT_TRUE(pf::LoadXrcResources());
+    wxFrame frame(nullptr, wxID_ANY, "form");
+    CXrcPanel form(161);
+    ASSERT_TRUE(form.CreateFromResource(&frame));
+    for (const auto& [id, size] : testing_support::FakeControls::ControlSizes()) {
+        if (id == form::kTabs)
+            continue;  // a strip of its own above the form
+        wxWindow* control = form.FindWindow(id);
+        ASSERT_NE(control, nullptr) << id;
+        EXPECT_FALSE(control->IsShown()) << id;
+        EXPECT_GT(control->GetSize().y, 0) << id;
+    }
+    for (int id : {form::kText, form::kQuickNote})
+        EXPECT_TRUE(form.Control<wxTextCtrl>(id)->IsMultiLine()) << id;
+    for (int id : {form::kCreateDate, form::kGroup, form::kSource, form::kPictureFile})
+        EXPECT_FALSE(form.Control<wxTextCtrl>(id)->IsEditable()) << id;
+    for (int id : {form::kNoticeList, form::kChildList, form::kSpouseList, form::kParentList})
+        EXPECT_TRUE(form.Control<wxListCtrl>(id)->InReportView()) << id;
+}
+
+TEST(TabStrip, KeepsItsSelectionAndTellsOnlyAChange) {
+    testing_support::EnsureWxStarted();
+    wxFrame frame(nullptr, wxID_ANY, "tabs", wxDefaultPosition, wxSize(300, 100));
+    CTabStrip tabs(&frame, 1148);
+    tabs.SetSize(0, 0, 300, tabs.GetBestSize().y);
+    std::vector<int> changes;
+    tabs.Bind(EVT_TAB_STRIP_CHANGED,
+              [&changes](wxCommandEvent& event) { changes.push_back(event.GetInt()); });
+    for (const char* text : {"A", "B", "C"})
+        tabs.InsertTab(99, text);
+    tabs.Select(1);
+    EXPECT_EQ(tabs.InsertTab(0, "Z"), 0);
+    EXPECT_EQ(tabs.GetSelection(), 2);  // still "B"
+    EXPECT_TRUE(tabs.SetTabText(2, "Bb"));
+    EXPECT_TRUE(tabs.DeleteTab(0));
+    EXPECT_EQ(tabs.GetSelection(), 1);
+    EXPECT_EQ(tabs.GetTabText(1), "Bb");
+    EXPECT_FALSE(tabs.DeleteTab(3));
+    EXPECT_TRUE(changes.empty());  // nothing the program does is a click
+
+    const wxRect third = tabs.GetTabRect(2);
+    EXPECT_EQ(tabs.HitTest(third.GetPosition() + wxPoint(3, third.height / 2)), 2);
+    tabs.ClickTab(2);
+    tabs.ClickTab(2);
+    EXPECT_EQ(changes, std::vector<int>{2});
+
+    // More tabs than the window holds: the selected one is scrolled into view.
+    for (int i = 0; i < 40; ++i)
+        tabs.InsertTab(99, wxString::Format("Flik %d", i));
+    tabs.Select(tabs.GetTabCount() - 1);
+    EXPECT_FALSE(tabs.GetTabRect(tabs.GetTabCount() - 1).IsEmpty());
+    EXPECT_TRUE(tabs.GetTabRect(0).IsEmpty());
+    EXPECT_LE(tabs.GetTabRect(tabs.GetTabCount() - 1).GetRight(), 300);
+    tabs.Select(0);
+    EXPECT_FALSE(tabs.GetTabRect(0).IsEmpty());
+}
+
+TEST(PersonEditorWindow, OpensFromTheListAndClosesWithItsDatabase) {
+    testing_support::EnsureWxStarted();
+    testing_support::TempHome home;
+    ui::ScriptedUserInterfaceScope script;
+    const wxString first = home.File(wxString::FromUTF8("Släkt.plb")), second = home.File("Annan.plb");
+    const Family f = MakeFamily(first);
+    MakeFamily(second);
+    App run;
+    script->ExpectModal(wxID_OK, "146");
+    CListForm* form = run.Start(first);
+    ASSERT_NE(form, nullptr);
+    CListDoc* doc = form->GetListDoc();
+    wxListCtrl* list = form->GetListCtrl();
+    const size_t tabsBefore = run.Tabs();
+
+    // The context menu of Anna's row offers her name and the editor.
+    const long item = form->GetRows().FindUnit(f.anna);
+    ASSERT_GE(item, 0);
+    list->SetItemState(item, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    const CListPerson* row = form->ContextMenuRow(item);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->UnitId, f.anna);
+    std::unique_ptr<wxMenu> menu = form->MakeContextMenu(*row);
+    ASSERT_GE(menu->GetMenuItemCount(), 2u);
+    EXPECT_EQ(menu->FindItemByPosition(0)->GetItemLabelText(), "Anna Berg (1850-1910)");
+    EXPECT_EQ(menu->FindItemByPosition(1)->GetItemLabelText(), wxString::FromUTF8("Öppna personblocket"));
+    menu->UpdateUI(list->GetEventHandler());
+    EXPECT_TRUE(menu->FindItemByPosition(1)->IsEnabled());
+    wxUpdateUIEvent newTree(57600);
+    list->GetEventHandler()->ProcessEvent(newTree);
+    EXPECT_TRUE(newTree.GetSetEnabled());
+    EXPECT_FALSE(newTree.GetEnabled());
+
+    // Choosing it opens her editor as a tab.
+    wxCommandEvent open(wxEVT_MENU, 40021);
+    list->GetEventHandler()->ProcessEvent(open);
+    ProcessPending();
+    ASSERT_EQ(run.Editors().size(), 1u);
+    CPersonDoc* editor = run.Editors()[0];
+    auto* view = dynamic_cast<CPersonView*>(editor->GetFirstView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(run.Tabs(), tabsBefore + 1);
+    EXPECT_EQ(editor->GetTitle(), "Anna Berg (1850 - 1910)");
+    EXPECT_EQ(view->GetFrame()->GetLabel(), "Anna Berg (1850 - 1910)");
+    EXPECT_EQ(TabTexts(*view->GetTabStrip()),
+              (std::vector<wxString>{wxString::FromUTF8("Förteckning"), wxString::FromUTF8("Släktingar"),
+                                     "Person", wxString::FromUTF8("Född"), "Yrke", "Anteckning", "Gift"}));
+    EXPECT_EQ(view->GetTabStrip()->GetSelection(), 2);
+    auto* givenNames = dynamic_cast<wxTextCtrl*>(view->GetFormControl(form::kGivenNames));
+    ASSERT_NE(givenNames, nullptr);
+    EXPECT_EQ(givenNames->GetValue(), "Anna");
+    EXPECT_TRUE(view->GetFormControl(form::kGivenNames)->IsShown());
+    // A viewer: nothing can be typed, and only "Stäng" of the buttons works.
+    EXPECT_FALSE(givenNames->IsEditable());
+    for (int id : {form::kUpdate, form::kAddOrChange, form::kRevert, form::kInsert, form::kSex})
+        EXPECT_FALSE(view->GetFormControl(id)->IsEnabled()) << id;
+    EXPECT_TRUE(view->GetFormControl(form::kClose)->IsEnabled());
+    SavePicture(*view->GetFrame(), "person_editor_person.png");
+
+    wxListCtrl* notices = view->GetList(form::kNoticeList);
+    EXPECT_EQ(Column(*notices, 3), (std::vector<wxString>{wxString::FromUTF8("Ås"), "", ""}));
+    EXPECT_EQ(Column(*notices, 1)[1], wxString::FromUTF8("Sömmerska"));
+    view->SelectTab(0);
+    EXPECT_TRUE(notices->IsShown());
+    SavePicture(*view->GetFrame(), "person_editor_notices.png");
+
+    // The relatives page; a click on the father shows his record.
+    view->SelectTab(1);
+    wxListCtrl* parents = view->GetList(form::kParentList);
+    EXPECT_EQ(Column(*parents, 1), std::vector<wxString>{"Per Berg"});
+    EXPECT_EQ(Column(*view->GetList(form::kChildList), 1), std::vector<wxString>{"Lars Berg"});
+    EXPECT_EQ(Column(*view->GetList(form::kChildList), 0), std::vector<wxString>{"1"});
+    EXPECT_EQ(Column(*view->GetList(form::kSpouseList), 1), std::vector<wxString>{"Karl Berg"});
+    SavePicture(*view->GetFrame(), "person_editor_relatives.png");
+    wxListEvent click(wxEVT_LIST_ITEM_SELECTED, form::kParentList);
+    click.m_itemIndex = 0;
+    click.SetEventObject(parents);
+    parents->GetEventHandler()->ProcessEvent(click);
+    EXPECT_EQ(view->GetCurrentGroupIndex(), view->GetFirstGroupIndex(7));
+    EXPECT_TRUE(view->GetFormControl(form::kRelative)->IsShown());
+    EXPECT_EQ(view->GetFormControl(form::kRelative)->GetLabel(), "Per Berg");
+
+    // A notice offers the field groups; the menu's check mark follows the choice.
+    view->GetTabStrip()->ClickTab(4);
+    EXPECT_EQ(view->GetCurrentGroupIndex(), 4);
+    wxMenuBar* bar = run.app.m_pMainFrame->GetMenuBar();
+    bar->UpdateMenus();
+    EXPECT_TRUE(bar->IsEnabled(form::kGroupText));
+    EXPECT_TRUE(bar->IsEnabled(form::kGroupPicture));
+    wxUpdateUIEvent pictureState(form::kGroupPicture);
+    view->ProcessEvent(pictureState);
+    EXPECT_TRUE(pictureState.GetEnabled());
+    EXPECT_FALSE(pictureState.GetChecked());
+    wxCommandEvent picture(wxEVT_MENU, form::kGroupPicture);
+    view->ProcessEvent(picture);
+    EXPECT_TRUE(view->GetFormControl(form::kPictureTitle)->IsShown());
+    view->ProcessEvent(picture);
+    EXPECT_FALSE(view->GetFormControl(form::kPictureTitle)->IsShown());
+
+    // The same unit of another database has its own editor; opened again, the first only comes forward.
+    script->ExpectModal(wxID_OK, "146");
+    ASSERT_NE(run.app.OpenDocumentFile(run.app.m_pDatabaseTemplate, second), nullptr);
+    ProcessPending();
+    CListForm* otherForm = run.FormOf(second);
+    ASSERT_NE(otherForm, nullptr);
+    otherForm->GetListDoc()->OpenPersonEditor(f.anna);
+    ProcessPending();
+    ASSERT_EQ(run.Editors().size(), 2u);
+    EXPECT_EQ(run.Editors()[1]->m_pListDoc, otherForm->GetListDoc());
+    EXPECT_NE(run.app.m_pMainFrame->GetActiveChild(), view->GetFrame());
+    doc->OpenPersonEditor(f.anna);
+    ProcessPending();
+    EXPECT_EQ(run.Editors().size(), 2u);
+    EXPECT_EQ(run.app.m_pMainFrame->GetActiveChild(), view->GetFrame());
+
+    // "Stäng" closes its editor.
+    otherForm->GetListDoc()->OpenPersonEditor(f.karl);
+    ProcessPending();
+    ASSERT_EQ(run.Editors().size(), 3u);
+    auto* karl = dynamic_cast<CPersonView*>(run.Editors()[2]->GetFirstView());
+    ASSERT_NE(karl, nullptr);
+    wxCommandEvent close(wxEVT_BUTTON, form::kClose);
+    close.SetEventObject(karl->GetFormControl(form::kClose));
+    karl->GetFormControl(form::kClose)->GetEventHandler()->ProcessEvent(close);
+    ProcessPending();
+    EXPECT_EQ(run.Editors().size(), 2u);
+
+    // A unit the database does not have opens nothing, not even an empty tab.
+    const size_t tabs = run.Tabs();
+    script->ExpectMessage(ui::Answer::Ok, "finns inte");
+    doc->OpenPersonEditor(999);
+    ProcessPending();
+    EXPECT_EQ(run.Editors().size(), 2u);
+    EXPECT_EQ(run.Tabs(), tabs);
+
+    // A double click on the farm only writes its line to the log.
+    run.app.SetLogging(1);
+    const long farm = form->GetRows().FindUnit(f.farm);
+    form->OpenFamilyOfRow(farm);
+    run.app.SetLogging(0);
+    wxString log;
+    ASSERT_TRUE(wxFFile(run.app.GetAppDataFolder() + "/Pelloran.log").ReadAll(&log));
+    EXPECT_TRUE(log.Contains(wxString::Format("dblClk_1 %ld", farm)));
+
+    // Closing the first database closes its editor only; the size of the editor is kept for the next.
+    form->GetFrame()->Close();
+    ProcessPending();
+    ASSERT_EQ(run.Editors().size(), 1u);
+    EXPECT_EQ(run.Editors()[0]->m_pListDoc, otherForm->GetListDoc());
+    EXPECT_EQ(run.Tabs(), tabs - 2);
+    EXPECT_GT(run.app.m_pSettings->GetInt("sizes", "personw", 0), 0);
+    // The program ends with a database and its editor open.
+    run.Stop();
+}
+
+}  // namespace
