@@ -25,10 +25,21 @@ wxString BackupDefaultName(const wxString& databasePath) {
 }
 
 wxString BackupPathWithExtension(const wxString& path, int fileType) {
-    const wxString name = path.AfterLast('/');
-    if (name.length() > 1 && name.find('.', 1) != wxString::npos)
-        return path;
-    return path + (fileType == kBackupPlain ? ".xml" : ".xml.gz");
+    const size_t slash = path.rfind('/');
+    const wxString folder = slash == wxString::npos ? wxString() : path.Left(slash + 1);
+    wxString name = path.Mid(folder.length());
+    if (fileType == kBackupAllFiles)
+        return name.length() > 1 && name.find('.', 1) != wxString::npos ? path : path + ".xml.gz";
+    // A chooser adds the last part of its pattern to a name typed without an ending ("*.xml.gz" gives
+    // "Släkt.gz"), which the restore's "*.xml.gz" would not list: the backup's own ending replaces it.
+    const wxString lower = name.Lower();
+    for (const wxString ending : {".xml.gz", ".gz", ".xml"}) {
+        if (lower.length() > ending.length() && lower.EndsWith(ending)) {
+            name.RemoveLast(ending.length());
+            break;
+        }
+    }
+    return folder + name + (fileType == kBackupPlain ? ".xml" : ".xml.gz");
 }
 
 void OnXmlBackup(CListDoc& doc) {

@@ -209,12 +209,23 @@ TEST(BackupNames, DefaultNameAndAddedExtension) {
         int type;
         const char* expected;
     } cases[] = {
-        {"/a/b", kBackupCompressed, "/a/b.xml.gz"}, {"/a/b", kBackupPlain, "/a/b.xml"},
-        {"/a/b", kBackupAllFiles, "/a/b.xml.gz"},   {"/a/b.txt", kBackupPlain, "/a/b.txt"},
+        // What the GTK chooser hands back for "Släkt" typed under each file type.
+        {"/home/a/Släkt.gz", kBackupCompressed, "/home/a/Släkt.xml.gz"},
+        {"/home/a/Släkt.xml", kBackupPlain, "/home/a/Släkt.xml"},
+        {"/home/a/Släkt", kBackupAllFiles, "/home/a/Släkt.xml.gz"},
+        // Names typed with an ending.
+        {"/a/b.xml.gz", kBackupCompressed, "/a/b.xml.gz"},
+        {"/a/b.XML", kBackupCompressed, "/a/b.xml.gz"},
+        {"/a/b.xml.gz", kBackupPlain, "/a/b.xml"},
+        {"/a/b.txt", kBackupPlain, "/a/b.txt.xml"},
+        {"/a/b.txt", kBackupAllFiles, "/a/b.txt"},
+        {"/a.d/b", kBackupCompressed, "/a.d/b.xml.gz"},
         {"/a.d/.b", kBackupPlain, "/a.d/.b.xml"},
+        {"/a/.gz", kBackupCompressed, "/a/.gz.xml.gz"},
     };
     for (const Case& k : cases)
-        EXPECT_EQ(BackupPathWithExtension(k.path, k.type), k.expected) << k.path;
+        EXPECT_EQ(BackupPathWithExtension(wxString::FromUTF8(k.path), k.type), wxString::FromUTF8(k.expected))
+            << k.path;
 }
 
 }  // namespace
