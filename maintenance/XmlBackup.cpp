@@ -124,6 +124,21 @@ private:
     std::vector<Bytef> m_out;
 };
 
+// The library also prints a failed write on stderr; the backup reports it itself.
+class QuietLibraryErrors {
+public:
+    QuietLibraryErrors() : m_previous(xmlStructuredError), m_context(xmlStructuredErrorContext) {
+        xmlSetStructuredErrorFunc(nullptr, [](void*, xmlErrorPtr) {});
+    }
+    ~QuietLibraryErrors() { xmlSetStructuredErrorFunc(m_context, m_previous); }
+    QuietLibraryErrors(const QuietLibraryErrors&) = delete;
+    QuietLibraryErrors& operator=(const QuietLibraryErrors&) = delete;
+
+private:
+    xmlStructuredErrorFunc m_previous;
+    void* m_context;
+};
+
 }  // namespace
 
 // The streaming writer and its write failures: libxml2 reports them by negative results, which are noted
@@ -513,6 +528,7 @@ XmlBackup::Outcome XmlBackup::Backup(const wxString& path, bool compress, Worker
         return Outcome::WriteError;
     }
     Sink sink(file, compress);
+    const QuietLibraryErrors quiet;
     Outcome outcome = Outcome::Written;
     Writer w;
     xmlOutputBufferPtr output = xmlOutputBufferCreateIO(Sink::OnWrite, Sink::OnClose, &sink, nullptr);

@@ -13,6 +13,7 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "resources/StringTable.h"
+#include "tests/common/SmallFileSystem.h"
 #include "tests/common/TestSupport.h"
 
 namespace {
@@ -169,6 +170,28 @@ TEST_F(XmlBackupTest, CancelOrFailureLeavesTheEarlierFileAsItWas) {
     script->ExpectMessage(ui::Answer::Ok, "I/O error");
     backup.ShowOutcome(XmlBackup::Outcome::WriteError, nowhere);
     EXPECT_TRUE(script->Unexpected().empty());
+}
+
+// A backup onto a disk that fills up is reported with the system's reason and replaces nothing.
+TEST_F(XmlBackupTest, FullDiskKeepsTheEarlierBackup) {
+    testing_support::SmallFileSystem disk(512 << 10);
+    SKIP_WITHOUT_SMALL_FILE_SYSTEM(disk);
+    // Random texts: the compressed document is as large as the plain one.
+    c.Execute(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+        "INSERT INTO Units (UnitId, Tag, Sex, PrivateText) SELECT i, 'INDI', 'M', hex(randomblob(120)) "
+        "FROM n");
+    for (const bool compress : {false, true}) {
+        const wxString file = disk.File(compress ? "b.xml.gz" : "b.xml");
+        ASSERT_TRUE(pf::WriteFileAtomically(file, "earlier"));
+        disk.Fill(8 << 10);
+        XmlBackup backup(c);
+        EXPECT_EQ(backup.Backup(file, compress, nullptr), XmlBackup::Outcome::WriteError);
+        EXPECT_NE(backup.GetWriteError().Find("No space left on device"), wxNOT_FOUND)
+            << backup.GetWriteError();
+        EXPECT_EQ(testing_support::ReadFileBytes(file), "earlier");
+        EXPECT_EQ(disk.Names(), compress ? "b.xml,b.xml.gz" : "b.xml");
+    }
 }
 
 TEST_F(XmlBackupTest, ProgressRunsToHundredAndCancelIsOffAfterTheRelations) {
