@@ -1,7 +1,9 @@
 #include "platform/text/XmlPullReader.h"
 
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <unistd.h>
 #include <zlib.h>
 
 namespace pf {
