@@ -84,8 +84,13 @@ int main(int argc, char** argv) {
         if (!restore.CreateDatabaseFrom(templatePath, target) ||
             restore.Restore(file, &progress) != XmlRestore::Outcome::Restored)
             throw std::runtime_error("restore failed");
-        std::printf("restore: %.2f s (processor %.2f s)\npeak resident memory: %ld MB\n", Since(start),
-                    CpuSeconds() - cpu, PeakMegabytes());
+        const double restoreSeconds = Since(start), restoreCpu = CpuSeconds() - cpu;
+        db::Connection back;
+        back.Open(target, db::Connection::Mode::ReadOnly);
+        if (back.QueryValue("SELECT count(*) FROM Notices").AsInt64() != persons * 10)
+            throw std::runtime_error("the restored database lacks notices");
+        std::printf("restore: %.2f s (processor %.2f s)\npeak resident memory: %ld MB\n", restoreSeconds,
+                    restoreCpu, PeakMegabytes());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         status = 1;
