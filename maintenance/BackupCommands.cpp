@@ -1,6 +1,7 @@
 #include "maintenance/BackupCommands.h"
 
 #include <wx/docview.h>
+#include <wx/filefn.h>
 
 #include "core/FrameCommands.h"
 #include "core/PelloraniaApp.h"
@@ -52,10 +53,17 @@ void OnXmlBackup(CListDoc& doc) {
     if (chooser.DoModal() != wxID_OK || chooser.GetPathName().empty())
         return;
     const int fileType = chooser.GetFilterIndex() + 1;  // the file type picked decides the compression
+    const wxString path = BackupPathWithExtension(chooser.GetPathName(), fileType);
+    // The chooser asked about the name it handed back; a file under the name the backup takes instead
+    // would otherwise be replaced without a word.
+    if (path != chooser.GetPathName() && wxFileExists(path) &&
+        ui::Message(wxString::Format(wxString::FromUTF8("Filen %s finns redan.\nVill du ersätta den?"), path),
+                    ui::Buttons::YesNo, ui::Icon::Question) != ui::Answer::Yes)
+        return;
 
     RepoThread job;
     job.m_pDocument = &doc;
-    job.m_strPath = BackupPathWithExtension(chooser.GetPathName(), fileType);
+    job.m_strPath = path;
     job.m_nMode = fileType;
     job.m_bCancelEnabled = false;
     job.m_nStatus = 1;

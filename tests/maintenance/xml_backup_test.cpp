@@ -223,6 +223,15 @@ TEST_F(XmlBackupTest, CommandWritesTheFileTypePicked) {
     EXPECT_EQ(script->FileRequests()[0].fileName, "fixture");
     EXPECT_EQ(testing_support::ReadFileBytes(home.File("kopia.xml")).rfind("<?xml", 0), 0u);
     EXPECT_TRUE(script->Unexpected().empty());
+
+    // The chooser asked about "kopia"; the backup goes to "kopia.xml", which is there now: asked again.
+    ASSERT_TRUE(pf::WriteFileAtomically(home.File("kopia.xml"), "last week's"));
+    script->ExpectFile(answer);
+    script->ExpectMessage(ui::Answer::No, wxString::FromUTF8("finns redan"));
+    OnXmlBackup(doc);
+    EXPECT_EQ(testing_support::ReadFileBytes(home.File("kopia.xml")), "last week's");
+    EXPECT_EQ(script->PendingAnswers(), 0u);
+    EXPECT_TRUE(script->Unexpected().empty());
 }
 
 TEST(BackupNames, DefaultNameAndAddedExtension) {
