@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "core/TemplateDatabase.h"
+#include "core/WorkerStatus.h"
 #include "maintenance/XmlBackup.h"
 #include "maintenance/XmlRestore.h"
 #include "platform/db/Connection.h"
@@ -53,7 +54,7 @@ int main(int argc, char** argv) {
     const wxString file = home.File("big.xml.gz");
     int status = 0;
     try {
-        if (!ExpandTemplateDatabase(templatePath, source) || !ExpandTemplateDatabase(templatePath, target))
+        if (!ExpandTemplateDatabase(templatePath, source))
             throw std::runtime_error("no template database");
         db::Connection c;
         c.Open(source);
@@ -79,10 +80,17 @@ int main(int argc, char** argv) {
         start = std::chrono::steady_clock::now();
         cpu = CpuSeconds();
         XmlRestore restore;
-        if (!restore.OpenDatabase(target) || restore.Restore(file, nullptr) != XmlRestore::Outcome::Restored)
+        WorkerStatus progress;  // the restore counts the rows for the percent only when someone watches
+        if (!restore.CreateDatabaseFrom(templatePath, target) ||
+            restore.Restore(file, &progress) != XmlRestore::Outcome::Restored)
             throw std::runtime_error("restore failed");
-        std::printf("restore: %.2f s (processor %.2f s)\npeak resident memory: %ld MB\n", Since(start),
-                    CpuSeconds() - cpu, PeakMegabytes());
+        const double restoreSeconds = Since(start), restoreCpu = CpuSeconds() - cpu;
+        db::Connection back;
+        back.Open(target, db::Connection::Mode::ReadOnly);
+        if (back.QueryValue("SELECT count(*) FROM Notices").AsInt64() != persons * 10)
+            throw std::runtime_error("the restored database lacks notices");
+        std::printf("restore: %.2f s (processor %.2f s)\npeak resident memory: %ld MB\n", restoreSeconds,
+                    restoreCpu, PeakMegabytes());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         status = 1;

@@ -1,11 +1,5 @@
 #include "core/DatabaseCommands.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <wx/docview.h>
 #include <wx/filename.h>
 
@@ -36,40 +30,6 @@ wxString DatabaseWildcard() {
     while (filter.EndsWith("|"))
         filter.RemoveLast();
     return filter;
-}
-
-// A name of our own in the target's folder, so the final rename stays on one file system and never
-// meets another program's file. VACUUM INTO accepts the empty file mkstemp leaves.
-wxString MakeTemporaryBeside(const wxString& target, wxString* error) {
-    wxFileName name(target);
-    name.MakeAbsolute();
-    std::string pattern = (name.GetFullPath() + ".XXXXXX").utf8_string();
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) {
-        *error = wxString::FromUTF8(std::strerror(errno));
-        return wxString();
-    }
-    ::close(fd);
-    return wxString::FromUTF8(pattern);
-}
-
-bool SyncFile(const wxString& path) {
-    const int fd = ::open(path.utf8_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
-void SyncFolderOf(const wxString& path) {
-    wxFileName name(path);
-    name.MakeAbsolute();
-    const int fd = ::open(name.GetPath().utf8_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
 }
 
 wxString CollationLanguageOf(const wxString& locale) {
@@ -109,6 +69,12 @@ bool CreateNewDatabase(const wxString& path) {
     return ExpandTemplateDatabase(GetTemplateDatabasePath(), path);
 }
 
+bool CreateNewDatabase(NewDatabaseFile& file) {
+    if (FindOpenDocumentByPath(file.GetTarget(), true))
+        return false;
+    return file.Create(GetTemplateDatabasePath());
+}
+
 wxString CompactionLocale(const wxString& reportLanguage) {
     return reportLanguage == "FI" || reportLanguage == "SE" ? kSwedishLocale : kEnglishLocale;
 }
@@ -126,11 +92,12 @@ bool CompactDatabase(const wxString& source, const wxString& target, const wxStr
     }
 
     ui::WaitCursor wait;
-    wxString error;
-    const wxString temp = MakeTemporaryBeside(target, &error);
-    if (temp.empty()) {
-        ui::Message(wxString::Format(L"Filen %s kunde inte skapas\n%s", target, error), ui::Buttons::Ok,
-                    ui::Icon::Error);
+    // The compacted copy is made and its dates recomputed under a temporary name; only the complete file
+    // replaces the target, with the target's mode (in place: the source's).
+    NewDatabaseFile copy(target);
+    if (!copy.Reserve()) {
+        ui::Message(wxString::Format(L"Filen %s kunde inte skapas\n%s", target, copy.GetErrorText()),
+                    ui::Buttons::Ok, ui::Icon::Error);
         return false;
     }
 
@@ -138,34 +105,32 @@ bool CompactDatabase(const wxString& source, const wxString& target, const wxStr
     try {
         db::Connection from;
         from.Open(source, db::Connection::Mode::ReadOnly);
-        from.Execute("VACUUM INTO ?", {temp});
+        from.Execute("VACUUM INTO ?", {copy.GetPath()});
         from.Close();
     } catch (const db::DbError& e) {
-        ::unlink(temp.utf8_str());
+        copy.Discard();
         ShowComError(e);
         return false;
     }
-    if (!SyncFile(temp) || ::rename(temp.utf8_str(), target.utf8_str()) != 0) {
-        const wxString reason = wxString::FromUTF8(std::strerror(errno));
-        ::unlink(temp.utf8_str());
-        ui::Message(wxString::Format(TextOf(IDS_FILE_NOT_RENAMED, L"Filen %s kunden inte omdöpas"), target) +
-                        "\n" + reason,
-                    ui::Buttons::Ok, ui::Icon::Error);
-        return false;
-    }
-    SyncFolderOf(target);
     Log("Compact performed to " + target);
 
     Log("Starting update of units dates. LanguageId: " + ReportLanguage() + ", Locale:" + localeId);
     try {
-        db::Connection copy;
-        copy.Open(target, db::Connection::Mode::ReadWrite);
-        copy.SetCollationLanguage(CollationLanguageOf(localeId));
-        if (RecomputeUnitDates(copy))
+        db::Connection connection;
+        connection.Open(copy.GetPath(), db::Connection::Mode::ReadWrite);
+        connection.SetCollationLanguage(CollationLanguageOf(localeId));
+        if (RecomputeUnitDates(connection))
             Log("Units dates updated");
     } catch (const db::DbError& e) {
         // The compacted copy is complete; only its derived dates stay as they were.
         Log("Units dates not updated: " + e.Message());
+    }
+
+    if (!copy.Commit()) {
+        ui::Message(wxString::Format(TextOf(IDS_FILE_NOT_RENAMED, L"Filen %s kunden inte omdöpas"), target) +
+                        "\n" + copy.GetErrorText(),
+                    ui::Buttons::Ok, ui::Icon::Error);
+        return false;
     }
     return true;
 }

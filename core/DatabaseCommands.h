@@ -5,6 +5,7 @@
 #include <wx/string.h>
 
 class wxDocument;
+class NewDatabaseFile;
 namespace db {
 class Connection;
 }
@@ -22,6 +23,9 @@ wxString GetTemplateDatabasePath();
 // False, with no message, when a database with that path is open (its window comes to the front);
 // otherwise the template is expanded into `path`, replacing a closed file of that name.
 bool CreateNewDatabase(const wxString& path);
+// The same for a database that is filled before it replaces anything: the template is expanded into the
+// file's temporary name; the caller commits it over the target when the database is complete.
+bool CreateNewDatabase(NewDatabaseFile& file);
 
 // The locale identifier of compaction for a report language: Swedish order for "FI" and "SE".
 wxString CompactionLocale(const wxString& reportLanguage);

@@ -1,6 +1,7 @@
 #include "maintenance/BackupCommands.h"
 
 #include <wx/docview.h>
+#include <wx/filefn.h>
 
 #include "core/FrameCommands.h"
 #include "core/PelloraniaApp.h"
@@ -25,10 +26,21 @@ wxString BackupDefaultName(const wxString& databasePath) {
 }
 
 wxString BackupPathWithExtension(const wxString& path, int fileType) {
-    const wxString name = path.AfterLast('/');
-    if (name.length() > 1 && name.find('.', 1) != wxString::npos)
-        return path;
-    return path + (fileType == kBackupPlain ? ".xml" : ".xml.gz");
+    const size_t slash = path.rfind('/');
+    const wxString folder = slash == wxString::npos ? wxString() : path.Left(slash + 1);
+    wxString name = path.Mid(folder.length());
+    if (fileType == kBackupAllFiles)
+        return name.length() > 1 && name.find('.', 1) != wxString::npos ? path : path + ".xml.gz";
+    // A chooser adds the last part of its pattern to a name typed without an ending ("*.xml.gz" gives
+    // "Släkt.gz"), which the restore's "*.xml.gz" would not list: the backup's own ending replaces it.
+    const wxString lower = name.Lower();
+    for (const wxString ending : {".xml.gz", ".gz", ".xml"}) {
+        if (lower.length() > ending.length() && lower.EndsWith(ending)) {
+            name.RemoveLast(ending.length());
+            break;
+        }
+    }
+    return folder + name + (fileType == kBackupPlain ? ".xml" : ".xml.gz");
 }
 
 void OnXmlBackup(CListDoc& doc) {
@@ -41,10 +53,17 @@ void OnXmlBackup(CListDoc& doc) {
     if (chooser.DoModal() != wxID_OK || chooser.GetPathName().empty())
         return;
     const int fileType = chooser.GetFilterIndex() + 1;  // the file type picked decides the compression
+    const wxString path = BackupPathWithExtension(chooser.GetPathName(), fileType);
+    // The chooser asked about the name it handed back; a file under the name the backup takes instead
+    // would otherwise be replaced without a word.
+    if (path != chooser.GetPathName() && wxFileExists(path) &&
+        ui::Message(wxString::Format(wxString::FromUTF8("Filen %s finns redan.\nVill du ersätta den?"), path),
+                    ui::Buttons::YesNo, ui::Icon::Question) != ui::Answer::Yes)
+        return;
 
     RepoThread job;
     job.m_pDocument = &doc;
-    job.m_strPath = BackupPathWithExtension(chooser.GetPathName(), fileType);
+    job.m_strPath = path;
     job.m_nMode = fileType;
     job.m_bCancelEnabled = false;
     job.m_nStatus = 1;

@@ -10,8 +10,9 @@ enum BackupFileType { kBackupCompressed = 1, kBackupPlain = 2, kBackupAllFiles =
 // The name proposed for a backup: the database file's name without its last four characters
 // ("Släkt.plb" gives "Släkt").
 wxString BackupDefaultName(const wxString& databasePath);
-// The chosen path with ".xml" (plain type) or ".xml.gz" (the others) added when its name has no '.' after
-// its first character.
+// The chosen path ending in ".xml" (plain type) or ".xml.gz" (compressed): an ending ".xml.gz", ".gz" or
+// ".xml" of the file name, as typed or as the chooser added it, gives way to it. With "Alla filer" a name
+// with a '.' after its first character is kept as it is, and any other gets ".xml.gz".
 wxString BackupPathWithExtension(const wxString& path, int fileType);
 
 // "Säkerhetskopia": asks for the backup file and writes it on a worker thread behind the progress dialog.

@@ -1,8 +1,10 @@
 #include "maintenance/XmlBackup.h"
 
 #include <cstring>
+#include <vector>
 
 #include <libxml/xmlwriter.h>
+#include <zlib.h>
 
 #include "core/RepoThread.h"
 #include "core/Utilities.h"
@@ -49,6 +51,92 @@ public:
 private:
     const db::Recordset& m_rs;
     std::unordered_map<std::string, int> m_index;
+};
+
+// The document's bytes on their way into the temporary file, gzip-compressed when asked. The library's own
+// file output would drop the failure of a write or of the close (a full disk then gave a truncated backup
+// that was taken for a complete one): here each write is checked and the first failure is kept.
+class Sink {
+public:
+    Sink(pf::AtomicFile& file, bool compress) : m_file(file), m_compress(compress) {
+        if (m_compress) {
+            // Window bits 15 + 16: a gzip header and trailer around the deflate stream.
+            m_failed = deflateInit2(&m_z, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK;
+            m_out.resize(1 << 18);
+        }
+    }
+    ~Sink() {
+        if (m_compress)
+            deflateEnd(&m_z);
+    }
+    Sink(const Sink&) = delete;
+    Sink& operator=(const Sink&) = delete;
+
+    bool Write(const char* data, size_t size) {
+        if (m_failed)
+            return false;
+        if (!m_compress)
+            return Keep(m_file.Write(data, size));
+        m_z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+        m_z.avail_in = static_cast<uInt>(size);
+        return Deflate(Z_NO_FLUSH);
+    }
+    // Ends the gzip stream.
+    bool Finish() {
+        if (m_failed || !m_compress)
+            return !m_failed;
+        m_z.next_in = nullptr;
+        m_z.avail_in = 0;
+        return Deflate(Z_FINISH);
+    }
+    bool Failed() const { return m_failed; }
+
+    static int OnWrite(void* context, const char* buffer, int length) {
+        Sink* sink = static_cast<Sink*>(context);
+        return length >= 0 && sink->Write(buffer, static_cast<size_t>(length)) ? length : -1;
+    }
+    static int OnClose(void*) { return 0; }
+
+private:
+    bool Keep(bool ok) {
+        m_failed = m_failed || !ok;
+        return ok;
+    }
+    bool Deflate(int flush) {
+        for (;;) {
+            m_z.next_out = m_out.data();
+            m_z.avail_out = static_cast<uInt>(m_out.size());
+            const int rc = deflate(&m_z, flush);
+            if (rc == Z_STREAM_ERROR)
+                return Keep(false);
+            const size_t produced = m_out.size() - m_z.avail_out;
+            if (produced > 0 && !Keep(m_file.Write(m_out.data(), produced)))
+                return false;
+            if (flush == Z_FINISH ? rc == Z_STREAM_END : (m_z.avail_in == 0 && m_z.avail_out != 0))
+                return true;
+        }
+    }
+
+    pf::AtomicFile& m_file;
+    bool m_compress;
+    bool m_failed = false;
+    z_stream m_z{};
+    std::vector<Bytef> m_out;
+};
+
+// The library also prints a failed write on stderr; the backup reports it itself.
+class QuietLibraryErrors {
+public:
+    QuietLibraryErrors() : m_previous(xmlStructuredError), m_context(xmlStructuredErrorContext) {
+        xmlSetStructuredErrorFunc(nullptr, [](void*, xmlErrorPtr) {});
+    }
+    ~QuietLibraryErrors() { xmlSetStructuredErrorFunc(m_context, m_previous); }
+    QuietLibraryErrors(const QuietLibraryErrors&) = delete;
+    QuietLibraryErrors& operator=(const QuietLibraryErrors&) = delete;
+
+private:
+    xmlStructuredErrorFunc m_previous;
+    void* m_context;
 };
 
 }  // namespace
@@ -434,62 +522,60 @@ void XmlBackup::WriteViews(Writer& w) {
 XmlBackup::Outcome XmlBackup::Backup(const wxString& path, bool compress, WorkerStatus* job) {
     m_dbError.reset();
     m_writeError.clear();
+    pf::AtomicFile file(path);
+    if (!file.Open()) {
+        m_writeError = file.ErrorText();
+        return Outcome::WriteError;
+    }
+    Sink sink(file, compress);
+    const QuietLibraryErrors quiet;
     Outcome outcome = Outcome::Written;
-    wxString fileError;
-    const bool replaced = pf::ReplaceFileWith(
-        path,
-        [&](const wxString& tempPath) {
-            Writer w;
-            const std::string file = Utf8FromText(tempPath);
-            w.w = xmlNewTextWriterFilename(file.c_str(), compress ? 9 : 0);
-            if (!w.w) {
-                outcome = Outcome::WriteError;
-                return false;
-            }
-            try {
-                NumberSources();
-                w.Check(xmlTextWriterStartDocument(w.w, "1.0", "UTF-8", nullptr));
-                w.Start("pelloran");
-                WriteOwner(w);
-                if (job)
-                    job->SetCancelEnabled(true);
-                bool go = WriteUnits(w, job) && WriteRelations(w, job);
-                if (job) {
-                    auto lock = job->Lock();
-                    job->m_strText = wxString::FromUTF8("Övriga uppgifter. Vänta ännu litet");
-                    job->m_bCancelEnabled = false;
-                }
-                if (!go)
-                    throw Cancelled();
-                WriteGroups(w);
-                WriteSources(w);
-                WriteConversions(w);
-                WriteCheckouts(w);
-                WriteReports(w);
-                WriteViews(w);
-                w.End();
-                w.Check(xmlTextWriterEndDocument(w.w));
-            } catch (const db::DbError& e) {
-                m_dbError = e;
-                outcome = Outcome::DatabaseError;
-            } catch (const Cancelled&) {
-                outcome = Outcome::Cancelled;
-            }
-            // Freeing flushes and closes the file (and ends the gzip stream).
-            w.Check(xmlTextWriterFlush(w.w));
-            xmlFreeTextWriter(w.w);
-            if (outcome == Outcome::Written && w.failed)
-                outcome = Outcome::WriteError;
-            return outcome == Outcome::Written;
-        },
-        &fileError);
-    if (outcome == Outcome::Written && !replaced)
-        outcome = Outcome::WriteError;
-    if (outcome == Outcome::WriteError) {
-        const xmlError* err = xmlGetLastError();
-        m_writeError = !fileError.empty()    ? fileError
-                       : err && err->message ? TextFromUtf8(err->message, strlen(err->message)).Trim()
-                                             : wxString("NULL");
+    Writer w;
+    xmlOutputBufferPtr output = xmlOutputBufferCreateIO(Sink::OnWrite, Sink::OnClose, &sink, nullptr);
+    w.w = output ? xmlNewTextWriter(output) : nullptr;
+    if (!w.w) {
+        if (output)
+            xmlOutputBufferClose(output);
+        m_writeError = "NULL";
+        return Outcome::WriteError;
+    }
+    try {
+        NumberSources();
+        w.Check(xmlTextWriterStartDocument(w.w, "1.0", "UTF-8", nullptr));
+        w.Start("pelloran");
+        WriteOwner(w);
+        if (job)
+            job->SetCancelEnabled(true);
+        bool go = WriteUnits(w, job) && WriteRelations(w, job);
+        if (job) {
+            auto lock = job->Lock();
+            job->m_strText = wxString::FromUTF8("Övriga uppgifter. Vänta ännu litet");
+            job->m_bCancelEnabled = false;
+        }
+        if (!go)
+            throw Cancelled();
+        WriteGroups(w);
+        WriteSources(w);
+        WriteConversions(w);
+        WriteCheckouts(w);
+        WriteReports(w);
+        WriteViews(w);
+        w.End();
+        w.Check(xmlTextWriterEndDocument(w.w));
+    } catch (const db::DbError& e) {
+        m_dbError = e;
+        outcome = Outcome::DatabaseError;
+    } catch (const Cancelled&) {
+        outcome = Outcome::Cancelled;
+    }
+    // Freeing the writer hands the last buffered bytes to the sink and closes the output.
+    w.Check(xmlTextWriterFlush(w.w));
+    xmlFreeTextWriter(w.w);
+    if (outcome != Outcome::Written)
+        return outcome;  // the temporary file goes with `file`
+    if (!sink.Finish() || w.failed || !file.Commit()) {
+        m_writeError = !file.ErrorText().empty() ? file.ErrorText() : wxString("NULL");
+        return Outcome::WriteError;
     }
     return outcome;
 }

@@ -2,98 +2,37 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
-#include <wx/filefn.h>
-#include <libxml/xmlreader.h>
+#include <wx/filename.h>
+#include <zlib.h>
 
 #include "core/DatabaseCommands.h"
 #include "core/PelloraniaApp.h"
 #include "core/RepoRunning.h"
 #include "core/RepoThread.h"
+#include "core/TemplateDatabase.h"
 #include "core/Utilities.h"
 #include "core/WorkerStatus.h"
 #include "core/XmlString.h"
 #include "core/ZFileDialog.h"
 #include "platform/db/Connection.h"
+#include "platform/text/XmlPullReader.h"
 #include "platform/ui/UserInterface.h"
 
 namespace {
 
 struct Cancelled {};
-
-bool Is(const xmlNode* node, const char* name) {
-    return node && node->type == XML_ELEMENT_NODE &&
-           std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0;
-}
-
-bool IsSingleText(const xmlNode* first) {
-    return first && !first->next && (first->type == XML_TEXT_NODE || first->type == XML_CDATA_SECTION_NODE);
-}
-
-void AssignLibraryText(std::string& out, const xmlChar* text) {
-    if (text)
-        out.assign(reinterpret_cast<const char*>(text));
-    else
-        out.clear();
-}
-
-// The attribute's bytes as xmlGetProp gives them; false when it is absent. A value that is one text node,
-// nearly every value, is read in place: xmlGetProp would copy it onto the heap for each column of each row.
-// Entity references inside a value, and defaults from the document's own DTD, still go through the library.
-bool AttributeBytes(xmlNode* node, const char* name, std::string& out) {
-    bool viaLibrary = node->doc && node->doc->intSubset;
-    for (xmlAttr* a = node->properties; a; a = a->next) {
-        if (std::strcmp(reinterpret_cast<const char*>(a->name), name) != 0)
-            continue;
-        if (!a->children) {
-            out.clear();
-            return true;
-        }
-        if (IsSingleText(a->children)) {
-            if (!a->children->content)
-                return false;
-            AssignLibraryText(out, a->children->content);
-            return true;
-        }
-        viaLibrary = true;
-        break;
-    }
-    if (!viaLibrary)
-        return false;
-    xmlChar* value = xmlGetProp(node, BAD_CAST name);
-    if (!value)
-        return false;
-    AssignLibraryText(out, value);
-    xmlFree(value);
-    return true;
-}
-
-// All descendant text of the element, as xmlNodeGetContent gives it.
-void ContentBytes(xmlNode* node, std::string& out) {
-    if (!node->children) {
-        out.clear();
-        return;
-    }
-    if (IsSingleText(node->children)) {
-        AssignLibraryText(out, node->children->content);
-        return;
-    }
-    xmlChar* value = xmlNodeGetContent(node);
-    AssignLibraryText(out, value);
-    xmlFree(value);
-}
-
-bool IsAscii(const std::string& bytes) {
-    for (const char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    return true;
-}
+// A document the restore will not write: the text says which element, where and why.
+struct Refused {
+    wxString text;
+};
 
 // wxString::ToLongLong on the same characters: blanks and a sign may lead, digits must run to the end, and a
 // value out of range is no number. For ASCII text strtoll reads exactly what wcstoll reads.
@@ -104,8 +43,52 @@ bool ParseInteger(const char* text, long long& n) {
     return end != text && *end == '\0' && errno != ERANGE;
 }
 
-// The columns of one row, kept by their place in the table's column list. Slots are reused from row to row,
-// so a restore of a million notices does not allocate each value anew.
+bool IsAscii(std::string_view bytes) {
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+// The program holds ids and row numbers as 32-bit numbers.
+bool FitsProgram(long long n) {
+    return n >= INT_MIN && n <= INT_MAX;
+}
+
+// The bytes of the first `width` characters of a UTF-8 text (the reader has checked its encoding).
+size_t CutLength(std::string_view utf8, int width) {
+    if (width <= 0 || utf8.size() <= static_cast<size_t>(width))
+        return utf8.size();
+    int chars = 0;
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80 && chars++ == width)
+            return i;
+    }
+    return utf8.size();
+}
+
+enum class IdValue { Empty, NotNumber, OutOfRange, Number };
+
+// "I27", "S3", "V-1": the first character is dropped, whatever it is, and the rest read as a number.
+IdValue ReadId(std::string_view bytes, long long& n) {
+    if (bytes.empty())
+        return IdValue::Empty;
+    size_t first = 1;
+    while (first < bytes.size() && (static_cast<unsigned char>(bytes[first]) & 0xC0) == 0x80)
+        ++first;
+    const std::string rest(bytes.substr(first));
+    if (rest.empty() || !IsAscii(rest))
+        return IdValue::NotNumber;
+    if (!ParseInteger(rest.c_str(), n)) {
+        // Digits that overflow are still a number, one the program cannot hold.
+        const size_t digits = rest.find_first_of("0123456789");
+        return digits != std::string::npos && errno == ERANGE ? IdValue::OutOfRange : IdValue::NotNumber;
+    }
+    return FitsProgram(n) ? IdValue::Number : IdValue::OutOfRange;
+}
+
+// The columns of one row, kept by their place in the table's column list, as UTF-8. Slots are reused from
+// row to row, so a restore of a million notices does not allocate each value anew.
 class Row {
 public:
     static constexpr int kMaxColumns = 32;
@@ -115,25 +98,32 @@ public:
     bool Empty() const { return m_present == 0; }
     std::uint32_t Present() const { return m_present; }
 
-    // Present attribute: its text, an empty one as null. Absent: nothing, and the column keeps its default.
-    void Text(int column, xmlNode* node, const char* attribute) {
-        if (AttributeBytes(node, attribute, m_bytes))
-            SetText(column);
+    // An empty text is stored as null, as the backup writes a null value; a longer one is cut to the width.
+    void SetText(int column, std::string_view utf8, int width) {
+        Slot& slot = Mark(column);
+        slot.text.assign(utf8.data(), CutLength(utf8, width));
+        slot.kind = slot.text.empty() ? Kind::Null : Kind::Text;
     }
-    // "I27", "S3", "V-1": the letter is dropped, whatever it is. An empty attribute sets nothing.
-    void Id(int column, xmlNode* node, const char* attribute) {
-        if (AttributeBytes(node, attribute, m_bytes))
-            SetNumber(column, true);
+    void SetInt(int column, long long n) {
+        Slot& slot = Mark(column);
+        slot.kind = Kind::Int;
+        slot.number = n;
     }
-    void Number(int column, xmlNode* node, const char* attribute) {
-        if (AttributeBytes(node, attribute, m_bytes))
-            SetNumber(column, false);
+    void SetNull(int column) { Mark(column).kind = Kind::Null; }
+    // A plain number ("12", " -3"); anything else, or a number the program cannot hold, is null. An empty
+    // value sets nothing.
+    void SetNumber(int column, std::string_view bytes) {
+        if (bytes.empty())
+            return;
+        long long n = 0;
+        const std::string text(bytes);
+        if (IsAscii(text) && ParseInteger(text.c_str(), n) && FitsProgram(n))
+            SetInt(column, n);
+        else
+            SetNull(column);
     }
-    void Content(int column, xmlNode* node) {
-        ContentBytes(node, m_bytes);
-        SetText(column);
-    }
-    void CopyColumn(int column, const Row& from, int fromColumn) { Mark(column) = from.m_slots[fromColumn]; }
+    long long Int(int column) const { return m_slots[column].number; }
+    bool IsInt(int column) const { return Has(column) && m_slots[column].kind == Kind::Int; }
 
     // Binds the listed columns in column order from the position on; a listed column this row lacks is null.
     // isNull remembers, per parameter, that null is bound already: a statement keeps its bindings from run to
@@ -154,7 +144,7 @@ public:
             if (slot.kind == Kind::Int)
                 statement.BindInt(position, slot.number);
             else
-                statement.BindText(position, slot.text);
+                statement.BindTextUtf8(position, slot.text);
             boundNull = 0;
         }
     }
@@ -163,7 +153,7 @@ public:
         if (slot.kind == Kind::Int)
             return db::Value(slot.number);
         if (slot.kind == Kind::Text)
-            return db::Value(slot.text);
+            return db::Value(TextFromUtf8(slot.text));
         return db::Value();
     }
 
@@ -172,7 +162,7 @@ private:
     struct Slot {
         Kind kind = Kind::Null;
         long long number = 0;
-        wxString text;
+        std::string text;
     };
 
     Slot& Mark(int column) {
@@ -180,47 +170,8 @@ private:
         return m_slots[column];
     }
 
-    // An empty text is stored as null, as the backup writes a null value.
-    void SetText(int column) {
-        Slot& slot = Mark(column);
-        if (IsAscii(m_bytes)) {
-            m_wide.assign(m_bytes.begin(), m_bytes.end());
-            slot.text.assign(m_wide.data(), m_wide.size());
-        } else {
-            slot.text = TextFromUtf8(m_bytes);
-        }
-        slot.kind = slot.text.empty() ? Kind::Null : Kind::Text;
-    }
-
-    void SetNumber(int column, bool dropLetter) {
-        long long n = 0;
-        bool isNumber = false;
-        if (IsAscii(m_bytes)) {
-            if (m_bytes.empty())
-                return;
-            if (dropLetter)
-                isNumber = m_bytes.size() >= 2 && ParseInteger(m_bytes.c_str() + 1, n);
-            else
-                isNumber = ParseInteger(m_bytes.c_str(), n);
-        } else {
-            // Malformed bytes decode to an empty text, which sets nothing either.
-            const wxString text = TextFromUtf8(m_bytes);
-            if (text.empty())
-                return;
-            if (dropLetter)
-                isNumber = text.length() >= 2 && text.Mid(1).ToLongLong(&n);
-            else
-                isNumber = text.ToLongLong(&n);
-        }
-        Slot& slot = Mark(column);
-        slot.kind = isNumber ? Kind::Int : Kind::Null;
-        slot.number = isNumber ? n : 0;
-    }
-
     std::uint32_t m_present = 0;
     Slot m_slots[kMaxColumns];
-    std::string m_bytes;
-    std::wstring m_wide;
 };
 
 // Inserts rows into one table, several rows to a statement: each run of an insert statement has a fixed cost
@@ -246,8 +197,8 @@ public:
         return row;
     }
 
-    // Queues the staged row and gives back where it now is; it stays there until the next Stage.
-    const Row& Add() {
+    // Queues the staged row.
+    void Add() {
         if (!m_known)
             LearnTable();
         const std::uint32_t shape = ShapeOf(m_rows[static_cast<size_t>(m_pending)]);
@@ -257,10 +208,17 @@ public:
             std::swap(m_rows[0], m_rows[staged]);
         }
         m_shape = shape;
-        const Row& added = m_rows[static_cast<size_t>(m_pending)];
         if (++m_pending == m_batch)
             Flush();
-        return added;
+    }
+
+    // Whether a row with this key is in the table already; the queued rows are written first.
+    bool HasKey(const char* keyColumn, long long key) {
+        Flush();
+        return !m_connection
+                    .QueryValue(wxString::Format("SELECT 1 FROM \"%s\" WHERE \"%s\" = ?", m_table, keyColumn),
+                                {key})
+                    .IsNull();
     }
 
     void Flush() {
@@ -477,61 +435,250 @@ namespace viewunit_col {
 enum { ViewId, UnitId };
 }
 
-struct ChildMap {
-    const char* element;
+enum class Kind { Text, Id, Number };
+
+// One column of a row element: where its value is, and how it is read.
+struct Field {
+    const char* path;       // the element below the row element ("name/surname"), "" for the row element
+    const char* attribute;  // null: the element's text, all of it (a later element of the path wins)
     int column;
+    Kind kind;
+    int width;  // characters of a text that are kept; 0 keeps all
 };
 
-// Children of a row element that each fill one column from their content.
-void ReadTexts(Row& row, xmlNode* node, std::initializer_list<ChildMap> map) {
-    for (xmlNode* ch = node->children; ch; ch = ch->next)
-        for (const ChildMap& m : map)
-            if (Is(ch, m.element))
-                row.Content(m.column, ch);
-}
-
-void ReadGroup(Row& row, xmlNode* node, const char* element, std::initializer_list<ChildMap> map) {
-    for (xmlNode* ch = node->children; ch; ch = ch->next)
-        if (Is(ch, element))
-            ReadTexts(row, ch, map);
-}
-
-struct NameColumns {
-    int givenname, prefix, surname, postfix;
+struct RowType {
+    const char* element;
+    std::vector<Field> fields;
+    const char* key = nullptr;  // the attribute that holds the table's own key, when it has one
 };
 
-void ReadName(Row& row, xmlNode* node, NameColumns c) {
-    ReadGroup(
-        row, node, "name",
-        {{"givenname", c.givenname}, {"prefix", c.prefix}, {"surname", c.surname}, {"postfix", c.postfix}});
+std::vector<Field> NameFields(int givenname, int prefix, int surname, int postfix) {
+    return {{"name/givenname", nullptr, givenname, Kind::Text, 255},
+            {"name/prefix", nullptr, prefix, Kind::Text, 50},
+            {"name/surname", nullptr, surname, Kind::Text, 50},
+            {"name/postfix", nullptr, postfix, Kind::Text, 50}};
 }
 
-void ReadSource(Row& row, xmlNode* node, int idColumn, int textColumn) {
-    for (xmlNode* ch = node->children; ch; ch = ch->next)
-        if (Is(ch, "source")) {
-            row.Id(idColumn, ch, "sourceid");
-            row.Content(textColumn, ch);
+std::vector<Field> SourceFields(int sourceId, int sourceText) {
+    return {{"source", "sourceid", sourceId, Kind::Id, 0}, {"source", nullptr, sourceText, Kind::Text, 255}};
+}
+
+std::vector<Field> DateFields(const char* element, const char* startPath, const char* endPath, int type,
+                              int start, int end) {
+    return {{element, "type", type, Kind::Text, 8},
+            {startPath, nullptr, start, Kind::Text, 8},
+            {endPath, nullptr, end, Kind::Text, 8}};
+}
+
+std::vector<Field> Join(std::initializer_list<std::vector<Field>> parts) {
+    std::vector<Field> all;
+    for (const std::vector<Field>& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+// What the restore reads of each row element, with the column widths of the database.
+const RowType& OwnerElement() {
+    using namespace vemo_col;
+    static const RowType type{"owner",
+                              {{"ownername", nullptr, OwnerName, Kind::Text, 0},
+                               {"ownerinfo", nullptr, OwnerInfo, Kind::Text, 0},
+                               {"mediapath", nullptr, mediapath, Kind::Text, 0},
+                               {"address/street", nullptr, OwnerAddress, Kind::Text, 0},
+                               {"address/postalcode", nullptr, OwnerPostalCode, Kind::Text, 0},
+                               {"address/postoffice", nullptr, OwnerPostOffice, Kind::Text, 0},
+                               {"address/country", nullptr, OwnerCountry, Kind::Text, 0},
+                               {"address/email", nullptr, OwnerEmail, Kind::Text, 0}}};
+    return type;
+}
+
+const RowType& UnitElement() {
+    using namespace unit_col;
+    static const RowType type{"unit",
+                              Join({{{"", "unitid", UnitId, Kind::Id, 0},
+                                     {"", "tag", Tag, Kind::Text, 15},
+                                     {"", "checkoutid", CheckOutId, Kind::Id, 0},
+                                     {"", "privacy", privacy, Kind::Text, 1},
+                                     {"", "groupid", GroupId, Kind::Id, 0},
+                                     {"", "sex", Sex, Kind::Text, 1},
+                                     {"", "createdate", CreateDate, Kind::Text, 0},
+                                     {"userrefn", "refn", UserREFN, Kind::Text, 50},
+                                     {"privatetext", nullptr, PrivateText, Kind::Text, 255}},
+                                    NameFields(Givenname, Prefix, Surname, Postfix),
+                                    SourceFields(SourceId, SourceText)}),
+                              "unitid"};
+    return type;
+}
+
+const RowType& NoticeElement() {
+    using namespace notice_col;
+    static const RowType type{
+        "notice", Join({{{"", "tag", Tag, Kind::Text, 15},
+                         {"", "row", NoticeRow, Kind::Number, 0},
+                         {"", "privacy", privacy, Kind::Text, 0},
+                         {"", "createdate", CreateDate, Kind::Text, 0},
+                         {"noticetype", nullptr, NoticeType, Kind::Text, 50},
+                         {"description", nullptr, Description, Kind::Text, 255},
+                         {"place", nullptr, Place, Kind::Text, 255},
+                         {"address/street", nullptr, Address, Kind::Text, 255},
+                         {"address/postalcode", nullptr, postalcode, Kind::Text, 20},
+                         {"address/postoffice", nullptr, PostOffice, Kind::Text, 50},
+                         {"address/country", nullptr, Country, Kind::Text, 50},
+                         {"address/email", nullptr, Email, Kind::Text, 255},
+                         {"notetext", nullptr, NoteText, Kind::Text, 0},
+                         {"media/mediafilename", nullptr, MediaFilename, Kind::Text, 255},
+                         {"media/mediatitle", nullptr, MediaTitle, Kind::Text, 255},
+                         {"privatetext", nullptr, PrivateText, Kind::Text, 255}},
+                        DateFields("date", "date/start", "date/end", fromdateprefix, FromDate, todate),
+                        NameFields(Givenname, Prefix, Surname, Postfix),
+                        SourceFields(SourceId, SourceText)})};
+    return type;
+}
+
+const RowType& RelationElement() {
+    using namespace relation_col;
+    static const RowType type{"relation", Join({{{"", "unitida", UnitIdA, Kind::Id, 0},
+                                                 {"", "unitidb", UnitIdB, Kind::Id, 0},
+                                                 {"", "tag", Tag, Kind::Text, 15},
+                                                 {"", "rowa", RelationRowA, Kind::Number, 0},
+                                                 {"", "rowb", RelationRowB, Kind::Number, 0},
+                                                 {"", "createdate", CreateDate, Kind::Text, 0},
+                                                 {"description", nullptr, Description, Kind::Text, 255},
+                                                 {"begintype", nullptr, BeginType, Kind::Text, 50},
+                                                 {"beginplace", nullptr, BeginPlace, Kind::Text, 255},
+                                                 {"endtype", nullptr, EndType, Kind::Text, 50},
+                                                 {"endplace", nullptr, EndPlace, Kind::Text, 255},
+                                                 {"notetext", nullptr, NoteText, Kind::Text, 0},
+                                                 {"privatetext", nullptr, PrivateText, Kind::Text, 255}},
+                                                DateFields("begindate", "begindate/start", "begindate/end",
+                                                           BeginFromDatePrefix, BeginFromDate, BeginToDate),
+                                                DateFields("enddate", "enddate/start", "enddate/end",
+                                                           EndFromDatePrefix, EndFromDate, EndToDate),
+                                                SourceFields(SourceId, SourceText)})};
+    return type;
+}
+
+const RowType& GroupElement() {
+    using namespace group_col;
+    static const RowType type{"group",
+                              {{"", "groupid", GroupId, Kind::Id, 0},
+                               {"", "createdate", CreateDate, Kind::Text, 0},
+                               {"groupname", nullptr, Name, Kind::Text, 50},
+                               {"description", nullptr, Description, Kind::Text, 255}},
+                              "groupid"};
+    return type;
+}
+
+const RowType& SourceElement() {
+    using namespace source_col;
+    static const RowType type{"source-data",
+                              {{"", "sourceid", SourceId, Kind::Id, 0},
+                               {"", "createdate", CreateDate, Kind::Text, 0},
+                               {"notetext", nullptr, SourceNote, Kind::Text, 0}},
+                              "sourceid"};
+    return type;
+}
+
+const RowType& ConversionElement() {
+    using namespace conversion_col;
+    static const RowType type{"conversion",
+                              {{"", "rule", Rule, Kind::Text, 0},
+                               {"fromtext", nullptr, FromText, Kind::Text, 50},
+                               {"totext", nullptr, ToText, Kind::Text, 50},
+                               {"totext", "language", Language, Kind::Text, 0}}};
+    return type;
+}
+
+const RowType& CheckoutElement() {
+    using namespace checkout_col;
+    static const RowType type{"checkout",
+                              {{"", "checkoutid", CheckOutId, Kind::Id, 0},
+                               {"", "checkoutdate", checkoutdate, Kind::Text, 0},
+                               {"", nullptr, checkoutby, Kind::Text, 255}},
+                              "checkoutid"};
+    return type;
+}
+
+const RowType& ReportElement() {
+    using namespace report_col;
+    static const RowType type{"report",
+                              {{"", "reportid", ReportId, Kind::Id, 0},
+                               {"", "firsttablenumber", FirstTableNumber, Kind::Number, 0},
+                               {"", "lasttablenumber", LastTableNumber, Kind::Number, 0},
+                               {"", "subjectid", SubjectId, Kind::Id, 0},
+                               {"", "createdate", CreateDate, Kind::Text, 0},
+                               {"description", nullptr, Description, Kind::Text, 255},
+                               {"notetext", nullptr, NoteText, Kind::Text, 0},
+                               {"media/mediafilename", nullptr, MediaFilename, Kind::Text, 255},
+                               {"media/mediatitle", nullptr, MediaTitle, Kind::Text, 255}},
+                              "reportid"};
+    return type;
+}
+
+const RowType& ViewElement() {
+    using namespace view_col;
+    static const RowType type{"view",
+                              {{"", "viewid", ViewId, Kind::Id, 0},
+                               {"", "author", Author, Kind::Text, 255},
+                               {"", "createdate", CreateDate, Kind::Text, 0},
+                               {"description", nullptr, Description, Kind::Text, 255}},
+                              "viewid"};
+    return type;
+}
+
+const RowType& RefElement() {
+    static const RowType type{"ref", {{"", "unitid", viewunit_col::UnitId, Kind::Id, 0}}};
+    return type;
+}
+
+// The number of unit and relation elements, for the percent of the progress: one pass over the bytes that
+// looks for their start tags, much quicker than parsing. Markup characters in texts are escaped, so "<unit "
+// is a tag; one inside a comment or a CDATA section only makes the percent a little early.
+void CountRows(const wxString& path, long long& units, long long& relations) {
+    units = relations = 0;
+    gzFile file = gzopen(path.utf8_str(), "rb");
+    if (!file)
+        return;
+    gzbuffer(file, 1 << 18);
+    std::vector<char> buffer(size_t{1} << 18);
+    constexpr size_t kTail = 10;  // "<relation" and the character after it
+    size_t kept = 0;
+    auto isTagEnd = [](char c) {
+        return c == ' ' || c == '>' || c == '/' || c == '\t' || c == '\n' || c == '\r';
+    };
+    for (;;) {
+        const int got = gzread(file, buffer.data() + kept, static_cast<unsigned>(buffer.size() - kept));
+        if (got <= 0)
+            break;
+        const size_t size = kept + static_cast<size_t>(got);
+        if (size <= kTail) {
+            kept = size;
+            continue;
         }
-}
-
-void ReadDate(Row& row, xmlNode* node, const char* element, int typeColumn, int startColumn, int endColumn) {
-    for (xmlNode* ch = node->children; ch; ch = ch->next)
-        if (Is(ch, element)) {
-            row.Text(typeColumn, ch, "type");
-            ReadTexts(row, ch, {{"start", startColumn}, {"end", endColumn}});
+        // A tag cut by the end of the buffer is looked at again with the next bytes.
+        const char* p = buffer.data();
+        const char* limit = buffer.data() + size - kTail;
+        while ((p = static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(limit - p))))) {
+            if (std::memcmp(p + 1, "unit", 4) == 0 && isTagEnd(p[5]))
+                ++units;
+            else if (std::memcmp(p + 1, "relation", 8) == 0 && isTagEnd(p[9]))
+                ++relations;
+            ++p;
         }
-}
-
-void ReadMedia(Row& row, xmlNode* node, int filenameColumn, int titleColumn) {
-    ReadGroup(row, node, "media", {{"mediafilename", filenameColumn}, {"mediatitle", titleColumn}});
+        std::memmove(buffer.data(), limit, kTail);
+        kept = kTail;
+    }
+    gzclose(file);
 }
 
 }  // namespace
 
 struct XmlRestore::Reader {
-    explicit Reader(db::Connection& connection, WorkerStatus* status)
+    Reader(db::Connection& connection, WorkerStatus* status, long long unitCount, long long relationCount)
         : conn(connection),
           job(status),
+          unitTotal(unitCount),
+          relationTotal(relationCount),
           vemoVariables(conn, "VemoVariables",
                         {"OwnerName", "OwnerInfo", "mediapath", "OwnerAddress", "OwnerPostalCode",
                          "OwnerPostOffice", "OwnerCountry", "OwnerEmail"}),
@@ -562,14 +709,43 @@ struct XmlRestore::Reader {
           viewTable(conn, "Views", {"ViewId", "Author", "CreateDate", "Description"}),
           viewUnitTable(conn, "ViewUnits", {"ViewId", "UnitId"}) {}
 
+    // An element below a row element, while it is open.
+    struct Open {
+        size_t pathLength;  // of the row's path before this element
+        const Field* content;
+        std::string text;
+    };
+    // A row element being read: a unit, and a notice inside it, can be open at once.
+    struct Record {
+        const RowType* type = nullptr;
+        TableWriter* table = nullptr;
+        Row* row = nullptr;
+        size_t depth = 0;
+        long line = 0;
+        bool write = false;
+        std::string path;
+        std::vector<Open> open;
+        size_t openCount = 0;
+        const Field* ownContent = nullptr;
+        std::string ownText;
+    };
+
     db::Connection& conn;
     WorkerStatus* job;
-    wxString lastUnitId = "0";
+    long long unitTotal, relationTotal;
     long long units = 0, relations = 0;
+    std::string lastUnitId = "0";
+    std::string section;
+    // Elements the restore does not read are passed over whole.
+    size_t skipDepth = 0;
+    bool skipping = false;
+    Record records[2];
+    size_t recordCount = 0;
+    // The largest key written to each keyed table: a key above it is new without asking the database.
+    std::vector<std::pair<const TableWriter*, long long>> largestKeys;
 
     TableWriter vemoVariables, unitTable, noticeTable, relationTable, groupTable, sourceTable,
         conversionTable, checkoutTable, reportTable, viewTable, viewUnitTable;
-    std::string idBytes;
 
     void Flush() {
         for (TableWriter* table :
@@ -578,349 +754,420 @@ struct XmlRestore::Reader {
             table->Flush();
     }
 
-    void Step(long long& counter, const char* text) {
+    static wxString Utf8(std::string_view text) { return wxString::FromUTF8(text.data(), text.size()); }
+
+    [[noreturn]] static void Refuse(std::string_view element, long line, const wxString& why) {
+        throw Refused{
+            wxString::Format(wxString::FromUTF8("Elementet <%s> på rad %ld: %s"), Utf8(element), line, why)};
+    }
+
+    void Step(long long& counter, long long total, const char* text) {
         ++counter;
         if (!job)
             return;
         auto lock = job->Lock();
+        job->OnStep(wxString());
         if (job->m_nStatus == WorkerStatus::kCancelRequest)
             throw Cancelled();
         if (counter == 1)
             job->m_strText = wxString::FromUTF8(text);
-        job->m_nStatus = counter;
+        if (total >= counter)
+            job->m_nPercent = static_cast<int>(counter * 100 / total);
     }
 
-    void Owner(xmlNode* node) {
-        using namespace vemo_col;
-        Row& row = vemoVariables.Stage();
-        ReadTexts(row, node, {{"ownername", OwnerName}, {"ownerinfo", OwnerInfo}, {"mediapath", mediapath}});
-        ReadGroup(row, node, "address",
-                  {{"street", OwnerAddress},
-                   {"postalcode", OwnerPostalCode},
-                   {"postoffice", OwnerPostOffice},
-                   {"country", OwnerCountry},
-                   {"email", OwnerEmail}});
-        if (!row.Empty())
-            conn.UpdateRow("VemoVariables", vemoVariables.Values(row), "rowid",
-                           conn.QueryValue("SELECT min(rowid) FROM VemoVariables"));
+    void SetValue(Row& row, const Field& field, std::string_view value, std::string_view element, long line) {
+        switch (field.kind) {
+            case Kind::Text:
+                row.SetText(field.column, value, field.width);
+                return;
+            case Kind::Number:
+                row.SetNumber(field.column, value);
+                return;
+            case Kind::Id: {
+                long long n = 0;
+                switch (ReadId(value, n)) {
+                    case IdValue::Empty:
+                        return;
+                    case IdValue::NotNumber:
+                        row.SetNull(field.column);
+                        return;
+                    case IdValue::OutOfRange:
+                        Refuse(
+                            element, line,
+                            wxString::Format(wxString::FromUTF8("id-värdet %s=\"%s\" är utanför det tillåtna "
+                                                                "området"),
+                                             field.attribute, Utf8(value)));
+                    case IdValue::Number:
+                        row.SetInt(field.column, n);
+                        return;
+                }
+            }
+        }
     }
 
-    void Unit(xmlNode* node) {
-        using namespace unit_col;
-        Step(units, "Personer och andra individer");
-        Row& row = unitTable.Stage();
-        row.Id(UnitId, node, "unitid");
-        row.Text(Tag, node, "tag");
-        row.Id(CheckOutId, node, "checkoutid");
-        row.Text(privacy, node, "privacy");
-        row.Id(GroupId, node, "groupid");
-        row.Text(Sex, node, "sex");
-        row.Text(CreateDate, node, "createdate");
-        ReadName(row, node, {Givenname, Prefix, Surname, Postfix});
-        for (xmlNode* ch = node->children; ch; ch = ch->next)
-            if (Is(ch, "userrefn"))
-                row.Text(UserREFN, ch, "refn");
-        ReadSource(row, node, SourceId, SourceText);
-        ReadTexts(row, node, {{"privatetext", PrivateText}});
-        if (!AttributeBytes(node, "unitid", idBytes))
-            idBytes.clear();
-        const wxString id = TextFromUtf8(idBytes).Mid(1);
-        // A unit that is not written takes its notices with it: they would belong to nobody, or to the
-        // unit of the same id written before.
-        if (!row.Has(UnitId) || !row.Has(Tag) || !row.Has(Sex) || id == lastUnitId)
+    // The row's own key: a number the program can hold (a unit's above 0) that no earlier row has.
+    void CheckKey(Record& r, const pf::XmlPullReader& xml) {
+        const std::string* value = xml.Attribute(r.type->key);
+        if (!value || value->empty())
             return;
-        lastUnitId = id;
-        const Row& unit = unitTable.Add();
-        for (xmlNode* ch = node->children; ch; ch = ch->next)
-            if (Is(ch, "notices"))
-                for (xmlNode* n = ch->children; n; n = n->next)
-                    if (Is(n, "notice"))
-                        Notice(n, unit);
+        long long n = 0;
+        const IdValue id = ReadId(*value, n);
+        const bool isUnit = r.type == &UnitElement();
+        if (id != IdValue::Number || (isUnit && n < 1))
+            Refuse(r.type->element, r.line,
+                   wxString::Format(wxString::FromUTF8("%s=\"%s\" är inget id som kan återtas"), r.type->key,
+                                    Utf8(*value)));
+        auto largest = std::find_if(largestKeys.begin(), largestKeys.end(),
+                                    [&](const auto& entry) { return entry.first == r.table; });
+        if (largest == largestKeys.end())
+            largest = largestKeys.insert(largestKeys.end(), {r.table, LLONG_MIN});
+        if (n <= largest->second && r.table->HasKey(r.type->key, n))
+            Refuse(r.type->element, r.line,
+                   wxString::Format(wxString::FromUTF8("%s=\"%s\" har samma id som ett tidigare element"),
+                                    r.type->key, Utf8(*value)));
+        largest->second = std::max(largest->second, n);
     }
 
-    void Notice(xmlNode* node, const Row& unit) {
-        using namespace notice_col;
-        Row& notice = noticeTable.Stage();
-        notice.Text(Tag, node, "tag");
-        notice.Number(NoticeRow, node, "row");
-        notice.Text(privacy, node, "privacy");
-        notice.Text(CreateDate, node, "createdate");
-        ReadTexts(notice, node,
-                  {{"noticetype", NoticeType},
-                   {"description", Description},
-                   {"place", Place},
-                   {"notetext", NoteText},
-                   {"privatetext", PrivateText}});
-        ReadDate(notice, node, "date", fromdateprefix, FromDate, todate);
-        ReadGroup(notice, node, "address",
-                  {{"street", Address},
-                   {"postalcode", postalcode},
-                   {"postoffice", PostOffice},
-                   {"country", Country},
-                   {"email", Email}});
-        ReadMedia(notice, node, MediaFilename, MediaTitle);
-        ReadName(notice, node, {Givenname, Prefix, Surname, Postfix});
-        ReadSource(notice, node, SourceId, SourceText);
-        if (!notice.Has(Tag) || !notice.Has(NoticeRow))
+    void BeginRecord(const RowType& type, TableWriter& table, const pf::XmlPullReader& xml) {
+        Record& r = records[recordCount++];
+        r.type = &type;
+        r.table = &table;
+        r.depth = xml.Depth();
+        r.line = xml.Line();
+        r.path.clear();
+        r.openCount = 0;
+        r.ownContent = nullptr;
+        r.ownText.clear();
+        r.write = true;
+        if (&type == &UnitElement()) {
+            Step(units, unitTotal, "Personer och andra individer");
+            // Two units in a row with one id give one row; a unit without id, tag or sex is not written, and
+            // its notices go with it.
+            const std::string* id = xml.Attribute("unitid");
+            r.write = id && !id->empty() && xml.Attribute("tag") && xml.Attribute("sex");
+            const std::string_view number = r.write ? std::string_view(*id).substr(1) : std::string_view();
+            if (r.write && number == lastUnitId)
+                r.write = false;
+            if (r.write)
+                lastUnitId.assign(number);
+        } else if (&type == &RelationElement()) {
+            Step(relations, relationTotal, "Släktskap och andra förhållanden");
+        }
+        if (r.write && type.key)
+            CheckKey(r, xml);
+        r.row = &table.Stage();
+        ApplyFields(r, xml);
+    }
+
+    // The fields of the element just opened at the record's path: attributes now, the text when it ends.
+    void ApplyFields(Record& r, const pf::XmlPullReader& xml) {
+        const Field* content = nullptr;
+        for (const Field& field : r.type->fields) {
+            if (r.path != field.path)
+                continue;
+            if (!field.attribute) {
+                content = &field;
+                continue;
+            }
+            if (const std::string* value = xml.Attribute(field.attribute))
+                SetValue(*r.row, field, *value, xml.Name(), xml.Line());
+        }
+        if (r.openCount == 0 && r.path.empty()) {
+            r.ownContent = content;
             return;
-        notice.CopyColumn(UnitId, unit, unit_col::UnitId);
-        noticeTable.Add();
+        }
+        r.open[r.openCount - 1].content = content;
+        r.open[r.openCount - 1].text.clear();
     }
 
-    void Relation(xmlNode* node) {
-        using namespace relation_col;
-        Step(relations, "Släktskap och andra förhållanden");
-        Row& row = relationTable.Stage();
-        row.Id(UnitIdA, node, "unitida");
-        row.Id(UnitIdB, node, "unitidb");
-        row.Text(Tag, node, "tag");
-        row.Number(RelationRowA, node, "rowa");
-        row.Number(RelationRowB, node, "rowb");
-        row.Text(CreateDate, node, "createdate");
-        ReadTexts(row, node,
-                  {{"description", Description},
-                   {"begintype", BeginType},
-                   {"beginplace", BeginPlace},
-                   {"endtype", EndType},
-                   {"endplace", EndPlace},
-                   {"notetext", NoteText},
-                   {"privatetext", PrivateText}});
-        ReadDate(row, node, "begindate", BeginFromDatePrefix, BeginFromDate, BeginToDate);
-        ReadDate(row, node, "enddate", EndFromDatePrefix, EndFromDate, EndToDate);
-        ReadSource(row, node, SourceId, SourceText);
-        if (row.Has(UnitIdA) && row.Has(UnitIdB) && row.Has(Tag) && row.Has(RelationRowA) &&
-            row.Has(RelationRowB))
-            relationTable.Add();
+    void EndRecord() {
+        Record& r = records[--recordCount];
+        if (r.ownContent)
+            r.row->SetText(r.ownContent->column, r.ownText, r.ownContent->width);
+        Row& row = *r.row;
+        const RowType* type = r.type;
+        if (type == &OwnerElement()) {
+            if (!row.Empty())
+                conn.UpdateRow("VemoVariables", vemoVariables.Values(row), "rowid",
+                               conn.QueryValue("SELECT min(rowid) FROM VemoVariables"));
+        } else if (type == &UnitElement()) {
+            if (r.write)
+                unitTable.Add();
+        } else if (type == &NoticeElement()) {
+            using namespace notice_col;
+            const Record& unit = records[recordCount - 1];
+            if (unit.write && row.Has(Tag) && row.Has(NoticeRow)) {
+                row.SetInt(UnitId, unit.row->Int(unit_col::UnitId));
+                noticeTable.Add();
+            }
+        } else if (type == &RelationElement()) {
+            using namespace relation_col;
+            if (row.Has(UnitIdA) && row.Has(UnitIdB) && row.Has(Tag) && row.Has(RelationRowA) &&
+                row.Has(RelationRowB))
+                relationTable.Add();
+        } else if (type == &ConversionElement()) {
+            using namespace conversion_col;
+            if (row.Has(FromText) && row.Has(Rule) && row.Has(Language))
+                conversionTable.Add();
+        } else if (type == &RefElement()) {
+            const Record& view = records[recordCount - 1];
+            if (view.row->Has(view_col::ViewId) && row.Has(viewunit_col::UnitId)) {
+                row.SetInt(viewunit_col::ViewId, view.row->Int(view_col::ViewId));
+                viewUnitTable.Add();
+            }
+        } else if (row.Has(0)) {
+            // Groups, sources, check-outs, reports and views: written when they have their key (column 0).
+            r.table->Add();
+        }
     }
 
-    void Group(xmlNode* node) {
-        using namespace group_col;
-        Row& row = groupTable.Stage();
-        row.Id(GroupId, node, "groupid");
-        row.Text(CreateDate, node, "createdate");
-        ReadTexts(row, node, {{"groupname", Name}, {"description", Description}});
-        if (row.Has(GroupId))
-            groupTable.Add();
+    const RowType* RowOfSection(std::string_view name) const {
+        static const struct {
+            const char* section;
+            const RowType& (*type)();
+        } sections[] = {{"units", UnitElement},
+                        {"relations", RelationElement},
+                        {"groups", GroupElement},
+                        {"sources", SourceElement},
+                        {"conversions", ConversionElement},
+                        {"checkouts", CheckoutElement},
+                        {"reports", ReportElement},
+                        {"views", ViewElement}};
+        for (const auto& s : sections) {
+            if (section == s.section) {
+                const RowType& type = s.type();
+                return name == type.element ? &type : nullptr;
+            }
+        }
+        return nullptr;
     }
 
-    void Source(xmlNode* node) {
-        using namespace source_col;
-        Row& row = sourceTable.Stage();
-        row.Id(SourceId, node, "sourceid");
-        row.Text(CreateDate, node, "createdate");
-        ReadTexts(row, node, {{"notetext", SourceNote}});
-        if (row.Has(SourceId))
-            sourceTable.Add();
+    TableWriter& TableOf(const RowType* type) {
+        if (type == &UnitElement())
+            return unitTable;
+        if (type == &RelationElement())
+            return relationTable;
+        if (type == &GroupElement())
+            return groupTable;
+        if (type == &SourceElement())
+            return sourceTable;
+        if (type == &ConversionElement())
+            return conversionTable;
+        if (type == &CheckoutElement())
+            return checkoutTable;
+        if (type == &ReportElement())
+            return reportTable;
+        return viewTable;
     }
 
-    void Conversion(xmlNode* node) {
-        using namespace conversion_col;
-        Row& row = conversionTable.Stage();
-        row.Text(Rule, node, "rule");
-        ReadTexts(row, node, {{"fromtext", FromText}, {"totext", ToText}});
-        for (xmlNode* ch = node->children; ch; ch = ch->next)
-            if (Is(ch, "totext"))
-                row.Text(Language, ch, "language");
-        if (row.Has(FromText) && row.Has(Rule) && row.Has(Language))
-            conversionTable.Add();
-    }
-
-    void Checkout(xmlNode* node) {
-        using namespace checkout_col;
-        Row& row = checkoutTable.Stage();
-        row.Id(CheckOutId, node, "checkoutid");
-        row.Text(checkoutdate, node, "checkoutdate");
-        row.Content(checkoutby, node);
-        if (row.Has(CheckOutId))
-            checkoutTable.Add();
-    }
-
-    void Report(xmlNode* node) {
-        using namespace report_col;
-        Row& row = reportTable.Stage();
-        row.Id(ReportId, node, "reportid");
-        row.Number(FirstTableNumber, node, "firsttablenumber");
-        row.Number(LastTableNumber, node, "lasttablenumber");
-        row.Id(SubjectId, node, "subjectid");
-        row.Text(CreateDate, node, "createdate");
-        ReadTexts(row, node, {{"description", Description}, {"notetext", NoteText}});
-        ReadMedia(row, node, MediaFilename, MediaTitle);
-        if (row.Has(ReportId))
-            reportTable.Add();
-    }
-
-    void View(xmlNode* node) {
-        using namespace view_col;
-        Row& row = viewTable.Stage();
-        row.Id(ViewId, node, "viewid");
-        row.Text(Author, node, "author");
-        row.Text(CreateDate, node, "createdate");
-        ReadTexts(row, node, {{"description", Description}});
-        if (!row.Has(ViewId))
+    void Start(const pf::XmlPullReader& xml) {
+        if (skipping)
             return;
-        for (xmlNode* ch = node->children; ch; ch = ch->next)
-            if (Is(ch, "viewunits"))
-                for (xmlNode* ref = ch->children; ref; ref = ref->next)
-                    if (Is(ref, "ref")) {
-                        Row& member = viewUnitTable.Stage();
-                        member.Id(viewunit_col::UnitId, ref, "unitid");
-                        if (!member.Has(viewunit_col::UnitId))
-                            continue;
-                        member.CopyColumn(viewunit_col::ViewId, row, ViewId);
-                        viewUnitTable.Add();
-                    }
-        viewTable.Add();
+        const size_t depth = xml.Depth();
+        const std::string_view name = xml.Name();
+        if (recordCount == 0) {
+            if (depth == 1) {
+                section.assign(name);
+                if (name == "owner")
+                    return BeginRecord(OwnerElement(), vemoVariables, xml);
+                if (name == "units" && job)
+                    job->SetCancelEnabled(true);
+                return;
+            }
+            if (const RowType* type = depth == 2 ? RowOfSection(name) : nullptr)
+                return BeginRecord(*type, TableOf(type), xml);
+            skipping = true;
+            skipDepth = depth;
+            return;
+        }
+        Record& r = records[recordCount - 1];
+        if (recordCount == 1 && depth == r.depth + 2) {
+            if (r.type == &UnitElement() && r.path == "notices" && name == "notice")
+                return BeginRecord(NoticeElement(), noticeTable, xml);
+            if (r.type == &ViewElement() && r.path == "viewunits" && name == "ref") {
+                // The members of a view without a key are not read.
+                if (r.row->Has(view_col::ViewId))
+                    return BeginRecord(RefElement(), viewUnitTable, xml);
+                skipping = true;
+                skipDepth = depth;
+                return;
+            }
+        }
+        if (r.open.size() <= r.openCount)
+            r.open.resize(r.openCount + 1);
+        r.open[r.openCount++].pathLength = r.path.size();
+        if (!r.path.empty())
+            r.path.push_back('/');
+        r.path.append(name);
+        ApplyFields(r, xml);
     }
 
-    void RowElement(const std::string& section, xmlNode* node) {
-        if (section == "units" && Is(node, "unit"))
-            Unit(node);
-        else if (section == "relations" && Is(node, "relation"))
-            Relation(node);
-        else if (section == "groups" && Is(node, "group"))
-            Group(node);
-        else if (section == "sources" && Is(node, "source-data"))
-            Source(node);
-        else if (section == "conversions" && Is(node, "conversion"))
-            Conversion(node);
-        else if (section == "checkouts" && Is(node, "checkout"))
-            Checkout(node);
-        else if (section == "reports" && Is(node, "report"))
-            Report(node);
-        else if (section == "views" && Is(node, "view"))
-            View(node);
+    void Text(const pf::XmlPullReader& xml) {
+        if (skipping || recordCount == 0)
+            return;
+        Record& r = records[recordCount - 1];
+        const std::string& text = xml.Text();
+        auto append = [&](std::string& to, std::string_view element) {
+            if (to.size() + text.size() > kMaxText)
+                Refuse(element, xml.Line(),
+                       wxString::Format(wxString::FromUTF8("en text är längre än %zu MB"), kMaxText >> 20));
+            to += text;
+        };
+        if (r.ownContent)
+            append(r.ownText, r.type->element);
+        for (size_t i = 0; i < r.openCount; ++i)
+            if (r.open[i].content)
+                append(r.open[i].text, r.open[i].content->path);
+    }
+
+    void End(const pf::XmlPullReader& xml) {
+        const size_t depth = xml.Depth();
+        if (skipping) {
+            skipping = depth != skipDepth;
+            return;
+        }
+        if (recordCount > 0) {
+            Record& r = records[recordCount - 1];
+            if (depth == r.depth)
+                return EndRecord();
+            Open& open = r.open[--r.openCount];
+            if (open.content)
+                r.row->SetText(open.content->column, open.text, open.content->width);
+            r.path.resize(open.pathLength);
+            return;
+        }
+        if (depth == 1) {
+            if (section == "relations" && job) {
+                auto lock = job->Lock();
+                job->m_strText = wxString::FromUTF8("Övriga uppgifter. Vänta ännu litet");
+                job->m_bCancelEnabled = false;
+            }
+            section.clear();
+        }
     }
 };
 
 XmlRestore::XmlRestore() = default;
-XmlRestore::~XmlRestore() = default;
 
-bool XmlRestore::CreateDatabase(const wxString& databasePath) {
-    if (!CreateNewDatabase(databasePath))
-        return false;
-    return OpenDatabase(databasePath);
+XmlRestore::~XmlRestore() {
+    m_pConnection.reset();
+    m_pDatabase.reset();
 }
 
-bool XmlRestore::OpenDatabase(const wxString& databasePath) {
+bool XmlRestore::CreateDatabase(const wxString& databasePath) {
     m_strDatabasePath = databasePath;
+    m_pDatabase = std::make_unique<NewDatabaseFile>(databasePath);
+    return CreateNewDatabase(*m_pDatabase) && Connect();
+}
+
+bool XmlRestore::CreateDatabaseFrom(const wxString& templatePath, const wxString& databasePath) {
+    m_strDatabasePath = databasePath;
+    m_pDatabase = std::make_unique<NewDatabaseFile>(databasePath);
+    return m_pDatabase->Create(templatePath) && Connect();
+}
+
+bool XmlRestore::Connect() {
     try {
         m_pConnection = std::make_unique<db::Connection>();
-        m_pConnection->Open(databasePath);
+        m_pConnection->Open(m_pDatabase->GetPath());
         return true;
     } catch (const db::DbError& e) {
         m_pConnection.reset();
+        m_pDatabase->Discard();
         ShowComError(e);
         return false;
     }
 }
 
-void XmlRestore::Close() {
-    if (m_pConnection)
-        m_pConnection->Close();
-    m_pConnection.reset();
-}
-
-void XmlRestore::RemoveDatabase() {
-    if (m_pConnection) {
-        if (m_pConnection->InTransaction())
-            m_pConnection->Rollback();
-        m_pConnection->Close();
-    }
-    m_pConnection.reset();
-    if (!m_strDatabasePath.empty())
-        wxRemoveFile(m_strDatabasePath);
-}
-
 XmlRestore::Outcome XmlRestore::Restore(const wxString& backupPath, WorkerStatus* job) {
+    if (!m_pConnection || !m_pDatabase) {
+        m_readError = wxString::FromUTF8("ingen ny databas");
+        return Outcome::NotReadable;
+    }
+    Outcome outcome = RestoreInto(*m_pConnection, backupPath, job);
+    // The database is closed before it moves: its journal is named after the file.
+    m_pConnection.reset();
+    if (outcome == Outcome::Restored && !m_pDatabase->Commit()) {
+        m_readError = m_pDatabase->GetErrorText();
+        outcome = Outcome::WriteError;
+    }
+    m_pDatabase->Discard();
+    return outcome;
+}
+
+XmlRestore::Outcome XmlRestore::RestoreInto(db::Connection& connection, const wxString& backupPath,
+                                            WorkerStatus* job) {
     m_readError.clear();
     m_dbError.reset();
-    if (!m_pConnection) {
-        m_readError = "no database";
+    long long unitCount = 0, relationCount = 0;
+    if (job)
+        CountRows(backupPath, unitCount, relationCount);
+    pf::XmlPullReader::Limits limits;
+    limits.maxText = kMaxText;
+    pf::XmlPullReader xml(limits);
+    if (!xml.Open(backupPath)) {
+        m_readError = xml.ErrorText();
         return Outcome::NotReadable;
     }
-    const std::string file = Utf8FromText(backupPath);
-    // No network, no entity substitution, no external subset: the document is outside input.
-    xmlTextReaderPtr r = xmlReaderForFile(
-        file.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE);
     Outcome outcome = Outcome::Restored;
-    auto readError = [this]() {
-        const xmlError* err = xmlGetLastError();
-        m_readError = err && err->message ? TextFromUtf8(err->message, std::strlen(err->message)).Trim()
-                                          : wxString::FromUTF8("filen kan inte läsas");
-    };
-    if (!r) {
-        readError();
-        RemoveDatabase();
-        return Outcome::NotReadable;
-    }
     try {
-        m_pConnection->Begin();
-        // The reader's statements end before the transaction does.
-        std::optional<Reader> reading(std::in_place, *m_pConnection, job);
-        Reader& reader = *reading;
-        int ret = xmlTextReaderRead(r);
-        while (ret == 1 && xmlTextReaderNodeType(r) != XML_READER_TYPE_ELEMENT)
-            ret = xmlTextReaderRead(r);
-        if (ret != 1) {
-            outcome = Outcome::NotReadable;
-        } else if (std::strcmp(reinterpret_cast<const char*>(xmlTextReaderConstName(r)), "pelloran") != 0) {
-            outcome = Outcome::WrongRoot;
-        } else {
-            std::string section;
-            ret = xmlTextReaderRead(r);
-            while (ret == 1) {
-                const int type = xmlTextReaderNodeType(r);
-                const int depth = xmlTextReaderDepth(r);
-                const char* name = reinterpret_cast<const char*>(xmlTextReaderConstName(r));
-                if (type == XML_READER_TYPE_ELEMENT &&
-                    (depth == 2 || (depth == 1 && !std::strcmp(name, "owner")))) {
-                    xmlNode* node = xmlTextReaderExpand(r);
-                    if (!node) {
-                        ret = -1;
+        connection.Begin();
+        {
+            // The reader's statements end before the transaction does.
+            Reader reader(connection, job, unitCount, relationCount);
+            bool rootSeen = false;
+            for (bool reading = true; reading;) {
+                switch (xml.Next()) {
+                    case pf::XmlPullReader::Token::StartElement:
+                        if (rootSeen) {
+                            reader.Start(xml);
+                        } else if (xml.Name() == "pelloran") {
+                            rootSeen = true;
+                        } else {
+                            outcome = Outcome::WrongRoot;
+                            reading = false;
+                        }
                         break;
-                    }
-                    if (depth == 1)
-                        reader.Owner(node);
-                    else
-                        reader.RowElement(section, node);
-                    ret = xmlTextReaderNext(r);
-                    continue;
+                    case pf::XmlPullReader::Token::EndElement:
+                        if (xml.Depth() > 0)
+                            reader.End(xml);
+                        break;
+                    case pf::XmlPullReader::Token::Text:
+                        reader.Text(xml);
+                        break;
+                    case pf::XmlPullReader::Token::End:
+                        reading = false;
+                        break;
+                    case pf::XmlPullReader::Token::Error:
+                        m_readError = xml.ErrorText();
+                        outcome = Outcome::NotReadable;
+                        reading = false;
+                        break;
                 }
-                if (type == XML_READER_TYPE_ELEMENT && depth == 1) {
-                    section = name;
-                    if (job && section == "units")
-                        job->SetCancelEnabled(true);
-                } else if (type == XML_READER_TYPE_END_ELEMENT && depth == 1) {
-                    if (job && section == "relations")
-                        job->SetCancelEnabled(false);
-                    section.clear();
-                }
-                ret = xmlTextReaderRead(r);
             }
-            if (ret < 0)
-                outcome = Outcome::NotReadable;
+            if (outcome == Outcome::Restored)
+                reader.Flush();
         }
-        if (outcome == Outcome::Restored)
-            reader.Flush();
-        reading.reset();
-        if (outcome == Outcome::NotReadable)
-            readError();
         if (outcome == Outcome::Restored) {
-            m_pConnection->Commit();
-            if (!RecomputeUnitDates(*m_pConnection, DateNotice::LowestNoticeRow))
+            connection.Commit();
+            if (!RecomputeUnitDates(connection, DateNotice::LowestNoticeRow))
                 outcome = Outcome::DatabaseError;
+        } else {
+            connection.Rollback();
         }
     } catch (const db::DbError& e) {
         m_dbError = e;
         outcome = Outcome::DatabaseError;
     } catch (const Cancelled&) {
         outcome = Outcome::Cancelled;
+    } catch (const Refused& refused) {
+        m_readError = refused.text;
+        outcome = Outcome::Refused;
     }
-    xmlFreeTextReader(r);
+    if (connection.InTransaction())
+        connection.Rollback();
     if (job)
         job->SetCancelEnabled(false);
-    if (outcome != Outcome::Restored)
-        RemoveDatabase();
     return outcome;
 }
 
@@ -934,8 +1181,18 @@ void XmlRestore::ShowOutcome(Outcome outcome, const wxString& backupPath) const 
                                          backupPath, m_readError),
                         ui::Buttons::Ok, ui::Icon::Error);
             return;
+        case Outcome::Refused:
+            ui::Message(wxString::Format(wxString::FromUTF8("Säkerhetskopian %s kan inte återtas:\n%s"),
+                                         backupPath, m_readError),
+                        ui::Buttons::Ok, ui::Icon::Error);
+            return;
         case Outcome::WrongRoot:
             ui::Message(wxString::FromUTF8("XML fil är inte typ pelloran"), ui::Buttons::Ok, ui::Icon::Error);
+            return;
+        case Outcome::WriteError:
+            ui::Message(
+                wxString::Format(L"Filen %s kunde inte skapas", m_strDatabasePath) + "\n" + m_readError,
+                ui::Buttons::Ok, ui::Icon::Error);
             return;
         case Outcome::DatabaseError:
             if (m_dbError)
@@ -962,12 +1219,25 @@ void OnXmlRestore() {
     if (open.DoModal() != wxID_OK)
         return;
     const wxString backupPath = open.GetPathName();
-    ZFileDialog save(false, "plb", RestoreDatabaseName(backupPath),
-                     ZFileDialog::kHideReadOnly | ZFileDialog::kOverwritePrompt,
+    // The question about replacing a file is asked here, after the test for an open database, rather than
+    // by the chooser: a database that is open cannot be replaced, and the person hears that first.
+    ZFileDialog save(false, "plb", RestoreDatabaseName(backupPath), ZFileDialog::kHideReadOnly,
                      wxString::FromUTF8("Släktdatabaser (*.plb)|*.plb|Alla databaser (*.*)|*.*||"));
     if (save.DoModal() != wxID_OK)
         return;
     const wxString databasePath = save.GetPathName();
+    if (FindOpenDocumentByPath(databasePath, true)) {
+        ui::Message(wxString::Format(wxString::FromUTF8("Databasen %s är öppen. Stäng den innan en "
+                                                        "säkerhetskopia återtas till den."),
+                                     databasePath),
+                    ui::Buttons::Ok, ui::Icon::Warning);
+        return;
+    }
+    if (wxFileName::Exists(databasePath) &&
+        ui::Message(
+            wxString::Format(wxString::FromUTF8("Filen %s finns redan.\nVill du ersätta den?"), databasePath),
+            ui::Buttons::YesNo, ui::Icon::Question) != ui::Answer::Yes)
+        return;
 
     XmlRestore restore;
     if (!restore.CreateDatabase(databasePath))
@@ -983,9 +1253,8 @@ void OnXmlRestore() {
     XmlRestore::Outcome outcome = XmlRestore::Outcome::Cancelled;
     RunRepoJob(job, 32967, 32966, [&](RepoThread& j) { outcome = restore.Restore(j.m_strPath, &j); });
     restore.ShowOutcome(outcome, backupPath);
-    // Only a complete restore opens: anything else has removed the new file again.
+    // Only a complete restore replaces the file and opens; anything else has left the path as it was.
     if (outcome == XmlRestore::Outcome::Restored) {
-        restore.Close();
         CPelloraniaApp& app = GetApp();
         app.OpenDocumentFile(app.m_pDatabaseTemplate, databasePath);
     }

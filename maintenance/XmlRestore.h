@@ -1,8 +1,10 @@
 #pragma once
 // Builds a new family database from an XML backup document, plain or gzip-compressed. The document is read
-// as a stream, one row element at a time, so memory stays small whatever its size; parsing never touches
-// the network and expands no entity. Rows go in through bound inserts on the restore's own connection in
-// one transaction: a cancelled or failed restore leaves no half-filled database behind.
+// as a stream (pf::XmlPullReader), one row element at a time, so memory stays small whatever its size;
+// parsing never touches the network or another file and expands no entity. Rows go in through bound
+// inserts on the restore's own connection in one transaction. The new database is made under a temporary
+// name beside its target and replaces the target only when the restore is complete: a cancelled, refused
+// or failed restore leaves an existing file of that name as it was, and no temporary file or journal.
 #include <memory>
 #include <optional>
 #include <wx/string.h>
@@ -13,38 +15,45 @@ namespace db {
 class Connection;
 }
 class WorkerStatus;
+class NewDatabaseFile;
 
 class XmlRestore {
 public:
-    enum class Outcome { Restored, Cancelled, NotReadable, WrongRoot, DatabaseError };
+    enum class Outcome { Restored, Cancelled, NotReadable, WrongRoot, Refused, DatabaseError, WriteError };
+
+    // The longest text the restore stores in one column (memo texts); a document with a longer one is
+    // refused.
+    static constexpr size_t kMaxText = size_t{64} << 20;
 
     XmlRestore();
     ~XmlRestore();
 
-    // Makes the new database from the template and connects to it; false after the message is shown.
+    // Makes the new database from the program's template under a temporary name beside databasePath and
+    // connects to it; false after the message is shown. A database open in the program under that path is
+    // refused without a message (its window comes to the front).
     bool CreateDatabase(const wxString& databasePath);
-    // Connects to an already made empty database; false after the message is shown.
-    bool OpenDatabase(const wxString& databasePath);
-    // Fills the database made by CreateDatabase from the backup. On any outcome but Restored the new
-    // database file is removed again. The job (may be null) gets the progress and may cancel.
+    // The same from the given template, for callers without the application (benchmarks).
+    bool CreateDatabaseFrom(const wxString& templatePath, const wxString& databasePath);
+    // Fills the database made by CreateDatabase from the backup and, when complete, moves it over the
+    // database path; on any other outcome the new database is removed and the path keeps what it had. The
+    // job (may be null) gets the progress and may cancel.
     Outcome Restore(const wxString& backupPath, WorkerStatus* job);
+    // The reading and writing of Restore on a database the caller has open: the rows in one transaction
+    // (rolled back unless Restored), then the units' first and last dates.
+    Outcome RestoreInto(db::Connection& connection, const wxString& backupPath, WorkerStatus* job);
 
     const wxString& GetReadError() const { return m_readError; }
     const std::optional<db::DbError>& GetDbError() const { return m_dbError; }
-    // Tells the person how the restore ended (nothing after success or cancel). User-interface thread.
+    // Tells the person how the restore ended (nothing after success or cancel).
     void ShowOutcome(Outcome outcome, const wxString& backupPath) const;
-
-    // Ends the restore's connection, so that the database can open in a window.
-    void Close();
-    // For the restore's own tests: the connection to the new database.
-    db::Connection* GetConnection() const { return m_pConnection.get(); }
 
     struct Reader;
 
 private:
-    void RemoveDatabase();
+    bool Connect();
 
     wxString m_strDatabasePath;
+    std::unique_ptr<NewDatabaseFile> m_pDatabase;
     std::unique_ptr<db::Connection> m_pConnection;
     wxString m_readError;
     std::optional<db::DbError> m_dbError;

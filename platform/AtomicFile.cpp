@@ -42,73 +42,29 @@ mode_t CurrentUmask() {
     return mask;
 }
 
-// The new file gets the old file's permission bits, or those of any new file when there was none.
+// mkstemp makes its file 0600 whatever the umask: the new file gets the old file's permission bits, or
+// those of any new file when there was none.
 mode_t ModeFor(const std::string& target) {
     struct stat st;
     if (::stat(target.c_str(), &st) == 0)
         return st.st_mode & 07777;
-    return 0644 & ~CurrentUmask();
+    return static_cast<mode_t>(NewFileMode());
 }
 
 wxString Text(const std::string& utf8) {
     return wxString::FromUTF8(utf8);
 }
 
-bool CreateTemp(const std::string& target, int* fd, std::string* tempPath, wxString* error) {
-    std::string::size_type slash = target.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
-    std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    if (name.empty()) {
-        *error = Text(target) + ": " + SystemErrorText(EISDIR);
-        return false;
-    }
-    struct stat st;
-    if (::stat(folder.c_str(), &st) != 0) {
-        *error = "The folder " + Text(folder) + " cannot be used: " + SystemErrorText(errno);
-        return false;
-    }
-    std::string tmpl = (folder == "/" ? std::string() : folder) + "/." + name + ".XXXXXX.tmp";
-    int made = ::mkostemps(tmpl.data(), 4, O_CLOEXEC);
-    if (made < 0) {
-        *error = "A temporary file cannot be created in " + Text(folder) + ": " + SystemErrorText(errno);
-        return false;
-    }
-    *fd = made;
-    *tempPath = tmpl;
-    return true;
-}
-
-// Makes the completed temporary file durable and moves it over the target; on failure the temporary file
-// is removed and the target is untouched.
-bool SyncAndRename(int fd, const std::string& tempPath, const std::string& target, wxString* error) {
-    if (::fchmod(fd, ModeFor(target)) != 0 || ::fsync(fd) != 0) {
-        *error = "Cannot write " + Text(target) + ": " + SystemErrorText(errno);
-        ::close(fd);
-        ::unlink(tempPath.c_str());
-        return false;
-    }
-    if (::close(fd) != 0) {
-        *error = "Cannot write " + Text(target) + ": " + SystemErrorText(errno);
-        ::unlink(tempPath.c_str());
-        return false;
-    }
-    if (::rename(tempPath.c_str(), target.c_str()) != 0) {
-        *error = "Cannot replace " + Text(target) + ": " + SystemErrorText(errno);
-        ::unlink(tempPath.c_str());
-        return false;
-    }
-    // The rename itself lives in the folder; without this a power cut can bring back the old name.
-    std::string::size_type slash = target.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
-    int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-    return true;
+std::string FolderOf(const std::string& path) {
+    const std::string::size_type slash = path.rfind('/');
+    return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
 }
 
 }  // namespace
+
+unsigned NewFileMode() {
+    return 0666u & ~static_cast<unsigned>(CurrentUmask());
+}
 
 AtomicFile::AtomicFile(const wxString& targetPath) : m_target(targetPath) {}
 
@@ -117,31 +73,48 @@ AtomicFile::~AtomicFile() {
         Discard();
 }
 
+bool AtomicFile::Fail(const wxString& what, int error) {
+    if (m_error.empty())
+        m_error = what + ": " + SystemErrorText(error);
+    return false;
+}
+
 bool AtomicFile::Open() {
     Discard();
     m_committed = false;
     m_error.clear();
-    std::string temp;
-    if (!CreateTemp(ResolveTarget(m_target.utf8_string()), &m_fd, &temp, &m_error))
-        return false;
-    m_tempPath = wxString::FromUTF8(temp);
+    const std::string target = ResolveTarget(m_target.utf8_string());
+    const std::string folder = FolderOf(target);
+    const std::string::size_type slash = target.rfind('/');
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    if (name.empty())
+        return Fail(m_target, EISDIR);
+    struct stat st;
+    if (::stat(folder.c_str(), &st) != 0)
+        return Fail("The folder " + Text(folder) + " cannot be used", errno);
+    std::string tmpl = (folder == "/" ? std::string() : folder) + "/." + name + ".XXXXXX.tmp";
+    const int made = ::mkostemps(tmpl.data(), 4, O_CLOEXEC);
+    if (made < 0)
+        return Fail("A temporary file cannot be created in " + Text(folder), errno);
+    m_fd = made;
+    m_tempPath = Text(tmpl);
     return true;
 }
 
 bool AtomicFile::Write(const void* data, size_t size) {
+    if (!m_error.empty())
+        return false;
     if (m_fd < 0) {
-        if (m_error.empty())
-            m_error = "Cannot write " + m_target + ": the file is not open";
+        m_error = "Cannot write " + m_target + ": the file is not open";
         return false;
     }
     const char* p = static_cast<const char*>(data);
     while (size > 0) {
-        ssize_t n = ::write(m_fd, p, size);
+        const ssize_t n = ::write(m_fd, p, size);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            m_error = "Cannot write " + m_target + ": " + SystemErrorText(errno);
-            return false;
+            return Fail("Cannot write " + m_target, errno);
         }
         p += n;
         size -= static_cast<size_t>(n);
@@ -149,8 +122,19 @@ bool AtomicFile::Write(const void* data, size_t size) {
     return true;
 }
 
+bool AtomicFile::HandOver() {
+    if (m_fd < 0)
+        return m_error.empty() && !m_tempPath.empty();
+    const int fd = m_fd;
+    m_fd = -1;
+    // A close can report a write that failed on the way to the disk (NFS, quotas).
+    if (::close(fd) != 0)
+        return Fail("Cannot write " + m_target, errno);
+    return m_error.empty();
+}
+
 bool AtomicFile::Commit() {
-    if (m_fd < 0) {
+    if (m_tempPath.empty()) {
         if (m_error.empty())
             m_error = "Cannot write " + m_target + ": the file is not open";
         return false;
@@ -160,12 +144,43 @@ bool AtomicFile::Commit() {
         Discard();
         return false;
     }
-    int fd = m_fd;
+    const std::string temp = m_tempPath.utf8_string();
+    const std::string target = ResolveTarget(m_target.utf8_string());
+    if (m_fd < 0) {
+        m_fd = ::open(temp.c_str(), O_RDWR | O_CLOEXEC);
+        if (m_fd < 0) {
+            Fail("Cannot write " + m_target, errno);
+            Discard();
+            return false;
+        }
+    }
+    if (::fchmod(m_fd, ModeFor(target)) != 0 || ::fsync(m_fd) != 0) {
+        Fail("Cannot write " + m_target, errno);
+        Discard();
+        return false;
+    }
+    const int fd = m_fd;
     m_fd = -1;
-    bool ok = SyncAndRename(fd, m_tempPath.utf8_string(), ResolveTarget(m_target.utf8_string()), &m_error);
-    m_committed = ok;
+    if (::close(fd) != 0) {
+        Fail("Cannot write " + m_target, errno);
+        Discard();
+        return false;
+    }
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        Fail("Cannot replace " + m_target, errno);
+        Discard();
+        return false;
+    }
     m_tempPath.clear();
-    return ok;
+    m_committed = true;
+    // The rename itself lives in the folder; without this a power cut can bring back the old name. The new
+    // file is in place by now whatever this gives, so a failure here is not reported as a failed write.
+    const int dirFd = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
 }
 
 void AtomicFile::Discard() {
@@ -181,7 +196,7 @@ void AtomicFile::Discard() {
 
 bool WriteFileAtomically(const wxString& path, const std::string& bytes, wxString* error) {
     AtomicFile file(path);
-    bool ok = file.Open() && file.Write(bytes) && file.Commit();
+    const bool ok = file.Open() && file.Write(bytes) && file.Commit();
     if (!ok && error)
         *error = file.ErrorText();
     return ok;
@@ -189,41 +204,22 @@ bool WriteFileAtomically(const wxString& path, const std::string& bytes, wxStrin
 
 bool ReplaceFileWith(const wxString& path, const std::function<bool(const wxString& tempPath)>& produce,
                      wxString* error) {
-    wxString err;
-    const std::string target = ResolveTarget(path.utf8_string());
-    int fd = -1;
-    std::string temp;
-    if (!CreateTemp(target, &fd, &temp, &err)) {
-        if (error)
-            *error = err;
-        return false;
-    }
+    AtomicFile file(path);
     // The producer gets an empty file it may write, truncate or replace; a library that insists on
     // creating its file itself (SQLite's VACUUM INTO) accepts an empty one.
-    ::close(fd);
-    bool produced = false;
-    try {
-        produced = produce(wxString::FromUTF8(temp));
-    } catch (...) {
-        ::unlink(temp.c_str());
-        throw;
+    if (!file.Open() || !file.HandOver()) {
+        if (error)
+            *error = file.ErrorText();
+        return false;
     }
-    if (!produced) {
-        ::unlink(temp.c_str());
+    if (!produce(file.TempPath())) {
         if (error)
             *error = "Cannot write " + path;
         return false;
     }
-    fd = ::open(temp.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) {
+    if (!file.Commit()) {
         if (error)
-            *error = "Cannot write " + path + ": " + SystemErrorText(errno);
-        ::unlink(temp.c_str());
-        return false;
-    }
-    if (!SyncAndRename(fd, temp, target, &err)) {
-        if (error)
-            *error = err;
+            *error = file.ErrorText();
         return false;
     }
     return true;

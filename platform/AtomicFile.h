@@ -1,6 +1,9 @@
 #pragma once
 // A file that replaces another is written to a temporary file in the same folder and renamed over the
 // old one only when complete; a failure leaves the old file as it was and removes the temporary one.
+// Every write, the sync and the close are checked: a full disk or a failing device is reported with the
+// system's reason and never leaves a truncated file under the target's name. The new file gets the mode of
+// the file it replaces, or the mode any new file gets under the umask.
 #include <functional>
 #include <string>
 #include <wx/string.h>
@@ -17,14 +20,24 @@ public:
     // Creates the temporary file; false with ErrorText() set when it cannot.
     bool Open();
     const wxString& TempPath() const { return m_tempPath; }
+    const wxString& TargetPath() const { return m_target; }
+    // After the first failure every later write fails too, and Commit discards.
     bool Write(const void* data, size_t size);
     bool Write(const std::string& bytes) { return Write(bytes.data(), bytes.size()); }
-    // Flushes, syncs and renames over the target.
+    // For a temporary file that another writer fills through its path (a database engine): closes this
+    // object's descriptor, since closing any descriptor of a file drops every lock the process holds on it.
+    // Commit opens the file again to sync it.
+    bool HandOver();
+    // Syncs the file, gives it its mode and renames it over the target; false with ErrorText() set, the
+    // temporary file removed and the target untouched, when any step fails.
     bool Commit();
     void Discard();
+    bool IsCommitted() const { return m_committed; }
     const wxString& ErrorText() const { return m_error; }
 
 private:
+    bool Fail(const wxString& what, int error);
+
     wxString m_target, m_tempPath, m_error;
     int m_fd = -1;
     bool m_committed = false;
@@ -33,8 +46,12 @@ private:
 // Writes bytes to a path atomically; false with *error set on failure.
 bool WriteFileAtomically(const wxString& path, const std::string& bytes, wxString* error = nullptr);
 // For writers that produce a file themselves (a library writing to a path): gives a temporary path in the
-// target's folder to the producer and renames it over the target when the producer returns true.
+// target's folder to the producer and renames it over the target when the producer returns true. The
+// producer must report its own write failures by returning false.
 bool ReplaceFileWith(const wxString& path, const std::function<bool(const wxString& tempPath)>& produce,
                      wxString* error = nullptr);
+
+// The permission bits a file newly created with mode 0666 gets under the process's umask.
+unsigned NewFileMode();
 
 }  // namespace pf

@@ -13,6 +13,7 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "resources/StringTable.h"
+#include "tests/common/SmallFileSystem.h"
 #include "tests/common/TestSupport.h"
 
 namespace {
@@ -171,6 +172,28 @@ TEST_F(XmlBackupTest, CancelOrFailureLeavesTheEarlierFileAsItWas) {
     EXPECT_TRUE(script->Unexpected().empty());
 }
 
+// A backup onto a disk that fills up is reported with the system's reason and replaces nothing.
+TEST_F(XmlBackupTest, FullDiskKeepsTheEarlierBackup) {
+    testing_support::SmallFileSystem disk(512 << 10);
+    SKIP_WITHOUT_SMALL_FILE_SYSTEM(disk);
+    // Random texts: the compressed document is as large as the plain one.
+    c.Execute(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+        "INSERT INTO Units (UnitId, Tag, Sex, PrivateText) SELECT i, 'INDI', 'M', hex(randomblob(120)) "
+        "FROM n");
+    for (const bool compress : {false, true}) {
+        const wxString file = disk.File(compress ? "b.xml.gz" : "b.xml");
+        ASSERT_TRUE(pf::WriteFileAtomically(file, "earlier"));
+        disk.Fill(8 << 10);
+        XmlBackup backup(c);
+        EXPECT_EQ(backup.Backup(file, compress, nullptr), XmlBackup::Outcome::WriteError);
+        EXPECT_NE(backup.GetWriteError().Find("No space left on device"), wxNOT_FOUND)
+            << backup.GetWriteError();
+        EXPECT_EQ(testing_support::ReadFileBytes(file), "earlier");
+        EXPECT_EQ(disk.Names(), compress ? "b.xml,b.xml.gz" : "b.xml");
+    }
+}
+
 TEST_F(XmlBackupTest, ProgressRunsToHundredAndCancelIsOffAfterTheRelations) {
     Fill();
     WorkerStatus job;
@@ -200,6 +223,15 @@ TEST_F(XmlBackupTest, CommandWritesTheFileTypePicked) {
     EXPECT_EQ(script->FileRequests()[0].fileName, "fixture");
     EXPECT_EQ(testing_support::ReadFileBytes(home.File("kopia.xml")).rfind("<?xml", 0), 0u);
     EXPECT_TRUE(script->Unexpected().empty());
+
+    // The chooser asked about "kopia"; the backup goes to "kopia.xml", which is there now: asked again.
+    ASSERT_TRUE(pf::WriteFileAtomically(home.File("kopia.xml"), "last week's"));
+    script->ExpectFile(answer);
+    script->ExpectMessage(ui::Answer::No, wxString::FromUTF8("finns redan"));
+    OnXmlBackup(doc);
+    EXPECT_EQ(testing_support::ReadFileBytes(home.File("kopia.xml")), "last week's");
+    EXPECT_EQ(script->PendingAnswers(), 0u);
+    EXPECT_TRUE(script->Unexpected().empty());
 }
 
 TEST(BackupNames, DefaultNameAndAddedExtension) {
@@ -209,12 +241,23 @@ TEST(BackupNames, DefaultNameAndAddedExtension) {
         int type;
         const char* expected;
     } cases[] = {
-        {"/a/b", kBackupCompressed, "/a/b.xml.gz"}, {"/a/b", kBackupPlain, "/a/b.xml"},
-        {"/a/b", kBackupAllFiles, "/a/b.xml.gz"},   {"/a/b.txt", kBackupPlain, "/a/b.txt"},
+        // What the GTK chooser hands back for "Släkt" typed under each file type.
+        {"/home/a/Släkt.gz", kBackupCompressed, "/home/a/Släkt.xml.gz"},
+        {"/home/a/Släkt.xml", kBackupPlain, "/home/a/Släkt.xml"},
+        {"/home/a/Släkt", kBackupAllFiles, "/home/a/Släkt.xml.gz"},
+        // Names typed with an ending.
+        {"/a/b.xml.gz", kBackupCompressed, "/a/b.xml.gz"},
+        {"/a/b.XML", kBackupCompressed, "/a/b.xml.gz"},
+        {"/a/b.xml.gz", kBackupPlain, "/a/b.xml"},
+        {"/a/b.txt", kBackupPlain, "/a/b.txt.xml"},
+        {"/a/b.txt", kBackupAllFiles, "/a/b.txt"},
+        {"/a.d/b", kBackupCompressed, "/a.d/b.xml.gz"},
         {"/a.d/.b", kBackupPlain, "/a.d/.b.xml"},
+        {"/a/.gz", kBackupCompressed, "/a/.gz.xml.gz"},
     };
     for (const Case& k : cases)
-        EXPECT_EQ(BackupPathWithExtension(k.path, k.type), k.expected) << k.path;
+        EXPECT_EQ(BackupPathWithExtension(wxString::FromUTF8(k.path), k.type), wxString::FromUTF8(k.expected))
+            << k.path;
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 // Restoring a backup into a new database: the round trip gives back the same document, the dates are
-// recomputed, and a document that cannot be read or a cancel leaves no half-built database.
+// recomputed, values are cut to their columns, and a document that cannot be read, is hostile or is refused,
+// a cancel and a full disk each leave an existing file of the target's name as it was, with no temporary
+// file or journal beside it.
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <algorithm>
+#include <wx/dir.h>
 #include <wx/filefn.h>
 #include <zlib.h>
 
@@ -14,15 +18,37 @@
 #include "platform/AtomicFile.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
+#include "tests/common/SmallFileSystem.h"
 #include "tests/common/TestSupport.h"
 
 namespace {
 
+// What a folder holds, sorted, so a test sees a temporary file or a journal left behind.
+std::string FolderNames(const wxString& folder) {
+    wxArrayString names;
+    wxString name;
+    wxDir dir(folder);
+    for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN); more;
+         more = dir.GetNext(&name))
+        names.Add(name);
+    names.Sort();
+    return wxJoin(names, ',').utf8_string();
+}
+
+void WriteGzip(const wxString& path, const std::string& bytes) {
+    gzFile gz = gzopen(path.utf8_str(), "wb9");
+    ASSERT_NE(gz, nullptr);
+    for (size_t at = 0; at < bytes.size(); at += 1 << 20)
+        gzwrite(gz, bytes.data() + at, static_cast<unsigned>(std::min<size_t>(1 << 20, bytes.size() - at)));
+    gzclose(gz);
+}
+
 class XmlRestoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        wxMkdir(folder);
         source = home.File("source.plb");
-        target = home.File("restored.plb");
+        target = folder + "/restored.plb";
         ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), source));
         c.Open(source);
         for (const char* table : {"Units", "Notices", "Relations", "Sources", "Groups", "Views", "ViewUnits",
@@ -59,12 +85,12 @@ protected:
 
     XmlRestore::Outcome RestoreFrom(const wxString& backup, XmlRestore& restore,
                                     WorkerStatus* job = nullptr) {
-        EXPECT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), target));
-        EXPECT_TRUE(restore.OpenDatabase(target));
+        EXPECT_TRUE(restore.CreateDatabaseFrom(testing_support::TemplateDatabasePath(), target));
         return restore.Restore(backup, job);
     }
 
     testing_support::TempHome home;
+    wxString folder = home.File("db");
     wxString source, target;
     db::Connection c;
 };
@@ -76,7 +102,9 @@ TEST_F(XmlRestoreTest, RoundTripGivesTheSameDocumentAndRecomputedDates) {
 
     XmlRestore restore;
     ASSERT_EQ(RestoreFrom(packed, restore), XmlRestore::Outcome::Restored);
-    db::Connection& r = *restore.GetConnection();
+    EXPECT_EQ(FolderNames(folder), "restored.plb");
+    db::Connection r;
+    r.Open(target);
     XmlBackup second(r);
     ASSERT_EQ(second.Backup(again, false, nullptr), XmlBackup::Outcome::Written);
     EXPECT_EQ(testing_support::ReadFileBytes(again), testing_support::GunzipFile(packed));
@@ -95,35 +123,52 @@ TEST_F(XmlRestoreTest, RoundTripGivesTheSameDocumentAndRecomputedDates) {
     EXPECT_EQ(r.QueryValue("SELECT count(*) FROM ViewUnits WHERE ViewId = 2").AsInt(), 2);
 }
 
-TEST_F(XmlRestoreTest, UnreadableDocumentsLeaveNoDatabase) {
+// Every way a restore can fail leaves the file it was to replace byte for byte, and nothing beside it.
+TEST_F(XmlRestoreTest, FailedRestoresLeaveTheOldFileAndNothingElse) {
     XmlBackup backup(c);
     const wxString packed = home.File("whole.xml.gz");
     ASSERT_EQ(backup.Backup(packed, true, nullptr), XmlBackup::Outcome::Written);
     const std::string bytes = testing_support::ReadFileBytes(packed);
+    std::string laughs = "<?xml version=\"1.0\"?><!DOCTYPE pelloran [<!ENTITY a \"ha\">";
+    for (char e = 'b'; e <= 'k'; ++e) {
+        laughs += std::string("<!ENTITY ") + e + " \"";
+        for (int i = 0; i < 10; ++i)
+            laughs += std::string("&") + static_cast<char>(e - 1) + ";";
+        laughs += "\">";
+    }
+    laughs +=
+        "]><pelloran><groups><group groupid=\"G1\"><groupname>&k;</groupname></group></groups></pelloran>";
     struct Case {
         const char* name;
         std::string content;
         XmlRestore::Outcome outcome;
+        const char* message;
     } cases[] = {
-        {"text.xml", "not xml at all", XmlRestore::Outcome::NotReadable},
-        {"other.xml", "<?xml version=\"1.0\"?><other><units/></other>", XmlRestore::Outcome::WrongRoot},
-        {"cut.xml.gz", bytes.substr(0, bytes.size() / 2), XmlRestore::Outcome::NotReadable},
+        {"text.xml", "not xml at all", XmlRestore::Outcome::NotReadable, "XML-element"},
+        {"other.xml", "<?xml version=\"1.0\"?><other><units/></other>", XmlRestore::Outcome::WrongRoot, ""},
+        {"cut.xml.gz", bytes.substr(0, bytes.size() / 2), XmlRestore::Outcome::NotReadable, "rad "},
         {"entity.xml",
          "<?xml version=\"1.0\"?><!DOCTYPE pelloran [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
          "<pelloran><groups><group groupid=\"G1\"><groupname>&x;</groupname></group></groups></pelloran>",
-         XmlRestore::Outcome::Restored},
+         XmlRestore::Outcome::NotReadable, "ENTITY"},
+        {"laughs.xml", laughs, XmlRestore::Outcome::NotReadable, "ENTITY"},
+        {"undeclared.xml", "<pelloran><groups><group groupid=\"G1\"><groupname>&x;</groupname></group>",
+         XmlRestore::Outcome::NotReadable, "&x;"},
+        {"utf16.xml", std::string("\xFF\xFE<\0p\0", 6), XmlRestore::Outcome::NotReadable, "UTF-16"},
+        {"latin1.xml", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><pelloran/>",
+         XmlRestore::Outcome::NotReadable, "ISO-8859-1"},
     };
+    const std::string old = "an old database\n";
     for (const Case& k : cases) {
         const wxString file = home.File(k.name);
         ASSERT_TRUE(pf::WriteFileAtomically(file, k.content));
+        ASSERT_TRUE(pf::WriteFileAtomically(target, old));
         XmlRestore restore;
         EXPECT_EQ(RestoreFrom(file, restore), k.outcome) << k.name;
-        EXPECT_EQ(wxFileExists(target), k.outcome == XmlRestore::Outcome::Restored) << k.name;
-        if (k.outcome == XmlRestore::Outcome::Restored) {
-            EXPECT_EQ(restore.GetConnection()->QueryValue("SELECT ifnull(Name, '') FROM Groups").AsString(),
-                      "")
-                << "an external entity must not be read";
-        }
+        EXPECT_NE(restore.GetReadError().utf8_string().find(k.message), std::string::npos)
+            << k.name << ": " << restore.GetReadError();
+        EXPECT_EQ(testing_support::ReadFileBytes(target), old) << k.name;
+        EXPECT_EQ(FolderNames(folder), "restored.plb") << k.name;
     }
     ui::ScriptedUserInterfaceScope script;
     script->ExpectMessage(ui::Answer::Ok, "pelloran");
@@ -131,40 +176,124 @@ TEST_F(XmlRestoreTest, UnreadableDocumentsLeaveNoDatabase) {
     EXPECT_TRUE(script->Unexpected().empty());
 }
 
-TEST_F(XmlRestoreTest, CancelLeavesNoDatabase) {
+TEST_F(XmlRestoreTest, CancelLeavesTheOldFile) {
     XmlBackup backup(c);
     const wxString plain = home.File("b.xml");
     ASSERT_EQ(backup.Backup(plain, false, nullptr), XmlBackup::Outcome::Written);
+    ASSERT_TRUE(pf::WriteFileAtomically(target, "old"));
     WorkerStatus job;
     job.m_nStatus = WorkerStatus::kCancelRequest;
     XmlRestore restore;
     EXPECT_EQ(RestoreFrom(plain, restore, &job), XmlRestore::Outcome::Cancelled);
-    EXPECT_FALSE(wxFileExists(target));
+    EXPECT_EQ(testing_support::ReadFileBytes(target), "old");
+    EXPECT_EQ(FolderNames(folder), "restored.plb");
     EXPECT_FALSE(job.m_bCancelEnabled);
+}
+
+// The percent runs to 100 over the units and again over the relations, with the texts of each part.
+TEST_F(XmlRestoreTest, ProgressCountsUnitsAndRelations) {
+    struct Watch : WorkerStatus {
+        void OnStep(const wxString&) override {
+            steps.push_back(std::make_pair(m_strText, m_nPercent));
+            cancelEnabled.push_back(m_bCancelEnabled);
+        }
+        std::vector<std::pair<wxString, int>> steps;
+        std::vector<bool> cancelEnabled;
+    } job;
+    XmlBackup backup(c);
+    const wxString packed = home.File("p.xml.gz");
+    ASSERT_EQ(backup.Backup(packed, true, nullptr), XmlBackup::Outcome::Written);
+    job.m_strText = wxString::FromUTF8("Förbereder");
+    XmlRestore restore;
+    ASSERT_EQ(RestoreFrom(packed, restore, &job), XmlRestore::Outcome::Restored);
+    // Each step sees what the one before it left: two units, then one relation.
+    ASSERT_EQ(job.steps.size(), 3u);
+    EXPECT_EQ(job.steps[0], std::make_pair(wxString::FromUTF8("Förbereder"), 0));
+    EXPECT_EQ(job.steps[1], std::make_pair(wxString::FromUTF8("Personer och andra individer"), 50));
+    EXPECT_EQ(job.steps[2], std::make_pair(wxString::FromUTF8("Personer och andra individer"), 100));
+    EXPECT_EQ(job.m_strText, wxString::FromUTF8("Övriga uppgifter. Vänta ännu litet"));
+    EXPECT_EQ(job.m_nPercent, 100);
+    EXPECT_EQ(job.cancelEnabled, (std::vector<bool>{true, true, true}));
+    EXPECT_FALSE(job.m_bCancelEnabled);
+}
+
+TEST_F(XmlRestoreTest, StaleJournalOfTheReplacedFileIsRemoved) {
+    XmlBackup backup(c);
+    const wxString plain = home.File("b.xml");
+    ASSERT_EQ(backup.Backup(plain, false, nullptr), XmlBackup::Outcome::Written);
+    // The journal of an old database that crashed halfway: rolled into the new database it would bring back
+    // pages of the old one.
+    ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), target));
+    ASSERT_TRUE(pf::WriteFileAtomically(target + "-journal", std::string(4096, '\xd9')));
+    ASSERT_TRUE(pf::WriteFileAtomically(target + "-wal", std::string(4096, 'w')));
+    XmlRestore restore;
+    ASSERT_EQ(RestoreFrom(plain, restore), XmlRestore::Outcome::Restored);
+    EXPECT_EQ(FolderNames(folder), "restored.plb");
+    db::Connection r;
+    r.Open(target);
+    EXPECT_EQ(r.QueryValue("PRAGMA integrity_check").AsString(), "ok");
+    EXPECT_EQ(r.QueryValue("SELECT count(*) FROM Units").AsInt(), 2);
+}
+
+TEST_F(XmlRestoreTest, FullDiskLeavesTheOldFileAndNoJournal) {
+    testing_support::SmallFileSystem disk(1 << 20);
+    SKIP_WITHOUT_SMALL_FILE_SYSTEM(disk);
+    // Enough units that the database outgrows the disk while the rows go in.
+    for (int i = 0; i < 40; ++i)
+        c.Execute(
+            wxString::Format("INSERT INTO Units (UnitId, Tag, Sex, PrivateText) VALUES (%d, 'INDI', 'M', "
+                             "hex(zeroblob(125)))",
+                             100 + i));
+    c.Execute(
+        "INSERT INTO Notices (UnitId, NoticeRow, Tag, NoteText) SELECT UnitId, 1, 'NOTE', "
+        "hex(zeroblob(10000)) FROM Units");
+    XmlBackup backup(c);
+    const wxString packed = home.File("big.xml.gz");
+    ASSERT_EQ(backup.Backup(packed, true, nullptr), XmlBackup::Outcome::Written);
+
+    const wxString onDisk = disk.File("Släkt.plb");
+    ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), onDisk));
+    const std::string old = testing_support::ReadFileBytes(onDisk);
+    disk.Fill(300 << 10);
+    XmlRestore restore;
+    ASSERT_TRUE(restore.CreateDatabaseFrom(testing_support::TemplateDatabasePath(), onDisk));
+    EXPECT_EQ(restore.Restore(packed, nullptr), XmlRestore::Outcome::DatabaseError);
+    ASSERT_TRUE(restore.GetDbError());
+    EXPECT_NE(restore.GetDbError()->Message().Find("full"), wxNOT_FOUND) << restore.GetDbError()->Message();
+    EXPECT_EQ(testing_support::ReadFileBytes(onDisk), old);
+    EXPECT_EQ(disk.Names(), "Släkt.plb");
 }
 
 // Hand-written documents: what the reader makes of values the backup itself never writes.
 class XmlRestoreDocumentTest : public ::testing::Test {
 protected:
-    // Restores the document into a fresh template database; prepare may change that database first.
+    // Restores the document into a new database; prepare may change the template it is made from first.
     XmlRestore::Outcome Restore(const std::string& document,
                                 const std::function<void(db::Connection&)>& prepare = nullptr) {
-        const wxString file = home.File("doc.xml"), target = home.File("doc.plb");
+        const wxString file = home.File("doc.xml");
         EXPECT_TRUE(pf::WriteFileAtomically(file, document));
-        EXPECT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), target));
+        wxString templatePath = testing_support::TemplateDatabasePath();
         if (prepare) {
+            templatePath = home.File("older.plb");
+            EXPECT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), templatePath));
             db::Connection c;
-            c.Open(target);
+            c.Open(templatePath);
             prepare(c);
         }
+        connection.Close();
         restore = std::make_unique<XmlRestore>();
-        EXPECT_TRUE(restore->OpenDatabase(target));
-        return restore->Restore(file, nullptr);
+        EXPECT_TRUE(restore->CreateDatabaseFrom(templatePath, target));
+        const XmlRestore::Outcome outcome = restore->Restore(file, nullptr);
+        if (outcome == XmlRestore::Outcome::Restored)
+            connection.Open(target);
+        return outcome;
     }
-    wxString Query(const char* sql) { return restore->GetConnection()->QueryValue(sql).AsString(); }
+    wxString Query(const char* sql) { return connection.QueryValue(sql).AsString(); }
 
     testing_support::TempHome home;
+    wxString target = home.File("doc.plb");
     std::unique_ptr<XmlRestore> restore;
+    db::Connection connection;
 };
 
 TEST_F(XmlRestoreDocumentTest, IdsAndNumbersReadAsBefore) {
@@ -177,7 +306,8 @@ TEST_F(XmlRestoreDocumentTest, IdsAndNumbersReadAsBefore) {
         {"I 4", " 8", "4:8"},
         {"I-3", "-2", "-3:-2"},
         {"I3 ", "3 ", "-:-"},
-        {"I99999999999999999999", "99999999999999999999", "-:-"},
+        {"I1", "99999999999999999999", "1:-"},
+        {"I2", "2147483648", "2:-"},
         {"\xc3\x96"
          "12",
          "\xc3\x96", "12:-"},
@@ -201,17 +331,147 @@ TEST_F(XmlRestoreDocumentTest, IdsAndNumbersReadAsBefore) {
         "integer");
 }
 
-TEST_F(XmlRestoreDocumentTest, EntitiesAndDtdDefaultsAsTheLibraryGivesThem) {
+// Ids the program cannot hold and keys given twice are refused before anything replaces the target, with
+// the element and its line.
+TEST_F(XmlRestoreDocumentTest, IdsAtTheLimitsAndRepeatedKeysAreRefused) {
+    const struct {
+        const char* rows;
+        const char* message;
+    } cases[] = {
+        {"<units>\n<unit unitid=\"I9223372036854775807\" tag=\"INDI\" sex=\"M\"/></units>",
+         "<unit> på rad 2"},
+        {"<units>\n<unit unitid=\"I2147483648\" tag=\"INDI\" sex=\"M\"/></units>", "<unit> på rad 2"},
+        // A first unit with the id 0 is one with the id before it ("0"), and is passed over.
+        {"<units><unit unitid=\"I1\" tag=\"INDI\" sex=\"M\"/><unit unitid=\"I0\" tag=\"INDI\" sex=\"M\"/>"
+         "</units>",
+         "unitid=\"I0\""},
+        {"<units><unit unitid=\"I-4\" tag=\"INDI\" sex=\"M\"/></units>", "unitid=\"I-4\""},
+        {"<units><unit unitid=\"Ix\" tag=\"INDI\" sex=\"M\"/></units>", "unitid=\"Ix\""},
+        {"<units><unit unitid=\"I5\" tag=\"INDI\" sex=\"M\"/><unit unitid=\"I6\" tag=\"INDI\" sex=\"M\"/>\n\n"
+         "<unit unitid=\"I5\" tag=\"INDI\" sex=\"F\"/></units>",
+         "<unit> på rad 3: unitid=\"I5\" har samma id"},
+        {"<groups><group groupid=\"G2\"/><group groupid=\"G1\"/><group groupid=\"G2\"/></groups>",
+         "<group> på rad 1: groupid=\"G2\" har samma id"},
+        {"<relations><relation unitida=\"I1\" unitidb=\"I-99999999999\" tag=\"MARR\" rowa=\"1\" rowb=\"1\"/>"
+         "</relations>",
+         "unitidb"},
+        {"<views><view viewid=\"V1\"><viewunits><ref unitid=\"U99999999999\"/></viewunits></view></views>",
+         "<ref>"},
+    };
+    for (const auto& k : cases) {
+        ASSERT_TRUE(pf::WriteFileAtomically(target, "old"));
+        EXPECT_EQ(Restore(std::string("<pelloran>") + k.rows + "</pelloran>"), XmlRestore::Outcome::Refused)
+            << k.rows;
+        EXPECT_NE(restore->GetReadError().utf8_string().find(k.message), std::string::npos)
+            << restore->GetReadError();
+        EXPECT_TRUE(testing_support::ReadFileBytes(target) == "old") << k.rows;
+    }
+    // Two units in a row with one id are one unit, as the backup of an older program could hold them.
     ASSERT_EQ(
-        Restore("<?xml version=\"1.0\"?><!DOCTYPE pelloran [<!ENTITY e \"Ek\">"
-                "<!ATTLIST group createdate CDATA \"2001-01-01\">]><pelloran><groups>"
-                "<group groupid=\"G1\" createdate=\"&e;&amp;\"><groupname>&e; &amp; co</groupname></group>"
-                "<group groupid=\"G2\"><groupname><![CDATA[<b>]]></groupname></group>"
+        Restore("<pelloran><units><unit unitid=\"I7\" tag=\"INDI\" sex=\"M\"/>"
+                "<unit unitid=\"I7\" tag=\"INDI\" sex=\"F\"/><unit unitid=\"I3\" tag=\"INDI\" sex=\"F\"/>"
+                "</units></pelloran>"),
+        XmlRestore::Outcome::Restored);
+    EXPECT_EQ(Query("SELECT group_concat(UnitId || Sex) FROM (SELECT * FROM Units ORDER BY UnitId)"),
+              "3F,7M");
+
+    ui::ScriptedUserInterfaceScope script;
+    script->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8("kan inte återtas"));
+    ASSERT_EQ(Restore("<pelloran><units><unit unitid=\"I-1\" tag=\"INDI\" sex=\"M\"/></units></pelloran>"),
+              XmlRestore::Outcome::Refused);
+    restore->ShowOutcome(XmlRestore::Outcome::Refused, "b.xml");
+    EXPECT_TRUE(script->Unexpected().empty());
+}
+
+TEST_F(XmlRestoreDocumentTest, ValuesAreCutToTheirColumns) {
+    const std::string twenty(20, 'T'), sixty(60, 'n');
+    // "Ö" is one character of two bytes: the cut counts characters.
+    std::string type;
+    for (int i = 0; i < 60; ++i)
+        type += "\xc3\x96";
+    ASSERT_EQ(Restore("<pelloran><units><unit unitid=\"I1\" tag=\"" + twenty +
+                      "\" sex=\"MX\" privacy=\"PQ\">"
+                      "<name><surname>" +
+                      sixty + "</surname></name><notices><notice tag=\"" + twenty +
+                      "\" row=\"1\" privacy=\"PQ\"><noticetype>" + type + "</noticetype><date type=\"" +
+                      sixty + "\"><start>185001011</start></date><notetext>" + sixty + sixty +
+                      "</notetext></notice></notices></unit></units><conversions><conversion rule=\"" +
+                      sixty + "\"><fromtext>a</fromtext><totext language=\"SE\">" + sixty +
+                      "</totext></conversion></conversions></pelloran>"),
+              XmlRestore::Outcome::Restored);
+    EXPECT_EQ(Query("SELECT Tag || '|' || Sex || '|' || privacy || '|' || length(Surname) FROM Units"),
+              "TTTTTTTTTTTTTTT|M|P|50");
+    EXPECT_EQ(Query("SELECT length(Tag) || '|' || privacy || '|' || length(NoticeType) || '|' || "
+                    "length(fromdateprefix) || '|' || FromDate || '|' || length(NoteText) FROM Notices"),
+              "15|PQ|50|8|18500101|120");
+    EXPECT_EQ(Query("SELECT substr(NoticeType, 1, 1) FROM Notices"), wxString::FromUTF8("Ö"));
+    EXPECT_EQ(Query("SELECT length(Rule) || '|' || length(ToText) FROM conversions"), "60|50");
+}
+
+// The backup format uses no entities and no DTD: the five predefined entities, character references and
+// CDATA sections are read; a DTD without entity declarations is passed over and never applied.
+TEST_F(XmlRestoreDocumentTest, PredefinedEntitiesCharacterReferencesAndCdata) {
+    ASSERT_EQ(
+        Restore("<?xml version=\"1.0\"?><!DOCTYPE pelloran SYSTEM \"http://example.invalid/p.dtd\" ["
+                "<!ATTLIST group createdate CDATA \"2001-01-01\"><!-- a > comment -->]><pelloran><groups>"
+                "<group groupid=\"G1\" createdate=\"&#50;&#x30;20-01-01\"><groupname>Ek &amp; &lt;co&gt;"
+                "</groupname><description>a\r\nb<!-- x -->c&#13;</description></group>"
+                "<group groupid=\"G2\" createdate=\"\"><groupname><![CDATA[<b>&amp;]]></groupname></group>"
                 "</groups></pelloran>"),
         XmlRestore::Outcome::Restored);
-    EXPECT_EQ(Query("SELECT group_concat(GroupId || '|' || Name || '|' || CreateDate, ',') FROM "
-                    "(SELECT * FROM Groups ORDER BY GroupId)"),
-              "1|Ek & co|Ek&,2|<b>|2001-01-01");
+    EXPECT_EQ(Query("SELECT group_concat(GroupId || '|' || Name || '|' || ifnull(CreateDate, '-') || '|' || "
+                    "ifnull(Description, '-'), ',') FROM (SELECT * FROM Groups ORDER BY GroupId)"),
+              "1|Ek & <co>|2020-01-01|a\nbc\r,2|<b>&amp;|-|-");
+}
+
+// Hostile documents are refused in bounded time and memory: a text longer than any column can hold (from a
+// small gzip file), an element with more attributes than any row has, and nesting without end.
+TEST_F(XmlRestoreDocumentTest, HostileDocumentsAreRefused) {
+    const wxString big = home.File("big.xml.gz");
+    WriteGzip(big,
+              "<pelloran><units><unit unitid=\"I1\" tag=\"INDI\" sex=\"M\"><notices><notice tag=\"NOTE\" "
+              "row=\"1\"><notetext>" +
+                  std::string(XmlRestore::kMaxText + 10, 'a') +
+                  "</notetext></notice></notices></unit>"
+                  "</units></pelloran>");
+    XmlRestore direct;
+    ASSERT_TRUE(direct.CreateDatabaseFrom(testing_support::TemplateDatabasePath(), target));
+    EXPECT_EQ(direct.Restore(big, nullptr), XmlRestore::Outcome::NotReadable);
+    EXPECT_NE(direct.GetReadError().Find("64 MB"), wxNOT_FOUND) << direct.GetReadError();
+
+    // The same length in pieces, split by elements the row does not know.
+    std::string pieces;
+    for (int i = 0; i < 70; ++i)
+        pieces += std::string(1 << 20, 'a') + "<b/>";
+    WriteGzip(big, "<pelloran><units><unit unitid=\"I1\" tag=\"INDI\" sex=\"M\"><privatetext>" + pieces +
+                       "</privatetext></unit></units></pelloran>");
+    ASSERT_TRUE(direct.CreateDatabaseFrom(testing_support::TemplateDatabasePath(), target));
+    EXPECT_EQ(direct.Restore(big, nullptr), XmlRestore::Outcome::Refused);
+    EXPECT_NE(direct.GetReadError().Find("64 MB"), wxNOT_FOUND) << direct.GetReadError();
+
+    std::string attributes = "<pelloran><units><unit unitid=\"I1\"";
+    for (int i = 0; i < 500000; ++i)
+        attributes += " a" + std::to_string(i) + "=\"\"";
+    EXPECT_EQ(Restore(attributes + "/></units></pelloran>"), XmlRestore::Outcome::NotReadable);
+    EXPECT_NE(restore->GetReadError().Find("attribut"), wxNOT_FOUND) << restore->GetReadError();
+
+    std::string deep = "<pelloran><units><unit unitid=\"I1\" tag=\"INDI\" sex=\"M\">";
+    for (int i = 0; i < 100000; ++i)
+        deep += "<x>";
+    EXPECT_EQ(Restore(deep), XmlRestore::Outcome::NotReadable);
+    EXPECT_NE(restore->GetReadError().Find("256"), wxNOT_FOUND) << restore->GetReadError();
+}
+
+// Many attributes on one element take time in proportion to their number (the limit is generous).
+TEST_F(XmlRestoreDocumentTest, ManyAttributesAreReadInLinearTime) {
+    std::string unit = "<pelloran><units><unit unitid=\"I1\" tag=\"INDI\"";
+    for (int i = 0; i < 990; ++i)
+        unit += " a" + std::to_string(i) + "=\"x\"";
+    ASSERT_EQ(Restore(unit + " sex=\"M\"/></units></pelloran>"), XmlRestore::Outcome::Restored);
+    EXPECT_EQ(Query("SELECT Sex FROM Units WHERE UnitId = 1"), "M");
+    EXPECT_EQ(Restore(unit + " a5=\"again\" sex=\"M\"/></units></pelloran>"),
+              XmlRestore::Outcome::NotReadable);
+    EXPECT_NE(restore->GetReadError().Find("a5"), wxNOT_FOUND) << restore->GetReadError();
 }
 
 TEST_F(XmlRestoreDocumentTest, ManyRowsOfMixedShapesKeepOrderAndDefaults) {
@@ -255,11 +515,13 @@ TEST_F(XmlRestoreDocumentTest, ColumnMissingFromAnOlderDatabaseFailsOnlyWhenUsed
                       "</pelloran>",
                       dropTitle),
               XmlRestore::Outcome::Restored);
+    connection.Close();
+    wxRemoveFile(target);
     EXPECT_EQ(Restore("<?xml version=\"1.0\"?><pelloran><reports><report reportid=\"R1\"><media>"
                       "<mediatitle>T</mediatitle></media></report></reports></pelloran>",
                       dropTitle),
               XmlRestore::Outcome::DatabaseError);
-    EXPECT_FALSE(wxFileExists(home.File("doc.plb")));
+    EXPECT_FALSE(wxFileExists(target));
 }
 
 TEST(RestoreNames, ProposedDatabaseName) {

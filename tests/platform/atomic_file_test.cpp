@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/AtomicFile.h"
+#include "tests/common/SmallFileSystem.h"
 #include "tests/common/TestSupport.h"
 
 namespace {
@@ -144,6 +145,51 @@ TEST_F(AtomicFileTest, MissingFolderGivesAnError) {
     EXPECT_FALSE(notOpened.Write("x"));
     EXPECT_FALSE(notOpened.Commit());
     EXPECT_EQ(testing_support::ReadFileBytes(target), kOld);
+}
+
+// A write that the disk cannot take, in any of the three forms: the old file stays byte for byte, no
+// temporary file is left and the error carries the system's reason.
+TEST(AtomicFileFullDisk, TheOldFileStaysAndTheReasonIsGiven) {
+    testing_support::SmallFileSystem disk(256 << 10);
+    SKIP_WITHOUT_SMALL_FILE_SYSTEM(disk);
+    const wxString target = disk.File("settings.xml");
+    const std::string old(10000, 'o');
+    ASSERT_TRUE(pf::WriteFileAtomically(target, old));
+    disk.Fill(8 << 10);
+    const std::string big(100000, 'n');
+
+    wxString error;
+    EXPECT_FALSE(pf::WriteFileAtomically(target, big, &error));
+    EXPECT_NE(error.Find("No space left on device"), wxNOT_FOUND) << error;
+    EXPECT_TRUE(testing_support::ReadFileBytes(target) == old);
+    EXPECT_EQ(disk.Names(), "settings.xml");
+
+    {
+        pf::AtomicFile file(target);
+        ASSERT_TRUE(file.Open());
+        bool written = true;
+        for (int i = 0; i < 100 && written; ++i)
+            written = file.Write(big.data(), 1000);
+        EXPECT_FALSE(written);
+        EXPECT_FALSE(file.Write("x"));  // a failed file stays failed
+        EXPECT_FALSE(file.Commit());
+        EXPECT_NE(file.ErrorText().Find("No space left on device"), wxNOT_FOUND) << file.ErrorText();
+    }
+    EXPECT_TRUE(testing_support::ReadFileBytes(target) == old);
+    EXPECT_EQ(disk.Names(), "settings.xml");
+
+    error.clear();
+    EXPECT_FALSE(pf::ReplaceFileWith(
+        target,
+        [&](const wxString& temp) {
+            FILE* f = std::fopen(temp.utf8_str(), "wb");
+            const bool ok = f && std::fwrite(big.data(), 1, big.size(), f) == big.size();
+            return f && std::fclose(f) == 0 && ok;
+        },
+        &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(testing_support::ReadFileBytes(target) == old);
+    EXPECT_EQ(disk.Names(), "settings.xml");
 }
 
 }  // namespace

@@ -1,0 +1,58 @@
+// An XML backup as it comes, plain or gzip-compressed: any bytes restored into a scratch database, the way
+// the restore command reads them (the row count for the progress included). The database is made once and
+// emptied after each input, with syncing off, so a run reaches thousands of inputs a second.
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "core/TemplateDatabase.h"
+#include "core/WorkerStatus.h"
+#include "maintenance/XmlRestore.h"
+#include "platform/db/Connection.h"
+#include "tests/common/TestSupport.h"
+
+namespace {
+
+// Made at the first input and removed with its journal when the run ends.
+class ScratchDatabase {
+public:
+    ScratchDatabase() : m_path(wxString::Format("fuzz-restore-%d.plb", static_cast<int>(getpid()))) {
+        if (!ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), m_path))
+            std::abort();
+        m_connection.Open(m_path);
+        m_connection.Execute("PRAGMA synchronous = OFF");
+        m_connection.Execute("PRAGMA journal_mode = MEMORY");
+    }
+    ~ScratchDatabase() {
+        m_connection.Close();
+        RemoveDatabaseFile(m_path);
+    }
+    db::Connection& Connection() { return m_connection; }
+
+private:
+    wxString m_path;
+    db::Connection m_connection;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const std::string path = "fuzz-restore-" + std::to_string(getpid()) + ".xml";
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(data, 1, size, f);
+        std::fclose(f);
+    }
+    static ScratchDatabase scratch;
+    db::Connection& c = scratch.Connection();
+    WorkerStatus progress;
+    XmlRestore restore;
+    if (restore.RestoreInto(c, wxString::FromUTF8(path), &progress) == XmlRestore::Outcome::Restored) {
+        for (const char* table : {"Units", "Notices", "Relations", "Sources", "Groups", "Views", "ViewUnits",
+                                  "conversions", "checkouts", "Reports"})
+            c.Execute(wxString::Format("DELETE FROM %s", table));
+    }
+    std::remove(path.c_str());
+    return 0;
+}
