@@ -13,6 +13,8 @@
 
 namespace pf {
 
+class Picture;
+
 using Colorref = uint32_t;
 
 constexpr Colorref Rgb(int r, int g, int b) {
@@ -108,6 +110,8 @@ public:
     // One line of text in the font and text colour with its top-left corner at (x, y); the background
     // shows through.
     virtual void DrawText(const wxString& text, int x, int y) = 0;
+    // The picture scaled into the rectangle and standing upright in it, whichever way y runs.
+    virtual void DrawPicture(const Picture& picture, const Rect& rect) = 0;
     // Width and height of one line of text in the font, in logical units.
     virtual wxSize GetTextExtent(const wxString& text) = 0;
     // Drawing outside the rectangle is cut off until ResetClip.

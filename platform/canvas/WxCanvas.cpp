@@ -5,6 +5,8 @@
 #include <wx/dc.h>
 #include <wx/font.h>
 
+#include "platform/canvas/Picture.h"
+
 namespace pf {
 namespace {
 
@@ -130,6 +132,15 @@ void WxCanvas::DrawText(const wxString& text, int x, int y) {
         m_dc.DrawRotatedText(text, at, m_state.font.escapement / 10.0);
     else
         m_dc.DrawText(text, at);
+}
+
+void WxCanvas::DrawPicture(const Picture& picture, const Rect& rect) {
+    // The device rectangle is taken from the y-up form, so its top-left is the picture's top-left on every
+    // DC and the bitmap, drawn downward from there, is never mirrored.
+    const wxRect device = DeviceRect(rect);
+    if (device.width <= 0 || device.height <= 0 || !picture.IsOk())
+        return;
+    m_dc.DrawBitmap(picture.GetScaledBitmap(device.GetSize()), device.GetTopLeft(), true);
 }
 
 wxSize WxCanvas::GetTextExtent(const wxString& text) {

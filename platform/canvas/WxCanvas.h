@@ -42,6 +42,7 @@ public:
     void DrawRoundedRectangle(const Rect& rect, int cornerWidth, int cornerHeight) override;
     void DrawEllipse(const Rect& rect) override;
     void DrawText(const wxString& text, int x, int y) override;
+    void DrawPicture(const Picture& picture, const Rect& rect) override;
     wxSize GetTextExtent(const wxString& text) override;
     void SetClipRect(const Rect& rect) override;
     void ResetClip() override;

@@ -1,6 +1,6 @@
 // The wx canvas on real DCs: its scale and y turn land shapes on the expected pixels, thin pens still show,
-// and text stands upright on a memory DC and on a wxGCDC over a cairo surface (the PDF print path), which
-// draws text upside down under wx's own turned axis.
+// and text and pictures stand upright on a memory DC and on a wxGCDC over a cairo surface (the PDF print
+// path), which draws text upside down under wx's own turned axis.
 #include <gtest/gtest.h>
 #include <cairo/cairo.h>
 #include <cstring>
@@ -9,6 +9,7 @@
 #include <wx/graphics.h>
 #include <wx/image.h>
 
+#include "platform/canvas/Picture.h"
 #include "platform/canvas/WxCanvas.h"
 #include "tests/common/TestSupport.h"
 
@@ -148,6 +149,42 @@ TEST(WxCanvas, TextStandsUprightOnMemoryAndCairoDcs) {
     };
     ExpectUpright(OnMemoryDc(draw, pf::CanvasMapping{}), "memory DC");
     ExpectUpright(OnCairoSurface(draw, pf::CanvasMapping{}), "wxGCDC over cairo");
+}
+
+TEST(WxCanvas, PicturesAreScaledIntoTheirRectangleUpright) {
+    testing_support::EnsureWxStarted();
+    // A picture dark in its upper half; written to a file and read back as a tree's pictures are.
+    wxImage image(20, 10);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 20; ++x) {
+            const unsigned char v = y < 5 ? 0 : 255;
+            image.SetRGB(x, y, v, v, v);
+        }
+    testing_support::TempHome home;
+    const wxString path = home.File("half.png");
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    ASSERT_TRUE(image.SaveFile(path, wxBITMAP_TYPE_PNG));
+    pf::Picture picture;
+    ASSERT_TRUE(picture.Load(path));
+    EXPECT_EQ(picture.GetPixelSize(), wxSize(20, 10));
+
+    // Two inches wide and one high: 192 x 96 pixels from (0, 0), the corners given in either order.
+    const auto draw = [&](pf::Canvas& canvas) { canvas.DrawPicture(picture, pf::Rect{0, -254, 508, 0}); };
+    for (const auto& dark :
+         {OnMemoryDc(draw, pf::CanvasMapping{}), OnCairoSurface(draw, pf::CanvasMapping{})}) {
+        EXPECT_TRUE(dark(10, 10));
+        EXPECT_TRUE(dark(180, 40));
+        EXPECT_FALSE(dark(10, 60));
+        EXPECT_FALSE(dark(180, 90));
+        EXPECT_FALSE(dark(200, 10));
+        EXPECT_FALSE(dark(10, 100));
+    }
+
+    pf::Picture damaged;
+    EXPECT_FALSE(damaged.Load(home.File("missing.png")));
+    EXPECT_FALSE(damaged.IsOk());
+    EXPECT_EQ(damaged.GetPixelSize(), wxSize(0, 0));
 }
 
 TEST(WxCanvas, TextExtentIsInLogicalUnits) {
