@@ -81,11 +81,22 @@ struct Font {
 // program measures every point font against this fixed screen, so layouts do not depend on the machine.
 int PointFontHeight(int tenthsOfPoint);
 
+// What a text's extent on a canvas depends on besides the font and the text: canvases with equal keys
+// measure alike, so a measurement taken on one holds on the other.
+struct MetricsKey {
+    double scaleX = 0;
+    double scaleY = 0;
+    bool printing = false;
+
+    bool operator==(const MetricsKey& o) const = default;
+};
+
 class Canvas {
 public:
     virtual ~Canvas() = default;
 
     virtual bool IsPrinting() const = 0;
+    virtual MetricsKey GetMetricsKey() const = 0;
 
     void SetPen(const Pen& pen) { m_state.pen = pen; }
     void SetBrush(const Brush& brush) { m_state.brush = brush; }

@@ -28,6 +28,7 @@ public:
     explicit RecordingCanvas(bool printing = false) : m_bPrinting(printing) {}
 
     bool IsPrinting() const override { return m_bPrinting; }
+    MetricsKey GetMetricsKey() const override { return MetricsKey{0, 0, m_bPrinting}; }
     void SetPrinting(bool printing) { m_bPrinting = printing; }
 
     const std::vector<CanvasOp>& Ops() const { return m_ops; }

@@ -187,6 +187,49 @@ TEST(WxCanvas, PicturesAreScaledIntoTheirRectangleUpright) {
     EXPECT_EQ(damaged.GetPixelSize(), wxSize(0, 0));
 }
 
+TEST(WxCanvas, TextKeepsItsColourWhenFontsAndColoursAlternate) {
+    testing_support::EnsureWxStarted();
+    wxBitmap bitmap(kSize, kSize, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        pf::WxCanvas canvas(dc, pf::CanvasMapping::Pixels());
+        const pf::Font plain{"Sans", 40, 700};
+        pf::Font underlined = plain;
+        underlined.underline = true;
+        // Row by row: red plain, blue plain, red underlined, red plain again.
+        const struct {
+            pf::Font font;
+            pf::Colorref colour;
+        } rows[] = {{plain, pf::Rgb(255, 0, 0)},
+                    {plain, pf::Rgb(0, 0, 255)},
+                    {underlined, pf::Rgb(255, 0, 0)},
+                    {plain, pf::Rgb(255, 0, 0)}};
+        for (int i = 0; i < 4; ++i) {
+            canvas.SetFont(rows[i].font);
+            canvas.SetTextColour(rows[i].colour);
+            canvas.DrawText("MMMM", 10, -10 - 60 * i);
+        }
+    }
+    const wxImage image = bitmap.ConvertToImage();
+    const auto inkOf = [&](int row) {
+        int red = 0, blue = 0;
+        for (int y = 10 + 60 * row; y < 60 + 60 * row; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                red += image.GetRed(x, y) > 180 && image.GetBlue(x, y) < 80 ? 1 : 0;
+                blue += image.GetBlue(x, y) > 180 && image.GetRed(x, y) < 80 ? 1 : 0;
+            }
+        return std::pair{red, blue};
+    };
+    for (const int row : {0, 2, 3}) {
+        EXPECT_GT(inkOf(row).first, 50) << row;
+        EXPECT_EQ(inkOf(row).second, 0) << row;
+    }
+    EXPECT_EQ(inkOf(1).first, 0);
+    EXPECT_GT(inkOf(1).second, 50);
+}
+
 TEST(WxCanvas, TextExtentIsInLogicalUnits) {
     testing_support::EnsureWxStarted();
     wxBitmap bitmap(10, 10, 24);
