@@ -1,6 +1,7 @@
 #include "tree/ZUnitView.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/DataPerson.h"
 #include "core/Markup.h"
@@ -145,13 +146,7 @@ wxString ZUnitView::OtherLineText(const CDataPerson& person) {
 
 wxSize ZUnitView::MeasureText(pf::Canvas& dc, const CDataPerson& person) {
     const FigureStyle& s = Style();
-    int width = 0, height = 0;
-    const auto measure = [&](const wxString& line) {
-        const wxSize extent = dc.GetTextExtent(line);
-        width = std::max(width, extent.x);
-        height += extent.y;
-    };
-    measure(NameText(person));
+    std::vector<wxString> lines{NameText(person)};
     const wxString firstPlace = GetReportLanguageText(person.FirstPlace);
     const wxString lastPlace = GetReportLanguageText(person.LastPlace);
     if (s.dateLines != 0) {
@@ -162,22 +157,48 @@ wxSize ZUnitView::MeasureText(pf::Canvas& dc, const CDataPerson& person) {
                                 : "* 00.00.0000";
             if (s.places)
                 line += " " + firstPlace + " " + lastPlace;
-            measure(line);
+            lines.push_back(line);
         } else {
             if ((s.dateLines & FigureStyle::FIRST_LINE) &&
                 (!person.FirstDate.empty() || !person.FirstPlace.empty()))
-                measure(s.places ? "* 00.00.0000 " + firstPlace : wxString("* 00.00.0000"));
+                lines.push_back(s.places ? "* 00.00.0000 " + firstPlace : wxString("* 00.00.0000"));
             if ((s.dateLines & FigureStyle::LAST_LINE) &&
                 (!person.LastDate.empty() || !person.LastPlace.empty()))
-                measure(s.places ? "* 00.00.0000 " + lastPlace : wxString("* 00.00.0000"));
+                lines.push_back(s.places ? "* 00.00.0000 " + lastPlace : wxString("* 00.00.0000"));
         }
     }
     if (s.otherLines != 0) {
         const wxString other = OtherLineText(person);
         if (!other.empty())
-            measure(other);
+            lines.push_back(other);
     }
-    return wxSize(width, height);
+
+    // The same lines in the same font on a canvas that measures alike come out the same, so the box is
+    // measured once and not again at every redraw and every question for its bounds.
+    wxString key;
+    for (const wxString& line : lines)
+        key << line << '\n';
+    const pf::MetricsKey metrics = dc.GetMetricsKey();
+    if (m_measured.revision == m_nCachedRevision && m_measured.metrics == metrics && m_measured.lines == key)
+        return m_measured.size;
+    int width = 0, height = 0;
+    for (const wxString& line : lines) {
+        const wxSize extent = dc.GetTextExtent(line);
+        width = std::max(width, extent.x);
+        height += extent.y;
+    }
+    m_measured = Measured{m_nCachedRevision, metrics, key, wxSize(width, height)};
+    return m_measured.size;
+}
+
+int ZUnitView::LineHeight(pf::Canvas& dc, bool yearMode) {
+    const pf::MetricsKey metrics = dc.GetMetricsKey();
+    if (m_lineHeight.revision != m_nCachedRevision || !(m_lineHeight.metrics == metrics) ||
+        m_lineHeight.yearMode != yearMode) {
+        const int height = dc.GetTextExtent(yearMode ? "* 0000 " : "* 00.00.0000 ").y;
+        m_lineHeight = MeasuredLine{m_nCachedRevision, metrics, yearMode, height};
+    }
+    return m_lineHeight.height;
 }
 
 pf::Rect ZUnitView::CalcExtent(pf::Canvas* dc, CZZItem* item, int flag) {
@@ -263,7 +284,7 @@ void ZUnitView::DrawTextLines(pf::Canvas& dc, const CDataPerson& person, const p
     const FigureStyle& s = Style();
     const bool yearMode = YearMode(m_nStyle);
     dc.SetFont(plain);
-    const int lineHeight = dc.GetTextExtent(yearMode ? "* 0000 " : "* 00.00.0000 ").y;
+    const int lineHeight = LineHeight(dc, yearMode);
     const int b = s.frameWidth, m = s.margin;
     const int x0 = m_ptPosition.x + b + m;
     int y = m_ptPosition.y - GetBoxSize().y + b + m + m_sizeText.y;
@@ -335,28 +356,42 @@ void ZUnitView::DrawTextLines(pf::Canvas& dc, const CDataPerson& person, const p
 
 void ZUnitView::DrawNameWords(pf::Canvas& dc, const wxString& name, int x, int y, const pf::Font& plain,
                               const pf::Font& underlined) {
-    // A piece ending in "*" is the call name: drawn underlined, without its mark.
-    const auto draw = [&](const wxString& piece) {
+    // The name is cut before a blank, "(", "-", ")" or a double quote, each of them a piece of its own; a
+    // piece ending in "*" is the call name, drawn underlined without its mark. Neighbouring plain pieces
+    // are drawn as one run, which looks the same and spares a measurement for every piece.
+    struct Run {
+        wxString text;
+        bool underlined;
+    };
+    std::vector<Run> runs;
+    const auto add = [&runs](const wxString& piece) {
         if (piece.empty())
             return;
         const bool callName = piece.length() >= 2 && piece.Last() == '*';
         const wxString text = callName ? piece.Left(piece.length() - 1) : piece;
-        dc.SetFont(callName ? underlined : plain);
-        if (text != " ")
-            dc.DrawText(text, x, y);
-        x += dc.GetTextExtent(text).x;
+        if (!callName && !runs.empty() && !runs.back().underlined)
+            runs.back().text += text;
+        else
+            runs.push_back(Run{text, callName});
     };
     wxString piece;
     for (const wxUniChar c : name) {
         if (c == ' ' || c == '(' || c == '-' || c == ')' || c == '"') {
-            draw(piece);
+            add(piece);
             piece.clear();
-            draw(wxString(c));
+            add(wxString(c));
         } else {
             piece += c;
         }
     }
-    draw(piece);
+    add(piece);
+    for (size_t i = 0; i < runs.size(); ++i) {
+        dc.SetFont(runs[i].underlined ? underlined : plain);
+        if (!runs[i].text.Strip(wxString::both).empty())
+            dc.DrawText(runs[i].text, x, y);
+        if (i + 1 < runs.size())
+            x += dc.GetTextExtent(runs[i].text).x;
+    }
     dc.SetFont(plain);
 }
 

@@ -67,6 +67,25 @@ TEST(FigureRenderer, BoxGeometryFollowsTextFrameMarginAndPhoto) {
     EXPECT_TRUE(Drawn(box, doc, pf::CanvasOp::Picture).empty());
 }
 
+TEST(FigureRenderer, ABoxIsMeasuredAgainWhenItsLinesOrItsStyleChange) {
+    StyleStore store;
+    CPelloraniaDoc doc;
+    CZZPerson* box = AddPerson(doc, 0, 0, "Anna", "Ek");
+    pf::RecordingCanvas dc;
+    const auto width = [&] { return box->GetBoundsDC(dc, 0).right; };
+    EXPECT_EQ(width(), 7 * kChar + 22);
+    box->Occupation = "Folkskollärare";
+    EXPECT_EQ(width(), 14 * kChar + 22);
+    // The drawing measures too, and finds the same.
+    const auto frames = Drawn(box, doc, pf::CanvasOp::Rectangle);
+    EXPECT_EQ(frames.at(0).rect.right, 14 * kChar + 22);
+
+    store.Set(0, "fontSize", 200);
+    EXPECT_EQ(width(), 14 * kChar + 22);
+    ++store.app.m_nStyleRevision;
+    EXPECT_EQ(width(), 14 * (TreeFontHeight(200) / 2) + 22);
+}
+
 TEST(FigureRenderer, TextLines) {
     const wxString dagger(wxUniChar(0x2020)), doubleDagger(wxUniChar(0x2021));
     const struct {
@@ -199,34 +218,35 @@ TEST(FigureRenderer, TextLines) {
     }
 }
 
-TEST(FigureRenderer, NamesAreDrawnPieceByPieceWithTheCallNameUnderlined) {
+TEST(FigureRenderer, NamesAreCutIntoPiecesAndTheCallNameUnderlined) {
+    // The pieces around a call name are drawn as plain runs, each where the one before ended.
     const struct {
         const char* given;
-        std::vector<std::pair<const char*, bool>> pieces;
+        std::vector<std::pair<const char*, bool>> runs;
     } cases[] = {
-        {"Anna Maria*", {{"Anna", false}, {"Maria", true}, {"Ek", false}}},
-        {"Karl-Erik*", {{"Karl", false}, {"-", false}, {"Erik", true}, {"Ek", false}}},
-        {"Karl (Pelle*)", {{"Karl", false}, {"(", false}, {"Pelle", true}, {")", false}, {"Ek", false}}},
-        {"Johan \"Janne*\"",
-         {{"Johan", false}, {"\"", false}, {"Janne", true}, {"\"", false}, {"Ek", false}}},
-        {"* Anna", {{"*", false}, {"Anna", false}, {"Ek", false}}},
+        {"Anna Maria*", {{"Anna ", false}, {"Maria", true}, {" Ek", false}}},
+        {"Karl-Erik*", {{"Karl-", false}, {"Erik", true}, {" Ek", false}}},
+        {"Karl (Pelle*)", {{"Karl (", false}, {"Pelle", true}, {") Ek", false}}},
+        {"Johan \"Janne*\"", {{"Johan \"", false}, {"Janne", true}, {"\" Ek", false}}},
+        {"Maria*Anna", {{"Maria*Anna Ek", false}}},
+        {"* Anna", {{"* Anna Ek", false}}},
+        {"Anna* Maria*", {{"Anna", true}, {"Maria", true}, {" Ek", false}}},
     };
     for (const auto& c : cases) {
         StyleStore store;
         CPelloraniaDoc doc;
         CZZPerson* box = AddPerson(doc, 0, 0, c.given, "Ek");
         const auto texts = Drawn(box, doc, pf::CanvasOp::Text);
-        ASSERT_EQ(texts.size(), c.pieces.size()) << c.given;
-        EXPECT_EQ(texts[0].points[0].x, 11 + 5) << c.given;
-        int end = texts[0].points[0].x;
+        ASSERT_EQ(texts.size(), c.runs.size()) << c.given;
+        int x = 11 + 5;
         for (size_t i = 0; i < texts.size(); ++i) {
-            EXPECT_EQ(texts[i].text, c.pieces[i].first) << c.given;
-            EXPECT_EQ(texts[i].font.underline, c.pieces[i].second) << c.given << " " << i;
-            // Each piece starts where the one before ended; a blank between them is not drawn but takes
-            // its width.
-            const int gap = texts[i].points[0].x - end;
-            EXPECT_TRUE(gap == 0 || gap == kChar) << c.given << " " << i << " gap " << gap;
-            end = texts[i].points[0].x + static_cast<int>(texts[i].text.length()) * kChar;
+            EXPECT_EQ(texts[i].text, wxString::FromUTF8(c.runs[i].first)) << c.given << " " << i;
+            EXPECT_EQ(texts[i].font.underline, c.runs[i].second) << c.given << " " << i;
+            // A lone blank between two call names is not drawn but takes its width.
+            if (i > 0 && c.runs[i - 1].second && c.runs[i].second)
+                x += kChar;
+            EXPECT_EQ(texts[i].points[0].x, x) << c.given << " " << i;
+            x += static_cast<int>(texts[i].text.length()) * kChar;
         }
     }
 
@@ -234,7 +254,7 @@ TEST(FigureRenderer, NamesAreDrawnPieceByPieceWithTheCallNameUnderlined) {
     const struct {
         int nameStyle;
         const char* drawn;
-    } formats[] = {{0, "AnnaMariaEk"}, {1, "MariaEk"}, {2, "ME"}};
+    } formats[] = {{0, "Anna Maria Ek"}, {1, "Maria Ek"}, {2, "ME"}};
     for (const auto& f : formats) {
         StyleStore store;
         store.Set(0, "nameStyle", f.nameStyle);
