@@ -74,6 +74,7 @@ public:
     // The photo area's lower-left corner from the box's lower-left corner.
     wxPoint GetPictureOffset();
 
+    // The style's values, read again first when the style revision has risen.
     const FigureStyle& Style();
 
 private:

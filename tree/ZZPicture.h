@@ -38,8 +38,8 @@ public:
     pf::Rect GetBoundsDC(pf::Canvas& dc, int mode) override;
     pf::Rect GetBoundsView(CPelloraniaView* view, int mode) override;
 
-    // A class of its own that the tree file cannot read back: a tree holding a picture is not yet saved in
-    // a form that reopens.
+    // A class of its own with no reader: a picture written in the object form cannot be read back, so how a
+    // tree file keeps its pictures is for the file's reader and writer to settle.
     static const pf::ArchiveClass s_class;
     const pf::ArchiveClass& GetArchiveClass() const override { return s_class; }
 
