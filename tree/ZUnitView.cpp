@@ -24,6 +24,26 @@ pf::Colorref StyleColour(int style, const wxString& attribute, pf::Colorref fall
     return value == -1 ? fallback : static_cast<pf::Colorref>(value);
 }
 
+// The fixed texts a box is laid out by ("* 00.00.0000" and the like) measure the same for every box in one
+// font on canvases that measure alike, so their extents are kept for all renderers.
+wxSize FixedTextExtent(pf::Canvas& dc, const wxString& text) {
+    struct Entry {
+        pf::Font font;
+        pf::MetricsKey metrics;
+        wxString text;
+        wxSize extent;
+    };
+    static std::vector<Entry> entries;
+    const pf::MetricsKey metrics = dc.GetMetricsKey();
+    for (const Entry& e : entries)
+        if (e.text == text && e.metrics == metrics && e.font == dc.GetFont())
+            return e.extent;
+    if (entries.size() >= 64)
+        entries.clear();
+    entries.push_back(Entry{dc.GetFont(), metrics, text, dc.GetTextExtent(text)});
+    return entries.back().extent;
+}
+
 bool YearMode(int style) {
     // Read from the store at every use, unlike the rest of the style.
     return ReadFigureStyleInt(style, "yearonly") != 0;
@@ -146,59 +166,53 @@ wxString ZUnitView::OtherLineText(const CDataPerson& person) {
 
 wxSize ZUnitView::MeasureText(pf::Canvas& dc, const CDataPerson& person) {
     const FigureStyle& s = Style();
-    std::vector<wxString> lines{NameText(person)};
+    // Each line with whether it is a fixed text, the same for every box.
+    std::vector<std::pair<wxString, bool>> lines{{NameText(person), false}};
     const wxString firstPlace = GetReportLanguageText(person.FirstPlace);
     const wxString lastPlace = GetReportLanguageText(person.LastPlace);
     if (s.dateLines != 0) {
         if (YearMode(m_nStyle)) {
             // One line whether or not there are dates, as wide as full dates would make it.
-            wxString line = s.dateLines == (FigureStyle::FIRST_LINE | FigureStyle::LAST_LINE)
-                                ? "* 0000 - * 0000"
-                                : "* 00.00.0000";
+            const wxString line = s.dateLines == (FigureStyle::FIRST_LINE | FigureStyle::LAST_LINE)
+                                      ? "* 0000 - * 0000"
+                                      : "* 00.00.0000";
             if (s.places)
-                line += " " + firstPlace + " " + lastPlace;
-            lines.push_back(line);
+                lines.emplace_back(line + " " + firstPlace + " " + lastPlace, false);
+            else
+                lines.emplace_back(line, true);
         } else {
             if ((s.dateLines & FigureStyle::FIRST_LINE) &&
                 (!person.FirstDate.empty() || !person.FirstPlace.empty()))
-                lines.push_back(s.places ? "* 00.00.0000 " + firstPlace : wxString("* 00.00.0000"));
+                lines.emplace_back(s.places ? "* 00.00.0000 " + firstPlace : wxString("* 00.00.0000"),
+                                   !s.places);
             if ((s.dateLines & FigureStyle::LAST_LINE) &&
                 (!person.LastDate.empty() || !person.LastPlace.empty()))
-                lines.push_back(s.places ? "* 00.00.0000 " + lastPlace : wxString("* 00.00.0000"));
+                lines.emplace_back(s.places ? "* 00.00.0000 " + lastPlace : wxString("* 00.00.0000"),
+                                   !s.places);
         }
     }
     if (s.otherLines != 0) {
         const wxString other = OtherLineText(person);
         if (!other.empty())
-            lines.push_back(other);
+            lines.emplace_back(other, false);
     }
 
     // The same lines in the same font on a canvas that measures alike come out the same, so the box is
     // measured once and not again at every redraw and every question for its bounds.
     wxString key;
-    for (const wxString& line : lines)
-        key << line << '\n';
+    for (const auto& line : lines)
+        key << line.first << '\n';
     const pf::MetricsKey metrics = dc.GetMetricsKey();
     if (m_measured.revision == m_nCachedRevision && m_measured.metrics == metrics && m_measured.lines == key)
         return m_measured.size;
     int width = 0, height = 0;
-    for (const wxString& line : lines) {
-        const wxSize extent = dc.GetTextExtent(line);
+    for (const auto& [line, fixed] : lines) {
+        const wxSize extent = fixed ? FixedTextExtent(dc, line) : dc.GetTextExtent(line);
         width = std::max(width, extent.x);
         height += extent.y;
     }
     m_measured = Measured{m_nCachedRevision, metrics, key, wxSize(width, height)};
     return m_measured.size;
-}
-
-int ZUnitView::LineHeight(pf::Canvas& dc, bool yearMode) {
-    const pf::MetricsKey metrics = dc.GetMetricsKey();
-    if (m_lineHeight.revision != m_nCachedRevision || !(m_lineHeight.metrics == metrics) ||
-        m_lineHeight.yearMode != yearMode) {
-        const int height = dc.GetTextExtent(yearMode ? "* 0000 " : "* 00.00.0000 ").y;
-        m_lineHeight = MeasuredLine{m_nCachedRevision, metrics, yearMode, height};
-    }
-    return m_lineHeight.height;
 }
 
 pf::Rect ZUnitView::CalcExtent(pf::Canvas* dc, CZZItem* item, int flag) {
@@ -284,7 +298,7 @@ void ZUnitView::DrawTextLines(pf::Canvas& dc, const CDataPerson& person, const p
     const FigureStyle& s = Style();
     const bool yearMode = YearMode(m_nStyle);
     dc.SetFont(plain);
-    const int lineHeight = LineHeight(dc, yearMode);
+    const int lineHeight = FixedTextExtent(dc, yearMode ? "* 0000 " : "* 00.00.0000 ").y;
     const int b = s.frameWidth, m = s.margin;
     const int x0 = m_ptPosition.x + b + m;
     int y = m_ptPosition.y - GetBoxSize().y + b + m + m_sizeText.y;

@@ -82,7 +82,6 @@ private:
     bool ShowsPhoto();
     pf::Font MakeFont(bool underlined);
     wxSize MeasureText(pf::Canvas& dc, const CDataPerson& person);
-    int LineHeight(pf::Canvas& dc, bool yearMode);
     void DrawFigure(pf::Canvas& dc, const CDataPerson& person);
     void DrawTextLines(pf::Canvas& dc, const CDataPerson& person, const pf::Font& plain,
                        const pf::Font& underlined);
@@ -98,17 +97,11 @@ private:
     bool m_bHasPhoto = false;
     int m_nCachedRevision = -1;  // -1: the first use reads the style
     FigureStyle m_style;
-    // The last text block measured and the line height, with what they were measured by.
+    // The last text block measured, with what it was measured by.
     struct Measured {
         int revision = -1;
         pf::MetricsKey metrics;
         wxString lines;
         wxSize size;
     } m_measured;
-    struct MeasuredLine {
-        int revision = -1;
-        pf::MetricsKey metrics;
-        bool yearMode = false;
-        int height = 0;
-    } m_lineHeight;
 };
