@@ -1,16 +1,19 @@
 #include "tree/PelloraniaDoc.h"
 
 #include "core/Log.h"
+#include "database/ListDoc.h"
 #include "tree/DefText.h"
 #include "tree/PelloraniaView.h"
 #include "tree/TreeServices.h"
 #include "tree/UnitIndex.h"
+#include "tree/ZUnitView.h"
 #include "tree/ZZGrid.h"
 #include "tree/ZZRelation.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(CPelloraniaDoc, wxDocument);
 
-CPelloraniaDoc::CPelloraniaDoc() : m_sizePage(PrintablePageSize()) {
+CPelloraniaDoc::CPelloraniaDoc()
+    : m_pUnitView(std::make_unique<ZUnitView>()), m_sizePage(PrintablePageSize()) {
     const int w = m_sizePage.GetWidth(), h = m_sizePage.GetHeight();
     m_rcExtent = pf::Rect{-w, h, 2 * w, -2 * h};
     m_items.push_back(new CZZGrid(this));
@@ -52,6 +55,10 @@ CZZRelation* CPelloraniaDoc::FindRelation(CZZUnit* a, CZZUnit* b, int type) cons
         if (line->m_nType == type && line->m_pUnitA == a && line->m_pUnitB == b)
             return line;
     return nullptr;
+}
+
+db::Connection* CPelloraniaDoc::GetConnection() const {
+    return m_pDatabaseDoc ? m_pDatabaseDoc->GetConnection() : nullptr;
 }
 
 CDefText* CPelloraniaDoc::GetCurrentTextDefinition() const {

@@ -9,8 +9,13 @@
 #include "core/DocumentInterfaces.h"
 #include "platform/canvas/Canvas.h"
 
+namespace db {
+class Connection;
+}
+
 class CDefText;
 class CUnitIndex;
+class ZUnitView;
 class CZZItem;
 class CZZRelation;
 class CZZUnit;
@@ -33,6 +38,8 @@ public:
     // The first line of that type from a to b; marriage lines are looked up husband first, so a and b are
     // swapped when a is a woman.
     CZZRelation* FindRelation(CZZUnit* a, CZZUnit* b, int type) const;
+    // The connection of the family database the tree is tied to, or null.
+    db::Connection* GetConnection() const;
     // The text definition that new texts copy, or null.
     CDefText* GetCurrentTextDefinition() const;
 
@@ -51,6 +58,8 @@ public:
     std::list<CZZUnit*> m_units;     // in drawing order
     std::list<CZZRelation*> m_relations;
     std::vector<CDefText*> m_textDefinitions;
+    std::unique_ptr<ZUnitView> m_pUnitView;  // draws the pictures
+    wxString m_strMediaFolder;               // the database's picture folder; photo names are relative to it
     int m_nDefinitionSet = 0;
     wxSize m_sizePage;  // the printable part of the paper
     std::unique_ptr<CUnitIndex> m_pUnitIndex;

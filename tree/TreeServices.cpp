@@ -26,6 +26,15 @@ int ReadFigureStyleInt(int style, const wxString& attribute) {
     return settings ? settings->GetStyleInt(style, attribute) : 0;
 }
 
+wxString ReadFigureStyleString(int style, const wxString& attribute) {
+    XmlSettings* settings = HasApp() ? GetApp().m_pSettings : nullptr;
+    return settings ? settings->GetStyleString(style, attribute) : wxString();
+}
+
+int DateFormatSetting() {
+    return HasApp() ? GetApp().m_nDateFormat : 0;
+}
+
 wxSize PrintablePageSize() {
     return HasApp() ? GetApp().m_sizePrintable
                     : wxSize(CPelloraniaApp::kDefaultPrintableWidth, CPelloraniaApp::kDefaultPrintableHeight);

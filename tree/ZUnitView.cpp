@@ -1,16 +1,52 @@
 #include "tree/ZUnitView.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "core/DataPerson.h"
+#include "core/Markup.h"
+#include "platform/canvas/Picture.h"
+#include "tree/MapEntry.h"
 #include "tree/TreeServices.h"
+#include "tree/ZZPerson.h"
+#include "tree/ZZPicture.h"
 #include "tree/ZZRelation.h"
 
 namespace {
 
-const int kElbow = 25;  // half the 50 x 50 elbow
+const int kElbow = 25;   // half the 50 x 50 elbow
+const int kCorner = 50;  // corner size of the rounded frames
+const int kMaxMark = 30;
 
-// A stored -1 stands for the colour's default.
+// A stored -1 stands for the colour's default; a missing attribute reads as 0, black.
 pf::Colorref StyleColour(int style, const wxString& attribute, pf::Colorref fallback) {
     const int value = ReadFigureStyleInt(style, attribute);
     return value == -1 ? fallback : static_cast<pf::Colorref>(value);
+}
+
+// The fixed texts a box is laid out by ("* 00.00.0000" and the like) measure the same for every box in one
+// font on canvases that measure alike, so their extents are kept for all renderers.
+wxSize FixedTextExtent(pf::Canvas& dc, const wxString& text) {
+    struct Entry {
+        pf::Font font;
+        pf::MetricsKey metrics;
+        wxString text;
+        wxSize extent;
+    };
+    static std::vector<Entry> entries;
+    const pf::MetricsKey metrics = dc.GetMetricsKey();
+    for (const Entry& e : entries)
+        if (e.text == text && e.metrics == metrics && e.font == dc.GetFont())
+            return e.extent;
+    if (entries.size() >= 64)
+        entries.clear();
+    entries.push_back(Entry{dc.GetFont(), metrics, text, dc.GetTextExtent(text)});
+    return entries.back().extent;
+}
+
+bool YearMode(int style) {
+    // Read from the store at every use, unlike the rest of the style.
+    return ReadFigureStyleInt(style, "yearonly") != 0;
 }
 
 }  // namespace
@@ -22,17 +58,376 @@ void ZUnitView::BeginItem(int x, int y, int styleNumber) {
 
 void ZUnitView::EndItem(pf::Canvas&) {}
 
-const ZUnitView::LineStyle& ZUnitView::Style() {
-    const int revision = FigureStyleRevision();
-    if (m_nCachedRevision >= 0 && revision <= m_nCachedRevision)
-        return m_style;
-    m_nCachedRevision = revision;
-    const int width = ReadFigureStyleInt(m_nStyle, "borderWidth");
-    m_style.frameWidth = width == 0 ? 1 : width;
-    m_style.father = StyleColour(m_nStyle, "fatherColor", pf::Rgb(0, 0, 255));
-    m_style.mother = StyleColour(m_nStyle, "motherColor", pf::Rgb(255, 0, 0));
-    m_style.spouse = StyleColour(m_nStyle, "spouseColor", pf::Rgb(0, 255, 0));
+const FigureStyle& ZUnitView::Style() {
+    if (m_nCachedRevision < FigureStyleRevision())
+        ReloadStyle();
     return m_style;
+}
+
+void ZUnitView::ReloadStyle() {
+    const int n = m_nStyle;
+    const auto number = [n](const char* attribute) { return ReadFigureStyleInt(n, attribute); };
+    FigureStyle s;
+    s.nameFormat = number("nameStyle");
+    s.dateLines =
+        (number("birth") ? FigureStyle::FIRST_LINE : 0) | (number("death") ? FigureStyle::LAST_LINE : 0);
+    const int occupation = number("occu"), education = number("educ");
+    if (occupation < 0 || education < 0)
+        s.otherLines = FigureStyle::OCCUPATION | FigureStyle::EDUCATION;
+    else
+        s.otherLines = (occupation ? FigureStyle::OCCUPATION : 0) | (education ? FigureStyle::EDUCATION : 0);
+    s.photo = number("pict") != 0;
+    const int photoHeight = number("picHeight"), photoWidth = number("picWidth");
+    s.photoArea = photoHeight < 0 || photoWidth < 0 ? wxSize(200, 300) : wxSize(photoWidth, photoHeight);
+    s.frame = StyleColour(n, "borderColor", pf::Rgb(0, 0, 0));
+    s.inner = StyleColour(n, "borderInColor", pf::Rgb(200, 200, 200));
+    s.fill = StyleColour(n, "color", pf::Rgb(255, 255, 255));
+    // The face stays as written even when the machine lacks it: the font system finds a stand-in.
+    s.faceName = ReadFigureStyleString(n, "fontName");
+    if (s.faceName.empty())
+        s.faceName = DialogFontFace();
+    if (s.faceName.empty())
+        s.faceName = "Arial";
+    s.fontSize = number("fontSize");
+    if (s.fontSize < 10)
+        s.fontSize = 100;
+    s.bold = number("fontBold") != 0;
+    s.italic = number("fontItalic") != 0;
+    s.text = static_cast<pf::Colorref>(number("fontColor"));
+    s.frameWidth = number("borderWidth");
+    if (s.frameWidth == 0)
+        s.frameWidth = 1;
+    s.margin = number("marginWidth");
+    s.frameFigure = std::max(0, number("borderStyle"));
+    s.sex = ReadFigureStyleString(n, "sex");
+    s.view = ReadFigureStyleString(n, "view");
+    s.places = number("place") != 0;
+    s.father = StyleColour(n, "fatherColor", pf::Rgb(0, 0, 255));
+    s.mother = StyleColour(n, "motherColor", pf::Rgb(255, 0, 0));
+    s.spouse = StyleColour(n, "spouseColor", pf::Rgb(0, 255, 0));
+    s.quarterWidth = std::max(1, s.frameWidth / 4);
+    const bool doubleFrame = s.frameFigure >= 2 && s.frameFigure <= 4;
+    s.linePenWidth = doubleFrame ? s.quarterWidth : s.frameWidth;
+    m_style = s;
+    m_nCachedRevision = FigureStyleRevision();
+}
+
+pf::Font ZUnitView::MakeFont(bool underlined) {
+    const FigureStyle& s = Style();
+    pf::Font font{s.faceName, TreeFontHeight(s.fontSize), s.bold ? 700 : 400, s.italic};
+    font.underline = underlined;
+    return font;
+}
+
+bool ZUnitView::ShowsPhoto() {
+    return m_bHasPhoto && Style().photo;
+}
+
+wxSize ZUnitView::GetBoxSize() {
+    const FigureStyle& s = Style();
+    const int b = s.frameWidth, m = s.margin;
+    const wxSize content = ShowsPhoto() ? wxSize(std::max(m_sizeText.x, s.photoArea.x) + 2 * m,
+                                                 m_sizeText.y + s.photoArea.y + 3 * m)
+                                        : wxSize(m_sizeText.x + 2 * m, m_sizeText.y + 2 * m);
+    return wxSize(content.x + 2 * b, content.y + 2 * b);
+}
+
+wxSize ZUnitView::GetPictureSize() {
+    return Style().photoArea;
+}
+
+wxPoint ZUnitView::GetPictureOffset() {
+    const FigureStyle& s = Style();
+    const int b = s.frameWidth, m = s.margin;
+    return wxPoint(b + m, b + m + m_sizeText.y + m);
+}
+
+wxString ZUnitView::NameText(const CDataPerson& person) {
+    // The style counts from the fullest name, the record from the shortest.
+    const int format = Style().nameFormat;
+    return person.FormatName(format >= 0 && format <= 2 ? 2 - format : 2);
+}
+
+wxString ZUnitView::OtherLineText(const CDataPerson& person) {
+    const FigureStyle& s = Style();
+    wxString text;
+    if (s.otherLines & FigureStyle::EDUCATION)
+        text = GetPlainReportText(person.Education);
+    // Compared with the occupation as stored, so an education that merely repeats it is not written twice.
+    if ((s.otherLines & FigureStyle::OCCUPATION) && text != person.Occupation.Get()) {
+        const wxString occupation = GetPlainReportText(person.Occupation);
+        if (text.empty())
+            text = occupation;
+        else if (!occupation.empty())
+            text += ", " + occupation.Lower();
+    }
+    return text;
+}
+
+wxSize ZUnitView::MeasureText(pf::Canvas& dc, const CDataPerson& person) {
+    const FigureStyle& s = Style();
+    // Each line with whether it is a fixed text, the same for every box.
+    std::vector<std::pair<wxString, bool>> lines{{NameText(person), false}};
+    const wxString firstPlace = GetReportLanguageText(person.FirstPlace);
+    const wxString lastPlace = GetReportLanguageText(person.LastPlace);
+    if (s.dateLines != 0) {
+        if (YearMode(m_nStyle)) {
+            // One line whether or not there are dates, as wide as full dates would make it.
+            const wxString line = s.dateLines == (FigureStyle::FIRST_LINE | FigureStyle::LAST_LINE)
+                                      ? "* 0000 - * 0000"
+                                      : "* 00.00.0000";
+            if (s.places)
+                lines.emplace_back(line + " " + firstPlace + " " + lastPlace, false);
+            else
+                lines.emplace_back(line, true);
+        } else {
+            if ((s.dateLines & FigureStyle::FIRST_LINE) &&
+                (!person.FirstDate.empty() || !person.FirstPlace.empty()))
+                lines.emplace_back(s.places ? "* 00.00.0000 " + firstPlace : wxString("* 00.00.0000"),
+                                   !s.places);
+            if ((s.dateLines & FigureStyle::LAST_LINE) &&
+                (!person.LastDate.empty() || !person.LastPlace.empty()))
+                lines.emplace_back(s.places ? "* 00.00.0000 " + lastPlace : wxString("* 00.00.0000"),
+                                   !s.places);
+        }
+    }
+    if (s.otherLines != 0) {
+        const wxString other = OtherLineText(person);
+        if (!other.empty())
+            lines.emplace_back(other, false);
+    }
+
+    // The same lines in the same font on a canvas that measures alike come out the same, so the box is
+    // measured once and not again at every redraw and every question for its bounds.
+    wxString key;
+    for (const auto& line : lines)
+        key << line.first << '\n';
+    const pf::MetricsKey metrics = dc.GetMetricsKey();
+    if (m_measured.revision == m_nCachedRevision && m_measured.metrics == metrics && m_measured.lines == key)
+        return m_measured.size;
+    int width = 0, height = 0;
+    for (const auto& [line, fixed] : lines) {
+        const wxSize extent = fixed ? FixedTextExtent(dc, line) : dc.GetTextExtent(line);
+        width = std::max(width, extent.x);
+        height += extent.y;
+    }
+    m_measured = Measured{m_nCachedRevision, metrics, key, wxSize(width, height)};
+    return m_measured.size;
+}
+
+pf::Rect ZUnitView::CalcExtent(pf::Canvas* dc, CZZItem* item, int flag) {
+    auto* person = dynamic_cast<CZZPerson*>(item);
+    if (!person || !dc)
+        return pf::Rect{};
+    m_bHasPhoto = person->m_pPhoto != nullptr;
+    {
+        pf::CanvasStateSaver saved(*dc);
+        dc->SetFont(MakeFont(false));
+        m_sizeText = MeasureText(*dc, *person);
+    }
+    const wxSize box = GetBoxSize();
+    return pf::Rect{0, 0, box.x + (flag == 1 ? 80 : 0), -box.y};
+}
+
+void ZUnitView::DrawPerson(pf::Canvas& dc, CZZPerson* person) {
+    m_bHasPhoto = person->m_pPhoto != nullptr;
+    DrawFigure(dc, *person);
+    if (ShowsPhoto())
+        DrawPhoto(dc, person);
+}
+
+void ZUnitView::DrawSample(pf::Canvas& dc, const CDataPerson* person) {
+    m_bHasPhoto = true;
+    DrawFigure(dc, *person);
+}
+
+void ZUnitView::DrawFigure(pf::Canvas& dc, const CDataPerson& person) {
+    const FigureStyle& s = Style();
+    pf::CanvasStateSaver saved(dc);
+    const pf::Font plain = MakeFont(false);
+    const pf::Font underlined = MakeFont(true);
+    dc.SetFont(plain);
+    dc.SetTextColour(s.text);
+    m_sizeText = MeasureText(dc, person);
+
+    const wxSize box = GetBoxSize();
+    const int x = m_ptPosition.x, y = m_ptPosition.y, w = box.x, h = box.y;
+    const int p = s.linePenWidth, b = s.frameWidth;
+    const pf::Brush fill{false, s.fill};
+    const pf::Brush inner{false, s.inner};
+    dc.SetPen(pf::Pen{pf::PenStyle::Solid, p, s.frame});
+    dc.SetBrush(fill);
+    // The pen is centred on the outline: moved in by half its width, the frame's outer edge is the box's.
+    const pf::Rect outer{x + p / 2, y - p / 2, x + w - p / 2, y - h + p / 2};
+    const pf::Rect innerRect{x + b - p / 2, y - b, x + w + p / 2 - b, y - h + b};
+    switch (s.frameFigure) {
+        case 1:
+            dc.DrawRoundedRectangle(outer, kCorner, kCorner);
+            break;
+        case 2:
+        case 3:
+        case 4:
+            dc.SetBrush(inner);
+            if (s.frameFigure == 4)
+                dc.DrawRoundedRectangle(outer, kCorner, kCorner);
+            else
+                dc.DrawRectangle(outer);
+            dc.SetBrush(fill);
+            if (s.frameFigure == 2) {
+                dc.DrawRectangle(innerRect);
+                const int q = p / 2;
+                dc.DrawLine({outer.left + q, outer.top - q}, {innerRect.left, innerRect.top});
+                dc.DrawLine({outer.right - q, outer.top - q}, {innerRect.right, innerRect.top});
+                dc.DrawLine({outer.right - q, outer.bottom + q}, {innerRect.right, innerRect.bottom});
+                dc.DrawLine({outer.left + q, outer.bottom + q}, {innerRect.left, innerRect.bottom});
+            } else {
+                dc.DrawRoundedRectangle(innerRect, kCorner, kCorner);
+            }
+            break;
+        default:
+            dc.DrawRectangle(outer);
+            break;
+    }
+    if (person.HasParents())
+        dc.DrawLine({x + w / 2, y}, {x + w / 2, y + 10});
+    DrawTextLines(dc, person, plain, underlined);
+}
+
+void ZUnitView::DrawTextLines(pf::Canvas& dc, const CDataPerson& person, const pf::Font& plain,
+                              const pf::Font& underlined) {
+    const FigureStyle& s = Style();
+    const bool yearMode = YearMode(m_nStyle);
+    dc.SetFont(plain);
+    const int lineHeight = FixedTextExtent(dc, yearMode ? "* 0000 " : "* 00.00.0000 ").y;
+    const int b = s.frameWidth, m = s.margin;
+    const int x0 = m_ptPosition.x + b + m;
+    int y = m_ptPosition.y - GetBoxSize().y + b + m + m_sizeText.y;
+    const auto drawLine = [&](const wxString& text) {
+        dc.DrawText(text, x0, y);
+        y -= lineHeight;
+    };
+
+    DrawNameWords(dc, NameText(person), x0 + 5, y, plain, underlined);
+    y -= lineHeight;
+
+    const bool withFirstPlace = s.places && !person.FirstPlace.empty();
+    const wxString firstPlace = GetReportLanguageText(person.FirstPlace);
+    const wxString lastPlace = GetReportLanguageText(person.LastPlace);
+    const bool firstOn = (s.dateLines & FigureStyle::FIRST_LINE) != 0;
+    const bool lastOn = (s.dateLines & FigureStyle::LAST_LINE) != 0;
+    if (yearMode) {
+        const int first = person.GetFirstYear(), last = person.GetLastYear();
+        wxString line;
+        if (firstOn && lastOn) {
+            if (first == 0 || last == 0) {
+                if (last > 0)
+                    line = wxString::Format("- %d", last);
+                else
+                    line = withFirstPlace ? wxString::Format("%d %s", first, firstPlace)
+                                          : wxString::Format("%d", first);
+            } else {
+                line = withFirstPlace ? wxString::Format("%d %s - %d %s", first, firstPlace, last, lastPlace)
+                                      : wxString::Format("%d - %d", first, last);
+            }
+        } else if (firstOn) {
+            if (first > 0)
+                line = withFirstPlace ? wxString::Format("%d %s", first, firstPlace)
+                                      : wxString::Format("%d", first);
+        } else if (lastOn) {
+            if (last > 0)
+                line = wxString::Format("- %d", last);
+        }
+        if (!line.empty() &&
+            (!person.FirstDate.empty() || !person.FirstPlace.empty() || !person.LastDate.empty()))
+            drawLine(line);
+    } else {
+        const int format = DateFormatSetting();
+        // A date shown as "0" is no date.
+        const auto dateLine = [&](const wxString& dateText, const wxString& place) {
+            wxString text = dateText == "0" ? wxString() : dateText;
+            if (s.places)
+                text += " " + place;
+            return text;
+        };
+        if (firstOn && (!person.FirstDate.empty() || !person.FirstPlace.empty())) {
+            const wxString text = dateLine(person.GetFirstDateText(format), firstPlace);
+            if (!text.empty())
+                drawLine((person.FirstTag == "CHR" ? "o " : "* ") + text);
+        }
+        if (lastOn && (!person.LastDate.empty() || !person.LastPlace.empty())) {
+            const wxString text = dateLine(person.GetLastDateText(format), lastPlace);
+            if (!text.empty())
+                drawLine(wxString(wxUniChar(person.LastTag == "DEAT" ? 0x2020 : 0x2021)) + " " + text);
+        }
+    }
+
+    if (s.otherLines != 0) {
+        const wxString other = OtherLineText(person);
+        if (!other.empty())
+            drawLine(other);
+    }
+}
+
+void ZUnitView::DrawNameWords(pf::Canvas& dc, const wxString& name, int x, int y, const pf::Font& plain,
+                              const pf::Font& underlined) {
+    // The name is cut before a blank, "(", "-", ")" or a double quote, each of them a piece of its own; a
+    // piece ending in "*" is the call name, drawn underlined without its mark. Neighbouring plain pieces
+    // are drawn as one run, which looks the same and spares a measurement for every piece.
+    struct Run {
+        wxString text;
+        bool underlined;
+    };
+    std::vector<Run> runs;
+    const auto add = [&runs](const wxString& piece) {
+        if (piece.empty())
+            return;
+        const bool callName = piece.length() >= 2 && piece.Last() == '*';
+        const wxString text = callName ? piece.Left(piece.length() - 1) : piece;
+        if (!callName && !runs.empty() && !runs.back().underlined)
+            runs.back().text += text;
+        else
+            runs.push_back(Run{text, callName});
+    };
+    wxString piece;
+    for (const wxUniChar c : name) {
+        if (c == ' ' || c == '(' || c == '-' || c == ')' || c == '"') {
+            add(piece);
+            piece.clear();
+            add(wxString(c));
+        } else {
+            piece += c;
+        }
+    }
+    add(piece);
+    for (size_t i = 0; i < runs.size(); ++i) {
+        dc.SetFont(runs[i].underlined ? underlined : plain);
+        if (!runs[i].text.Strip(wxString::both).empty())
+            dc.DrawText(runs[i].text, x, y);
+        if (i + 1 < runs.size())
+            x += dc.GetTextExtent(runs[i].text).x;
+    }
+    dc.SetFont(plain);
+}
+
+void ZUnitView::DrawPhoto(pf::Canvas& dc, CZZPerson* person) {
+    const FigureStyle& s = Style();
+    const wxSize photo = person->m_sizePhotoHimetric;
+    const int b = s.frameWidth, m = s.margin;
+    const int areaWidth = std::max(m_sizeText.x, s.photoArea.x), areaHeight = s.photoArea.y;
+    if (!person->m_pPhoto || photo.x <= 0 || photo.y <= 0 || areaWidth <= 0 || areaHeight <= 0)
+        return;
+    const int areaLeft = m_ptPosition.x + b + m;
+    const int areaTop = m_ptPosition.y - GetBoxSize().y + b + m + m_sizeText.y + m + areaHeight;
+    // Fitted into the area with the photo's proportions, standing on the area's bottom, centred across it.
+    double width = areaWidth, height = areaHeight;
+    if (static_cast<double>(areaWidth) / areaHeight < static_cast<double>(photo.x) / photo.y)
+        height = static_cast<double>(photo.y) * areaWidth / photo.x;
+    else
+        width = static_cast<double>(photo.x) * areaHeight / photo.y;
+    const int w = static_cast<int>(width), h = static_cast<int>(height);
+    const int left = w < areaWidth ? areaLeft + (areaWidth - w) / 2 : areaLeft;
+    const int top = h < areaHeight ? areaTop - (areaHeight - h) : areaTop;
+    dc.DrawPicture(*person->m_pPhoto, pf::Rect{left, top, left + w, top - h});
 }
 
 void ZUnitView::DrawRelation(pf::Canvas& dc, CZZRelation* relation) {
@@ -40,7 +435,7 @@ void ZUnitView::DrawRelation(pf::Canvas& dc, CZZRelation* relation) {
     CZZUnit* b = relation->m_pUnitB;
     if (!a || !b)
         return;
-    const LineStyle& style = Style();
+    const FigureStyle& style = Style();
     const wxPoint posA = a->GetPosition();
     const wxPoint posB = b->GetPosition();
     pf::CanvasStateSaver saved(dc);
@@ -69,5 +464,26 @@ void ZUnitView::DrawRelation(pf::Canvas& dc, CZZRelation* relation) {
         default:
             LogTreeLine(wxString::Format("Default relation draw from %d to %d", a->GetId(3), b->GetId(3)));
             break;
+    }
+}
+
+void ZUnitView::DrawPicture(pf::Canvas& dc, CZZPicture* picture) {
+    const FigureStyle& s = Style();
+    pf::CanvasStateSaver saved(dc);
+    dc.SetPen(pf::Pen{pf::PenStyle::Solid, s.linePenWidth, s.frame});
+    dc.SetBrush(pf::Brush{false, s.fill});
+    dc.SetTextColour(s.text);
+    const int x = m_ptPosition.x, y = m_ptPosition.y;
+    const wxSize pixels = picture->m_sizePixels;
+    const int width = pixels.x * 264 / 100, height = pixels.y * 264 / 100;
+    if (pixels.x > 0 && picture->m_pPicture)
+        dc.DrawPicture(*picture->m_pPicture, pf::Rect{x, y, x + width, y - height});
+    // The entries' positions are in a 220 x 325 frame of the map.
+    dc.SetBrush(pf::Brush{true});
+    for (const std::unique_ptr<CMapEntry>& entry : picture->m_mapItems) {
+        const int cx = x + entry->m_nX * width / 220;
+        const int cy = y - entry->m_nY * height / 325;
+        const int r = static_cast<int>(std::min<unsigned>(entry->GetFirstCount(), kMaxMark));
+        dc.DrawEllipse(pf::Rect{cx - r, cy + r, cx + r, cy - r});
     }
 }

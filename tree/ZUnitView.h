@@ -1,33 +1,107 @@
 #pragma once
-// The person-figure renderer: draws tree items in a figure style of the settings store. What is here draws
-// relation lines; every line owns one renderer. A renderer keeps the values of its style and reads them
-// again when the application's style revision has risen past the one it read them at.
+// The person-figure renderer: draws person boxes, relation lines and pictures in a figure style of the
+// settings store. Every person box and relation line owns one renderer, and the tree document one more for
+// its pictures. A renderer keeps the values of its style and reads them again when the application's style
+// revision has risen past the one it read them at; choosing another style number does not by itself read
+// again.
+//
+// Box geometry, with b the frame width, m the margin, (tw, th) the text block and (pw, ph) the style's photo
+// area: the box is (tw + 2m + 2b) x (th + 2m + 2b), or with a photo shown (max(tw, pw) + 2m + 2b) x
+// (th + ph + 3m + 2b); the text sits at the bottom of the box and the photo area above it.
 #include "tree/DefItem.h"
 
+class CDataPerson;
+class CZZPerson;
+class CZZPicture;
 class CZZRelation;
+
+// A figure style as the renderer draws with it: the stored values with their replacements applied.
+struct FigureStyle {
+    enum { FIRST_LINE = 1, LAST_LINE = 2 };  // date lines
+    enum { OCCUPATION = 1, EDUCATION = 2 };  // other lines
+
+    int frameFigure = 0;   // 0 rectangle, 1 rounded, 2 double with corner lines, 3 and 4 double rounded
+    int frameWidth = 1;    // b
+    int linePenWidth = 1;  // the frame width, or for the double frames a quarter of it
+    int quarterWidth = 1;
+    pf::Colorref frame = 0;
+    pf::Colorref inner = 0;  // between the two lines of a double frame
+    pf::Colorref fill = pf::Rgb(255, 255, 255);
+    pf::Colorref text = 0;
+    pf::Colorref father = 0;
+    pf::Colorref mother = 0;
+    pf::Colorref spouse = 0;
+    wxString faceName;
+    int fontSize = 100;  // tenths of a point
+    bool italic = false;
+    bool bold = false;
+    int margin = 10;  // m
+    int dateLines = 0;
+    int nameFormat = 0;  // 0 full name, 1 short name, 2 initials
+    int otherLines = 0;
+    bool photo = false;
+    wxSize photoArea{200, 300};
+    bool places = false;
+    wxString sex;   // the person selection of the style, not used for drawing
+    wxString view;  // the same by person set
+};
 
 class ZUnitView : public CDefUnit {
 public:
     ZUnitView() = default;
 
-    // Every drawing caller gives the figure's position and style number first.
+    // Every drawing caller gives the figure's position (its top-left corner) and style number first.
     void BeginItem(int x, int y, int styleNumber);
     void EndItem(pf::Canvas& dc);
+
+    // The box with its frame, text lines and, when the style shows photos, the box's photo.
+    void DrawPerson(pf::Canvas& dc, CZZPerson* person);
+    // The box of a record laid out as if it had a photo, the photo area left empty: the style editor's
+    // sample.
+    void DrawSample(pf::Canvas& dc, const CDataPerson* person);
+    // For a person box (0, 0, width, -height), with flag 1 80 wider; an empty rectangle for other items.
+    // Measures the text in the font the box is drawn with and keeps the text block's size.
+    pf::Rect CalcExtent(pf::Canvas* dc, CZZItem* item, int flag) override;
     // Father and mother lines from the parent's lower edge to the child's upper edge with two elbows,
     // marriage lines between the facing sides; a line lacking an end draws nothing.
     void DrawRelation(pf::Canvas& dc, CZZRelation* relation);
+    // The image at 2.64 units a pixel below and right of the position, then a circle for each map entry.
+    void DrawPicture(pf::Canvas& dc, CZZPicture* picture);
+
+    // Of the last measured box.
+    wxSize GetBoxSize();
+    wxSize GetPictureSize();
+    // The photo area's lower-left corner from the box's lower-left corner.
+    wxPoint GetPictureOffset();
+
+    // The style's values, read again first when the style revision has risen.
+    const FigureStyle& Style();
 
 private:
-    struct LineStyle {
-        int frameWidth = 1;
-        pf::Colorref father = 0;
-        pf::Colorref mother = 0;
-        pf::Colorref spouse = 0;
-    };
-    const LineStyle& Style();
+    void ReloadStyle();
+    bool ShowsPhoto();
+    pf::Font MakeFont(bool underlined);
+    wxSize MeasureText(pf::Canvas& dc, const CDataPerson& person);
+    void DrawFigure(pf::Canvas& dc, const CDataPerson& person);
+    void DrawTextLines(pf::Canvas& dc, const CDataPerson& person, const pf::Font& plain,
+                       const pf::Font& underlined);
+    void DrawNameWords(pf::Canvas& dc, const wxString& name, int x, int y, const pf::Font& plain,
+                       const pf::Font& underlined);
+    void DrawPhoto(pf::Canvas& dc, CZZPerson* person);
+    wxString NameText(const CDataPerson& person);
+    wxString OtherLineText(const CDataPerson& person);
 
     int m_nStyle = 0;
     wxPoint m_ptPosition;
+    wxSize m_sizeText;
+    bool m_bHasPhoto = false;
     int m_nCachedRevision = -1;  // -1: the first use reads the style
-    LineStyle m_style;
+    FigureStyle m_style;
+    // The last text block measured, with what it was measured by.
+    struct Measured {
+        int revision = -1;
+        pf::MetricsKey metrics;
+        wxString lines;
+        wxSize size;
+    } m_measured;
 };

@@ -13,6 +13,8 @@
 
 namespace pf {
 
+class Picture;
+
 using Colorref = uint32_t;
 
 constexpr Colorref Rgb(int r, int g, int b) {
@@ -79,11 +81,22 @@ struct Font {
 // program measures every point font against this fixed screen, so layouts do not depend on the machine.
 int PointFontHeight(int tenthsOfPoint);
 
+// What a text's extent on a canvas depends on besides the font and the text: canvases with equal keys
+// measure alike, so a measurement taken on one holds on the other.
+struct MetricsKey {
+    double scaleX = 0;
+    double scaleY = 0;
+    bool printing = false;
+
+    bool operator==(const MetricsKey& o) const = default;
+};
+
 class Canvas {
 public:
     virtual ~Canvas() = default;
 
     virtual bool IsPrinting() const = 0;
+    virtual MetricsKey GetMetricsKey() const = 0;
 
     void SetPen(const Pen& pen) { m_state.pen = pen; }
     void SetBrush(const Brush& brush) { m_state.brush = brush; }
@@ -108,6 +121,8 @@ public:
     // One line of text in the font and text colour with its top-left corner at (x, y); the background
     // shows through.
     virtual void DrawText(const wxString& text, int x, int y) = 0;
+    // The picture scaled into the rectangle and standing upright in it, whichever way y runs.
+    virtual void DrawPicture(const Picture& picture, const Rect& rect) = 0;
     // Width and height of one line of text in the font, in logical units.
     virtual wxSize GetTextExtent(const wxString& text) = 0;
     // Drawing outside the rectangle is cut off until ResetClip.

@@ -1,5 +1,7 @@
 #include "platform/canvas/RecordingCanvas.h"
 
+#include "platform/canvas/Picture.h"
+
 namespace pf {
 
 std::vector<CanvasOp> RecordingCanvas::OpsOf(CanvasOp::Kind kind) const {
@@ -46,6 +48,12 @@ void RecordingCanvas::DrawText(const wxString& text, int x, int y) {
     CanvasOp& op = Record(CanvasOp::Text);
     op.text = text;
     op.points = {wxPoint(x, y)};
+}
+
+void RecordingCanvas::DrawPicture(const Picture& picture, const Rect& rect) {
+    CanvasOp& op = Record(CanvasOp::Picture);
+    op.rect = rect;
+    op.pictureSize = picture.GetPixelSize();
 }
 
 wxSize RecordingCanvas::GetTextExtent(const wxString& text) {

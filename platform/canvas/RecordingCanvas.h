@@ -9,12 +9,13 @@
 namespace pf {
 
 struct CanvasOp {
-    enum Kind { Line, Polyline, Rectangle, RoundedRectangle, Ellipse, Text, Clip, ResetClip };
+    enum Kind { Line, Polyline, Rectangle, RoundedRectangle, Ellipse, Text, Picture, Clip, ResetClip };
 
     Kind kind = Line;
     std::vector<wxPoint> points;  // line and polyline; the text's top-left point
-    Rect rect;                    // shapes and the clip rectangle, as given
+    Rect rect;                    // shapes, the picture's and the clip rectangle, as given
     wxSize corner;                // rounded rectangle
+    wxSize pictureSize;           // the picture's own size in pixels
     wxString text;
     Pen pen;
     Brush brush;
@@ -27,6 +28,7 @@ public:
     explicit RecordingCanvas(bool printing = false) : m_bPrinting(printing) {}
 
     bool IsPrinting() const override { return m_bPrinting; }
+    MetricsKey GetMetricsKey() const override { return MetricsKey{0, 0, m_bPrinting}; }
     void SetPrinting(bool printing) { m_bPrinting = printing; }
 
     const std::vector<CanvasOp>& Ops() const { return m_ops; }
@@ -39,6 +41,7 @@ public:
     void DrawRoundedRectangle(const Rect& rect, int cornerWidth, int cornerHeight) override;
     void DrawEllipse(const Rect& rect) override;
     void DrawText(const wxString& text, int x, int y) override;
+    void DrawPicture(const Picture& picture, const Rect& rect) override;
     wxSize GetTextExtent(const wxString& text) override;
     void SetClipRect(const Rect& rect) override;
     void ResetClip() override;

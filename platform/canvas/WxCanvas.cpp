@@ -5,6 +5,8 @@
 #include <wx/dc.h>
 #include <wx/font.h>
 
+#include "platform/canvas/Picture.h"
+
 namespace pf {
 namespace {
 
@@ -18,12 +20,16 @@ int Round(double v) {
 }  // namespace
 
 WxCanvas::WxCanvas(wxDC& dc, const CanvasMapping& mapping, bool printing)
-    : m_dc(dc), m_mapping(mapping), m_bPrinting(printing) {
+    : m_dc(dc), m_gc(dc.GetGraphicsContext()), m_mapping(mapping), m_bPrinting(printing) {
     m_dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
 }
 
 WxCanvas::WxCanvas(std::unique_ptr<wxDC> dc, const CanvasMapping& mapping, bool printing)
-    : m_owned(std::move(dc)), m_dc(*m_owned), m_mapping(mapping), m_bPrinting(printing) {
+    : m_owned(std::move(dc)),
+      m_dc(*m_owned),
+      m_gc(m_dc.GetGraphicsContext()),
+      m_mapping(mapping),
+      m_bPrinting(printing) {
     m_dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
 }
 
@@ -73,18 +79,40 @@ void WxCanvas::ApplyBrush() {
     m_bBrushApplied = true;
 }
 
-void WxCanvas::ApplyFont() {
-    m_dc.SetTextForeground(ToColour(m_state.textColour));
-    if (m_bFontApplied && m_appliedFont == m_state.font)
-        return;
+wxFont WxCanvas::MakeFont() const {
     const Font& font = m_state.font;
     const int pixels = std::max(1, Round(font.height * m_mapping.ScaleY()));
     wxFontInfo info(wxSize(0, pixels));
     info.Weight(font.weight).Italic(font.italic).Underlined(font.underline);
     if (!font.face.empty())
         info.FaceName(font.face);
-    m_dc.SetFont(wxFont(info));
-    m_appliedFont = font;
+    return wxFont(info);
+}
+
+void WxCanvas::ApplyFont() {
+    const bool same =
+        m_bFontApplied && m_appliedFont == m_state.font && m_appliedTextColour == m_state.textColour;
+    if (same)
+        return;
+    if (m_gc) {
+        auto found = std::find_if(m_contextFonts.begin(), m_contextFonts.end(), [this](const ContextFont& f) {
+            return f.font == m_state.font && f.colour == m_state.textColour;
+        });
+        if (found == m_contextFonts.end()) {
+            if (m_contextFonts.size() >= 16)
+                m_contextFonts.clear();
+            m_contextFonts.push_back(ContextFont{m_state.font, m_state.textColour,
+                                                 m_gc->CreateFont(MakeFont(), ToColour(m_state.textColour))});
+            found = m_contextFonts.end() - 1;
+        }
+        m_gc->SetFont(found->made);
+    } else {
+        m_dc.SetTextForeground(ToColour(m_state.textColour));
+        if (!m_bFontApplied || !(m_appliedFont == m_state.font))
+            m_dc.SetFont(MakeFont());
+    }
+    m_appliedFont = m_state.font;
+    m_appliedTextColour = m_state.textColour;
     m_bFontApplied = true;
 }
 
@@ -126,16 +154,39 @@ void WxCanvas::DrawEllipse(const Rect& rect) {
 void WxCanvas::DrawText(const wxString& text, int x, int y) {
     ApplyFont();
     const wxPoint at = ToDevice(wxPoint(x, y));
-    if (m_state.font.escapement != 0)
-        m_dc.DrawRotatedText(text, at, m_state.font.escapement / 10.0);
-    else
+    const double angle = m_state.font.escapement / 10.0;
+    if (m_gc) {
+        if (angle != 0)
+            m_gc->DrawText(text, at.x, at.y, wxDegToRad(angle));
+        else
+            m_gc->DrawText(text, at.x, at.y);
+    } else if (angle != 0) {
+        m_dc.DrawRotatedText(text, at, angle);
+    } else {
         m_dc.DrawText(text, at);
+    }
+}
+
+void WxCanvas::DrawPicture(const Picture& picture, const Rect& rect) {
+    // The device rectangle is taken from the y-up form, so its top-left is the picture's top-left on every
+    // DC and the bitmap, drawn downward from there, is never mirrored.
+    const wxRect device = DeviceRect(rect);
+    if (device.width <= 0 || device.height <= 0 || !picture.IsOk())
+        return;
+    m_dc.DrawBitmap(picture.GetScaledBitmap(device.GetSize()), device.GetTopLeft(), true);
 }
 
 wxSize WxCanvas::GetTextExtent(const wxString& text) {
     ApplyFont();
-    wxCoord w = 0, h = 0;
-    m_dc.GetTextExtent(text, &w, &h);
+    double w = 0, h = 0;
+    if (m_gc) {
+        m_gc->GetTextExtent(text, &w, &h);
+    } else {
+        wxCoord iw = 0, ih = 0;
+        m_dc.GetTextExtent(text, &iw, &ih);
+        w = iw;
+        h = ih;
+    }
     return wxSize(Round(w / m_mapping.ScaleX()), Round(h / m_mapping.ScaleY()));
 }
 

@@ -4,6 +4,8 @@
 // (SetAxisOrientation) is not used because a wxGCDC over a cairo surface, the PDF print path, draws text
 // upside down under it while window and memory DCs do not; this way one rule serves every DC.
 #include <memory>
+#include <vector>
+#include <wx/graphics.h>
 
 #include "platform/canvas/Canvas.h"
 
@@ -33,6 +35,9 @@ public:
     ~WxCanvas() override;
 
     bool IsPrinting() const override { return m_bPrinting; }
+    MetricsKey GetMetricsKey() const override {
+        return MetricsKey{m_mapping.ScaleX(), m_mapping.ScaleY(), m_bPrinting};
+    }
     const CanvasMapping& GetMapping() const { return m_mapping; }
     wxPoint ToDevice(wxPoint logical) const;
 
@@ -42,6 +47,7 @@ public:
     void DrawRoundedRectangle(const Rect& rect, int cornerWidth, int cornerHeight) override;
     void DrawEllipse(const Rect& rect) override;
     void DrawText(const wxString& text, int x, int y) override;
+    void DrawPicture(const Picture& picture, const Rect& rect) override;
     wxSize GetTextExtent(const wxString& text) override;
     void SetClipRect(const Rect& rect) override;
     void ResetClip() override;
@@ -51,9 +57,14 @@ private:
     void ApplyPen();
     void ApplyBrush();
     void ApplyFont();
+    wxFont MakeFont() const;
 
     std::unique_ptr<wxDC> m_owned;
     wxDC& m_dc;
+    // The DC's graphics context, through which text is drawn and measured when there is one (every DC on
+    // GTK 3): a wxGCDC measures each drawn text a second time for a bounding box nobody reads, and makes
+    // its font anew whenever the font changes.
+    wxGraphicsContext* m_gc;
     CanvasMapping m_mapping;
     bool m_bPrinting;
     // What the DC holds, so an unchanged object is not made again for every call.
@@ -61,6 +72,15 @@ private:
     Pen m_appliedPen;
     Brush m_appliedBrush;
     Font m_appliedFont;
+    Colorref m_appliedTextColour = 0;
+    // The context's fonts made so far, with their text colours, for a box that switches between its plain
+    // and underlined font.
+    struct ContextFont {
+        Font font;
+        Colorref colour;
+        wxGraphicsFont made;
+    };
+    std::vector<ContextFont> m_contextFonts;
 };
 
 }  // namespace pf

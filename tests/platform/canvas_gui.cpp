@@ -1,6 +1,6 @@
 // The wx canvas on real DCs: its scale and y turn land shapes on the expected pixels, thin pens still show,
-// and text stands upright on a memory DC and on a wxGCDC over a cairo surface (the PDF print path), which
-// draws text upside down under wx's own turned axis.
+// and text and pictures stand upright on a memory DC and on a wxGCDC over a cairo surface (the PDF print
+// path), which draws text upside down under wx's own turned axis.
 #include <gtest/gtest.h>
 #include <cairo/cairo.h>
 #include <cstring>
@@ -9,6 +9,7 @@
 #include <wx/graphics.h>
 #include <wx/image.h>
 
+#include "platform/canvas/Picture.h"
 #include "platform/canvas/WxCanvas.h"
 #include "tests/common/TestSupport.h"
 
@@ -148,6 +149,85 @@ TEST(WxCanvas, TextStandsUprightOnMemoryAndCairoDcs) {
     };
     ExpectUpright(OnMemoryDc(draw, pf::CanvasMapping{}), "memory DC");
     ExpectUpright(OnCairoSurface(draw, pf::CanvasMapping{}), "wxGCDC over cairo");
+}
+
+TEST(WxCanvas, PicturesAreScaledIntoTheirRectangleUpright) {
+    testing_support::EnsureWxStarted();
+    // A picture dark in its upper half; written to a file and read back as a tree's pictures are.
+    wxImage image(20, 10);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 20; ++x) {
+            const unsigned char v = y < 5 ? 0 : 255;
+            image.SetRGB(x, y, v, v, v);
+        }
+    testing_support::TempHome home;
+    const wxString path = home.File("half.png");
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    ASSERT_TRUE(image.SaveFile(path, wxBITMAP_TYPE_PNG));
+    pf::Picture picture;
+    ASSERT_TRUE(picture.Load(path));
+    EXPECT_EQ(picture.GetPixelSize(), wxSize(20, 10));
+
+    // Two inches wide and one high: 192 x 96 pixels from (0, 0), the corners given in either order.
+    const auto draw = [&](pf::Canvas& canvas) { canvas.DrawPicture(picture, pf::Rect{0, -254, 508, 0}); };
+    for (const auto& dark :
+         {OnMemoryDc(draw, pf::CanvasMapping{}), OnCairoSurface(draw, pf::CanvasMapping{})}) {
+        EXPECT_TRUE(dark(10, 10));
+        EXPECT_TRUE(dark(180, 40));
+        EXPECT_FALSE(dark(10, 60));
+        EXPECT_FALSE(dark(180, 90));
+        EXPECT_FALSE(dark(200, 10));
+        EXPECT_FALSE(dark(10, 100));
+    }
+
+    pf::Picture damaged;
+    EXPECT_FALSE(damaged.Load(home.File("missing.png")));
+    EXPECT_FALSE(damaged.IsOk());
+    EXPECT_EQ(damaged.GetPixelSize(), wxSize(0, 0));
+}
+
+TEST(WxCanvas, TextKeepsItsColourWhenFontsAndColoursAlternate) {
+    testing_support::EnsureWxStarted();
+    wxBitmap bitmap(kSize, kSize, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        pf::WxCanvas canvas(dc, pf::CanvasMapping::Pixels());
+        const pf::Font plain{"Sans", 40, 700};
+        pf::Font underlined = plain;
+        underlined.underline = true;
+        // Row by row: red plain, blue plain, red underlined, red plain again.
+        const struct {
+            pf::Font font;
+            pf::Colorref colour;
+        } rows[] = {{plain, pf::Rgb(255, 0, 0)},
+                    {plain, pf::Rgb(0, 0, 255)},
+                    {underlined, pf::Rgb(255, 0, 0)},
+                    {plain, pf::Rgb(255, 0, 0)}};
+        for (int i = 0; i < 4; ++i) {
+            canvas.SetFont(rows[i].font);
+            canvas.SetTextColour(rows[i].colour);
+            canvas.DrawText("MMMM", 10, -10 - 60 * i);
+        }
+    }
+    const wxImage image = bitmap.ConvertToImage();
+    const auto inkOf = [&](int row) {
+        int red = 0, blue = 0;
+        for (int y = 10 + 60 * row; y < 60 + 60 * row; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                red += image.GetRed(x, y) > 180 && image.GetBlue(x, y) < 80 ? 1 : 0;
+                blue += image.GetBlue(x, y) > 180 && image.GetRed(x, y) < 80 ? 1 : 0;
+            }
+        return std::pair{red, blue};
+    };
+    for (const int row : {0, 2, 3}) {
+        EXPECT_GT(inkOf(row).first, 50) << row;
+        EXPECT_EQ(inkOf(row).second, 0) << row;
+    }
+    EXPECT_EQ(inkOf(1).first, 0);
+    EXPECT_GT(inkOf(1).second, 50);
 }
 
 TEST(WxCanvas, TextExtentIsInLogicalUnits) {

@@ -1,12 +1,21 @@
 #pragma once
-// A person-like box for the tree tests: kind 1 with a UnitId, a kind letter and a fixed size, its bounds
-// the rectangle below and right of its position (widened by 10 in mode 1).
+// Shared by the tree tests: a person-like box of a fixed size, a settings store of figure styles for the
+// application object, picture files, and hex forms of archive bytes.
+#include <memory>
+#include <wx/filename.h>
+#include <wx/image.h>
+
+#include "core/PelloraniaApp.h"
+#include "core/XmlSettings.h"
 #include "platform/canvas/RecordingCanvas.h"
+#include "tests/common/TestSupport.h"
 #include "tree/PelloraniaDoc.h"
 #include "tree/ZZItem.h"
 
 namespace tree_test {
 
+// Kind 1 with a UnitId, a kind letter and a fixed size, its bounds the rectangle below and right of its
+// position (widened by 10 in mode 1).
 class Box : public CZZUnit {
 public:
     Box(CPelloraniaDoc* doc, int x, int y, const char* kind, int unitId, int width = 200, int height = 100)
@@ -36,6 +45,47 @@ inline Box* AddBox(CPelloraniaDoc& doc, int x, int y, const char* kind, int unit
     auto* box = new Box(&doc, x, y, kind, unitId);
     doc.m_units.push_back(box);
     return box;
+}
+
+// An application object whose settings store lives in a temporary home and holds one new style, as the
+// style editor adds it, unless the three styles of a first start are asked for.
+struct StyleStore {
+    explicit StyleStore(bool startupStyles = false) {
+        settings = std::make_unique<XmlSettings>(home.File("settings.xml"));
+        app.m_pSettings = settings.get();
+        if (startupStyles) {
+            app.CreateDefaultFigureStyles();
+        } else {
+            settings->GetActiveGroupName();
+            settings->AddStyle("Ny");
+        }
+    }
+    ~StyleStore() { app.m_pSettings = nullptr; }
+
+    // Sets an attribute of a style in the store (the renderers see it after the revision rises).
+    void Set(int style, const char* attribute, int value) { settings->SetStyleInt(style, attribute, value); }
+
+    testing_support::TempHome home;
+    CPelloraniaApp app;
+    std::unique_ptr<XmlSettings> settings;
+};
+
+inline void EnsurePngHandler() {
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+}
+
+// A PNG of that many pixels, dark in its upper half and white in its lower, in a new folder if need be.
+inline void WriteImage(const wxString& path, int width, int height) {
+    EnsurePngHandler();
+    wxImage image(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const unsigned char v = y < height / 2 ? 0 : 255;
+            image.SetRGB(x, y, v, v, v);
+        }
+    wxFileName::Mkdir(wxFileName(path).GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    image.SaveFile(path, wxBITMAP_TYPE_PNG);
 }
 
 inline std::string Hex(const std::string& bytes) {

@@ -1,0 +1,229 @@
+// A small tree (father, mother, child with a photo, and their lines, in the three start-up styles) drawn on a
+// memory bitmap and on a cairo surface, the PDF print path: saved as a PNG, it shows the boxes' text and the
+// photo upright.
+#include <gtest/gtest.h>
+#include <cairo/cairo.h>
+#include <cstring>
+#include <functional>
+#include <wx/dcgraph.h>
+#include <wx/dcmemory.h>
+#include <wx/graphics.h>
+
+#include "platform/canvas/Picture.h"
+#include "platform/canvas/WxCanvas.h"
+#include "tree/ZUnitView.h"
+#include "tests/tree/TreeTestSupport.h"
+#include "tree/ZZPerson.h"
+#include "tree/ZZRelation.h"
+
+namespace {
+
+const int kWidth = 420, kHeight = 300;
+
+struct SmallTree {
+    explicit SmallTree(CPelloraniaDoc& doc) {
+        // "Tg" names the father, so the ink of his name tells which way up the text stands.
+        father = Add(doc, 40, -40, "Tg", "", "M", 1);
+        mother = Add(doc, 700, -40, "Maria", "Ek", "F", 2);
+        child = Add(doc, 380, -480, "Anna", "Ek", "F", 0);
+        child->FirstTag = "BIRT";
+        child->FirstDate = "18500102";
+        child->Occupation = wxString::FromUTF8("Lärare");
+        child->m_nHasParents = 1;
+        for (const auto& [a, b, type] :
+             {std::tuple{father, child, CZZRelation::FATHER}, std::tuple{mother, child, CZZRelation::MOTHER},
+              std::tuple{father, mother, CZZRelation::MARRIAGE}})
+            doc.m_relations.push_back(new CZZRelation(&doc, a, b, type));
+    }
+    static CZZPerson* Add(CPelloraniaDoc& doc, int x, int y, const char* given, const char* surname,
+                          const char* sex, int style) {
+        auto* box = new CZZPerson(&doc, x, y);
+        box->GivenName = given;
+        box->Surname = surname;
+        box->Sex = sex;
+        box->m_strKind = sex;
+        box->m_nStyle = style;
+        doc.m_units.push_back(box);
+        return box;
+    }
+    void Draw(pf::Canvas& canvas, CPelloraniaDoc& doc) {
+        for (CZZRelation* line : doc.m_relations)
+            line->Draw(canvas, &doc);
+        for (CZZUnit* unit : doc.m_units)
+            unit->Draw(canvas, &doc);
+    }
+
+    CZZPerson* father;
+    CZZPerson* mother;
+    CZZPerson* child;
+};
+
+using Pixels = std::function<wxColour(int x, int y)>;
+
+Pixels OnMemoryDc(const std::function<void(pf::Canvas&)>& draw) {
+    wxBitmap bitmap(kWidth, kHeight, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        pf::WxCanvas canvas(dc, pf::CanvasMapping{});
+        draw(canvas);
+    }
+    auto image = std::make_shared<wxImage>(bitmap.ConvertToImage());
+    return [image](int x, int y) {
+        return wxColour(image->GetRed(x, y), image->GetGreen(x, y), image->GetBlue(x, y));
+    };
+}
+
+Pixels OnCairoSurface(const std::function<void(pf::Canvas&)>& draw) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    {
+        wxGCDC dc(wxGraphicsRenderer::GetCairoRenderer()->CreateContextFromNativeContext(cr));
+        pf::WxCanvas canvas(dc, pf::CanvasMapping{});
+        draw(canvas);
+    }
+    cairo_surface_flush(surface);
+    auto pixels = std::make_shared<std::vector<uint32_t>>(kWidth * kHeight);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    for (int y = 0; y < kHeight; ++y)
+        std::memcpy(pixels->data() + y * kWidth, data + y * stride, kWidth * 4);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    return [pixels](int x, int y) {
+        const uint32_t p = (*pixels)[y * kWidth + x];
+        return wxColour((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    };
+}
+
+bool Dark(const wxColour& c) {
+    return c.Red() < 128 && c.Green() < 128 && c.Blue() < 128;
+}
+
+wxImage ToImage(const Pixels& pixels) {
+    wxImage image(kWidth, kHeight);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const wxColour c = pixels(x, y);
+            image.SetRGB(x, y, c.Red(), c.Green(), c.Blue());
+        }
+    return image;
+}
+
+// Inside the device rectangle, the ink of "Tg": the T's bar is the widest row of the T's columns and lies
+// above the middle of the T's rows; the g hangs below the T's foot.
+void ExpectUprightTg(const wxImage& image, const wxRect& area, const char* where) {
+    const auto dark = [&](int x, int y) {
+        return Dark(wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)));
+    };
+    int left = area.GetRight(), right = area.GetLeft() - 1;
+    for (int x = area.GetLeft(); x <= area.GetRight(); ++x)
+        for (int y = area.GetTop(); y <= area.GetBottom(); ++y)
+            if (dark(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    ASSERT_LT(left, right) << where << ": no text in the father's box";
+    int tRight = left;
+    for (int x = left; x <= right; ++x) {
+        bool any = false;
+        for (int y = area.GetTop(); y <= area.GetBottom() && !any; ++y)
+            any = dark(x, y);
+        if (!any)
+            break;
+        tRight = x;
+    }
+    int widestRow = -1, widest = 0, tTop = area.GetBottom(), tBottom = -1;
+    for (int y = area.GetTop(); y <= area.GetBottom(); ++y) {
+        int count = 0;
+        for (int x = left; x <= tRight; ++x)
+            count += dark(x, y) ? 1 : 0;
+        if (count > 0) {
+            tTop = std::min(tTop, y);
+            tBottom = std::max(tBottom, y);
+        }
+        if (count > widest) {
+            widest = count;
+            widestRow = y;
+        }
+    }
+    EXPECT_LT(widestRow, (tTop + tBottom) / 2) << where << ": the T's bar is not above its stem";
+    int gBottom = -1;
+    for (int x = tRight + 1; x <= right; ++x)
+        for (int y = area.GetTop(); y <= area.GetBottom(); ++y)
+            if (dark(x, y))
+                gBottom = std::max(gBottom, y);
+    EXPECT_GT(gBottom, tBottom) << where << ": the g does not hang below the T";
+}
+
+TEST(TreeRendering, ASmallTreeShowsUprightTextInThePng) {
+    testing_support::EnsureWxStarted();
+    tree_test::EnsurePngHandler();
+    tree_test::StyleStore store(true);
+    store.app.m_strDialogFont = "Sans";
+    // The child's style shows a photo area 120 wide and 100 high; the photo, twice as wide as high and dark
+    // in its upper half, fills the area's width and stands on its bottom.
+    store.Set(0, "pict", 1);
+    store.Set(0, "picWidth", 120);
+    store.Set(0, "picHeight", 100);
+    CPelloraniaDoc doc;
+    doc.m_strMediaFolder = store.home.Path();
+    tree_test::WriteImage(store.home.File("anna.png"), 192, 96);
+    SmallTree tree(doc);
+    tree.child->MediaFilename = "anna.png";
+    tree.child->LoadPhoto();
+    ASSERT_NE(tree.child->m_pPhoto, nullptr);
+    const auto draw = [&](pf::Canvas& canvas) { tree.Draw(canvas, doc); };
+
+    // Inside the father's frame and margin, where only his name is drawn.
+    wxBitmap measuring(10, 10, 24);
+    wxMemoryDC measuringDc(measuring);
+    pf::WxCanvas canvas(measuringDc, pf::CanvasMapping{});
+    const pf::Rect box = tree.father->GetBoundsDC(canvas, 0);
+    const wxPoint topLeft = canvas.ToDevice(wxPoint(box.left + 12, box.top - 12));
+    const wxPoint bottomRight = canvas.ToDevice(wxPoint(box.right - 7, box.bottom + 12));
+    const wxRect nameArea(topLeft, bottomRight);
+    const pf::Rect childBox = tree.child->GetBoundsDC(canvas, 0);
+    ZUnitView& childRenderer = *tree.child->m_pRenderer;
+    const wxPoint areaCorner = childRenderer.GetPictureOffset();
+    const int areaWidth = childRenderer.GetBoxSize().x - 30;
+    const int photoLeft = childBox.left + areaCorner.x, photoBottom = childBox.bottom + areaCorner.y;
+    const wxPoint photoUpper =
+        canvas.ToDevice(wxPoint(photoLeft + areaWidth / 2, photoBottom + areaWidth * 3 / 8));
+    const wxPoint photoLower =
+        canvas.ToDevice(wxPoint(photoLeft + areaWidth / 2, photoBottom + areaWidth / 8));
+    const wxPoint abovePhoto =
+        canvas.ToDevice(wxPoint(photoLeft + areaWidth / 2, photoBottom + areaWidth * 5 / 8));
+
+    const struct {
+        const char* name;
+        Pixels pixels;
+    } surfaces[] = {{"memory DC", OnMemoryDc(draw)}, {"wxGCDC over cairo", OnCairoSurface(draw)}};
+    for (const auto& s : surfaces) {
+        const wxImage image = ToImage(s.pixels);
+        const wxString png = wxString::FromUTF8(::testing::TempDir()) + "tree_render_" +
+                             wxString(s.name).BeforeFirst(' ') + ".png";
+        ASSERT_TRUE(image.SaveFile(png, wxBITMAP_TYPE_PNG)) << png;
+        wxImage saved;
+        ASSERT_TRUE(saved.LoadFile(png, wxBITMAP_TYPE_PNG));
+        ExpectUprightTg(saved, nameArea, s.name);
+        EXPECT_TRUE(Dark(s.pixels(photoUpper.x, photoUpper.y))) << s.name;
+        EXPECT_FALSE(Dark(s.pixels(photoLower.x, photoLower.y))) << s.name;
+        EXPECT_FALSE(Dark(s.pixels(abovePhoto.x, abovePhoto.y))) << s.name;
+
+        // The men's style frames the father in blue, the women's the mother in red.
+        const wxPoint fatherEdge = canvas.ToDevice(wxPoint(box.left + 2, (box.top + box.bottom) / 2));
+        const wxColour blue = s.pixels(fatherEdge.x, fatherEdge.y);
+        EXPECT_TRUE(blue.Blue() > 200 && blue.Red() < 80) << s.name;
+        const pf::Rect motherBox = tree.mother->GetBoundsDC(canvas, 0);
+        const wxPoint motherEdge =
+            canvas.ToDevice(wxPoint(motherBox.left + 2, (motherBox.top + motherBox.bottom) / 2));
+        const wxColour red = s.pixels(motherEdge.x, motherEdge.y);
+        EXPECT_TRUE(red.Red() > 200 && red.Blue() < 80) << s.name;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+#include "tree/ZZPerson.h"
+
+#include "core/Utilities.h"
+#include "platform/StringTable.h"
+#include "platform/canvas/Picture.h"
+#include "platform/db/Connection.h"
+#include "tree/PelloraniaDoc.h"
+#include "tree/PelloraniaView.h"
+#include "tree/ZUnitView.h"
+#include "tree/ZZPicture.h"
+
+const pf::ArchiveClass CZZPerson::s_class{"CZZPerson", 1, false,
+                                          []() -> pf::ArchiveObject* { return new CZZPerson; }};
+
+CZZPerson::CZZPerson() : m_pRenderer(std::make_unique<ZUnitView>()) {}
+
+CZZPerson::CZZPerson(CPelloraniaDoc* document, int x, int y)
+    : CZZUnit(document, x, y), m_pRenderer(std::make_unique<ZUnitView>()) {
+    Sex = "U";
+}
+
+CZZPerson::CZZPerson(const CZZPerson& other)
+    : CZZUnit(other), CDataPerson(), m_pRenderer(std::make_unique<ZUnitView>()) {
+    UnitId = other.UnitId;
+    Sex = other.Sex;
+    Prefix = other.Prefix;
+    Surname = other.Surname;
+    GivenName = other.GivenName;
+    Postfix = other.Postfix;
+    FirstTag = other.FirstTag;
+    FirstDate = other.FirstDate;
+    FirstPlace = other.FirstPlace;
+    LastTag = other.LastTag;
+    LastDate = other.LastDate;
+    LastPlace = other.LastPlace;
+    Occupation = other.Occupation;
+    LoadViewList();
+}
+
+CZZPerson::~CZZPerson() = default;
+
+void CZZPerson::Draw(pf::Canvas& dc, CPelloraniaDoc*) {
+    m_pRenderer->BeginItem(m_ptPosition.x, m_ptPosition.y, m_nStyle);
+    m_pRenderer->DrawPerson(dc, this);
+    m_pRenderer->EndItem(dc);
+}
+
+void CZZPerson::DrawInView(pf::Canvas& dc, CPelloraniaView* view) {
+    Draw(dc, view ? view->GetTreeDocument() : m_pDocument);
+    DrawSelectionMarks(dc, view);
+}
+
+pf::Rect CZZPerson::GetBoundsDC(pf::Canvas& dc, int mode) {
+    m_pRenderer->BeginItem(m_ptPosition.x, m_ptPosition.y, m_nStyle);
+    pf::Rect r = m_pRenderer->CalcExtent(&dc, this, 0).Offset(m_ptPosition.x, m_ptPosition.y);
+    if (mode == 1)
+        r = r.Inflated(10);
+    m_nHeight = r.top - r.bottom;
+    return r;
+}
+
+pf::Rect CZZPerson::GetBoundsView(CPelloraniaView* view, int mode) {
+    const std::unique_ptr<pf::Canvas> canvas = CreatePreparedCanvas(view);
+    return GetBoundsDC(*canvas, mode);
+}
+
+void CZZPerson::ResetDefinition(CDefItem*) {
+    m_pDefinition.reset();
+}
+
+CDefItem* CZZPerson::GetDefinition() {
+    return nullptr;
+}
+
+wxString CZZPerson::GetSelectionTitle() const {
+    return wxString::Format(pf::LoadResourceString(32837),
+                            pf::LoadResourceString(m_strKind == "F" ? 40034 : 40033));
+}
+
+int CZZPerson::GetId(int kind) const {
+    return kind == 1 || kind == 3 ? UnitId : -1;
+}
+
+void CZZPerson::SetPersonData(const CDataPerson& record) {
+    Prefix = record.Prefix;
+    UnitId = record.UnitId;
+    Sex = record.Sex;
+    GivenName = record.GivenName;
+    Postfix = record.Postfix;
+    Surname = record.Surname;
+    FirstDate = record.FirstDate;
+    LastDate = record.LastDate;
+    m_strKind = record.Sex;
+    db::Connection* connection = m_pDocument ? m_pDocument->GetConnection() : nullptr;
+    if (!connection)
+        return;
+    LoadWithNotices(connection, record);
+    LoadPhoto();
+    LoadViewList();
+}
+
+void CZZPerson::LoadPhoto() {
+    const wxString folder = m_pDocument ? m_pDocument->m_strMediaFolder : wxString();
+    if (MediaFilename.empty() || folder.empty())
+        return;
+    // Names stored by the Windows program use "\" between folders.
+    wxString name = MediaFilename;
+    name.Replace("\\", "/");
+    auto photo = std::make_unique<pf::Picture>();
+    if (!photo->Load(folder + "/" + name)) {
+        m_pPhoto.reset();
+        return;
+    }
+    const wxSize pixels = photo->GetPixelSize();
+    m_sizePhotoHimetric = wxSize(HimetricOfPixels(pixels.x), HimetricOfPixels(pixels.y));
+    m_sizePhotoPixels =
+        wxSize(PixelsOfHimetric(m_sizePhotoHimetric.x), PixelsOfHimetric(m_sizePhotoHimetric.y));
+    m_pPhoto = std::move(photo);
+}
+
+void CZZPerson::LoadViewList() {
+    m_viewNames.Clear();
+    db::Connection* connection = m_pDocument ? m_pDocument->GetConnection() : nullptr;
+    if (!connection)
+        return;
+    try {
+        db::Recordset rs = connection->Query(
+            "SELECT V.Description FROM Views AS V INNER JOIN ViewUnits AS U ON V.ViewId = U.ViewId "
+            "WHERE U.UnitId = ? ORDER BY V.ViewId",
+            {UnitId});
+        for (; !rs.IsEOF(); rs.MoveNext())
+            m_viewNames.Add(VariantToString(rs[0]));
+    } catch (const db::DbError& e) {
+        ShowComError(e);
+    }
+}
+
+void CZZPerson::Serialize(pf::ArchiveWriter& ar) const {
+    CZZUnit::Serialize(ar);
+    CDataPerson::Serialize(ar);
+    ar.WriteInt(m_sizePhotoHimetric.x);
+    ar.WriteInt(m_sizePhotoHimetric.y);
+    ar.WriteInt(m_sizePhotoPixels.x);
+    ar.WriteInt(m_sizePhotoPixels.y);
+    ar.WriteInt(m_nStyle);
+    ar.WriteInt(static_cast<int>(m_viewNames.size()));
+    for (const wxString& name : m_viewNames)
+        ar.WriteString(name);
+}
+
+void CZZPerson::Serialize(pf::ArchiveReader& ar) {
+    m_pPhoto.reset();
+    CZZUnit::Serialize(ar);
+    CDataPerson::Serialize(ar);
+    m_sizePhotoHimetric.x = ar.ReadInt();
+    m_sizePhotoHimetric.y = ar.ReadInt();
+    m_sizePhotoPixels.x = ar.ReadInt();
+    m_sizePhotoPixels.y = ar.ReadInt();
+    m_nStyle = ar.ReadInt();
+    // Every name takes at least its length byte, so a count beyond the bytes left is a damaged record.
+    const int count = ar.ReadInt();
+    if (count < 0 || static_cast<size_t>(count) > ar.Remaining())
+        throw pf::ArchiveError("The person box's list of person sets is longer than its record.");
+    m_viewNames.Clear();
+    for (int i = 0; i < count; ++i)
+        m_viewNames.Add(ar.ReadString());
+    if (!MediaFilename.empty())
+        LoadPhoto();
+}

@@ -1,0 +1,81 @@
+#include "tree/ZZPicture.h"
+
+#include "platform/StringTable.h"
+#include "platform/canvas/Picture.h"
+#include "platform/ui/UserInterface.h"
+#include "tree/MapEntry.h"
+#include "tree/PelloraniaDoc.h"
+#include "tree/PelloraniaView.h"
+#include "tree/ZUnitView.h"
+
+namespace {
+
+const int kScreenDpi = 96;
+const int kHimetricPerInch = 2540;
+
+}  // namespace
+
+int HimetricOfPixels(int pixels) {
+    return pixels * kHimetricPerInch / kScreenDpi;
+}
+
+int PixelsOfHimetric(int himetric) {
+    return (kScreenDpi * himetric + kHimetricPerInch / 2) / kHimetricPerInch;
+}
+
+const pf::ArchiveClass CZZPicture::s_class{"CZZPicture", 0, false, nullptr};
+
+CZZPicture::CZZPicture(CPelloraniaDoc* document, int x, int y, const wxString& path)
+    : CZZUnit(document, x, y), m_strPath(path) {
+    LoadPicture();
+}
+
+CZZPicture::CZZPicture(const wxString& path) : m_strPath(path) {
+    m_pDocument = nullptr;
+    LoadPicture();
+}
+
+CZZPicture::~CZZPicture() = default;
+
+void CZZPicture::LoadPicture() {
+    m_sizeHimetric = wxSize(0, 0);
+    m_sizePixels = wxSize(0, 0);
+    m_pPicture.reset();
+    if (m_strPath.empty())
+        return;
+    auto picture = std::make_unique<pf::Picture>();
+    if (!picture->Load(m_strPath)) {
+        ui::Message(wxString::Format(pf::LoadResourceString(33001), m_strPath), ui::Buttons::Ok,
+                    ui::Icon::Warning);
+        return;
+    }
+    const wxSize pixels = picture->GetPixelSize();
+    m_sizeHimetric = wxSize(HimetricOfPixels(pixels.x), HimetricOfPixels(pixels.y));
+    m_sizePixels = wxSize(PixelsOfHimetric(m_sizeHimetric.x), PixelsOfHimetric(m_sizeHimetric.y));
+    m_pPicture = std::move(picture);
+}
+
+void CZZPicture::Draw(pf::Canvas& dc, CPelloraniaDoc* document) {
+    if (!document || !document->m_pUnitView)
+        return;
+    document->m_pUnitView->BeginItem(m_ptPosition.x, m_ptPosition.y, m_nStyle);
+    document->m_pUnitView->DrawPicture(dc, this);
+}
+
+void CZZPicture::DrawInView(pf::Canvas& dc, CPelloraniaView* view) {
+    Draw(dc, view ? view->GetTreeDocument() : m_pDocument);
+    DrawSelectionMarks(dc, view);
+}
+
+pf::Rect CZZPicture::GetBoundsDC(pf::Canvas&, int mode) {
+    const wxPoint p = GetPosition();
+    if (m_pDocument && m_pDocument->m_pUnitView)
+        m_pDocument->m_pUnitView->BeginItem(p.x, p.y, m_nStyle);
+    const pf::Rect r{p.x, p.y, p.x + m_sizePixels.x * 264 / 100, p.y - m_sizePixels.y * 264 / 100};
+    return mode == 1 ? r.Inflated(10) : r;
+}
+
+pf::Rect CZZPicture::GetBoundsView(CPelloraniaView* view, int mode) {
+    const std::unique_ptr<pf::Canvas> canvas = CreatePreparedCanvas(view);
+    return GetBoundsDC(*canvas, mode);
+}

@@ -1,0 +1,52 @@
+#pragma once
+// A picture on the page: an image file shown at its natural size, 2.64 units (0.1 mm) a pixel, below and
+// right of its position, with a circle for every parish-map entry it carries. The parish maps put their map
+// pictures on trees this way; the reports make one without a page only to learn an image's size.
+//
+// Sizes do not depend on the screen: a picture of w pixels is w x 2540 / 96 HIMETRIC (0.01 mm) wide, and
+// the pixel size is worked back from that at the same 96 dots per inch.
+#include <memory>
+#include <vector>
+
+#include "tree/ZZItem.h"
+
+class CMapEntry;
+
+namespace pf {
+class Picture;
+}
+
+int HimetricOfPixels(int pixels);
+int PixelsOfHimetric(int himetric);
+
+class CZZPicture : public CZZUnit {
+public:
+    // At (x, y) of the document, which it marks modified, with the image loaded at once.
+    CZZPicture(CPelloraniaDoc* document, int x, int y, const wxString& path);
+    // Without a document, for the size alone: never drawn, never marks a document.
+    explicit CZZPicture(const wxString& path);
+    ~CZZPicture() override;
+
+    // Empties the sizes and loads the path. An unreadable file is told with message 33001; an empty path
+    // silently leaves the picture empty.
+    void LoadPicture();
+    bool HasPicture() const { return m_sizePixels.x > 0; }
+
+    // Drawn by the document's renderer; a picture without a document draws nothing.
+    void Draw(pf::Canvas& dc, CPelloraniaDoc* document) override;
+    void DrawInView(pf::Canvas& dc, CPelloraniaView* view) override;
+    pf::Rect GetBoundsDC(pf::Canvas& dc, int mode) override;
+    pf::Rect GetBoundsView(CPelloraniaView* view, int mode) override;
+
+    // A class of its own with no reader: a picture written in the object form cannot be read back, so how a
+    // tree file keeps its pictures is for the file's reader and writer to settle.
+    static const pf::ArchiveClass s_class;
+    const pf::ArchiveClass& GetArchiveClass() const override { return s_class; }
+
+    std::unique_ptr<pf::Picture> m_pPicture;  // null when nothing is loaded
+    int m_nStyle = 0;
+    wxSize m_sizeHimetric;
+    wxSize m_sizePixels;
+    std::vector<std::unique_ptr<CMapEntry>> m_mapItems;
+    wxString m_strPath;
+};
