@@ -83,6 +83,11 @@ int main() {
                 "export: %d persons, %d notices -> %.1f MB in %.3f s (tables %.3f s), %.0f persons/s\n",
                 sizes[i], sizes[i] * 4, std::filesystem::file_size(target.utf8_string()) / (1024.0 * 1024.0),
                 total, tables, sizes[i] / total);
+            CListDoc doc;
+            if (!doc.OnOpenDocument(path)) {
+                status = 1;
+                break;
+            }
             const double onWorker = ExportOnWorker(doc, target);
             if (onWorker < 0) {
                 status = 1;
