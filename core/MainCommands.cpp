@@ -49,7 +49,6 @@ const std::vector<unsigned>& AwaitingHandler() {
         std::vector<unsigned> v = {
             // Arkiv
             57600,
-            40002,
             60068,
             57603,
             57604,
