@@ -192,14 +192,14 @@ void AddAddressFields(CPathArray& row, const wxString& place) {
 }
 
 wxString NewTag(const wxString& type) {
-    if (type == "NOTE")
-        return "SOUR";
-    if (type == "TEXT")
-        return "NOTE";
-    if (type == "ALIV")
-        return "EVEN";
-    if (type == "ADDR")
-        return "RESI";
+    if (type == L"NOTE")
+        return L"SOUR";
+    if (type == L"TEXT")
+        return L"NOTE";
+    if (type == L"ALIV")
+        return L"EVEN";
+    if (type == L"ADDR")
+        return L"RESI";
     return type;
 }
 
@@ -221,6 +221,45 @@ public:
 
 private:
     db::Connection& m_conn;
+};
+
+// The secondary indexes of Units and Notices are dropped while the persons are added and made again from
+// their stored SQL at the end, inside the same transaction: keeping them up to date row by row costs more
+// than building them once. Should they not come back, the phase's rows go with them: the file must never be
+// kept without its indexes.
+class IndexesSetAside {
+public:
+    explicit IndexesSetAside(db::Connection& connection) : m_conn(connection) {
+        std::vector<wxString> names;
+        for (db::Recordset rs = m_conn.Query(
+                 "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL AND "
+                 "tbl_name IN ('Units', 'Notices') ORDER BY rowid");
+             !rs.IsEOF(); rs.MoveNext()) {
+            names.push_back(rs.Field(0).AsString());
+            m_statements.push_back(rs.Field(1).AsString());
+        }
+        for (wxString name : names) {
+            name.Replace("\"", "\"\"");
+            m_conn.Execute("DROP INDEX \"" + name + "\"");
+        }
+    }
+    ~IndexesSetAside() {
+        try {
+            for (const wxString& sql : m_statements)
+                m_conn.Execute(sql);
+        } catch (const db::DbError&) {
+            try {
+                m_conn.Rollback();
+            } catch (const db::DbError&) {
+            }
+        }
+    }
+    IndexesSetAside(const IndexesSetAside&) = delete;
+    IndexesSetAside& operator=(const IndexesSetAside&) = delete;
+
+private:
+    db::Connection& m_conn;
+    std::vector<wxString> m_statements;
 };
 
 wxString PictureName(int id, int order) {
@@ -359,6 +398,7 @@ public:
         const size_t total = data.persons.size();
         size_t n = 0;
         PhaseTransaction transaction(m_conn);
+        IndexesSetAside indexes(m_conn);
         for (const OlderPerson& person : data.persons) {
             long personSource = 0;
             int count = 0;
@@ -379,7 +419,7 @@ public:
                 }
                 ++count;
                 const auto texts = data.Texts(key);
-                if (texts[kOldType] == "NOTE" && count == 1) {
+                if (texts[kOldType] == L"NOTE" && count == 1) {
                     personSource = m_sources.Get(texts[kOldText]);
                     ++n;
                     continue;
@@ -389,7 +429,7 @@ public:
                 // A note right after a notice without a source is that notice's source.
                 if (n < notices.size() && notices[n].id == key.id && !notice.HasField(kSourceId)) {
                     const auto next = data.Texts(notices[n]);
-                    if (next[kOldType] == "NOTE" && !next[kOldText].empty()) {
+                    if (next[kOldType] == L"NOTE" && !next[kOldText].empty()) {
                         notice.AddInt(kSourceId, m_sources.Get(next[kOldText]));
                         ++n;
                     }
@@ -405,11 +445,11 @@ public:
                 Log(wxString::Format("Unitno %d \n", person.id));
             unit.Clear();
             unit.AddInt(kUnitId, person.id);
-            unit.AddString(kTag, "INDI");
+            unit.AddString(kTag, L"INDI");
             AddIfAny(unit, kPrefix, FromUtf8(person.prefix));
             AddIfAny(unit, kSurname, FromUtf8(person.last));
             AddIfAny(unit, kGivenname, FromUtf8(person.first));
-            unit.AddString(kSex, person.male ? "M" : "F");
+            unit.AddString(kSex, person.male ? L"M" : L"F");
             if (!person.group.empty())
                 unit.AddInt(kGroupId, static_cast<int>(m_groups.Get(FromUtf8(person.group))));
             if (personSource > 0)
@@ -535,17 +575,17 @@ private:
         // A remark beginning with a blank names the kind of event; any other is its description.
         if (remark.length() > 1 && remark[0] == ' ')
             row.AddString(kNoticeType, remark.Mid(1, 50));
-        else if (!remark.empty() && remark != " ")
+        else if (!remark.empty() && remark != L" ")
             row.AddString(kDescription, remark);
-        if (type == "ADDR") {
+        if (type == L"ADDR") {
             if (!t[kOldPlace].empty())
                 AddAddressFields(row, t[kOldPlace]);
         } else {
             AddIfAny(row, kPlace, t[kOldPlace]);
         }
-        if (type == "OCCU" && text.length() < 256 && remark.empty()) {
+        if (type == L"OCCU" && text.length() < 256 && remark.empty()) {
             AddIfAny(row, kDescription, text);
-        } else if (type == "PHOT") {
+        } else if (type == L"PHOT") {
             AddIfAny(row, kMediaTitle, text);
             row.AddString(kMediaFilename, PictureName(key.id, key.order));
         } else {
@@ -560,7 +600,7 @@ private:
 
     void BuildMarriage(CPathArray& row, const OlderRelation& r, const OlderRelation& s) {
         row.Clear();
-        row.AddString(kTag, "MARR");
+        row.AddString(kTag, L"MARR");
         row.AddInt(kUnitIdA, r.id);
         row.AddInt(kUnitIdB, r.relateId);
         row.AddInt(kRelationRowA, r.order);
