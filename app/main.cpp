@@ -8,6 +8,7 @@
 #include "database/ListDoc.h"
 #include "database/ListForm.h"
 #include "gedcom/GedcomCommands.h"
+#include "gedcom/ImportVemo.h"
 #include "maintenance/BackupCommands.h"
 #include "person/PersonDoc.h"
 #include "person/PersonView.h"
@@ -25,6 +26,7 @@ public:
         ui::Install(std::make_unique<ui::WxUserInterface>());
         RegisterProgramStrings();
         RegisterGedcomCommands();
+        RegisterOlderDatabaseCommand();
         RegisterBackupCommands();
         SetAppDisplayName(pf::LoadResourceString(57344));
         wxInitAllImageHandlers();

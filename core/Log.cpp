@@ -27,6 +27,11 @@ void Log(const wxString& text, bool withTime) {
     }
 }
 
+bool LogEnabled() {
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    return !g_logPath.empty();
+}
+
 void SetLogFile(const wxString& path) {
     std::lock_guard<std::mutex> lock(g_logMutex);
     g_logPath = path;

@@ -8,5 +8,8 @@
 // added unless the text ends with one. A file that cannot be written loses the line without a word.
 void Log(const wxString& text, bool withTime = true);
 
+// True while logging is on: a caller that logs a line per row need not format lines nobody keeps.
+bool LogEnabled();
+
 // Where Log writes from now on; an empty path switches the log off.
 void SetLogFile(const wxString& path);

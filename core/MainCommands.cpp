@@ -48,7 +48,6 @@ const std::vector<unsigned>& AwaitingHandler() {
     static const std::vector<unsigned> ids = [] {
         std::vector<unsigned> v = {
             // Arkiv
-            40002,
             60068,
             57603,
             57604,

@@ -77,6 +77,16 @@ const pf::StringTableEntry kStrings[] = {
     {32878, "Filen %s kunden inte omdöpas"},
     {32972, "Släktdatabaser (*.plb)|*.plb|Alla databaser (*.*)|*.*||"},
 
+    // The older version's database: its file filter and the steps of its conversion.
+    {32971, "Morvane 8.0's databaser (*.mdb)|*.mdb|Alla filer (*.*)|*.*||"},
+    {32846, "Konverteringen börjar"},
+    {32847, "Konverterar bilder"},
+    {32848, "Konverterar personer"},
+    {32852, "Konverterar släktskap"},
+    {32853, "Städar litet"},
+    {32854, "Färdigt!"},
+    {32900, "%d släktskap hittades för obefintliga släktingar. Avlägsnat"},
+
     // Person list: column headers, the row count, the context menu and the criteria dialog's lists.
     {32828, "Namn"},
     {32829, "Född"},

@@ -1,0 +1,64 @@
+#pragma once
+// Converts a database of the older version (Morvane 8.0) into a new, empty family database: persons become
+// Units rows, their notices Notices rows, parent/child and marriage links Relations rows, source texts and
+// person groups Sources and Groups rows, the pictures stored in the old file picture files in the new
+// database's media folder, and the owner information goes to VemoVariables.
+//
+// The older file (tables person, notice, relations and STT) is read through pf::OpenTableFile and never
+// written. What the older program mended in the file before reading it is done while reading instead: a
+// person without an id is left out, a notice or relation without an order reads as order 0. The rows are
+// added in one transaction per phase, committed at the end of the phase and on every way out, so what was
+// converted before an error or a stop stays in the new database.
+#include <memory>
+#include <wx/string.h>
+
+// Where the conversion shows how far it has come: a step text (a string-table id, 0 to keep the text) and
+// the bar's position (a negative one moves it on by one).
+class OlderConversionProgress {
+public:
+    virtual ~OlderConversionProgress() = default;
+    // False when the person has asked to stop.
+    virtual bool Show(unsigned textId, int position) = 0;
+    virtual bool StopRequested() = 0;
+};
+
+class OlderDatabaseConversion {
+public:
+    enum class Result {
+        Completed,  // to the end, or to an error after the persons had begun: the result is opened
+        Stopped,    // stopped by the person after a converted person: the result is opened
+        Failed      // nothing worth opening: an error before the persons, shown
+    };
+
+    OlderDatabaseConversion(const wxString& sourcePath, const wxString& targetPath,
+                            OlderConversionProgress& progress);
+    ~OlderDatabaseConversion();
+
+    Result Run();
+
+    // The media folder beside the new database ("<path without extension>_files") and its name.
+    static wxString MediaFolderOf(const wxString& databasePath);
+
+    int PersonsConverted() const { return m_nPersons; }
+    int PicturesLost() const { return m_nPicturesLost; }
+
+    // What is read from the older file before the new database is touched.
+    struct Data;
+
+private:
+    wxString m_strSourcePath;
+    wxString m_strTargetPath;
+    OlderConversionProgress& m_progress;
+    int m_nPersons = 0;
+    int m_nPicturesLost = 0;
+};
+
+// String-table ids of the step texts.
+constexpr unsigned IDS_OLDER_START = 32846;      // "Konverteringen börjar"
+constexpr unsigned IDS_OLDER_PICTURES = 32847;   // "Konverterar bilder"
+constexpr unsigned IDS_OLDER_PERSONS = 32848;    // "Konverterar personer"
+constexpr unsigned IDS_OLDER_RELATIONS = 32852;  // "Konverterar släktskap"
+constexpr unsigned IDS_OLDER_CLEANUP = 32853;    // "Städar litet"
+constexpr unsigned IDS_OLDER_DONE = 32854;       // "Färdigt!"
+constexpr unsigned IDS_OLDER_ORPHANS =
+    32900;  // "%d släktskap hittades för obefintliga släktingar. Avlägsnat"

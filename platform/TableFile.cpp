@@ -1,0 +1,83 @@
+#include "platform/TableFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/db/DbError.h"
+
+namespace pf {
+
+TableCell TableCell::Integer(long long value) {
+    TableCell cell;
+    cell.m_kind = Kind::Integer;
+    cell.m_int = value;
+    return cell;
+}
+
+TableCell TableCell::YesNo(bool value) {
+    TableCell cell;
+    cell.m_kind = Kind::YesNo;
+    cell.m_int = value ? 1 : 0;
+    return cell;
+}
+
+TableCell TableCell::Text(std::string utf8) {
+    TableCell cell;
+    cell.m_kind = Kind::Text;
+    cell.m_data = std::move(utf8);
+    return cell;
+}
+
+TableCell TableCell::Bytes(std::string bytes) {
+    TableCell cell;
+    cell.m_kind = Kind::Bytes;
+    cell.m_data = std::move(bytes);
+    return cell;
+}
+
+long long TableCell::Int() const {
+    return m_kind == Kind::Integer || m_kind == Kind::YesNo ? m_int : 0;
+}
+
+wxString TableCell::String() const {
+    if (m_kind == Kind::Text)
+        return wxString::FromUTF8(m_data.data(), m_data.size());
+    if (m_kind == Kind::Integer)
+        return wxString::Format("%lld", m_int);
+    return wxString();
+}
+
+bool TableFile::HasTable(const wxString& table) {
+    return table_detail::FindName(TableNames(), table) >= 0;
+}
+
+namespace table_detail {
+
+int FindName(const std::vector<wxString>& names, const wxString& name) {
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i].IsSameAs(name, false))
+            return static_cast<int>(i);
+    return -1;
+}
+
+}  // namespace table_detail
+
+std::unique_ptr<TableFile> OpenTableFile(const wxString& path) {
+    char header[20] = {};
+    size_t got = 0;
+    if (FILE* f = std::fopen(path.utf8_string().c_str(), "rb")) {
+        got = std::fread(header, 1, sizeof header, f);
+        std::fclose(f);
+    } else {
+        throw db::DbError(wxString::FromUTF8(std::strerror(errno)), "TableFile", path);
+    }
+    if (got >= 19 && (std::memcmp(header + 4, "Standard Jet DB", 15) == 0 ||
+                      std::memcmp(header + 4, "Standard ACE DB", 15) == 0))
+        return table_detail::OpenJetTableFile(path);
+    if (got >= 16 && std::memcmp(header, "SQLite format 3", 16) == 0)
+        return table_detail::OpenSqliteTableFile(path);
+    throw db::DbError("The file is not a Jet database.", "TableFile", path);
+}
+
+}  // namespace pf

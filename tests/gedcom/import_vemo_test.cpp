@@ -1,0 +1,110 @@
+// Command 40002 up to the conversion dialog, with a scripted user interface.
+#include <gtest/gtest.h>
+
+#include <wx/dir.h>
+#include <wx/filename.h>
+
+#include "core/PelloraniaApp.h"
+#include "gedcom/ImportVemo.h"
+#include "platform/Profile.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/ScriptedUserInterface.h"
+#include "resources/StringTable.h"
+#include "tests/common/TestSupport.h"
+
+namespace {
+
+class OlderCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterProgramStrings();
+        pf::ResetProfile();
+        setenv("PELLORAN_DATA_DIR", testing_support::BuildDataDir().utf8_str(), 1);
+    }
+    void TearDown() override {
+        unsetenv("PELLORAN_DATA_DIR");
+        pf::ResetProfile();
+    }
+
+    void Choose(const wxString& path) {
+        ui::FileAnswer answer;
+        answer.ok = true;
+        answer.path = path;
+        ui->ExpectFile(answer);
+    }
+    wxString MakeOlder(const char* rows) {
+        const wxString path = home.File("gammal.mdb");
+        db::Connection conn;
+        conn.Open(path, db::Connection::Mode::Create);
+        conn.Execute(wxString::FromUTF8(
+            testing_support::ReadFileBytes(testing_support::FixturePath("older/tables.sql"))));
+        conn.Execute(rows);
+        return path;
+    }
+    // The .plb files the command left in the temporary folder.
+    size_t DatabasesMade() {
+        wxArrayString files;
+        wxDir::GetAllFiles(home.Path(), &files, "*.plb");
+        return files.size();
+    }
+
+    testing_support::TempHome home;
+    ui::ScriptedUserInterfaceScope ui;
+    CPelloraniaApp app;  // the template beside the program, no open documents
+};
+
+// A Jet file without an STT table: libmdb's answer is shown as a database error, then the file counts as
+// empty. No database is made and the file is not touched.
+TEST_F(OlderCommand, AJetFileWithoutSttIsAnEmptyDatabase) {
+    const wxString jet = testing_support::FixturePath("mdb/testV2000.mdb");
+    const std::string before = testing_support::ReadFileBytes(jet);
+    ASSERT_FALSE(before.empty());
+    Choose(jet);
+    ui->ExpectMessage(ui::Answer::Ok, "STT");
+    ui->ExpectMessage(ui::Answer::Ok, "Empty database");
+    OnImportOlderDatabase();
+
+    const std::vector<ui::FileRequest> requests = ui->FileRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    const ui::FileRequest& open = requests[0];
+    EXPECT_FALSE(open.save);
+    EXPECT_EQ(open.defaultExtension, "mdb");
+    EXPECT_TRUE(open.wildcard.Contains("*.mdb")) << open.wildcard;
+    EXPECT_TRUE(open.wildcard.Contains("*.MDB")) << open.wildcard;
+    EXPECT_EQ(pf::GetProfileString("Previous Folder", "Mdb"), wxFileName(jet).GetPath());
+    EXPECT_EQ(DatabasesMade(), 0u);
+    EXPECT_EQ(testing_support::ReadFileBytes(jet), before);
+    for (const wxString& u : ui->Unexpected())
+        ADD_FAILURE() << u;
+}
+
+TEST_F(OlderCommand, ALastIdOfZeroIsAnEmptyDatabase) {
+    Choose(MakeOlder("INSERT INTO STT VALUES (0, 'x')"));
+    ui->ExpectMessage(ui::Answer::Ok, "Empty database");
+    OnImportOlderDatabase();
+    EXPECT_EQ(ui->FileRequests().size(), 1u);
+    EXPECT_EQ(DatabasesMade(), 0u);
+    for (const wxString& u : ui->Unexpected())
+        ADD_FAILURE() << u;
+}
+
+TEST_F(OlderCommand, ANewDatabaseIsMadeBeforeTheDialogRuns) {
+    const wxString older = MakeOlder("INSERT INTO STT VALUES (7, NULL)");
+    Choose(older);
+    Choose(home.File("Ny"));
+    ui->ExpectModal(wxID_CANCEL, "ImportVemo");
+    OnImportOlderDatabase();
+
+    const std::vector<ui::FileRequest> requests = ui->FileRequests();
+    ASSERT_EQ(requests.size(), 2u);
+    const ui::FileRequest& save = requests[1];
+    EXPECT_TRUE(save.save);
+    EXPECT_EQ(save.fileName, "gammal.plb");
+    EXPECT_EQ(save.defaultExtension, "plb");
+    EXPECT_TRUE(wxFileExists(home.File("Ny.plb")));
+    EXPECT_EQ(pf::GetProfileString("Previous Folder", "Gdb"), home.Path());
+    for (const wxString& u : ui->Unexpected())
+        ADD_FAILURE() << u;
+}
+
+}  // namespace

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <sqlite3.h>
+
+#include "platform/TableFile.h"
+#include "platform/db/DbError.h"
+#include "tests/common/TestSupport.h"
+
+namespace {
+
+using pf::TableCell;
+using Kind = pf::TableCell::Kind;
+
+wxString Jet(const char* name) {
+    const wxString path = testing_support::FixturePath(wxString("mdb/") + name);
+    if (!wxFileExists(path))
+        ADD_FAILURE() << "missing fixture " << path;
+    return path;
+}
+
+std::vector<pf::TableRow> ReadAll(pf::TableFile& file, const wxString& table,
+                                  const std::vector<wxString>& columns = {}) {
+    std::vector<pf::TableRow> rows;
+    auto reader = file.Read(table, columns);
+    pf::TableRow row;
+    while (reader->Next(row))
+        rows.push_back(row);
+    return rows;
+}
+
+TEST(TableFileJet, ReadsTypedValuesByCaseBlindNames) {
+    auto file = pf::OpenTableFile(Jet("testV2000.mdb"));
+    EXPECT_TRUE(file->HasTable("table1"));
+    EXPECT_FALSE(file->HasTable("STT"));
+    const auto rows = ReadAll(*file, "TABLE1", {"a", "C", "d", "E", "f", "i"});
+    ASSERT_EQ(rows.size(), 2u);
+    const pf::TableRow& first = rows[0];
+    EXPECT_EQ(first[0].GetKind(), Kind::Text);
+    EXPECT_EQ(first[0].String(), "abcdefg");
+    EXPECT_EQ(first[1].GetKind(), Kind::Integer);
+    EXPECT_EQ(first[1].Int(), 2);
+    EXPECT_EQ(first[2].Int(), 222);
+    EXPECT_EQ(first[3].Int(), 333333333);
+    EXPECT_EQ(first[4].String(), "444.555");
+    EXPECT_EQ(first[5].GetKind(), Kind::YesNo);
+    EXPECT_EQ(first[5].Int(), 1);
+    EXPECT_EQ(rows[1][5].GetKind(), Kind::YesNo);
+    EXPECT_EQ(rows[1][5].Int(), 0);
+
+    EXPECT_THROW(file->Read("Table1", {"A", "nosuch"}), db::DbError);
+    EXPECT_THROW(file->Read("nosuch", {}), db::DbError);
+}
+
+// Memo texts and OLE values lie on pages of their own, read here rather than by libmdb.
+TEST(TableFileJet, ReadsMemoTextsAndWholeOleValues) {
+    auto file = pf::OpenTableFile(Jet("test2V2000.mdb"));
+    const auto rows =
+        ReadAll(*file, "MSP_PROJECTS", {"PROJ_PROP_AUTHOR", "RESERVED_BINARY_DATA", "PROJ_IS_RES_POOL"});
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0].GetKind(), Kind::Text);
+    EXPECT_TRUE(rows[0][0].String().StartsWith("Jon Iles")) << rows[0][0].String();
+    EXPECT_EQ(rows[0][0].Data().size(), 348u);  // as libmdb's own memo reader gives it
+    EXPECT_EQ(rows[0][1].GetKind(), Kind::Bytes);
+    EXPECT_EQ(rows[0][1].Data().size(), 22970u);
+    EXPECT_EQ(rows[0][2].GetKind(), Kind::YesNo);
+}
+
+TEST(TableFileJet, ReadsCompressedUnicodeTexts) {
+    auto file = pf::OpenTableFile(Jet("testUnicodeCompV2003.mdb"));
+    std::vector<wxString> texts;
+    for (const auto& row : ReadAll(*file, "Table", {"Unicode"}))
+        texts.push_back(row[0].String());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), wxString::FromUTF8("ääkkösiä")), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), wxString::FromUTF8("Мир")), texts.end());
+}
+
+TEST(TableFile, RefusesWhatIsNeitherJetNorSqlite) {
+    testing_support::TempHome home;
+    const wxString path = home.File("text.mdb");
+    std::ofstream(path.utf8_string(), std::ios::binary) << "0 HEAD\n0 TRLR\n";
+    EXPECT_THROW(pf::OpenTableFile(path), db::DbError);
+    EXPECT_THROW(pf::OpenTableFile(home.File("missing.mdb")), db::DbError);
+}
+
+// Every table and column of the file, read the way the importer reads; a damaged file may throw DbError,
+// nothing else.
+void ReadEverything(const wxString& path) {
+    try {
+        auto file = pf::OpenTableFile(path);
+        for (const wxString& table : file->TableNames()) {
+            try {
+                ReadAll(*file, table);
+            } catch (const db::DbError&) {
+            }
+        }
+    } catch (const db::DbError&) {
+    }
+}
+
+// Truncated copies and copies with flipped bytes of each sample file; under the sanitizers a crash or an
+// overrun fails the test. The original is never written.
+TEST(TableFileJet, DamagedFilesGiveErrorsNotCrashes) {
+    testing_support::TempHome home;
+    // A copy that sends libmdb round in circles need not take the default half minute.
+    pf::SetJetReaderSilenceLimit(2000);
+    uint32_t seed = 12345;
+    auto random = [&seed] {
+        seed ^= seed << 13;
+        seed ^= seed >> 17;
+        seed ^= seed << 5;
+        return seed;
+    };
+    for (const char* name : {"test2V2000.mdb", "testUnicodeCompV2003.mdb", "testV2000.mdb"}) {
+        const std::string original = testing_support::ReadFileBytes(Jet(name));
+        ASSERT_FALSE(original.empty());
+        const wxString copy = home.File("damaged.mdb");
+        auto write = [&copy](const std::string& bytes) {
+            std::ofstream(copy.utf8_string(), std::ios::binary | std::ios::trunc) << bytes;
+        };
+        for (size_t cut :
+             {size_t(20), size_t(4096), size_t(4096 * 3 + 100), original.size() / 2, original.size() - 4096})
+            write(original.substr(0, cut)), ReadEverything(copy);
+        for (int round = 0; round < 60; ++round) {
+            std::string damaged = original;
+            // Most structure sits in the first pages; aim half the flips there.
+            const size_t span = round % 2 ? damaged.size() : std::min<size_t>(damaged.size(), 16 * 4096);
+            for (int flips = 0; flips < 1 + round % 8; ++flips)
+                damaged[20 + random() % (span - 20)] ^= static_cast<char>(1 + random() % 255);
+            write(damaged);
+            ReadEverything(copy);
+        }
+        EXPECT_EQ(testing_support::ReadFileBytes(Jet(name)), original);
+    }
+    pf::SetJetReaderSilenceLimit(30000);
+}
+
+TEST(TableFileSqlite, ReadsNullsYesNoTextsAndBytes) {
+    testing_support::TempHome home;
+    const wxString path = home.File("older.db");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.utf8_string().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE Person (id INTEGER, sex BOOLEAN, last TEXT, photo BLOB, f REAL);"
+                           "INSERT INTO Person VALUES (7, 1, 'Åberg', x'00FF10', 1.5);"
+                           "INSERT INTO Person VALUES (NULL, 0, NULL, NULL, NULL);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    const std::string before = testing_support::ReadFileBytes(path);
+
+    auto file = pf::OpenTableFile(path);
+    EXPECT_TRUE(file->HasTable("PERSON"));
+    EXPECT_EQ(file->ColumnNames("person"), (std::vector<wxString>{"id", "sex", "last", "photo", "f"}));
+    const auto rows = ReadAll(*file, "person", {"ID", "Sex", "Last", "Photo", "F"});
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][0].GetKind(), Kind::Integer);
+    EXPECT_EQ(rows[0][0].Int(), 7);
+    EXPECT_EQ(rows[0][1].GetKind(), Kind::YesNo);
+    EXPECT_EQ(rows[0][2].String(), wxString::FromUTF8("Åberg"));
+    EXPECT_EQ(rows[0][3].GetKind(), Kind::Bytes);
+    EXPECT_EQ(rows[0][3].Data(), std::string("\x00\xFF\x10", 3));
+    EXPECT_EQ(rows[0][4].String(), "1.5");
+    for (int k : {0, 2, 3, 4})
+        EXPECT_TRUE(rows[1][k].IsNull()) << k;
+    EXPECT_EQ(rows[1][1].Int(), 0);
+    EXPECT_THROW(file->Read("person", {"nosuch"}), db::DbError);
+    file.reset();
+    EXPECT_EQ(testing_support::ReadFileBytes(path), before);
+}
+
+}  // namespace
