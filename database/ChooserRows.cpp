@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <wx/datetime.h>
+#include <wx/uilocale.h>
 
 #include "platform/db/Connection.h"
 
@@ -47,5 +48,12 @@ wxString FormatStoredDateTime(const wxString& stored) {
     wxString::const_iterator end;
     if (stored.empty() || !time.ParseFormat(stored, "%Y-%m-%d %H:%M:%S", &end) || end != stored.end())
         return stored;
-    return time.Format("%x %X");
+    // The program runs in the C locale (only its character type is set), so the user's own is asked for.
+    static const wxString format = [] {
+        const wxUILocale user(wxUILocale::GetSystemLocaleId());
+        if (!user.IsSupported())
+            return wxString("%x %X");
+        return user.GetInfo(wxLOCALE_SHORT_DATE_FMT) + " " + user.GetInfo(wxLOCALE_TIME_FMT);
+    }();
+    return time.Format(format);
 }
