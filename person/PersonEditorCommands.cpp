@@ -68,6 +68,11 @@ bool PersonEditor::CommitCurrentNotice() {
         ShowGroup(index);
     if (!written)
         return false;
+    // What is shown is now what is stored: nothing to revert, and the record's new creation time.
+    SetModified(false);
+    if (m_nCurrentGroup == index)
+        if (ZUpdField* created = record->FindField(form::kCreateDate))
+            created->Display();
     db::Connection* connection = GetConnection();
     if (connection && GetPersonId() > 0) {
         try {
@@ -140,6 +145,7 @@ void PersonEditor::UpdatePersonSummary() {
             ShowComError(e, wxString(), wxString());
         }
     }
+    SetDocumentTitle(FormatPersonTitle(person));
     UpdatePersonInTrees(unitId);
     PropagatePerson(person);
 }
@@ -240,6 +246,9 @@ ZUpdNotice* PersonEditor::CreateNotice(const wxString& tag, int index) {
         action->SetRow(index);
         action->SetUnitId(unitId);
         action->SetTag(tag);
+        // The row's creation time is the table's default, now.
+        if (auto* created = dynamic_cast<ZUpdAbstractText*>(record->FindField(form::kCreateDate)))
+            created->SetSavedText(db::Value::Date(wxDateTime::Now()).AsString());
         added = record.get();
         at = InsertGroup(kind, index, std::move(record));
         if (!RenumberRows(kind)) {

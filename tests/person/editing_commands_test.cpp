@@ -103,6 +103,11 @@ TEST_F(EditingCommandsTest, UpdateWritesTheRecordAndOrdersTheNotices) {
     EXPECT_EQ(Rows(anna), (Strings{"OCCU:3", "BIRT:2", "NAME:1"}));
     EXPECT_EQ(Column("SELECT Description FROM Notices WHERE Tag = 'OCCU'", {}), "Bonde");
     EXPECT_FALSE(editor->GetGroup(3)->IsModified());
+    // Nothing left to revert, and the record shows when it was written.
+    EXPECT_FALSE(editor->controls.At(form::kRevert).enabled);
+    EXPECT_EQ(editor->controls.At(form::kCreateDate).text,
+              Column("SELECT CreateDate FROM Notices WHERE Tag = 'OCCU'", {}));
+    EXPECT_NE(editor->controls.At(form::kCreateDate).text, "2000-01-01 00:00:00");
     // The view keeps its order, and the list row waits for the tab change.
     EXPECT_EQ(editor->tabs[3], "Yrke");
     EXPECT_EQ(editor->Column(form::kNoticeList, 1)[0], "Smed");
@@ -349,6 +354,7 @@ TEST_F(EditingCommandsTest, LeavingARecordReachesTheListAndOtherEditors) {
     Type(*editor, form::kGivenNames, "Annika");
     ClickTab(*editor, 3);
     EXPECT_EQ(husband->Column(form::kSpouseList, 1), Strings{"Annika Berg"});
+    EXPECT_EQ(editor->title, "Annika Berg (1850 - )");
     EXPECT_EQ(husband->controls.At(form::kRelative).text, "Annika Berg");
     // The person record's own copy of the first date was brought up to date: saving it keeps the new one.
     EXPECT_EQ(Column("SELECT FirstDate FROM Units WHERE UnitId = ?", {anna}), "18500313");
