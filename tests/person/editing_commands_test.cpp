@@ -300,6 +300,19 @@ TEST_F(EditingCommandsTest, RemovingNoticesAndRelations) {
     EXPECT_EQ(editor->GetGroupCount(8), 1);
     EXPECT_EQ(editor->RowCount(form::kChildList), 1u);
     EXPECT_EQ(Column("SELECT ifnull(WorkFamilyDate, 'null') FROM VemoVariables", {}), "2020-01-01 00:00:00");
+
+    // So is a notice.
+    const int per = AddPerson("M", "Per");
+    AddNotice(per, 1, "OCCU");
+    auto other = Open(per);
+    other->SelectTab(3);
+    db.Execute("DELETE FROM Notices WHERE UnitId = ?", {per});
+    script->ExpectMessage(ui::Answer::Yes, U("ta bort notisen"));
+    script->ExpectMessage(ui::Answer::Ok, "Notisen hittades inte");
+    other->OnRemoveButton();
+    EXPECT_EQ(other->GetGroupCount(5), 1);
+    EXPECT_EQ(other->tabs.size(), 4u);
+    EXPECT_EQ(other->GetCurrentGroupIndex(), 3);
 }
 
 TEST_F(EditingCommandsTest, FirstAndLastEventsFromTheNotices) {
