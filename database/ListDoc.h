@@ -92,7 +92,9 @@ public:
     wxString m_strDatabasePath;
     std::unique_ptr<db::Connection> m_pConnection;
     int m_bOpen = 0;
+    // The source and the group chosen last in this database's source and group dialogs.
     int m_nLastSourceId = 0;
+    int m_nLastGroupId = 0;
     // The rows of the last query by unit id. A map, so that a single very large id costs one entry.
     std::map<int, std::unique_ptr<CListPerson>> m_personsById;
     // The same rows in query order (surname, given name); does not own them.

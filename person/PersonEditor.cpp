@@ -15,10 +15,6 @@
 
 namespace {
 
-// Saving what is typed, new notices and removing records come with the editing commands. Until they are
-// there the editor only shows a person, so that nothing typed is accepted and then lost.
-constexpr bool kEditingAvailable = false;
-
 constexpr unsigned kStrNoticeColumn = 32940, kStrExplanationColumn = 32937, kStrDateColumn = 32938,
                    kStrPlaceColumn = 32939, kStrParents = 32946, kStrChildren = 32945, kStrSpouses = 32944,
                    kStrBorn = 32935, kStrDied = 32936, kStrNoticeListTab = 32933, kStrRelativesTab = 32932,
@@ -212,10 +208,16 @@ ZUpdNotice* PersonEditor::GetGroup(int index) const {
     return index >= 0 && index < static_cast<int>(groups.size()) ? groups[index].get() : nullptr;
 }
 
-ZUpdNotice* PersonEditor::AddNoticeGroup(const wxString&, int) {
-    // New notices come with the editing commands. The quick entry, the one field that asks for them, saves
-    // nothing while the form is locked.
-    return nullptr;
+ZUpdNotice* PersonEditor::AddNoticeGroup(const wxString& tag, int row) {
+    return CreateNotice(tag, row);
+}
+
+int PersonEditor::IndexOf(const ZUpdNotice* record) const {
+    const auto& groups = Groups();
+    for (size_t i = 0; i < groups.size(); ++i)
+        if (groups[i].get() == record)
+            return static_cast<int>(i);
+    return -1;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -427,7 +429,10 @@ void PersonEditor::SelectTab(int index) {
 void PersonEditor::OnTabChange() {
     const int left = m_nCurrentGroup;
     ZUpdNotice* record = GetGroup(left);
-    if (record && record->IsModified()) {
+    if (record && record->IsModified() && !IsReadOnly()) {
+        // The quick entry of the person record may add notices while it is written, and with them tabs
+        // before the one chosen: the chosen record is found again afterwards.
+        const ZUpdNotice* chosen = GetGroup(GetTabSelection());
         record->SaveRecord();
         if (InRange(left, GetFirstGroupIndex(3), GetEndGroupIndex(4)))
             UpdatePersonSummary();
@@ -437,6 +442,8 @@ void PersonEditor::OnTabChange() {
             SetListText(form::kNoticeList, row, 2, record->GetDate());
             SetListText(form::kNoticeList, row, 3, record->GetPlace());
         }
+        if (const int index = IndexOf(chosen); index >= 0 && index < GetTabCount())
+            SelectTabItem(index);
         SelectTabGroup();
         record->ClearModified();
     } else {
@@ -651,20 +658,15 @@ const std::vector<int>& PersonEditor::LockedControlIds() {
     return ids;
 }
 
-bool PersonEditor::IsEditingAvailable() const {
-    return kEditingAvailable;
-}
-
-bool PersonEditor::IsLocked() const {
-    return m_nReadOnly < 0 || !IsEditingAvailable();
-}
-
 void PersonEditor::ApplyLock() {
     const bool locked = IsLocked();
     for (int id : EditControlIds())
         SetControlEditable(id, !locked);
-    for (int id : LockedControlIds())
-        EnableControl(id, !locked && (id != form::kRevert || m_bRevertEnabled));
+    for (int id : LockedControlIds()) {
+        // "Infoga" and the picture chooser come with the editor's remaining commands: greyed out until then.
+        const bool built = id != form::kInsert && id != form::kPicturePicker;
+        EnableControl(id, built && !locked && (id != form::kRevert || m_bRevertEnabled));
+    }
 }
 
 void PersonEditor::SetModified(bool modified) {
@@ -676,14 +678,6 @@ void PersonEditor::SetModified(bool modified) {
 
 void PersonEditor::ShowPicture(const wxString& file) {
     m_strPictureFile = file;
-}
-
-void PersonEditor::CommitCurrentNotice() {
-    // Nothing is written before the editing commands are there: the locked form takes no changes.
-}
-
-void PersonEditor::UpdatePersonSummary() {
-    // The person's first and last events are recomputed with the editing commands; the loaded ones stand.
 }
 
 int PersonEditor::GetScrollHeight() const {

@@ -13,6 +13,10 @@
 
 #include "person/PersonFormHost.h"
 
+class CGroupMgr;
+class CListDoc;
+class CPersonNewNotices;
+class CSourceMgr;
 namespace db {
 class Recordset;
 }
@@ -86,21 +90,71 @@ public:
     static bool IsGroupCommandChecked(int command);
 
     // ---- the lock
-    // No input is taken while the unit is lent out, nor while editing is not available at all.
-    bool IsLocked() const;
+    // A unit lent out (checked out to another database) is read-only: no input is taken and nothing of it
+    // is written, by any command.
+    bool IsReadOnly() const { return m_nReadOnly < 0; }
+    bool IsLocked() const { return IsReadOnly(); }
     // Edit controls read-only, check boxes, drop-downs and the editing buttons disabled, or the reverse.
     void ApplyLock();
 
-    // What the editing commands do when a record is left or the editor closes; their work comes with the
-    // editing commands.
-    void CommitCurrentNotice();
+    // ---- the editing commands
+    // Writes the current record when it was changed, then brings the person's notices into the saved tag
+    // order. True when a record was written. The view's records, tabs and list rows keep their order.
+    bool CommitCurrentNotice();
+    // Recomputes the person's first and last events from the notices and writes them when they changed,
+    // then refreshes the person's list row, tree boxes and the relation lists of the open editors.
     void UpdatePersonSummary();
+    // Copies the person's names and first and last dates into every relation record of this database's
+    // open editors (this one included) that shows the person, and refreshes their relation lists.
+    void PropagatePerson(const CDataPerson& person);
+    // "Lägg till/Byt" from the record at index: the notice-type dialog, then a new notice before or after
+    // it, or the notice retyped.
+    void AddOrChangeNotice(int index);
+    // Writes the rows of one kind's records from their indexes (notices: the index, or 0 for a notice
+    // printed before the person; relations: the person's side counted from 1), in one transaction that joins
+    // an open one. A database error is shown and gives false, with the rows as they were.
+    bool RenumberRows(int kind);
+
+    // The buttons 1131 "Uppdatera", 1133 "Lägg till/Byt", 1132 "Avlägsna", 1254 "Avbryt", 1255 "Stäng".
+    void OnUpdateButton();
+    void OnAddChangeButton();
+    void OnRemoveButton();
+    void OnRevertButton();
+    void OnCloseButton();
+    // Entry of the sex list 1178: 0 man, 1 woman, 2 unknown. A married person keeps the sex.
+    void OnSexChange(int entry);
+    // "..." beside the group (1214) or a source (1216).
+    void OnPickerButton(int id);
+    void PickGroup();
+    void PickSource();
+    // A change typed into an edit control of the form, or into the quick-entry panel.
+    void OnFieldEdited(int id);
+    void OnQuickFieldEdited();
+    // "Skyddad" 1180, "Adopterad" 1201.
+    void OnCheckBox(int id, bool checked);
+    // The qualifier lists 1119, 1120, 1123: the entry chosen.
+    void OnDateQualifier(int id, int entry);
+    void OnFieldFocus(int id);
+    void OnFieldFocusLost(int id);
+    // 60063 "Utskrivs före personen": the first notice printed before the person (its row 0) or not.
+    bool IsPrintBeforePersonEnabled() const;
+    bool IsPrintBeforePersonChecked() const;
+    void OnPrintBeforePerson();
+
+    // The controls whose changes are typing (EN_CHANGE), the quick-entry panel's, and those whose focus the
+    // editor follows.
+    static const std::vector<int>& TypedControlIds();
+    static const std::vector<int>& QuickControlIds();
+    static const std::vector<int>& FocusControlIds();
+    static const std::vector<int>& FocusLostControlIds();
 
     // The height the form scrolls over: the current record's, none on the notice list page.
     int GetScrollHeight() const;
 
     // "R/O" when the unit is lent out: -1, else 0.
     int m_nReadOnly = 0;
+    // The edit control that has the focus (0: none that the editor follows).
+    int m_nFocusId = 0;
     bool m_bInitialized = false;
     bool m_bGroupShown = false;
     bool m_bRevertEnabled = false;
@@ -145,14 +199,44 @@ protected:
     virtual void SetControlEditable(int id, bool editable) = 0;
     // Repaints the form now and fits the scrolling to the current record.
     virtual void RefreshForm() = 0;
-    // Whether the editing commands are there; a lent unit stays locked whatever this says.
-    virtual bool IsEditingAvailable() const;
+    virtual void DeleteTab(int index) = 0;
+    virtual void SetTabText(int index, const wxString& text) = 0;
+    virtual void DeleteListRow(int listId, int row) = 0;
+
+    // What the editing commands need of the program around the editor.
+    // The database document, for the group and source dialogs.
+    virtual CListDoc* GetDatabase() const = 0;
+    // The saved tag order of notices (the settings' section "default").
+    virtual wxArrayString GetNoticeOrder() const = 0;
+    // The tab-separated tag definitions of the type table.
+    virtual const wxArrayString& GetTagDefinitions() const = 0;
+    // Whether records are removed without asking first (a setting).
+    virtual bool IsDeleteWithoutAsking() const = 0;
+    // The dialogs, run through the user-interface door: their end codes.
+    virtual int RunNoticeTypeDialog(CPersonNewNotices& chooser) = 0;
+    virtual int RunGroupDialog(CGroupMgr& groups) = 0;
+    virtual int RunSourceDialog(CSourceMgr& sources) = 0;
+    // Refreshes the unit's row in the person list and its boxes in the open trees.
+    virtual void UpdatePersonInTrees(int unitId) = 0;
+    // The open editors of this database, this one included.
+    virtual std::vector<PersonEditor*> GetOpenEditors() = 0;
+    // Closes the editor window once the current event is over.
+    virtual void CloseEditor() = 0;
 
     int m_nCurrentGroup = 0;
     int m_nUnitGroups = 0, m_nNoticeGroups = 0, m_nParentGroups = 0, m_nChildGroups = 0, m_nSpouseGroups = 0;
 
 private:
     bool InRange(int index, int first, int end) const { return index >= first && index < end; }
+    // A new notice row at index with its record editor, tab and list row, in one transaction with the
+    // renumbering of the notices; null, with the view as it was, when it failed.
+    ZUpdNotice* CreateNotice(const wxString& tag, int index);
+    void ChangeNoticeType(int index, const wxString& tag);
+    // The index of a record editor, -1 when it is not there.
+    int IndexOf(const ZUpdNotice* record) const;
+    // The tab text of a tag.
+    wxString TagText(const wxString& tag) const;
+    void SetFieldIntValue(int id, int value);
     // Loads one record editor from the current row and inserts it after the current one.
     ZUpdNotice* LoadGroup(int kind, const db::Recordset& row);
     bool LoadPersonRecord(int unitId, wxString& unitTypeName);

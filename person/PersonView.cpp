@@ -16,9 +16,12 @@
 #include "core/PelloraniaApp.h"
 #include "core/XmlSettings.h"
 #include "core/XrcDialog.h"
+#include "database/GroupMgrDialog.h"
+#include "database/SourceMgrDialog.h"
 #include "person/EditorControls.h"
 #include "person/PersonDoc.h"
 #include "person/PersonFrame.h"
+#include "person/PersonNewNoticesDialog.h"
 #include "person/TabStrip.h"
 #include "person/ZUpdNotice.h"
 #include "platform/ui/UserInterface.h"
@@ -29,6 +32,7 @@ wxIMPLEMENT_DYNAMIC_CLASS(CPersonView, wxView);
 namespace {
 
 const unsigned kFormResource = 161;
+const int kPrintBeforePerson = 60063;
 const unsigned kPlaceButtonBitmap = 237;
 
 // The records lay their columns out from y 44 of a form whose top the tab control fills. The tabs are a
@@ -55,6 +59,16 @@ CPersonView::CPersonView() {
         Bind(wxEVT_MENU, &CPersonView::OnGroupCommand, this, command);
         Bind(wxEVT_UPDATE_UI, &CPersonView::OnUpdateGroupCommand, this, command);
     }
+    // The check mark is the first notice's, read here: the main window's menu item only shows it.
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnPrintBeforePerson(); }, kPrintBeforePerson);
+    Bind(
+        wxEVT_UPDATE_UI,
+        [this](wxUpdateUIEvent& event) {
+            event.Enable(IsPrintBeforePersonEnabled());
+            event.Check(IsPrintBeforePersonChecked());
+        },
+        kPrintBeforePerson);
 }
 
 CPersonView::~CPersonView() {
@@ -124,19 +138,52 @@ bool CPersonView::BuildWindows(wxWindow* frame) {
         list->Bind(wxEVT_LIST_ITEM_SELECTED, show);
         list->Bind(wxEVT_LIST_ITEM_ACTIVATED, show);
     }
-    if (auto* close = dynamic_cast<wxButton*>(GetFormControl(form::kClose))) {
-        close->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-            const ZUpdNotice* current = GetGroup(-1);
-            if (current && current->IsModified())
-                CommitCurrentNotice();
-            // The button must outlive its own click: the frame closes once the click is over.
-            CallAfter([this] {
-                if (GetFrame())
-                    GetFrame()->Close();
-            });
-        });
-    }
+    BindEditingCommands();
     return true;
+}
+
+void CPersonView::BindEditingCommands() {
+    auto button = [this](int id, void (PersonEditor::*command)()) {
+        if (auto* control = dynamic_cast<wxButton*>(GetFormControl(id)))
+            control->Bind(wxEVT_BUTTON, [this, command](wxCommandEvent&) { (this->*command)(); });
+    };
+    button(form::kUpdate, &PersonEditor::OnUpdateButton);
+    button(form::kAddOrChange, &PersonEditor::OnAddChangeButton);
+    button(form::kRemove, &PersonEditor::OnRemoveButton);
+    button(form::kRevert, &PersonEditor::OnRevertButton);
+    button(form::kClose, &PersonEditor::OnCloseButton);
+    for (int id : {form::kGroupPicker, form::kSourcePicker})
+        if (auto* control = dynamic_cast<wxButton*>(GetFormControl(id)))
+            control->Bind(wxEVT_BUTTON, [this, id](wxCommandEvent&) { OnPickerButton(id); });
+    if (auto* sex = dynamic_cast<wxChoice*>(GetFormControl(form::kSex)))
+        sex->Bind(wxEVT_CHOICE, [this](wxCommandEvent& event) { OnSexChange(event.GetSelection()); });
+    for (int id : {form::kDateQualifier, form::kBeginQualifier, form::kEndQualifier})
+        if (auto* choice = dynamic_cast<wxChoice*>(GetFormControl(id)))
+            choice->Bind(wxEVT_CHOICE,
+                         [this, id](wxCommandEvent& event) { OnDateQualifier(id, event.GetSelection()); });
+    for (int id : {form::kPrivacy, form::kAdopted})
+        if (auto* box = dynamic_cast<wxCheckBox*>(GetFormControl(id)))
+            box->Bind(wxEVT_CHECKBOX,
+                      [this, id](wxCommandEvent& event) { OnCheckBox(id, event.IsChecked()); });
+    // Records are shown with ChangeValue, which sends nothing: every change event here is typing.
+    for (int id : TypedControlIds())
+        if (auto* edit = dynamic_cast<wxTextCtrl*>(GetFormControl(id)))
+            edit->Bind(wxEVT_TEXT, [this, id](wxCommandEvent&) { OnFieldEdited(id); });
+    for (int id : QuickControlIds())
+        if (auto* edit = dynamic_cast<wxTextCtrl*>(GetFormControl(id)))
+            edit->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnQuickFieldEdited(); });
+    for (int id : FocusControlIds())
+        if (wxWindow* control = GetFormControl(id))
+            control->Bind(wxEVT_SET_FOCUS, [this, id](wxFocusEvent& event) {
+                event.Skip();
+                OnFieldFocus(id);
+            });
+    for (int id : FocusLostControlIds())
+        if (wxWindow* control = GetFormControl(id))
+            control->Bind(wxEVT_KILL_FOCUS, [this, id](wxFocusEvent& event) {
+                event.Skip();
+                OnFieldFocusLost(id);
+            });
 }
 
 void CPersonView::EvenOutRows() {
@@ -451,4 +498,83 @@ db::Connection* CPersonView::GetConnection() const {
 
 int CPersonView::GetDateFormat() const {
     return HasApp() ? GetApp().m_nDateFormat : 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// What the editing commands need
+
+void CPersonView::DeleteTab(int index) {
+    if (m_pTabs)
+        m_pTabs->DeleteTab(index);
+}
+
+void CPersonView::SetTabText(int index, const wxString& text) {
+    if (m_pTabs)
+        m_pTabs->SetTabText(index, text);
+}
+
+void CPersonView::DeleteListRow(int listId, int row) {
+    wxListCtrl* list = GetList(listId);
+    if (list && row >= 0 && row < list->GetItemCount())
+        list->DeleteItem(row);
+}
+
+CListDoc* CPersonView::GetDatabase() const {
+    const CPersonDoc* doc = GetPersonDoc();
+    return doc ? doc->m_pListDoc : nullptr;
+}
+
+wxArrayString CPersonView::GetNoticeOrder() const {
+    wxArrayString order;
+    if (HasApp() && GetApp().m_pSettings)
+        GetApp().m_pSettings->GetNoticeOrder(order);
+    return order;
+}
+
+const wxArrayString& CPersonView::GetTagDefinitions() const {
+    static const wxArrayString none;
+    return HasApp() ? GetApp().m_tagDefinitions : none;
+}
+
+bool CPersonView::IsDeleteWithoutAsking() const {
+    return HasApp() && GetApp().m_bDeleteWithoutAsking;
+}
+
+int CPersonView::RunNoticeTypeDialog(CPersonNewNotices& chooser) {
+    return CPersonNewNoticesDialog::Run(chooser);
+}
+
+int CPersonView::RunGroupDialog(CGroupMgr& groups) {
+    return CGroupMgrDialog::Run(groups);
+}
+
+int CPersonView::RunSourceDialog(CSourceMgr& sources) {
+    return CSourceMgrDialog::Run(sources);
+}
+
+void CPersonView::UpdatePersonInTrees(int unitId) {
+    if (HasApp())
+        GetApp().UpdatePersonInTrees(GetDatabase(), unitId, 0);
+}
+
+std::vector<PersonEditor*> CPersonView::GetOpenEditors() {
+    // Only this database's: a unit id means another person in another database.
+    CListDoc* database = GetDatabase();
+    if (!database)
+        return {this};
+    std::vector<PersonEditor*> editors;
+    for (wxDocument* doc : database->GetPersonEditors())
+        if (auto* view = dynamic_cast<CPersonView*>(doc->GetFirstView()))
+            editors.push_back(view);
+    if (std::find(editors.begin(), editors.end(), this) == editors.end())
+        editors.push_back(this);
+    return editors;
+}
+
+void CPersonView::CloseEditor() {
+    // The button must outlive its own click: the frame closes once the click is over.
+    CallAfter([this] {
+        if (GetFrame())
+            GetFrame()->Close();
+    });
 }

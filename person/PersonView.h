@@ -71,6 +71,19 @@ protected:
     void SetChoiceEntries(int id, const wxArrayString& entries) override;
     void SetControlEditable(int id, bool editable) override;
     void RefreshForm() override;
+    void DeleteTab(int index) override;
+    void SetTabText(int index, const wxString& text) override;
+    void DeleteListRow(int listId, int row) override;
+    CListDoc* GetDatabase() const override;
+    wxArrayString GetNoticeOrder() const override;
+    const wxArrayString& GetTagDefinitions() const override;
+    bool IsDeleteWithoutAsking() const override;
+    int RunNoticeTypeDialog(CPersonNewNotices& chooser) override;
+    int RunGroupDialog(CGroupMgr& groups) override;
+    int RunSourceDialog(CSourceMgr& sources) override;
+    void UpdatePersonInTrees(int unitId) override;
+    std::vector<PersonEditor*> GetOpenEditors() override;
+    void CloseEditor() override;
 
 private:
     bool BuildWindows(wxWindow* frame);
@@ -80,6 +93,8 @@ private:
     int LabelDrop(int id, const wxWindow& control) const;
     void FitScrolling();
     void StoreFrameSize();
+    // The form's buttons, lists, check boxes and edit controls to the editing commands.
+    void BindEditingCommands();
 
     void OnGroupCommand(wxCommandEvent& event);
     void OnUpdateGroupCommand(wxUpdateUIEvent& event);

@@ -87,6 +87,8 @@ public:
     void SetText(const wxString& text) override;
     wxSize GetLabelSize() override;
     wxString GetColumn() const override { return m_strColumn; }
+    // The value the database holds now, written by someone else: neither a change nor shown.
+    void SetSavedText(const wxString& text) { m_strText = m_strLoaded = text; }
 
 protected:
     wxString m_strLoaded;

@@ -344,6 +344,8 @@ bool ZUpdNotice::SaveRecord() {
         }
         m_pHost->SetSaveTime(now);
         m_pHost->SetDocumentTitle(FormatPersonTitle(m_pHost->GetPerson()));
+        if (auto* created = dynamic_cast<ZUpdAbstractText*>(FindField(form::kCreateDate)))
+            created->SetSavedText(db::Value::Date(now).AsString());
         ClearModified();
         return true;
     } catch (const db::DbError& e) {

@@ -21,6 +21,8 @@ void ZUpdQuick::Load(const db::Recordset&) {
 
 void ZUpdQuick::SetText(const wxString&) {
     m_bModified = true;
+    if (m_pHost)
+        m_pHost->SetModified(true);
 }
 
 void ZUpdQuick::MeasureHeight() {

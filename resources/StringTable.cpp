@@ -149,6 +149,17 @@ const pf::StringTableEntry kStrings[] = {
     {32936, "Död"},
     {40036, "Okänt"},
     {33210, "Personen med nummer %d finns inte i databasen. Personblocket öppnas inte."},
+    // The editing commands: removing a record, the sex of a married person, the notice printed before the
+    // person, and the group and source dialogs.
+    {32916, "Är du säker på, att du vill ta bort notisen"},
+    {32922, "Är du säker på, att du vill ta bort släktskapsförhållandet"},
+    {32890, "Personen är gift. Könet går inte att byta."},
+    {60063, "Notisen skrivs ut före personen\nNotisen skrivs ut före personen"},
+    {40044, "Grupp %s är i bruk %d för personen. Skall avlägsnas för alla?"},
+    {32889,
+     "Referensen är i bruk %d gånger. Avlägsnande tar bort referensen från alla ställen. Skall alla tas "
+     "bort?"},
+    {32899, "Användning: Units(%d), Notices(%d), Relations(%d)"},
 
     // GEDCOM export: the header's maker lines, the character sets, the file filter and the picture list.
     {32912, "ZZ-Software"},

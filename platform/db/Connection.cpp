@@ -483,6 +483,15 @@ void Connection::SetCollationLanguage(const wxString& languageCode) {
         m->collation->SetLanguage(languageCode);
 }
 
+int Connection::CompareText(const wxString& a, const wxString& b) const {
+    const wxScopedCharBuffer first = a.utf8_str(), second = b.utf8_str();
+    const std::string_view x(first.data(), first.length()), y(second.data(), second.length());
+    if (m->collation)
+        return m->collation->Compare(x, y);
+    const int c = x.compare(y);
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
 void Connection::SetBusyTimeout(int milliseconds) {
     m->busyTimeoutMs = milliseconds;
     if (m->db)

@@ -83,6 +83,9 @@ public:
 
     // The collation PELLORAN follows the report language: Swedish order for "FI" and "SE", root otherwise.
     void SetCollationLanguage(const wxString& languageCode);
+    // Two texts compared as ORDER BY ... COLLATE PELLORAN compares them (-1, 0, 1); by character code while
+    // the connection is closed. For lists the program sorts itself.
+    int CompareText(const wxString& a, const wxString& b) const;
     void SetBusyTimeout(int milliseconds);
     // Declared column type and width limit are not known to SQLite; the schema gives the widths.
     bool TableExists(const wxString& table);

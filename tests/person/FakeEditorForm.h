@@ -4,6 +4,7 @@
 // document's person, title and record editors. What the editor decides runs unchanged; the test reads what
 // a person would see. Header-only so the benchmark can use it too.
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -49,8 +50,21 @@ public:
     wxString title;
     wxDateTime saveTime;
     int refreshes = 0;
-    // Whether the editing commands are there; a test turns it on to see what stays locked.
-    bool editingAvailable = false;
+    // What the program around the editor gives it: the database document, the saved notice order, the
+    // tag definitions, the delete setting and the other open editors (this one is always among them).
+    CListDoc* database = nullptr;
+    wxArrayString noticeOrder;
+    wxArrayString tagDefinitions;
+    bool deleteWithoutAsking = false;
+    std::vector<PersonEditor*> otherEditors;
+    // The person at the dialogs: each gets the logic object, plays the person's part on it and answers the
+    // end code. Without one the dialog is cancelled.
+    std::function<int(CPersonNewNotices&)> noticeTypeDialog;
+    std::function<int(CGroupMgr&)> groupDialog;
+    std::function<int(CSourceMgr&)> sourceDialog;
+    // What the editor asked of the program: the units refreshed in the list and trees, and closings.
+    std::vector<int> refreshedUnits;
+    int closings = 0;
 
     // The texts of one column of a list, row by row.
     std::vector<wxString> Column(int listId, size_t column) const {
@@ -132,7 +146,40 @@ protected:
     }
     void SetControlEditable(int id, bool editable) override { controls.SetEditable(id, editable); }
     void RefreshForm() override { ++refreshes; }
-    bool IsEditingAvailable() const override { return editingAvailable; }
+    void DeleteTab(int index) override {
+        if (index < 0 || index >= static_cast<int>(tabs.size()))
+            return;
+        tabs.erase(tabs.begin() + index);
+        if (tabSelection > index || tabSelection >= static_cast<int>(tabs.size()))
+            --tabSelection;
+    }
+    void SetTabText(int index, const wxString& text) override {
+        if (index >= 0 && index < static_cast<int>(tabs.size()))
+            tabs[index] = text;
+    }
+    void DeleteListRow(int listId, int row) override {
+        auto& rows = lists[listId].rows;
+        if (row >= 0 && static_cast<size_t>(row) < rows.size())
+            rows.erase(rows.begin() + row);
+    }
+    CListDoc* GetDatabase() const override { return database; }
+    wxArrayString GetNoticeOrder() const override { return noticeOrder; }
+    const wxArrayString& GetTagDefinitions() const override { return tagDefinitions; }
+    bool IsDeleteWithoutAsking() const override { return deleteWithoutAsking; }
+    int RunNoticeTypeDialog(CPersonNewNotices& chooser) override {
+        return noticeTypeDialog ? noticeTypeDialog(chooser) : wxID_CANCEL;
+    }
+    int RunGroupDialog(CGroupMgr& groups) override { return groupDialog ? groupDialog(groups) : wxID_CANCEL; }
+    int RunSourceDialog(CSourceMgr& sources) override {
+        return sourceDialog ? sourceDialog(sources) : wxID_CANCEL;
+    }
+    void UpdatePersonInTrees(int unitId) override { refreshedUnits.push_back(unitId); }
+    std::vector<PersonEditor*> GetOpenEditors() override {
+        std::vector<PersonEditor*> editors = otherEditors;
+        editors.push_back(this);
+        return editors;
+    }
+    void CloseEditor() override { ++closings; }
 
 private:
     db::Connection* m_connection;

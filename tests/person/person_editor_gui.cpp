@@ -10,6 +10,7 @@
 #include <wx/listctrl.h>
 #include <wx/mdi.h>
 #include <wx/menu.h>
+#include <wx/choice.h>
 #include <wx/textctrl.h>
 
 #include "core/ListPerson.h"
@@ -25,6 +26,7 @@
 #include "person/PersonDoc.h"
 #include "person/PersonView.h"
 #include "person/TabStrip.h"
+#include "person/ZUpdNotice.h"
 #include "platform/Resources.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
@@ -272,11 +274,11 @@ TEST(PersonEditorWindow, OpensFromTheListAndClosesWithItsDatabase) {
     ASSERT_NE(givenNames, nullptr);
     EXPECT_EQ(givenNames->GetValue(), "Anna");
     EXPECT_TRUE(view->GetFormControl(form::kGivenNames)->IsShown());
-    // A viewer: nothing can be typed, and only "Stäng" of the buttons works.
-    EXPECT_FALSE(givenNames->IsEditable());
-    for (int id : {form::kUpdate, form::kAddOrChange, form::kRevert, form::kInsert, form::kSex})
-        EXPECT_FALSE(view->GetFormControl(id)->IsEnabled()) << id;
-    EXPECT_TRUE(view->GetFormControl(form::kClose)->IsEnabled());
+    // The form takes input; "Avbryt" waits for a change.
+    EXPECT_TRUE(givenNames->IsEditable());
+    for (int id : {form::kUpdate, form::kAddOrChange, form::kSex, form::kClose})
+        EXPECT_TRUE(view->GetFormControl(id)->IsEnabled()) << id;
+    EXPECT_FALSE(view->GetFormControl(form::kRevert)->IsEnabled());
     SavePicture(*view->GetFrame(), "person_editor_person.png");
 
     wxListCtrl* notices = view->GetList(form::kNoticeList);
@@ -372,6 +374,105 @@ TEST(PersonEditorWindow, OpensFromTheListAndClosesWithItsDatabase) {
     EXPECT_EQ(run.Tabs(), tabs - 2);
     EXPECT_GT(run.app.m_pSettings->GetInt("sizes", "personw", 0), 0);
     // The program ends with a database and its editor open.
+    run.Stop();
+}
+
+// What a person does with the mouse and the keyboard: a button, a tab or a menu command of the editor.
+void Press(CPersonView& view, int id) {
+    wxWindow* button = view.GetFormControl(id);
+    ASSERT_NE(button, nullptr) << id;
+    ASSERT_TRUE(button->IsEnabled()) << id;
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(click);
+}
+
+void TypeInto(CPersonView& view, int id, const wxString& text) {
+    auto* edit = dynamic_cast<wxTextCtrl*>(view.GetFormControl(id));
+    ASSERT_NE(edit, nullptr) << id;
+    ASSERT_TRUE(edit->IsEditable()) << id;
+    edit->SetValue(text);  // sends the change event that typing sends
+}
+
+TEST(PersonEditorWindow, EditsReachTheDatabaseAndTheList) {
+    testing_support::EnsureWxStarted();
+    testing_support::TempHome home;
+    ui::ScriptedUserInterfaceScope script;
+    const wxString path = home.File(wxString::FromUTF8("Släkt.plb"));
+    const Family f = MakeFamily(path);
+    App run;
+    script->ExpectModal(wxID_OK, "146");
+    CListForm* form = run.Start(path);
+    ASSERT_NE(form, nullptr);
+    CListDoc* doc = form->GetListDoc();
+    doc->OpenPersonEditor(f.anna);
+    ProcessPending();
+    ASSERT_EQ(run.Editors().size(), 1u);
+    auto* view = dynamic_cast<CPersonView*>(run.Editors()[0]->GetFirstView());
+    ASSERT_NE(view, nullptr);
+    db::Connection& c = *doc->GetConnection();
+
+    // Showing a record is not typing: nothing is changed yet.
+    EXPECT_FALSE(view->GetGroup(2)->IsModified());
+    TypeInto(*view, form::kGivenNames, "Annika");
+    EXPECT_TRUE(view->GetFormControl(form::kRevert)->IsEnabled());
+    Press(*view, form::kUpdate);
+    EXPECT_EQ(c.QueryValue("SELECT Givenname FROM Units WHERE UnitId = ?", {f.anna}).AsString(), "Annika");
+
+    // A changed birth date: leaving the notice by its tab writes it, the first date and the list row.
+    view->GetTabStrip()->ClickTab(3);
+    TypeInto(*view, form::kDateFrom, "13.03.1849");
+    view->GetTabStrip()->ClickTab(2);
+    EXPECT_EQ(c.QueryValue("SELECT FromDate FROM Notices WHERE Tag = 'BIRT'").AsString(), "18490313");
+    EXPECT_EQ(c.QueryValue("SELECT FirstDate FROM Units WHERE UnitId = ?", {f.anna}).AsString(), "18490313");
+    ASSERT_NE(doc->GetListPerson(f.anna), nullptr);
+    EXPECT_EQ(doc->GetListPerson(f.anna)->FirstDate, "18490313");
+    EXPECT_EQ(doc->GetListPerson(f.anna)->GivenName, "Annika");
+    EXPECT_EQ(view->GetList(form::kNoticeList)->GetItemText(0, 2), "13.03.1849");
+
+    // Verktyg › "Utskrivs före personen" on the first notice; the main window's menu shows the mark.
+    view->GetTabStrip()->ClickTab(3);
+    wxMenuBar* bar = run.app.m_pMainFrame->GetMenuBar();
+    bar->UpdateMenus();
+    EXPECT_TRUE(bar->IsEnabled(60063));
+    EXPECT_FALSE(bar->IsChecked(60063));
+    wxCommandEvent mark(wxEVT_MENU, 60063);
+    view->ProcessEvent(mark);
+    EXPECT_EQ(c.QueryValue("SELECT NoticeRow FROM Notices WHERE Tag = 'BIRT'").AsInt(), 0);
+    bar->UpdateMenus();
+    EXPECT_TRUE(bar->IsChecked(60063));
+    view->GetTabStrip()->ClickTab(4);
+    bar->UpdateMenus();
+    EXPECT_FALSE(bar->IsEnabled(60063));
+
+    // The dialogs open from their buttons.
+    script->ExpectModal(wxID_CANCEL, "164");
+    Press(*view, form::kAddOrChange);
+    script->ExpectModal(wxID_CANCEL, "167");
+    Press(*view, form::kSourcePicker);
+    view->GetTabStrip()->ClickTab(2);
+    script->ExpectModal(wxID_CANCEL, "166");
+    Press(*view, form::kGroupPicker);
+
+    // She is married: the sex list returns to "Kvinna".
+    auto* sex = dynamic_cast<wxChoice*>(view->GetFormControl(form::kSex));
+    ASSERT_NE(sex, nullptr);
+    sex->SetSelection(0);
+    wxCommandEvent choose(wxEVT_CHOICE, form::kSex);
+    choose.SetInt(0);
+    choose.SetEventObject(sex);
+    script->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8("Personen är gift"));
+    sex->GetEventHandler()->ProcessEvent(choose);
+    EXPECT_EQ(sex->GetSelection(), 1);
+
+    // The occupation goes after asking; its tab and row with it.
+    view->GetTabStrip()->ClickTab(4);
+    script->ExpectMessage(ui::Answer::Yes, "ta bort notisen");
+    Press(*view, form::kRemove);
+    EXPECT_EQ(c.QueryValue("SELECT count(*) FROM Notices WHERE Tag = 'OCCU'").AsInt(), 0);
+    EXPECT_EQ(view->GetTabStrip()->GetTabCount(), 6);
+    EXPECT_EQ(view->GetTabStrip()->GetSelection(), 3);
+    EXPECT_EQ(view->GetList(form::kNoticeList)->GetItemCount(), 2);
     run.Stop();
 }
 

@@ -226,31 +226,28 @@ TEST_F(PersonEditorTest, FieldGroupChoiceIsSharedButEachEditorKeepsItsOwn) {
     EXPECT_TRUE(PersonEditor::IsGroupCommandChecked(form::kGroupPicture));
 }
 
-TEST_F(PersonEditorTest, LentUnitIsLockedWhateverEditingAllows) {
+TEST_F(PersonEditorTest, OnlyALentUnitIsLocked) {
     app.SetLogging(1);
     db.Execute(
         "INSERT INTO Units (UnitId, Tag, Sex, Givenname, Surname, CheckOutId) "
         "VALUES (12, 'INDI', 'F', 'Anna', 'Berg', 5)");
     const int other = AddPerson("M", "Karl");
-    const struct {
-        int unit;
-        bool editing, locked;
-    } cases[] = {{12, false, true}, {12, true, true}, {other, false, true}, {other, true, false}};
-    for (const auto& c : cases) {
-        FakeEditorForm editor(&db, c.unit);
-        editor.editingAvailable = c.editing;
+    for (int unit : {12, other}) {
+        const bool locked = unit == 12;
+        FakeEditorForm editor(&db, unit);
         ASSERT_TRUE(editor.Open());
-        EXPECT_EQ(editor.IsLocked(), c.locked) << c.unit << " " << c.editing;
-        EXPECT_EQ(editor.m_nReadOnly, c.unit == 12 ? -1 : 0);
+        EXPECT_EQ(editor.IsLocked(), locked) << unit;
+        EXPECT_EQ(editor.m_nReadOnly, locked ? -1 : 0);
         for (int id : {form::kGivenNames, form::kQuickBirthDate, form::kText})
-            EXPECT_EQ(editor.controls.At(id).editable, !c.locked) << id;
-        for (int id : {form::kUpdate, form::kAddOrChange, form::kRemove, form::kInsert, form::kSex,
-                       form::kPrivacy, form::kDateQualifier})
-            EXPECT_EQ(editor.controls.At(id).enabled, !c.locked) << id;
+            EXPECT_EQ(editor.controls.At(id).editable, !locked) << id;
+        for (int id : {form::kUpdate, form::kAddOrChange, form::kRemove, form::kSex, form::kPrivacy,
+                       form::kDateQualifier, form::kGroupPicker, form::kSourcePicker})
+            EXPECT_EQ(editor.controls.At(id).enabled, !locked) << id;
+        EXPECT_FALSE(editor.controls.At(form::kInsert).enabled);
         EXPECT_TRUE(editor.controls.At(form::kClose).enabled);
         // A change asks for the revert button, which a locked form keeps disabled.
         editor.SetModified(true);
-        EXPECT_EQ(editor.controls.At(form::kRevert).enabled, !c.locked);
+        EXPECT_EQ(editor.controls.At(form::kRevert).enabled, !locked);
     }
     app.SetLogging(0);
     wxString log;

@@ -1,0 +1,598 @@
+// The editing commands of the person editor: what changes the database. Every write is refused while the
+// unit is lent out (m_nReadOnly -1), whatever control or command asks for it.
+#include <algorithm>
+
+#include "core/DataPerson.h"
+#include "core/PathArray.h"
+#include "core/Utilities.h"
+#include "database/GroupMgr.h"
+#include "database/JoinedTransaction.h"
+#include "database/NoticeOrder.h"
+#include "database/SourceMgr.h"
+#include "person/EditorControls.h"
+#include "person/PersonEditor.h"
+#include "person/PersonNewNotices.h"
+#include "person/ZUpdAction.h"
+#include "person/ZUpdFields.h"
+#include "person/ZUpdNotice.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/UserInterface.h"
+
+namespace {
+
+constexpr unsigned kStrNoticeNotFound = 32883, kStrRemoveNotice = 32916, kStrRemoveRelation = 32922,
+                   kStrMarriedSex = 32890;
+
+// The date field a to-date control belongs to, and the to-date control of a date field.
+int DateFieldOf(int id) {
+    switch (id) {
+        case form::kDateTo:
+            return form::kDateFrom;
+        case form::kBeginTo:
+            return form::kBeginFrom;
+        case form::kEndTo:
+            return form::kEndFrom;
+        default:
+            return id;
+    }
+}
+
+int ToDateOf(int dateField) {
+    switch (dateField) {
+        case form::kDateFrom:
+            return form::kDateTo;
+        case form::kBeginFrom:
+            return form::kBeginTo;
+        case form::kEndFrom:
+            return form::kEndTo;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// Commit and what follows a change
+
+bool PersonEditor::CommitCurrentNotice() {
+    const int index = m_nCurrentGroup;
+    if (IsReadOnly())
+        return false;
+    ZUpdNotice* record = GetGroup(index);
+    if (!record || !record->IsModified())
+        return false;
+    const bool written = record->SaveRecord();
+    // Notices added by the quick entry were shown while the person record was written.
+    if (m_nCurrentGroup != index)
+        ShowGroup(index);
+    if (!written)
+        return false;
+    // What is shown is now what is stored: nothing to revert, and the record's new creation time.
+    SetModified(false);
+    if (m_nCurrentGroup == index)
+        if (ZUpdField* created = record->FindField(form::kCreateDate))
+            created->Display();
+    db::Connection* connection = GetConnection();
+    if (connection && GetPersonId() > 0) {
+        try {
+            RenumberPersonNotices(*connection, GetPersonId(), GetNoticeOrder());
+        } catch (const db::DbError& e) {
+            ShowComError(e, wxString(), wxString());
+        }
+    }
+    return true;
+}
+
+void PersonEditor::UpdatePersonSummary() {
+    const int unitId = GetPersonId();
+    CDataPerson& person = GetPerson();
+    if (unitId <= 0) {
+        PropagatePerson(person);
+        return;
+    }
+    const wxString before[] = {person.FirstTag, person.FirstDate, person.LastTag, person.LastDate};
+    ZUpdNotice* personRecord = GetPersonRecord();
+    // The names and sex as the person record holds them now, for the relatives in other editors.
+    if (personRecord)
+        ReadFromEditor(person, *personRecord, unitId);
+    wxString firstTag, firstDate, lastTag, lastDate;
+    for (int i = GetFirstGroupIndex(4); i < GetEndGroupIndex(4); ++i) {
+        ZUpdNotice* notice = GetGroup(i);
+        if (!notice)
+            continue;
+        const wxString tag = notice->GetTag().Upper();
+        const wxString date = notice->GetFieldText(form::kDateFrom);
+        // A birth always wins, the last one when there are several; a christening only without one, the
+        // first. Death and burial alike.
+        if (tag == "BIRT") {
+            firstTag = "BIRT";
+            firstDate = date;
+        } else if (tag == "DEAT") {
+            lastTag = "DEAT";
+            lastDate = date;
+        } else if (tag == "CHR" && firstTag.empty()) {
+            firstTag = "CHR";
+            firstDate = date;
+        } else if (tag == "BURI" && lastTag.empty()) {
+            lastTag = "BURI";
+            lastDate = date;
+        }
+    }
+    person.FirstTag = firstTag;
+    person.FirstDate = firstDate;
+    person.LastTag = lastTag;
+    person.LastDate = lastDate;
+    const wxString after[] = {firstTag, firstDate, lastTag, lastDate};
+    db::Connection* connection = GetConnection();
+    if (!std::equal(std::begin(before), std::end(before), std::begin(after)) && connection && !IsReadOnly()) {
+        try {
+            JoinedTransaction transaction(*connection);
+            CPathArray columns;
+            columns.AddStringLimited("firsttag", firstTag, 0);
+            columns.AddStringLimited("firstdate", firstDate, 0);
+            columns.AddStringLimited("lasttag", lastTag, 0);
+            columns.AddStringLimited("lastdate", lastDate, 0);
+            columns.Update(*connection, "units", "unitid", unitId);
+            transaction.Commit();
+            // The person record holds the four columns too: a later save of it must not put the old ones
+            // back.
+            const int ids[] = {form::kFirstTag, form::kFirstDate, form::kLastTag, form::kLastDate};
+            for (int k = 0; k < 4 && personRecord; ++k)
+                if (auto* field = dynamic_cast<ZUpdAbstractText*>(personRecord->FindField(ids[k])))
+                    field->SetSavedText(after[k]);
+        } catch (const db::DbError& e) {
+            ShowComError(e, wxString(), wxString());
+        }
+    }
+    SetDocumentTitle(FormatPersonTitle(person));
+    UpdatePersonInTrees(unitId);
+    PropagatePerson(person);
+}
+
+void PersonEditor::PropagatePerson(const CDataPerson& person) {
+    for (PersonEditor* editor : GetOpenEditors()) {
+        if (!editor)
+            continue;
+        const int end = editor->GetEndGroupIndex(8);
+        for (int i = editor->GetFirstGroupIndex(9); i < end; ++i) {
+            ZUpdNotice* record = editor->GetGroup(i);
+            ZUpdRelative* relative = record ? record->FindRelative() : nullptr;
+            if (!relative || relative->UnitId != person.UnitId || person.UnitId == 0)
+                continue;
+            relative->Prefix = person.Prefix;
+            relative->Surname = person.Surname;
+            relative->GivenName = person.GivenName;
+            relative->Postfix = person.Postfix;
+            relative->FirstDate = person.FirstDate;
+            relative->LastDate = person.LastDate;
+            if (i == editor->m_nCurrentGroup)
+                relative->Display();
+        }
+        editor->RefreshRelationLists();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// New notices, a notice's type and row numbers
+
+wxString PersonEditor::TagText(const wxString& tag) const {
+    const wxString text = GetTagProgramName(tag, const_cast<PersonEditor*>(this)->GetPerson().Tag.Get());
+    return text.empty() ? tag : text;
+}
+
+void PersonEditor::AddOrChangeNotice(int index) {
+    if (IsReadOnly())
+        return;
+    CPersonNewNotices chooser(GetTagDefinitions(), GetConnection());
+    const ZUpdNotice* current = GetGroup(-1);
+    chooser.m_strNoticeTag = current ? current->GetTag() : wxString();
+    chooser.m_strUnitTag = GetUnitTag();
+    chooser.m_nRow = index;
+    const int result = RunNoticeTypeDialog(chooser);
+    switch (result) {
+        case CPersonNewNotices::kChangeType:
+            ChangeNoticeType(index, chooser.m_strChosenTag);
+            break;
+        case CPersonNewNotices::kInsertBefore:
+        case CPersonNewNotices::kInsertAfter:
+            if (!chooser.m_strChosenTag.empty())
+                CreateNotice(chooser.m_strChosenTag,
+                             result == CPersonNewNotices::kInsertAfter ? index + 1 : index);
+            break;
+        default:
+            break;
+    }
+}
+
+void PersonEditor::ChangeNoticeType(int index, const wxString& tag) {
+    ZUpdNotice* record = GetGroup(-1);
+    ZUpdAction* action = record ? record->GetAction() : nullptr;
+    db::Connection* connection = GetConnection();
+    // Only an ordinary notice is retyped: name and note notices keep their fields and their type.
+    if (!action || !connection || action->GetRecordId() <= 0 || record->GetKind() != 5 || tag.empty())
+        return;
+    try {
+        connection->Execute("update notices set tag = ? where noticeid = ?", {tag, action->GetRecordId()});
+    } catch (const db::DbError& e) {
+        ShowComError(e, wxString(), wxString());
+        return;
+    }
+    const wxString text = TagText(tag);
+    SetTabText(index, text);
+    SetListText(form::kNoticeList, index - 3, 0, text);
+    action->SetTag(tag);
+    SelectTab(index);
+}
+
+ZUpdNotice* PersonEditor::CreateNotice(const wxString& tag, int index) {
+    db::Connection* connection = GetConnection();
+    const int unitId = GetPersonId();
+    if (IsReadOnly() || !connection || unitId <= 0 || tag.empty())
+        return nullptr;
+    const int kind = ZUpdNotice::KindFromTag(tag);
+    ZUpdNotice* added = nullptr;
+    int at = -1;
+    try {
+        JoinedTransaction transaction(*connection);
+        CPathArray columns;
+        columns.AddInt("NoticeRow", index);
+        columns.AddString("Tag", tag);
+        columns.AddInt("UnitId", unitId);
+        const int noticeId = static_cast<int>(columns.AddNew(*connection, "notices"));
+        auto record = std::make_unique<ZUpdNotice>(this, kind);
+        ZUpdAction* action = record->GetAction();
+        action->SetRecordId(noticeId);
+        action->SetRow(index);
+        action->SetUnitId(unitId);
+        action->SetTag(tag);
+        // The row's creation time is the table's default, now.
+        if (auto* created = dynamic_cast<ZUpdAbstractText*>(record->FindField(form::kCreateDate)))
+            created->SetSavedText(db::Value::Date(wxDateTime::Now()).AsString());
+        added = record.get();
+        at = InsertGroup(kind, index, std::move(record));
+        if (!RenumberRows(kind)) {
+            // Shown already; the notice row goes with the transaction, its editor here.
+            RemoveGroup(kind, at);
+            return nullptr;
+        }
+        transaction.Commit();
+    } catch (const db::DbError& e) {
+        if (added)
+            RemoveGroup(kind, at);
+        ShowComError(e, wxString(), wxString());
+        return nullptr;
+    }
+    const wxString text = TagText(tag);
+    InsertTab(at, text);
+    InsertListRow(form::kNoticeList, at - 3, {text, wxString(), wxString(), wxString()}, 0);
+    SelectTab(at);
+    return added;
+}
+
+bool PersonEditor::RenumberRows(int kind) {
+    db::Connection* connection = GetConnection();
+    if (IsReadOnly() || !connection)
+        return false;
+    const int first = GetFirstGroupIndex(kind), end = GetEndGroupIndex(kind);
+    wxString column;
+    if (kind == 7)
+        column = "relationrowa";
+    else if (kind == 8)
+        column = "relationrowb";
+    else if (kind == 9)
+        column = GetPersonSex() == "M" ? "relationrowa" : "relationrowb";
+    std::vector<std::pair<ZUpdAction*, int>> rows;
+    try {
+        JoinedTransaction transaction(*connection);
+        for (int i = first; i < end; ++i) {
+            ZUpdNotice* record = GetGroupOfKind(kind, i);
+            ZUpdAction* action = record ? record->GetAction() : nullptr;
+            if (!action)
+                continue;
+            if (kind >= 4 && kind <= 6) {
+                const int row = action->GetRow() == 0 ? 0 : i;
+                connection->Execute("update notices set noticerow = ? where noticeid = ?",
+                                    {row, action->GetRecordId()});
+                rows.emplace_back(action, row);
+            } else {
+                const int row = i - first + 1;
+                connection->Execute("update relations set " + column + " = ? where relationid = ?",
+                                    {row, action->GetRecordId()});
+                rows.emplace_back(action, row);
+            }
+        }
+        transaction.Commit();
+    } catch (const db::DbError& e) {
+        ShowComError(e, wxString(), wxString());
+        return false;
+    }
+    for (const auto& [action, row] : rows)
+        action->SetRow(row);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The buttons
+
+void PersonEditor::OnUpdateButton() {
+    CommitCurrentNotice();
+}
+
+void PersonEditor::OnAddChangeButton() {
+    if (IsReadOnly())
+        return;
+    CommitCurrentNotice();
+    AddOrChangeNotice(m_nCurrentGroup);
+}
+
+void PersonEditor::OnRevertButton() {
+    ZUpdNotice* record = GetGroup(-1);
+    if (!record || IsReadOnly())
+        return;
+    record->Revert();
+    record->ClearModified();
+    SetModified(false);
+}
+
+void PersonEditor::OnCloseButton() {
+    const ZUpdNotice* current = GetGroup(-1);
+    if (current && current->IsModified())
+        CommitCurrentNotice();
+    CloseEditor();
+}
+
+void PersonEditor::OnRemoveButton() {
+    const int index = m_nCurrentGroup;
+    if (IsReadOnly() || index == 2)
+        return;
+    ZUpdNotice* record = GetGroup(index);
+    if (!record)
+        return;
+    const int kind = record->GetKind();
+    const bool relation = kind >= 7 && kind <= 9;
+    if (!IsDeleteWithoutAsking() &&
+        ui::Message(LoadResourceString(relation ? kStrRemoveRelation : kStrRemoveNotice), ui::Buttons::YesNo,
+                    ui::Icon::Question) != ui::Answer::Yes)
+        return;
+    const ZUpdAction* action = record->GetAction();
+    db::Connection* connection = GetConnection();
+    if (!action || action->GetRecordId() <= 0 || kind < 4 || kind > 9 || !connection)
+        return;
+    int nextTab = index - 1;
+    long long removed = 0;
+    try {
+        // The stale mark and the delete go together: the family tables are rebuilt only when marked.
+        JoinedTransaction transaction(*connection);
+        if (relation) {
+            connection->Execute("update vemovariables set workfamilydate = null");
+            removed =
+                connection->Execute("delete from relations where relationid = ?", {action->GetRecordId()});
+            nextTab = 1;
+        } else {
+            removed = connection->Execute("delete from notices where noticeid = ?", {action->GetRecordId()});
+        }
+        // A record already gone changes nothing, not even the mark.
+        if (removed > 0)
+            transaction.Commit();
+    } catch (const db::DbError& e) {
+        ShowComError(e, wxString(), wxString());
+        return;
+    }
+    if (removed < 1) {
+        ui::Message(LoadResourceString(kStrNoticeNotFound), ui::Buttons::Ok);
+        return;
+    }
+    const int first = GetFirstGroupIndex(kind);
+    std::unique_ptr<ZUpdNotice> gone = RemoveGroup(kind, index);
+    switch (kind) {
+        case 7:
+            DeleteListRow(form::kParentList, index - first);
+            break;
+        case 8:
+            DeleteListRow(form::kChildList, index - first);
+            break;
+        case 9:
+            DeleteTab(index);
+            DeleteListRow(form::kSpouseList, index - first);
+            RefreshRelationLists();
+            break;
+        default:
+            DeleteTab(index);
+            DeleteListRow(form::kNoticeList, index - 3);
+            break;
+    }
+    SelectTab(nextTab);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Sex, group and source
+
+void PersonEditor::OnSexChange(int entry) {
+    const int unitId = GetPersonId();
+    CDataPerson& person = GetPerson();
+    db::Connection* connection = GetConnection();
+    bool married = true;
+    if (!IsReadOnly() && connection) {
+        try {
+            // The husband's and the wife's side of a marriage follow the sex: a married person keeps it.
+            married =
+                VariantToInt(connection->QueryValue(
+                    "select count(*) from relations where (unitida = ? or unitidb = ?) and tag = 'MARR'",
+                    {unitId, unitId})) > 0;
+            if (married)
+                ui::Message(LoadResourceString(kStrMarriedSex), ui::Buttons::Ok);
+        } catch (const db::DbError& e) {
+            ShowComError(e, wxString(), wxString());
+        }
+    }
+    if (married) {
+        const wxString stored = person.Sex.Get();
+        SelectItem(form::kSex, stored == "F" ? 1 : stored == "M" ? 0 : 2);
+        return;
+    }
+    const wxString letter = entry == 0 ? "M" : entry == 1 ? "F" : "U";
+    person.Sex = letter;
+    if (ZUpdNotice* record = GetPersonRecord())
+        record->SetFieldText(form::kSex, letter);
+}
+
+void PersonEditor::OnPickerButton(int id) {
+    if (id == form::kGroupPicker)
+        PickGroup();
+    else if (id == form::kSourcePicker)
+        PickSource();
+}
+
+void PersonEditor::PickGroup() {
+    if (IsReadOnly() || !m_bGroupShown || m_nCurrentGroup != 2)
+        return;
+    ZUpdNotice* record = GetGroup(2);
+    ZUpdField* field = record ? record->FindField(form::kGroup) : nullptr;
+    if (!field)
+        return;
+    CGroupMgr groups;
+    groups.m_pListDoc = GetDatabase();
+    groups.m_nGroupId = field->GetIdValue();
+    const int result = RunGroupDialog(groups);
+    // Nothing is written before the record is committed.
+    if (result == wxID_OK) {
+        field->SetIntValue(groups.m_nGroupId);
+        field->SetText(groups.m_strGroupName);
+        SetControlText(form::kGroup, groups.m_strGroupName);
+    } else if (result == CGroupMgr::kRemoveFromPerson) {
+        SetControlText(form::kGroup, wxString());
+        field->SetIntValue(0);
+        field->SetText(wxString());
+    }
+}
+
+void PersonEditor::PickSource() {
+    if (IsReadOnly() || !m_bGroupShown || m_nCurrentGroup <= 1)
+        return;
+    ZUpdNotice* record = GetGroup(-1);
+    ZUpdField* field = record ? record->FindField(form::kSource) : nullptr;
+    if (!field)
+        return;
+    CSourceMgr sources;
+    sources.m_pDatabase = GetDatabase();
+    sources.m_nSourceId = field->GetIdValue();
+    if (RunSourceDialog(sources) != wxID_OK)
+        return;
+    field->SetIntValue(sources.m_nSourceId);
+    field->SetText(sources.m_strSourceText);
+    SetControlText(form::kSource, sources.m_strSourceText);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Typing into the form
+
+void PersonEditor::OnFieldEdited(int id) {
+    if (IsReadOnly() || !m_bGroupShown || m_nCurrentGroup <= 1)
+        return;
+    ZUpdNotice* record = GetGroup(-1);
+    const int fieldId = DateFieldOf(id);
+    ZUpdField* field = record ? record->FindField(fieldId) : nullptr;
+    if (!field)
+        return;
+    if (const int toId = ToDateOf(fieldId))
+        field->SetDateTexts(GetControlText(fieldId), GetControlText(toId));
+    else
+        field->SetText(GetControlText(id));
+}
+
+void PersonEditor::OnQuickFieldEdited() {
+    OnFieldEdited(form::kQuickNote);
+}
+
+void PersonEditor::OnCheckBox(int id, bool checked) {
+    if (IsReadOnly() || !m_bGroupShown || m_nCurrentGroup <= 1)
+        return;
+    if (ZUpdNotice* record = GetGroup(-1))
+        record->SetFieldText(id, checked ? "check" : "");
+}
+
+void PersonEditor::SetFieldIntValue(int id, int value) {
+    if (IsReadOnly() || !m_bGroupShown || m_nCurrentGroup < 2)
+        return;
+    ZUpdNotice* record = GetGroup(-1);
+    if (ZUpdField* field = record ? record->FindField(id) : nullptr)
+        field->SetIntValue(value);
+}
+
+void PersonEditor::OnDateQualifier(int id, int entry) {
+    switch (id) {
+        case form::kDateQualifier:
+            SetFieldIntValue(form::kDateFrom, entry);
+            break;
+        case form::kBeginQualifier:
+            SetFieldIntValue(form::kBeginFrom, entry);
+            break;
+        case form::kEndQualifier:
+            SetFieldIntValue(form::kEndFrom, entry);
+            break;
+    }
+}
+
+void PersonEditor::OnFieldFocus(int id) {
+    m_nFocusId = id;
+}
+
+void PersonEditor::OnFieldFocusLost(int) {
+    m_nFocusId = 0;
+}
+
+const std::vector<int>& PersonEditor::TypedControlIds() {
+    static const std::vector<int> ids = {1129, 1195, 1199, 1182, 1158, 1159, 1169, 1187, 1250, 1215,
+                                         1204, 1194, 1167, 1184, 1090, 1089, 1110, 1107, 1160, 1156,
+                                         1157, 1162, 1165, 1166, 1161, 1164, 1163, 1209, 1212, 1257};
+    return ids;
+}
+
+const std::vector<int>& PersonEditor::QuickControlIds() {
+    static const std::vector<int> ids = {form::kQuickBirthDate,  form::kQuickDeathDate,
+                                         form::kQuickBirthPlace, form::kQuickDeathPlace,
+                                         form::kQuickOccupation, form::kQuickNote};
+    return ids;
+}
+
+const std::vector<int>& PersonEditor::FocusControlIds() {
+    static const std::vector<int> ids = {1199, 1182, 1160, 1129, 1194, 1204, 1161, 1167, 1162, 1163, 1165,
+                                         1166, 1212, 1184, 1215, 1250, 1089, 1090, 1332, 1333, 1334};
+    return ids;
+}
+
+const std::vector<int>& PersonEditor::FocusLostControlIds() {
+    // Leaving 1160, 1212, 1333 or 1334 keeps the id: the commands that read it still find it afterwards.
+    static const std::vector<int> ids = {1332, 1250, 1204, 1182, 1194, 1167, 1184, 1215, 1162,
+                                         1165, 1129, 1166, 1161, 1089, 1163, 1199, 1090};
+    return ids;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Printed before the person
+
+bool PersonEditor::IsPrintBeforePersonEnabled() const {
+    return m_nCurrentGroup == 3 && !IsReadOnly();
+}
+
+bool PersonEditor::IsPrintBeforePersonChecked() const {
+    if (m_nCurrentGroup != 3 || m_nNoticeGroups < 1)
+        return false;
+    const ZUpdNotice* first = GetGroup(3);
+    return first && first->GetAction() && first->GetAction()->GetRow() == 0;
+}
+
+void PersonEditor::OnPrintBeforePerson() {
+    if (!IsPrintBeforePersonEnabled() || m_nNoticeGroups < 1)
+        return;
+    ZUpdNotice* first = GetGroup(3);
+    ZUpdAction* action = first ? first->GetAction() : nullptr;
+    if (!action)
+        return;
+    // The mark is turned over: a notice printed before the person gets row 1 again, any other row 0.
+    const int old = action->GetRow();
+    action->SetRow(old == 0 ? 1 : 0);
+    if (!first->SaveRow())
+        action->SetRow(old);
+}

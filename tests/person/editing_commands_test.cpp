@@ -1,0 +1,549 @@
+// The person editor's editing commands without its window: committing and renumbering, a lent unit that
+// writes nothing, new and retyped notices, removing records, the person's first and last events and their
+// way to other editors, the sex of a married person, typed dates, the group and source choosers, the notice
+// printed before the person, the quick entry, and a renumbering that fails.
+#include <gtest/gtest.h>
+
+#include "core/TypeTable.h"
+#include "database/GroupMgr.h"
+#include "database/ListDoc.h"
+#include "database/SourceMgr.h"
+#include "person/EditorControls.h"
+#include "person/PersonNewNotices.h"
+#include "person/ZUpdAction.h"
+#include "person/ZUpdFields.h"
+#include "tests/person/EditorFixture.h"
+#include "tests/person/FakeEditorForm.h"
+
+namespace {
+
+using testing_support::FakeEditorForm;
+using Strings = std::vector<wxString>;
+
+wxString U(const char* text) {
+    return wxString::FromUTF8(text);
+}
+
+class EditingCommandsTest : public testing_support::EditorFixture {
+protected:
+    EditingCommandsTest() {
+        LoadTypesFile({app.m_tagDefinitions, app.m_reportTexts, app.m_languages}, app.m_strLanguage,
+                      testing_support::BuildDataDir() + "/Types.txt");
+    }
+    ~EditingCommandsTest() override {
+        PersonEditor::s_bShowText = PersonEditor::s_bShowAddress = PersonEditor::s_bShowPicture =
+            PersonEditor::s_bShowResearcherRef = PersonEditor::s_bShowReference = false;
+    }
+
+    std::unique_ptr<FakeEditorForm> Open(int unitId) {
+        auto editor = std::make_unique<FakeEditorForm>(&db, unitId);
+        editor->tagDefinitions = app.m_tagDefinitions;
+        EXPECT_TRUE(editor->Open());
+        return editor;
+    }
+    // What a person typing into a control of the form does.
+    static void Type(FakeEditorForm& editor, int id, const wxString& text) {
+        editor.controls.SetText(id, text);
+        editor.OnFieldEdited(id);
+    }
+    // The person chooses another tab.
+    static void ClickTab(FakeEditorForm& editor, int index) {
+        editor.tabSelection = index;
+        editor.OnTabChange();
+    }
+    // "TAG:row" of a unit's notices in the order of their ids.
+    Strings Rows(int unitId) {
+        Strings rows;
+        for (db::Recordset rs =
+                 db.Query("SELECT Tag, NoticeRow FROM Notices WHERE UnitId = ? ORDER BY NoticeId", {unitId});
+             !rs.IsEOF(); rs.MoveNext())
+            rows.push_back(rs[0].AsString() + ":" + rs[1].AsString());
+        return rows;
+    }
+    // The notice-type dialog answered by choosing a type by its text and pressing a button.
+    static std::function<int(CPersonNewNotices&)> ChooseType(const char* text,
+                                                             int (CPersonNewNotices::*button)()) {
+        return [text, button](CPersonNewNotices& chooser) {
+            chooser.Load();
+            const Strings texts = chooser.m_rows.Texts();
+            const auto it = std::find(texts.begin(), texts.end(), U(text));
+            chooser.Select(it == texts.end() ? -1 : static_cast<int>(it - texts.begin()));
+            const int code = (chooser.*button)();
+            return code == CPersonNewNotices::kStayOpen ? wxID_CANCEL : code;
+        };
+    }
+    // Everything of the units, notices and relations, to see that nothing was written.
+    wxString Snapshot() {
+        wxString all;
+        for (const char* sql :
+             {"SELECT group_concat(UnitId || Sex || ifnull(Givenname, '') || ifnull(FirstDate, '') || "
+              "ifnull(GroupId, '') || CreateDate, '|') FROM Units",
+              "SELECT group_concat(NoticeId || Tag || ifnull(NoticeRow, '') || ifnull(Description, '') || "
+              "ifnull(CreateDate, ''), '|') FROM Notices",
+              "SELECT group_concat(RelationId || RelationRowA || RelationRowB, '|') FROM Relations",
+              "SELECT ifnull(WorkFamilyDate, 'null') FROM VemoVariables"})
+            all += Column(sql, {}) + "\n";
+        return all;
+    }
+};
+
+TEST_F(EditingCommandsTest, UpdateWritesTheRecordAndOrdersTheNotices) {
+    const int anna = AddPerson("F", "Anna");
+    AddNotice(anna, 1, "OCCU", {{"Description", db::Value("Smed")}});
+    AddNotice(anna, 2, "BIRT");
+    AddNotice(anna, 3, "NAME");
+    auto editor = Open(anna);
+    editor->noticeOrder.Add("NAME");
+    editor->noticeOrder.Add("BIRT");
+
+    editor->SelectTab(3);
+    Type(*editor, form::kDescription, "Bonde");
+    EXPECT_TRUE(editor->GetGroup(3)->IsModified());
+    editor->OnUpdateButton();
+    EXPECT_EQ(Rows(anna), (Strings{"OCCU:3", "BIRT:2", "NAME:1"}));
+    EXPECT_EQ(Column("SELECT Description FROM Notices WHERE Tag = 'OCCU'", {}), "Bonde");
+    EXPECT_FALSE(editor->GetGroup(3)->IsModified());
+    // Nothing left to revert, and the record shows when it was written.
+    EXPECT_FALSE(editor->controls.At(form::kRevert).enabled);
+    EXPECT_EQ(editor->controls.At(form::kCreateDate).text,
+              Column("SELECT CreateDate FROM Notices WHERE Tag = 'OCCU'", {}));
+    EXPECT_NE(editor->controls.At(form::kCreateDate).text, "2000-01-01 00:00:00");
+    // The view keeps its order, and the list row waits for the tab change.
+    EXPECT_EQ(editor->tabs[3], "Yrke");
+    EXPECT_EQ(editor->Column(form::kNoticeList, 1)[0], "Smed");
+
+    // Nothing changed: nothing written, no renumbering.
+    db.Execute("UPDATE Notices SET NoticeRow = 9 WHERE Tag = 'NAME'");
+    editor->OnUpdateButton();
+    EXPECT_EQ(Rows(anna), (Strings{"OCCU:3", "BIRT:2", "NAME:9"}));
+
+    // A tab change writes the record and its list row, and renumbers nothing.
+    Type(*editor, form::kDescription, U("Dräng"));
+    ClickTab(*editor, 4);
+    EXPECT_EQ(Column("SELECT Description FROM Notices WHERE Tag = 'OCCU'", {}), U("Dräng"));
+    EXPECT_EQ(editor->Column(form::kNoticeList, 1)[0], U("Dräng"));
+    EXPECT_EQ(Rows(anna), (Strings{"OCCU:3", "BIRT:2", "NAME:9"}));
+    EXPECT_EQ(editor->GetCurrentGroupIndex(), 4);
+}
+
+TEST_F(EditingCommandsTest, LentUnitWritesNothing) {
+    db.Execute(
+        "INSERT INTO Units (UnitId, Tag, Sex, Givenname, Surname, FirstDate, CheckOutId, CreateDate) "
+        "VALUES (12, 'INDI', 'F', 'Anna', 'Berg', '1700', 5, '2000-01-01 00:00:00')");
+    AddNotice(12, 1, "OCCU", {{"Description", db::Value("Smed")}});
+    AddNotice(12, 2, "BIRT", {{"FromDate", db::Value("18500101")}});
+    AddRelation("MARR", AddPerson("M", "Karl"), 12, 1, 1);
+    const wxString before = Snapshot();
+    auto editor = Open(12);
+    editor->noticeOrder.Add("BIRT");
+    int dialogs = 0;
+    editor->noticeTypeDialog = [&dialogs](CPersonNewNotices&) { return ++dialogs, wxID_CANCEL; };
+    editor->groupDialog = [&dialogs](CGroupMgr&) { return ++dialogs, wxID_CANCEL; };
+    editor->sourceDialog = [&dialogs](CSourceMgr&) { return ++dialogs, wxID_CANCEL; };
+    editor->deleteWithoutAsking = true;
+
+    // Typing does not reach the record.
+    Type(*editor, form::kGivenNames, "Annika");
+    EXPECT_FALSE(editor->GetGroup(2)->IsModified());
+    editor->PickGroup();
+    editor->OnSexChange(0);
+    EXPECT_EQ(editor->person.Sex, "F");
+    editor->OnCheckBox(form::kPrivacy, true);
+
+    // A record changed all the same is neither committed nor written on a tab change.
+    editor->SelectTab(3);
+    editor->GetGroup(3)->SetFieldText(form::kDescription, "Bonde");
+    editor->OnUpdateButton();
+    editor->OnAddChangeButton();
+    editor->PickSource();
+    EXPECT_FALSE(editor->IsPrintBeforePersonEnabled());
+    editor->OnPrintBeforePerson();
+    EXPECT_FALSE(editor->RenumberRows(5));
+    EXPECT_EQ(editor->AddNoticeGroup("DEAT", 9), nullptr);
+    editor->UpdatePersonSummary();
+    ClickTab(*editor, 4);
+    editor->OnRemoveButton();
+    editor->SelectTab(5);
+    editor->OnRemoveButton();
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(editor->GetGroupCount(0), 6);
+}
+
+TEST_F(EditingCommandsTest, NewNoticesBeforeAndAfterTheFirst) {
+    const int anna = AddPerson("F", "Anna");
+    AddNotice(anna, 0, "OCCU");  // printed before the person
+    AddNotice(anna, 5, "BIRT");
+    AddNotice(anna, 9, "RESI");
+    AddRelation("MARR", AddPerson("M", "Karl"), anna, 1, 1);
+    auto editor = Open(anna);
+    editor->SelectTab(3);
+
+    editor->noticeTypeDialog = [](CPersonNewNotices& chooser) {
+        EXPECT_EQ(chooser.m_nRow, 3);
+        EXPECT_EQ(chooser.m_strNoticeTag, "OCCU");
+        EXPECT_EQ(chooser.m_strUnitTag, "INDI");
+        return wxID_CANCEL;
+    };
+    editor->OnAddChangeButton();
+    EXPECT_EQ(editor->GetGroupCount(5), 3);
+
+    editor->noticeTypeDialog = ChooseType("Utbildning", &CPersonNewNotices::OnInsertAfter);
+    editor->OnAddChangeButton();
+    EXPECT_EQ(editor->GetGroup(4)->GetTag(), "EDUC");
+    EXPECT_EQ(editor->tabSelection, 4);
+    EXPECT_EQ(editor->GetCurrentGroupIndex(), 4);
+    EXPECT_EQ(editor->tabs[4], "Utbildning");
+    EXPECT_EQ(editor->tabs[7], "Gift");
+    EXPECT_EQ(editor->Column(form::kNoticeList, 0)[1], "Utbildning");
+    EXPECT_EQ(Rows(anna), (Strings{"OCCU:0", "BIRT:5", "RESI:6", "EDUC:4"}));
+
+    editor->SelectTab(3);
+    editor->noticeTypeDialog = ChooseType("Anteckning", &CPersonNewNotices::OnInsertBefore);
+    editor->OnAddChangeButton();
+    EXPECT_EQ(editor->GetGroup(3)->GetKind(), 6);
+    EXPECT_EQ(editor->GetGroup(4)->GetTag(), "OCCU");
+    EXPECT_EQ(Rows(anna), (Strings{"OCCU:0", "BIRT:6", "RESI:7", "EDUC:5", "NOTE:3"}));
+    // Every row is its index, but the notice printed before the person keeps 0.
+    for (int i = 3; i < editor->GetEndGroupIndex(5); ++i) {
+        const ZUpdAction* action = editor->GetGroup(i)->GetAction();
+        const int stored = VariantToInt(
+            db.QueryValue("SELECT NoticeRow FROM Notices WHERE NoticeId = ?", {action->GetRecordId()}));
+        EXPECT_EQ(stored, action->GetTag() == "OCCU" ? 0 : i) << i;
+        EXPECT_EQ(action->GetRow(), stored) << i;
+    }
+    EXPECT_EQ(editor->tabs.size(), 9u);
+    EXPECT_EQ(editor->RowCount(form::kNoticeList), 5u);
+}
+
+TEST_F(EditingCommandsTest, TypeChangesOnlyOrdinaryNotices) {
+    const int anna = AddPerson("F", "Anna");
+    AddNotice(anna, 1, "NAME", {{"Givenname", db::Value("Anna")}});
+    AddNotice(anna, 2, "NOTE", {{"NoteText", db::Value("Text")}});
+    AddNotice(anna, 3, "OCCU");
+    app.m_tagDefinitions.Add(U("Notices\tO'TAG\tINDI\t\tO'tagg\tO'tagg\tO'tagg"));
+    auto editor = Open(anna);
+    editor->noticeTypeDialog = [](CPersonNewNotices& chooser) {
+        chooser.m_strChosenTag = "BIRT";
+        return static_cast<int>(CPersonNewNotices::kChangeType);
+    };
+    for (int index : {3, 4}) {
+        editor->SelectTab(index);
+        editor->OnAddChangeButton();
+    }
+    EXPECT_EQ(Rows(anna), (Strings{"NAME:1", "NOTE:2", "OCCU:3"}));
+
+    editor->SelectTab(5);
+    editor->noticeTypeDialog = ChooseType("O'tagg", &CPersonNewNotices::OnChangeType);
+    editor->OnAddChangeButton();
+    EXPECT_EQ(Rows(anna), (Strings{"NAME:1", "NOTE:2", "O'TAG:3"}));
+    EXPECT_EQ(editor->tabs[5], "O'tagg");
+    EXPECT_EQ(editor->Column(form::kNoticeList, 0)[2], "O'tagg");
+    EXPECT_EQ(editor->GetGroup(5)->GetKind(), 5);
+    // The retyped record is written under its new tag.
+    Type(*editor, form::kPlace, "Ås");
+    editor->OnUpdateButton();
+    EXPECT_EQ(Column("SELECT Place FROM Notices WHERE Tag = ?", {"O'TAG"}), U("Ås"));
+    EXPECT_TRUE(script->Messages().empty());
+}
+
+TEST_F(EditingCommandsTest, RemovingNoticesAndRelations) {
+    const int anna = AddPerson("F", "Anna"), karl = AddPerson("M", "Karl"), lars = AddPerson("M", "Lars");
+    AddNotice(anna, 1, "OCCU");
+    AddRelation("MARR", karl, anna, 1, 1);
+    AddRelation("CHIL", lars, anna, 1, 1);
+    AddRelation("CHIL", lars, karl, 1, 1);
+    AddRelation("CHIL", anna, AddPerson("M", "Per"), 1, 1);
+    db.Execute("UPDATE VemoVariables SET WorkFamilyDate = '2020-01-01 00:00:00'");
+    auto editor = Open(anna);
+    EXPECT_EQ(editor->Column(form::kChildList, 0), Strings{"1"});
+
+    editor->OnRemoveButton();  // the person record is never removed
+    editor->SelectTab(3);
+    script->ExpectMessage(ui::Answer::No, U("ta bort notisen"));
+    editor->OnRemoveButton();
+    EXPECT_EQ(Rows(anna), Strings{"OCCU:1"});
+    script->ExpectMessage(ui::Answer::Yes, U("ta bort notisen"));
+    editor->OnRemoveButton();
+    EXPECT_TRUE(Rows(anna).empty());
+    EXPECT_EQ(editor->tabSelection, 2);
+    EXPECT_EQ(editor->RowCount(form::kNoticeList), 0u);
+    EXPECT_EQ(editor->tabs, (Strings{U("Förteckning"), U("Släktingar"), "Person", "Gift"}));
+    EXPECT_EQ(Column("SELECT ifnull(WorkFamilyDate, 'null') FROM VemoVariables", {}), "2020-01-01 00:00:00");
+
+    // The only spouse: the relatives' page comes forward and the children lose their spouse number.
+    editor->SelectTab(3);
+    script->ExpectMessage(ui::Answer::Yes, U("släktskapsförhållandet"));
+    editor->OnRemoveButton();
+    EXPECT_EQ(Column("SELECT count(*) FROM Relations WHERE Tag = 'MARR'", {}), "0");
+    EXPECT_EQ(Column("SELECT ifnull(WorkFamilyDate, 'null') FROM VemoVariables", {}), "null");
+    EXPECT_EQ(editor->tabSelection, 1);
+    EXPECT_EQ(editor->RowCount(form::kSpouseList), 0u);
+    EXPECT_EQ(editor->Column(form::kChildList, 0), Strings{""});
+    EXPECT_EQ(editor->tabs.size(), 3u);
+
+    // A parent, without asking.
+    db.Execute("UPDATE VemoVariables SET WorkFamilyDate = '2020-01-01 00:00:00'");
+    editor->deleteWithoutAsking = true;
+    editor->OnRelationListClick(form::kParentList, 0);
+    editor->OnRemoveButton();
+    EXPECT_EQ(editor->RowCount(form::kParentList), 0u);
+    EXPECT_EQ(editor->GetGroupCount(7), 0);
+    EXPECT_EQ(Column("SELECT ifnull(WorkFamilyDate, 'null') FROM VemoVariables", {}), "null");
+
+    // A child deleted elsewhere: the editor says so and keeps it.
+    db.Execute("DELETE FROM Relations WHERE UnitIdA = ?", {lars});
+    db.Execute("UPDATE VemoVariables SET WorkFamilyDate = '2020-01-01 00:00:00'");
+    editor->OnRelationListClick(form::kChildList, 0);
+    script->ExpectMessage(ui::Answer::Ok, "Notisen hittades inte");
+    editor->OnRemoveButton();
+    EXPECT_EQ(editor->GetGroupCount(8), 1);
+    EXPECT_EQ(editor->RowCount(form::kChildList), 1u);
+    EXPECT_EQ(Column("SELECT ifnull(WorkFamilyDate, 'null') FROM VemoVariables", {}), "2020-01-01 00:00:00");
+
+    // So is a notice.
+    const int per = AddPerson("M", "Per");
+    AddNotice(per, 1, "OCCU");
+    auto other = Open(per);
+    other->SelectTab(3);
+    db.Execute("DELETE FROM Notices WHERE UnitId = ?", {per});
+    script->ExpectMessage(ui::Answer::Yes, U("ta bort notisen"));
+    script->ExpectMessage(ui::Answer::Ok, "Notisen hittades inte");
+    other->OnRemoveButton();
+    EXPECT_EQ(other->GetGroupCount(5), 1);
+    EXPECT_EQ(other->tabs.size(), 4u);
+    EXPECT_EQ(other->GetCurrentGroupIndex(), 3);
+}
+
+TEST_F(EditingCommandsTest, FirstAndLastEventsFromTheNotices) {
+    const struct {
+        std::vector<std::pair<const char*, const char*>> notices;  // tag and from-date, in row order
+        const char *firstTag, *firstDate, *lastTag, *lastDate;
+    } cases[] = {
+        {{{"CHR", "18500320"}, {"BIRT", "18500312"}}, "BIRT", "18500312", "", ""},
+        {{{"BIRT", "18500312"}, {"CHR", "18500320"}}, "BIRT", "18500312", "", ""},
+        {{{"CHR", "18600101"}, {"CHR", "18600105"}}, "CHR", "18600101", "", ""},
+        {{{"BIRT", "1850"}, {"BIRT", "1851"}}, "BIRT", "1851", "", ""},
+        {{{"BURI", "19100105"}, {"DEAT", "19100101"}, {"BURI", "19100110"}}, "", "", "DEAT", "19100101"},
+        {{{"burI", "1910"}}, "", "", "BURI", "1910"},
+    };
+    for (const auto& c : cases) {
+        const int unit = AddPerson("F", "Anna", "1700", "1800");
+        int row = 0;
+        for (const auto& [tag, date] : c.notices)
+            AddNotice(unit, ++row, tag, {{"FromDate", db::Value(date)}});
+        auto editor = Open(unit);
+        editor->UpdatePersonSummary();
+        db::Recordset rs = db.Query(
+            "SELECT ifnull(FirstTag, ''), ifnull(FirstDate, ''), ifnull(LastTag, ''), ifnull(LastDate, '') "
+            "FROM "
+            "Units WHERE UnitId = ?",
+            {unit});
+        EXPECT_EQ(rs[0].AsString(), c.firstTag) << c.notices[0].first;
+        EXPECT_EQ(rs[1].AsString(), c.firstDate) << c.notices[0].first;
+        EXPECT_EQ(rs[2].AsString(), c.lastTag) << c.notices[0].first;
+        EXPECT_EQ(rs[3].AsString(), c.lastDate) << c.notices[0].first;
+        EXPECT_EQ(editor->person.FirstDate, c.firstDate);
+        EXPECT_EQ(editor->refreshedUnits, std::vector<int>{unit});
+    }
+}
+
+TEST_F(EditingCommandsTest, LeavingARecordReachesTheListAndOtherEditors) {
+    const int anna = AddPerson("F", "Anna"), karl = AddPerson("M", "Karl");
+    AddNotice(anna, 1, "BIRT", {{"FromDate", db::Value("18500312")}});
+    AddRelation("MARR", karl, anna, 1, 1);
+    auto husband = Open(karl);
+    auto editor = Open(anna);
+    editor->otherEditors = {husband.get()};
+    husband->SelectTab(3);  // he is looking at the marriage
+
+    editor->SelectTab(3);
+    Type(*editor, form::kDateFrom, "13.03.1850");
+    ClickTab(*editor, 2);
+    EXPECT_EQ(Column("SELECT FirstDate FROM Units WHERE UnitId = ?", {anna}), "18500313");
+    EXPECT_EQ(editor->refreshedUnits, std::vector<int>{anna});
+    EXPECT_EQ(husband->Column(form::kSpouseList, 2), Strings{"1850"});
+
+    Type(*editor, form::kGivenNames, "Annika");
+    ClickTab(*editor, 3);
+    EXPECT_EQ(husband->Column(form::kSpouseList, 1), Strings{"Annika Berg"});
+    EXPECT_EQ(editor->title, "Annika Berg (1850 - )");
+    EXPECT_EQ(husband->controls.At(form::kRelative).text, "Annika Berg");
+    // The person record's own copy of the first date was brought up to date: saving it keeps the new one.
+    EXPECT_EQ(Column("SELECT FirstDate FROM Units WHERE UnitId = ?", {anna}), "18500313");
+    EXPECT_EQ(Column("SELECT Givenname FROM Units WHERE UnitId = ?", {anna}), "Annika");
+}
+
+TEST_F(EditingCommandsTest, SexOfAMarriedPersonStays) {
+    const int karl = AddPerson("M", "Karl"), lars = AddPerson("M", "Lars");
+    AddRelation("MARR", karl, AddPerson("F", "Anna"), 1, 1);
+    auto married = Open(karl);
+    married->controls.Select(form::kSex, 1);
+    script->ExpectMessage(ui::Answer::Ok, U("Personen är gift"));
+    married->OnSexChange(1);
+    EXPECT_EQ(married->controls.At(form::kSex).selection, 0);
+    EXPECT_EQ(married->person.Sex, "M");
+    EXPECT_FALSE(married->GetGroup(2)->IsModified());
+
+    auto single = Open(lars);
+    single->OnSexChange(2);
+    EXPECT_EQ(single->person.Sex, "U");
+    single->OnUpdateButton();
+    EXPECT_EQ(Column("SELECT Sex FROM Units WHERE UnitId = ?", {lars}), "U");
+}
+
+TEST_F(EditingCommandsTest, TypedDatesAndQualifiers) {
+    const int anna = AddPerson("F", "Anna");
+    AddNotice(anna, 1, "RESI");
+    auto editor = Open(anna);
+    editor->SelectTab(3);
+    editor->OnDateQualifier(form::kDateQualifier, 8);  // between
+    Type(*editor, form::kDateFrom, "01.02.1850");
+    Type(*editor, form::kDateTo, "03.04.1851");
+    editor->OnUpdateButton();
+    const wxString stored = "SELECT FromDatePrefix || ' ' || FromDate || ' ' || ToDate FROM Notices";
+    EXPECT_EQ(Column(stored, {}), "BET 18500201 18510403");
+    // Only the to-date typed: the date field takes both texts.
+    Type(*editor, form::kDateTo, "05.06.1852");
+    editor->OnUpdateButton();
+    EXPECT_EQ(Column(stored, {}), "BET 18500201 18520605");
+}
+
+TEST_F(EditingCommandsTest, GroupAndSourceChoosers) {
+    const int anna = AddPerson("F", "Anna"), karl = AddPerson("M", "Karl");
+    AddNotice(anna, 1, "BIRT");
+    db.Execute("INSERT INTO Groups (GroupId, Name) VALUES (1, 'Gamla'), (7, ?)", {U("Släkten")});
+    db.Execute("INSERT INTO Sources (SourceId, SourceNote) VALUES (3, 'Kyrkbok')");
+    db.Execute("UPDATE Units SET GroupId = 1 WHERE UnitId = ?", {karl});
+    db.Execute("UPDATE VemoVariables SET OwnerName = 'Anna', OwnerInfo = 'x'");
+    CListDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(home.File("family.plb")));
+
+    auto editor = Open(anna);
+    editor->database = &doc;
+    editor->groupDialog = [](CGroupMgr& groups) {
+        groups.FillList();
+        EXPECT_EQ(groups.m_nSelection, -1);
+        groups.OnSelChange(groups.m_rows.FindId(7));
+        groups.OnOK();
+        return wxID_OK;
+    };
+    editor->PickGroup();
+    EXPECT_EQ(editor->controls.At(form::kGroup).text, U("Släkten"));
+    editor->OnUpdateButton();
+    EXPECT_EQ(Column("SELECT GroupId FROM Units WHERE UnitId = ?", {anna}), "7");
+
+    // Karl has a group of his own, but the one chosen last in this database comes first; he leaves it.
+    auto other = Open(karl);
+    other->database = &doc;
+    EXPECT_EQ(other->controls.At(form::kGroup).text, "Gamla");
+    other->groupDialog = [](CGroupMgr& groups) {
+        EXPECT_EQ(groups.m_nGroupId, 1);
+        groups.FillList();
+        EXPECT_EQ(groups.m_nGroupId, 7);
+        return groups.OnRemoveFromPerson();
+    };
+    other->PickGroup();
+    EXPECT_TRUE(other->controls.At(form::kGroup).text.empty());
+    other->OnUpdateButton();
+    EXPECT_EQ(Column("SELECT ifnull(GroupId, 'null') FROM Units WHERE UnitId = ?", {karl}), "null");
+
+    // A source for the birth, not for the person: only the shown record's field.
+    editor->sourceDialog = [](CSourceMgr& sources) {
+        EXPECT_EQ(sources.m_nSourceId, 0);
+        sources.Load();
+        sources.OnSelectSource(sources.m_rows.FindId(3));
+        sources.OnOK();
+        return wxID_OK;
+    };
+    editor->SelectTab(3);
+    editor->PickGroup();  // only on the person record: the group dialog is not run again
+    editor->PickSource();
+    EXPECT_EQ(editor->controls.At(form::kSource).text, "Kyrkbok");
+    editor->OnUpdateButton();
+    EXPECT_EQ(Column("SELECT SourceId FROM Notices WHERE UnitId = ?", {anna}), "3");
+    EXPECT_EQ(Column("SELECT ifnull(SourceId, 'null') FROM Units WHERE UnitId = ?", {anna}), "null");
+    EXPECT_EQ(doc.m_nLastSourceId, 3);
+}
+
+TEST_F(EditingCommandsTest, PrintedBeforeThePersonMarksTheFirstNotice) {
+    const int anna = AddPerson("F", "Anna");
+    AddNotice(anna, 1, "OCCU");
+    AddNotice(anna, 2, "BIRT");
+    auto editor = Open(anna);
+    EXPECT_FALSE(editor->IsPrintBeforePersonEnabled());
+    editor->OnPrintBeforePerson();
+    editor->SelectTab(4);
+    EXPECT_FALSE(editor->IsPrintBeforePersonEnabled());
+    editor->SelectTab(3);
+    EXPECT_TRUE(editor->IsPrintBeforePersonEnabled());
+    EXPECT_FALSE(editor->IsPrintBeforePersonChecked());
+    editor->OnPrintBeforePerson();
+    EXPECT_TRUE(editor->IsPrintBeforePersonChecked());
+    EXPECT_EQ(Rows(anna), (Strings{"OCCU:0", "BIRT:2"}));
+    editor->OnPrintBeforePerson();
+    EXPECT_FALSE(editor->IsPrintBeforePersonChecked());
+    EXPECT_EQ(Rows(anna), (Strings{"OCCU:1", "BIRT:2"}));
+}
+
+TEST_F(EditingCommandsTest, QuickEntryWritesNoticesAndThePersonStaysShown) {
+    const int anna = AddPerson("F", "Anna");
+    auto editor = Open(anna);
+    editor->controls.SetText(form::kQuickBirthDate, "12.03.1850");
+    editor->OnQuickFieldEdited();
+    editor->controls.SetText(form::kQuickOccupation, "Smed");
+    editor->OnQuickFieldEdited();
+    EXPECT_TRUE(editor->controls.At(form::kRevert).enabled);
+    editor->OnUpdateButton();
+    EXPECT_EQ(Column("SELECT FromDate FROM Notices WHERE Tag = 'BIRT'", {}), "18500312");
+    EXPECT_EQ(Column("SELECT Description FROM Notices WHERE Tag = 'OCCU'", {}), "Smed");
+    EXPECT_EQ(Rows(anna), (Strings{"BIRT:3", "OCCU:4"}));
+    EXPECT_EQ(editor->tabs, (Strings{U("Förteckning"), U("Släktingar"), "Person", U("Född"), "Yrke"}));
+    EXPECT_EQ(editor->GetCurrentGroupIndex(), 2);
+    EXPECT_EQ(editor->tabSelection, 2);
+    EXPECT_EQ(editor->controls.At(form::kQuickOccupation).text, "Smed");
+}
+
+TEST_F(EditingCommandsTest, AFailedRenumberingLeavesTheViewAsItWas) {
+    const int anna = AddPerson("F", "Anna");
+    const int occupation = AddNotice(anna, 1, "OCCU");
+    db.Execute("CREATE TRIGGER refuse BEFORE UPDATE OF NoticeRow ON Notices WHEN old.NoticeId = " +
+               wxString::Format("%d", occupation) + " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    auto editor = Open(anna);
+    editor->SelectTab(3);
+    editor->noticeTypeDialog = ChooseType("Utbildning", &CPersonNewNotices::OnInsertBefore);
+    script->ExpectMessage(ui::Answer::Ok, "refused");
+    editor->OnAddChangeButton();
+    EXPECT_EQ(Rows(anna), Strings{"OCCU:1"});
+    EXPECT_EQ(editor->GetGroupCount(5), 1);
+    EXPECT_EQ(editor->tabs.size(), 4u);
+    EXPECT_EQ(editor->RowCount(form::kNoticeList), 1u);
+    EXPECT_FALSE(db.InTransaction());
+
+    script->ExpectMessage(ui::Answer::Ok, "refused");
+    EXPECT_FALSE(editor->RenumberRows(5));
+    EXPECT_EQ(editor->GetGroup(3)->GetAction()->GetRow(), 1);
+}
+
+TEST_F(EditingCommandsTest, RevertAndClose) {
+    const int anna = AddPerson("F", "Anna");
+    AddNotice(anna, 1, "OCCU", {{"Description", db::Value("Smed")}});
+    auto editor = Open(anna);
+    editor->SelectTab(3);
+    Type(*editor, form::kDescription, "Bonde");
+    EXPECT_TRUE(editor->controls.At(form::kRevert).enabled);
+    editor->OnRevertButton();
+    EXPECT_EQ(editor->controls.At(form::kDescription).text, "Smed");
+    EXPECT_FALSE(editor->GetGroup(3)->IsModified());
+    EXPECT_FALSE(editor->controls.At(form::kRevert).enabled);
+    editor->OnCloseButton();
+    EXPECT_EQ(editor->closings, 1);
+    EXPECT_EQ(Column("SELECT Description FROM Notices", {}), "Smed");
+
+    Type(*editor, form::kDescription, "Bonde");
+    editor->OnCloseButton();
+    EXPECT_EQ(editor->closings, 2);
+    EXPECT_EQ(Column("SELECT Description FROM Notices", {}), "Bonde");
+}
+
+}  // namespace
