@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 #include "bench/BenchSupport.h"
@@ -83,6 +84,11 @@ int main() {
                 "export: %d persons, %d notices -> %.1f MB in %.3f s (tables %.3f s), %.0f persons/s\n",
                 sizes[i], sizes[i] * 4, std::filesystem::file_size(target.utf8_string()) / (1024.0 * 1024.0),
                 total, tables, sizes[i] / total);
+            CListDoc doc;
+            doc.m_strDatabasePath = path;
+            doc.m_pConnection = std::make_unique<db::Connection>();
+            doc.m_pConnection->Open(path);
+            doc.m_bOpen = 1;
             const double onWorker = ExportOnWorker(doc, target);
             if (onWorker < 0) {
                 status = 1;

@@ -31,7 +31,8 @@ TEST(GedcomExportText, DatePhrasesAndNames) {
         {"", "1900", "", "1900"},
         {"", "190013", "", ""},
         {"ABT", "190013", "", "ABT "},
-        {"FROM", "1900", "", "1900"},
+        {"FROM", "1900", "", "FROM 1900"},
+        {"INT", "1900", "", "INT 1900"},
         {"FROM", "19000101", "1905", "FROM 1 JAN 1900 TO 1905"},
         {"BEF", "1900", "1910", "1900"},
         {"BET", "1900", "1910", "BET 1900 AND 1910"},
@@ -147,8 +148,10 @@ TEST_F(GedcomExport, WriteLongTextCutsAtLineEndsBlanksAndSixty) {
     exporter.WriteLongText(1, "NOTE", wxString(20, 'e') + " " + wxString(50, 'f'));
     exporter.WriteLongText(2, "ADDR", "Storgatan 5\nByn");
     exporter.WriteLongText(1, "NOTE", "");
-    exporter.WriteSourceText(1, "s. 12", "Kyrkbok");
-    exporter.WriteSourceText(1, "", "Kyrkbok");
+    exporter.WriteCitation(1, 0, "s. 12");
+    exporter.WriteCitation(1, 0, "");
+    // A line whose tag is no text tag would lose a blank at its end: there the blank starts the next line.
+    exporter.WriteLongText(1, "SOUR", wxString(20, 'g') + " " + wxString(50, 'h'));
     ASSERT_TRUE(exporter.m_file.Close());
     const std::vector<wxString> expected = {
         "1 NOTE " + wxString(60, 'a'),
@@ -166,8 +169,9 @@ TEST_F(GedcomExport, WriteLongTextCutsAtLineEndsBlanksAndSixty) {
         "2 CONC " + wxString(50, 'f'),
         "2 ADDR Storgatan 5",
         "3 CONT Byn",
-        "1 SOUR Kyrkbok s. 12",
-        "1 SOUR Kyrkbok",
+        "1 SOUR s. 12",
+        "1 SOUR " + wxString(20, 'g'),
+        "2 CONC  " + wxString(50, 'h'),
     };
     EXPECT_EQ(Lines(), expected);
 }
@@ -176,10 +180,10 @@ TEST_F(GedcomExport, EmptyDatabaseWithoutOwnerInEachCharacterSet) {
     Db().Execute("DELETE FROM VemoVariables");
     ASSERT_EQ(Export(GedcomExporter::kCodePage), GedcomExporter::Result::Written);
     std::string plain = Bytes();
-    EXPECT_EQ(plain.find("1 CHAR"), std::string::npos);
+    EXPECT_NE(plain.find("2 FORM LINEAGE-LINKED\r\n1 CHAR ANSI\r\n0 @U1@ SUBM"), std::string::npos);
     EXPECT_NE(plain.find("0 @U1@ SUBM\r\n1 NAME na\r\n1 ADDR na\r\n0 TRLR\r\n"), std::string::npos);
     EXPECT_EQ(plain.rfind("0 HEAD\r\n1 SOUR Pellorania\r\n2 VERS ", 0), 0u);
-    EXPECT_NE(plain.find("1 SUBM @U1@\r\n1 GEDC\r\n2 VERS 5.5\r\n2 FORM LINEAGE-LINKED\r\n0 @U1@"),
+    EXPECT_NE(plain.find("1 SUBM @U1@\r\n1 GEDC\r\n2 VERS 5.5\r\n2 FORM LINEAGE-LINKED\r\n"),
               std::string::npos);
 
     ASSERT_EQ(Export(GedcomExporter::kAnsel), GedcomExporter::Result::Written);
@@ -244,12 +248,26 @@ TEST_F(GedcomExport, IndividualAndFamilyRecords) {
 
     ASSERT_EQ(Export(), GedcomExporter::Result::Written);
     const std::vector<wxString> karlLines = Record("0 @I1@ INDI");
+    // Descriptions are the values of their lines, user tags' included.
     const std::vector<wxString> expectedKarl = {
-        "0 @I1@ INDI",  "1 NAME Karl/Berg/",  "1 SEX M",          "1 BIRT",
-        "2 NOTE hemma", "2 DATE 2 JAN 1870",  "1 OCCU Smed",      "1 _PHOT",
-        "2 OBJE",       "3 FORM jpeg",        "3 TITL Karl",      "3 FILE bilder/karl.jpg",
-        "1 _MILT",      "2 PLAC Ystad",       "1 NOTE rad ett",   "2 CONT rad två",
-        "1 RESI",       "2 ADDR Storgatan 5", "3 CONT 12345 Byn",
+        "0 @I1@ INDI",
+        "1 NAME Karl/Berg/",
+        "1 SEX M",
+        "1 BIRT hemma",
+        "2 DATE 2 JAN 1870",
+        "1 OCCU Smed",
+        "1 _PHOT",
+        "2 OBJE",
+        "3 FORM jpeg",
+        "3 TITL Karl",
+        "3 FILE bilder/karl.jpg",
+        "1 _MILT dold",
+        "2 PLAC Ystad",
+        "1 NOTE rad ett",
+        "2 CONT rad två",
+        "1 RESI",
+        "2 ADDR Storgatan 5",
+        "3 CONT 12345 Byn",
     };
     ASSERT_GE(karlLines.size(), expectedKarl.size());
     EXPECT_EQ(std::vector<wxString>(karlLines.begin(), karlLines.begin() + expectedKarl.size()),
@@ -433,7 +451,7 @@ TEST_F(GedcomExport, RoundTripThroughTheImporter) {
         EXPECT_EQ(text("SELECT FromDate || Place FROM Notices WHERE Tag = 'BIRT'"), U("18700102Åby"));
         EXPECT_EQ(text("SELECT S.SourceNote || '|' || ifnull(N.SourceText, '') FROM Notices N JOIN Sources S "
                        "ON N.SourceId = S.SourceId WHERE N.Tag = 'BIRT'"),
-                  "Kyrkbok s. 4|");
+                  "Kyrkbok|s. 4");
         EXPECT_EQ(text("SELECT Description FROM Notices WHERE Tag = 'OCCU'"), "Smed");
         EXPECT_EQ(text("SELECT FromDatePrefix || FromDate FROM Notices WHERE Tag = 'DEAT'"), "ABT1950");
         EXPECT_EQ(text("SELECT NoteText FROM Notices WHERE Tag = 'NOTE'"), U("Första raden\r\nandra"));
