@@ -115,8 +115,14 @@ bool ZZTextIO::Open(const wxString& path, int encoding) {
         m_errorText = pf::SystemErrorText(errno);
         return false;
     }
-    if (m_buf.size() < kBlock)
-        m_buf.resize(kBlock);
+    // A small file gets a buffer of its own size: many small files are read one after the other (the type
+    // table, the import's two passes), and clearing a full block for each cost more than reading them.
+    struct stat st;
+    const size_t size =
+        ::fstat(fileno(m_file), &st) == 0 && st.st_size >= 0 ? static_cast<size_t>(st.st_size) : kBlock;
+    m_block = std::clamp<size_t>(size + 1, 4096, kBlock);
+    if (m_buf.size() < m_block)
+        m_buf.resize(m_block);
     return true;
 }
 
@@ -248,8 +254,8 @@ bool ZZTextIO::FillBuffer() {
         m_end -= m_pos;
         m_pos = 0;
     }
-    if (m_buf.size() - m_end < kBlock / 2)
-        m_buf.resize(m_end + kBlock);
+    if (m_buf.size() - m_end < m_block / 2)
+        m_buf.resize(m_end + m_block);
     const size_t got = std::fread(m_buf.data() + m_end, 1, m_buf.size() - m_end, m_file);
     m_end += got;
     if (got == 0) {

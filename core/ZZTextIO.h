@@ -113,6 +113,7 @@ private:
     bool m_lineCut = false;
     bool m_gedcomLineEnds = false;  // a lone CR also ends a line
     std::vector<unsigned char> m_buf;
+    size_t m_block = 0;  // bytes read at a time
     size_t m_pos = 0, m_end = 0;
     std::wstring m_chars;  // decoding scratch, kept to reuse its capacity
 

@@ -145,14 +145,17 @@ void FormatUnusedLines(std::vector<std::unique_ptr<CGedcomLine>>& lines,
     const CGedcomLine& head = *lines[0];
     const wxString record =
         head.m_strXref.empty() ? head.m_strTag : L"@" + head.m_strXref + L"@ " + head.m_strTag;
-    // The tag of the last line seen at each level: walking forward once gives every line the nearest line
-    // of each level above it, as a walk back from the line would, without walking back.
+    // The tag of the line each level stands under, kept while walking forward once: a line clears the levels
+    // below it, so a line that skips a level shows the gap instead of a tag of an earlier structure.
     wxString tags[10];
     for (size_t index = 0; index < lines.size(); ++index) {
         CGedcomLine& line = *lines[index];
         const int level = std::min(line.m_nLevel, 9);
-        if (level >= 1)
+        if (level >= 1) {
             tags[level] = line.m_strTag;
+            for (int deeper = level + 1; deeper <= 9; ++deeper)
+                tags[deeper].clear();
+        }
         if (line.IsUsed())
             continue;
         wxString path = record;

@@ -13,6 +13,7 @@
 int ParseGedcomDate(const wxString& text, wxString& from, wxString& to, wxString& prefix, wxString& phrase);
 
 // The log lines of the lines of a record that no handler marked used, in order: the tag path
-// from the record to the line ("@I12@ INDI|BIRT|AGE"), ": " and the line's value. Each is marked used.
+// from the record to the line ("@I12@ INDI|BIRT|AGE", an empty part for a level the line skipped), ": " and
+// the line's value. Each is marked used.
 void FormatUnusedLines(std::vector<std::unique_ptr<CGedcomLine>>& lines,
                        const std::function<void(const wxString&)>& write);

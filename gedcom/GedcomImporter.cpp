@@ -505,6 +505,12 @@ const wchar_t* const kTableNames[] = {L"Units", L"Notices", L"Relations"};
 }  // namespace
 
 void GedcomImporter::InsertRow(Table table) {
+    if (table == kRelations) {
+        m_bRelations = true;
+    } else if (table == kNotices && !m_bDatedEvents && HasField(kFromDate)) {
+        const wxString& tag = m_fields[kTag].text;
+        m_bDatedEvents = tag == L"BIRT" || tag == L"CHR" || tag == L"DEAT" || tag == L"BURI";
+    }
     static_assert(std::size(kColumnNames) == kColumnCount);
     // The prepared insert of each table names these columns; CreateDate is left out so that it keeps its
     // default unless a CHAN line gave one.
@@ -658,6 +664,7 @@ void GedcomImporter::HandleNoteRecord() {
     AddField(kNoticeType, m_lines[0]->m_strXref);
     AddFieldInt(kNoticeRow, 0);
     InsertRow(kNotices);
+    m_bNoteRecords = true;
 }
 
 void GedcomImporter::ReadMediaLine(CGedcomLine& line) {
@@ -777,6 +784,11 @@ int GedcomImporter::HandleNotice(int i, int person) {
         AddField(kDescription, valueText);
         hasDescription = true;
     }
+    // A picture of the person: every line below it describes the file.
+    if (gedTag == L"OBJE") {
+        while (i + 1 < count && m_lines[i + 1]->m_nLevel >= 2)
+            ReadMediaLine(*m_lines[++i]);
+    }
     const int lastSource = LastSourceLine(i + 1, 2);
     bool dateTaken = false, placeTaken = false;
     wxString kept;
@@ -854,7 +866,8 @@ int GedcomImporter::HandleNotice(int i, int person) {
         } else if (t == L"CAUS") {
             wxString cause = line.GetValue();
             if (!cause.empty()) {
-                AddField(kDescription, valueText.empty() ? cause : valueText + L" " + cause);
+                const bool ownValue = !valueText.empty() && valueText != L"Y";
+                AddField(kDescription, ownValue ? valueText + L" " + cause : cause);
                 hasDescription = true;
             }
         } else if (t == L"FAMC") {
@@ -864,10 +877,6 @@ int GedcomImporter::HandleNotice(int i, int person) {
         } else if (t == L"OBJE") {
             line.MarkUsed();
             while (i + 1 < count && m_lines[i + 1]->m_nLevel >= 3)
-                ReadMediaLine(*m_lines[++i]);
-        }
-        if (gedTag == L"OBJE") {
-            while (i + 1 < count && m_lines[i + 1]->m_nLevel >= 2)
                 ReadMediaLine(*m_lines[++i]);
         }
     }
@@ -1313,11 +1322,6 @@ void GedcomImporter::RestoreIndexes(const std::vector<wxString>& statements) {
         m_conn.Execute(sql);
 }
 
-// The whole pass is one transaction. The secondary indexes of the three tables it fills are dropped at its
-// start and made again from their own stored SQL before it commits: keeping them up to date row by row
-// took a third of the import, one CREATE INDEX over the finished table takes a fraction of that. Because
-// both happen inside the transaction, a crash leaves the database as it was before the pass, never
-// without its indexes; a cancel or a database error still keeps the rows read so far.
 void GedcomImporter::IndexAdoptions() {
     m_adoptionsByFamily.clear();
     m_adoptionTaken.assign(m_adoptions.size(), false);
@@ -1325,13 +1329,20 @@ void GedcomImporter::IndexAdoptions() {
         m_adoptionsByFamily[m_adoptions[k].family].push_back(k);
 }
 
+// The whole pass is one transaction. The secondary indexes of the three tables it fills are dropped at its
+// start and made again from their own stored SQL before it commits: keeping them up to date row by row
+// took a third of the import, one CREATE INDEX over the finished table takes a fraction of that. A small
+// file keeps them: making them again would cost more than its rows. Because both happen inside the
+// transaction, a crash leaves the database as it was before the pass, never without its indexes; a cancel
+// or a database error still keeps the rows read so far.
 void GedcomImporter::SecondPass() {
     wxString lastTag;
     int n = 0;
     bool stopped = false;
     IndexAdoptions();
     m_conn.Begin();
-    const std::vector<wxString> indexes = DropBulkIndexes();
+    const std::vector<wxString> indexes =
+        m_nFileLength >= m_nKeepIndexesBelow ? DropBulkIndexes() : std::vector<wxString>();
     try {
         stopped = ReadAllRecords(n, lastTag);
     } catch (const db::DbError&) {
@@ -1397,16 +1408,19 @@ bool GedcomImporter::ReadAllRecords(int& n, wxString& lastTag) {
     return false;
 }
 
+// Each step runs only when the pass wrote what it works on: a small file is over in a few statements.
 void GedcomImporter::CleanUp() {
-    long long changed = m_conn.Execute(
-        L"UPDATE Notices AS a SET NoteText = b.NoteText FROM Notices AS b "
-        L"WHERE b.NoticeType = a.NoticeType AND a.Tag = 'NOTE' AND a.UnitId > 0 AND b.UnitId = 0");
-    if (changed > 0)
-        m_conn.Execute(L"UPDATE Notices SET NoticeType = NULL WHERE Tag = 'NOTE' AND UnitId > 0");
-    // Shared note records are never shown on their own; they must not stay behind unreferenced.
-    m_conn.Execute(L"DELETE FROM Notices WHERE Tag = 'NOTE' AND UnitId = 0");
+    if (m_bNoteRecords) {
+        long long changed = m_conn.Execute(
+            L"UPDATE Notices AS a SET NoteText = b.NoteText FROM Notices AS b "
+            L"WHERE b.NoticeType = a.NoticeType AND a.Tag = 'NOTE' AND a.UnitId > 0 AND b.UnitId = 0");
+        if (changed > 0)
+            m_conn.Execute(L"UPDATE Notices SET NoticeType = NULL WHERE Tag = 'NOTE' AND UnitId > 0");
+        // Shared note records are never shown on their own; they must not stay behind unreferenced.
+        m_conn.Execute(L"DELETE FROM Notices WHERE Tag = 'NOTE' AND UnitId = 0");
+    }
 
-    {
+    if (!m_marriedFamilies.empty()) {
         db::Transaction tx(m_conn);
         db::Statement update =
             m_conn.Prepare(L"UPDATE Relations SET RelationRowA = ?, RelationRowB = ? WHERE RelationId = ?");
@@ -1416,14 +1430,18 @@ void GedcomImporter::CleanUp() {
     }
 
     // The first and last dates by the rule the restore of a backup follows too.
-    RecomputeUnitDates(m_conn, DateNotice::LowestNoticeRow);
+    if (m_bDatedEvents)
+        RecomputeUnitDates(m_conn, DateNotice::LowestNoticeRow);
 
-    long long orphans = m_conn.Execute(
-        L"DELETE FROM Relations WHERE NOT EXISTS (SELECT 1 FROM Units WHERE Units.UnitId = "
-        L"Relations.UnitIdA)");
-    orphans += m_conn.Execute(
-        L"DELETE FROM Relations WHERE NOT EXISTS (SELECT 1 FROM Units WHERE Units.UnitId = "
-        L"Relations.UnitIdB)");
+    long long orphans = 0;
+    if (m_bRelations) {
+        orphans = m_conn.Execute(
+            L"DELETE FROM Relations WHERE NOT EXISTS (SELECT 1 FROM Units WHERE Units.UnitId = "
+            L"Relations.UnitIdA)");
+        orphans += m_conn.Execute(
+            L"DELETE FROM Relations WHERE NOT EXISTS (SELECT 1 FROM Units WHERE Units.UnitId = "
+            L"Relations.UnitIdB)");
+    }
     m_nOrphans = static_cast<int>(orphans);
     if (orphans >= 1)
         ui::Message(

@@ -52,6 +52,8 @@ public:
     bool m_bAllMarriages = false;  // a marriage row for every family with two parents
     bool m_bNoGedcomId = true;     // REFN values become UserREFN instead of the GEDCOM id
     int m_nLogCharset = 0;         // character-set setting of the log file (CPelloraniaApp::m_nTextCharset)
+    // A file smaller than this many bytes is read with the tables' indexes kept up to date row by row.
+    long long m_nKeepIndexesBelow = 1 << 20;
     // Called with the percent read after every record of the second pass; false stops the import.
     std::function<bool(int percent)> m_progress;
     // Called once the persons are counted, before the second pass.
@@ -263,6 +265,8 @@ private:
     bool m_pendingValid = false;
     int m_nLineNumber = 0;  // of the line last read
     int m_nCouplesNotStored = 0, m_nDuplicateRecords = 0, m_nRecordsFailed = 0;
+    // What the clean-up has to work on.
+    bool m_bNoteRecords = false, m_bRelations = false, m_bDatedEvents = false;
     long long m_nCharsRead = 0;
     long long m_nFileLength = 0;
     wxString m_strPictureFiles;

@@ -15,8 +15,8 @@
 
 namespace {
 
-// The tables the import writes, and the one-row table it updates; the rest of the template stays as it is.
-const char* const kFilledTables[] = {"Units", "Notices", "Relations", "Sources", "Groups", "VemoVariables"};
+// The tables the import fills; the one-row table it updates is set back from a copy of the template's row.
+const char* const kFilledTables[] = {"Units", "Notices", "Relations", "Sources"};
 
 db::Connection& Database() {
     static const std::unique_ptr<db::Connection> connection = [] {
@@ -43,13 +43,18 @@ void Empty(db::Connection& c) {
         c.Rollback();
     for (const char* table : kFilledTables)
         c.Execute(wxString("DELETE FROM ") + table);
-    c.Execute("INSERT INTO VemoVariables SELECT * FROM temp.VemoTemplate");
+    c.Execute(
+        "UPDATE VemoVariables SET (OwnerName, OwnerAddress, OwnerPostOffice, OwnerPostalCode, OwnerCountry, "
+        "OwnerEmail, OwnerInfo) = (SELECT OwnerName, OwnerAddress, OwnerPostOffice, OwnerPostalCode, "
+        "OwnerCountry, OwnerEmail, OwnerInfo FROM temp.VemoTemplate)");
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = "fuzz-gedcom-" + std::to_string(getpid()) + ".ged";
+    // In memory where the system offers it: a file system that journals would cost more than the import.
+    static const std::string path = (access("/dev/shm", W_OK) == 0 ? "/dev/shm/" : "") +
+                                    std::string("fuzz-gedcom-") + std::to_string(getpid()) + ".ged";
     if (FILE* f = std::fopen(path.c_str(), "wb")) {
         std::fwrite(data, 1, size, f);
         std::fclose(f);
