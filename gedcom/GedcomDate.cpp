@@ -143,24 +143,28 @@ void FormatUnusedLines(std::vector<std::unique_ptr<CGedcomLine>>& lines,
     if (lines.empty())
         return;
     const CGedcomLine& head = *lines[0];
-    const wxString record =
-        head.m_strXref.empty() ? head.m_strTag : L"@" + head.m_strXref + L"@ " + head.m_strTag;
+    wxString record;  // made for the first line logged: most records have none
     // The tag of the line each level stands under, kept while walking forward once: a line clears the levels
     // below it, so a line that skips a level shows the gap instead of a tag of an earlier structure.
-    wxString tags[10];
+    const wxString* tags[10] = {};
     for (size_t index = 0; index < lines.size(); ++index) {
         CGedcomLine& line = *lines[index];
         const int level = std::min(line.m_nLevel, 9);
         if (level >= 1) {
-            tags[level] = line.m_strTag;
+            tags[level] = &line.m_strTag;
             for (int deeper = level + 1; deeper <= 9; ++deeper)
-                tags[deeper].clear();
+                tags[deeper] = nullptr;
         }
         if (line.IsUsed())
             continue;
+        if (record.empty())
+            record = head.m_strXref.empty() ? head.m_strTag : L"@" + head.m_strXref + L"@ " + head.m_strTag;
         wxString path = record;
-        for (int l = 1; l <= level; ++l)
-            path.append(1, L'|').append(tags[l]);
+        for (int l = 1; l <= level; ++l) {
+            path.append(1, L'|');
+            if (tags[l])
+                path.append(*tags[l]);
+        }
         write(path + L": " + line.GetValue());
     }
 }

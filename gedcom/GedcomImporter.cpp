@@ -505,12 +505,10 @@ const wchar_t* const kTableNames[] = {L"Units", L"Notices", L"Relations"};
 }  // namespace
 
 void GedcomImporter::InsertRow(Table table) {
-    if (table == kRelations) {
+    if (table == kRelations)
         m_bRelations = true;
-    } else if (table == kNotices && !m_bDatedEvents && HasField(kFromDate)) {
-        const wxString& tag = m_fields[kTag].text;
-        m_bDatedEvents = tag == L"BIRT" || tag == L"CHR" || tag == L"DEAT" || tag == L"BURI";
-    }
+    else if (table == kNotices && HasField(kFromDate))
+        m_unitDates.Offer(m_fields[kTag].text, m_fields[kFromDate].text);
     static_assert(std::size(kColumnNames) == kColumnCount);
     // The prepared insert of each table names these columns; CreateDate is left out so that it keeps its
     // default unless a CHAN line gave one.
@@ -907,6 +905,7 @@ void GedcomImporter::HandleIndi() {
     if (TakeDuplicate(m_indiWritten, person))
         return;
     head.MarkUsed();
+    m_unitDates.Reset();
     wxString sex = L"U";
     wxString prefix, given, surname, postfix;
     int firstName = 0;
@@ -1023,7 +1022,6 @@ void GedcomImporter::HandleIndi() {
         }
     }
 
-    // The first and last dates come from the notices once all are read (RecomputeUnitDates).
     ResetFields();
     AddFieldInt(kUnitId, person);
     AddField(kTag, L"INDI");
@@ -1034,6 +1032,10 @@ void GedcomImporter::HandleIndi() {
     AddField(kPostfix, postfix);
     AddField(kPrivateText, privateText);
     AddField(kUserREFN, userRefn);
+    AddField(kFirstDate, m_unitDates.FirstDate());
+    AddField(kFirstTag, m_unitDates.FirstTag());
+    AddField(kLastDate, m_unitDates.LastDate());
+    AddField(kLastTag, m_unitDates.LastTag());
     if (sourceNumber >= 1)
         AddFieldInt(kSourceId, sourceNumber);
     AddField(kSourceText, sourceText);
@@ -1428,10 +1430,6 @@ void GedcomImporter::CleanUp() {
             update.Execute({SpouseRow(f, m_husband[f]), SpouseRow(f, m_wife[f]), f});
         tx.Commit();
     }
-
-    // The first and last dates by the rule the restore of a backup follows too.
-    if (m_bDatedEvents)
-        RecomputeUnitDates(m_conn, DateNotice::LowestNoticeRow);
 
     long long orphans = 0;
     if (m_bRelations) {

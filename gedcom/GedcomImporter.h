@@ -13,6 +13,7 @@
 #include <vector>
 #include <wx/string.h>
 
+#include "core/DatabaseCommands.h"
 #include "core/ZZTextIO.h"
 #include "gedcom/GedcomLine.h"
 #include "platform/db/Connection.h"
@@ -266,7 +267,10 @@ private:
     int m_nLineNumber = 0;  // of the line last read
     int m_nCouplesNotStored = 0, m_nDuplicateRecords = 0, m_nRecordsFailed = 0;
     // What the clean-up has to work on.
-    bool m_bNoteRecords = false, m_bRelations = false, m_bDatedEvents = false;
+    bool m_bNoteRecords = false, m_bRelations = false;
+    // A person's first and last dates, by the rule the restore of a backup follows too (each dated notice
+    // is offered as it is written).
+    UnitDateRule m_unitDates{DateNotice::LowestNoticeRow};
     long long m_nCharsRead = 0;
     long long m_nFileLength = 0;
     wxString m_strPictureFiles;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <wx/dir.h>
 
 #include "core/RepoThread.h"
 #include "core/TemplateDatabase.h"
@@ -245,6 +246,7 @@ TEST_F(GedcomImport, RunOnAWorkerFeedsTheBlockAndStopsOnRequest) {
     const wxString path = home.File("in.ged");
     std::ofstream(path.utf8_string(), std::ios::binary)
         << "0 HEAD\n0 @I1@ INDI\n0 @I2@ INDI\n0 @I3@ INDI\n0 TRLR\n";
+    conn.Close();
     const struct {
         int cancelAt;
         int units;
@@ -252,7 +254,6 @@ TEST_F(GedcomImport, RunOnAWorkerFeedsTheBlockAndStopsOnRequest) {
     } cases[] = {{0, 3, 0}, {2, 1, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cancelAt);
-        conn.Execute("DELETE FROM Units");
         const size_t messagesBefore = uiScope->Messages().size();
         if (c.messages)
             uiScope->ExpectMessage(ui::Answer::Ok, L"TRLR post saknas från GEDCOM filen");
@@ -261,6 +262,7 @@ TEST_F(GedcomImport, RunOnAWorkerFeedsTheBlockAndStopsOnRequest) {
         GedcomImportRun run;
         run.m_strSourcePath = path;
         run.m_strTargetPath = dbPath;
+        run.m_strTemplatePath = testing_support::TemplateDatabasePath();
         RepoWorker worker;
         worker.Start(job, [&](RepoThread& j) { run.Run(j); });
         worker.Join();
@@ -268,10 +270,64 @@ TEST_F(GedcomImport, RunOnAWorkerFeedsTheBlockAndStopsOnRequest) {
         EXPECT_EQ(run.m_result, GedcomImporter::Result::Imported);
         EXPECT_EQ(job.m_strText, wxString(L"Hämtas 3 personer från GEDCOM filen"));
         EXPECT_GT(job.m_nPercent, 0);
+        conn.Open(dbPath);
         EXPECT_EQ(Int("SELECT COUNT(*) FROM Units"), c.units);
+        conn.Close();
         EXPECT_EQ(uiScope->Messages().size() - messagesBefore, c.messages);
     }
     EXPECT_TRUE(uiScope->Unexpected().empty());
+}
+
+// The new database takes the place of an existing file only when the import ended with what it read: a file
+// that cannot be read, that is no GEDCOM, or a stop while it is first read leave the old file as it was, and
+// no temporary file or journal stays behind.
+TEST_F(GedcomImport, AnExistingFileIsReplacedOnlyByAFinishedImport) {
+    conn.Execute("INSERT INTO Units (UnitId, Tag, Surname) VALUES (7, 'INDI', 'Gammal')");
+    conn.Close();
+    const std::string before = testing_support::ReadFileBytes(dbPath);
+    std::ofstream((dbPath + "-journal").utf8_string(), std::ios::binary) << "stale";
+    const wxString good = home.File("in.ged"), notGedcom = home.File("bild.png");
+    std::ofstream(good.utf8_string(), std::ios::binary)
+        << "0 HEAD\n0 @I1@ INDI\n1 NAME Ny /Person/\n0 TRLR\n";
+    std::ofstream(notGedcom.utf8_string(), std::ios::binary) << "\x89PNG\r\n";
+    struct StopAtOnce : RepoThread {
+        void OnStep(const wxString&) override {}
+    };
+    const struct {
+        wxString source;
+        bool stop;
+        GedcomImporter::Result result;
+    } failing[] = {{home.File("saknas.ged"), false, GedcomImporter::Result::NotOpened},
+                   {notGedcom, false, GedcomImporter::Result::NotGedcom},
+                   {good, true, GedcomImporter::Result::Stopped}};
+    auto leftovers = [&] {
+        wxArrayString files;
+        wxDir::GetAllFiles(home.Path(), &files, "ny.plb?*", wxDIR_FILES);
+        return files;
+    };
+    for (const auto& f : failing) {
+        SCOPED_TRACE(f.source.utf8_string());
+        StopAtOnce job;
+        job.m_nStatus = f.stop ? WorkerStatus::kCancelRequest : 0;
+        GedcomImportRun run;
+        run.m_strSourcePath = f.source;
+        run.m_strTargetPath = dbPath;
+        run.m_strTemplatePath = testing_support::TemplateDatabasePath();
+        run.Run(job);
+        EXPECT_EQ(run.m_result, f.result);
+        EXPECT_EQ(testing_support::ReadFileBytes(dbPath), before);
+        EXPECT_EQ(leftovers().size(), 1u) << "only the stale journal";
+    }
+    GedcomImportRun run;
+    run.m_strSourcePath = good;
+    run.m_strTargetPath = dbPath;
+    run.m_strTemplatePath = testing_support::TemplateDatabasePath();
+    StopAtOnce job;
+    run.Run(job);
+    EXPECT_EQ(run.m_result, GedcomImporter::Result::Imported);
+    EXPECT_TRUE(leftovers().empty());
+    conn.Open(dbPath);
+    EXPECT_EQ(Text("SELECT group_concat(Surname) FROM Units"), "Person");
 }
 
 TEST_F(GedcomImport, MissingFileIsReportedNotImported) {
