@@ -20,20 +20,20 @@ constexpr unsigned IDS_MAKER = 32912;
 constexpr unsigned IDS_MAKER_ADDRESS = 32913;
 
 // Tags GEDCOM defines for individuals; anything else is written as a user tag with a leading "_".
-const wxString kAttributeTags = "CAST|DSCR|EDUC|NATI|NCHI|NMR|OCCU|PROP|RELI|SSN|TITL|";
-const wxString kEventTags =
+constexpr std::string_view kAttributeTags = "CAST|DSCR|EDUC|NATI|NCHI|NMR|OCCU|PROP|RELI|SSN|TITL|";
+constexpr std::string_view kEventTags =
     "BIRT|CHR|DEAT|BURI|CREM|BAPM|BARM|BASM|BLES|CHRA|CONF|FCOM|ORDN|NATU|EMIG|IMMI|CENS|PROB|WILL|GRAD|"
     "RETI|EVEN|RESI|";
-const wxString kAdoptionTag = "ADOP|";
-const wxString kBeginEvents = "|ENGA|MARR|MARB|MARC|MARL|MARS|";
-const wxString kEndEvents = "|ANUL|CENS|DIV|DIVF|";
+constexpr std::string_view kAdoptionTag = "ADOP|";
+constexpr std::string_view kBeginEvents = "|ENGA|MARR|MARB|MARC|MARL|MARS|";
+constexpr std::string_view kEndEvents = "|ANUL|CENS|DIV|DIVF|";
 
 // True when tag is one whole entry of a "|"-separated list (never a part of one: "IRT" is not BIRT).
-bool InTagList(const wxString& list, const wxString& tag) {
+bool InTagList(std::string_view list, std::string_view tag) {
     if (tag.empty())
         return false;
     size_t at = 0;
-    while ((at = list.find(tag, at)) != wxString::npos) {
+    while ((at = list.find(tag, at)) != std::string_view::npos) {
         const bool startsEntry = at == 0 || list[at - 1] == '|';
         const size_t end = at + tag.length();
         const bool endsEntry = end == list.length() || list[end] == '|';
@@ -42,6 +42,10 @@ bool InTagList(const wxString& list, const wxString& tag) {
         ++at;
     }
     return false;
+}
+
+bool InTagList(std::string_view list, const wxString& tag) {
+    return InTagList(list, std::string_view(tag.utf8_string()));
 }
 
 // The family numbers of the file: the smallest FamilyId is @F1@.
@@ -511,9 +515,8 @@ void GedcomExporter::WriteAdoptionEvents(int unitId) {
 
 void GedcomExporter::WriteNotice(db::Statement& n, int unitId) {
     const std::string tag(n.FieldUtf8(N_TAG));
-    const wxString wxTag = Utf8Text(tag);
-    const bool attribute = InTagList(kAttributeTags, wxTag);
-    const wxString* eventList = &kEventTags;
+    const bool attribute = InTagList(kAttributeTags, std::string_view(tag));
+    std::string_view eventList = kEventTags;
     if (tag == "ADOP") {
         if (CAdoptionData* a = FirstAdoptionOf(unitId)) {
             if (a->m_strPlace.empty())
@@ -523,7 +526,7 @@ void GedcomExporter::WriteNotice(db::Statement& n, int unitId) {
                     FormatGedcomDate(n.FieldText(N_PREFIX_DATE), n.FieldText(N_FROM), n.FieldText(N_TO));
             if (a->m_strNote.empty())
                 a->m_strNote = n.FieldText(N_NOTE);
-            eventList = &kAdoptionTag;
+            eventList = kAdoptionTag;
         }
     }
     const std::string_view head = std::string_view(tag).substr(0, 4);
@@ -547,7 +550,7 @@ void GedcomExporter::WriteNotice(db::Statement& n, int unitId) {
 
     // GEDCOM's own attribute and event tags go out as they are; a user tag keeps its "_" or gets one. The
     // description is the value of the line, for events as for attributes and user tags.
-    const bool event = InTagList(*eventList, wxTag);
+    const bool event = InTagList(eventList, std::string_view(tag));
     const std::string written = attribute || event || tag.rfind('_', 0) == 0 ? tag : "_" + tag;
     if (const std::string description(n.FieldUtf8(N_DESCRIPTION)); !description.empty())
         LongText(1, written, description);
