@@ -1,5 +1,6 @@
 #include "core/DatabaseCommands.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -175,10 +176,29 @@ void UnitDateRule::Reset() {
     m_last = Chosen();
 }
 
+namespace {
+
+// The tags are ASCII: compared letter by letter, without making a string of the literal for every notice.
+bool SameTag(const wxString& tag, const char* ascii) {
+    const size_t n = std::strlen(ascii);
+    if (tag.length() != n)
+        return false;
+    const wxStringCharType* chars = tag.wx_str();
+    for (size_t i = 0; i < n; ++i) {
+        const auto c = static_cast<unsigned>(chars[i]);
+        if ((c < 0x80 ? static_cast<unsigned>(std::toupper(static_cast<int>(c))) : c) !=
+            static_cast<unsigned>(ascii[i]))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void UnitDateRule::Take(Chosen& chosen, const char* const (&tags)[2], const wxString& tag,
                         const wxString& date) const {
     for (int k = 0; k < 2; ++k) {
-        if (!tag.IsSameAs(tags[k], false))
+        if (!SameTag(tag, tags[k]))
             continue;
         const int rank = k + 1;
         if (chosen.rank == 0 || rank < chosen.rank ||

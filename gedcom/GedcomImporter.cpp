@@ -14,9 +14,11 @@
 
 namespace {
 
-bool IsOneOf(const wxString& word, std::initializer_list<const wchar_t*> words) {
-    for (const wchar_t* w : words)
-        if (word == w)
+// Every line's tag passes here: compared as views, which know their lengths, instead of C strings.
+bool IsOneOf(const wxString& word, std::initializer_list<std::wstring_view> words) {
+    const std::wstring_view view(word.wc_str(), word.length());
+    for (const std::wstring_view w : words)
+        if (view == w)
             return true;
     return false;
 }
