@@ -1,8 +1,9 @@
 // Imports generated GEDCOM files of 10,000 and 100,000 persons (names, births, deaths, occupations, notes,
 // families, sources) into new databases and prints persons per second and the time per person of both, once
 // with the importer called directly and once as the import dialog runs it: on a worker thread, reporting
-// every record to the status block while the starting thread polls the block every 100 ms. Never fails on a
-// time.
+// every record to the status block while the starting thread polls the block every 100 ms (there the new
+// database is made from the template under a temporary name and put in place when the import is done, as the
+// command does). Never fails on a time.
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -71,6 +72,7 @@ double ImportOnWorker(const std::string& ged, const std::string& plb) {
     GedcomImportRun run;
     run.m_strSourcePath = wxString::FromUTF8(ged);
     run.m_strTargetPath = wxString::FromUTF8(plb);
+    run.m_strTemplatePath = bench::TemplateDatabasePath();
     RepoThread job;
     RepoWorker worker;
     std::atomic<double> seconds{0};

@@ -1,5 +1,7 @@
 #include "core/DatabaseCommands.h"
 
+#include <cctype>
+#include <cstring>
 #include <wx/docview.h>
 #include <wx/filename.h>
 
@@ -135,6 +137,53 @@ bool CompactDatabase(const wxString& source, const wxString& target, const wxStr
     return true;
 }
 
+void UnitDateRule::Reset() {
+    m_first = Chosen();
+    m_last = Chosen();
+}
+
+namespace {
+
+// The tags are ASCII: compared letter by letter, without making a string of the literal for every notice.
+bool SameTag(const wxString& tag, const char* ascii) {
+    const size_t n = std::strlen(ascii);
+    if (tag.length() != n)
+        return false;
+    const wxStringCharType* chars = tag.wx_str();
+    for (size_t i = 0; i < n; ++i) {
+        const auto c = static_cast<unsigned>(chars[i]);
+        if ((c < 0x80 ? static_cast<unsigned>(std::toupper(static_cast<int>(c))) : c) !=
+            static_cast<unsigned>(ascii[i]))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void UnitDateRule::Take(Chosen& chosen, const char* const (&tags)[2], const wxString& tag,
+                        const wxString& date) const {
+    for (int k = 0; k < 2; ++k) {
+        if (!SameTag(tag, tags[k]))
+            continue;
+        const int rank = k + 1;
+        if (chosen.rank == 0 || rank < chosen.rank ||
+            (rank == chosen.rank && m_pick == DateNotice::LastInOrder)) {
+            chosen.date = date;
+            chosen.tag = tag;
+            chosen.rank = rank;
+        }
+        return;
+    }
+}
+
+void UnitDateRule::Offer(const wxString& tag, const wxString& fromDate) {
+    if (fromDate.empty())
+        return;
+    Take(m_first, kFirstTags, tag, fromDate);
+    Take(m_last, kLastTags, tag, fromDate);
+}
+
 bool RecomputeUnitDates(db::Connection& connection, DateNotice pick) {
     // One statement per event kind. The subquery picks one qualifying notice by notice order, so the
     // result does not depend on the engine's join order; the IN list limits the work to units that have
@@ -153,10 +202,10 @@ bool RecomputeUnitDates(db::Connection& connection, DateNotice pick) {
     };
     const wxString statements[] = {
         "UPDATE Units SET FirstDate = NULL, FirstTag = NULL, LastDate = NULL, LastTag = NULL",
-        fill("FirstDate", "FirstTag", "BIRT", false),
-        fill("FirstDate", "FirstTag", "CHR", true),
-        fill("LastDate", "LastTag", "DEAT", false),
-        fill("LastDate", "LastTag", "BURI", true),
+        fill("FirstDate", "FirstTag", UnitDateRule::kFirstTags[0], false),
+        fill("FirstDate", "FirstTag", UnitDateRule::kFirstTags[1], true),
+        fill("LastDate", "LastTag", UnitDateRule::kLastTags[0], false),
+        fill("LastDate", "LastTag", UnitDateRule::kLastTags[1], true),
     };
     try {
         // The updates rewrite index pages all over the file; a larger page cache for their length keeps

@@ -41,8 +41,36 @@ enum class DateNotice {
     LastInOrder,     // the last in notice order (compaction)
     LowestNoticeRow  // the first in notice order (restore of a backup)
 };
-// The first and last dates and tags of every unit from its notices, set-based. A birth wins over a
-// christening and a death over a burial; of several dated notices of one kind `pick` decides. All or
+// The rule of a unit's first and last dates over its dated notices: a birth gives the first date before a
+// christening and a death the last before a burial (tags compared without regard to case, as the Tag column
+// does); of several dated notices of one kind `pick` decides. RecomputeUnitDates applies it to a whole
+// database; a writer that meets a unit's notices in their order (the GEDCOM import) offers each dated one.
+class UnitDateRule {
+public:
+    static constexpr const char* kFirstTags[2] = {"BIRT", "CHR"};  // in order of preference
+    static constexpr const char* kLastTags[2] = {"DEAT", "BURI"};
+
+    explicit UnitDateRule(DateNotice pick) : m_pick(pick) {}
+    void Reset();
+    // A notice with a date, offered in notice order.
+    void Offer(const wxString& tag, const wxString& fromDate);
+    const wxString& FirstDate() const { return m_first.date; }
+    const wxString& FirstTag() const { return m_first.tag; }
+    const wxString& LastDate() const { return m_last.date; }
+    const wxString& LastTag() const { return m_last.tag; }
+
+private:
+    struct Chosen {
+        wxString date, tag;
+        int rank = 0;  // 0 none, else 1 + the tag's place in its list
+    };
+    void Take(Chosen& chosen, const char* const (&tags)[2], const wxString& tag, const wxString& date) const;
+
+    DateNotice m_pick;
+    Chosen m_first, m_last;
+};
+
+// The first and last dates and tags of every unit from its notices (UnitDateRule), set-based. All or
 // nothing: false, with the old values kept, when a statement fails.
 bool RecomputeUnitDates(db::Connection& connection, DateNotice pick = DateNotice::LastInOrder);
 

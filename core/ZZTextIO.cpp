@@ -99,6 +99,7 @@ void ZZTextIO::Reset() {
     m_atEnd = false;
     m_readError = 0;
     m_lineCut = false;
+    m_gedcomLineEnds = false;
     m_pos = m_end = 0;
     m_writeFailed = false;
     m_errorText.clear();
@@ -107,14 +108,21 @@ void ZZTextIO::Reset() {
 bool ZZTextIO::Open(const wxString& path, int encoding) {
     Reset();
     m_encoding = encoding;
+    m_gedcomLineEnds = encoding == kGedcomProbe;
     m_fileName = path;
     m_file = std::fopen(path.utf8_str(), "rb");
     if (!m_file) {
         m_errorText = pf::SystemErrorText(errno);
         return false;
     }
-    if (m_buf.size() < kBlock)
-        m_buf.resize(kBlock);
+    // A small file gets a buffer of its own size: many small files are read one after the other (the type
+    // table, the import's two passes), and clearing a full block for each cost more than reading them.
+    struct stat st;
+    const size_t size =
+        ::fstat(fileno(m_file), &st) == 0 && st.st_size >= 0 ? static_cast<size_t>(st.st_size) : kBlock;
+    m_block = std::clamp<size_t>(size + 1, 4096, kBlock);
+    if (m_buf.size() < m_block)
+        m_buf.resize(m_block);
     return true;
 }
 
@@ -246,8 +254,8 @@ bool ZZTextIO::FillBuffer() {
         m_end -= m_pos;
         m_pos = 0;
     }
-    if (m_buf.size() - m_end < kBlock / 2)
-        m_buf.resize(m_end + kBlock);
+    if (m_buf.size() - m_end < m_block / 2)
+        m_buf.resize(m_end + m_block);
     const size_t got = std::fread(m_buf.data() + m_end, 1, m_buf.size() - m_end, m_file);
     m_end += got;
     if (got == 0) {
@@ -341,28 +349,67 @@ wxString ZZTextIO::ReadLine() {
     return IsUtf16(m_encoding) ? ReadUtf16Line() : ReadByteLine();
 }
 
+// The end of the line that starts at `start`, searched from `from`: a line feed, or with GEDCOM's rule also a
+// lone carriage return. `endLength` gets the bytes of the line end (a CR LF or LF CR pair counts as one);
+// 0 when the pair may continue past `avail` and more bytes must be read first. Null when there is none.
+const unsigned char* ZZTextIO::FindLineEnd(const unsigned char* start, size_t from, size_t limit,
+                                           size_t avail, size_t& endLength) const {
+    const auto* lf = static_cast<const unsigned char*>(std::memchr(start + from, '\n', limit - from));
+    const unsigned char* end = lf;
+    if (m_gedcomLineEnds) {
+        const size_t crSearch = (lf ? static_cast<size_t>(lf - start) : limit) - from;
+        if (const void* cr = std::memchr(start + from, '\r', crSearch))
+            end = static_cast<const unsigned char*>(cr);
+    }
+    if (!end)
+        return nullptr;
+    endLength = 1;
+    if (m_gedcomLineEnds) {
+        const size_t next = static_cast<size_t>(end - start) + 1;
+        if (next >= avail)
+            endLength = m_streamEnd ? 1 : 0;
+        else if (start[next] == (*end == '\r' ? '\n' : '\r'))
+            endLength = 2;
+    }
+    return end;
+}
+
 wxString ZZTextIO::ReadByteLine() {
-    size_t scanned = 0;  // bytes of the current line already searched for the line feed
+    size_t scanned = 0;  // bytes of the current line already searched for the line end
     for (;;) {
         const unsigned char* start = m_buf.data() + m_pos;
         const size_t avail = m_end - m_pos;
         const size_t limit = std::min(avail, kMaxLineBytes + 1);
-        const void* nl = scanned < limit ? std::memchr(start + scanned, '\n', limit - scanned) : nullptr;
+        size_t endLength = 0;
+        const unsigned char* nl =
+            scanned < limit ? FindLineEnd(start, scanned, limit, avail, endLength) : nullptr;
         size_t lineLen, consumed;
+        if (nl && endLength == 0) {
+            // A carriage return at the end of the bytes read: a line feed may follow it.
+            scanned = static_cast<size_t>(nl - start);
+            if (!FillBuffer())
+                m_streamEnd = true;
+            continue;
+        }
         if (nl) {
-            lineLen = static_cast<size_t>(static_cast<const unsigned char*>(nl) - start);
-            consumed = lineLen + 1;
+            lineLen = static_cast<size_t>(nl - start);
+            consumed = lineLen + endLength;
         } else if (avail > kMaxLineBytes) {
             // Cut at a character boundary: not inside a UTF-8 sequence, not between an ANSEL mark and
-            // its letter.
+            // its letter. A longer run of ANSEL marks than any letter carries is cut where it stands, or
+            // every piece would shrink to a byte and the line would never end.
             lineLen = kMaxLineBytes;
             if (m_encoding == kUtf8 || m_encoding == kUndecided || m_encoding == kGedcomProbe) {
                 size_t back = 0;
                 while (back < 3 && lineLen > 1 && pf::text::IsUtf8Continuation(start[lineLen]))
                     --lineLen, ++back;
             } else if (m_encoding == kAnsel) {
-                while (lineLen > 1 && start[lineLen - 1] >= 0xE0 && start[lineLen - 1] <= 0xFE)
-                    --lineLen;
+                size_t back = 0;
+                while (back < kMaxAnselMarks && lineLen > 1 && start[lineLen - 1] >= 0xE0 &&
+                       start[lineLen - 1] <= 0xFE)
+                    --lineLen, ++back;
+                if (back == kMaxAnselMarks)
+                    lineLen = kMaxLineBytes;
             }
             consumed = lineLen;
             m_lineCut = true;
@@ -479,6 +526,17 @@ void ZZTextIO::WriteLine(const wxString& line) {
             break;
         }
     }
+    FlushOutput(false);
+}
+
+void ZZTextIO::WriteEncodedLine(std::string_view bytes) {
+    if (!m_out)
+        return;
+    m_outBuf.append(bytes);
+    if (m_encoding == kUtf8)
+        m_outBuf.push_back('\n');
+    else
+        m_outBuf += "\r\n";
     FlushOutput(false);
 }
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 #include <wx/string.h>
 
@@ -31,6 +32,8 @@ public:
     };
     // A line longer than this many bytes is returned in pieces, cut at a character boundary (WasLineCut).
     static constexpr size_t kMaxLineBytes = size_t(1) << 20;
+    // No letter carries more ANSEL marks than this; a longer run is cut like any other text.
+    static constexpr size_t kMaxAnselMarks = 16;
 
     ZZTextIO();
     virtual ~ZZTextIO();
@@ -39,7 +42,9 @@ public:
 
     // Forgets the file (closing an open one), leaves the encoding undecided and zeroes the counters.
     void Reset();
-    // Opens for reading; encoding is 0 (detect) or 7 (GEDCOM). False when the file cannot be opened.
+    // Opens for reading; encoding is 0 (detect) or 7 (GEDCOM). False when the file cannot be opened. A
+    // GEDCOM file may end its lines with CR, LF, CR LF or LF CR; other files end them with LF (a CR before
+    // it is dropped).
     bool Open(const wxString& path, int encoding = kUndecided);
     // Opens for writing in the encoding of a character-set setting (0 code page, 1 ANSEL, 2 UTF-8,
     // 3 UTF-16 little-endian; files in the user's choice pass CPelloraniaApp::m_nTextCharset) and writes the
@@ -60,6 +65,11 @@ public:
     // line also becomes CR LF, as a Windows text-mode file writes it). A character the encoding cannot
     // hold is written as "?" and counted.
     void WriteLine(const wxString& line);
+    // Writes bytes already in the file's encoding (UTF-8 or ANSEL, one byte per character otherwise) and the
+    // line end of the encoding, as WriteLine would end the line. No conversion: the caller has done it.
+    void WriteEncodedLine(std::string_view bytes);
+    // Adds characters the caller could not encode to the count GetUnconvertedCount gives.
+    void AddUnconverted(int count) { m_unconverted += count; }
 
     void SetEncodingSetting(int setting);
     int GetEncodingSetting() const;
@@ -85,6 +95,8 @@ private:
     void DetectAtStart();
     void DecideFromLine(const unsigned char* p, size_t n);
     wxString ReadByteLine();
+    const unsigned char* FindLineEnd(const unsigned char* start, size_t from, size_t limit, size_t avail,
+                                     size_t& endLength) const;
     wxString ReadUtf16Line();
     wxString Decode(const unsigned char* p, size_t n);
     void FlushOutput(bool force);
@@ -99,7 +111,9 @@ private:
     bool m_atEnd = false;      // a line read went past the last byte: the end is reported
     int m_readError = 0;
     bool m_lineCut = false;
+    bool m_gedcomLineEnds = false;  // a lone CR also ends a line
     std::vector<unsigned char> m_buf;
+    size_t m_block = 0;  // bytes read at a time
     size_t m_pos = 0, m_end = 0;
     std::wstring m_chars;  // decoding scratch, kept to reuse its capacity
 

@@ -148,6 +148,9 @@ void FamilyTables::Build(bool withAdoptions, int viewId, WorkerStatus* job) {
             tables.m_families.clear();
             tables.m_adoptions.clear();
             tables.m_nLastFamily = -1;
+            tables.m_husbands.clear();
+            tables.m_wives.clear();
+            tables.m_couples.clear();
         }
     } cleanup{*this};
     m_families.clear();
@@ -158,6 +161,7 @@ void FamilyTables::Build(bool withAdoptions, int viewId, WorkerStatus* job) {
     m_sql.clear();
 
     try {
+        ReadMarriages(viewId);
         if (withAdoptions && m_bStoresAdoptions)
             ReadAdoptions(viewId);
         if (job) {
@@ -213,7 +217,7 @@ void FamilyTables::ReadAdoptions(int viewId) {
         item->ChildId = VariantToInt(rs[0]);
         item->ChildSex = VariantToString(rs[6]);
         item->Description = VariantToString(rs[4]);
-        if (VariantToString(rs[5]) == "M") {
+        if (IsFatherSide(VariantToInt(rs[1]), VariantToString(rs[5]))) {
             item->FatherId = VariantToInt(rs[1]);
             item->FatherRow = VariantToInt(rs[3]);
         } else {
@@ -240,14 +244,47 @@ void FamilyTables::ReadChildLinks(int viewId, std::vector<ChildLink>& mothers,
             "and P.Unitid in (select unitid from viewunits where viewid = %d) ",
             viewId, viewId);
     m_sql += "ORDER BY P.Sex,R.UnitIdA, R.UnitIdB, R.RelationId ";
-    // A parent whose sex is neither "F" nor "M" (empty, null, "U", a small letter) is left out; such a row
-    // must not end the pass of the other parents, wherever the sort puts it.
+    // A parent whose sex is neither "F" nor "M" (empty, null, "U", a small letter) stands where the marriages
+    // put him or her: a wife in a marriage is a mother, anyone else a father. The rows are read after the
+    // sorted query, so they join the links of the other parents in the same order.
+    std::vector<ChildLink> mothersOfNoSex, fathersOfNoSex;
     for (db::Recordset rs = m_c.Query(m_sql); !rs.IsEOF(); rs.MoveNext()) {
         const wxString parentSex = VariantToString(rs[6]);
-        if (parentSex != "F" && parentSex != "M")
-            continue;
         ChildLink link{VariantToInt(rs[1]), VariantToInt(rs[2]), VariantToInt(rs[4]), VariantToString(rs[5])};
-        (parentSex == "F" ? mothers : fathers).push_back(std::move(link));
+        if (parentSex == "F")
+            mothers.push_back(std::move(link));
+        else if (parentSex == "M")
+            fathers.push_back(std::move(link));
+        else if (IsFatherSide(link.parentId, parentSex))
+            fathersOfNoSex.push_back(std::move(link));
+        else
+            mothersOfNoSex.push_back(std::move(link));
+    }
+    mothers.insert(mothers.end(), mothersOfNoSex.begin(), mothersOfNoSex.end());
+    fathers.insert(fathers.end(), fathersOfNoSex.begin(), fathersOfNoSex.end());
+}
+
+bool FamilyTables::IsFatherSide(int parentId, const wxString& sex) const {
+    if (sex == "M" || sex == "F")
+        return sex == "M";
+    return !m_wives.count(parentId) || m_husbands.count(parentId);
+}
+
+void FamilyTables::ReadMarriages(int viewId) {
+    m_husbands.clear();
+    m_wives.clear();
+    m_couples.clear();
+    m_sql = "select UnitIdA, UnitIdB from relations where tag = 'MARR' ";
+    if (viewId >= 1)
+        m_sql += wxString::Format(
+            "and UnitidA in (select unitid from viewunits where viewid = %d) "
+            "and UnitidB in (select unitid from viewunits where viewid = %d) ",
+            viewId, viewId);
+    for (db::Recordset rs = m_c.Query(m_sql); !rs.IsEOF(); rs.MoveNext()) {
+        const int husband = VariantToInt(rs[0]), wife = VariantToInt(rs[1]);
+        m_husbands.insert(husband);
+        m_wives.insert(wife);
+        m_couples.insert(PairKey(husband, wife));
     }
 }
 
@@ -263,16 +300,26 @@ void FamilyTables::AddMothers(const std::vector<ChildLink>& mothers) {
 }
 
 void FamilyTables::JoinFathers(const std::vector<ChildLink>& fathers) {
-    // The first item of each child in sorted order; a father joins the child's (first) mother.
-    std::unordered_map<int, CFamilyItem*> itemOfChild;
-    itemOfChild.reserve(m_families.size() + fathers.size());
+    // The items of each child in sorted order. A father joins the child's mother he is married to, else the
+    // first mother who has no father with the child yet: a child of two couples keeps each couple together.
+    std::unordered_map<int, std::vector<CFamilyItem*>> itemsOfChild;
+    itemsOfChild.reserve(m_families.size() + fathers.size());
     for (auto& item : m_families)
-        itemOfChild.emplace(item->ChildId, item.get());
+        itemsOfChild[item->ChildId].push_back(item.get());
     for (const ChildLink& link : fathers) {
-        auto found = itemOfChild.find(link.childId);
-        if (found != itemOfChild.end()) {
-            found->second->FatherId = link.parentId;
-            found->second->FatherRow = link.parentRow;
+        std::vector<CFamilyItem*>& items = itemsOfChild[link.childId];
+        CFamilyItem* joined = nullptr;
+        for (CFamilyItem* item : items)
+            if (item->FatherId == 0 && m_couples.count(PairKey(link.parentId, item->MotherId))) {
+                joined = item;
+                break;
+            }
+        for (auto it = items.begin(); !joined && it != items.end(); ++it)
+            if ((*it)->FatherId == 0)
+                joined = *it;
+        if (joined) {
+            joined->FatherId = link.parentId;
+            joined->FatherRow = link.parentRow;
             continue;
         }
         auto item = std::make_unique<CFamilyItem>();
@@ -280,7 +327,7 @@ void FamilyTables::JoinFathers(const std::vector<ChildLink>& fathers) {
         item->ChildId = link.childId;
         item->ChildSex = link.childSex;
         item->FatherRow = link.parentRow;
-        itemOfChild.emplace(link.childId, Append(std::move(item)));
+        items.push_back(Append(std::move(item)));
     }
 }
 

@@ -3,7 +3,9 @@
 // marriage order) and their children, derived from the pairwise CHIL and MARR rows of Relations. Needs only a
 // connection, so the export, the report worker and the benchmarks build the tables without a document, on
 // whichever thread they run.
+#include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 #include <wx/string.h>
 
@@ -44,6 +46,10 @@ private:
 
     // The phases of a build, in order; each leaves its statement in m_sql for the error message.
     void ReadAdoptions(int viewId);
+    void ReadMarriages(int viewId);
+    // Whether a parent is the father of a link: by sex, and for a parent of unknown sex by the marriages (a
+    // wife in a marriage is a mother, anyone else a father).
+    bool IsFatherSide(int parentId, const wxString& sex) const;
     void ReadChildLinks(int viewId, std::vector<ChildLink>& mothers, std::vector<ChildLink>& fathers);
     void AddMothers(const std::vector<ChildLink>& mothers);
     void JoinFathers(const std::vector<ChildLink>& fathers);
@@ -58,5 +64,9 @@ private:
     FamilyItems m_families;
     int m_nLastFamily = -1;
     FamilyItems m_adoptions;
+    // The spouses and couples of the marriages: they place parents of unknown sex and pair fathers with the
+    // mothers they are married to.
+    std::unordered_set<int> m_husbands, m_wives;
+    std::unordered_set<std::uint64_t> m_couples;
     wxString m_sql;
 };

@@ -18,6 +18,7 @@
 #include "database/DatabaseInfoDialog.h"
 #include "database/DescendantTables.h"
 #include "database/ListDocHints.h"
+#include "database/MediaFolder.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/UserInterface.h"
 
@@ -212,6 +213,10 @@ void CListDoc::CheckWorkFamilyColumns() {
     } catch (const db::DbError& e) {
         ShowComError(e, wxString(), wxString());
     }
+}
+
+wxString CListDoc::GetMediaFolder() {
+    return m_pConnection ? GetMediaFolderOf(*m_pConnection, m_strDatabasePath) : wxString();
 }
 
 void CListDoc::ReadOwnerInfo() {

@@ -61,6 +61,8 @@ public:
     void ReadOwnerInfo();
     // The command "Egenskaper" (32803): shows the owner dialog and, after OK, the new owner text.
     void OnDatabaseInfo();
+    // The database's picture folder (GetMediaFolderOf), made when it has none; empty without a connection.
+    wxString GetMediaFolder();
 
     // FamilyTables::Build on this database's connection, with the wait cursor; whether adoptive children can
     // be stored is the option bit read at opening.

@@ -1,5 +1,7 @@
 #include "gedcom/GedcomDate.h"
 
+#include <algorithm>
+
 #include "gedcom/ImportShared.h"
 
 namespace {
@@ -75,6 +77,20 @@ bool ReadOneDate(wxString& text, wxString& date) {
 
 }  // namespace
 
+namespace {
+
+// A year before the common era ("1 JAN 100 B.C.", "100 BC", "(B.C.)"): the stored date has no era.
+bool EndsWithEra(const wxString& upper) {
+    wxString text = upper;
+    text.Replace(L".", L"");
+    text.Replace(L"(", L"");
+    text.Replace(L")", L"");
+    text.Trim();
+    return text.EndsWith(L" BC") || text.EndsWith(L" BCE");
+}
+
+}  // namespace
+
 int ParseGedcomDate(const wxString& input, wxString& from, wxString& to, wxString& prefix, wxString& phrase) {
     from.clear();
     to.clear();
@@ -88,16 +104,12 @@ int ParseGedcomDate(const wxString& input, wxString& from, wxString& to, wxStrin
         return 0;
     }
     text.MakeUpper();
-    if (text.StartsWith(L"@")) {
-        // Only the Gregorian and Julian escapes are read, and without conversion; other calendars have
-        // years the database cannot hold.
-        if (text.StartsWith(L"@#DGREGORIAN@"))
-            text = TrimStart(text.Mid(14));
-        else if (text.StartsWith(L"@#DJULIAN@"))
-            text = TrimStart(text.Mid(11));
-        else
-            return 0;
-    }
+    // The stored date is Gregorian and of the common era. A date in another calendar, the Julian included, or
+    // before the era is no date here: the callers keep the written text instead of a wrong date.
+    if (text.Replace(L"@#DGREGORIAN@", L"") > 0)
+        text = TrimStart(text);
+    if (text.Find(L'@') != wxNOT_FOUND || EndsWithEra(text))
+        return 0;
     int blank = text.Find(' ');
     if (blank > 0) {
         wxString word = text.Left(blank);
@@ -126,21 +138,33 @@ int ParseGedcomDate(const wxString& input, wxString& from, wxString& to, wxStrin
     return 2;
 }
 
-wxString FormatUnusedLine(std::vector<std::unique_ptr<CGedcomLine>>& lines, size_t index) {
-    CGedcomLine& head = *lines[0];
-    wxString path = head.m_strXref.empty() ? head.m_strTag : L"@" + head.m_strXref + L"@ " + head.m_strTag;
-    int level = lines[index]->m_nLevel;
-    if (level > 9)
-        level = 9;
-    for (int l = 1; l <= level; ++l) {
-        wxString tag;
-        for (size_t i = index + 1; i-- > 0;) {
-            if (lines[i]->m_nLevel == l) {
-                tag = lines[i]->m_strTag;
-                break;
-            }
+void FormatUnusedLines(std::vector<std::unique_ptr<CGedcomLine>>& lines,
+                       const std::function<void(const wxString&)>& write) {
+    if (lines.empty())
+        return;
+    const CGedcomLine& head = *lines[0];
+    wxString record;  // made for the first line logged: most records have none
+    // The tag of the line each level stands under, kept while walking forward once: a line clears the levels
+    // below it, so a line that skips a level shows the gap instead of a tag of an earlier structure.
+    const wxString* tags[10] = {};
+    for (size_t index = 0; index < lines.size(); ++index) {
+        CGedcomLine& line = *lines[index];
+        const int level = std::min(line.m_nLevel, 9);
+        if (level >= 1) {
+            tags[level] = &line.m_strTag;
+            for (int deeper = level + 1; deeper <= 9; ++deeper)
+                tags[deeper] = nullptr;
         }
-        path += L"|" + tag;
+        if (line.IsUsed())
+            continue;
+        if (record.empty())
+            record = head.m_strXref.empty() ? head.m_strTag : L"@" + head.m_strXref + L"@ " + head.m_strTag;
+        wxString path = record;
+        for (int l = 1; l <= level; ++l) {
+            path.append(1, L'|');
+            if (tags[l])
+                path.append(*tags[l]);
+        }
+        write(path + L": " + line.GetValue());
     }
-    return path + L": " + lines[index]->GetValue();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // GEDCOM date values to the database's date texts (YYYYMMDD, YYYYMM or YYYY) with their qualifier word,
 // and the import log's description of a line the import did not take.
+#include <functional>
 #include <memory>
 #include <vector>
 #include <wx/string.h>
@@ -11,6 +12,8 @@
 // and to. The prefix receives the qualifier word (ABT, BET, FROM, INT, ...) in upper case.
 int ParseGedcomDate(const wxString& text, wxString& from, wxString& to, wxString& prefix, wxString& phrase);
 
-// The log line of line index of a record whose line 0 is its record line: the tag path from the record to
-// the line ("@I12@ INDI|BIRT|AGE"), ": " and the line's value. Reading the value marks the line used.
-wxString FormatUnusedLine(std::vector<std::unique_ptr<CGedcomLine>>& lines, size_t index);
+// The log lines of the lines of a record that no handler marked used, in order: the tag path
+// from the record to the line ("@I12@ INDI|BIRT|AGE", an empty part for a level the line skipped), ": " and
+// the line's value. Each is marked used.
+void FormatUnusedLines(std::vector<std::unique_ptr<CGedcomLine>>& lines,
+                       const std::function<void(const wxString&)>& write);

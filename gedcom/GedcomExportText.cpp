@@ -1,11 +1,9 @@
 #include "gedcom/GedcomExportText.h"
 
-#include "platform/text/Ansel.h"
-
 namespace {
 
 const char kMonths[] = "JANFEBMARAPRMAYJUNJULAUGSEPOCTNOVDEC";
-const char kQualifiers[] = "|FROM|TO|CAL|BEF|AFT|BET|ABT|EST|";
+const char kQualifiers[] = "|FROM|TO|CAL|BEF|AFT|BET|ABT|EST|INT|";
 
 // The value of two decimal digits; -1 when either is not a digit.
 int TwoDigits(const wxString& text, size_t at) {
@@ -16,16 +14,6 @@ int TwoDigits(const wxString& text, size_t at) {
 }
 
 }  // namespace
-
-wxString ConvertToAnsel(const wxString& text) {
-    const std::string bytes = pf::text::EncodeAnsel(text);
-    wxString out;
-    out.reserve(bytes.size());
-    // The byte's value as a code point: a wxUniChar made from a char would go through the locale.
-    for (const char b : bytes)
-        out += wxUniChar(static_cast<unsigned>(static_cast<unsigned char>(b)));
-    return out;
-}
 
 wxString ConvertDate(const wxString& date) {
     const size_t length = date.length();
@@ -58,8 +46,8 @@ wxString FormatGedcomDate(const wxString& prefix, const wxString& fromDate, cons
         if (qualifier == "FROM" && !toDate.empty()) {
             word = qualifier;
             separator = "TO";
-        } else if ((qualifier == "TO" || qualifier == "BEF" || qualifier == "AFT" || qualifier == "ABT" ||
-                    qualifier == "EST" || qualifier == "CAL") &&
+        } else if ((qualifier == "FROM" || qualifier == "TO" || qualifier == "BEF" || qualifier == "AFT" ||
+                    qualifier == "ABT" || qualifier == "EST" || qualifier == "CAL" || qualifier == "INT") &&
                    toDate.empty()) {
             word = qualifier;
         } else if (qualifier == "BET" && !toDate.empty()) {

@@ -1,18 +1,14 @@
 #pragma once
-// The encodings the GEDCOM writer applies to stored values: ANSEL codes for letters with marks, GEDCOM date
-// phrases from the stored date columns and the GEDCOM name value. Pure functions of their arguments.
+// The encodings the GEDCOM writer applies to stored values: GEDCOM date phrases from the stored date columns
+// and the GEDCOM name value. Pure functions of their arguments.
 #include <wx/string.h>
-
-// The ANSEL bytes of a text (pf::text::EncodeAnsel) as characters whose values are the bytes: the file
-// writer takes them so and writes them through windows-1252, which keeps 0xA0..0xFF as they are.
-wxString ConvertToAnsel(const wxString& text);
 
 // One stored date (YYYY, YYYYMM or YYYYMMDD) as "D MON YYYY", "MON YYYY" or "YYYY"; empty when unreadable.
 wxString ConvertDate(const wxString& date);
 
 // The date phrase of a prefix column, a from-date and a to-date: "ABT MAR 1900", "BET 1900 AND 1910",
-// "FROM 1 JAN 1900 TO 1905" or a plain date. A prefix outside the accepted combinations is ignored with
-// the to-date.
+// "FROM 1 JAN 1900 TO 1905", "FROM 1900", "INT 1900" or a plain date. A prefix outside the accepted
+// combinations is ignored with the to-date.
 wxString FormatGedcomDate(const wxString& prefix, const wxString& fromDate, const wxString& toDate);
 
 // "given/prefix surname/postfix" as GEDCOM writes a name.

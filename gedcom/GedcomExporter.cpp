@@ -1,6 +1,7 @@
 #include "gedcom/GedcomExporter.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "core/Markup.h"
 #include "core/PelloraniaApp.h"
@@ -9,6 +10,7 @@
 #include "gedcom/ImportShared.h"
 #include "platform/StringTable.h"
 #include "platform/db/Connection.h"
+#include "platform/text/Ansel.h"
 #include "platform/ui/UserInterface.h"
 
 namespace {
@@ -18,20 +20,20 @@ constexpr unsigned IDS_MAKER = 32912;
 constexpr unsigned IDS_MAKER_ADDRESS = 32913;
 
 // Tags GEDCOM defines for individuals; anything else is written as a user tag with a leading "_".
-const wxString kAttributeTags = "CAST|DSCR|EDUC|NATI|NCHI|NMR|OCCU|PROP|RELI|SSN|TITL|";
-const wxString kEventTags =
+constexpr std::string_view kAttributeTags = "CAST|DSCR|EDUC|NATI|NCHI|NMR|OCCU|PROP|RELI|SSN|TITL|";
+constexpr std::string_view kEventTags =
     "BIRT|CHR|DEAT|BURI|CREM|BAPM|BARM|BASM|BLES|CHRA|CONF|FCOM|ORDN|NATU|EMIG|IMMI|CENS|PROB|WILL|GRAD|"
     "RETI|EVEN|RESI|";
-const wxString kAdoptionTag = "ADOP|";
-const wxString kBeginEvents = "|ENGA|MARR|MARB|MARC|MARL|MARS|";
-const wxString kEndEvents = "|ANUL|CENS|DIV|DIVF|";
+constexpr std::string_view kAdoptionTag = "ADOP|";
+constexpr std::string_view kBeginEvents = "|ENGA|MARR|MARB|MARC|MARL|MARS|";
+constexpr std::string_view kEndEvents = "|ANUL|CENS|DIV|DIVF|";
 
 // True when tag is one whole entry of a "|"-separated list (never a part of one: "IRT" is not BIRT).
-bool InTagList(const wxString& list, const wxString& tag) {
+bool InTagList(std::string_view list, std::string_view tag) {
     if (tag.empty())
         return false;
     size_t at = 0;
-    while ((at = list.find(tag, at)) != wxString::npos) {
+    while ((at = list.find(tag, at)) != std::string_view::npos) {
         const bool startsEntry = at == 0 || list[at - 1] == '|';
         const size_t end = at + tag.length();
         const bool endsEntry = end == list.length() || list[end] == '|';
@@ -42,24 +44,8 @@ bool InTagList(const wxString& list, const wxString& tag) {
     return false;
 }
 
-// Decimal text without a format call: the writer makes one or more for every line.
-wxString Number(long long value) {
-    wchar_t buffer[24];
-    wchar_t* end = buffer + 24;
-    wchar_t* p = end;
-    const bool negative = value < 0;
-    unsigned long long v = negative ? 0ULL - static_cast<unsigned long long>(value) : value;
-    do {
-        *--p = static_cast<wchar_t>(L'0' + v % 10);
-        v /= 10;
-    } while (v);
-    if (negative)
-        *--p = L'-';
-    return wxString(p, end - p);
-}
-
-wxString Ref(const wchar_t* kind, long long id) {
-    return L"@" + wxString(kind) + Number(id) + L"@";
+bool InTagList(std::string_view list, const wxString& tag) {
+    return InTagList(list, std::string_view(tag.utf8_string()));
 }
 
 // The family numbers of the file: the smallest FamilyId is @F1@.
@@ -84,6 +70,34 @@ std::vector<wxString> SplitStoredLines(const wxString& text) {
     return lines;
 }
 
+// The byte offset after the first `chars` characters of UTF-8 text (the whole text when it is shorter).
+size_t BytesOfChars(std::string_view text, size_t chars) {
+    size_t i = 0;
+    for (; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            if (chars == 0)
+                return i;
+            --chars;
+        }
+    }
+    return text.size();
+}
+
+size_t CountChars(std::string_view text) {
+    size_t n = 0;
+    for (const char c : text)
+        n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+
+std::string_view View(const std::string& s) {
+    return std::string_view(s);
+}
+
+bool IsTextTag(std::string_view tag) {
+    return tag == "NOTE" || tag == "CONT" || tag == "CONC";
+}
+
 // Columns of the notices statement, read by position.
 enum NoticeColumn {
     N_UNIT,
@@ -94,7 +108,7 @@ enum NoticeColumn {
     N_PLACE,
     N_NOTE,
     N_SOURCE_TEXT,
-    N_SOURCE_NOTE,
+    N_SOURCE_ID,
     N_DESCRIPTION,
     N_TYPE,
     N_ADDRESS,
@@ -111,31 +125,26 @@ enum NoticeColumn {
 };
 
 const char kNoticesSql[] =
-    "SELECT N.UnitId, N.Tag, N.FromDatePrefix, N.FromDate, N.ToDate, N.Place, N.NoteText, N.SourceText, "
-    "S.SourceNote, N.Description, N.NoticeType, N.Address, N.PostOffice, N.PostalCode, N.Country, N.Email, "
-    "N.MediaFilename, N.MediaTitle, N.Prefix, N.Givenname, N.Surname, N.Postfix "
-    "FROM Notices AS N LEFT JOIN Sources AS S ON N.SourceId = S.SourceId ORDER BY N.UnitId, N.NoticeRow";
+    "SELECT UnitId, Tag, FromDatePrefix, FromDate, ToDate, Place, NoteText, SourceText, SourceId, "
+    "Description, "
+    "NoticeType, Address, PostOffice, PostalCode, Country, Email, MediaFilename, MediaTitle, Prefix, "
+    "Givenname, "
+    "Surname, Postfix FROM Notices ";
 
 enum PersonColumn {
     P_UNIT,
-    P_FATH,
-    P_MOTH,
-    P_CHIL,
     P_PREFIX,
     P_SURNAME,
     P_GIVEN,
     P_POSTFIX,
     P_SEX,
     P_SOURCE_TEXT,
-    P_SOURCE_NOTE,
+    P_SOURCE_ID,
     P_REFN
 };
 
 enum FamilyColumn {
     F_FAMILY,
-    F_FATHER,
-    F_MOTHER,
-    F_CHILD,
     F_DESCRIPTION,
     F_TAG,
     F_NOTE,
@@ -149,9 +158,13 @@ enum FamilyColumn {
     F_END_TO,
     F_END_TYPE,
     F_END_PLACE,
-    F_SOURCE_NOTE,
-    F_SOURCE_TEXT
+    F_SOURCE_TEXT,
+    F_SOURCE_ID
 };
+
+wxString Utf8Text(std::string_view bytes) {
+    return wxString::FromUTF8(bytes.data(), bytes.size());
+}
 
 wxString ViewCondition(const char* column, int viewId) {
     return wxString::Format("%s IN (SELECT UnitId FROM ViewUnits WHERE ViewId = %d) ", column, viewId);
@@ -168,7 +181,9 @@ wxString GedcomExporter::ExportViewSql(int viewId) {
     wxString sql =
         "SELECT F.FamilyId, R.Description, R.Tag, R.NoteText, "
         "R.BeginFromDatePrefix, R.BeginFromDate, R.BeginToDate, R.BeginType, R.BeginPlace, "
-        "R.EndFromDatePrefix, R.EndFromDate, R.EndToDate, R.EndType, R.EndPlace, S.SourceNote , R.SourceText "
+        "R.EndFromDatePrefix, R.EndFromDate, R.EndToDate, R.EndType, R.EndPlace, S.SourceNote , "
+        "R.SourceText, "
+        "R.SourceId "
         "FROM (WorkFamily AS F LEFT JOIN Relations AS R "
         "ON F.FatherId = R.UnitIdA AND F.MotherId = R.UnitIdB AND R.Tag = 'MARR' "
         "AND F.HusbandRow = coalesce(nullif(R.RelationRowA, 0), 1)) "
@@ -207,6 +222,13 @@ void GedcomExporter::CollectAdoptions() {
         sql += "AND " + ViewCondition("U.UnitId", m_nViewId);
     sql += "ORDER BY R.UnitIdA, R.UnitIdB";
 
+    // A parent of unknown sex takes the side its marriages give it.
+    std::unordered_set<int> wives;
+    for (db::Statement rows =
+             m_connection.Prepare("SELECT DISTINCT UnitIdB FROM Relations WHERE Tag = 'MARR'");
+         rows.Step();)
+        wives.insert(static_cast<int>(rows.FieldInt(0)));
+
     // A record names one parent until a second row of the same child with the first parent's spouse joins
     // them: then the couple adopted together.
     auto singleParent = [](CAdoptionData& a) { a.m_strAdoptedBy = a.m_nFatherId >= 1 ? "HUSB" : "WIFE"; };
@@ -216,7 +238,8 @@ void GedcomExporter::CollectAdoptions() {
     while (rows.Step()) {
         CAdoptionData record;
         const int parent = static_cast<int>(rows.FieldInt(1));
-        if (rows.FieldText(8) == "M")
+        const wxString sex = rows.FieldText(8);
+        if (sex == "M" || (sex != "F" && !wives.count(parent)))
             record.m_nFatherId = parent;
         else
             record.m_nMotherId = parent;
@@ -251,25 +274,47 @@ void GedcomExporter::CollectAdoptions() {
     }
 }
 
+void GedcomExporter::LoadFamilies() {
+    m_families.clear();
+    m_children.clear();
+    for (db::Statement rows = m_connection.Prepare(
+             "SELECT FamilyId, FatherId, MotherId, HusbandRow, WifeRow FROM WorkFamily ORDER BY FamilyId");
+         rows.Step();) {
+        m_families.push_back({rows.FieldInt(0), static_cast<int>(rows.FieldInt(1)),
+                              static_cast<int>(rows.FieldInt(2)), static_cast<int>(rows.FieldInt(3)),
+                              static_cast<int>(rows.FieldInt(4))});
+    }
+    for (db::Statement rows = m_connection.Prepare("SELECT FamilyId, ChildId FROM WorkFamilyRelation ORDER "
+                                                   "BY FamilyId, FatherRow, MotherRow, rowid");
+         rows.Step();)
+        m_children.push_back({rows.FieldInt(0), static_cast<int>(rows.FieldInt(1))});
+}
+
+void GedcomExporter::LoadSources() {
+    m_sourceIds.clear();
+    wxString sql = "SELECT SourceId FROM Sources";
+    if (m_nViewId > 0) {
+        const wxString units = ViewCondition("UnitId", m_nViewId);
+        sql += " WHERE SourceId IN (SELECT SourceId FROM Units WHERE " + units +
+               "UNION SELECT SourceId FROM Notices WHERE " + units +
+               "UNION SELECT SourceId FROM Relations WHERE " + ViewCondition("UnitIdA", m_nViewId) + ")";
+    }
+    for (db::Statement rows = m_connection.Prepare(sql); rows.Step();)
+        m_sourceIds.insert(rows.FieldInt(0));
+}
+
 void GedcomExporter::NumberAdoptions(int firstFamily, int lastFamily) {
+    std::unordered_map<unsigned long long, long long> byCouple;
+    for (const FamilyRow& f : m_families)
+        byCouple.try_emplace((static_cast<unsigned long long>(static_cast<unsigned>(f.father)) << 32) |
+                                 static_cast<unsigned>(f.mother),
+                             f.id);
     int counter = lastFamily;
     for (CAdoptionData& a : m_adoptions) {
-        wxString sql = "SELECT FamilyId FROM WorkFamily WHERE FatherId ";
-        db::Params params;
-        if (a.m_nFatherId) {
-            sql += "= ? AND MotherId ";
-            params.push_back(a.m_nFatherId);
-        } else {
-            sql += "IS NULL AND MotherId ";
-        }
-        if (a.m_nMotherId) {
-            sql += "= ?";
-            params.push_back(a.m_nMotherId);
-        } else {
-            sql += "IS NULL";
-        }
-        db::Value found = m_connection.QueryValue(sql, params);
-        const int familyId = found.IsNull() ? ++counter : found.AsInt();
+        const auto found =
+            byCouple.find((static_cast<unsigned long long>(static_cast<unsigned>(a.m_nFatherId)) << 32) |
+                          static_cast<unsigned>(a.m_nMotherId));
+        const long long familyId = found == byCouple.end() ? ++counter : found->second;
         a.m_nFamilyNumber = FamilyNumber(familyId, firstFamily);
     }
 }
@@ -280,86 +325,157 @@ CAdoptionData* GedcomExporter::FirstAdoptionOf(int childId) {
 }
 
 wxString GedcomExporter::PrepareExportText(const wxString& text) const {
-    wxString result = m_bKeepMarkup ? text : GetPlainReportText(text);
-    if (m_file.GetEncodingSetting() == kAnsel)
-        result = ConvertToAnsel(result);
-    return result;
+    return m_bKeepMarkup ? text : GetPlainReportText(text);
 }
 
-void GedcomExporter::WriteLongText(int level, const wxString& tag, const wxString& text) {
-    wxString rest = PrepareExportText(text);
+std::string_view GedcomExporter::Prepared(std::string_view utf8) {
+    if (m_bKeepMarkup || utf8.find('{') == std::string_view::npos)
+        return utf8;
+    m_prepared = GetPlainReportText(Utf8Text(utf8)).utf8_string();
+    return m_prepared;
+}
+
+void GedcomExporter::Start(int level, std::string_view tag) {
+    m_line.clear();
+    char digits[12];
+    const auto end = std::to_chars(digits, digits + sizeof digits, level).ptr;
+    m_line.append(digits, end);
+    m_line.push_back(' ');
+    m_line.append(tag);
+}
+
+void GedcomExporter::AddValue(std::string_view utf8) {
+    m_line.push_back(' ');
+    m_line.append(Prepared(utf8));
+}
+
+void GedcomExporter::AddPointer(char kind, long long id) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, id).ptr;
+    m_line.append(" @", 2);
+    m_line.push_back(kind);
+    m_line.append(digits, end);
+    m_line.push_back('@');
+}
+
+void GedcomExporter::Emit() {
+    switch (m_file.GetEncodingSetting()) {
+        case kUtf8:
+            m_file.WriteEncodedLine(m_line);
+            break;
+        case kAnsel: {
+            int unconverted = 0;
+            m_file.WriteEncodedLine(pf::text::EncodeAnsel(Utf8Text(m_line), &unconverted));
+            m_file.AddUnconverted(unconverted);
+            break;
+        }
+        default:
+            m_file.WriteLine(Utf8Text(m_line));
+            break;
+    }
+}
+
+void GedcomExporter::LongText(int level, std::string_view tag, std::string_view utf8) {
+    const std::string text(Prepared(utf8));
+    std::string_view rest = text;
     if (rest.empty())
         return;
-    wxString currentTag = tag;
+    std::string_view currentTag = tag;
     while (!rest.empty()) {
         const size_t lf = rest.find('\n');
-        wxString line, nextTag;
-        if (lf != wxString::npos && lf <= 59) {
-            line = rest.Left(lf);
-            if (line.EndsWith(L"\r"))
-                line.RemoveLast();
-            rest = rest.Mid(lf + 1);
-            nextTag = L"CONT";
-        } else if (lf == wxString::npos && rest.length() < 60) {
+        const size_t sixty = BytesOfChars(rest, 60);
+        std::string_view line, nextTag;
+        if (lf != std::string_view::npos && lf < sixty) {
+            line = rest.substr(0, lf);
+            if (!line.empty() && line.back() == '\r')
+                line.remove_suffix(1);
+            rest.remove_prefix(lf + 1);
+            nextTag = "CONT";
+        } else if (lf == std::string_view::npos && sixty == rest.size() && CountChars(rest) < 60) {
             line = rest;
-            rest.clear();
+            rest = {};
         } else {
             // Cut at the last blank of the first 60 characters, the blank ending the line; a blank too near
-            // the start would make a run of short lines, so then the cut is at 60.
-            const size_t blank = rest.Left(60).rfind(' ');
-            const size_t cut = blank != wxString::npos && blank >= 10 ? blank + 1 : 60;
-            line = rest.Left(cut);
-            rest = rest.Mid(cut);
-            nextTag = L"CONC";
+            // the start would make a run of short lines, so then the cut is at 60. A line whose tag is not a
+            // text tag loses a blank at its end when it is read, so there the blank starts the next line.
+            const size_t blank = rest.substr(0, sixty).rfind(' ');
+            size_t cut = sixty;
+            if (blank != std::string_view::npos && CountChars(rest.substr(0, blank)) >= 10)
+                cut = IsTextTag(currentTag) ? blank + 1 : blank;
+            line = rest.substr(0, cut);
+            rest.remove_prefix(cut);
+            nextTag = "CONC";
         }
-        Line(Number(level) + L" " + currentTag + L" " + line);
-        if (currentTag != L"CONT" && currentTag != L"CONC")
+        Start(level, currentTag);
+        m_line.push_back(' ');
+        m_line.append(line);
+        Emit();
+        if (currentTag != "CONT" && currentTag != "CONC")
             ++level;
         currentTag = nextTag;
     }
 }
 
-void GedcomExporter::WriteSourceText(int level, const wxString& sourceText, const wxString& sourceNote) {
-    WriteLongText(level, "SOUR", JoinWithBlank(sourceText, sourceNote));
+void GedcomExporter::WriteLongText(int level, const wxString& tag, const wxString& text) {
+    LongText(level, View(tag.utf8_string()), View(text.utf8_string()));
+}
+
+void GedcomExporter::Citation(int level, long long sourceId, std::string_view sourceText) {
+    if (sourceId > 0 && m_sourceIds.count(sourceId)) {
+        PutPointer(level, "SOUR", 'S', sourceId);
+        LongText(level + 1, "PAGE", sourceText);
+    } else {
+        LongText(level, "SOUR", sourceText);
+    }
+}
+
+void GedcomExporter::WriteCitation(int level, long long sourceId, const wxString& sourceText) {
+    Citation(level, sourceId, View(sourceText.utf8_string()));
 }
 
 void GedcomExporter::WriteHeader() {
-    Line(L"0 HEAD");
-    Line(L"1 SOUR Pellorania");
-    Line(L"2 VERS " + CPelloraniaApp::GetProgramVersion());
-    Line(L"2 NAME " + LoadResourceString(IDS_PRODUCT_NAME));
-    Line(L"2 CORP " + LoadResourceString(IDS_MAKER));
-    Line(L"3 ADDR " + LoadResourceString(IDS_MAKER_ADDRESS));
-    Line(L"1 SUBM @U1@");
-    Line(L"1 GEDC");
-    Line(L"2 VERS 5.5");
-    Line(L"2 FORM LINEAGE-LINKED");
+    Put(0, "HEAD");
+    Put(1, "SOUR", "Pellorania");
+    Put(2, "VERS", View(CPelloraniaApp::GetProgramVersion().utf8_string()));
+    Put(2, "NAME", View(LoadResourceString(IDS_PRODUCT_NAME).utf8_string()));
+    Put(2, "CORP", View(LoadResourceString(IDS_MAKER).utf8_string()));
+    Put(3, "ADDR", View(LoadResourceString(IDS_MAKER_ADDRESS).utf8_string()));
+    PutPointer(1, "SUBM", 'U', 1);
+    Put(1, "GEDC");
+    Put(2, "VERS", "5.5");
+    Put(2, "FORM", "LINEAGE-LINKED");
     switch (m_file.GetEncodingSetting()) {
         case kAnsel:
-            Line(L"1 CHAR ANSEL");
+            Put(1, "CHAR", "ANSEL");
             break;
         case kUtf8:
         case kUtf16:
-            Line(L"1 CHAR UNICODE");
+            Put(1, "CHAR", "UNICODE");
             break;
         default:
+            // A reader must not have to guess the code page.
+            Put(1, "CHAR", "ANSI");
             break;
     }
 }
 
 void GedcomExporter::WriteSubmitter(db::Statement& owner, bool hasOwner) {
-    Line(L"0 @U1@ SUBM");
+    Start(0, "SUBM");
+    m_line = "0 @U1@ SUBM";
+    Emit();
     if (!hasOwner) {
-        Line(L"1 NAME na");
-        Line(L"1 ADDR na");
+        Put(1, "NAME", "na");
+        Put(1, "ADDR", "na");
         return;
     }
     m_strMediaPath = owner.FieldText(7);
-    Line(L"1 NAME " + PrepareExportText(owner.FieldText(0)));
-    wxString tag = "1 ADDR";
+    Put(1, "NAME", View(PrepareExportText(owner.FieldText(0)).utf8_string()));
+    int level = 1;
+    const char* tag = "ADDR";
     auto put = [&](const wxString& value) {
-        Line(tag + L" " + value);
-        tag = "2 CONT";
+        Put(level, tag, View(value.utf8_string()));
+        level = 2;
+        tag = "CONT";
     };
     const wxString address = PrepareExportText(owner.FieldText(1));
     if (!address.empty())
@@ -385,23 +501,23 @@ void GedcomExporter::WriteAdoptionEvents(int unitId) {
         return;
     for (size_t k : it->second) {
         const CAdoptionData& a = m_adoptions[k];
-        Line(L"1 ADOP");
+        Put(1, "ADOP");
         if (!a.m_strDate.empty())
-            Line(L"2 DATE " + a.m_strDate);
+            Put(2, "DATE", View(a.m_strDate.utf8_string()));
         if (!a.m_strPlace.empty())
-            Line(L"2 PLAC " + a.m_strPlace);
+            Put(2, "PLAC", View(a.m_strPlace.utf8_string()));
         if (!a.m_strNote.empty())
             WriteLongText(2, "NOTE", a.m_strNote);
-        Line(L"2 FAMC " + Ref(L"F", a.m_nFamilyNumber));
-        Line(L"3 ADOP " + a.m_strAdoptedBy);
+        PutPointer(2, "FAMC", 'F', a.m_nFamilyNumber);
+        Put(3, "ADOP", View(a.m_strAdoptedBy.utf8_string()));
     }
 }
 
 void GedcomExporter::WriteNotice(db::Statement& n, int unitId) {
-    const wxString tag = n.FieldText(N_TAG);
-    const bool attribute = InTagList(kAttributeTags, tag);
-    const wxString* eventList = &kEventTags;
-    if (tag == L"ADOP") {
+    const std::string tag(n.FieldUtf8(N_TAG));
+    const bool attribute = InTagList(kAttributeTags, std::string_view(tag));
+    std::string_view eventList = kEventTags;
+    if (tag == "ADOP") {
         if (CAdoptionData* a = FirstAdoptionOf(unitId)) {
             if (a->m_strPlace.empty())
                 a->m_strPlace = n.FieldText(N_PLACE);
@@ -410,138 +526,147 @@ void GedcomExporter::WriteNotice(db::Statement& n, int unitId) {
                     FormatGedcomDate(n.FieldText(N_PREFIX_DATE), n.FieldText(N_FROM), n.FieldText(N_TO));
             if (a->m_strNote.empty())
                 a->m_strNote = n.FieldText(N_NOTE);
-            eventList = &kAdoptionTag;
+            eventList = kAdoptionTag;
         }
     }
-    const wxString head = tag.Left(4);
-    if (head == L"NOTE") {
-        WriteLongText(1, tag, n.FieldText(N_NOTE));
+    const std::string_view head = std::string_view(tag).substr(0, 4);
+    if (head == "NOTE") {
+        LongText(1, tag, n.FieldUtf8(N_NOTE));
         return;
     }
-    if (head == L"NAME") {
-        Line(L"1 NAME " +
-             PrepareExportText(FormatGedcomName(n.FieldText(N_NAME_PREFIX), n.FieldText(N_GIVEN),
-                                                n.FieldText(N_SURNAME), n.FieldText(N_POSTFIX))));
-        const wxString type = PrepareExportText(n.FieldText(N_TYPE));
-        if (!type.empty())
-            Line(L"2 NOTE " + type);
+    if (head == "NAME") {
+        Put(1, "NAME",
+            View(FormatGedcomName(n.FieldText(N_NAME_PREFIX), n.FieldText(N_GIVEN), n.FieldText(N_SURNAME),
+                                  n.FieldText(N_POSTFIX))
+                     .utf8_string()));
+        if (const std::string_view type = n.FieldUtf8(N_TYPE); !type.empty())
+            Put(2, "NOTE", type);
         return;
     }
-    if (tag == L"SOUR") {
-        WriteSourceText(1, n.FieldText(N_SOURCE_TEXT), n.FieldText(N_SOURCE_NOTE));
+    if (tag == "SOUR") {
+        Citation(1, n.FieldInt(N_SOURCE_ID), n.FieldUtf8(N_SOURCE_TEXT));
         return;
     }
 
-    // GEDCOM's own attribute and event tags go out as they are; a user tag keeps its "_" or gets one.
-    const bool event = InTagList(*eventList, tag);
-    const wxString written = attribute || event || tag.StartsWith(L"_") ? tag : L"_" + tag;
-    const wxString description = n.FieldText(N_DESCRIPTION);
-    if (attribute && !description.empty())
-        Line(L"1 " + written + L" " + PrepareExportText(description));
+    // GEDCOM's own attribute and event tags go out as they are; a user tag keeps its "_" or gets one. The
+    // description is the value of the line, for events as for attributes and user tags.
+    const bool event = InTagList(eventList, std::string_view(tag));
+    const std::string written = attribute || event || tag.rfind('_', 0) == 0 ? tag : "_" + tag;
+    if (const std::string description(n.FieldUtf8(N_DESCRIPTION)); !description.empty())
+        LongText(1, written, description);
     else
-        Line(L"1 " + written);
-    const wxString type = PrepareExportText(n.FieldText(N_TYPE));
-    if (!type.empty())
-        Line(L"2 TYPE " + type);
-    if (!description.empty() && event)
-        WriteLongText(2, "NOTE", description);
-    const wxString from = n.FieldText(N_FROM);
-    if (!from.empty())
-        Line(L"2 DATE " + FormatGedcomDate(n.FieldText(N_PREFIX_DATE), from, n.FieldText(N_TO)));
-    const wxString place = PrepareExportText(n.FieldText(N_PLACE));
-    if (!place.empty())
-        Line(L"2 PLAC " + place);
+        Put(1, written);
+    if (const std::string_view type = n.FieldUtf8(N_TYPE); !type.empty())
+        Put(2, "TYPE", type);
+    if (const std::string_view from = n.FieldUtf8(N_FROM); !from.empty())
+        Put(2, "DATE",
+            View(FormatGedcomDate(n.FieldText(N_PREFIX_DATE), Utf8Text(from), n.FieldText(N_TO))
+                     .utf8_string()));
+    if (const std::string_view place = n.FieldUtf8(N_PLACE); !place.empty())
+        Put(2, "PLAC", place);
 
-    wxString address = n.FieldText(N_ADDRESS);
-    const wxString postalCode = n.FieldText(N_POSTAL_CODE), postOffice = n.FieldText(N_POST_OFFICE);
-    const wxString postal =
+    std::string address(n.FieldUtf8(N_ADDRESS));
+    const std::string postalCode(n.FieldUtf8(N_POSTAL_CODE)), postOffice(n.FieldUtf8(N_POST_OFFICE));
+    const std::string postal =
         !postalCode.empty() && !postOffice.empty() ? postalCode + " " + postOffice : postalCode + postOffice;
-    for (const wxString& part : {postal, n.FieldText(N_COUNTRY), n.FieldText(N_EMAIL)})
+    for (const std::string& part :
+         {postal, std::string(n.FieldUtf8(N_COUNTRY)), std::string(n.FieldUtf8(N_EMAIL))})
         if (!part.empty())
-            address += address.empty() ? part : L"\n" + part;
+            address += address.empty() ? part : "\n" + part;
     if (!address.empty())
-        WriteLongText(2, "ADDR", address);
+        LongText(2, "ADDR", address);
 
-    const wxString media = n.FieldText(N_MEDIA_FILE);
+    const std::string media(n.FieldUtf8(N_MEDIA_FILE));
     const size_t dot = media.rfind('.');
-    if (!m_strMediaPath.empty() && !media.empty() && dot != wxString::npos && dot > 0) {
-        Line(L"2 OBJE");
-        wxString form = media.Mid(dot + 1);
-        Line(L"3 FORM " + (form == L"jpg" ? wxString(L"jpeg") : form));
-        const wxString title = n.FieldText(N_MEDIA_TITLE);
-        if (!title.empty())
-            Line(L"3 TITL " + title);
+    if (!m_strMediaPath.empty() && !media.empty() && dot != std::string::npos && dot > 0) {
+        Put(2, "OBJE");
+        const std::string form = media.substr(dot + 1);
+        Put(3, "FORM", form == "jpg" ? "jpeg" : form);
+        if (const std::string_view title = n.FieldUtf8(N_MEDIA_TITLE); !title.empty())
+            Put(3, "TITL", title);
         // Paths in the file use "/" whatever the system: the reader joins them with its own folder.
-        Line(L"3 FILE " + PrepareExportText(m_strMediaPath) + L"/" + PrepareExportText(media));
-        m_strPictureFiles += media + "\r\n";
+        Put(3, "FILE", m_strMediaPath.utf8_string() + "/" + media);
+        m_strPictureFiles += Utf8Text(media) + "\r\n";
     }
-    WriteLongText(2, "NOTE", n.FieldText(N_NOTE));
-    WriteSourceText(2, n.FieldText(N_SOURCE_TEXT), n.FieldText(N_SOURCE_NOTE));
+    LongText(2, "NOTE", n.FieldUtf8(N_NOTE));
+    Citation(2, n.FieldInt(N_SOURCE_ID), n.FieldUtf8(N_SOURCE_TEXT));
 }
 
 bool GedcomExporter::WriteIndividuals(int firstFamily) {
     const int unitCount = std::max(1, m_connection.QueryValue("SELECT count(UnitId) FROM Units").AsInt());
-    wxString sql =
-        "SELECT U.UnitId, F.FamilyId AS FATH, M.FamilyId AS MOTH, C.FamilyId AS CHIL, "
-        "U.Prefix, U.Surname, U.Givenname, U.Postfix, U.Sex, U.SourceText, S.SourceNote, U.UserREFN "
-        "FROM (((Units AS U LEFT JOIN WorkFamily AS M ON U.UnitId = M.MotherId) "
-        "LEFT JOIN WorkFamily AS F ON U.UnitId = F.FatherId) "
-        "LEFT JOIN WorkFamilyRelation AS C ON U.UnitId = C.ChildId) "
-        "LEFT JOIN Sources AS S ON U.SourceId = S.SourceId ";
-    if (m_nViewId > 0)
-        sql += "WHERE " + ViewCondition("U.UnitId", m_nViewId);
-    sql += "ORDER BY U.UnitId, M.WifeRow, F.HusbandRow";
-    db::Statement persons = m_connection.Prepare(sql);
-    db::Statement notices = m_connection.Prepare(kNoticesSql);
+    wxString where = m_nViewId > 0 ? "WHERE " + ViewCondition("UnitId", m_nViewId) : wxString();
+    db::Statement persons = m_connection.Prepare(
+        "SELECT UnitId, Prefix, Surname, Givenname, Postfix, Sex, SourceText, SourceId, UserREFN FROM "
+        "Units " +
+        where + "ORDER BY UnitId");
+    db::Statement notices =
+        m_connection.Prepare(kNoticesSql + where + "ORDER BY UnitId, NoticeRow, NoticeId");
     bool noticeReady = notices.Step();
 
-    long long previousUnit = 0;
+    // A person's spouse families in the order of the person's marriages, families without a marriage row
+    // last (so the rows the marriages have come back as they were); a parent of unknown sex is a spouse
+    // wherever the tables name him or her.
+    std::vector<PersonLink> spouses, parents;
+    spouses.reserve(m_families.size() * 2);
+    auto orderOf = [](int row, long long id) {
+        return (row >= 1 ? static_cast<long long>(row) : (1LL << 31)) * (1LL << 32) + id;
+    };
+    for (const FamilyRow& f : m_families) {
+        const int number = FamilyNumber(f.id, firstFamily);
+        if (f.father > 0)
+            spouses.push_back({f.father, orderOf(f.husbandRow, f.id), number});
+        if (f.mother > 0 && f.mother != f.father)
+            spouses.push_back({f.mother, orderOf(f.wifeRow, f.id), number});
+    }
+    parents.reserve(m_children.size());
+    for (const ChildRow& c : m_children)
+        parents.push_back({c.child, c.family, FamilyNumber(c.family, firstFamily)});
+    auto byPerson = [](const PersonLink& a, const PersonLink& b) {
+        return a.person != b.person ? a.person < b.person : a.order < b.order;
+    };
+    std::sort(spouses.begin(), spouses.end(), byPerson);
+    std::sort(parents.begin(), parents.end(), byPerson);
+    size_t spouseAt = 0, parentAt = 0;
+
     long long rowCount = 0;
     int lastPercent = -1;
-    std::vector<int> spouseFamilies, parentFamilies;
     while (persons.Step()) {
         const long long unitId = persons.FieldInt(P_UNIT);
-        if (unitId != previousUnit) {
-            previousUnit = unitId;
-            Line(L"0 " + Ref(L"I", unitId) + L" INDI");
-            Line(L"1 NAME " + PrepareExportText(FormatGedcomName(
-                                  persons.FieldText(P_PREFIX), persons.FieldText(P_GIVEN),
-                                  persons.FieldText(P_SURNAME), persons.FieldText(P_POSTFIX))));
-            const wxString sex = persons.FieldText(P_SEX).Upper();
-            if (sex == L"M" || sex == L"F")
-                Line(L"1 SEX " + sex);
-            while (noticeReady && notices.FieldInt(N_UNIT) < unitId)
-                noticeReady = notices.Step();
-            while (noticeReady && notices.FieldInt(N_UNIT) == unitId) {
-                WriteNotice(notices, static_cast<int>(unitId));
-                noticeReady = notices.Step();
-            }
-            WriteSourceText(1, persons.FieldText(P_SOURCE_TEXT), persons.FieldText(P_SOURCE_NOTE));
-            WriteAdoptionEvents(static_cast<int>(unitId));
-            const wxString refn = persons.FieldText(P_REFN);
-            if (!refn.empty())
-                Line(L"1 REFN " + PrepareExportText(refn));
-            spouseFamilies.clear();
-            parentFamilies.clear();
+        Start(0, "INDI");
+        m_line = "0";
+        AddPointer('I', unitId);
+        m_line += " INDI";
+        Emit();
+        Put(1, "NAME",
+            View(FormatGedcomName(persons.FieldText(P_PREFIX), persons.FieldText(P_GIVEN),
+                                  persons.FieldText(P_SURNAME), persons.FieldText(P_POSTFIX))
+                     .utf8_string()));
+        const std::string_view sex = persons.FieldUtf8(P_SEX);
+        if (sex == "M" || sex == "F" || sex == "m" || sex == "f")
+            Put(1, "SEX", sex == "M" || sex == "m" ? "M" : "F");
+        while (noticeReady && notices.FieldInt(N_UNIT) < unitId)
+            noticeReady = notices.Step();
+        while (noticeReady && notices.FieldInt(N_UNIT) == unitId) {
+            WriteNotice(notices, static_cast<int>(unitId));
+            noticeReady = notices.Step();
         }
-        // A person is a spouse in the families where the tables name him or her father or mother, whatever
-        // the Sex column says (a husband of unknown sex keeps his families).
-        for (int column : {P_FATH, P_MOTH}) {
-            const long long familyId = persons.FieldInt(column);
-            if (familyId <= 0)
-                continue;
-            const int number = FamilyNumber(familyId, firstFamily);
-            if (std::find(spouseFamilies.begin(), spouseFamilies.end(), number) == spouseFamilies.end()) {
-                spouseFamilies.push_back(number);
-                Line(L"1 FAMS " + Ref(L"F", number));
-            }
+        Citation(1, persons.FieldInt(P_SOURCE_ID), persons.FieldUtf8(P_SOURCE_TEXT));
+        WriteAdoptionEvents(static_cast<int>(unitId));
+        if (const std::string_view refn = persons.FieldUtf8(P_REFN); !refn.empty())
+            Put(1, "REFN", refn);
+        while (spouseAt < spouses.size() && spouses[spouseAt].person < unitId)
+            ++spouseAt;
+        for (int previous = 0; spouseAt < spouses.size() && spouses[spouseAt].person == unitId; ++spouseAt) {
+            if (spouses[spouseAt].family != previous)
+                PutPointer(1, "FAMS", 'F', spouses[spouseAt].family);
+            previous = spouses[spouseAt].family;
         }
-        if (const long long familyId = persons.FieldInt(P_CHIL); familyId > 0) {
-            const int number = FamilyNumber(familyId, firstFamily);
-            if (std::find(parentFamilies.begin(), parentFamilies.end(), number) == parentFamilies.end()) {
-                parentFamilies.push_back(number);
-                Line(L"1 FAMC " + Ref(L"F", number));
-            }
+        while (parentAt < parents.size() && parents[parentAt].person < unitId)
+            ++parentAt;
+        for (int previous = 0; parentAt < parents.size() && parents[parentAt].person == unitId; ++parentAt) {
+            if (parents[parentAt].family != previous)
+                PutPointer(1, "FAMC", 'F', parents[parentAt].family);
+            previous = parents[parentAt].family;
         }
         ++rowCount;
         const int percent = static_cast<int>(std::min<long long>(100, rowCount * 100 / unitCount));
@@ -556,73 +681,79 @@ bool GedcomExporter::WriteIndividuals(int firstFamily) {
 }
 
 void GedcomExporter::WriteFamilies(int firstFamily, int lastFamily) {
-    db::Statement families = m_connection.Prepare(
-        "SELECT A.FamilyId, A.FatherId, A.MotherId, B.ChildId, "
-        "X.Description, X.Tag, X.NoteText, "
-        "X.BeginFromDatePrefix, X.BeginFromDate, X.BeginToDate, X.BeginType, X.BeginPlace, "
-        "X.EndFromDatePrefix, X.EndFromDate, X.EndToDate, X.EndType, X.EndPlace, X.SourceNote, X.SourceText "
-        "FROM (WorkFamily AS A LEFT JOIN WorkFamilyRelation AS B ON A.FamilyId = B.FamilyId) "
-        "LEFT JOIN zzGedExport AS X ON A.FamilyId = X.FamilyId "
-        "ORDER BY A.FamilyId, B.FatherRow, B.MotherRow");
-    int previous = 0;
-    std::vector<long long> children;
-    while (families.Step()) {
-        const int number = FamilyNumber(families.FieldInt(F_FAMILY), firstFamily);
-        if (number != previous) {
-            previous = number;
-            children.clear();
-            Line(L"0 " + Ref(L"F", number) + L" FAM");
-            const bool marriage = families.FieldText(F_TAG).Upper() == "MARR";
-            if (marriage) {
-                const wxString beginType = families.FieldText(F_BEGIN_TYPE);
-                if (InTagList(kBeginEvents, beginType)) {
-                    Line(L"1 " + PrepareExportText(beginType));
-                } else {
-                    Line(L"1 MARR");
-                    if (!beginType.empty())
-                        Line(L"2 TYPE " + PrepareExportText(beginType));
-                }
-                WriteLongText(2, "NOTE", families.FieldText(F_DESCRIPTION));
-                const wxString from = families.FieldText(F_BEGIN_FROM);
-                if (!from.empty())
-                    Line(L"2 DATE " + FormatGedcomDate(families.FieldText(F_BEGIN_PREFIX), from,
-                                                       families.FieldText(F_BEGIN_TO)));
-                const wxString place = PrepareExportText(families.FieldText(F_BEGIN_PLACE));
-                if (!place.empty())
-                    Line(L"2 PLAC " + place);
-                WriteSourceText(2, families.FieldText(F_SOURCE_TEXT), families.FieldText(F_SOURCE_NOTE));
-
-                const wxString endFrom = families.FieldText(F_END_FROM);
-                const wxString endPlace = families.FieldText(F_END_PLACE);
-                const wxString endType = families.FieldText(F_END_TYPE);
-                if (!endFrom.empty() || !endPlace.empty() || !endType.empty()) {
-                    if (InTagList(kEndEvents, endType)) {
-                        Line(L"1 " + PrepareExportText(endType));
-                    } else {
-                        Line(L"1 DIV");
-                        if (!endType.empty())
-                            Line(L"2 TYPE " + PrepareExportText(endType));
-                    }
-                    if (!endFrom.empty())
-                        Line(L"2 DATE " + FormatGedcomDate(families.FieldText(F_END_PREFIX), endFrom,
-                                                           families.FieldText(F_END_TO)));
-                    const wxString preparedEndPlace = PrepareExportText(endPlace);
-                    if (!preparedEndPlace.empty())
-                        Line(L"2 PLAC " + preparedEndPlace);
-                }
+    db::Statement marriages = m_connection.Prepare(
+        "SELECT FamilyId, Description, Tag, NoteText, BeginFromDatePrefix, BeginFromDate, BeginToDate, "
+        "BeginType, "
+        "BeginPlace, EndFromDatePrefix, EndFromDate, EndToDate, EndType, EndPlace, SourceText, SourceId "
+        "FROM zzGedExport ORDER BY FamilyId");
+    bool marriageReady = marriages.Step();
+    size_t childAt = 0;
+    std::vector<int> children;
+    for (const FamilyRow& family : m_families) {
+        const int number = FamilyNumber(family.id, firstFamily);
+        m_line = "0";
+        AddPointer('F', number);
+        m_line += " FAM";
+        Emit();
+        while (marriageReady && marriages.FieldInt(F_FAMILY) < family.id)
+            marriageReady = marriages.Step();
+        const bool marriage =
+            marriageReady && marriages.FieldInt(F_FAMILY) == family.id &&
+            wxString::FromUTF8(std::string(marriages.FieldUtf8(F_TAG)).c_str()).Upper() == "MARR";
+        if (marriage) {
+            db::Statement& m = marriages;
+            const wxString beginType = m.FieldText(F_BEGIN_TYPE);
+            if (InTagList(kBeginEvents, beginType)) {
+                Put(1, View(beginType.utf8_string()));
+            } else {
+                Put(1, "MARR");
+                if (!beginType.empty())
+                    Put(2, "TYPE", View(beginType.utf8_string()));
             }
-            if (const long long father = families.FieldInt(F_FATHER); father > 0)
-                Line(L"1 HUSB " + Ref(L"I", father));
-            if (const long long mother = families.FieldInt(F_MOTHER); mother > 0)
-                Line(L"1 WIFE " + Ref(L"I", mother));
-            if (marriage)
-                WriteLongText(1, "NOTE", families.FieldText(F_NOTE));
+            LongText(2, "NOTE", m.FieldUtf8(F_DESCRIPTION));
+            if (const wxString from = m.FieldText(F_BEGIN_FROM); !from.empty())
+                Put(2, "DATE",
+                    View(FormatGedcomDate(m.FieldText(F_BEGIN_PREFIX), from, m.FieldText(F_BEGIN_TO))
+                             .utf8_string()));
+            if (const std::string_view place = m.FieldUtf8(F_BEGIN_PLACE); !place.empty())
+                Put(2, "PLAC", place);
+            Citation(2, m.FieldInt(F_SOURCE_ID), m.FieldUtf8(F_SOURCE_TEXT));
+
+            const wxString endFrom = m.FieldText(F_END_FROM);
+            const std::string endPlace(m.FieldUtf8(F_END_PLACE));
+            const wxString endType = m.FieldText(F_END_TYPE);
+            if (!endFrom.empty() || !endPlace.empty() || !endType.empty()) {
+                if (InTagList(kEndEvents, endType)) {
+                    Put(1, View(endType.utf8_string()));
+                } else {
+                    Put(1, "DIV");
+                    if (!endType.empty())
+                        Put(2, "TYPE", View(endType.utf8_string()));
+                }
+                if (!endFrom.empty())
+                    Put(2, "DATE",
+                        View(FormatGedcomDate(m.FieldText(F_END_PREFIX), endFrom, m.FieldText(F_END_TO))
+                                 .utf8_string()));
+                if (!endPlace.empty())
+                    Put(2, "PLAC", endPlace);
+            }
         }
-        // Each child once, even when the family has several rows in the saved query.
-        const long long child = families.FieldInt(F_CHILD);
-        if (child > 0 && std::find(children.begin(), children.end(), child) == children.end()) {
-            children.push_back(child);
-            Line(L"1 CHIL " + Ref(L"I", child));
+        if (family.father > 0)
+            PutPointer(1, "HUSB", 'I', family.father);
+        if (family.mother > 0)
+            PutPointer(1, "WIFE", 'I', family.mother);
+        if (marriage)
+            LongText(1, "NOTE", marriages.FieldUtf8(F_NOTE));
+        // Each child once, even when the family has several rows in the tables.
+        children.clear();
+        while (childAt < m_children.size() && m_children[childAt].family < family.id)
+            ++childAt;
+        for (; childAt < m_children.size() && m_children[childAt].family == family.id; ++childAt) {
+            const int child = m_children[childAt].child;
+            if (child > 0 && std::find(children.begin(), children.end(), child) == children.end()) {
+                children.push_back(child);
+                PutPointer(1, "CHIL", 'I', child);
+            }
         }
     }
 
@@ -630,13 +761,31 @@ void GedcomExporter::WriteFamilies(int firstFamily, int lastFamily) {
     for (const CAdoptionData& a : m_adoptions) {
         if (a.m_nFamilyNumber <= lastOrdinary)
             continue;
-        Line(L"0 " + Ref(L"F", a.m_nFamilyNumber) + L" FAM");
+        m_line = "0";
+        AddPointer('F', a.m_nFamilyNumber);
+        m_line += " FAM";
+        Emit();
         if (a.m_nFatherId > 0)
-            Line(L"1 HUSB " + Ref(L"I", a.m_nFatherId));
+            PutPointer(1, "HUSB", 'I', a.m_nFatherId);
         if (a.m_nMotherId > 0)
-            Line(L"1 WIFE " + Ref(L"I", a.m_nMotherId));
+            PutPointer(1, "WIFE", 'I', a.m_nMotherId);
         if (a.m_nChildId > 0)
-            Line(L"1 CHIL " + Ref(L"I", a.m_nChildId));
+            PutPointer(1, "CHIL", 'I', a.m_nChildId);
+    }
+}
+
+void GedcomExporter::WriteSources() {
+    for (db::Statement rows =
+             m_connection.Prepare("SELECT SourceId, SourceNote FROM Sources ORDER BY SourceId");
+         rows.Step();) {
+        const long long id = rows.FieldInt(0);
+        if (!m_sourceIds.count(id))
+            continue;
+        m_line = "0";
+        AddPointer('S', id);
+        m_line += " SOUR";
+        Emit();
+        LongText(1, "TITL", rows.FieldUtf8(1));
     }
 }
 
@@ -646,6 +795,7 @@ GedcomExporter::Result GedcomExporter::Run(const wxString& path) {
     m_strPictureFiles.clear();
     m_strMediaPath.clear();
     m_bCancelled = false;
+    m_nUnconverted = 0;
 
     // The saved query and the adoptions: an error is shown and the file still written (without them the
     // family pass fails in its turn and says so).
@@ -669,34 +819,40 @@ GedcomExporter::Result GedcomExporter::Run(const wxString& path) {
             "OwnerInfo, mediapath FROM VemoVariables");
         const bool hasOwner = owner.Step();
         if (hasOwner)
-            WriteLongText(1, "NOTE", owner.FieldText(6));
+            LongText(1, "NOTE", owner.FieldUtf8(6));
         WriteSubmitter(owner, hasOwner);
         owner.Reset();
 
+        LoadFamilies();
+        LoadSources();
         int firstFamily = 0, lastFamily = 0;
-        {
-            db::Statement range = m_connection.Prepare("SELECT min(FamilyId), max(FamilyId) FROM WorkFamily");
-            if (range.Step()) {
-                firstFamily = static_cast<int>(range.FieldInt(0));
-                lastFamily = static_cast<int>(range.FieldInt(1));
-            }
+        if (!m_families.empty()) {
+            firstFamily = static_cast<int>(m_families.front().id);
+            lastFamily = static_cast<int>(m_families.back().id);
         }
         NumberAdoptions(firstFamily, lastFamily);
         for (size_t k = 0; k < m_adoptions.size(); ++k)
             m_adoptionsByChild[m_adoptions[k].m_nChildId].push_back(k);
         m_bCancelled = !WriteIndividuals(firstFamily);
         WriteFamilies(firstFamily, lastFamily);
-        Line(L"0 TRLR");
+        WriteSources();
+        Put(0, "TRLR");
     } catch (const db::DbError& e) {
         m_file.Discard();
         ShowComError(e);
         return Result::Failed;
     }
+    m_nUnconverted = m_file.GetUnconvertedCount();
     if (!m_file.Close()) {
         ui::Message(wxString::Format(wxString::FromUTF8("GEDCOM filen %s kunde inte skrivas.\n%s"), path,
                                      m_file.GetErrorText()),
                     ui::Buttons::Ok, ui::Icon::Error);
         return Result::Failed;
     }
+    if (m_nUnconverted > 0)
+        ui::Message(wxString::Format(L"%d tecken finns inte i den valda teckenuppsättningen och skrevs som "
+                                     L"\"?\" i GEDCOM filen %s. Välj Unicode - UTF-8 för att behålla dem.",
+                                     m_nUnconverted, path),
+                    ui::Buttons::Ok, ui::Icon::Warning);
     return Result::Written;
 }

@@ -3,11 +3,16 @@
 // record per unit, one FAM record per family of the family work tables (which the caller rebuilds first),
 // a FAM record of its own for every adoption whose parents have no family there, and the trailer.
 //
-// Persons, notices and families are each read in one forward pass; persons and notices are merged by their
-// ordered unit ids. The file goes to a temporary name and replaces the target only when it is complete, so
-// a failed export leaves whatever was there before. Talks to the person only through ui::Get().
+// Persons, notices and families are each read in one forward pass; persons, notices and the persons' family
+// links are merged by their ordered unit ids. Sources are written as records of their own that citations
+// point to, so that a source cited many times stays one source for any reader. The file goes to a temporary
+// name and replaces the target only when it is complete, so a failed export leaves whatever was there before.
+// Talks to the person only through ui::Get().
 #include <functional>
+#include <string>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 #include <wx/string.h>
 
@@ -57,38 +62,87 @@ public:
     const std::vector<CAdoptionData>& GetAdoptions() const { return m_adoptions; }
     // True when the progress callback stopped the individual records.
     bool WasCancelled() const { return m_bCancelled; }
+    // Characters the chosen character set could not hold, written as "?".
+    int GetUnconvertedCount() const { return m_nUnconverted; }
 
-    // The saved family query: per family of WorkFamily the couple's marriage row and its source note.
+    // The saved family query: per family of WorkFamily the couple's marriage row and its source.
     static wxString ExportViewSql(int viewId);
     void CreateExportView();
     void CollectAdoptions();
     bool IsMarriedCouple(int husbandId, int wifeId);
 
-    // The stored text as the file gets it: markup removed unless kept, ANSEL codes in an ANSEL file.
+    // The stored text with its markup removed unless it is kept.
     wxString PrepareExportText(const wxString& text) const;
     // A tagged text with CONT lines for its stored lines and CONC lines where a line passes 60 characters.
     void WriteLongText(int level, const wxString& tag, const wxString& text);
-    // A SOUR citation of the source note and the free source text; nothing when both are empty.
-    void WriteSourceText(int level, const wxString& sourceText, const wxString& sourceNote);
+    // A citation: a pointer to the source record with the citation text as its page, or the citation text
+    // alone when it names no source the file holds; nothing when both are empty.
+    void WriteCitation(int level, long long sourceId, const wxString& sourceText);
 
     ZZTextIO m_file;
 
 private:
+    struct FamilyRow {
+        long long id = 0;
+        int father = 0, mother = 0, husbandRow = 0, wifeRow = 0;
+    };
+    struct ChildRow {
+        long long family = 0;
+        int child = 0;
+    };
+    // A person's family link: the family number and the key it is written in order of.
+    struct PersonLink {
+        int person = 0;
+        long long order = 0;
+        int family = 0;
+    };
+
     void WriteHeader();
     void WriteSubmitter(db::Statement& owner, bool hasOwner);
+    void LoadFamilies();
+    void LoadSources();
     void NumberAdoptions(int firstFamily, int lastFamily);
     bool WriteIndividuals(int firstFamily);
     void WriteNotice(db::Statement& notice, int unitId);
     void WriteAdoptionEvents(int unitId);
     void WriteFamilies(int firstFamily, int lastFamily);
+    void WriteSources();
     CAdoptionData* FirstAdoptionOf(int childId);
-    void Line(const wxString& line) { m_file.WriteLine(line); }
+
+    // Lines are built as UTF-8 bytes in one buffer and handed to the file as they are; only the code page,
+    // ANSEL and UTF-16 take them through a conversion.
+    void Start(int level, std::string_view tag);
+    void AddValue(std::string_view utf8);  // a blank and the text, markup removed unless kept
+    void AddPointer(char kind, long long id);
+    void Emit();
+    void Put(int level, std::string_view tag) {
+        Start(level, tag);
+        Emit();
+    }
+    void Put(int level, std::string_view tag, std::string_view utf8) {
+        Start(level, tag);
+        AddValue(utf8);
+        Emit();
+    }
+    void PutPointer(int level, std::string_view tag, char kind, long long id) {
+        Start(level, tag);
+        AddPointer(kind, id);
+        Emit();
+    }
+    void LongText(int level, std::string_view tag, std::string_view utf8);
+    void Citation(int level, long long sourceId, std::string_view sourceText);
+    std::string_view Prepared(std::string_view utf8);
 
     db::Connection& m_connection;
     std::vector<CAdoptionData> m_adoptions;
     // The records of each adopted child in array order, so a person finds theirs without a scan.
     std::unordered_map<int, std::vector<size_t>> m_adoptionsByChild;
+    std::vector<FamilyRow> m_families;
+    std::vector<ChildRow> m_children;  // by family, in the children's order
+    std::unordered_set<long long> m_sourceIds;
     wxString m_strMediaPath;
     wxString m_strPictureFiles;
     bool m_bCancelled = false;
+    int m_nUnconverted = 0;
+    std::string m_line, m_prepared;
 };

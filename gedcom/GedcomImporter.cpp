@@ -5,6 +5,7 @@
 #include <cstring>
 #include <wx/datetime.h>
 
+#include "core/DatabaseCommands.h"
 #include "core/Utilities.h"
 #include "gedcom/GedcomDate.h"
 #include "gedcom/ImportShared.h"
@@ -13,9 +14,11 @@
 
 namespace {
 
-bool IsOneOf(const wxString& word, std::initializer_list<const wchar_t*> words) {
-    for (const wchar_t* w : words)
-        if (word == w)
+// Every line's tag passes here: compared as views, which know their lengths, instead of C strings.
+bool IsOneOf(const wxString& word, std::initializer_list<std::wstring_view> words) {
+    const std::wstring_view view(word.wc_str(), word.length());
+    for (const std::wstring_view w : words)
+        if (view == w)
             return true;
     return false;
 }
@@ -108,9 +111,21 @@ wxString GedcomImporter::TrimControlChars(const wxString& line) {
 
 wxString GedcomImporter::ReadWholeLine() {
     wxString line = m_reader.ReadLine();
-    // The reader hands over very long lines in pieces; a record must not end inside one.
-    while (m_reader.WasLineCut())
-        line += m_reader.ReadLine();
+    ++m_nLineNumber;
+    // The reader hands over very long lines in pieces; a record must not end inside one. No GEDCOM value
+    // comes near the cap: beyond it a hostile line is read through but not kept.
+    constexpr size_t kMaxLineChars = 16 * ZZTextIO::kMaxLineBytes;
+    while (m_reader.WasLineCut()) {
+        if (StopRequested()) {
+            m_bStopped = true;
+            while (m_reader.WasLineCut())
+                m_reader.ReadLine();
+            break;
+        }
+        wxString piece = m_reader.ReadLine();
+        if (line.length() < kMaxLineChars)
+            line += piece;
+    }
     return line;
 }
 
@@ -133,6 +148,10 @@ int GedcomImporter::EncodingOfCharValue(const wxString& value) const {
 bool GedcomImporter::ScanLine(CGedcomLine& line) {
     line.Parse(wxString());
     for (;;) {
+        if (m_bStopped || ((m_nLineNumber & 4095) == 0 && StopRequested())) {
+            m_bStopped = true;
+            return false;
+        }
         wxString text = ReadWholeLine();
         bool atEnd = m_reader.GetEofState() != 0;
         // The last line of a file without a final line end still counts.
@@ -140,17 +159,36 @@ bool GedcomImporter::ScanLine(CGedcomLine& line) {
             return false;
         TrimControlCharsInPlace(text);
         line.Parse(text);
+        if (!m_bSawLine && !text.empty()) {
+            // A GEDCOM file begins with a record line; anything else (a picture, a text) is no GEDCOM file.
+            bool blank = true;
+            for (wxUniChar c : text)
+                blank = blank && (wxIsspace(c) || c == 0xFEFF);
+            if (!blank) {
+                m_bSawLine = true;
+                m_bGedcom = line.m_nLevel == 0 && !line.m_strTag.empty();
+                if (!m_bGedcom)
+                    return false;
+            }
+        }
         if (line.m_nLevel >= 0)
             break;
         if (atEnd)
             return false;
     }
     const int level = line.m_nLevel;
+    if (m_adoptionEventOpen && level <= 1)
+        EndAdoptionEvent();
     if (level == 0)
         m_strRecordXref = line.m_strXref;
     if (level <= 9) {
         m_tagStack[level] = line.m_strTag;
         m_pointerStack[level] = line.m_strPointer;
+        // What stood below an earlier line at this level belongs to that line, not to this one.
+        for (int deeper = level + 1; deeper <= 9 && !m_tagStack[deeper].empty(); ++deeper) {
+            m_tagStack[deeper].clear();
+            m_pointerStack[deeper].clear();
+        }
     }
 
     if (level >= 1 && m_tagStack[0] == L"HEAD" && m_tagStack[1] == L"CHAR") {
@@ -163,46 +201,45 @@ bool GedcomImporter::ScanLine(CGedcomLine& line) {
     if (level == 2 && m_tagStack[0] == L"HEAD" && m_tagStack[1] == L"SOUR" && m_tagStack[2] == L"NAME" &&
         line.m_strValue == L"Vemoohjelmisto 8.0")
         m_bOlderProductFile = true;
+    if (level == 1 && m_tagStack[0] == L"HEAD" && line.m_strTag == L"SOUR" &&
+        line.m_strValue == L"Pellorania")
+        m_bOwnFile = true;
 
     const bool underIndi = level >= 1 && m_tagStack[0] == L"INDI";
     if (underIndi && level == 2 && m_tagStack[1] == L"FAMC" && m_tagStack[2] == L"PEDI" &&
         !m_pointerStack[1].empty()) {
-        if (!line.m_strValue.IsSameAs(L"birth", false)) {
-            auto adoption = std::make_unique<CGedcomLine>(line);
-            adoption->m_strNote.clear();
-            adoption->m_strXref = m_strRecordXref;
-            adoption->m_strPointer = m_pointerStack[1];
-            m_adoptions.push_back(std::move(adoption));
-        }
+        if (!line.m_strValue.IsSameAs(L"birth", false))
+            m_adoptions.push_back({m_strRecordXref, m_pointerStack[1], line.m_strValue, {}, {}, {}});
     }
     if (!m_adoptions.empty() && underIndi && (level == 2 || level == 3) && m_tagStack[1] == L"FAMC" &&
         m_tagStack[2] == L"NOTE" && !m_pointerStack[1].empty()) {
-        CGedcomLine& last = *m_adoptions.back();
+        wxString& note = m_adoptions.back().note;
         if (level == 2)
-            last.m_strNote = line.m_strValue;
+            note = line.m_strValue;
         else if (line.m_strTag == L"CONC")
-            last.m_strNote += line.m_strValue;
+            note += line.m_strValue;
         else if (line.m_strTag == L"CONT")
-            last.m_strNote += L"\r\n" + line.m_strValue;
+            note += L"\r\n" + line.m_strValue;
     }
     if (underIndi && m_tagStack[1] == L"ADOP") {
+        // The event counts only when it names the adoptive family; its date, place and note go with it.
         if (level == 1) {
-            auto adoption = std::make_unique<CGedcomLine>();
-            adoption->Parse(line.m_strTag + L" " + line.m_strValue);
-            adoption->m_nLevel = 1;
-            m_adoptions.push_back(std::move(adoption));
-        }
-        CGedcomLine& last = *m_adoptions.back();
-        if (level >= 2 && m_tagStack[2] == L"FAMC") {
-            if (level == 2) {
-                last.m_strXref = m_strRecordXref;
-                last.m_strPointer = line.m_strPointer;
-            } else if (level == 3 && line.m_strTag == L"ADOP") {
-                last.m_strValue = AdoptingParent(line.m_strValue);
-            }
-        } else {
-            last.m_strXref = m_strRecordXref;
-            last.m_strValue = L"BOTH";
+            m_adoptionEvent = Adoption{m_strRecordXref, {}, L"BOTH", {}, {}, {}};
+            m_adoptionEventOpen = true;
+        } else if (level == 2 && line.m_strTag == L"FAMC") {
+            m_adoptionEvent.family = line.m_strPointer;
+        } else if (level == 3 && m_tagStack[2] == L"FAMC" && line.m_strTag == L"ADOP") {
+            m_adoptionEvent.kind = AdoptingParent(line.m_strValue);
+        } else if (level == 2 && line.m_strTag == L"DATE" && m_adoptionEvent.date.empty()) {
+            m_adoptionEvent.date = line.m_strValue;
+        } else if (level == 2 && line.m_strTag == L"PLAC" && m_adoptionEvent.place.empty()) {
+            m_adoptionEvent.place = line.m_strValue;
+        } else if (level == 2 && line.m_strTag == L"NOTE") {
+            m_adoptionEvent.note = line.m_strValue;
+        } else if (level == 3 && m_tagStack[2] == L"NOTE" && line.m_strTag == L"CONC") {
+            m_adoptionEvent.note += line.m_strValue;
+        } else if (level == 3 && m_tagStack[2] == L"NOTE" && line.m_strTag == L"CONT") {
+            m_adoptionEvent.note += L"\r\n" + line.m_strValue;
         }
     }
 
@@ -219,6 +256,13 @@ bool GedcomImporter::ScanLine(CGedcomLine& line) {
         m_famChildren[m_nCurrentFam].append(1, L'|').append(line.m_strPointer);
     }
     return true;
+}
+
+void GedcomImporter::EndAdoptionEvent() {
+    m_adoptionEventOpen = false;
+    if (!m_adoptionEvent.family.empty())
+        m_adoptions.push_back(std::move(m_adoptionEvent));
+    m_adoptionEvent = Adoption();
 }
 
 void GedcomImporter::EndPendingSource() {
@@ -252,9 +296,19 @@ void GedcomImporter::FirstPass() {
                 ++m_nFamRecords;
             }
         } else if (m_sourcePending) {
-            m_pendingSourceText += GetReportText(line.m_strTag) + L": " + line.m_strValue + L". ";
+            // Our own export writes a source's text as it is stored: a TITL line with its continuations.
+            if (m_bOwnFile && line.m_nLevel == 1 && line.m_strTag == L"TITL")
+                m_pendingSourceText += line.m_strValue;
+            else if (m_bOwnFile && line.m_nLevel == 2 && line.m_strTag == L"CONC")
+                m_pendingSourceText += line.m_strValue;
+            else if (m_bOwnFile && line.m_nLevel == 2 && line.m_strTag == L"CONT")
+                m_pendingSourceText += L"\r\n" + line.m_strValue;
+            else
+                m_pendingSourceText += GetReportText(line.m_strTag) + L": " + line.m_strValue + L". ";
         }
     }
+    if (m_adoptionEventOpen)
+        EndAdoptionEvent();
     // A source record at the very end (no trailer, or a trailer without a line end) is still written.
     EndPendingSource();
 }
@@ -265,18 +319,23 @@ void GedcomImporter::BuildTables() {
     m_famByNumber.assign(1, wxString());
     m_husband.assign(1, 0);
     m_wife.assign(1, 0);
+    m_indiWritten.assign(1, false);
+    m_famWritten.assign(1, false);
     m_indiNumbers.reserve(m_indiFamilies.size());
     m_famNumbers.reserve(m_famChildren.size());
     // The entries are not needed once they are filed by number.
+    // A repeated id keeps the links of its first record: the second pass leaves the later one out.
     for (wxString& entry : m_indiFamilies) {
         int bar = entry.Find('|');
         int n = LookupIndividual(bar > 0 ? entry.Left(bar) : entry, true);
-        m_indiByNumber[n] = std::move(entry);
+        if (m_indiByNumber[n].empty())
+            m_indiByNumber[n] = std::move(entry);
     }
     for (wxString& entry : m_famChildren) {
         int bar = entry.Find('|');
         int n = LookupFamily(bar > 0 ? entry.Left(bar) : entry, true);
-        m_famByNumber[n] = std::move(entry);
+        if (m_famByNumber[n].empty())
+            m_famByNumber[n] = std::move(entry);
     }
     m_indiFamilies.clear();
     m_famChildren.clear();
@@ -303,6 +362,7 @@ int GedcomImporter::LookupIndividual(const wxString& id, bool insert) {
     m_indiNumbers.emplace(id, n);
     m_indiByNumber.resize(n + 1);
     m_relationCount.resize(n + 1, 0);
+    m_indiWritten.resize(n + 1, false);
     return n;
 }
 
@@ -314,6 +374,7 @@ int GedcomImporter::LookupFamily(const wxString& id, bool insert) {
     m_famByNumber.resize(n + 1);
     m_husband.resize(n + 1, 0);
     m_wife.resize(n + 1, 0);
+    m_famWritten.resize(n + 1, false);
     return n;
 }
 
@@ -342,6 +403,7 @@ int GedcomImporter::ReadRecord() {
                 m_spareLines.pop_back();
             }
             line->Parse(m_strPendingLine);
+            line->m_nLineNumber = m_nLineNumber;
             // A level-0 line starts a record even when it is indented.
             if (line->m_nLevel == 0 && !m_lines.empty()) {
                 m_nextRecordLine = std::move(line);
@@ -445,6 +507,10 @@ const wchar_t* const kTableNames[] = {L"Units", L"Notices", L"Relations"};
 }  // namespace
 
 void GedcomImporter::InsertRow(Table table) {
+    if (table == kRelations)
+        m_bRelations = true;
+    else if (table == kNotices && HasField(kFromDate))
+        m_unitDates.Offer(m_fields[kTag].text, m_fields[kFromDate].text);
     static_assert(std::size(kColumnNames) == kColumnCount);
     // The prepared insert of each table names these columns; CreateDate is left out so that it keeps its
     // default unless a CHAN line gave one.
@@ -515,9 +581,12 @@ void GedcomImporter::LogUnusedLines() {
     const wxString& tag = m_lines[0]->m_strTag;
     if (!m_logOpen || tag == L"HEAD" || tag == L"SOUR")
         return;
-    for (size_t i = 0; i < m_lines.size(); ++i)
-        if (!m_lines[i]->IsUsed())
-            m_log.WriteLine(FormatUnusedLine(m_lines, i));
+    FormatUnusedLines(m_lines, [this](const wxString& text) { m_log.WriteLine(text); });
+}
+
+void GedcomImporter::LogLine(const wxString& text) {
+    if (m_logOpen)
+        m_log.WriteLine(text);
 }
 
 void GedcomImporter::HandleHead() {
@@ -595,6 +664,7 @@ void GedcomImporter::HandleNoteRecord() {
     AddField(kNoticeType, m_lines[0]->m_strXref);
     AddFieldInt(kNoticeRow, 0);
     InsertRow(kNotices);
+    m_bNoteRecords = true;
 }
 
 void GedcomImporter::ReadMediaLine(CGedcomLine& line) {
@@ -609,10 +679,86 @@ void GedcomImporter::ReadMediaLine(CGedcomLine& line) {
     }
 }
 
-int GedcomImporter::HandleNotice(int i, int person, wxString& firstDate, wxString& firstTag,
-                                 wxString& lastDate, wxString& lastTag) {
+int GedcomImporter::SkipSubordinates(int i) const {
+    const int level = m_lines[i]->m_nLevel;
+    const int count = static_cast<int>(m_lines.size());
+    while (i + 1 < count && m_lines[i + 1]->m_nLevel > level)
+        ++i;
+    return i;
+}
+
+// A structure keeps one citation: the last of its SOUR lines at `level`. The others stay unmarked, so the
+// log lists them with their lines.
+int GedcomImporter::LastSourceLine(int from, int level) const {
+    int last = -1;
+    const int count = static_cast<int>(m_lines.size());
+    for (int k = from; k < count && m_lines[k]->m_nLevel >= level; ++k)
+        if (m_lines[k]->m_nLevel == level && m_lines[k]->m_strTag == L"SOUR")
+            last = k;
+    return last;
+}
+
+void GedcomImporter::ReadCitation(int& i, bool& sourceSet, int& sourceNumber, wxString& sourceText) {
+    CGedcomLine& line = *m_lines[i];
+    sourceSet = true;
+    sourceNumber = 0;
+    sourceText.clear();
+    if (!line.m_strPointer.empty()) {
+        line.MarkUsed();
+        sourceNumber = SourceNumber(line.m_strPointer);
+        const int count = static_cast<int>(m_lines.size());
+        if (m_bOwnFile && i + 1 < count && m_lines[i + 1]->m_nLevel == line.m_nLevel + 1 &&
+            m_lines[i + 1]->m_strTag == L"PAGE") {
+            // Our own export writes the citation text as it is stored, as the page of the citation.
+            AppendContinuation(++i, sourceText);
+        } else {
+            AppendSubordinateText(i, sourceText);
+        }
+        sourceText = sourceText.Left(255);
+        return;
+    }
+    wxString text;
+    AppendContinuation(i, text);
+    if (m_bOwnFile)
+        sourceText = text.Left(255);  // a citation text of ours without a source
+    else if (!text.empty())
+        sourceNumber = static_cast<int>(FindOrAddSource(m_conn, text));
+}
+
+// An ADOP event is stored with the adoptive family's child rows (first pass); one that names no family
+// adopts nothing, and its lines are left to the log.
+int GedcomImporter::HandleAdoptionEvent(int i) {
+    const int end = SkipSubordinates(i);
+    bool namesFamily = false;
+    for (int k = i + 1; k <= end; ++k)
+        namesFamily |=
+            m_lines[k]->m_nLevel == 2 && m_lines[k]->m_strTag == L"FAMC" && !m_lines[k]->m_strPointer.empty();
+    if (!namesFamily)
+        return end;
+    bool dateTaken = false, placeTaken = false;
+    for (int k = i; k <= end; ++k) {
+        CGedcomLine& line = *m_lines[k];
+        if (line.m_nLevel == 2 && line.m_strTag == L"DATE") {
+            wxString from, to, prefix, phrase;
+            // A date the relation cannot hold, or a second one, is logged.
+            if (dateTaken || ParseGedcomDate(line.m_strValue, from, to, prefix, phrase) == 0)
+                continue;
+            dateTaken = true;
+        } else if (line.m_nLevel == 2 && line.m_strTag == L"PLAC") {
+            if (placeTaken)
+                continue;
+            placeTaken = true;
+        }
+        line.MarkUsed();
+    }
+    return end;
+}
+
+int GedcomImporter::HandleNotice(int i, int person) {
     CGedcomLine& head = *m_lines[i];
     const wxString gedTag = head.m_strTag;
+    if (gedTag == L"ADOP")
+        return HandleAdoptionEvent(i);
     wxString tag = gedTag;
     if (tag.StartsWith(L"_"))
         tag = tag.Mid(1).Left(15);  // the width of Notices.Tag
@@ -622,34 +768,47 @@ int GedcomImporter::HandleNotice(int i, int person, wxString& firstDate, wxStrin
     AddFieldInt(kUnitId, person);
     AddField(kTag, tag);
     AddFieldInt(kNoticeRow, i);
-    const wxString valueText = TrimEnd(head.GetValue());
+    const int count = static_cast<int>(m_lines.size());
+    // The value goes on in the CONC and CONT lines right below it.
+    wxString value = head.GetValue();
+    while (i + 1 < count && m_lines[i + 1]->m_nLevel == 2 &&
+           (m_lines[i + 1]->m_strTag == L"CONC" || m_lines[i + 1]->m_strTag == L"CONT")) {
+        CGedcomLine& next = *m_lines[++i];
+        if (next.m_strTag == L"CONT")
+            value += L"\r\n";
+        value += next.GetValue();
+    }
+    const wxString valueText = TrimEnd(value);
     bool hasDescription = false;
     if (!valueText.empty() && valueText != L"Y") {
         AddField(kDescription, valueText);
         hasDescription = true;
     }
+    // A picture of the person: every line below it describes the file.
+    if (gedTag == L"OBJE") {
+        while (i + 1 < count && m_lines[i + 1]->m_nLevel >= 2)
+            ReadMediaLine(*m_lines[++i]);
+    }
+    const int lastSource = LastSourceLine(i + 1, 2);
+    bool dateTaken = false, placeTaken = false;
     wxString kept;
-    const int count = static_cast<int>(m_lines.size());
     while (i + 1 < count && m_lines[i + 1]->m_nLevel >= 2) {
         CGedcomLine& line = *m_lines[++i];
         if (line.m_nLevel != 2)
             continue;
         const wxString& t = line.m_strTag;
         if (t == L"DATE") {
+            // The first date of an event is its date; a second one is logged, not taken.
+            if (dateTaken)
+                continue;
+            dateTaken = true;
             wxString raw = line.GetValue();
             wxString from, to, prefix, phrase;
             if (ParseGedcomDate(raw, from, to, prefix, phrase) > 0) {
                 AddField(kFromDate, from);
                 AddField(kToDate, to);
                 AddField(kFromDatePrefix, prefix);
-                if (gedTag == L"BIRT" || (gedTag == L"CHR" && firstDate.empty())) {
-                    firstDate = from;
-                    firstTag = gedTag;
-                } else if (gedTag == L"DEAT" || (gedTag == L"BURI" && lastDate.empty())) {
-                    lastDate = from;
-                    lastTag = gedTag;
-                }
-            } else if (!valueText.empty()) {
+            } else if (hasDescription) {
                 line.ClearUsed();
             } else {
                 // A date no calendar rule reads is kept as written rather than lost.
@@ -660,6 +819,9 @@ int GedcomImporter::HandleNotice(int i, int person, wxString& firstDate, wxStrin
                 }
             }
         } else if (t == L"PLAC") {
+            if (placeTaken)
+                continue;
+            placeTaken = true;
             AddField(kPlace, line.GetValue());
         } else if (t == L"NOTE") {
             wxString note;
@@ -679,21 +841,17 @@ int GedcomImporter::HandleNotice(int i, int person, wxString& firstDate, wxStrin
                 kept.clear();
             }
         } else if (t == L"SOUR") {
-            if (!line.m_strPointer.empty()) {
-                line.MarkUsed();
-                int number = SourceNumber(line.m_strPointer);
-                if (number > 0)
-                    AddFieldInt(kSourceId, number);
-                int j = i;
-                wxString text;
-                AppendSubordinateText(j, text);
-                AddField(kSourceText, text.Left(255));
-            } else {
-                wxString text;
-                AppendContinuation(i, text);
-                if (!text.empty())
-                    AddFieldInt(kSourceId, FindOrAddSource(m_conn, text));
+            if (i != lastSource) {
+                i = SkipSubordinates(i);
+                continue;
             }
+            bool set = false;
+            int number = 0;
+            wxString text;
+            ReadCitation(i, set, number, text);
+            if (number > 0)
+                AddFieldInt(kSourceId, number);
+            AddField(kSourceText, text);
         } else if (t == L"ADDR") {
             std::vector<wxString> lines = ReadAddressLines(i, 3);
             wxString address, postalCode, postOffice, country, web;
@@ -706,9 +864,10 @@ int GedcomImporter::HandleNotice(int i, int person, wxString& firstDate, wxStrin
         } else if (t == L"TYPE") {
             AddField(kNoticeType, line.GetValue());
         } else if (t == L"CAUS") {
-            wxString value = line.GetValue();
-            if (!value.empty()) {
-                AddField(kDescription, valueText.empty() ? value : valueText + L" " + value);
+            wxString cause = line.GetValue();
+            if (!cause.empty()) {
+                const bool ownValue = !valueText.empty() && valueText != L"Y";
+                AddField(kDescription, ownValue ? valueText + L" " + cause : cause);
                 hasDescription = true;
             }
         } else if (t == L"FAMC") {
@@ -720,30 +879,44 @@ int GedcomImporter::HandleNotice(int i, int person, wxString& firstDate, wxStrin
             while (i + 1 < count && m_lines[i + 1]->m_nLevel >= 3)
                 ReadMediaLine(*m_lines[++i]);
         }
-        if (gedTag == L"OBJE") {
-            while (i + 1 < count && m_lines[i + 1]->m_nLevel >= 2)
-                ReadMediaLine(*m_lines[++i]);
-        }
     }
     if (!kept.empty())
         AddField(kNoteText, kept);
-    if (gedTag != L"ADOP")
-        InsertRow(kNotices);
+    InsertRow(kNotices);
     return i;
+}
+
+bool GedcomImporter::TakeDuplicate(std::vector<bool>& written, int number) {
+    if (number < 0 || static_cast<size_t>(number) >= written.size())
+        return false;
+    if (!written[number]) {
+        written[number] = true;
+        return false;
+    }
+    // Its lines stay unmarked: the log lists them below this line.
+    const CGedcomLine& head = *m_lines[0];
+    ++m_nDuplicateRecords;
+    LogLine(wxString::Format(L"@%s@ %s: rad %d: id finns redan i en tidigare post, posten togs inte med",
+                             head.m_strXref, head.m_strTag, head.m_nLineNumber));
+    return true;
 }
 
 void GedcomImporter::HandleIndi() {
     CGedcomLine& head = *m_lines[0];
-    head.MarkUsed();
     const int person = LookupIndividual(head.m_strXref, true);
+    if (TakeDuplicate(m_indiWritten, person))
+        return;
+    head.MarkUsed();
+    m_unitDates.Reset();
     wxString sex = L"U";
     wxString prefix, given, surname, postfix;
     int firstName = 0;
-    wxString firstDate, firstTag, lastDate, lastTag;
     wxString userRefn = m_bNoGedcomId ? wxString() : head.m_strXref;
     wxString privateText, sourceText, createDate;
     int sourceNumber = 0;
+    bool sourceSet = false;
     const int count = static_cast<int>(m_lines.size());
+    const int lastSource = LastSourceLine(1, 1);
 
     for (int i = 1; i < count; ++i) {
         CGedcomLine& line = *m_lines[i];
@@ -778,7 +951,7 @@ void GedcomImporter::HandleIndi() {
                 InsertRow(kNotices);
             }
         } else if (IsNoticeTag(t)) {
-            i = HandleNotice(i, person, firstDate, firstTag, lastDate, lastTag);
+            i = HandleNotice(i, person);
         } else if (t == L"NOTE") {
             wxString text;
             AppendContinuation(i, text);
@@ -844,16 +1017,10 @@ void GedcomImporter::HandleIndi() {
                 m_lines[++i]->GetValue();
             }
         } else if (t == L"SOUR") {
-            if (!line.m_strPointer.empty()) {
-                line.MarkUsed();
-                sourceNumber = SourceNumber(line.m_strPointer);
-                AppendSubordinateText(i, sourceText);
-            } else {
-                wxString text;
-                AppendContinuation(i, text);
-                if (!text.empty())
-                    sourceNumber = FindOrAddSource(m_conn, text);
-            }
+            if (i != lastSource)
+                i = SkipSubordinates(i);
+            else
+                ReadCitation(i, sourceSet, sourceNumber, sourceText);
         }
     }
 
@@ -867,17 +1034,13 @@ void GedcomImporter::HandleIndi() {
     AddField(kPostfix, postfix);
     AddField(kPrivateText, privateText);
     AddField(kUserREFN, userRefn);
-    if (!firstDate.empty() && !firstTag.empty()) {
-        AddField(kFirstDate, firstDate);
-        AddField(kFirstTag, firstTag);
-    }
-    if (!lastDate.empty() && !lastTag.empty()) {
-        AddField(kLastDate, lastDate);
-        AddField(kLastTag, lastTag);
-    }
+    AddField(kFirstDate, m_unitDates.FirstDate());
+    AddField(kFirstTag, m_unitDates.FirstTag());
+    AddField(kLastDate, m_unitDates.LastDate());
+    AddField(kLastTag, m_unitDates.LastTag());
     if (sourceNumber >= 1)
         AddFieldInt(kSourceId, sourceNumber);
-    AddField(kSourceText, sourceText.Left(255));
+    AddField(kSourceText, sourceText);
     AddField(kCreateDate, createDate);
     InsertRow(kUnits);
 }
@@ -899,34 +1062,54 @@ void ForEachLinkedId(const wxString& entry, Visit visit) {
     }
 }
 
+bool IsBeginEvent(const wxString& tag) {
+    return IsOneOf(tag, {L"ENGA", L"MARR", L"MARB", L"MARC", L"MARL", L"MARS"});
+}
+
+bool IsEndEvent(const wxString& tag) {
+    return IsOneOf(tag, {L"ANUL", L"CENS", L"DIV", L"DIVF"});
+}
+
 }  // namespace
 
 int GedcomImporter::GetChildRow(int parent, int child) {
     if (parent <= 0 || parent >= static_cast<int>(m_indiByNumber.size()))
         return 0;
-    int running = 0, found = 0;
-    ForEachLinkedId(m_indiByNumber[parent], [&](std::wstring_view familyId) {
-        const int g = FindFamily(familyId);
-        if (g < 0)
-            return false;
-        ForEachLinkedId(m_famByNumber[g], [&](std::wstring_view childId) {
-            ++running;
-            if (FindIndividual(childId) == child)
-                found = running;
-            return found == 0;
+    // All of a parent's child rows at once: looking each child up among the parent's children again would
+    // grow with the square of a large family.
+    auto [it, made] = m_childRows.try_emplace(parent);
+    std::unordered_map<int, int>& rows = it->second;
+    if (made) {
+        int running = 0;
+        ForEachLinkedId(m_indiByNumber[parent], [&](std::wstring_view familyId) {
+            const int g = FindFamily(familyId);
+            if (g < 0)
+                return false;
+            ForEachLinkedId(m_famByNumber[g], [&](std::wstring_view childId) {
+                ++running;
+                if (const int n = FindIndividual(childId); n >= 0)
+                    rows.try_emplace(n, running);
+                return true;
+            });
+            return true;
         });
-        return found == 0;
-    });
-    return found;
+    }
+    const auto row = rows.find(child);
+    return row == rows.end() ? 0 : row->second;
 }
 
 void GedcomImporter::HandleFam() {
     CGedcomLine& head = *m_lines[0];
-    head.MarkUsed();
     const int f = LookupFamily(head.m_strXref, true);
+    if (TakeDuplicate(m_famWritten, f))
+        return;
+    head.MarkUsed();
     int husband = 0, wife = 0;
     std::vector<int> children;
     wxString relationNote;
+    // MARR stands for the marriage whatever the order; of the other begin kinds, and of the end kinds other
+    // than DIV, the first. An event not stored is left to the log with its lines.
+    int begin = -1, end = -1;
     const int count = static_cast<int>(m_lines.size());
     for (int i = 1; i < count; ++i) {
         CGedcomLine& line = *m_lines[i];
@@ -934,18 +1117,29 @@ void GedcomImporter::HandleFam() {
             continue;
         const wxString& t = line.m_strTag;
         if (t == L"HUSB" || t == L"WIFE" || t == L"CHIL") {
-            line.MarkUsed();
             int n = LookupIndividual(line.m_strPointer, true);
             if (n < 0)
                 continue;
-            if (t == L"HUSB")
+            if (t == L"HUSB" && husband == 0)
                 husband = n;
-            else if (t == L"WIFE")
+            else if (t == L"WIFE" && wife == 0)
                 wife = n;
-            else
+            else if (t == L"CHIL")
                 children.push_back(n);
+            else
+                continue;  // a second husband or wife: logged
+            line.MarkUsed();
         } else if (t == L"NOTE") {
-            AppendContinuation(i, relationNote);
+            wxString note;
+            AppendContinuation(i, note);
+            if (!note.empty())
+                relationNote += (relationNote.empty() ? L"" : L"\r\n") + note;
+        } else if (IsBeginEvent(t)) {
+            if (begin < 0 || (t == L"MARR" && m_lines[begin]->m_strTag != L"MARR"))
+                begin = i;
+        } else if (IsEndEvent(t)) {
+            if (end < 0 || (t == L"DIV" && m_lines[end]->m_strTag != L"DIV"))
+                end = i;
         }
     }
     m_husband[f] = husband;
@@ -960,121 +1154,124 @@ void GedcomImporter::HandleFam() {
         AddFieldInt(kRelationRowA, SpouseRow(f, husband));
         AddFieldInt(kRelationRowB, SpouseRow(f, wife));
         AddField(kNoteText, relationNote);
-        bool event = false;
-        enum { None, Begin, End } state = None;
-        bool phraseStored = false;
-        for (int i = 1; i < count; ++i) {
-            CGedcomLine& line = *m_lines[i];
+        if (begin >= 0) {
+            CGedcomLine& line = *m_lines[begin];
             const wxString& t = line.m_strTag;
-            if (line.m_nLevel == 1) {
-                state = None;
-                if (IsOneOf(t, {L"ENGA", L"MARR", L"MARB", L"MARC", L"MARL", L"MARS"})) {
-                    event = true;
-                    state = Begin;
-                    wxString description = TrimEnd(line.GetValue());
-                    AddField(kDescription, description);
-                    if (t != L"MARR")
-                        AddField(kBeginType, t);
-                } else if (IsOneOf(t, {L"ANUL", L"CENS", L"DIV", L"DIVF"})) {
-                    event = true;
-                    state = End;
-                    line.MarkUsed();
-                    // A divorce is recorded even without date or place.
-                    AddField(kEndType, t);
-                } else if (t == L"NOTE") {
-                    wxString note;
-                    AppendContinuation(i, note);
-                    AddField(kNoteText, note);
-                }
-            } else if (line.m_nLevel == 2 && state == Begin) {
-                if (t == L"DATE") {
-                    wxString raw = line.GetValue();
+            AddField(kDescription, TrimEnd(line.GetValue()));
+            if (t != L"MARR")
+                AddField(kBeginType, t);
+            const int lastSource = LastSourceLine(begin + 1, 2);
+            bool dateTaken = false, placeTaken = false, phraseStored = false;
+            for (int i = begin + 1; i < count && m_lines[i]->m_nLevel >= 2; ++i) {
+                CGedcomLine& sub = *m_lines[i];
+                if (sub.m_nLevel != 2)
+                    continue;
+                const wxString& st = sub.m_strTag;
+                if (st == L"DATE") {
+                    if (dateTaken)
+                        continue;
+                    dateTaken = true;
+                    wxString raw = sub.GetValue();
                     wxString from, to, prefix, phrase;
                     if (ParseGedcomDate(raw, from, to, prefix, phrase) > 0) {
                         AddField(kBeginFromDate, from);
                         AddField(kBeginToDate, to);
                         AddField(kBeginFromDatePrefix, prefix);
                     } else if (!phraseStored && !HasField(kDescription)) {
-                        wxString text = phrase.empty() ? TrimEnd(raw) : phrase;
-                        AddField(kDescription, text);
+                        AddField(kDescription, phrase.empty() ? TrimEnd(raw) : phrase);
                         phraseStored = true;
                     } else {
-                        line.ClearUsed();
+                        sub.ClearUsed();
                     }
-                } else if (t == L"PLAC") {
-                    AddField(kBeginPlace, line.GetValue());
-                } else if (t == L"TYPE") {
-                    AddField(kBeginType, line.GetValue());
-                } else if (t == L"NOTE") {
+                } else if (st == L"PLAC") {
+                    if (placeTaken)
+                        continue;
+                    placeTaken = true;
+                    AddField(kBeginPlace, sub.GetValue());
+                } else if (st == L"TYPE") {
+                    AddField(kBeginType, sub.GetValue());
+                } else if (st == L"NOTE") {
                     wxString note;
                     AppendContinuation(i, note);
-                    if (note.length() >= 90)
+                    if (note.length() >= 90 && !m_bOwnFile)
                         AddField(kNoteText, note);
                     else
                         AddField(kDescription, note);
-                } else if (t == L"SOUR") {
-                    if (!line.m_strPointer.empty()) {
-                        line.MarkUsed();
-                        int number = SourceNumber(line.m_strPointer);
-                        if (number > 0)
-                            AddFieldInt(kSourceId, number);
-                        wxString text;
-                        AppendSubordinateText(i, text);
-                        AddField(kSourceText, text.Left(255));
-                    } else {
-                        wxString text;
-                        AppendContinuation(i, text);
-                        if (!text.empty())
-                            AddFieldInt(kSourceId, FindOrAddSource(m_conn, text));
+                } else if (st == L"SOUR") {
+                    if (i != lastSource) {
+                        i = SkipSubordinates(i);
+                        continue;
                     }
+                    bool set = false;
+                    int number = 0;
+                    wxString text;
+                    ReadCitation(i, set, number, text);
+                    if (number > 0)
+                        AddFieldInt(kSourceId, number);
+                    AddField(kSourceText, text);
                 }
-            } else if (line.m_nLevel == 2 && state == End) {
-                if (t == L"DATE") {
+            }
+        }
+        if (end >= 0) {
+            CGedcomLine& line = *m_lines[end];
+            line.MarkUsed();
+            // A divorce is recorded even without date or place.
+            AddField(kEndType, line.m_strTag);
+            bool dateTaken = false, placeTaken = false;
+            for (int i = end + 1; i < count && m_lines[i]->m_nLevel >= 2; ++i) {
+                CGedcomLine& sub = *m_lines[i];
+                if (sub.m_nLevel != 2)
+                    continue;
+                const wxString& st = sub.m_strTag;
+                if (st == L"DATE") {
+                    if (dateTaken)
+                        continue;
+                    dateTaken = true;
                     wxString from, to, prefix, phrase;
-                    if (ParseGedcomDate(line.GetValue(), from, to, prefix, phrase) > 0) {
+                    if (ParseGedcomDate(sub.GetValue(), from, to, prefix, phrase) > 0) {
                         AddField(kEndFromDate, from);
                         AddField(kEndToDate, to);
                         AddField(kEndFromDatePrefix, prefix);
                     } else {
-                        line.ClearUsed();
+                        sub.ClearUsed();
                     }
-                } else if (t == L"PLAC") {
-                    AddField(kEndPlace, line.GetValue());
-                } else if (t == L"TYPE") {
-                    AddField(kEndType, line.GetValue());
+                } else if (st == L"PLAC") {
+                    if (placeTaken)
+                        continue;
+                    placeTaken = true;
+                    AddField(kEndPlace, sub.GetValue());
+                } else if (st == L"TYPE") {
+                    AddField(kEndType, sub.GetValue());
                 }
             }
         }
-        if (event || m_bAllMarriages) {
+        if (begin >= 0 || end >= 0 || m_bAllMarriages) {
             InsertRow(kRelations);
             m_marriedFamilies.push_back(f);
+        } else {
+            ++m_nCouplesNotStored;
+            LogLine(wxString::Format(
+                L"@%s@ FAM: rad %d: makarna sparades inte som par (ingen vigsel eller skilsmässa)",
+                head.m_strXref, head.m_nLineNumber));
         }
     }
 
     for (int c : children) {
-        wxString kind, note;
+        const Adoption* adoption = nullptr;
         if (!m_adoptions.empty()) {
-            // The entries of this family and those of no family, in list order; the last that names the
-            // child decides, and every one that names it is used up.
-            static const std::vector<size_t> kNone;
+            // The entries of this family in list order; the last that names the child decides, and every one
+            // that names it is used up.
             auto own = m_adoptionsByFamily.find(head.m_strXref);
-            auto any = m_adoptionsByFamily.find(wxString());
-            const std::vector<size_t>& a = own != m_adoptionsByFamily.end() ? own->second : kNone;
-            const std::vector<size_t>& b =
-                any != m_adoptionsByFamily.end() && !head.m_strXref.empty() ? any->second : kNone;
-            size_t i = 0, j = 0;
-            while (i < a.size() || j < b.size()) {
-                const size_t k = j >= b.size() || (i < a.size() && a[i] < b[j]) ? a[i++] : b[j++];
-                if (m_adoptionTaken[k])
-                    continue;
-                const CGedcomLine& entry = *m_adoptions[k];
-                if (LookupIndividual(entry.m_strXref, false) != c)
-                    continue;
-                kind = entry.m_strValue;
-                note = entry.m_strNote;
-                m_adoptionTaken[k] = true;
+            if (own != m_adoptionsByFamily.end()) {
+                for (size_t k : own->second) {
+                    if (m_adoptionTaken[k] || LookupIndividual(m_adoptions[k].person, false) != c)
+                        continue;
+                    adoption = &m_adoptions[k];
+                    m_adoptionTaken[k] = true;
+                }
             }
         }
+        const wxString kind = adoption ? adoption->kind : wxString();
         auto addChild = [&](int parent, const wchar_t* side) {
             ResetFields();
             AddFieldInt(kRelationId, m_nNextChildRelation++);
@@ -1084,9 +1281,17 @@ void GedcomImporter::HandleFam() {
             AddFieldInt(kRelationRowA, ++m_relationCount[c]);
             int row = GetChildRow(parent, c);
             AddFieldInt(kRelationRowB, row >= 1 ? row : ++m_relationCount[parent]);
-            if (!kind.empty())
+            if (adoption) {
                 AddField(kDescription, kind == L"BOTH" || kind == side ? wxString(L"adopted") : kind);
-            AddField(kNoteText, note);
+                AddField(kNoteText, adoption->note);
+                wxString from, to, prefix, phrase;
+                if (ParseGedcomDate(adoption->date, from, to, prefix, phrase) > 0) {
+                    AddField(kBeginFromDate, from);
+                    AddField(kBeginToDate, to);
+                    AddField(kBeginFromDatePrefix, prefix);
+                }
+                AddField(kBeginPlace, adoption->place);
+            }
             InsertRow(kRelations);
         };
         if (husband >= 1 && kind != L"WIFE")
@@ -1121,25 +1326,27 @@ void GedcomImporter::RestoreIndexes(const std::vector<wxString>& statements) {
         m_conn.Execute(sql);
 }
 
-// The whole pass is one transaction. The secondary indexes of the three tables it fills are dropped at its
-// start and made again from their own stored SQL before it commits: keeping them up to date row by row
-// took a third of the import, one CREATE INDEX over the finished table takes a fraction of that. Because
-// both happen inside the transaction, a crash leaves the database as it was before the pass, never
-// without its indexes; a cancel or a database error still keeps the rows read so far.
 void GedcomImporter::IndexAdoptions() {
     m_adoptionsByFamily.clear();
     m_adoptionTaken.assign(m_adoptions.size(), false);
     for (size_t k = 0; k < m_adoptions.size(); ++k)
-        m_adoptionsByFamily[m_adoptions[k]->m_strPointer].push_back(k);
+        m_adoptionsByFamily[m_adoptions[k].family].push_back(k);
 }
 
+// The whole pass is one transaction. The secondary indexes of the three tables it fills are dropped at its
+// start and made again from their own stored SQL before it commits: keeping them up to date row by row
+// took a third of the import, one CREATE INDEX over the finished table takes a fraction of that. A small
+// file keeps them: making them again would cost more than its rows. Because both happen inside the
+// transaction, a crash leaves the database as it was before the pass, never without its indexes; a cancel
+// or a database error still keeps the rows read so far.
 void GedcomImporter::SecondPass() {
     wxString lastTag;
     int n = 0;
     bool stopped = false;
     IndexAdoptions();
     m_conn.Begin();
-    const std::vector<wxString> indexes = DropBulkIndexes();
+    const std::vector<wxString> indexes =
+        m_nFileLength >= m_nKeepIndexesBelow ? DropBulkIndexes() : std::vector<wxString>();
     try {
         stopped = ReadAllRecords(n, lastTag);
     } catch (const db::DbError&) {
@@ -1155,6 +1362,17 @@ void GedcomImporter::SecondPass() {
     m_conn.Commit();
     if (stopped || n < 1 || lastTag != L"TRLR")
         ui::Message(L"TRLR post saknas från GEDCOM filen");
+    if (m_nDuplicateRecords > 0 || m_nRecordsFailed > 0)
+        ui::Message(
+            wxString::Format(L"%d poster i GEDCOM filen kunde inte sparas (deras id förekom redan "
+                             L"eller de gick inte att lagra). De finns i loggfilen %s",
+                             m_nDuplicateRecords + m_nRecordsFailed, m_strLogPath));
+    if (m_nCouplesNotStored > 0)
+        ui::Message(
+            wxString::Format(L"%d familjer med man och hustru men utan vigsel eller skilsmässa "
+                             L"sparades inte som par. Valet \"GEDCOM bildar makar av alla barns "
+                             L"föräldrar\" sparar dem.",
+                             m_nCouplesNotStored));
 }
 
 bool GedcomImporter::ReadAllRecords(int& n, wxString& lastTag) {
@@ -1162,16 +1380,27 @@ bool GedcomImporter::ReadAllRecords(int& n, wxString& lastTag) {
         lastTag = m_lines[0]->m_strTag;
         if (lastTag == L"TRLR")
             break;
-        if (lastTag == L"HEAD")
-            HandleHead();
-        else if (lastTag == L"SUBM")
-            HandleSubm();
-        else if (lastTag == L"INDI")
-            HandleIndi();
-        else if (lastTag == L"FAM")
-            HandleFam();
-        else if (lastTag == L"NOTE")
-            HandleNoteRecord();
+        try {
+            if (lastTag == L"HEAD")
+                HandleHead();
+            else if (lastTag == L"SUBM")
+                HandleSubm();
+            else if (lastTag == L"INDI")
+                HandleIndi();
+            else if (lastTag == L"FAM")
+                HandleFam();
+            else if (lastTag == L"NOTE")
+                HandleNoteRecord();
+        } catch (const db::DbError& e) {
+            // A record the tables refuse (a key or check constraint) is left out and logged; the import goes
+            // on. Any other database error ends it.
+            if ((e.Code() & 0xFF) != 19)
+                throw;
+            ++m_nRecordsFailed;
+            const CGedcomLine& head = *m_lines[0];
+            LogLine(wxString::Format(L"%s: rad %d: posten kunde inte sparas: %s", head.m_strTag,
+                                     head.m_nLineNumber, e.Message()));
+        }
         LogUnusedLines();
         if (m_progress) {
             long long percent = m_nFileLength > 0 ? m_nCharsRead * 100 / m_nFileLength : 100;
@@ -1183,16 +1412,19 @@ bool GedcomImporter::ReadAllRecords(int& n, wxString& lastTag) {
     return false;
 }
 
+// Each step runs only when the pass wrote what it works on: a small file is over in a few statements.
 void GedcomImporter::CleanUp() {
-    long long changed = m_conn.Execute(
-        L"UPDATE Notices AS a SET NoteText = b.NoteText FROM Notices AS b "
-        L"WHERE b.NoticeType = a.NoticeType AND a.Tag = 'NOTE' AND a.UnitId > 0 AND b.UnitId = 0");
-    if (changed > 0)
-        m_conn.Execute(L"UPDATE Notices SET NoticeType = NULL WHERE Tag = 'NOTE' AND UnitId > 0");
-    // Shared note records are never shown on their own; they must not stay behind unreferenced.
-    m_conn.Execute(L"DELETE FROM Notices WHERE Tag = 'NOTE' AND UnitId = 0");
+    if (m_bNoteRecords) {
+        long long changed = m_conn.Execute(
+            L"UPDATE Notices AS a SET NoteText = b.NoteText FROM Notices AS b "
+            L"WHERE b.NoticeType = a.NoticeType AND a.Tag = 'NOTE' AND a.UnitId > 0 AND b.UnitId = 0");
+        if (changed > 0)
+            m_conn.Execute(L"UPDATE Notices SET NoticeType = NULL WHERE Tag = 'NOTE' AND UnitId > 0");
+        // Shared note records are never shown on their own; they must not stay behind unreferenced.
+        m_conn.Execute(L"DELETE FROM Notices WHERE Tag = 'NOTE' AND UnitId = 0");
+    }
 
-    {
+    if (!m_marriedFamilies.empty()) {
         db::Transaction tx(m_conn);
         db::Statement update =
             m_conn.Prepare(L"UPDATE Relations SET RelationRowA = ?, RelationRowB = ? WHERE RelationId = ?");
@@ -1201,12 +1433,15 @@ void GedcomImporter::CleanUp() {
         tx.Commit();
     }
 
-    long long orphans = m_conn.Execute(
-        L"DELETE FROM Relations WHERE NOT EXISTS (SELECT 1 FROM Units WHERE Units.UnitId = "
-        L"Relations.UnitIdA)");
-    orphans += m_conn.Execute(
-        L"DELETE FROM Relations WHERE NOT EXISTS (SELECT 1 FROM Units WHERE Units.UnitId = "
-        L"Relations.UnitIdB)");
+    long long orphans = 0;
+    if (m_bRelations) {
+        orphans = m_conn.Execute(
+            L"DELETE FROM Relations WHERE NOT EXISTS (SELECT 1 FROM Units WHERE Units.UnitId = "
+            L"Relations.UnitIdA)");
+        orphans += m_conn.Execute(
+            L"DELETE FROM Relations WHERE NOT EXISTS (SELECT 1 FROM Units WHERE Units.UnitId = "
+            L"Relations.UnitIdB)");
+    }
     m_nOrphans = static_cast<int>(orphans);
     if (orphans >= 1)
         ui::Message(
@@ -1227,6 +1462,14 @@ GedcomImporter::Result GedcomImporter::Run() {
         m_conn.Execute(L"PRAGMA cache_size = -262144");
         db::Transaction tx(m_conn);
         FirstPass();
+        if (m_bStopped || !m_bGedcom) {
+            m_reader.Close();
+            if (m_bStopped)
+                return Result::Stopped;
+            ui::Message(wxString::Format(L"Filen %s är ingen GEDCOM fil.", m_strSourcePath), ui::Buttons::Ok,
+                        ui::Icon::Error);
+            return Result::NotGedcom;
+        }
         tx.Commit();
     } catch (const db::DbError& e) {
         m_reader.Close();
@@ -1243,7 +1486,8 @@ GedcomImporter::Result GedcomImporter::Run() {
     m_strPendingLine.clear();
     m_pendingValid = false;
     m_nCharsRead = 0;
-    m_logOpen = m_log.OpenWrite(m_strLogPath, m_nLogCharset);
+    m_nLineNumber = 0;
+    m_logOpen = !m_strLogPath.empty() && m_log.OpenWrite(m_strLogPath, m_nLogCharset);
     if (m_logOpen) {
         m_log.WriteLine(wxDateTime::Now().Format(L"%Y-%m-%d %H:%M:%S") +
                         L" | Förteckning över datatyper som inte tagits med i GEDCOM importen\n");
@@ -1266,6 +1510,7 @@ GedcomImporter::Result GedcomImporter::Run() {
     m_adoptions.clear();
     m_adoptionsByFamily.clear();
     m_adoptionTaken.clear();
+    m_childRows.clear();
     m_lines.clear();
     m_spareLines.clear();
     m_nextRecordLine.reset();

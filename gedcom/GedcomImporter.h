@@ -13,6 +13,7 @@
 #include <vector>
 #include <wx/string.h>
 
+#include "core/DatabaseCommands.h"
 #include "core/ZZTextIO.h"
 #include "gedcom/GedcomLine.h"
 #include "platform/db/Connection.h"
@@ -41,18 +42,26 @@ public:
         Imported,         // the database holds what was read (perhaps after a cancel or a database error)
         NotOpened,        // the GEDCOM file could not be opened; reported, nothing written
         FirstPassFailed,  // a database error before any person was written; reported
+        NotGedcom,        // the file does not begin with a GEDCOM record; reported, nothing written
+        Stopped,          // stopped by the person before any person was written
     };
 
+    // An empty log path writes no log.
     GedcomImporter(db::Connection& connection, const wxString& gedcomPath, const wxString& logPath);
     ~GedcomImporter();
 
     bool m_bAllMarriages = false;  // a marriage row for every family with two parents
     bool m_bNoGedcomId = true;     // REFN values become UserREFN instead of the GEDCOM id
     int m_nLogCharset = 0;         // character-set setting of the log file (CPelloraniaApp::m_nTextCharset)
+    // A file smaller than this many bytes is read with the tables' indexes kept up to date row by row.
+    long long m_nKeepIndexesBelow = 1 << 20;
     // Called with the percent read after every record of the second pass; false stops the import.
     std::function<bool(int percent)> m_progress;
     // Called once the persons are counted, before the second pass.
     std::function<void(int persons)> m_started;
+    // Asked while the file is first read (every few thousand lines, and between the pieces of a very long
+    // line); true stops the import there, with nothing written.
+    std::function<bool()> m_stopRequested;
 
     Result Run();
 
@@ -60,6 +69,10 @@ public:
     // The picture files the file names, one per line.
     const wxString& GetPictureFiles() const { return m_strPictureFiles; }
     int GetOrphanCount() const { return m_nOrphans; }
+    // Families with husband and wife but no marriage or divorce that were not stored as couples.
+    int GetCouplesNotStored() const { return m_nCouplesNotStored; }
+    // Records left out because an earlier record had the same id.
+    int GetDuplicateRecords() const { return m_nDuplicateRecords; }
 
     // Table size of the original design: at least 2.5 slots per record, never below 50093. Relation ids of
     // children start above it so that they never meet a family number.
@@ -70,6 +83,9 @@ private:
     using LineList = std::vector<std::unique_ptr<CGedcomLine>>;
 
     wxString ReadWholeLine();
+    bool StopRequested() const { return m_stopRequested && m_stopRequested(); }
+    bool m_bStopped = false;
+    bool m_bSawLine = false, m_bGedcom = false;  // the first line decides whether the file is GEDCOM
     int EncodingOfCharValue(const wxString& value) const;
     void FirstPass();
     bool ScanLine(CGedcomLine& line);
@@ -79,6 +95,7 @@ private:
     int LookupFamily(const wxString& id, bool insert);
     int FindIndividual(std::wstring_view id) const;
     int FindFamily(std::wstring_view id) const;
+    void EndAdoptionEvent();
     void SecondPass();
     bool ReadAllRecords(int& n, wxString& lastTag);  // true when the progress callback stopped it
     std::vector<wxString> DropBulkIndexes();
@@ -93,14 +110,19 @@ private:
     void HandleIndi();
     void HandleNoteRecord();
     void HandleFam();
-    int HandleNotice(int i, int person, wxString& firstDate, wxString& firstTag, wxString& lastDate,
-                     wxString& lastTag);
+    int HandleNotice(int i, int person);
+    int HandleAdoptionEvent(int i);
+    bool TakeDuplicate(std::vector<bool>& written, int number);
+    int LastSourceLine(int from, int level) const;
+    int SkipSubordinates(int i) const;
+    void ReadCitation(int& i, bool& sourceSet, int& sourceNumber, wxString& sourceText);
     void ReadMediaLine(CGedcomLine& line);
     void AppendContinuation(int& i, wxString& text);
     void AppendSubordinateText(int& i, wxString& text);
     std::vector<wxString> ReadAddressLines(int& i, int depth);
     int SourceNumber(const wxString& pointer) const;
     int GetChildRow(int parent, int child);
+    void LogLine(const wxString& text);
     int& SpouseRow(int family, int person);
 
     // The columns the import writes, over all three tables. A row is built in fixed slots and bound by
@@ -193,6 +215,7 @@ private:
     bool m_logOpen = false;
     int m_charEncoding = 0;  // decided by the CHAR line in the first pass; 0 when it named nothing known
     bool m_bOlderProductFile = false;
+    bool m_bOwnFile = false;  // written by this program's export: citations and source texts read exactly
     std::array<Field, kColumnCount> m_fields;
     std::array<db::Statement, kTableCount + 1> m_inserts;  // the last: Units with a CreateDate
 
@@ -201,7 +224,16 @@ private:
     wxString m_strRecordXref;
     std::vector<wxString> m_indiFamilies, m_famChildren;
     int m_nCurrentIndi = -1, m_nCurrentFam = -1;
-    LineList m_adoptions;
+    // One adoption: a FAMC with a PEDI other than birth, or an ADOP event that names its family.
+    struct Adoption {
+        wxString person;  // the adopted person's id
+        wxString family;  // the adoptive family's id
+        wxString kind;    // BOTH, HUSB, WIFE or the PEDI value
+        wxString note, date, place;
+    };
+    std::vector<Adoption> m_adoptions;
+    Adoption m_adoptionEvent;  // the ADOP event being read
+    bool m_adoptionEventOpen = false;
     // The adoptions by the family they name (those that name none under ""), in list order, and which of them
     // a family has already taken: a family looks at its own few instead of the whole list.
     GedcomIdMap<std::vector<size_t>> m_adoptionsByFamily;
@@ -218,6 +250,10 @@ private:
     int m_nIndiCounter = 0, m_nFamCounter = 0;
     std::vector<wxString> m_indiByNumber, m_famByNumber;
     std::vector<int> m_relationCount, m_husband, m_wife;
+    std::vector<bool> m_indiWritten, m_famWritten;
+    // Per parent, the row each child has among all the parent's children (families in FAMS order, children in
+    // CHIL order), made when the parent's first child is linked.
+    std::unordered_map<int, std::unordered_map<int, int>> m_childRows;
     std::unordered_map<long long, int> m_spouseRows;  // (family, person) -> the person's row of that marriage
     std::vector<int> m_marriedFamilies;
     int m_nNextChildRelation = 0;
@@ -228,6 +264,13 @@ private:
     LineList m_spareLines;  // parsed lines are reused: a record's lines are freed and made again otherwise
     wxString m_strPendingLine;
     bool m_pendingValid = false;
+    int m_nLineNumber = 0;  // of the line last read
+    int m_nCouplesNotStored = 0, m_nDuplicateRecords = 0, m_nRecordsFailed = 0;
+    // What the clean-up has to work on.
+    bool m_bNoteRecords = false, m_bRelations = false;
+    // A person's first and last dates, by the rule the restore of a backup follows too (each dated notice
+    // is offered as it is written).
+    UnitDateRule m_unitDates{DateNotice::LowestNoticeRow};
     long long m_nCharsRead = 0;
     long long m_nFileLength = 0;
     wxString m_strPictureFiles;

@@ -76,7 +76,9 @@ void CGedcomLine::Parse(const wxString& text) {
     blank = rest.find(L' ');
     if (blank != std::wstring_view::npos && blank >= 2) {
         tag = rest.substr(0, blank);
-        rest = rest.substr(SkipSpace(rest, blank));
+        // A CONC value joins the text before it without a blank of its own: the blanks after the one that
+        // ends the tag belong to the text ("2 CONC  she married").
+        rest = tag == L"CONC" ? rest.substr(blank + 1) : rest.substr(SkipSpace(rest, blank));
     } else {
         tag = rest;
         rest = {};

@@ -1,12 +1,11 @@
 #pragma once
 // One line of a GEDCOM file split into level, record id, tag and value. The importer marks every line whose
-// content it takes; the lines nobody marked are listed in the import log. The same class records one
-// adoption found while the file is scanned, with a note text of its own.
+// content it takes; the lines nobody marked are listed in the import log.
 #include <wx/string.h>
 
 class CGedcomLine {
 public:
-    // Resets the line (the note stays) and fills it from one line of text whose trailing control
+    // Resets the line and fills it from one line of text whose trailing control
     // characters are already gone.
     void Parse(const wxString& line);
     // Reading a value is what marks a line as imported.
@@ -25,5 +24,5 @@ public:
     wxString m_strTag;
     wxString m_strValue;    // empty when the value is a pointer
     wxString m_strPointer;  // "@F3@" without its "@" signs
-    wxString m_strNote;     // only on adoption records; Parse keeps it
+    int m_nLineNumber = 0;  // in the file, counted from 1; set by the reader
 };

@@ -1,5 +1,6 @@
 #include "gedcom/ImportGedcom.h"
 
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/filename.h>
@@ -10,10 +11,12 @@
 #include "core/AppCommands.h"
 #include "core/PelloraniaApp.h"
 #include "core/RepoRunning.h"
+#include "core/TemplateDatabase.h"
 #include "core/Utilities.h"
 #include "core/XmlSettings.h"
 #include "core/ZFileDialog.h"
 #include "core/ZNotepad.h"
+#include "database/ListDoc.h"
 #include "platform/Profile.h"
 #include "platform/Resources.h"
 #include "platform/db/Connection.h"
@@ -34,41 +37,48 @@ wxString LogPathOf(const wxString& databasePath) {
     return name.GetFullPath();
 }
 
-wxString MediaFolderOf(const wxString& databasePath) {
-    wxString folder;
-    try {
-        db::Connection conn;
-        conn.Open(databasePath, db::Connection::Mode::ReadOnly);
-        folder = conn.QueryValue("SELECT mediapath FROM VemoVariables").AsString();
-    } catch (const db::DbError&) {
-    }
-    wxFileName db(databasePath);
-    if (!folder.empty())
-        return db.GetPath() + wxFILE_SEP_PATH + folder;
-    return db.GetPath() + wxFILE_SEP_PATH + db.GetName() + "_files";
-}
-
 }  // namespace
 
 void GedcomImportRun::Run(WorkerStatus& status) {
     m_result = GedcomImporter::Result::FirstPassFailed;
-    db::Connection conn;
-    try {
-        conn.Open(m_strTargetPath);
-    } catch (const db::DbError& e) {
-        ShowComError(e);
+    m_strPictureFiles.clear();
+    wxString templatePath = m_strTemplatePath;
+    if (templatePath.empty() && HasApp())
+        templatePath = GetTemplateDatabasePath();
+    // The new database is built under a temporary name beside the target and takes the target's place only
+    // when the import ended with what it read (also after a stop in its second pass): a file that cannot be
+    // read, or is no GEDCOM, leaves an existing file as it was.
+    NewDatabaseFile file(m_strTargetPath);
+    if (!file.Create(templatePath))
         return;
+    {
+        db::Connection conn;
+        try {
+            conn.Open(file.GetPath());
+        } catch (const db::DbError& e) {
+            ShowComError(e);
+            return;
+        }
+        GedcomImporter importer(conn, m_strSourcePath, LogPathOf(m_strTargetPath));
+        importer.m_bAllMarriages = m_bAllMarriages;
+        importer.m_bNoGedcomId = m_bNoGedcomId;
+        importer.m_nLogCharset = m_nLogCharset;
+        importer.m_started = [&status](int persons) {
+            status.SetText(wxString::Format(L"Hämtas %d personer från GEDCOM filen", persons));
+        };
+        importer.m_progress = [&status](int percent) { return status.ReportPercent(percent); };
+        importer.m_stopRequested = [&status] { return status.GetStatus() == WorkerStatus::kCancelRequest; };
+        m_result = importer.Run();
+        m_strPictureFiles = importer.GetPictureFiles();
     }
-    GedcomImporter importer(conn, m_strSourcePath, LogPathOf(m_strTargetPath));
-    importer.m_bAllMarriages = m_bAllMarriages;
-    importer.m_bNoGedcomId = m_bNoGedcomId;
-    importer.m_nLogCharset = m_nLogCharset;
-    importer.m_started = [&status](int persons) {
-        status.SetText(wxString::Format(L"Hämtas %d personer från GEDCOM filen", persons));
-    };
-    importer.m_progress = [&status](int percent) { return status.ReportPercent(percent); };
-    m_result = importer.Run();
-    m_strPictureFiles = importer.GetPictureFiles();
+    if (m_result != GedcomImporter::Result::Imported)
+        return;
+    if (!file.Commit()) {
+        ui::Message(
+            wxString::Format(L"Databasen %s kunde inte sparas.\n%s", m_strTargetPath, file.GetErrorText()),
+            ui::Buttons::Ok, ui::Icon::Error);
+        m_result = GedcomImporter::Result::FirstPassFailed;
+    }
 }
 
 void CImportGedcom::OnCreated() {
@@ -144,6 +154,7 @@ void CImportGedcom::OnRead(wxCommandEvent&) {
 
     m_run.m_strSourcePath = m_strSourcePath;
     m_run.m_strTargetPath = m_strTargetPath;
+    m_run.m_strTemplatePath = m_strTemplatePath;
     m_run.m_bAllMarriages = m_bAllMarriages;
     m_run.m_bNoGedcomId = m_bNoGedcomId;
     m_run.m_nLogCharset = HasApp() ? GetApp().m_nTextCharset : 0;
@@ -187,7 +198,7 @@ void OnImportGedcom() {
     proposed.SetExt("plb");
     ZFileDialog save(false, "plb", proposed.GetFullName(),
                      ZFileDialog::kHideReadOnly | ZFileDialog::kOverwritePrompt,
-                     "Släktdatabaser (*.plb)|*.plb||");
+                     "Släktdatabaser (*.plb)|*.plb|Alla databaser (*.*)|*.*||");
     const wxString dbFolder = pf::GetProfileString(kPreviousFolder, kDatabaseFolderKey);
     save.m_request.folder = dbFolder.empty() ? proposed.GetPath() : dbFolder;
     if (save.DoModal() != wxID_OK)
@@ -196,7 +207,8 @@ void OnImportGedcom() {
     if (wxFileName(dbPath).GetExt().empty())
         dbPath += ".plb";
     pf::WriteProfileString(kPreviousFolder, kDatabaseFolderKey, wxFileName(dbPath).GetPath());
-    if (!CreateNewDatabase(dbPath))
+    // The program's own connection would keep the file that is to be replaced.
+    if (FindOpenDocumentByPath(dbPath, true))
         return;
 
     CImportGedcom dialog;
@@ -204,11 +216,20 @@ void OnImportGedcom() {
     dialog.m_strTargetPath = dbPath;
     if (ui::Get().RunModal(dialog, "ImportGedcom") != wxID_OK)
         return;
-
-    OpenApplicationFile(dbPath);
+    if (!OpenApplicationFile(dbPath))
+        return;
+    auto* doc = dynamic_cast<CListDoc*>(FindOpenDocumentByPath(dbPath, false));
+    if (!doc)
+        return;
     ZNotepad notepad;
     notepad.m_strText =
         "GEDCOM filen refererade till följande bildfiler som bör manuellt kopieras till mappen " +
-        MediaFolderOf(dbPath) + "\r\n\r\n" + dialog.m_strPictureFiles;
+        doc->GetMediaFolder() + "\r\n\r\n" + dialog.m_strPictureFiles;
+    // The list's first query waits in the event queue (its criteria dialog); the notepad comes first, and
+    // whatever the opening queued runs once it is closed.
+    if (wxTheApp)
+        wxTheApp->SuspendProcessingOfPendingEvents();
     notepad.DoModal();
+    if (wxTheApp)
+        wxTheApp->ResumeProcessingOfPendingEvents();
 }

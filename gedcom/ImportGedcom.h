@@ -15,8 +15,9 @@ class XmlSettings;
 // results after it has been joined; in between only the status block is shared.
 class GedcomImportRun {
 public:
-    wxString m_strSourcePath;  // the GEDCOM file
-    wxString m_strTargetPath;  // the new database
+    wxString m_strSourcePath;    // the GEDCOM file
+    wxString m_strTargetPath;    // the new database; an existing file is replaced only by a finished import
+    wxString m_strTemplatePath;  // the template database; the application's when empty
     bool m_bAllMarriages = false;
     bool m_bNoGedcomId = true;
     int m_nLogCharset = 0;  // the text character-set setting, for the log file
@@ -24,9 +25,11 @@ public:
     GedcomImporter::Result m_result = GedcomImporter::Result::FirstPassFailed;
     wxString m_strPictureFiles;
 
-    // Opens the new database on a connection of its own and imports into it. The status line "Hämtas %d
-    // personer från GEDCOM filen" goes into the block's text once the persons are counted, the percent of the
-    // second pass into its percent; a cancel request stops the second pass after the current record.
+    // Makes the new database from the template under a temporary name, imports into it on a connection of its
+    // own and puts it in the target's place when the import ended with what it read. The status line "Hämtas
+    // %d personer från GEDCOM filen" goes into the block's text once the persons are counted, the percent of
+    // the second pass into its percent; a cancel request stops the first pass (nothing is kept) or the second
+    // pass after the current record.
     // Messages reach the person through ui::Get(), whichever thread this runs on.
     void Run(WorkerStatus& status);
 };
@@ -42,8 +45,9 @@ public:
     // True from "Läs" until the worker has been joined.
     bool IsRunning() const { return m_running; }
 
-    wxString m_strSourcePath;  // the GEDCOM file
-    wxString m_strTargetPath;  // the new database, already made from the template
+    wxString m_strSourcePath;    // the GEDCOM file
+    wxString m_strTargetPath;    // the new database
+    wxString m_strTemplatePath;  // the template database; the application's when empty
     bool m_bAllMarriages = false;
     bool m_bNoGedcomId = true;
     wxString m_strPictureFiles;          // the picture files the file named, one per line, after wxID_OK

@@ -1,6 +1,8 @@
 #include "platform/text/Ansel.h"
 
 #include <cstdint>
+#include <iterator>
+#include <unordered_map>
 #include <unicode/unorm2.h>
 
 namespace pf::text {
@@ -25,39 +27,26 @@ constexpr wchar_t kMarks[0xFF - 0xE0] = {
     /* F8 */ 0x031C, 0x032E, 0xFE22, 0xFE23, 0,      0,      0x0313,
 };
 
-// Marks whose letter, when no precomposed form exists, is shown after a "?" so that the loss is visible;
-// for the rarer marks the bare letter follows.
-bool MarksLossVisibly(unsigned char b) {
-    switch (b) {
-        case 0xE1:
-        case 0xE2:
-        case 0xE3:
-        case 0xE4:
-        case 0xE8:
-        case 0xEA:
-        case 0xF0:
-            return true;
-        default:
-            return false;
-    }
-}
-
 bool IsMark(unsigned char b) {
     return b >= 0xE0 && b <= 0xFE && kMarks[b - 0xE0] != 0;
 }
 
-// The precomposed letter of a base and a mark, limited to the Latin blocks (U+00C0..U+024F) that names in
-// European records use.
-wchar_t Compose(wchar_t base, wchar_t mark) {
+const UNormalizer2* Nfc() {
     static const UNormalizer2* nfc = [] {
         UErrorCode status = U_ZERO_ERROR;
         const UNormalizer2* n = unorm2_getNFCInstance(&status);
         return U_SUCCESS(status) ? n : nullptr;
     }();
-    if (!nfc)
-        return 0;
-    UChar32 c = unorm2_composePair(nfc, static_cast<UChar32>(base), static_cast<UChar32>(mark));
-    return (c >= 0xC0 && c <= 0x24F) ? static_cast<wchar_t>(c) : 0;
+    return nfc;
+}
+
+const UNormalizer2* Nfd() {
+    static const UNormalizer2* nfd = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        const UNormalizer2* n = unorm2_getNFDInstance(&status);
+        return U_SUCCESS(status) ? n : nullptr;
+    }();
+    return nfd;
 }
 
 wchar_t Single(unsigned char b, const wchar_t* fallback) {
@@ -68,54 +57,32 @@ wchar_t Single(unsigned char b, const wchar_t* fallback) {
     return fallback[b];
 }
 
-// U+00C0..U+00FF: the ANSEL diacritic or letter byte and the base letter that follows it (0 = none).
-struct AnselPair {
-    uint8_t first;
-    char second;
-};
-
-constexpr uint8_t kGrave = 0xE1, kAcute = 0xE2, kCircumflex = 0xE3, kTilde = 0xE4, kDiaeresis = 0xE8,
-                  kRing = 0xEA, kCedilla = 0xF0;
-
-constexpr AnselPair kAnsel[64] = {
-    {kGrave, 'A'},      {kAcute, 'A'}, {kCircumflex, 'A'}, {kTilde, 'A'},       // C0 À Á Â Ã
-    {kDiaeresis, 'A'},  {kRing, 'A'},  {0xA5, 0},          {kCedilla, 'C'},     // C4 Ä Å Æ Ç
-    {kGrave, 'E'},      {kAcute, 'E'}, {kCircumflex, 'E'}, {kDiaeresis, 'E'},   // C8 È É Ê Ë
-    {kGrave, 'I'},      {kAcute, 'I'}, {kCircumflex, 'I'}, {kDiaeresis, 'I'},   // CC Ì Í Î Ï
-    {0xA3, 0},          {kTilde, 'N'}, {kGrave, 'O'},      {kAcute, 'O'},       // D0 Ð Ñ Ò Ó
-    {kCircumflex, 'O'}, {kTilde, 'O'}, {kDiaeresis, 'O'},  {0, 0},              // D4 Ô Õ Ö ×
-    {0xA2, 0},          {kGrave, 'U'}, {kAcute, 'U'},      {kCircumflex, 'U'},  // D8 Ø Ù Ú Û
-    {kDiaeresis, 'U'},  {kAcute, 'Y'}, {0xA4, 0},          {0xCF, 0},           // DC Ü Ý Þ ß
-    {kGrave, 'a'},      {kAcute, 'a'}, {kCircumflex, 'a'}, {kTilde, 'a'},       // E0 à á â ã
-    {kDiaeresis, 'a'},  {kRing, 'a'},  {0xB5, 0},          {kCedilla, 'c'},     // E4 ä å æ ç
-    {kGrave, 'e'},      {kAcute, 'e'}, {kCircumflex, 'e'}, {kDiaeresis, 'e'},   // E8 è é ê ë
-    {kGrave, 'i'},      {kAcute, 'i'}, {kCircumflex, 'i'}, {kDiaeresis, 'i'},   // EC ì í î ï
-    {0xBA, 0},          {kTilde, 'n'}, {kGrave, 'o'},      {kAcute, 'o'},       // F0 ð ñ ò ó
-    {kCircumflex, 'o'}, {kTilde, 'o'}, {kDiaeresis, 'o'},  {0, 0},              // F4 ô õ ö ÷
-    {0xB2, 0},          {kGrave, 'u'}, {kAcute, 'u'},      {kCircumflex, 'u'},  // F8 ø ù ú û
-    {kDiaeresis, 'u'},  {kAcute, 'y'}, {0xB4, 0},          {kDiaeresis, 'y'},   // FC ü ý þ ÿ
-};
-
-// Letters beyond Latin-1 that ANSEL has as letters of their own.
-unsigned AnselSpecialLetter(unsigned value) {
-    switch (value) {
-        case 0x0141:
-            return 0xA1;  // Ł
-        case 0x0110:
-            return 0xA3;  // Đ
-        case 0x0152:
-            return 0xA6;  // Œ
-        case 0x0142:
-            return 0xB1;  // ł
-        case 0x0111:
-            return 0xB3;  // đ
-        case 0x0153:
-            return 0xB6;  // œ
-        case 0x0131:
-            return 0xB8;  // ı
-        default:
-            return 0;
+// The writer's side of the same two tables: a character to its letter byte, a combining mark to its mark
+// byte. Where the reader gives one character for two bytes, the byte older files and the writer agree on
+// wins (ð 0xBA, ß 0xCF); the letters that older files wrote with the bytes the reader gives other letters
+// for (Đ 0xA3, đ 0xB3, ı 0xB8) are written with them all the same.
+struct EncodeTable {
+    std::unordered_map<unsigned, unsigned char> letters, marks;
+    EncodeTable() {
+        for (unsigned b = 0xA1; b < 0xD0; ++b) {
+            const unsigned c = kSpecials[b - 0xA0];
+            if (c >= 0x80)
+                letters.emplace(c, static_cast<unsigned char>(b));
+        }
+        letters[0x00F0] = 0xBA;
+        letters[0x00DF] = 0xCF;
+        letters.emplace(0x0110, 0xA3);
+        letters.emplace(0x0111, 0xB3);
+        letters.emplace(0x0131, 0xB8);
+        for (unsigned b = 0xE0; b <= 0xFE; ++b)
+            if (kMarks[b - 0xE0])
+                marks.emplace(kMarks[b - 0xE0], static_cast<unsigned char>(b));
     }
+};
+
+const EncodeTable& Encoding() {
+    static const EncodeTable table;
+    return table;
 }
 
 }  // namespace
@@ -128,52 +95,83 @@ void AppendAnselDecoded(const unsigned char* bytes, size_t count, const wchar_t*
             ++i;
         return i < count ? bytes[i++] : -1;
     };
-    int b = next();
-    while (b >= 0) {
-        if (!IsMark(static_cast<unsigned char>(b))) {
-            out.push_back(Single(static_cast<unsigned char>(b), fallback));
-            b = next();
+    wchar_t marks[8];
+    size_t markCount = 0;
+    for (int b = next(); b >= 0; b = next()) {
+        const auto byte = static_cast<unsigned char>(b);
+        if (IsMark(byte)) {
+            // Marks stand before their letter; more than a letter can carry are dropped.
+            if (markCount < std::size(marks))
+                marks[markCount++] = kMarks[byte - 0xE0];
             continue;
         }
-        const unsigned char markByte = static_cast<unsigned char>(b);
-        const int base = next();
-        if (base < 0) {
-            if (MarksLossVisibly(markByte))
-                out.push_back(L'?');
-            break;
-        }
-        if (!IsMark(static_cast<unsigned char>(base))) {
-            const wchar_t letter = Single(static_cast<unsigned char>(base), fallback);
-            if (wchar_t c = Compose(letter, kMarks[markByte - 0xE0])) {
-                out.push_back(c);
-                b = next();
-                continue;
+        // The letter first, then its marks, composed into one letter where Unicode has one; what does
+        // not compose stays as combining marks after the letter.
+        UChar32 letter = Single(byte, fallback);
+        size_t k = 0;
+        if (const UNormalizer2* nfc = Nfc()) {
+            for (; k < markCount; ++k) {
+                const UChar32 composed = unorm2_composePair(nfc, letter, marks[k]);
+                if (composed < 0)
+                    break;
+                letter = composed;
             }
         }
-        // No precomposed letter: the mark is lost; the following byte is decoded on its own.
-        if (MarksLossVisibly(markByte))
-            out.push_back(L'?');
-        b = base;
+        out.push_back(static_cast<wchar_t>(letter));
+        out.append(marks + k, markCount - k);
+        markCount = 0;
     }
+    // Marks at the very end have no letter to stand on.
+    out.append(marks, markCount);
 }
 
-std::string EncodeAnsel(const wxString& text) {
+std::string EncodeAnsel(const wxString& text, int* unconverted) {
+    const EncodeTable& table = Encoding();
     std::string out;
     out.reserve(text.length() + 8);
-    for (wxUniChar c : text) {
-        const unsigned value = c.GetValue();
+    for (wxUniChar ch : text) {
+        const unsigned value = ch.GetValue();
         if (value < 0x80) {
             out += static_cast<char>(value);
-        } else if (value >= 0xC0 && value <= 0xFF) {
-            const AnselPair& pair = kAnsel[value - 0xC0];
-            out += pair.first ? static_cast<char>(pair.first) : '?';
-            if (pair.second)
-                out += pair.second;
-        } else if (const unsigned letter = AnselSpecialLetter(value)) {
-            out += static_cast<char>(letter);
-        } else {
+            continue;
+        }
+        if (const auto letter = table.letters.find(value); letter != table.letters.end()) {
+            out += static_cast<char>(letter->second);
+            continue;
+        }
+        // A letter with marks: the marks' bytes, then the letter, when ANSEL has each of them.
+        UChar parts[16];
+        UErrorCode status = U_ZERO_ERROR;
+        const UNormalizer2* nfd = Nfd();
+        const int32_t length =
+            nfd ? unorm2_getDecomposition(nfd, static_cast<UChar32>(value), parts, 16, &status) : -1;
+        bool written = false;
+        if (U_SUCCESS(status) && length >= 2) {
+            std::string marks;
+            bool allKnown = parts[0] < 0x80;
+            for (int32_t k = 1; k < length && allKnown; ++k) {
+                const auto mark = table.marks.find(parts[k]);
+                allKnown = mark != table.marks.end();
+                if (allKnown)
+                    marks += static_cast<char>(mark->second);
+            }
+            if (allKnown) {
+                out += marks;
+                out += static_cast<char>(parts[0]);
+                written = true;
+            }
+        } else if (const auto mark = table.marks.find(value); mark != table.marks.end()) {
+            // A combining mark after its letter: ANSEL puts it right before the letter.
+            if (!out.empty() && static_cast<unsigned char>(out.back()) < 0xE0) {
+                out.insert(out.end() - 1, static_cast<char>(mark->second));
+                written = true;
+            }
+        }
+        if (!written) {
             // Never passed through: as a byte it would mean something else in ANSEL.
             out += '?';
+            if (unconverted)
+                ++*unconverted;
         }
     }
     return out;

@@ -8,18 +8,19 @@
 
 namespace pf::text {
 
-// Appends the characters of ANSEL bytes to out. A mark and its letter become the precomposed Latin letter
-// (U+00C0..U+024F); without one the mark is lost, and for the common marks a "?" before the letter shows the
-// loss. A byte without an ANSEL meaning is read through fallback (256 characters by byte: the code page the
-// file would otherwise be in). Carriage returns are skipped, also between a mark and its letter.
+// Appends the characters of ANSEL bytes to out. A letter and the marks written before it become the letter
+// followed by its combining marks, composed into one character wherever Unicode has one (E8 61: ä; E1 42: B
+// and a combining grave). A byte without an ANSEL meaning is read through fallback (256 characters by byte:
+// the code page the file would otherwise be in). Carriage returns are skipped, also between a mark and its
+// letter.
 void AppendAnselDecoded(const unsigned char* bytes, size_t count, const wchar_t* fallback, std::wstring& out);
 
-// The ANSEL bytes of a text: a letter U+00C0..U+00FF as its mark byte followed by the base letter, or as
-// one letter byte of ANSEL's own; the letters beyond Latin-1 that ANSEL has (Ł, Œ, đ...) as their byte;
-// ASCII as it is; every other character as "?".
+// The ANSEL bytes of a text, by the same two tables the reader uses: ASCII as it is, a letter of ANSEL's own
+// as its byte, a letter with marks (precomposed or followed by combining marks) as the marks' bytes and the
+// base letter; every other character as "?", counted in *unconverted when given.
 //
 // Not the exact reverse of the reader: Đ (U+0110), đ (U+0111) and ı (U+0131) are written as 0xA3, 0xB3 and
 // 0xB8, which the reader takes as Ð, ð and i, the values older files use those bytes for.
-std::string EncodeAnsel(const wxString& text);
+std::string EncodeAnsel(const wxString& text, int* unconverted = nullptr);
 
 }  // namespace pf::text

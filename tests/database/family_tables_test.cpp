@@ -105,16 +105,24 @@ TEST_F(FamilyTablesTest, CouplesChildrenAndOrders) {
     // A marriage stored without orders counts as the first of both.
     const int a = P("A", "M"), b = P("B", "F");
     Relation("MARR", a, b, 0, 0);
-    // A child of a mother only; the "father" of unknown sex is not attached.
+    // A parent of unknown sex stands where the marriages put him or her: here, married to no one, as the
+    // father beside the mother.
     const int m = P("M", "F"), u = P("U", "U"), k = P("k", "F");
     Child(k, m, 1), Child(k, u, 1);
-    // A parent without any sex must not hide the other parents' rows.
+    // A parent without any sex must not hide the other parents' rows; two fathers make two families.
     const int n = P("N", ""), f = P("F", "M"), j = P("j", "M");
     Child(j, n, 1), Child(j, f, 1);
+    // A wife of unknown sex is the mother; a child of two couples keeps each couple together, whatever
+    // order the rows come in.
+    const int h2 = P("H2", "M"), w2 = P("W2", ""), h3 = P("H3", "M"), w3 = P("W3", "F"), x = P("x", "M");
+    Relation("MARR", h2, w2, 1, 1);
+    Relation("MARR", h3, w3, 1, 1);
+    Child(x, w3, 1), Child(x, h2, 1), Child(x, w2, 2), Child(x, h3, 2);
 
     Build(true);
     EXPECT_EQ(Families(),
-              "-/-+M/-: k(0,1) | H/1+W/1: c1(1,1) | H/2+W/2: c2(2,2) | A/1+B/1: | F/-+-/-: j(1,0)");
+              "H/1+W/1: c1(1,1) | H/2+W/2: c2(2,2) | A/1+B/1: | U/-+M/-: k(1,1) | N/-+-/-: j(1,0) | "
+              "F/-+-/-: j(1,0) | H2/1+W2/1: x(1,2) | H3/1+W3/1: x(2,1)");
     EXPECT_FALSE(FamilyDate().empty());
     EXPECT_TRUE(script->Messages().empty());
 }

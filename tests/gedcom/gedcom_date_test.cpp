@@ -33,8 +33,16 @@ TEST(GedcomDate, ParsesTable) {
         {"BET 1900 AND X", 1, "1900", "", "BET", ""},
         {"INT 1900 (om sommaren)", 1, "1900", "", "INT", ""},
         {"(okänt)", 0, "", "", "", "(okänt)"},
-        {"@#DJULIAN@ 1 JAN 1700", 1, "17000101", "", "", ""},
+        // The stored date is Gregorian and of the common era: anything else is no date, so the callers keep
+        // the written text.
+        {"@#DJULIAN@ 1 JAN 1700", 0, "", "", "", ""},
+        {"@#DJULIAN@ 12 JUL 100 BC", 0, "", "", "", ""},
+        {"1 JAN 100 B.C.", 0, "", "", "", ""},
+        {"100 (B.C.)", 0, "", "", "", ""},
+        {"FROM 1700 TO @#DJULIAN@ 1750", 0, "", "", "", ""},
+        {"BET 1700 AND @#DJULIAN@ 1750", 0, "", "", "", ""},
         {"@#DGREGORIAN@ 1700", 1, "1700", "", "", ""},
+        {"FROM 1700 TO @#DGREGORIAN@ 1750", 2, "1700", "1750", "FROM", ""},
         {"@#DHEBREW@ 5700", 0, "", "", "", ""},
         {"31 FOO 1900", 0, "", "", "", ""},
         {"ABT", 0, "", "", "", ""},
@@ -54,17 +62,28 @@ TEST(GedcomDate, ParsesTable) {
 
 TEST(GedcomDate, UnusedLinePathNamesTheNearestAncestors) {
     std::vector<std::unique_ptr<CGedcomLine>> lines;
-    for (const char* text : {"0 @I12@ INDI", "1 BIRT", "2 DATE 1900", "1 DEAT", "2 AGE 32", "0 HEAD"}) {
+    for (const char* text :
+         {"0 @I12@ INDI", "1 BIRT", "2 DATE 1900", "1 DEAT", "2 AGE 32", "3 XY y", "1 Z"}) {
         lines.push_back(std::make_unique<CGedcomLine>());
         lines.back()->Parse(text);
     }
-    EXPECT_EQ(FormatUnusedLine(lines, 4), "@I12@ INDI|DEAT|AGE: 32");
+    lines[0]->MarkUsed();
+    lines[1]->MarkUsed();
+    lines[2]->MarkUsed();
+    lines[3]->MarkUsed();
+    std::vector<wxString> logged;
+    FormatUnusedLines(lines, [&](const wxString& line) { logged.push_back(line); });
+    EXPECT_EQ(logged, (std::vector<wxString>{"@I12@ INDI|DEAT|AGE: 32", "@I12@ INDI|DEAT|AGE|XY: y",
+                                             "@I12@ INDI|Z: "}));
     EXPECT_TRUE(lines[4]->IsUsed());
     lines.resize(1);
     lines[0]->Parse("0 HEAD");
+    lines[0]->MarkUsed();
     lines.push_back(std::make_unique<CGedcomLine>());
     lines.back()->Parse("1 FILE x.ged");
-    EXPECT_EQ(FormatUnusedLine(lines, 1), "HEAD|FILE: x.ged");
+    logged.clear();
+    FormatUnusedLines(lines, [&](const wxString& line) { logged.push_back(line); });
+    EXPECT_EQ(logged, std::vector<wxString>{"HEAD|FILE: x.ged"});
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // round trip through the importer, and failures that must leave the target as it was.
 #include <gtest/gtest.h>
 #include <fstream>
+#include <functional>
 
 #include "core/RepoThread.h"
 #include "core/TemplateDatabase.h"
@@ -31,7 +32,8 @@ TEST(GedcomExportText, DatePhrasesAndNames) {
         {"", "1900", "", "1900"},
         {"", "190013", "", ""},
         {"ABT", "190013", "", "ABT "},
-        {"FROM", "1900", "", "1900"},
+        {"FROM", "1900", "", "FROM 1900"},
+        {"INT", "1900", "", "INT 1900"},
         {"FROM", "19000101", "1905", "FROM 1 JAN 1900 TO 1905"},
         {"BEF", "1900", "1910", "1900"},
         {"BET", "1900", "1910", "BET 1900 AND 1910"},
@@ -147,8 +149,10 @@ TEST_F(GedcomExport, WriteLongTextCutsAtLineEndsBlanksAndSixty) {
     exporter.WriteLongText(1, "NOTE", wxString(20, 'e') + " " + wxString(50, 'f'));
     exporter.WriteLongText(2, "ADDR", "Storgatan 5\nByn");
     exporter.WriteLongText(1, "NOTE", "");
-    exporter.WriteSourceText(1, "s. 12", "Kyrkbok");
-    exporter.WriteSourceText(1, "", "Kyrkbok");
+    exporter.WriteCitation(1, 0, "s. 12");
+    exporter.WriteCitation(1, 0, "");
+    // A line whose tag is no text tag would lose a blank at its end: there the blank starts the next line.
+    exporter.WriteLongText(1, "SOUR", wxString(20, 'g') + " " + wxString(50, 'h'));
     ASSERT_TRUE(exporter.m_file.Close());
     const std::vector<wxString> expected = {
         "1 NOTE " + wxString(60, 'a'),
@@ -166,8 +170,9 @@ TEST_F(GedcomExport, WriteLongTextCutsAtLineEndsBlanksAndSixty) {
         "2 CONC " + wxString(50, 'f'),
         "2 ADDR Storgatan 5",
         "3 CONT Byn",
-        "1 SOUR Kyrkbok s. 12",
-        "1 SOUR Kyrkbok",
+        "1 SOUR s. 12",
+        "1 SOUR " + wxString(20, 'g'),
+        "2 CONC  " + wxString(50, 'h'),
     };
     EXPECT_EQ(Lines(), expected);
 }
@@ -176,10 +181,10 @@ TEST_F(GedcomExport, EmptyDatabaseWithoutOwnerInEachCharacterSet) {
     Db().Execute("DELETE FROM VemoVariables");
     ASSERT_EQ(Export(GedcomExporter::kCodePage), GedcomExporter::Result::Written);
     std::string plain = Bytes();
-    EXPECT_EQ(plain.find("1 CHAR"), std::string::npos);
+    EXPECT_NE(plain.find("2 FORM LINEAGE-LINKED\r\n1 CHAR ANSI\r\n0 @U1@ SUBM"), std::string::npos);
     EXPECT_NE(plain.find("0 @U1@ SUBM\r\n1 NAME na\r\n1 ADDR na\r\n0 TRLR\r\n"), std::string::npos);
     EXPECT_EQ(plain.rfind("0 HEAD\r\n1 SOUR Pellorania\r\n2 VERS ", 0), 0u);
-    EXPECT_NE(plain.find("1 SUBM @U1@\r\n1 GEDC\r\n2 VERS 5.5\r\n2 FORM LINEAGE-LINKED\r\n0 @U1@"),
+    EXPECT_NE(plain.find("1 SUBM @U1@\r\n1 GEDC\r\n2 VERS 5.5\r\n2 FORM LINEAGE-LINKED\r\n"),
               std::string::npos);
 
     ASSERT_EQ(Export(GedcomExporter::kAnsel), GedcomExporter::Result::Written);
@@ -244,12 +249,26 @@ TEST_F(GedcomExport, IndividualAndFamilyRecords) {
 
     ASSERT_EQ(Export(), GedcomExporter::Result::Written);
     const std::vector<wxString> karlLines = Record("0 @I1@ INDI");
+    // Descriptions are the values of their lines, user tags' included.
     const std::vector<wxString> expectedKarl = {
-        "0 @I1@ INDI",  "1 NAME Karl/Berg/",  "1 SEX M",          "1 BIRT",
-        "2 NOTE hemma", "2 DATE 2 JAN 1870",  "1 OCCU Smed",      "1 _PHOT",
-        "2 OBJE",       "3 FORM jpeg",        "3 TITL Karl",      "3 FILE bilder/karl.jpg",
-        "1 _MILT",      "2 PLAC Ystad",       "1 NOTE rad ett",   "2 CONT rad två",
-        "1 RESI",       "2 ADDR Storgatan 5", "3 CONT 12345 Byn",
+        "0 @I1@ INDI",
+        "1 NAME Karl/Berg/",
+        "1 SEX M",
+        "1 BIRT hemma",
+        "2 DATE 2 JAN 1870",
+        "1 OCCU Smed",
+        "1 _PHOT",
+        "2 OBJE",
+        "3 FORM jpeg",
+        "3 TITL Karl",
+        "3 FILE bilder/karl.jpg",
+        "1 _MILT dold",
+        "2 PLAC Ystad",
+        "1 NOTE rad ett",
+        "2 CONT rad två",
+        "1 RESI",
+        "2 ADDR Storgatan 5",
+        "3 CONT 12345 Byn",
     };
     ASSERT_GE(karlLines.size(), expectedKarl.size());
     EXPECT_EQ(std::vector<wxString>(karlLines.begin(), karlLines.begin() + expectedKarl.size()),
@@ -303,6 +322,127 @@ TEST_F(GedcomExport, IndividualAndFamilyRecords) {
     EXPECT_TRUE(Has(Record("0 @I7@ INDI"), "2 FAMC " + own));
     const std::vector<wxString> expectedAdoption = {"0 " + own + " FAM", "1 WIFE @I2@", "1 CHIL @I7@"};
     EXPECT_EQ(Record("0 " + own + " FAM"), expectedAdoption);
+}
+
+// What the export must write for data it once lost or wrote wrongly: one row per case, the database built by
+// its own steps, the lines the file must hold (and those it must not) and the last message.
+TEST_F(GedcomExport, EveryLinkAndLetterTable) {
+    struct Case {
+        const char* name;
+        int charset;
+        bool keepMarkup;
+        std::function<void()> build;
+        std::vector<const char*> lines, absent;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"children of a parent of unknown sex keep both links",
+         GedcomExporter::kUtf8,
+         true,
+         [&] {
+             const int u = Person("Olof", "Berg", "U"), w = Person("Eva", "Berg", "F"),
+                       c = Person("Per", "Berg", "M");
+             Relation("CHIL", c, u, 1, 1);
+             Relation("CHIL", c, w, 1, 1);
+             (void)u;
+         },
+         {"1 HUSB @I1@", "1 WIFE @I2@", "1 CHIL @I3@", "1 FAMC @F1@"},
+         {},
+         ""},
+        {"a child of two couples: each family keeps its own two parents",
+         GedcomExporter::kUtf8,
+         true,
+         [&] {
+             const int h1 = Person("A", "X", "M"), w1 = Person("B", "X", "F"), h2 = Person("C", "Y", "M"),
+                       w2 = Person("D", "Y", "F"), c = Person("E", "X", "F");
+             Relation("MARR", h1, w1, 1, 1);
+             Relation("MARR", h2, w2, 1, 1);
+             // The rows come in an order that paired the wrong parents: the second father first.
+             Relation("CHIL", c, h2, 2, 1);
+             Relation("CHIL", c, w1, 1, 1);
+             Relation("CHIL", c, h1, 1, 1);
+             Relation("CHIL", c, w2, 2, 1);
+         },
+         {"0 @F1@ FAM|1 MARR|1 HUSB @I1@|1 WIFE @I2@|1 CHIL @I5@",
+          "0 @F2@ FAM|1 MARR|1 HUSB @I3@|1 WIFE @I4@|1 CHIL @I5@"},
+         {},
+         ""},
+        {"user tags keep their values",
+         GedcomExporter::kUtf8,
+         true,
+         [&] {
+             Notice(Person("A", "B", "M"), 1, "MILT", {{"Description", "Stockholm"}});
+         },
+         {"1 _MILT Stockholm"},
+         {},
+         ""},
+        {"the default character set names itself and counts what it cannot write",
+         GedcomExporter::kCodePage,
+         true,
+         [&] { Person("Ηλίας", "Åberg", "M"); },
+         {"1 CHAR ANSI",
+          "1 NAME ?????/\xC5"
+          "berg/"},
+         {},
+         "5 tecken finns inte i den valda teckenuppsättningen"},
+        {"ANSEL writes every sign and marked letter its table has",
+         GedcomExporter::kAnsel,
+         true,
+         [&] { Person("Ā®°’", "Ǎberg", "M"); },
+         {"1 NAME \xE5"
+          "A\xAA\xC0\xAE/\xE9"
+          "Aberg/"},
+         {},
+         ""},
+        {"the adoption place and the picture title are converted and lose their markup like every text",
+         GedcomExporter::kAnsel,
+         false,
+         [&] {
+             Db().Execute("UPDATE VemoVariables SET mediapath = 'bilder'");
+             const int h = Person("A", "X", "M"), w = Person("B", "X", "F"), c = Person("C", "X", "F");
+             Relation("MARR", h, w, 1, 1);
+             Relation("CHIL", c, h, 1, 1, "adopted");
+             Relation("CHIL", c, w, 1, 1, "adopted");
+             Db().Execute("UPDATE Relations SET BeginPlace = 'Åbo' WHERE Tag = 'CHIL'");
+             Notice(h, 1, "PHOT", {{"MediaFilename", "a.jpg"}, {"MediaTitle", "{O<1Äng>}"}});
+         },
+         {"2 PLAC \xEA"
+          "Abo",
+          "3 TITL \xE8"
+          "Ang"},
+         {},
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* table : {"Units", "Notices", "Relations"})
+            Db().Execute(wxString("DELETE FROM ") + table);
+        Db().Execute("DELETE FROM sqlite_sequence WHERE name IN ('Units', 'Relations', 'Notices')");
+        c.build();
+        const size_t messagesBefore = uiScope->Messages().size();
+        ASSERT_EQ(Export(c.charset, c.keepMarkup), GedcomExporter::Result::Written);
+        // The file's lines joined with "|", in the file's own bytes.
+        std::string bytes = Bytes();
+        if (bytes.rfind("\xEF\xBB\xBF", 0) == 0)
+            bytes.erase(0, 3);
+        std::string joined = "|";
+        for (char ch : bytes)
+            if (ch != '\r')
+                joined += ch == '\n' ? '|' : ch;
+        for (const char* line : c.lines)
+            EXPECT_NE(joined.find("|" + std::string(line) + "|"), std::string::npos) << line << "\n"
+                                                                                     << joined;
+        for (const char* line : c.absent)
+            EXPECT_EQ(joined.find("|" + std::string(line) + "|"), std::string::npos) << line;
+        const auto messages = uiScope->Messages();
+        if (*c.message) {
+            ASSERT_GT(messages.size(), messagesBefore);
+            EXPECT_NE(messages.back().text.Find(wxString::FromUTF8(c.message)), wxNOT_FOUND)
+                << messages.back().text;
+        } else {
+            EXPECT_EQ(messages.size(), messagesBefore);
+        }
+    }
 }
 
 TEST_F(GedcomExport, SavedQueryIsReplacedAndFollowsThePersonSet) {
@@ -433,7 +573,7 @@ TEST_F(GedcomExport, RoundTripThroughTheImporter) {
         EXPECT_EQ(text("SELECT FromDate || Place FROM Notices WHERE Tag = 'BIRT'"), U("18700102Åby"));
         EXPECT_EQ(text("SELECT S.SourceNote || '|' || ifnull(N.SourceText, '') FROM Notices N JOIN Sources S "
                        "ON N.SourceId = S.SourceId WHERE N.Tag = 'BIRT'"),
-                  "Kyrkbok s. 4|");
+                  "Kyrkbok|s. 4");
         EXPECT_EQ(text("SELECT Description FROM Notices WHERE Tag = 'OCCU'"), "Smed");
         EXPECT_EQ(text("SELECT FromDatePrefix || FromDate FROM Notices WHERE Tag = 'DEAT'"), "ABT1950");
         EXPECT_EQ(text("SELECT NoteText FROM Notices WHERE Tag = 'NOTE'"), U("Första raden\r\nandra"));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <wx/dir.h>
 
 #include "core/RepoThread.h"
 #include "core/TemplateDatabase.h"
@@ -192,6 +193,7 @@ TEST_F(GedcomImport, IndexesSurviveEveryEnd) {
             const wxString path = home.File("in.ged");
             std::ofstream(path.utf8_string(), std::ios::binary) << file;
             GedcomImporter importer(conn, path, home.File("ny.log"));
+            importer.m_nKeepIndexesBelow = 0;
             int records = 0;
             importer.m_progress = [&](int) { return !cancel || ++records < 2; };
             EXPECT_EQ(importer.Run(), GedcomImporter::Result::Imported);
@@ -244,6 +246,7 @@ TEST_F(GedcomImport, RunOnAWorkerFeedsTheBlockAndStopsOnRequest) {
     const wxString path = home.File("in.ged");
     std::ofstream(path.utf8_string(), std::ios::binary)
         << "0 HEAD\n0 @I1@ INDI\n0 @I2@ INDI\n0 @I3@ INDI\n0 TRLR\n";
+    conn.Close();
     const struct {
         int cancelAt;
         int units;
@@ -251,7 +254,6 @@ TEST_F(GedcomImport, RunOnAWorkerFeedsTheBlockAndStopsOnRequest) {
     } cases[] = {{0, 3, 0}, {2, 1, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cancelAt);
-        conn.Execute("DELETE FROM Units");
         const size_t messagesBefore = uiScope->Messages().size();
         if (c.messages)
             uiScope->ExpectMessage(ui::Answer::Ok, L"TRLR post saknas från GEDCOM filen");
@@ -260,6 +262,7 @@ TEST_F(GedcomImport, RunOnAWorkerFeedsTheBlockAndStopsOnRequest) {
         GedcomImportRun run;
         run.m_strSourcePath = path;
         run.m_strTargetPath = dbPath;
+        run.m_strTemplatePath = testing_support::TemplateDatabasePath();
         RepoWorker worker;
         worker.Start(job, [&](RepoThread& j) { run.Run(j); });
         worker.Join();
@@ -267,10 +270,64 @@ TEST_F(GedcomImport, RunOnAWorkerFeedsTheBlockAndStopsOnRequest) {
         EXPECT_EQ(run.m_result, GedcomImporter::Result::Imported);
         EXPECT_EQ(job.m_strText, wxString(L"Hämtas 3 personer från GEDCOM filen"));
         EXPECT_GT(job.m_nPercent, 0);
+        conn.Open(dbPath);
         EXPECT_EQ(Int("SELECT COUNT(*) FROM Units"), c.units);
+        conn.Close();
         EXPECT_EQ(uiScope->Messages().size() - messagesBefore, c.messages);
     }
     EXPECT_TRUE(uiScope->Unexpected().empty());
+}
+
+// The new database takes the place of an existing file only when the import ended with what it read: a file
+// that cannot be read, that is no GEDCOM, or a stop while it is first read leave the old file as it was, and
+// no temporary file or journal stays behind.
+TEST_F(GedcomImport, AnExistingFileIsReplacedOnlyByAFinishedImport) {
+    conn.Execute("INSERT INTO Units (UnitId, Tag, Surname) VALUES (7, 'INDI', 'Gammal')");
+    conn.Close();
+    const std::string before = testing_support::ReadFileBytes(dbPath);
+    std::ofstream((dbPath + "-journal").utf8_string(), std::ios::binary) << "stale";
+    const wxString good = home.File("in.ged"), notGedcom = home.File("bild.png");
+    std::ofstream(good.utf8_string(), std::ios::binary)
+        << "0 HEAD\n0 @I1@ INDI\n1 NAME Ny /Person/\n0 TRLR\n";
+    std::ofstream(notGedcom.utf8_string(), std::ios::binary) << "\x89PNG\r\n";
+    struct StopAtOnce : RepoThread {
+        void OnStep(const wxString&) override {}
+    };
+    const struct {
+        wxString source;
+        bool stop;
+        GedcomImporter::Result result;
+    } failing[] = {{home.File("saknas.ged"), false, GedcomImporter::Result::NotOpened},
+                   {notGedcom, false, GedcomImporter::Result::NotGedcom},
+                   {good, true, GedcomImporter::Result::Stopped}};
+    auto leftovers = [&] {
+        wxArrayString files;
+        wxDir::GetAllFiles(home.Path(), &files, "ny.plb?*", wxDIR_FILES);
+        return files;
+    };
+    for (const auto& f : failing) {
+        SCOPED_TRACE(f.source.utf8_string());
+        StopAtOnce job;
+        job.m_nStatus = f.stop ? WorkerStatus::kCancelRequest : 0;
+        GedcomImportRun run;
+        run.m_strSourcePath = f.source;
+        run.m_strTargetPath = dbPath;
+        run.m_strTemplatePath = testing_support::TemplateDatabasePath();
+        run.Run(job);
+        EXPECT_EQ(run.m_result, f.result);
+        EXPECT_EQ(testing_support::ReadFileBytes(dbPath), before);
+        EXPECT_EQ(leftovers().size(), 1u) << "only the stale journal";
+    }
+    GedcomImportRun run;
+    run.m_strSourcePath = good;
+    run.m_strTargetPath = dbPath;
+    run.m_strTemplatePath = testing_support::TemplateDatabasePath();
+    StopAtOnce job;
+    run.Run(job);
+    EXPECT_EQ(run.m_result, GedcomImporter::Result::Imported);
+    EXPECT_TRUE(leftovers().empty());
+    conn.Open(dbPath);
+    EXPECT_EQ(Text("SELECT group_concat(Surname) FROM Units"), "Person");
 }
 
 TEST_F(GedcomImport, MissingFileIsReportedNotImported) {
@@ -316,38 +373,339 @@ TEST_F(GedcomImport, Utf16WithAndWithoutByteOrderMark) {
     }
 }
 
+// One row per rule of the import that a small file shows: the file, the option, and what the database, the
+// log and the last message must then hold. "H" stands for a header naming UTF-8.
+struct RuleCase {
+    const char* name;
+    std::string file;
+    bool allMarriages;
+    std::vector<std::pair<const char*, const char*>> rows;  // a query and the text its first value must give
+    std::vector<const char*> logged;                        // lines the log must hold
+    const char* message;                                    // a part of the last message, or ""
+};
+
+const std::string H = "0 HEAD\n1 CHAR UTF-8\n";
+const char* const kCouple = "0 @I1@ INDI\n1 SEX M\n1 FAMS @F1@\n0 @I2@ INDI\n1 SEX F\n1 FAMS @F1@\n";
+
+const std::vector<RuleCase>& RuleCases() {
+    static const std::vector<RuleCase> cases = {
+        {"an ADOP left from the header does not follow a level jump into the next record",
+         "0 HEAD\n1 ADOP\n0 @I1@ INDI\n2 X y\n0 TRLR\n",
+         false,
+         {{"SELECT COUNT(*) FROM Units", "1"}},
+         {"\r\n@I1@ INDI||X y: \r\n"},
+         ""},
+        {"a repeated id: the first record stays, the second is logged with its line and the import goes on",
+         H + "0 @I1@ INDI\n1 NAME A /B/\n0 @I1@ INDI\n1 NAME C /D/\n0 @I2@ INDI\n1 NAME E /F/\n"
+             "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n0 @F1@ FAM\n1 HUSB @I2@\n0 TRLR\n",
+         false,
+         {{"SELECT group_concat(Surname, ',') FROM Units", "B,F"},
+          {"SELECT COUNT(*) FROM Relations WHERE Tag = 'MARR'", "1"}},
+         {"@I1@ INDI: rad 5: id finns redan i en tidigare post, posten togs inte med",
+          "@I1@ INDI|NAME: C /D/", "@F1@ FAM: rad 13: id finns redan"},
+         "2 poster i GEDCOM filen kunde inte sparas"},
+        {"lines ended by CR alone",
+         "0 HEAD\r1 CHAR UTF-8\r0 @I1@ INDI\r1 NAME Anna /Berg/\r0 TRLR\r",
+         false,
+         {{"SELECT Givenname || Surname FROM Units", "AnnaBerg"}},
+         {},
+         ""},
+        {"lines ended by LF CR and CR LF",
+         "0 HEAD\n\r0 @I1@ INDI\r\n1 NAME Anna /Berg/\n\r0 TRLR\n\r",
+         false,
+         {{"SELECT Givenname || Surname FROM Units", "AnnaBerg"}},
+         {},
+         ""},
+        {"MARR stands for the marriage whatever the order, DIV for the end; the others are logged",
+         H + kCouple +
+             "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 ENGA\n2 DATE 5 OCT 1994\n1 MARR\n2 DATE 27 MAY 1995\n"
+             "2 PLAC San Ramon\n1 DIVF\n2 DATE 1999\n1 DIV\n2 DATE 2000\n0 TRLR\n",
+         false,
+         {{"SELECT ifnull(BeginType, '-') || BeginFromDate || BeginPlace || EndType || EndFromDate FROM "
+           "Relations",
+           "-19950527San RamonDIV2000"}},
+         {"@F1@ FAM|ENGA: \r\n", "@F1@ FAM|ENGA|DATE: 5 OCT 1994", "@F1@ FAM|DIVF: \r\n",
+          "@F1@ FAM|DIVF|DATE: 1999"},
+         ""},
+        {"one citation is kept, the last; the others are logged",
+         H + "0 @I1@ INDI\n1 BIRT\n2 SOUR @S1@\n3 PAGE 4\n2 SOUR @S2@\n1 SOUR @S2@\n1 SOUR @S1@\n"
+             "0 @S1@ SOUR\n1 TITL A\n0 @S2@ SOUR\n1 TITL B\n0 TRLR\n",
+         false,
+         {{"SELECT SourceId FROM Notices WHERE Tag = 'BIRT'", "2"}, {"SELECT SourceId FROM Units", "1"}},
+         {"@I1@ INDI|BIRT|SOUR: \r\n", "@I1@ INDI|BIRT|SOUR|PAGE: 4", "@I1@ INDI|SOUR: \r\n"},
+         ""},
+        {"a couple without a marriage or divorce is logged and counted without the option",
+         H + kCouple + "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n0 TRLR\n",
+         false,
+         {{"SELECT COUNT(*) FROM Relations", "0"}},
+         {"@F1@ FAM: rad 9: makarna sparades inte som par"},
+         "1 familjer med man och hustru men utan vigsel eller skilsmässa sparades inte som par"},
+        {"with the option the couple is kept",
+         H + kCouple + "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n0 TRLR\n",
+         true,
+         {{"SELECT COUNT(*) FROM Relations WHERE Tag = 'MARR'", "1"}},
+         {},
+         ""},
+        {"an ADOP event names its family and brings its date, place and note; one without a family adopts "
+         "nothing and is logged",
+         H + kCouple +
+             "0 @I3@ INDI\n1 ADOP\n2 DATE 1910\n2 PLAC Åbo\n2 NOTE tinget\n2 FAMC @F1@\n3 ADOP WIFE\n"
+             "0 @I4@ INDI\n1 ADOP\n2 DATE 1911\n"
+             "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n1 CHIL @I3@\n1 CHIL @I4@\n0 TRLR\n",
+         false,
+         {{"SELECT UnitIdB || Description || BeginFromDate || BeginPlace || NoteText FROM Relations "
+           "WHERE Tag = 'CHIL' AND UnitIdA = 3",
+           "2adopted1910Åbotinget"},
+          {"SELECT COUNT(*) FROM Relations WHERE Tag = 'CHIL' AND UnitIdA = 4 AND Description IS NULL", "2"}},
+         {"@I4@ INDI|ADOP: \r\n", "@I4@ INDI|ADOP|DATE: 1911"},
+         ""},
+        {"a FAMC with PEDI adopted is an adoption into that family",
+         H + kCouple +
+             "0 @I3@ INDI\n1 FAMC @F1@\n2 PEDI adopted\n0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n"
+             "1 CHIL @I3@\n0 TRLR\n",
+         false,
+         {{"SELECT group_concat(Description, ',') FROM Relations WHERE Tag = 'CHIL'", "adopted,adopted"}},
+         {},
+         ""},
+        {"CONC and CONT continue the value of an event or attribute",
+         H + "0 @I1@ INDI\n1 RESI Lived on the farm until\n2 CONC  she married in 1872\n1 DSCR Tall, with\n"
+             "2 CONT red hair\n0 TRLR\n",
+         false,
+         {{"SELECT Description FROM Notices WHERE Tag = 'RESI'",
+           "Lived on the farm until she married in 1872"},
+          {"SELECT Description FROM Notices WHERE Tag = 'DSCR'", "Tall, with\r\nred hair"}},
+         {},
+         ""},
+        {"dates the stored date cannot say are kept as written",
+         H + "0 @I1@ INDI\n1 BIRT\n2 DATE 1 JAN 100 B.C.\n1 CHR\n2 DATE @#DJULIAN@ 12 JUL 1700\n1 DEAT\n"
+             "2 DATE BET 1700 AND @#DJULIAN@ 1750\n1 BURI\n2 DATE FROM 1700 TO @#DJULIAN@ 1750\n0 TRLR\n",
+         false,
+         {{"SELECT group_concat(ifnull(FromDate, '-') || ':' || Description, ',') FROM "
+           "(SELECT * FROM Notices ORDER BY NoticeRow)",
+           "-:1 JAN 100 B.C.,-:@#DJULIAN@ 12 JUL 1700,-:BET 1700 AND @#DJULIAN@ 1750,-:FROM 1700 TO "
+           "@#DJULIAN@ "
+           "1750"},
+          {"SELECT ifnull(FirstDate, '-') FROM Units", "-"}},
+         {},
+         ""},
+        {"a second date or place of one event is logged, the first kept",
+         H + "0 @I1@ INDI\n1 BIRT\n2 DATE 1900\n2 PLAC A\n2 DATE 1901\n2 PLAC B\n0 TRLR\n",
+         false,
+         {{"SELECT FromDate || Place FROM Notices", "1900A"}},
+         {"@I1@ INDI|BIRT|DATE: 1901", "@I1@ INDI|BIRT|PLAC: B"},
+         ""},
+        {"ANSEL: a letter without a precomposed form keeps its mark",
+         "0 HEAD\n1 CHAR ANSEL\n0 @I1@ INDI\n1 NAME \xE1"
+         "B\xE8q /\xE8O/\n0 TRLR\n",
+         false,
+         {{"SELECT Givenname || Surname FROM Units", "B\xCC\x80q\xCC\x88\xC3\x96"}},
+         {},
+         ""},
+        {"CHAN gives the creation date; REFN with the option cleared keeps the GEDCOM id",
+         H + "0 @I1@ INDI\n1 REFN 77\n1 CHAN\n2 DATE 5 MAR 2001\n0 TRLR\n",
+         false,
+         {{"SELECT substr(CreateDate, 1, 10) || UserREFN || PrivateText FROM Units", "2001-03-05I177"}},
+         {},
+         ""},
+        {"CAUS joins the description, TYPE is the notice type, ADDR fills the address, a SOUR without a "
+         "pointer is a source of its own",
+         H + "0 @I1@ INDI\n1 DEAT Y\n2 CAUS feber\n2 TYPE plötslig\n1 RESI\n2 ADDR Storgatan 5\n3 CONT 12345 "
+             "Byn\n"
+             "2 SOUR Husförhörslängd\n0 TRLR\n",
+         false,
+         {{"SELECT Description || NoticeType FROM Notices WHERE Tag = 'DEAT'", "feberplötslig"},
+          {"SELECT Address || PostalCode || PostOffice FROM Notices WHERE Tag = 'RESI'",
+           "Storgatan 512345Byn"},
+          {"SELECT S.SourceNote FROM Notices N JOIN Sources S ON S.SourceId = N.SourceId",
+           "Husförhörslängd"}},
+         {},
+         ""},
+        {"a christening and a burial give the dates only without a birth and a death; of two births the "
+         "first",
+         H + "0 @I1@ INDI\n1 CHR\n2 DATE 1901\n1 BIRT\n2 DATE 1900\n1 BIRT\n2 DATE 1899\n1 BURI\n2 DATE "
+             "1950\n"
+             "0 @I2@ INDI\n1 CHR\n2 DATE 1902\n1 BURI\n2 DATE 1951\n1 DEAT\n0 TRLR\n",
+         false,
+         {{"SELECT group_concat(FirstDate || FirstTag || ifnull(LastDate, '-') || ifnull(LastTag, '-'), ',') "
+           "FROM Units",
+           "1900BIRT1950BURI,1902CHR1951BURI"}},
+         {},
+         ""},
+        {"OBJE lines give the picture's file and title",
+         H + "0 @I1@ INDI\n1 OBJE\n2 FILE C:\\bilder\\anna.jpg\n2 TITL Anna\n0 TRLR\n",
+         false,
+         {{"SELECT Tag || MediaFilename || MediaTitle FROM Notices", "PHOTanna.jpgAnna"}},
+         {},
+         ""},
+        {"children are numbered in their family's order under each parent, and the couple's marriage rows by "
+         "the "
+         "order of FAMS",
+         H + "0 @I1@ INDI\n1 SEX M\n1 FAMS @F2@\n1 FAMS @F1@\n0 @I2@ INDI\n1 SEX F\n1 FAMS @F1@\n"
+             "0 @I3@ INDI\n1 SEX F\n1 FAMS @F2@\n0 @I4@ INDI\n0 @I5@ INDI\n0 @I6@ INDI\n"
+             "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n1 CHIL @I5@\n1 CHIL @I4@\n"
+             "0 @F2@ FAM\n1 HUSB @I1@\n1 WIFE @I3@\n1 MARR\n1 CHIL @I6@\n0 TRLR\n",
+         false,
+         {{"SELECT group_concat(UnitIdA || ':' || RelationRowB, ',') FROM (SELECT * FROM Relations WHERE "
+           "Tag = 'CHIL' AND UnitIdB = 1 ORDER BY RelationRowB)",
+           "6:1,5:2,4:3"},
+          {"SELECT group_concat(UnitIdB || ':' || RelationRowA, ',') FROM (SELECT * FROM Relations WHERE "
+           "Tag = 'MARR' ORDER BY RelationRowA)",
+           "3:1,2:2"}},
+         {},
+         ""},
+        {"ENGA with TYPE and NOTE begins, ANUL ends a family, its NOTE is the relation's",
+         H + kCouple +
+             "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 ENGA\n2 TYPE lysning\n2 NOTE i kyrkan\n1 ANUL\n"
+             "2 DATE 1990\n1 NOTE om dem\n0 TRLR\n",
+         false,
+         {{"SELECT BeginType || Description || EndType || EndFromDate || NoteText FROM Relations",
+           "lysningi kyrkanANUL1990om dem"}},
+         {},
+         ""},
+    };
+    return cases;
+}
+
+TEST_F(GedcomImport, RulesTable) {
+    for (const RuleCase& c : RuleCases()) {
+        SCOPED_TRACE(c.name);
+        for (const char* table : {"Units", "Notices", "Relations", "Sources"})
+            conn.Execute(wxString("DELETE FROM ") + table);
+        const size_t messagesBefore = uiScope->Messages().size();
+        GedcomImporter importer(conn, home.File("in.ged"), home.File("ny.log"));
+        std::ofstream(home.File("in.ged").utf8_string(), std::ios::binary) << c.file;
+        importer.m_bAllMarriages = c.allMarriages;
+        importer.m_bNoGedcomId = std::string(c.name).find("option cleared") == std::string::npos;
+        ASSERT_EQ(importer.Run(), GedcomImporter::Result::Imported);
+        for (const auto& [sql, expected] : c.rows)
+            EXPECT_EQ(Text(sql), wxString::FromUTF8(expected)) << sql;
+        const std::string log = testing_support::ReadFileBytes(home.File("ny.log"));
+        for (const char* line : c.logged)
+            EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+        const std::vector<ui::ScriptedUserInterface::ShownMessage> messages = uiScope->Messages();
+        if (*c.message) {
+            ASSERT_GT(messages.size(), messagesBefore);
+            EXPECT_NE(messages.back().text.Find(wxString::FromUTF8(c.message)), wxNOT_FOUND)
+                << messages.back().text;
+        } else {
+            EXPECT_EQ(messages.size(), messagesBefore);
+        }
+    }
+}
+
+// More than 127 children in one family: every one is linked to both parents with its own row.
+TEST_F(GedcomImport, LargeFamilyKeepsEveryChild) {
+    std::string file = H + kCouple + "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n";
+    std::string persons;
+    for (int i = 3; i < 3 + 300; ++i) {
+        file += "1 CHIL @I" + std::to_string(i) + "@\n";
+        persons += "0 @I" + std::to_string(i) + "@ INDI\n";
+    }
+    ImportText(file + persons + "0 TRLR\n");
+    EXPECT_EQ(Int("SELECT COUNT(*) FROM Relations WHERE Tag = 'CHIL'"), 600);
+    EXPECT_EQ(Int("SELECT COUNT(DISTINCT RelationRowB) FROM Relations WHERE Tag = 'CHIL' AND UnitIdB = 1"),
+              300);
+    EXPECT_EQ(Int("SELECT MAX(RelationRowB) FROM Relations WHERE Tag = 'CHIL' AND UnitIdB = 2"), 300);
+}
+
+// Files that are no GEDCOM are refused with a message; a hostile run of ANSEL marks without a line end is
+// read through, and a stop asked for while the file is first read ends the import with nothing written.
+TEST_F(GedcomImport, NotGedcomHostileLinesAndStop) {
+    for (const std::string& bytes : {std::string(), std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16)}) {
+        SCOPED_TRACE(bytes.size());
+        EXPECT_EQ(ImportText(bytes), GedcomImporter::Result::NotGedcom);
+        ASSERT_FALSE(uiScope->Messages().empty());
+        EXPECT_NE(uiScope->Messages().back().text.Find("är ingen GEDCOM fil"), wxNOT_FOUND);
+        EXPECT_EQ(Int("SELECT COUNT(*) FROM Sources"), 0);
+    }
+
+    std::string hostile = "0 HEAD\n1 CHAR ANSEL\n0 @I1@ INDI\n1 NOTE x";
+    hostile.append(3 * ZZTextIO::kMaxLineBytes, '\xE8');
+    EXPECT_EQ(ImportText(hostile + "\n1 NAME A /B/\n0 TRLR\n"), GedcomImporter::Result::Imported);
+    EXPECT_EQ(Text("SELECT Surname FROM Units"), "B");
+
+    conn.Execute("DELETE FROM Units");
+    const wxString path = home.File("in.ged");
+    GedcomImporter importer(conn, path, wxString());
+    importer.m_stopRequested = [] { return true; };
+    EXPECT_EQ(importer.Run(), GedcomImporter::Result::Stopped);
+    EXPECT_EQ(Int("SELECT COUNT(*) FROM Units"), 0);
+}
+
 TEST(GedcomImportFiles, EveryTestFileEndsWithADatabaseThatOpens) {
     testing_support::TempHome home;
     ui::ScriptedUserInterfaceScope uiScope;
-    std::vector<wxString> names = {"ansi-cp1252-ftm17.ged",
-                                   "calendar-dates.ged",
-                                   "cont-conc.ged",
-                                   "date-dual-years.ged",
-                                   "indented-lines.ged",
-                                   "relationships-complex.ged",
-                                   "structural-edge-cases.ged",
-                                   "vendor-ftm.ged",
-                                   "vendor-legacy.ged",
-                                   "xref-case.ged"};
-    for (const char* m : {"blank-lines", "circular-reference", "duplicate-xref", "invalid-level",
-                          "invalid-xref", "level-jump-skip", "level-jump-subordinate", "level-over-99",
-                          "missing-header", "missing-xref", "unterminated-xref"})
-        names.push_back(wxString("malformed/") + m + ".ged");
+    const std::vector<wxString> names = {"ansi-cp1252-ftm17.ged",
+                                         "calendar-dates.ged",
+                                         "cont-conc.ged",
+                                         "date-dual-years.ged",
+                                         "indented-lines.ged",
+                                         "relationships-complex.ged",
+                                         "structural-edge-cases.ged",
+                                         "vendor-ftm.ged",
+                                         "vendor-legacy.ged",
+                                         "xref-case.ged"};
+    // The damaged files: what each must give.
+    const struct Damaged {
+        const char* name;
+        int persons;
+        int logLines;         // below the log's header
+        const char* logged;   // one of them
+        const char* message;  // the last message, "" for none
+    } damaged[] = {
+        {"blank-lines", 2, 0, "", ""},
+        {"circular-reference", 3, 3, "@F2@ FAM: rad 24: makarna sparades inte som par", "3 familjer med man"},
+        {"duplicate-xref", 1, 11, "@I1@ INDI: rad 8: id finns redan i en tidigare post", "3 poster i GEDCOM"},
+        {"invalid-level", 1, 1, "INVALID: Deep nesting beyond reasonable limit", ""},
+        {"invalid-xref", 1, 0, "", ""},
+        {"level-jump-skip", 1, 1, "@I1@ INDI|BIRT|||DATE: 1 JAN 1900", ""},
+        {"level-jump-subordinate", 1, 1, "@I1@ INDI|DEAT||PLAC: London, England", ""},
+        {"level-over-99", 1, 2, "CONT: level one hundred one", ""},
+        {"missing-header", 1, 0, "", ""},
+        {"missing-xref", 1, 0, "", ""},
+        {"unterminated-xref", 0, 2, "|NAME: John /Doe/", ""},
+    };
     int index = 0;
-    for (const wxString& name : names) {
-        SCOPED_TRACE(name);
+    auto import = [&](const wxString& name, int& persons, std::string& log) {
         wxString dbPath = home.File(wxString::Format("t%d.plb", ++index));
-        ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), dbPath));
+        const wxString logPath = home.File(wxString::Format("t%d.log", index));
+        EXPECT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), dbPath));
         {
             db::Connection conn;
             conn.Open(dbPath);
-            GedcomImporter importer(conn, testing_support::FixturePath("gedcom/" + name),
-                                    home.File(wxString::Format("t%d.log", index)));
+            GedcomImporter importer(conn, testing_support::FixturePath("gedcom/" + name), logPath);
             EXPECT_EQ(importer.Run(), GedcomImporter::Result::Imported);
         }
         db::Connection reopened;
         reopened.Open(dbPath);
-        EXPECT_GE(reopened.QueryValue("SELECT COUNT(*) FROM Units").AsInt(), 0);
+        persons = reopened.QueryValue("SELECT COUNT(*) FROM Units").AsInt();
+        log = testing_support::ReadFileBytes(logPath);
+    };
+    for (const wxString& name : names) {
+        SCOPED_TRACE(name);
+        int persons = 0;
+        std::string log;
+        import(name, persons, log);
+        EXPECT_EQ(persons > 0, name != "xref-case.ged");  // that file holds notes only
+    }
+    for (const Damaged& d : damaged) {
+        SCOPED_TRACE(d.name);
+        const size_t messagesBefore = uiScope->Messages().size();
+        int persons = 0;
+        std::string log;
+        import(wxString("malformed/") + d.name + ".ged", persons, log);
+        EXPECT_EQ(persons, d.persons);
+        // The header line and the empty line after it come first.
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n') - 2, d.logLines) << log;
+        EXPECT_NE(log.find(d.logged), std::string::npos) << log;
+        const std::vector<ui::ScriptedUserInterface::ShownMessage> messages = uiScope->Messages();
+        if (*d.message) {
+            ASSERT_GT(messages.size(), messagesBefore);
+            EXPECT_NE(messages.back().text.Find(wxString::FromUTF8(d.message)), wxNOT_FOUND)
+                << messages.back().text;
+        } else {
+            EXPECT_EQ(messages.size(), messagesBefore);
+        }
     }
 }
 

@@ -62,7 +62,7 @@ TEST(GedcomLine, ParsesTable) {
     }
 }
 
-TEST(GedcomLine, ReadingMarksUsedAndParseResetsAllButNote) {
+TEST(GedcomLine, ReadingMarksUsedAndParseResets) {
     CGedcomLine line;
     line.Parse("1 OCCU Smed");
     EXPECT_FALSE(line.IsUsed());
@@ -71,13 +71,17 @@ TEST(GedcomLine, ReadingMarksUsedAndParseResetsAllButNote) {
     line.ClearUsed();
     EXPECT_FALSE(line.IsUsed());
 
-    line.m_strNote = "kept";
     line.MarkUsed();
     line.Parse("0 @S1@ SOUR");
     EXPECT_FALSE(line.IsUsed());
     EXPECT_EQ(line.m_strTag, "SOUR");
     EXPECT_EQ(line.m_strValue, "");
-    EXPECT_EQ(line.m_strNote, "kept");
+
+    // A CONC value keeps the blanks after the one that ends its tag; other values lose them.
+    line.Parse("2 CONC  she married");
+    EXPECT_EQ(line.m_strValue, " she married");
+    line.Parse("1 NAME  Anna");
+    EXPECT_EQ(line.m_strValue, "Anna");
 }
 
 }  // namespace

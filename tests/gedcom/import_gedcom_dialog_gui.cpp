@@ -2,10 +2,22 @@
 
 #include <fstream>
 #include <wx/checkbox.h>
+#include <wx/dir.h>
+#include <wx/docview.h>
 #include <wx/gauge.h>
 #include <wx/stattext.h>
 
+#include "core/MainFrame.h"
+#include "core/PelloraniaApp.h"
 #include "core/TemplateDatabase.h"
+#include "core/ZNotepad.h"
+#include "database/ListDoc.h"
+#include "database/ListForm.h"
+#include "person/PersonDoc.h"
+#include "person/PersonView.h"
+#include "platform/Profile.h"
+#include "tree/PelloraniaDoc.h"
+#include "tree/PelloraniaView.h"
 #include "core/XmlSettings.h"
 #include "gedcom/ImportGedcom.h"
 #include "platform/db/Connection.h"
@@ -35,6 +47,7 @@ TEST(ImportGedcomDialog, OptionsDefaultAndAreRememberedOnRead) {
         dialog.m_pSettings = &settings;
         dialog.m_strSourcePath = gedPath;
         dialog.m_strTargetPath = dbPath;
+        dialog.m_strTemplatePath = testing_support::TemplateDatabasePath();
         ASSERT_TRUE(dialog.Prepare());
         auto* allMarriages = dynamic_cast<wxCheckBox*>(dialog.FindWindow(1201));
         auto* noGedcomId = dynamic_cast<wxCheckBox*>(dialog.FindWindow(1430));
@@ -103,6 +116,7 @@ TEST(ImportGedcomDialog, MainWindowAnswersDuringTheImportAndAvbrytStopsIt) {
     dialog.m_pSettings = &settings;
     dialog.m_strSourcePath = gedPath;
     dialog.m_strTargetPath = dbPath;
+    dialog.m_strTemplatePath = testing_support::TemplateDatabasePath();
     bool cancelled = false;
     wxString statusWhenCancelled;
     WatchedMainWindow main([&] {
@@ -145,6 +159,99 @@ TEST(ImportGedcomDialog, MainWindowAnswersDuringTheImportAndAvbrytStopsIt) {
     EXPECT_LT(log.find("datatyper som inte tagits med i GEDCOM importen"), log.find('\n'));
     ASSERT_EQ(uiScope->Messages().size(), 1u);
     EXPECT_TRUE(uiScope->Unexpected().empty());
+}
+
+// The scripted interface, but the import dialog is shown for real and "Läs" pressed in it; every modal
+// dialog's name is kept in order, and the notepad's text.
+class ImportDialogShown : public ui::ScriptedUserInterface {
+public:
+    int RunModal(wxDialog& dialog, const wxString& name) override {
+        shown.push_back(depth > 0 ? name + " over another dialog" : name);
+        if (name == "ImportGedcom") {
+            dialog.CallAfter([&dialog] { ClickButton(dialog, 1402); });
+            return dialog.ShowModal();
+        }
+        ++depth;
+        if (name == "ZNotepad") {
+            notepadText = static_cast<ZNotepad&>(dialog).m_strText;
+            // A modal dialog's own loop serves the queued events while it is open.
+            wxTheApp->ProcessPendingEvents();
+        }
+        --depth;
+        return ScriptedUserInterface::RunModal(dialog, name);
+    }
+    std::vector<wxString> shown;
+    wxString notepadText;
+    int depth = 0;
+};
+
+// Command 40006 from its first file dialog to the open database: the file chosen, the new database made under
+// the chosen name (an older file of that name replaced, no temporary file left), its rows there, its window
+// open, the picture folder made and named in the notepad, and the notepad shown before the list's criteria.
+TEST(ImportGedcomCommand, FromTheFileDialogsToTheOpenDatabase) {
+    testing_support::EnsureWxStarted();
+    testing_support::TempHome home;
+    auto owned = std::make_unique<ImportDialogShown>();
+    ImportDialogShown& script = *owned;
+    auto previous = ui::Install(std::move(owned));
+
+    const wxString gedPath = home.File("Släkt.ged");
+    std::ofstream(gedPath.utf8_string(), std::ios::binary)
+        << "0 HEAD\n1 CHAR UTF-8\n1 NOTE Släkten Berg\n0 @U1@ SUBM\n1 NAME Karl /Berg/\n"
+           "0 @I1@ INDI\n1 NAME Anna /Berg/\n1 OBJE\n2 FILE C:\\bilder\\anna.jpg\n"
+           "0 @I2@ INDI\n1 NAME Karl /Berg/\n0 TRLR\n";
+    const wxString dbPath = home.File("Släkt.plb");
+    std::ofstream(dbPath.utf8_string(), std::ios::binary) << "an older file";
+
+    CPelloraniaApp app;
+    app.m_documentClasses = {wxCLASSINFO(CListDoc),       wxCLASSINFO(CListForm),
+                             wxCLASSINFO(CPelloraniaDoc), wxCLASSINFO(CPelloraniaView),
+                             wxCLASSINFO(CPersonDoc),     wxCLASSINFO(CPersonView)};
+    wxArrayString args;
+    args.Add("-dde");
+    ASSERT_TRUE(app.InitInstance(args));
+
+    ui::FileAnswer ged, plb;
+    ged.ok = plb.ok = true;
+    ged.path = gedPath;
+    plb.path = dbPath;
+    script.ExpectFile(ged);
+    script.ExpectFile(plb);
+    script.ExpectModal(wxID_OK, "ZNotepad");
+    script.ExpectModal(wxID_CANCEL, "146");  // the criteria of the list's first query
+    OnImportGedcom();
+    wxTheApp->ProcessPendingEvents();
+
+    const std::vector<ui::FileRequest> requests = script.FileRequests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_NE(requests[1].wildcard.Find("Alla databaser (*.*)"), wxNOT_FOUND);
+    EXPECT_EQ(script.shown, (std::vector<wxString>{"ImportGedcom", "ZNotepad", "146"}));
+
+    auto* doc = dynamic_cast<CListDoc*>(app.m_pDocManager->GetCurrentDocument());
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetDatabasePath(), dbPath);
+    ASSERT_NE(doc->GetFirstView(), nullptr);
+    EXPECT_NE(doc->GetFirstView()->GetFrame(), nullptr);
+    EXPECT_EQ(doc->GetConnection()->QueryValue("SELECT count(*) FROM Units").AsInt(), 2);
+    EXPECT_EQ(doc->GetConnection()->QueryValue("SELECT mediapath FROM VemoVariables").AsString(),
+              wxString::FromUTF8("Släkt_files"));
+    EXPECT_TRUE(wxDirExists(home.File("Släkt_files")));
+    EXPECT_EQ(script.notepadText,
+              "GEDCOM filen refererade till följande bildfiler som bör manuellt kopieras till mappen " +
+                  home.File("Släkt_files") + "\r\n\r\nC:\\bilder\\anna.jpg\r\n");
+    wxArrayString files;
+    wxDir::GetAllFiles(home.Path(), &files, wxString::FromUTF8("Släkt.plb?*"), wxDIR_FILES);
+    EXPECT_TRUE(files.empty());
+    EXPECT_TRUE(script.Unexpected().empty());
+
+    if (app.m_pMainFrame)
+        app.m_pMainFrame->Close(true);
+    wxTheApp->ProcessPendingEvents();
+    wxTheApp->ProcessIdle();
+    app.ExitInstance();
+    wxTheApp->ProcessPendingEvents();
+    wxTheApp->ProcessIdle();
+    ui::Install(std::move(previous));
 }
 
 }  // namespace

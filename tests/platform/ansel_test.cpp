@@ -48,16 +48,30 @@ TEST(Ansel, WriterTable) {
          "Asa"},
         {L"Ö", "\xE8O"},
         {L"æß", "\xB5\xCF"},
-        {L"×©÷", "???"},
+        {L"×÷", "??"},
         {L"ÿÇñ",
          "\xE8y\xF0"
          "C\xE4n"},
         {L"a\tb", "a\tb"},
-        {L"ŁœŒ€", "\xA1\xB6\xA6?"},  // Œ stays out of windows-1252's 0x8C, a control code in ANSEL
-        {L"ĐđıŠ\U0001F600", "\xA3\xB3\xB8??"},
+        {L"ŁœŒ€", "\xA1\xB6\xA6\xC8"},  // Œ stays out of windows-1252's 0x8C, a control code in ANSEL
+        {L"ĐđıŠ\U0001F600", "\xA3\xB3\xB8\xE9S?"},
+        // Signs of ANSEL's own and letters beyond Latin-1 with marks the table has.
+        {L"®°’‘©", "\xAA\xC0\xAE\xB0\xC3"},
+        {L"ĀĂǍ",
+         "\xE5"
+         "A\xE6"
+         "A\xE9"
+         "A"},
+        // A letter followed by a combining mark, and one with two marks.
+        {L"B\u0300ǘ",
+         "\xE1"
+         "B\xE8\xE2u"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(EncodeAnsel(c.text), c.bytes) << wxString(c.text).utf8_string();
+    int unconverted = 0;
+    EncodeAnsel(L"a×b\U0001F600", &unconverted);
+    EXPECT_EQ(unconverted, 2);
 }
 
 TEST(Ansel, ReaderTable) {
@@ -65,21 +79,26 @@ TEST(Ansel, ReaderTable) {
         std::string bytes;
         std::wstring text;
     } cases[] = {
-        // No precomposed letter: a common mark shows its loss as "?", a rare one is dropped.
+        // A letter without a precomposed form keeps its mark as a combining mark after it.
         {"\xE8"
-         "a\xE8x\xE5"
-         "a\xE2",
-         L"\u00E4?x\u0101?"},
-        {"\xE0x\xE6y", L"xy"},
+         "a\xE8q\xE5"
+         "a",
+         L"\u00E4q\u0308\u0101"},
+        {"\xE1"
+         "B",
+         L"B\u0300"},
+        {"\xE0x\xE6y", L"x\u0309y\u0306"},
         {"\xE3I\xE3i\xE4N\xE4n\xE8I\xE8i\xE8y\xA5\xCF\xBA\xB4",
          L"\u00CE\u00EE\u00D1\u00F1\u00CF\u00EF\u00FF\u00C6\u00DF\u00F0\u00FE"},
         {"\xE9S\xE9z\xA1\xB1", L"\u0160\u017E\u0141\u0142"},
-        // A mark on a mark: the first is lost and the second stands on the letter.
-        {"\xE2\xE8u", L"?\u00FC"},
+        // Two marks on one letter, composed as far as Unicode goes.
+        {"\xE8\xE2u", L"\u01D8"},
         // Carriage returns are skipped, also between a mark and its letter.
         {"\xE8\r"
          "a\r",
          L"\u00E4"},
+        // A mark at the end has no letter; it stays as a combining mark.
+        {"a\xE2", L"a\u0301"},
         // Bytes without an ANSEL meaning are read through the fallback.
         {"\x80\xA0\xBB\xD0", L"\u20AC\u00A0\u00BB\u00D0"},
     };
@@ -87,46 +106,42 @@ TEST(Ansel, ReaderTable) {
         EXPECT_EQ(Decode(c.bytes), c.text) << c.bytes;
 }
 
-// Every character the writer encodes reads back as itself, and every letter the reader takes from a byte or
-// composes from a mark and a letter is written as those bytes, but for the differences listed: bytes the
-// reader shares between two characters, and the CR that text files drop.
+// One table both ways: every character the writer encodes reads back as itself, but for the differences
+// listed (bytes the reader shares between two characters, the CR that text files drop); and every letter the
+// reader takes from a byte or composes from marks and a letter is written back as those bytes.
 TEST(Ansel, RoundTripOverTheWholeTable) {
     std::map<wchar_t, std::wstring> charactersChanged;
-    size_t encoded = 0;
     for (wchar_t c = 1; c < 0x3000; ++c) {
         const std::string bytes = EncodeAnsel(wxString(c));
         if (bytes == "?" && c != '?')
             continue;
-        ++encoded;
         if (const std::wstring back = Decode(bytes); back != std::wstring(1, c))
             charactersChanged[c] = back;
     }
-    EXPECT_EQ(encoded, 0x7Fu + 62 + 7);  // ASCII, Latin-1 letters but × and ÷, and seven letters beyond
     EXPECT_EQ(charactersChanged,
-              (std::map<wchar_t, std::wstring>{
-                  {L'\r', L""}, {0x0110, L"\u00D0"}, {0x0111, L"\u00F0"}, {0x0131, L"i"}}));
+              (std::map<wchar_t, std::wstring>{{L'\r', L""},
+                                               {0x0110, L"\u00D0"},
+                                               {0x0111, L"\u00F0"},
+                                               {0x0131, L"i"},
+                                               {0x212B, L"\u00C5"}}));  // the ångström sign is Å to Unicode
 
     std::map<std::string, std::string> bytesChanged;
     std::vector<std::string> inputs;
     for (int b = 0xA0; b < 0xD0; ++b)
         inputs.push_back(std::string(1, static_cast<char>(b)));
     for (int mark = 0xE0; mark <= 0xFE; ++mark)
-        for (char letter : std::string("ACEINOUYacdeinouy"))
+        for (char letter : std::string("ABCDEGHIKLNORSTUWYZabcdeghiklnorstuwyz"))
             inputs.push_back(std::string(1, static_cast<char>(mark)) + letter);
-    size_t letters = 0;
     for (const std::string& bytes : inputs) {
         const std::wstring text = Decode(bytes, NoFallback());
-        if (text.size() != 1 || text[0] < 0x80)
+        if (text.find(L'\uFFFD') != std::wstring::npos)
             continue;
         const std::string back = EncodeAnsel(wxString(text));
-        if (back == "?")
-            continue;
-        ++letters;
         if (back != bytes)
             bytesChanged[bytes] = back;
     }
-    EXPECT_EQ(letters, 53u + 15);  // Latin-1 letters with a mark, and letters of ANSEL's own
-    EXPECT_EQ(bytesChanged, (std::map<std::string, std::string>{{"\xB3", "\xBA"}, {"\xC7", "\xCF"}}));
+    EXPECT_EQ(bytesChanged,
+              (std::map<std::string, std::string>{{"\xB3", "\xBA"}, {"\xB8", "i"}, {"\xC7", "\xCF"}}));
 }
 
 }  // namespace
