@@ -29,6 +29,14 @@ bool IsFolder(const wxString& path) {
 
 }  // namespace
 
+wxString DefaultMediaFolderOf(const wxString& databasePath) {
+    const int slash = databasePath.Find('/', true);
+    const int dot = databasePath.Find('.', true);
+    if (slash < 1 || dot <= slash + 1)
+        return wxString();
+    return databasePath.Left(dot) + "_files";
+}
+
 wxString GetMediaFolderOf(db::Connection& connection, const wxString& databasePath) {
     const int slash = databasePath.Find('/', true);
     if (slash < 1)
@@ -43,10 +51,10 @@ wxString GetMediaFolderOf(db::Connection& connection, const wxString& databasePa
                         .AsInt() != 0)
                 return folder + "/" + mediaPath;
         }
-        const int dot = databasePath.Find('.', true);
-        if (dot <= slash + 1)
+        const wxString defaultFolder = DefaultMediaFolderOf(databasePath);
+        if (defaultFolder.empty())
             return wxString();
-        mediaPath = databasePath.Mid(slash + 1, dot - slash - 1) + "_files";
+        mediaPath = defaultFolder.Mid(slash + 1);
         // An existing folder of that name is taken as it is.
         if (::mkdir((folder + "/" + mediaPath).utf8_str(), 0777) != 0 && errno != EEXIST)
             return wxString();

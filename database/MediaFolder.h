@@ -13,3 +13,7 @@ class Connection;
 // Empty, with the error shown, when the database cannot be read or written, and for a path without a folder
 // or an extension.
 wxString GetMediaFolderOf(db::Connection& connection, const wxString& databasePath);
+
+// The folder a database's pictures get when it has none yet: "<database path without extension>_files";
+// empty for a path without a folder or an extension.
+wxString DefaultMediaFolderOf(const wxString& databasePath);

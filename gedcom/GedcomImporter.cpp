@@ -1304,28 +1304,6 @@ void GedcomImporter::HandleFam() {
 // ---------------------------------------------------------------------------------------------------------
 // The run
 
-std::vector<wxString> GedcomImporter::DropBulkIndexes() {
-    std::vector<wxString> names, statements;
-    for (db::Recordset rs =
-             m_conn.Query(L"SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS "
-                          L"NOT NULL AND tbl_name IN ('Units', 'Notices', 'Relations') "
-                          L"ORDER BY rowid");
-         !rs.IsEOF(); rs.MoveNext()) {
-        names.push_back(rs.Field(0).AsString());
-        statements.push_back(rs.Field(1).AsString());
-    }
-    for (wxString name : names) {
-        name.Replace(L"\"", L"\"\"");
-        m_conn.Execute(L"DROP INDEX \"" + name + L"\"");
-    }
-    return statements;
-}
-
-void GedcomImporter::RestoreIndexes(const std::vector<wxString>& statements) {
-    for (const wxString& sql : statements)
-        m_conn.Execute(sql);
-}
-
 void GedcomImporter::IndexAdoptions() {
     m_adoptionsByFamily.clear();
     m_adoptionTaken.assign(m_adoptions.size(), false);
@@ -1346,19 +1324,20 @@ void GedcomImporter::SecondPass() {
     IndexAdoptions();
     m_conn.Begin();
     const std::vector<wxString> indexes =
-        m_nFileLength >= m_nKeepIndexesBelow ? DropBulkIndexes() : std::vector<wxString>();
+        m_nFileLength >= m_nKeepIndexesBelow ? DropSecondaryIndexes(m_conn, {"Units", "Notices", "Relations"})
+                                             : std::vector<wxString>();
     try {
         stopped = ReadAllRecords(n, lastTag);
     } catch (const db::DbError&) {
         try {
-            RestoreIndexes(indexes);
+            RestoreSecondaryIndexes(m_conn, indexes);
         } catch (const db::DbError&) {
             // Without its indexes the file must not be kept: the rows of this pass go.
             m_conn.Rollback();
         }
         throw;
     }
-    RestoreIndexes(indexes);
+    RestoreSecondaryIndexes(m_conn, indexes);
     m_conn.Commit();
     if (stopped || n < 1 || lastTag != L"TRLR")
         ui::Message(L"TRLR post saknas från GEDCOM filen");

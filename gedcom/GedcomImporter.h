@@ -98,8 +98,6 @@ private:
     void EndAdoptionEvent();
     void SecondPass();
     bool ReadAllRecords(int& n, wxString& lastTag);  // true when the progress callback stopped it
-    std::vector<wxString> DropBulkIndexes();
-    void RestoreIndexes(const std::vector<wxString>& statements);
     int ReadRecord();
     int FindPath(const wxString& path, int start) const;
     void LogUnusedLines();

@@ -180,3 +180,32 @@ long FindOrAddGroup(db::Connection& connection, const wxString& name) {
         return 0;
     }
 }
+
+std::vector<wxString> DropSecondaryIndexes(db::Connection& connection, const std::vector<wxString>& tables) {
+    wxString list;
+    db::Params params;
+    for (const wxString& table : tables) {
+        list += list.empty() ? "?" : ", ?";
+        params.push_back(table);
+    }
+    std::vector<wxString> names, statements;
+    for (db::Recordset rs =
+             connection.Query("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS "
+                              "NOT NULL AND tbl_name IN (" +
+                                  list + ") ORDER BY rowid",
+                              params);
+         !rs.IsEOF(); rs.MoveNext()) {
+        names.push_back(rs.Field(0).AsString());
+        statements.push_back(rs.Field(1).AsString());
+    }
+    for (wxString name : names) {
+        name.Replace("\"", "\"\"");
+        connection.Execute("DROP INDEX \"" + name + "\"");
+    }
+    return statements;
+}
+
+void RestoreSecondaryIndexes(db::Connection& connection, const std::vector<wxString>& statements) {
+    for (const wxString& sql : statements)
+        connection.Execute(sql);
+}

@@ -1,7 +1,8 @@
 #pragma once
 // Routines the GEDCOM reader and writer and the older-database import share: a strict decimal reader, a
-// join of two texts, the splitter of postal addresses into the address columns of a notice, and the
-// lookup-or-insert of Sources and Groups rows in the database being filled.
+// join of two texts, the splitter of postal addresses into the address columns of a notice, the
+// lookup-or-insert of Sources and Groups rows in the database being filled, and setting the secondary
+// indexes aside while a table is filled in bulk.
 #include <vector>
 #include <wx/string.h>
 
@@ -27,3 +28,10 @@ long FindOrAddSource(db::Connection& connection, const wxString& note);
 
 // The GroupId of the Groups row with that name, found or added; 0 after a failure, which has been shown.
 long FindOrAddGroup(db::Connection& connection, const wxString& name);
+
+// Drops the secondary indexes of the tables (Units, Notices, ...) and returns the statements that make them
+// again, in their order. Filling a table without them and making each once at the end is far faster than
+// keeping them up to date row by row; both belong inside the filling transaction, so that a crash never
+// leaves the file without its indexes.
+std::vector<wxString> DropSecondaryIndexes(db::Connection& connection, const std::vector<wxString>& tables);
+void RestoreSecondaryIndexes(db::Connection& connection, const std::vector<wxString>& statements);

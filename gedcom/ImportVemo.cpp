@@ -6,6 +6,7 @@
 
 #include "core/AppCommands.h"
 #include "core/DatabaseCommands.h"
+#include "core/TemplateDatabase.h"
 #include "core/FrameCommands.h"
 #include "core/RepoRunning.h"
 #include "core/Utilities.h"
@@ -123,6 +124,8 @@ void CImportVemo::OnStartTimer(wxTimerEvent&) {
 void CImportVemo::Run(RepoThread& job) {
     StatusProgress progress(job, m_onStep);
     OlderDatabaseConversion conversion(m_strSourcePath, m_strTargetPath, progress);
+    if (!m_strDatabasePath.empty())
+        conversion.WriteInto(m_strDatabasePath);
     m_result = conversion.Run();
 }
 
@@ -172,14 +175,23 @@ void OnImportOlderDatabase() {
     if (wxFileName(dbPath).GetExt().empty() && save.GetFilterIndex() == 0)
         dbPath += ".plb";
     pf::WriteProfileString(kPreviousFolder, kDatabaseFolderKey, wxFileName(dbPath).GetPath());
-    if (!CreateNewDatabase(dbPath))
+    // The conversion fills a database under a temporary name beside the target, which takes the target's
+    // place once a run has converted something worth opening (a stop or an error after the persons keeps
+    // what was converted); an earlier failure leaves an existing file as it was.
+    NewDatabaseFile file(dbPath);
+    if (!CreateNewDatabase(file))
         return;
-
     CImportVemo dialog;
     dialog.m_strTargetPath = dbPath;
+    dialog.m_strDatabasePath = file.GetPath();
     dialog.m_strSourcePath = olderPath;
     if (ui::Get().RunModal(dialog, "ImportVemo") != wxID_OK)
         return;
+    if (!file.Commit()) {
+        ui::Message(wxString::Format(L"Databasen %s kunde inte sparas.\n%s", dbPath, file.GetErrorText()),
+                    ui::Buttons::Ok, ui::Icon::Error);
+        return;
+    }
     OpenApplicationFile(dbPath);
 }
 

@@ -21,8 +21,9 @@ public:
     int ShowModal() override;
     bool IsRunning() const { return m_worker.IsStarted(); }
 
-    wxString m_strTargetPath;  // the new database, already made from the template
-    wxString m_strSourcePath;  // the older database
+    wxString m_strTargetPath;    // the new database as the person named it
+    wxString m_strDatabasePath;  // the file the rows go into, made from the template; the target when empty
+    wxString m_strSourcePath;    // the older database
 
     // Called on the worker thread at each step with the block locked, after the step's text and position
     // are in it: a test may ask to stop at a chosen step.

@@ -12,6 +12,7 @@
 #include "core/Log.h"
 #include "core/PathArray.h"
 #include "core/Utilities.h"
+#include "database/MediaFolder.h"
 #include "gedcom/ImportShared.h"
 #include "platform/AtomicFile.h"
 #include "platform/StringTable.h"
@@ -229,24 +230,11 @@ private:
 // kept without its indexes.
 class IndexesSetAside {
 public:
-    explicit IndexesSetAside(db::Connection& connection) : m_conn(connection) {
-        std::vector<wxString> names;
-        for (db::Recordset rs = m_conn.Query(
-                 "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL AND "
-                 "tbl_name IN ('Units', 'Notices') ORDER BY rowid");
-             !rs.IsEOF(); rs.MoveNext()) {
-            names.push_back(rs.Field(0).AsString());
-            m_statements.push_back(rs.Field(1).AsString());
-        }
-        for (wxString name : names) {
-            name.Replace("\"", "\"\"");
-            m_conn.Execute("DROP INDEX \"" + name + "\"");
-        }
-    }
+    explicit IndexesSetAside(db::Connection& connection)
+        : m_conn(connection), m_statements(DropSecondaryIndexes(connection, {"Units", "Notices"})) {}
     ~IndexesSetAside() {
         try {
-            for (const wxString& sql : m_statements)
-                m_conn.Execute(sql);
+            RestoreSecondaryIndexes(m_conn, m_statements);
         } catch (const db::DbError&) {
             try {
                 m_conn.Rollback();
@@ -371,14 +359,12 @@ private:
 
 OlderDatabaseConversion::OlderDatabaseConversion(const wxString& sourcePath, const wxString& targetPath,
                                                  OlderConversionProgress& progress)
-    : m_strSourcePath(sourcePath), m_strTargetPath(targetPath), m_progress(progress) {}
+    : m_strSourcePath(sourcePath),
+      m_strTargetPath(targetPath),
+      m_strDatabasePath(targetPath),
+      m_progress(progress) {}
 
 OlderDatabaseConversion::~OlderDatabaseConversion() = default;
-
-wxString OlderDatabaseConversion::MediaFolderOf(const wxString& databasePath) {
-    wxFileName name(databasePath);
-    return name.GetPathWithSep() + name.GetName() + "_files";
-}
 
 namespace {
 
@@ -636,7 +622,7 @@ private:
 }  // namespace
 
 OlderDatabaseConversion::Result OlderDatabaseConversion::Run() {
-    const wxString mediaFolder = MediaFolderOf(m_strTargetPath);
+    const wxString mediaFolder = DefaultMediaFolderOf(m_strTargetPath);
     const wxString mediaName = wxFileName(mediaFolder).GetFullName();
     m_progress.Show(IDS_OLDER_START, 0);
     Log(wxString::Format("Converting from %s to %s", m_strSourcePath, m_strTargetPath));
@@ -701,7 +687,7 @@ OlderDatabaseConversion::Result OlderDatabaseConversion::Run() {
 
     db::Connection conn;
     try {
-        conn.Open(m_strTargetPath);
+        conn.Open(m_strDatabasePath);
         if (picturesWritten || !ownerInfo.empty()) {
             wxString set;
             db::Params values;

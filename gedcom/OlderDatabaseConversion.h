@@ -36,8 +36,9 @@ public:
 
     Result Run();
 
-    // The media folder beside the new database ("<path without extension>_files") and its name.
-    static wxString MediaFolderOf(const wxString& databasePath);
+    // The file the rows go into when it is not the target itself (a temporary database that takes the
+    // target's place afterwards); the picture folder is always named after the target.
+    void WriteInto(const wxString& databasePath) { m_strDatabasePath = databasePath; }
 
     int PersonsConverted() const { return m_nPersons; }
     int PicturesLost() const { return m_nPicturesLost; }
@@ -48,6 +49,7 @@ public:
 private:
     wxString m_strSourcePath;
     wxString m_strTargetPath;
+    wxString m_strDatabasePath;
     OlderConversionProgress& m_progress;
     int m_nPersons = 0;
     int m_nPicturesLost = 0;

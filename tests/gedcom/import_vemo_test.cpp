@@ -1,4 +1,5 @@
 // Command 40002 up to the conversion dialog, with a scripted user interface.
+#include <fstream>
 #include <gtest/gtest.h>
 
 #include <wx/dir.h>
@@ -88,20 +89,31 @@ TEST_F(OlderCommand, ALastIdOfZeroIsAnEmptyDatabase) {
         ADD_FAILURE() << u;
 }
 
-TEST_F(OlderCommand, ANewDatabaseIsMadeBeforeTheDialogRuns) {
+// The dialog fills a database under a temporary name; a run that ends with nothing worth opening leaves
+// neither a new file nor a temporary one, and an existing file of the chosen name as it was.
+TEST_F(OlderCommand, ARunThatConvertsNothingLeavesTheChosenFileAsItWas) {
     const wxString older = MakeOlder("INSERT INTO STT VALUES (7, NULL)");
-    Choose(older);
-    Choose(home.File("Ny"));
-    ui->ExpectModal(wxID_CANCEL, "ImportVemo");
-    OnImportOlderDatabase();
+    const wxString existing = home.File("Befintlig.plb");
+    {
+        std::ofstream out(existing.utf8_string(), std::ios::binary);
+        out << "earlier contents";
+    }
+    for (const wxString& target : {home.File("Ny"), existing}) {
+        Choose(older);
+        Choose(target);
+        ui->ExpectModal(wxID_CANCEL, "ImportVemo");
+        OnImportOlderDatabase();
+    }
 
     const std::vector<ui::FileRequest> requests = ui->FileRequests();
-    ASSERT_EQ(requests.size(), 2u);
+    ASSERT_EQ(requests.size(), 4u);
     const ui::FileRequest& save = requests[1];
     EXPECT_TRUE(save.save);
     EXPECT_EQ(save.fileName, "gammal.plb");
     EXPECT_EQ(save.defaultExtension, "plb");
-    EXPECT_TRUE(wxFileExists(home.File("Ny.plb")));
+    EXPECT_FALSE(wxFileExists(home.File("Ny.plb")));
+    EXPECT_EQ(testing_support::ReadFileBytes(existing), "earlier contents");
+    EXPECT_EQ(DatabasesMade(), 1u);  // the existing file alone
     EXPECT_EQ(pf::GetProfileString("Previous Folder", "Gdb"), home.Path());
     for (const wxString& u : ui->Unexpected())
         ADD_FAILURE() << u;
