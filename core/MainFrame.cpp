@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 #include <wx/accel.h>
 #include <wx/filehistory.h>
 #include <wx/dcclient.h>
@@ -178,9 +179,13 @@ void CMainFrame::OnRecentFile(wxCommandEvent& event) {
 }
 
 void CMainFrame::OnDropFiles(wxDropFilesEvent& event) {
-    // Files from the file manager open as Öppna opens them, each with its own message when it cannot.
-    for (int i = 0; i < event.GetNumberOfFiles(); ++i)
-        OpenApplicationFile(event.GetFiles()[i]);
+    // Files from the file manager open as Öppna opens them, each with its own message when it cannot. The
+    // drop is answered first: the file manager waits for it, and opening may ask the owner and the criteria.
+    std::vector<wxString> files(event.GetFiles(), event.GetFiles() + event.GetNumberOfFiles());
+    CallAfter([files] {
+        for (const wxString& file : files)
+            OpenApplicationFile(file);
+    });
 }
 
 void CMainFrame::CreateMenuBarFromResource() {

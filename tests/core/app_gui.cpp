@@ -373,6 +373,8 @@ TEST(AppCommands, FilesDroppedOnTheMainWindowOpenAsOpenOpensThem) {
     // The event owns the array of names it is given.
     wxDropFilesEvent drop(wxEVT_DROP_FILES, 2, new wxString[2]{database, text});
     run.app.m_pMainFrame->GetEventHandler()->ProcessEvent(drop);
+    EXPECT_TRUE(script->ModalNames().empty());  // the drop is answered before anything opens
+    ProcessPending();
     ASSERT_EQ(run.app.m_pDocManager->GetDocumentsVector().size(), 1u);
     EXPECT_NE(run.app.FindOpenDatabaseDoc(database), nullptr);
     EXPECT_TRUE(script->Unexpected().empty());
