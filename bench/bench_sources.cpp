@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
                 list->ShowRows(&sources.m_rows, static_cast<int>(all) - 1);
                 list->Update();
             });
-            std::printf("  the list showing all %ld rows, the last selected: %.1f ms\n", list->GetItemCount(),
+            std::printf("  the list showing all %d rows, the last selected: %.1f ms\n", list->GetItemCount(),
                         showMs);
             frame->Destroy();
             wxEntryCleanup();

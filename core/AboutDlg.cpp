@@ -1,5 +1,6 @@
 #include "core/AboutDlg.h"
 
+#include <wx/button.h>
 #include <wx/hyperlink.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
@@ -53,6 +54,15 @@ void CAboutDlg::OnCreated() {
     TransferDataToWindow();
     GetSizer()->Fit(this);
     CentreOnParent();
+    // The link comes first in tab order and would take the focus, so that Enter opened the makers' page:
+    // OK is the default and has the focus whenever the box is shown.
+    if (auto* ok = wxDynamicCast(FindWindow(wxID_OK), wxButton)) {
+        ok->SetDefault();
+        Bind(wxEVT_INIT_DIALOG, [ok](wxInitDialogEvent& event) {
+            event.Skip();
+            ok->SetFocus();
+        });
+    }
 }
 
 wxString CAboutDlg::FormatVersionText(const wxString& productName, const wxString& programVersion) {

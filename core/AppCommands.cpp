@@ -8,6 +8,7 @@
 #include "core/ZFileDialog.h"
 #include "platform/Profile.h"
 #include "platform/StringTable.h"
+#include "platform/ui/UserInterface.h"
 
 namespace {
 
@@ -30,14 +31,25 @@ bool OpenApplicationFile(const wxString& path) {
             return true;
         return app.OpenDocumentFile(app.m_pDatabaseTemplate, path) != nullptr;
     }
+    // The tree window is an empty stand-in until the trees are built: opening a tree file there would
+    // show nothing of it and still look as if it had worked.
     if (kind == "vem")
-        return app.OpenDocumentFile(app.m_pTreeTemplate, path) != nullptr;
+        ui::Message(wxString::Format(wxString::FromUTF8("Filen %s är ett släktträd. Släktträd kan inte "
+                                                        "öppnas i den här versionen av programmet."),
+                                     path),
+                    ui::Buttons::Ok, ui::Icon::Information);
+    else
+        ui::Message(wxString::Format(wxString::FromUTF8("Filen %s är varken en släktdatabas (*.plb) eller "
+                                                        "ett släktträd (*.vem) och kan inte öppnas."),
+                                     path),
+                    ui::Buttons::Ok, ui::Icon::Warning);
     return false;
 }
 
 void OnFileOpen() {
     ZFileDialog dialog(true, "plb", {}, ZFileDialog::kHideReadOnly,
                        pf::LoadResourceString(kIdsApplicationFilter));
+    dialog.m_request.title = wxString::FromUTF8("Öppna en släktdatabas");
     const wxString previous = pf::GetProfileString(kPreviousFolder, kDatabaseFolderKey);
     if (!previous.empty())
         dialog.m_request.folder = previous;

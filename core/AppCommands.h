@@ -1,6 +1,7 @@
 #pragma once
-// The application's own file commands that the main frame hands on: "&Öppna..." (57601) and the recent-file
-// entries of the Arkiv menu. Talk with the person goes through platform/ui, so tests drive them.
+// The application's own file commands that the main frame hands on: "&Öppna..." (57601), the recent-file
+// entries of the Arkiv menu, files named on the command line and files dropped on the main window. Talk with
+// the person goes through platform/ui, so tests drive them.
 #include <wx/string.h>
 
 constexpr int ID_FILE_OPEN = 57601;
@@ -10,7 +11,8 @@ constexpr int ID_NEW_TREE = 57600;
 // (the extension compared without regard to case).
 wxString DocumentKindOf(const wxString& path);
 
-// Opens a database or tree file: an open database is only brought to the front. False when nothing opened.
+// Opens a database file: an open database is only brought to the front. A tree file, or a file of any
+// other kind, is refused with a message that says why. False when nothing opened.
 bool OpenApplicationFile(const wxString& path);
 
 // The command: asks for a file in "Previous Folder"/"Gdb" and opens it.

@@ -5,10 +5,12 @@
 #include <wx/docview.h>
 #include <wx/filename.h>
 
+#include "core/AppCommands.h"
 #include "core/Log.h"
 #include "core/PelloraniaApp.h"
 #include "core/TemplateDatabase.h"
 #include "core/Utilities.h"
+#include "core/ZFileDialog.h"
 #include "platform/Paths.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/UserInterface.h"
@@ -24,14 +26,6 @@ const char* const kEnglishLocale = "0x00000409";
 wxString TextOf(unsigned id, const wchar_t* fallback) {
     const wxString text = LoadResourceString(id);
     return text.empty() ? wxString(fallback) : text;
-}
-
-// The filter of the string table is in the Windows form "desc|pattern|...||"; wx wants no closing bars.
-wxString DatabaseWildcard() {
-    wxString filter = TextOf(IDS_DATABASE_FILTER, L"Släktdatabaser (*.plb)|*.plb|Alla databaser (*.*)|*.*||");
-    while (filter.EndsWith("|"))
-        filter.RemoveLast();
-    return filter;
 }
 
 wxString CollationLanguageOf(const wxString& locale) {
@@ -231,42 +225,33 @@ bool RecomputeUnitDates(db::Connection& connection, DateNotice pick) {
 }
 
 void OnNewDatabase() {
-    ui::FileRequest request;
-    request.save = true;
-    request.wildcard = DatabaseWildcard();
-    request.defaultExtension = "plb";
-    request.overwritePrompt = true;
-    const ui::FileAnswer answer = ui::Get().ChooseFile(request);
-    if (!answer.ok || answer.path.empty())
+    ZFileDialog chooser(
+        false, "plb", {}, ZFileDialog::kHideReadOnly | ZFileDialog::kOverwritePrompt,
+        TextOf(IDS_DATABASE_FILTER, L"Släktdatabaser (*.plb)|*.plb|Alla databaser (*.*)|*.*||"));
+    chooser.m_request.title = wxString::FromUTF8("Skapa en ny databas");
+    if (chooser.DoModal() != wxID_OK || chooser.GetPathName().empty())
         return;
-    wxString path = answer.path;
-    if (wxFileName(path).GetExt().empty() && answer.filterIndex == 0)
+    wxString path = chooser.GetPathName();
+    if (wxFileName(path).GetExt().empty() && chooser.GetFilterIndex() == 0)
         path += ".plb";
     if (!CreateNewDatabase(path))
         return;
-    if (GetApp().m_pDocManager)
-        GetApp().m_pDocManager->CreateDocument(path, wxDOC_SILENT);
+    OpenApplicationFile(path);
 }
 
 void OnCompactDatabase() {
-    ui::FileRequest open;
-    open.wildcard = DatabaseWildcard();
-    open.defaultExtension = "plb";
-    open.mustExist = true;
-    const ui::FileAnswer from = ui::Get().ChooseFile(open);
-    if (!from.ok || from.path.empty())
+    const wxString filter =
+        TextOf(IDS_DATABASE_FILTER, L"Släktdatabaser (*.plb)|*.plb|Alla databaser (*.*)|*.*||");
+    ZFileDialog open(true, "plb", {}, ZFileDialog::kHideReadOnly | ZFileDialog::kFileMustExist, filter);
+    open.m_request.title = wxString::FromUTF8("Komprimera databasen");
+    if (open.DoModal() != wxID_OK || open.GetPathName().empty())
         return;
 
-    const wxFileName source(from.path);
-    ui::FileRequest save;
-    save.save = true;
-    save.wildcard = DatabaseWildcard();
-    save.defaultExtension = "plb";
-    save.folder = source.GetPath();
-    save.fileName = source.GetName() + ".plb";
-    save.overwritePrompt = true;
-    const ui::FileAnswer to = ui::Get().ChooseFile(save);
-    if (!to.ok || to.path.empty())
+    const wxString source = open.GetPathName();
+    ZFileDialog save(false, "plb", open.GetFileTitle() + ".plb",
+                     ZFileDialog::kHideReadOnly | ZFileDialog::kOverwritePrompt, filter);
+    save.m_request.title = wxString::FromUTF8("Spara den komprimerade databasen som");
+    if (save.DoModal() != wxID_OK || save.GetPathName().empty())
         return;
-    CompactDatabase(from.path, to.path, wxString());
+    CompactDatabase(source, save.GetPathName(), wxString());
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 #include <wx/accel.h>
 #include <wx/filehistory.h>
 #include <wx/dcclient.h>
@@ -105,6 +106,7 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     // clang-format on
     Bind(wxEVT_MENU, &CMainFrame::OnRecentFile, this, wxID_FILE1, wxID_FILE9);
     Bind(wxEVT_MENU_OPEN, &CMainFrame::OnMenuOpen, this);
+    Bind(wxEVT_DROP_FILES, &CMainFrame::OnDropFiles, this);
     // Document windows see these events first (the MDI parent hands them to the active child and its view),
     // so a view that handles one of these commands enables it for itself; the frame only catches the rest.
     for (unsigned id : main_commands::AwaitingHandler())
@@ -145,25 +147,28 @@ void CMainFrame::RefreshRecentFiles() {
     wxFileHistory* history = GetDocumentManager() ? GetDocumentManager()->GetFileHistory() : nullptr;
     if (!bar || !history)
         return;
-    wxMenu* menu = nullptr;
-    wxMenuItem* placeholder = bar->FindItem(kIdRecentFile, &menu);
-    if (!placeholder || !menu)
+    // The entries stand where the placeholder stood, newest first; the placeholder shows only while the
+    // list is empty. Once it is out of the menu the place is known by the menu and position kept here.
+    if (wxMenu* menu = nullptr; wxMenuItem* placeholder = bar->FindItem(kIdRecentFile, &menu)) {
+        m_recentMenu = menu;
+        menu->FindChildItem(kIdRecentFile, &m_recentPosition);
+        menu->Remove(placeholder);
+        delete m_recentPlaceholder;
+        m_recentPlaceholder = placeholder;
+    }
+    if (!m_recentMenu)
         return;
     for (int id = wxID_FILE1; id <= wxID_FILE9; ++id)
-        if (menu->FindChildItem(id))
-            menu->Destroy(id);
-    // The entries stand where the placeholder stands, newest first; the placeholder shows only while the
-    // list is empty.
-    size_t position = 0;
-    menu->FindChildItem(kIdRecentFile, &position);
+        if (m_recentMenu->FindChildItem(id))
+            m_recentMenu->Destroy(id);
     const size_t count = std::min<size_t>(history->GetCount(), 9);
     for (size_t i = 0; i < count; ++i)
-        menu->Insert(position + i, wxID_FILE1 + static_cast<int>(i),
-                     wxString::Format("&%zu %s", i + 1, history->GetHistoryFile(i)));
-    if (count > 0)
-        menu->Remove(kIdRecentFile), m_recentPlaceholder = placeholder;
-    else if (m_recentPlaceholder)
-        menu->Insert(position, m_recentPlaceholder), m_recentPlaceholder = nullptr;
+        m_recentMenu->Insert(m_recentPosition + i, wxID_FILE1 + static_cast<int>(i),
+                             wxString::Format("&%zu %s", i + 1, history->GetHistoryFile(i)));
+    if (count == 0 && m_recentPlaceholder) {
+        m_recentMenu->Insert(m_recentPosition, m_recentPlaceholder);
+        m_recentPlaceholder = nullptr;
+    }
 }
 
 void CMainFrame::OnRecentFile(wxCommandEvent& event) {
@@ -174,6 +179,16 @@ void CMainFrame::OnRecentFile(wxCommandEvent& event) {
     // A file that no longer opens leaves the list, as it always has.
     if (!OpenApplicationFile(history->GetHistoryFile(index)))
         history->RemoveFileFromHistory(index);
+}
+
+void CMainFrame::OnDropFiles(wxDropFilesEvent& event) {
+    // Files from the file manager open as Öppna opens them, each with its own message when it cannot. The
+    // drop is answered first: the file manager waits for it, and opening may ask the owner and the criteria.
+    std::vector<wxString> files(event.GetFiles(), event.GetFiles() + event.GetNumberOfFiles());
+    CallAfter([files] {
+        for (const wxString& file : files)
+            OpenApplicationFile(file);
+    });
 }
 
 void CMainFrame::CreateMenuBarFromResource() {
@@ -224,13 +239,17 @@ void CMainFrame::CreateStatusBarWithPanes() {
 }
 
 void CMainFrame::UpdateKeyIndicators() {
+    // GTK reports the caps-lock and num-lock states; scroll lock has no state it can read (X reports only
+    // whether the key is held down), so that pane stays empty rather than show something untrue.
+    ShowKeyIndicators(wxGetKeyState(WXK_CAPITAL), wxGetKeyState(WXK_NUMLOCK));
+}
+
+void CMainFrame::ShowKeyIndicators(bool capsLock, bool numLock) {
     using namespace main_commands;
     if (!m_wndStatusBar)
         return;
-    // GTK reports the caps-lock and num-lock states; scroll lock has no state it can read (X reports only
-    // whether the key is held down), so that pane stays empty rather than show something untrue.
-    const wxString caps = wxGetKeyState(WXK_CAPITAL) ? m_indicatorTexts[0] : wxString();
-    const wxString num = wxGetKeyState(WXK_NUMLOCK) ? m_indicatorTexts[1] : wxString();
+    const wxString caps = capsLock ? m_indicatorTexts[0] : wxString();
+    const wxString num = numLock ? m_indicatorTexts[1] : wxString();
     if (m_wndStatusBar->GetStatusText(kCapsPane) != caps)
         m_wndStatusBar->SetStatusText(caps, kCapsPane);
     if (m_wndStatusBar->GetStatusText(kNumPane) != num)

@@ -17,6 +17,8 @@ public:
 
     // Shows the lock-key states in their status-bar panes (also done on a timer and on key presses).
     void UpdateKeyIndicators();
+    // Shows the given states: "CAP" and "NUM" in their panes, or nothing.
+    void ShowKeyIndicators(bool capsLock, bool numLock);
 
     // The first show maximises the window when it was maximised at the end of the last run.
     bool Show(bool show = true) override;
@@ -46,7 +48,10 @@ private:
     void OnAbout(wxCommandEvent& event);
     void OnMenuOpen(wxMenuEvent& event);
     void OnRecentFile(wxCommandEvent& event);
+    void OnDropFiles(wxDropFilesEvent& event);
     wxMenuItem* m_recentPlaceholder = nullptr;  // owned while it is out of the menu
+    wxMenu* m_recentMenu = nullptr;             // where the recent files stand, once known
+    size_t m_recentPosition = 0;
     void OnUpdateAwaitingHandler(wxUpdateUIEvent& event);
     void OnIndicatorTimer(wxTimerEvent& event);
     void OnScreenshotTimer(wxTimerEvent& event);

@@ -11,7 +11,6 @@
 #include <wx/docmdi.h>
 #include <wx/docview.h>
 #include <wx/filehistory.h>
-#include <wx/filename.h>
 #include <wx/font.h>
 #include <wx/fontdlg.h>
 #include <wx/mdi.h>
@@ -19,6 +18,7 @@
 #include <wx/utils.h>
 #include <wx/versioninfo.h>
 
+#include "core/AppCommands.h"
 #include "core/ListPerson.h"
 #include "core/Log.h"
 #include "core/MainFrame.h"
@@ -174,15 +174,10 @@ bool CPelloraniaApp::InitInstance(const wxArrayString& args) {
     CreateDialogFont(true);
     pf::WriteProfileString(kAppSection, "Application Language", LanguageCode());
 
-    // A file named on the command line opens by its kind, as the desktop's "open with" expects.
-    if (!m_cmdInfo.startStop && !m_cmdInfo.file.empty()) {
-        const wxString ext = wxFileName(m_cmdInfo.file).GetExt().Lower();
-        wxDocTemplate* kind = ext == "plb" ? m_pDatabaseTemplate : ext == "vem" ? m_pTreeTemplate : nullptr;
-        if (kind)
-            OpenDocumentFile(kind, m_cmdInfo.file);
-        else
-            m_pDocManager->CreateDocument(m_cmdInfo.file, wxDOC_SILENT);
-    }
+    // A file named on the command line opens by its kind, as the desktop's "open with" expects, and as
+    // Öppna opens it: a file of another kind is refused in the program's words.
+    if (!m_cmdInfo.startStop && !m_cmdInfo.file.empty())
+        OpenApplicationFile(m_cmdInfo.file);
 
     WriteEnvironmentProperties();
     if (m_cmdInfo.startStop)

@@ -9,9 +9,44 @@
 #include "platform/CodePage.h"
 #include "platform/ui/UserInterface.h"
 
+wxString DatabaseErrorHeadline(const db::DbError& e) {
+    const char* text = "Ett fel uppstod i databasen.";
+    switch (e.Kind()) {
+        case db::ErrorKind::Busy:
+            text = "Databasen används av ett annat program just nu. Försök igen om en stund.";
+            break;
+        case db::ErrorKind::ReadOnly:
+            text = "Databasen kan inte ändras: filen eller dess mapp är skrivskyddad.";
+            break;
+        case db::ErrorKind::IoError:
+            text = "Databasfilen kunde inte läsas eller skrivas.";
+            break;
+        case db::ErrorKind::Corrupt:
+            text = "Databasfilen är skadad. Återställ den från en säkerhetskopia.";
+            break;
+        case db::ErrorKind::Full:
+            text = "Disken är full: ändringen kunde inte sparas.";
+            break;
+        case db::ErrorKind::CannotOpen:
+            text = "Databasfilen kunde inte öppnas.";
+            break;
+        case db::ErrorKind::Constraint:
+            text = "Ändringen bryter mot databasens regler och sparades inte.";
+            break;
+        case db::ErrorKind::NotADatabase:
+            text = "Filen är inte en databas.";
+            break;
+        case db::ErrorKind::Other:
+            break;
+    }
+    return wxString::FromUTF8(text);
+}
+
 void ShowComError(const db::DbError& e, const wxString& where, const wxString& detail) {
     const wxString text = wxString::Format("%s\n%s\n%s", e.Message(), e.Source(), e.Description());
-    ui::Message(text, ui::Buttons::Ok, ui::Icon::Error);
+    // The engine speaks English and names statements; the person reads first what went wrong in words of
+    // the program, and the engine's own words stay below for whoever is asked for help.
+    ui::Message(DatabaseErrorHeadline(e) + "\n\n" + text, ui::Buttons::Ok, ui::Icon::Error);
     if (!where.empty() || !detail.empty())
         Log(wxString::Format("%s\n%s/%s", text, where, detail), true);
     else

@@ -11,8 +11,12 @@
 class wxDataObject;
 struct _xmlChar;
 
-// Shows a database error in a message box and logs it with the caller's context.
+// Shows a database error in a message box (a Swedish headline by the kind of error, the engine's message,
+// source and statement below it) and logs it with the caller's context.
 void ShowComError(const db::DbError& e, const wxString& where = {}, const wxString& detail = {});
+
+// The headline of that box.
+wxString DatabaseErrorHeadline(const db::DbError& e);
 
 using db::VariantToInt;
 using db::VariantToString;

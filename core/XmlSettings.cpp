@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <unordered_set>
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/xmlmemory.h>
 
 #include "core/Log.h"
@@ -106,6 +108,82 @@ bool SameIgnoringCase(const wxString& a, const wxString& b) {
     return true;
 }
 
+std::u32string FoldedKey(const wxString& text) {
+    std::u32string key;
+    key.reserve(text.length());
+    for (wxUniChar c : text)
+        key.push_back(pf::text::FoldCase(static_cast<char32_t>(c.GetValue())));
+    return key;
+}
+
+std::u32string ExactKey(const wxString& text) {
+    std::u32string key;
+    key.reserve(text.length());
+    for (wxUniChar c : text)
+        key.push_back(static_cast<char32_t>(c.GetValue()));
+    return key;
+}
+
+namespace {
+
+struct ParseGuard {
+    bool declaresEntities = false;
+};
+
+// The store never writes a DTD: a file that declares entities was not written by the program, and its
+// entities are the way to blow a few hundred bytes up into gigabytes, or to pull in another file. The parse
+// stops at the first declaration, before anything is expanded.
+void StopAtEntity(xmlParserCtxtPtr context) {
+    static_cast<ParseGuard*>(context->_private)->declaresEntities = true;
+    xmlStopParser(context);
+}
+
+void OnEntityDeclaration(void* context, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*) {
+    StopAtEntity(static_cast<xmlParserCtxtPtr>(context));
+}
+
+void OnUnparsedEntityDeclaration(void* context, const xmlChar*, const xmlChar*, const xmlChar*,
+                                 const xmlChar*) {
+    StopAtEntity(static_cast<xmlParserCtxtPtr>(context));
+}
+
+}  // namespace
+
+xmlDocPtr ParseSettingsDocument(const std::string& bytes, wxString* reason) {
+    if (bytes.empty() || bytes.size() >= static_cast<size_t>(INT_MAX)) {
+        *reason = bytes.empty() ? "the file is empty" : "the file is too large";
+        return nullptr;
+    }
+    xmlParserCtxtPtr context = xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size()));
+    if (!context) {
+        *reason = "no parser could be made";
+        return nullptr;
+    }
+    // Without XML_PARSE_NOENT only the five predefined entities and character references are replaced,
+    // without XML_PARSE_DTDLOAD no outer DTD is read, and without XML_PARSE_HUGE the parser's own limits on
+    // depth and text length stand.
+    xmlCtxtUseOptions(context, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    ParseGuard guard;
+    context->_private = &guard;
+    context->sax->entityDecl = OnEntityDeclaration;
+    context->sax->unparsedEntityDecl = OnUnparsedEntityDeclaration;
+    xmlParseDocument(context);
+    xmlDocPtr doc = context->myDoc;
+    context->myDoc = nullptr;
+    const bool wellFormed = context->wellFormed != 0;
+    wxString error;
+    if (const xmlError* last = xmlCtxtGetLastError(context); last && last->message)
+        error = wxString::FromUTF8(last->message).Trim();
+    xmlFreeParserCtxt(context);
+    if (guard.declaresEntities || !wellFormed) {
+        xmlFreeDoc(doc);
+        *reason =
+            guard.declaresEntities ? wxString("it declares entities") : "it is not well-formed: " + error;
+        return nullptr;
+    }
+    return doc;
+}
+
 bool ScanInt(const wxString& text, int* value) {
     size_t i = 0;
     const size_t n = text.length();
@@ -166,10 +244,8 @@ void XmlSettings::Load() {
         std::ifstream in(file, std::ios::binary);
         if (in)
             bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        // No network, no entity expansion, no DTD loading: the file is data, nothing more.
-        if (!bytes.empty() && bytes.size() < static_cast<size_t>(INT_MAX))
-            m_doc = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
-                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+        wxString reason;
+        m_doc = ParseSettingsDocument(bytes, &reason);
         if (m_doc) {
             m_root = xmlDocGetRootElement(m_doc);
             m_groups = IsElementNamed(m_root, "vemo") ? LastChild(m_root, "settings") : nullptr;
@@ -177,6 +253,7 @@ void XmlSettings::Load() {
                 xmlFreeDoc(m_doc);
                 m_doc = nullptr;
                 m_root = nullptr;
+                reason = "it is no settings document";
             }
         }
         if (!m_doc) {
@@ -184,14 +261,36 @@ void XmlSettings::Load() {
             const wxString aside = m_path + ".bad";
             fs::rename(file, fs::path(aside.utf8_string()), ec);
             if (ec)
-                Log("settings.xml could not be read and could not be moved aside as " + aside + ": " +
-                    wxString::FromUTF8(ec.message()));
+                Log("settings.xml could not be read (" + reason + ") and could not be moved aside as " +
+                    aside + ": " + wxString::FromUTF8(ec.message()));
             else
-                Log("settings.xml could not be read; moved aside as " + aside);
+                Log("settings.xml could not be read (" + reason + "); moved aside as " + aside);
         }
     }
     if (!m_doc)
         MakeEmptyDocument();
+    IndexGroups();
+}
+
+void XmlSettings::IndexGroups() {
+    m_groupList = Children(m_groups, "setting");
+    m_groupsByName.clear();
+    m_groupsByName.reserve(m_groupList.size());
+    for (xmlNodePtr group : m_groupList)
+        m_groupsByName.emplace(FoldedKey(Attr(group, "name")), group);  // the first of equal names
+}
+
+xmlNodePtr XmlSettings::FindGroup(const wxString& name) const {
+    const auto found = m_groupsByName.find(FoldedKey(name));
+    return found == m_groupsByName.end() ? nullptr : found->second;
+}
+
+xmlNodePtr XmlSettings::AppendGroup(const wxString& name) {
+    xmlNodePtr group = AppendElement(m_groups, "setting");
+    SetAttr(group, "name", name);
+    m_groupList.push_back(group);
+    m_groupsByName.emplace(FoldedKey(Attr(group, "name")), group);
+    return group;
 }
 
 void XmlSettings::MakeEmptyDocument() {
@@ -284,8 +383,11 @@ void XmlSettings::SetCurrentGroup(xmlNodePtr group) {
         return;
     m_group = group;
     m_styles.clear();
+    m_stylesLoaded = false;
     m_noticeList = nullptr;
     m_notice = nullptr;
+    m_notices.clear();
+    m_noticesByTag.clear();
     m_noticeListTag.clear();
 }
 
@@ -315,50 +417,47 @@ void XmlSettings::SelectGroup(const wxString& name) {
     const wxString wanted = name.empty() ? DefaultGroupName() : name;
     if (m_group && SameIgnoringCase(Attr(m_group, "name"), wanted))
         return;
-    xmlNodePtr found = nullptr;
-    for (xmlNodePtr group : Children(m_groups, "setting"))
-        if (SameIgnoringCase(Attr(group, "name"), wanted)) {
-            found = group;
-            break;
-        }
-    if (!found) {
-        found = AppendElement(m_groups, "setting");
-        SetAttr(found, "name", wanted);
-    }
+    xmlNodePtr found = FindGroup(wanted);
+    if (!found)
+        found = AppendGroup(wanted);
     SetCurrentGroup(found);
     SetNoticeListTag("INDI");
 }
 
 void XmlSettings::SelectGroupByIndex(int index) {
-    const std::vector<xmlNodePtr> groups = Children(m_groups, "setting");
-    if (index < 0 || index >= static_cast<int>(groups.size()))
+    if (index < 0 || index >= static_cast<int>(m_groupList.size()))
         return;
-    SetCurrentGroup(groups[index]);
+    SetCurrentGroup(m_groupList[index]);
     m_styles.clear();
+    m_stylesLoaded = false;
     m_noticeListTag = GetGroupTag();
     SyncNoticeList();
 }
 
 int XmlSettings::GetGroupCount() {
-    return static_cast<int>(Children(m_groups, "setting").size());
+    return static_cast<int>(m_groupList.size());
 }
 
 wxString XmlSettings::GetGroupName(int index) {
     if (index < 0)
         return Attr(m_group, "name");
-    const std::vector<xmlNodePtr> groups = Children(m_groups, "setting");
-    return index < static_cast<int>(groups.size()) ? Attr(groups[index], "name") : wxString();
+    return index < static_cast<int>(m_groupList.size()) ? Attr(m_groupList[index], "name") : wxString();
 }
 
 void XmlSettings::RenameGroup(const wxString& name) {
+    if (!m_group)
+        return;
     SetAttr(m_group, "name", name);
+    // Another group may have had the old name too; a rename is rare enough to index them all again.
+    IndexGroups();
 }
 
 wxString XmlSettings::GetGroupTag() {
     xmlNodePtr group = m_group;
     if (!group) {
+        // Before any group is chosen: the active one by its exact name, or the first.
         const wxString active = Attr(m_groups, "active");
-        for (xmlNodePtr g : Children(m_groups, "setting"))
+        for (xmlNodePtr g : m_groupList)
             if (active.empty() || Attr(g, "name") == active) {
                 group = g;
                 break;
@@ -422,13 +521,12 @@ void XmlSettings::SetNoticeListTag(const wxString& unitTag) {
 
 int XmlSettings::SelectNoticeList(const wxString& unitTag) {
     SetNoticeListTag(unitTag);
-    return static_cast<int>(Children(m_noticeList, "notice").size());
+    return static_cast<int>(m_notices.size());
 }
 
 void XmlSettings::SelectNotice(int index) {
-    const std::vector<xmlNodePtr> notices = Children(m_noticeList, "notice");
-    if (index >= 0 && index < static_cast<int>(notices.size()))
-        m_notice = notices[index];
+    if (index >= 0 && index < static_cast<int>(m_notices.size()))
+        m_notice = m_notices[index];
 }
 
 wxString XmlSettings::GetNoticeAttribute(const wxString& attribute) {
@@ -440,15 +538,14 @@ wxString XmlSettings::GetNoticeAttribute(const wxString& attribute) {
 bool XmlSettings::GetNoticeFlag(const wxString& noticeTag, int kind) {
     if (!m_noticeList)
         return false;
-    for (xmlNodePtr notice : Children(m_noticeList, "notice"))
-        if (Attr(notice, "tag") == noticeTag) {
-            m_notice = notice;
-            static const char* const kinds[] = {"name", "main", "sub"};
-            if (kind < 0 || kind > 2)
-                return false;
-            return Attr(notice, kinds[kind]) == "1";
-        }
-    return false;
+    const auto found = m_noticesByTag.find(ExactKey(noticeTag));
+    if (found == m_noticesByTag.end())
+        return false;
+    m_notice = found->second;
+    static const char* const kinds[] = {"name", "main", "sub"};
+    if (kind < 0 || kind > 2)
+        return false;
+    return Attr(m_notice, kinds[kind]) == "1";
 }
 
 void XmlSettings::SetNoticeFlag(const wxString& attribute, bool on) {
@@ -475,16 +572,20 @@ void XmlSettings::SyncNoticeList() {
 
     // Tags new in the type table join the end of the list; tags the table no longer has stay, so a
     // user's flags are never lost.
-    std::vector<wxString> present;
-    for (xmlNodePtr notice : Children(list, "notice"))
-        present.push_back(Attr(notice, "tag"));
+    m_notices = Children(list, "notice");
+    m_noticesByTag.clear();
+    std::unordered_set<std::u32string> present;
+    for (xmlNodePtr notice : m_notices) {
+        const wxString tag = Attr(notice, "tag");
+        m_noticesByTag.emplace(ExactKey(tag), notice);
+        present.insert(FoldedKey(tag));
+    }
     for (const wxString& line : GetTypeDefinitionLines()) {
         if (!SameIgnoringCase(GetDelimitedField(line, 0, "\t"), "notices") ||
             GetDelimitedField(line, 2, "\t") != m_noticeListTag)
             continue;
         const wxString tag = GetDelimitedField(line, 1, "\t");
-        if (tag.empty() || std::any_of(present.begin(), present.end(),
-                                       [&](const wxString& p) { return SameIgnoringCase(p, tag); }))
+        if (tag.empty() || !present.insert(FoldedKey(tag)).second)
             continue;
         const wxString bar = "|" + tag + "|";
         xmlNodePtr notice = AppendElement(list, "notice");
@@ -492,6 +593,7 @@ void XmlSettings::SyncNoticeList() {
         SetAttr(notice, "name", wxString("|BIRT|CHR|DEAT|BURI|").Contains(bar) ? "1" : "0");
         SetAttr(notice, "main", "1");
         SetAttr(notice, "sub", wxString("|BIRT|DEAT|OCCU|").Contains(bar) ? "1" : "0");
-        present.push_back(tag);
+        m_notices.push_back(notice);
+        m_noticesByTag.emplace(ExactKey(Attr(notice, "tag")), notice);
     }
 }

@@ -19,7 +19,15 @@
 //
 // Values are stored verbatim: the notice-text markup is never applied here, so a path or a search text
 // holding "{$" or "{A}" reads back as it was written.
+//
+// The file is data and is read as such: no entity beyond the five of XML and character references, no DTD
+// loaded, nothing from the network. A file that declares entities, or that cannot be read, is set aside as
+// "settings.xml.bad" and the program starts with empty settings. Setting groups are found by name through an
+// index and styles and notices by number through lists, so neither a start nor a page that lists them slows
+// with their number.
 #include <libxml/tree.h>
+#include <string>
+#include <unordered_map>
 #include <vector>
 #include <wx/arrstr.h>
 #include <wx/object.h>
@@ -103,6 +111,10 @@ private:
     void SetCurrentGroup(xmlNodePtr group);
     xmlNodePtr FindSection(const wxString& section) const;
     xmlNodePtr FindStylesElement(bool create);
+    // The group of a name (compared without regard to case; the first of equal names), or null.
+    xmlNodePtr FindGroup(const wxString& name) const;
+    xmlNodePtr AppendGroup(const wxString& name);
+    void IndexGroups();
 
     xmlDocPtr m_doc = nullptr;
     xmlNodePtr m_root = nullptr;
@@ -111,7 +123,14 @@ private:
     xmlNodePtr m_noticeList = nullptr;
     xmlNodePtr m_notice = nullptr;
     wxString m_noticeListTag;
-    std::vector<xmlNodePtr> m_styles;  // elements owned by the document
+    // The groups in file order and by case-folded name; elements owned by the document.
+    std::vector<xmlNodePtr> m_groupList;
+    std::unordered_map<std::u32string, xmlNodePtr> m_groupsByName;
+    // The notices of m_noticeList in order, and the first of each tag.
+    std::vector<xmlNodePtr> m_notices;
+    std::unordered_map<std::u32string, xmlNodePtr> m_noticesByTag;
+    std::vector<xmlNodePtr> m_styles;  // of the current group once m_stylesLoaded
+    bool m_stylesLoaded = false;
     wxString m_path;
     wxString m_styleFontName;
 

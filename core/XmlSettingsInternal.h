@@ -21,6 +21,13 @@ wxString Attr(xmlNodePtr node, const wxString& name);
 bool UsableName(const wxString& name);
 void SetAttr(xmlNodePtr node, const wxString& name, const wxString& value);
 bool SameIgnoringCase(const wxString& a, const wxString& b);
+// The key under which SameIgnoringCase finds a text: each character case-folded.
+std::u32string FoldedKey(const wxString& text);
+// The key of an exact comparison.
+std::u32string ExactKey(const wxString& text);
+// Reads a settings document: the rules of the file comment in core/XmlSettings.h. Null, with the reason,
+// when it is refused or malformed.
+xmlDocPtr ParseSettingsDocument(const std::string& bytes, wxString* reason);
 // Reads a decimal integer as "%d" does (leading blanks, optional sign, digits up to the first other
 // character); false when there are no digits. Values beyond int are clamped.
 bool ScanInt(const wxString& text, int* value);

@@ -20,6 +20,7 @@ void XmlSettings::LoadStyles(bool create) {
     if (!m_group)
         return;
     m_styles = Children(FindStylesElement(true), "style");
+    m_stylesLoaded = true;
     if (m_styles.empty() && create)
         AddStyle(LoadResourceString(32985));
     if (!create || !m_group)
@@ -42,7 +43,7 @@ void XmlSettings::LoadStyles(bool create) {
 }
 
 int XmlSettings::GetStyleCount(bool create) {
-    if (m_styles.empty())
+    if (!m_stylesLoaded || (m_styles.empty() && create))
         LoadStyles(create);
     return static_cast<int>(m_styles.size());
 }
@@ -52,7 +53,10 @@ int XmlSettings::AddStyle(const wxString& name) {
     if (!m_group)
         return -1;
     xmlNodePtr styles = FindStylesElement(true);
-    m_styles = Children(styles, "style");
+    if (!m_stylesLoaded) {
+        m_styles = Children(styles, "style");
+        m_stylesLoaded = true;
+    }
     xmlNodePtr style = AppendElement(styles, "style");
     const std::pair<const char*, wxString> attributes[] = {
         {"name", name},        {"nameStyle", "0"},
@@ -74,7 +78,7 @@ int XmlSettings::AddStyle(const wxString& name) {
 }
 
 wxString XmlSettings::GetStyleString(int index, const wxString& attribute) {
-    if (m_styles.empty())
+    if (!m_stylesLoaded || m_styles.empty())
         LoadStyles(true);
     if (m_styles.empty())
         return {};
@@ -92,7 +96,7 @@ void XmlSettings::SetStyleString(int index, const wxString& attribute, const wxS
     if (!m_group)
         return;
     // After a change of group the list is empty until read again; a write must reach this group's styles.
-    if (m_styles.empty())
+    if (!m_stylesLoaded)
         LoadStyles(false);
     if (index >= 0 && index < static_cast<int>(m_styles.size()))
         SetAttr(m_styles[index], attribute, value);
@@ -105,7 +109,7 @@ void XmlSettings::SetStyleInt(int index, const wxString& attribute, int value) {
 void XmlSettings::MoveStyle(int from, int to) {
     if (!m_group)
         return;
-    if (m_styles.empty())
+    if (!m_stylesLoaded)
         LoadStyles(false);
     const int count = static_cast<int>(m_styles.size());
     if (from < 0 || from > count - 1 || to > count - 1)

@@ -88,6 +88,10 @@ wxString ZFileDialog::GetStartFolder() const {
 int ZFileDialog::DoModal() {
     ui::FileRequest request = m_request;
     request.folder = GetStartFolder();
+    // GTK's chooser has no title of its own: a caller's title tells which of a command's choosers it is,
+    // and without one the chooser still says whether it opens or saves.
+    if (request.title.empty())
+        request.title = request.save ? wxString("Spara som") : wxString::FromUTF8("Öppna");
     const ui::FileAnswer answer = ui::Get().ChooseFile(request);
     m_strPathName = answer.ok ? answer.path : wxString();
     m_nFilterIndex = answer.filterIndex;

@@ -20,7 +20,8 @@ public:
     ZFileDialog(bool openDialog = true, const wxString& defaultExtension = {}, const wxString& fileName = {},
                 long flags = kHideReadOnly, const wxString& filter = {}, wxWindow* parent = nullptr);
 
-    // Shows the chooser in the remembered folder; wxID_OK or wxID_CANCEL.
+    // Shows the chooser in the remembered folder, titled by m_request.title ("Öppna" or "Spara som" when
+    // the caller gave none); wxID_OK or wxID_CANCEL.
     virtual int DoModal();
 
     // The chosen file after OK: full path, name with extension, name without it, extension.

@@ -17,6 +17,7 @@
 #include "database/DatabaseInfo.h"
 #include "database/DatabaseInfoDialog.h"
 #include "database/DescendantTables.h"
+#include "database/FamilyDatabaseCheck.h"
 #include "database/ListDocHints.h"
 #include "database/MediaFolder.h"
 #include "platform/db/Connection.h"
@@ -83,10 +84,20 @@ bool CListDoc::OnOpenDocument(const wxString& path) {
 
     auto connection = std::make_unique<db::Connection>();
     try {
-        // A Jet file of the Windows program is refused here with a message that says what it is.
         connection->Open(connectionText);
+        // A file that is no family database, holds code of its own or is damaged is refused with one
+        // message, before anything reads it; nothing of it is remembered.
+        const wxString refusal = CheckFamilyDatabase(*connection, path);
+        if (!refusal.empty()) {
+            ui::Message(refusal, ui::Buttons::Ok, ui::Icon::Warning);
+            return false;
+        }
     } catch (const db::DbError& e) {
-        ShowComError(e, "CListDoc::OnOpenDocument");
+        const wxString refusal = RefusalOfUnopenableFile(e, path);
+        if (!refusal.empty())
+            ui::Message(refusal, ui::Buttons::Ok, ui::Icon::Warning);
+        else
+            ShowComError(e, "CListDoc::OnOpenDocument");
         return false;
     }
     if (HasApp())
@@ -104,7 +115,12 @@ bool CListDoc::OnOpenDocument(const wxString& path) {
     if (!ownerInfo.LoadOwnerInfo())
         CDatabaseInfoDialog::Run(ownerInfo);
     ReadOwnerInfo();
-    // The person list and its first query arrive with the list window.
+    // One dialog after the other: the owner dialog has closed, and the criteria are asked now, before the
+    // opening returns, so that nothing its caller shows next (an import's notes) can stand under them. The
+    // list window exists already (the template makes the view before the document opens); a document opened
+    // without one, as by a tool, has no list to fill.
+    if (GetFirstView())
+        RefreshPersonList(true);
     return true;
 }
 

@@ -1,10 +1,7 @@
 #include "database/ListDrag.h"
 
-#include "core/ListPerson.h"
 #include "core/PelloraniaApp.h"
-#include "core/Utilities.h"
 #include "database/ListDoc.h"
-#include "platform/StringTable.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/UserInterface.h"
 
@@ -38,19 +35,13 @@ bool DropOnList(CListDoc& target) {
     // Tree and person documents hand their persons over through their own windows' drops.
     if (!source || source == &target || !source->GetConnection())
         return false;
-    int count = 0;
-    try {
-        db::Connection* c = source->GetConnection();
-        c->Execute("delete from viewunits where viewid = -1");
-        for (const CListPerson* row : source->m_dragPersons) {
-            ++count;
-            c->Execute("insert into viewunits (viewid, unitid) values (-1, ?)", {row->UnitId});
-        }
-    } catch (const db::DbError& e) {
-        ShowComError(e, wxString(), wxString());
-        return false;
-    }
-    const wxString question = wxString::Format(LoadResourceString(32982), count, source->GetDatabasePath(),
-                                               target.GetDatabasePath());
-    return ui::Message(question, ui::Buttons::YesNo, ui::Icon::Question) == ui::Answer::Yes;
+    // Copying persons between databases is the database join's work, which this version does not have:
+    // asking would promise a copy that never comes.
+    ui::Message(
+        wxString::Format(wxString::FromUTF8("Personer kan inte kopieras från databasen %s till databasen "
+                                            "%s: den här versionen av programmet kan inte föra över "
+                                            "personer mellan databaser."),
+                         source->GetDatabasePath(), target.GetDatabasePath()),
+        ui::Buttons::Ok, ui::Icon::Information);
+    return false;
 }

@@ -18,6 +18,7 @@ wxDataObject* NewPelloraniaItem();
 void RunListDrag(CListDoc& source, const std::vector<CListPerson*>& rows, int kind,
                  const std::function<void()>& drag);
 
-// The drop of the current drag on a person list. A drag out of the same database is refused; persons of
-// another database are gathered in its set -1 and the user is asked to copy them. True when the user agreed.
+// The drop of the current drag on a person list. A drag out of the same database is refused quietly; one
+// out of another database is refused with a message until persons can be copied between databases. True
+// when the persons were taken.
 bool DropOnList(CListDoc& target);

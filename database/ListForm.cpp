@@ -43,6 +43,7 @@ enum : int {
     ID_INSERT_IN_VIEW = 60046,
     ID_PERSON_DETAILS = 60088,
     ID_VIEW_SHEET = 60045,
+    ID_PROPERTIES = 32803,
 };
 
 XmlSettings* Settings() {
@@ -117,8 +118,7 @@ public:
     wxDragResult OnDragOver(wxCoord, wxCoord, wxDragResult) override { return wxDragCopy; }
     wxDragResult OnData(wxCoord, wxCoord, wxDragResult) override {
         CListDoc* doc = m_form.GetListDoc();
-        // Copying the persons in is the database join's work; until it is there an agreed drop copies
-        // nothing.
+        // Persons of another database cannot be copied in yet; the drop says so.
         return doc && DropOnList(*doc) ? wxDragCopy : wxDragNone;
     }
 
@@ -147,6 +147,8 @@ wxBEGIN_EVENT_TABLE(CListForm, wxView)
     EVT_MENU(ID_VIEW_SHEET, CListForm::OnViewSheet)
     EVT_UPDATE_UI(ID_VIEW_SHEET, CListForm::OnUpdateEnabled)
     EVT_UPDATE_UI(ID_PERSON_DETAILS, CListForm::OnUpdateDisabled)
+    EVT_MENU(ID_PROPERTIES, CListForm::OnProperties)
+    EVT_UPDATE_UI(ID_PROPERTIES, CListForm::OnUpdateEnabled)
 wxEND_EVENT_TABLE()
     // clang-format on
 
@@ -191,14 +193,8 @@ bool CListForm::OnCreate(wxDocument* doc, long flags) {
     m_pList->Bind(wxEVT_LIST_BEGIN_DRAG, [this](wxListEvent&) { BeginDrag(0); });
     m_pList->Bind(wxEVT_LIST_BEGIN_RDRAG, [this](wxListEvent&) { BeginDrag(1); });
     m_pList->SetDropTarget(new CListDropTarget(*this));
+    // The document opens after its view is made and runs its first query itself (CListDoc::OnOpenDocument).
     FillList(m_nSortColumn, true);
-
-    // The document is opened after its view is made: the first query runs once the opening has finished.
-    CallAfter([this] {
-        CListDoc* listDoc = GetListDoc();
-        if (listDoc && listDoc->m_bOpen && listDoc->m_personsById.empty())
-            listDoc->RefreshPersonList(true);
-    });
     return true;
 }
 
@@ -462,6 +458,24 @@ void CListForm::OnUpdateReportLayout(wxUpdateUIEvent& event) {
     event.Check(m_nLayout == 0);
 }
 
+void CListForm::OnProperties(wxCommandEvent&) {
+    if (CListDoc* doc = GetListDoc())
+        doc->OnDatabaseInfo();
+}
+
+void CListForm::ShowRowCount() const {
+    if (HasApp())
+        GetApp().SetStatusText(
+            wxString::Format(LoadResourceString(32882), m_pList ? m_pList->GetItemCount() : 0));
+}
+
+void CListForm::OnActivateView(bool activate, wxView*, wxView*) {
+    // The pane tells the rows of the list in front: each tab brings its own count along, once its first
+    // query has given it one.
+    if (activate && m_bRowsCounted)
+        ShowRowCount();
+}
+
 void CListForm::OnRefresh(wxCommandEvent&) {
     if (CListDoc* doc = GetListDoc())
         doc->RefreshPersonList(false);
@@ -499,8 +513,8 @@ void CListForm::SaveGeometry() {
 void CListForm::OnUpdate(wxView*, wxObject* hint) {
     if (dynamic_cast<PersonRowsReplacedHint*>(hint)) {
         FillList(m_nSortColumn, m_bAscending[m_nSortColumn]);
-        ui::Get().SetStatusText(
-            wxString::Format(LoadResourceString(32882), m_pList ? m_pList->GetItemCount() : 0));
+        m_bRowsCounted = true;
+        ShowRowCount();
     } else if (auto* changed = dynamic_cast<PersonRowChangedHint*>(hint)) {
         UpdatePersonRow(changed->m_nUnitId);
     } else if (m_pList) {

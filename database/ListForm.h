@@ -24,6 +24,8 @@ public:
     // bar; a changed row is rewritten; anything else redraws the list.
     void OnUpdate(wxView* sender, wxObject* hint) override;
     bool OnClose(bool deleteWindow) override;
+    // A list coming to the front shows its row count in the status bar.
+    void OnActivateView(bool activate, wxView* activeView, wxView* deactiveView) override;
 
     // Shows the document's rows sorted by a column and rebuilds the columns.
     void FillList(int column, bool ascending);
@@ -81,6 +83,9 @@ private:
     void OnUpdateListLayout(wxUpdateUIEvent& event);
     void OnUpdateReportLayout(wxUpdateUIEvent& event);
     void OnRefresh(wxCommandEvent& event);
+    void OnProperties(wxCommandEvent& event);
+    // "%d Rader" with the list's rows in the application's status-text pane.
+    void ShowRowCount() const;
     void OnUpdateEnabled(wxUpdateUIEvent& event);
     void OnUpdateDisabled(wxUpdateUIEvent& event);
     void SaveGeometry();
@@ -90,6 +95,7 @@ private:
     wxImageList* m_smallImages = nullptr;
     CPersonListRows m_rows;
     int m_nFillCount = 0;
+    bool m_bRowsCounted = false;  // a query has filled the list
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(CListForm);
     wxDECLARE_EVENT_TABLE();

@@ -45,7 +45,11 @@ CViewSetsSheet::CViewSetsSheet(CListDoc* database, Kind kind)
         m_pTextPage = AddPage(book, 160, wxString::FromUTF8("Textsökning"));
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(book, 1, wxEXPAND | wxALL, 6);
-    sizer->Add(CreateButtonSizer(wxCLOSE), 0, wxEXPAND | wxALL, 6);
+    // The stock button would say "Close": wx has no Swedish texts of its own here.
+    auto* buttons = new wxStdDialogButtonSizer;
+    buttons->AddButton(new wxButton(this, wxID_CLOSE, wxString::FromUTF8("Stäng")));
+    buttons->Realize();
+    sizer->Add(buttons, 0, wxEXPAND | wxALL, 6);
     SetSizerAndFit(sizer);
     SetEscapeId(wxID_CLOSE);
     BuildInsertPage(m_pInsertPage);

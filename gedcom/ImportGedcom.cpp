@@ -1,6 +1,5 @@
 #include "gedcom/ImportGedcom.h"
 
-#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/filename.h>
@@ -225,11 +224,7 @@ void OnImportGedcom() {
     notepad.m_strText =
         "GEDCOM filen refererade till följande bildfiler som bör manuellt kopieras till mappen " +
         doc->GetMediaFolder() + "\r\n\r\n" + dialog.m_strPictureFiles;
-    // The list's first query waits in the event queue (its criteria dialog); the notepad comes first, and
-    // whatever the opening queued runs once it is closed.
-    if (wxTheApp)
-        wxTheApp->SuspendProcessingOfPendingEvents();
+    // The opening has asked its own questions (owner, then the search criteria) one after the other; the
+    // notepad comes after them, so that it names the folder of a database that is open.
     notepad.DoModal();
-    if (wxTheApp)
-        wxTheApp->ResumeProcessingOfPendingEvents();
 }

@@ -110,6 +110,9 @@ private:
     bool m_done = false;
 };
 
+// True for a database file of the Windows program (its Jet format), which this library cannot read.
+bool IsJetFile(const wxString& path);
+
 // Doubles the apostrophes of a text placed into SQL as a literal.
 wxString QuoteSql(const wxString& text);
 // Escapes the LIKE wildcards % and _ (and the escape character \) so they match themselves;

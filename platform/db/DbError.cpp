@@ -1,5 +1,7 @@
 #include "platform/db/DbError.h"
 
+#include <sqlite3.h>
+
 namespace db {
 
 DbError::DbError(const wxString& message, const wxString& source, const wxString& description, int code)
@@ -8,5 +10,30 @@ DbError::DbError(const wxString& message, const wxString& source, const wxString
       m_source(source),
       m_description(description),
       m_code(code) {}
+
+ErrorKind DbError::Kind() const {
+    switch (m_code & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return ErrorKind::Busy;
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+            return ErrorKind::ReadOnly;
+        case SQLITE_IOERR:
+            return ErrorKind::IoError;
+        case SQLITE_CORRUPT:
+            return ErrorKind::Corrupt;
+        case SQLITE_FULL:
+            return ErrorKind::Full;
+        case SQLITE_CANTOPEN:
+            return ErrorKind::CannotOpen;
+        case SQLITE_CONSTRAINT:
+            return ErrorKind::Constraint;
+        case SQLITE_NOTADB:
+            return ErrorKind::NotADatabase;
+        default:
+            return ErrorKind::Other;
+    }
+}
 
 }  // namespace db

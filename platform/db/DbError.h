@@ -5,6 +5,10 @@
 
 namespace db {
 
+// What a failure means for the person, from SQLite's result code; the messages the program shows are chosen
+// by it.
+enum class ErrorKind { Other, Busy, ReadOnly, IoError, Corrupt, Full, CannotOpen, Constraint, NotADatabase };
+
 class DbError : public std::runtime_error {
 public:
     DbError(const wxString& message, const wxString& source, const wxString& description, int code = 0);
@@ -12,6 +16,8 @@ public:
     const wxString& Source() const { return m_source; }            // "SQLite" or the layer's part
     const wxString& Description() const { return m_description; }  // the statement or file concerned
     int Code() const { return m_code; }                            // SQLite's extended result code
+    ErrorKind Kind() const;
+
 private:
     wxString m_message, m_source, m_description;
     int m_code;

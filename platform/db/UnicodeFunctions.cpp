@@ -173,7 +173,9 @@ bool LikeMatch(std::string_view patternText, std::string_view textText, int esca
 }
 
 void RegisterUnicodeFunctions(sqlite3* db) {
-    const int pure = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    // Innocuous: a view or index of a database from elsewhere may call them even with trusted_schema off,
+    // as it may the built-in functions they replace; they read nothing but their arguments.
+    const int pure = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     int rc =
         sqlite3_create_function_v2(db, "like", 2, pure, nullptr, LikeFunction, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)

@@ -58,6 +58,11 @@ std::vector<wxString> ScriptedUserInterface::StatusTexts() const {
     return m_statusTexts;
 }
 
+std::vector<int> ScriptedUserInterface::StatusPanes() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_statusPanes;
+}
+
 std::vector<wxString> ScriptedUserInterface::Unexpected() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_unexpected;
@@ -135,9 +140,10 @@ void ScriptedUserInterface::EndWait() {
         m_unexpected.push_back("wait cursor ended more often than begun");
 }
 
-void ScriptedUserInterface::SetStatusText(const wxString& text, int) {
+void ScriptedUserInterface::SetStatusText(const wxString& text, int pane) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_statusTexts.push_back(text);
+    m_statusPanes.push_back(pane);
 }
 
 ScriptedUserInterfaceScope::ScriptedUserInterfaceScope() {

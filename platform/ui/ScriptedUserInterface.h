@@ -33,6 +33,7 @@ public:
     std::vector<FileRequest> FileRequests() const;
     std::vector<wxString> ModalNames() const;
     std::vector<wxString> StatusTexts() const;
+    std::vector<int> StatusPanes() const;  // the pane of each status text, in the same order
     // One line per prompt the script did not expect or did not match.
     std::vector<wxString> Unexpected() const;
     // Prepared answers nobody asked for.
@@ -65,6 +66,7 @@ private:
     std::vector<FileRequest> m_fileRequests;
     std::vector<wxString> m_modalNames;
     std::vector<wxString> m_statusTexts;
+    std::vector<int> m_statusPanes;
     std::vector<wxString> m_unexpected;
     int m_waitDepth = 0;
 };

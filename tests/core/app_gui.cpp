@@ -4,6 +4,8 @@
 #include <wx/app.h>
 #include <wx/cmndata.h>
 #include <wx/docview.h>
+#include <wx/file.h>
+#include <wx/menu.h>
 
 #include "core/AppCommands.h"
 #include "core/MainFrame.h"
@@ -17,6 +19,7 @@
 #include "platform/Paths.h"
 #include "platform/Profile.h"
 #include "platform/StringTable.h"
+#include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "tests/common/TestSupport.h"
 #include "tree/PelloraniaDoc.h"
@@ -214,12 +217,27 @@ TEST(AppStartup, AFileNamedOnTheCommandLineOpensByItsKind) {
     const wxString database = home.File("Annan.plb");
     ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), database));
 
+    script->ExpectModal(wxID_CANCEL, "186");
+    script->ExpectModal(wxID_OK, "146");
     AppRun run(Args({"-dde", database.utf8_string().c_str()}));
     EXPECT_TRUE(run.shown);
     ASSERT_EQ(run.documents, 1u);
     auto* doc = run.app.m_pDocManager->GetDocumentsVector()[0];
     EXPECT_NE(wxDynamicCast(doc, CListDoc), nullptr);
     run.Stop();
+
+    // A tree or a file of another kind opens nothing; the program says why in its own words.
+    for (const char* name : {"träd.vem", "bild.png"}) {
+        const wxString path = home.File(wxString::FromUTF8(name));
+        wxFile(path, wxFile::write).Close();
+        script->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8("kan inte öppnas"));
+        AppRun refused(Args({"-dde", path.utf8_string().c_str()}));
+        EXPECT_TRUE(refused.shown);
+        EXPECT_EQ(refused.documents, 0u) << name;
+        refused.Stop();
+    }
+    EXPECT_EQ(script->Messages().size(), 2u);
+    EXPECT_TRUE(script->Unexpected().empty());
 }
 
 TEST(AppStartup, AStartUpDatabaseThatIsGoneIsForgotten) {
@@ -254,36 +272,112 @@ TEST(AppStartup, PageGeometryFollowsThePrinterPaper) {
 
 namespace {
 
-TEST(AppCommands, OpenRemembersTheFolderBringsAnOpenDatabaseForwardAndFillsTheRecentFiles) {
+// The entries of the Arkiv menu that stand for recent files, newest first.
+std::vector<wxString> RecentEntries(CMainFrame* frame) {
+    frame->RefreshRecentFiles();
+    std::vector<wxString> names;
+    for (int id = wxID_FILE1; id <= wxID_FILE9; ++id)
+        if (wxMenuItem* item = frame->GetMenuBar()->FindItem(id))
+            names.push_back(item->GetItemLabelText().AfterLast('/'));
+    return names;
+}
+
+TEST(AppCommands, OpenAsksOwnerThenCriteriaRemembersTheFolderAndKeepsTheRecentFilesCurrent) {
     testing_support::EnsureWxStarted();
     testing_support::TempHome home;
     ui::ScriptedUserInterfaceScope script;
-    const wxString database = home.File("Släkt.plb");
-    ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), database));
+    const wxString first = home.File("Släkt.plb"), second = home.File("Andra.plb");
+    for (const wxString& path : {first, second})
+        ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), path));
     AppRun run(Args({"-dde"}));
     ASSERT_TRUE(run.started);
+    CMainFrame* frame = run.app.m_pMainFrame;
+    EXPECT_TRUE(RecentEntries(frame).empty());
+    ASSERT_NE(frame->GetMenuBar()->FindItem(57616), nullptr);  // the placeholder while the list is empty
 
     ui::FileAnswer chosen;
     chosen.ok = true;
-    chosen.path = database;
+    chosen.path = first;
     script->ExpectFile(chosen);
-    script->ExpectModal(wxID_CANCEL);  // the owner dialog of a database without an owner
+    script->ExpectModal(wxID_CANCEL, "186");  // the owner dialog of a database without an owner
+    script->ExpectModal(wxID_OK, "146");      // then the criteria of its first list
     OnFileOpen();
+    // Both have come and gone before the opening returned: nothing is left queued that could open on top
+    // of whatever the caller shows next.
+    EXPECT_EQ(script->ModalNames(), (std::vector<wxString>{"186", "146"}));
+    ProcessPending();
+    EXPECT_EQ(script->ModalNames().size(), 2u);
     script->ExpectFile(chosen);
     OnFileOpen();
     // The second open found the database already open.
     EXPECT_EQ(run.app.m_pDocManager->GetDocumentsVector().size(), 1u);
     EXPECT_EQ(pf::GetProfileString("Previous Folder", "Gdb"), home.Path());
-    EXPECT_TRUE(script->Unexpected().empty());
+    EXPECT_EQ(RecentEntries(frame), std::vector<wxString>{wxString::FromUTF8("Släkt.plb")});
+    EXPECT_EQ(frame->GetMenuBar()->FindItem(57616), nullptr);
 
-    // The entry takes the place of the "Recent File" placeholder in the Arkiv menu.
-    CMainFrame* frame = run.app.m_pMainFrame;
-    frame->RefreshRecentFiles();
-    wxMenuBar* bar = frame->GetMenuBar();
-    ASSERT_NE(bar->FindItem(wxID_FILE1), nullptr);
-    EXPECT_TRUE(bar->FindItem(wxID_FILE1)->GetItemLabelText().EndsWith(wxString::FromUTF8("Släkt.plb")));
-    EXPECT_EQ(bar->FindItem(57616), nullptr);
-    EXPECT_FALSE(OpenApplicationFile(home.File("notes.txt")));
+    // Every later opening comes to the front of the list in the same run.
+    script->ExpectModal(wxID_CANCEL, "186");
+    script->ExpectModal(wxID_OK, "146");
+    ASSERT_TRUE(OpenApplicationFile(second));
+    EXPECT_EQ(RecentEntries(frame), (std::vector<wxString>{"Andra.plb", wxString::FromUTF8("Släkt.plb")}));
+    EXPECT_TRUE(script->Unexpected().empty());
+    run.Stop();
+}
+
+TEST(AppCommands, FilesThatAreNoFamilyDatabaseAreRefusedWithOneMessageAndNotRemembered) {
+    testing_support::EnsureWxStarted();
+    testing_support::TempHome home;
+    ui::ScriptedUserInterfaceScope script;
+    const wxString empty = home.File("tom.plb"), other = home.File("annan.plb");
+    wxFile(empty, wxFile::write).Close();
+    {
+        db::Connection c;
+        c.Open(other, db::Connection::Mode::Create);
+        c.Execute("CREATE TABLE Inköp (Vara TEXT)");
+    }
+    const wxString tree = home.File("träd.vem"), text = home.File("notes.txt");
+    wxFile(tree, wxFile::write).Close();
+    const struct {
+        wxString path;
+        const char* message;
+    } cases[] = {{empty, "inte en släktdatabas"},
+                 {other, "inte en släktdatabas"},
+                 {tree, "Släktträd kan inte öppnas"},
+                 {text, "varken en släktdatabas"}};
+    AppRun run(Args({"-dde"}));
+    ASSERT_TRUE(run.started);
+    for (const auto& c : cases) {
+        const size_t before = script->Messages().size();
+        script->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8(c.message));
+        EXPECT_FALSE(OpenApplicationFile(c.path)) << c.path;
+        EXPECT_EQ(script->Messages().size(), before + 1) << c.path;
+        EXPECT_TRUE(run.app.m_pDocManager->GetDocumentsVector().empty()) << c.path;
+    }
+    EXPECT_TRUE(script->ModalNames().empty());
+    EXPECT_TRUE(RecentEntries(run.app.m_pMainFrame).empty());
+    EXPECT_TRUE(script->Unexpected().empty());
+    run.Stop();
+}
+
+TEST(AppCommands, FilesDroppedOnTheMainWindowOpenAsOpenOpensThem) {
+    testing_support::EnsureWxStarted();
+    testing_support::TempHome home;
+    ui::ScriptedUserInterfaceScope script;
+    const wxString database = home.File("Släkt.plb"), text = home.File("notes.txt");
+    ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), database));
+    AppRun run(Args({"-dde"}));
+    ASSERT_TRUE(run.started);
+    script->ExpectModal(wxID_CANCEL, "186");
+    script->ExpectModal(wxID_OK, "146");
+    script->ExpectMessage(ui::Answer::Ok, "varken en");
+    // The event owns the array of names it is given.
+    wxDropFilesEvent drop(wxEVT_DROP_FILES, 2, new wxString[2]{database, text});
+    run.app.m_pMainFrame->GetEventHandler()->ProcessEvent(drop);
+    EXPECT_TRUE(script->ModalNames().empty());  // the drop is answered before anything opens
+    ProcessPending();
+    ASSERT_EQ(run.app.m_pDocManager->GetDocumentsVector().size(), 1u);
+    EXPECT_NE(run.app.FindOpenDatabaseDoc(database), nullptr);
+    EXPECT_TRUE(script->Unexpected().empty());
     run.Stop();
 }
 

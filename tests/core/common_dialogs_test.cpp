@@ -103,6 +103,9 @@ TEST_F(FileDialogRun, SecondDialogStartsWhereTheFirstChoseAFile) {
     EXPECT_TRUE(requests[2].save);
     EXPECT_TRUE(requests[2].overwritePrompt);
     EXPECT_EQ(requests[2].fileName, "Ny.plb");
+    // Without a title of the caller's the chooser still says what it does.
+    EXPECT_EQ(requests[0].title, wxString::FromUTF8("Öppna"));
+    EXPECT_EQ(requests[2].title, "Spara som");
     EXPECT_EQ(m_settings->GetString("folder", "plb"), "/data/annat");
     EXPECT_TRUE(m_ui->Unexpected().empty());
 }

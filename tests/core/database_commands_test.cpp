@@ -8,6 +8,7 @@
 #include "core/DatabaseCommands.h"
 #include "core/PelloraniaApp.h"
 #include "core/TemplateDatabase.h"
+#include "core/XmlSettings.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "tests/common/TestSupport.h"
@@ -201,7 +202,10 @@ TEST_F(DatabaseCommands, LocaleFollowsTheReportLanguage) {
     EXPECT_EQ(CompactionLocale("FI"), "0x0000041d");
 }
 
-TEST_F(DatabaseCommands, CommandsAskForTheFilesAndStopOnCancel) {
+TEST_F(DatabaseCommands, CommandsAskForTheFilesInTheRememberedFolderAndStopOnCancel) {
+    XmlSettings settings(home.File("settings.xml"));
+    app.m_pSettings = &settings;
+    settings.SetString("folder", "plb", folder);
     ui::FileAnswer chosen;
     chosen.ok = true;
     chosen.path = folder + "/ny";
@@ -209,20 +213,32 @@ TEST_F(DatabaseCommands, CommandsAskForTheFilesAndStopOnCancel) {
     OnNewDatabase();
     EXPECT_TRUE(wxFileExists(folder + "/ny.plb"));
     ASSERT_EQ(script->FileRequests().size(), 1u);
-    EXPECT_TRUE(script->FileRequests()[0].save);
-    EXPECT_EQ(script->FileRequests()[0].wildcard,
-              wxString::FromUTF8("Släktdatabaser (*.plb)|*.plb|Alla databaser (*.*)|*.*"));
+    const ui::FileRequest create = script->FileRequests()[0];
+    EXPECT_TRUE(create.save);
+    EXPECT_EQ(create.title, "Skapa en ny databas");
+    EXPECT_EQ(create.folder, folder);
+    // GTK matches patterns as written: a FAMILJ.PLB is listed only through the upper-case pattern.
+    EXPECT_EQ(create.wildcard,
+              wxString::FromUTF8("Släktdatabaser (*.plb)|*.plb;*.PLB|Alla databaser (*.*)|*.*"));
 
+    // The compaction starts in the folder the last .plb chooser left, and remembers its own.
+    const wxString other = home.File("annan");
+    wxFileName::Mkdir(other);
+    ASSERT_TRUE(CreateNewDatabase(other + "/FAMILJ.PLB"));
     ui::FileAnswer source;
     source.ok = true;
-    source.path = folder + "/ny.plb";
+    source.path = other + "/FAMILJ.PLB";
     script->ExpectFile(source);
     script->ExpectFile(ui::FileAnswer{});  // cancel the second chooser
     OnCompactDatabase();
     ASSERT_EQ(script->FileRequests().size(), 3u);
-    EXPECT_EQ(script->FileRequests()[2].fileName, "ny.plb");
+    EXPECT_EQ(script->FileRequests()[1].folder, folder);
+    EXPECT_FALSE(script->FileRequests()[1].save);
+    EXPECT_EQ(script->FileRequests()[2].fileName, "FAMILJ.plb");
+    EXPECT_EQ(script->FileRequests()[2].folder, other);
     EXPECT_TRUE(script->FileRequests()[2].save);
-    EXPECT_EQ(wxJoin(FilesIn(folder), ','), "ny.plb");
+    EXPECT_NE(script->FileRequests()[1].title, script->FileRequests()[2].title);
+    EXPECT_EQ(wxJoin(FilesIn(other), ','), "FAMILJ.PLB");
 
     ui::FileAnswer target;
     target.ok = true;
@@ -231,7 +247,9 @@ TEST_F(DatabaseCommands, CommandsAskForTheFilesAndStopOnCancel) {
     script->ExpectFile(target);
     OnCompactDatabase();
     EXPECT_EQ(wxJoin(FilesIn(folder), ','), "kompakt.plb,ny.plb");
+    EXPECT_EQ(settings.GetString("folder", "plb"), folder);
     EXPECT_TRUE(script->Unexpected().empty());
+    app.m_pSettings = nullptr;
 }
 
 }  // namespace

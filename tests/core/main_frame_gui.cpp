@@ -229,17 +229,37 @@ TEST_F(MainWindow, ToolbarButtonsInOrderWithTooltips) {
 
 TEST_F(MainWindow, StatusBarPanes) {
     CMainFrame* frame = NewFrame();
+    wxTheApp->SetTopWindow(frame);
     wxStatusBar* status = frame->GetStatusBar();
     ASSERT_NE(status, nullptr);
     ASSERT_EQ(status->GetFieldsCount(), 5);
     EXPECT_EQ(status->GetStatusWidth(0), -1);
     EXPECT_EQ(status->GetStatusWidth(1), status->GetTextExtent(wxString(' ', 60)).x);
-    frame->UpdateKeyIndicators();
-    // Whatever the lock keys of the test display are, a pane shows its indicator or nothing.
-    for (int pane = 2; pane < 5; ++pane) {
-        const wxString text = status->GetStatusText(pane);
-        EXPECT_TRUE(text.empty() || text == pf::LoadResourceString(59137 + pane - 2)) << pane;
+    // Each lock key in its own pane; scroll lock has no state to show.
+    const struct {
+        bool caps, num;
+        const char *capsPane, *numPane;
+    } keys[] = {{true, false, "CAP", ""},
+                {false, true, "", "NUM"},
+                {true, true, "CAP", "NUM"},
+                {false, false, "", ""}};
+    for (const auto& k : keys) {
+        frame->ShowKeyIndicators(k.caps, k.num);
+        EXPECT_EQ(status->GetStatusText(2), k.capsPane) << k.caps << k.num;
+        EXPECT_EQ(status->GetStatusText(3), k.numPane) << k.caps << k.num;
+        EXPECT_EQ(status->GetStatusText(4), "");
     }
+
+    // The application's status text (a list's row count) stands in pane 1; a menu prompt passing over the
+    // message pane leaves it alone.
+    m_app.SetStatusText("12 Rader");
+    EXPECT_EQ(status->GetStatusText(1), "12 Rader");
+    wxMenuEvent highlight(wxEVT_MENU_HIGHLIGHT, 57601);
+    highlight.SetEventObject(frame);
+    frame->GetEventHandler()->ProcessEvent(highlight);
+    EXPECT_EQ(status->GetStatusText(0), pf::LoadResourceString(57601).BeforeFirst('\n'));
+    EXPECT_EQ(status->GetStatusText(1), "12 Rader");
+    wxTheApp->SetTopWindow(nullptr);
 }
 
 TEST_F(MainWindow, MaximisedAtExitComesBackMaximised) {
@@ -273,6 +293,9 @@ TEST(CommonDialogs, AboutBoxShowsVersionsAndLibraries) {
     EXPECT_TRUE(libraries->GetLabel().Contains("SQLite 3.")) << libraries->GetLabel();
     EXPECT_NE(about.FindWindow(1410), nullptr);
     EXPECT_EQ(about.GetTitle(), "Uppgift om programmet");
+    // Enter presses OK, not the link to the makers' page.
+    ASSERT_NE(about.GetDefaultItem(), nullptr);
+    EXPECT_EQ(about.GetDefaultItem()->GetId(), wxID_OK);
 }
 
 TEST(CommonDialogs, NotepadShowsAndReturnsItsText) {

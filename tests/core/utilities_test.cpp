@@ -163,7 +163,8 @@ TEST(Utilities, ShowComErrorShowsAndLogs) {
 
     const auto shown = scope->Messages();
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[0].text, "no such table: Units\nSQLite\nselect * from Units");
+    EXPECT_EQ(shown[0].text, wxString::FromUTF8("Ett fel uppstod i databasen.\n\n") +
+                                 "no such table: Units\nSQLite\nselect * from Units");
     EXPECT_EQ(shown[0].buttons, ui::Buttons::Ok);
     EXPECT_TRUE(scope->Unexpected().empty());
 
@@ -172,6 +173,20 @@ TEST(Utilities, ShowComErrorShowsAndLogs) {
     EXPECT_TRUE(log.Contains(
         " | no such table: Units\nSQLite\nselect * from Units\nCListDoc::OnOpenDocument/select 1\n"))
         << log;
+}
+
+TEST(Utilities, DatabaseErrorsAreHeadedInSwedishByTheirKind) {
+    const struct {
+        int code;  // SQLite's result code
+        const char* headline;
+    } cases[] = {{13, "Disken är full"},       {11, "skadad"},
+                 {5, "annat program"},         {8, "skrivskyddad"},
+                 {778, "läsas eller skrivas"}, {2067, "databasens regler"},
+                 {26, "inte en databas"},      {1, "Ett fel uppstod i databasen."}};
+    for (const auto& c : cases)
+        EXPECT_TRUE(DatabaseErrorHeadline(db::DbError("raw", "SQLite", "", c.code))
+                        .Contains(wxString::FromUTF8(c.headline)))
+            << c.code;
 }
 
 TEST(Utilities, ShowComErrorWritesNoLogWhileLoggingIsOff) {

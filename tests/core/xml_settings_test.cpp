@@ -102,14 +102,53 @@ TEST_F(SettingsTest, UnreadableOrForeignFileIsMovedAside) {
               std::string::npos);
 }
 
-TEST_F(SettingsTest, ExternalEntitiesAreNotRead) {
+TEST_F(SettingsTest, EntityDeclarationsAreRefusedBeforeAnythingIsExpanded) {
+    // Nested entities that would grow to gigabytes, one large entity referred to many times, a file pulled
+    // in by an outer entity: each is set aside whole, and the program starts with empty settings.
+    std::string laughs = "<!DOCTYPE vemo [<!ENTITY a0 \"ha\">";
+    for (int i = 1; i < 30; ++i)
+        laughs += "<!ENTITY a" + std::to_string(i) + " \"&a" + std::to_string(i - 1) + ";&a" +
+                  std::to_string(i - 1) + ";\">";
+    laughs += "]><vemo><settings active=\"&a29;\"/><default pathname=\"&a29;\"/></vemo>";
+    std::string quadratic =
+        "<!DOCTYPE vemo [<!ENTITY big \"" + std::string(100000, 'x') + "\">]><vemo><settings/>";
+    quadratic += "<default pathname=\"";
+    for (int i = 0; i < 10000; ++i)
+        quadratic += "&big;";
+    quadratic += "\"/></vemo>";
+    const std::string cases[] = {
+        laughs,
+        quadratic,
+        "<!DOCTYPE vemo [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>"
+        "<vemo><settings/><default pathname=\"&e;\">&e;</default></vemo>",
+        "<!DOCTYPE vemo [<!ENTITY % p SYSTEM \"file:///etc/passwd\"> %p;]><vemo><settings/></vemo>",
+        "<!DOCTYPE vemo [<!ENTITY logo SYSTEM \"logo.png\" NDATA png>]><vemo><settings/></vemo>",
+    };
+    app.SetLogging(1);
+    for (const std::string& content : cases) {
+        WriteBytes(Path(), content);
+        std::filesystem::remove((Path() + ".bad").utf8_string());
+        Open();
+        EXPECT_EQ(store->GetString("default", "pathname"), "") << content.substr(0, 60);
+        EXPECT_EQ(store->GetGroupCount(), 0);
+        store.reset();
+        EXPECT_EQ(ReadBytes(Path() + ".bad"), content);
+        const std::string written = ReadBytes(Path());
+        EXPECT_EQ(written.find("root:"), std::string::npos);
+        EXPECT_LT(written.size(), 1000u);
+    }
+    EXPECT_NE(ReadBytes(app.GetAppDataFolder() + "/Pelloran.log").find("it declares entities"),
+              std::string::npos);
+}
+
+TEST_F(SettingsTest, PredefinedEntitiesCharacterReferencesAndAPlainDoctypeAreRead) {
     WriteBytes(Path(),
-               "<!DOCTYPE vemo [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>"
-               "<vemo><settings/><default pathname=\"&e;\">&e;</default></vemo>");
+               "<?xml version=\"1.0\"?><!DOCTYPE vemo><vemo><settings/>"
+               "<default pathname=\"&lt;&amp;&gt;&quot;&apos;&#229;&#x00E4;\"/></vemo>");
     Open();
-    EXPECT_EQ(store->GetString("default", "pathname").find("root:"), wxString::npos);
+    EXPECT_EQ(store->GetString("default", "pathname"), U("<&>\"'åä"));
     store.reset();
-    EXPECT_EQ(ReadBytes(Path()).find("root:"), std::string::npos);
+    EXPECT_FALSE(Exists(Path() + ".bad"));
 }
 
 TEST_F(SettingsTest, MissingFileIsNotReportedAsDamaged) {
@@ -232,6 +271,29 @@ TEST_F(SettingsTest, ActiveGroupIsCreatedAndFoundIgnoringCase) {
     store.reset();
     EXPECT_NE(ReadBytes(Path()).find("<settings active=\"Rapporter\"><setting name=\"Inställningar 1\">"),
               std::string::npos);
+}
+
+TEST_F(SettingsTest, GroupsFoundByNameKeepFileOrderTheFirstOfEqualNamesAndFollowARename) {
+    WriteBytes(
+        Path(),
+        "<vemo><settings active=\"B\"><setting name=\"A\" tag=\"INDI\"/><setting name=\"B\" tag=\"FAM\"/>"
+        "<setting name=\"a\" tag=\"SOUR\"/></settings></vemo>");
+    Open();
+    ASSERT_EQ(store->GetGroupCount(), 3);
+    store->SelectGroup("a");
+    EXPECT_EQ(store->GetGroupTag(), "INDI");  // the first group of that name, whatever its case
+    store->RenameGroup("C");
+    store->SelectGroup("B");
+    store->SelectGroup("c");
+    EXPECT_EQ(store->GetGroupTag(), "INDI");
+    store->SelectGroup("A");  // now the third group, the only one left of that name
+    EXPECT_EQ(store->GetGroupTag(), "SOUR");
+    EXPECT_EQ(store->GetGroupCount(), 3);
+    store->SelectGroup("D");
+    EXPECT_EQ(store->GetGroupCount(), 4);
+    EXPECT_EQ(store->GetGroupName(3), "D");
+    store->SelectGroupByIndex(1);
+    EXPECT_EQ(store->GetGroupTag(), "FAM");
 }
 
 TEST_F(SettingsTest, GroupTagWithoutCurrentGroupMatchesActiveExactly) {

@@ -45,12 +45,40 @@ TEST(DatabaseInfoDialog, ShowsTheOwnerRowAndRefusesTooLongTexts) {
         EXPECT_EQ(name->GetValue(), "Anna");
         EXPECT_EQ(postalCode->GetValue(), "12345");
 
-        // The field takes no more than its limit, also from a paste.
+        // The field takes no more than its limit.
         postalCode->ChangeValue(wxString('1', 21));
         EXPECT_LE(postalCode->GetValue().length(), 20u);
-        EXPECT_EQ(doc.GetConnection()->QueryValue("SELECT OwnerPostalCode FROM VemoVariables").AsString(),
-                  "12345");
+
+        // A text that got past the field (a toolkit that lets a paste through) is refused when OK is
+        // pressed: the dialog stays open and nothing is written. Then a valid text, a cleared name, OK.
+        auto pressOk = [&dialog] {
+            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+            ok.SetEventObject(dialog.FindWindow(wxID_OK));
+            dialog.GetEventHandler()->ProcessEvent(ok);
+        };
+        bool openAfterRefusal = false;
+        wxString storedAfterRefusal;
+        script->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8("Ange högst 20 tecken."));
+        dialog.CallAfter([&] {
+            postalCode->SetMaxLength(0);
+            postalCode->ChangeValue(wxString('1', 21));
+            pressOk();
+            openAfterRefusal = dialog.IsModal();
+            storedAfterRefusal =
+                doc.GetConnection()->QueryValue("SELECT OwnerPostalCode FROM VemoVariables").AsString();
+            postalCode->ChangeValue("54321");
+            name->ChangeValue("");
+            pressOk();
+        });
+        EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+        EXPECT_TRUE(openAfterRefusal);
+        EXPECT_EQ(storedAfterRefusal, "12345");
     }
+    EXPECT_EQ(script->Messages().size(), 1u);
+    EXPECT_TRUE(script->Unexpected().empty());
+    EXPECT_EQ(doc.GetConnection()->QueryValue("SELECT OwnerPostalCode FROM VemoVariables").AsString(),
+              "54321");
+    EXPECT_TRUE(doc.GetConnection()->QueryValue("SELECT OwnerName FROM VemoVariables").IsNull());
     unsetenv("PELLORAN_DATA_DIR");
 }
 

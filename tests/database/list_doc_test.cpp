@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <functional>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <wx/file.h>
@@ -9,6 +11,7 @@
 #include "core/TemplateDatabase.h"
 #include "core/XmlSettings.h"
 #include "database/DatabaseInfo.h"
+#include "database/FamilyDatabaseCheck.h"
 #include "database/ListDoc.h"
 #include "database/ListDocHints.h"
 #include "platform/db/Connection.h"
@@ -92,6 +95,100 @@ TEST_F(ListDocTest, ReadOnlyMissingAndJetFilesAreNotOpened) {
     EXPECT_TRUE(script->Messages()[1].text.Contains("CListDoc::OnOpenDocument") ||
                 script->Messages()[1].text.Contains("Jet"));
     EXPECT_TRUE(script->Unexpected().empty());
+}
+
+TEST_F(ListDocTest, FilesThatAreNoSafeFamilyDatabaseAreRefusedWithOneSwedishMessage) {
+    auto sql = [](const char* statements) {
+        return [statements](const wxString& path) {
+            db::Connection c;
+            c.Open(path);
+            c.Execute(statements);
+        };
+    };
+    auto bytes = [](std::string content) {
+        return [content](const wxString& path) {
+            wxFile f(path, wxFile::write);
+            f.Write(content.data(), content.size());
+        };
+    };
+    // Garbage over the first page of the notices: the schema still reads, the data does not.
+    auto damage = [](const wxString& path) {
+        int page = 0, pageSize = 0;
+        {
+            db::Connection c;
+            c.Open(path);
+            db::Transaction t(c);
+            for (int i = 0; i < 500; ++i)
+                c.Execute("INSERT INTO Notices (UnitId, Tag, NoteText) VALUES (?, 'NOTE', ?)",
+                          {i, wxString('x', 200)});
+            t.Commit();
+            page = c.QueryValue("SELECT rootpage FROM sqlite_master WHERE name = 'Notices'").AsInt();
+            pageSize = c.QueryValue("PRAGMA page_size").AsInt();
+        }
+        wxFile f(path, wxFile::read_write);
+        f.Seek(static_cast<wxFileOffset>(page - 1) * pageSize + 8);
+        const std::string garbage(static_cast<size_t>(pageSize) - 16, '\xAB');
+        f.Write(garbage.data(), garbage.size());
+    };
+    const struct {
+        const char* name;
+        std::function<void(const wxString&)> make;  // turns a fresh family database into the case
+        const char* message;
+    } cases[] = {
+        {"empty", bytes(""), "är inte en släktdatabas"},
+        {"picture", bytes(std::string("\x89PNG\r\n\x1a\n") + std::string(3000, 'p')),
+         "är inte en släktdatabas"},
+        {"other tables", sql("DROP VIEW zzGedExport; DROP TABLE Units"), "är inte en släktdatabas"},
+        {"trigger", sql("CREATE TRIGGER RaderaAllt AFTER INSERT ON Units BEGIN DELETE FROM Notices; END"),
+         "triggern \"RaderaAllt\""},
+        {"view", sql("CREATE VIEW Spion AS SELECT * FROM Units"), "vyn \"Spion\""},
+        {"damaged", damage, "är skadad"},
+    };
+    for (const auto& c : cases) {
+        const wxString path = NewDatabase(wxString(c.name) + ".plb");
+        c.make(path);
+        XmlSettings settings(home.File("settings.xml"));
+        app.m_pSettings = &settings;
+        const size_t before = script->Messages().size();
+        script->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8(c.message));
+        {
+            CListDoc doc;
+            EXPECT_FALSE(doc.OnOpenDocument(path)) << c.name;
+            EXPECT_EQ(doc.GetConnection(), nullptr) << c.name;
+        }
+        ASSERT_EQ(script->Messages().size(), before + 1) << c.name;
+        EXPECT_TRUE(script->Messages().back().text.Contains(path)) << c.name;
+        EXPECT_EQ(settings.GetString("properties", "ProviderOutParams"), "") << c.name;
+        app.m_pSettings = nullptr;
+    }
+    EXPECT_TRUE(script->ModalNames().empty());
+    EXPECT_TRUE(script->Unexpected().empty());
+
+    // The view the GEDCOM export makes again over the persons it writes is the template's own.
+    const wxString exported = NewDatabase("exported.plb");
+    sql("DROP VIEW zzGedExport; CREATE VIEW zzGedExport AS SELECT FamilyId FROM WorkFamily WHERE 0")(
+        exported);
+    CListDoc doc;
+    EXPECT_TRUE(doc.OnOpenDocument(exported));
+}
+
+TEST_F(ListDocTest, EveryViewAndTriggerOfTheTemplateIsKnown) {
+    db::Connection c;
+    c.Open(testing_support::TemplateDatabasePath(), db::Connection::Mode::ReadOnly);
+    db::Recordset rs = c.Query("SELECT type, name FROM sqlite_master WHERE type IN ('view', 'trigger')");
+    int objects = 0;
+    for (; !rs.IsEOF(); rs.MoveNext(), ++objects) {
+        const wxString type = rs[0].AsString(), name = rs[1].AsString();
+        const auto& known = KnownSchemaObjects();
+        EXPECT_TRUE(std::any_of(known.begin(), known.end(),
+                                [&](const SchemaObject& k) { return k.type == type && k.name == name; }))
+            << type << " " << name;
+    }
+    EXPECT_GT(objects, 0);
+    for (const wxString& table : FamilyDatabaseTables())
+        EXPECT_TRUE(c.TableExists(table)) << table;
+    rs.Close();
+    EXPECT_EQ(CheckFamilyDatabase(c, "pelloran.new"), "");
 }
 
 TEST_F(ListDocTest, MissingWorkFamilyDescriptionClearsTheOption) {

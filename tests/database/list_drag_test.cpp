@@ -39,21 +39,24 @@ TEST_F(ListDragTest, HandOverThroughTheApplication) {
     const std::vector<CListPerson*> rows = source.m_personsInOrder;
     ASSERT_EQ(rows.size(), 3u);
 
-    bool sameRefused = false, answeredNo = false;
+    bool sameRefused = false, otherRefused = false;
     RunListDrag(source, rows, 1, [&] {
         EXPECT_EQ(app.m_pDragSourceDoc, &source);
         EXPECT_EQ(app.m_nDragKind, 1);
         sameRefused = !DropOnList(source);
-        script->ExpectMessage(ui::Answer::No, "Vill du kopiera 3 personer");
-        answeredNo = !DropOnList(target);
+        EXPECT_TRUE(script->Messages().empty());
+        // Nothing can copy them yet: the drop says so and asks nothing.
+        script->ExpectMessage(ui::Answer::Ok, "kan inte kopieras");
+        otherRefused = !DropOnList(target);
     });
     EXPECT_TRUE(sameRefused);
-    EXPECT_TRUE(answeredNo);
+    EXPECT_TRUE(otherRefused);
+    ASSERT_EQ(script->Messages().size(), 1u);
+    EXPECT_EQ(script->Messages()[0].buttons, ui::Buttons::Ok);
+    EXPECT_TRUE(script->Unexpected().empty());
     EXPECT_EQ(app.m_pDragSourceDoc, nullptr);
-    EXPECT_EQ(
-        VariantToInt(source.GetConnection()->QueryValue("SELECT count(*) FROM ViewUnits WHERE ViewId = -1")),
-        3);
-    EXPECT_EQ(VariantToInt(target.GetConnection()->QueryValue("SELECT count(*) FROM ViewUnits")), 0);
+    for (CListDoc* doc : {&source, &target})
+        EXPECT_EQ(VariantToInt(doc->GetConnection()->QueryValue("SELECT count(*) FROM ViewUnits")), 0);
 
     EXPECT_THROW(RunListDrag(source, rows, 0, [] { throw std::runtime_error("drag"); }), std::runtime_error);
     EXPECT_EQ(app.m_pDragSourceDoc, nullptr);

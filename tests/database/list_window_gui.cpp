@@ -11,6 +11,7 @@
 #include <wx/listctrl.h>
 
 #include "core/MainFrame.h"
+#include "core/AppCommands.h"
 #include "core/PelloraniaApp.h"
 #include "core/TemplateDatabase.h"
 #include "core/Utilities.h"
@@ -66,7 +67,7 @@ struct AppWithList {
         args.Add("-dde");
         args.Add(path);
         EXPECT_TRUE(app.InitInstance(args));
-        ProcessPending();  // the first query runs once the opening has finished
+        ProcessPending();
         const auto docs = app.m_pDocManager->GetDocumentsVector();
         if (docs.size() != 1)
             return nullptr;
@@ -200,7 +201,9 @@ TEST(ListWindow, EachQueryFillsTheListOnce) {
     const wxListCtrl& list = *form->GetListCtrl();
     // The empty list of the new window, then the first query's rows.
     EXPECT_EQ(form->GetFillCount(), 2);
-    EXPECT_EQ(script->StatusTexts(), std::vector<wxString>{"60 Rader"});
+    // The count stands in the status bar (again whenever the tab comes to the front).
+    ASSERT_FALSE(script->StatusTexts().empty());
+    EXPECT_EQ(Count(script->StatusTexts(), "60 Rader"), static_cast<long>(script->StatusTexts().size()));
     EXPECT_EQ(Column(list, 0), ExpectedColumn(path, *form, 0));
 
     // A new query keeps the sort column and its direction, and cuts at the row limit.
@@ -223,8 +226,41 @@ TEST(ListWindow, EachQueryFillsTheListOnce) {
     ASSERT_EQ(list.GetItemCount(), 25);
     EXPECT_EQ(Column(list, 1), ExpectedColumn(path, *form, 1));
     EXPECT_EQ(Column(list, 0), ExpectedColumn(path, *form, 0));
-    EXPECT_EQ(Count(script->StatusTexts(), "25 Rader"), 1);
-    EXPECT_EQ(script->StatusTexts().size(), 2u);
+    EXPECT_EQ(script->StatusTexts().back(), "25 Rader");
+    run.Stop();
+}
+
+TEST(ListWindow, TheRowCountFollowsTheTabInFrontAndEgenskaperOpensTheOwnerDialog) {
+    testing_support::TempHome home;
+    testing_support::EnsureWxStarted();
+    ui::ScriptedUserInterfaceScope script;
+    const wxString many = MakeDatabase(home, "Stor.plb", 30), few = MakeDatabase(home, "Liten.plb", 7);
+    AppWithList run;
+    script->ExpectModal(wxID_OK, "146");
+    CListForm* first = run.Open(many);
+    ASSERT_NE(first, nullptr);
+    script->ExpectModal(wxID_OK, "146");
+    ASSERT_TRUE(OpenApplicationFile(few));
+    ProcessPending();
+    EXPECT_EQ(script->StatusTexts().back(), "7 Rader");
+    // Pane 1, beside the message pane, where a menu's prompts never reach.
+    for (int pane : script->StatusPanes())
+        EXPECT_EQ(pane, 1);
+
+    first->GetListDoc()->Activate();
+    first->Activate(true);
+    ProcessPending();
+    EXPECT_EQ(script->StatusTexts().back(), "30 Rader");
+
+    // "Egenskaper" reaches the database in front.
+    script->ExpectModal(wxID_CANCEL, "186");
+    wxCommandEvent properties(wxEVT_MENU, 32803);
+    wxUpdateUIEvent enabled(32803);
+    run.app.m_pMainFrame->GetEventHandler()->ProcessEvent(enabled);
+    EXPECT_TRUE(enabled.GetEnabled());
+    run.app.m_pMainFrame->GetEventHandler()->ProcessEvent(properties);
+    EXPECT_EQ(script->ModalNames().back(), "186");
+    EXPECT_TRUE(script->Unexpected().empty());
     run.Stop();
 }
 

@@ -39,16 +39,18 @@ TEST(MediaFolder, MadeKeptOrReplaced) {
         conn.Open(path);
         if (*c.stored)
             conn.Execute("UPDATE VemoVariables SET mediapath = ?", {wxString::FromUTF8(c.stored)});
-        if (c.folderExists && wxString(c.stored) == "bilder")
+        if (c.folderExists && wxString(c.stored) == "bilder") {
             ASSERT_TRUE(wxMkdir(folder + "/bilder"));
+        }
         if (c.noticeNamesOne)
             conn.Execute("INSERT INTO Notices (UnitId, Tag, MediaFilename) VALUES (1, 'PHOT', 'a.jpg')");
         const wxString expected = folder + "/" + wxString::FromUTF8(c.result);
         EXPECT_EQ(GetMediaFolderOf(conn, path), expected);
         EXPECT_EQ(conn.QueryValue("SELECT mediapath FROM VemoVariables").AsString(),
                   wxString::FromUTF8(c.result));
-        if (wxString(c.result) != "bilder")
+        if (wxString(c.result) != "bilder") {
             EXPECT_TRUE(wxDirExists(expected));
+        }
     }
     EXPECT_TRUE(script->Messages().empty());
 }

@@ -381,7 +381,8 @@ TEST_F(GedcomExport, EveryLinkAndLetterTable) {
          true,
          [&] { Person("Ηλίας", "Åberg", "M"); },
          {"1 CHAR ANSI",
-          "1 NAME ?????/\xC5"
+          "1 NAME ?????"
+          "/\xC5"
           "berg/"},
          {},
          "5 tecken finns inte i den valda teckenuppsättningen"},

@@ -217,15 +217,15 @@ TEST(ImportGedcomCommand, FromTheFileDialogsToTheOpenDatabase) {
     plb.path = dbPath;
     script.ExpectFile(ged);
     script.ExpectFile(plb);
-    script.ExpectModal(wxID_OK, "ZNotepad");
     script.ExpectModal(wxID_CANCEL, "146");  // the criteria of the list's first query
+    script.ExpectModal(wxID_OK, "ZNotepad");
     OnImportGedcom();
     wxTheApp->ProcessPendingEvents();
 
     const std::vector<ui::FileRequest> requests = script.FileRequests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_NE(requests[1].wildcard.Find("Alla databaser (*.*)"), wxNOT_FOUND);
-    EXPECT_EQ(script.shown, (std::vector<wxString>{"ImportGedcom", "ZNotepad", "146"}));
+    EXPECT_EQ(script.shown, (std::vector<wxString>{"ImportGedcom", "146", "ZNotepad"}));
 
     auto* doc = dynamic_cast<CListDoc*>(app.m_pDocManager->GetCurrentDocument());
     ASSERT_NE(doc, nullptr);

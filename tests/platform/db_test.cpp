@@ -8,6 +8,7 @@
 
 using db::Connection;
 using db::DbError;
+using db::ErrorKind;
 using db::Value;
 
 namespace {
@@ -455,6 +456,50 @@ TEST(DbOpen, PathsModesAndRefusedFiles) {
     WriteFile(text, std::string(4096, 'x'));
     EXPECT_THROW(conn.Open(text), DbError);
     EXPECT_THROW(conn.Open("Provider=Microsoft.Jet.OLEDB.4.0"), DbError);
+}
+
+TEST(DbOpen, TheFilesSchemaIsNotTrustedAndOrdinarySqlCannotCorruptIt) {
+    testing_support::TempHome home;
+    const wxString path = home.File("foreign.plb");
+    {
+        Connection conn;
+        conn.Open(path, Connection::Mode::Create);
+        conn.Execute("CREATE TABLE t (a); INSERT INTO t VALUES ('x')");
+        // What a file from elsewhere may hold: a view calling a function with effects outside the
+        // database, and views over the program's own text functions.
+        conn.Execute("CREATE VIEW clock AS SELECT Now() AS n FROM t");
+        conn.Execute("CREATE VIEW shouting AS SELECT upper(a) AS u FROM t WHERE a LIKE 'X'");
+    }
+    Connection conn;
+    conn.Open(path);
+    EXPECT_EQ(conn.QueryValue("PRAGMA trusted_schema").AsInt(), 0);
+    try {
+        conn.QueryValue("SELECT n FROM clock");
+        FAIL() << "a view ran Now()";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.Message().Contains("unsafe use of")) << e.Message();
+    }
+    // The program's like(), upper() and lower() have no side effects and stay usable in a schema.
+    EXPECT_EQ(conn.QueryValue("SELECT u FROM shouting").AsString(), "X");
+    // Defensive: the schema cannot be written behind the engine's back.
+    conn.Execute("PRAGMA writable_schema = ON");
+    EXPECT_THROW(conn.Execute("UPDATE sqlite_master SET sql = 'CREATE TABLE t (b)' WHERE name = 't'"),
+                 DbError);
+    EXPECT_EQ(conn.QueryValue("PRAGMA journal_mode = OFF").AsString(), "delete");
+}
+
+TEST(DbError, KindFollowsThePrimaryResultCode) {
+    // SQLite's primary codes, and extended ones built on them.
+    const struct {
+        int code;
+        ErrorKind kind;
+    } cases[] = {{5, ErrorKind::Busy},          {6, ErrorKind::Busy},          {8, ErrorKind::ReadOnly},
+                 {3, ErrorKind::ReadOnly},      {10, ErrorKind::IoError},      {778, ErrorKind::IoError},
+                 {11, ErrorKind::Corrupt},      {13, ErrorKind::Full},         {14, ErrorKind::CannotOpen},
+                 {2067, ErrorKind::Constraint}, {26, ErrorKind::NotADatabase}, {1, ErrorKind::Other},
+                 {0, ErrorKind::Other}};
+    for (const auto& c : cases)
+        EXPECT_EQ(DbError("m", "SQLite", "d", c.code).Kind(), c.kind) << c.code;
 }
 
 TEST(DbOpen, RecordsetAndStatementMayOutliveTheConnection) {
