@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <list>
 #include <unordered_map>
+#include <vector>
 
+class CZZPerson;
 class CZZUnit;
 
 class CUnitIndex {
@@ -18,4 +20,16 @@ private:
         return (static_cast<uint64_t>(static_cast<uint32_t>(kind)) << 32) | static_cast<uint32_t>(id);
     }
     std::unordered_map<uint64_t, CZZUnit*> m_units;
+};
+
+// The person boxes of a tree by UnitId, for work that looks a person's boxes up over and over (building
+// ancestor pages).
+class CPersonBoxIndex {
+public:
+    explicit CPersonBoxIndex(const std::list<CZZUnit*>& units);
+    // The boxes of that person in list order; empty when there is none.
+    const std::vector<CZZPerson*>& Find(int unitId) const;
+
+private:
+    std::unordered_map<int, std::vector<CZZPerson*>> m_boxes;
 };
