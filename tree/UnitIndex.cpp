@@ -1,5 +1,7 @@
 #include "tree/UnitIndex.h"
 
+#include <algorithm>
+
 #include "tree/ZZItem.h"
 #include "tree/ZZPerson.h"
 
@@ -17,13 +19,23 @@ CZZUnit* CUnitIndex::Find(int kind, int id) const {
 }
 
 CPersonBoxIndex::CPersonBoxIndex(const std::list<CZZUnit*>& units) {
+    std::vector<std::pair<int, CZZPerson*>> boxes;
+    // Asked first, the kind spares the slow cast for every other unit.
     for (CZZUnit* unit : units)
-        if (auto* box = dynamic_cast<CZZPerson*>(unit))
-            m_boxes[box->UnitId].push_back(box);
+        if (unit->IsPerson() == 1)
+            if (auto* box = dynamic_cast<CZZPerson*>(unit))
+                boxes.emplace_back(box->UnitId, box);
+    std::stable_sort(boxes.begin(), boxes.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    m_ids.reserve(boxes.size());
+    m_boxes.reserve(boxes.size());
+    for (const auto& [id, box] : boxes) {
+        m_ids.push_back(id);
+        m_boxes.push_back(box);
+    }
 }
 
-const std::vector<CZZPerson*>& CPersonBoxIndex::Find(int unitId) const {
-    static const std::vector<CZZPerson*> none;
-    const auto it = m_boxes.find(unitId);
-    return it == m_boxes.end() ? none : it->second;
+std::span<CZZPerson* const> CPersonBoxIndex::Find(int unitId) const {
+    const auto [first, last] = std::equal_range(m_ids.begin(), m_ids.end(), unitId);
+    return std::span<CZZPerson* const>(m_boxes.data() + (first - m_ids.begin()), last - first);
 }

@@ -3,6 +3,7 @@
 // that kind. Built once for a whole load, so each loaded line finds its ends without walking the unit list.
 #include <cstdint>
 #include <list>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -28,8 +29,10 @@ class CPersonBoxIndex {
 public:
     explicit CPersonBoxIndex(const std::list<CZZUnit*>& units);
     // The boxes of that person in list order; empty when there is none.
-    const std::vector<CZZPerson*>& Find(int unitId) const;
+    std::span<CZZPerson* const> Find(int unitId) const;
 
 private:
-    std::unordered_map<int, std::vector<CZZPerson*>> m_boxes;
+    // Sorted by UnitId, boxes of one person in list order: one block however many boxes there are.
+    std::vector<int> m_ids;
+    std::vector<CZZPerson*> m_boxes;
 };

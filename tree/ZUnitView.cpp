@@ -1,7 +1,9 @@
 #include "tree/ZUnitView.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
+#include <wx/hashmap.h>
 
 #include "core/DataPerson.h"
 #include "core/DateText.h"
@@ -25,6 +27,12 @@ const wxUniChar kInfinity(0x221E);
 const wxUniChar kProportional(0x221D);  // an ended marriage
 const wxUniChar kDagger(0x2020);
 const wxUniChar kDoubleDagger(0x2021);
+// The fixed texts rows are laid out by, made once: a text from a literal is converted at every use.
+const wxString kYearSample(wxS("* 0000 "));
+const wxString kDateSample(wxS("* 00.00.0000 "));
+const wxString kDigits(wxS("0000"));
+const wxString kHeaderSample(wxS("XXVIII"));
+const wxString kIndentSample(wxS("00W"));
 
 // A stored -1 stands for the colour's default; a missing attribute reads as 0, black.
 pf::Colorref StyleColour(int style, const wxString& attribute, pf::Colorref fallback) {
@@ -50,6 +58,43 @@ wxSize FixedTextExtent(pf::Canvas& dc, const wxString& text) {
         entries.clear();
     entries.push_back(Entry{dc.GetFont(), metrics, text, dc.GetTextExtent(text)});
     return entries.back().extent;
+}
+
+// The texts of table rows repeat from table to table (occupations and places, often names): their extents in
+// one font on canvases that measure alike are kept too, a bounded number of them.
+wxSize RowTextExtent(pf::Canvas& dc, const wxString& text) {
+    struct Extents {
+        pf::Font font;
+        pf::MetricsKey metrics;
+        std::unordered_map<wxString, wxSize, wxStringHash, wxStringEqual> extents;
+    };
+    static std::vector<Extents> fonts;
+    const pf::MetricsKey metrics = dc.GetMetricsKey();
+    auto found = std::find_if(fonts.begin(), fonts.end(), [&](const Extents& e) {
+        return e.metrics == metrics && e.font == dc.GetFont();
+    });
+    if (found == fonts.end()) {
+        if (fonts.size() >= 8)
+            fonts.clear();
+        fonts.push_back(Extents{dc.GetFont(), metrics, {}});
+        found = fonts.end() - 1;
+    }
+    const auto known = found->extents.find(text);
+    if (known != found->extents.end())
+        return known->second;
+    if (found->extents.size() >= 50000)
+        found->extents.clear();
+    return found->extents.emplace(text, dc.GetTextExtent(text)).first->second;
+}
+
+// Markup starts with a brace; a text without one is its own plain and report-language form, and is not sent
+// through the markup readers for every row of every table drawn.
+wxString PlainText(const wxString& text) {
+    return text.find('{') == wxString::npos ? text : GetPlainReportText(text);
+}
+
+wxString LanguageText(const wxString& text) {
+    return text.find('{') == wxString::npos ? text : GetReportLanguageText(text);
 }
 
 bool YearMode(int style) {
@@ -327,7 +372,7 @@ void ZUnitView::DrawTextLines(pf::Canvas& dc, const CDataPerson& person, const p
     const FigureStyle& s = Style();
     const bool yearMode = YearMode(m_nStyle);
     dc.SetFont(plain);
-    const int lineHeight = FixedTextExtent(dc, yearMode ? "* 0000 " : "* 00.00.0000 ").y;
+    const int lineHeight = FixedTextExtent(dc, yearMode ? kYearSample : kDateSample).y;
     const int b = s.frameWidth, m = s.margin;
     const int x0 = m_ptPosition.x + b + m;
     int y = m_ptPosition.y - GetBoxSize().y + b + m + m_sizeText.y;
@@ -531,26 +576,29 @@ wxString ZUnitView::TableOtherText(const CDataPerson& person, bool drawing) {
     const FigureStyle& s = Style();
     wxString text;
     if (s.otherLines & FigureStyle::EDUCATION)
-        text = GetPlainReportText(person.Education);
+        text = PlainText(person.Education);
     if ((s.otherLines & FigureStyle::OCCUPATION) && text != person.Occupation.Get()) {
-        wxString occupation = GetPlainReportText(person.Occupation);
+        wxString occupation = PlainText(person.Occupation);
         if (text.empty()) {
             text = occupation;
         } else if (!occupation.empty()) {
             if (drawing)
                 occupation = occupation.Left(1).Lower() + occupation.Mid(1);
-            text += ", " + occupation;
+            text << wxS(", ") << occupation;
         }
     }
     return text;
 }
 
 wxSize ZUnitView::MeasureTable(pf::Canvas& dc, CZZTable* table) {
+    return MeasureTable(dc, table, YearMode(m_nStyle));
+}
+
+wxSize ZUnitView::MeasureTable(pf::Canvas& dc, CZZTable* table, bool yearMode) {
     const FigureStyle& s = Style();
-    const bool yearMode = YearMode(m_nStyle);
     const bool firstOn = (s.dateLines & FigureStyle::FIRST_LINE) != 0;
     const bool lastOn = (s.dateLines & FigureStyle::LAST_LINE) != 0;
-    const int lh = FixedTextExtent(dc, "0000").y;
+    const int lh = FixedTextExtent(dc, kDigits).y;
     const int q = s.quarterWidth;
     table->m_nParentPhotos = 0;
     table->m_nChildPhotos = 0;
@@ -567,29 +615,29 @@ wxSize ZUnitView::MeasureTable(pf::Canvas& dc, CZZTable* table) {
         int& photos = children ? table->m_nChildPhotos : table->m_nParentPhotos;
         for (const auto& row : rows) {
             row->m_ptRow = wxPoint(0, y);
-            wxString name = NameText(*row) + " ";
-            if (RowShowsPhoto(*row, children))
-                name = wxString::Format("%s [%d] ", NameText(*row), ++photos);
             if (!first)
-                name = "00W" + name;
+                names << wxS("00W");
             first = false;
-            names << name << '\n';
+            names << NameText(*row);
+            if (RowShowsPhoto(*row, children))
+                names << wxS(" [") << ++photos << wxS("]");
+            names << wxS(" \n");
             if (s.places) {
                 if (firstOn)
-                    places << GetReportLanguageText(row->FirstPlace) << '\n';
+                    places << LanguageText(row->FirstPlace) << '\n';
                 if (lastOn)
-                    places << GetReportLanguageText(row->LastPlace) << '\n';
+                    places << LanguageText(row->LastPlace) << '\n';
             }
             y -= lh;
             const wxString other = s.otherLines ? TableOtherText(*row, false) : wxString();
             if (!other.empty())
-                others << "00W- " << other << '\n';
+                others << wxS("00W- ") << other << '\n';
             if ((lastOn && (!row->LastDate.empty() || !row->LastPlace.empty())) || !other.empty())
                 y -= lh;
         }
     }
 
-    m_nDateColumn = s.dateLines ? FixedTextExtent(dc, yearMode ? "* 0000 " : "* 00.00.0000 ").x : 0;
+    m_nDateColumn = s.dateLines ? FixedTextExtent(dc, yearMode ? kYearSample : kDateSample).x : 0;
     const wxString texts = names + '\f' + places + '\f' + others;
     const pf::MetricsKey metrics = dc.GetMetricsKey();
     MeasuredTable& cached = m_measuredTable;
@@ -598,7 +646,7 @@ wxSize ZUnitView::MeasureTable(pf::Canvas& dc, CZZTable* table) {
             int width = 0;
             size_t start = 0;
             for (size_t end = lines.find('\n'); end != wxString::npos; end = lines.find('\n', start)) {
-                width = std::max(width, dc.GetTextExtent(lines.substr(start, end - start)).x);
+                width = std::max(width, RowTextExtent(dc, lines.substr(start, end - start)).x);
                 start = end + 1;
             }
             return width;
@@ -628,7 +676,7 @@ void ZUnitView::DrawRowPhoto(pf::Canvas& dc, const CZZTableItem& row, int left, 
     const wxSize area = s.photoArea;
     if (row.m_pPhoto)
         DrawFittedPhoto(dc, *row.m_pPhoto, row.m_sizePhotoHimetric, left, top, area.x, area.y);
-    const wxString label = wxString::Format("[%d]", number);
+    const wxString label = wxString::Format(wxS("[%d]"), number);
     const wxSize extent = dc.GetTextExtent(label);
     dc.DrawText(label, left + (area.x - extent.x) / 2, top - area.y);
     pf::CanvasStateSaver saved(dc);
@@ -646,10 +694,12 @@ void ZUnitView::DrawTable(pf::Canvas& dc, CZZTable* table) {
     dc.SetFont(plain);
     dc.SetTextColour(s.text);
     m_bHasPhoto = false;
-    m_sizeText = MeasureTable(dc, table);
-    const wxSize header = FixedTextExtent(dc, "XXVIII");
+    // The years-only choice is read from the store once for the whole table.
+    const bool yearMode = YearMode(m_nStyle);
+    m_sizeText = MeasureTable(dc, table, yearMode);
+    const wxSize header = FixedTextExtent(dc, kHeaderSample);
     const int wR = header.x, lh = header.y;
-    const int indent = FixedTextExtent(dc, "00W").x;
+    const int indent = FixedTextExtent(dc, kIndentSample).x;
     const int b = s.frameWidth, p = s.linePenWidth, q = s.quarterWidth;
 
     const wxSize box = GetBoxSize();
@@ -672,7 +722,7 @@ void ZUnitView::DrawTable(pf::Canvas& dc, CZZTable* table) {
     dc.DrawLine({inner.left, y0 - lh}, {innerRight, y0 - lh});
     dc.DrawText(ToRoman(table->m_nGeneration), x0, y0);
     if (table->m_nTableNumber > 0)
-        dc.DrawText(wxString::Format("%u", table->m_nTableNumber), x0 + wR, y0);
+        dc.DrawText(wxString::Format(wxS("%u"), table->m_nTableNumber), x0 + wR, y0);
 
     const wxSize area = s.photoArea;
     const auto symbolText = [&](const wxString& text, int x, int y) {
@@ -689,8 +739,8 @@ void ZUnitView::DrawTable(pf::Canvas& dc, CZZTable* table) {
         const int y = originY + row.m_ptRow.y;
         if (i > 0) {
             const wxUniChar mark = row.m_bEnded ? kProportional : kInfinity;
-            symbolText(numbering ? wxString::Format("%u %s ", static_cast<unsigned>(i), wxString(mark))
-                                 : wxString("  ") + mark,
+            symbolText(numbering ? wxString::Format(wxS("%u %s "), static_cast<unsigned>(i), wxString(mark))
+                                 : wxS("  ") + wxString(mark),
                        x0, y);
         }
         int number = 0;
@@ -698,7 +748,7 @@ void ZUnitView::DrawTable(pf::Canvas& dc, CZZTable* table) {
             number = ++photo;
             DrawRowPhoto(dc, row, x0 + (area.x + b) * (number - 1), parentBand - p, number, inner);
         }
-        DrawTableRow(dc, row, x0, y, i == 0 ? 0 : indent, plain, underlined, number);
+        DrawTableRow(dc, row, x0, y, i == 0 ? 0 : indent, plain, underlined, number, yearMode);
     }
 
     m_nContinuationWidth = 0;
@@ -714,14 +764,14 @@ void ZUnitView::DrawTable(pf::Canvas& dc, CZZTable* table) {
         const CZZTableItem& row = *child;
         const int y = originY + row.m_ptRow.y + p / 2;
         if (numbering && row.m_nSpouseIndex >= 0)
-            symbolText(wxString::Format("%u", static_cast<unsigned>(row.m_nSpouseIndex + 1)), x0, y);
+            symbolText(wxString::Format(wxS("%u"), static_cast<unsigned>(row.m_nSpouseIndex + 1)), x0, y);
         if (row.m_bChildSpouse)
-            symbolText(wxString("  ") + kInfinity, x0, y);
+            symbolText(wxS("  ") + wxString(kInfinity), x0, y);
         if (row.m_nTableNumber != 0) {
             dc.DrawLine({inner.right, y - lh}, {inner.right + kStub, y - lh});
             int reach = kStub;
             if (row.m_nTableNumber > 0) {
-                const wxString number = wxString::Format("%u", row.m_nTableNumber);
+                const wxString number = wxString::Format(wxS("%u"), row.m_nTableNumber);
                 dc.DrawText(number, inner.right, y);
                 reach = std::max(reach, dc.GetTextExtent(number).x + kStub);
             }
@@ -732,55 +782,61 @@ void ZUnitView::DrawTable(pf::Canvas& dc, CZZTable* table) {
             number = ++photo;
             DrawRowPhoto(dc, row, x0 + (area.x + b) * (number - 1), childBand - p, number, inner);
         }
-        DrawTableRow(dc, row, x0, y, indent, plain, underlined, number);
+        DrawTableRow(dc, row, x0, y, indent, plain, underlined, number, yearMode);
     }
 }
 
 int ZUnitView::DrawTableRow(pf::Canvas& dc, const CDataPerson& person, int x, int y, int indent,
                             const pf::Font& plain, const pf::Font& underlined, int photoNumber) {
+    return DrawTableRow(dc, person, x, y, indent, plain, underlined, photoNumber, YearMode(m_nStyle));
+}
+
+int ZUnitView::DrawTableRow(pf::Canvas& dc, const CDataPerson& person, int x, int y, int indent,
+                            const pf::Font& plain, const pf::Font& underlined, int photoNumber,
+                            bool yearMode) {
     const FigureStyle& s = Style();
-    const bool yearMode = YearMode(m_nStyle);
     const bool firstOn = (s.dateLines & FigureStyle::FIRST_LINE) != 0;
     const bool lastOn = (s.dateLines & FigureStyle::LAST_LINE) != 0;
-    const int lh = FixedTextExtent(dc, yearMode ? "* 0000 " : "* 00.00.0000 ").y;
+    const int lh = FixedTextExtent(dc, yearMode ? kYearSample : kDateSample).y;
     const int format = DateFormatSetting();
 
-    const wxString name =
-        photoNumber > 0 ? wxString::Format("%s [%d]", NameText(person), photoNumber) : NameText(person);
+    wxString name = NameText(person);
+    if (photoNumber > 0)
+        name << wxS(" [") << photoNumber << wxS("]");
     DrawNameWords(dc, name, x + indent, y, plain, underlined);
     int at = x + m_nNameColumn;
     // Unlike a box, a table marks every first event but a birth as a christening.
-    const wxString birth = person.FirstTag == "BIRT" ? "*" : "o";
+    const wxString birth = person.FirstTag.Bytes() == "BIRT" ? wxS("* ") : wxS("o ");
     if (firstOn) {
         if (yearMode && person.GetFirstYear() > 0)
-            dc.DrawText(wxString::Format("%s %d", birth, person.GetFirstYear()), at, y);
+            dc.DrawText(birth + wxString::Format(wxS("%d"), person.GetFirstYear()), at, y);
         else if (!yearMode && !person.FirstDate.empty())
-            dc.DrawText(birth + " " + FormatDateText(person.FirstDate, format), at, y);
+            dc.DrawText(birth + FormatDateText(person.FirstDate, format), at, y);
         at += m_nDateColumn;
         if (s.places && !person.FirstPlace.empty())
-            dc.DrawText(GetReportLanguageText(person.FirstPlace), at, y);
+            dc.DrawText(LanguageText(person.FirstPlace), at, y);
     }
 
     bool second = false;
     const int y2 = y - lh;
     const wxString other = s.otherLines ? TableOtherText(person, true) : wxString();
     if (!other.empty()) {
-        dc.DrawText("- " + other, x + indent, y2);
+        dc.DrawText(wxS("- ") + other, x + indent, y2);
         second = true;
     }
     at = x + m_nNameColumn;
-    const wxString death(person.LastTag == "DEAT" ? kDagger : kDoubleDagger);
+    const wxString death = wxString(person.LastTag.Bytes() == "DEAT" ? kDagger : kDoubleDagger) + wxS(" ");
     if (lastOn) {
         if (yearMode && person.GetLastYear() > 0) {
-            dc.DrawText(wxString::Format("%s %d", death, person.GetLastYear()), at, y2);
+            dc.DrawText(death + wxString::Format(wxS("%d"), person.GetLastYear()), at, y2);
             second = true;
         } else if (!yearMode && !person.LastDate.empty()) {
-            dc.DrawText(death + " " + FormatDateText(person.LastDate, format), at, y2);
+            dc.DrawText(death + FormatDateText(person.LastDate, format), at, y2);
             second = true;
         }
         at += m_nDateColumn;
         if (s.places && !person.LastPlace.empty()) {
-            dc.DrawText(GetReportLanguageText(person.LastPlace), at, y2);
+            dc.DrawText(LanguageText(person.LastPlace), at, y2);
             second = true;
         }
     }

@@ -124,6 +124,10 @@ private:
     wxString TableOtherText(const CDataPerson& person, bool drawing);
     void DrawRowPhoto(pf::Canvas& dc, const CZZTableItem& row, int left, int top, int number,
                       const pf::Rect& inner);
+    // The table operations with the years-only choice read once for the whole table.
+    wxSize MeasureTable(pf::Canvas& dc, CZZTable* table, bool yearMode);
+    int DrawTableRow(pf::Canvas& dc, const CDataPerson& person, int x, int y, int indent,
+                     const pf::Font& plain, const pf::Font& underlined, int photoNumber, bool yearMode);
     void DrawTextLines(pf::Canvas& dc, const CDataPerson& person, const pf::Font& plain,
                        const pf::Font& underlined);
     void DrawNameWords(pf::Canvas& dc, const wxString& name, int x, int y, const pf::Font& plain,

@@ -160,13 +160,15 @@ void CZZAncPage::BuildAncestorPage(CPelloraniaDoc* document, const CZZAncPerson*
             CZZPerson* father = nullptr;
             CZZPerson* mother = nullptr;
             for (CZZRelation* line : box->m_relations) {
-                auto* parent = dynamic_cast<CZZPerson*>(line->m_pUnitA);
-                if (!parent || parent->UnitId == person->UnitId)
+                const bool fatherLine = line->m_nType == CZZRelation::FATHER;
+                if (!fatherLine && line->m_nType != CZZRelation::MOTHER)
                     continue;
-                if (line->m_nType == CZZRelation::FATHER && !father)
-                    father = parent;
-                else if (line->m_nType == CZZRelation::MOTHER && !mother)
-                    mother = parent;
+                CZZPerson*& parent = fatherLine ? father : mother;
+                if (parent || line->m_pUnitA == box)
+                    continue;
+                auto* end = dynamic_cast<CZZPerson*>(line->m_pUnitA);
+                if (end && end->UnitId != person->UnitId)
+                    parent = end;
             }
             for (const auto& [parent, isMother] : {std::pair{father, false}, std::pair{mother, true}}) {
                 if (!parent)
