@@ -169,12 +169,13 @@ const pf::StringTableEntry kStrings[] = {
     {40075, "GEDCOM filen refererade till följande bildfiler som bör manuellt kopieras till mappen"},
 
     // Tree items and their definition pages: the sheet's title, the page captions, the sample text, the
-    // selection titles of boxes and texts, the message of an unreadable picture, and the standard messages
-    // of a number field.
+    // selection titles of boxes, tables and texts, the message of an unreadable picture, and the standard
+    // messages of a number field.
     {32814, "Definition av förvalda värden"},
     {32816, "Förfäder"},
     {32820, "Modelltext"},
     {32837, "Alla valda %s personer"},
+    {32861, "Alla valda %s tabeller"},
     {32864, "Alla valda texter"},
     {32865, "Text"},
     {33001, "Bildfil %s är felaktig"},

@@ -100,6 +100,10 @@ void CDefUnit::SetSize(int width, int height) {
 }
 
 void CDefUnit::DrawSample(pf::Canvas& dc, wxSize control) const {
+    DrawSampleShape(dc, control, m_nShape);
+}
+
+void CDefUnit::DrawSampleShape(pf::Canvas& dc, wxSize control, int shape) const {
     // Drawn on a canvas of one unit per device pixel, so a device point (x, y) is the logical (x, -y).
     const int w = control.GetWidth(), h = control.GetHeight();
     pf::CanvasStateSaver saved(dc);
@@ -108,13 +112,13 @@ void CDefUnit::DrawSample(pf::Canvas& dc, wxSize control) const {
     dc.DrawRectangle(pf::Rect{0, 0, w, -h});
     dc.SetPen(pf::Pen{pf::PenStyle::Solid, m_nLineWidth, m_crLine});
     dc.SetBrush(pf::Brush{false, m_crFill});
-    const pf::Rect shape{20, -10, w - 20, -(h - 20)};
-    if (m_nShape == 0)
-        dc.DrawRectangle(shape);
-    else if (m_nShape == 2)
-        dc.DrawEllipse(shape);
+    const pf::Rect outline{20, -10, w - 20, -(h - 20)};
+    if (shape == 0)
+        dc.DrawRectangle(outline);
+    else if (shape == 2)
+        dc.DrawEllipse(outline);
     else
-        dc.DrawRoundedRectangle(shape, 20, 20);
+        dc.DrawRoundedRectangle(outline, 20, 20);
     dc.SetFont(pf::Font{m_strFontFace, pf::PointFontHeight(m_nFontSize)});
     dc.SetTextColour(m_crText);
     const wxString text = pf::LoadResourceString(32820);

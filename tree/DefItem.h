@@ -91,4 +91,8 @@ public:
     int m_nShape = -1;            // 0 rectangle, 1 rounded rectangle, 2 ellipse
     int m_bShowOccupation = 0;
     pf::Colorref m_crFill = pf::Rgb(255, 255, 255);
+
+protected:
+    // The sample with the shape given.
+    void DrawSampleShape(pf::Canvas& dc, wxSize control, int shape) const;
 };

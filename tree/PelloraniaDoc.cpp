@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "database/ListDoc.h"
+#include "tree/DefAncPage.h"
 #include "tree/DefText.h"
 #include "tree/PelloraniaView.h"
 #include "tree/TreeServices.h"
@@ -21,6 +22,7 @@ CPelloraniaDoc::CPelloraniaDoc()
 
 CPelloraniaDoc::~CPelloraniaDoc() {
     m_pUnitIndex.reset();
+    m_pPersonIndex.reset();
     while (!m_units.empty()) {
         CZZUnit* unit = m_units.front();
         m_units.pop_front();
@@ -37,6 +39,8 @@ CPelloraniaDoc::~CPelloraniaDoc() {
         delete item;
     }
     for (CDefText* definition : m_textDefinitions)
+        delete definition;
+    for (CDefAncPage* definition : m_ancPageDefinitions)
         delete definition;
 }
 
@@ -67,12 +71,26 @@ CDefText* CPelloraniaDoc::GetCurrentTextDefinition() const {
     return m_textDefinitions[m_nDefinitionSet];
 }
 
+CDefAncPage* CPelloraniaDoc::GetCurrentAncPageDefinition() const {
+    if (m_nDefinitionSet < 0 || m_nDefinitionSet >= static_cast<int>(m_ancPageDefinitions.size()))
+        return nullptr;
+    return m_ancPageDefinitions[m_nDefinitionSet];
+}
+
 void CPelloraniaDoc::BuildUnitIndex() {
     m_pUnitIndex = std::make_unique<CUnitIndex>(m_units);
 }
 
 void CPelloraniaDoc::DropUnitIndex() {
     m_pUnitIndex.reset();
+}
+
+void CPelloraniaDoc::BuildPersonIndex() {
+    m_pPersonIndex = std::make_unique<CPersonBoxIndex>(m_units);
+}
+
+void CPelloraniaDoc::DropPersonIndex() {
+    m_pPersonIndex.reset();
 }
 
 bool CPelloraniaDoc::DoOpenDocument(const wxString& file) {

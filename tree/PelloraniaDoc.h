@@ -1,6 +1,7 @@
 #pragma once
 // The tree document: a family-tree graphic kept in a ".vem" file of its own. It owns its units, relation
-// lines, the page grid and its text definitions; its page geometry and extent are in 0.1 mm with y upward.
+// lines, the page grid and its text and ancestor-page definitions; its page geometry and extent are in 0.1 mm
+// with y upward.
 #include <list>
 #include <memory>
 #include <vector>
@@ -13,7 +14,9 @@ namespace db {
 class Connection;
 }
 
+class CDefAncPage;
 class CDefText;
+class CPersonBoxIndex;
 class CUnitIndex;
 class ZUnitView;
 class CZZItem;
@@ -42,11 +45,18 @@ public:
     db::Connection* GetConnection() const;
     // The text definition that new texts copy, or null.
     CDefText* GetCurrentTextDefinition() const;
+    // The ancestor-page definition every ancestor page is drawn by, or null.
+    CDefAncPage* GetCurrentAncPageDefinition() const;
 
     // While a file is read: an index of the units read so far, so each relation line read after them finds
     // its ends at once. The reader builds it when the units are in and drops it after the lines.
     void BuildUnitIndex();
     void DropUnitIndex();
+    // While ancestor pages are built one after the other: the person boxes by UnitId, so each page finds
+    // its persons' boxes without walking the unit list. Pages are no person boxes, so adding them leaves
+    // the index valid; the builder drops it when its pages are made.
+    void BuildPersonIndex();
+    void DropPersonIndex();
 
     CListDoc* m_pDatabaseDoc = nullptr;  // the family database the tree was built from
 
@@ -58,11 +68,13 @@ public:
     std::list<CZZUnit*> m_units;     // in drawing order
     std::list<CZZRelation*> m_relations;
     std::vector<CDefText*> m_textDefinitions;
+    std::vector<CDefAncPage*> m_ancPageDefinitions;
     std::unique_ptr<ZUnitView> m_pUnitView;  // draws the pictures
     wxString m_strMediaFolder;               // the database's picture folder; photo names are relative to it
     int m_nDefinitionSet = 0;
     wxSize m_sizePage;  // the printable part of the paper
     std::unique_ptr<CUnitIndex> m_pUnitIndex;
+    std::unique_ptr<CPersonBoxIndex> m_pPersonIndex;
 
 protected:
     // Until the tree file format is read and written here, a ".vem" file opens as an empty tree and is

@@ -53,3 +53,10 @@ std::unique_ptr<pf::Canvas> CreatePreparedCanvas(CPelloraniaView* view) {
         return std::make_unique<pf::RecordingCanvas>();
     return view->CreateClientCanvas();
 }
+
+wxSize GetPageStep(CPelloraniaView* view, const CPelloraniaDoc* document) {
+    auto* frame = view ? dynamic_cast<CChildFrame*>(view->GetFrame()) : nullptr;
+    if (frame)
+        return frame->GetPrinterPageSize();
+    return document ? document->GetPageSize() : wxSize(0, 0);
+}

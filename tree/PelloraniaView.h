@@ -33,6 +33,10 @@ private:
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(CPelloraniaView);
 };
 
+// The page cells of the view's frame (the document's printable page scaled by the frame's printer zoom); the
+// document's page itself without a view or frame, as at printer zoom 100.
+wxSize GetPageStep(CPelloraniaView* view, const CPelloraniaDoc* document);
+
 // The view's prepared canvas, or a recording canvas without a view: what an item measures on when it is
 // asked for its bounds in view terms.
 std::unique_ptr<pf::Canvas> CreatePreparedCanvas(CPelloraniaView* view);

@@ -35,6 +35,10 @@ int DateFormatSetting() {
     return HasApp() ? GetApp().m_nDateFormat : 0;
 }
 
+int AncestorNumberingSetting() {
+    return HasApp() ? GetApp().m_nAncestorNumbering : 0;
+}
+
 wxSize PrintablePageSize() {
     return HasApp() ? GetApp().m_sizePrintable
                     : wxSize(CPelloraniaApp::kDefaultPrintableWidth, CPelloraniaApp::kDefaultPrintableHeight);

@@ -1,7 +1,7 @@
 #pragma once
 // What the tree items take from the application object, in one place: the document being read or written,
-// the dialog font's face, the figure styles of the settings store, the date format, the page size and the
-// log.
+// the dialog font's face, the figure styles of the settings store, the date format, the ancestor numbering,
+// the page size and the log.
 #include <initializer_list>
 #include <wx/gdicmn.h>
 #include <wx/string.h>
@@ -19,6 +19,8 @@ int ReadFigureStyleInt(int style, const wxString& attribute);
 wxString ReadFigureStyleString(int style, const wxString& attribute);
 // The date format setting that person boxes write their dates in.
 int DateFormatSetting();
+// Non-zero when ancestor pages number every generation from 1.
+int AncestorNumberingSetting();
 // The printable area of a page in 0.1 mm (the default printer's, or the fixed area without one).
 wxSize PrintablePageSize();
 void LogTreeLine(const wxString& text);

@@ -1,22 +1,38 @@
 #include "tree/ZUnitView.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
+#include <wx/hashmap.h>
 
 #include "core/DataPerson.h"
+#include "core/DateText.h"
 #include "core/Markup.h"
+#include "core/Utilities.h"
 #include "platform/canvas/Picture.h"
 #include "tree/MapEntry.h"
 #include "tree/TreeServices.h"
 #include "tree/ZZPerson.h"
 #include "tree/ZZPicture.h"
 #include "tree/ZZRelation.h"
+#include "tree/ZZTable.h"
 
 namespace {
 
 const int kElbow = 25;   // half the 50 x 50 elbow
 const int kCorner = 50;  // corner size of the rounded frames
 const int kMaxMark = 30;
+const int kStub = 30;  // the line from a child's row to its own table
+const wxUniChar kInfinity(0x221E);
+const wxUniChar kProportional(0x221D);  // an ended marriage
+const wxUniChar kDagger(0x2020);
+const wxUniChar kDoubleDagger(0x2021);
+// The fixed texts rows are laid out by, made once: a text from a literal is converted at every use.
+const wxString kYearSample(wxS("* 0000 "));
+const wxString kDateSample(wxS("* 00.00.0000 "));
+const wxString kDigits(wxS("0000"));
+const wxString kHeaderSample(wxS("XXVIII"));
+const wxString kIndentSample(wxS("00W"));
 
 // A stored -1 stands for the colour's default; a missing attribute reads as 0, black.
 pf::Colorref StyleColour(int style, const wxString& attribute, pf::Colorref fallback) {
@@ -42,6 +58,43 @@ wxSize FixedTextExtent(pf::Canvas& dc, const wxString& text) {
         entries.clear();
     entries.push_back(Entry{dc.GetFont(), metrics, text, dc.GetTextExtent(text)});
     return entries.back().extent;
+}
+
+// The texts of table rows repeat from table to table (occupations and places, often names): their extents in
+// one font on canvases that measure alike are kept too, a bounded number of them.
+wxSize RowTextExtent(pf::Canvas& dc, const wxString& text) {
+    struct Extents {
+        pf::Font font;
+        pf::MetricsKey metrics;
+        std::unordered_map<wxString, wxSize, wxStringHash, wxStringEqual> extents;
+    };
+    static std::vector<Extents> fonts;
+    const pf::MetricsKey metrics = dc.GetMetricsKey();
+    auto found = std::find_if(fonts.begin(), fonts.end(), [&](const Extents& e) {
+        return e.metrics == metrics && e.font == dc.GetFont();
+    });
+    if (found == fonts.end()) {
+        if (fonts.size() >= 8)
+            fonts.clear();
+        fonts.push_back(Extents{dc.GetFont(), metrics, {}});
+        found = fonts.end() - 1;
+    }
+    const auto known = found->extents.find(text);
+    if (known != found->extents.end())
+        return known->second;
+    if (found->extents.size() >= 50000)
+        found->extents.clear();
+    return found->extents.emplace(text, dc.GetTextExtent(text)).first->second;
+}
+
+// Markup starts with a brace; a text without one is its own plain and report-language form, and is not sent
+// through the markup readers for every row of every table drawn.
+wxString PlainText(const wxString& text) {
+    return text.find('{') == wxString::npos ? text : GetPlainReportText(text);
+}
+
+wxString LanguageText(const wxString& text) {
+    return text.find('{') == wxString::npos ? text : GetReportLanguageText(text);
 }
 
 bool YearMode(int style) {
@@ -112,6 +165,12 @@ void ZUnitView::ReloadStyle() {
     m_nCachedRevision = FigureStyleRevision();
 }
 
+pf::Font ZUnitView::MakeSymbolFont() {
+    // The marks were drawn from a symbol face; their Unicode forms are in the text face itself, which
+    // keeps the renderer's own size and weight.
+    return pf::Font{Style().faceName, TreeFontHeight(m_nFontSize), m_bBold ? 700 : 400, m_bItalic != 0};
+}
+
 pf::Font ZUnitView::MakeFont(bool underlined) {
     const FigureStyle& s = Style();
     pf::Font font{s.faceName, TreeFontHeight(s.fontSize), s.bold ? 700 : 400, s.italic};
@@ -134,6 +193,11 @@ wxSize ZUnitView::GetBoxSize() {
 
 wxSize ZUnitView::GetPictureSize() {
     return Style().photoArea;
+}
+
+wxPoint ZUnitView::TextOrigin(wxSize box) {
+    const FigureStyle& s = Style();
+    return wxPoint(s.frameWidth + s.margin, -box.y + s.frameWidth + s.margin + m_sizeText.y);
 }
 
 wxPoint ZUnitView::GetPictureOffset() {
@@ -217,15 +281,19 @@ wxSize ZUnitView::MeasureText(pf::Canvas& dc, const CDataPerson& person) {
 
 pf::Rect ZUnitView::CalcExtent(pf::Canvas* dc, CZZItem* item, int flag) {
     auto* person = dynamic_cast<CZZPerson*>(item);
-    if (!person || !dc)
+    auto* table = dynamic_cast<CZZTable*>(item);
+    if ((!person && !table) || !dc)
         return pf::Rect{};
-    m_bHasPhoto = person->m_pPhoto != nullptr;
+    // A table's photos stand in its own bands, inside its text block.
+    m_bHasPhoto = person && person->m_pPhoto != nullptr;
     {
         pf::CanvasStateSaver saved(*dc);
         dc->SetFont(MakeFont(false));
-        m_sizeText = MeasureText(*dc, *person);
+        m_sizeText = person ? MeasureText(*dc, *person) : MeasureTable(*dc, table);
     }
     const wxSize box = GetBoxSize();
+    if (table)
+        table->m_ptRowOrigin = TextOrigin(box);
     return pf::Rect{0, 0, box.x + (flag == 1 ? 80 : 0), -box.y};
 }
 
@@ -251,6 +319,15 @@ void ZUnitView::DrawFigure(pf::Canvas& dc, const CDataPerson& person) {
     m_sizeText = MeasureText(dc, person);
 
     const wxSize box = GetBoxSize();
+    DrawFrame(dc, box);
+    const int x = m_ptPosition.x, y = m_ptPosition.y;
+    if (person.HasParents())
+        dc.DrawLine({x + box.x / 2, y}, {x + box.x / 2, y + 10});
+    DrawTextLines(dc, person, plain, underlined);
+}
+
+pf::Rect ZUnitView::DrawFrame(pf::Canvas& dc, wxSize box) {
+    const FigureStyle& s = Style();
     const int x = m_ptPosition.x, y = m_ptPosition.y, w = box.x, h = box.y;
     const int p = s.linePenWidth, b = s.frameWidth;
     const pf::Brush fill{false, s.fill};
@@ -263,7 +340,7 @@ void ZUnitView::DrawFigure(pf::Canvas& dc, const CDataPerson& person) {
     switch (s.frameFigure) {
         case 1:
             dc.DrawRoundedRectangle(outer, kCorner, kCorner);
-            break;
+            return outer;
         case 2:
         case 3:
         case 4:
@@ -283,14 +360,11 @@ void ZUnitView::DrawFigure(pf::Canvas& dc, const CDataPerson& person) {
             } else {
                 dc.DrawRoundedRectangle(innerRect, kCorner, kCorner);
             }
-            break;
+            return innerRect;
         default:
             dc.DrawRectangle(outer);
-            break;
+            return outer;
     }
-    if (person.HasParents())
-        dc.DrawLine({x + w / 2, y}, {x + w / 2, y + 10});
-    DrawTextLines(dc, person, plain, underlined);
 }
 
 void ZUnitView::DrawTextLines(pf::Canvas& dc, const CDataPerson& person, const pf::Font& plain,
@@ -298,7 +372,7 @@ void ZUnitView::DrawTextLines(pf::Canvas& dc, const CDataPerson& person, const p
     const FigureStyle& s = Style();
     const bool yearMode = YearMode(m_nStyle);
     dc.SetFont(plain);
-    const int lineHeight = FixedTextExtent(dc, yearMode ? "* 0000 " : "* 00.00.0000 ").y;
+    const int lineHeight = FixedTextExtent(dc, yearMode ? kYearSample : kDateSample).y;
     const int b = s.frameWidth, m = s.margin;
     const int x0 = m_ptPosition.x + b + m;
     int y = m_ptPosition.y - GetBoxSize().y + b + m + m_sizeText.y;
@@ -411,23 +485,29 @@ void ZUnitView::DrawNameWords(pf::Canvas& dc, const wxString& name, int x, int y
 
 void ZUnitView::DrawPhoto(pf::Canvas& dc, CZZPerson* person) {
     const FigureStyle& s = Style();
-    const wxSize photo = person->m_sizePhotoHimetric;
     const int b = s.frameWidth, m = s.margin;
     const int areaWidth = std::max(m_sizeText.x, s.photoArea.x), areaHeight = s.photoArea.y;
-    if (!person->m_pPhoto || photo.x <= 0 || photo.y <= 0 || areaWidth <= 0 || areaHeight <= 0)
+    if (!person->m_pPhoto)
         return;
     const int areaLeft = m_ptPosition.x + b + m;
     const int areaTop = m_ptPosition.y - GetBoxSize().y + b + m + m_sizeText.y + m + areaHeight;
-    // Fitted into the area with the photo's proportions, standing on the area's bottom, centred across it.
+    DrawFittedPhoto(dc, *person->m_pPhoto, person->m_sizePhotoHimetric, areaLeft, areaTop, areaWidth,
+                    areaHeight);
+}
+
+void ZUnitView::DrawFittedPhoto(pf::Canvas& dc, const pf::Picture& photo, wxSize himetric, int areaLeft,
+                                int areaTop, int areaWidth, int areaHeight) {
+    if (himetric.x <= 0 || himetric.y <= 0 || areaWidth <= 0 || areaHeight <= 0)
+        return;
     double width = areaWidth, height = areaHeight;
-    if (static_cast<double>(areaWidth) / areaHeight < static_cast<double>(photo.x) / photo.y)
-        height = static_cast<double>(photo.y) * areaWidth / photo.x;
+    if (static_cast<double>(areaWidth) / areaHeight < static_cast<double>(himetric.x) / himetric.y)
+        height = static_cast<double>(himetric.y) * areaWidth / himetric.x;
     else
-        width = static_cast<double>(photo.x) * areaHeight / photo.y;
+        width = static_cast<double>(himetric.x) * areaHeight / himetric.y;
     const int w = static_cast<int>(width), h = static_cast<int>(height);
     const int left = w < areaWidth ? areaLeft + (areaWidth - w) / 2 : areaLeft;
     const int top = h < areaHeight ? areaTop - (areaHeight - h) : areaTop;
-    dc.DrawPicture(*person->m_pPhoto, pf::Rect{left, top, left + w, top - h});
+    dc.DrawPicture(photo, pf::Rect{left, top, left + w, top - h});
 }
 
 void ZUnitView::DrawRelation(pf::Canvas& dc, CZZRelation* relation) {
@@ -486,4 +566,279 @@ void ZUnitView::DrawPicture(pf::Canvas& dc, CZZPicture* picture) {
         const int r = static_cast<int>(std::min<unsigned>(entry->GetFirstCount(), kMaxMark));
         dc.DrawEllipse(pf::Rect{cx - r, cy + r, cx + r, cy - r});
     }
+}
+
+bool ZUnitView::RowShowsPhoto(const CZZTableItem& row, bool child) {
+    return Style().photo && !row.MediaFilename.empty() && (!child || row.m_nTableNumber == 0);
+}
+
+wxString ZUnitView::TableOtherText(const CDataPerson& person, bool drawing) {
+    const FigureStyle& s = Style();
+    wxString text;
+    if (s.otherLines & FigureStyle::EDUCATION)
+        text = PlainText(person.Education);
+    if ((s.otherLines & FigureStyle::OCCUPATION) && text != person.Occupation.Get()) {
+        wxString occupation = PlainText(person.Occupation);
+        if (text.empty()) {
+            text = occupation;
+        } else if (!occupation.empty()) {
+            if (drawing)
+                occupation = occupation.Left(1).Lower() + occupation.Mid(1);
+            text << wxS(", ") << occupation;
+        }
+    }
+    return text;
+}
+
+wxSize ZUnitView::MeasureTable(pf::Canvas& dc, CZZTable* table) {
+    return MeasureTable(dc, table, YearMode(m_nStyle));
+}
+
+wxSize ZUnitView::MeasureTable(pf::Canvas& dc, CZZTable* table, bool yearMode) {
+    const FigureStyle& s = Style();
+    const bool firstOn = (s.dateLines & FigureStyle::FIRST_LINE) != 0;
+    const bool lastOn = (s.dateLines & FigureStyle::LAST_LINE) != 0;
+    const int lh = FixedTextExtent(dc, kDigits).y;
+    const int q = s.quarterWidth;
+    table->m_nParentPhotos = 0;
+    table->m_nChildPhotos = 0;
+
+    // The texts the columns are measured by, each ended by a line feed, in three groups: names, places,
+    // other texts. The offsets need no measuring, so the texts alone decide whether to measure again.
+    wxString names, places, others;
+    int y = -lh - q;
+    bool first = true;
+    for (const bool children : {false, true}) {
+        const auto& rows = children ? table->m_childRows : table->m_spouseRows;
+        if (children && !rows.empty())
+            y -= 2 * q;
+        int& photos = children ? table->m_nChildPhotos : table->m_nParentPhotos;
+        for (const auto& row : rows) {
+            row->m_ptRow = wxPoint(0, y);
+            if (!first)
+                names << wxS("00W");
+            first = false;
+            names << NameText(*row);
+            if (RowShowsPhoto(*row, children))
+                names << wxS(" [") << ++photos << wxS("]");
+            names << wxS(" \n");
+            if (s.places) {
+                if (firstOn)
+                    places << LanguageText(row->FirstPlace) << '\n';
+                if (lastOn)
+                    places << LanguageText(row->LastPlace) << '\n';
+            }
+            y -= lh;
+            const wxString other = s.otherLines ? TableOtherText(*row, false) : wxString();
+            if (!other.empty())
+                others << wxS("00W- ") << other << '\n';
+            if ((lastOn && (!row->LastDate.empty() || !row->LastPlace.empty())) || !other.empty())
+                y -= lh;
+        }
+    }
+
+    m_nDateColumn = s.dateLines ? FixedTextExtent(dc, yearMode ? kYearSample : kDateSample).x : 0;
+    const wxString texts = names + '\f' + places + '\f' + others;
+    const pf::MetricsKey metrics = dc.GetMetricsKey();
+    MeasuredTable& cached = m_measuredTable;
+    if (cached.revision != m_nCachedRevision || !(cached.metrics == metrics) || cached.texts != texts) {
+        const auto widest = [&dc](const wxString& lines) {
+            int width = 0;
+            size_t start = 0;
+            for (size_t end = lines.find('\n'); end != wxString::npos; end = lines.find('\n', start)) {
+                width = std::max(width, RowTextExtent(dc, lines.substr(start, end - start)).x);
+                start = end + 1;
+            }
+            return width;
+        };
+        cached = MeasuredTable{m_nCachedRevision, metrics, texts, std::max(widest(names), widest(others)),
+                               widest(places)};
+    }
+    m_nNameColumn = cached.names;
+
+    int width = m_nNameColumn + m_nDateColumn + cached.places;
+    int height = -y;
+    table->m_nHeadHeight = table->m_nGapHeight = 0;
+    for (const auto& [photos, band] : {std::pair{table->m_nParentPhotos, &table->m_nHeadHeight},
+                                       std::pair{table->m_nChildPhotos, &table->m_nGapHeight}}) {
+        if (photos == 0)
+            continue;
+        *band = s.photoArea.y + lh + s.frameWidth;
+        height += *band;
+        width = std::max(width, (s.photoArea.x + s.frameWidth) * photos);
+    }
+    return wxSize(width, height);
+}
+
+void ZUnitView::DrawRowPhoto(pf::Canvas& dc, const CZZTableItem& row, int left, int top, int number,
+                             const pf::Rect& inner) {
+    const FigureStyle& s = Style();
+    const wxSize area = s.photoArea;
+    if (row.m_pPhoto)
+        DrawFittedPhoto(dc, *row.m_pPhoto, row.m_sizePhotoHimetric, left, top, area.x, area.y);
+    const wxString label = wxString::Format(wxS("[%d]"), number);
+    const wxSize extent = dc.GetTextExtent(label);
+    dc.DrawText(label, left + (area.x - extent.x) / 2, top - area.y);
+    pf::CanvasStateSaver saved(dc);
+    dc.SetPen(pf::Pen{pf::PenStyle::Dot, 1, s.frame});
+    const int lineY = top - area.y - extent.y;
+    dc.DrawLine({inner.left, lineY}, {inner.right - s.frameWidth / 2, lineY});
+}
+
+void ZUnitView::DrawTable(pf::Canvas& dc, CZZTable* table) {
+    const FigureStyle& s = Style();
+    pf::CanvasStateSaver saved(dc);
+    const pf::Font plain = MakeFont(false);
+    const pf::Font underlined = MakeFont(true);
+    const pf::Font symbol = MakeSymbolFont();
+    dc.SetFont(plain);
+    dc.SetTextColour(s.text);
+    m_bHasPhoto = false;
+    // The years-only choice is read from the store once for the whole table.
+    const bool yearMode = YearMode(m_nStyle);
+    m_sizeText = MeasureTable(dc, table, yearMode);
+    const wxSize header = FixedTextExtent(dc, kHeaderSample);
+    const int wR = header.x, lh = header.y;
+    const int indent = FixedTextExtent(dc, kIndentSample).x;
+    const int b = s.frameWidth, p = s.linePenWidth, q = s.quarterWidth;
+
+    const wxSize box = GetBoxSize();
+    const pf::Rect inner = DrawFrame(dc, box);
+    const int innerRight = inner.right - b / 2;
+
+    // A couple whose children are all theirs needs no numbers to tell whose child is whose.
+    bool numbering = table->m_spouseRows.size() != 2;
+    for (const auto& row : table->m_childRows)
+        if (!row->m_bChildSpouse && row->m_nSpouseIndex != 0)
+            numbering = true;
+
+    table->m_ptRowOrigin = TextOrigin(box);
+    const int x0 = m_ptPosition.x + table->m_ptRowOrigin.x;
+    const int y0 = m_ptPosition.y + table->m_ptRowOrigin.y;
+    if (s.frameFigure >= 2 && s.frameFigure <= 4)
+        dc.SetPen(pf::Pen{pf::PenStyle::Solid, q, s.frame});
+
+    dc.DrawLine({inner.left + wR, inner.top}, {inner.left + wR, y0 - lh});
+    dc.DrawLine({inner.left, y0 - lh}, {innerRight, y0 - lh});
+    dc.DrawText(ToRoman(table->m_nGeneration), x0, y0);
+    if (table->m_nTableNumber > 0)
+        dc.DrawText(wxString::Format(wxS("%u"), table->m_nTableNumber), x0 + wR, y0);
+
+    const wxSize area = s.photoArea;
+    const auto symbolText = [&](const wxString& text, int x, int y) {
+        dc.SetFont(symbol);
+        dc.DrawText(text, x, y);
+        dc.SetFont(plain);
+    };
+
+    const int parentBand = y0 - lh - p;
+    int originY = y0 - (table->m_nParentPhotos > 0 ? table->m_nHeadHeight : 0);
+    int photo = 0;
+    for (size_t i = 0; i < table->m_spouseRows.size(); ++i) {
+        const CZZTableItem& row = *table->m_spouseRows[i];
+        const int y = originY + row.m_ptRow.y;
+        if (i > 0) {
+            const wxUniChar mark = row.m_bEnded ? kProportional : kInfinity;
+            symbolText(numbering ? wxString::Format(wxS("%u %s "), static_cast<unsigned>(i), wxString(mark))
+                                 : wxS("  ") + wxString(mark),
+                       x0, y);
+        }
+        int number = 0;
+        if (RowShowsPhoto(row, false)) {
+            number = ++photo;
+            DrawRowPhoto(dc, row, x0 + (area.x + b) * (number - 1), parentBand - p, number, inner);
+        }
+        DrawTableRow(dc, row, x0, y, i == 0 ? 0 : indent, plain, underlined, number, yearMode);
+    }
+
+    m_nContinuationWidth = 0;
+    if (table->m_childRows.empty())
+        return;
+    const int lineY = originY + table->m_childRows.front()->m_ptRow.y + 3 * q / 2;
+    dc.DrawLine({inner.left, lineY}, {innerRight, lineY});
+    const int childBand = lineY - p;
+    if (table->m_nChildPhotos > 0)
+        originY -= table->m_nGapHeight;
+    photo = 0;
+    for (const auto& child : table->m_childRows) {
+        const CZZTableItem& row = *child;
+        const int y = originY + row.m_ptRow.y + p / 2;
+        if (numbering && row.m_nSpouseIndex >= 0)
+            symbolText(wxString::Format(wxS("%u"), static_cast<unsigned>(row.m_nSpouseIndex + 1)), x0, y);
+        if (row.m_bChildSpouse)
+            symbolText(wxS("  ") + wxString(kInfinity), x0, y);
+        if (row.m_nTableNumber != 0) {
+            dc.DrawLine({inner.right, y - lh}, {inner.right + kStub, y - lh});
+            int reach = kStub;
+            if (row.m_nTableNumber > 0) {
+                const wxString number = wxString::Format(wxS("%u"), row.m_nTableNumber);
+                dc.DrawText(number, inner.right, y);
+                reach = std::max(reach, dc.GetTextExtent(number).x + kStub);
+            }
+            m_nContinuationWidth = std::max(m_nContinuationWidth, reach);
+        }
+        int number = 0;
+        if (RowShowsPhoto(row, true)) {
+            number = ++photo;
+            DrawRowPhoto(dc, row, x0 + (area.x + b) * (number - 1), childBand - p, number, inner);
+        }
+        DrawTableRow(dc, row, x0, y, indent, plain, underlined, number, yearMode);
+    }
+}
+
+int ZUnitView::DrawTableRow(pf::Canvas& dc, const CDataPerson& person, int x, int y, int indent,
+                            const pf::Font& plain, const pf::Font& underlined, int photoNumber) {
+    return DrawTableRow(dc, person, x, y, indent, plain, underlined, photoNumber, YearMode(m_nStyle));
+}
+
+int ZUnitView::DrawTableRow(pf::Canvas& dc, const CDataPerson& person, int x, int y, int indent,
+                            const pf::Font& plain, const pf::Font& underlined, int photoNumber,
+                            bool yearMode) {
+    const FigureStyle& s = Style();
+    const bool firstOn = (s.dateLines & FigureStyle::FIRST_LINE) != 0;
+    const bool lastOn = (s.dateLines & FigureStyle::LAST_LINE) != 0;
+    const int lh = FixedTextExtent(dc, yearMode ? kYearSample : kDateSample).y;
+    const int format = DateFormatSetting();
+
+    wxString name = NameText(person);
+    if (photoNumber > 0)
+        name << wxS(" [") << photoNumber << wxS("]");
+    DrawNameWords(dc, name, x + indent, y, plain, underlined);
+    int at = x + m_nNameColumn;
+    // Unlike a box, a table marks every first event but a birth as a christening.
+    const wxString birth = person.FirstTag.Bytes() == "BIRT" ? wxS("* ") : wxS("o ");
+    if (firstOn) {
+        if (yearMode && person.GetFirstYear() > 0)
+            dc.DrawText(birth + wxString::Format(wxS("%d"), person.GetFirstYear()), at, y);
+        else if (!yearMode && !person.FirstDate.empty())
+            dc.DrawText(birth + FormatDateText(person.FirstDate, format), at, y);
+        at += m_nDateColumn;
+        if (s.places && !person.FirstPlace.empty())
+            dc.DrawText(LanguageText(person.FirstPlace), at, y);
+    }
+
+    bool second = false;
+    const int y2 = y - lh;
+    const wxString other = s.otherLines ? TableOtherText(person, true) : wxString();
+    if (!other.empty()) {
+        dc.DrawText(wxS("- ") + other, x + indent, y2);
+        second = true;
+    }
+    at = x + m_nNameColumn;
+    const wxString death = wxString(person.LastTag.Bytes() == "DEAT" ? kDagger : kDoubleDagger) + wxS(" ");
+    if (lastOn) {
+        if (yearMode && person.GetLastYear() > 0) {
+            dc.DrawText(death + wxString::Format(wxS("%d"), person.GetLastYear()), at, y2);
+            second = true;
+        } else if (!yearMode && !person.LastDate.empty()) {
+            dc.DrawText(death + FormatDateText(person.LastDate, format), at, y2);
+            second = true;
+        }
+        at += m_nDateColumn;
+        if (s.places && !person.LastPlace.empty()) {
+            dc.DrawText(LanguageText(person.LastPlace), at, y2);
+            second = true;
+        }
+    }
+    return second ? 2 : 1;
 }

@@ -1,6 +1,5 @@
 #include "tree/ZZGrid.h"
 
-#include "tree/ChildFrame.h"
 #include "tree/PelloraniaDoc.h"
 #include "tree/PelloraniaView.h"
 #include "tree/TreeServices.h"
@@ -11,8 +10,7 @@ void CZZGrid::DrawInView(pf::Canvas& dc, CPelloraniaView* view) {
     if (!m_pDocument || !m_pDocument->m_bShowGrid)
         return;
     // The page cells are the frame's: the printable page scaled by the printer zoom.
-    auto* frame = view ? dynamic_cast<CChildFrame*>(view->GetFrame()) : nullptr;
-    const wxSize step = frame ? frame->GetPrinterPageSize() : m_pDocument->GetPageSize();
+    const wxSize step = GetPageStep(view, m_pDocument);
     const int sx = step.GetWidth(), sy = step.GetHeight();
     if (sx <= 0 || sy <= 0)
         return;

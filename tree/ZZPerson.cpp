@@ -103,19 +103,7 @@ void CZZPerson::LoadPhoto() {
     const wxString folder = m_pDocument ? m_pDocument->m_strMediaFolder : wxString();
     if (MediaFilename.empty() || folder.empty())
         return;
-    // Names stored by the Windows program use "\" between folders.
-    wxString name = MediaFilename;
-    name.Replace("\\", "/");
-    auto photo = std::make_unique<pf::Picture>();
-    if (!photo->Load(folder + "/" + name)) {
-        m_pPhoto.reset();
-        return;
-    }
-    const wxSize pixels = photo->GetPixelSize();
-    m_sizePhotoHimetric = wxSize(HimetricOfPixels(pixels.x), HimetricOfPixels(pixels.y));
-    m_sizePhotoPixels =
-        wxSize(PixelsOfHimetric(m_sizePhotoHimetric.x), PixelsOfHimetric(m_sizePhotoHimetric.y));
-    m_pPhoto = std::move(photo);
+    m_pPhoto = LoadMediaPhoto(folder, MediaFilename, &m_sizePhotoHimetric, &m_sizePhotoPixels);
 }
 
 void CZZPerson::LoadViewList() {

@@ -23,6 +23,21 @@ int PixelsOfHimetric(int himetric) {
     return (kScreenDpi * himetric + kHimetricPerInch / 2) / kHimetricPerInch;
 }
 
+std::unique_ptr<pf::Picture> LoadMediaPhoto(const wxString& folder, const wxString& name, wxSize* himetric,
+                                            wxSize* pixels) {
+    if (name.empty() || folder.empty())
+        return nullptr;
+    wxString relative = name;
+    relative.Replace("\\", "/");
+    auto photo = std::make_unique<pf::Picture>();
+    if (!photo->Load(folder + "/" + relative))
+        return nullptr;
+    const wxSize size = photo->GetPixelSize();
+    *himetric = wxSize(HimetricOfPixels(size.x), HimetricOfPixels(size.y));
+    *pixels = wxSize(PixelsOfHimetric(himetric->x), PixelsOfHimetric(himetric->y));
+    return photo;
+}
+
 const pf::ArchiveClass CZZPicture::s_class{"CZZPicture", 0, false, nullptr};
 
 CZZPicture::CZZPicture(CPelloraniaDoc* document, int x, int y, const wxString& path)

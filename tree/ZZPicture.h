@@ -19,6 +19,12 @@ class Picture;
 int HimetricOfPixels(int pixels);
 int PixelsOfHimetric(int himetric);
 
+// A person's photo, named relative to the tree's picture folder (stored names may use "\" between folders),
+// with its HIMETRIC and pixel sizes. Null, the sizes untouched, when there is no folder or name or the file
+// is missing or unreadable: a photo that cannot be shown is left out without a word.
+std::unique_ptr<pf::Picture> LoadMediaPhoto(const wxString& folder, const wxString& name, wxSize* himetric,
+                                            wxSize* pixels);
+
 class CZZPicture : public CZZUnit {
 public:
     // At (x, y) of the document, which it marks modified, with the image loaded at once.

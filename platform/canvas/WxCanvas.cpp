@@ -33,7 +33,9 @@ WxCanvas::WxCanvas(std::unique_ptr<wxDC> dc, const CanvasMapping& mapping, bool 
     m_dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
 }
 
-WxCanvas::~WxCanvas() = default;
+WxCanvas::~WxCanvas() {
+    ResetClip();
+}
 
 wxPoint WxCanvas::ToDevice(wxPoint logical) const {
     return wxPoint(Round((logical.x - m_mapping.origin.x) * m_mapping.ScaleX()),
@@ -191,12 +193,29 @@ wxSize WxCanvas::GetTextExtent(const wxString& text) {
 }
 
 void WxCanvas::SetClipRect(const Rect& rect) {
-    m_dc.DestroyClippingRegion();
-    m_dc.SetClippingRegion(DeviceRect(rect));
+    const wxRect device = DeviceRect(rect);
+    if (!m_gc) {
+        m_dc.DestroyClippingRegion();
+        m_dc.SetClippingRegion(device);
+        return;
+    }
+    // A wxGCDC made over a context of its own (the PDF print path) knows no size, and its
+    // DestroyClippingRegion clips to that size: nothing would show again. The context's own clip, saved with
+    // its state, also keeps whatever clip the DC came with.
+    ResetClip();
+    m_gc->PushState();
+    m_gc->Clip(device.x, device.y, device.width, device.height);
+    m_bClipped = true;
 }
 
 void WxCanvas::ResetClip() {
-    m_dc.DestroyClippingRegion();
+    if (!m_gc) {
+        m_dc.DestroyClippingRegion();
+        return;
+    }
+    if (m_bClipped)
+        m_gc->PopState();
+    m_bClipped = false;
 }
 
 }  // namespace pf

@@ -67,6 +67,7 @@ private:
     wxGraphicsContext* m_gc;
     CanvasMapping m_mapping;
     bool m_bPrinting;
+    bool m_bClipped = false;  // a clip is pushed on the graphics context's state
     // What the DC holds, so an unchanged object is not made again for every call.
     bool m_bPenApplied = false, m_bBrushApplied = false, m_bFontApplied = false;
     Pen m_appliedPen;

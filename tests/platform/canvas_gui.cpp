@@ -151,6 +151,37 @@ TEST(WxCanvas, TextStandsUprightOnMemoryAndCairoDcs) {
     ExpectUpright(OnCairoSurface(draw, pf::CanvasMapping{}), "wxGCDC over cairo");
 }
 
+TEST(WxCanvas, ClippedDrawingStaysInsideItsRectangleAndEndsWithIt) {
+    testing_support::EnsureWxStarted();
+    // A bar across the whole square drawn clipped to its middle third, then one more below it unclipped.
+    const auto draw = [](pf::Canvas& canvas) {
+        canvas.SetPen(pf::Pen{pf::PenStyle::None});
+        canvas.SetBrush(pf::Brush{false, 0});
+        canvas.SetClipRect(pf::Rect{254, -100, 508, -300});
+        canvas.DrawRectangle(pf::Rect{0, -100, 792, -300});
+        canvas.ResetClip();
+        canvas.DrawRectangle(pf::Rect{0, -400, 792, -600});
+        canvas.SetClipRect(pf::Rect{0, -400, 254, -600});
+        canvas.SetClipRect(pf::Rect{508, -400, 792, -600});
+        canvas.SetBrush(pf::Brush{false, pf::Rgb(255, 255, 255)});
+        canvas.DrawRectangle(pf::Rect{0, -400, 792, -600});
+    };
+    const struct {
+        const char* name;
+        Darkness dark;
+    } surfaces[] = {{"memory DC", OnMemoryDc(draw, pf::CanvasMapping{})},
+                    {"wxGCDC over cairo", OnCairoSurface(draw, pf::CanvasMapping{})}};
+    for (const auto& s : surfaces) {
+        EXPECT_TRUE(s.dark(150, 75)) << s.name;
+        EXPECT_FALSE(s.dark(50, 75)) << s.name;
+        EXPECT_FALSE(s.dark(250, 75)) << s.name;
+        // A second clip replaces the first: only the right third is whitened again.
+        EXPECT_TRUE(s.dark(50, 190)) << s.name;
+        EXPECT_TRUE(s.dark(150, 190)) << s.name;
+        EXPECT_FALSE(s.dark(250, 190)) << s.name;
+    }
+}
+
 TEST(WxCanvas, PicturesAreScaledIntoTheirRectangleUpright) {
     testing_support::EnsureWxStarted();
     // A picture dark in its upper half; written to a file and read back as a tree's pictures are.

@@ -16,6 +16,7 @@
 #include "platform/ui/ScriptedUserInterface.h"
 #include "resources/StringTable.h"
 #include "tests/common/TestSupport.h"
+#include "tree/DefAncPage.h"
 #include "tree/DefText.h"
 #include "tree/DefinitionPages.h"
 
@@ -242,6 +243,51 @@ TEST(DefinitionPages, TheTextPageShowsOnlyItsTextAndFontButton) {
     EXPECT_EQ(d.m_nNameFormat, 1);
     EXPECT_EQ(d.m_nShape, 0);
     EXPECT_EQ(d.m_nLineWidth, 1);
+}
+
+TEST(DefinitionPages, TheAncestorPageKeepsARectangleInItsSample) {
+    Start();
+    CDefAncPage d(CDefAncPage::kDialogId);
+    d.m_nLineWidth = 3;
+    SheetWithPage s(&d);
+    ASSERT_NE(s.page, nullptr);
+    s.sheet.Show();
+    const struct {
+        int id;
+        const char* label;
+    } captions[] = {{1052, "Färg"},
+                    {1053, "Linjens färg"},
+                    {1066, "Teckensnitt"},
+                    {1025, "Horisontellt"},
+                    {1026, "Delvis vertikalt"},
+                    {1046, "Initialer"},
+                    {1047, "Kort"},
+                    {1048, "Hela "},
+                    {1049, "Nej"},
+                    {1050, "År"},
+                    {1051, "Hela datumet"}};
+    for (const auto& c : captions) {
+        EXPECT_EQ(s.page->FindWindow(c.id)->GetLabel(), wxString::FromUTF8(c.label)) << c.id;
+        EXPECT_TRUE(s.page->FindWindow(c.id)->IsShown()) << c.id;
+    }
+    for (const int id : {1027, 1063, 1029, 1028, 1059, 1061, 1062, 1117})
+        EXPECT_FALSE(s.page->FindWindow(id)->IsShown()) << id;
+    EXPECT_TRUE(s.Control<wxRadioButton>(1025)->GetValue());
+    EXPECT_TRUE(s.Control<wxRadioButton>(1048)->GetValue());
+    EXPECT_TRUE(s.Control<wxRadioButton>(1051)->GetValue());
+
+    const wxSize size = s.Control<wxWindow>(1058)->GetClientSize();
+    ASSERT_GT(size.x, 60);
+    ASSERT_GT(size.y, 40);
+    s.Click(1026);
+    EXPECT_EQ(d.m_nShape, CDefAncPage::PARTLY_VERTICAL);
+    // The corner of the shape is inked as a rectangle's is.
+    EXPECT_TRUE(InkAt(d, size, wxPoint(21, 11)));
+    pf::RecordingCanvas recorded;
+    d.DrawSample(recorded, size);
+    EXPECT_TRUE(recorded.OpsOf(pf::CanvasOp::RoundedRectangle).empty());
+    ASSERT_TRUE(s.sheet.PressOk());
+    EXPECT_EQ(d.m_nShape, CDefAncPage::PARTLY_VERTICAL);
 }
 
 // Answers the colour and font dialogs as a person would, remembering what they opened on.

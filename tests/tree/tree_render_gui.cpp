@@ -2,16 +2,12 @@
 // memory bitmap and on a cairo surface, the PDF print path: saved as a PNG, it shows the boxes' text and the
 // photo upright.
 #include <gtest/gtest.h>
-#include <cairo/cairo.h>
-#include <cstring>
-#include <functional>
-#include <wx/dcgraph.h>
 #include <wx/dcmemory.h>
-#include <wx/graphics.h>
 
 #include "platform/canvas/Picture.h"
 #include "platform/canvas/WxCanvas.h"
 #include "tree/ZUnitView.h"
+#include "tests/tree/RenderTestSupport.h"
 #include "tests/tree/TreeTestSupport.h"
 #include "tree/ZZPerson.h"
 #include "tree/ZZRelation.h"
@@ -58,59 +54,12 @@ struct SmallTree {
     CZZPerson* child;
 };
 
-using Pixels = std::function<wxColour(int x, int y)>;
-
-Pixels OnMemoryDc(const std::function<void(pf::Canvas&)>& draw) {
-    wxBitmap bitmap(kWidth, kHeight, 24);
-    {
-        wxMemoryDC dc(bitmap);
-        dc.SetBackground(*wxWHITE_BRUSH);
-        dc.Clear();
-        pf::WxCanvas canvas(dc, pf::CanvasMapping{});
-        draw(canvas);
-    }
-    auto image = std::make_shared<wxImage>(bitmap.ConvertToImage());
-    return [image](int x, int y) {
-        return wxColour(image->GetRed(x, y), image->GetGreen(x, y), image->GetBlue(x, y));
-    };
-}
-
-Pixels OnCairoSurface(const std::function<void(pf::Canvas&)>& draw) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    {
-        wxGCDC dc(wxGraphicsRenderer::GetCairoRenderer()->CreateContextFromNativeContext(cr));
-        pf::WxCanvas canvas(dc, pf::CanvasMapping{});
-        draw(canvas);
-    }
-    cairo_surface_flush(surface);
-    auto pixels = std::make_shared<std::vector<uint32_t>>(kWidth * kHeight);
-    const int stride = cairo_image_surface_get_stride(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    for (int y = 0; y < kHeight; ++y)
-        std::memcpy(pixels->data() + y * kWidth, data + y * stride, kWidth * 4);
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-    return [pixels](int x, int y) {
-        const uint32_t p = (*pixels)[y * kWidth + x];
-        return wxColour((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-    };
-}
-
 bool Dark(const wxColour& c) {
     return c.Red() < 128 && c.Green() < 128 && c.Blue() < 128;
 }
 
-wxImage ToImage(const Pixels& pixels) {
-    wxImage image(kWidth, kHeight);
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            const wxColour c = pixels(x, y);
-            image.SetRGB(x, y, c.Red(), c.Green(), c.Blue());
-        }
-    return image;
+wxColour At(const wxImage& image, wxPoint p) {
+    return wxColour(image.GetRed(p.x, p.y), image.GetGreen(p.x, p.y), image.GetBlue(p.x, p.y));
 }
 
 // Inside the device rectangle, the ink of "Tg": the T's bar is the widest row of the T's columns and lies
@@ -198,30 +147,32 @@ TEST(TreeRendering, ASmallTreeShowsUprightTextInThePng) {
     const wxPoint abovePhoto =
         canvas.ToDevice(wxPoint(photoLeft + areaWidth / 2, photoBottom + areaWidth * 5 / 8));
 
+    const wxSize size(kWidth, kHeight);
     const struct {
         const char* name;
-        Pixels pixels;
-    } surfaces[] = {{"memory DC", OnMemoryDc(draw)}, {"wxGCDC over cairo", OnCairoSurface(draw)}};
+        wxImage image;
+    } surfaces[] = {{"memory DC", tree_test::OnMemoryDc(size, draw)},
+                    {"wxGCDC over cairo", tree_test::OnCairoSurface(size, draw)}};
     for (const auto& s : surfaces) {
-        const wxImage image = ToImage(s.pixels);
+        const wxImage& image = s.image;
         const wxString png = wxString::FromUTF8(::testing::TempDir()) + "tree_render_" +
                              wxString(s.name).BeforeFirst(' ') + ".png";
         ASSERT_TRUE(image.SaveFile(png, wxBITMAP_TYPE_PNG)) << png;
         wxImage saved;
         ASSERT_TRUE(saved.LoadFile(png, wxBITMAP_TYPE_PNG));
         ExpectUprightTg(saved, nameArea, s.name);
-        EXPECT_TRUE(Dark(s.pixels(photoUpper.x, photoUpper.y))) << s.name;
-        EXPECT_FALSE(Dark(s.pixels(photoLower.x, photoLower.y))) << s.name;
-        EXPECT_FALSE(Dark(s.pixels(abovePhoto.x, abovePhoto.y))) << s.name;
+        EXPECT_TRUE(Dark(At(image, photoUpper))) << s.name;
+        EXPECT_FALSE(Dark(At(image, photoLower))) << s.name;
+        EXPECT_FALSE(Dark(At(image, abovePhoto))) << s.name;
 
         // The men's style frames the father in blue, the women's the mother in red.
         const wxPoint fatherEdge = canvas.ToDevice(wxPoint(box.left + 2, (box.top + box.bottom) / 2));
-        const wxColour blue = s.pixels(fatherEdge.x, fatherEdge.y);
+        const wxColour blue = At(image, fatherEdge);
         EXPECT_TRUE(blue.Blue() > 200 && blue.Red() < 80) << s.name;
         const pf::Rect motherBox = tree.mother->GetBoundsDC(canvas, 0);
         const wxPoint motherEdge =
             canvas.ToDevice(wxPoint(motherBox.left + 2, (motherBox.top + motherBox.bottom) / 2));
-        const wxColour red = s.pixels(motherEdge.x, motherEdge.y);
+        const wxColour red = At(image, motherEdge);
         EXPECT_TRUE(red.Red() > 200 && red.Blue() < 80) << s.name;
     }
 }
