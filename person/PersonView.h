@@ -84,6 +84,8 @@ protected:
     void UpdatePersonInTrees(int unitId) override;
     std::vector<PersonEditor*> GetOpenEditors() override;
     void CloseEditor() override;
+    wxDocument* GetEditorDocument() override { return GetDocument(); }
+    int HitTestList(int listId, const wxPoint& point, int& flags) const override;
 
 private:
     bool BuildWindows(wxWindow* frame);
@@ -95,6 +97,8 @@ private:
     void StoreFrameSize();
     // The form's buttons, lists, check boxes and edit controls to the editing commands.
     void BindEditingCommands();
+    // The lists' drags and the form's drop target.
+    void BindDragAndDrop();
 
     void OnGroupCommand(wxCommandEvent& event);
     void OnUpdateGroupCommand(wxUpdateUIEvent& event);
