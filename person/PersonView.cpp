@@ -54,8 +54,10 @@ const int kDialogFontControls[] = {1129, 1194, 1204, 1161, 1250, 1167, 1162, 116
                                    1160, 1240, 1245, 1241, 1251, 1332, 1333, 1334, 1142};
 
 // The drop target of the editor form. What is dropped is read from the drag's source document. The effect
-// follows the keys held down, read here: GTK suggests a copy for a drag without keys. The form shows no
-// rectangle of the dragged object, whose size the empty data object does not tell.
+// follows the keys held down, read here: GTK suggests a copy for a drag without keys. GTK lets a drag link
+// only when its source offers that, which wx's drag source cannot: with Ctrl and Shift held, a drag from the
+// program's lists ends without a drop. The form shows no rectangle of the dragged object, whose size the
+// empty data object does not tell.
 class CPersonDropTarget : public wxDropTarget {
 public:
     explicit CPersonDropTarget(CPersonView& view) : wxDropTarget(NewPelloraniaItem()), m_view(view) {}
@@ -170,16 +172,24 @@ bool CPersonView::BuildWindows(wxWindow* frame) {
         // A spouse's record has a tab of its own, which hides the lists: it is shown on a click, once the
         // button is up, so that pressing on a row can still start a drag of it. The rows are a window of
         // their own inside the list, which gets the mouse.
-        for (wxWindow* part : list->GetChildren())
+        for (wxWindow* part : list->GetChildren()) {
+            part->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
+                event.Skip();
+                m_bRowDragged = false;
+            });
             part->Bind(wxEVT_LEFT_UP, [this, list](wxMouseEvent& event) {
                 event.Skip();
+                // A drag ended with Escape leaves its release to the list: that is no click.
+                if (m_bRowDragged)
+                    return;
                 // The list settles its selection on the same release.
                 list->CallAfter([this, list] {
                     const long row = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
-                    if (row >= 0 && m_nDragKind == 0)
+                    if (row >= 0)
                         OnRelationListClick(form::kSpouseList, static_cast<int>(row));
                 });
             });
+        }
     }
     BindEditingCommands();
     BindDragAndDrop();
@@ -196,6 +206,7 @@ void CPersonView::BindDragAndDrop() {
         if (!list)
             continue;
         list->Bind(wxEVT_LIST_BEGIN_DRAG, [this, list, kind = from.kind](wxListEvent&) {
+            m_bRowDragged = true;
             const long row = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
             BeginListDrag(kind, static_cast<int>(row), [list] {
                 std::unique_ptr<wxDataObject> item(NewPelloraniaItem());

@@ -111,6 +111,7 @@ private:
     std::vector<int> m_controlOrder;  // the form's controls in window order
     int m_nRowHeight = 0;             // of the edit fields and drop-down lists
     bool m_bFitting = false;          // the scrolling is being fitted: the size events that follow are ours
+    bool m_bRowDragged = false;       // a list row was dragged since the mouse button went down
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(CPersonView);
 };
