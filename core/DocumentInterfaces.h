@@ -7,6 +7,7 @@
 namespace db {
 class Connection;
 }
+class CDataPerson;
 class CListDoc;
 class CListPerson;
 class wxClassInfo;
@@ -29,6 +30,12 @@ public:
     virtual ~TreeDocument() = default;
     // Copies an edited person into the tree's boxes when the tree belongs to that database.
     virtual void UpdatePersonItems(CListDoc* database, CListPerson* person, int spare) = 0;
+    // The family database the tree was built from; null for a tree tied to no open database. Unit ids of the
+    // tree mean persons of that database only.
+    virtual CListDoc* GetTreeDatabase() const = 0;
+    // The person box a drag out of the tree started on; null while no drag runs or when it started on
+    // another unit.
+    virtual const CDataPerson* GetDraggedPerson() const = 0;
 };
 
 // The document and view classes of the three document templates, handed to the application object by the

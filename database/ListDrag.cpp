@@ -1,9 +1,23 @@
 #include "database/ListDrag.h"
 
+#include "core/ListPerson.h"
 #include "core/PelloraniaApp.h"
+#include "core/Utilities.h"
 #include "database/ListDoc.h"
+#include "platform/StringTable.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/UserInterface.h"
+
+namespace {
+
+constexpr unsigned kStrCopyPersons = 32982, kStrNoDatabaseJoin = 33221;
+
+DatabaseJoin& RegisteredJoin() {
+    static DatabaseJoin join;
+    return join;
+}
+
+}  // namespace
 
 wxDataFormat PelloraniaItemFormat() {
     return wxDataFormat("Pellorania item");
@@ -17,31 +31,64 @@ wxDataObject* NewPelloraniaItem() {
     return item;
 }
 
-void RunListDrag(CListDoc& source, const std::vector<CListPerson*>& rows, int kind,
-                 const std::function<void()>& drag) {
-    source.m_dragPersons = rows;
+void RunDocumentDrag(wxDocument& source, const std::function<void()>& drag) {
     CPelloraniaApp& app = GetApp();
     struct EndOfDrag {
         CPelloraniaApp& app;
         ~EndOfDrag() { app.m_pDragSourceDoc = nullptr; }
     } end{app};
     app.m_pDragSourceDoc = &source;
-    app.m_nDragKind = kind;
     drag();
 }
 
-bool DropOnList(CListDoc& target) {
-    auto* source = dynamic_cast<CListDoc*>(GetApp().m_pDragSourceDoc);
+void RunListDrag(CListDoc& source, const std::vector<CListPerson*>& rows, int kind,
+                 const std::function<void()>& drag) {
+    source.m_dragPersons = rows;
+    GetApp().m_nDragKind = kind;
+    RunDocumentDrag(source, drag);
+}
+
+DatabaseJoin SetDatabaseJoin(DatabaseJoin join) {
+    DatabaseJoin previous = std::move(RegisteredJoin());
+    RegisteredJoin() = std::move(join);
+    return previous;
+}
+
+bool AcceptsListDrop(const CListDoc& target, const wxDocument* source) {
     // Tree and person documents hand their persons over through their own windows' drops.
-    if (!source || source == &target || !source->GetConnection())
+    const auto* list = dynamic_cast<const CListDoc*>(source);
+    return list && list != &target && list->GetConnection();
+}
+
+bool DropOnList(CListDoc& target, wxDocument* source) {
+    if (!AcceptsListDrop(target, source))
         return false;
-    // Copying persons between databases is the database join's work, which this version does not have:
-    // asking would promise a copy that never comes.
-    ui::Message(
-        wxString::Format(wxString::FromUTF8("Personer kan inte kopieras från databasen %s till databasen "
-                                            "%s: den här versionen av programmet kan inte föra över "
-                                            "personer mellan databaser."),
-                         source->GetDatabasePath(), target.GetDatabasePath()),
-        ui::Buttons::Ok, ui::Icon::Information);
-    return false;
+    auto& from = *dynamic_cast<CListDoc*>(source);
+    if (from.m_dragPersons.empty())
+        return false;
+    const DatabaseJoin& join = RegisteredJoin();
+    if (!join) {
+        ui::Message(LoadResourceString(kStrNoDatabaseJoin), ui::Buttons::Ok, ui::Icon::Information);
+        return false;
+    }
+    int count = 0;
+    try {
+        db::Connection* c = from.GetConnection();
+        db::Transaction transaction(*c);
+        c->Execute("delete from viewunits where viewid = -1");
+        for (const CListPerson* row : from.m_dragPersons) {
+            ++count;
+            c->Execute("insert into viewunits (viewid, unitid) values (-1, ?)", {row->UnitId});
+        }
+        transaction.Commit();
+    } catch (const db::DbError& e) {
+        ShowComError(e, wxString(), wxString());
+        return false;
+    }
+    const wxString question = wxString::Format(LoadResourceString(kStrCopyPersons), count,
+                                               from.GetDatabasePath(), target.GetDatabasePath());
+    if (ui::Message(question, ui::Buttons::YesNo, ui::Icon::Question) != ui::Answer::Yes)
+        return false;
+    join(target, from, -1);
+    return true;
 }

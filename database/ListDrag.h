@@ -7,18 +7,32 @@
 
 class CListDoc;
 class CListPerson;
+class wxDocument;
 
 // The private clipboard format of drags inside the program.
 wxDataFormat PelloraniaItemFormat();
 // An empty object of that format.
 wxDataObject* NewPelloraniaItem();
 
-// Runs a drag of rows out of a person list: the rows become the document's drag list and the document the
-// application's drag source while `drag` runs, whatever it returns or throws.
+// Runs a drag out of a window of `source`: the document is the application's drag source while `drag` runs,
+// and null again afterwards, whatever `drag` returns or throws.
+void RunDocumentDrag(wxDocument& source, const std::function<void()>& drag);
+// Runs a drag of rows out of a person list: the rows become the document's drag list, and the document the
+// drag source as RunDocumentDrag makes it.
 void RunListDrag(CListDoc& source, const std::vector<CListPerson*>& rows, int kind,
                  const std::function<void()>& drag);
 
-// The drop of the current drag on a person list. A drag out of the same database is refused quietly; one
-// out of another database is refused with a message until persons can be copied between databases. True
-// when the persons were taken.
-bool DropOnList(CListDoc& target);
+// The database join: copies the persons of one set of the source database into the target database with
+// their notices, relations, sources and groups, asking and reporting by itself. The maintenance tools
+// register it; while none is registered, persons are not copied between databases.
+using DatabaseJoin = std::function<void(CListDoc& target, CListDoc& source, int viewId)>;
+// Registers the join (an empty function removes it); gives back the one registered before.
+DatabaseJoin SetDatabaseJoin(DatabaseJoin join);
+
+// Whether a person list of `target` takes a drop from `source` at all: only another database's list offers
+// persons to it.
+bool AcceptsListDrop(const CListDoc& target, const wxDocument* source);
+// The drop of a drag from `source` on a person list of `target`. Persons of another database's list are
+// gathered in that database's set -1 and, after the user agreed, copied by the join. Without a join the
+// user is told and nothing is written. True when the join was run.
+bool DropOnList(CListDoc& target, wxDocument* source);

@@ -111,18 +111,23 @@ wxBitmap MakeRowIcon(int index) {
     return wxBitmap(image);
 }
 
-// Accepts every drag with the copy effect; what is dropped is read from the drag's source document.
+// Takes persons from another database's list with the copy effect; what is dropped is read from the drag's
+// source document.
 class CListDropTarget : public wxDropTarget {
 public:
     explicit CListDropTarget(CListForm& form) : wxDropTarget(NewPelloraniaItem()), m_form(form) {}
-    wxDragResult OnDragOver(wxCoord, wxCoord, wxDragResult) override { return wxDragCopy; }
+    wxDragResult OnDragOver(wxCoord, wxCoord, wxDragResult) override {
+        CListDoc* doc = m_form.GetListDoc();
+        return doc && AcceptsListDrop(*doc, DragSource()) ? wxDragCopy : wxDragNone;
+    }
     wxDragResult OnData(wxCoord, wxCoord, wxDragResult) override {
         CListDoc* doc = m_form.GetListDoc();
-        // Persons of another database cannot be copied in yet; the drop says so.
-        return doc && DropOnList(*doc) ? wxDragCopy : wxDragNone;
+        return doc && DropOnList(*doc, DragSource()) ? wxDragCopy : wxDragNone;
     }
 
 private:
+    static wxDocument* DragSource() { return HasApp() ? GetApp().m_pDragSourceDoc : nullptr; }
+
     CListForm& m_form;
 };
 

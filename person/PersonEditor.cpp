@@ -299,11 +299,6 @@ void PersonEditor::LoadNoticesAndRelations(int unitId) {
     db::Connection* connection = GetConnection();
     if (!connection)
         return;
-    const wxString unitTag = GetPerson().Tag.Get();
-    auto tagText = [&unitTag](const wxString& tag) {
-        const wxString text = GetTagProgramName(tag, unitTag);
-        return text.empty() ? tag : text;
-    };
     int tab = 0;
     try {
         // The key closes every order, so rows with equal row numbers keep one order from opening to opening.
@@ -311,37 +306,46 @@ void PersonEditor::LoadNoticesAndRelations(int unitId) {
             "select * from notices where unitid = ? order by noticerow, noticeid", {unitId});
         for (; !notices.IsEOF(); notices.MoveNext()) {
             ZUpdNotice* notice = LoadGroup(ZUpdNotice::KindFromTag(VariantToString(notices["tag"])), notices);
-            const wxString text = tagText(notice->GetTag());
+            const wxString text = TagText(notice->GetTag());
             InsertTab(tab + 3, text);
             InsertListRow(form::kNoticeList, tab,
                           {text, notice->GetValue(), notice->GetDate(), notice->GetPlace()}, 0);
             ++tab;
         }
-        // A woman's marriages, and those of a person of unknown sex, are kept on the wife's side.
-        const bool husband = GetPerson().Sex.Get() == "M";
-        db::Recordset spouses = connection->Query(husband ? "select * from relations where unitida = ? and "
-                                                            "tag = 'MARR' order by relationrowa, relationid"
-                                                          : "select * from relations where unitidb = ? and "
-                                                            "tag = 'MARR' order by relationrowb, relationid",
-                                                  {unitId});
-        for (; !spouses.IsEOF(); spouses.MoveNext()) {
-            ZUpdNotice* spouse = LoadGroup(9, spouses);
-            InsertTab(tab + 3, tagText(spouse->GetTag()));
-            ++tab;
-        }
-        db::Recordset parents = connection->Query(
-            "select * from relations where unitida = ? and tag = 'CHIL' order by relationrowa, relationid",
-            {unitId});
-        for (; !parents.IsEOF(); parents.MoveNext())
-            LoadGroup(7, parents);
-        db::Recordset children = connection->Query(
-            "select * from relations where unitidb = ? and tag = 'CHIL' order by relationrowb, relationid",
-            {unitId});
-        for (; !children.IsEOF(); children.MoveNext())
-            LoadGroup(8, children);
+        LoadRelationRecords(*connection, unitId);
     } catch (const db::DbError& e) {
         ShowComError(e);
     }
+}
+
+void PersonEditor::LoadRelationRecords(db::Connection& connection, int unitId) {
+    auto load = [this](int kind, const db::Recordset& row) {
+        auto record = std::make_unique<ZUpdNotice>(this, kind);
+        record->Load(row);
+        ZUpdNotice* loaded = record.get();
+        const int at = InsertGroup(kind, GetEndGroupIndex(kind), std::move(record));
+        if (kind == 9)
+            InsertTab(at, TagText(loaded->GetTag()));
+    };
+    // A woman's marriages, and those of a person of unknown sex, are kept on the wife's side.
+    const bool husband = GetPerson().Sex.Get() == "M";
+    db::Recordset spouses = connection.Query(husband ? "select * from relations where unitida = ? and "
+                                                       "tag = 'MARR' order by relationrowa, relationid"
+                                                     : "select * from relations where unitidb = ? and "
+                                                       "tag = 'MARR' order by relationrowb, relationid",
+                                             {unitId});
+    for (; !spouses.IsEOF(); spouses.MoveNext())
+        load(9, spouses);
+    db::Recordset parents = connection.Query(
+        "select * from relations where unitida = ? and tag = 'CHIL' order by relationrowa, relationid",
+        {unitId});
+    for (; !parents.IsEOF(); parents.MoveNext())
+        load(7, parents);
+    db::Recordset children = connection.Query(
+        "select * from relations where unitidb = ? and tag = 'CHIL' order by relationrowb, relationid",
+        {unitId});
+    for (; !children.IsEOF(); children.MoveNext())
+        load(8, children);
 }
 
 bool PersonEditor::LoadRecords() {

@@ -7,9 +7,11 @@
 // Index model: 0 the notice list page, 1 the relatives page, 2 the person's Units row, then every notice
 // (kinds 4 to 6 as one range), then the spouses (9), the parents (7) and the children (8). Tab i shows
 // record i, for every record up to the last spouse; parents and children are reached through the lists.
+#include <functional>
 #include <memory>
 #include <vector>
 #include <wx/arrstr.h>
+#include <wx/dnd.h>
 
 #include "person/PersonFormHost.h"
 
@@ -17,6 +19,7 @@ class CGroupMgr;
 class CListDoc;
 class CPersonNewNotices;
 class CSourceMgr;
+class wxDocument;
 namespace db {
 class Recordset;
 }
@@ -141,6 +144,42 @@ public:
     bool IsPrintBeforePersonChecked() const;
     void OnPrintBeforePerson();
 
+    // ---- relations by drag and drop
+    // A drag of row `row` of one of the editor's lists: kind 1 the notice list, 7 the parents, 8 the
+    // children, 9 the spouses. While `drag` runs (the toolkit's drag loop, which also runs a drop on this
+    // editor) the row and its kind are this editor's and its document is the application's drag source;
+    // afterwards neither, whatever `drag` returns or throws. Without a row, or on a lent unit, nothing is
+    // dragged.
+    void BeginListDrag(int kind, int row, const std::function<void()>& drag);
+    // The effect a drag over the editor shows: link with Ctrl and Shift, copy with Ctrl, else move. None on a
+    // lent unit, which takes no drop.
+    wxDragResult GetDropEffect(bool control, bool shift) const;
+    // The drop of the drag from `source` (the application's drag source) at a point of the form, in the
+    // coordinates of GetControlRect: on the notice list of the first tab or on a relation list of the
+    // relatives. A list or tree of another database is refused with a message. True when the drop changed
+    // the database; each drop that writes is one transaction, and after a failure the relation records are
+    // read again, so the editor shows only what is stored.
+    bool OnDrop(wxDocument* source, const wxPoint& point);
+    // The drops on one list: on the notice list at a row (-1 below the rows), on a relation list at a
+    // position (a row, or the row count below the rows).
+    bool DropOnNoticeList(int row);
+    bool DropOnParents(int position, wxDocument* source);
+    bool DropOnChildren(int position, wxDocument* source);
+    // A person from another window becomes a spouse, a spouse row moves, a child row dropped on a spouse
+    // makes the spouse its other parent, and one dropped below the spouses is detached from them.
+    bool DropOnSpouses(int position, wxDocument* source);
+    // Moves the notice of row `from` of the notice list before row `to` (-1: after the last) and writes the
+    // notices' new row numbers; after a failure the notice goes back.
+    bool MoveNotice(int from, int to);
+    // The first two columns of every row of a query, as integers, into m_rowList and m_unitList; the row
+    // count, or -1 after a database error (shown).
+    int ReadRowAndUnitLists(const wxString& sql, const db::Params& params);
+
+    // The kind of list a drag of this editor started from (0 when none runs) and its row (-1).
+    int m_nDragKind = 0;
+    int m_nDragIndex = -1;
+    std::vector<int> m_rowList, m_unitList;
+
     // The controls whose changes are typing (EN_CHANGE), the quick-entry panel's, and those whose focus the
     // editor follows.
     static const std::vector<int>& TypedControlIds();
@@ -222,6 +261,11 @@ protected:
     virtual std::vector<PersonEditor*> GetOpenEditors() = 0;
     // Closes the editor window once the current event is over.
     virtual void CloseEditor() = 0;
+    // The editor's document, the source of its drags; null when it has none.
+    virtual wxDocument* GetEditorDocument() = 0;
+    // The row of a list under a point of the form (in GetControlRect's coordinates), -1 when there is none;
+    // `flags` as wxListCtrl::HitTest gives them, with wxLIST_HITTEST_BELOW for a point below the last row.
+    virtual int HitTestList(int listId, const wxPoint& point, int& flags) const = 0;
 
     int m_nCurrentGroup = 0;
     int m_nUnitGroups = 0, m_nNoticeGroups = 0, m_nParentGroups = 0, m_nChildGroups = 0, m_nSpouseGroups = 0;
@@ -241,5 +285,26 @@ private:
     ZUpdNotice* LoadGroup(int kind, const db::Recordset& row);
     bool LoadPersonRecord(int unitId, wxString& unitTypeName);
     void LoadNoticesAndRelations(int unitId);
+    // The spouse, parent and child records of the unit at the ends of their ranges, with the spouses' tabs.
+    void LoadRelationRecords(db::Connection& connection, int unitId);
+
+    // The drops.
+    bool DropRelation(int position, int kind, wxDocument* source);
+    // The dragged person of a list or tree of this editor's database; null for any other source.
+    const CDataPerson* DraggedPerson(wxDocument* source) const;
+    bool IsFromThisDatabase(wxDocument* source) const;
+    bool AddDroppedRelative(int position, int kind, const CDataPerson& dropped);
+    bool MoveRelation(int kind, int position);
+    bool MakeSpouseOtherParent(int spouseRow);
+    bool DetachChildFromSpouses();
+    // True, after telling the user, when one of the persons is lent out to another database: the relations
+    // of a lent person stay as they are.
+    bool RefuseLentPersons(std::initializer_list<const CDataPerson*> persons) const;
+    int MoveNoticeInView(int from, int to);
+    // Throws away the relation records and reads them again from the database.
+    void ReloadRelationRecords(const ZUpdNotice* current);
+    // The record shown before a change is the current one again, wherever it went; the relatives page when
+    // it is gone.
+    void FollowCurrent(const ZUpdNotice* current);
     static bool* ClassShowFlag(int command);
 };

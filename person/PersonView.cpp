@@ -4,6 +4,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/dnd.h>
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
 #include <wx/scrolwin.h>
@@ -17,6 +18,7 @@
 #include "core/XmlSettings.h"
 #include "core/XrcDialog.h"
 #include "database/GroupMgrDialog.h"
+#include "database/ListDrag.h"
 #include "database/SourceMgrDialog.h"
 #include "person/EditorControls.h"
 #include "person/PersonDoc.h"
@@ -50,6 +52,33 @@ const unsigned kRelativeIcons[] = {132, 176, 177, 133, 178, 179, 169, 180, 181};
 const int kDialogFontControls[] = {1129, 1194, 1204, 1161, 1250, 1167, 1162, 1163, 1165,
                                    1212, 1184, 1090, 1107, 1089, 1110, 1195, 1215, 1154,
                                    1160, 1240, 1245, 1241, 1251, 1332, 1333, 1334, 1142};
+
+// The drop target of the editor form. What is dropped is read from the drag's source document. The effect
+// follows the keys held down, read here: GTK suggests a copy for a drag without keys. GTK lets a drag link
+// only when its source offers that, which wx's drag source cannot: with Ctrl and Shift held, a drag from the
+// program's lists ends without a drop. The form shows no rectangle of the dragged object, whose size the
+// empty data object does not tell.
+class CPersonDropTarget : public wxDropTarget {
+public:
+    explicit CPersonDropTarget(CPersonView& view) : wxDropTarget(NewPelloraniaItem()), m_view(view) {}
+
+    wxDragResult OnEnter(wxCoord x, wxCoord y, wxDragResult suggested) override {
+        return OnDragOver(x, y, suggested);
+    }
+    wxDragResult OnDragOver(wxCoord, wxCoord, wxDragResult) override {
+        const wxMouseState keys = wxGetMouseState();
+        return m_view.GetDropEffect(keys.ControlDown(), keys.ShiftDown());
+    }
+    bool OnDrop(wxCoord, wxCoord) override { return m_view.GetDropEffect(false, false) != wxDragNone; }
+    // The point is the form's; the editor's coordinates start above it, at the tabs.
+    wxDragResult OnData(wxCoord x, wxCoord y, wxDragResult effect) override {
+        wxDocument* source = HasApp() ? GetApp().m_pDragSourceDoc : nullptr;
+        return m_view.OnDrop(source, wxPoint(x, y + kFormTop)) ? effect : wxDragNone;
+    }
+
+private:
+    CPersonView& m_view;
+};
 
 }  // namespace
 
@@ -135,11 +164,80 @@ bool CPersonView::BuildWindows(wxWindow* frame) {
         auto show = [this, id](wxListEvent& event) {
             OnRelationListClick(id, static_cast<int>(event.GetIndex()));
         };
-        list->Bind(wxEVT_LIST_ITEM_SELECTED, show);
         list->Bind(wxEVT_LIST_ITEM_ACTIVATED, show);
+        if (id != form::kSpouseList) {
+            list->Bind(wxEVT_LIST_ITEM_SELECTED, show);
+            continue;
+        }
+        // A spouse's record has a tab of its own, which hides the lists: it is shown on a click, once the
+        // button is up, so that pressing on a row can still start a drag of it. The rows are a window of
+        // their own inside the list, which gets the mouse.
+        for (wxWindow* part : list->GetChildren()) {
+            part->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
+                event.Skip();
+                m_bRowDragged = false;
+            });
+            part->Bind(wxEVT_LEFT_UP, [this, list](wxMouseEvent& event) {
+                event.Skip();
+                // A drag ended with Escape leaves its release to the list: that is no click.
+                if (m_bRowDragged)
+                    return;
+                // The list settles its selection on the same release.
+                list->CallAfter([this, list] {
+                    const long row = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+                    if (row >= 0)
+                        OnRelationListClick(form::kSpouseList, static_cast<int>(row));
+                });
+            });
+        }
     }
     BindEditingCommands();
+    BindDragAndDrop();
     return true;
+}
+
+void CPersonView::BindDragAndDrop() {
+    const struct {
+        int list, kind;
+    } sources[] = {
+        {form::kNoticeList, 1}, {form::kParentList, 7}, {form::kChildList, 8}, {form::kSpouseList, 9}};
+    for (const auto& from : sources) {
+        wxListCtrl* list = GetList(from.list);
+        if (!list)
+            continue;
+        list->Bind(wxEVT_LIST_BEGIN_DRAG, [this, list, kind = from.kind](wxListEvent&) {
+            m_bRowDragged = true;
+            const long row = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+            BeginListDrag(kind, static_cast<int>(row), [list] {
+                std::unique_ptr<wxDataObject> item(NewPelloraniaItem());
+                wxDropSource source(*item, list);
+                source.DoDragDrop(wxDrag_AllowMove);
+            });
+        });
+    }
+    // Drops on the lists reach the form, their parent.
+    m_pForm->SetDropTarget(new CPersonDropTarget(*this));
+}
+
+int CPersonView::HitTestList(int listId, const wxPoint& point, int& flags) const {
+    flags = wxLIST_HITTEST_NOWHERE;
+    wxListCtrl* list = GetList(listId);
+    if (!list || !m_pForm)
+        return -1;
+    const wxPoint client =
+        list->ScreenToClient(m_pForm->ClientToScreen(wxPoint(point.x, point.y - kFormTop)));
+    const long count = list->GetItemCount();
+    // GTK's list control hit-tests in the coordinates of its rows, below the header, while GetItemRect
+    // answers in the list's own: the top row's rectangle gives the difference.
+    wxRect top, last;
+    if (count == 0 || !list->GetItemRect(list->GetTopItem(), top) || !list->GetItemRect(count - 1, last)) {
+        flags |= wxLIST_HITTEST_BELOW;
+        return -1;
+    }
+    const long row = list->HitTest(wxPoint(client.x, client.y - top.y), flags);
+    if (row < 0 && client.y >= last.GetBottom())
+        flags |= wxLIST_HITTEST_BELOW;
+    return static_cast<int>(row);
 }
 
 void CPersonView::BindEditingCommands() {

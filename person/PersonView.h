@@ -84,6 +84,8 @@ protected:
     void UpdatePersonInTrees(int unitId) override;
     std::vector<PersonEditor*> GetOpenEditors() override;
     void CloseEditor() override;
+    wxDocument* GetEditorDocument() override { return GetDocument(); }
+    int HitTestList(int listId, const wxPoint& point, int& flags) const override;
 
 private:
     bool BuildWindows(wxWindow* frame);
@@ -95,6 +97,8 @@ private:
     void StoreFrameSize();
     // The form's buttons, lists, check boxes and edit controls to the editing commands.
     void BindEditingCommands();
+    // The lists' drags and the form's drop target.
+    void BindDragAndDrop();
 
     void OnGroupCommand(wxCommandEvent& event);
     void OnUpdateGroupCommand(wxUpdateUIEvent& event);
@@ -107,6 +111,7 @@ private:
     std::vector<int> m_controlOrder;  // the form's controls in window order
     int m_nRowHeight = 0;             // of the edit fields and drop-down lists
     bool m_bFitting = false;          // the scrolling is being fitted: the size events that follow are ours
+    bool m_bRowDragged = false;       // a list row was dragged since the mouse button went down
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(CPersonView);
 };

@@ -109,6 +109,10 @@ const pf::StringTableEntry kStrings[] = {
     {60045, "Kontroll av vyer"},
     {40035, "Till/Redigera"},
     {32982, "Vill du kopiera %d personer från databasen %s till databasen %s"},
+    {33221,
+     "Personer kopieras mellan databaser med sammanslagningen av databaser, som ännu inte finns i "
+     "programmet. "
+     "Inga personer kopierades."},
     {32879, "Ingen teckensträng är vald"},
     {32880, "%d av fynden. Detta innebär inte nödvändigt samma som personernas antal."},
 
@@ -134,6 +138,11 @@ const pf::StringTableEntry kStrings[] = {
      "make/maka."},
     {40056, "Makarnas åldersskillnad är mer än 60 år. Vill du ändå spara"},
     {40057, "Maken/makan död"},
+    // Relations by drag and drop: a person of another database, a child whose parent of that sex is known,
+    // and a person lent out to another database.
+    {32858, "Fönstret  godkänner bara personer från databasen %s"},
+    {40059, "Barnets ena förälder är redan känd. Är det frågan om adoptivförälder?"},
+    {33220, "%s är utlånad till en annan databas. Släktskapet kan inte ändras."},
     // The editor window: tab texts, the columns of the notice list and the relation lists, the sex list's
     // third entry, and the message for a unit that is not in the database.
     {32933, "Förteckning"},

@@ -9,6 +9,7 @@
 #include "tree/UnitIndex.h"
 #include "tree/ZUnitView.h"
 #include "tree/ZZGrid.h"
+#include "tree/ZZPerson.h"
 #include "tree/ZZRelation.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(CPelloraniaDoc, wxDocument);
@@ -45,6 +46,10 @@ CPelloraniaDoc::~CPelloraniaDoc() {
 }
 
 void CPelloraniaDoc::UpdatePersonItems(CListDoc*, CListPerson*, int) {}
+
+const CDataPerson* CPelloraniaDoc::GetDraggedPerson() const {
+    return dynamic_cast<const CZZPerson*>(m_pDragUnit);
+}
 
 void CPelloraniaDoc::UpdateAllScrollSizes() {
     for (wxView* view : GetViewsVector())

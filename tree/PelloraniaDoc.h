@@ -30,6 +30,8 @@ public:
     ~CPelloraniaDoc() override;
 
     void UpdatePersonItems(CListDoc* database, CListPerson* person, int spare) override;
+    CListDoc* GetTreeDatabase() const override { return m_pDatabaseDoc; }
+    const CDataPerson* GetDraggedPerson() const override;
 
     wxSize GetPageSize() const { return m_sizePage; }
     pf::Rect GetExtent() const { return m_rcExtent; }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 #include <wx/datetime.h>
+#include <wx/listbase.h>
 
 #include "core/DataPerson.h"
 #include "person/PersonEditor.h"
@@ -65,6 +66,17 @@ public:
     // What the editor asked of the program: the units refreshed in the list and trees, and closings.
     std::vector<int> refreshedUnits;
     int closings = 0;
+    // The document the editor's drags name as their source; without one the editor starts no drag.
+    wxDocument* document = nullptr;
+    // The lists' rows for a drop's hit test: a header, then rows of one height from the list's top.
+    static constexpr int kListHeader = 20, kListRowHeight = 18;
+    // A point of a list's row, or of the empty part below its rows (row -1).
+    wxPoint ListPoint(int listId, int row) const {
+        wxRect rect;
+        controls.GetRect(listId, rect);
+        const int rows = static_cast<int>(RowCount(listId));
+        return rect.GetTopLeft() + wxPoint(5, kListHeader + (row < 0 ? rows : row) * kListRowHeight + 4);
+    }
 
     // The texts of one column of a list, row by row.
     std::vector<wxString> Column(int listId, size_t column) const {
@@ -180,6 +192,20 @@ protected:
         return editors;
     }
     void CloseEditor() override { ++closings; }
+    wxDocument* GetEditorDocument() override { return document; }
+    int HitTestList(int listId, const wxPoint& point, int& flags) const override {
+        wxRect rect;
+        flags = wxLIST_HITTEST_NOWHERE;
+        if (!controls.GetRect(listId, rect) || !rect.Contains(point) || point.y < rect.y + kListHeader)
+            return -1;
+        const int row = (point.y - rect.y - kListHeader) / kListRowHeight;
+        if (row >= static_cast<int>(RowCount(listId))) {
+            flags |= wxLIST_HITTEST_BELOW;
+            return -1;
+        }
+        flags = wxLIST_HITTEST_ONITEMLABEL;
+        return row;
+    }
 
 private:
     db::Connection* m_connection;

@@ -1,17 +1,25 @@
 // The person editor as a window: opened from a database window's context menu, it shows the person's tabs
 // and relatives, comes forward when opened again, and closes with its database. Pictures of it are left in
 // the working folder.
+#include <csignal>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <string>
+#include <sys/prctl.h>
+#include <unistd.h>
 #include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/docview.h>
+#include <wx/dnd.h>
 #include <wx/ffile.h>
 #include <wx/listctrl.h>
 #include <wx/mdi.h>
 #include <wx/menu.h>
 #include <wx/choice.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include "core/ListPerson.h"
 #include "core/MainFrame.h"
@@ -20,6 +28,7 @@
 #include "core/XmlSettings.h"
 #include "core/XrcDialog.h"
 #include "database/ListDoc.h"
+#include "database/ListDrag.h"
 #include "database/ListForm.h"
 #include "database/PersonListRows.h"
 #include "person/EditorControls.h"
@@ -473,6 +482,270 @@ TEST(PersonEditorWindow, EditsReachTheDatabaseAndTheList) {
     EXPECT_EQ(view->GetTabStrip()->GetTabCount(), 6);
     EXPECT_EQ(view->GetTabStrip()->GetSelection(), 3);
     EXPECT_EQ(view->GetList(form::kNoticeList)->GetItemCount(), 2);
+    run.Stop();
+}
+
+// A point of a relation or notice list in the coordinates of the editor form, whose drop target takes the
+// drops on the lists: the middle of a row, or beside the list's left edge below the last row (row -1).
+wxPoint FormPoint(CPersonView& view, int listId, int row) {
+    wxListCtrl* list = view.GetList(listId);
+    wxRect rect;
+    const long item = row < 0 ? list->GetItemCount() - 1 : row;
+    EXPECT_TRUE(list->GetItemRect(item, rect)) << listId << " " << row;
+    const wxPoint at =
+        row < 0 ? wxPoint(rect.x + 10, rect.GetBottom() + 12) : rect.GetTopLeft() + wxPoint(10, 3);
+    return list->GetParent()->ScreenToClient(list->ClientToScreen(at));
+}
+
+std::vector<wxString> Names(CPersonView& view, int listId) {
+    return Column(*view.GetList(listId), 1);
+}
+
+// The family of MakeFamily with Karl's second wife Eva, Olle who is nobody's child yet, and family tables
+// that are up to date; Karl's editor open on the relatives, in a main window with room for both columns of
+// lists.
+struct DropScene {
+    explicit DropScene(const wxString& path) : f(MakeFamily(path)) {
+        db::Connection c;
+        c.Open(path);
+        c.Execute(
+            "INSERT INTO Units (Tag, Sex, Givenname, Surname, FirstDate) VALUES ('INDI', 'F', 'Eva', 'Berg', "
+            "'1848')");
+        eva = static_cast<int>(c.LastInsertId());
+        c.Execute(
+            "INSERT INTO Units (Tag, Sex, Givenname, Surname, FirstDate) VALUES ('INDI', 'M', 'Olle', "
+            "'Berg', '1878')");
+        olle = static_cast<int>(c.LastInsertId());
+        testing_support::InsertRelation(c, "MARR", f.karl, eva, 2, 1);
+        c.Execute("UPDATE VemoVariables SET WorkFamilyDate = '2020-01-01 00:00:00'");
+    }
+    void Open(App& run, ui::ScriptedUserInterfaceScope& script, const wxString& path) {
+        script->ExpectModal(wxID_OK, "146");
+        CListForm* form = run.Start(path);
+        ASSERT_NE(form, nullptr);
+        doc = form->GetListDoc();
+        run.app.m_pMainFrame->SetSize(1200, 900);
+        doc->OpenPersonEditor(f.karl);
+        ProcessPending();
+        ASSERT_EQ(run.Editors().size(), 1u);
+        editor = run.Editors()[0];
+        view = dynamic_cast<CPersonView*>(editor->GetFirstView());
+        ASSERT_NE(view, nullptr);
+        // The toolkit gives the windows their sizes; the relatives page is arranged in them.
+        for (int i = 0; i < 20; ++i) {
+            wxMilliSleep(10);
+            wxTheApp->Yield(true);
+        }
+        view->SelectTab(1);
+        ProcessPending();
+        target = view->GetList(form::kSpouseList)->GetParent()->GetDropTarget();
+        ASSERT_NE(target, nullptr);
+    }
+    db::Connection& Db() { return *doc->GetConnection(); }
+
+    Family f;
+    int eva = 0, olle = 0;
+    CListDoc* doc = nullptr;
+    CPersonDoc* editor = nullptr;
+    CPersonView* view = nullptr;
+    wxDropTarget* target = nullptr;
+};
+
+TEST(PersonEditorWindow, RelationsByDragAndDrop) {
+    testing_support::EnsureWxStarted();
+    testing_support::TempHome home;
+    ui::ScriptedUserInterfaceScope script;
+    const wxString path = home.File(wxString::FromUTF8("Släkt.plb")), otherPath = home.File("Annan.plb");
+    DropScene scene(path);
+    MakeFamily(otherPath);
+    App run;
+    scene.Open(run, script, path);
+    if (HasFatalFailure())
+        return;
+    CPersonView* view = scene.view;
+    wxDropTarget* target = scene.target;
+    db::Connection& c = scene.Db();
+    script->ExpectModal(wxID_OK, "146");
+    ASSERT_NE(run.app.OpenDocumentFile(run.app.m_pDatabaseTemplate, otherPath), nullptr);
+    ProcessPending();
+    CListDoc* other = run.FormOf(otherPath)->GetListDoc();
+    EXPECT_EQ(Names(*view, form::kSpouseList), (std::vector<wxString>{"Anna Berg", "Eva Berg"}));
+
+    // Without keys a drag over the editor moves.
+    const wxPoint firstSpouse = FormPoint(*view, form::kSpouseList, 0);
+    EXPECT_EQ(target->OnEnter(firstSpouse.x, firstSpouse.y, wxDragCopy), wxDragMove);
+    EXPECT_TRUE(target->OnDrop(firstSpouse.x, firstSpouse.y));
+
+    // The second spouse's row dropped on the first: the rows the list control's hit test finds swap.
+    view->BeginListDrag(9, 1, [&] {
+        EXPECT_EQ(run.app.m_pDragSourceDoc, scene.editor);
+        EXPECT_EQ(target->OnData(firstSpouse.x, firstSpouse.y, wxDragMove), wxDragMove);
+    });
+    EXPECT_EQ(run.app.m_pDragSourceDoc, nullptr);
+    EXPECT_EQ(Names(*view, form::kSpouseList), (std::vector<wxString>{"Eva Berg", "Anna Berg"}));
+    EXPECT_EQ(
+        c.QueryValue("SELECT RelationRowA FROM Relations WHERE UnitIdB = ? AND Tag = 'MARR'", {scene.eva})
+            .AsInt(),
+        1);
+    EXPECT_TRUE(c.QueryValue("SELECT WorkFamilyDate FROM VemoVariables").IsNull());
+
+    // A person of the database's list dropped below the children.
+    const wxPoint belowChildren = FormPoint(*view, form::kChildList, -1);
+    RunListDrag(*scene.doc, {scene.doc->GetListPerson(scene.olle)}, 0,
+                [&] { EXPECT_EQ(target->OnData(belowChildren.x, belowChildren.y, wxDragMove), wxDragMove); });
+    EXPECT_EQ(Names(*view, form::kChildList), (std::vector<wxString>{"Lars Berg", "Olle Berg"}));
+    EXPECT_EQ(c.QueryValue("SELECT RelationRowB FROM Relations WHERE UnitIdA = ? AND UnitIdB = ?",
+                           {scene.olle, scene.f.karl})
+                  .AsInt(),
+              2);
+    SavePicture(*view->GetFrame(), "person_editor_drops.png");
+
+    // Another database's person is refused, and its list takes nothing from the editor.
+    const wxString relations = c.QueryValue("SELECT group_concat(RelationId) FROM Relations").AsString();
+    script->ExpectMessage(ui::Answer::Ok,
+                          wxString::FromUTF8("Fönstret  godkänner bara personer från databasen Släkt"));
+    RunListDrag(*other, {other->GetListPerson(scene.f.per)}, 0,
+                [&] { EXPECT_EQ(target->OnData(belowChildren.x, belowChildren.y, wxDragMove), wxDragNone); });
+    wxDropTarget* listTarget = run.FormOf(otherPath)->GetListCtrl()->GetDropTarget();
+    ASSERT_NE(listTarget, nullptr);
+    RunDocumentDrag(*scene.editor, [&] {
+        EXPECT_EQ(listTarget->OnDragOver(5, 5, wxDragCopy), wxDragNone);
+        EXPECT_EQ(listTarget->OnData(5, 5, wxDragCopy), wxDragNone);
+    });
+    EXPECT_EQ(c.QueryValue("SELECT group_concat(RelationId) FROM Relations").AsString(), relations);
+
+    // The list's own drag event starts a drag of the selected row; without a pressed button the toolkit
+    // ends it at once, and the hand-over is over with it.
+    wxListCtrl* spouses = view->GetList(form::kSpouseList);
+    spouses->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    wxListEvent begin(wxEVT_LIST_BEGIN_DRAG, form::kSpouseList);
+    begin.SetEventObject(spouses);
+    spouses->GetEventHandler()->ProcessEvent(begin);
+    EXPECT_EQ(run.app.m_pDragSourceDoc, nullptr);
+    EXPECT_EQ(view->m_nDragKind, 0);
+    // Selecting a spouse row is no click: the relatives stay shown.
+    EXPECT_EQ(view->GetTabStrip()->GetSelection(), 1);
+    EXPECT_EQ(c.QueryValue("SELECT group_concat(RelationId) FROM Relations").AsString(), relations);
+    run.Stop();
+}
+
+// A display of the test's own, so that its simulated mouse and keyboard meet no window of the window tests
+// running beside it. wx opens its display once per process (each test runs in a process of its own): when
+// it has not yet, a virtual display is started on a free number and is ended with the process.
+void UsePrivateDisplay() {
+    if (wxTheApp)
+        return;
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t server = fork();
+    ASSERT_GE(server, 0);
+    if (server == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        close(ready[0]);
+        const std::string fd = std::to_string(ready[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(ready[1]);
+    char number[16] = {};
+    const ssize_t got = read(ready[0], number, sizeof number - 1);
+    close(ready[0]);
+    ASSERT_GT(got, 0) << "Xvfb did not start";
+    setenv("DISPLAY", (":" + std::string(number, std::strcspn(number, "\n"))).c_str(), 1);
+}
+
+TEST(PersonEditorWindow, RelationDragWithTheMouseAndKeys) {
+    UsePrivateDisplay();
+    testing_support::EnsureWxStarted();
+    testing_support::TempHome home;
+    ui::ScriptedUserInterfaceScope script;
+    const wxString path = home.File(wxString::FromUTF8("Släkt.plb"));
+    DropScene scene(path);
+    App run;
+    scene.Open(run, script, path);
+    if (HasFatalFailure())
+        return;
+    CPersonView* view = scene.view;
+    db::Connection& c = scene.Db();
+    wxListCtrl* spouses = view->GetList(form::kSpouseList);
+    const wxPoint firstSpouse = FormPoint(*view, form::kSpouseList, 0);
+
+    // The simulated mouse and keyboard reach the program through the display server, in their own time: the
+    // test waits for what they do, three seconds at most, or lets a moment pass.
+    wxUIActionSimulator mouse;
+    auto settle = [](const std::function<bool()>& done) {
+        for (int i = 0; i < 300 && !done(); ++i) {
+            wxMilliSleep(10);
+            wxTheApp->Yield(true);
+        }
+    };
+    auto pause = [] {
+        for (int i = 0; i < 10; ++i) {
+            wxMilliSleep(10);
+            wxTheApp->Yield(true);
+        }
+    };
+    auto keys = [](bool down) {
+        const wxMouseState state = wxGetMouseState();
+        return state.ControlDown() == down && state.ShiftDown() == down;
+    };
+
+    // Ctrl and Shift held down show the link effect; the drop does what it does without keys.
+    mouse.KeyDown(WXK_CONTROL);
+    mouse.KeyDown(WXK_SHIFT);
+    settle([&] { return keys(true); });
+    EXPECT_EQ(scene.target->OnDragOver(firstSpouse.x, firstSpouse.y, wxDragCopy), wxDragLink);
+    view->BeginListDrag(9, 1, [&] { scene.target->OnData(firstSpouse.x, firstSpouse.y, wxDragLink); });
+    mouse.KeyUp(WXK_SHIFT);
+    mouse.KeyUp(WXK_CONTROL);
+    settle([&] { return keys(false); });
+    EXPECT_EQ(Names(*view, form::kSpouseList), (std::vector<wxString>{"Eva Berg", "Anna Berg"}));
+    EXPECT_EQ(scene.target->OnDragOver(firstSpouse.x, firstSpouse.y, wxDragCopy), wxDragMove);
+
+    // A drag of the first spouse with the mouse, cancelled with Escape while it runs.
+    const wxString rows =
+        c.QueryValue("SELECT group_concat(RelationRowA) FROM Relations WHERE Tag = 'MARR'").AsString();
+    wxRect row;
+    ASSERT_TRUE(spouses->GetItemRect(0, row));
+    const wxPoint start = spouses->ClientToScreen(row.GetTopLeft() + wxPoint(20, row.height / 2));
+    wxDocument* sourceDuringDrag = nullptr;
+    int escapes = 0;
+    wxTimer escape;
+    escape.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (!run.app.m_pDragSourceDoc)
+            return;  // the drag has not started yet
+        sourceDuringDrag = run.app.m_pDragSourceDoc;
+        ++escapes;
+        escape.Stop();
+        mouse.Char(WXK_ESCAPE);
+    });
+    escape.Start(50);
+    mouse.MouseMove(start);
+    pause();
+    mouse.MouseDown();
+    pause();
+    for (int i = 1; i <= 12; ++i) {
+        mouse.MouseMove(start + wxPoint(i, 2 * i));
+        pause();
+    }
+    settle([&] { return escapes == 1; });
+    mouse.MouseUp();
+    pause();
+    escape.Stop();
+    EXPECT_EQ(escapes, 1);
+    EXPECT_EQ(sourceDuringDrag, scene.editor);
+    EXPECT_EQ(run.app.m_pDragSourceDoc, nullptr);
+    EXPECT_EQ(view->m_nDragKind, 0);
+    EXPECT_EQ(c.QueryValue("SELECT group_concat(RelationRowA) FROM Relations WHERE Tag = 'MARR'").AsString(),
+              rows);
+    // The button released after the drag is no click on the spouse; a click is, and shows the marriage.
+    EXPECT_EQ(view->GetTabStrip()->GetSelection(), 1);
+    mouse.MouseMove(start);
+    pause();
+    mouse.MouseClick();
+    settle([&] { return view->GetTabStrip()->GetSelection() != 1; });
+    EXPECT_EQ(view->GetTabStrip()->GetSelection(), view->GetFirstGroupIndex(9));
     run.Stop();
 }
 
