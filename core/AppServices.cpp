@@ -7,6 +7,10 @@
 #include <wx/docmdi.h>
 #include <wx/docview.h>
 #include <wx/generic/prntdlgg.h>
+#include <wx/radiobox.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 #include "core/GenProperties.h"
 #include "core/ListPerson.h"
@@ -46,17 +50,65 @@ void SetDocumentTitle(wxDocument& doc, const wxString& title) {
         view->OnChangeFilename();
 }
 
+// The open tree whose Template is title; else a new one with that Template and title (for the shared family
+// window with the family flag set while its frame is made). Null when none can be made.
+wxDocument* FindOrMakeTree(CPelloraniaApp& app, TreeWindows& trees, const wxString& title, bool familyWindow,
+                           bool& created) {
+    created = false;
+    if (wxDocument* doc = app.FindTreeByTemplate(title))
+        return doc;
+    wxDocument* doc = nullptr;
+    if (familyWindow) {
+        FamilyWindowFlag family(app.m_bFamilyWindow);
+        doc = app.CreateTreeDocument();
+    } else {
+        doc = app.CreateTreeDocument();
+    }
+    if (!doc)
+        return nullptr;
+    created = true;
+    trees.SetTemplate(*doc, title);
+    SetDocumentTitle(*doc, title);
+    return doc;
+}
+
 // Brings the frame of the document's first view forward as the active document window.
 void ActivateFirstFrame(wxDocument& doc, bool restore) {
     wxView* view = doc.GetFirstView();
     wxWindow* frame = view ? view->GetFrame() : nullptr;
-    if (auto* child = wxDynamicCast(frame, wxMDIChildFrame)) {
+    if (auto* child = dynamic_cast<wxMDIChildFrame*>(frame)) {
         child->Activate();
         if (restore)
             child->Restore();
     } else if (frame) {
         frame->Raise();
     }
+}
+
+// The generic page setup dialog in the program's words, without the margins it offers whether asked to or
+// not: the program's page margins are its own and fixed.
+void FitPageSetupDialog(wxGenericPageSetupDialog& dialog) {
+    dialog.SetTitle(wxString::FromUTF8("Skrivarinställning"));
+    for (wxTextCtrl* margin : {dialog.m_marginLeftText, dialog.m_marginTopText, dialog.m_marginRightText,
+                               dialog.m_marginBottomText})
+        if (margin)
+            margin->Hide();
+    for (wxWindow* child : dialog.GetChildren()) {
+        const wxString label = child->GetLabel();
+        if (dynamic_cast<wxStaticText*>(child) && label.EndsWith("(mm):"))
+            child->Hide();
+        else if (dynamic_cast<wxStaticBox*>(child) && label == "Paper size")
+            child->SetLabel("Papper");
+    }
+    if (wxRadioBox* orientation = dialog.m_orientationRadioBox) {
+        orientation->SetLabel("Orientering");
+        orientation->SetString(0, wxString::FromUTF8("Stående"));
+        orientation->SetString(1, "Liggande");
+    }
+    if (wxWindow* cancel = dialog.FindWindow(wxID_CANCEL))
+        cancel->SetLabel("Avbryt");
+    dialog.Layout();
+    dialog.Fit();
 }
 
 }  // namespace
@@ -74,7 +126,7 @@ DatabaseDocument* CPelloraniaApp::FindDatabaseDocument(CListDoc* database) {
 }
 
 DatabaseDocument* CPelloraniaApp::GetActiveDatabaseDocument() {
-    auto* child = m_pMainFrame ? wxDynamicCast(m_pMainFrame->GetActiveChild(), wxDocMDIChildFrame) : nullptr;
+    auto* child = m_pMainFrame ? dynamic_cast<wxDocMDIChildFrame*>(m_pMainFrame->GetActiveChild()) : nullptr;
     return child ? dynamic_cast<DatabaseDocument*>(child->GetDocument()) : nullptr;
 }
 
@@ -121,19 +173,10 @@ void CPelloraniaApp::OpenFamilyTree(CListDoc* database, CListPerson* row, CZZPer
     TreeWindows* trees = GetTreeWindows();
     if (!trees)
         return;
-    const wxString title = LoadResourceString(kIdsFamilyTitle);
-    wxDocument* doc = FindTreeByTemplate(title);
-    const bool created = doc == nullptr;
-    if (created) {
-        {
-            FamilyWindowFlag family(m_bFamilyWindow);
-            doc = CreateTreeDocument();
-        }
-        if (!doc)
-            return;
-        trees->SetTemplate(*doc, title);
-        SetDocumentTitle(*doc, title);
-    }
+    bool created = false;
+    wxDocument* doc = FindOrMakeTree(*this, *trees, LoadResourceString(kIdsFamilyTitle), true, created);
+    if (!doc)
+        return;
     trees->SetDatabase(*doc, database);
     ActivateFirstFrame(*doc, created);
     trees->BuildFamilyTree(*doc, row, box);
@@ -181,14 +224,10 @@ void CPelloraniaApp::OpenAncestorTree(CListDoc* database, CDataPerson* person) {
         person = loaded.get();
     }
 
-    wxDocument* doc = FindTreeByTemplate(title);
-    if (!doc) {
-        doc = CreateTreeDocument();
-        if (!doc)
-            return;
-        trees->SetTemplate(*doc, title);
-        SetDocumentTitle(*doc, title);
-    }
+    bool created = false;
+    wxDocument* doc = FindOrMakeTree(*this, *trees, title, false, created);
+    if (!doc)
+        return;
     trees->SetDatabase(*doc, database);
     ActivateFirstFrame(*doc, false);
     trees->BuildAncestorPages(*doc, person, m_nAncestorGenerations);
@@ -244,9 +283,7 @@ void CPelloraniaApp::ShowClipboardText() {
 }
 
 void CPelloraniaApp::OpenWithAssociatedProgram(const wxString& target) {
-    const pf::ProcessResult result = Launcher().OpenWithDefaultApp(target);
-    if (!result.started)
-        Log("OpenWithAssociatedProgram " + target + ": " + result.errorText);
+    OpenInDefaultApplication(target);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -261,6 +298,10 @@ void CPelloraniaApp::OnSettings() {
     page->m_bDeleteWithoutAsking = m_bDeleteWithoutAsking;
     page->m_bOpenPersonOnCreate = m_pSettings ? m_pSettings->GetGroupInt("common", "openperson", 0) : 0;
     sheet.AddPage(page, page->GetCaption());
+    // wx names its stock buttons in English unless its own translations are loaded, which they are not.
+    for (const auto& [id, label] : {std::pair{wxID_CANCEL, "Avbryt"}, std::pair{wxID_APPLY, "Verkställ"}})
+        if (wxWindow* button = sheet.FindWindow(id))
+            button->SetLabel(wxString::FromUTF8(label));
     if (sheet.Run("60031") != wxID_OK)
         return;
     SetLogging(page->m_bLogging);
@@ -273,11 +314,13 @@ void CPelloraniaApp::OnPrintSetup() {
     // wx's generic printer dialog takes the print data for its own PostScript kind, which the GTK build's
     // is not, and GTK's own dialog waits for ever where no print service runs. The generic page setup
     // dialog sets what the program takes from a printer: the paper and its orientation.
-    wxPageSetupDialogData data(m_pPrintData ? *m_pPrintData : wxPrintData());
-    data.EnableMargins(false);
+    wxPrintData printer = m_pPrintData ? *m_pPrintData : wxPrintData();
+    if (printer.GetPaperId() == wxPAPER_NONE)
+        printer.SetPaperId(wxPAPER_A4);
+    wxPageSetupDialogData data(printer);
     data.EnablePrinter(false);
     wxGenericPageSetupDialog dialog(m_pMainFrame, &data);
-    dialog.SetTitle(wxString::FromUTF8("Skrivarinställning"));
+    FitPageSetupDialog(dialog);
     if (ui::Get().RunModal(dialog, wxString::Format("%d", kPrintSetupCommand)) != wxID_OK)
         return;
     UsePrinter(&dialog.GetPageSetupDialogData().GetPrintData());

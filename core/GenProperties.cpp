@@ -260,7 +260,7 @@ void CGenProperties::OnCreated() {
         Control<wxChoice>(id)->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { Changed(); });
     for (int id : {kDeleteWithoutAsking, kLogging, kOpenPersonOnCreate})
         Control<wxCheckBox>(id)->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { Changed(); });
-    for (int id : {kFopPath, kViewer, kStartDatabase})
+    for (int id : {kFopPath, kViewer})
         Control<wxTextCtrl>(id)->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { Changed(); });
 }
 

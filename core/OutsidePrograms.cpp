@@ -94,6 +94,11 @@ bool RunConverter(const std::vector<wxString>& argv, const wxString& output) {
     return true;
 }
 
+// A program that did not start, in the words of the system.
+void ReportNotStarted(const wxString& program, const pf::ProcessResult& result) {
+    ui::Message(wxString::Format("%s\n%s", program, result.errorText), ui::Buttons::Ok, ui::Icon::Warning);
+}
+
 }  // namespace
 
 pf::ProcessResult ProgramLauncher::Run(const std::vector<wxString>& argv, int waitMs,
@@ -118,14 +123,23 @@ wxString PictureViewerSetting() {
     return Setting("viewer");
 }
 
+void OpenInDefaultApplication(const wxString& pathOrUrl) {
+    const pf::ProcessResult result = Launcher().OpenWithDefaultApp(pathOrUrl);
+    if (!result.started) {
+        Log("xdg-open " + pathOrUrl + ": " + result.errorText);
+        ReportNotStarted("xdg-open", result);
+    }
+}
+
 void ShowPicture(const wxString& path) {
     const wxString viewer = PictureViewerSetting();
-    const pf::ProcessResult result =
-        viewer.empty() ? Launcher().OpenWithDefaultApp(path) : Launcher().Run({viewer, path}, 0, {});
+    if (viewer.empty()) {
+        OpenInDefaultApplication(path);
+        return;
+    }
+    const pf::ProcessResult result = Launcher().Run({viewer, path}, 0, {});
     if (!result.started)
-        ui::Message(
-            wxString::Format("%s\n%s", viewer.empty() ? wxString("xdg-open") : viewer, result.errorText),
-            ui::Buttons::Ok, ui::Icon::Warning);
+        ReportNotStarted(viewer, result);
 }
 
 wxString OutputNameFor(const wxString& inputPath, const wxString& extension) {
@@ -148,7 +162,7 @@ void OnPictureViewer() {
         return;
     const pf::ProcessResult result = Launcher().Run({viewer}, 0, {});
     if (!result.started)
-        ui::Message(wxString::Format("%s\n%s", viewer, result.errorText), ui::Buttons::Ok, ui::Icon::Warning);
+        ReportNotStarted(viewer, result);
 }
 
 bool PictureViewerEnabled() {
@@ -192,7 +206,7 @@ void OnFopPdf() {
         return;
     }
     if (RunConverter({fop, "-fo", input.path, format, output.path}, output.path))
-        Launcher().OpenWithDefaultApp(wxFileName(output.path).GetPath());
+        OpenInDefaultApplication(wxFileName(output.path).GetPath());
 }
 
 void OnShowLog() {
@@ -203,6 +217,7 @@ void OnShowLog() {
     ui::FileRequest request;
     request.title = "Visa logfilen";
     request.folder = GetApp().GetAppDataFolder();
+    request.wildcard = "Alla filer (*)|*";
     request.defaultExtension = "log";
     request.mustExist = true;
     const ui::FileAnswer answer = ui::Get().ChooseFile(request);

@@ -29,6 +29,10 @@ std::unique_ptr<ProgramLauncher> InstallLauncher(std::unique_ptr<ProgramLauncher
 // How long dot and the FO formatter are waited for before the result is looked at.
 constexpr int kOutsideProgramWaitMs = 5000;
 
+// Opens a file, folder or address in the desktop's default application for it; when that cannot start, says
+// so with the opener's name and the system's reason.
+void OpenInDefaultApplication(const wxString& pathOrUrl);
+
 // The picture viewer named in the settings (default/viewer); empty means the desktop's default application
 // for a picture file.
 wxString PictureViewerSetting();

@@ -191,6 +191,7 @@ struct LaunchRecord {
         return r;
     }();
     std::string logText;  // what a run writes to its output file
+    bool openerStarts = true;
 };
 
 class RecordingLauncher : public ProgramLauncher {
@@ -206,7 +207,9 @@ public:
     pf::ProcessResult OpenWithDefaultApp(const wxString& pathOrUrl) override {
         m_record.opened.push_back(pathOrUrl);
         pf::ProcessResult r;
-        r.started = true;
+        r.started = m_record.openerStarts;
+        if (!r.started)
+            r.errorText = "No such file or directory";
         return r;
     }
 
@@ -587,7 +590,7 @@ TEST_F(ApplicationCommands, LogViewerAndHelpHandAPathOnAsOneArgument) {
     Command(ID_SHOW_LOG);
     ASSERT_EQ(script->FileRequests().size(), 1u);
     EXPECT_EQ(script->FileRequests()[0].folder, app.GetAppDataFolder());
-    EXPECT_TRUE(script->FileRequests()[0].wildcard.empty());  // every file of the folder
+    EXPECT_EQ(script->FileRequests()[0].wildcard, "Alla filer (*)|*");  // every file of the folder
     EXPECT_EQ(launches.opened, std::vector<wxString>{odd});
 
     const wxString dataFolder = home.File("program's data");
@@ -596,6 +599,12 @@ TEST_F(ApplicationCommands, LogViewerAndHelpHandAPathOnAsOneArgument) {
     Command(ID_HELP);
     EXPECT_EQ(launches.opened.back(), dataFolder + "/help.html");
     EXPECT_TRUE(launches.runs.empty());
+
+    // Without the desktop's opener the person hears why nothing opened.
+    launches.openerStarts = false;
+    script->ExpectMessage(ui::Answer::Ok, "xdg-open\nNo such file or directory");
+    Command(ID_HELP);
+    EXPECT_EQ(script->Messages().size(), 1u);
 }
 
 TEST_F(ApplicationCommands, ThePictureViewerStartsWhenOneIsNamed) {
