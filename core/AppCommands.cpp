@@ -1,10 +1,8 @@
 #include "core/AppCommands.h"
 
-#include <wx/docview.h>
 #include <wx/filename.h>
 
 #include "core/PelloraniaApp.h"
-#include "core/TreeSwitch.h"
 #include "core/ZFileDialog.h"
 #include "platform/Profile.h"
 #include "platform/StringTable.h"
@@ -61,14 +59,5 @@ void OnFileOpen() {
 }
 
 void OnFileNewTree() {
-    CPelloraniaApp& app = GetApp();
-    wxDocTemplate* tree = app.m_pTreeTemplate;
-    if (!kTreesUsable || !tree)
-        return;
-    wxDocument* doc = tree->CreateDocument(wxString(), wxDOC_NEW);
-    if (!doc)
-        return;
-    doc->SetDocumentName(tree->GetDocumentName());
-    if (!doc->OnNewDocument())
-        doc->DeleteAllViews();
+    GetApp().CreateTreeDocument();
 }

@@ -42,9 +42,9 @@ std::vector<wxAcceleratorEntry> Accelerators() {
 }
 
 const std::vector<unsigned>& AwaitingHandler() {
-    // Everything the main window can send except what the frame does itself: exit, closing the active
-    // window, the bar toggles and the about box. Tile and cascade stay here: the tabbed MDI of GTK has
-    // nothing to arrange.
+    // Everything the main window can send except what the frame does itself (exit, closing the active
+    // window, the bar toggles and the about box) and the application's own commands. Tile and cascade stay
+    // here: the tabbed MDI of GTK has nothing to arrange.
     static const std::vector<unsigned> ids = [] {
         std::vector<unsigned> v = {
             // Arkiv
@@ -56,7 +56,6 @@ const std::vector<unsigned>& AwaitingHandler() {
             57605,
             57609,
             57607,
-            57606,
             32803,
             57616,
             // Redigera
@@ -77,7 +76,6 @@ const std::vector<unsigned>& AwaitingHandler() {
             40014,
             60097,
             // Verktyg
-            60031,
             60065,
             60063,
             60064,
@@ -85,15 +83,9 @@ const std::vector<unsigned>& AwaitingHandler() {
             40018,
             60045,
             60069,
-            60076,
-            60102,
-            60098,
-            60106,
             // Fönster
             57652,
             57650,
-            // Hjälp
-            57670,
             // toolbar only
             32772,
             32773,

@@ -20,6 +20,8 @@
 #include "core/AppCommands.h"
 #include "core/DatabaseCommands.h"
 #include "core/Log.h"
+#include "core/OutsidePrograms.h"
+#include "core/ParishWindow.h"
 #include "core/PelloraniaApp.h"
 #include "core/TreeSwitch.h"
 #include "core/FrameCommands.h"
@@ -45,6 +47,10 @@ const int kIdToolBar = 59392;
 const int kIdStatusBar = 59393;
 const int kIdAbout = 57664;
 const int kIdRecentFile = 57616;
+const int kIdSettings = 60031;
+const int kIdAncestorTree = 60044;  // no menu entry: sent by the database window
+const int kIdParishes = 60098;
+const int kIdPrintSetup = 57606;
 
 wxString FrameTitle() {
     wxString title = pf::LoadResourceString(kMainResource);
@@ -93,9 +99,24 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     // clang-format off
     Bind(wxEVT_MENU, [](wxCommandEvent&) { OnFileOpen(); }, ID_FILE_OPEN);
     Bind(wxEVT_MENU, [](wxCommandEvent&) { OnFileNewTree(); }, ID_NEW_TREE);
-    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(kTreesUsable); }, ID_NEW_TREE);
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(TreesUsable()); }, ID_NEW_TREE);
     Bind(wxEVT_MENU, [](wxCommandEvent&) { OnNewDatabase(); }, ID_NEW_DATABASE);
     Bind(wxEVT_MENU, [](wxCommandEvent&) { OnCompactDatabase(); }, ID_COMPACT_DATABASE);
+    Bind(wxEVT_MENU, [](wxCommandEvent&) { GetApp().OnSettings(); }, kIdSettings);
+    Bind(wxEVT_MENU, [](wxCommandEvent&) { GetApp().OpenAncestorTree(nullptr, nullptr); }, kIdAncestorTree);
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) {
+        event.Enable(TreesUsable() && GetApp().GetActiveDatabaseDocument() != nullptr);
+    }, kIdAncestorTree);
+    Bind(wxEVT_MENU, [](wxCommandEvent&) { OnPictureViewer(); }, ID_PICTURE_VIEWER);
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(PictureViewerEnabled()); },
+         ID_PICTURE_VIEWER);
+    Bind(wxEVT_MENU, [](wxCommandEvent&) { GetApp().OpenParishWindow(wxString(), nullptr, 0, 0); }, kIdParishes);
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(ParishWindowsAvailable()); }, kIdParishes);
+    Bind(wxEVT_MENU, [](wxCommandEvent&) { OnGraphVizDot(); }, ID_GRAPHVIZ_DOT);
+    Bind(wxEVT_MENU, [](wxCommandEvent&) { OnFopPdf(); }, ID_FOP);
+    Bind(wxEVT_MENU, [](wxCommandEvent&) { OnShowLog(); }, ID_SHOW_LOG);
+    Bind(wxEVT_MENU, [](wxCommandEvent&) { ::OnHelp(); }, ID_HELP);
+    Bind(wxEVT_MENU, [](wxCommandEvent&) { GetApp().OnPrintSetup(); }, kIdPrintSetup);
     for (const frame_commands::Command& command : frame_commands::Registered()) {
         Bind(wxEVT_MENU, [run = command.run](wxCommandEvent&) { run(); }, static_cast<int>(command.id));
         if (command.enabled)
@@ -104,7 +125,6 @@ CMainFrame::CMainFrame(wxDocManager* manager)
                  static_cast<int>(command.id));
     }
     // clang-format on
-    Bind(wxEVT_MENU, &CMainFrame::OnRecentFile, this, wxID_FILE1, wxID_FILE9);
     Bind(wxEVT_MENU_OPEN, &CMainFrame::OnMenuOpen, this);
     Bind(wxEVT_DROP_FILES, &CMainFrame::OnDropFiles, this);
     // Document windows see these events first (the MDI parent hands them to the active child and its view),
@@ -169,6 +189,14 @@ void CMainFrame::RefreshRecentFiles() {
         m_recentMenu->Insert(m_recentPosition, m_recentPlaceholder);
         m_recentPlaceholder = nullptr;
     }
+}
+
+bool CMainFrame::TryBefore(wxEvent& event) {
+    if (event.GetEventType() == wxEVT_MENU && event.GetId() >= wxID_FILE1 && event.GetId() <= wxID_FILE9) {
+        OnRecentFile(static_cast<wxCommandEvent&>(event));
+        return true;
+    }
+    return wxDocMDIParentFrame::TryBefore(event);
 }
 
 void CMainFrame::OnRecentFile(wxCommandEvent& event) {

@@ -31,6 +31,12 @@ public:
     wxToolBar* m_wndToolBar = nullptr;
     int m_bFirstShow = 1;  // until the window is first shown
 
+protected:
+    // Recent files open as Öppna opens them. wx's document manager handles their menu ids itself (through
+    // the template of the file's extension) and gets menu events before any handler of the frame, so they
+    // are taken here first.
+    bool TryBefore(wxEvent& event) override;
+
 private:
     void CreateMenuBarFromResource();
     void CreateToolBarFromLayout();

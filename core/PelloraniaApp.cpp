@@ -322,10 +322,20 @@ void CPelloraniaApp::CreateDefaultFigureStyles() {
 
 void CPelloraniaApp::SetupPageGeometry(const wxPrintData* defaultPrinter) {
     m_rcMargins = Margins{};
+    UsePrinter(defaultPrinter);
+    m_pDragSourceDoc = nullptr;
+    m_bShowCropMarks = 0;
+    m_bShowPageCoordinates = 0;
+    m_bShowPageNumber = 1;
+    m_bShowInputDate = 1;
+    m_bShowDatabaseName = 1;
+}
+
+void CPelloraniaApp::UsePrinter(const wxPrintData* printer) {
     m_sizePrintable = wxSize(kDefaultPrintableWidth, kDefaultPrintableHeight);
     m_pPrintData.reset();
-    if (defaultPrinter) {
-        m_pPrintData = std::make_unique<wxPrintData>(*defaultPrinter);
+    if (printer) {
+        m_pPrintData = std::make_unique<wxPrintData>(*printer);
         wxSize paper;  // 0.1 mm
         if (wxThePrintPaperDatabase)
             if (wxPrintPaperType* type = wxThePrintPaperDatabase->FindPaperType(m_pPrintData->GetPaperId()))
@@ -340,12 +350,6 @@ void CPelloraniaApp::SetupPageGeometry(const wxPrintData* defaultPrinter) {
         }
     }
     m_nOrientation = PrintOrientation(0);
-    m_pDragSourceDoc = nullptr;
-    m_bShowCropMarks = 0;
-    m_bShowPageCoordinates = 0;
-    m_bShowPageNumber = 1;
-    m_bShowInputDate = 1;
-    m_bShowDatabaseName = 1;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -490,10 +494,6 @@ void CPelloraniaApp::UpdatePersonInTrees(DatabaseDocument* database, int unitId,
     for (wxObject* object : m_pDocManager->GetDocumentsVector())
         if (auto* tree = dynamic_cast<TreeDocument*>(object))
             tree->UpdatePersonItems(database->AsListDoc(), &fresh, 0);
-}
-
-void CPelloraniaApp::OpenFamilyTreeOfListPerson(CListDoc* /*database*/, CListPerson* /*row*/) {
-    // The shared family window is a tree window; it opens once the tree windows are usable.
 }
 
 int CPelloraniaApp::PrintOrientation(int orientation) {

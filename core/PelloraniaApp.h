@@ -15,16 +15,19 @@
 #include "core/DocumentInterfaces.h"
 
 class XmlSettings;
+class CDataPerson;
 class CListDoc;
 class CMainFrame;
 class CListPerson;
 class CTextDialog;
-class ZMiniProjekt;
+class CZZPerson;
+class ParishWindow;
 class wxDocManager;
 class wxDocTemplate;
 class wxDocument;
 class wxFont;
 class wxPrintData;
+class wxView;
 class wxWindow;
 
 class CPelloraniaApp {
@@ -58,9 +61,41 @@ public:
     // After a person was saved in the editor: refreshes the person's list row and the person's boxes in
     // every open tree. The third argument is not read.
     void UpdatePersonInTrees(DatabaseDocument* database, int unitId, int spare = 0);
-    // The double click on a person in a database window: shows the person's family in the shared family
-    // window. Nothing while the tree windows are not usable.
+
+    // The application's commands that other parts call (core/AppServices.cpp). The tree commands do nothing
+    // while the tree windows are not usable (core/TreeSwitch.h), the parish window nothing while there is
+    // none (core/ParishWindow.h).
+    // The shared family window "Familj", made once and rebuilt for each person: of a person-list row (the
+    // list's double click) or of a tree box.
     void OpenFamilyTreeOfListPerson(CListDoc* database, CListPerson* row);
+    void OpenFamilyTreeOfTreePerson(CListDoc* database, CZZPerson* box);
+    void OpenFamilyTree(CListDoc* database, CListPerson* row, CZZPerson* box);
+    // The ancestor chart of a person; both may be null, and the ancestor-generation dialog may choose a
+    // recent person instead.
+    void OpenAncestorTree(CListDoc* database, CDataPerson* person);
+    // Replaces the parish window by a new one at x, y for the calling tree view (or none), with a place
+    // name in its name field when one is given.
+    void OpenParishWindow(const wxString& place, wxView* view, int x, int y);
+    // The parish window tells that it is going. Only the window the application holds is let go: a window
+    // replaced earlier may be destroyed later, at idle time, after its successor was stored.
+    void DetachParishWindow(ParishWindow* window);
+    // Opens a file or address in the desktop's default application for it.
+    void OpenWithAssociatedProgram(const wxString& target);
+    // The clipboard's text in the modeless clipboard-text window, which replaces the previous one.
+    void ShowClipboardText();
+    // "&Inställningar" (60031): the program settings sheet with its one page.
+    void OnSettings();
+    // "Skrivarinställning..." (57606): paper and orientation of the application's printer settings.
+    void OnPrintSetup();
+
+    // The database document of a database (null when it is not open), and that of the active document
+    // window (null when the active window shows no database).
+    DatabaseDocument* FindDatabaseDocument(CListDoc* database);
+    DatabaseDocument* GetActiveDatabaseDocument();
+    // The open tree document whose Template equals text without regard to case, in the template's order.
+    wxDocument* FindTreeByTemplate(const wxString& text);
+    // A new, empty tree document through the tree template, shown; null when none can be made.
+    wxDocument* CreateTreeDocument();
     // Non-zero writes the orientation of the default printer (1 portrait, 2 landscape); returns it, 0 when
     // the program has no printer settings.
     int PrintOrientation(int orientation);
@@ -82,6 +117,8 @@ public:
     void CreateDefaultFigureStyles();  // the three styles of a first start
     // Page geometry from a default printer, or the fixed area when there is none.
     void SetupPageGeometry(const wxPrintData* defaultPrinter);
+    // Takes a printer's settings (null: none) with the printable area of its paper.
+    void UsePrinter(const wxPrintData* printer);
     // Opens a file through a template, shown; null when it fails (the document has then been discarded).
     wxDocument* OpenDocumentFile(wxDocTemplate* docTemplate, const wxString& path);
 
@@ -128,7 +165,7 @@ public:
     wxDocTemplate* m_pTreeTemplate = nullptr;
     wxDocTemplate* m_pDatabaseTemplate = nullptr;
     wxDocTemplate* m_pPersonTemplate = nullptr;
-    ZMiniProjekt* m_pParishWindow = nullptr;
+    ParishWindow* m_pParishWindow = nullptr;
     std::vector<std::unique_ptr<wxFont>> m_fonts;  // the last one is the dialog font
     int m_bShowDatabaseName = 1;
     int m_nOrientation = 0;

@@ -328,7 +328,7 @@ void CListDoc::OnNewTree(wxCommandEvent&) {
 }
 
 void CListDoc::OnUpdateNewTree(wxUpdateUIEvent& event) {
-    event.Enable(kTreesUsable);
+    event.Enable(TreesUsable());
 }
 
 CListDoc* ActiveDatabaseDocument() {

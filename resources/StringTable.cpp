@@ -77,6 +77,23 @@ const pf::StringTableEntry kStrings[] = {
     {32878, "Filen %s kunden inte omdöpas"},
     {32972, "Släktdatabaser (*.plb)|*.plb|Alla databaser (*.*)|*.*||"},
 
+    // Application commands: the family window's title, outside programs (their file filters and messages),
+    // and the settings sheet (caption, date formats, the start-up database's filter, the new-group entry).
+    {32838, "Familj"},
+    {32827, "Textfilerna (*.txt)|*.txt|Alla filer (*.*)|*.*||"},
+    {32841, "Jpeg filer (*.jpg,*.jpeg)|*.jpg;*.jpeg|Alla filer (*.*)|*.*||"},
+    {32923, "Fo-filer (*.fo)|*.fo|Alla filer (*.*)|*.*||"},
+    {32924, "Pdf-filer (*.pdf)|*.pdf|Rtf-filer (*.rtf)|*.rtf|Alla filer (*.*)|*.*||"},
+    {32925,
+     "Addressen för Apache FOP programmet har inte definierats på Inställnuingar sidan. Installera FOP och "
+     "definera dess address."},
+    {33002, "Start av GraphViz programmet lyckades inte"},
+    {32784, "Vill du visa bilden"},
+    {32866, "Programmets egenskaper"},
+    {32867, "Finland/Sverige/England/USA"},
+    {32921, "Släktdatabas (*.plb)|*.plb||"},
+    {32984, "---------- Ny -----------"},
+
     // The older version's database: its file filter and the steps of its conversion.
     {32971, "Morvane 8.0's databaser (*.mdb)|*.mdb|Alla filer (*.*)|*.*||"},
     {32846, "Konverteringen börjar"},

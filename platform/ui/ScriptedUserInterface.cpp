@@ -33,9 +33,10 @@ void ScriptedUserInterface::ExpectFile(const FileAnswer& answer) {
     m_fileScript.push_back(answer);
 }
 
-void ScriptedUserInterface::ExpectModal(int code, const wxString& name) {
+void ScriptedUserInterface::ExpectModal(int code, const wxString& name,
+                                        std::function<void(wxDialog&)> whileShown) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_modalScript.push_back({code, name});
+    m_modalScript.push_back({code, name, std::move(whileShown)});
 }
 
 std::vector<ScriptedUserInterface::ShownMessage> ScriptedUserInterface::Messages() const {
@@ -113,17 +114,24 @@ FileAnswer ScriptedUserInterface::ChooseFile(const FileRequest& request) {
     return answer;
 }
 
-int ScriptedUserInterface::RunModal(wxDialog&, const wxString& name) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_modalNames.push_back(name);
-    if (m_modalScript.empty()) {
-        m_unexpected.push_back("modal dialog: " + name);
-        return wxID_CANCEL;
+int ScriptedUserInterface::RunModal(wxDialog& dialog, const wxString& name) {
+    ModalStep step;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_modalNames.push_back(name);
+        if (m_modalScript.empty()) {
+            m_unexpected.push_back("modal dialog: " + name);
+            return wxID_CANCEL;
+        }
+        step = std::move(m_modalScript.front());
+        m_modalScript.pop_front();
+        if (!step.name.empty() && step.name != name)
+            m_unexpected.push_back(
+                wxString::Format("modal dialog %s where %s was expected", name, step.name));
     }
-    ModalStep step = m_modalScript.front();
-    m_modalScript.pop_front();
-    if (!step.name.empty() && step.name != name)
-        m_unexpected.push_back(wxString::Format("modal dialog %s where %s was expected", name, step.name));
+    // Outside the lock: the action may well make the dialog ask something of its own.
+    if (step.whileShown)
+        step.whileShown(dialog);
     return step.code;
 }
 

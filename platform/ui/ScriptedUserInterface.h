@@ -4,6 +4,7 @@
 // expect is recorded in Unexpected() and dismissed (Cancel where it can be). It answers any thread at once,
 // so a worker started by a test needs no event loop.
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -27,7 +28,10 @@ public:
     void ExpectMessage(Answer answer, const wxString& textSubstring = wxString());
     void ExpectFile(const FileAnswer& answer);
     // The next modal dialog ends with `code`; a non-empty `name` must equal the name the caller passes.
-    void ExpectModal(int code, const wxString& name = wxString());
+    // `whileShown`, when given, acts on the dialog as the person would while it is shown (the dialog is
+    // not shown, so the action is all that happens in it).
+    void ExpectModal(int code, const wxString& name = wxString(),
+                     std::function<void(wxDialog&)> whileShown = {});
 
     std::vector<ShownMessage> Messages() const;
     std::vector<FileRequest> FileRequests() const;
@@ -54,8 +58,9 @@ private:
         wxString textSubstring;
     };
     struct ModalStep {
-        int code;
+        int code = 0;
         wxString name;
+        std::function<void(wxDialog&)> whileShown;
     };
 
     mutable std::mutex m_mutex;

@@ -359,6 +359,32 @@ TEST(AppCommands, FilesThatAreNoFamilyDatabaseAreRefusedWithOneMessageAndNotReme
     run.Stop();
 }
 
+TEST(AppCommands, ATreeFileAmongTheRecentFilesIsRefusedAndLeavesTheList) {
+    testing_support::EnsureWxStarted();
+    testing_support::TempHome home;
+    ui::ScriptedUserInterfaceScope script;
+    const wxString database = home.File("X.PLB"), tree = home.File("t.vem");
+    ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), database));
+    wxFile(tree, wxFile::write).Close();
+    AppRun run(Args({"-dde"}));
+    ASSERT_TRUE(run.started);
+    // A database file whose extension is in capitals is a database all the same.
+    script->ExpectModal(wxID_CANCEL, "186");
+    script->ExpectModal(wxID_OK, "146");
+    ASSERT_TRUE(OpenApplicationFile(database));
+    ASSERT_EQ(run.app.m_pDocManager->GetDocumentsVector().size(), 1u);
+
+    run.app.m_pDocManager->GetFileHistory()->AddFileToHistory(tree);
+    ASSERT_EQ(RecentEntries(run.app.m_pMainFrame).front(), "t.vem");
+    script->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8("Släktträd kan inte öppnas"));
+    wxCommandEvent recent(wxEVT_MENU, wxID_FILE1);
+    run.app.m_pMainFrame->GetEventHandler()->ProcessEvent(recent);
+    EXPECT_EQ(run.app.m_pDocManager->GetDocumentsVector().size(), 1u);
+    EXPECT_EQ(RecentEntries(run.app.m_pMainFrame), std::vector<wxString>{"X.PLB"});
+    EXPECT_TRUE(script->Unexpected().empty());
+    run.Stop();
+}
+
 TEST(AppCommands, FilesDroppedOnTheMainWindowOpenAsOpenOpensThem) {
     testing_support::EnsureWxStarted();
     testing_support::TempHome home;

@@ -138,10 +138,10 @@ TEST_F(MainWindow, CommandsWithoutHandlersAreShownDisabled) {
     frame->Show();
     wxMenuBar* bar = frame->GetMenuBar();
     bar->UpdateMenus();
-    for (int id : {57600, 57603, 57607, 57606, 57616, 57643, 57635, 32794, 60050, 32807, 60031, 60064, 60106,
-                   57652, 57650, 57670, 60037, 60087})
+    for (int id : {57600, 57603, 57607, 57616, 57643, 57635, 32794, 60050, 32807, 60064, 57652, 57650, 60037,
+                   60087, 60076, 60098})
         EXPECT_FALSE(bar->IsEnabled(id)) << id;
-    for (int id : {57665, 59392, 59393, 57664, 57601, 40007, 60038})
+    for (int id : {57665, 59392, 59393, 57664, 57601, 40007, 60038, 60031, 57606, 60102, 60106, 57670})
         EXPECT_TRUE(bar->IsEnabled(id)) << id;
     EXPECT_FALSE(bar->IsEnabled(57602));  // no document window to close
     EXPECT_TRUE(bar->IsChecked(59392));
@@ -175,7 +175,7 @@ TEST_F(MainWindow, DocumentWindowThatHandlesACommandEnablesIt) {
     wxMenuBar* bar = frame->GetMenuBar();
     bar->UpdateMenus();
     EXPECT_TRUE(bar->IsEnabled(57603));
-    EXPECT_FALSE(bar->IsEnabled(57606));
+    EXPECT_FALSE(bar->IsEnabled(57607));
     EXPECT_TRUE(bar->IsEnabled(57602));  // a window to close now
 
     wxCommandEvent close(wxEVT_MENU, 57602);
