@@ -29,6 +29,11 @@ public:
     virtual ~TreeDocument() = default;
     // Copies an edited person into the tree's boxes when the tree belongs to that database.
     virtual void UpdatePersonItems(CListDoc* database, CListPerson* person, int spare) = 0;
+    // The Template of the tree's summary: the title of its family database, or the key of a window of the
+    // program's own.
+    virtual wxString GetTemplate() const = 0;
+    // A database document that is closing: a tree that remembers it forgets it.
+    virtual void ForgetDatabaseDoc(CListDoc* database) = 0;
 };
 
 // The document and view classes of the three document templates, handed to the application object by the
