@@ -180,6 +180,10 @@ CListDoc* CPelloraniaDoc::GetDatabaseDoc(bool firstIfNone) {
             return database;
         }
     }
+    // A database the tree was handed without a document manager around it (a tool, a test) is still open:
+    // a closing database makes every tree forget it.
+    if (m_pDatabaseDoc)
+        return m_pDatabaseDoc;
     if (firstIfNone && !databases.empty())
         return databases.front();
     return nullptr;
