@@ -225,4 +225,49 @@ TEST(ArchiveObjects, CountsLargerThanTheRemainingBytesAreRefused) {
     }
 }
 
+// A class whose record holds another object of any class: a chain of them nests as deep as a file says.
+class Nest : public pf::ArchiveObject {
+public:
+    static const pf::ArchiveClass kClass;
+    static int made;
+    Nest() { ++made; }
+    const pf::ArchiveClass& GetArchiveClass() const override { return kClass; }
+    void Serialize(pf::ArchiveWriter& ar) const override { ar.WriteObject(inner.get()); }
+    void Serialize(pf::ArchiveReader& ar) override { inner.reset(ar.ReadObject()); }
+    std::unique_ptr<pf::ArchiveObject> inner;
+};
+int Nest::made = 0;
+const pf::ArchiveClass Nest::kClass{"CNest", 1, false, []() -> pf::ArchiveObject* { return new Nest; }};
+
+TEST(ArchiveObjects, OnlyTheClassesThatBelongAreMadeAndNestingStopsAtAFixedDepth) {
+    pf::ArchiveRegistry registry = Registry();
+    registry.Add(Nest::kClass);
+    // A class that does not belong is refused before an object of it is made.
+    pf::ArchiveWriter one;
+    Nest single;
+    one.WriteObject(&single);
+    Nest::made = 0;
+    {
+        pf::ArchiveReader r(one.Bytes(), &registry);
+        EXPECT_THROW(r.ReadOwnedObject<Pair>({&Pair::kClass}), pf::ArchiveError);
+        EXPECT_EQ(Nest::made, 0);
+    }
+    const auto chain = [](int depth) {
+        auto outer = std::make_unique<Nest>();
+        Nest* last = outer.get();
+        for (int i = 1; i < depth; ++i) {
+            last->inner = std::make_unique<Nest>();
+            last = static_cast<Nest*>(last->inner.get());
+        }
+        pf::ArchiveWriter w;
+        w.WriteObject(outer.get());
+        return w.Bytes();
+    };
+    const std::string shallow = chain(16), deep = chain(17);
+    pf::ArchiveReader fits(shallow, &registry);
+    EXPECT_NE(fits.ReadOwnedObject<Nest>({&Nest::kClass}), nullptr);
+    pf::ArchiveReader tooDeep(deep, &registry);
+    EXPECT_THROW(tooDeep.ReadOwnedObject<Nest>(), pf::ArchiveError);
+}
+
 }  // namespace
