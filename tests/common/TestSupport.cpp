@@ -114,6 +114,25 @@ wxString FixturePath(const wxString& name) {
     return wxString::FromUTF8(PELLORAN_FIXTURES_DIR) + "/" + name;
 }
 
+std::string Hex(const std::string& bytes) {
+    static const char* digits = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+std::string Unhex(const std::string& spaced) {
+    std::string hex = spaced;
+    std::erase(hex, ' ');
+    std::string bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    return bytes;
+}
+
 void InsertRelation(db::Connection& connection, const char* tag, int a, int b, int rowA, int rowB,
                     const char* description) {
     db::ColumnValues v;

@@ -44,4 +44,9 @@ void InsertRelation(db::Connection& connection, const char* tag, int a, int b, i
 // A file of tests/fixtures: a test reads no file from outside the project.
 wxString FixturePath(const wxString& name);
 
+// Bytes as upper-case hex digits, two a byte, and back: expected bytes of a file format are written in hex,
+// with blanks between the fields, which Unhex passes over.
+std::string Hex(const std::string& bytes);
+std::string Unhex(const std::string& spaced);
+
 }  // namespace testing_support
