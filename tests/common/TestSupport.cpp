@@ -9,8 +9,12 @@
 #include <sstream>
 #include <zlib.h>
 #include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/init.h>
 #include <wx/log.h>
+#include <wx/utils.h>
+#include <wx/window.h>
 #include <gtest/gtest.h>
 
 namespace testing_support {
@@ -80,6 +84,24 @@ void EnsureWxStarted() {
     wxSetAssertHandler(FailTestOnAssert);
     // An error logged in a window test would open a message box at idle time and hang the test.
     delete wxLog::SetActiveTarget(new wxLogStderr);
+}
+
+void SavePicture(wxWindow& window, const wxString& fileName) {
+    window.Refresh();
+    window.Update();
+    for (int i = 0; i < 40; ++i) {
+        wxMilliSleep(25);
+        wxTheApp->Yield(true);
+        wxTheApp->ProcessPendingEvents();
+    }
+    wxScreenDC from;
+    const wxRect area = window.GetScreenRect();
+    wxBitmap shot(area.GetSize());
+    {
+        wxMemoryDC to(shot);
+        to.Blit(0, 0, area.width, area.height, &from, area.x, area.y);
+    }
+    EXPECT_TRUE(shot.SaveFile(wxGetCwd() + "/" + fileName, wxBITMAP_TYPE_PNG));
 }
 
 wxString BuildDataDir() {

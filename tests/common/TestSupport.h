@@ -3,6 +3,7 @@
 #include <string>
 #include <wx/string.h>
 
+class wxWindow;
 namespace db {
 class Connection;
 }
@@ -26,6 +27,10 @@ private:
 
 // Starts wx once, lazily, for tests that need a display or wx's application services.
 void EnsureWxStarted();
+
+// A window as the screen shows it, once it has been drawn, saved as a PNG in the working folder for a person
+// to look at. GTK draws to the screen only: the picture is taken from there.
+void SavePicture(wxWindow& window, const wxString& fileName);
 
 // The data folder the build lays out beside the program, and the new-database template in it.
 wxString BuildDataDir();
