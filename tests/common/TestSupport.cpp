@@ -1,6 +1,7 @@
 #include "tests/common/TestSupport.h"
 
 #include "platform/db/Connection.h"
+#include "platform/ui/ScriptedUserInterface.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -130,6 +131,16 @@ std::string GunzipFile(const wxString& path) {
         out.append(buf, static_cast<size_t>(n));
     gzclose(gz);
     return out;
+}
+
+void ExpectLastMessage(const ui::ScriptedUserInterface& script, size_t before, const char* part) {
+    const std::vector<ui::ScriptedUserInterface::ShownMessage> messages = script.Messages();
+    if (!*part) {
+        EXPECT_EQ(messages.size(), before);
+        return;
+    }
+    ASSERT_GT(messages.size(), before);
+    EXPECT_NE(messages.back().text.Find(wxString::FromUTF8(part)), wxNOT_FOUND) << messages.back().text;
 }
 
 wxString FixturePath(const wxString& name) {

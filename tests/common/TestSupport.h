@@ -7,6 +7,9 @@ class wxWindow;
 namespace db {
 class Connection;
 }
+namespace ui {
+class ScriptedUserInterface;
+}
 
 namespace testing_support {
 
@@ -45,6 +48,10 @@ std::string GunzipFile(const wxString& path);
 // A Relations row: tag, UnitIdA, UnitIdB, their rows, and a Description when given (an adoption for CHIL).
 void InsertRelation(db::Connection& connection, const char* tag, int a, int b, int rowA, int rowB,
                     const char* description = nullptr);
+
+// The messages the script showed after the first `before`: with a part, at least one, the last holding the
+// part; with an empty part, none.
+void ExpectLastMessage(const ui::ScriptedUserInterface& script, size_t before, const char* part);
 
 // A file of tests/fixtures: a test reads no file from outside the project.
 wxString FixturePath(const wxString& name);
