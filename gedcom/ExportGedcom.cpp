@@ -51,35 +51,13 @@ void GedcomExportRun::Run(WorkerStatus& status) {
     m_strPictureFiles = exporter.GetPictureFiles();
 }
 
-void CExportGedcom::OnCreated() {
-    m_pTimer = std::make_unique<wxTimer>(this);
-    Bind(wxEVT_BUTTON, &CExportGedcom::OnMake, this, kIdMake);
-    Bind(wxEVT_BUTTON, &CExportGedcom::OnCancel, this, wxID_CANCEL);
-    Bind(wxEVT_TIMER, &CExportGedcom::OnTimer, this, m_pTimer->GetId());
-    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) {
-        wxCommandEvent event;
-        OnCancel(event);
-    });
-}
-
-void CExportGedcom::Finish(int code) {
-    if (IsModal())
-        EndModal(code);
-    else
-        SetReturnCode(code);
-}
-
-int CExportGedcom::ShowModal() {
-    if (!Prepare())
-        return wxID_CANCEL;
-    return CXrcDialog::ShowModal();
-}
+CExportGedcom::CExportGedcom() : CWorkerDialog(IDD, kIdMake, kIdProgress) {}
 
 bool CExportGedcom::Prepare() {
     if (!CreateFromResource())
         return false;
     Log("GEDCOM1", true);
-    m_bRunning = false;
+    m_running = false;
     Control<wxStaticText>(kIdSource)->SetLabel(m_strSource);
     Control<wxStaticText>(kIdTarget)->SetLabel(m_strTarget);
 
@@ -115,21 +93,11 @@ bool CExportGedcom::Prepare() {
     return true;
 }
 
-void CExportGedcom::OnCancel(wxCommandEvent&) {
-    // During a run the dialog stays open until the worker has stopped and said so.
-    if (m_bRunning)
-        RepoProgress(&m_job, wxString()).Cancel();
-    else
-        Finish(wxID_CANCEL);
+bool CExportGedcom::CanStart() const {
+    return m_pListDoc && m_pListDoc->GetConnection();
 }
 
-void CExportGedcom::OnMake(wxCommandEvent&) {
-    if (m_bRunning || !m_pListDoc || !m_pListDoc->GetConnection())
-        return;
-    m_bRunning = true;
-    Control<wxGauge>(kIdProgress)->Show();
-    Control<wxButton>(kIdMake)->Disable();
-    Layout();
+void CExportGedcom::ReadInput() {
     if (auto* views = Control<wxChoice>(kIdViews); views->GetSelection() > 0)
         m_nViewId = static_cast<int>(reinterpret_cast<intptr_t>(views->GetClientData(views->GetSelection())));
     m_bKeepMarkup = !Control<wxCheckBox>(kIdRemoveMarkup)->GetValue();
@@ -140,24 +108,11 @@ void CExportGedcom::OnMake(wxCommandEvent&) {
     m_run.m_nViewId = m_nViewId;
     m_run.m_bKeepMarkup = m_bKeepMarkup;
     m_run.m_nCharset = m_nCharset;
-    m_job.InitInstance();
-    m_worker.Start(m_job, [this](RepoThread& job) { m_run.Run(job); });
-    m_pTimer->Start(100);
 }
 
-void CExportGedcom::OnTimer(wxTimerEvent&) {
-    if (!m_bRunning)
-        return;
-    const RepoProgress::View view = RepoProgress(&m_job, wxString()).Poll();
-    if (view.percent)
-        Control<wxGauge>(kIdProgress)->SetValue(*view.percent);
-    if (!view.finished)
-        return;
-    m_pTimer->Stop();
-    m_worker.Join();
+int CExportGedcom::TakeResults() {
     m_strPictureFiles = m_run.m_strPictureFiles;
-    m_bRunning = false;
-    Finish(m_run.m_result == GedcomExporter::Result::Written ? wxID_OK : wxID_CANCEL);
+    return m_run.m_result == GedcomExporter::Result::Written ? wxID_OK : wxID_CANCEL;
 }
 
 wxString GedcomDefaultName(const wxString& databasePath) {
