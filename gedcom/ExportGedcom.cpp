@@ -4,7 +4,6 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/filename.h>
 #include <wx/gauge.h>
 #include <wx/stattext.h>
 #include <wx/tokenzr.h>
@@ -16,7 +15,6 @@
 #include "core/ZFileDialog.h"
 #include "core/ZNotepad.h"
 #include "database/ListDoc.h"
-#include "platform/Profile.h"
 #include "platform/Resources.h"
 #include "platform/StringTable.h"
 #include "platform/db/Connection.h"
@@ -29,7 +27,6 @@ constexpr int kIdTarget = 1075, kIdSource = 1076, kIdProgress = 1078, kIdViews =
 constexpr unsigned IDS_CHARSETS = 32778;
 constexpr unsigned IDS_GEDCOM_FILTER = 32973;
 constexpr unsigned IDS_PICTURE_LIST = 40075;
-const char kPreviousFolder[] = "Previous Folder";
 const char kGedcomFolderKey[] = "Ged";
 
 }  // namespace
@@ -128,15 +125,9 @@ void OnExportGedcom(CListDoc& doc) {
     ZFileDialog chooser(false, "ged", GedcomDefaultName(doc.GetDatabasePath()),
                         ZFileDialog::kHideReadOnly | ZFileDialog::kOverwritePrompt,
                         LoadResourceString(IDS_GEDCOM_FILTER));
-    const wxString folder = pf::GetProfileString(kPreviousFolder, kGedcomFolderKey);
-    if (!folder.empty())
-        chooser.m_request.folder = folder;
-    if (chooser.DoModal() != wxID_OK)
+    if (chooser.DoModalInPreviousFolder(kGedcomFolderKey) != wxID_OK)
         return;
     const wxString target = chooser.GetPathName();
-    const wxString targetFolder = wxFileName(target).GetPath();
-    if (!targetFolder.empty())
-        pf::WriteProfileString(kPreviousFolder, kGedcomFolderKey, targetFolder);
 
     CExportGedcom dialog;
     dialog.m_pListDoc = &doc;

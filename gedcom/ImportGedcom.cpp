@@ -16,7 +16,6 @@
 #include "core/ZFileDialog.h"
 #include "core/ZNotepad.h"
 #include "database/ListDoc.h"
-#include "platform/Profile.h"
 #include "platform/Resources.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/UserInterface.h"
@@ -25,7 +24,6 @@ namespace {
 
 constexpr int kIdSource = 1075, kIdTarget = 1076, kIdStatus = 1118, kIdProgress = 1078,
               kIdAllMarriages = 1201, kIdNoGedcomId = 1430, kIdRead = 1402;
-const char kPreviousFolder[] = "Previous Folder";
 const char kGedcomFolderKey[] = "Ged";
 const char kDatabaseFolderKey[] = "Gdb";
 
@@ -140,27 +138,21 @@ int CImportGedcom::TakeResults() {
 void OnImportGedcom() {
     ZFileDialog open(true, "ged", {}, ZFileDialog::kHideReadOnly,
                      "Gedcom filer (*.ged)|*.ged|Alla filer (*.*)|*.*||");
-    const wxString gedFolder = pf::GetProfileString(kPreviousFolder, kGedcomFolderKey);
-    if (!gedFolder.empty())
-        open.m_request.folder = gedFolder;
-    if (open.DoModal() != wxID_OK)
+    if (open.DoModalInPreviousFolder(kGedcomFolderKey) != wxID_OK)
         return;
     const wxString gedPath = open.GetPathName();
-    pf::WriteProfileString(kPreviousFolder, kGedcomFolderKey, wxFileName(gedPath).GetPath());
 
     wxFileName proposed(gedPath);
     proposed.SetExt("plb");
     ZFileDialog save(false, "plb", proposed.GetFullName(),
                      ZFileDialog::kHideReadOnly | ZFileDialog::kOverwritePrompt,
                      "Släktdatabaser (*.plb)|*.plb|Alla databaser (*.*)|*.*||");
-    const wxString dbFolder = pf::GetProfileString(kPreviousFolder, kDatabaseFolderKey);
-    save.m_request.folder = dbFolder.empty() ? proposed.GetPath() : dbFolder;
-    if (save.DoModal() != wxID_OK)
+    save.m_request.folder = proposed.GetPath();
+    if (save.DoModalInPreviousFolder(kDatabaseFolderKey) != wxID_OK)
         return;
     wxString dbPath = save.GetPathName();
     if (wxFileName(dbPath).GetExt().empty())
         dbPath += ".plb";
-    pf::WriteProfileString(kPreviousFolder, kDatabaseFolderKey, wxFileName(dbPath).GetPath());
     // The program's own connection would keep the file that is to be replaced.
     if (FindOpenDocumentByPath(dbPath, true))
         return;
