@@ -5,14 +5,11 @@
 // the row texts' extents kept for all tables while the fonts stay; later ones find the tables measured.
 // Needs a display (run under xvfb-run); prints the times and never fails on one.
 #include <cstdio>
-#include <wx/app.h>
 #include <wx/dcmemory.h>
-#include <wx/init.h>
 
 #include "bench/BenchSupport.h"
-#include "bench/RedrawTiming.h"
+#include "bench/DrawingSupport.h"
 #include "core/PelloraniaApp.h"
-#include "core/XmlSettings.h"
 #include "platform/canvas/WxCanvas.h"
 #include "tree/PelloraniaDoc.h"
 #include "tree/ZZTable.h"
@@ -54,50 +51,39 @@ int main(int argc, char** argv) {
     bench::ScratchHome scratch;
     if (!scratch.Ok())
         return 1;
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv)) {
-        std::printf("bench_table_drawing needs a display: run it under xvfb-run\n");
+    bench::DrawingApp drawing(argc, argv, scratch, "bench_table_drawing");
+    if (!drawing.Started())
         return 0;
-    }
-    {
-        CPelloraniaApp app;
-        app.m_strDialogFont = "Sans";
-        XmlSettings settings(scratch.File("settings.xml"));
-        app.m_pSettings = &settings;
-        app.CreateDefaultFigureStyles();
+    CPelloraniaApp& app = drawing.App();
 
-        const int persons = 100000, count = 1000;
-        const wxString path = scratch.File("tables.plb");
-        if (!bench::MakeFamilyDatabase(path, persons, 4))
-            return 1;
-        db::Connection c;
-        c.Open(path);
-        CPelloraniaDoc doc;
-        AddTables(doc, c, count, persons);
+    const int persons = 100000, count = 1000;
+    const wxString path = scratch.File("tables.plb");
+    if (!bench::MakeFamilyDatabase(path, persons, 4))
+        return 1;
+    db::Connection c;
+    c.Open(path);
+    CPelloraniaDoc doc;
+    AddTables(doc, c, count, persons);
 
-        wxBitmap bitmap(4000, 5000, 24);
-        wxMemoryDC dc(bitmap);
-        pf::CanvasMapping mapping;
-        mapping.zoom = 40;
-        mapping.origin = wxPoint(-100, 100);
+    wxBitmap bitmap(4000, 5000, 24);
+    wxMemoryDC dc(bitmap);
+    pf::CanvasMapping mapping;
+    mapping.zoom = 40;
+    mapping.origin = wxPoint(-100, 100);
 
-        // A change of styles keeps the fonts: the redraw after it measures every table again from the
-        // extents of row texts kept for all tables.
-        const bench::RedrawTimes t = bench::TimeRedraws(app, doc, dc, mapping, &pf::Rect::bottom);
-        std::printf("%d family tables of 12 rows on a 4000 x 5000 memory bitmap\n", count);
-        std::printf("  first drawing, nothing measured:          %7.1f ms, %6.1f us a table\n", t.cold,
-                    1000.0 * t.cold / count);
-        std::printf("  full redraw after a change of styles:     %7.1f ms, %6.1f us a table\n", t.first,
-                    1000.0 * t.first / count);
-        std::printf("  full redraw, best of 5:                   %7.1f ms, %6.1f us a table\n", t.redraw,
-                    1000.0 * t.redraw / count);
-        std::printf("  GetBoundsDC of every table, measuring:    %7.1f ms, %6.1f us a table\n", t.firstBounds,
-                    1000.0 * t.firstBounds / count);
-        std::printf(
-            "  GetBoundsDC of every table, measured:     %7.1f ms, %6.1f us a table (checksum %lld)\n",
-            t.bounds, 1000.0 * t.bounds / count, t.checksum);
-        app.m_pSettings = nullptr;
-    }
-    wxEntryCleanup();
+    // A change of styles keeps the fonts: the redraw after it measures every table again from the
+    // extents of row texts kept for all tables.
+    const bench::RedrawTimes t = bench::TimeRedraws(app, doc, dc, mapping, &pf::Rect::bottom);
+    std::printf("%d family tables of 12 rows on a 4000 x 5000 memory bitmap\n", count);
+    std::printf("  first drawing, nothing measured:          %7.1f ms, %6.1f us a table\n", t.cold,
+                1000.0 * t.cold / count);
+    std::printf("  full redraw after a change of styles:     %7.1f ms, %6.1f us a table\n", t.first,
+                1000.0 * t.first / count);
+    std::printf("  full redraw, best of 5:                   %7.1f ms, %6.1f us a table\n", t.redraw,
+                1000.0 * t.redraw / count);
+    std::printf("  GetBoundsDC of every table, measuring:    %7.1f ms, %6.1f us a table\n", t.firstBounds,
+                1000.0 * t.firstBounds / count);
+    std::printf("  GetBoundsDC of every table, measured:     %7.1f ms, %6.1f us a table (checksum %lld)\n",
+                t.bounds, 1000.0 * t.bounds / count, t.checksum);
     return 0;
 }

@@ -1,18 +1,60 @@
 #pragma once
 // Shared by the benchmarks that draw every figure of a large tree on a memory bitmap, as a full redraw of
-// the tree's window does: the timing of the redraws and of GetBoundsDC over every figure, around changes of
-// the figure styles that make each figure measure its text again.
+// the tree's window does: wx on the display with the application and the figure styles of a first start,
+// and the timing of the redraws and of GetBoundsDC over every figure, around changes of the figure styles
+// that make each figure measure its text again.
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <memory>
+#include <wx/app.h>
 #include <wx/dc.h>
+#include <wx/init.h>
 
 #include "bench/BenchSupport.h"
 #include "core/PelloraniaApp.h"
+#include "core/XmlSettings.h"
 #include "platform/canvas/WxCanvas.h"
 #include "tree/PelloraniaDoc.h"
 #include "tree/ZZItem.h"
 
 namespace bench {
+
+// wx started on the display, and the application with the start-up figure styles in a settings file of the
+// scratch home, for the life of the object. Without a display Started() is false, and the benchmark says so
+// on the standard output.
+class DrawingApp {
+public:
+    DrawingApp(int& argc, char** argv, const ScratchHome& scratch, const char* benchmark) {
+        wxApp::SetInstance(new wxApp);
+        if (!wxEntryStart(argc, argv)) {
+            std::printf("%s needs a display: run it under xvfb-run\n", benchmark);
+            return;
+        }
+        m_app = std::make_unique<CPelloraniaApp>();
+        m_app->m_strDialogFont = "Sans";
+        m_settings = std::make_unique<XmlSettings>(scratch.File("settings.xml"));
+        m_app->m_pSettings = m_settings.get();
+        m_app->CreateDefaultFigureStyles();
+    }
+    ~DrawingApp() {
+        if (!m_app)
+            return;
+        m_app->m_pSettings = nullptr;
+        m_settings.reset();
+        m_app.reset();
+        wxEntryCleanup();
+    }
+    DrawingApp(const DrawingApp&) = delete;
+    DrawingApp& operator=(const DrawingApp&) = delete;
+
+    bool Started() const { return m_app != nullptr; }
+    CPelloraniaApp& App() { return *m_app; }
+
+private:
+    std::unique_ptr<CPelloraniaApp> m_app;
+    std::unique_ptr<XmlSettings> m_settings;
+};
 
 struct RedrawTimes {
     double cold = 0;         // the first drawing: nothing measured, the font caches of the libraries cold
