@@ -133,6 +133,13 @@ std::string GunzipFile(const wxString& path) {
     return out;
 }
 
+ui::FileAnswer Chosen(const wxString& path) {
+    ui::FileAnswer answer;
+    answer.ok = true;
+    answer.path = path;
+    return answer;
+}
+
 void ExpectLastMessage(const ui::ScriptedUserInterface& script, size_t before, const char* part) {
     const std::vector<ui::ScriptedUserInterface::ShownMessage> messages = script.Messages();
     if (!*part) {

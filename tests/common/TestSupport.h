@@ -9,7 +9,8 @@ class Connection;
 }
 namespace ui {
 class ScriptedUserInterface;
-}
+struct FileAnswer;
+}  // namespace ui
 
 namespace testing_support {
 
@@ -48,6 +49,9 @@ std::string GunzipFile(const wxString& path);
 // A Relations row: tag, UnitIdA, UnitIdB, their rows, and a Description when given (an adoption for CHIL).
 void InsertRelation(db::Connection& connection, const char* tag, int a, int b, int rowA, int rowB,
                     const char* description = nullptr);
+
+// A file chooser's answer: this file, with OK.
+ui::FileAnswer Chosen(const wxString& path);
 
 // The messages the script showed after the first `before`: with a part, at least one, the last holding the
 // part; with an empty part, none.

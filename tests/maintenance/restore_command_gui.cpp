@@ -29,12 +29,7 @@ void RunCommand(unsigned id) {
     FAIL() << "command " << id << " is not registered";
 }
 
-ui::FileAnswer Chosen(const wxString& path) {
-    ui::FileAnswer answer;
-    answer.ok = true;
-    answer.path = path;
-    return answer;
-}
+using testing_support::Chosen;
 
 TEST(RestoreCommand, RestoresThroughItsDialogsAndOpensTheDatabase) {
     testing_support::EnsureWxStarted();
