@@ -1,7 +1,6 @@
 #include "gedcom/ExportGedcom.h"
 
 #include <algorithm>
-#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/gauge.h>
@@ -10,7 +9,6 @@
 
 #include "core/Log.h"
 #include "core/PelloraniaApp.h"
-#include "core/RepoRunning.h"
 #include "core/Utilities.h"
 #include "core/ZFileDialog.h"
 #include "core/ZNotepad.h"

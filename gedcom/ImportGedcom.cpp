@@ -1,6 +1,5 @@
 #include "gedcom/ImportGedcom.h"
 
-#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/filename.h>
 #include <wx/gauge.h>
