@@ -5,13 +5,11 @@
 
 #include "core/PelloraniaApp.h"
 #include "core/ZFileDialog.h"
-#include "platform/Profile.h"
 #include "platform/StringTable.h"
 #include "platform/ui/UserInterface.h"
 
 namespace {
 
-const char kPreviousFolder[] = "Previous Folder";
 const char kDatabaseFolderKey[] = "Gdb";
 const unsigned kIdsApplicationFilter = 32844;  // "Tillämpningens filer (*.plb;*.vem)|*.plb;*.vem||"
 
@@ -64,14 +62,9 @@ void OnFileOpen() {
     ZFileDialog dialog(true, "plb", {}, ZFileDialog::kHideReadOnly,
                        pf::LoadResourceString(kIdsApplicationFilter));
     dialog.m_request.title = wxString::FromUTF8("Öppna en släktdatabas");
-    const wxString previous = pf::GetProfileString(kPreviousFolder, kDatabaseFolderKey);
-    if (!previous.empty())
-        dialog.m_request.folder = previous;
-    if (dialog.DoModal() != wxID_OK)
+    if (dialog.DoModalInPreviousFolder(kDatabaseFolderKey) != wxID_OK)
         return;
-    const wxString path = dialog.GetPathName();
-    pf::WriteProfileString(kPreviousFolder, kDatabaseFolderKey, wxFileName(path).GetPath());
-    OpenApplicationFile(path);
+    OpenApplicationFile(dialog.GetPathName());
 }
 
 void OnFileNewTree() {

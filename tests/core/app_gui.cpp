@@ -13,30 +13,18 @@
 #include "core/TemplateDatabase.h"
 #include "core/XmlSettings.h"
 #include "database/ListDoc.h"
-#include "database/ListForm.h"
-#include "person/PersonDoc.h"
-#include "person/PersonView.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
 #include "platform/StringTable.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
+#include "tests/common/ProgramRun.h"
 #include "tests/common/TestSupport.h"
-#include "tree/PelloraniaDoc.h"
-#include "tree/PelloraniaView.h"
 
 namespace {
 
-void ProcessPending() {
-    wxTheApp->ProcessPendingEvents();
-    wxTheApp->ProcessIdle();  // deletes windows whose Destroy() waited for idle time
-}
-
-void UseDocumentClasses(CPelloraniaApp& app) {
-    app.m_documentClasses = {wxCLASSINFO(CListDoc),       wxCLASSINFO(CListForm),
-                             wxCLASSINFO(CPelloraniaDoc), wxCLASSINFO(CPelloraniaView),
-                             wxCLASSINFO(CPersonDoc),     wxCLASSINFO(CPersonView)};
-}
+using testing_support::ProcessPending;
+using testing_support::UseProgramDocuments;
 
 wxArrayString Args(std::initializer_list<const char*> list) {
     wxArrayString args;
@@ -64,7 +52,7 @@ wxString StoredSetting(const wxString& section, const wxString& key) {
 // A whole run: start with the arguments, then close the main window the way a person does.
 struct AppRun {
     explicit AppRun(const wxArrayString& args) {
-        UseDocumentClasses(app);
+        UseProgramDocuments(app);
         started = app.InitInstance(args);
         shown = app.m_pMainFrame && app.m_pMainFrame->IsShown();
         if (app.m_pDocManager)

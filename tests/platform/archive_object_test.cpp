@@ -3,31 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "platform/archive/Archive.h"
+#include "tests/common/TestSupport.h"
 
 namespace {
 
-std::string Hex(const std::string& bytes) {
-    static const char* digits = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : bytes) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
-}
+using testing_support::Hex;
+using testing_support::Unhex;
 
 // Expected bytes are written in hex with blanks between the fields.
 std::string Plain(std::string hex) {
     std::erase(hex, ' ');
     return hex;
-}
-
-std::string Unhex(const std::string& spaced) {
-    const std::string hex = Plain(spaced);
-    std::string bytes;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2)
-        bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    return bytes;
 }
 
 // A plain class of schema 1 with one int.
