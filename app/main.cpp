@@ -10,6 +10,7 @@
 #include "gedcom/GedcomCommands.h"
 #include "gedcom/ImportVemo.h"
 #include "maintenance/BackupCommands.h"
+#include "person/NewPersonCommands.h"
 #include "person/PersonDoc.h"
 #include "person/PersonView.h"
 #include "tree/PelloraniaDoc.h"
@@ -28,6 +29,7 @@ public:
         RegisterGedcomCommands();
         RegisterOlderDatabaseCommand();
         RegisterBackupCommands();
+        RegisterNewPersonCommands();
         SetAppDisplayName(pf::LoadResourceString(57344));
         wxInitAllImageHandlers();
         m_app = std::make_unique<CPelloraniaApp>();

@@ -51,8 +51,6 @@ const std::vector<unsigned>& AwaitingHandler() {
             60068,
             57603,
             57604,
-            40019,
-            60080,
             57605,
             57609,
             57607,

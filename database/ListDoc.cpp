@@ -294,22 +294,31 @@ void CListDoc::OpenPersonEditor(int unitId) {
         }
         return;
     }
+    if (wxDocument* doc = CreatePersonEditor(unitId))
+        doc->Activate();
+}
+
+wxDocument* CListDoc::CreatePersonEditor(int unitId) {
+    CPelloraniaApp& app = GetApp();
+    wxDocTemplate* person = app.m_pPersonTemplate;
+    if (!person || !app.m_pDocManager)
+        return nullptr;
     app.m_nOpeningPersonId = unitId;
     app.m_pOpeningListDoc = this;
     // The editor's own opening reports a unit it cannot show; wx's generic box would only repeat it.
     wxDocument* doc = person->CreateDocument(wxString(), wxDOC_NEW | wxDOC_SILENT);
     if (!doc)
-        return;
+        return nullptr;
     doc->SetDocumentName(person->GetDocumentName());
     if (!doc->OnNewDocument()) {
         doc->DeleteAllViews();
-        return;
+        return nullptr;
     }
     // The manager closes its documents front to back and has already taken the next one when it closes the
     // current one. A database closes its editors, so they must stand before it: it moves behind its newest.
     app.m_pDocManager->RemoveDocument(this);
     app.m_pDocManager->AddDocument(this);
-    doc->Activate();
+    return doc;
 }
 
 void CListDoc::ClosePersonEditors() {

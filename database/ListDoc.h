@@ -79,6 +79,17 @@ public:
     void OpenPersonEditor(int unitId);
     // The open person editors of this database.
     std::vector<wxDocument*> GetPersonEditors() const;
+
+    // "&Ny person" (40019): asks for the person in "Ny person", then opens the similar person chosen there or
+    // writes the new one with its notices and lists it. "&Annan ny" (60080): asks for a unit of another type
+    // in "Ny individ" and writes and lists it. A value wider than its column is refused with a message; a
+    // database error is shown and writes nothing.
+    void OnNewPerson();
+    void OnNewUnit();
+    // Appends a new unit's row to the list (the document owns it), after which the list no longer stands in
+    // the query's name order. With openEditor the unit's editor opens, and closes again at once unless the
+    // setting "openperson" keeps it open.
+    void AddPersonToList(std::unique_ptr<CListPerson> row, bool openEditor);
     // Commands: "Öppna personblocket" (40021) on m_nOpenPersonId, "&Nytt släktträd" (57600).
     void OnOpenPerson(wxCommandEvent& event);
     void OnUpdateOpenPerson(wxUpdateUIEvent& event);
@@ -122,6 +133,8 @@ protected:
 
 private:
     void ClosePersonEditors();
+    // A new editor of the unit through the person template; null when none could be made.
+    wxDocument* CreatePersonEditor(int unitId);
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(CListDoc);
 };

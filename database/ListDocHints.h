@@ -12,3 +12,10 @@ public:
     explicit PersonRowChangedHint(int unitId) : m_nUnitId(unitId) {}
     int m_nUnitId;
 };
+
+// A new unit's row was appended at the end of the rows (CListDoc::AddPersonToList).
+class PersonRowAddedHint : public wxObject {
+public:
+    explicit PersonRowAddedHint(int unitId) : m_nUnitId(unitId) {}
+    int m_nUnitId;
+};

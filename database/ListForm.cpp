@@ -269,6 +269,20 @@ void CListForm::UpdatePersonRow(int unitId) {
         m_pList->RefreshItem(index);
 }
 
+void CListForm::AppendPersonRow(int unitId) {
+    CListDoc* doc = GetListDoc();
+    CListPerson* row = doc ? doc->GetListPerson(unitId) : nullptr;
+    if (!row || !m_pList)
+        return;
+    const long item = m_rows.Append(row);
+    m_pList->SetItemCount(item + 1);
+    m_pList->EnsureVisible(item);
+    // The pane tells the rows of the list in front only.
+    if (m_bRowsCounted && HasApp() && GetApp().m_pDocManager &&
+        GetApp().m_pDocManager->GetCurrentView() == this)
+        ShowRowCount();
+}
+
 std::vector<const CListPerson*> CListForm::GetSelectedRows() const {
     std::vector<const CListPerson*> rows;
     if (!m_pList)
@@ -522,6 +536,8 @@ void CListForm::OnUpdate(wxView*, wxObject* hint) {
         ShowRowCount();
     } else if (auto* changed = dynamic_cast<PersonRowChangedHint*>(hint)) {
         UpdatePersonRow(changed->m_nUnitId);
+    } else if (auto* added = dynamic_cast<PersonRowAddedHint*>(hint)) {
+        AppendPersonRow(added->m_nUnitId);
     } else if (m_pList) {
         m_pList->Refresh();
     }

@@ -31,6 +31,8 @@ public:
     void FillList(int column, bool ascending);
     // Rewrites the row of a unit from its cached record.
     void UpdatePersonRow(int unitId);
+    // One more item at the end for the cached row of a new unit, scrolled into view; the other items stay.
+    void AppendPersonRow(int unitId);
     // The column click: the same column flips its direction, another sorts ascending.
     void SortByColumn(int column);
 

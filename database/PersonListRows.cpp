@@ -95,6 +95,11 @@ void CPersonListRows::Fill(const std::vector<CListPerson*>& inQueryOrder,
     m_rows.swap(sorted);
 }
 
+long CPersonListRows::Append(CListPerson* row) {
+    m_rows.push_back(row);
+    return static_cast<long>(m_rows.size()) - 1;
+}
+
 CListPerson* CPersonListRows::Row(long index) const {
     return index >= 0 && static_cast<std::size_t>(index) < m_rows.size() ? m_rows[index] : nullptr;
 }

@@ -19,6 +19,8 @@ public:
     void Fill(const std::vector<CListPerson*>& inQueryOrder,
               const std::map<int, std::unique_ptr<CListPerson>>& byId, int column, bool ascending);
     void Clear() { m_rows.clear(); }
+    // Appends a row after the others, whatever the sort; its index.
+    long Append(CListPerson* row);
 
     std::size_t Count() const { return m_rows.size(); }
     CListPerson* Row(long index) const;

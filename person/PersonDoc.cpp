@@ -10,11 +10,28 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(CPersonDoc, wxDocument);
 
+namespace {
+
+const int ID_NEW_PERSON = 40019;
+
+}  // namespace
+
 CPersonDoc::CPersonDoc() {
     if (HasApp()) {
         m_pListDoc = GetApp().m_pOpeningListDoc;
         m_nPersonId = std::abs(GetApp().m_nOpeningPersonId);
     }
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnNewPerson(); }, ID_NEW_PERSON);
+    Bind(
+        wxEVT_UPDATE_UI,
+        [this](wxUpdateUIEvent& event) { event.Enable(m_pListDoc && m_pListDoc->GetConnection()); },
+        ID_NEW_PERSON);
+}
+
+void CPersonDoc::OnNewPerson() {
+    if (m_pListDoc)
+        m_pListDoc->OnNewPerson();
 }
 
 CPersonDoc::~CPersonDoc() {

@@ -26,6 +26,9 @@ public:
     bool OnCloseDocument() override;
     bool IsModified() const override { return false; }
 
+    // "&Ny person" (40019) in the editor window: the command of the edited person's database.
+    void OnNewPerson();
+
     CListDoc* GetEditorDatabase() const override { return m_pListDoc; }
     int GetEditorUnitId() const override { return m_nPersonId; }
     db::Connection* GetConnection() const;

@@ -3,11 +3,15 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/prctl.h>
+#include <unistd.h>
 #include <zlib.h>
 #include <wx/app.h>
 #include <wx/dcmemory.h>
@@ -43,6 +47,29 @@ void FailTestOnAssert(const wxString& file, int line, const wxString& func, cons
 }
 
 }  // namespace
+
+void UsePrivateDisplay() {
+    if (wxTheApp)
+        return;
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t server = fork();
+    ASSERT_GE(server, 0);
+    if (server == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        close(ready[0]);
+        const std::string fd = std::to_string(ready[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(ready[1]);
+    char number[16] = {};
+    const ssize_t got = read(ready[0], number, sizeof number - 1);
+    close(ready[0]);
+    ASSERT_GT(got, 0) << "Xvfb did not start";
+    setenv("DISPLAY", (":" + std::string(number, std::strcspn(number, "\n"))).c_str(), 1);
+}
 
 TempHome::TempHome() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "pelloran-test-XXXXXX").string();

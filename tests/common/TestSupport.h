@@ -36,6 +36,12 @@ void EnsureWxStarted();
 // to look at. GTK draws to the screen only: the picture is taken from there.
 void SavePicture(wxWindow& window, const wxString& fileName);
 
+// A display of the test's own, so that its simulated mouse and keyboard and the focus its windows take meet
+// no window of the window tests running beside it. wx opens its display once per process (each test runs in
+// a process of its own): when it has not yet, a virtual display is started on a free number and is ended
+// with the process. Call it before EnsureWxStarted.
+void UsePrivateDisplay();
+
 // The data folder the build lays out beside the program, and the new-database template in it.
 wxString BuildDataDir();
 wxString TemplateDatabasePath();

@@ -1,12 +1,8 @@
 // The person editor as a window: opened from a database window's context menu, it shows the person's tabs
 // and relatives, comes forward when opened again, and closes with its database. Pictures of it are left in
 // the working folder.
-#include <csignal>
-#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
-#include <sys/prctl.h>
-#include <unistd.h>
 #include <wx/app.h>
 #include <wx/docview.h>
 #include <wx/dnd.h>
@@ -604,34 +600,8 @@ TEST(PersonEditorWindow, RelationsByDragAndDrop) {
     run.Stop();
 }
 
-// A display of the test's own, so that its simulated mouse and keyboard meet no window of the window tests
-// running beside it. wx opens its display once per process (each test runs in a process of its own): when
-// it has not yet, a virtual display is started on a free number and is ended with the process.
-void UsePrivateDisplay() {
-    if (wxTheApp)
-        return;
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t server = fork();
-    ASSERT_GE(server, 0);
-    if (server == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        close(ready[0]);
-        const std::string fd = std::to_string(ready[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(ready[1]);
-    char number[16] = {};
-    const ssize_t got = read(ready[0], number, sizeof number - 1);
-    close(ready[0]);
-    ASSERT_GT(got, 0) << "Xvfb did not start";
-    setenv("DISPLAY", (":" + std::string(number, std::strcspn(number, "\n"))).c_str(), 1);
-}
-
 TEST(PersonEditorWindow, RelationDragWithTheMouseAndKeys) {
-    UsePrivateDisplay();
+    testing_support::UsePrivateDisplay();
     testing_support::EnsureWxStarted();
     testing_support::TempHome home;
     ui::ScriptedUserInterfaceScope script;

@@ -1,0 +1,101 @@
+// The database document's commands that make new units: "&Ny person" and "&Annan ny", and the list row
+// each new unit gets.
+#include <wx/docview.h>
+
+#include "core/ListPerson.h"
+#include "core/PelloraniaApp.h"
+#include "core/Utilities.h"
+#include "core/XmlSettings.h"
+#include "database/ListDoc.h"
+#include "database/ListDocHints.h"
+#include "database/NewUnits.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/UserInterface.h"
+
+namespace {
+
+// Says why nothing is written; false when every value fits its column.
+bool RefuseTooLong(const wxString& refusal) {
+    if (refusal.empty())
+        return false;
+    ui::Message(refusal, ui::Buttons::Ok, ui::Icon::Warning);
+    return true;
+}
+
+}  // namespace
+
+void CListDoc::OnNewPerson() {
+    const NewUnitDialogs& dialogs = GetNewUnitDialogs();
+    if (!m_pConnection || !dialogs.askPerson)
+        return;
+    if (HasApp())
+        GetApp().m_pOpeningListDoc = this;
+    NewPersonFields fields;
+    if (!dialogs.askPerson(*this, fields))
+        return;
+    if (fields.chosenPersonId > 0) {
+        OpenPersonEditor(fields.chosenPersonId);
+        return;
+    }
+    const NewPersonRows rows(fields);
+    if (RefuseTooLong(rows.FindTooLong()))
+        return;
+    int unitId = 0;
+    try {
+        unitId = rows.Write(*m_pConnection);
+    } catch (const db::DbError& e) {
+        ShowComError(e, wxString(), wxString());
+        return;
+    }
+    AddPersonToList(rows.MakeListRow(unitId), true);
+}
+
+void CListDoc::OnNewUnit() {
+    const NewUnitDialogs& dialogs = GetNewUnitDialogs();
+    if (!m_pConnection || !dialogs.askUnit)
+        return;
+    if (HasApp())
+        GetApp().m_pOpeningListDoc = this;
+    NewUnitFields fields;
+    if (!dialogs.askUnit(fields) || fields.name.empty() || fields.unitTag.empty())
+        return;
+    if (RefuseTooLong(FindTooLong(NewUnitLimits(fields))))
+        return;
+    // The type's letter is the row's sex; the list shows it as the unit type's icon.
+    const wxString letter = GetTypeDefinitionField("units", wxString(), fields.unitTag, 2).Left(1);
+    int unitId = 0;
+    try {
+        unitId = WriteNewUnit(*m_pConnection, fields, letter);
+    } catch (const db::DbError& e) {
+        ShowComError(e, wxString(), wxString());
+        return;
+    }
+    auto row = std::make_unique<CListPerson>();
+    row->UnitId = unitId;
+    row->Sex = letter;
+    row->Surname = fields.moreNames;
+    row->GivenName = fields.name;
+    AddPersonToList(std::move(row), true);
+}
+
+void CListDoc::AddPersonToList(std::unique_ptr<CListPerson> person, bool openEditor) {
+    const int unitId = AddListPerson(std::move(person))->UnitId;
+    PersonRowAddedHint hint(unitId);
+    UpdateAllViews(nullptr, &hint);
+    // The row stands at the end, out of the query's name order: the name column must not be sorted as if
+    // it were in it.
+    m_bInQueryOrder = 0;
+    if (!openEditor || !HasApp())
+        return;
+    CPelloraniaApp& app = GetApp();
+    const int keepOpen = app.m_pSettings ? app.m_pSettings->GetGroupInt("common", "openperson", 0) : 0;
+    wxDocument* editor = CreatePersonEditor(unitId);
+    if (!editor)
+        return;
+    // Opened and closed again, the editor has computed the person's first and last dates and filled them in
+    // the row, as every editor does when it closes.
+    if (keepOpen == 0)
+        app.m_pDocManager->CloseDocument(editor, true);
+    else
+        editor->Activate();
+}

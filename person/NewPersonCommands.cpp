@@ -1,0 +1,52 @@
+#include "person/NewPersonCommands.h"
+
+#include "core/FrameCommands.h"
+#include "core/PelloraniaApp.h"
+#include "database/ListDoc.h"
+#include "database/NewUnits.h"
+#include "person/ListManagerDialog.h"
+#include "person/NewPersonDialog.h"
+#include "person/NewUnitDialog.h"
+
+namespace {
+
+bool AskNewPerson(CListDoc& database, NewPersonFields& fields) {
+    CNewPerson person(&database, HasApp() ? GetApp().m_nDateFormat : 0);
+    person.m_listStore = CListManagerDialog::ApplicationStore();
+    if (CNewPersonDialog::Run(person) != wxID_OK)
+        return false;
+    fields = person.GetFields();
+    return true;
+}
+
+bool AskNewUnit(NewUnitFields& fields) {
+    const wxArrayString none;
+    ZNewUnit unit(HasApp() ? GetApp().m_tagDefinitions : none);
+    if (ZNewUnitDialog::Run(unit) != wxID_OK)
+        return false;
+    fields.unitTag = unit.m_strUnitTag;
+    fields.name = unit.m_strName;
+    fields.moreNames = unit.m_strMoreNames;
+    return true;
+}
+
+}  // namespace
+
+void RegisterNewPersonCommands() {
+    InstallNewUnitDialogs({AskNewPerson, AskNewUnit});
+    const auto enabled = [] { return ActiveDatabaseDocument() != nullptr; };
+    frame_commands::Register(
+        40019,
+        [] {
+            if (CListDoc* doc = ActiveDatabaseDocument())
+                doc->OnNewPerson();
+        },
+        enabled);
+    frame_commands::Register(
+        60080,
+        [] {
+            if (CListDoc* doc = ActiveDatabaseDocument())
+                doc->OnNewUnit();
+        },
+        enabled);
+}
