@@ -1,0 +1,25 @@
+#pragma once
+// The printout of a tree view: the pages of the grid that covers the tree, each one page cell. Printed, a
+// page whose cell holds no unit is skipped (HasPage answers false); the preview shows every page.
+#include <wx/print.h>
+
+class CPelloraniaView;
+
+class CTreePrintout : public wxPrintout {
+public:
+    CTreePrintout(CPelloraniaView* view, const wxString& title);
+
+    void OnPreparePrinting() override;
+    void GetPageInfo(int* minPage, int* maxPage, int* pageFrom, int* pageTo) override;
+    void OnBeginPrinting() override;
+    bool HasPage(int page) override;
+    bool OnPrintPage(int page) override;
+    void OnEndPrinting() override;
+
+private:
+    CPelloraniaView* m_pView;
+    int m_nPages = 0;
+};
+
+// The paper of printer settings in 0.1 mm, turned for landscape; empty when its size is unknown.
+wxSize PaperSizeOf(const wxPrintData& printer);
