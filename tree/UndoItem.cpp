@@ -5,7 +5,7 @@
 
 CUndoItem::~CUndoItem() {
     for (CZZItem* item : m_items)
-        if (OwnsItems() || dynamic_cast<CZZDummy*>(item))
+        if (OwnsItems() || m_placeholders.count(item))
             delete item;
 }
 
@@ -13,10 +13,13 @@ void CUndoItem::AddItem(CZZItem* item) {
     switch (m_nKind) {
         case ADDED:
         case MOVED:
-            if (auto* unit = dynamic_cast<CZZUnit*>(item))
-                m_items.push_back(new CZZDummy(unit));
-            else
+            if (auto* unit = dynamic_cast<CZZUnit*>(item)) {
+                auto* placeholder = new CZZDummy(unit);
+                m_placeholders.insert(placeholder);
+                m_items.push_back(placeholder);
+            } else {
                 m_items.push_back(item);
+            }
             break;
         case REMOVED:
             m_items.push_back(item);

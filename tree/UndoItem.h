@@ -3,6 +3,7 @@
 // (CZZDummy) of each unit, so the unit is found again by its kind and id; a removal keeps the units and lines
 // themselves, which have left the document and belong to the record until an undo puts them back.
 #include <list>
+#include <set>
 
 class CZZItem;
 
@@ -26,4 +27,9 @@ public:
 
     std::list<CZZItem*> m_items;
     int m_nKind;
+
+private:
+    // The placeholders the record made: a recorded line may be gone by the time the record is deleted, so
+    // what is the record's is known without looking at the items.
+    std::set<const CZZItem*> m_placeholders;
 };

@@ -321,7 +321,7 @@ void CPelloraniaView::ShowDropMenu(wxPoint device) {
     CTreeWindow* window = m_pWindow;
     window->CallAfter([window, name, commands, device] {
         CPopupMenu menu;
-        menu.Append(wxID_ANY, name)->Enable(false);
+        menu.Append(wxID_ANY, name.empty() ? wxString(" ") : name)->Enable(false);
         menu.AppendSeparator();
         for (unsigned id : commands)
             menu.AppendItem(id);

@@ -229,7 +229,10 @@ void CPelloraniaView::ShowContextMenu(wxPoint device) {
     m_pContextRow = nullptr;
     m_ptContext = p;
     CPopupMenu menu;
-    const auto personHead = [&menu](const wxString& name) { menu.Append(ID_PERSON_BLOCK, name); };
+    // A menu item needs a text: a person without a name gets a blank.
+    const auto personHead = [&menu](const wxString& name) {
+        menu.Append(ID_PERSON_BLOCK, name.empty() ? wxString(" ") : name);
+    };
     const auto reports = [&menu] {
         menu.AppendSeparator();
         menu.AppendItem(ID_ANCESTOR_TABLES);
@@ -531,39 +534,48 @@ void CPelloraniaView::OnEditUndo() {
             record->m_items.clear();
             break;
         }
-        case CUndoItem::ADDED:
+        case CUndoItem::ADDED: {
+            // The recorded lines are sorted out before anything is deleted: a line that goes with its unit
+            // below must not be looked at again.
+            std::vector<CZZUnit*> copies;
+            std::vector<CZZRelation*> recordedLines;
             for (CZZItem* item : record->m_items) {
-                if (auto* copy = dynamic_cast<CZZUnit*>(item)) {
-                    for (CZZUnit* unit : sameUnits(copy)) {
-                        RedrawItem(unit);
-                        const std::list<CZZRelation*> lines = unit->m_relations;
-                        for (CZZRelation* line : lines) {
-                            line->UnlinkRelation();
-                            delete line;
-                        }
-                        doc->m_units.remove(unit);
-                        doc->UnitLeaving(unit);
-                        delete unit;
-                    }
-                } else if (auto* recorded = dynamic_cast<CZZRelation*>(item)) {
-                    // A line that went with one of its units above is gone already.
-                    if (std::find(doc->m_relations.begin(), doc->m_relations.end(), recorded) ==
-                        doc->m_relations.end())
-                        continue;
-                    const int idA = recorded->m_nIdA, idB = recorded->m_nIdB;
-                    std::set<CZZRelation*> matching;
-                    for (CZZUnit* unit : doc->m_units)
-                        for (CZZRelation* line : unit->m_relations)
-                            if (line->m_nIdA == idA && line->m_nIdB == idB)
-                                matching.insert(line);
-                    matching.insert(recorded);
-                    for (CZZRelation* line : matching) {
-                        line->UnlinkRelation();
-                        delete line;
-                    }
+                if (auto* copy = dynamic_cast<CZZUnit*>(item))
+                    copies.push_back(copy);
+                else if (auto* line = dynamic_cast<CZZRelation*>(item))
+                    recordedLines.push_back(line);
+            }
+            // The lines are the document's and are deleted here; the record keeps its placeholders only.
+            record->m_items.assign(copies.begin(), copies.end());
+            const auto deleteLine = [&recordedLines](CZZRelation* line) {
+                std::erase(recordedLines, line);
+                line->UnlinkRelation();
+                delete line;
+            };
+            for (CZZUnit* copy : copies) {
+                for (CZZUnit* unit : sameUnits(copy)) {
+                    RedrawItem(unit);
+                    const std::list<CZZRelation*> lines = unit->m_relations;
+                    for (CZZRelation* line : lines)
+                        deleteLine(line);
+                    doc->m_units.remove(unit);
+                    doc->UnitLeaving(unit);
+                    delete unit;
                 }
             }
+            while (!recordedLines.empty()) {
+                CZZRelation* recorded = recordedLines.front();
+                const int idA = recorded->m_nIdA, idB = recorded->m_nIdB;
+                std::set<CZZRelation*> matching{recorded};
+                for (CZZUnit* unit : doc->m_units)
+                    for (CZZRelation* line : unit->m_relations)
+                        if (line->m_nIdA == idA && line->m_nIdB == idB)
+                            matching.insert(line);
+                for (CZZRelation* line : matching)
+                    deleteLine(line);
+            }
             break;
+        }
         default:
             break;
     }
