@@ -44,8 +44,8 @@ wxSize PaperSizeOf(const wxPrintData& printer) {
     return printer.GetOrientation() == wxLANDSCAPE ? wxSize(paper.y, paper.x) : paper;
 }
 
-CTreePrintout::CTreePrintout(CPelloraniaView* view, const wxString& title)
-    : wxPrintout(title), m_pView(view) {}
+CTreePrintout::CTreePrintout(CPelloraniaView* view, const wxString& title, bool preview)
+    : wxPrintout(title), m_pView(view), m_bPreview(preview) {}
 
 void CTreePrintout::OnPreparePrinting() {
     m_nPages = m_pView->PreparePrinting();
@@ -65,7 +65,7 @@ void CTreePrintout::OnBeginPrinting() {
 bool CTreePrintout::HasPage(int page) {
     if (page < 1 || page > m_nPages)
         return false;
-    return IsPreview() || m_pView->PageHasUnits(page);
+    return Previewing() || m_pView->PageHasUnits(page);
 }
 
 bool CTreePrintout::OnPrintPage(int page) {
@@ -84,7 +84,7 @@ bool CTreePrintout::OnPrintPage(int page) {
     geometry.dpiX = ppiX * fx;
     geometry.dpiY = ppiY * fy;
     geometry.paperOffset = wxPoint(static_cast<int>(paper.x * fx), static_cast<int>(paper.y * fy));
-    geometry.preview = IsPreview();
+    geometry.preview = Previewing();
     m_pView->PrintPage(*dc, page, geometry);
     return true;
 }
@@ -142,7 +142,8 @@ void CPelloraniaView::OnFilePrintPreview() {
     }
     const wxString title = doc->GetUserReadableName();
     wxPrintDialogData data(ApplicationPrintData());
-    auto* preview = new wxPrintPreview(new CTreePrintout(this, title), new CTreePrintout(this, title), &data);
+    auto* preview =
+        new wxPrintPreview(new CTreePrintout(this, title, true), new CTreePrintout(this, title), &data);
     if (!preview->IsOk()) {
         delete preview;
         ui::Message(wxString::FromUTF8("Förhandsgranskningen kan inte visas."), ui::Buttons::Ok,

@@ -7,7 +7,8 @@ class CPelloraniaView;
 
 class CTreePrintout : public wxPrintout {
 public:
-    CTreePrintout(CPelloraniaView* view, const wxString& title);
+    // A printout made for a preview (or run by one) has every page, the empty ones too.
+    CTreePrintout(CPelloraniaView* view, const wxString& title, bool preview = false);
 
     void OnPreparePrinting() override;
     void GetPageInfo(int* minPage, int* maxPage, int* pageFrom, int* pageTo) override;
@@ -17,8 +18,11 @@ public:
     void OnEndPrinting() override;
 
 private:
+    bool Previewing() const { return m_bPreview || IsPreview(); }
+
     CPelloraniaView* m_pView;
     int m_nPages = 0;
+    bool m_bPreview;
 };
 
 // The paper of printer settings in 0.1 mm, turned for landscape; empty when its size is unknown.
