@@ -5,6 +5,7 @@
 #include <wx/image.h>
 
 #include "core/PelloraniaApp.h"
+#include "core/TreeSwitch.h"
 #include "database/ListDoc.h"
 #include "database/ListForm.h"
 #include "gedcom/GedcomCommands.h"
@@ -30,6 +31,7 @@ public:
         RegisterOlderDatabaseCommand();
         RegisterBackupCommands();
         RegisterNewPersonCommands();
+        RegisterTreeViews(true);
         SetAppDisplayName(pf::LoadResourceString(57344));
         wxInitAllImageHandlers();
         m_app = std::make_unique<CPelloraniaApp>();

@@ -49,21 +49,7 @@ const std::vector<unsigned>& AwaitingHandler() {
         std::vector<unsigned> v = {
             // Arkiv
             60068,
-            57603,
-            57604,
-            57605,
-            57609,
-            57607,
-            32803,
             57616,
-            // Redigera
-            57643,
-            57635,
-            57634,
-            32794,
-            57642,
-            32779,
-            32783,
             // Visa
             60050,
             60052,
@@ -71,7 +57,6 @@ const std::vector<unsigned>& AwaitingHandler() {
             32807,
             60094,
             60095,
-            40014,
             60097,
             // Verktyg
             60065,
@@ -85,9 +70,6 @@ const std::vector<unsigned>& AwaitingHandler() {
             57652,
             57650,
             // toolbar only
-            32772,
-            32773,
-            60036,
             32774,
             32776,
             60071,
@@ -103,6 +85,15 @@ const std::vector<unsigned>& AwaitingHandler() {
         v.erase(std::unique(v.begin(), v.end()), v.end());
         return v;
     }();
+    return ids;
+}
+
+const std::vector<unsigned>& DocumentWindowCommands() {
+    // The tree window's commands; a database window answers some of them (Egenskaper, Välj alla) itself.
+    static const std::vector<unsigned> ids = {
+        57603, 57604, 57605, 57607, 57609, 32803, 57643, 57635, 57634,
+        32794, 57642, 32779, 32783, 40014, 32772, 32773, 60036,
+    };
     return ids;
 }
 

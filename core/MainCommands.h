@@ -33,6 +33,9 @@ constexpr unsigned kIndicatorStrings[] = {59137, 59138, 59139};
 // window shows it disabled. A part that brings a handler removes its ids here.
 bool IsAwaitingHandler(unsigned commandId);
 const std::vector<unsigned>& AwaitingHandler();
+// Commands that only a document window handles: the main window shows them disabled while the active window
+// (its view, document or frame) does not answer them.
+const std::vector<unsigned>& DocumentWindowCommands();
 
 // A command string is "prompt\ntooltip". The prompt is shown in the status bar while a menu item is
 // highlighted, the tooltip over a toolbar button (the whole text when it has no newline).

@@ -105,7 +105,7 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     Bind(wxEVT_MENU, [](wxCommandEvent&) { GetApp().OnSettings(); }, kIdSettings);
     Bind(wxEVT_MENU, [](wxCommandEvent&) { GetApp().OpenAncestorTree(nullptr, nullptr); }, kIdAncestorTree);
     Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) {
-        event.Enable(TreesUsable() && GetApp().GetActiveDatabaseDocument() != nullptr);
+        event.Enable(TreesBuildable() && GetApp().GetActiveDatabaseDocument() != nullptr);
     }, kIdAncestorTree);
     Bind(wxEVT_MENU, [](wxCommandEvent&) { OnPictureViewer(); }, ID_PICTURE_VIEWER);
     Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(PictureViewerEnabled()); },
@@ -130,6 +130,8 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     // Document windows see these events first (the MDI parent hands them to the active child and its view),
     // so a view that handles one of these commands enables it for itself; the frame only catches the rest.
     for (unsigned id : main_commands::AwaitingHandler())
+        Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateAwaitingHandler, this, static_cast<int>(id));
+    for (unsigned id : main_commands::DocumentWindowCommands())
         Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateAwaitingHandler, this, static_cast<int>(id));
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
         // The state is read here, while the window is still on the screen: once closing has begun GTK may

@@ -1,8 +1,10 @@
 #pragma once
 // What the application's tree commands (a new tree, a person's family, an ancestor chart, the report
-// language's new figure styles) ask of the tree windows, which are built above core. The tree part registers
-// its implementation once its windows are complete; until then TreesUsable() is false and every command that
-// opens a tree window stays disabled or does nothing.
+// language's new figure styles) ask of the tree windows, which are built above core. Two steps: the tree view
+// registers itself once a tree can be shown, printed and edited (RegisterTreeViews), and from then on empty
+// trees can be made; the part that grows trees registers its TreeWindows once the family window and the
+// ancestor chart can be built. Until then TreesUsable() (TreesBuildable()) is false and every command that
+// needs it stays disabled or does nothing.
 //
 // The tree documents themselves are the documents of the application's tree template; the application finds,
 // makes, titles and activates them with the document framework and asks this interface only for what a tree
@@ -48,7 +50,14 @@ public:
 void RegisterTreeWindows(std::unique_ptr<TreeWindows> windows);
 // The registered tree windows, null while there are none.
 TreeWindows* GetTreeWindows();
-// Whether the family-tree windows can be used yet.
+// The tree view says that tree windows can be shown (false takes that back).
+void RegisterTreeViews(bool registered);
+bool TreeViewsRegistered();
+// Whether tree windows can be made and shown yet; trees that build themselves imply it.
 inline bool TreesUsable() {
+    return TreeViewsRegistered() || GetTreeWindows() != nullptr;
+}
+// Whether the application's own trees (the family window, ancestor charts) can be built yet.
+inline bool TreesBuildable() {
     return GetTreeWindows() != nullptr;
 }

@@ -103,6 +103,14 @@ pf::Rect CDefAncPage::GetBoxRect(const pf::Rect& page, int box) const {
                     page.top - h * b.y2 / 56};
 }
 
+pf::Rect CDefAncPage::GetSlotRect(pf::Canvas& dc, CZZAncPage& page, int box) {
+    pf::Rect grid = page.GetBoundsDC(dc, 0).YUp();
+    pf::CanvasStateSaver saved(dc);
+    dc.SetFont(MakeTreeFont());
+    grid.top -= dc.GetTextExtent("XX").y;
+    return GetBoxRect(grid, box);
+}
+
 void CDefAncPage::DrawIfVisible(pf::Canvas& dc, CPelloraniaView* view, CZZItem* item) {
     auto* page = dynamic_cast<CZZAncPage*>(item);
     if (!page)

@@ -32,6 +32,9 @@ public:
     // and 2i + 2 the parents of box i; box 31 an empty rectangle at the top-left corner. Outside 0..31 an
     // empty rectangle.
     pf::Rect GetBoxRect(const pf::Rect& page, int box) const;
+    // Box 0..31 of an ancestor page as it is drawn on the canvas: the boxes start one text line below the
+    // page's top.
+    pf::Rect GetSlotRect(pf::Canvas& dc, CZZAncPage& page, int box);
 
     // Writes a name into a box from the position, cut before each blank, "(", "-", ")" and double quote; a
     // piece ending in "*" is the call name, written underlined without its mark. A piece that does not fit

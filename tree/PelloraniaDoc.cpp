@@ -1,6 +1,7 @@
 #include "tree/PelloraniaDoc.h"
 
 #include <algorithm>
+#include <utility>
 #include <wx/filename.h>
 
 #include "core/Log.h"
@@ -19,6 +20,7 @@
 #include "tree/SummaryPages.h"
 #include "tree/TreeArchive.h"
 #include "tree/TreeServices.h"
+#include "tree/UndoItem.h"
 #include "tree/UnitIndex.h"
 #include "tree/ZUnitView.h"
 #include "tree/ZZAncPage.h"
@@ -51,6 +53,8 @@ enum Strings : unsigned {
     kIdsText = 32865,
 };
 
+// Undo records kept once the Undo command's state was refreshed.
+const size_t kUndoRecords = 10;
 // Definitions written by the program: three of each kind.
 const size_t kDefinitionSets = 3;
 // A "Contents" stream of 20,000 boxes is a few megabytes; the cap keeps a damaged size from allocating.
@@ -102,6 +106,11 @@ CPelloraniaDoc::~CPelloraniaDoc() {
         m_relations.pop_front();
         delete line;
     }
+    while (!m_undoList.empty()) {
+        CUndoItem* record = m_undoList.front();
+        m_undoList.pop_front();
+        delete record;
+    }
     while (!m_items.empty()) {
         CZZItem* item = m_items.front();
         m_items.pop_front();
@@ -139,6 +148,59 @@ void CPelloraniaDoc::UpdateAllScrollSizes() {
     for (wxView* view : GetViewsVector())
         if (auto* treeView = dynamic_cast<CPelloraniaView*>(view))
             treeView->UpdateScrollSizes();
+}
+
+pf::Rect CPelloraniaDoc::GetItemsBounds(CPelloraniaView* view) {
+    pf::Rect bounds{0, 0, m_sizePage.GetWidth(), -m_sizePage.GetHeight()};
+    for (CZZUnit* unit : m_units)
+        bounds = bounds.Union(unit->GetBoundsView(view, 1).YUp());
+    return bounds;
+}
+
+void CPelloraniaDoc::SetPrintableArea(wxSize paper) {
+    m_sizePage = wxSize(paper.GetWidth() - m_rcMargins.left - m_rcMargins.right,
+                        paper.GetHeight() - m_rcMargins.top - m_rcMargins.bottom);
+}
+
+void CPelloraniaDoc::AddUndo(CUndoItem* record) {
+    if (record->IsEmpty())
+        delete record;
+    else
+        m_undoList.push_back(record);
+}
+
+void CPelloraniaDoc::TrimUndoList() {
+    if (m_undoList.size() <= kUndoRecords)
+        return;
+    CUndoItem* oldest = m_undoList.front();
+    m_undoList.pop_front();
+    delete oldest;
+}
+
+void CPelloraniaDoc::UnitLeaving(CZZUnit* unit) {
+    if (m_pDragUnit == unit)
+        m_pDragUnit = nullptr;
+    for (wxView* view : GetViewsVector())
+        if (auto* treeView = dynamic_cast<CPelloraniaView*>(view))
+            treeView->ForgetUnit(unit);
+}
+
+void CPelloraniaDoc::ChoosePersonStyle(CZZPerson* box, bool bumpRevision) {
+    if (bumpRevision)
+        RaiseFigureStyleRevision();
+    for (int s = FigureStyleCount() - 1; s >= 1; --s) {
+        const wxString sex = ReadFigureStyleString(s, "sex");
+        const wxString viewName = ReadFigureStyleString(s, "view");
+        if (sex.empty() && viewName.empty())
+            continue;
+        const bool sexFits = sex.empty() || sex == box->Sex;
+        const bool setFits = viewName.empty() || box->m_viewNames.Index(viewName) != wxNOT_FOUND;
+        if (sexFits && setFits) {
+            box->m_nStyle = s;
+            return;
+        }
+    }
+    box->m_nStyle = 0;
 }
 
 CZZUnit* CPelloraniaDoc::FindUnit(int id, int kind) const {
@@ -244,6 +306,14 @@ CChildFrame* CPelloraniaDoc::GetTreeFrame() const {
 // ---------------------------------------------------------------------------------------------------------
 // New, open, save
 
+bool CPelloraniaDoc::OnCreate(const wxString& path, long flags) {
+    if (!path.empty() && !(flags & wxDOC_NEW) && GetDocumentTemplate()) {
+        m_nWaitingViewFlags = flags;
+        return true;
+    }
+    return wxDocument::OnCreate(path, flags);
+}
+
 bool CPelloraniaDoc::OnNewDocument() {
     std::vector<CDefText*> texts;
     std::vector<CDefAncPage*> pages;
@@ -285,6 +355,11 @@ bool CPelloraniaDoc::OnOpenDocument(const wxString& file) {
     if (!opened || !m_bSerialized)
         return false;
     LogTreeLine(wxString::Format("Doc open %s", file));
+    if (m_nWaitingViewFlags >= 0) {
+        const long flags = std::exchange(m_nWaitingViewFlags, -1);
+        if (!GetDocumentTemplate()->CreateView(this, flags))
+            return false;
+    }
     if (m_nEmbeddedItems > 0)
         ShowFileMessage(wxString::Format(
             wxString::FromUTF8("Släktträdet %s innehåller %u inbäddade objekt. De visas inte här och sparas "

@@ -23,6 +23,9 @@ class Connection;
 }
 
 class CChildFrame;
+class CPelloraniaView;
+class CUndoItem;
+class CZZPerson;
 class CDefAncPage;
 class CDefText;
 class CDocSummaryInfo;
@@ -45,6 +48,9 @@ public:
     wxString GetTemplate() const override;
     void ForgetDatabaseDoc(CListDoc* database) override;
 
+    // A tree made to open a file gets its window only once the file was read, so a file that is refused
+    // leaves no empty window behind its message. A new tree gets its window at once.
+    bool OnCreate(const wxString& path, long flags) override;
     // Three definitions of each kind, a new summary (author, creation time, one page, "Pellorania").
     bool OnNewDocument() override;
     // A tree file opens unmodified; a file that is no tree file gives "Fel filformat", a damaged one a
@@ -79,8 +85,28 @@ public:
     void SetExtent(int left, int top, int right, int bottom) {
         m_rcExtent = pf::Rect{left, top, right, bottom};
     }
+    void SetExtentRight(int x) { m_rcExtent.right = x; }
+    void SetExtentBottom(int y) { m_rcExtent.bottom = y; }
+    // The first page, (0, 0) to (page width, -page height), united with every unit's bounds in the view's
+    // terms (mode 1), y up.
+    pf::Rect GetItemsBounds(CPelloraniaView* view);
+    // The printable page of a paper of that size (0.1 mm): the paper inside the margins.
+    void SetPrintableArea(wxSize paper);
     // Lets every view recompute its scroll ranges after the extent changed.
     void UpdateAllScrollSizes();
+
+    // An edit's undo record joins the undo list at its end; an empty one is deleted.
+    void AddUndo(CUndoItem* record);
+    // Deletes the oldest undo record while more than ten are kept, one per call: the Undo command's state
+    // does it after every edit, so ten records remain.
+    void TrimUndoList();
+    // A unit leaves the tree (it is deleted, or an undo record keeps it): every view lets go of it, as does
+    // a drag that started on it.
+    void UnitLeaving(CZZUnit* unit);
+    // The figure style of a person box: going down from the last style to style 1, the first style whose sex
+    // (empty or the box's sex) and person set (empty or one of the box's) both fit; otherwise style 0. With
+    // bumpRevision every renderer reads its style again first.
+    void ChoosePersonStyle(CZZPerson* box, bool bumpRevision);
     // The first line of that type from a to b; marriage lines are looked up husband first, so a and b are
     // swapped when a is a woman.
     CZZRelation* FindRelation(CZZUnit* a, CZZUnit* b, int type) const;
@@ -117,9 +143,12 @@ public:
     int m_bShowOrigin = 1;
     int m_bShowGrid = 1;
     CZZUnit* m_pDragUnit = nullptr;  // the unit a drag of the selection started on
+    unsigned m_nDragKeys = 0;        // the view's key flags when that drag started
     std::list<CZZItem*> m_items;     // neither units nor lines: the page grid; not stored
     std::list<CZZUnit*> m_units;     // in drawing order
     std::list<CZZRelation*> m_relations;
+    std::list<CUndoItem*> m_undoList;     // oldest first; not stored
+    CUndoItem* m_pCurrentUndo = nullptr;  // the record a delete is filling
     std::vector<CDefText*> m_textDefinitions;
     std::vector<CDefAncPage*> m_ancPageDefinitions;
     std::unique_ptr<ZUnitView> m_pUnitView;  // draws the pictures
@@ -149,6 +178,8 @@ protected:
 
 private:
     CChildFrame* GetTreeFrame() const;
+    // The window flags of a tree whose window waits for its file to be read; -1 when none waits.
+    long m_nWaitingViewFlags = -1;
     void ReplaceDefinitions(std::vector<CDefText*> texts, std::vector<CDefAncPage*> pages);
     void ShowFileMessage(const wxString& text) const;
 

@@ -1,35 +1,279 @@
 #pragma once
 // The view of a tree document. Its drawing point at the window's top-left corner (m_ptOrigin) and the
-// shown area's size (m_sizeView) are logical, 0.1 mm with y upward.
+// shown area's size (m_sizeView) are logical, 0.1 mm with y upward; the zoom is the child frame's. The view
+// keeps its own scroll bars (TreeScrollBar: positions from min to max − page, which may be negative) and the
+// window shows them 0-based. Drawing, printing, scrolling and the page cells are here; selecting, moving,
+// undo and delete in ViewEditing.cpp; the clipboard and drops in ViewDrop.cpp. The window itself
+// (CTreeWindow) only hands its events over.
+#include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
+#include <wx/dnd.h>
 #include <wx/docview.h>
 
 #include "platform/canvas/Canvas.h"
+#include "platform/canvas/WxCanvas.h"
 
+class CChildFrame;
+class CListDoc;
+class CListPerson;
 class CPelloraniaDoc;
+class CTreeWindow;
+class CUndoItem;
+class CZZAncPerson;
+class CZZItem;
+class CZZPerson;
+class CZZTableItem;
+class CZZUnit;
+class wxPreviewFrame;
+
+// One scroll bar in the view's terms: its positions run from min to max − page.
+struct TreeScrollBar {
+    int min = 0;
+    int max = 0;
+    int page = 0;
+    int pos = 0;
+
+    int Limit(int position) const;
+    bool operator==(const TreeScrollBar& o) const = default;
+};
+
+enum class ScrollRequest { LineUp, LineDown, PageUp, PageDown, Track, Top, Bottom, Release };
+
+// Key flags of a mouse press, as a drag keeps them.
+enum TreeKeys : unsigned { kKeyShift = 4, kKeyControl = 8 };
+
+// The cells of the drawing that are printed: columns left .. right − 1 and rows top down to bottom + 1
+// (cell row r spans y from (r − 1)·h to r·h). Pages are numbered from 1, row by row from the top row.
+struct PageGrid {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    int Columns() const { return right - left; }
+    int Rows() const { return top - bottom; }
+    int Count() const { return Columns() * Rows(); }
+};
+
+// The page cell that holds the point; a point on a border belongs to the cell farther from zero. y up.
+pf::Rect PageCellAt(int x, int y, wxSize page);
+// The cells that hold the bounds (which always hold the first page), each side divided toward zero.
+PageGrid PageGridOf(const pf::Rect& bounds, wxSize page);
+// Page n's cell. y up.
+pf::Rect PageCellOfPage(int n, const PageGrid& grid, wxSize page);
+// The page header: the page number (after a blank), its cell's column and row, or both.
+wxString PageHeaderText(int n, const PageGrid& grid, bool number, bool coordinates);
+// The top of the database name below the page: the paper's top oy, the page height h, the top margin mt
+// and the text height th; the offset is scaled by the zoom only while the page is locked.
+int DatabaseNameTop(int oy, int h, int mt, int th, int zoom, bool locked);
+// "Origo in (c,r)": the page cell at the window's top-left corner.
+wxString OriginText(wxPoint origin, wxSize page);
+// The width of the square grid that n dropped persons are laid out in.
+int DropGridWidth(int n);
+
+// What the copy of a selection makes: the area (y up), its size in logical units and the bitmap's pixels
+// at the scale (percent).
+struct CopyPlan {
+    pf::Rect search;  // the units drawn are those that meet it
+    pf::Rect area;
+    wxSize logical;
+    wxSize pixels;
+    int scale = 100;
+};
+// The bitmap for an area of that logical size at the printer zoom, shrunk to at most 20,000,000 pixels.
+CopyPlan PlanCopySize(const pf::Rect& area, int printerZoom, double dpi);
 
 class CPelloraniaView : public wxView {
 public:
-    CPelloraniaView() = default;
+    CPelloraniaView();
+    ~CPelloraniaView() override;
 
+    // Makes the child frame and its window; the frame takes the document's zoom values.
     bool OnCreate(wxDocument* doc, long flags) override;
+    // What the screen shows, on any DC in screen terms.
     void OnDraw(wxDC* dc) override;
+    // No hint: the whole window is redrawn; an item: its rectangle (a unit's with its lines).
+    void OnUpdate(wxView* sender, wxObject* hint) override;
+    // Closes the preview of this view, stores the frame's place and closes the frame.
     bool OnClose(bool deleteWindow) override;
 
     CPelloraniaDoc* GetTreeDocument() const;
+    CChildFrame* GetChildFrame() const;
+    CTreeWindow* GetWindow() const { return m_pWindow; }
+    // The frame's zoom; 100 without a frame.
+    int GetZoom() const;
+    // The frame's page cells (the printable page at the printer zoom); the document's page without a frame.
+    wxSize GetPrinterPageSize() const;
+
+    // Coordinates of the screen.
+    pf::CanvasMapping GetScreenMapping() const;
+    wxPoint DeviceToLogical(wxPoint device) const;
+    wxRect LogicalToDevice(const pf::Rect& rect) const;
+    pf::Rect DeviceToLogicalRect(const wxRect& rect) const;
+    // While a paint runs: the part of the window it draws, which IsRectVisible narrows to.
+    class PaintArea {
+    public:
+        PaintArea(CPelloraniaView& view, const pf::Rect& area);
+        ~PaintArea();
+        PaintArea(const PaintArea&) = delete;
+        PaintArea& operator=(const PaintArea&) = delete;
+
+    private:
+        CPelloraniaView& m_view;
+    };
     // True while a drag of the selection is under way; otherwise whether the rectangle meets the shown
     // area (both taken one unit wider on every side).
     bool IsRectVisible(const pf::Rect& rect) const;
-    // Recomputes the scroll ranges from the document's extent.
-    virtual void UpdateScrollSizes();
     // A canvas over the view's client area prepared as for painting (zoom, scroll origin), for measuring
     // items outside a paint. A view without a window measures on a recording canvas.
     std::unique_ptr<pf::Canvas> CreateClientCanvas();
+    wxPoint GetScrollOrigin() const { return m_ptOrigin; }
+    wxSize GetViewSize() const { return m_sizeView; }
+    void ResetScrollOrigin() { m_ptOrigin = wxPoint(0, 0); }
 
-    wxPoint m_ptOrigin;
+    // The page grid, the lines and the units in stacking order; printing adds the headers and crop marks.
+    struct PrintInfo {
+        int page = 0;
+        pf::CanvasMapping mapping;
+    };
+    void DrawTree(pf::Canvas& dc, const PrintInfo* print = nullptr);
+
+    // Scrolling. The window's client size in pixels is set by the window (or a test).
+    virtual void UpdateScrollSizes();
+    void OnScroll(wxOrientation orientation, ScrollRequest request, int trackPosition = 0);
+    // Page Up, Page Down, Home, End and the arrows scroll; false for any other key.
+    bool OnKeyDown(int keyCode);
+    const TreeScrollBar& GetScrollBar(wxOrientation orientation) const;
+
+    // Page cells.
+    void SetPageRectAt(int x, int y);
+    pf::Rect GetPageRect() const { return m_rcPage; }
+    void SetPageRectForPage(int page);
+
+    // A print job, driven by the printout. PreparePrinting gives the number of pages of the grid;
+    // BeginPrinting takes the printer's paper (0.1 mm) as the document's printable area and measures the
+    // units once for the job; a page without units is skipped unless the document has none.
+    int PreparePrinting();
+    void BeginPrinting(wxSize paper);
+    bool PageHasUnits(int page) const;
+    struct PrintGeometry {
+        double dpiX = 72, dpiY = 72;  // device units per inch on the DC
+        wxPoint paperOffset;          // the paper's top-left corner in device units
+        bool preview = false;
+    };
+    void PrintPage(wxDC& dc, int page, const PrintGeometry& geometry);
+    void EndPrinting();
+    const PageGrid& GetPageGrid() const { return m_rcPageGrid; }
+    // "Sidans inställningar" (57605), "Förgranskning av utskrift" (57609), "Skriv ut" (57607).
+    void OnFilePageSetup();
+    void OnFilePrintPreview();
+    void OnFilePrint();
+
+    // Selection, moving, undo and delete (ViewEditing.cpp).
+    CZZUnit* HitTest(wxPoint logical) const;
+    // A press: true when it lands on a unit and a drag of the selection may follow.
+    bool OnLButtonDown(wxPoint device, unsigned keys);
+    // The drag of the selection (the window starts it past the drag threshold), and the end of a press on a
+    // unit, dragged or not.
+    void RunSelectionDrag(const std::function<void()>& dragLoop);
+    void EndSelectionPress();
+    void OnMouseMove(wxPoint device);
+    void OnLButtonUp(wxPoint device);
+    void OnLButtonDblClk(wxPoint device);
+    void OnRButtonUp(wxPoint device);
+    void MoveSelection(wxPoint drop);
+    void OnEditUndo();
+    bool UpdateEditUndo();
+    void OnDeleteItems();
+    void OnBringToFront();
+    void OnSendToBack();
+    // Above 0, below 1, left 2, right 3 of the last right click.
+    void SelectByPosition(int side);
+    void OnModifyProperties();
+    void OnRestoreProperties();
+    // The rubber band in logical units while it is shown.
+    bool HasRubberBand() const { return m_nRubberBandState == 2; }
+    pf::Rect GetRubberBand() const { return m_rcRubberBand; }
+    // A unit left the tree: every pointer to it, or into it, is cleared.
+    void ForgetUnit(CZZUnit* unit);
+    // " 1850 - 1910", "1850 ", "- 1910" or "" from a box's dates.
+    static wxString FormatLifeYears(const CZZPerson& box);
+
+    // Clipboard and drops (ViewDrop.cpp).
+    CopyPlan PlanCopy();
+    // The copied picture; an invalid bitmap, after the message, when it cannot be made.
+    wxBitmap RenderCopy(const CopyPlan& plan);
+    void OnEditCopy();
+    void OnEditCut();
+    // The dragged object's size and grab offset come from the drag's own block of the program's item
+    // format when it carries one (HIMETRIC); otherwise the feedback is a small square at the pointer.
+    wxDragResult OnDragEnter(wxPoint device, bool control, bool shift, const void* block, size_t blockSize);
+    wxDragResult OnDragOver(wxPoint device, bool control, bool shift);
+    void OnDragLeave();
+    void OnDrop(wxPoint device);
+    // Persons dropped from a person list at d (logical): with the left button each becomes a box in a square
+    // grid, with the right button a menu offers what to insert. Only the tree's own database may drop; an
+    // unnamed tree takes the first database that drops on it.
+    void DropPersons(CListDoc& database, int kind, wxPoint d);
+    CZZPerson* AddPersonBox(CListPerson* row, int x, int y, CUndoItem* record);
+    // The feedback rectangle in device units while a drag is over the window; empty otherwise.
+    wxRect GetDropFeedback() const;
+
+    // Members of the tree view.
+    wxPoint m_ptGrowAnchor;
+    wxPoint m_ptContext;
+    pf::Rect m_rcRubberBand;
+    int m_nRubberBandState = 0;  // 0 none, 1 pressed on empty space, 2 band shown
+    wxPoint m_ptRubberBandAnchor;
+    CZZUnit* m_pContextItem = nullptr;
+    CZZPerson* m_pDropPerson = nullptr;
+    CZZTableItem* m_pContextRow = nullptr;
+    CZZAncPerson* m_pContextAncPerson = nullptr;
+    wxSize m_dragSize;    // device
+    wxSize m_dragOffset;  // device
+    wxDragResult m_prevDropEffect = wxDragNone;
+    wxPoint m_dragPoint;  // device
     wxSize m_sizeView;
+    pf::Rect m_rcPage;
+    int m_nCurPage = 0;
+    PageGrid m_rcPageGrid;
+    wxRect m_rcPrintArea;  // device
+    bool m_bPrintAreaSet = false;
+    wxPoint m_ptOrigin;
+    wxPoint m_ptSavedOrigin;
+    wxPoint m_ptInsert;
+    CListPerson* m_pDropListPerson = nullptr;
+    // The window's client area in pixels.
+    wxSize m_sizeClient;
 
 private:
+    friend class CTreeWindow;
+
+    void DrawPageHeader(pf::Canvas& dc, const PrintInfo& print);
+    void DrawCropMarks(pf::Canvas& dc, const pf::Rect& area);
+    pf::Rect PrintAreaLogical(const pf::CanvasMapping& mapping) const;
+    void ShowScrollBars();
+    void ShowOriginText();
+    void StoreFramePlace();
+    void BindCommands();
+    void RedrawItem(CZZItem* item);
+    void ShowContextMenu(wxPoint device);
+    void ShowDropMenu(wxPoint device);
+    bool DatabaseAccepts(CListDoc& database);
+
+    CTreeWindow* m_pWindow = nullptr;
+    wxPreviewFrame* m_pPreviewFrame = nullptr;
+    std::optional<pf::Rect> m_paintArea;
+    TreeScrollBar m_hBar;
+    TreeScrollBar m_vBar;
+    // The unit a press without Ctrl landed on: it becomes the only selected unit unless the press becomes
+    // a drag that ends on this view.
+    CZZUnit* m_pPendingSelection = nullptr;
+    // The bounds of the units, measured once for a print job.
+    std::vector<pf::Rect> m_printBounds;
+
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(CPelloraniaView);
 };
 

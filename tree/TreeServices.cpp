@@ -96,6 +96,16 @@ int FigureStyleRevision() {
     return HasApp() ? GetApp().m_nStyleRevision : 0;
 }
 
+void RaiseFigureStyleRevision() {
+    if (HasApp())
+        ++GetApp().m_nStyleRevision;
+}
+
+int FigureStyleCount() {
+    XmlSettings* settings = HasApp() ? GetApp().m_pSettings : nullptr;
+    return settings ? settings->GetStyleCount(false) : 0;
+}
+
 int ReadFigureStyleInt(int style, const wxString& attribute) {
     XmlSettings* settings = HasApp() ? GetApp().m_pSettings : nullptr;
     return settings ? settings->GetStyleInt(style, attribute) : 0;

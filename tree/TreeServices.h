@@ -48,6 +48,10 @@ void WritePageShowFlags(const PageShowFlags& flags);
 void AddToRecentFiles(const wxString& path);
 wxString DialogFontFace();
 int FigureStyleRevision();
+// Raises the style revision, so every renderer reads its figure style again.
+void RaiseFigureStyleRevision();
+// The number of figure styles; 0 without a settings store.
+int FigureStyleCount();
 // An attribute of a figure style read as a number; 0 when it or the settings store is missing.
 int ReadFigureStyleInt(int style, const wxString& attribute);
 // An attribute of a figure style as text; empty when it or the settings store is missing.

@@ -1,0 +1,163 @@
+// The tree view with boxes of the generated database of 100,000 persons, 500 and 5,000 of them spread over
+// the same 28,000 x 9,000 units: a redraw of the whole tree at zoom 10 (every box in sight), the page
+// skipping of a print job of 200 pages (20 x 10 cells; the boxes are measured once for the job), and the copy
+// of the whole selection, whose picture is shrunk to the 20,000,000-pixel limit. Prints the times and the
+// ratio 500 -> 5,000 for each; never fails on one. Needs a display (run under xvfb-run).
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/init.h>
+
+#include "bench/BenchSupport.h"
+#include "core/PelloraniaApp.h"
+#include "core/TemplateDatabase.h"
+#include "core/XmlSettings.h"
+#include "database/ListDoc.h"
+#include "platform/canvas/WxCanvas.h"
+#include "tree/PelloraniaDoc.h"
+#include "tree/PelloraniaView.h"
+#include "tree/TreePrintout.h"
+#include "tree/ZZPerson.h"
+
+namespace {
+
+double Millis(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
+}
+
+const int kColumns = 100;
+const int kWidth = 28000, kHeight = 9000;
+
+struct Figures {
+    double redraw = 1e30, skipping = 1e30, copy = 1e30;
+    int printed = 0;
+    wxSize copied;
+};
+
+Figures Measure(CListDoc& database, int boxes) {
+    Figures figures;
+    auto* doc = new CPelloraniaDoc;  // deleted with its view
+    doc->OnNewDocument();
+    doc->m_pDatabaseDoc = &database;
+    const int rows = boxes / kColumns;
+    const int persons = 100000;
+    for (int i = 0; i < boxes; ++i) {
+        CDataPerson row;
+        row.Load(database.GetConnection(), 1 + i * (persons / boxes), false);
+        auto* box = new CZZPerson(doc, 100 + (i % kColumns) * (kWidth / kColumns),
+                                  -100 - (i / kColumns) * (kHeight / rows));
+        doc->m_units.push_back(box);
+        box->SetPersonData(row);
+        box->SetSelection(CZZItem::Selected());
+    }
+    {
+        CPelloraniaView view;
+        view.SetDocument(doc);
+
+        // Zoom 10 on a 1600 x 1000 window shows 42,333 x 26,458 units: the whole tree.
+        wxBitmap bitmap(1600, 1000, 24);
+        wxMemoryDC dc(bitmap);
+        pf::CanvasMapping mapping;
+        mapping.zoom = 10;
+        mapping.origin = wxPoint(-500, 500);
+        view.m_ptOrigin = mapping.origin;
+        view.m_sizeView =
+            wxSize(static_cast<int>(1600 / mapping.ScaleX()), static_cast<int>(1000 / mapping.ScaleY()));
+        for (int run = 0; run < 4; ++run) {
+            dc.SetBackground(*wxWHITE_BRUSH);
+            dc.Clear();
+            pf::WxCanvas canvas(dc, mapping);
+            const auto start = std::chrono::steady_clock::now();
+            view.DrawTree(canvas);
+            if (run > 0)
+                figures.redraw = std::min(figures.redraw, Millis(start));
+        }
+
+        // Cells that cut the boxes into 20 columns and 10 rows: the paper is the cell and the margins.
+        const pf::Rect bounds = doc->GetItemsBounds(&view);
+        const int cellWidth = (bounds.right / 20 + 9) / 10 * 10,
+                  cellHeight = (-bounds.bottom / 10 + 9) / 10 * 10;
+        const CPelloraniaDoc::Margins& m = doc->m_rcMargins;
+        const wxSize paperMm((cellWidth + m.left + m.right) / 10, (cellHeight + m.top + m.bottom) / 10);
+        doc->SetPrintableArea(paperMm * 10);
+        for (int run = 0; run < 3; ++run) {
+            CTreePrintout printout(&view, "bench");
+            printout.SetPageSizeMM(paperMm.x, paperMm.y);
+            const auto start = std::chrono::steady_clock::now();
+            printout.OnPreparePrinting();
+            int minPage = 0, maxPage = 0, from = 0, to = 0;
+            printout.GetPageInfo(&minPage, &maxPage, &from, &to);
+            printout.OnBeginPrinting();
+            int printed = 0;
+            for (int page = from; page <= to; ++page)
+                printed += printout.HasPage(page) ? 1 : 0;
+            figures.skipping = std::min(figures.skipping, Millis(start));
+            printout.OnEndPrinting();
+            figures.printed = printed;
+            if (run == 0 && to != 200)
+                std::printf("  (the job has %d pages, not 200)\n", to);
+        }
+
+        view.SetPageRectAt(1, -1);
+        for (int run = 0; run < 2; ++run) {
+            const auto start = std::chrono::steady_clock::now();
+            const CopyPlan plan = view.PlanCopy();
+            const wxBitmap copied = view.RenderCopy(plan);
+            figures.copy = std::min(figures.copy, Millis(start));
+            figures.copied = copied.GetSize();
+        }
+        doc->Modify(false);
+    }
+    return figures;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bench::ScratchHome scratch;
+    if (!scratch.Ok())
+        return 1;
+    wxApp::SetInstance(new wxApp);
+    if (!wxEntryStart(argc, argv)) {
+        std::printf("bench_tree_view needs a display: run it under xvfb-run\n");
+        return 0;
+    }
+    {
+        CPelloraniaApp app;
+        app.m_strDialogFont = "Sans";
+        XmlSettings settings(scratch.File("settings.xml"));
+        app.m_pSettings = &settings;
+        app.CreateDefaultFigureStyles();
+
+        const wxString path = scratch.File("families.plb");
+        if (!ExpandTemplateDatabase(bench::TemplateDatabasePath(), path)) {
+            std::fprintf(stderr, "cannot make the database from the template\n");
+            return 1;
+        }
+        bench::GenerateFamilies(path, 100000, 2);
+        CListDoc database;
+        database.m_pConnection = std::make_unique<db::Connection>();
+        database.m_pConnection->Open(path);
+
+        const int sizes[2] = {500, 5000};
+        Figures figures[2];
+        for (int i = 0; i < 2; ++i)
+            figures[i] = Measure(database, sizes[i]);
+        std::printf("Tree view with boxes of a generated database of 100,000 persons\n");
+        for (int i = 0; i < 2; ++i) {
+            const Figures& f = figures[i];
+            std::printf(
+                "  %4d boxes: redraw at zoom 10 %7.1f ms; page skipping, 200 pages (%d printed) %6.1f ms; "
+                "copy %dx%d pixels %7.1f ms\n",
+                sizes[i], f.redraw, f.printed, f.skipping, f.copied.x, f.copied.y, f.copy);
+        }
+        std::printf("  ratio 500 -> 5,000 boxes: redraw %.1f, page skipping %.1f, copy %.1f\n",
+                    figures[1].redraw / figures[0].redraw, figures[1].skipping / figures[0].skipping,
+                    figures[1].copy / figures[0].copy);
+        app.m_pSettings = nullptr;
+    }
+    wxEntryCleanup();
+    return 0;
+}

@@ -1,0 +1,258 @@
+// The tree view's drops, copies and printed pages: persons dropped from a person list, the picture of the
+// selection, and the PDF pages of a print job.
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <wx/filename.h>
+#include <wx/utils.h>
+
+#include "core/ListPerson.h"
+#include "core/TemplateDatabase.h"
+#include "database/ListDoc.h"
+#include "database/ListDrag.h"
+#include "person/PersonDoc.h"
+#include "platform/canvas/PdfPrint.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/ScriptedUserInterface.h"
+#include "resources/StringTable.h"
+#include "tests/tree/TreeTestSupport.h"
+#include "tree/DocSummaryInfo.h"
+#include "tree/PelloraniaView.h"
+#include "tree/TreeClipboard.h"
+#include "tree/TreePrintout.h"
+#include "tree/UndoItem.h"
+#include "tree/ZZPerson.h"
+
+namespace {
+
+// A tree in a view without a window (the document goes with its last view), and a database "Anna" with
+// persons 1..8 whose person list can drag them.
+class TreeWindowTest : public ::testing::Test {
+protected:
+    TreeWindowTest() {
+        testing_support::EnsureWxStarted();
+        RegisterProgramStrings();
+        doc.OnNewDocument();
+        view.SetDocument(&doc);
+        view.m_sizeClient = wxSize(800, 600);
+        view.UpdateScrollSizes();
+        view.SetPageRectAt(1, -1);
+    }
+    ~TreeWindowTest() override { doc.Modify(false); }
+    void TearDown() override {
+        EXPECT_TRUE(script->Unexpected().empty()) << script->Unexpected().front();
+        EXPECT_EQ(script->PendingAnswers(), 0u);
+    }
+
+    void OpenDatabase() {
+        const wxString path = home.File("Anna.plb");
+        ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), path));
+        {
+            db::Connection c;
+            c.Open(path);
+            c.Execute("UPDATE VemoVariables SET OwnerName = 'Anna', OwnerInfo = 'Annas släkt'");
+            for (int id = 1; id <= 8; ++id)
+                c.Execute(
+                    "INSERT INTO Units (UnitId, Tag, Sex, Surname, GivenName) VALUES (?, 'INDI', ?, ?, "
+                    "'Eva')",
+                    {id, wxString(id % 2 ? "M" : "F"), wxString::Format("Berg%d", id)});
+        }
+        ASSERT_TRUE(database.OnOpenDocument(path));
+        database.QueryPersons();
+    }
+    std::vector<CListPerson*> Rows(std::initializer_list<int> ids) {
+        std::vector<CListPerson*> rows;
+        for (int id : ids)
+            rows.push_back(database.GetListPerson(id));
+        return rows;
+    }
+    wxPoint Device(wxPoint logical) const {
+        return view.LogicalToDevice(pf::Rect{logical.x, logical.y, logical.x, logical.y}).GetTopLeft();
+    }
+    // A drop from the person list at a logical point, as the list's drag runs it.
+    void Drop(std::initializer_list<int> ids, wxPoint at) {
+        RunListDrag(database, Rows(ids), 0, [&] { view.OnDrop(Device(at)); });
+    }
+    std::vector<wxPoint> Places() const {
+        std::vector<wxPoint> places;
+        for (CZZUnit* unit : doc.m_units)
+            places.push_back(unit->GetPosition());
+        return places;
+    }
+
+    testing_support::TempHome home;
+    CPelloraniaApp app;
+    ui::ScriptedUserInterfaceScope script;
+    CListDoc database;
+    CPelloraniaDoc& doc = *new CPelloraniaDoc;
+    CPelloraniaView view;
+};
+
+}  // namespace
+
+TEST_F(TreeWindowTest, DroppedPersonsFillASquareGridAndNameAnUnnamedTree) {
+    OpenDatabase();
+    Drop({1, 2, 3, 4, 5}, wxPoint(1000, -1000));
+    ASSERT_EQ(doc.m_units.size(), 5u);
+    const std::vector<wxPoint> at = Places();
+    const wxPoint first = at[0];
+    EXPECT_NEAR(first.x, 1000, 10);
+    EXPECT_NEAR(first.y, -1000, 10);
+    // Three to a row: the second row starts under the first box.
+    EXPECT_EQ(at[1].y, first.y);
+    EXPECT_EQ(at[2].y, first.y);
+    EXPECT_GT(at[1].x, first.x);
+    EXPECT_GT(at[2].x, at[1].x);
+    EXPECT_EQ(at[3].x, first.x);
+    EXPECT_LT(at[3].y, first.y);
+    EXPECT_EQ(at[4], wxPoint(at[1].x, at[3].y));
+    EXPECT_EQ(static_cast<CZZPerson*>(doc.m_units.back())->Surname, "Berg5");
+
+    EXPECT_EQ(doc.GetTemplate(), "Anna");
+    EXPECT_EQ(doc.GetSummaryInfo()->GetTitle(), "Familj");
+    EXPECT_EQ(doc.GetSummaryInfo()->GetComments(), wxString::FromUTF8("Annas släkt"));
+    ASSERT_EQ(doc.m_undoList.size(), 1u);
+    EXPECT_EQ(doc.m_undoList.back()->m_nKind, CUndoItem::ADDED);
+    EXPECT_TRUE(script->Messages().empty());
+
+    // The drop is undone as a whole.
+    view.OnEditUndo();
+    EXPECT_TRUE(doc.m_units.empty());
+}
+
+TEST_F(TreeWindowTest, PersonsAlreadyInTheTreeTakeNoPlaceAndAreNamedOnce) {
+    OpenDatabase();
+    Drop({6}, wxPoint(5000, -5000));
+    script->ExpectMessage(ui::Answer::Ok, "Personen (personerna) finns redan");
+    Drop({1, 6, 2, 3}, wxPoint(1000, -1000));
+    ASSERT_EQ(doc.m_units.size(), 4u);
+    std::vector<wxPoint> at = Places();
+    at.erase(at.begin());
+    // A grid two wide: the three new boxes take its first three places.
+    EXPECT_EQ(at[1].y, at[0].y);
+    EXPECT_GT(at[1].x, at[0].x);
+    EXPECT_EQ(at[2].x, at[0].x);
+    EXPECT_LT(at[2].y, at[0].y);
+    EXPECT_EQ(script->Messages().size(), 1u);
+}
+
+TEST_F(TreeWindowTest, OnlyTheTreesOwnDatabaseAndOnlyAPersonListMayDrop) {
+    OpenDatabase();
+    doc.GetSummaryInfo()->SetTemplate("Familj");
+    script->ExpectMessage(ui::Answer::Ok,
+                          wxString::FromUTF8("Fönstret  godkänner bara personer från databasen Familj"));
+    Drop({1, 2}, wxPoint(1000, -1000));
+    EXPECT_TRUE(doc.m_units.empty());
+
+    // A person editor's drag brings nothing, whatever its database.
+    doc.GetSummaryInfo()->SetTemplate("Anna");
+    CPersonDoc editor;
+    app.m_pDragSourceDoc = &editor;
+    database.m_dragPersons = Rows({1});
+    view.OnDrop(Device(wxPoint(1000, -1000)));
+    app.m_pDragSourceDoc = nullptr;
+    EXPECT_TRUE(doc.m_units.empty());
+    EXPECT_EQ(script->Messages().size(), 1u);
+}
+
+namespace {
+
+struct AcceptingClipboard : BitmapClipboard {
+    bool Open() override { return true; }
+    bool Empty() override { return true; }
+    bool SetBitmap(const wxBitmap& b) override {
+        bitmap = b;
+        return true;
+    }
+    void Close() override {}
+    wxBitmap bitmap;
+};
+
+}  // namespace
+
+TEST_F(TreeWindowTest, CopyMakesThePictureAndCutDeletesWhatWasCopied) {
+    tree_test::Box* box = tree_test::AddBox(doc, 1000, -1000, "M", 1);
+    tree_test::AddBox(doc, 3000, -3000, "M", 2);
+    box->SetSelection(CZZItem::Selected());
+    // The selected box's bounds (220 × 120 with its margin) and 50 units more, at 96 dots per inch.
+    const CopyPlan plan = view.PlanCopy();
+    EXPECT_EQ(plan.logical, wxSize(270, 170));
+    EXPECT_EQ(plan.pixels, wxSize(270 * 96 / 254, 170 * 96 / 254));
+
+    auto* clipboard = new AcceptingClipboard;
+    std::unique_ptr<BitmapClipboard> previous =
+        InstallBitmapClipboard(std::unique_ptr<BitmapClipboard>(clipboard));
+    view.OnEditCopy();
+    EXPECT_EQ(clipboard->bitmap.GetSize(), plan.pixels);
+    EXPECT_EQ(doc.m_units.size(), 2u);
+
+    // F4: a cut is a delete, and the tree is modified by it.
+    doc.Modify(false);
+    view.OnEditCut();
+    InstallBitmapClipboard(std::move(previous));
+    EXPECT_EQ(doc.m_units.size(), 1u);
+    EXPECT_TRUE(doc.IsModified());
+    ASSERT_EQ(doc.m_undoList.size(), 1u);
+    EXPECT_EQ(doc.m_undoList.back()->m_nKind, CUndoItem::REMOVED);
+}
+
+TEST_F(TreeWindowTest, APictureThatCannotBeMadeIsReportedWithItsSize) {
+    CopyPlan plan = PlanCopySize(pf::Rect{0, 0, 1000, -100}, 100, 96);
+    plan.pixels = wxSize(40000, 500);
+    script->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8("40000 × 500"));
+    EXPECT_FALSE(view.RenderCopy(plan).IsOk());
+}
+
+namespace {
+
+int PdfPages(const wxString& path) {
+    wxArrayString output, errors;
+    if (wxExecute("pdfinfo " + path, output, errors, wxEXEC_SYNC) != 0)
+        return -1;
+    for (const wxString& line : output)
+        if (line.StartsWith("Pages:"))
+            return wxAtoi(line.Mid(6).Trim(false));
+    return -1;
+}
+
+wxString PdfText(const wxString& path) {
+    wxArrayString output, errors;
+    wxExecute("pdftotext " + path + " -", output, errors, wxEXEC_SYNC);
+    wxString text;
+    for (const wxString& line : output)
+        text += line + "\n";
+    return text;
+}
+
+}  // namespace
+
+TEST_F(TreeWindowTest, APrintedTreeHasAPagePerCellWithUnitsAndThePreviewHasEveryCell) {
+    // A4 inside the margins: cells of 1700 × 2470.
+    doc.SetPrintableArea(wxSize(2100, 2970));
+    tree_test::AddBox(doc, 100, -100, "M", 1);
+    tree_test::AddBox(doc, 2 * 1700 + 100, -2470 - 100, "M", 2);
+    doc.GetSummaryInfo()->SetTitle("Familjen Berg");
+    app.m_bShowPageNumber = 1;
+    app.m_bShowPageCoordinates = 1;
+
+    const wxString printed = home.File("printed.pdf"), previewed = home.File("preview.pdf");
+    {
+        CTreePrintout printout(&view, "Berg");
+        ASSERT_TRUE(pf::PrintToPdf(printout, printed, wxSize(210, 297), 150));
+    }
+    const PageGrid grid = view.GetPageGrid();
+    EXPECT_EQ(grid.Count(), 6);
+    {
+        CTreePrintout printout(&view, "Berg", true);
+        ASSERT_TRUE(pf::PrintToPdf(printout, previewed, wxSize(210, 297), 150));
+    }
+    EXPECT_EQ(PdfPages(printed), 2);
+    EXPECT_EQ(PdfPages(previewed), 6);
+
+    // The headers read upright: the title and the page numbers with their cells.
+    const wxString text = PdfText(printed);
+    EXPECT_TRUE(text.Contains("Familjen Berg")) << text;
+    EXPECT_TRUE(text.Contains("1 (0,0)")) << text;
+    EXPECT_TRUE(text.Contains("6 (2,-1)")) << text;
+    // The job put the view's scroll position back.
+    EXPECT_EQ(view.m_ptOrigin, wxPoint(0, 0));
+}

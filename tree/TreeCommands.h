@@ -1,0 +1,41 @@
+#pragma once
+// The command ids of the tree window: its menus, toolbar buttons and context menu.
+
+enum TreeCommand : unsigned {
+    ID_FILE_PAGE_SETUP = 57605,
+    ID_FILE_PRINT = 57607,
+    ID_FILE_PRINT_PREVIEW = 57609,
+    ID_EDIT_COPY = 57634,
+    ID_EDIT_CUT = 57635,
+    ID_SELECT_ALL = 57642,
+    ID_EDIT_UNDO = 57643,
+    ID_BRING_TO_FRONT = 32779,
+    ID_SEND_TO_BACK = 32783,
+    ID_DELETE_ITEMS = 32794,
+    ID_MODIFY_PROPERTIES = 32822,
+    ID_RESTORE_PROPERTIES = 32823,
+    ID_SELECT_ABOVE = 32833,
+    ID_SELECT_BELOW = 32834,
+    ID_SELECT_LEFT = 32835,
+    ID_SELECT_RIGHT = 32836,
+    // Context-menu and drop-menu commands whose handlers belong to the growing, kinship and further tree
+    // commands: shown disabled until those handle them.
+    ID_PERSON_BLOCK = 40021,
+    ID_ANCESTOR_TABLES = 60043,
+    ID_REPORTS = 60090,
+    ID_ADD_TO_VIEW = 60046,
+    ID_EXPAND_ANCESTORS = 32795,
+    ID_EXPAND_DESCENDANTS = 32796,
+    ID_EXPAND_TABLE_DESCENDANTS = 40027,
+    ID_ALIGN_GENERATION = 60033,
+    ID_SELECT_SPOUSES = 32791,
+    ID_SELECT_ANCESTORS = 32792,
+    ID_SELECT_DESCENDANTS = 32793,
+    ID_TO_TEXT = 40029,
+    ID_ADD_MAP = 60099,
+    ID_POSITION_MAP = 60100,
+    ID_SHOW_KINSHIP = 60078,
+    ID_COPY_PERSON = 40023,
+    ID_COPY_TABLE = 40026,
+    ID_COPY_FAMILY = 40030,
+};
