@@ -7,10 +7,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 #include <wx/app.h>
@@ -48,27 +51,59 @@ void FailTestOnAssert(const wxString& file, int line, const wxString& func, cons
 
 }  // namespace
 
-void UsePrivateDisplay() {
-    if (wxTheApp)
-        return;
+namespace {
+
+// Starts Xvfb on the given display number; false when the server did not come up (the number is taken).
+// Xvfb's own search for a free number is left alone: servers searching at the same moment collide and the
+// loser ends instead of searching on.
+bool StartVirtualDisplay(int display) {
     int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
+    if (pipe(ready) != 0)
+        return false;
     const pid_t server = fork();
-    ASSERT_GE(server, 0);
+    if (server < 0) {
+        close(ready[0]);
+        close(ready[1]);
+        return false;
+    }
     if (server == 0) {
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         close(ready[0]);
+        const std::string name = ":" + std::to_string(display);
         const std::string fd = std::to_string(ready[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
+        execlp("Xvfb", "Xvfb", name.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+               "-noreset", "-nolisten", "tcp", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(ready[1]);
     char number[16] = {};
     const ssize_t got = read(ready[0], number, sizeof number - 1);
-    close(ready[0]);
-    ASSERT_GT(got, 0) << "Xvfb did not start";
-    setenv("DISPLAY", (":" + std::string(number, std::strcspn(number, "\n"))).c_str(), 1);
+    if (got <= 0 || waitpid(server, nullptr, WNOHANG) != 0) {
+        close(ready[0]);
+        kill(server, SIGTERM);
+        waitpid(server, nullptr, 0);
+        return false;
+    }
+    // The read end stays open with the process: the server may write its number again later (it does when
+    // it starts over), and a write nobody can read ends it.
+    return true;
+}
+
+}  // namespace
+
+void UsePrivateDisplay() {
+    if (wxTheApp)
+        return;
+    // Numbers far above those of xvfb-run and desktops, different in every process.
+    std::minstd_rand pick(static_cast<unsigned>(getpid()) ^ static_cast<unsigned>(time(nullptr)));
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const int display = 200 + static_cast<int>(pick() % 5000);
+        if (StartVirtualDisplay(display)) {
+            setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
+            return;
+        }
+    }
+    ADD_FAILURE() << "Xvfb did not start";
 }
 
 TempHome::TempHome() {

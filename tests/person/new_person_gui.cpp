@@ -54,25 +54,6 @@ void Settle() {
     }
 }
 
-// GTK draws to the screen only: the picture is taken from there.
-void SavePicture(wxWindow& window, const wxString& name) {
-    window.Refresh();
-    window.Update();
-    for (int i = 0; i < 40; ++i) {
-        wxMilliSleep(25);
-        wxTheApp->Yield(true);
-        wxTheApp->ProcessPendingEvents();
-    }
-    wxScreenDC from;
-    const wxRect area = window.GetScreenRect();
-    wxBitmap shot(area.GetSize());
-    {
-        wxMemoryDC to(shot);
-        to.Blit(0, 0, area.width, area.height, &from, area.x, area.y);
-    }
-    EXPECT_TRUE(shot.SaveFile(wxGetCwd() + "/" + name, wxBITMAP_TYPE_PNG));
-}
-
 void Click(wxDialog& dialog, int id) {
     auto* button = wxDynamicCast(dialog.FindWindow(id), wxButton);
     ASSERT_NE(button, nullptr) << id;
@@ -230,7 +211,7 @@ TEST_F(NewPersonDialogs, NewPersonTakesDatesListsAndSimilarPersons) {
         Click(dialog, CNewPerson::kCompare);
         ASSERT_EQ(Items(*similar), std::vector<wxString>{"Anna Berg (1850 - 1910)"});
         text(CNewPerson::kOccupation)->ChangeValue("Klockare;Präst");
-        SavePicture(dialog, "new_person_dialog.png");
+        testing_support::SavePicture(dialog, "new_person_dialog.png");
         // A double click chooses her, and the dialog ends as with OK.
         ListEvent(*similar, wxEVT_LISTBOX_DCLICK, 0);
     });
@@ -290,7 +271,7 @@ TEST_F(NewPersonDialogs, ListsShowAddRemoveAndChoose) {
         EXPECT_EQ(Items(*list), (std::vector<wxString>{"Anna", "Berg", "Åberg"}));
         EXPECT_EQ(list->GetSelection(), 1);
         EXPECT_EQ(value->GetValue(), "berg");
-        SavePicture(dialog, "memory_list_dialog.png");
+        testing_support::SavePicture(dialog, "memory_list_dialog.png");
 
         value->ChangeValue("Ek");
         Click(dialog, 1133);
@@ -351,7 +332,7 @@ TEST_F(NewPersonDialogs, NewUnitEnablesOkForANameAndAType) {
         EXPECT_TRUE(ok->IsEnabled());
         name->SetValue("Backstugan");
         dialog.Control<wxTextCtrl>(1413)->SetValue("vid ån");
-        SavePicture(dialog, "new_unit_dialog.png");
+        testing_support::SavePicture(dialog, "new_unit_dialog.png");
         Click(dialog, wxID_OK);
     });
     EXPECT_EQ(ended, wxID_OK);
@@ -460,7 +441,7 @@ TEST(NewPersonCommands, NewRowsEditorsAndTheEditorsOwnCommand) {
     CPersonDoc* editor = run.Editors()[0];
     EXPECT_EQ(editor->GetEditorUnitId(), run.doc->m_personsInOrder.back()->UnitId);
     EXPECT_TRUE(list->IsVisible(rows + 1));
-    SavePicture(*run.app.m_pMainFrame, "new_person_editor.png");
+    testing_support::SavePicture(*run.app.m_pMainFrame, "new_person_editor.png");
 
     // The editor window's own "&Ny person" is its database's; "&Annan ny" is not the editor's.
     EXPECT_TRUE(run.MenuEnabled(40019));
