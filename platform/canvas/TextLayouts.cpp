@@ -1,5 +1,6 @@
 #include "platform/canvas/TextLayouts.h"
 
+#include <algorithm>
 #include <cairo.h>
 #include <functional>
 #include <pango/pangocairo.h>
@@ -21,7 +22,7 @@ size_t EstimatedBytes(size_t utf8Length) {
 
 }  // namespace
 
-size_t TextLayouts::KeyHash::operator()(const Key& k) const {
+size_t TextLayouts::KeyHash::operator()(const KeyView& k) const {
     const size_t h = std::hash<std::wstring_view>()(k.text);
     return h ^ (static_cast<size_t>(k.state) * 0x9E3779B97F4A7C15u) ^ (static_cast<size_t>(k.font) << 17);
 }
@@ -43,11 +44,33 @@ TextLayouts& TextLayouts::Shared() {
 }
 
 void TextLayouts::ForgetLayouts() {
-    for (Entry& e : m_entries)
-        g_object_unref(e.layout);
-    m_index.clear();
-    m_entries.clear();
+    for (auto& [key, entry] : m_layouts)
+        g_object_unref(entry.layout);
+    m_layouts.clear();
     m_bytes = 0;
+}
+
+void TextLayouts::Shrink() {
+    // Down to three quarters of the budget, the least recently used first: one sort of the use counts now
+    // and then, rather than an order of use kept up at every use. The layout used last always stays.
+    std::vector<std::pair<unsigned long long, size_t>> uses;
+    uses.reserve(m_layouts.size());
+    for (const auto& [key, entry] : m_layouts)
+        uses.emplace_back(entry.used, entry.bytes);
+    std::sort(uses.begin(), uses.end());
+    size_t bytes = m_bytes;
+    unsigned long long oldest = 0;  // layouts used at this count or before go
+    for (size_t i = 0; i + 1 < uses.size() && bytes > m_budget / 4 * 3; ++i) {
+        bytes -= uses[i].second;
+        oldest = uses[i].first;
+    }
+    std::erase_if(m_layouts, [&](const auto& item) {
+        if (item.second.used > oldest)
+            return false;
+        m_bytes -= item.second.bytes;
+        g_object_unref(item.second.layout);
+        return true;
+    });
 }
 
 void TextLayouts::ForgetStates() {
@@ -126,10 +149,11 @@ int TextLayouts::FontOf(const wxFont& font, bool drawing) {
 PangoLayout* TextLayouts::Find(cairo_t* cr, const wxFont& font, bool drawing, const wxString& text) {
     const int state = StateOf(cr);
     const int laidOut = FontOf(font, drawing);
-    const auto found = m_index.find(Key{state, laidOut, std::wstring_view(text.wc_str(), text.length())});
-    if (found != m_index.end()) {
-        m_entries.splice(m_entries.begin(), m_entries, found->second);
-        return found->second->layout;
+    const auto found =
+        m_layouts.find(KeyView{state, laidOut, std::wstring_view(text.wc_str(), text.length())});
+    if (found != m_layouts.end()) {
+        found->second.used = ++m_uses;
+        return found->second.layout;
     }
 
     const wxScopedCharBuffer utf8 = text.utf8_str();
@@ -141,17 +165,11 @@ PangoLayout* TextLayouts::Find(cairo_t* cr, const wxFont& font, bool drawing, co
     if (m_fonts[laidOut].attributes)
         font.GTKSetPangoAttrs(layout);
     const size_t bytes = EstimatedBytes(utf8.length());
-    m_entries.push_front(Entry{state, laidOut, std::wstring(text.wc_str(), text.length()), layout, bytes});
-    m_index.emplace(Key{state, laidOut, m_entries.front().text}, m_entries.begin());
+    m_layouts.emplace(Key{state, laidOut, std::wstring(text.wc_str(), text.length())},
+                      Entry{layout, bytes, ++m_uses});
     m_bytes += bytes;
-    // Least recently used out first; the new layout stays, whatever its size.
-    while (m_bytes > m_budget && m_entries.size() > 1) {
-        const Entry& last = m_entries.back();
-        m_index.erase(Key{last.state, last.font, last.text});
-        m_bytes -= last.bytes;
-        g_object_unref(last.layout);
-        m_entries.pop_back();
-    }
+    if (m_bytes > m_budget)
+        Shrink();
     return layout;
 }
 

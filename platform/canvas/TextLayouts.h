@@ -13,7 +13,6 @@
 // GetTextExtent), so what they measure and draw is what wx would: the same font description, the same
 // context state, and for drawing the underline attributes wx adds. Used on the main thread only.
 #include <cstddef>
-#include <list>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -49,7 +48,7 @@ public:
     PangoLayout* Find(cairo_t* cr, const wxFont& font, bool drawing, const wxString& text);
 
     void Clear();
-    size_t Count() const { return m_entries.size(); }
+    size_t Count() const { return m_layouts.size(); }
     // The estimated memory of the kept layouts: within the budget, unless the one layout kept is larger.
     size_t Bytes() const { return m_bytes; }
 
@@ -65,21 +64,32 @@ private:
         wxFont font;
         bool attributes;
     };
-    struct Key {
+    // A layout is found by its state, font and text; the kept key owns its text, a key looked for views it.
+    struct KeyView {
         int state;
         int font;
         std::wstring_view text;
-        bool operator==(const Key& o) const = default;
+        bool operator==(const KeyView& o) const = default;
     };
-    struct KeyHash {
-        size_t operator()(const Key& k) const;
-    };
-    struct Entry {
+    struct Key {
         int state;
         int font;
-        std::wstring text;  // the key's text points here
+        std::wstring text;
+        operator KeyView() const { return KeyView{state, font, text}; }
+    };
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(const KeyView& k) const;
+        size_t operator()(const Key& k) const { return (*this)(KeyView(k)); }
+    };
+    struct KeyEqual {
+        using is_transparent = void;
+        bool operator()(const KeyView& a, const KeyView& b) const { return a == b; }
+    };
+    struct Entry {
         PangoLayout* layout;
         size_t bytes;
+        unsigned long long used;  // the use count when it was last found
     };
 
     // Each may forget every layout, and the states or fonts it keeps itself, but not the other's.
@@ -87,6 +97,7 @@ private:
     int FontOf(const wxFont& font, bool drawing);
     void ForgetLayouts();
     void ForgetStates();
+    void Shrink();
 
     size_t m_budget;
     size_t m_bytes = 0;
@@ -96,9 +107,8 @@ private:
     std::vector<State> m_states;
     std::vector<LaidOutFont> m_fonts;
     int m_lastState = -1, m_lastFont = -1;
-    // Most recently used first.
-    std::list<Entry> m_entries;
-    std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> m_index;
+    unsigned long long m_uses = 0;
+    std::unordered_map<Key, Entry, KeyHash, KeyEqual> m_layouts;
 };
 
 }  // namespace pf
