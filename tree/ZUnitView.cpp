@@ -33,6 +33,10 @@ const wxString kDateSample(wxS("* 00.00.0000 "));
 const wxString kDigits(wxS("0000"));
 const wxString kHeaderSample(wxS("XXVIII"));
 const wxString kIndentSample(wxS("00W"));
+// What a box's date line is measured by, and the style attribute read at every drawing of a box.
+const wxString kBoxDateSample(wxS("* 00.00.0000"));
+const wxString kBoxYearsSample(wxS("* 0000 - * 0000"));
+const wxString kYearOnly(wxS("yearonly"));
 
 // A stored -1 stands for the colour's default; a missing attribute reads as 0, black.
 pf::Colorref StyleColour(int style, const wxString& attribute, pf::Colorref fallback) {
@@ -99,7 +103,7 @@ wxString LanguageText(const wxString& text) {
 
 bool YearMode(int style) {
     // Read from the store at every use, unlike the rest of the style.
-    return ReadFigureStyleInt(style, "yearonly") != 0;
+    return ReadFigureStyleInt(style, kYearOnly) != 0;
 }
 
 }  // namespace
@@ -216,50 +220,62 @@ wxString ZUnitView::OtherLineText(const CDataPerson& person) {
     const FigureStyle& s = Style();
     wxString text;
     if (s.otherLines & FigureStyle::EDUCATION)
-        text = GetPlainReportText(person.Education);
+        text = PlainText(person.Education);
     // Compared with the occupation as stored, so an education that merely repeats it is not written twice.
-    if ((s.otherLines & FigureStyle::OCCUPATION) && text != person.Occupation.Get()) {
-        const wxString occupation = GetPlainReportText(person.Occupation);
-        if (text.empty())
-            text = occupation;
-        else if (!occupation.empty())
-            text += ", " + occupation.Lower();
+    if (s.otherLines & FigureStyle::OCCUPATION) {
+        const wxString stored = person.Occupation;
+        if (text != stored) {
+            const wxString occupation = PlainText(stored);
+            if (text.empty())
+                text = occupation;
+            else if (!occupation.empty())
+                text << wxS(", ") << occupation.Lower();
+        }
     }
     return text;
 }
 
-wxSize ZUnitView::MeasureText(pf::Canvas& dc, const CDataPerson& person) {
+ZUnitView::BoxTexts ZUnitView::TextsOf(const CDataPerson& person) {
+    const FigureStyle& s = Style();
+    BoxTexts texts;
+    texts.name = NameText(person);
+    texts.firstPlace = LanguageText(person.FirstPlace);
+    texts.lastPlace = LanguageText(person.LastPlace);
+    if (s.otherLines != 0)
+        texts.other = OtherLineText(person);
+    texts.yearMode = YearMode(m_nStyle);
+    return texts;
+}
+
+wxSize ZUnitView::MeasureText(pf::Canvas& dc, const CDataPerson& person, const BoxTexts& texts) {
     const FigureStyle& s = Style();
     // Each line with whether it is a fixed text, the same for every box.
-    std::vector<std::pair<wxString, bool>> lines{{NameText(person), false}};
-    const wxString firstPlace = GetReportLanguageText(person.FirstPlace);
-    const wxString lastPlace = GetReportLanguageText(person.LastPlace);
+    std::vector<std::pair<wxString, bool>> lines{{texts.name, false}};
+    const wxString& firstPlace = texts.firstPlace;
+    const wxString& lastPlace = texts.lastPlace;
     if (s.dateLines != 0) {
-        if (YearMode(m_nStyle)) {
+        if (texts.yearMode) {
             // One line whether or not there are dates, as wide as full dates would make it.
-            const wxString line = s.dateLines == (FigureStyle::FIRST_LINE | FigureStyle::LAST_LINE)
-                                      ? "* 0000 - * 0000"
-                                      : "* 00.00.0000";
+            const wxString& line = s.dateLines == (FigureStyle::FIRST_LINE | FigureStyle::LAST_LINE)
+                                       ? kBoxYearsSample
+                                       : kBoxDateSample;
             if (s.places)
-                lines.emplace_back(line + " " + firstPlace + " " + lastPlace, false);
+                lines.emplace_back(line + wxS(' ') + firstPlace + wxS(' ') + lastPlace, false);
             else
                 lines.emplace_back(line, true);
         } else {
             if ((s.dateLines & FigureStyle::FIRST_LINE) &&
                 (!person.FirstDate.empty() || !person.FirstPlace.empty()))
-                lines.emplace_back(s.places ? "* 00.00.0000 " + firstPlace : wxString("* 00.00.0000"),
+                lines.emplace_back(s.places ? kBoxDateSample + wxS(' ') + firstPlace : kBoxDateSample,
                                    !s.places);
             if ((s.dateLines & FigureStyle::LAST_LINE) &&
                 (!person.LastDate.empty() || !person.LastPlace.empty()))
-                lines.emplace_back(s.places ? "* 00.00.0000 " + lastPlace : wxString("* 00.00.0000"),
+                lines.emplace_back(s.places ? kBoxDateSample + wxS(' ') + lastPlace : kBoxDateSample,
                                    !s.places);
         }
     }
-    if (s.otherLines != 0) {
-        const wxString other = OtherLineText(person);
-        if (!other.empty())
-            lines.emplace_back(other, false);
-    }
+    if (!texts.other.empty())
+        lines.emplace_back(texts.other, false);
 
     // The same lines in the same font on a canvas that measures alike come out the same, so the box is
     // measured once and not again at every redraw and every question for its bounds.
@@ -289,7 +305,7 @@ pf::Rect ZUnitView::CalcExtent(pf::Canvas* dc, CZZItem* item, int flag) {
     {
         pf::CanvasStateSaver saved(*dc);
         dc->SetFont(MakeFont(false));
-        m_sizeText = person ? MeasureText(*dc, *person) : MeasureTable(*dc, table);
+        m_sizeText = person ? MeasureText(*dc, *person, TextsOf(*person)) : MeasureTable(*dc, table);
     }
     const wxSize box = GetBoxSize();
     if (table)
@@ -316,14 +332,15 @@ void ZUnitView::DrawFigure(pf::Canvas& dc, const CDataPerson& person) {
     const pf::Font underlined = MakeFont(true);
     dc.SetFont(plain);
     dc.SetTextColour(s.text);
-    m_sizeText = MeasureText(dc, person);
+    const BoxTexts texts = TextsOf(person);
+    m_sizeText = MeasureText(dc, person, texts);
 
     const wxSize box = GetBoxSize();
     DrawFrame(dc, box);
     const int x = m_ptPosition.x, y = m_ptPosition.y;
     if (person.HasParents())
         dc.DrawLine({x + box.x / 2, y}, {x + box.x / 2, y + 10});
-    DrawTextLines(dc, person, plain, underlined);
+    DrawTextLines(dc, person, texts, plain, underlined);
 }
 
 pf::Rect ZUnitView::DrawFrame(pf::Canvas& dc, wxSize box) {
@@ -367,10 +384,10 @@ pf::Rect ZUnitView::DrawFrame(pf::Canvas& dc, wxSize box) {
     }
 }
 
-void ZUnitView::DrawTextLines(pf::Canvas& dc, const CDataPerson& person, const pf::Font& plain,
-                              const pf::Font& underlined) {
+void ZUnitView::DrawTextLines(pf::Canvas& dc, const CDataPerson& person, const BoxTexts& texts,
+                              const pf::Font& plain, const pf::Font& underlined) {
     const FigureStyle& s = Style();
-    const bool yearMode = YearMode(m_nStyle);
+    const bool yearMode = texts.yearMode;
     dc.SetFont(plain);
     const int lineHeight = FixedTextExtent(dc, yearMode ? kYearSample : kDateSample).y;
     const int b = s.frameWidth, m = s.margin;
@@ -381,12 +398,12 @@ void ZUnitView::DrawTextLines(pf::Canvas& dc, const CDataPerson& person, const p
         y -= lineHeight;
     };
 
-    DrawNameWords(dc, NameText(person), x0 + 5, y, plain, underlined);
+    DrawNameWords(dc, texts.name, x0 + 5, y, plain, underlined);
     y -= lineHeight;
 
     const bool withFirstPlace = s.places && !person.FirstPlace.empty();
-    const wxString firstPlace = GetReportLanguageText(person.FirstPlace);
-    const wxString lastPlace = GetReportLanguageText(person.LastPlace);
+    const wxString& firstPlace = texts.firstPlace;
+    const wxString& lastPlace = texts.lastPlace;
     const bool firstOn = (s.dateLines & FigureStyle::FIRST_LINE) != 0;
     const bool lastOn = (s.dateLines & FigureStyle::LAST_LINE) != 0;
     if (yearMode) {
@@ -395,21 +412,22 @@ void ZUnitView::DrawTextLines(pf::Canvas& dc, const CDataPerson& person, const p
         if (firstOn && lastOn) {
             if (first == 0 || last == 0) {
                 if (last > 0)
-                    line = wxString::Format("- %d", last);
+                    line = wxString::Format(wxS("- %d"), last);
                 else
-                    line = withFirstPlace ? wxString::Format("%d %s", first, firstPlace)
-                                          : wxString::Format("%d", first);
+                    line = withFirstPlace ? wxString::Format(wxS("%d %s"), first, firstPlace)
+                                          : wxString::Format(wxS("%d"), first);
             } else {
-                line = withFirstPlace ? wxString::Format("%d %s - %d %s", first, firstPlace, last, lastPlace)
-                                      : wxString::Format("%d - %d", first, last);
+                line = withFirstPlace
+                           ? wxString::Format(wxS("%d %s - %d %s"), first, firstPlace, last, lastPlace)
+                           : wxString::Format(wxS("%d - %d"), first, last);
             }
         } else if (firstOn) {
             if (first > 0)
-                line = withFirstPlace ? wxString::Format("%d %s", first, firstPlace)
-                                      : wxString::Format("%d", first);
+                line = withFirstPlace ? wxString::Format(wxS("%d %s"), first, firstPlace)
+                                      : wxString::Format(wxS("%d"), first);
         } else if (lastOn) {
             if (last > 0)
-                line = wxString::Format("- %d", last);
+                line = wxString::Format(wxS("- %d"), last);
         }
         if (!line.empty() &&
             (!person.FirstDate.empty() || !person.FirstPlace.empty() || !person.LastDate.empty()))
@@ -418,67 +436,70 @@ void ZUnitView::DrawTextLines(pf::Canvas& dc, const CDataPerson& person, const p
         const int format = DateFormatSetting();
         // A date shown as "0" is no date.
         const auto dateLine = [&](const wxString& dateText, const wxString& place) {
-            wxString text = dateText == "0" ? wxString() : dateText;
+            wxString text = dateText == wxS("0") ? wxString() : dateText;
             if (s.places)
-                text += " " + place;
+                text << wxS(' ') << place;
             return text;
         };
         if (firstOn && (!person.FirstDate.empty() || !person.FirstPlace.empty())) {
             const wxString text = dateLine(person.GetFirstDateText(format), firstPlace);
             if (!text.empty())
-                drawLine((person.FirstTag == "CHR" ? "o " : "* ") + text);
+                drawLine((person.FirstTag.Bytes() == "CHR" ? wxS("o ") : wxS("* ")) + text);
         }
         if (lastOn && (!person.LastDate.empty() || !person.LastPlace.empty())) {
             const wxString text = dateLine(person.GetLastDateText(format), lastPlace);
             if (!text.empty())
-                drawLine(wxString(wxUniChar(person.LastTag == "DEAT" ? 0x2020 : 0x2021)) + " " + text);
+                drawLine(wxString(person.LastTag.Bytes() == "DEAT" ? kDagger : kDoubleDagger) + wxS(' ') +
+                         text);
         }
     }
 
-    if (s.otherLines != 0) {
-        const wxString other = OtherLineText(person);
-        if (!other.empty())
-            drawLine(other);
-    }
+    if (!texts.other.empty())
+        drawLine(texts.other);
 }
 
 void ZUnitView::DrawNameWords(pf::Canvas& dc, const wxString& name, int x, int y, const pf::Font& plain,
                               const pf::Font& underlined) {
     // The name is cut before a blank, "(", "-", ")" or a double quote, each of them a piece of its own; a
     // piece ending in "*" is the call name, drawn underlined without its mark. Neighbouring plain pieces
-    // are drawn as one run, which looks the same and spares a measurement for every piece.
+    // are drawn as one run, which looks the same and spares a measurement for every piece. The pieces
+    // follow one another in the name, so every run is a part of it.
     struct Run {
-        wxString text;
+        size_t start, length;
         bool underlined;
     };
     std::vector<Run> runs;
-    const auto add = [&runs](const wxString& piece) {
-        if (piece.empty())
+    const auto add = [&](size_t start, size_t end) {
+        if (start == end)
             return;
-        const bool callName = piece.length() >= 2 && piece.Last() == '*';
-        const wxString text = callName ? piece.Left(piece.length() - 1) : piece;
-        if (!callName && !runs.empty() && !runs.back().underlined)
-            runs.back().text += text;
+        const bool callName = end - start >= 2 && name[end - 1] == '*';
+        if (callName)
+            runs.push_back(Run{start, end - 1 - start, true});
+        else if (!runs.empty() && !runs.back().underlined)
+            runs.back().length = end - runs.back().start;
         else
-            runs.push_back(Run{text, callName});
+            runs.push_back(Run{start, end - start, false});
     };
-    wxString piece;
-    for (const wxUniChar c : name) {
+    size_t piece = 0;
+    for (size_t i = 0; i < name.length(); ++i) {
+        const wxUniChar c = name[i];
         if (c == ' ' || c == '(' || c == '-' || c == ')' || c == '"') {
-            add(piece);
-            piece.clear();
-            add(wxString(c));
-        } else {
-            piece += c;
+            add(piece, i);
+            add(i, i + 1);
+            piece = i + 1;
         }
     }
-    add(piece);
+    add(piece, name.length());
     for (size_t i = 0; i < runs.size(); ++i) {
+        const wxString text = name.substr(runs[i].start, runs[i].length);
         dc.SetFont(runs[i].underlined ? underlined : plain);
-        if (!runs[i].text.Strip(wxString::both).empty())
-            dc.DrawText(runs[i].text, x, y);
+        // A run of blanks only (as wxString::Strip sees them, seven-bit white space) draws nothing.
+        if (std::any_of(text.begin(), text.end(), [](wxUniChar c) {
+                return c.GetValue() >= 127 || !wxIsspace(static_cast<wxChar>(c));
+            }))
+            dc.DrawText(text, x, y);
         if (i + 1 < runs.size())
-            x += dc.GetTextExtent(runs[i].text).x;
+            x += dc.GetTextExtent(text).x;
     }
     dc.SetFont(plain);
 }

@@ -107,7 +107,15 @@ private:
     wxPoint TextOrigin(wxSize box);
     // The style's face in the renderer's own size and weight, for the marks of marriages.
     pf::Font MakeSymbolFont();
-    wxSize MeasureText(pf::Canvas& dc, const CDataPerson& person);
+    // What a box's lines are made of, taken from the record and the store once for measuring and drawing.
+    struct BoxTexts {
+        wxString name;
+        wxString firstPlace, lastPlace;  // in the report language
+        wxString other;                  // empty when the style shows no other line
+        bool yearMode = false;
+    };
+    BoxTexts TextsOf(const CDataPerson& person);
+    wxSize MeasureText(pf::Canvas& dc, const CDataPerson& person, const BoxTexts& texts);
     void DrawFigure(pf::Canvas& dc, const CDataPerson& person);
     // The frame of a figure of that size at the position; answers the rectangle inside it (the outer one
     // for the single frames). Leaves the frame's pen and fill brush selected.
@@ -128,8 +136,8 @@ private:
     wxSize MeasureTable(pf::Canvas& dc, CZZTable* table, bool yearMode);
     int DrawTableRow(pf::Canvas& dc, const CDataPerson& person, int x, int y, int indent,
                      const pf::Font& plain, const pf::Font& underlined, int photoNumber, bool yearMode);
-    void DrawTextLines(pf::Canvas& dc, const CDataPerson& person, const pf::Font& plain,
-                       const pf::Font& underlined);
+    void DrawTextLines(pf::Canvas& dc, const CDataPerson& person, const BoxTexts& texts,
+                       const pf::Font& plain, const pf::Font& underlined);
     void DrawNameWords(pf::Canvas& dc, const wxString& name, int x, int y, const pf::Font& plain,
                        const pf::Font& underlined);
     void DrawPhoto(pf::Canvas& dc, CZZPerson* person);

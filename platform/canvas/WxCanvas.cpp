@@ -1,11 +1,16 @@
 #include "platform/canvas/WxCanvas.h"
 
 #include <algorithm>
+#include <cairo.h>
 #include <cmath>
+#include <gdk/gdk.h>
+#include <pango/pangocairo.h>
 #include <wx/dc.h>
 #include <wx/font.h>
+#include <wx/thread.h>
 
 #include "platform/canvas/Picture.h"
+#include "platform/canvas/TextLayouts.h"
 
 namespace pf {
 namespace {
@@ -17,20 +22,32 @@ int Round(double v) {
     return static_cast<int>(std::lround(v));
 }
 
+// The kept layouts are the main thread's, and made as the cairo graphics context makes its own.
+cairo_t* LayoutContext(wxGraphicsContext* gc) {
+    if (!gc || !wxIsMainThread() || gc->GetRenderer() != wxGraphicsRenderer::GetCairoRenderer())
+        return nullptr;
+    return static_cast<cairo_t*>(gc->GetNativeContext());
+}
+
+// The factor wx 3.2's cairo context takes when it is made and scales every font by before laying text out.
+float ContextFontScale() {
+    GdkScreen* screen = gdk_screen_get_default();
+    return screen ? static_cast<float>(gdk_screen_get_resolution(screen) / 96.0) : 1.0f;
+}
+
 }  // namespace
 
 WxCanvas::WxCanvas(wxDC& dc, const CanvasMapping& mapping, bool printing)
     : m_dc(dc), m_gc(dc.GetGraphicsContext()), m_mapping(mapping), m_bPrinting(printing) {
     m_dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    m_cairo = LayoutContext(m_gc);
+    if (m_cairo)
+        m_fontScale = ContextFontScale();
 }
 
 WxCanvas::WxCanvas(std::unique_ptr<wxDC> dc, const CanvasMapping& mapping, bool printing)
-    : m_owned(std::move(dc)),
-      m_dc(*m_owned),
-      m_gc(m_dc.GetGraphicsContext()),
-      m_mapping(mapping),
-      m_bPrinting(printing) {
-    m_dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    : WxCanvas(*dc, mapping, printing) {
+    m_owned = std::move(dc);
 }
 
 WxCanvas::~WxCanvas() {
@@ -96,7 +113,20 @@ void WxCanvas::ApplyFont() {
         m_bFontApplied && m_appliedFont == m_state.font && m_appliedTextColour == m_state.textColour;
     if (same)
         return;
-    if (m_gc) {
+    if (m_cairo) {
+        // The colour is the cairo context's source, set for each text drawn.
+        auto found = std::find_if(m_laidOutFonts.begin(), m_laidOutFonts.end(),
+                                  [this](const LaidOutFont& f) { return f.font == m_state.font; });
+        if (found == m_laidOutFonts.end()) {
+            if (m_laidOutFonts.size() >= 16)
+                m_laidOutFonts.clear();
+            const wxFont made = MakeFont();
+            m_laidOutFonts.push_back(
+                LaidOutFont{m_state.font, m_fontScale != 1.0f ? made.Scaled(m_fontScale) : made});
+            found = m_laidOutFonts.end() - 1;
+        }
+        m_nLaidOutFont = static_cast<size_t>(found - m_laidOutFonts.begin());
+    } else if (m_gc) {
         auto found = std::find_if(m_contextFonts.begin(), m_contextFonts.end(), [this](const ContextFont& f) {
             return f.font == m_state.font && f.colour == m_state.textColour;
         });
@@ -157,7 +187,9 @@ void WxCanvas::DrawText(const wxString& text, int x, int y) {
     ApplyFont();
     const wxPoint at = ToDevice(wxPoint(x, y));
     const double angle = m_state.font.escapement / 10.0;
-    if (m_gc) {
+    if (m_cairo) {
+        DrawLaidOut(text, at, angle);
+    } else if (m_gc) {
         if (angle != 0)
             m_gc->DrawText(text, at.x, at.y, wxDegToRad(angle));
         else
@@ -166,6 +198,34 @@ void WxCanvas::DrawText(const wxString& text, int x, int y) {
         m_dc.DrawRotatedText(text, at, angle);
     } else {
         m_dc.DrawText(text, at);
+    }
+}
+
+void WxCanvas::DrawLaidOut(const wxString& text, wxPoint at, double angle) {
+    // As the cairo graphics context draws text: turned text by turning the context around the point and back
+    // again, nothing for an empty text, and the layout's top-left corner at the current point in the font's
+    // colour as the source.
+    const double turn = wxDegToRad(angle);
+    if (angle != 0) {
+        cairo_translate(m_cairo, at.x, at.y);
+        cairo_rotate(m_cairo, -turn);
+    }
+    PangoLayout* layout =
+        text.empty() ? nullptr
+                     : TextLayouts::Shared().Find(m_cairo, m_laidOutFonts[m_nLaidOutFont].made, true, text);
+    if (layout) {
+        const wxColour colour = ToColour(m_appliedTextColour);
+        cairo_set_source_rgba(m_cairo, colour.Red() / 255.0, colour.Green() / 255.0, colour.Blue() / 255.0,
+                              colour.Alpha() / 255.0);
+        if (angle != 0)
+            cairo_move_to(m_cairo, 0, 0);
+        else
+            cairo_move_to(m_cairo, at.x, at.y);
+        pango_cairo_show_layout(m_cairo, layout);
+    }
+    if (angle != 0) {
+        cairo_rotate(m_cairo, turn);
+        cairo_translate(m_cairo, -at.x, -at.y);
     }
 }
 
@@ -181,7 +241,18 @@ void WxCanvas::DrawPicture(const Picture& picture, const Rect& rect) {
 wxSize WxCanvas::GetTextExtent(const wxString& text) {
     ApplyFont();
     double w = 0, h = 0;
-    if (m_gc) {
+    if (m_cairo) {
+        // An empty text measures nothing, as the context measures it.
+        PangoLayout* layout = text.empty() ? nullptr
+                                           : TextLayouts::Shared().Find(
+                                                 m_cairo, m_laidOutFonts[m_nLaidOutFont].made, false, text);
+        if (layout) {
+            int iw = 0, ih = 0;
+            pango_layout_get_pixel_size(layout, &iw, &ih);
+            w = iw;
+            h = ih;
+        }
+    } else if (m_gc) {
         m_gc->GetTextExtent(text, &w, &h);
     } else {
         wxCoord iw = 0, ih = 0;

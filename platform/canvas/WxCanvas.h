@@ -10,6 +10,7 @@
 #include "platform/canvas/Canvas.h"
 
 class wxDC;
+typedef struct _cairo cairo_t;
 
 namespace pf {
 
@@ -58,12 +59,13 @@ private:
     void ApplyBrush();
     void ApplyFont();
     wxFont MakeFont() const;
+    void DrawLaidOut(const wxString& text, wxPoint at, double angle);
 
     std::unique_ptr<wxDC> m_owned;
     wxDC& m_dc;
     // The DC's graphics context, through which text is drawn and measured when there is one (every DC on
-    // GTK 3): a wxGCDC measures each drawn text a second time for a bounding box nobody reads, and makes
-    // its font anew whenever the font changes.
+    // GTK 3) and its cairo context is not used for it: a wxGCDC measures each drawn text a second time for a
+    // bounding box nobody reads, and makes its font anew whenever the font changes.
     wxGraphicsContext* m_gc;
     CanvasMapping m_mapping;
     bool m_bPrinting;
@@ -82,6 +84,19 @@ private:
         wxGraphicsFont made;
     };
     std::vector<ContextFont> m_contextFonts;
+    // The context's cairo context when text is drawn and measured through the shared kept layouts
+    // (TextLayouts) instead of the graphics context, which lays every text out anew: on the main thread over
+    // cairo. Null otherwise.
+    cairo_t* m_cairo = nullptr;
+    // wx's cairo context scales its fonts by the screen's font resolution against 96 dots per inch.
+    float m_fontScale = 1.0f;
+    // The fonts laid out so far, made and scaled as the context would; m_nLaidOutFont is the one applied.
+    struct LaidOutFont {
+        Font font;
+        wxFont made;
+    };
+    std::vector<LaidOutFont> m_laidOutFonts;
+    size_t m_nLaidOutFont = 0;
 };
 
 }  // namespace pf
