@@ -96,8 +96,7 @@ protected:
             d.m_nGenerations = generations;
             d.m_nNumbering = numbering;
         });
-        view.m_pContextItem = item;
-        view.OnExpandAncestors();
+        Command(item, ID_EXPAND_ANCESTORS);
     }
     void GrowDescendants(CZZUnit* item, int generations, bool spouses) {
         script->ExpectModal(wxID_OK, "135", [=](wxDialog& dialog) {
@@ -105,8 +104,16 @@ protected:
             d.m_nGenerations = generations;
             d.m_bWithSpouses = spouses;
         });
+        Command(item, ID_EXPAND_DESCENDANTS);
+    }
+    // A command of the context menu on the item, as the menu sends it once its update has enabled it.
+    void Command(CZZUnit* item, unsigned id) {
         view.m_pContextItem = item;
-        view.OnExpandDescendants();
+        wxUpdateUIEvent update(static_cast<int>(id));
+        ASSERT_TRUE(view.ProcessEvent(update));
+        ASSERT_TRUE(update.GetEnabled());
+        wxCommandEvent command(wxEVT_MENU, static_cast<int>(id));
+        ASSERT_TRUE(view.ProcessEvent(command));
     }
     wxString LastStatus() {
         const std::vector<wxString> texts = script->StatusTexts();
