@@ -1,16 +1,29 @@
 #pragma once
 // Shared by the benchmarks: a scratch folder that also stands in for the user's home, so a benchmark never
-// reads or changes the real settings, the template database of the build and a generated family database.
+// reads or changes the real settings, the template database of the build, a generated family database, the
+// program's texts and types, and the clocks.
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
+#include <thread>
+#include <vector>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <wx/string.h>
 
+#include "core/PelloraniaApp.h"
+#include "core/RepoRunning.h"
+#include "core/RepoThread.h"
+#include "core/TemplateDatabase.h"
+#include "core/TypeTable.h"
 #include "platform/db/Connection.h"
+#include "resources/StringTable.h"
 
 namespace bench {
 
@@ -95,6 +108,72 @@ inline void GenerateFamilies(const wxString& path, int persons, int noticesPerPe
                                                  n)});
     }
     tx.Commit();
+}
+
+// A family database made from the template and filled by GenerateFamilies; false, said on the standard
+// error stream, when the template cannot be expanded.
+inline bool MakeFamilyDatabase(const wxString& path, int persons, int noticesPerPerson = 0) {
+    if (!ExpandTemplateDatabase(TemplateDatabasePath(), path)) {
+        std::fprintf(stderr, "no template database\n");
+        return false;
+    }
+    GenerateFamilies(path, persons, noticesPerPerson);
+    return true;
+}
+
+// The program's texts and the type table of the build's data folder, as a start of the program loads them:
+// the person editor reads its notice types and tab names there.
+inline void LoadProgramTypes(CPelloraniaApp& app) {
+    RegisterProgramStrings();
+    LoadTypesFile({app.m_tagDefinitions, app.m_reportTexts, app.m_languages}, app.m_strLanguage,
+                  wxString::FromUTF8(PELLORAN_BUILD_DATA_DIR) + "/Types.txt");
+}
+
+// Wall-clock time since a point.
+inline double Seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+inline double Millis(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
+}
+
+// The middle one of a set of times (of an even count the upper of the two middle ones): one run slowed by
+// the rest of the machine does not move it.
+inline double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Processor time of the whole process, user and system: steadier than the wall clock on a shared machine.
+inline double CpuSeconds() {
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+inline long PeakMegabytes() {
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+// Runs work on a worker thread as the dialogs do, while this thread polls the job's status block every
+// 100 ms. The time of the work alone: the wait of up to 100 ms for the poll that sees its end is the
+// dialog's, not the work's.
+inline double SecondsOnWorker(const std::function<void(RepoThread&)>& work) {
+    RepoThread job;
+    RepoWorker worker;
+    std::atomic<double> seconds{0};
+    const auto start = std::chrono::steady_clock::now();
+    worker.Start(job, [&](RepoThread& j) {
+        work(j);
+        seconds = Seconds(start);
+    });
+    while (!RepoProgress(&job, "%s").Poll().finished)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    worker.Join();
+    return seconds;
 }
 
 }  // namespace bench

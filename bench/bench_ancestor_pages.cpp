@@ -18,10 +18,6 @@
 
 namespace {
 
-double Millis(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
-}
-
 // Ancestor n (1 the subject) is UnitId n; the father of n is 2n, the mother 2n + 1.
 void AddAncestorTree(CPelloraniaDoc& doc, int generations) {
     const int count = (1 << (generations + 1)) - 1;
@@ -75,7 +71,7 @@ Build BuildPages(CPelloraniaDoc& doc, bool sharedIndex) {
         }
     }
     doc.DropPersonIndex();
-    result.millis = Millis(start);
+    result.millis = bench::Millis(start);
     result.pages = pages.size();
     for (CZZAncPage* page : pages) {
         for (int slot = 0; slot < CZZAncPage::kSlots; ++slot)

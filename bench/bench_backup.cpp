@@ -1,7 +1,6 @@
 // Backs up 100,000 persons (or the count given) with ten notices each (1,000,000 notices), compressed,
 // restores the backup into a new database and prints both times and the peak resident memory. Never fails on
 // a time.
-#include <sys/resource.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,28 +14,6 @@
 #include "maintenance/XmlBackup.h"
 #include "maintenance/XmlRestore.h"
 #include "platform/db/Connection.h"
-
-namespace {
-
-long PeakMegabytes() {
-    struct rusage usage;
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
-}
-
-double Since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Processor time of the whole process, user and system: steadier than the wall clock on a shared machine.
-double CpuSeconds() {
-    struct rusage usage;
-    getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     // A smaller count on the command line suits a run under a profiler.
@@ -71,26 +48,26 @@ int main(int argc, char** argv) {
             "'Anteckning om personen', '2020-01-02' FROM n",
             persons * 10 - 1));
         auto start = std::chrono::steady_clock::now();
-        double cpu = CpuSeconds();
+        double cpu = bench::CpuSeconds();
         XmlBackup backup(c);
         if (backup.Backup(file, true, nullptr) != XmlBackup::Outcome::Written)
             throw std::runtime_error("backup failed");
         std::printf("backup of %ld persons, %ld notices: %.2f s (processor %.2f s)\n", persons, persons * 10,
-                    Since(start), CpuSeconds() - cpu);
+                    bench::Seconds(start), bench::CpuSeconds() - cpu);
         start = std::chrono::steady_clock::now();
-        cpu = CpuSeconds();
+        cpu = bench::CpuSeconds();
         XmlRestore restore;
         WorkerStatus progress;  // the restore counts the rows for the percent only when someone watches
         if (!restore.CreateDatabaseFrom(templatePath, target) ||
             restore.Restore(file, &progress) != XmlRestore::Outcome::Restored)
             throw std::runtime_error("restore failed");
-        const double restoreSeconds = Since(start), restoreCpu = CpuSeconds() - cpu;
+        const double restoreSeconds = bench::Seconds(start), restoreCpu = bench::CpuSeconds() - cpu;
         db::Connection back;
         back.Open(target, db::Connection::Mode::ReadOnly);
         if (back.QueryValue("SELECT count(*) FROM Notices").AsInt64() != persons * 10)
             throw std::runtime_error("the restored database lacks notices");
         std::printf("restore: %.2f s (processor %.2f s)\npeak resident memory: %ld MB\n", restoreSeconds,
-                    restoreCpu, PeakMegabytes());
+                    restoreCpu, bench::PeakMegabytes());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         status = 1;

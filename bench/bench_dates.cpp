@@ -13,14 +13,6 @@
 #include "bench/BenchSupport.h"
 #include "platform/db/Connection.h"
 
-namespace {
-
-double Seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     const long units = argc > 1 ? std::atol(argv[1]) : 100000;
     const long noticesPerUnit = argc > 2 ? std::atol(argv[2]) : 10;
@@ -63,11 +55,12 @@ int main(int argc, char** argv) {
             tx.Commit();
         }
         std::printf("generated %ld units and %ld notices in %.2f s\n", units, units * noticesPerUnit,
-                    Seconds(start));
+                    bench::Seconds(start));
 
         start = std::chrono::steady_clock::now();
         const bool ok = RecomputeUnitDates(conn);
-        std::printf("date recomputation (five statements): %.3f s%s\n", Seconds(start), ok ? "" : " FAILED");
+        std::printf("date recomputation (five statements): %.3f s%s\n", bench::Seconds(start),
+                    ok ? "" : " FAILED");
         std::printf("units with a first date: %d, with a last date: %d\n",
                     conn.QueryValue("SELECT count(*) FROM Units WHERE FirstDate IS NOT NULL").AsInt(),
                     conn.QueryValue("SELECT count(*) FROM Units WHERE LastDate IS NOT NULL").AsInt());
@@ -82,12 +75,12 @@ int main(int argc, char** argv) {
             found += !person.FirstDate.empty();
         }
         std::printf("LoadWithNotices over %ld persons: %.3f s (%ld with a first date)\n", loads,
-                    Seconds(start), found);
+                    bench::Seconds(start), found);
         conn.Close();
 
         start = std::chrono::steady_clock::now();
         const bool compacted = CompactDatabase(path, path);
-        std::printf("compaction in place with the recomputation: %.3f s%s\n", Seconds(start),
+        std::printf("compaction in place with the recomputation: %.3f s%s\n", bench::Seconds(start),
                     compacted ? "" : " FAILED");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_dates: %s\n", e.what());

@@ -7,14 +7,6 @@
 #include "bench/BenchSupport.h"
 #include "platform/db/Connection.h"
 
-namespace {
-
-double Seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     const long rows = argc > 1 ? std::atol(argv[1]) : 1000000;
     const bench::ScratchHome home;
@@ -45,7 +37,7 @@ int main(int argc, char** argv) {
             }
             tx.Commit();
         }
-        double insertSeconds = Seconds(start);
+        double insertSeconds = bench::Seconds(start);
         std::printf("insert: %ld rows in %.2f s, %.0f rows/s\n", rows, insertSeconds, rows / insertSeconds);
 
         start = std::chrono::steady_clock::now();
@@ -58,7 +50,7 @@ int main(int argc, char** argv) {
                         static_cast<long long>(rs.Field(2).AsString().length());
             ++read;
         }
-        double querySeconds = Seconds(start);
+        double querySeconds = bench::Seconds(start);
         std::printf("query: %ld rows in %.2f s, %.0f rows/s (checksum %lld)\n", read, querySeconds,
                     read / querySeconds, checksum);
     } catch (const db::DbError& e) {

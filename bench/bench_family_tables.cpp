@@ -17,14 +17,10 @@
 
 namespace {
 
-double Seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
 double Rebuild(db::Connection& c) {
     const auto start = std::chrono::steady_clock::now();
     FamilyTables(c).Build(true, 0, nullptr);
-    return Seconds(start);
+    return bench::Seconds(start);
 }
 
 }  // namespace
@@ -40,12 +36,10 @@ int main() {
         const int sizes[2] = {10000, 100000};
         for (int i = 0; i < 2; ++i) {
             const wxString path = home.File("f" + std::to_string(sizes[i]) + ".plb");
-            if (!ExpandTemplateDatabase(bench::TemplateDatabasePath(), path)) {
-                std::fprintf(stderr, "no template database\n");
+            if (!bench::MakeFamilyDatabase(path, sizes[i])) {
                 status = 1;
                 break;
             }
-            bench::GenerateFamilies(path, sizes[i]);
             db::Connection c;
             c.Open(path);
             times[i] = Rebuild(c);
@@ -57,7 +51,7 @@ int main() {
                 const auto start = std::chrono::steady_clock::now();
                 const int last = DescendantTables(c).Number(1, "M", 0, 1, 10, 0, nullptr);
                 std::printf("numbering: 10 generations from person 1 -> %d tables in %.3f s\n", last,
-                            Seconds(start));
+                            bench::Seconds(start));
             }
         }
         if (status == 0 && times[0] > 0)

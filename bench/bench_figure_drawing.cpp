@@ -3,25 +3,17 @@
 // block first unless it was measured in the same style revision and on a canvas that measures alike. The
 // first redraw after a change of styles measures every box; so does GetBoundsDC of every box after one.
 // Needs a display (run under xvfb-run); prints the times and never fails on one.
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <wx/app.h>
 #include <wx/dcmemory.h>
-#include <wx/init.h>
 
 #include "bench/BenchSupport.h"
+#include "bench/DrawingSupport.h"
 #include "core/PelloraniaApp.h"
-#include "core/XmlSettings.h"
 #include "platform/canvas/WxCanvas.h"
 #include "tree/PelloraniaDoc.h"
 #include "tree/ZZPerson.h"
 
 namespace {
-
-double Millis(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
-}
 
 const char* const kGiven[] = {"Anna Maria*", "Per", "Karl-Erik*", "Johanna", "Lars (Lasse*)", "Eva"};
 const char* const kSurnames[] = {"Ek", "Lindqvist", "Björkman", "Nieminen", "af Forselles", "Holm"};
@@ -53,68 +45,30 @@ int main(int argc, char** argv) {
     bench::ScratchHome scratch;
     if (!scratch.Ok())
         return 1;
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv)) {
-        std::printf("bench_figure_drawing needs a display: run it under xvfb-run\n");
+    bench::DrawingApp drawing(argc, argv, scratch, "bench_figure_drawing");
+    if (!drawing.Started())
         return 0;
-    }
-    {
-        CPelloraniaApp app;
-        app.m_strDialogFont = "Sans";
-        XmlSettings settings(scratch.File("settings.xml"));
-        app.m_pSettings = &settings;
-        app.CreateDefaultFigureStyles();
+    CPelloraniaApp& app = drawing.App();
 
-        const int count = 5000;
-        CPelloraniaDoc doc;
-        AddBoxes(doc, count);
-        wxBitmap bitmap(4000, 4000, 24);
-        wxMemoryDC dc(bitmap);
-        pf::CanvasMapping mapping;
-        mapping.zoom = 50;
-        mapping.origin = wxPoint(-100, 100);
+    const int count = 5000;
+    CPelloraniaDoc doc;
+    AddBoxes(doc, count);
+    wxBitmap bitmap(4000, 4000, 24);
+    wxMemoryDC dc(bitmap);
+    pf::CanvasMapping mapping;
+    mapping.zoom = 50;
+    mapping.origin = wxPoint(-100, 100);
 
-        // Run 0 warms the font caches of the libraries below. Run 1, after a change of styles, measures every
-        // box; later runs find the boxes measured. Before the bounds of run 3 the styles change again.
-        double first = 0, redraw = 1e30, firstBounds = 0, bounds = 1e30;
-        long long checksum = 0;
-        for (int run = 0; run < 7; ++run) {
-            dc.SetBackground(*wxWHITE_BRUSH);
-            dc.Clear();
-            pf::WxCanvas canvas(dc, mapping);
-            if (run <= 1)
-                ++app.m_nStyleRevision;
-            auto start = std::chrono::steady_clock::now();
-            for (CZZUnit* unit : doc.m_units)
-                unit->Draw(canvas, &doc);
-            const double drawn = Millis(start);
-            if (run == 1)
-                first = drawn;
-            else if (run > 1)
-                redraw = std::min(redraw, drawn);
-
-            if (run == 3)
-                ++app.m_nStyleRevision;
-            start = std::chrono::steady_clock::now();
-            for (CZZUnit* unit : doc.m_units)
-                checksum += unit->GetBoundsDC(canvas, 0).right;
-            const double measured = Millis(start);
-            if (run == 3)
-                firstBounds = measured;
-            else if (run > 1)
-                bounds = std::min(bounds, measured);
-        }
-        std::printf("%d person boxes on a 4000 x 4000 memory bitmap\n", count);
-        std::printf("  first full redraw, every box measured:  %7.1f ms, %5.1f us a box\n", first,
-                    1000.0 * first / count);
-        std::printf("  full redraw, best of 5:                  %7.1f ms, %5.1f us a box\n", redraw,
-                    1000.0 * redraw / count);
-        std::printf("  GetBoundsDC of every box, measuring:     %7.1f ms, %5.1f us a box\n", firstBounds,
-                    1000.0 * firstBounds / count);
-        std::printf("  GetBoundsDC of every box, measured:      %7.1f ms, %5.1f us a box (checksum %lld)\n",
-                    bounds, 1000.0 * bounds / count, checksum);
-        app.m_pSettings = nullptr;
-    }
-    wxEntryCleanup();
+    // Run 0 warms the font caches of the libraries below and is not shown.
+    const bench::RedrawTimes t = bench::TimeRedraws(app, doc, dc, mapping, &pf::Rect::right);
+    std::printf("%d person boxes on a 4000 x 4000 memory bitmap\n", count);
+    std::printf("  first full redraw, every box measured:  %7.1f ms, %5.1f us a box\n", t.first,
+                1000.0 * t.first / count);
+    std::printf("  full redraw, best of 5:                  %7.1f ms, %5.1f us a box\n", t.redraw,
+                1000.0 * t.redraw / count);
+    std::printf("  GetBoundsDC of every box, measuring:     %7.1f ms, %5.1f us a box\n", t.firstBounds,
+                1000.0 * t.firstBounds / count);
+    std::printf("  GetBoundsDC of every box, measured:      %7.1f ms, %5.1f us a box (checksum %lld)\n",
+                t.bounds, 1000.0 * t.bounds / count, t.checksum);
     return 0;
 }

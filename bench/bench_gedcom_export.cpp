@@ -2,18 +2,13 @@
 // tables rebuilt and the file written, as the export command does. Prints persons per second and the ratio
 // of the two times per person, then the same export as the dialog runs it, on a worker thread that reports to
 // the status block while the starting thread polls it every 100 ms; never fails on a time.
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <thread>
 
 #include "bench/BenchSupport.h"
 #include "core/PelloraniaApp.h"
-#include "core/RepoRunning.h"
-#include "core/RepoThread.h"
-#include "core/TemplateDatabase.h"
 #include "database/FamilyTables.h"
 #include "database/ListDoc.h"
 #include "gedcom/ExportGedcom.h"
@@ -21,28 +16,13 @@
 
 namespace {
 
-double Seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-// The time of the run alone, without the wait of up to 100 ms for the poll that sees it has ended.
 double ExportOnWorker(CListDoc& doc, const wxString& target) {
     GedcomExportRun run;
     run.m_pListDoc = &doc;
     run.m_strTarget = target;
     run.m_nCharset = GedcomExporter::kUtf8;
-    RepoThread job;
-    RepoWorker worker;
-    std::atomic<double> seconds{0};
-    const auto start = std::chrono::steady_clock::now();
-    worker.Start(job, [&](RepoThread& j) {
-        run.Run(j);
-        seconds = Seconds(start);
-    });
-    while (!RepoProgress(&job, "%s").Poll().finished)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    worker.Join();
-    return run.m_result == GedcomExporter::Result::Written ? seconds.load() : -1;
+    const double seconds = bench::SecondsOnWorker([&](RepoThread& job) { run.Run(job); });
+    return run.m_result == GedcomExporter::Result::Written ? seconds : -1;
 }
 
 }  // namespace
@@ -59,18 +39,16 @@ int main() {
         for (int i = 0; i < 2 && status == 0; ++i) {
             const wxString path = home.File("export.plb");
             std::filesystem::remove(path.utf8_string());
-            if (!ExpandTemplateDatabase(bench::TemplateDatabasePath(), path)) {
-                std::fprintf(stderr, "no template database\n");
+            if (!bench::MakeFamilyDatabase(path, sizes[i], 4)) {
                 status = 1;
                 break;
             }
-            bench::GenerateFamilies(path, sizes[i], 4);
             db::Connection c;
             c.Open(path);
             const wxString target = home.File("export.ged");
             const auto start = std::chrono::steady_clock::now();
             FamilyTables(c).Build(true, 0, nullptr);
-            const double tables = Seconds(start);
+            const double tables = bench::Seconds(start);
             GedcomExporter exporter(c);
             exporter.m_nCharset = GedcomExporter::kUtf8;
             exporter.m_progress = [](int) { return true; };
@@ -78,7 +56,7 @@ int main() {
                 status = 1;
                 break;
             }
-            const double total = Seconds(start);
+            const double total = bench::Seconds(start);
             perPerson[i] = total / sizes[i];
             std::printf(
                 "export: %d persons, %d notices -> %.1f MB in %.3f s (tables %.3f s), %.0f persons/s\n",

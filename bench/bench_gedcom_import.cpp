@@ -4,18 +4,11 @@
 // every record to the status block while the starting thread polls the block every 100 ms (there the new
 // database is made from the template under a temporary name and put in place when the import is done, as the
 // command does). Never fails on a time.
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <thread>
-#include <sys/resource.h>
-#include <unistd.h>
 
-#include "core/RepoRunning.h"
-#include "core/RepoThread.h"
-#include "core/TemplateDatabase.h"
 #include "gedcom/GedcomImporter.h"
 #include "gedcom/ImportGedcom.h"
 #include "bench/BenchSupport.h"
@@ -54,36 +47,12 @@ void WriteFile(const std::string& path, int persons) {
     out << "0 TRLR\n";
 }
 
-double Since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Processor time of the whole process, user and system: steadier than the wall clock on a shared machine.
-double CpuSeconds() {
-    struct rusage usage;
-    getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-// The time of the import alone: the worker's run ends before the next poll sees it, and that wait of up to
-// 100 ms is the dialog's, not the import's.
 double ImportOnWorker(const std::string& ged, const std::string& plb) {
     GedcomImportRun run;
     run.m_strSourcePath = wxString::FromUTF8(ged);
     run.m_strTargetPath = wxString::FromUTF8(plb);
     run.m_strTemplatePath = bench::TemplateDatabasePath();
-    RepoThread job;
-    RepoWorker worker;
-    std::atomic<double> seconds{0};
-    const auto start = std::chrono::steady_clock::now();
-    worker.Start(job, [&](RepoThread& j) {
-        run.Run(j);
-        seconds = Since(start);
-    });
-    while (!RepoProgress(&job, "%s").Poll().finished)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    worker.Join();
+    const double seconds = bench::SecondsOnWorker([&](RepoThread& job) { run.Run(job); });
     if (run.m_result != GedcomImporter::Result::Imported)
         throw std::runtime_error("import on the worker failed");
     return seconds;
@@ -98,7 +67,7 @@ double Import(const std::filesystem::path& folder, int persons, bool onWorker) {
     if (!ExpandTemplateDatabase(bench::TemplateDatabasePath(), wxString::FromUTF8(plb)))
         throw std::runtime_error("no template database");
     double seconds = 0;
-    const double cpu = CpuSeconds();
+    const double cpu = bench::CpuSeconds();
     if (onWorker) {
         seconds = ImportOnWorker(ged, plb);
     } else {
@@ -107,10 +76,10 @@ double Import(const std::filesystem::path& folder, int persons, bool onWorker) {
         auto start = std::chrono::steady_clock::now();
         GedcomImporter importer(conn, wxString::FromUTF8(ged), wxString::FromUTF8(plb + ".log"));
         importer.Run();
-        seconds = Since(start);
+        seconds = bench::Seconds(start);
     }
     std::printf("%d persons%s: %.2f s (processor %.2f s), %.0f persons/s, %.1f us/person\n", persons,
-                onWorker ? " on the worker" : "", seconds, CpuSeconds() - cpu, persons / seconds,
+                onWorker ? " on the worker" : "", seconds, bench::CpuSeconds() - cpu, persons / seconds,
                 seconds * 1e6 / persons);
     return seconds / persons;
 }

@@ -13,14 +13,6 @@
 #include "gedcom/GedcomImporter.h"
 #include "platform/db/Connection.h"
 
-namespace {
-
-double Seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     const int persons = argc > 1 ? std::atoi(argv[1]) : 100000;
     const bench::ScratchHome home;
@@ -29,12 +21,12 @@ int main(int argc, char** argv) {
     CPelloraniaApp app;
     const wxString source = home.File("source.plb"), target = home.File("back.plb"),
                    file = home.File("out.ged");
-    if (!ExpandTemplateDatabase(bench::TemplateDatabasePath(), source) ||
-        !ExpandTemplateDatabase(bench::TemplateDatabasePath(), target)) {
+    if (!bench::MakeFamilyDatabase(source, persons, 4))
+        return 1;
+    if (!ExpandTemplateDatabase(bench::TemplateDatabasePath(), target)) {
         std::fprintf(stderr, "no template database\n");
         return 1;
     }
-    bench::GenerateFamilies(source, persons, 4);
 
     db::Connection from;
     from.Open(source);
@@ -44,7 +36,7 @@ int main(int argc, char** argv) {
     exporter.m_nCharset = GedcomExporter::kUtf8;
     if (exporter.Run(file) != GedcomExporter::Result::Written)
         return 1;
-    const double exported = Seconds(start);
+    const double exported = bench::Seconds(start);
 
     db::Connection to;
     to.Open(target);
@@ -52,7 +44,7 @@ int main(int argc, char** argv) {
     GedcomImporter importer(to, file, home.File("back.log"));
     if (importer.Run() != GedcomImporter::Result::Imported)
         return 1;
-    const double imported = Seconds(importStart);
+    const double imported = bench::Seconds(importStart);
     std::printf("round trip of %d persons (%.1f MB): export %.2f s, import %.2f s, together %.2f s\n",
                 persons, std::filesystem::file_size(file.utf8_string()) / (1024.0 * 1024.0), exported,
                 imported, exported + imported);

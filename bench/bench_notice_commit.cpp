@@ -3,7 +3,6 @@
 // and 100,000 persons (ten notices each, so up to 1,000,000 notices). Timed twice: when every notice must
 // move (300 rows written) and when the notices already stand in the order (nothing to write). Prints the
 // median and the ratio of the two database sizes (near 1 when the work does not grow with the database).
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -11,11 +10,8 @@
 
 #include "bench/BenchSupport.h"
 #include "core/PelloraniaApp.h"
-#include "core/TemplateDatabase.h"
-#include "core/TypeTable.h"
 #include "person/EditorControls.h"
 #include "platform/ui/ScriptedUserInterface.h"
-#include "resources/StringTable.h"
 #include "tests/person/FakeEditorForm.h"
 
 namespace {
@@ -59,14 +55,10 @@ Timing TimeCommit(db::Connection& c, int unitId) {
             editor.OnFieldEdited(form::kDescription);
             const auto start = std::chrono::steady_clock::now();
             editor.OnUpdateButton();
-            const double ms =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-            (scrambled ? moved : inOrder).push_back(ms);
+            (scrambled ? moved : inOrder).push_back(bench::Millis(start));
         }
     }
-    std::sort(moved.begin(), moved.end());
-    std::sort(inOrder.begin(), inOrder.end());
-    return {moved[moved.size() / 2], inOrder[inOrder.size() / 2]};
+    return {bench::Median(moved), bench::Median(inOrder)};
 }
 
 }  // namespace
@@ -76,19 +68,14 @@ int main() {
     if (!home.Ok())
         return 1;
     CPelloraniaApp app;
-    RegisterProgramStrings();
-    LoadTypesFile({app.m_tagDefinitions, app.m_reportTexts, app.m_languages}, app.m_strLanguage,
-                  wxString::FromUTF8(PELLORAN_BUILD_DATA_DIR) + "/Types.txt");
+    bench::LoadProgramTypes(app);
     ui::ScriptedUserInterfaceScope script;
     const int sizes[2] = {10000, 100000};
     Timing timing[2];
     for (int i = 0; i < 2; ++i) {
         const wxString path = home.File("commit" + std::to_string(sizes[i]) + ".plb");
-        if (!ExpandTemplateDatabase(bench::TemplateDatabasePath(), path)) {
-            std::fprintf(stderr, "no template database\n");
+        if (!bench::MakeFamilyDatabase(path, sizes[i], 10))
             return 1;
-        }
-        bench::GenerateFamilies(path, sizes[i], 10);
         db::Connection c;
         c.Open(path);
         const int largeId = AddLargePerson(c, sizes[i]);

@@ -6,7 +6,6 @@
 #include <clocale>
 #include <cstdio>
 #include <string>
-#include <sys/resource.h>
 
 #include "bench/BenchSupport.h"
 #include "core/TemplateDatabase.h"
@@ -20,16 +19,6 @@ public:
     bool Show(unsigned, int) override { return true; }
     bool StopRequested() override { return false; }
 };
-
-double Since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-long PeakMegabytes() {
-    struct rusage usage;
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
-}
 
 // Persons 1..n; per person a first NOTE (the person's source), a birth, a christening, a death with a cited
 // source, an occupation, an address, a text, an education, a note after it and a picture-less event.
@@ -107,7 +96,7 @@ double Convert(const bench::ScratchHome& home, int persons) {
     OlderDatabaseConversion conversion(older, target, progress);
     const auto start = std::chrono::steady_clock::now();
     const OlderDatabaseConversion::Result result = conversion.Run();
-    const double seconds = Since(start);
+    const double seconds = bench::Seconds(start);
     if (result != OlderDatabaseConversion::Result::Completed || conversion.PersonsConverted() != persons)
         throw std::runtime_error("the conversion did not complete");
     db::Connection check;
@@ -115,7 +104,7 @@ double Convert(const bench::ScratchHome& home, int persons) {
     std::printf("%d persons, %d notices, %d relations: %.2f s, %.1f us/person, peak memory %ld MB\n", persons,
                 check.QueryValue("SELECT count(*) FROM Notices").AsInt(),
                 check.QueryValue("SELECT count(*) FROM Relations").AsInt(), seconds, seconds * 1e6 / persons,
-                PeakMegabytes());
+                bench::PeakMegabytes());
     return seconds / persons;
 }
 

@@ -11,16 +11,11 @@
 
 #include "bench/BenchSupport.h"
 #include "core/PelloraniaApp.h"
-#include "core/TemplateDatabase.h"
 #include "database/ListDoc.h"
 #include "tree/PelloraniaDoc.h"
 #include "tree/ZZPerson.h"
 
 namespace {
-
-double Millis(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
-}
 
 void AddPhotosAndSets(db::Connection& c, int persons) {
     db::Transaction tx(c);
@@ -49,11 +44,8 @@ struct Result {
 
 Result FillBoxes(bench::ScratchHome& scratch, int persons, int boxes) {
     const wxString path = scratch.File(wxString::Format("boxes%d.plb", persons).utf8_string());
-    if (!ExpandTemplateDatabase(bench::TemplateDatabasePath(), path)) {
-        std::fprintf(stderr, "cannot make the database from the template\n");
+    if (!bench::MakeFamilyDatabase(path, persons, 10))
         std::exit(1);
-    }
-    bench::GenerateFamilies(path, persons, 10);
     CListDoc database;
     database.m_pConnection = std::make_unique<db::Connection>();
     database.m_pConnection->Open(path);
@@ -77,7 +69,7 @@ Result FillBoxes(bench::ScratchHome& scratch, int persons, int boxes) {
         doc.m_units.push_back(box);
         box->SetPersonData(rows[i]);
     }
-    result.millis = Millis(start);
+    result.millis = bench::Millis(start);
     for (CZZUnit* unit : doc.m_units) {
         auto* box = static_cast<CZZPerson*>(unit);
         result.viewNames += box->m_viewNames.size();

@@ -2,7 +2,6 @@
 // and rows), sorting by each column, and a text search over the notices, with the memory the rows take.
 // Prints the figures; never fails on a time.
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,15 +20,6 @@
 #include "platform/db/Connection.h"
 
 namespace {
-
-double Seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-// Processor time of the whole process: other work on the machine stretches the wall-clock figures, not this.
-double CpuSeconds() {
-    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
-}
 
 double ResidentMegabytes() {
     std::ifstream statm("/proc/self/statm");
@@ -79,32 +69,32 @@ int main() {
         }
         auto start = std::chrono::steady_clock::now();
         Generate(path, 100000, 10);
-        std::printf("generated 100,000 units and 1,000,000 notices in %.1f s\n", Seconds(start));
+        std::printf("generated 100,000 units and 1,000,000 notices in %.1f s\n", bench::Seconds(start));
         db::Connection c;
         c.Open(path);
         const CDlgCriteria criteria;
         const double before = ResidentMegabytes();
         start = std::chrono::steady_clock::now();
-        double cpu = CpuSeconds();
+        double cpu = bench::CpuSeconds();
         const PersonRows persons = PersonQuery(c, criteria).Run();
         CPersonListRows rows;
         rows.Fill(persons.inOrder, persons.byId, 0, true);
         std::printf("first list: %zu rows in %.3f s, processor %.3f s (target under 1 s)\n", rows.Count(),
-                    Seconds(start), CpuSeconds() - cpu);
+                    bench::Seconds(start), bench::CpuSeconds() - cpu);
         std::printf("rows take about %.1f MB (target under 100 MB)\n", ResidentMegabytes() - before);
         for (int column = 0; column < 4; ++column)
             for (bool ascending : {true, false}) {
                 start = std::chrono::steady_clock::now();
                 rows.Fill(persons.inOrder, persons.byId, column, ascending);
                 std::printf("sort column %d %s: %.3f s (target under 0.3 s)\n", column,
-                            ascending ? "ascending" : "descending", Seconds(start));
+                            ascending ? "ascending" : "descending", bench::Seconds(start));
             }
         start = std::chrono::steady_clock::now();
-        cpu = CpuSeconds();
+        cpu = bench::CpuSeconds();
         const int found = CViewTextSearch::TextSearch(c, 0, wxString::FromUTF8("socken17;åsa"));
         std::printf(
             "text search over 1,000,000 notices: %d rows in %.3f s, processor %.3f s (target under 2 s)\n",
-            found, Seconds(start), CpuSeconds() - cpu);
+            found, bench::Seconds(start), bench::CpuSeconds() - cpu);
     }
     return status;
 }

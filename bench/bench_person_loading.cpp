@@ -3,7 +3,6 @@
 // editors, their tabs and list rows and the relation lists (with the own-child test of every child against
 // every wife), through the fake editor form. Prints the time for that person and for an ordinary one, and
 // the ratio of the two database sizes; never fails on a time.
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -11,10 +10,7 @@
 
 #include "bench/BenchSupport.h"
 #include "core/PelloraniaApp.h"
-#include "core/TemplateDatabase.h"
-#include "core/TypeTable.h"
 #include "platform/ui/ScriptedUserInterface.h"
-#include "resources/StringTable.h"
 #include "tests/person/FakeEditorForm.h"
 
 namespace {
@@ -73,12 +69,10 @@ Timing TimeLoading(db::Connection& c, int unitId) {
         editor.PrepareForm();
         const auto start = std::chrono::steady_clock::now();
         editor.LoadRecords();
-        runs.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        runs.push_back(bench::Millis(start));
         records = editor.GetGroupCount(0);
     }
-    std::sort(runs.begin(), runs.end());
-    return {runs[runs.size() / 2], records};
+    return {bench::Median(runs), records};
 }
 
 }  // namespace
@@ -88,19 +82,14 @@ int main() {
     if (!home.Ok())
         return 1;
     CPelloraniaApp app;
-    RegisterProgramStrings();
-    LoadTypesFile({app.m_tagDefinitions, app.m_reportTexts, app.m_languages}, app.m_strLanguage,
-                  wxString::FromUTF8(PELLORAN_BUILD_DATA_DIR) + "/Types.txt");
+    bench::LoadProgramTypes(app);
     ui::ScriptedUserInterfaceScope script;
     const int sizes[2] = {10000, 100000};
     Timing large[2], ordinary[2];
     for (int i = 0; i < 2; ++i) {
         const wxString path = home.File("loading" + std::to_string(sizes[i]) + ".plb");
-        if (!ExpandTemplateDatabase(bench::TemplateDatabasePath(), path)) {
-            std::fprintf(stderr, "no template database\n");
+        if (!bench::MakeFamilyDatabase(path, sizes[i], 10))
             return 1;
-        }
-        bench::GenerateFamilies(path, sizes[i], 10);
         db::Connection c;
         c.Open(path);
         const int largeId = AddLargePerson(c, sizes[i]);

@@ -4,22 +4,17 @@
 // below the last, and a child dropped on a spouse with whom the person has 20 children. Each drop is timed
 // whole, with the relation lists shown again; prints the medians and the ratio of the two database sizes
 // (near 1 when the work does not grow with the database).
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "bench/BenchSupport.h"
 #include "core/ListPerson.h"
 #include "core/PelloraniaApp.h"
-#include "core/TemplateDatabase.h"
-#include "core/TypeTable.h"
 #include "database/ListDoc.h"
 #include "person/EditorControls.h"
 #include "platform/ui/ScriptedUserInterface.h"
-#include "resources/StringTable.h"
 #include "tests/person/FakeEditorForm.h"
 
 namespace {
@@ -28,16 +23,11 @@ constexpr int kRuns = 21, kChildren = 50, kCommonChildren = 20;
 
 using testing_support::FakeEditorForm;
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 template <typename F>
 double Milliseconds(F&& work) {
     const auto start = std::chrono::steady_clock::now();
     work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return bench::Millis(start);
 }
 
 class Units {
@@ -102,7 +92,7 @@ Timing TimeDrops(CListDoc& database) {
             times.push_back(
                 Milliseconds([&] { editor->DropOnChildren(editor->GetGroupCount(8), &database); }));
         }
-        timing.child = Median(times);
+        timing.child = bench::Median(times);
     }
 
     // The first of 50 children dragged below the last.
@@ -121,7 +111,7 @@ Timing TimeDrops(CListDoc& database) {
             editor->BeginListDrag(8, 0, [&] {
                 times.push_back(Milliseconds([&] { editor->DropOnChildren(kChildren, &personDoc); }));
             });
-        timing.reorder = Median(times);
+        timing.reorder = bench::Median(times);
     }
 
     // A child of the person alone dropped on the spouse with whom the person has 20 children.
@@ -153,7 +143,7 @@ Timing TimeDrops(CListDoc& database) {
             // Back to 20 children in common for the next drop.
             c.Execute("DELETE FROM Relations WHERE UnitIdA = ? AND UnitIdB = ?", {ownChildren[r], wife});
         }
-        timing.ontoSpouse = Median(times);
+        timing.ontoSpouse = bench::Median(times);
     }
     return timing;
 }
@@ -165,19 +155,14 @@ int main() {
     if (!home.Ok())
         return 1;
     CPelloraniaApp app;
-    RegisterProgramStrings();
-    LoadTypesFile({app.m_tagDefinitions, app.m_reportTexts, app.m_languages}, app.m_strLanguage,
-                  wxString::FromUTF8(PELLORAN_BUILD_DATA_DIR) + "/Types.txt");
+    bench::LoadProgramTypes(app);
     ui::ScriptedUserInterfaceScope script;
     const int sizes[2] = {10000, 100000};
     Timing timing[2];
     for (int i = 0; i < 2; ++i) {
         const wxString path = home.File("drops" + std::to_string(sizes[i]) + ".plb");
-        if (!ExpandTemplateDatabase(bench::TemplateDatabasePath(), path)) {
-            std::fprintf(stderr, "no template database\n");
+        if (!bench::MakeFamilyDatabase(path, sizes[i], 10))
             return 1;
-        }
-        bench::GenerateFamilies(path, sizes[i], 10);
         {
             db::Connection c;
             c.Open(path);

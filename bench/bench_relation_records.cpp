@@ -11,7 +11,6 @@
 
 #include "bench/BenchSupport.h"
 #include "core/PelloraniaApp.h"
-#include "core/TemplateDatabase.h"
 #include "person/ZUpdAction.h"
 #include "person/ZUpdFields.h"
 #include "platform/ui/ScriptedUserInterface.h"
@@ -52,7 +51,7 @@ void Round(db::Connection& c, int person, int parent, int child, int spouse, Out
         if (added->InsertRelation() && added->SaveRecord())
             ++outcome.inserted;
     }
-    outcome.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    outcome.seconds += bench::Seconds(start);
 }
 
 Outcome Rounds(db::Connection& c, int persons, unsigned seed) {
@@ -84,11 +83,8 @@ int main() {
     double perRound[2][2] = {};
     for (int i = 0; i < 2; ++i) {
         const wxString path = home.File("relations" + std::to_string(sizes[i]) + ".plb");
-        if (!ExpandTemplateDatabase(bench::TemplateDatabasePath(), path)) {
-            std::fprintf(stderr, "no template database\n");
+        if (!bench::MakeFamilyDatabase(path, sizes[i], 10))
             return 1;
-        }
-        bench::GenerateFamilies(path, sizes[i], 10);
         db::Connection c;
         c.Open(path);
         const int notices = c.QueryValue("SELECT COUNT(*) FROM Notices").AsInt();

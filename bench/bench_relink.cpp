@@ -10,16 +10,13 @@
 #include <cstdlib>
 #include <random>
 
+#include "bench/BenchSupport.h"
 #include "core/PelloraniaApp.h"
 #include "tree/PelloraniaDoc.h"
 #include "tree/TreeArchive.h"
 #include "tree/ZZRelation.h"
 
 namespace {
-
-double Millis(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
-}
 
 class BenchBox : public CZZUnit {
 public:
@@ -87,14 +84,14 @@ Figures Run(Shape shape, int units, int lines, bool walk) {
         for (const auto& line : made)
             line->RelinkRelation();
         doc.DropUnitIndex();
-        best.indexed = std::min(best.indexed, Millis(start));
+        best.indexed = std::min(best.indexed, bench::Millis(start));
 
         if (walk && round == 0) {
             unlinkAll();
             start = std::chrono::steady_clock::now();
             for (const auto& line : made)
                 line->RelinkRelation();
-            best.walked = Millis(start);
+            best.walked = bench::Millis(start);
         }
 
         unlinkAll();
@@ -108,7 +105,7 @@ Figures Run(Shape shape, int units, int lines, bool walk) {
                 doc.m_relations.push_back(reader.ReadOwnedObject<CZZRelation>().release());
             doc.DropUnitIndex();
         }
-        best.load = std::min(best.load, Millis(start));
+        best.load = std::min(best.load, bench::Millis(start));
         GetApp().m_pLoadingDoc = nullptr;
         for (CZZRelation* line : doc.m_relations)
             delete line;

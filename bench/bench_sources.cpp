@@ -2,7 +2,6 @@
 // and "..."), and "Hämta", which lists every source. Times the search with the rows sorted in the collation,
 // and, when a display is there (xvfb-run scripts/bench bench_sources), the virtual list showing them. Prints
 // the median of several runs; never fails on a time.
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -30,11 +29,9 @@ double MedianMs(const std::function<void()>& run) {
     for (int r = 0; r < kRuns; ++r) {
         const auto start = std::chrono::steady_clock::now();
         run();
-        runs.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        runs.push_back(bench::Millis(start));
     }
-    std::sort(runs.begin(), runs.end());
-    return runs[runs.size() / 2];
+    return bench::Median(runs);
 }
 
 // Notes as a researcher writes them: a kind of record, a parish, a volume and a page, often a second line.

@@ -4,26 +4,17 @@
 // first drawing measures every row text; a redraw after a change of styles measures every table again, from
 // the row texts' extents kept for all tables while the fonts stay; later ones find the tables measured.
 // Needs a display (run under xvfb-run); prints the times and never fails on one.
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <wx/app.h>
 #include <wx/dcmemory.h>
-#include <wx/init.h>
 
 #include "bench/BenchSupport.h"
+#include "bench/DrawingSupport.h"
 #include "core/PelloraniaApp.h"
-#include "core/TemplateDatabase.h"
-#include "core/XmlSettings.h"
 #include "platform/canvas/WxCanvas.h"
 #include "tree/PelloraniaDoc.h"
 #include "tree/ZZTable.h"
 
 namespace {
-
-double Millis(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
-}
 
 std::unique_ptr<CZZTableItem> LoadRow(db::Connection& c, int unitId) {
     CDataPerson unit;
@@ -60,84 +51,39 @@ int main(int argc, char** argv) {
     bench::ScratchHome scratch;
     if (!scratch.Ok())
         return 1;
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv)) {
-        std::printf("bench_table_drawing needs a display: run it under xvfb-run\n");
+    bench::DrawingApp drawing(argc, argv, scratch, "bench_table_drawing");
+    if (!drawing.Started())
         return 0;
-    }
-    {
-        CPelloraniaApp app;
-        app.m_strDialogFont = "Sans";
-        XmlSettings settings(scratch.File("settings.xml"));
-        app.m_pSettings = &settings;
-        app.CreateDefaultFigureStyles();
+    CPelloraniaApp& app = drawing.App();
 
-        const int persons = 100000, count = 1000;
-        const wxString path = scratch.File("tables.plb");
-        if (!ExpandTemplateDatabase(bench::TemplateDatabasePath(), path)) {
-            std::fprintf(stderr, "cannot make the database from the template\n");
-            return 1;
-        }
-        bench::GenerateFamilies(path, persons, 4);
-        db::Connection c;
-        c.Open(path);
-        CPelloraniaDoc doc;
-        AddTables(doc, c, count, persons);
+    const int persons = 100000, count = 1000;
+    const wxString path = scratch.File("tables.plb");
+    if (!bench::MakeFamilyDatabase(path, persons, 4))
+        return 1;
+    db::Connection c;
+    c.Open(path);
+    CPelloraniaDoc doc;
+    AddTables(doc, c, count, persons);
 
-        wxBitmap bitmap(4000, 5000, 24);
-        wxMemoryDC dc(bitmap);
-        pf::CanvasMapping mapping;
-        mapping.zoom = 40;
-        mapping.origin = wxPoint(-100, 100);
+    wxBitmap bitmap(4000, 5000, 24);
+    wxMemoryDC dc(bitmap);
+    pf::CanvasMapping mapping;
+    mapping.zoom = 40;
+    mapping.origin = wxPoint(-100, 100);
 
-        // Run 0 is the first drawing of the tree: nothing measured yet, the font caches of the libraries
-        // below cold. Run 1, after a change of styles that keeps the fonts, measures every table again from
-        // the extents of row texts kept for all tables; later runs find the tables measured. Before the
-        // bounds of run 3 the styles change again.
-        double cold = 0, first = 0, redraw = 1e30, firstBounds = 0, bounds = 1e30;
-        long long checksum = 0;
-        for (int run = 0; run < 7; ++run) {
-            dc.SetBackground(*wxWHITE_BRUSH);
-            dc.Clear();
-            pf::WxCanvas canvas(dc, mapping);
-            if (run <= 1)
-                ++app.m_nStyleRevision;
-            auto start = std::chrono::steady_clock::now();
-            for (CZZUnit* unit : doc.m_units)
-                unit->Draw(canvas, &doc);
-            const double drawn = Millis(start);
-            if (run == 0)
-                cold = drawn;
-            else if (run == 1)
-                first = drawn;
-            else if (run > 1)
-                redraw = std::min(redraw, drawn);
-
-            if (run == 3)
-                ++app.m_nStyleRevision;
-            start = std::chrono::steady_clock::now();
-            for (CZZUnit* unit : doc.m_units)
-                checksum += unit->GetBoundsDC(canvas, 0).bottom;
-            const double measured = Millis(start);
-            if (run == 3)
-                firstBounds = measured;
-            else if (run > 1)
-                bounds = std::min(bounds, measured);
-        }
-        std::printf("%d family tables of 12 rows on a 4000 x 5000 memory bitmap\n", count);
-        std::printf("  first drawing, nothing measured:          %7.1f ms, %6.1f us a table\n", cold,
-                    1000.0 * cold / count);
-        std::printf("  full redraw after a change of styles:     %7.1f ms, %6.1f us a table\n", first,
-                    1000.0 * first / count);
-        std::printf("  full redraw, best of 5:                   %7.1f ms, %6.1f us a table\n", redraw,
-                    1000.0 * redraw / count);
-        std::printf("  GetBoundsDC of every table, measuring:    %7.1f ms, %6.1f us a table\n", firstBounds,
-                    1000.0 * firstBounds / count);
-        std::printf(
-            "  GetBoundsDC of every table, measured:     %7.1f ms, %6.1f us a table (checksum %lld)\n",
-            bounds, 1000.0 * bounds / count, checksum);
-        app.m_pSettings = nullptr;
-    }
-    wxEntryCleanup();
+    // A change of styles keeps the fonts: the redraw after it measures every table again from the
+    // extents of row texts kept for all tables.
+    const bench::RedrawTimes t = bench::TimeRedraws(app, doc, dc, mapping, &pf::Rect::bottom);
+    std::printf("%d family tables of 12 rows on a 4000 x 5000 memory bitmap\n", count);
+    std::printf("  first drawing, nothing measured:          %7.1f ms, %6.1f us a table\n", t.cold,
+                1000.0 * t.cold / count);
+    std::printf("  full redraw after a change of styles:     %7.1f ms, %6.1f us a table\n", t.first,
+                1000.0 * t.first / count);
+    std::printf("  full redraw, best of 5:                   %7.1f ms, %6.1f us a table\n", t.redraw,
+                1000.0 * t.redraw / count);
+    std::printf("  GetBoundsDC of every table, measuring:    %7.1f ms, %6.1f us a table\n", t.firstBounds,
+                1000.0 * t.firstBounds / count);
+    std::printf("  GetBoundsDC of every table, measured:     %7.1f ms, %6.1f us a table (checksum %lld)\n",
+                t.bounds, 1000.0 * t.bounds / count, t.checksum);
     return 0;
 }

@@ -1,18 +1,31 @@
 #include "core/AppCommands.h"
 
+#include <wx/docview.h>
 #include <wx/filename.h>
 
 #include "core/PelloraniaApp.h"
 #include "core/ZFileDialog.h"
-#include "platform/Profile.h"
 #include "platform/StringTable.h"
 #include "platform/ui/UserInterface.h"
 
 namespace {
 
-const char kPreviousFolder[] = "Previous Folder";
 const char kDatabaseFolderKey[] = "Gdb";
 const unsigned kIdsApplicationFilter = 32844;  // "Tillämpningens filer (*.plb;*.vem)|*.plb;*.vem||"
+
+// The open tree document of a file (compared as the same file), or null.
+wxDocument* FindOpenTreeDoc(const wxString& path) {
+    CPelloraniaApp& app = GetApp();
+    if (!app.m_pDocManager || !app.m_pTreeTemplate)
+        return nullptr;
+    for (wxObject* object : app.m_pDocManager->GetDocumentsVector()) {
+        auto* doc = static_cast<wxDocument*>(object);
+        if (doc->GetDocumentTemplate() == app.m_pTreeTemplate && doc->GetDocumentSaved() &&
+            wxFileName(doc->GetFilename()).SameAs(wxFileName(path)))
+            return doc;
+    }
+    return nullptr;
+}
 
 }  // namespace
 
@@ -29,18 +42,19 @@ bool OpenApplicationFile(const wxString& path) {
             return true;
         return app.OpenDocumentFile(app.m_pDatabaseTemplate, path) != nullptr;
     }
-    // The tree window is an empty stand-in until the trees are built: opening a tree file there would
-    // show nothing of it and still look as if it had worked.
-    if (kind == "vem")
-        ui::Message(wxString::Format(wxString::FromUTF8("Filen %s är ett släktträd. Släktträd kan inte "
-                                                        "öppnas i den här versionen av programmet."),
-                                     path),
-                    ui::Buttons::Ok, ui::Icon::Information);
-    else
-        ui::Message(wxString::Format(wxString::FromUTF8("Filen %s är varken en släktdatabas (*.plb) eller "
-                                                        "ett släktträd (*.vem) och kan inte öppnas."),
-                                     path),
-                    ui::Buttons::Ok, ui::Icon::Warning);
+    // A tree file opens through the tree template; the document says itself why a file is no tree or
+    // cannot be read, and no window stays open then. An open tree is only brought to the front.
+    if (kind == "vem") {
+        if (wxDocument* open = FindOpenTreeDoc(path)) {
+            open->Activate();
+            return true;
+        }
+        return app.OpenDocumentFile(app.m_pTreeTemplate, path) != nullptr;
+    }
+    ui::Message(wxString::Format(wxString::FromUTF8("Filen %s är varken en släktdatabas (*.plb) eller "
+                                                    "ett släktträd (*.vem) och kan inte öppnas."),
+                                 path),
+                ui::Buttons::Ok, ui::Icon::Warning);
     return false;
 }
 
@@ -48,14 +62,9 @@ void OnFileOpen() {
     ZFileDialog dialog(true, "plb", {}, ZFileDialog::kHideReadOnly,
                        pf::LoadResourceString(kIdsApplicationFilter));
     dialog.m_request.title = wxString::FromUTF8("Öppna en släktdatabas");
-    const wxString previous = pf::GetProfileString(kPreviousFolder, kDatabaseFolderKey);
-    if (!previous.empty())
-        dialog.m_request.folder = previous;
-    if (dialog.DoModal() != wxID_OK)
+    if (dialog.DoModalInPreviousFolder(kDatabaseFolderKey) != wxID_OK)
         return;
-    const wxString path = dialog.GetPathName();
-    pf::WriteProfileString(kPreviousFolder, kDatabaseFolderKey, wxFileName(path).GetPath());
-    OpenApplicationFile(path);
+    OpenApplicationFile(dialog.GetPathName());
 }
 
 void OnFileNewTree() {

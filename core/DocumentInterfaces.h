@@ -36,6 +36,11 @@ public:
     // The person box a drag out of the tree started on; null while no drag runs or when it started on
     // another unit.
     virtual const CDataPerson* GetDraggedPerson() const = 0;
+    // The Template of the tree's summary: the title of its family database, or the key of a window of the
+    // program's own.
+    virtual wxString GetTemplate() const = 0;
+    // A database document that is closing: a tree that remembers it forgets it.
+    virtual void ForgetDatabaseDoc(CListDoc* database) = 0;
 };
 
 // The document and view classes of the three document templates, handed to the application object by the

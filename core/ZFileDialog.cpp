@@ -6,12 +6,14 @@
 #include "core/PelloraniaApp.h"
 #include "core/XmlSettings.h"
 #include "platform/Paths.h"
+#include "platform/Profile.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(ZFileDialog, wxObject);
 
 namespace {
 
 const char kFolderSection[] = "folder";
+const char kPreviousFolder[] = "Previous Folder";
 
 // The patterns of one filter entry with their other-case forms added after them, without repeats.
 wxString CaseFreePatterns(const wxString& patterns) {
@@ -103,6 +105,19 @@ int ZFileDialog::DoModal() {
             settings->SetString(kFolderSection, m_strExtensionKey, m_strPathName.Left(slash));
     }
     return answer.ok ? wxID_OK : wxID_CANCEL;
+}
+
+int ZFileDialog::DoModalInPreviousFolder(const char* folderKey) {
+    const wxString previous = pf::GetProfileString(kPreviousFolder, folderKey);
+    if (!previous.empty())
+        m_request.folder = previous;
+    const int answer = DoModal();
+    if (answer == wxID_OK) {
+        const wxString folder = wxFileName(m_strPathName).GetPath();
+        if (!folder.empty())
+            pf::WriteProfileString(kPreviousFolder, folderKey, folder);
+    }
+    return answer;
 }
 
 wxString ZFileDialog::GetFileName() const {

@@ -23,6 +23,10 @@ public:
     // Shows the chooser in the remembered folder, titled by m_request.title ("Öppna" or "Spara som" when
     // the caller gave none); wxID_OK or wxID_CANCEL.
     virtual int DoModal();
+    // DoModal for the commands that open, import and export files: the chooser starts in the folder of the
+    // last file chosen for the same purpose, which the profile keeps as "Previous Folder"/folderKey (without
+    // one, in m_request.folder as the caller set it), and the folder of the file chosen now is kept there.
+    int DoModalInPreviousFolder(const char* folderKey);
 
     // The chosen file after OK: full path, name with extension, name without it, extension.
     wxString GetPathName() const { return m_strPathName; }

@@ -24,6 +24,11 @@ db::Value TextOrNull(const wxString& text) {
     return text.empty() ? db::Value() : db::Value(text);
 }
 
+// The condition that keeps a row whose unit in `column` belongs to the person set viewId.
+wxString InView(const char* column, int viewId) {
+    return wxString::Format("and %s in (select unitid from viewunits where viewid = %d) ", column, viewId);
+}
+
 // Finds the adoptive children that belong in the family being written: the entries of its father or mother,
 // scanned in list order. Looked up by parent instead of scanning the whole list for every item.
 class AdoptionIndex {
@@ -209,8 +214,7 @@ void FamilyTables::ReadAdoptions(int viewId) {
         "C.UnitId = R.UnitIdA "
         "WHERE R.Description Is Not Null AND R.Tag='CHIL' AND C.Tag = 'INDI' and U.Tag = 'INDI' ";
     if (viewId >= 1)
-        m_sql +=
-            wxString::Format("and U.Unitid in (select unitid from viewunits where viewid = %d) ", viewId);
+        m_sql += InView("U.Unitid", viewId);
     m_sql += "order by r.unitida, r.unitidb, r.relationid";
     for (db::Recordset rs = m_c.Query(m_sql); !rs.IsEOF(); rs.MoveNext()) {
         auto item = std::make_unique<CFamilyItem>();
@@ -239,10 +243,7 @@ void FamilyTables::ReadChildLinks(int viewId, std::vector<ChildLink>& mothers,
         "WHERE R.Tag='CHIL' and U.Tag = 'INDI' and P.Tag = 'INDI' "
         "AND R.Description Is Null ";
     if (viewId >= 1)
-        m_sql += wxString::Format(
-            "and U.Unitid in (select unitid from viewunits where viewid = %d) "
-            "and P.Unitid in (select unitid from viewunits where viewid = %d) ",
-            viewId, viewId);
+        m_sql += InView("U.Unitid", viewId) + InView("P.Unitid", viewId);
     m_sql += "ORDER BY P.Sex,R.UnitIdA, R.UnitIdB, R.RelationId ";
     // A parent whose sex is neither "F" nor "M" (empty, null, "U", a small letter) stands where the marriages
     // put him or her: a wife in a marriage is a mother, anyone else a father. The rows are read after the
@@ -276,10 +277,7 @@ void FamilyTables::ReadMarriages(int viewId) {
     m_couples.clear();
     m_sql = "select UnitIdA, UnitIdB from relations where tag = 'MARR' ";
     if (viewId >= 1)
-        m_sql += wxString::Format(
-            "and UnitidA in (select unitid from viewunits where viewid = %d) "
-            "and UnitidB in (select unitid from viewunits where viewid = %d) ",
-            viewId, viewId);
+        m_sql += InView("UnitidA", viewId) + InView("UnitidB", viewId);
     for (db::Recordset rs = m_c.Query(m_sql); !rs.IsEOF(); rs.MoveNext()) {
         const int husband = VariantToInt(rs[0]), wife = VariantToInt(rs[1]);
         m_husbands.insert(husband);
@@ -345,10 +343,7 @@ void FamilyTables::JoinMarriages(int viewId) {
         couples[PairKey(item->FatherId, item->MotherId)].items.push_back(item.get());
     m_sql = "select UnitIdA, UnitIdB, RelationRowA, RelationRowB from relations where tag = 'MARR' ";
     if (viewId >= 1)
-        m_sql += wxString::Format(
-            "and UnitidA in (select unitid from viewunits where viewid = %d) "
-            "and UnitidB in (select unitid from viewunits where viewid = %d) ",
-            viewId, viewId);
+        m_sql += InView("UnitidA", viewId) + InView("UnitidB", viewId);
     m_sql += "order by unitida,relationrowa,unitidb,relationrowb,relationid";
     for (db::Recordset rs = m_c.Query(m_sql); !rs.IsEOF(); rs.MoveNext()) {
         const int husband = VariantToInt(rs[0]);

@@ -60,6 +60,11 @@ CListDoc::CListDoc() {
 }
 
 CListDoc::~CListDoc() {
+    // Trees remember the database they found; none may keep pointing at this one once it is gone.
+    if (HasApp() && GetApp().m_pDocManager)
+        for (wxObject* object : GetApp().m_pDocManager->GetDocumentsVector())
+            if (auto* tree = dynamic_cast<TreeDocument*>(object))
+                tree->ForgetDatabaseDoc(this);
     ClearPersons();
     CloseConnection();
 }

@@ -1,22 +1,18 @@
 #include "gedcom/ExportGedcom.h"
 
 #include <algorithm>
-#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/filename.h>
 #include <wx/gauge.h>
 #include <wx/stattext.h>
 #include <wx/tokenzr.h>
 
 #include "core/Log.h"
 #include "core/PelloraniaApp.h"
-#include "core/RepoRunning.h"
 #include "core/Utilities.h"
 #include "core/ZFileDialog.h"
 #include "core/ZNotepad.h"
 #include "database/ListDoc.h"
-#include "platform/Profile.h"
 #include "platform/Resources.h"
 #include "platform/StringTable.h"
 #include "platform/db/Connection.h"
@@ -29,7 +25,6 @@ constexpr int kIdTarget = 1075, kIdSource = 1076, kIdProgress = 1078, kIdViews =
 constexpr unsigned IDS_CHARSETS = 32778;
 constexpr unsigned IDS_GEDCOM_FILTER = 32973;
 constexpr unsigned IDS_PICTURE_LIST = 40075;
-const char kPreviousFolder[] = "Previous Folder";
 const char kGedcomFolderKey[] = "Ged";
 
 }  // namespace
@@ -51,35 +46,13 @@ void GedcomExportRun::Run(WorkerStatus& status) {
     m_strPictureFiles = exporter.GetPictureFiles();
 }
 
-void CExportGedcom::OnCreated() {
-    m_pTimer = std::make_unique<wxTimer>(this);
-    Bind(wxEVT_BUTTON, &CExportGedcom::OnMake, this, kIdMake);
-    Bind(wxEVT_BUTTON, &CExportGedcom::OnCancel, this, wxID_CANCEL);
-    Bind(wxEVT_TIMER, &CExportGedcom::OnTimer, this, m_pTimer->GetId());
-    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) {
-        wxCommandEvent event;
-        OnCancel(event);
-    });
-}
-
-void CExportGedcom::Finish(int code) {
-    if (IsModal())
-        EndModal(code);
-    else
-        SetReturnCode(code);
-}
-
-int CExportGedcom::ShowModal() {
-    if (!Prepare())
-        return wxID_CANCEL;
-    return CXrcDialog::ShowModal();
-}
+CExportGedcom::CExportGedcom() : CWorkerDialog(IDD, kIdMake, kIdProgress) {}
 
 bool CExportGedcom::Prepare() {
     if (!CreateFromResource())
         return false;
     Log("GEDCOM1", true);
-    m_bRunning = false;
+    m_running = false;
     Control<wxStaticText>(kIdSource)->SetLabel(m_strSource);
     Control<wxStaticText>(kIdTarget)->SetLabel(m_strTarget);
 
@@ -115,21 +88,11 @@ bool CExportGedcom::Prepare() {
     return true;
 }
 
-void CExportGedcom::OnCancel(wxCommandEvent&) {
-    // During a run the dialog stays open until the worker has stopped and said so.
-    if (m_bRunning)
-        RepoProgress(&m_job, wxString()).Cancel();
-    else
-        Finish(wxID_CANCEL);
+bool CExportGedcom::CanStart() const {
+    return m_pListDoc && m_pListDoc->GetConnection();
 }
 
-void CExportGedcom::OnMake(wxCommandEvent&) {
-    if (m_bRunning || !m_pListDoc || !m_pListDoc->GetConnection())
-        return;
-    m_bRunning = true;
-    Control<wxGauge>(kIdProgress)->Show();
-    Control<wxButton>(kIdMake)->Disable();
-    Layout();
+void CExportGedcom::ReadInput() {
     if (auto* views = Control<wxChoice>(kIdViews); views->GetSelection() > 0)
         m_nViewId = static_cast<int>(reinterpret_cast<intptr_t>(views->GetClientData(views->GetSelection())));
     m_bKeepMarkup = !Control<wxCheckBox>(kIdRemoveMarkup)->GetValue();
@@ -140,24 +103,11 @@ void CExportGedcom::OnMake(wxCommandEvent&) {
     m_run.m_nViewId = m_nViewId;
     m_run.m_bKeepMarkup = m_bKeepMarkup;
     m_run.m_nCharset = m_nCharset;
-    m_job.InitInstance();
-    m_worker.Start(m_job, [this](RepoThread& job) { m_run.Run(job); });
-    m_pTimer->Start(100);
 }
 
-void CExportGedcom::OnTimer(wxTimerEvent&) {
-    if (!m_bRunning)
-        return;
-    const RepoProgress::View view = RepoProgress(&m_job, wxString()).Poll();
-    if (view.percent)
-        Control<wxGauge>(kIdProgress)->SetValue(*view.percent);
-    if (!view.finished)
-        return;
-    m_pTimer->Stop();
-    m_worker.Join();
+int CExportGedcom::TakeResults() {
     m_strPictureFiles = m_run.m_strPictureFiles;
-    m_bRunning = false;
-    Finish(m_run.m_result == GedcomExporter::Result::Written ? wxID_OK : wxID_CANCEL);
+    return m_run.m_result == GedcomExporter::Result::Written ? wxID_OK : wxID_CANCEL;
 }
 
 wxString GedcomDefaultName(const wxString& databasePath) {
@@ -173,15 +123,9 @@ void OnExportGedcom(CListDoc& doc) {
     ZFileDialog chooser(false, "ged", GedcomDefaultName(doc.GetDatabasePath()),
                         ZFileDialog::kHideReadOnly | ZFileDialog::kOverwritePrompt,
                         LoadResourceString(IDS_GEDCOM_FILTER));
-    const wxString folder = pf::GetProfileString(kPreviousFolder, kGedcomFolderKey);
-    if (!folder.empty())
-        chooser.m_request.folder = folder;
-    if (chooser.DoModal() != wxID_OK)
+    if (chooser.DoModalInPreviousFolder(kGedcomFolderKey) != wxID_OK)
         return;
     const wxString target = chooser.GetPathName();
-    const wxString targetFolder = wxFileName(target).GetPath();
-    if (!targetFolder.empty())
-        pf::WriteProfileString(kPreviousFolder, kGedcomFolderKey, targetFolder);
 
     CExportGedcom dialog;
     dialog.m_pListDoc = &doc;

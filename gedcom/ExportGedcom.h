@@ -3,12 +3,9 @@
 // the markup choice, and runs the export on a worker thread while the dialog stays open, its progress bar
 // fed from the job's status block; "Avbryt" during the run stops the individual records, and the families
 // and the trailer are still written.
-#include <memory>
-#include <wx/timer.h>
-
 #include "core/RepoThread.h"
-#include "core/XrcDialog.h"
 #include "gedcom/GedcomExporter.h"
+#include "gedcom/WorkerDialog.h"
 
 class CListDoc;
 
@@ -32,16 +29,13 @@ public:
     void Run(WorkerStatus& status);
 };
 
-class CExportGedcom : public CXrcDialog {
+class CExportGedcom : public CWorkerDialog<GedcomExportRun> {
 public:
     static constexpr unsigned IDD = 155;
 
-    CExportGedcom() : CXrcDialog(IDD) {}
+    CExportGedcom();
     // Loads the window and fills the lists; ShowModal does it first.
-    bool Prepare();
-    int ShowModal() override;
-    // True from "Gör" until the worker has been joined.
-    bool IsRunning() const { return m_bRunning; }
+    bool Prepare() override;
 
     CListDoc* m_pListDoc = nullptr;  // not owned
     wxString m_strSource;            // the database file
@@ -52,17 +46,10 @@ public:
     wxString m_strPictureFiles;  // after the run: the picture files the file refers to
 
 private:
-    void OnCreated() override;
-    void OnMake(wxCommandEvent&);
-    void OnCancel(wxCommandEvent&);
-    void OnTimer(wxTimerEvent&);
-    void Finish(int code);
-
-    bool m_bRunning = false;
-    RepoThread m_job;
-    GedcomExportRun m_run;
-    RepoWorker m_worker;  // after the block and the run: it waits for the worker before they go
-    std::unique_ptr<wxTimer> m_pTimer;
+    // "Gör" needs the database's connection.
+    bool CanStart() const override;
+    void ReadInput() override;
+    int TakeResults() override;
 };
 
 // Command 60037 "GEDCOM fil" of a database window: asks for the target file and runs the export dialog.

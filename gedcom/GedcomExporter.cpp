@@ -627,6 +627,17 @@ bool GedcomExporter::WriteIndividuals(int firstFamily) {
     std::sort(spouses.begin(), spouses.end(), byPerson);
     std::sort(parents.begin(), parents.end(), byPerson);
     size_t spouseAt = 0, parentAt = 0;
+    // The person's families of one sorted list, each once: the list is walked along with the persons.
+    auto putFamilies = [this](const std::vector<PersonLink>& links, size_t& at, long long unitId,
+                              std::string_view tag) {
+        while (at < links.size() && links[at].person < unitId)
+            ++at;
+        for (int previous = 0; at < links.size() && links[at].person == unitId; ++at) {
+            if (links[at].family != previous)
+                PutPointer(1, tag, 'F', links[at].family);
+            previous = links[at].family;
+        }
+    };
 
     long long rowCount = 0;
     int lastPercent = -1;
@@ -654,20 +665,8 @@ bool GedcomExporter::WriteIndividuals(int firstFamily) {
         WriteAdoptionEvents(static_cast<int>(unitId));
         if (const std::string_view refn = persons.FieldUtf8(P_REFN); !refn.empty())
             Put(1, "REFN", refn);
-        while (spouseAt < spouses.size() && spouses[spouseAt].person < unitId)
-            ++spouseAt;
-        for (int previous = 0; spouseAt < spouses.size() && spouses[spouseAt].person == unitId; ++spouseAt) {
-            if (spouses[spouseAt].family != previous)
-                PutPointer(1, "FAMS", 'F', spouses[spouseAt].family);
-            previous = spouses[spouseAt].family;
-        }
-        while (parentAt < parents.size() && parents[parentAt].person < unitId)
-            ++parentAt;
-        for (int previous = 0; parentAt < parents.size() && parents[parentAt].person == unitId; ++parentAt) {
-            if (parents[parentAt].family != previous)
-                PutPointer(1, "FAMC", 'F', parents[parentAt].family);
-            previous = parents[parentAt].family;
-        }
+        putFamilies(spouses, spouseAt, unitId, "FAMS");
+        putFamilies(parents, parentAt, unitId, "FAMC");
         ++rowCount;
         const int percent = static_cast<int>(std::min<long long>(100, rowCount * 100 / unitCount));
         // The window gets a turn when the figure changes and every few hundred rows between.

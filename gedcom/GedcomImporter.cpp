@@ -698,6 +698,30 @@ int GedcomImporter::LastSourceLine(int from, int level) const {
     return last;
 }
 
+bool GedcomImporter::AddDateFields(const wxString& value, Column from, Column to, Column prefix,
+                                   wxString* phrase) {
+    wxString fromDate, toDate, prefixText, words;
+    const bool read = ParseGedcomDate(value, fromDate, toDate, prefixText, words) > 0;
+    if (read) {
+        AddField(from, fromDate);
+        AddField(to, toDate);
+        AddField(prefix, prefixText);
+    }
+    if (phrase)
+        *phrase = words;
+    return read;
+}
+
+void GedcomImporter::AddCitationFields(int& i) {
+    bool set = false;
+    int number = 0;
+    wxString text;
+    ReadCitation(i, set, number, text);
+    if (number > 0)
+        AddFieldInt(kSourceId, number);
+    AddField(kSourceText, text);
+}
+
 void GedcomImporter::ReadCitation(int& i, bool& sourceSet, int& sourceNumber, wxString& sourceText) {
     CGedcomLine& line = *m_lines[i];
     sourceSet = true;
@@ -803,19 +827,17 @@ int GedcomImporter::HandleNotice(int i, int person) {
                 continue;
             dateTaken = true;
             wxString raw = line.GetValue();
-            wxString from, to, prefix, phrase;
-            if (ParseGedcomDate(raw, from, to, prefix, phrase) > 0) {
-                AddField(kFromDate, from);
-                AddField(kToDate, to);
-                AddField(kFromDatePrefix, prefix);
-            } else if (hasDescription) {
-                line.ClearUsed();
-            } else {
-                // A date no calendar rule reads is kept as written rather than lost.
-                wxString text = phrase.empty() ? TrimEnd(raw) : phrase;
-                if (!text.empty()) {
-                    AddField(kDescription, text);
-                    hasDescription = true;
+            wxString phrase;
+            if (!AddDateFields(raw, kFromDate, kToDate, kFromDatePrefix, &phrase)) {
+                if (hasDescription) {
+                    line.ClearUsed();
+                } else {
+                    // A date no calendar rule reads is kept as written rather than lost.
+                    wxString text = phrase.empty() ? TrimEnd(raw) : phrase;
+                    if (!text.empty()) {
+                        AddField(kDescription, text);
+                        hasDescription = true;
+                    }
                 }
             }
         } else if (t == L"PLAC") {
@@ -845,13 +867,7 @@ int GedcomImporter::HandleNotice(int i, int person) {
                 i = SkipSubordinates(i);
                 continue;
             }
-            bool set = false;
-            int number = 0;
-            wxString text;
-            ReadCitation(i, set, number, text);
-            if (number > 0)
-                AddFieldInt(kSourceId, number);
-            AddField(kSourceText, text);
+            AddCitationFields(i);
         } else if (t == L"ADDR") {
             std::vector<wxString> lines = ReadAddressLines(i, 3);
             wxString address, postalCode, postOffice, country, web;
@@ -1172,16 +1188,14 @@ void GedcomImporter::HandleFam() {
                         continue;
                     dateTaken = true;
                     wxString raw = sub.GetValue();
-                    wxString from, to, prefix, phrase;
-                    if (ParseGedcomDate(raw, from, to, prefix, phrase) > 0) {
-                        AddField(kBeginFromDate, from);
-                        AddField(kBeginToDate, to);
-                        AddField(kBeginFromDatePrefix, prefix);
-                    } else if (!phraseStored && !HasField(kDescription)) {
-                        AddField(kDescription, phrase.empty() ? TrimEnd(raw) : phrase);
-                        phraseStored = true;
-                    } else {
-                        sub.ClearUsed();
+                    wxString phrase;
+                    if (!AddDateFields(raw, kBeginFromDate, kBeginToDate, kBeginFromDatePrefix, &phrase)) {
+                        if (!phraseStored && !HasField(kDescription)) {
+                            AddField(kDescription, phrase.empty() ? TrimEnd(raw) : phrase);
+                            phraseStored = true;
+                        } else {
+                            sub.ClearUsed();
+                        }
                     }
                 } else if (st == L"PLAC") {
                     if (placeTaken)
@@ -1202,13 +1216,7 @@ void GedcomImporter::HandleFam() {
                         i = SkipSubordinates(i);
                         continue;
                     }
-                    bool set = false;
-                    int number = 0;
-                    wxString text;
-                    ReadCitation(i, set, number, text);
-                    if (number > 0)
-                        AddFieldInt(kSourceId, number);
-                    AddField(kSourceText, text);
+                    AddCitationFields(i);
                 }
             }
         }
@@ -1227,14 +1235,8 @@ void GedcomImporter::HandleFam() {
                     if (dateTaken)
                         continue;
                     dateTaken = true;
-                    wxString from, to, prefix, phrase;
-                    if (ParseGedcomDate(sub.GetValue(), from, to, prefix, phrase) > 0) {
-                        AddField(kEndFromDate, from);
-                        AddField(kEndToDate, to);
-                        AddField(kEndFromDatePrefix, prefix);
-                    } else {
+                    if (!AddDateFields(sub.GetValue(), kEndFromDate, kEndToDate, kEndFromDatePrefix))
                         sub.ClearUsed();
-                    }
                 } else if (st == L"PLAC") {
                     if (placeTaken)
                         continue;
@@ -1284,12 +1286,7 @@ void GedcomImporter::HandleFam() {
             if (adoption) {
                 AddField(kDescription, kind == L"BOTH" || kind == side ? wxString(L"adopted") : kind);
                 AddField(kNoteText, adoption->note);
-                wxString from, to, prefix, phrase;
-                if (ParseGedcomDate(adoption->date, from, to, prefix, phrase) > 0) {
-                    AddField(kBeginFromDate, from);
-                    AddField(kBeginToDate, to);
-                    AddField(kBeginFromDatePrefix, prefix);
-                }
+                AddDateFields(adoption->date, kBeginFromDate, kBeginToDate, kBeginFromDatePrefix);
                 AddField(kBeginPlace, adoption->place);
             }
             InsertRow(kRelations);

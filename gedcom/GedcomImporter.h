@@ -203,6 +203,12 @@ private:
         m_fields[column].number = value;
     }
     bool HasField(Column column) const { return m_fields[column].kind != Field::Unset; }
+    // A date the calendar rules read goes into the three date columns of the row; false, with the phrase a
+    // date in words gives, for one they do not.
+    bool AddDateFields(const wxString& value, Column from, Column to, Column prefix,
+                       wxString* phrase = nullptr);
+    // The citation of the SOUR line at i into the row's source columns; i moves past the lines it read.
+    void AddCitationFields(int& i);
     void InsertRow(Table table);
     void UpdateVemoVariables(const db::ColumnValues& values);
 

@@ -1,6 +1,5 @@
 #include "gedcom/ImportGedcom.h"
 
-#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/filename.h>
 #include <wx/gauge.h>
@@ -16,7 +15,6 @@
 #include "core/ZFileDialog.h"
 #include "core/ZNotepad.h"
 #include "database/ListDoc.h"
-#include "platform/Profile.h"
 #include "platform/Resources.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/UserInterface.h"
@@ -25,7 +23,6 @@ namespace {
 
 constexpr int kIdSource = 1075, kIdTarget = 1076, kIdStatus = 1118, kIdProgress = 1078,
               kIdAllMarriages = 1201, kIdNoGedcomId = 1430, kIdRead = 1402;
-const char kPreviousFolder[] = "Previous Folder";
 const char kGedcomFolderKey[] = "Ged";
 const char kDatabaseFolderKey[] = "Gdb";
 
@@ -80,34 +77,12 @@ void GedcomImportRun::Run(WorkerStatus& status) {
     }
 }
 
-void CImportGedcom::OnCreated() {
-    m_pTimer = std::make_unique<wxTimer>(this);
-    Bind(wxEVT_BUTTON, &CImportGedcom::OnRead, this, kIdRead);
-    Bind(wxEVT_BUTTON, &CImportGedcom::OnCancel, this, wxID_CANCEL);
-    Bind(wxEVT_TIMER, &CImportGedcom::OnTimer, this, m_pTimer->GetId());
-    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) {
-        wxCommandEvent event;
-        OnCancel(event);
-    });
-}
+CImportGedcom::CImportGedcom() : CWorkerDialog(IDD, kIdRead, kIdProgress) {}
 
 XmlSettings* CImportGedcom::Settings() const {
     if (m_pSettings)
         return m_pSettings;
     return HasApp() ? GetApp().m_pSettings : nullptr;
-}
-
-void CImportGedcom::Finish(int code) {
-    if (IsModal())
-        EndModal(code);
-    else
-        SetReturnCode(code);
-}
-
-int CImportGedcom::ShowModal() {
-    if (!Prepare())
-        return wxID_CANCEL;
-    return CXrcDialog::ShowModal();
 }
 
 bool CImportGedcom::Prepare() {
@@ -128,20 +103,7 @@ bool CImportGedcom::Prepare() {
     return true;
 }
 
-void CImportGedcom::OnCancel(wxCommandEvent&) {
-    // During a run the dialog stays open until the worker has stopped and said so.
-    if (m_running)
-        RepoProgress(&m_job, wxString()).Cancel();
-    else
-        Finish(wxID_CANCEL);
-}
-
-void CImportGedcom::OnRead(wxCommandEvent&) {
-    if (m_running)
-        return;
-    m_running = true;
-    Control<wxGauge>(kIdProgress)->Show();
-    Control<wxButton>(kIdRead)->Disable();
+void CImportGedcom::ReadInput() {
     m_bAllMarriages = Control<wxCheckBox>(kIdAllMarriages)->GetValue();
     m_bNoGedcomId = Control<wxCheckBox>(kIdNoGedcomId)->GetValue();
     if (XmlSettings* settings = Settings()) {
@@ -149,7 +111,6 @@ void CImportGedcom::OnRead(wxCommandEvent&) {
         settings->SetInt("gedcom", "refn", m_bNoGedcomId ? 1 : 0);
     }
     Control<wxStaticText>(kIdStatus)->SetLabel(L"Förbered GEDCOM import");
-    Layout();
 
     m_run.m_strSourcePath = m_strSourcePath;
     m_run.m_strTargetPath = m_strTargetPath;
@@ -157,55 +118,40 @@ void CImportGedcom::OnRead(wxCommandEvent&) {
     m_run.m_bAllMarriages = m_bAllMarriages;
     m_run.m_bNoGedcomId = m_bNoGedcomId;
     m_run.m_nLogCharset = HasApp() ? GetApp().m_nTextCharset : 0;
-    m_job.InitInstance();
-    m_worker.Start(m_job, [this](RepoThread& job) { m_run.Run(job); });
-    m_pTimer->Start(100);
 }
 
-void CImportGedcom::OnTimer(wxTimerEvent&) {
-    if (!m_running)
-        return;
-    const RepoProgress::View view = RepoProgress(&m_job, "%s").Poll();
+void CImportGedcom::ShowProgress(const RepoProgress::View& view) {
     auto* status = Control<wxStaticText>(kIdStatus);
     if (!view.line.empty() && status->GetLabel() != view.line) {
         status->SetLabel(view.line);
         Layout();
     }
-    if (view.percent)
-        Control<wxGauge>(kIdProgress)->SetValue(*view.percent);
-    if (!view.finished)
-        return;
-    m_pTimer->Stop();
-    m_worker.Join();
+    CWorkerDialog::ShowProgress(view);
+}
+
+int CImportGedcom::TakeResults() {
     m_strPictureFiles = m_run.m_strPictureFiles;
-    m_running = false;
-    Finish(m_run.m_result == GedcomImporter::Result::Imported ? wxID_OK : wxID_CANCEL);
+    return m_run.m_result == GedcomImporter::Result::Imported ? wxID_OK : wxID_CANCEL;
 }
 
 void OnImportGedcom() {
     ZFileDialog open(true, "ged", {}, ZFileDialog::kHideReadOnly,
                      "Gedcom filer (*.ged)|*.ged|Alla filer (*.*)|*.*||");
-    const wxString gedFolder = pf::GetProfileString(kPreviousFolder, kGedcomFolderKey);
-    if (!gedFolder.empty())
-        open.m_request.folder = gedFolder;
-    if (open.DoModal() != wxID_OK)
+    if (open.DoModalInPreviousFolder(kGedcomFolderKey) != wxID_OK)
         return;
     const wxString gedPath = open.GetPathName();
-    pf::WriteProfileString(kPreviousFolder, kGedcomFolderKey, wxFileName(gedPath).GetPath());
 
     wxFileName proposed(gedPath);
     proposed.SetExt("plb");
     ZFileDialog save(false, "plb", proposed.GetFullName(),
                      ZFileDialog::kHideReadOnly | ZFileDialog::kOverwritePrompt,
                      "Släktdatabaser (*.plb)|*.plb|Alla databaser (*.*)|*.*||");
-    const wxString dbFolder = pf::GetProfileString(kPreviousFolder, kDatabaseFolderKey);
-    save.m_request.folder = dbFolder.empty() ? proposed.GetPath() : dbFolder;
-    if (save.DoModal() != wxID_OK)
+    save.m_request.folder = proposed.GetPath();
+    if (save.DoModalInPreviousFolder(kDatabaseFolderKey) != wxID_OK)
         return;
     wxString dbPath = save.GetPathName();
     if (wxFileName(dbPath).GetExt().empty())
         dbPath += ".plb";
-    pf::WriteProfileString(kPreviousFolder, kDatabaseFolderKey, wxFileName(dbPath).GetPath());
     // The program's own connection would keep the file that is to be replaced.
     if (FindOpenDocumentByPath(dbPath, true))
         return;

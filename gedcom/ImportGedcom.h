@@ -2,12 +2,9 @@
 // "Läs GEDCOM fil": shows the GEDCOM file and the new database, takes the two remembered options and runs
 // the import on a worker thread while the dialog stays open, its progress bar and status line fed from the
 // job's status block; "Avbryt" stops after the current record.
-#include <memory>
-#include <wx/timer.h>
-
 #include "core/RepoThread.h"
-#include "core/XrcDialog.h"
 #include "gedcom/GedcomImporter.h"
+#include "gedcom/WorkerDialog.h"
 
 class XmlSettings;
 
@@ -34,16 +31,13 @@ public:
     void Run(WorkerStatus& status);
 };
 
-class CImportGedcom : public CXrcDialog {
+class CImportGedcom : public CWorkerDialog<GedcomImportRun> {
 public:
     static constexpr unsigned IDD = 144;
 
-    CImportGedcom() : CXrcDialog(IDD) {}
+    CImportGedcom();
     // Loads the window and fills it from the members and the remembered options; ShowModal does it first.
-    bool Prepare();
-    int ShowModal() override;
-    // True from "Läs" until the worker has been joined.
-    bool IsRunning() const { return m_running; }
+    bool Prepare() override;
 
     wxString m_strSourcePath;    // the GEDCOM file
     wxString m_strTargetPath;    // the new database
@@ -54,18 +48,12 @@ public:
     XmlSettings* m_pSettings = nullptr;  // the options' store; the application's when null
 
 private:
-    void OnCreated() override;
-    void OnRead(wxCommandEvent&);
-    void OnCancel(wxCommandEvent&);
-    void OnTimer(wxTimerEvent&);
-    void Finish(int code);
+    // "Läs": the options are remembered.
+    void ReadInput() override;
+    // The status line as well as the bar.
+    void ShowProgress(const RepoProgress::View& view) override;
+    int TakeResults() override;
     XmlSettings* Settings() const;
-
-    bool m_running = false;
-    RepoThread m_job;
-    GedcomImportRun m_run;
-    RepoWorker m_worker;  // after the block and the run: it waits for the worker before they go
-    std::unique_ptr<wxTimer> m_pTimer;
 };
 
 // Command 40006 "&Gedcom": asks for a GEDCOM file and a new database, imports, shows the picture list and

@@ -11,7 +11,6 @@
 #include "core/RepoRunning.h"
 #include "core/Utilities.h"
 #include "core/ZFileDialog.h"
-#include "platform/Profile.h"
 #include "platform/StringTable.h"
 #include "platform/TableFile.h"
 #include "platform/db/DbError.h"
@@ -22,7 +21,6 @@ namespace {
 constexpr int kIdSource = 1075, kIdTarget = 1076, kIdStep = 1079, kIdProgress = 1078;
 constexpr unsigned IDS_OLDER_FILTER = 32971;
 constexpr unsigned IDS_DATABASE_FILTER = 32972;
-const char kPreviousFolder[] = "Previous Folder";
 const char kOlderFolderKey[] = "Mdb";
 const char kDatabaseFolderKey[] = "Gdb";
 
@@ -149,13 +147,9 @@ void CImportVemo::OnPollTimer(wxTimerEvent&) {
 
 void OnImportOlderDatabase() {
     ZFileDialog open(true, "mdb", {}, ZFileDialog::kHideReadOnly, pf::LoadResourceString(IDS_OLDER_FILTER));
-    const wxString olderFolder = pf::GetProfileString(kPreviousFolder, kOlderFolderKey);
-    if (!olderFolder.empty())
-        open.m_request.folder = olderFolder;
-    if (open.DoModal() != wxID_OK)
+    if (open.DoModalInPreviousFolder(kOlderFolderKey) != wxID_OK)
         return;
     const wxString olderPath = open.GetPathName();
-    pf::WriteProfileString(kPreviousFolder, kOlderFolderKey, wxFileName(olderPath).GetPath());
 
     if (ReadLastId(olderPath) == 0) {
         ui::Message("Empty database");
@@ -167,14 +161,12 @@ void OnImportOlderDatabase() {
     ZFileDialog save(false, "plb", proposed.GetFullName(),
                      ZFileDialog::kHideReadOnly | ZFileDialog::kOverwritePrompt,
                      pf::LoadResourceString(IDS_DATABASE_FILTER));
-    const wxString dbFolder = pf::GetProfileString(kPreviousFolder, kDatabaseFolderKey);
-    save.m_request.folder = dbFolder.empty() ? proposed.GetPath() : dbFolder;
-    if (save.DoModal() != wxID_OK)
+    save.m_request.folder = proposed.GetPath();
+    if (save.DoModalInPreviousFolder(kDatabaseFolderKey) != wxID_OK)
         return;
     wxString dbPath = save.GetPathName();
     if (wxFileName(dbPath).GetExt().empty() && save.GetFilterIndex() == 0)
         dbPath += ".plb";
-    pf::WriteProfileString(kPreviousFolder, kDatabaseFolderKey, wxFileName(dbPath).GetPath());
     // The conversion fills a database under a temporary name beside the target, which takes the target's
     // place once a run has converted something worth opening (a stop or an error after the persons keeps
     // what was converted); an earlier failure leaves an existing file as it was.

@@ -61,6 +61,22 @@ int FindName(const std::vector<wxString>& names, const wxString& name) {
     return -1;
 }
 
+std::vector<int> ChooseColumns(const std::vector<wxString>& names, const std::vector<wxString>& asked,
+                               const wxString& table, const char* source, const wxString& path) {
+    std::vector<int> chosen;
+    if (asked.empty()) {
+        for (size_t i = 0; i < names.size(); ++i)
+            chosen.push_back(static_cast<int>(i));
+    }
+    for (const wxString& name : asked) {
+        const int index = FindName(names, name);
+        if (index < 0)
+            throw db::DbError(wxString::Format("The table %s has no column %s.", table, name), source, path);
+        chosen.push_back(index);
+    }
+    return chosen;
+}
+
 }  // namespace table_detail
 
 std::unique_ptr<TableFile> OpenTableFile(const wxString& path) {

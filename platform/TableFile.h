@@ -74,6 +74,10 @@ std::unique_ptr<TableFile> OpenJetTableFile(const wxString& path);
 std::unique_ptr<TableFile> OpenSqliteTableFile(const wxString& path);
 // The position of a name in a list, compared without regard to case; -1 when it is not there.
 int FindName(const std::vector<wxString>& names, const wxString& name);
+// The positions among a table's column names of the columns asked for, in the order asked; every column
+// when none is asked for. A name the table lacks throws db::DbError with the source and the file's path.
+std::vector<int> ChooseColumns(const std::vector<wxString>& names, const std::vector<wxString>& asked,
+                               const wxString& table, const char* source, const wxString& path);
 }  // namespace table_detail
 
 }  // namespace pf

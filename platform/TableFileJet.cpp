@@ -46,6 +46,13 @@ wxString Utf8Name(const char* name) {
     return wxString::FromUTF8(name);
 }
 
+std::vector<wxString> ColumnNamesOf(MdbTableDef* def) {
+    std::vector<wxString> names;
+    for (unsigned i = 0; i < def->num_cols; ++i)
+        names.push_back(Utf8Name(static_cast<MdbColumn*>(g_ptr_array_index(def->columns, i))->name));
+    return names;
+}
+
 class JetEngine;
 
 // The reading itself, done in a process of its own (below).
@@ -85,9 +92,7 @@ public:
 
     std::vector<wxString> ColumnNames(const wxString& table) override {
         MdbTableDef* def = OpenTable(table);
-        std::vector<wxString> names;
-        for (unsigned i = 0; i < def->num_cols; ++i)
-            names.push_back(Utf8Name(static_cast<MdbColumn*>(g_ptr_array_index(def->columns, i))->name));
+        std::vector<wxString> names = ColumnNamesOf(def);
         mdb_free_tabledef(def);
         return names;
     }
@@ -96,21 +101,12 @@ public:
         if (m_busy)
             Fail("Another table of the file is being read.", table);
         MdbTableDef* def = OpenTable(table);
-        std::vector<wxString> names;
-        for (unsigned i = 0; i < def->num_cols; ++i)
-            names.push_back(Utf8Name(static_cast<MdbColumn*>(g_ptr_array_index(def->columns, i))->name));
         std::vector<int> chosen;
-        if (columns.empty()) {
-            for (size_t i = 0; i < names.size(); ++i)
-                chosen.push_back(static_cast<int>(i));
-        }
-        for (const wxString& name : columns) {
-            const int index = FindName(names, name);
-            if (index < 0) {
-                mdb_free_tabledef(def);
-                Fail(wxString::Format("The table %s has no column %s.", table, name), m_path);
-            }
-            chosen.push_back(index);
+        try {
+            chosen = ChooseColumns(ColumnNamesOf(def), columns, table, kSource, m_path);
+        } catch (...) {
+            mdb_free_tabledef(def);
+            throw;
         }
         return std::make_unique<JetEngineReader>(*this, def, std::move(chosen));
     }

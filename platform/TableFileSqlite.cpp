@@ -99,18 +99,7 @@ public:
     std::unique_ptr<TableReader> Read(const wxString& table, const std::vector<wxString>& columns) override {
         std::vector<wxString> names, types;
         Columns(table, names, types);
-        std::vector<int> chosen;
-        if (columns.empty()) {
-            for (size_t i = 0; i < names.size(); ++i)
-                chosen.push_back(static_cast<int>(i));
-        }
-        for (const wxString& name : columns) {
-            const int index = FindName(names, name);
-            if (index < 0)
-                throw db::DbError(wxString::Format("The table %s has no column %s.", table, name), kSource,
-                                  m_path);
-            chosen.push_back(index);
-        }
+        const std::vector<int> chosen = ChooseColumns(names, columns, table, kSource, m_path);
         wxString sql = "SELECT ";
         std::vector<bool> yesNo;
         for (size_t k = 0; k < chosen.size(); ++k) {

@@ -205,6 +205,11 @@ const pf::StringTableEntry kStrings[] = {
     {32864, "Alla valda texter"},
     {32865, "Text"},
     {33001, "Bildfil %s är felaktig"},
+
+    // The tree document: its properties sheet, the shared family window's key, a file of the wrong format.
+    {32804, "Egenskaper"},
+    {32838, "Familj"},
+    {32856, "Fel filformat"},
     {61712, "Enter an integer."},
     {61714, "Enter an integer between %1 and %2."},
 };

@@ -1,27 +1,95 @@
 #include "tree/PelloraniaDoc.h"
 
+#include <algorithm>
+#include <wx/filename.h>
+
 #include "core/Log.h"
 #include "database/ListDoc.h"
+#include "platform/StringTable.h"
+#include "platform/archive/Archive.h"
+#include "platform/storage/CompoundFile.h"
+#include "platform/ui/PropertySheet.h"
+#include "platform/ui/UserInterface.h"
+#include "tree/ChildFrame.h"
 #include "tree/DefAncPage.h"
 #include "tree/DefText.h"
+#include "tree/DefinitionPages.h"
+#include "tree/DocSummaryInfo.h"
 #include "tree/PelloraniaView.h"
+#include "tree/SummaryPages.h"
+#include "tree/TreeArchive.h"
 #include "tree/TreeServices.h"
 #include "tree/UnitIndex.h"
 #include "tree/ZUnitView.h"
+#include "tree/ZZAncPage.h"
+#include "tree/ZZDummy.h"
 #include "tree/ZZGrid.h"
 #include "tree/ZZPerson.h"
+#include "tree/ZZPicture.h"
 #include "tree/ZZRelation.h"
+#include "tree/ZZTable.h"
+#include "tree/ZZText.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(CPelloraniaDoc, wxDocument);
 
+namespace {
+
+enum Command {
+    ID_FILE_SAVE = 57603,
+    ID_FILE_SAVE_AS = 57604,
+    ID_SELECT_ALL = 57642,
+    ID_FILE_PROPERTIES = 32803,
+    ID_EDIT_DEFINITIONS = 40014,
+};
+
+enum Strings : unsigned {
+    kIdsProperties = 32804,
+    kIdsDefinitions = 32814,
+    kIdsAncestors = 32816,
+    kIdsFamilyWindow = 32838,
+    kIdsWrongFormat = 32856,
+    kIdsText = 32865,
+};
+
+// Definitions written by the program: three of each kind.
+const size_t kDefinitionSets = 3;
+// A "Contents" stream of 20,000 boxes is a few megabytes; the cap keeps a damaged size from allocating.
+const size_t kMaxContentsBytes = size_t{512} << 20;
+// Before the current layout a first value below this was the definition set, from it on the zoom.
+const int32_t kFirstZoomLayout = 10;
+
+const char kTreeFilter[] = "Släktträd (*.vem)|*.vem";
+
+}  // namespace
+
+const char CPelloraniaDoc::kContentsStream[] = "Contents";
+
 CPelloraniaDoc::CPelloraniaDoc()
-    : m_pUnitView(std::make_unique<ZUnitView>()), m_sizePage(PrintablePageSize()) {
+    : m_pUnitView(std::make_unique<ZUnitView>()),
+      m_sizePage(PrintablePageSize()),
+      m_pSummaryInfo(std::make_unique<CDocSummaryInfo>()) {
     const int w = m_sizePage.GetWidth(), h = m_sizePage.GetHeight();
     m_rcExtent = pf::Rect{-w, h, 2 * w, -2 * h};
-    m_items.push_back(new CZZGrid(this));
+    const PrinterPage page = ApplicationPrinterPage();
+    m_nOrientation = static_cast<uint16_t>(page.orientation);
+    m_rcMargins = Margins{page.left, page.top, page.right, page.bottom};
+    auto* grid = new CZZGrid(this);
+    grid->m_nItemNumber = ++m_nNextItemId;
+    m_items.push_back(grid);
+
+    // clang-format off
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { SaveTree(false); }, ID_FILE_SAVE);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { SaveTree(true); }, ID_FILE_SAVE_AS);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { SelectAll(true); }, ID_SELECT_ALL);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnFileProperties(); }, ID_FILE_PROPERTIES);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnEditDefinitions(); }, ID_EDIT_DEFINITIONS);
+    for (int id : {ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_SELECT_ALL, ID_FILE_PROPERTIES, ID_EDIT_DEFINITIONS})
+        Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); }, id);
+    // clang-format on
 }
 
 CPelloraniaDoc::~CPelloraniaDoc() {
+    LogTreeLine("Destruct PelloraniaDoc " + GetTemplate());
     m_pUnitIndex.reset();
     m_pPersonIndex.reset();
     while (!m_units.empty()) {
@@ -39,13 +107,29 @@ CPelloraniaDoc::~CPelloraniaDoc() {
         m_items.pop_front();
         delete item;
     }
+    ReplaceDefinitions({}, {});
+    LogTreeLine("Destruct PelloraniaDoc ended " + GetTemplate());
+}
+
+void CPelloraniaDoc::UpdatePersonItems(CListDoc*, CListPerson*, int) {}
+
+wxString CPelloraniaDoc::GetTemplate() const {
+    return m_pSummaryInfo ? m_pSummaryInfo->GetTemplate() : wxString();
+}
+
+void CPelloraniaDoc::ForgetDatabaseDoc(CListDoc* database) {
+    if (m_pDatabaseDoc == database)
+        m_pDatabaseDoc = nullptr;
+}
+
+void CPelloraniaDoc::ReplaceDefinitions(std::vector<CDefText*> texts, std::vector<CDefAncPage*> pages) {
     for (CDefText* definition : m_textDefinitions)
         delete definition;
     for (CDefAncPage* definition : m_ancPageDefinitions)
         delete definition;
+    m_textDefinitions = std::move(texts);
+    m_ancPageDefinitions = std::move(pages);
 }
-
-void CPelloraniaDoc::UpdatePersonItems(CListDoc*, CListPerson*, int) {}
 
 const CDataPerson* CPelloraniaDoc::GetDraggedPerson() const {
     return dynamic_cast<const CZZPerson*>(m_pDragUnit);
@@ -57,6 +141,18 @@ void CPelloraniaDoc::UpdateAllScrollSizes() {
             treeView->UpdateScrollSizes();
 }
 
+CZZUnit* CPelloraniaDoc::FindUnit(int id, int kind) const {
+    for (CZZUnit* unit : m_units) {
+        if (kind == 2) {
+            if (auto* table = dynamic_cast<CZZTable*>(unit); table && table->m_nTableNumber == id)
+                return unit;
+        } else if (unit->GetId(kind) == id && unit->IsPerson() == kind) {
+            return unit;
+        }
+    }
+    return nullptr;
+}
+
 CZZRelation* CPelloraniaDoc::FindRelation(CZZUnit* a, CZZUnit* b, int type) const {
     if (type == CZZRelation::MARRIAGE && a && a->m_strKind == "F")
         std::swap(a, b);
@@ -66,8 +162,48 @@ CZZRelation* CPelloraniaDoc::FindRelation(CZZUnit* a, CZZUnit* b, int type) cons
     return nullptr;
 }
 
-db::Connection* CPelloraniaDoc::GetConnection() const {
-    return m_pDatabaseDoc ? m_pDatabaseDoc->GetConnection() : nullptr;
+int CPelloraniaDoc::SelectAll(bool select) {
+    int count = 0;
+    for (CZZUnit* unit : m_units) {
+        const CZZItem::Marker previous = unit->SetSelection(select ? CZZItem::Selected() : nullptr);
+        if ((previous != nullptr) != select)
+            UpdateAllViews(nullptr, unit);
+        ++count;
+    }
+    return count;
+}
+
+CListDoc* CPelloraniaDoc::GetDatabaseDoc(bool firstIfNone) {
+    const std::vector<CListDoc*> databases = OpenDatabaseDocuments();
+    const wxString key = GetTemplate();
+    for (CListDoc* database : databases) {
+        if (database == m_pDatabaseDoc)
+            return database;
+        if (database->GetDatabaseTitle().CmpNoCase(key) == 0) {
+            m_pDatabaseDoc = database;
+            return database;
+        }
+    }
+    // A database the tree was handed without a document manager around it (a tool, a test) is still open:
+    // a closing database makes every tree forget it.
+    if (m_pDatabaseDoc)
+        return m_pDatabaseDoc;
+    if (firstIfNone && !databases.empty())
+        return databases.front();
+    return nullptr;
+}
+
+db::Connection* CPelloraniaDoc::GetConnection(bool firstIfNone) {
+    CListDoc* database = GetDatabaseDoc(firstIfNone);
+    return database ? database->GetConnection() : nullptr;
+}
+
+CListPerson* CPelloraniaDoc::GetListPerson(int unitId) const {
+    const wxString key = GetTemplate();
+    for (CListDoc* database : OpenDatabaseDocuments())
+        if (database->GetDatabaseTitle().CmpNoCase(key) == 0)
+            return database->GetListPerson(unitId);
+    return nullptr;
 }
 
 CDefText* CPelloraniaDoc::GetCurrentTextDefinition() const {
@@ -98,11 +234,350 @@ void CPelloraniaDoc::DropPersonIndex() {
     m_pPersonIndex.reset();
 }
 
+CChildFrame* CPelloraniaDoc::GetTreeFrame() const {
+    const wxList& views = GetViews();
+    if (views.empty())
+        return nullptr;
+    return dynamic_cast<CChildFrame*>(static_cast<wxView*>(views.front())->GetFrame());
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// New, open, save
+
+bool CPelloraniaDoc::OnNewDocument() {
+    std::vector<CDefText*> texts;
+    std::vector<CDefAncPage*> pages;
+    for (size_t i = 0; i < kDefinitionSets; ++i) {
+        texts.push_back(new CDefText);
+        pages.push_back(new CDefAncPage);
+    }
+    ReplaceDefinitions(std::move(texts), std::move(pages));
+    m_nNextItemId = 0;
+    m_nDefinitionSet = 0;
+    m_pSummaryInfo = std::make_unique<CDocSummaryInfo>();
+    m_pSummaryInfo->SetAuthor(DefaultAuthor());
+    m_pSummaryInfo->StartEditTimer();
+    m_pSummaryInfo->SetCreatedNow();
+    m_pSummaryInfo->SetNumPages(1);
+    m_pSummaryInfo->SetAppName("Pellorania");
+    // The base names the document through its manager; a tree made without one (a tool, a test) has none.
+    if (GetDocumentManager() && !wxDocument::OnNewDocument()) {
+        m_pSummaryInfo = std::make_unique<CDocSummaryInfo>();
+        return false;
+    }
+    return true;
+}
+
+void CPelloraniaDoc::ShowFileMessage(const wxString& text) const {
+    ui::Message(text, ui::Buttons::Ok, ui::Icon::Warning);
+}
+
+bool CPelloraniaDoc::OnOpenDocument(const wxString& file) {
+    m_pSummaryInfo = std::make_unique<CDocSummaryInfo>();
+    m_pSummaryInfo->StartEditTimer();
+    m_bSerialized = 0;
+    const bool opened = wxDocument::OnOpenDocument(file);
+    if (opened && !m_bSerialized)
+        ui::Message(pf::LoadResourceString(kIdsWrongFormat), ui::Buttons::Ok, ui::Icon::Warning);
+    // Reading marks the document modified as units take their places; what was read is what the file holds,
+    // and a document that failed to open must close without asking to be saved.
+    Modify(false);
+    if (!opened || !m_bSerialized)
+        return false;
+    LogTreeLine(wxString::Format("Doc open %s", file));
+    if (m_nEmbeddedItems > 0)
+        ShowFileMessage(wxString::Format(
+            wxString::FromUTF8("Släktträdet %s innehåller %u inbäddade objekt. De visas inte här och sparas "
+                               "inte med trädet."),
+            file, m_nEmbeddedItems));
+    return true;
+}
+
 bool CPelloraniaDoc::DoOpenDocument(const wxString& file) {
-    return wxFileExists(file);
+    LoadingTreeDocumentScope loading(this);
+    if (!wxFileName::FileExists(file)) {
+        ShowFileMessage(wxString::Format(wxString::FromUTF8("Filen %s finns inte."), file));
+        return false;
+    }
+    const auto damaged = [&](const wxString& reason) {
+        LogTreeLine(wxString::Format("Tree not opened: %s: %s", file, reason));
+        ShowFileMessage(wxString::Format(
+            wxString::FromUTF8("Släktträdet %s är skadat och kan inte öppnas.\n\n%s"), file, reason));
+        return false;
+    };
+    // Any other file, and a compound file that holds no tree, is left unread: the caller says it is of
+    // the wrong format.
+    if (!pf::IsCompoundFile(file))
+        return true;
+    pf::CompoundFileReader storage;
+    if (!storage.Open(file))
+        return damaged(storage.ErrorText());
+    if (!storage.HasStream(kContentsStream))
+        return true;
+    std::string contents;
+    if (!storage.ReadStream(kContentsStream, &contents, kMaxContentsBytes))
+        return damaged(storage.ErrorText());
+    m_bSerialized = 1;
+    try {
+        ReadContents(contents);
+    } catch (const pf::ArchiveError& error) {
+        return damaged(wxString::FromUTF8(error.what()));
+    }
+    // A file without a readable summary keeps the new one.
+    m_pSummaryInfo->LoadFromStorage(&storage);
+    FitExtentToUnits();
+    return true;
+}
+
+bool CPelloraniaDoc::OnSaveDocument(const wxString& file) {
+    m_pSummaryInfo->SetLastSavedNow();
+    m_pSummaryInfo->IncrementRevision();
+    m_pSummaryInfo->SetLastAuthor(m_pSummaryInfo->GetAuthor());
+    m_pSummaryInfo->AddEditTime();
+    m_pSummaryInfo->StartEditTimer();
+    return wxDocument::OnSaveDocument(file);
 }
 
 bool CPelloraniaDoc::DoSaveDocument(const wxString& file) {
-    Log(wxString::Format("Tree not saved: %s", file), true);
+    LoadingTreeDocumentScope loading(this);
+    pf::CompoundFileWriter storage;
+    storage.SetStream(kContentsStream, WriteContents());
+    // An empty tree is tied to no database: its file carries no Template, while the document keeps its own.
+    const wxString key = GetTemplate();
+    if (m_units.empty())
+        m_pSummaryInfo->SetTemplate(wxString());
+    const bool summaryWritten = m_pSummaryInfo->SaveToStorage(&storage);
+    if (m_units.empty())
+        m_pSummaryInfo->SetTemplate(key);
+    // The summary holds the Template, the tree's only tie to its database: without it nothing is saved.
+    const wxString reason = !summaryWritten         ? wxString::FromUTF8("Sammanfattningen kan inte skrivas.")
+                            : !storage.Commit(file) ? storage.ErrorText()
+                                                    : wxString();
+    if (reason.empty())
+        return true;
+    LogTreeLine(wxString::Format("Tree not saved: %s: %s", file, reason));
+    ShowFileMessage(
+        wxString::Format(wxString::FromUTF8("Släktträdet kunde inte sparas som %s.\n\n%s"), file, reason));
     return false;
+}
+
+bool CPelloraniaDoc::SaveTree(bool saveAs) {
+    wxString path = GetFilename();
+    if (saveAs || path.empty() || !GetDocumentSaved()) {
+        ui::FileRequest request;
+        request.save = true;
+        request.wildcard = wxString::FromUTF8(kTreeFilter);
+        request.defaultExtension = "vem";
+        request.fileName =
+            GetDocumentSaved() ? wxFileName(path).GetFullName() : GetUserReadableName() + ".vem";
+        if (GetDocumentSaved())
+            request.folder = wxFileName(path).GetPath();
+        const ui::FileAnswer answer = ui::Get().ChooseFile(request);
+        if (!answer.ok)
+            return false;
+        path = answer.path;
+        if (wxFileName(path).GetExt().empty())
+            path += ".vem";
+    }
+    if (!OnSaveDocument(path))
+        return false;
+    SetTitle(wxFileName(path).GetFullName());
+    SetFilename(path, true);
+    AddToRecentFiles(path);
+    return true;
+}
+
+bool CPelloraniaDoc::OnSaveModified() {
+    if (GetTemplate() == pf::LoadResourceString(kIdsFamilyWindow))
+        Modify(false);
+    if (!IsModified())
+        return true;
+    const ui::Answer answer = ui::Message(
+        wxString::Format(wxString::FromUTF8("Vill du spara ändringarna i %s?"), GetUserReadableName()),
+        ui::Buttons::YesNoCancel, ui::Icon::Question);
+    if (answer == ui::Answer::Cancel)
+        return false;
+    if (answer == ui::Answer::No) {
+        Modify(false);
+        return true;
+    }
+    return SaveTree(false);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The "Contents" stream
+
+std::string CPelloraniaDoc::WriteContents() const {
+    pf::ArchiveWriter ar;
+    const CChildFrame* frame = GetTreeFrame();
+    ar.WriteInt(kContentsMarker);
+    ar.WriteInt(frame ? frame->m_nZoom : 100);
+    ar.WriteInt(frame ? frame->m_nPrinterZoom : 100);
+    ar.WriteWord(m_nOrientation);
+    ar.WriteInt(m_rcMargins.left);
+    ar.WriteInt(m_rcMargins.top);
+    ar.WriteInt(m_rcMargins.right);
+    ar.WriteInt(m_rcMargins.bottom);
+    ar.WriteInt(m_sizePage.GetWidth());
+    ar.WriteInt(m_sizePage.GetHeight());
+    ar.WriteInt(frame ? frame->m_bLockPage : 0);
+    ar.WriteInt(m_nDefinitionSet);
+    ar.WriteString(m_strMediaFolder);
+    ar.WriteCount(static_cast<uint32_t>(m_textDefinitions.size()));
+    for (const CDefText* definition : m_textDefinitions)
+        ar.WriteObject(definition);
+    ar.WriteCount(static_cast<uint32_t>(m_ancPageDefinitions.size()));
+    for (const CDefAncPage* definition : m_ancPageDefinitions)
+        ar.WriteObject(definition);
+    ar.WriteCount(static_cast<uint32_t>(m_units.size()));
+    for (const CZZUnit* unit : m_units)
+        ar.WriteObject(unit);
+    ar.WriteCount(static_cast<uint32_t>(m_relations.size()));
+    for (const CZZRelation* line : m_relations)
+        ar.WriteObject(line);
+    ar.WriteDword(0);  // embedded objects: none here
+    return ar.Bytes();
+}
+
+void CPelloraniaDoc::ReadContents(const std::string& bytes) {
+    LoadingTreeDocumentScope loading(this);
+    pf::ArchiveReader ar(bytes, &TreeArchiveClasses());
+    CChildFrame* frame = GetTreeFrame();
+    const int32_t first = ar.ReadInt();
+    if (first < kFirstZoomLayout) {
+        m_nDefinitionSet = first;
+    } else {
+        m_nZoom = m_nPrinterZoom = first;
+        if (first == kContentsMarker) {
+            m_nZoom = ar.ReadInt();
+            m_nPrinterZoom = ar.ReadInt();
+            m_nOrientation = ar.ReadWord();
+            m_rcMargins.left = ar.ReadInt();
+            m_rcMargins.top = ar.ReadInt();
+            m_rcMargins.right = ar.ReadInt();
+            m_rcMargins.bottom = ar.ReadInt();
+            const int width = ar.ReadInt();
+            const int height = ar.ReadInt();
+            m_sizePage = wxSize(width, height);
+            ApplyPrintOrientation(m_nOrientation);
+        }
+        m_bLockPage = ar.ReadInt();
+        m_nDefinitionSet = ar.ReadInt();
+        if (frame) {
+            frame->m_nZoom = m_nZoom;
+            frame->m_nPrinterZoom = m_nPrinterZoom;
+            frame->m_bLockPage = m_bLockPage;
+        }
+    }
+    m_strMediaFolder = ar.ReadString();
+
+    // Each object takes at least its two-byte tag.
+    std::vector<std::unique_ptr<CDefText>> texts;
+    for (uint32_t i = 0, n = ar.ReadCount(2); i < n; ++i)
+        if (auto definition = ar.ReadOwnedObject<CDefText>({&CDefText::s_class}))
+            texts.push_back(std::move(definition));
+    std::vector<std::unique_ptr<CDefAncPage>> pages;
+    for (uint32_t i = 0, n = ar.ReadCount(2); i < n; ++i)
+        if (auto definition = ar.ReadOwnedObject<CDefAncPage>({&CDefAncPage::s_class}))
+            pages.push_back(std::move(definition));
+    // A file with fewer definitions than the program writes gets new ones, and its index stays inside.
+    while (texts.size() < kDefinitionSets)
+        texts.push_back(std::make_unique<CDefText>());
+    while (pages.size() < kDefinitionSets)
+        pages.push_back(std::make_unique<CDefAncPage>());
+    std::vector<CDefText*> ownedTexts;
+    for (auto& definition : texts)
+        ownedTexts.push_back(definition.release());
+    std::vector<CDefAncPage*> ownedPages;
+    for (auto& definition : pages)
+        ownedPages.push_back(definition.release());
+    ReplaceDefinitions(std::move(ownedTexts), std::move(ownedPages));
+    const int lastSet = static_cast<int>(std::min(m_textDefinitions.size(), m_ancPageDefinitions.size())) - 1;
+    m_nDefinitionSet = std::clamp(m_nDefinitionSet, 0, lastSet);
+
+    for (uint32_t i = 0, n = ar.ReadCount(2); i < n; ++i) {
+        std::unique_ptr<CZZUnit> unit =
+            ar.ReadOwnedObject<CZZUnit>({&CZZPerson::s_class, &CZZTable::s_class, &CZZText::s_class,
+                                         &CZZPicture::s_class, &CZZDummy::s_class, &CZZAncPage::s_class});
+        if (!unit)
+            continue;
+        if (auto* picture = dynamic_cast<CZZPicture*>(unit.get()); picture && picture->IsUnreadable())
+            continue;
+        m_units.push_back(unit.release());
+    }
+
+    // The lines find their ends through an index of the units, built once for all of them.
+    BuildUnitIndex();
+    struct DropIndex {
+        CPelloraniaDoc* doc;
+        ~DropIndex() { doc->DropUnitIndex(); }
+    } dropIndex{this};
+    for (uint32_t i = 0, n = ar.ReadCount(2); i < n; ++i)
+        if (std::unique_ptr<CZZRelation> line = ar.ReadOwnedObject<CZZRelation>({&CZZRelation::s_class}))
+            m_relations.push_back(line.release());
+
+    // The Windows program's embedded objects follow; their records cannot be read here.
+    m_nEmbeddedItems = ar.Remaining() >= 4 ? ar.ReadDword() : 0;
+}
+
+void CPelloraniaDoc::FitExtentToUnits() {
+    if (m_units.empty())
+        return;
+    int minX = 0, maxY = 0, maxX = 0, minY = 0;
+    for (const CZZUnit* unit : m_units) {
+        const wxPoint p = unit->GetPosition();
+        minX = std::min(minX, p.x);
+        maxY = std::max(maxY, p.y);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+    }
+    CZZUnit* last = m_units.back();
+    const wxPoint own = last->GetPosition();
+    last->SetPosition(minX, maxY);
+    last->SetPosition(maxX, minY);
+    last->SetPosition(own.x, own.y);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Sheets
+
+void CPelloraniaDoc::OnFileProperties() {
+    wxView* view = GetFirstView();
+    ui::PropertySheet sheet(view ? view->GetFrame() : nullptr, pf::LoadResourceString(kIdsProperties));
+    SummaryFields summary;
+    summary.Fill(*m_pSummaryInfo, ReadPageShowFlags());
+    StatisticsFields statistics;
+    statistics.Fill(*m_pSummaryInfo);
+    CSummPage* summaryPage = CSummPage::Create(sheet.GetBookCtrl(), summary);
+    CPropPage* statisticsPage = CPropPage::Create(sheet.GetBookCtrl(), statistics);
+    if (!summaryPage || !statisticsPage)
+        return;
+    sheet.AddPage(summaryPage, "Sammandrag");
+    sheet.AddPage(statisticsPage, "Statistik");
+    if (sheet.Run("FileProperties") != wxID_OK)
+        return;
+    summaryPage->m_fields.Apply(*m_pSummaryInfo);
+    WritePageShowFlags(summaryPage->m_fields.flags);
+    UpdateAllViews();
+    Modify(true);
+}
+
+void CPelloraniaDoc::OnEditDefinitions() {
+    CDefText* text = GetCurrentTextDefinition();
+    CDefAncPage* page = GetCurrentAncPageDefinition();
+    if (!text || !page)
+        return;
+    wxView* view = GetFirstView();
+    ui::PropertySheet sheet(view ? view->GetFrame() : nullptr, pf::LoadResourceString(kIdsDefinitions));
+    text->m_bReadOnly = 1;
+    CDefItemPage* textPage = CDefItemPage::Create(sheet.GetBookCtrl(), text);
+    CDefItemPage* ancestorPage = CDefItemPage::Create(sheet.GetBookCtrl(), page);
+    if (!textPage || !ancestorPage)
+        return;
+    sheet.AddPage(textPage, pf::LoadResourceString(kIdsText));
+    sheet.AddPage(ancestorPage, pf::LoadResourceString(kIdsAncestors));
+    if (sheet.Run("EditDefinitions") != wxID_OK)
+        return;
+    Modify(true);
+    UpdateAllViews();
 }

@@ -2,8 +2,16 @@
 // The tree document: a family-tree graphic kept in a ".vem" file of its own. It owns its units, relation
 // lines, the page grid and its text and ancestor-page definitions; its page geometry and extent are in 0.1 mm
 // with y upward.
+//
+// The file is a compound file with two streams: "Contents", the document's archive (a layout marker, the
+// window's zoom values, the page geometry, the definitions, the units and the lines), and the summary
+// information, whose Template names the family database the tree belongs to. Trees embedded in other
+// programs and objects embedded in trees do not exist here: a file from the Windows program that holds
+// such objects opens without them, and they are not saved with it.
+#include <cstdint>
 #include <list>
 #include <memory>
+#include <string>
 #include <vector>
 #include <wx/docview.h>
 
@@ -14,8 +22,10 @@ namespace db {
 class Connection;
 }
 
+class CChildFrame;
 class CDefAncPage;
 class CDefText;
+class CDocSummaryInfo;
 class CPersonBoxIndex;
 class CUnitIndex;
 class ZUnitView;
@@ -32,6 +42,37 @@ public:
     void UpdatePersonItems(CListDoc* database, CListPerson* person, int spare) override;
     CListDoc* GetTreeDatabase() const override { return m_pDatabaseDoc; }
     const CDataPerson* GetDraggedPerson() const override;
+    wxString GetTemplate() const override;
+    void ForgetDatabaseDoc(CListDoc* database) override;
+
+    // Three definitions of each kind, a new summary (author, creation time, one page, "Pellorania").
+    bool OnNewDocument() override;
+    // A tree file opens unmodified; a file that is no tree file gives "Fel filformat", a damaged one a
+    // message of its own, and the open fails.
+    bool OnOpenDocument(const wxString& file) override;
+    // Stamps the summary (saved now, next revision, last author, edit time), then writes.
+    bool OnSaveDocument(const wxString& file) override;
+    // The shared family window ("Familj") never asks; another modified tree asks whether to save.
+    bool OnSaveModified() override;
+
+    // "Spara" (57603) and "Spara som" (57604): a tree never saved, or saveAs, asks for a file first.
+    bool SaveTree(bool saveAs);
+    // "Egenskaper" (32803) and "Grafik › Redigera" (40014).
+    void OnFileProperties();
+    void OnEditDefinitions();
+
+    // The first unit of a kind with that id: kind 2 a family table by its number, otherwise a unit whose
+    // IsPerson is the kind and whose id of that kind is id.
+    CZZUnit* FindUnit(int id, int kind) const;
+    // Selects or clears every unit, redraws those whose selection changed (the unit is the hint handed to
+    // the views' OnUpdate) and returns the number of units.
+    int SelectAll(bool select);
+    // The family database the Template names (compared without regard to case), remembered; the remembered
+    // one comes first. Without a match the first open database when firstIfNone, else null.
+    CListDoc* GetDatabaseDoc(bool firstIfNone);
+    // The loaded person-list row of a unit in the database the Template names, or null.
+    CListPerson* GetListPerson(int unitId) const;
+    CDocSummaryInfo* GetSummaryInfo() const { return m_pSummaryInfo.get(); }
 
     wxSize GetPageSize() const { return m_sizePage; }
     pf::Rect GetExtent() const { return m_rcExtent; }
@@ -43,8 +84,8 @@ public:
     // The first line of that type from a to b; marriage lines are looked up husband first, so a and b are
     // swapped when a is a woman.
     CZZRelation* FindRelation(CZZUnit* a, CZZUnit* b, int type) const;
-    // The connection of the family database the tree is tied to, or null.
-    db::Connection* GetConnection() const;
+    // The connection of the family database the tree is tied to (GetDatabaseDoc), or null.
+    db::Connection* GetConnection(bool firstIfNone = false);
     // The text definition that new texts copy, or null.
     CDefText* GetCurrentTextDefinition() const;
     // The ancestor-page definition every ancestor page is drawn by, or null.
@@ -60,6 +101,16 @@ public:
     void BuildPersonIndex();
     void DropPersonIndex();
 
+    // The archive of the "Contents" stream, and reading one into this document (definitions replaced,
+    // units and lines appended). A damaged archive throws pf::ArchiveError.
+    std::string WriteContents() const;
+    void ReadContents(const std::string& bytes);
+    // After reading: the extent grows over every unit, as the last unit visits the far corners.
+    void FitExtentToUnits();
+
+    static constexpr int32_t kContentsMarker = 130444;
+    static const char kContentsStream[];
+
     CListDoc* m_pDatabaseDoc = nullptr;  // the family database the tree was built from
 
     pf::Rect m_rcExtent;
@@ -74,16 +125,32 @@ public:
     std::unique_ptr<ZUnitView> m_pUnitView;  // draws the pictures
     wxString m_strMediaFolder;               // the database's picture folder; photo names are relative to it
     int m_nDefinitionSet = 0;
+    int m_nNextItemId = 0;        // numbers the page grid; not stored
+    int m_bSerialized = 0;        // set when a file's "Contents" was read
+    uint16_t m_nOrientation = 0;  // 1 portrait, 2 landscape
+    struct Margins {
+        int left = 200, top = 300, right = 200, bottom = 200;
+    } m_rcMargins;      // 0.1 mm
     wxSize m_sizePage;  // the printable part of the paper
+    // The window values of the file as read (the frame's, when it has one, are set too); a tree without a
+    // frame writes 100, 100 and 0.
+    int m_nZoom = 100;
+    int m_nPrinterZoom = 100;
+    int m_bLockPage = 0;
+    // Objects of the Windows program embedded in the file read last: not shown, not saved.
+    uint32_t m_nEmbeddedItems = 0;
+    std::unique_ptr<CDocSummaryInfo> m_pSummaryInfo;
     std::unique_ptr<CUnitIndex> m_pUnitIndex;
     std::unique_ptr<CPersonBoxIndex> m_pPersonIndex;
 
 protected:
-    // Until the tree file format is read and written here, a ".vem" file opens as an empty tree and is
-    // never written: saving must not replace a real tree file with an empty one.
     bool DoOpenDocument(const wxString& file) override;
     bool DoSaveDocument(const wxString& file) override;
 
 private:
+    CChildFrame* GetTreeFrame() const;
+    void ReplaceDefinitions(std::vector<CDefText*> texts, std::vector<CDefAncPage*> pages);
+    void ShowFileMessage(const wxString& text) const;
+
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(CPelloraniaDoc);
 };

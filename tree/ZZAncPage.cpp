@@ -216,7 +216,7 @@ void CZZAncPage::Serialize(pf::ArchiveReader& ar) {
     CZZUnit::Serialize(ar);
     for (int i = 0; i < kSlots; ++i) {
         // The stored value only tells whether a person follows; the slot is the place in the record.
-        m_slots[i] = ar.ReadInt() >= 0 ? ar.ReadOwnedObject<CZZAncPerson>() : nullptr;
+        m_slots[i] = ar.ReadInt() >= 0 ? ar.ReadOwnedObject<CZZAncPerson>({&CZZAncPerson::s_class}) : nullptr;
         m_slotMarks[i] = ar.ReadInt();
     }
     m_nFromPage = ar.ReadInt();

@@ -1,5 +1,8 @@
 #include "tree/ZZItem.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "tree/DefItem.h"
 #include "tree/PelloraniaDoc.h"
 #include "tree/PelloraniaView.h"
@@ -117,16 +120,21 @@ int CZZUnit::SetPosition(int x, int y) {
     const int w = page.GetWidth(), h = page.GetHeight();
     if (w <= 0 || h <= 0)
         return 0;
+    // Positions and page sizes come from files too: the sums are taken wide and the sides kept within int.
+    const auto side = [](long long v) {
+        return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
+    };
+    const long long lw = w, lh = h;
     const pf::Rect old = m_pDocument->GetExtent();
     pf::Rect e = old;
-    if (x < e.left + w / 2)
-        e.left = (x / w - 2) * w;
-    if (x > e.right - w / 2)
-        e.right = (x / w + 2) * w;
-    if (y > e.top - h / 2)
-        e.top = (y / h + 2) * h;
-    if (y < e.bottom + h / 2)
-        e.bottom = (y / h - 2) * h;
+    if (x < e.left + lw / 2)
+        e.left = side((x / lw - 2) * lw);
+    if (x > e.right - lw / 2)
+        e.right = side((x / lw + 2) * lw);
+    if (y > e.top - lh / 2)
+        e.top = side((y / lh + 2) * lh);
+    if (y < e.bottom + lh / 2)
+        e.bottom = side((y / lh - 2) * lh);
     if (e == old)
         return 0;
     m_pDocument->SetExtent(e.left, e.top, e.right, e.bottom);

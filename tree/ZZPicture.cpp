@@ -38,7 +38,8 @@ std::unique_ptr<pf::Picture> LoadMediaPhoto(const wxString& folder, const wxStri
     return photo;
 }
 
-const pf::ArchiveClass CZZPicture::s_class{"CZZPicture", 0, false, nullptr};
+const pf::ArchiveClass CZZPicture::s_class{"CZZPicture", 1, true,
+                                           []() -> pf::ArchiveObject* { return new CZZPicture; }};
 
 CZZPicture::CZZPicture(CPelloraniaDoc* document, int x, int y, const wxString& path)
     : CZZUnit(document, x, y), m_strPath(path) {
@@ -50,7 +51,24 @@ CZZPicture::CZZPicture(const wxString& path) : m_strPath(path) {
     LoadPicture();
 }
 
+CZZPicture::CZZPicture() = default;
+
 CZZPicture::~CZZPicture() = default;
+
+void CZZPicture::Serialize(pf::ArchiveWriter& ar) const {
+    CZZUnit::Serialize(ar);
+    ar.WriteString(m_strPath);
+}
+
+void CZZPicture::Serialize(pf::ArchiveReader& ar) {
+    const int schema = ar.ObjectSchema();
+    CZZUnit::Serialize(ar);
+    m_bUnreadable = schema >= 0 && schema != static_cast<int>(s_class.schema);
+    if (m_bUnreadable)
+        return;
+    m_strPath = ar.ReadString();
+    LoadPicture();
+}
 
 void CZZPicture::LoadPicture() {
     m_sizeHimetric = wxSize(0, 0);

@@ -31,6 +31,8 @@ public:
     CZZPicture(CPelloraniaDoc* document, int x, int y, const wxString& path);
     // Without a document, for the size alone: never drawn, never marks a document.
     explicit CZZPicture(const wxString& path);
+    // Empty, for a file's record to fill.
+    CZZPicture();
     ~CZZPicture() override;
 
     // Empties the sizes and loads the path. An unreadable file is told with message 33001; an empty path
@@ -44,10 +46,14 @@ public:
     pf::Rect GetBoundsDC(pf::Canvas& dc, int mode) override;
     pf::Rect GetBoundsView(CPelloraniaView* view, int mode) override;
 
-    // A class of its own with no reader: a picture written in the object form cannot be read back, so how a
-    // tree file keeps its pictures is for the file's reader and writer to settle.
+    // Schema 1: the unit record and the image path; the map marks are not kept. The Windows program writes
+    // its pictures with no schema of their own and cannot read them back, nor this record: a picture in its
+    // form (any other schema) reads as a unit record alone and is left out of the tree (IsUnreadable).
     static const pf::ArchiveClass s_class;
     const pf::ArchiveClass& GetArchiveClass() const override { return s_class; }
+    void Serialize(pf::ArchiveWriter& ar) const override;
+    void Serialize(pf::ArchiveReader& ar) override;
+    bool IsUnreadable() const { return m_bUnreadable; }
 
     std::unique_ptr<pf::Picture> m_pPicture;  // null when nothing is loaded
     int m_nStyle = 0;
@@ -55,4 +61,7 @@ public:
     wxSize m_sizePixels;
     std::vector<std::unique_ptr<CMapEntry>> m_mapItems;
     wxString m_strPath;
+
+private:
+    bool m_bUnreadable = false;
 };

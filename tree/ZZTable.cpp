@@ -222,7 +222,7 @@ void CZZTable::ReadRows(pf::ArchiveReader& ar, std::vector<std::unique_ptr<CZZTa
     if (count < 0 || static_cast<size_t>(count) > ar.Remaining() / 2)
         throw pf::ArchiveError("The family table holds more rows than its record.");
     for (int i = 0; i < count; ++i)
-        if (std::unique_ptr<CZZTableItem> row = ar.ReadOwnedObject<CZZTableItem>())
+        if (std::unique_ptr<CZZTableItem> row = ar.ReadOwnedObject<CZZTableItem>({&CZZTableItem::s_class}))
             rows.push_back(std::move(row));
 }
 

@@ -1,5 +1,6 @@
 #include "platform/archive/Archive.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -49,6 +50,8 @@ const uint32_t kMaxIndex = 0x3FFFFFFEu;
 // A class name as the writing side keeps it: shorter than 64 characters.
 const uint16_t kMaxClassName = 63;
 const uint16_t kCountEscape = 0xFFFF;
+// Records nest a few levels at most (a table holds rows); deeper nesting is a damaged or hostile file.
+const int kMaxDepth = 16;
 
 }  // namespace
 
@@ -257,7 +260,7 @@ uint32_t ArchiveReader::NextIndex() {
     return static_cast<uint32_t>(m_loaded.size());
 }
 
-ArchiveObject* ArchiveReader::ReadObject(bool* isNew) {
+ArchiveObject* ArchiveReader::ReadObject(bool* isNew, std::initializer_list<const ArchiveClass*> allowed) {
     if (isNew)
         *isNew = false;
     const uint16_t tag = ReadWord();
@@ -292,23 +295,31 @@ ArchiveObject* ArchiveReader::ReadObject(bool* isNew) {
         archiveClass = m_loaded[index].archiveClass;
         schema = m_loaded[index].schema;
     }
+    if (allowed.size() && std::find(allowed.begin(), allowed.end(), archiveClass) == allowed.end())
+        throw ArchiveError(std::string("The archive holds a ") + archiveClass->name +
+                           " where another class belongs.");
     if (!archiveClass->create)
         throw ArchiveError(std::string("Objects of the class ") + archiveClass->name +
                            " cannot be read back.");
+    if (m_depth >= kMaxDepth)
+        throw ArchiveError("The objects of the archive nest deeper than any record does.");
     std::unique_ptr<ArchiveObject> object(archiveClass->create());
     const size_t slot = NextIndex();
     // Registered before its record is read, as the writer numbered it before writing the record.
     m_loaded.push_back(Loaded{nullptr, 0, object.get()});
     const int outerSchema = m_objectSchema;
     m_objectSchema = schema;
+    ++m_depth;
     try {
         object->Serialize(*this);
     } catch (...) {
         m_loaded[slot].object = nullptr;
         m_objectSchema = outerSchema;
+        --m_depth;
         throw;
     }
     m_objectSchema = outerSchema;
+    --m_depth;
     if (isNew)
         *isNew = true;
     return object.release();

@@ -11,6 +11,7 @@
 // stream. Classes and objects share one index count from 1. From index 0x7FFF on, the tag is 0x7FFF and a
 // 32-bit value follows, whose bit 0x80000000 marks a class.
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -124,10 +125,14 @@ public:
     // caller, *isNew false), else a new object of a registered class that has read its record (owned by the
     // caller, *isNew true). An unknown class, a class of another schema that is not versionable, an index
     // that names nothing, or a record that ends early throws ArchiveError.
-    ArchiveObject* ReadObject(bool* isNew = nullptr);
+    //
+    // Where only some classes belong, `allowed` names them: an object of any other class is refused before
+    // it is made, so a record cannot smuggle in a class whose own record nests objects again. Objects
+    // inside objects are refused past a fixed depth all the same.
+    ArchiveObject* ReadObject(bool* isNew = nullptr, std::initializer_list<const ArchiveClass*> allowed = {});
     // A new object of class T, owned; a back-reference or an object of another class throws ArchiveError.
     template <class T>
-    std::unique_ptr<T> ReadOwnedObject();
+    std::unique_ptr<T> ReadOwnedObject(std::initializer_list<const ArchiveClass*> allowed = {});
     // While an object reads its record: the schema stored with its class.
     int ObjectSchema() const { return m_objectSchema; }
 
@@ -150,12 +155,13 @@ private:
     const ArchiveRegistry* m_registry;
     std::vector<Loaded> m_loaded{Loaded{}};  // index 0 is the null object
     int m_objectSchema = -1;
+    int m_depth = 0;
 };
 
 template <class T>
-std::unique_ptr<T> ArchiveReader::ReadOwnedObject() {
+std::unique_ptr<T> ArchiveReader::ReadOwnedObject(std::initializer_list<const ArchiveClass*> allowed) {
     bool isNew = false;
-    ArchiveObject* object = ReadObject(&isNew);
+    ArchiveObject* object = ReadObject(&isNew, allowed);
     if (!object)
         return nullptr;
     if (!isNew)

@@ -31,21 +31,20 @@ bool IsMark(unsigned char b) {
     return b >= 0xE0 && b <= 0xFE && kMarks[b - 0xE0] != 0;
 }
 
+// ICU's shared normalizer of one form; null when ICU cannot give it.
+const UNormalizer2* Normalizer(const UNormalizer2* (*instance)(UErrorCode*)) {
+    UErrorCode status = U_ZERO_ERROR;
+    const UNormalizer2* n = instance(&status);
+    return U_SUCCESS(status) ? n : nullptr;
+}
+
 const UNormalizer2* Nfc() {
-    static const UNormalizer2* nfc = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        const UNormalizer2* n = unorm2_getNFCInstance(&status);
-        return U_SUCCESS(status) ? n : nullptr;
-    }();
+    static const UNormalizer2* nfc = Normalizer(unorm2_getNFCInstance);
     return nfc;
 }
 
 const UNormalizer2* Nfd() {
-    static const UNormalizer2* nfd = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        const UNormalizer2* n = unorm2_getNFDInstance(&status);
-        return U_SUCCESS(status) ? n : nullptr;
-    }();
+    static const UNormalizer2* nfd = Normalizer(unorm2_getNFDInstance);
     return nfd;
 }
 

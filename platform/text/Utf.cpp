@@ -5,7 +5,6 @@
 static_assert(sizeof(wchar_t) == 4, "one wchar_t holds one character");
 
 namespace pf::text {
-namespace {
 
 void PutUtf8(char32_t c, std::string& out) {
     if (c < 0x80) {
@@ -24,6 +23,8 @@ void PutUtf8(char32_t c, std::string& out) {
         out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
     }
 }
+
+namespace {
 
 bool IsXmlExcluded(char32_t c) {
     return (c < 0x20 && c != 0x9 && c != 0xA && c != 0xD) || c == 0xFFFE || c == 0xFFFF;

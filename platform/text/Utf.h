@@ -39,6 +39,8 @@ enum Utf8Options : unsigned {
     kXmlCharsOnly = 2,
 };
 void AppendUtf8(const wchar_t* text, size_t length, std::string& out, unsigned options = kEachUnit);
+// One character as it is, which must be at most U+10FFFF: the caller has ruled out what may not be written.
+void PutUtf8(char32_t c, std::string& out);
 inline std::string ToUtf8(const wxString& text, unsigned options = kEachUnit) {
     std::string out;
     AppendUtf8(text.wc_str(), text.length(), out, options);

@@ -6,6 +6,8 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include "platform/text/Utf.h"
+
 namespace pf {
 
 // The bytes of the document: zlib reads a gzip file and passes any other file through unchanged.
@@ -66,24 +68,6 @@ bool IsSpace(int c) {
 bool IsXmlChar(unsigned long c) {
     return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
            (c >= 0x10000 && c <= 0x10FFFF);
-}
-
-void AppendUtf8(std::string& out, unsigned long c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
 }
 
 wxString Utf8(std::string_view text) {
@@ -222,7 +206,7 @@ bool XmlPullReader::AppendChar(std::string& out, int c, bool inAttribute) {
     }
     if (code < least || !IsXmlChar(code))
         return Fail(wxString::FromUTF8("ogiltig UTF-8 eller otillåtet tecken"));
-    AppendUtf8(out, code);
+    text::PutUtf8(static_cast<char32_t>(code), out);
     return true;
 }
 
@@ -252,7 +236,7 @@ bool XmlPullReader::ReadReference(std::string& out) {
         }
         if (digits == 0 || !Take(';') || !IsXmlChar(code))
             return Fail(wxString::FromUTF8("ogiltig teckenreferens"));
-        AppendUtf8(out, code);
+        text::PutUtf8(static_cast<char32_t>(code), out);
         return true;
     }
     std::string name;

@@ -1,6 +1,7 @@
 #include "tests/common/TestSupport.h"
 
 #include "platform/db/Connection.h"
+#include "platform/ui/ScriptedUserInterface.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,8 +10,12 @@
 #include <sstream>
 #include <zlib.h>
 #include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/init.h>
 #include <wx/log.h>
+#include <wx/utils.h>
+#include <wx/window.h>
 #include <gtest/gtest.h>
 
 namespace testing_support {
@@ -82,6 +87,24 @@ void EnsureWxStarted() {
     delete wxLog::SetActiveTarget(new wxLogStderr);
 }
 
+void SavePicture(wxWindow& window, const wxString& fileName) {
+    window.Refresh();
+    window.Update();
+    for (int i = 0; i < 40; ++i) {
+        wxMilliSleep(25);
+        wxTheApp->Yield(true);
+        wxTheApp->ProcessPendingEvents();
+    }
+    wxScreenDC from;
+    const wxRect area = window.GetScreenRect();
+    wxBitmap shot(area.GetSize());
+    {
+        wxMemoryDC to(shot);
+        to.Blit(0, 0, area.width, area.height, &from, area.x, area.y);
+    }
+    EXPECT_TRUE(shot.SaveFile(wxGetCwd() + "/" + fileName, wxBITMAP_TYPE_PNG));
+}
+
 wxString BuildDataDir() {
     return wxString::FromUTF8(PELLORAN_BUILD_DATA_DIR);
 }
@@ -110,8 +133,44 @@ std::string GunzipFile(const wxString& path) {
     return out;
 }
 
+ui::FileAnswer Chosen(const wxString& path) {
+    ui::FileAnswer answer;
+    answer.ok = true;
+    answer.path = path;
+    return answer;
+}
+
+void ExpectLastMessage(const ui::ScriptedUserInterface& script, size_t before, const char* part) {
+    const std::vector<ui::ScriptedUserInterface::ShownMessage> messages = script.Messages();
+    if (!*part) {
+        EXPECT_EQ(messages.size(), before);
+        return;
+    }
+    ASSERT_GT(messages.size(), before);
+    EXPECT_NE(messages.back().text.Find(wxString::FromUTF8(part)), wxNOT_FOUND) << messages.back().text;
+}
+
 wxString FixturePath(const wxString& name) {
     return wxString::FromUTF8(PELLORAN_FIXTURES_DIR) + "/" + name;
+}
+
+std::string Hex(const std::string& bytes) {
+    static const char* digits = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+std::string Unhex(const std::string& spaced) {
+    std::string hex = spaced;
+    std::erase(hex, ' ');
+    std::string bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    return bytes;
 }
 
 void InsertRelation(db::Connection& connection, const char* tag, int a, int b, int rowA, int rowB,

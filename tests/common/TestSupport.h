@@ -3,9 +3,14 @@
 #include <string>
 #include <wx/string.h>
 
+class wxWindow;
 namespace db {
 class Connection;
 }
+namespace ui {
+class ScriptedUserInterface;
+struct FileAnswer;
+}  // namespace ui
 
 namespace testing_support {
 
@@ -27,6 +32,10 @@ private:
 // Starts wx once, lazily, for tests that need a display or wx's application services.
 void EnsureWxStarted();
 
+// A window as the screen shows it, once it has been drawn, saved as a PNG in the working folder for a person
+// to look at. GTK draws to the screen only: the picture is taken from there.
+void SavePicture(wxWindow& window, const wxString& fileName);
+
 // The data folder the build lays out beside the program, and the new-database template in it.
 wxString BuildDataDir();
 wxString TemplateDatabasePath();
@@ -41,7 +50,19 @@ std::string GunzipFile(const wxString& path);
 void InsertRelation(db::Connection& connection, const char* tag, int a, int b, int rowA, int rowB,
                     const char* description = nullptr);
 
+// A file chooser's answer: this file, with OK.
+ui::FileAnswer Chosen(const wxString& path);
+
+// The messages the script showed after the first `before`: with a part, at least one, the last holding the
+// part; with an empty part, none.
+void ExpectLastMessage(const ui::ScriptedUserInterface& script, size_t before, const char* part);
+
 // A file of tests/fixtures: a test reads no file from outside the project.
 wxString FixturePath(const wxString& name);
+
+// Bytes as upper-case hex digits, two a byte, and back: expected bytes of a file format are written in hex,
+// with blanks between the fields, which Unhex passes over.
+std::string Hex(const std::string& bytes);
+std::string Unhex(const std::string& spaced);
 
 }  // namespace testing_support

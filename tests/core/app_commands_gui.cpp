@@ -473,12 +473,7 @@ TEST_F(ApplicationCommands, ClipboardTextOpensOneWindowAndNothingWhenEmpty) {
 // ---------------------------------------------------------------------------------------------------------
 // Outside programs
 
-ui::FileAnswer Chosen(const wxString& path) {
-    ui::FileAnswer answer;
-    answer.ok = true;
-    answer.path = path;
-    return answer;
-}
+using testing_support::Chosen;
 
 TEST_F(ApplicationCommands, DotMakesAPictureAndShowsItOnlyWhenItWorked) {
     const wxString input = home.File("graf.txt"), output = home.File("graf.jpg");

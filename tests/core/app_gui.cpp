@@ -13,30 +13,18 @@
 #include "core/TemplateDatabase.h"
 #include "core/XmlSettings.h"
 #include "database/ListDoc.h"
-#include "database/ListForm.h"
-#include "person/PersonDoc.h"
-#include "person/PersonView.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
 #include "platform/StringTable.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
+#include "tests/common/ProgramRun.h"
 #include "tests/common/TestSupport.h"
-#include "tree/PelloraniaDoc.h"
-#include "tree/PelloraniaView.h"
 
 namespace {
 
-void ProcessPending() {
-    wxTheApp->ProcessPendingEvents();
-    wxTheApp->ProcessIdle();  // deletes windows whose Destroy() waited for idle time
-}
-
-void UseDocumentClasses(CPelloraniaApp& app) {
-    app.m_documentClasses = {wxCLASSINFO(CListDoc),       wxCLASSINFO(CListForm),
-                             wxCLASSINFO(CPelloraniaDoc), wxCLASSINFO(CPelloraniaView),
-                             wxCLASSINFO(CPersonDoc),     wxCLASSINFO(CPersonView)};
-}
+using testing_support::ProcessPending;
+using testing_support::UseProgramDocuments;
 
 wxArrayString Args(std::initializer_list<const char*> list) {
     wxArrayString args;
@@ -64,7 +52,7 @@ wxString StoredSetting(const wxString& section, const wxString& key) {
 // A whole run: start with the arguments, then close the main window the way a person does.
 struct AppRun {
     explicit AppRun(const wxArrayString& args) {
-        UseDocumentClasses(app);
+        UseProgramDocuments(app);
         started = app.InitInstance(args);
         shown = app.m_pMainFrame && app.m_pMainFrame->IsShown();
         if (app.m_pDocManager)
@@ -226,11 +214,13 @@ TEST(AppStartup, AFileNamedOnTheCommandLineOpensByItsKind) {
     EXPECT_NE(wxDynamicCast(doc, CListDoc), nullptr);
     run.Stop();
 
-    // A tree or a file of another kind opens nothing; the program says why in its own words.
-    for (const char* name : {"träd.vem", "bild.png"}) {
+    // A tree file that is no tree or a file of another kind opens nothing; the program says why in its own
+    // words.
+    for (const auto& [name, message] :
+         {std::pair{"träd.vem", "Fel filformat"}, {"bild.png", "kan inte öppnas"}}) {
         const wxString path = home.File(wxString::FromUTF8(name));
         wxFile(path, wxFile::write).Close();
-        script->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8("kan inte öppnas"));
+        script->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8(message));
         AppRun refused(Args({"-dde", path.utf8_string().c_str()}));
         EXPECT_TRUE(refused.shown);
         EXPECT_EQ(refused.documents, 0u) << name;
@@ -342,7 +332,7 @@ TEST(AppCommands, FilesThatAreNoFamilyDatabaseAreRefusedWithOneMessageAndNotReme
         const char* message;
     } cases[] = {{empty, "inte en släktdatabas"},
                  {other, "inte en släktdatabas"},
-                 {tree, "Släktträd kan inte öppnas"},
+                 {tree, "Fel filformat"},
                  {text, "varken en släktdatabas"}};
     AppRun run(Args({"-dde"}));
     ASSERT_TRUE(run.started);
@@ -359,7 +349,7 @@ TEST(AppCommands, FilesThatAreNoFamilyDatabaseAreRefusedWithOneMessageAndNotReme
     run.Stop();
 }
 
-TEST(AppCommands, ATreeFileAmongTheRecentFilesIsRefusedAndLeavesTheList) {
+TEST(AppCommands, ARecentTreeFileThatCannotBeReadIsRefusedAndLeavesTheList) {
     testing_support::EnsureWxStarted();
     testing_support::TempHome home;
     ui::ScriptedUserInterfaceScope script;
@@ -376,7 +366,7 @@ TEST(AppCommands, ATreeFileAmongTheRecentFilesIsRefusedAndLeavesTheList) {
 
     run.app.m_pDocManager->GetFileHistory()->AddFileToHistory(tree);
     ASSERT_EQ(RecentEntries(run.app.m_pMainFrame).front(), "t.vem");
-    script->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8("Släktträd kan inte öppnas"));
+    script->ExpectMessage(ui::Answer::Ok, "Fel filformat");
     wxCommandEvent recent(wxEVT_MENU, wxID_FILE1);
     run.app.m_pMainFrame->GetEventHandler()->ProcessEvent(recent);
     EXPECT_EQ(run.app.m_pDocManager->GetDocumentsVector().size(), 1u);

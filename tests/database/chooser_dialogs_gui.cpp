@@ -3,8 +3,6 @@
 // dialog is left in the working folder.
 #include <gtest/gtest.h>
 #include <wx/button.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -53,23 +51,7 @@ wxString Text(wxDialog& dialog, int id) {
     return wxDynamicCast(dialog.FindWindow(id), wxTextCtrl)->GetValue();
 }
 
-void SavePicture(wxWindow& window, const wxString& name) {
-    window.Refresh();
-    window.Update();
-    for (int i = 0; i < 40; ++i) {
-        wxMilliSleep(25);
-        wxTheApp->Yield(true);
-        wxTheApp->ProcessPendingEvents();
-    }
-    wxScreenDC from;
-    const wxRect area = window.GetScreenRect();
-    wxBitmap shot(area.GetSize());
-    {
-        wxMemoryDC to(shot);
-        to.Blit(0, 0, area.width, area.height, &from, area.x, area.y);
-    }
-    EXPECT_TRUE(shot.SaveFile(wxGetCwd() + "/" + name, wxBITMAP_TYPE_PNG));
-}
+using testing_support::SavePicture;
 
 class ChooserDialogs : public ::testing::Test {
 protected:

@@ -5,8 +5,6 @@
 #include <cstdlib>
 #include <wx/app.h>
 #include <wx/dcclient.h>
-#include <wx/dcscreen.h>
-#include <wx/dcmemory.h>
 #include <wx/docview.h>
 #include <wx/listctrl.h>
 
@@ -22,20 +20,14 @@
 #include "database/PersonListRows.h"
 #include "database/PersonQuery.h"
 #include "database/ViewInsert.h"
-#include "person/PersonDoc.h"
-#include "person/PersonView.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
+#include "tests/common/ProgramRun.h"
 #include "tests/common/TestSupport.h"
-#include "tree/PelloraniaDoc.h"
-#include "tree/PelloraniaView.h"
 
 namespace {
 
-void ProcessPending() {
-    wxTheApp->ProcessPendingEvents();
-    wxTheApp->ProcessIdle();
-}
+using testing_support::ProcessPending;
 
 wxString MakeDatabase(const testing_support::TempHome& home, const wxString& name, int persons) {
     const wxString path = home.File(name);
@@ -57,16 +49,9 @@ wxString MakeDatabase(const testing_support::TempHome& home, const wxString& nam
 }
 
 struct AppWithList {
-    AppWithList() {
-        app.m_documentClasses = {wxCLASSINFO(CListDoc),       wxCLASSINFO(CListForm),
-                                 wxCLASSINFO(CPelloraniaDoc), wxCLASSINFO(CPelloraniaView),
-                                 wxCLASSINFO(CPersonDoc),     wxCLASSINFO(CPersonView)};
-    }
+    AppWithList() { testing_support::UseProgramDocuments(app); }
     CListForm* Open(const wxString& path) {
-        wxArrayString args;
-        args.Add("-dde");
-        args.Add(path);
-        EXPECT_TRUE(app.InitInstance(args));
+        EXPECT_TRUE(testing_support::StartFromDesktop(app, path));
         ProcessPending();
         const auto docs = app.m_pDocManager->GetDocumentsVector();
         if (docs.size() != 1)
@@ -74,13 +59,7 @@ struct AppWithList {
         auto* doc = dynamic_cast<CListDoc*>(docs[0]);
         return doc ? dynamic_cast<CListForm*>(doc->GetFirstView()) : nullptr;
     }
-    void Stop() {
-        if (app.m_pMainFrame)
-            app.m_pMainFrame->Close(true);
-        ProcessPending();
-        app.ExitInstance();
-        ProcessPending();
-    }
+    void Stop() { testing_support::CloseProgram(app); }
     CPelloraniaApp app;
 };
 
@@ -164,19 +143,7 @@ TEST(ListWindow, ShowsSortsAndKeepsTheCriteria) {
         wxWindow* frame = form->GetFrame();
         frame->SetSize(640, 480);
         run.app.m_pMainFrame->Raise();
-        for (int i = 0; i < 20; ++i) {
-            wxMilliSleep(20);
-            wxTheApp->Yield(true);
-        }
-        // GTK draws to the screen only: the picture is taken from there.
-        wxScreenDC from;
-        const wxRect area = list->GetScreenRect();
-        wxBitmap shot(area.GetSize());
-        {
-            wxMemoryDC to(shot);
-            to.Blit(0, 0, area.width, area.height, &from, area.x, area.y);
-        }
-        EXPECT_TRUE(shot.SaveFile(wxGetCwd() + "/list_window.png", wxBITMAP_TYPE_PNG));
+        testing_support::SavePicture(*list, "list_window.png");
         run.Stop();
     }
     {

@@ -435,14 +435,7 @@ TEST_F(GedcomExport, EveryLinkAndLetterTable) {
                                                                                      << joined;
         for (const char* line : c.absent)
             EXPECT_EQ(joined.find("|" + std::string(line) + "|"), std::string::npos) << line;
-        const auto messages = uiScope->Messages();
-        if (*c.message) {
-            ASSERT_GT(messages.size(), messagesBefore);
-            EXPECT_NE(messages.back().text.Find(wxString::FromUTF8(c.message)), wxNOT_FOUND)
-                << messages.back().text;
-        } else {
-            EXPECT_EQ(messages.size(), messagesBefore);
-        }
+        testing_support::ExpectLastMessage(uiScope.Script(), messagesBefore, c.message);
     }
 }
 

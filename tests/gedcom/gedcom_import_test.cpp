@@ -582,14 +582,7 @@ TEST_F(GedcomImport, RulesTable) {
         const std::string log = testing_support::ReadFileBytes(home.File("ny.log"));
         for (const char* line : c.logged)
             EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
-        const std::vector<ui::ScriptedUserInterface::ShownMessage> messages = uiScope->Messages();
-        if (*c.message) {
-            ASSERT_GT(messages.size(), messagesBefore);
-            EXPECT_NE(messages.back().text.Find(wxString::FromUTF8(c.message)), wxNOT_FOUND)
-                << messages.back().text;
-        } else {
-            EXPECT_EQ(messages.size(), messagesBefore);
-        }
+        testing_support::ExpectLastMessage(uiScope.Script(), messagesBefore, c.message);
     }
 }
 
@@ -698,14 +691,7 @@ TEST(GedcomImportFiles, EveryTestFileEndsWithADatabaseThatOpens) {
         // The header line and the empty line after it come first.
         EXPECT_EQ(std::count(log.begin(), log.end(), '\n') - 2, d.logLines) << log;
         EXPECT_NE(log.find(d.logged), std::string::npos) << log;
-        const std::vector<ui::ScriptedUserInterface::ShownMessage> messages = uiScope->Messages();
-        if (*d.message) {
-            ASSERT_GT(messages.size(), messagesBefore);
-            EXPECT_NE(messages.back().text.Find(wxString::FromUTF8(d.message)), wxNOT_FOUND)
-                << messages.back().text;
-        } else {
-            EXPECT_EQ(messages.size(), messagesBefore);
-        }
+        testing_support::ExpectLastMessage(uiScope.Script(), messagesBefore, d.message);
     }
 }
 

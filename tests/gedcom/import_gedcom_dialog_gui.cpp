@@ -12,16 +12,12 @@
 #include "core/TemplateDatabase.h"
 #include "core/ZNotepad.h"
 #include "database/ListDoc.h"
-#include "database/ListForm.h"
-#include "person/PersonDoc.h"
-#include "person/PersonView.h"
 #include "platform/Profile.h"
-#include "tree/PelloraniaDoc.h"
-#include "tree/PelloraniaView.h"
 #include "core/XmlSettings.h"
 #include "gedcom/ImportGedcom.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
+#include "tests/common/ProgramRun.h"
 #include "tests/common/TestSupport.h"
 #include "tests/gedcom/WatchedMainWindow.h"
 
@@ -204,12 +200,8 @@ TEST(ImportGedcomCommand, FromTheFileDialogsToTheOpenDatabase) {
     std::ofstream(dbPath.utf8_string(), std::ios::binary) << "an older file";
 
     CPelloraniaApp app;
-    app.m_documentClasses = {wxCLASSINFO(CListDoc),       wxCLASSINFO(CListForm),
-                             wxCLASSINFO(CPelloraniaDoc), wxCLASSINFO(CPelloraniaView),
-                             wxCLASSINFO(CPersonDoc),     wxCLASSINFO(CPersonView)};
-    wxArrayString args;
-    args.Add("-dde");
-    ASSERT_TRUE(app.InitInstance(args));
+    testing_support::UseProgramDocuments(app);
+    ASSERT_TRUE(testing_support::StartFromDesktop(app));
 
     ui::FileAnswer ged, plb;
     ged.ok = plb.ok = true;
@@ -244,13 +236,7 @@ TEST(ImportGedcomCommand, FromTheFileDialogsToTheOpenDatabase) {
     EXPECT_TRUE(files.empty());
     EXPECT_TRUE(script.Unexpected().empty());
 
-    if (app.m_pMainFrame)
-        app.m_pMainFrame->Close(true);
-    wxTheApp->ProcessPendingEvents();
-    wxTheApp->ProcessIdle();
-    app.ExitInstance();
-    wxTheApp->ProcessPendingEvents();
-    wxTheApp->ProcessIdle();
+    testing_support::CloseProgram(app);
     ui::Install(std::move(previous));
 }
 

@@ -10,17 +10,13 @@
 #include "core/PelloraniaApp.h"
 #include "core/TemplateDatabase.h"
 #include "database/ListDoc.h"
-#include "database/ListForm.h"
 #include "gedcom/ImportVemo.h"
-#include "person/PersonDoc.h"
-#include "person/PersonView.h"
 #include "platform/Profile.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "resources/StringTable.h"
+#include "tests/common/ProgramRun.h"
 #include "tests/common/TestSupport.h"
-#include "tree/PelloraniaDoc.h"
-#include "tree/PelloraniaView.h"
 
 namespace {
 
@@ -154,12 +150,8 @@ TEST(ImportVemoCommand, OpensTheConvertedDatabase) {
     auto previous = ui::Install(std::unique_ptr<ui::UserInterface>(script));
 
     CPelloraniaApp app;
-    app.m_documentClasses = {wxCLASSINFO(CListDoc),       wxCLASSINFO(CListForm),
-                             wxCLASSINFO(CPelloraniaDoc), wxCLASSINFO(CPelloraniaView),
-                             wxCLASSINFO(CPersonDoc),     wxCLASSINFO(CPersonView)};
-    wxArrayString args;
-    args.Add("-dde");
-    ASSERT_TRUE(app.InitInstance(args));
+    testing_support::UseProgramDocuments(app);
+    ASSERT_TRUE(testing_support::StartFromDesktop(app));
     ui::FileAnswer older, database;
     older.ok = database.ok = true;
     older.path = MakeOlder(home, 6);
@@ -181,13 +173,7 @@ TEST(ImportVemoCommand, OpensTheConvertedDatabase) {
     }
     EXPECT_TRUE(script->Messages().empty());
 
-    if (app.m_pMainFrame)
-        app.m_pMainFrame->Close(true);
-    wxTheApp->ProcessPendingEvents();
-    wxTheApp->ProcessIdle();
-    app.ExitInstance();
-    wxTheApp->ProcessPendingEvents();
-    wxTheApp->ProcessIdle();
+    testing_support::CloseProgram(app);
     ui::Install(std::move(previous));
     pf::ResetProfile();
 }

@@ -10,24 +10,17 @@
 #include "core/PelloraniaApp.h"
 #include "core/TemplateDatabase.h"
 #include "database/ListDoc.h"
-#include "database/ListForm.h"
 #include "maintenance/BackupCommands.h"
 #include "maintenance/XmlBackup.h"
-#include "person/PersonDoc.h"
-#include "person/PersonView.h"
 #include "platform/AtomicFile.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
+#include "tests/common/ProgramRun.h"
 #include "tests/common/TestSupport.h"
-#include "tree/PelloraniaDoc.h"
-#include "tree/PelloraniaView.h"
 
 namespace {
 
-void ProcessPending() {
-    wxTheApp->ProcessPendingEvents();
-    wxTheApp->ProcessIdle();
-}
+using testing_support::ProcessPending;
 
 void RunCommand(unsigned id) {
     for (const frame_commands::Command& command : frame_commands::Registered())
@@ -36,12 +29,7 @@ void RunCommand(unsigned id) {
     FAIL() << "command " << id << " is not registered";
 }
 
-ui::FileAnswer Chosen(const wxString& path) {
-    ui::FileAnswer answer;
-    answer.ok = true;
-    answer.path = path;
-    return answer;
-}
+using testing_support::Chosen;
 
 TEST(RestoreCommand, RestoresThroughItsDialogsAndOpensTheDatabase) {
     testing_support::EnsureWxStarted();
@@ -67,12 +55,8 @@ TEST(RestoreCommand, RestoresThroughItsDialogsAndOpensTheDatabase) {
     ASSERT_TRUE(pf::WriteFileAtomically(target, "an older file of that name"));
 
     CPelloraniaApp app;
-    app.m_documentClasses = {wxCLASSINFO(CListDoc),       wxCLASSINFO(CListForm),
-                             wxCLASSINFO(CPelloraniaDoc), wxCLASSINFO(CPelloraniaView),
-                             wxCLASSINFO(CPersonDoc),     wxCLASSINFO(CPersonView)};
-    wxArrayString args;
-    args.Add("-dde");
-    ASSERT_TRUE(app.InitInstance(args));
+    testing_support::UseProgramDocuments(app);
+    ASSERT_TRUE(testing_support::StartFromDesktop(app));
 
     script->ExpectFile(Chosen(backupPath));
     script->ExpectFile(Chosen(target));
@@ -112,11 +96,7 @@ TEST(RestoreCommand, RestoresThroughItsDialogsAndOpensTheDatabase) {
     EXPECT_EQ(script->PendingAnswers(), 0u);
     EXPECT_TRUE(script->Unexpected().empty());
 
-    if (app.m_pMainFrame)
-        app.m_pMainFrame->Close(true);
-    ProcessPending();
-    app.ExitInstance();
-    ProcessPending();
+    testing_support::CloseProgram(app);
 }
 
 }  // namespace

@@ -8,8 +8,6 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 #include <wx/app.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/docview.h>
 #include <wx/dnd.h>
 #include <wx/ffile.h>
@@ -39,6 +37,7 @@
 #include "platform/Resources.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
+#include "tests/common/ProgramRun.h"
 #include "tests/common/TestSupport.h"
 #include "tests/person/FakeControls.h"
 #include "tree/PelloraniaDoc.h"
@@ -94,16 +93,9 @@ Family MakeFamily(const wxString& path) {
 }
 
 struct App {
-    App() {
-        app.m_documentClasses = {wxCLASSINFO(CListDoc),       wxCLASSINFO(CListForm),
-                                 wxCLASSINFO(CPelloraniaDoc), wxCLASSINFO(CPelloraniaView),
-                                 wxCLASSINFO(CPersonDoc),     wxCLASSINFO(CPersonView)};
-    }
+    App() { testing_support::UseProgramDocuments(app); }
     CListForm* Start(const wxString& path) {
-        wxArrayString args;
-        args.Add("-dde");
-        args.Add(path);
-        EXPECT_TRUE(app.InitInstance(args));
+        EXPECT_TRUE(testing_support::StartFromDesktop(app, path));
         ProcessPending();
         return FormOf(path);
     }
@@ -152,24 +144,7 @@ std::vector<wxString> Column(const wxListCtrl& list, int column) {
     return texts;
 }
 
-// GTK draws to the screen only: the picture is taken from there.
-void SavePicture(wxWindow& window, const wxString& name) {
-    window.Refresh();
-    window.Update();
-    for (int i = 0; i < 40; ++i) {
-        wxMilliSleep(25);
-        wxTheApp->Yield(true);
-        wxTheApp->ProcessPendingEvents();
-    }
-    wxScreenDC from;
-    const wxRect area = window.GetScreenRect();
-    wxBitmap shot(area.GetSize());
-    {
-        wxMemoryDC to(shot);
-        to.Blit(0, 0, area.width, area.height, &from, area.x, area.y);
-    }
-    EXPECT_TRUE(shot.SaveFile(wxGetCwd() + "/" + name, wxBITMAP_TYPE_PNG));
-}
+using testing_support::SavePicture;
 
 TEST(PersonEditorWindow, FormHasEveryControlTheRecordsPlace) {
     testing_support::EnsureWxStarted();

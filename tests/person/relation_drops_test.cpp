@@ -30,6 +30,8 @@ public:
     void UpdatePersonItems(CListDoc*, CListPerson*, int) override {}
     CListDoc* GetTreeDatabase() const override { return database; }
     const CDataPerson* GetDraggedPerson() const override { return dragged; }
+    wxString GetTemplate() const override { return wxString(); }
+    void ForgetDatabaseDoc(CListDoc*) override {}
 
     CListDoc* database = nullptr;
     const CDataPerson* dragged = nullptr;

@@ -3,31 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "platform/archive/Archive.h"
+#include "tests/common/TestSupport.h"
 
 namespace {
 
-std::string Hex(const std::string& bytes) {
-    static const char* digits = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : bytes) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
-}
+using testing_support::Hex;
+using testing_support::Unhex;
 
 // Expected bytes are written in hex with blanks between the fields.
 std::string Plain(std::string hex) {
     std::erase(hex, ' ');
     return hex;
-}
-
-std::string Unhex(const std::string& spaced) {
-    const std::string hex = Plain(spaced);
-    std::string bytes;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2)
-        bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    return bytes;
 }
 
 // A plain class of schema 1 with one int.
@@ -223,6 +209,51 @@ TEST(ArchiveObjects, CountsLargerThanTheRemainingBytesAreRefused) {
         pf::ArchiveReader r(bytes);
         EXPECT_THROW(r.ReadCount(c.elementBytes), pf::ArchiveError) << c.hex;
     }
+}
+
+// A class whose record holds another object of any class: a chain of them nests as deep as a file says.
+class Nest : public pf::ArchiveObject {
+public:
+    static const pf::ArchiveClass kClass;
+    static int made;
+    Nest() { ++made; }
+    const pf::ArchiveClass& GetArchiveClass() const override { return kClass; }
+    void Serialize(pf::ArchiveWriter& ar) const override { ar.WriteObject(inner.get()); }
+    void Serialize(pf::ArchiveReader& ar) override { inner.reset(ar.ReadObject()); }
+    std::unique_ptr<pf::ArchiveObject> inner;
+};
+int Nest::made = 0;
+const pf::ArchiveClass Nest::kClass{"CNest", 1, false, []() -> pf::ArchiveObject* { return new Nest; }};
+
+TEST(ArchiveObjects, OnlyTheClassesThatBelongAreMadeAndNestingStopsAtAFixedDepth) {
+    pf::ArchiveRegistry registry = Registry();
+    registry.Add(Nest::kClass);
+    // A class that does not belong is refused before an object of it is made.
+    pf::ArchiveWriter one;
+    Nest single;
+    one.WriteObject(&single);
+    Nest::made = 0;
+    {
+        pf::ArchiveReader r(one.Bytes(), &registry);
+        EXPECT_THROW(r.ReadOwnedObject<Pair>({&Pair::kClass}), pf::ArchiveError);
+        EXPECT_EQ(Nest::made, 0);
+    }
+    const auto chain = [](int depth) {
+        auto outer = std::make_unique<Nest>();
+        Nest* last = outer.get();
+        for (int i = 1; i < depth; ++i) {
+            last->inner = std::make_unique<Nest>();
+            last = static_cast<Nest*>(last->inner.get());
+        }
+        pf::ArchiveWriter w;
+        w.WriteObject(outer.get());
+        return w.Bytes();
+    };
+    const std::string shallow = chain(16), deep = chain(17);
+    pf::ArchiveReader fits(shallow, &registry);
+    EXPECT_NE(fits.ReadOwnedObject<Nest>({&Nest::kClass}), nullptr);
+    pf::ArchiveReader tooDeep(deep, &registry);
+    EXPECT_THROW(tooDeep.ReadOwnedObject<Nest>(), pf::ArchiveError);
 }
 
 }  // namespace

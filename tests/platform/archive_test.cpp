@@ -3,18 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/archive/Archive.h"
+#include "tests/common/TestSupport.h"
 
 namespace {
 
-std::string Hex(const std::string& bytes) {
-    static const char* digits = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : bytes) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
-}
+using testing_support::Hex;
 
 std::string Bytes(std::initializer_list<int> list) {
     std::string s;

@@ -2,15 +2,13 @@
 // and text and pictures stand upright on a memory DC and on a wxGCDC over a cairo surface (the PDF print
 // path), which draws text upside down under wx's own turned axis.
 #include <gtest/gtest.h>
-#include <cairo/cairo.h>
-#include <cstring>
-#include <wx/dcgraph.h>
+#include <memory>
 #include <wx/dcmemory.h>
-#include <wx/graphics.h>
 #include <wx/image.h>
 
 #include "platform/canvas/Picture.h"
 #include "platform/canvas/WxCanvas.h"
+#include "tests/common/CanvasSurfaces.h"
 #include "tests/common/TestSupport.h"
 
 namespace {
@@ -20,42 +18,19 @@ const int kSize = 300;
 // Dark-pixel test of a drawing: true where a pixel is darker than mid grey.
 using Darkness = std::function<bool(int x, int y)>;
 
+Darkness DarknessOf(wxImage image) {
+    auto shared = std::make_shared<wxImage>(std::move(image));
+    return [shared](int x, int y) { return testing_support::Dark(*shared, x, y); };
+}
+
 // Draws on a white memory bitmap and returns its darkness.
-std::function<bool(int, int)> OnMemoryDc(const std::function<void(pf::Canvas&)>& draw,
-                                         const pf::CanvasMapping& mapping) {
-    wxBitmap bitmap(kSize, kSize, 24);
-    {
-        wxMemoryDC dc(bitmap);
-        dc.SetBackground(*wxWHITE_BRUSH);
-        dc.Clear();
-        pf::WxCanvas canvas(dc, mapping);
-        draw(canvas);
-    }
-    auto image = std::make_shared<wxImage>(bitmap.ConvertToImage());
-    return [image](int x, int y) { return image->GetRed(x, y) < 128; };
+Darkness OnMemoryDc(const std::function<void(pf::Canvas&)>& draw, const pf::CanvasMapping& mapping) {
+    return DarknessOf(testing_support::OnMemoryDc(wxSize(kSize, kSize), draw, mapping));
 }
 
 // Draws through a wxGCDC over a cairo image surface and returns its darkness.
-std::function<bool(int, int)> OnCairoSurface(const std::function<void(pf::Canvas&)>& draw,
-                                             const pf::CanvasMapping& mapping) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kSize, kSize);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    {
-        wxGCDC dc(wxGraphicsRenderer::GetCairoRenderer()->CreateContextFromNativeContext(cr));
-        pf::WxCanvas canvas(dc, mapping);
-        draw(canvas);
-    }
-    cairo_surface_flush(surface);
-    auto pixels = std::make_shared<std::vector<uint32_t>>(kSize * kSize);
-    const int stride = cairo_image_surface_get_stride(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    for (int y = 0; y < kSize; ++y)
-        std::memcpy(pixels->data() + y * kSize, data + y * stride, kSize * 4);
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-    return [pixels](int x, int y) { return (((*pixels)[y * kSize + x] >> 16) & 0xFF) < 128; };
+Darkness OnCairoSurface(const std::function<void(pf::Canvas&)>& draw, const pf::CanvasMapping& mapping) {
+    return DarknessOf(testing_support::OnCairoSurface(wxSize(kSize, kSize), draw, mapping));
 }
 
 TEST(WxCanvas, ScaleAndTurnedAxisPlaceShapes) {
@@ -96,50 +71,6 @@ TEST(WxCanvas, ThinPensStillDrawAPixel) {
     EXPECT_TRUE(dark(50, 96) || dark(50, 95) || dark(50, 97));
 }
 
-// Where the ink of "Tg" lies: the T's bar is the widest row of the T's columns and must lie above the middle
-// of the T's rows; the g hangs below the T's foot.
-void ExpectUpright(const Darkness& dark, const char* where) {
-    int textLeft = kSize, textRight = -1;
-    for (int x = 0; x < kSize; ++x)
-        for (int y = 0; y < kSize; ++y)
-            if (dark(x, y)) {
-                textLeft = std::min(textLeft, x);
-                textRight = std::max(textRight, x);
-            }
-    ASSERT_LT(textLeft, textRight) << where << ": nothing drawn";
-    // The T is the left part of the text, up to the first empty column after some ink.
-    int tRight = textLeft;
-    for (int x = textLeft; x <= textRight; ++x) {
-        bool any = false;
-        for (int y = 0; y < kSize && !any; ++y)
-            any = dark(x, y);
-        if (!any)
-            break;
-        tRight = x;
-    }
-    int widestRow = -1, widest = 0, tTop = kSize, tBottom = -1;
-    for (int y = 0; y < kSize; ++y) {
-        int count = 0;
-        for (int x = textLeft; x <= tRight; ++x)
-            count += dark(x, y) ? 1 : 0;
-        if (count > 0) {
-            tTop = std::min(tTop, y);
-            tBottom = std::max(tBottom, y);
-        }
-        if (count > widest) {
-            widest = count;
-            widestRow = y;
-        }
-    }
-    EXPECT_LT(widestRow, (tTop + tBottom) / 2) << where << ": the T's bar is not above its stem";
-    int gBottom = -1;
-    for (int x = tRight + 1; x <= textRight; ++x)
-        for (int y = 0; y < kSize; ++y)
-            if (dark(x, y))
-                gBottom = std::max(gBottom, y);
-    EXPECT_GT(gBottom, tBottom) << where << ": the g does not hang below the T";
-}
-
 TEST(WxCanvas, TextStandsUprightOnMemoryAndCairoDcs) {
     testing_support::EnsureWxStarted();
     const auto draw = [](pf::Canvas& canvas) {
@@ -147,8 +78,10 @@ TEST(WxCanvas, TextStandsUprightOnMemoryAndCairoDcs) {
         canvas.SetTextColour(0);
         canvas.DrawText("Tg", 40, -40);
     };
-    ExpectUpright(OnMemoryDc(draw, pf::CanvasMapping{}), "memory DC");
-    ExpectUpright(OnCairoSurface(draw, pf::CanvasMapping{}), "wxGCDC over cairo");
+    const wxRect all(0, 0, kSize, kSize);
+    testing_support::ExpectUprightTg(testing_support::OnMemoryDc(all.GetSize(), draw), all, "memory DC");
+    testing_support::ExpectUprightTg(testing_support::OnCairoSurface(all.GetSize(), draw), all,
+                                     "wxGCDC over cairo");
 }
 
 TEST(WxCanvas, ClippedDrawingStaysInsideItsRectangleAndEndsWithIt) {

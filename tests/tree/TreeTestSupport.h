@@ -88,24 +88,7 @@ inline void WriteImage(const wxString& path, int width, int height) {
     image.SaveFile(path, wxBITMAP_TYPE_PNG);
 }
 
-inline std::string Hex(const std::string& bytes) {
-    static const char* digits = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : bytes) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
-}
-
-// Expected bytes are written in hex with blanks between the fields.
-inline std::string Unhex(const std::string& spaced) {
-    std::string hex = spaced;
-    std::erase(hex, ' ');
-    std::string bytes;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2)
-        bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    return bytes;
-}
+using testing_support::Hex;
+using testing_support::Unhex;
 
 }  // namespace tree_test

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/TypeTable.h"
-#include "tests/tree/RenderTestSupport.h"
+#include "tests/common/CanvasSurfaces.h"
 #include "tests/tree/TreeTestSupport.h"
 #include "tree/DefAncPage.h"
 #include "tree/ZUnitView.h"
@@ -17,7 +17,7 @@ using Surface = wxImage (*)(wxSize, const std::function<void(pf::Canvas&)>&);
 const struct {
     const char* name;
     Surface draw;
-} kSurfaces[] = {{"memory", tree_test::OnMemoryDc}, {"cairo", tree_test::OnCairoSurface}};
+} kSurfaces[] = {{"memory", testing_support::OnMemoryDc}, {"cairo", testing_support::OnCairoSurface}};
 
 void Save(const wxImage& image, const wxString& name) {
     const wxString png = wxString::FromUTF8(::testing::TempDir()) + name + ".png";
@@ -94,15 +94,15 @@ TEST(TableAndPageRendering, AFamilyTable) {
         ASSERT_LT(frame.GetRight(), size.x - 20);
         ASSERT_LT(frame.GetBottom(), size.y);
         // The frame, 5 wide, on the left edge; text inside.
-        EXPECT_TRUE(tree_test::Dark(image, frame.GetLeft() + 1, frame.GetTop() + frame.height / 2));
-        EXPECT_FALSE(tree_test::InkIn(image, wxRect(frame).Deflate(4)).IsEmpty());
+        EXPECT_TRUE(testing_support::Dark(image, frame.GetLeft() + 1, frame.GetTop() + frame.height / 2));
+        EXPECT_FALSE(testing_support::InkIn(image, wxRect(frame).Deflate(4)).IsEmpty());
         // Karl's stub right of the frame at his first line's foot, and nothing beyond its 30 units.
         const wxRect stubArea =
             Device(pf::Rect{bounds.right + 2, bounds.top, bounds.right + 28, bounds.bottom});
-        EXPECT_FALSE(tree_test::InkIn(image, stubArea).IsEmpty());
+        EXPECT_FALSE(testing_support::InkIn(image, stubArea).IsEmpty());
         const wxRect beyond =
             Device(pf::Rect{bounds.right + 80, bounds.top, bounds.right + 200, bounds.bottom});
-        EXPECT_TRUE(tree_test::InkIn(image, beyond).IsEmpty());
+        EXPECT_TRUE(testing_support::InkIn(image, beyond).IsEmpty());
     }
 }
 
@@ -165,7 +165,7 @@ TEST(TableAndPageRendering, AnAncestorPageInBothLayouts) {
             Save(image, wxString::Format("ancestor_page_%d_%s", layout, surface.name));
             for (const int box : {0, 1, 3, 7, 15}) {
                 const pf::Rect r = scene.definition->GetBoxRect(grid, box);
-                const wxRect ink = tree_test::InkIn(image, wxRect(Device(r)).Deflate(4));
+                const wxRect ink = testing_support::InkIn(image, wxRect(Device(r)).Deflate(4));
                 ASSERT_FALSE(ink.IsEmpty()) << box;
                 const bool turned = layout == CDefAncPage::PARTLY_VERTICAL && box <= 6;
                 EXPECT_EQ(ink.height > ink.width, turned) << box;
@@ -174,8 +174,8 @@ TEST(TableAndPageRendering, AnAncestorPageInBothLayouts) {
                 continue;
             // Box 0's first line, the role, reads upward from 10 above the box's lower edge.
             const pf::Rect r = scene.definition->GetBoxRect(grid, 0);
-            const wxRect role =
-                tree_test::InkIn(image, Device(pf::Rect{r.left + 4, r.top - 4, r.left + 40, r.bottom + 4}));
+            const wxRect role = testing_support::InkIn(
+                image, Device(pf::Rect{r.left + 4, r.top - 4, r.left + 40, r.bottom + 4}));
             ASSERT_FALSE(role.IsEmpty());
             const wxRect bottom = Device(pf::Rect{r.left, r.bottom + 10, r.right, r.bottom});
             EXPECT_NEAR(role.GetBottom(), bottom.GetTop(), 3);

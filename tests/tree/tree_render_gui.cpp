@@ -7,7 +7,7 @@
 #include "platform/canvas/Picture.h"
 #include "platform/canvas/WxCanvas.h"
 #include "tree/ZUnitView.h"
-#include "tests/tree/RenderTestSupport.h"
+#include "tests/common/CanvasSurfaces.h"
 #include "tests/tree/TreeTestSupport.h"
 #include "tree/ZZPerson.h"
 #include "tree/ZZRelation.h"
@@ -62,52 +62,6 @@ wxColour At(const wxImage& image, wxPoint p) {
     return wxColour(image.GetRed(p.x, p.y), image.GetGreen(p.x, p.y), image.GetBlue(p.x, p.y));
 }
 
-// Inside the device rectangle, the ink of "Tg": the T's bar is the widest row of the T's columns and lies
-// above the middle of the T's rows; the g hangs below the T's foot.
-void ExpectUprightTg(const wxImage& image, const wxRect& area, const char* where) {
-    const auto dark = [&](int x, int y) {
-        return Dark(wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)));
-    };
-    int left = area.GetRight(), right = area.GetLeft() - 1;
-    for (int x = area.GetLeft(); x <= area.GetRight(); ++x)
-        for (int y = area.GetTop(); y <= area.GetBottom(); ++y)
-            if (dark(x, y)) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-            }
-    ASSERT_LT(left, right) << where << ": no text in the father's box";
-    int tRight = left;
-    for (int x = left; x <= right; ++x) {
-        bool any = false;
-        for (int y = area.GetTop(); y <= area.GetBottom() && !any; ++y)
-            any = dark(x, y);
-        if (!any)
-            break;
-        tRight = x;
-    }
-    int widestRow = -1, widest = 0, tTop = area.GetBottom(), tBottom = -1;
-    for (int y = area.GetTop(); y <= area.GetBottom(); ++y) {
-        int count = 0;
-        for (int x = left; x <= tRight; ++x)
-            count += dark(x, y) ? 1 : 0;
-        if (count > 0) {
-            tTop = std::min(tTop, y);
-            tBottom = std::max(tBottom, y);
-        }
-        if (count > widest) {
-            widest = count;
-            widestRow = y;
-        }
-    }
-    EXPECT_LT(widestRow, (tTop + tBottom) / 2) << where << ": the T's bar is not above its stem";
-    int gBottom = -1;
-    for (int x = tRight + 1; x <= right; ++x)
-        for (int y = area.GetTop(); y <= area.GetBottom(); ++y)
-            if (dark(x, y))
-                gBottom = std::max(gBottom, y);
-    EXPECT_GT(gBottom, tBottom) << where << ": the g does not hang below the T";
-}
-
 TEST(TreeRendering, ASmallTreeShowsUprightTextInThePng) {
     testing_support::EnsureWxStarted();
     tree_test::EnsurePngHandler();
@@ -151,8 +105,8 @@ TEST(TreeRendering, ASmallTreeShowsUprightTextInThePng) {
     const struct {
         const char* name;
         wxImage image;
-    } surfaces[] = {{"memory DC", tree_test::OnMemoryDc(size, draw)},
-                    {"wxGCDC over cairo", tree_test::OnCairoSurface(size, draw)}};
+    } surfaces[] = {{"memory DC", testing_support::OnMemoryDc(size, draw)},
+                    {"wxGCDC over cairo", testing_support::OnCairoSurface(size, draw)}};
     for (const auto& s : surfaces) {
         const wxImage& image = s.image;
         const wxString png = wxString::FromUTF8(::testing::TempDir()) + "tree_render_" +
@@ -160,7 +114,7 @@ TEST(TreeRendering, ASmallTreeShowsUprightTextInThePng) {
         ASSERT_TRUE(image.SaveFile(png, wxBITMAP_TYPE_PNG)) << png;
         wxImage saved;
         ASSERT_TRUE(saved.LoadFile(png, wxBITMAP_TYPE_PNG));
-        ExpectUprightTg(saved, nameArea, s.name);
+        testing_support::ExpectUprightTg(saved, nameArea, s.name);
         EXPECT_TRUE(Dark(At(image, photoUpper))) << s.name;
         EXPECT_FALSE(Dark(At(image, photoLower))) << s.name;
         EXPECT_FALSE(Dark(At(image, abovePhoto))) << s.name;
