@@ -52,6 +52,9 @@ public:
     CListPerson* AddListPerson(std::unique_ptr<CListPerson> person);
     // Deletes every cached row and empties both orders.
     void ClearPersons();
+    // Deletes the cached rows of these units, which were deleted from the database, in one pass over the
+    // list order; a deleted unit stops being the current person or the one to open.
+    void RemovePersons(const std::vector<int>& unitIds);
     // Tells the views that the cached row of a unit was rewritten.
     void UpdatePersonRow(int unitId) override;
 
@@ -95,6 +98,8 @@ public:
     void OnUpdateOpenPerson(wxUpdateUIEvent& event);
     void OnNewTree(wxCommandEvent& event);
     void OnUpdateNewTree(wxUpdateUIEvent& event);
+    // "Avlägsna valda personer" (60071): the persons selected in the first view's list (PersonDeletion).
+    void OnDeletePersons();
 
     // Runs the person-list query: with firstTime the criteria saved for this database are used when there
     // are any, else (and always without firstTime) the criteria dialog asks first; cancelling it keeps the

@@ -283,6 +283,40 @@ void CListForm::AppendPersonRow(int unitId) {
         ShowRowCount();
 }
 
+long CListForm::NextSelected(long item) const {
+    return m_pList ? m_pList->GetNextItem(item, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED) : -1;
+}
+
+void CListForm::Deselect(long item) {
+    if (m_pList && item >= 0 && item < m_pList->GetItemCount())
+        m_pList->SetItemState(item, 0, wxLIST_STATE_SELECTED);
+}
+
+void CListForm::RemoveItems(const std::vector<long>& items) {
+    if (!m_pList)
+        return;
+    // A virtual list keeps its selection by index, and a shorter count does not move it: the items still
+    // selected are taken out of it and selected again where they stand afterwards.
+    std::vector<long> selected;
+    for (long item = NextSelected(-1); item != -1; item = NextSelected(item))
+        selected.push_back(item);
+    for (long item : selected)
+        Deselect(item);
+    m_rows.RemoveRows(items);
+    m_pList->SetItemCount(static_cast<long>(m_rows.Count()));
+    size_t removedBefore = 0;
+    for (long item : selected) {
+        while (removedBefore < items.size() && items[removedBefore] < item)
+            ++removedBefore;
+        m_pList->SetItemState(item - static_cast<long>(removedBefore), wxLIST_STATE_SELECTED,
+                              wxLIST_STATE_SELECTED);
+    }
+    m_pList->Refresh();
+    if (m_bRowsCounted && HasApp() && GetApp().m_pDocManager &&
+        GetApp().m_pDocManager->GetCurrentView() == this)
+        ShowRowCount();
+}
+
 std::vector<const CListPerson*> CListForm::GetSelectedRows() const {
     std::vector<const CListPerson*> rows;
     if (!m_pList)
