@@ -1,8 +1,5 @@
 #include "database/PersonDeletion.h"
 
-#include <algorithm>
-#include <unordered_set>
-
 #include "core/ListPerson.h"
 #include "core/PelloraniaApp.h"
 #include "core/Utilities.h"
@@ -32,7 +29,18 @@ PersonDeletion::PersonDeletion(CListDoc& doc, PersonListSelection& selection)
     };
 }
 
-int PersonDeletion::FindLending(int unitId) const {
+PersonDeletion::~PersonDeletion() {
+    db::Connection* connection = m_doc.GetConnection();
+    if (connection && connection->InTransaction()) {
+        try {
+            connection->Rollback();
+        } catch (const db::DbError&) {
+            // A destructor must not throw; SQLite rolls back itself when the connection closes.
+        }
+    }
+}
+
+int PersonDeletion::FindLending(int unitId) {
     db::Connection* connection = m_doc.GetConnection();
     if (!connection)
         return 1;
@@ -57,41 +65,90 @@ int PersonDeletion::FindLending(int unitId) const {
         return 0;
     } catch (const db::DbError& e) {
         // Not knowing is no permission: a person whose lending cannot be read stays.
-        ShowComError(e, wxString(), wxString());
+        m_error = e;
         return 1;
     }
 }
 
 bool PersonDeletion::DeleteUnit(int unitId) {
-    db::Connection* connection = m_doc.GetConnection();
-    if (!connection)
-        return false;
+    db::Connection& connection = *m_doc.GetConnection();
     try {
-        db::Transaction transaction(*connection);
-        long long records = 0;
-        // The family work tables are rebuilt before their next use once this mark is gone.
-        if (m_nDeletedRecords == 0)
-            connection->Execute("UPDATE VemoVariables SET WorkFamilyDate = NULL");
-        records +=
-            connection->Execute("DELETE FROM Relations WHERE UnitIdA = ? OR UnitIdB = ?", {unitId, unitId});
-        records += connection->Execute("DELETE FROM Notices WHERE UnitId = ?", {unitId});
-        records += connection->Execute("DELETE FROM Units WHERE UnitId = ?", {unitId});
-        transaction.Commit();
-        m_nDeletedRecords += records;
+        if (!connection.InTransaction())
+            connection.Begin();
+        connection.Execute("SAVEPOINT delete_person");
+        try {
+            // The family work tables are rebuilt before their next use once this mark is gone.
+            if (!m_bMarkedStale && !m_bStaleUncommitted)
+                connection.Execute("UPDATE VemoVariables SET WorkFamilyDate = NULL");
+            connection.Execute("DELETE FROM Relations WHERE UnitIdA = ? OR UnitIdB = ?", {unitId, unitId});
+            connection.Execute("DELETE FROM Notices WHERE UnitId = ?", {unitId});
+            connection.Execute("DELETE FROM Units WHERE UnitId = ?", {unitId});
+            connection.Execute("RELEASE delete_person");
+        } catch (const db::DbError& e) {
+            m_error = e;
+            // An error that ended the whole transaction leaves no savepoint: Settle finds out.
+            if (connection.InTransaction()) {
+                connection.Execute("ROLLBACK TO delete_person");
+                connection.Execute("RELEASE delete_person");
+            }
+            return false;
+        }
+        m_bStaleUncommitted = !m_bMarkedStale;
         return true;
     } catch (const db::DbError& e) {
-        ShowComError(e, wxString(), wxString());
+        if (!m_error)
+            m_error = e;
         return false;
     }
 }
 
+bool PersonDeletion::Settle() {
+    db::Connection* connection = m_doc.GetConnection();
+    if (!connection)
+        return false;
+    if (!connection->InTransaction()) {
+        // The engine rolled back what was not committed yet: those persons are still there.
+        const bool lost = !m_uncommitted.empty();
+        m_uncommitted.clear();
+        m_bStaleUncommitted = false;
+        return !lost;
+    }
+    try {
+        connection->Commit();
+    } catch (const db::DbError& e) {
+        m_error = e;
+        try {
+            connection->Rollback();
+        } catch (const db::DbError&) {
+            // The failed commit may have ended the transaction already.
+        }
+        m_uncommitted.clear();
+        m_bStaleUncommitted = false;
+        return false;
+    }
+    for (const Deleted& deleted : m_uncommitted) {
+        m_selection.Deselect(deleted.item);
+        m_deleted.push_back(deleted);
+    }
+    m_uncommitted.clear();
+    m_bMarkedStale = m_bMarkedStale || m_bStaleUncommitted;
+    m_bStaleUncommitted = false;
+    return true;
+}
+
+void PersonDeletion::ShowError() {
+    if (m_error)
+        ShowComError(*m_error, wxString(), wxString());
+    m_error.reset();
+}
+
 int PersonDeletion::Run() {
+    if (!m_doc.GetConnection())
+        return 0;
     if (HasApp())
         GetApp().m_pOpeningListDoc = &m_doc;
-    std::vector<long> deletedItems;
-    std::vector<int> deletedUnits;
-    // Every item before the one asked about has been deselected or deleted, so the next selected one is
-    // always after it.
+    // Items before the one at hand are deselected, or deleted and soon deselected, so the next selected one
+    // is always after it.
     for (long item = m_selection.NextSelected(-1); item != -1; item = m_selection.NextSelected(item)) {
         CListPerson* row = m_selection.RowAt(item);
         if (!row) {
@@ -100,34 +157,48 @@ int PersonDeletion::Run() {
         }
         const int unitId = row->UnitId;
         if (m_isEditorOpen && m_isEditorOpen(unitId)) {
-            ui::Message(MessageFor(kStrEditorOpen, *row), ui::Buttons::Ok, ui::Icon::Warning);
+            if (Settle())
+                ui::Message(MessageFor(kStrEditorOpen, *row), ui::Buttons::Ok, ui::Icon::Warning);
             break;
         }
-        if (FindLending(unitId) != 0) {
+        const bool lent = FindLending(unitId) != 0;
+        if (lent || !m_bDeleteWithoutAsking) {
+            if (!Settle())
+                break;
+            ShowError();
+        }
+        if (lent) {
             ui::Message(MessageFor(kStrLent, *row), ui::Buttons::Ok, ui::Icon::Warning);
             m_selection.Deselect(item);
             continue;
         }
-        const ui::Answer answer =
-            m_bDeleteWithoutAsking
-                ? ui::Answer::Yes
-                : ui::Message(MessageFor(kStrAskDelete, *row), ui::Buttons::YesNoCancel, ui::Icon::Question);
-        if (answer == ui::Answer::Cancel)
-            break;
-        if (answer == ui::Answer::No) {
-            m_selection.Deselect(item);
-            continue;
+        if (!m_bDeleteWithoutAsking) {
+            const ui::Answer answer =
+                ui::Message(MessageFor(kStrAskDelete, *row), ui::Buttons::YesNoCancel, ui::Icon::Question);
+            if (answer == ui::Answer::Cancel)
+                break;
+            if (answer == ui::Answer::No) {
+                m_selection.Deselect(item);
+                continue;
+            }
         }
-        // A failed deletion leaves the person whole in the database and selected in the list.
+        // A person whose deletion failed stays whole in the database and selected in the list.
         if (!DeleteUnit(unitId))
             break;
-        m_selection.Deselect(item);
-        deletedItems.push_back(item);
-        deletedUnits.push_back(unitId);
+        m_uncommitted.push_back({item, unitId});
     }
-    if (!deletedItems.empty()) {
-        m_selection.RemoveItems(deletedItems);
-        m_doc.RemovePersons(deletedUnits);
+    Settle();
+    ShowError();
+
+    std::vector<long> items;
+    std::vector<int> unitIds;
+    for (const Deleted& deleted : m_deleted) {
+        items.push_back(deleted.item);
+        unitIds.push_back(deleted.unitId);
     }
-    return static_cast<int>(deletedUnits.size());
+    if (!items.empty()) {
+        m_selection.RemoveItems(items);
+        m_doc.RemovePersons(unitIds);
+    }
+    return static_cast<int>(m_deleted.size());
 }

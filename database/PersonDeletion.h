@@ -2,13 +2,21 @@
 // "Avlägsna valda personer" (60071): the persons selected in a database's person list are deleted with their
 // notices and relations, one after the other, each after a question (or none, by the settings switch). A
 // person whose editor is open ends the command; a person who, or whose relative, is lent to another
-// database is passed over. Each person's deletion is one transaction.
+// database is passed over.
+//
+// Each person's deletion is atomic: the stale mark of the family tables (before the first), the relations,
+// the notices and the unit, under a savepoint of its own. What has been deleted is committed before anything
+// is shown to the person and at the end, so each question stands on a stored state, while a run without
+// questions pays for one commit instead of one per person.
 //
 // The selection is the list window's, reached through PersonListSelection, so that the command runs in a
 // test without a display. Items keep their indexes while the command runs: the rows deleted leave the list
 // and the document's arrays once, at its end, in one pass each.
 #include <functional>
+#include <optional>
 #include <vector>
+
+#include "platform/db/DbError.h"
 
 class CListDoc;
 class CListPerson;
@@ -30,6 +38,7 @@ class PersonDeletion {
 public:
     // The document's connection, editors and rows; the switch from the application when there is one.
     PersonDeletion(CListDoc& doc, PersonListSelection& selection);
+    ~PersonDeletion();
 
     bool m_bDeleteWithoutAsking = false;
     // Whether an editor of the unit is open; by default the document's person editors are asked.
@@ -39,16 +48,25 @@ public:
     int Run();
 
     // What keeps a unit from being deleted: 0 nothing, -1 no unit row, else the CheckOutId of the unit or of
-    // a unit it is related to. A database error is shown and counts as lent (1).
-    int FindLending(int unitId) const;
-    // Deletes the unit with its relations and notices, and marks the family work tables stale before the
-    // first one, in one transaction. False, with the error shown and nothing deleted, when a statement fails.
-    bool DeleteUnit(int unitId);
-    // The records deleted so far (relations, notices and units).
-    long long DeletedRecords() const { return m_nDeletedRecords; }
+    // a unit it is related to. A database error counts as lent (1) and is kept for the caller to show.
+    int FindLending(int unitId);
 
 private:
+    struct Deleted {
+        long item;
+        int unitId;
+    };
+    // Deletes the unit with its relations and notices under a savepoint; false, with the error kept and
+    // nothing of the unit deleted, when a statement fails.
+    bool DeleteUnit(int unitId);
+    // Commits what was deleted since the last commit; those items leave the selection. False, with the error
+    // kept and those persons back in the database and still selected, when the commit fails.
+    bool Settle();
+    void ShowError();
+
     CListDoc& m_doc;
     PersonListSelection& m_selection;
-    long long m_nDeletedRecords = 0;
+    std::optional<db::DbError> m_error;
+    std::vector<Deleted> m_uncommitted, m_deleted;
+    bool m_bMarkedStale = false, m_bStaleUncommitted = false;
 };
