@@ -64,6 +64,7 @@ CListDoc::CListDoc() {
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnDeletePersons(); }, ID_DELETE_PERSONS);
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(m_bOpen != 0); }, ID_DELETE_PERSONS);
     // clang-format on
+    BindDatabaseCommands();
 }
 
 CListDoc::~CListDoc() {

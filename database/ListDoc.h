@@ -101,6 +101,24 @@ public:
     // "Avlägsna valda personer" (60071): the persons selected in the first view's list (PersonDeletion).
     void OnDeletePersons();
 
+    // The commands that hand this database to another part (database/DatabaseSeams.h); each is disabled
+    // while that part has registered nothing.
+    // "Från en annan databas" (60068): with another database open.
+    void OnJoinDatabase();
+    bool IsJoinDatabaseEnabled() const;
+    // "&Hjälpfunktioner" (60069): the maintenance sheet on the page shown last, the first one when the
+    // remembered index is not one of its seven pages.
+    void OnMaintenance();
+    // 60072, sent by no menu: the program's settings.
+    void OnProgramSettings();
+    // The person commands of the list: "Rapporter" (60090) and "Personens uppgifter" (60088) on the context
+    // person, "Bilda förfäderstabeller" (60043) on the person to open; without one they do nothing.
+    void OnReports();
+    void OnShowPersonData();
+    void OnAncestorPage();
+    // The person to open when there is one, else the current person; 0 for none.
+    int GetContextPersonId() const;
+
     // Runs the person-list query: with firstTime the criteria saved for this database are used when there
     // are any, else (and always without firstTime) the criteria dialog asks first; cancelling it keeps the
     // list as it was. False when nothing was queried.
@@ -137,6 +155,9 @@ protected:
     void CloseConnection();
 
 private:
+    // The handlers of the commands above, and "&Spara" and "Spara &Med namnet..." kept disabled: a database
+    // is never saved as a file.
+    void BindDatabaseCommands();
     void ClosePersonEditors();
     // A new editor of the unit through the person template; null when none could be made.
     wxDocument* CreatePersonEditor(int unitId);

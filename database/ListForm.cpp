@@ -145,13 +145,10 @@ wxBEGIN_EVENT_TABLE(CListForm, wxView)
     EVT_UPDATE_UI(ID_LIST_LAYOUT, CListForm::OnUpdateListLayout)
     EVT_UPDATE_UI(ID_REPORT_LAYOUT, CListForm::OnUpdateReportLayout)
     EVT_MENU(ID_REFRESH, CListForm::OnRefresh)
-    EVT_UPDATE_UI(ID_REPORTS, CListForm::OnUpdateDisabled)
-    EVT_UPDATE_UI(ID_ANCESTOR_TABLES, CListForm::OnUpdateDisabled)
     EVT_MENU(ID_INSERT_IN_VIEW, CListForm::OnInsertInView)
     EVT_UPDATE_UI(ID_INSERT_IN_VIEW, CListForm::OnUpdateEnabled)
     EVT_MENU(ID_VIEW_SHEET, CListForm::OnViewSheet)
     EVT_UPDATE_UI(ID_VIEW_SHEET, CListForm::OnUpdateEnabled)
-    EVT_UPDATE_UI(ID_PERSON_DETAILS, CListForm::OnUpdateDisabled)
     EVT_MENU(ID_PROPERTIES, CListForm::OnProperties)
     EVT_UPDATE_UI(ID_PROPERTIES, CListForm::OnUpdateEnabled)
 wxEND_EVENT_TABLE()
@@ -409,9 +406,15 @@ std::unique_ptr<wxMenu> CListForm::MakeContextMenu(const CListPerson& row) const
     menu->AppendSeparator();
     for (int id : {ID_REPORTS, ID_ANCESTOR_TABLES, ID_INSERT_IN_VIEW, ID_PERSON_DETAILS})
         menu->AppendItem(id);
-    // These commands arrive with the reports and the family tables.
-    for (int id : {ID_REPORTS, ID_ANCESTOR_TABLES, ID_PERSON_DETAILS})
-        menu->Enable(id, false);
+    // The document decides: the reports and the ancestor tables come with the parts that register them.
+    if (CListDoc* doc = GetListDoc()) {
+        for (int id : {ID_REPORTS, ID_ANCESTOR_TABLES, ID_PERSON_DETAILS}) {
+            wxUpdateUIEvent state(id);
+            state.SetEventObject(menu.get());
+            doc->ProcessEvent(state);
+            menu->Enable(id, state.GetEnabled());
+        }
+    }
     return menu;
 }
 
@@ -536,10 +539,6 @@ void CListForm::OnRefresh(wxCommandEvent&) {
 
 void CListForm::OnUpdateEnabled(wxUpdateUIEvent& event) {
     event.Enable(true);
-}
-
-void CListForm::OnUpdateDisabled(wxUpdateUIEvent& event) {
-    event.Enable(false);
 }
 
 void CListForm::SaveGeometry() {

@@ -96,7 +96,6 @@ private:
     // "%d Rader" with the list's rows in the application's status-text pane.
     void ShowRowCount() const;
     void OnUpdateEnabled(wxUpdateUIEvent& event);
-    void OnUpdateDisabled(wxUpdateUIEvent& event);
     void SaveGeometry();
     void ApplyLayout();
 
