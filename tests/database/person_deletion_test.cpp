@@ -122,7 +122,8 @@ TEST_F(PersonDeletionTest, AnOpenEditorEndsTheCommandWithTheRestSelected) {
     script->ExpectMessage(Answer::Yes, "Vill du avlägsnaa Carl Berg från databasen");
     script->ExpectMessage(Answer::Ok, "Personblocket för Doris Berg är öppet. Personen kan inte tas bort.");
     EXPECT_EQ(Run([](int id) { return id == 4; }), 1);
-    for (const wxString& u : script->Unexpected()) ADD_FAILURE() << u;
+    for (const wxString& u : script->Unexpected())
+        ADD_FAILURE() << u;
     EXPECT_EQ(Stored(3), 0);
     EXPECT_EQ(Stored(4), 5);  // row, two notices, two CHIL relations
     EXPECT_EQ(Listed(), (std::vector<int>{1, 2, 4, 5}));
@@ -161,7 +162,8 @@ TEST_F(PersonDeletionTest, LentOrMissingPersonsArePassedOver) {
         EXPECT_TRUE(list.SelectedUnits().empty());
         EXPECT_EQ(Listed(), (std::vector<int>{1, 2, 3, 4, 5}));
     }
-    for (const wxString& u : script->Unexpected()) ADD_FAILURE() << u;
+    for (const wxString& u : script->Unexpected())
+        ADD_FAILURE() << u;
 }
 
 TEST_F(PersonDeletionTest, TheSwitchDeletesEveryFreePersonUnasked) {
@@ -197,7 +199,8 @@ TEST_F(PersonDeletionTest, AFailingStatementKeepsThePersonWholeAndSelected) {
     script->ExpectMessage(Answer::Yes, "Doris Berg");
     script->ExpectMessage(Answer::Ok, "stopp");
     EXPECT_EQ(Run(), 1);
-    for (const wxString& u : script->Unexpected()) ADD_FAILURE() << u;
+    for (const wxString& u : script->Unexpected())
+        ADD_FAILURE() << u;
     EXPECT_EQ(script->PendingAnswers(), 0u);
     EXPECT_EQ(Stored(3), 0);
     EXPECT_EQ(Stored(4), 5);
