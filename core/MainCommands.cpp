@@ -53,6 +53,7 @@ const std::vector<unsigned>& AwaitingHandler() {
             // Visa
             60050,
             60052,
+            60062,
             // Grafik
             32807,
             60094,

@@ -131,15 +131,18 @@ void OpenInDefaultApplication(const wxString& pathOrUrl) {
     }
 }
 
-void ShowPicture(const wxString& path) {
+pf::ProcessResult LaunchPictureViewer(const wxString& path) {
     const wxString viewer = PictureViewerSetting();
-    if (viewer.empty()) {
-        OpenInDefaultApplication(path);
-        return;
+    return viewer.empty() ? Launcher().OpenWithDefaultApp(path) : Launcher().Run({viewer, path}, 0, {});
+}
+
+void ShowPicture(const wxString& path) {
+    const pf::ProcessResult result = LaunchPictureViewer(path);
+    if (!result.started) {
+        const wxString viewer = PictureViewerSetting();
+        Log((viewer.empty() ? wxString("xdg-open") : viewer) + " " + path + ": " + result.errorText);
+        ReportNotStarted(viewer.empty() ? wxString("xdg-open") : viewer, result);
     }
-    const pf::ProcessResult result = Launcher().Run({viewer, path}, 0, {});
-    if (!result.started)
-        ReportNotStarted(viewer, result);
 }
 
 wxString OutputNameFor(const wxString& inputPath, const wxString& extension) {

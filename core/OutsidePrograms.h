@@ -36,8 +36,10 @@ void OpenInDefaultApplication(const wxString& pathOrUrl);
 // The picture viewer named in the settings (default/viewer); empty means the desktop's default application
 // for a picture file.
 wxString PictureViewerSetting();
-// Shows a picture: in the named viewer, else in the desktop's default application. A viewer that does not
-// start is reported with its name and the system's reason.
+// Starts the picture viewer on a picture: the named viewer with the path as its one argument, else the
+// desktop's default application; never waited for, nothing reported.
+pf::ProcessResult LaunchPictureViewer(const wxString& path);
+// LaunchPictureViewer, and a viewer that does not start is reported with its name and the system's reason.
 void ShowPicture(const wxString& path);
 
 // The name a chosen input suggests for the output: the text between the path's last '/' and its last '.',

@@ -1,6 +1,7 @@
 #include "database/ListDoc.h"
 
 #include <cstdlib>
+#include <unordered_set>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <wx/docview.h>
@@ -20,6 +21,7 @@
 #include "database/FamilyDatabaseCheck.h"
 #include "database/ListDocHints.h"
 #include "database/MediaFolder.h"
+#include "database/PersonDeletion.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/UserInterface.h"
 
@@ -29,6 +31,7 @@ namespace {
 
 const unsigned kIdsReadOnlyDatabase = 60079;
 const int ID_OPEN_PERSON = 40021;
+const int ID_DELETE_PERSONS = 60071;
 
 wxString ReadOnlyMessage() {
     const wxString text = LoadResourceString(kIdsReadOnlyDatabase);
@@ -57,6 +60,11 @@ CListDoc::CListDoc() {
     Bind(wxEVT_UPDATE_UI, &CListDoc::OnUpdateOpenPerson, this, ID_OPEN_PERSON);
     Bind(wxEVT_MENU, &CListDoc::OnNewTree, this, ID_NEW_TREE);
     Bind(wxEVT_UPDATE_UI, &CListDoc::OnUpdateNewTree, this, ID_NEW_TREE);
+    // clang-format off
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnDeletePersons(); }, ID_DELETE_PERSONS);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(m_bOpen != 0); }, ID_DELETE_PERSONS);
+    // clang-format on
+    BindDatabaseCommands();
 }
 
 CListDoc::~CListDoc() {
@@ -187,6 +195,39 @@ CListPerson* CListDoc::AddListPerson(std::unique_ptr<CListPerson> person) {
     if (id > m_nMaxUnitId)
         m_nMaxUnitId = id;
     return row;
+}
+
+void CListDoc::RemovePersons(const std::vector<int>& unitIds) {
+    std::unordered_set<const CListPerson*> gone;
+    std::vector<std::unique_ptr<CListPerson>> rows;
+    for (int id : unitIds) {
+        const auto it = m_personsById.find(id);
+        if (it == m_personsById.end())
+            continue;
+        gone.insert(it->second.get());
+        rows.push_back(std::move(it->second));
+        m_personsById.erase(it);
+        if (m_nCurrentPersonId == id)
+            m_nCurrentPersonId = 0;
+        if (m_nOpenPersonId == id)
+            m_nOpenPersonId = 0;
+    }
+    // The rows are deleted only when no array points at them any more.
+    std::erase_if(m_personsInOrder, [&gone](const CListPerson* row) { return gone.contains(row); });
+    std::erase_if(m_dragPersons, [&gone](const CListPerson* row) { return gone.contains(row); });
+}
+
+void CListDoc::OnDeletePersons() {
+    if (!m_bOpen)
+        return;
+    auto* selection = dynamic_cast<PersonListSelection*>(GetFirstView());
+    if (!selection)
+        return;
+    if (PersonDeletion(*this, *selection).Run() == 0)
+        return;
+    // Any other list of this database still shows the deleted rows: it is filled again.
+    PersonRowsReplacedHint hint;
+    UpdateAllViews(GetFirstView(), &hint);
 }
 
 void CListDoc::ClearPersons() {

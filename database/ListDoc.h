@@ -52,6 +52,9 @@ public:
     CListPerson* AddListPerson(std::unique_ptr<CListPerson> person);
     // Deletes every cached row and empties both orders.
     void ClearPersons();
+    // Deletes the cached rows of these units, which were deleted from the database, in one pass over the
+    // list order; a deleted unit stops being the current person or the one to open.
+    void RemovePersons(const std::vector<int>& unitIds);
     // Tells the views that the cached row of a unit was rewritten.
     void UpdatePersonRow(int unitId) override;
 
@@ -95,6 +98,26 @@ public:
     void OnUpdateOpenPerson(wxUpdateUIEvent& event);
     void OnNewTree(wxCommandEvent& event);
     void OnUpdateNewTree(wxUpdateUIEvent& event);
+    // "Avlägsna valda personer" (60071): the persons selected in the first view's list (PersonDeletion).
+    void OnDeletePersons();
+
+    // The commands that hand this database to another part (database/DatabaseSeams.h); each is disabled
+    // while that part has registered nothing.
+    // "Från en annan databas" (60068): with another database open.
+    void OnJoinDatabase();
+    bool IsJoinDatabaseEnabled() const;
+    // "&Hjälpfunktioner" (60069): the maintenance sheet on the page shown last, the first one when the
+    // remembered index is not one of its seven pages.
+    void OnMaintenance();
+    // 60072, sent by no menu: the program's settings.
+    void OnProgramSettings();
+    // The person commands of the list: "Rapporter" (60090) and "Personens uppgifter" (60088) on the context
+    // person, "Bilda förfäderstabeller" (60043) on the person to open; without one they do nothing.
+    void OnReports();
+    void OnShowPersonData();
+    void OnAncestorPage();
+    // The person to open when there is one, else the current person; 0 for none.
+    int GetContextPersonId() const;
 
     // Runs the person-list query: with firstTime the criteria saved for this database are used when there
     // are any, else (and always without firstTime) the criteria dialog asks first; cancelling it keeps the
@@ -132,6 +155,9 @@ protected:
     void CloseConnection();
 
 private:
+    // The handlers of the commands above, and "&Spara" and "Spara &Med namnet..." kept disabled: a database
+    // is never saved as a file.
+    void BindDatabaseCommands();
     void ClosePersonEditors();
     // A new editor of the unit through the person template; null when none could be made.
     wxDocument* CreatePersonEditor(int unitId);

@@ -145,13 +145,10 @@ wxBEGIN_EVENT_TABLE(CListForm, wxView)
     EVT_UPDATE_UI(ID_LIST_LAYOUT, CListForm::OnUpdateListLayout)
     EVT_UPDATE_UI(ID_REPORT_LAYOUT, CListForm::OnUpdateReportLayout)
     EVT_MENU(ID_REFRESH, CListForm::OnRefresh)
-    EVT_UPDATE_UI(ID_REPORTS, CListForm::OnUpdateDisabled)
-    EVT_UPDATE_UI(ID_ANCESTOR_TABLES, CListForm::OnUpdateDisabled)
     EVT_MENU(ID_INSERT_IN_VIEW, CListForm::OnInsertInView)
     EVT_UPDATE_UI(ID_INSERT_IN_VIEW, CListForm::OnUpdateEnabled)
     EVT_MENU(ID_VIEW_SHEET, CListForm::OnViewSheet)
     EVT_UPDATE_UI(ID_VIEW_SHEET, CListForm::OnUpdateEnabled)
-    EVT_UPDATE_UI(ID_PERSON_DETAILS, CListForm::OnUpdateDisabled)
     EVT_MENU(ID_PROPERTIES, CListForm::OnProperties)
     EVT_UPDATE_UI(ID_PROPERTIES, CListForm::OnUpdateEnabled)
 wxEND_EVENT_TABLE()
@@ -283,6 +280,40 @@ void CListForm::AppendPersonRow(int unitId) {
         ShowRowCount();
 }
 
+long CListForm::NextSelected(long item) const {
+    return m_pList ? m_pList->GetNextItem(item, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED) : -1;
+}
+
+void CListForm::Deselect(long item) {
+    if (m_pList && item >= 0 && item < m_pList->GetItemCount())
+        m_pList->SetItemState(item, 0, wxLIST_STATE_SELECTED);
+}
+
+void CListForm::RemoveItems(const std::vector<long>& items) {
+    if (!m_pList)
+        return;
+    // A virtual list keeps its selection by index, and a shorter count does not move it: the items still
+    // selected are taken out of it and selected again where they stand afterwards.
+    std::vector<long> selected;
+    for (long item = NextSelected(-1); item != -1; item = NextSelected(item))
+        selected.push_back(item);
+    for (long item : selected)
+        Deselect(item);
+    m_rows.RemoveRows(items);
+    m_pList->SetItemCount(static_cast<long>(m_rows.Count()));
+    size_t removedBefore = 0;
+    for (long item : selected) {
+        while (removedBefore < items.size() && items[removedBefore] < item)
+            ++removedBefore;
+        m_pList->SetItemState(item - static_cast<long>(removedBefore), wxLIST_STATE_SELECTED,
+                              wxLIST_STATE_SELECTED);
+    }
+    m_pList->Refresh();
+    if (m_bRowsCounted && HasApp() && GetApp().m_pDocManager &&
+        GetApp().m_pDocManager->GetCurrentView() == this)
+        ShowRowCount();
+}
+
 std::vector<const CListPerson*> CListForm::GetSelectedRows() const {
     std::vector<const CListPerson*> rows;
     if (!m_pList)
@@ -375,9 +406,15 @@ std::unique_ptr<wxMenu> CListForm::MakeContextMenu(const CListPerson& row) const
     menu->AppendSeparator();
     for (int id : {ID_REPORTS, ID_ANCESTOR_TABLES, ID_INSERT_IN_VIEW, ID_PERSON_DETAILS})
         menu->AppendItem(id);
-    // These commands arrive with the reports and the family tables.
-    for (int id : {ID_REPORTS, ID_ANCESTOR_TABLES, ID_PERSON_DETAILS})
-        menu->Enable(id, false);
+    // The document decides: the reports and the ancestor tables come with the parts that register them.
+    if (CListDoc* doc = GetListDoc()) {
+        for (int id : {ID_REPORTS, ID_ANCESTOR_TABLES, ID_PERSON_DETAILS}) {
+            wxUpdateUIEvent state(id);
+            state.SetEventObject(menu.get());
+            doc->ProcessEvent(state);
+            menu->Enable(id, state.GetEnabled());
+        }
+    }
     return menu;
 }
 
@@ -502,10 +539,6 @@ void CListForm::OnRefresh(wxCommandEvent&) {
 
 void CListForm::OnUpdateEnabled(wxUpdateUIEvent& event) {
     event.Enable(true);
-}
-
-void CListForm::OnUpdateDisabled(wxUpdateUIEvent& event) {
-    event.Enable(false);
 }
 
 void CListForm::SaveGeometry() {

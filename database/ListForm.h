@@ -5,6 +5,7 @@
 #include <memory>
 #include <wx/docview.h>
 
+#include "database/PersonDeletion.h"
 #include "database/PersonListRows.h"
 
 class CListDoc;
@@ -13,7 +14,7 @@ class wxListEvent;
 class wxImageList;
 class wxMenu;
 
-class CListForm : public wxView {
+class CListForm : public wxView, public PersonListSelection {
 public:
     CListForm();
     ~CListForm() override;
@@ -35,6 +36,12 @@ public:
     void AppendPersonRow(int unitId);
     // The column click: the same column flips its direction, another sorts ascending.
     void SortByColumn(int column);
+
+    // PersonListSelection: the list control's selection, for deleting the selected persons.
+    long NextSelected(long item) const override;
+    CListPerson* RowAt(long item) const override { return m_rows.Row(item); }
+    void Deselect(long item) override;
+    void RemoveItems(const std::vector<long>& items) override;
 
     // The selected rows in list order.
     std::vector<const CListPerson*> GetSelectedRows() const;
@@ -89,7 +96,6 @@ private:
     // "%d Rader" with the list's rows in the application's status-text pane.
     void ShowRowCount() const;
     void OnUpdateEnabled(wxUpdateUIEvent& event);
-    void OnUpdateDisabled(wxUpdateUIEvent& event);
     void SaveGeometry();
     void ApplyLayout();
 

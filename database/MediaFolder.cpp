@@ -1,8 +1,9 @@
 #include "database/MediaFolder.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <sys/stat.h>
-#include <wx/filename.h>
 #include <wx/tokenzr.h>
 
 #include "core/Utilities.h"
@@ -10,16 +11,24 @@
 
 namespace {
 
-// A stored name stays inside the database's folder: no absolute path, no step up.
-bool StaysInside(const wxString& name) {
-    if (name.empty() || name.StartsWith("/") || name.StartsWith("\\") ||
-        (name.length() > 1 && name[1] == ':'))
-        return false;
-    wxStringTokenizer parts(name, "/\\");
-    while (parts.HasMoreTokens())
-        if (parts.GetNextToken() == "..")
-            return false;
-    return true;
+// A stored name read as a relative folder below the database's: '\' from older data is a separator, and
+// an absolute name, a drive letter or a step up make it unusable (empty).
+wxString RelativeMediaName(wxString stored) {
+    stored.Replace("\\", "/");
+    while (stored.EndsWith("/"))
+        stored.RemoveLast();
+    if (stored.empty() || stored.StartsWith("/") || (stored.length() > 1 && stored[1] == ':'))
+        return wxString();
+    bool named = false;
+    wxStringTokenizer parts(stored, "/");
+    while (parts.HasMoreTokens()) {
+        const wxString part = parts.GetNextToken();
+        if (part == "..")
+            return wxString();
+        if (!part.empty() && part != ".")
+            named = true;
+    }
+    return named ? stored : wxString();
 }
 
 bool IsFolder(const wxString& path) {
@@ -27,14 +36,33 @@ bool IsFolder(const wxString& path) {
     return ::stat(path.utf8_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+wxString RealPath(const wxString& path) {
+    char resolved[PATH_MAX];
+    return ::realpath(path.utf8_str(), resolved) ? wxString::FromUTF8(resolved) : wxString();
+}
+
 }  // namespace
+
+bool ResolvesInside(const wxString& path, const wxString& folder) {
+    const wxString real = RealPath(path);
+    wxString base = RealPath(folder);
+    if (real.empty() || base.empty())
+        return false;
+    if (!base.EndsWith("/"))
+        base += "/";
+    return real.length() > base.length() && real.StartsWith(base);
+}
 
 wxString DefaultMediaFolderOf(const wxString& databasePath) {
     const int slash = databasePath.Find('/', true);
-    const int dot = databasePath.Find('.', true);
-    if (slash < 1 || dot <= slash + 1)
+    if (slash < 1)
         return wxString();
-    return databasePath.Left(dot) + "_files";
+    // The stem comes from the file name alone, so "Släkt.v2/familj" keeps its folder's dot.
+    wxString name = databasePath.Mid(slash + 1);
+    const int dot = name.Find('.', true);
+    if (dot > 0)
+        name.Truncate(dot);
+    return databasePath.Left(slash) + "/" + name + "_files";
 }
 
 wxString GetMediaFolderOf(db::Connection& connection, const wxString& databasePath) {
@@ -43,25 +71,31 @@ wxString GetMediaFolderOf(db::Connection& connection, const wxString& databasePa
         return wxString();
     const wxString folder = databasePath.Left(slash);
     try {
-        wxString mediaPath = connection.QueryValue("SELECT mediapath FROM VemoVariables").AsString();
-        if (StaysInside(mediaPath)) {
+        const wxString stored = connection.QueryValue("SELECT mediapath FROM VemoVariables").AsString();
+        if (!stored.empty()) {
+            const wxString mediaPath = RelativeMediaName(stored);
+            if (mediaPath.empty())
+                return wxString();
+            const wxString path = folder + "/" + mediaPath;
+            if (IsFolder(path))
+                return ResolvesInside(path, folder) ? path : wxString();
             // A folder that is gone stays in use while notices name pictures in it: they may come back.
-            if (IsFolder(folder + "/" + mediaPath) ||
-                connection.QueryValue("SELECT count(*) FROM Notices WHERE MediaFilename IS NOT NULL")
-                        .AsInt() != 0)
-                return folder + "/" + mediaPath;
+            if (connection.QueryValue("SELECT EXISTS (SELECT 1 FROM Notices WHERE MediaFilename IS NOT NULL)")
+                    .AsInt() != 0)
+                return path;
         }
-        const wxString defaultFolder = DefaultMediaFolderOf(databasePath);
-        if (defaultFolder.empty())
+        const wxString made = DefaultMediaFolderOf(databasePath);
+        if (made.empty())
             return wxString();
-        mediaPath = defaultFolder.Mid(slash + 1);
         // An existing folder of that name is taken as it is.
-        if (::mkdir((folder + "/" + mediaPath).utf8_str(), 0777) != 0 && errno != EEXIST)
+        if (::mkdir(made.utf8_str(), 0777) != 0 && errno != EEXIST)
             return wxString();
-        connection.Execute("UPDATE VemoVariables SET mediapath = ?", {mediaPath});
-        return folder + "/" + mediaPath;
+        if (!IsFolder(made))
+            return wxString();
+        connection.Execute("UPDATE VemoVariables SET mediapath = ?", {made.Mid(slash + 1)});
+        return made;
     } catch (const db::DbError& e) {
-        ShowComError(e);
+        ShowComError(e, wxString(), wxString());
         return wxString();
     }
 }

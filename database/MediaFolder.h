@@ -8,12 +8,17 @@ class Connection;
 }
 
 // The full path of the picture folder, without a trailing separator. The stored name is used while its
-// folder exists or some notice names a picture; otherwise (and for a name that would lead out of the
-// database's folder) the folder "<database path without extension>_files" is made and its name stored.
-// Empty, with the error shown, when the database cannot be read or written, and for a path without a folder
-// or an extension.
+// folder exists or some notice names a picture; otherwise the folder "<database folder>/<file name without
+// extension>_files" is made and its name stored. Empty, with nothing stored or made, for a stored name that
+// would lead out of the database's folder (absolute, "..", or a link to elsewhere), for a path without a
+// folder, and when the folder cannot be made; empty, with the error shown, when the database cannot be read
+// or written.
 wxString GetMediaFolderOf(db::Connection& connection, const wxString& databasePath);
 
-// The folder a database's pictures get when it has none yet: "<database path without extension>_files";
-// empty for a path without a folder or an extension.
+// The folder a database's pictures get when it has none yet: "<database folder>/<file name without its
+// extension>_files"; a dot in a folder name changes nothing. Empty for a path without a folder.
 wxString DefaultMediaFolderOf(const wxString& databasePath);
+
+// Whether `path` lies strictly inside `folder` once every link in both is followed; false when either does
+// not exist.
+bool ResolvesInside(const wxString& path, const wxString& folder);

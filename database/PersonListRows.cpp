@@ -95,6 +95,18 @@ void CPersonListRows::Fill(const std::vector<CListPerson*>& inQueryOrder,
     m_rows.swap(sorted);
 }
 
+void CPersonListRows::RemoveRows(const std::vector<long>& indexes) {
+    std::size_t kept = 0, next = 0;
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        if (next < indexes.size() && indexes[next] == static_cast<long>(i)) {
+            ++next;
+            continue;
+        }
+        m_rows[kept++] = m_rows[i];
+    }
+    m_rows.resize(kept);
+}
+
 long CPersonListRows::Append(CListPerson* row) {
     m_rows.push_back(row);
     return static_cast<long>(m_rows.size()) - 1;

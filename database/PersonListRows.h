@@ -21,6 +21,8 @@ public:
     void Clear() { m_rows.clear(); }
     // Appends a row after the others, whatever the sort; its index.
     long Append(CListPerson* row);
+    // Takes out the rows at these indexes (ascending) in one pass; the rows after them move up.
+    void RemoveRows(const std::vector<long>& indexes);
 
     std::size_t Count() const { return m_rows.size(); }
     CListPerson* Row(long index) const;

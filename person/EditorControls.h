@@ -31,7 +31,7 @@ constexpr int kUpdate = 1131, kRemove = 1132, kAddOrChange = 1133, kRevert = 125
 // Notices.
 constexpr int kNoticeType = 1160, kNoticeTypeLabel = 1168;
 constexpr int kDateQualifier = 1119, kDateFrom = 1156, kDateTo = 1157, kDateLabel = 1181, kDateJoin = 1259;
-constexpr int kPlace = 1161, kPlaceLabel = 1171;
+constexpr int kPlace = 1161, kPlaceLabel = 1171, kPlacePicker = 1272;
 constexpr int kAddress = 1162, kAddressLabel = 1172;
 constexpr int kPostOffice = 1163, kPostOfficeLabel = 1175;
 constexpr int kPostalCode = 1164, kPostalCodeLabel = 1176;

@@ -5,6 +5,7 @@
 
 #include "core/DataPerson.h"
 #include "core/Log.h"
+#include "core/ParishWindow.h"
 #include "core/Utilities.h"
 #include "person/EditorControls.h"
 #include "person/ZUpdAction.h"
@@ -667,10 +668,10 @@ void PersonEditor::ApplyLock() {
     for (int id : EditControlIds())
         SetControlEditable(id, !locked);
     for (int id : LockedControlIds()) {
-        // "Infoga" and the picture chooser come with the editor's remaining commands: greyed out until then.
-        const bool built = id != form::kInsert && id != form::kPicturePicker;
-        EnableControl(id, built && !locked && (id != form::kRevert || m_bRevertEnabled));
+        EnableControl(id, !locked && (id != form::kRevert || m_bRevertEnabled));
     }
+    // The parish window only reads: it is there for a lent person too, once the parish part has come.
+    EnableControl(form::kPlacePicker, ParishWindowsAvailable());
 }
 
 void PersonEditor::SetModified(bool modified) {
@@ -678,10 +679,6 @@ void PersonEditor::SetModified(bool modified) {
         return;
     EnableControl(form::kRevert, modified && !IsLocked());
     m_bRevertEnabled = modified;
-}
-
-void PersonEditor::ShowPicture(const wxString& file) {
-    m_strPictureFile = file;
 }
 
 int PersonEditor::GetScrollHeight() const {

@@ -13,10 +13,13 @@
 #include <wx/arrstr.h>
 #include <wx/dnd.h>
 
+#include "person/ListManager.h"
 #include "person/PersonFormHost.h"
 
+class CEditVemoTag;
 class CGroupMgr;
 class CListDoc;
+class CListManager;
 class CPersonNewNotices;
 class CSourceMgr;
 class wxDocument;
@@ -174,6 +177,44 @@ public:
     // The first two columns of every row of a query, as integers, into m_rowList and m_unitList; the row
     // count, or -1 after a database error (shown).
     int ReadRowAndUnitLists(const wxString& sql, const db::Params& params);
+    // A text typed into a field: its record's field, or the quick-entry panel, takes it.
+    void TakeTypedText(int id);
+
+    // ---- pictures, the markup editor, the memory lists and the relatives' menu
+    // "..." beside the picture file (1210): a picture chosen in the file chooser is copied into the
+    // database's picture folder (an existing file of that name is used as it is) and becomes the notice's
+    // picture; Cancel takes the picture from the notice.
+    void OnPictureButton();
+    // Hands the picture of the record shown to the picture viewer when the viewer is on, the file is a
+    // picture, resolves inside the picture folder and is not the one handed over last.
+    void DisplayPicture();
+    // 60062: the viewer on or off; enabled while the record has a picture.
+    void OnToggleViewer() { m_bUseViewer = !m_bUseViewer; }
+    bool IsToggleViewerEnabled() const { return !m_strPictureFile.empty(); }
+    // "&Redigera uppgift" (F2): the markup editor on the field with the focus, whose text it replaces after
+    // OK as if typed. Variants are offered on a marriage.
+    void OnEditMarkup();
+    bool IsEditMarkupEnabled() const { return m_nFocusId != 0 && !IsReadOnly(); }
+    // "Visa minneslista" (Page Down): the memory list of the field with the focus, whose text the value
+    // chosen replaces as if typed; the caret goes to the text's end.
+    void OnShowMemoryList();
+    bool IsShowMemoryListEnabled() const { return m_nFocusId > 0; }
+    // The relative of a row of a relation list (1240, 1245, 1241): its unit id, 0 when there is none.
+    int RelativeOfRow(int listId, int row, wxString* name = nullptr) const;
+    // "Öppna personblocket" (40021) on the relative of the context menu: that person's editor comes forward
+    // or opens. "Familj" (60077): the relative's family in the family window.
+    void OnOpenRelative();
+    void OnRelativeFamily();
+    // The place button (1272): the parish window with the place field's text; "Infoga" (1534): the
+    // clipboard's text.
+    void OnPlaceButton();
+    void OnInsertButton();
+
+    wxString m_strShownPicture;  // the picture handed to the viewer last
+    bool m_bUseViewer = true;
+    int m_nPopupUnitId = 0;  // the relative of the context menu, until its command
+    // Where the memory lists live.
+    CListManager::Store m_listStore;
 
     // The kind of list a drag of this editor started from (0 when none runs) and its row (-1).
     int m_nDragKind = 0;
@@ -263,6 +304,12 @@ protected:
     virtual void CloseEditor() = 0;
     // The editor's document, the source of its drags; null when it has none.
     virtual wxDocument* GetEditorDocument() = 0;
+    // The selection of an edit control (from == to for the caret).
+    virtual bool GetTextSelection(int id, long& from, long& to) const = 0;
+    virtual void SetTextSelection(int id, long from, long to) = 0;
+    // The markup editor and the memory-list dialog, run through the user-interface door: their end codes.
+    virtual int RunMarkupDialog(CEditVemoTag& dialog) = 0;
+    virtual int RunMemoryListDialog(CListManager& list) = 0;
     // The row of a list under a point of the form (in GetControlRect's coordinates), -1 when there is none;
     // `flags` as wxListCtrl::HitTest gives them, with wxLIST_HITTEST_BELOW for a point below the last row.
     virtual int HitTestList(int listId, const wxPoint& point, int& flags) const = 0;

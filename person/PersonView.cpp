@@ -15,12 +15,16 @@
 #include "core/ChildFrames.h"
 #include "core/Log.h"
 #include "core/PelloraniaApp.h"
+#include "core/PopupMenu.h"
+#include "core/TreeSwitch.h"
 #include "core/XmlSettings.h"
 #include "core/XrcDialog.h"
 #include "database/GroupMgrDialog.h"
 #include "database/ListDrag.h"
 #include "database/SourceMgrDialog.h"
+#include "person/EditVemoTag.h"
 #include "person/EditorControls.h"
+#include "person/ListManagerDialog.h"
 #include "person/PersonDoc.h"
 #include "person/PersonFrame.h"
 #include "person/PersonNewNoticesDialog.h"
@@ -35,6 +39,8 @@ namespace {
 
 const unsigned kFormResource = 161;
 const int kPrintBeforePerson = 60063;
+const int kToggleViewer = 60062, kEditMarkup = 60064, kShowMemoryList = 60067, kOpenRelative = 40021,
+          kRelativeFamily = 60077;
 const unsigned kPlaceButtonBitmap = 237;
 
 // The records lay their columns out from y 44 of a form whose top the tab control fills. The tabs are a
@@ -98,6 +104,25 @@ CPersonView::CPersonView() {
             event.Check(IsPrintBeforePersonChecked());
         },
         kPrintBeforePerson);
+    BindFieldCommands();
+}
+
+void CPersonView::BindFieldCommands() {
+    // clang-format off
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnEditMarkup(); }, kEditMarkup);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(IsEditMarkupEnabled()); }, kEditMarkup);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnShowMemoryList(); }, kShowMemoryList);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(IsShowMemoryListEnabled()); },
+         kShowMemoryList);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnToggleViewer(); }, kToggleViewer);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
+        event.Enable(IsToggleViewerEnabled());
+        event.Check(m_bUseViewer);
+    }, kToggleViewer);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnOpenRelative(); }, kOpenRelative);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnRelativeFamily(); }, kRelativeFamily);
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(TreesUsable()); }, kRelativeFamily);
+    // clang-format on
 }
 
 CPersonView::~CPersonView() {
@@ -250,6 +275,14 @@ void CPersonView::BindEditingCommands() {
     button(form::kRemove, &PersonEditor::OnRemoveButton);
     button(form::kRevert, &PersonEditor::OnRevertButton);
     button(form::kClose, &PersonEditor::OnCloseButton);
+    button(form::kPicturePicker, &PersonEditor::OnPictureButton);
+    button(form::kPlacePicker, &PersonEditor::OnPlaceButton);
+    button(form::kInsert, &PersonEditor::OnInsertButton);
+    for (int id : {form::kChildList, form::kParentList, form::kSpouseList})
+        if (wxListCtrl* list = GetList(id))
+            list->Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, [this, id](wxListEvent& event) {
+                ShowRelativeMenu(id, static_cast<int>(event.GetIndex()));
+            });
     for (int id : {form::kGroupPicker, form::kSourcePicker})
         if (auto* control = dynamic_cast<wxButton*>(GetFormControl(id)))
             control->Bind(wxEVT_BUTTON, [this, id](wxCommandEvent&) { OnPickerButton(id); });
@@ -310,7 +343,9 @@ bool CPersonView::OnInitialUpdate() {
     if (!m_pForm)
         return false;
     ui::WaitCursor wait;
-    if (auto* place = dynamic_cast<wxButton*>(GetFormControl(1272)))
+    if (HasApp())
+        m_listStore = CListManagerDialog::ApplicationStore();
+    if (auto* place = dynamic_cast<wxButton*>(GetFormControl(form::kPlacePicker)))
         place->SetBitmap(LoadBitmapResource(kPlaceButtonBitmap));
     PrepareForm();
     if (!LoadRecords())
@@ -675,4 +710,43 @@ void CPersonView::CloseEditor() {
         if (GetFrame())
             GetFrame()->Close();
     });
+}
+
+bool CPersonView::GetTextSelection(int id, long& from, long& to) const {
+    from = to = 0;
+    auto* edit = dynamic_cast<wxTextCtrl*>(GetFormControl(id));
+    if (edit)
+        edit->GetSelection(&from, &to);
+    return edit != nullptr;
+}
+
+void CPersonView::SetTextSelection(int id, long from, long to) {
+    if (auto* edit = dynamic_cast<wxTextCtrl*>(GetFormControl(id)))
+        edit->SetSelection(from, to);
+}
+
+int CPersonView::RunMarkupDialog(CEditVemoTag& dialog) {
+    return CEditVemoTag::Run(dialog);
+}
+
+int CPersonView::RunMemoryListDialog(CListManager& list) {
+    return CListManagerDialog::Run(list);
+}
+
+void CPersonView::ShowRelativeMenu(int listId, int row) {
+    wxString name;
+    const int unitId = RelativeOfRow(listId, row, &name);
+    wxListCtrl* list = GetList(listId);
+    if (unitId == 0 || !list)
+        return;
+    m_nPopupUnitId = unitId;
+    CPopupMenu menu;
+    menu.Append(kOpenRelative, name);
+    menu.AppendItem(kOpenRelative);
+    menu.AppendSeparator();
+    menu.AppendItem(kRelativeFamily);
+    wxRect rect;
+    const wxPoint at = list->GetItemRect(row, rect) ? rect.GetBottomLeft() : wxPoint(0, 0);
+    // The commands come back through the list's parents to this view.
+    list->PopupMenu(&menu, at);
 }

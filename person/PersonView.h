@@ -86,8 +86,16 @@ protected:
     void CloseEditor() override;
     wxDocument* GetEditorDocument() override { return GetDocument(); }
     int HitTestList(int listId, const wxPoint& point, int& flags) const override;
+    bool GetTextSelection(int id, long& from, long& to) const override;
+    void SetTextSelection(int id, long from, long to) override;
+    int RunMarkupDialog(CEditVemoTag& dialog) override;
+    int RunMemoryListDialog(CListManager& list) override;
 
 private:
+    // The context menu of a relative's row: its name, "Öppna personblocket" and "Familj".
+    void ShowRelativeMenu(int listId, int row);
+    // The commands of the main window's menu that act on the editor's fields.
+    void BindFieldCommands();
     bool BuildWindows(wxWindow* frame);
     // One height for the edit fields and drop-down lists, and room after each label.
     void EvenOutRows();

@@ -217,7 +217,7 @@ void ZUpdAbstractText::Show(int show) {
         if (m_nTrailId)
             m_pHost->ShowControl(m_nTrailId, shown);
     }
-    if (m_nControlId == form::kPictureFile && m_pHost)
+    if (m_nControlId == form::kPictureFile && m_pHost && show == 1)
         m_pHost->ShowPicture(m_strText);
 }
 

@@ -142,7 +142,7 @@ void ZUpdNotice::Build() {
             b.Text(a, kDescription, kDescriptionLabel, "description", 255, true);
             b.Date(a, kDateQualifier, kDateFrom, kDateTo, kDateLabel, kDateJoin, "fromdateprefix", "fromdate",
                    "todate");
-            b.Text(a, kPlace, kPlaceLabel, "place", 255, true);
+            b.Text(a, kPlace, kPlaceLabel, "place", 255, true, 0, kPlacePicker);
             b.Text(a, kText, kTextLabel, "notetext", 0, true, kGroupText);
             b.Text(a, kAddress, kAddressLabel, "address", 255, true, kGroupAddress);
             b.Text(a, kPostalCode, kPostalCodeLabel, "postalcode", 20, false, kGroupAddress);

@@ -132,6 +132,13 @@ const pf::StringTableEntry kStrings[] = {
      "Inga personer kopierades."},
     {32879, "Ingen teckensträng är vald"},
     {32880, "%d av fynden. Detta innebär inte nödvändigt samma som personernas antal."},
+    // Deleting the selected persons, and the database window's commands that open the tools' sheets.
+    {32904, "Personblocket för %s är öppet. Personen kan inte tas bort."},
+    {32905,
+     "%s eller åtminstone en av dennes släktingar är utlånad till en annan databas.  Personen kan inte "
+     "avlägsna."},
+    {32906, "Vill du avlägsnaa %s från databasen"},
+    {60069, "Databasens hjälpfunktioner"},
 
     // Person editor: the save of a record whose row is gone, the date-qualifier list and the words between
     // the two dates of a range, and the answers of the relation checks (40051, 40055 and 40056 are
@@ -186,6 +193,15 @@ const pf::StringTableEntry kStrings[] = {
      "Referensen är i bruk %d gånger. Avlägsnande tar bort referensen från alla ställen. Skall alla tas "
      "bort?"},
     {32899, "Användning: Units(%d), Notices(%d), Relations(%d)"},
+    // The editor's remaining commands: pictures and their folder, the viewer switch, a relative's context
+    // menu, and the language list of the markup editor.
+    {32974, "Bildfiler (*.gif;*.jpg;*.jpeg)|*.gif;*.jpg;*.jpeg|Alla filer (*.*)|*.*||"},
+    {33010, "Fil %s finns från förut. Den existerande filen används."},
+    {40073, "Bildarkivet har inte definierats"},
+    {60062, "Visa bilden i bildvisaren\nBildvisaren"},
+    {60077, "Familj"},
+    {32941, "Förval"},
+    {32942, "Annan"},
 
     // GEDCOM export: the header's maker lines, the character sets, the file filter and the picture list.
     {32912, "ZZ-Software"},

@@ -231,4 +231,46 @@ TEST(ListWindow, TheRowCountFollowsTheTabInFrontAndEgenskaperOpensTheOwnerDialog
     run.Stop();
 }
 
+TEST(ListWindow, TheToolbarDeletesSelectedRowsAndTheRestStaySelected) {
+    testing_support::TempHome home;
+    testing_support::EnsureWxStarted();
+    ui::ScriptedUserInterfaceScope script;
+    const wxString path = MakeDatabase(home, "Radera.plb", 20);
+    AppWithList run;
+    script->ExpectModal(wxID_OK, "146");
+    CListForm* form = run.Open(path);
+    ASSERT_NE(form, nullptr);
+    wxListCtrl* list = form->GetListCtrl();
+    std::vector<int> ids;
+    for (long item : {1, 4, 6, 9}) {
+        list->SetItemState(item, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        ids.push_back(form->GetRows().Row(item)->UnitId);
+    }
+    script->ExpectMessage(ui::Answer::Yes, "avlägsnaa");
+    script->ExpectMessage(ui::Answer::No, "avlägsnaa");
+    script->ExpectMessage(ui::Answer::Yes, "avlägsnaa");
+    script->ExpectMessage(ui::Answer::Cancel, "avlägsnaa");
+    wxUpdateUIEvent enabled(60071);
+    run.app.m_pMainFrame->GetEventHandler()->ProcessEvent(enabled);
+    EXPECT_TRUE(enabled.GetEnabled());
+    wxCommandEvent remove(wxEVT_MENU, 60071);
+    run.app.m_pMainFrame->GetEventHandler()->ProcessEvent(remove);
+    EXPECT_TRUE(script->Unexpected().empty());
+
+    // Items 1 and 6 are gone; item 9, where Cancel came, is item 7 now and still selected.
+    EXPECT_EQ(list->GetItemCount(), 18);
+    EXPECT_EQ(form->GetRows().Count(), 18u);
+    EXPECT_EQ(script->StatusTexts().back(), "18 Rader");
+    std::vector<int> selected;
+    for (const CListPerson* row : form->GetSelectedRows())
+        selected.push_back(row->UnitId);
+    EXPECT_EQ(selected, (std::vector<int>{ids[3]}));
+    CListDoc* doc = form->GetListDoc();
+    EXPECT_EQ(doc->m_personsInOrder.size(), 18u);
+    EXPECT_EQ(doc->GetListPerson(ids[0]), nullptr);
+    EXPECT_NE(doc->GetListPerson(ids[1]), nullptr);
+    EXPECT_EQ(doc->GetConnection()->QueryValue("SELECT count(*) FROM Units").AsInt(), 18);
+    run.Stop();
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include <wx/listbase.h>
 
 #include "core/DataPerson.h"
+#include "person/EditVemoTag.h"
 #include "person/PersonEditor.h"
 #include "person/ZUpdNotice.h"
 #include "platform/db/Connection.h"
@@ -63,6 +64,10 @@ public:
     std::function<int(CPersonNewNotices&)> noticeTypeDialog;
     std::function<int(CGroupMgr&)> groupDialog;
     std::function<int(CSourceMgr&)> sourceDialog;
+    std::function<int(CEditVemoTag&)> markupDialog;
+    std::function<int(CListManager&)> memoryListDialog;
+    // The selections of the edit controls, by id.
+    std::map<int, std::pair<long, long>> selections;
     // What the editor asked of the program: the units refreshed in the list and trees, and closings.
     std::vector<int> refreshedUnits;
     int closings = 0;
@@ -184,6 +189,20 @@ protected:
     int RunGroupDialog(CGroupMgr& groups) override { return groupDialog ? groupDialog(groups) : wxID_CANCEL; }
     int RunSourceDialog(CSourceMgr& sources) override {
         return sourceDialog ? sourceDialog(sources) : wxID_CANCEL;
+    }
+    bool GetTextSelection(int id, long& from, long& to) const override {
+        auto it = selections.find(id);
+        from = it == selections.end() ? 0 : it->second.first;
+        to = it == selections.end() ? 0 : it->second.second;
+        wxRect rect;
+        return controls.GetRect(id, rect);
+    }
+    void SetTextSelection(int id, long from, long to) override { selections[id] = {from, to}; }
+    int RunMarkupDialog(CEditVemoTag& dialog) override {
+        return markupDialog ? markupDialog(dialog) : wxID_CANCEL;
+    }
+    int RunMemoryListDialog(CListManager& list) override {
+        return memoryListDialog ? memoryListDialog(list) : wxID_CANCEL;
     }
     void UpdatePersonInTrees(int unitId) override { refreshedUnits.push_back(unitId); }
     std::vector<PersonEditor*> GetOpenEditors() override {

@@ -241,9 +241,11 @@ TEST_F(PersonEditorTest, OnlyALentUnitIsLocked) {
         for (int id : {form::kGivenNames, form::kQuickBirthDate, form::kText})
             EXPECT_EQ(editor.controls.At(id).editable, !locked) << id;
         for (int id : {form::kUpdate, form::kAddOrChange, form::kRemove, form::kSex, form::kPrivacy,
-                       form::kDateQualifier, form::kGroupPicker, form::kSourcePicker})
+                       form::kDateQualifier, form::kGroupPicker, form::kSourcePicker, form::kInsert,
+                       form::kPicturePicker})
             EXPECT_EQ(editor.controls.At(id).enabled, !locked) << id;
-        EXPECT_FALSE(editor.controls.At(form::kInsert).enabled);
+        // The parish window waits for the parish part, lent person or not.
+        EXPECT_FALSE(editor.controls.At(form::kPlacePicker).enabled);
         EXPECT_TRUE(editor.controls.At(form::kClose).enabled);
         // A change asks for the revert button, which a locked form keeps disabled.
         editor.SetModified(true);
