@@ -235,6 +235,8 @@ const pf::StringTableEntry kStrings[] = {
     {40026, "Kopiera tabellen\nKopiera tabellen"},
     {40030, "Kopiera personens familj\nKopiera personens familj"},
     {32868, "Personen (personerna) finns redan"},
+    {32869, "Tabellen finns redan"},
+    {32862, "För tabellen %s hittas inte"},
     {32930, ""},
     {61712, "Enter an integer."},
     {61714, "Enter an integer between %1 and %2."},

@@ -203,6 +203,33 @@ void CPelloraniaDoc::ChoosePersonStyle(CZZPerson* box, bool bumpRevision) {
     box->m_nStyle = 0;
 }
 
+void CPelloraniaDoc::ChooseTableStyle(CZZTable* table, bool bumpRevision) {
+    if (bumpRevision)
+        RaiseFigureStyleRevision();
+    const wxString first = table->GetRowCount() > 0 ? wxString(table->GetRow(0)->Sex) : wxString();
+    for (int s = FigureStyleCount() - 1; s >= 1; --s) {
+        const wxString sex = ReadFigureStyleString(s, "sex");
+        const wxString viewName = ReadFigureStyleString(s, "view");
+        if (sex.empty() && viewName.empty())
+            continue;
+        const bool sexFits = sex.empty() || sex == first.Lower() || sex == first;
+        const bool setFits = viewName.empty() || table->m_viewNames.Index(viewName) != wxNOT_FOUND;
+        if (sexFits && setFits) {
+            table->m_nStyle = s;
+            return;
+        }
+    }
+    table->m_nStyle = 0;
+}
+
+CZZTable* CPelloraniaDoc::FindTable(int number, int subjectId) const {
+    for (CZZUnit* unit : m_units)
+        if (auto* table = dynamic_cast<CZZTable*>(unit);
+            table && table->m_nTableNumber == number && (number != 0 || table->m_nSubjectId == subjectId))
+            return table;
+    return nullptr;
+}
+
 CZZUnit* CPelloraniaDoc::FindUnit(int id, int kind) const {
     for (CZZUnit* unit : m_units) {
         if (kind == 2) {

@@ -34,6 +34,7 @@ class CUnitIndex;
 class ZUnitView;
 class CZZItem;
 class CZZRelation;
+class CZZTable;
 class CZZUnit;
 
 class CPelloraniaDoc : public wxDocument, public TreeDocument {
@@ -107,6 +108,11 @@ public:
     // (empty or the box's sex) and person set (empty or one of the box's) both fit; otherwise style 0. With
     // bumpRevision every renderer reads its style again first.
     void ChoosePersonStyle(CZZPerson* box, bool bumpRevision);
+    // The same for a family table, by the sex of its first row (its own letter, or that letter in lower
+    // case, fits) and the person sets of its subject.
+    void ChooseTableStyle(CZZTable* table, bool bumpRevision);
+    // The family table with that number; a table filled without numbers (number 0) by its subject.
+    CZZTable* FindTable(int number, int subjectId) const;
     // The first line of that type from a to b; marriage lines are looked up husband first, so a and b are
     // swapped when a is a woman.
     CZZRelation* FindRelation(CZZUnit* a, CZZUnit* b, int type) const;

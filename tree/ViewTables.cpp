@@ -1,0 +1,165 @@
+// The tree view's family-table commands: a dropped person's box, numbered table or family from Relations,
+// and the tree's persons handed on to the ancestor chart and to the person sets.
+#include <memory>
+
+#include "core/ListPerson.h"
+#include "core/PelloraniaApp.h"
+#include "core/TreeSwitch.h"
+#include "database/ListDoc.h"
+#include "database/ViewSetsSheet.h"
+#include "platform/StringTable.h"
+#include "platform/ui/UserInterface.h"
+#include "tree/PelloraniaDoc.h"
+#include "tree/PelloraniaView.h"
+#include "tree/TreeCommands.h"
+#include "tree/UndoItem.h"
+#include "tree/ZZAncPage.h"
+#include "tree/ZZPerson.h"
+#include "tree/ZZTable.h"
+
+namespace {
+
+const unsigned kIdsNoTable = 32862;       // "För tabellen %s hittas inte"
+const unsigned kIdsAlreadyThere = 32868;  // "Personen (personerna) finns redan"
+const unsigned kIdsTableThere = 32869;    // "Tabellen finns redan"
+
+}  // namespace
+
+void CPelloraniaView::BindTableCommands() {
+    const auto command = [this](unsigned id, void (CPelloraniaView::*handler)(), std::function<bool()> when) {
+        Bind(
+            wxEVT_MENU, [this, handler](wxCommandEvent&) { (this->*handler)(); }, static_cast<int>(id));
+        Bind(
+            wxEVT_UPDATE_UI, [when](wxUpdateUIEvent& event) { event.Enable(when()); }, static_cast<int>(id));
+    };
+    const auto dropped = [this] { return m_pDropListPerson != nullptr; };
+    command(ID_COPY_PERSON, &CPelloraniaView::OnCopyPerson, dropped);
+    command(ID_COPY_TABLE, &CPelloraniaView::OnCopyTable, dropped);
+    command(ID_COPY_FAMILY, &CPelloraniaView::OnCopyTableWithSpouses, dropped);
+    command(ID_ANCESTOR_TABLES, &CPelloraniaView::OnCreateAncestorPage, [] { return TreesBuildable(); });
+    // The person sets are the database's: a tree tied to none has none to offer.
+    command(ID_ADD_TO_VIEW, &CPelloraniaView::OnInsertInView, [this] {
+        CPelloraniaDoc* doc = GetTreeDocument();
+        return doc && doc->GetDatabaseDoc(false) != nullptr;
+    });
+}
+
+void CPelloraniaView::OnCopyPerson() {
+    CPelloraniaDoc* doc = GetTreeDocument();
+    if (!doc)
+        return;
+    auto* record = new CUndoItem(CUndoItem::ADDED);
+    if (AddPersonBox(m_pDropListPerson, m_ptInsert.x, m_ptInsert.y, record)) {
+        doc->AddUndo(record);
+        doc->Modify(true);
+    } else {
+        delete record;
+        ui::Message(pf::LoadResourceString(kIdsAlreadyThere));
+    }
+    m_pDropListPerson = nullptr;
+}
+
+void CPelloraniaView::OnCopyTable() {
+    CopyTable(false);
+}
+
+void CPelloraniaView::CopyTable(bool withSpouses) {
+    CPelloraniaDoc* doc = GetTreeDocument();
+    CListPerson* person = m_pDropListPerson;
+    if (!doc || !person)
+        return;
+    auto table = std::make_unique<CZZTable>(doc, person->Sex, m_ptInsert.x, m_ptInsert.y);
+    if (table->FillFromWorkFamily(person->UnitId, "U", 0, 0, "U", withSpouses) == 0) {
+        ui::Message(wxString::Format(pf::LoadResourceString(kIdsNoTable), person->FormatName(2)));
+        return;
+    }
+    if (doc->FindTable(table->m_nTableNumber, table->m_nSubjectId)) {
+        ui::Message(pf::LoadResourceString(kIdsTableThere));
+        return;
+    }
+    CZZTable* added = table.release();
+    doc->m_units.push_back(added);
+    auto* record = new CUndoItem(CUndoItem::ADDED);
+    record->AddItem(added);
+    doc->AddUndo(record);
+    doc->ChooseTableStyle(added, true);
+    doc->Modify(true);
+    doc->UpdateAllViews();
+}
+
+void CPelloraniaView::OnCopyTableWithSpouses() {
+    CPelloraniaDoc* doc = GetTreeDocument();
+    CListPerson* person = m_pDropListPerson;
+    if (!doc || !person)
+        return;
+    auto table = std::make_unique<CZZTable>(doc, person->Sex, m_ptInsert.x, m_ptInsert.y);
+    if (table->FillFromRelations(person->UnitId, person->Sex) <= 1)
+        return;
+    // Filled without numbers, every such table has number 0: the subject tells them apart.
+    if (doc->FindTable(table->m_nTableNumber, table->m_nSubjectId)) {
+        ui::Message(pf::LoadResourceString(kIdsTableThere));
+        return;
+    }
+    CZZTable* added = table.release();
+    doc->m_units.push_back(added);
+    auto* record = new CUndoItem(CUndoItem::ADDED);
+    record->AddItem(added);
+    doc->AddUndo(record);
+    doc->ChooseTableStyle(added, true);
+    doc->Modify(true);
+    doc->UpdateAllViews();
+}
+
+void CPelloraniaView::OnCreateAncestorPage() {
+    CPelloraniaDoc* doc = GetTreeDocument();
+    if (!doc || !HasApp())
+        return;
+    int unitId = 0;
+    if (auto* box = dynamic_cast<CZZPerson*>(m_pContextItem))
+        unitId = box->UnitId;
+    else if (dynamic_cast<CZZTable*>(m_pContextItem) && m_pContextRow)
+        unitId = m_pContextRow->UnitId;
+    else if (dynamic_cast<CZZAncPage*>(m_pContextItem) && m_pContextAncPerson)
+        unitId = m_pContextAncPerson->UnitId;
+    if (unitId < 1)
+        return;
+    CListDoc* database = doc->GetDatabaseDoc(false);
+    if (CListPerson* row = doc->GetListPerson(unitId)) {
+        GetApp().OpenAncestorTree(database, row);
+        return;
+    }
+    CDataPerson person;
+    if (person.Load(doc->GetConnection(false), unitId, true) && person.UnitId > 0)
+        GetApp().OpenAncestorTree(database, &person);
+}
+
+void CPelloraniaView::OnInsertInView() {
+    CPelloraniaDoc* doc = GetTreeDocument();
+    CListDoc* database = doc ? doc->GetDatabaseDoc(false) : nullptr;
+    if (!database)
+        return;
+    CViewSetsSheet sheet(database, CViewSetsSheet::FOR_SELECTION);
+    const int result = CViewSetsSheet::Run(sheet);
+    if (result != CViewInsert::RESULT_ADD_SELECTED && result != CViewInsert::RESULT_REMOVE_SELECTED)
+        return;
+    const auto apply = [&sheet, result](int unitId) {
+        if (result == CViewInsert::RESULT_ADD_SELECTED)
+            sheet.m_insert.AddPersonToView(unitId);
+        else
+            sheet.m_insert.RemovePersonFromView(unitId);
+    };
+    for (CZZUnit* unit : doc->m_units) {
+        if (!unit->GetSelection())
+            continue;
+        if (auto* box = dynamic_cast<CZZPerson*>(unit)) {
+            apply(box->UnitId);
+        } else if (auto* table = dynamic_cast<CZZTable*>(unit)) {
+            for (int i = 0; i < table->GetRowCount(); ++i)
+                apply(table->GetRow(i)->UnitId);
+        } else if (auto* page = dynamic_cast<CZZAncPage*>(unit)) {
+            for (int i = 0; i < CZZAncPage::kSlots; ++i)
+                if (const CZZAncPerson* person = page->GetSlotPerson(i))
+                    apply(person->UnitId);
+        }
+    }
+}
