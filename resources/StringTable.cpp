@@ -237,6 +237,7 @@ const pf::StringTableEntry kStrings[] = {
     {32868, "Personen (personerna) finns redan"},
     {32869, "Tabellen finns redan"},
     {32862, "För tabellen %s hittas inte"},
+    {32943, "Register"},
     {32930, ""},
     {61712, "Enter an integer."},
     {61714, "Enter an integer between %1 and %2."},

@@ -42,6 +42,7 @@ enum Command {
     ID_SELECT_ALL = 57642,
     ID_FILE_PROPERTIES = 32803,
     ID_EDIT_DEFINITIONS = 40014,
+    ID_ANCESTOR_REGISTER = 60065,
 };
 
 enum Strings : unsigned {
@@ -89,6 +90,9 @@ CPelloraniaDoc::CPelloraniaDoc()
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnEditDefinitions(); }, ID_EDIT_DEFINITIONS);
     for (int id : {ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_SELECT_ALL, ID_FILE_PROPERTIES, ID_EDIT_DEFINITIONS})
         Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); }, id);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnCreateAncestorRegister(); }, ID_ANCESTOR_REGISTER);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(CanCreateAncestorRegister()); },
+         ID_ANCESTOR_REGISTER);
     // clang-format on
 }
 
@@ -119,8 +123,6 @@ CPelloraniaDoc::~CPelloraniaDoc() {
     ReplaceDefinitions({}, {});
     LogTreeLine("Destruct PelloraniaDoc ended " + GetTemplate());
 }
-
-void CPelloraniaDoc::UpdatePersonItems(CListDoc*, CListPerson*, int) {}
 
 wxString CPelloraniaDoc::GetTemplate() const {
     return m_pSummaryInfo ? m_pSummaryInfo->GetTemplate() : wxString();

@@ -49,6 +49,17 @@ public:
     wxString GetTemplate() const override;
     void ForgetDatabaseDoc(CListDoc* database) override;
 
+    // Figure styles chosen again for every person box and family table (the caller redraws).
+    void ReapplyFigureStyles();
+    // "Skapa förfädersregister" (60065), for a tree whose first unit is an ancestor page: every person of
+    // every ancestor page, a line each, in a text file the user chooses. A file that cannot be written is
+    // named with the system's reason.
+    void OnCreateAncestorRegister();
+    bool CanCreateAncestorRegister() const;
+    // The register's lines (page, ancestor number, names, first and last date; tab-separated, CR LF) in
+    // windows-1252.
+    std::string AncestorRegisterBytes() const;
+
     // A tree made to open a file gets its window only once the file was read, so a file that is refused
     // leaves no empty window behind its message. A new tree gets its window at once.
     bool OnCreate(const wxString& path, long flags) override;
