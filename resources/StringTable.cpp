@@ -227,6 +227,8 @@ const pf::StringTableEntry kStrings[] = {
     {32796, "Utöka ättlingar\nUtöka ättlingar"},
     {40027, "Utöka tabellens ättlingar\nUtöka tabellens ättlingar"},
     {60033, "Flytta generationen till samma nivå\nFlytta generationen till samma nivå"},
+    // The status text of a growth under way.
+    {32839, "Generationer %d, personer %d"},
     {40029, "Till text\nTill text"},
     {60099, "Tillägg karta\nTillägg karta"},
     {60100, "Lägeskarta\nLägeskarta"},

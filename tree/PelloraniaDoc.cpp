@@ -11,6 +11,7 @@
 #include "platform/storage/CompoundFile.h"
 #include "platform/ui/PropertySheet.h"
 #include "platform/ui/UserInterface.h"
+#include "tree/BoxIndex.h"
 #include "tree/ChildFrame.h"
 #include "tree/DefAncPage.h"
 #include "tree/DefText.h"
@@ -233,6 +234,8 @@ CZZTable* CPelloraniaDoc::FindTable(int number, int subjectId) const {
 }
 
 CZZUnit* CPelloraniaDoc::FindUnit(int id, int kind) const {
+    if (kind == 1 && m_pBoxIndex)
+        return m_pBoxIndex->FindBox(id);
     for (CZZUnit* unit : m_units) {
         if (kind == 2) {
             if (auto* table = dynamic_cast<CZZTable*>(unit); table && table->m_nTableNumber == id)
@@ -247,7 +250,10 @@ CZZUnit* CPelloraniaDoc::FindUnit(int id, int kind) const {
 CZZRelation* CPelloraniaDoc::FindRelation(CZZUnit* a, CZZUnit* b, int type) const {
     if (type == CZZRelation::MARRIAGE && a && a->m_strKind == "F")
         std::swap(a, b);
-    for (CZZRelation* line : m_relations)
+    // A line of the document that ends at a unit is on that unit's list too, which is short: growing asks
+    // for every box it links.
+    const std::list<CZZRelation*>& lines = a ? a->m_relations : m_relations;
+    for (CZZRelation* line : lines)
         if (line->m_nType == type && line->m_pUnitA == a && line->m_pUnitB == b)
             return line;
     return nullptr;
@@ -323,6 +329,14 @@ void CPelloraniaDoc::BuildPersonIndex() {
 
 void CPelloraniaDoc::DropPersonIndex() {
     m_pPersonIndex.reset();
+}
+
+void CPelloraniaDoc::BuildBoxIndex() {
+    m_pBoxIndex = std::make_unique<CBoxIndex>(m_units);
+}
+
+void CPelloraniaDoc::DropBoxIndex() {
+    m_pBoxIndex.reset();
 }
 
 CChildFrame* CPelloraniaDoc::GetTreeFrame() const {

@@ -29,6 +29,7 @@ class CZZPerson;
 class CDefAncPage;
 class CDefText;
 class CDocSummaryInfo;
+class CBoxIndex;
 class CPersonBoxIndex;
 class CUnitIndex;
 class ZUnitView;
@@ -80,7 +81,7 @@ public:
     void OnEditDefinitions();
 
     // The first unit of a kind with that id: kind 2 a family table by its number, otherwise a unit whose
-    // IsPerson is the kind and whose id of that kind is id.
+    // IsPerson is the kind and whose id of that kind is id. While a box index is kept, kind 1 asks it.
     CZZUnit* FindUnit(int id, int kind) const;
     // Selects or clears every unit, redraws those whose selection changed (the unit is the hint handed to
     // the views' OnUpdate) and returns the number of units.
@@ -143,6 +144,10 @@ public:
     // the index valid; the builder drops it when its pages are made.
     void BuildPersonIndex();
     void DropPersonIndex();
+    // While a tree grows: the boxes by UnitId and the tables by subject, which the grower keeps up to date.
+    void BuildBoxIndex();
+    void DropBoxIndex();
+    CBoxIndex* GetBoxIndex() const { return m_pBoxIndex.get(); }
 
     // The archive of the "Contents" stream, and reading one into this document (definitions replaced,
     // units and lines appended). A damaged archive throws pf::ArchiveError.
@@ -188,6 +193,7 @@ public:
     std::unique_ptr<CDocSummaryInfo> m_pSummaryInfo;
     std::unique_ptr<CUnitIndex> m_pUnitIndex;
     std::unique_ptr<CPersonBoxIndex> m_pPersonIndex;
+    std::unique_ptr<CBoxIndex> m_pBoxIndex;
 
 protected:
     bool DoOpenDocument(const wxString& file) override;

@@ -113,6 +113,7 @@ int DropGridWidth(int n) {
 
 CPelloraniaView::CPelloraniaView() {
     BindCommands();
+    BindGrowingCommands();
 }
 
 CPelloraniaView::~CPelloraniaView() {

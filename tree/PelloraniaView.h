@@ -24,6 +24,7 @@ class CUndoItem;
 class CZZAncPerson;
 class CZZItem;
 class CZZPerson;
+class CZZTable;
 class CZZTableItem;
 class CZZUnit;
 class wxPreviewFrame;
@@ -234,7 +235,29 @@ public:
     // The feedback rectangle in device units while a drag is over the window; empty otherwise.
     wxRect GetDropFeedback() const;
 
+    // Growing trees from the database and laying them out (ViewGrowing.cpp). Each growing command collects
+    // what it adds in one undo record; a box the tree had before is reused and its old place kept in a record
+    // of its own just before.
+    void OnExpandAncestors();
+    void OnExpandDescendants();
+    void OnAlignGeneration();
+    int ExpandAncestors(int generations, int depth, CZZUnit* item, CUndoItem* undo);
+    int AddParentMarriages(CZZUnit* item, int depth);
+    int ExpandDescendants(int generations, int depth, bool withSpouses, CZZPerson* person, CUndoItem* undo);
+    // The number is 1 for the start item: Stradonitz and Hager numbers are computed wide enough for 99
+    // generations.
+    int LayoutTree(bool ancestors, bool move, CZZUnit* item, int number, int generation, int remaining);
+    int CountLeaves(bool ancestors, CZZUnit* item, int mode);
+    void LayoutTables(CZZTable* table, int zero, int generations, bool fromLeft);
+    int LayoutTableLevels(CZZTable* table, int zero, int generations, bool fromLeft);
+    // Mode 0 ancestors, 3 descendants with their spouses, 4 spouses.
+    void SelectRelatives(CZZUnit* item, int mode);
+    void SetGrowAnchor(wxPoint pt) { m_ptGrowAnchor = pt; }
+
     // Members of the tree view.
+    int m_nNumbering = -1;  // of the labels LayoutTree writes: 0 Stradonitz, 1 Hager, else none
+    int m_nSpacing = 50;    // the gap of the family-table layout
+    int m_nGrownCount = 0;  // boxes handled by the growth under way, for the status text
     wxPoint m_ptGrowAnchor;
     wxPoint m_ptContext;
     pf::Rect m_rcRubberBand;
@@ -271,6 +294,7 @@ private:
     void ShowOriginText();
     void StoreFramePlace();
     void BindCommands();
+    void BindGrowingCommands();
     void RedrawItem(CZZItem* item);
     void ShowContextMenu(wxPoint device);
     void ShowDropMenu(wxPoint device);

@@ -1,0 +1,347 @@
+#include "tree/GenerationLayout.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "tree/PelloraniaDoc.h"
+#include "tree/PelloraniaView.h"
+#include "tree/ZZPerson.h"
+#include "tree/ZZRelation.h"
+#include "tree/ZZTable.h"
+
+namespace {
+
+// Between boxes side by side and between rows of a person tree, whatever the dialogs' spacing.
+const int kColumnGap = 50;
+const int kRowGap = 100;
+
+int Width(const pf::Rect& r) {
+    return r.right - r.left;
+}
+
+int Height(const pf::Rect& r) {
+    return r.top - r.bottom;
+}
+
+bool IsPlaced(const CZZUnit* unit) {
+    return unit->GetSelection() != nullptr;
+}
+
+// Marks the unit as on the walk's path for the scope.
+class OnPath {
+public:
+    OnPath(std::unordered_set<const CZZUnit*>& path, const CZZUnit* unit) : m_path(path), m_unit(unit) {
+        m_path.insert(unit);
+    }
+    ~OnPath() { m_path.erase(m_unit); }
+    OnPath(const OnPath&) = delete;
+    OnPath& operator=(const OnPath&) = delete;
+
+private:
+    std::unordered_set<const CZZUnit*>& m_path;
+    const CZZUnit* m_unit;
+};
+
+}  // namespace
+
+wxString FormatAncestorNumber(AncestorNumber number) {
+    if (number == 0)
+        return "0";
+    char digits[48];
+    int n = 0;
+    while (number > 0) {
+        digits[n++] = static_cast<char>('0' + static_cast<int>(number % 10));
+        number /= 10;
+    }
+    wxString text;
+    while (n > 0)
+        text += digits[--n];
+    return text;
+}
+
+wxString AncestorLabel(int numbering, int generation, AncestorNumber number) {
+    switch (numbering) {
+        case 0:
+            return FormatAncestorNumber(number);
+        case 1:
+            return wxString::Format("%d/", generation) + FormatAncestorNumber(number);
+        default:
+            return wxString();
+    }
+}
+
+wxString SexOfUnit(const CZZUnit* unit) {
+    if (auto* box = dynamic_cast<const CZZPerson*>(unit))
+        return box->Sex;
+    return unit->m_strKind;
+}
+
+CGenerationLayout::CGenerationLayout(CPelloraniaView* view, int numbering, int spacing)
+    : m_pView(view), m_nNumbering(numbering), m_nSpacing(spacing) {}
+
+pf::Rect CGenerationLayout::Bounds(CZZUnit* unit) {
+    return unit ? unit->GetBoundsView(m_pView, 0) : pf::Rect{};
+}
+
+void CGenerationLayout::Place(CZZUnit* unit, int x, int y) {
+    unit->SetPosition(x, y);
+    unit->SetSelection(CZZItem::Selected());
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Counting
+
+int CGenerationLayout::CountLeaves(bool ancestors, CZZUnit* item, int mode) {
+    if (!item || m_path.count(item))
+        return 0;
+    const auto key = std::make_tuple(static_cast<const CZZUnit*>(item), ancestors, mode);
+    if (const auto known = m_leaves.find(key); known != m_leaves.end())
+        return known->second;
+    OnPath onPath(m_path, item);
+    int result = 0;
+    if (ancestors) {
+        CZZUnit* father = item->GetParentUnit(CZZRelation::FATHER);
+        CZZUnit* mother = item->GetParentUnit(CZZRelation::MOTHER);
+        const int f = father ? CountLeaves(true, father, mode) : 0;
+        const int m = mother ? CountLeaves(true, mother, mode) : 0;
+        switch (mode) {
+            case 0:
+                result = std::max(1, f + m);
+                break;
+            case 1:
+                result = std::max(f, m) + 1;
+                break;
+            case 2:
+                result = f + m + 1;
+                break;
+            default:
+                break;
+        }
+    } else {
+        const int type = SexOfUnit(item) == "M" ? CZZRelation::FATHER : CZZRelation::MOTHER;
+        int sum = 0, children = 0, marriages = 0;
+        for (CZZRelation* line : item->m_relations) {
+            if (line->m_nType == type && line->m_pUnitA == item && line->m_pUnitB &&
+                line->m_pUnitB->IsPerson() == 1) {
+                ++children;
+                sum += CountLeaves(false, line->m_pUnitB, mode);
+            } else if (line->m_nType == CZZRelation::MARRIAGE) {
+                ++marriages;
+            }
+        }
+        result = std::max({sum, children, marriages});
+    }
+    m_leaves.emplace(key, result);
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Person trees
+
+int CGenerationLayout::LayoutTree(bool ancestors, bool move, CZZUnit* item, AncestorNumber number,
+                                  int generation, int remaining) {
+    if (!item || remaining == 0 || (!ancestors && item->IsPerson() != 1))
+        return 0;
+    return ancestors ? LayoutAncestors(move, item, number, generation, remaining)
+                     : LayoutDescendants(move, item, generation, remaining);
+}
+
+int CGenerationLayout::LayoutAncestors(bool move, CZZUnit* item, AncestorNumber number, int generation,
+                                       int remaining) {
+    if (m_path.count(item))
+        return 0;
+    if (const auto walked = m_walkedAbove.find(item);
+        walked != m_walkedAbove.end() && walked->second >= remaining)
+        return 0;
+    m_walkedAbove[item] = remaining;
+    CZZUnit* father = item->GetParentUnit(CZZRelation::FATHER);
+    CZZUnit* mother = item->GetParentUnit(CZZRelation::MOTHER);
+    const int fc = father ? CountLeaves(true, father, 0) : 0;
+    const int mc = mother ? CountLeaves(true, mother, 0) : 0;
+    if (fc == 0 && mc == 0)
+        return 0;
+    const pf::Rect fb = Bounds(father), mb = Bounds(mother);
+    const int w = std::max(Width(fb), Width(mb));
+    const int h = std::abs(Height(fb)) >= std::abs(Height(mb)) ? Height(fb) : Height(mb);
+    const wxPoint at = item->GetPosition();
+    const int t = (fc + mc) * w + (fc + mc - 1) * kColumnGap;
+    OnPath onPath(m_path, item);
+    int result = 0;
+    const auto parent = [&](CZZUnit* unit, int columns, bool isFather) {
+        const int s = columns * w + (columns - 1) * kColumnGap;
+        const int x = isFather ? at.x - t / 2 + s / 2 : at.x + t / 2 - s / 2;
+        if (m_path.count(unit))
+            return;
+        if (move && !IsPlaced(unit))
+            Place(unit, x, at.y + h + kRowGap);
+        const AncestorNumber own = m_nNumbering == 1 ? (isFather ? 2 * number - 1 : 2 * number)
+                                                     : (isFather ? 2 * number : 2 * number + 1);
+        if (unit->m_strLabel.empty())
+            unit->m_strLabel = AncestorLabel(m_nNumbering, generation, own);
+        result = LayoutTree(true, move, unit, own, generation + 1, remaining - 1) + 1;
+    };
+    if (fc > 0)
+        parent(father, fc, true);
+    if (mc > 0)
+        parent(mother, mc, false);
+    return result;
+}
+
+int CGenerationLayout::LayoutDescendants(bool move, CZZUnit* item, int generation, int remaining) {
+    const int type = SexOfUnit(item) == "M" ? CZZRelation::FATHER : CZZRelation::MOTHER;
+    const pf::Rect b = Bounds(item);
+    const int w = Width(b), h = Height(b);
+    const wxPoint at = item->GetPosition();
+    const int childY = at.y - h - kRowGap;
+    int spouseX = at.x + w + kColumnGap;
+    int cursor = at.x, greatestChild = at.x, greatestSpouse = at.x;
+    if (CountLeaves(false, item, 0) == 0)
+        return at.x;
+    OnPath onPath(m_path, item);
+    // The lines are copied: placing never adds or removes one, but the list must not be walked while a
+    // deeper call walks it again.
+    const std::vector<CZZRelation*> lines(item->m_relations.begin(), item->m_relations.end());
+    for (CZZRelation* line : lines) {
+        cursor = std::max(cursor, greatestChild);
+        if (line->m_nType != type || line->m_pUnitA != item || !line->m_pUnitB)
+            continue;
+        CZZUnit* child = line->m_pUnitB;
+        if (m_path.count(child))
+            continue;
+        if (!IsPlaced(child)) {
+            Place(child, cursor, childY);
+            greatestChild = std::max(greatestChild, cursor);
+        }
+        const int used = LayoutTree(false, move, child, 0, generation + 1, remaining - 1);
+        greatestChild = std::max(greatestChild, used);
+        cursor = std::max(cursor, used);
+        cursor += w + kColumnGap;
+    }
+    for (CZZRelation* line : lines) {
+        if (line->m_nType != CZZRelation::MARRIAGE)
+            continue;
+        CZZUnit* spouse = line->m_pUnitA == item ? line->m_pUnitB : line->m_pUnitA;
+        if (!spouse || IsPlaced(spouse))
+            continue;
+        Place(spouse, spouseX, at.y);
+        greatestSpouse = std::max(greatestSpouse, spouseX);
+        spouseX += w + kColumnGap;
+    }
+    return std::max(greatestChild, greatestSpouse);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Family-table levels
+
+int CGenerationLayout::LayoutTableLevels(CZZTable* table, int generations, bool fromLeft) {
+    m_levelHeads.clear();
+    m_levelTails.clear();
+    m_collected.clear();
+    if (!table)
+        return 0;
+    table->m_pNextInLevel = nullptr;
+    table->m_nGeneration = 0;
+    CollectTableLevels(table, 0, generations);
+    const wxPoint start = table->GetPosition();
+    const int halfStart = Width(Bounds(table)) / 2;
+    int y = start.y;
+    for (size_t i = 1; i < m_levelHeads.size(); ++i) {
+        int tallest = 0;
+        for (CZZUnit* t = m_levelHeads[i - 1]; t; t = t->m_pNextInLevel)
+            tallest = std::max(tallest, std::abs(Height(Bounds(t))));
+        int count = 0;
+        for (CZZUnit* t = m_levelHeads[i]; t; t = t->m_pNextInLevel)
+            ++count;
+        const int n = std::max(count - 1, 4);
+        y -= m_nSpacing * n / 2 + tallest;
+        int x = start.x;
+        int rowWidth = 0;
+        for (CZZUnit* t = m_levelHeads[i]; t; t = t->m_pNextInLevel) {
+            t->SetPosition(x, y);
+            const int width = std::abs(Width(Bounds(t)));
+            rowWidth += width + (t == m_levelHeads[i] ? 0 : m_nSpacing);
+            x += width + m_nSpacing;
+        }
+        if (!fromLeft) {
+            const int shift = halfStart - rowWidth / 2;
+            for (CZZUnit* t = m_levelHeads[i]; t; t = t->m_pNextInLevel) {
+                const wxPoint p = t->GetPosition();
+                t->SetPosition(p.x + shift, p.y);
+            }
+        }
+    }
+    return 0;
+}
+
+int CGenerationLayout::CollectTableLevels(CZZTable* table, int level, int generations) {
+    table->m_nGeneration = level;
+    if (!m_collected.insert(table).second)
+        return level;
+    table->m_pNextInLevel = nullptr;
+    if (static_cast<size_t>(level) < m_levelHeads.size()) {
+        m_levelTails[level]->m_pNextInLevel = table;
+        m_levelTails[level] = table;
+    } else {
+        // A level is opened only right below the deepest one, so the lists grow one level at a time.
+        m_levelHeads.push_back(table);
+        m_levelTails.push_back(table);
+    }
+    const std::vector<CZZRelation*> lines(table->m_relations.begin(), table->m_relations.end());
+    for (CZZRelation* line : lines)
+        if ((line->m_nType == CZZRelation::FATHER || line->m_nType == CZZRelation::MOTHER) &&
+            line->m_pUnitA == table)
+            if (auto* child = dynamic_cast<CZZTable*>(line->m_pUnitB))
+                CollectTableLevels(child, level + 1, generations - 1);
+    return level;
+}
+
+std::vector<std::vector<CZZTable*>> CGenerationLayout::Levels() const {
+    std::vector<std::vector<CZZTable*>> levels;
+    for (CZZTable* head : m_levelHeads) {
+        levels.emplace_back();
+        for (CZZUnit* t = head; t; t = t->m_pNextInLevel)
+            levels.back().push_back(static_cast<CZZTable*>(t));
+    }
+    return levels;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Kinship selection
+
+namespace {
+
+void SelectWalk(CPelloraniaDoc& doc, CZZUnit* item, int mode,
+                std::set<std::pair<const CZZUnit*, int>>& walked) {
+    if (!walked.insert({item, mode}).second)
+        return;
+    item->SetSelection(CZZItem::Selected());
+    doc.UpdateAllViews(nullptr, item);
+    const std::vector<CZZRelation*> lines(item->m_relations.begin(), item->m_relations.end());
+    for (CZZRelation* line : lines) {
+        CZZUnit* relative = nullptr;
+        const bool parentLine = line->m_nType == CZZRelation::FATHER || line->m_nType == CZZRelation::MOTHER;
+        if (mode == 0 && parentLine && line->m_pUnitB == item)
+            relative = line->m_pUnitA;
+        else if (mode == 3 && parentLine && line->m_pUnitA == item)
+            relative = line->m_pUnitB;
+        else if (mode == 4 && line->m_nType == CZZRelation::MARRIAGE)
+            relative = line->m_pUnitA == item ? line->m_pUnitB : line->m_pUnitA;
+        if (!relative)
+            continue;
+        relative->SetSelection(CZZItem::Selected());
+        doc.UpdateAllViews(nullptr, relative);
+        if (mode != 4)
+            SelectWalk(doc, relative, mode, walked);
+        if (mode == 3)
+            SelectWalk(doc, relative, 4, walked);
+    }
+}
+
+}  // namespace
+
+void SelectRelatives(CPelloraniaDoc& doc, CZZUnit* item, int mode) {
+    if (!item)
+        return;
+    std::set<std::pair<const CZZUnit*, int>> walked;
+    SelectWalk(doc, item, mode, walked);
+}

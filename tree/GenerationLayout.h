@@ -1,0 +1,82 @@
+#pragma once
+// Placing what a growth put at one anchor point: parents above a person, children below and spouses beside
+// (LayoutTree, with the column count CountLeaves), the levels of descendant family tables, and the walk that
+// selects a person with his kin. The layout treats an item whose selection marker is set as placed and marks
+// each item it places, so an item reached along two paths is placed once.
+//
+// A database may record a person as his own ancestor, and cousins who marry make one ancestor reachable
+// along many paths. Every walk here therefore stops at a unit on its own path, and a layout keeps what it has
+// learnt of a unit (its counts, the generations above it already walked) for its own duration, so a tree
+// with pedigree collapse is walked in time linear in its boxes, not in its paths.
+#include <map>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+#include <wx/string.h>
+
+#include "platform/canvas/Canvas.h"
+
+class CPelloraniaDoc;
+class CPelloraniaView;
+class CZZTable;
+class CZZUnit;
+
+// Ancestor numbers double with each generation, and a tree may be grown 99 generations high.
+using AncestorNumber = unsigned __int128;
+
+// The number in decimal.
+wxString FormatAncestorNumber(AncestorNumber number);
+// The label of a placed parent: numbering 0 Stradonitz ("%d" of the number), 1 Hager ("%d/%d" of the
+// generation and the number); any other numbering writes none (an empty text).
+wxString AncestorLabel(int numbering, int generation, AncestorNumber number);
+// The sex a line's type is chosen by: a person box's Sex, else the unit's kind letter.
+wxString SexOfUnit(const CZZUnit* unit);
+
+class CGenerationLayout {
+public:
+    // The view measures the items (a view without a window measures on a recording canvas); numbering as
+    // AncestorLabel takes it; spacing is the gap of the family-table layout.
+    CGenerationLayout(CPelloraniaView* view, int numbering, int spacing);
+
+    // Ancestors: places the parents of the item above it, each parent's column as wide as its leaves need,
+    // and numbers them; the result is one more than the last recursive call's. Descendants (person boxes
+    // only): children in a row below, spouses to the right; the result is the greatest x used.
+    int LayoutTree(bool ancestors, bool move, CZZUnit* item, AncestorNumber number, int generation,
+                   int remaining);
+    // Ancestors: mode 0 the leaf columns above the item (at least 1), 1 the depth, 2 the persons; any other
+    // mode 0. Descendants: the greatest of the children's summed counts, the children and the marriages.
+    int CountLeaves(bool ancestors, CZZUnit* item, int mode);
+
+    // The family tables reached from the start table by father and mother lines, level by level below it,
+    // each level lowered by spacing × max(tables − 1, 4) / 2 plus the tallest table of the level above;
+    // centred under the start table unless fromLeft. Returns 0.
+    int LayoutTableLevels(CZZTable* table, int generations, bool fromLeft);
+    int CollectTableLevels(CZZTable* table, int level, int generations);
+    // The tables of each level, head first, as the last table layout chained them.
+    std::vector<std::vector<CZZTable*>> Levels() const;
+
+private:
+    pf::Rect Bounds(CZZUnit* unit);
+    int LayoutAncestors(bool move, CZZUnit* item, AncestorNumber number, int generation, int remaining);
+    int LayoutDescendants(bool move, CZZUnit* item, int generation, int remaining);
+    void Place(CZZUnit* unit, int x, int y);
+
+    CPelloraniaView* m_pView;
+    int m_nNumbering;
+    int m_nSpacing;
+    // Counts known for this layout, by unit, direction and mode.
+    std::map<std::tuple<const CZZUnit*, bool, int>, int> m_leaves;
+    // The units on the path of the walk under way.
+    std::unordered_set<const CZZUnit*> m_path;
+    // The greatest remaining count an ancestor walk has gone up from a unit with: walking it again with no
+    // more generations to go cannot change a placement or a label.
+    std::unordered_map<const CZZUnit*, int> m_walkedAbove;
+    std::vector<CZZTable*> m_levelHeads;
+    std::vector<CZZTable*> m_levelTails;
+    std::unordered_set<const CZZTable*> m_collected;
+};
+
+// Selects the item and its relatives with a redraw of each: mode 0 ancestors, 3 descendants with their
+// spouses, 4 spouses. Each unit is walked once in each mode.
+void SelectRelatives(CPelloraniaDoc& doc, CZZUnit* item, int mode);

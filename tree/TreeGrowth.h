@@ -1,0 +1,81 @@
+#pragma once
+// Growing a tree from its family database: a person's ancestors (parents and the marriages between them,
+// generation by generation) and descendants (spouses and own children), read with SQL on Units and Relations
+// and put into the tree as person boxes at the view's grow anchor, joined by father, mother and marriage
+// lines. A growth lasts one command: its statements are prepared once on the tree's connection with the unit
+// id bound, and the boxes are looked up by UnitId through the document's box index, which the growth keeps
+// while it runs.
+//
+// Undo: a growth records as added only the boxes it made (and the lines it drew between boxes the tree had
+// before, which no deleted box takes along); a box the tree had before is reused and moved, and its old place
+// goes into a record of its own, appended just before the added one. So the first undo takes away what the
+// growth made and the second puts the reused boxes back; no undo deletes a box the user had.
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <wx/gdicmn.h>
+
+#include "core/DataPerson.h"
+#include "platform/db/Statement.h"
+
+class CPelloraniaDoc;
+class CPelloraniaView;
+class CUndoItem;
+class CZZPerson;
+class CZZUnit;
+
+namespace db {
+class Connection;
+}
+
+class CTreeGrowth {
+public:
+    // added is the record of what the growth makes (it stays the caller's); null records nothing.
+    CTreeGrowth(CPelloraniaView& view, CUndoItem* added);
+    // Appends the record of the reused boxes' old places to the document's undo list, or deletes it when it
+    // stayed empty, and drops the box index.
+    ~CTreeGrowth();
+    CTreeGrowth(const CTreeGrowth&) = delete;
+    CTreeGrowth& operator=(const CTreeGrowth&) = delete;
+
+    // The parents of the item (a person box, or a family table by its subject) and theirs, generations high;
+    // the person's own marriages as husband go into the item's m_dataRelations. The number of parent boxes
+    // handled, or -1 when nothing could be done (no connection, a depth above the number of units, an item
+    // that names no person).
+    int ExpandAncestors(int generations, int depth, CZZUnit* item);
+    // A marriage line between the father and the mother of the item and of every ancestor above it, where
+    // the father's marriages name the mother and no such line is there yet. The lines added.
+    int AddParentMarriages(CZZUnit* item, int depth);
+    // The spouses (when asked) and own children of the person, and the children's descendants while
+    // generations remain. Spouses plus children handled, or -1.
+    int ExpandDescendants(int generations, int depth, bool withSpouses, CZZPerson* person);
+
+private:
+    // The box of a person: the tree's first box of that UnitId, reused and its old place recorded once, or
+    // a new one at the start item's place.
+    CZZUnit* BoxFor(const CDataPerson& record);
+    // A box made or reused: at the anchor, and recorded as the undo needs it.
+    void TakeBox(CZZUnit* box);
+    // A line of that type from a to b; one the relation item rejects is deleted at once.
+    void Link(CZZUnit* a, CZZUnit* b, int type);
+    void ShowStatus(int depth);
+    bool Existed(const CZZUnit* unit) const { return !m_created.count(unit); }
+    db::Statement& Prepared(std::optional<db::Statement>& slot, const char* sql);
+
+    CPelloraniaView& m_view;
+    CPelloraniaDoc& m_doc;
+    db::Connection* m_pConnection;
+    CUndoItem* m_pAdded;
+    std::unique_ptr<CUndoItem> m_pMoved;
+    wxPoint m_ptStart;  // where new boxes are made: the start item's place
+    bool m_bStarted = false;
+    std::unordered_set<const CZZUnit*> m_created;
+    std::unordered_set<const CZZUnit*> m_recordedMoves;
+    // The most generations a unit was grown with in this growth: growing it again with no more adds
+    // nothing, and on a database with pedigree collapse or a person who is his own ancestor it would repeat
+    // the same work once for every path.
+    std::unordered_map<const CZZUnit*, int> m_grownWith;
+    std::unordered_set<const CZZUnit*> m_marriagesDone;
+    std::optional<db::Statement> m_parentsAndMarriages, m_marriagesOnly, m_husbands, m_wives, m_children;
+};
