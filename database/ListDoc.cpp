@@ -46,6 +46,8 @@ bool IsWritableDatabase(const std::string& path, mode_t mode) {
     return ::access(name.GetPath().utf8_str(), W_OK | X_OK) == 0;
 }
 
+const int kIdAncestorTables = 60043;
+
 XmlSettings* Settings() {
     return HasApp() ? GetApp().m_pSettings : nullptr;
 }
@@ -57,6 +59,10 @@ CListDoc::CListDoc() {
     Bind(wxEVT_UPDATE_UI, &CListDoc::OnUpdateOpenPerson, this, ID_OPEN_PERSON);
     Bind(wxEVT_MENU, &CListDoc::OnNewTree, this, ID_NEW_TREE);
     Bind(wxEVT_UPDATE_UI, &CListDoc::OnUpdateNewTree, this, ID_NEW_TREE);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnAncestorPage(); }, kIdAncestorTables);
+    Bind(
+        wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(TreesBuildable()); }, kIdAncestorTables);
 }
 
 CListDoc::~CListDoc() {
@@ -343,6 +349,11 @@ void CListDoc::OnNewTree(wxCommandEvent&) {
 
 void CListDoc::OnUpdateNewTree(wxUpdateUIEvent& event) {
     event.Enable(TreesUsable());
+}
+
+void CListDoc::OnAncestorPage() {
+    if (HasApp())
+        GetApp().OpenAncestorTree(this, m_nOpenPersonId > 0 ? GetListPerson(m_nOpenPersonId) : nullptr);
 }
 
 CListDoc* ActiveDatabaseDocument() {

@@ -95,6 +95,9 @@ public:
     void OnUpdateOpenPerson(wxUpdateUIEvent& event);
     void OnNewTree(wxCommandEvent& event);
     void OnUpdateNewTree(wxUpdateUIEvent& event);
+    // "Bilda förfäderstabeller" (60043) of the person list's context menu: the ancestor chart of the row
+    // last right-clicked.
+    void OnAncestorPage();
 
     // Runs the person-list query: with firstTime the criteria saved for this database are used when there
     // are any, else (and always without firstTime) the criteria dialog asks first; cancelling it keeps the

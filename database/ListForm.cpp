@@ -11,6 +11,7 @@
 #include "core/ChildFrames.h"
 #include "core/DateText.h"
 #include "core/ListPerson.h"
+#include "core/TreeSwitch.h"
 #include "core/Log.h"
 #include "core/PelloraniaApp.h"
 #include "core/PopupMenu.h"
@@ -146,7 +147,6 @@ wxBEGIN_EVENT_TABLE(CListForm, wxView)
     EVT_UPDATE_UI(ID_REPORT_LAYOUT, CListForm::OnUpdateReportLayout)
     EVT_MENU(ID_REFRESH, CListForm::OnRefresh)
     EVT_UPDATE_UI(ID_REPORTS, CListForm::OnUpdateDisabled)
-    EVT_UPDATE_UI(ID_ANCESTOR_TABLES, CListForm::OnUpdateDisabled)
     EVT_MENU(ID_INSERT_IN_VIEW, CListForm::OnInsertInView)
     EVT_UPDATE_UI(ID_INSERT_IN_VIEW, CListForm::OnUpdateEnabled)
     EVT_MENU(ID_VIEW_SHEET, CListForm::OnViewSheet)
@@ -375,9 +375,10 @@ std::unique_ptr<wxMenu> CListForm::MakeContextMenu(const CListPerson& row) const
     menu->AppendSeparator();
     for (int id : {ID_REPORTS, ID_ANCESTOR_TABLES, ID_INSERT_IN_VIEW, ID_PERSON_DETAILS})
         menu->AppendItem(id);
-    // These commands arrive with the reports and the family tables.
-    for (int id : {ID_REPORTS, ID_ANCESTOR_TABLES, ID_PERSON_DETAILS})
+    // These commands arrive with the reports; the ancestor chart needs trees that build themselves.
+    for (int id : {ID_REPORTS, ID_PERSON_DETAILS})
         menu->Enable(id, false);
+    menu->Enable(ID_ANCESTOR_TABLES, TreesBuildable());
     return menu;
 }
 

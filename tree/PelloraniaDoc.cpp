@@ -129,6 +129,11 @@ wxString CPelloraniaDoc::GetTemplate() const {
     return m_pSummaryInfo ? m_pSummaryInfo->GetTemplate() : wxString();
 }
 
+void CPelloraniaDoc::SetTemplate(const wxString& text) {
+    m_pSummaryInfo->SetTemplate(text);
+    m_pSummaryInfo->SetTitle(text);
+}
+
 void CPelloraniaDoc::ForgetDatabaseDoc(CListDoc* database) {
     if (m_pDatabaseDoc == database)
         m_pDatabaseDoc = nullptr;

@@ -49,9 +49,23 @@ public:
     const CDataPerson* GetDraggedPerson() const override;
     wxString GetTemplate() const override;
     void ForgetDatabaseDoc(CListDoc* database) override;
+    void SetTemplate(const wxString& text) override;
+    void SetTreeDatabase(CListDoc* database) override { m_pDatabaseDoc = database; }
+    // The family window: the list row's person, or a copy of the box (put into this tree), in the middle of
+    // the window; the person's family table in its place when it has spouses or children; two generations of
+    // ancestors above; the zoom shrunk to fit the height (FamilyTreeZoom). Every unit and line before goes,
+    // and so do the undo records, which named them.
+    void BuildFamilyTree(CListPerson* row, CZZPerson* box) override;
+    // The ancestor chart: the subject's ancestors grown as boxes (at most kMaxAncestorGenerations, said when
+    // more were asked for), then made into page 1 and a continuation page for every fifth-generation person
+    // whose ancestry goes on; the pages replace everything else.
+    void BuildAncestorPages(CDataPerson* subject, int generations) override;
+    void ReapplyFigureStyles() override;
+    // Ancestor numbers are 32-bit and double with each generation: the 31st would not fit.
+    static constexpr int kMaxAncestorGenerations = 30;
+    // Deletes every unit and line (each unit leaving the views first) and every undo record.
+    void ClearTree();
 
-    // Figure styles chosen again for every person box and family table (the caller redraws).
-    void ReapplyFigureStyles();
     // "Skapa förfädersregister" (60065), for a tree whose first unit is an ancestor page: every person of
     // every ancestor page, a line each, in a text file the user chooses. A file that cannot be written is
     // named with the system's reason.
@@ -208,3 +222,7 @@ private:
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(CPelloraniaDoc);
 };
+
+// The family window's zoom for a tree of that height in a window showing shown at zoom 100: 100 when it
+// fits, else the share that fits, at least 60, cut down to a multiple of 10. Only the height counts.
+int FamilyTreeZoom(int height, int shown);

@@ -209,6 +209,12 @@ public:
     void OnCopyTable();
     void OnCopyTableWithSpouses();
     void CopyTable(bool withSpouses);
+    // "Utöka tabellens ättlingar": the numbered tables of the right-clicked table's children who have
+    // families, and theirs, generations deep, laid out in levels below it; then every table's references.
+    void OnExpandTables();
+    // The number of new tables, or -1 when a child's table cannot be filled (after the message).
+    int ExpandTables(int generations, int depth, bool withSpouses, CZZTable* table, CUndoItem* undo);
+    void OnUpdateReferences();
     // "Bilda förfäderstabeller": the ancestor chart of the person under the last right click.
     void OnCreateAncestorPage();
     // "Lägg till vyn": adds the selected units' persons to the person set chosen in the sheet, or removes
