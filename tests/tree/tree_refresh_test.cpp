@@ -46,7 +46,8 @@ protected:
     }
 
     testing_support::TempHome home;
-    tree_test::StyleStore styles;
+    // The three styles of a first start.
+    tree_test::StyleStore styles{true};
     ui::ScriptedUserInterfaceScope script;
     CListDoc database;
 };
@@ -71,10 +72,10 @@ TEST_F(TreeRefresh, ASavedPersonIsRedrawnInTheTreesOfItsDatabaseOnly) {
 }
 
 TEST_F(TreeRefresh, FigureStylesGoBySexAndPersonSet) {
-    // Style 0 "Ny", style 1 for women, style 2 for the set "Släkt".
-    styles.settings->AddStyle("Kvinnor");
-    styles.settings->SetStyleString(1, "sex", "F");
-    styles.settings->AddStyle("Släkt");
+    // Style 1 for women, style 2 for the set "Släkt".
+    ASSERT_EQ(styles.settings->GetStyleCount(false), 3);
+    styles.settings->SetStyleString(1, "view", "");
+    styles.settings->SetStyleString(2, "sex", "");
     styles.settings->SetStyleString(2, "view", wxString::FromUTF8("Släkt"));
     CPelloraniaDoc doc;
     const auto box = [&doc](const char* sex, bool inSet) {
