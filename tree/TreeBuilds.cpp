@@ -142,6 +142,8 @@ void CPelloraniaDoc::BuildFamilyTree(CListPerson* row, CZZPerson* box) {
         frame->UpdateStatusText();
         frame->InvalidatePanes();
     }
+    // The family window is never saved: the units it deleted do not make it a changed document.
+    Modify(false);
     UpdateAllScrollSizes();
     UpdateAllViews();
 }
