@@ -5,7 +5,6 @@
 #include <wx/image.h>
 
 #include "core/PelloraniaApp.h"
-#include "core/TreeSwitch.h"
 #include "database/ListDoc.h"
 #include "database/ListForm.h"
 #include "gedcom/GedcomCommands.h"
@@ -14,6 +13,7 @@
 #include "person/NewPersonCommands.h"
 #include "person/PersonDoc.h"
 #include "person/PersonView.h"
+#include "tree/ApplicationTrees.h"
 #include "tree/PelloraniaDoc.h"
 #include "tree/PelloraniaView.h"
 #include "platform/StringTable.h"
@@ -31,7 +31,7 @@ public:
         RegisterOlderDatabaseCommand();
         RegisterBackupCommands();
         RegisterNewPersonCommands();
-        RegisterTreeViews(true);
+        RegisterApplicationTrees();
         SetAppDisplayName(pf::LoadResourceString(57344));
         wxInitAllImageHandlers();
         m_app = std::make_unique<CPelloraniaApp>();

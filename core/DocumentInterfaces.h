@@ -10,6 +10,7 @@ class Connection;
 class CDataPerson;
 class CListDoc;
 class CListPerson;
+class CZZPerson;
 class wxClassInfo;
 
 class DatabaseDocument {
@@ -41,6 +42,18 @@ public:
     virtual wxString GetTemplate() const = 0;
     // A database document that is closing: a tree that remembers it forgets it.
     virtual void ForgetDatabaseDoc(CListDoc* database) = 0;
+    // The Template of the summary: a database's title, or the key of a window of the program's own.
+    virtual void SetTemplate(const wxString& text) = 0;
+    // The family database the tree is built from from now on.
+    virtual void SetTreeDatabase(CListDoc* database) = 0;
+    // Empties the tree and builds the family of the person given by exactly one of a list row and a person
+    // box of any tree: the person, or the person's family table, with two generations of ancestors above,
+    // fitted to the window.
+    virtual void BuildFamilyTree(CListPerson* row, CZZPerson* box) = 0;
+    // Replaces the tree's items by the subject's ancestor pages; the subject may be a temporary record.
+    virtual void BuildAncestorPages(CDataPerson* subject, int generations) = 0;
+    // Chooses the figure style of every person box and family table again (the caller redraws).
+    virtual void ReapplyFigureStyles() = 0;
 };
 
 // The document and view classes of the three document templates, handed to the application object by the

@@ -51,7 +51,7 @@ void CListDoc::BindDatabaseCommands() {
     command(ID_REPORTS, &CListDoc::OnReports, [this] { return m_bOpen && database_seams::GetReportSheet(); });
     command(ID_SHOW_PERSON_DATA, &CListDoc::OnShowPersonData,
             [this] { return m_bOpen && database_seams::GetPersonPage(); });
-    command(ID_ANCESTOR_PAGE, &CListDoc::OnAncestorPage, [this] { return m_bOpen && TreesUsable(); });
+    command(ID_ANCESTOR_PAGE, &CListDoc::OnAncestorPage, [this] { return m_bOpen && TreesBuildable(); });
     for (int id : {ID_FILE_SAVE, ID_FILE_SAVE_AS})
         Bind(
             wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, id);
@@ -111,6 +111,6 @@ void CListDoc::OnShowPersonData() {
 }
 
 void CListDoc::OnAncestorPage() {
-    if (m_bOpen && HasApp() && TreesUsable())
-        GetApp().OpenAncestorTree(this, GetListPerson(m_nOpenPersonId));
+    if (m_bOpen && HasApp() && TreesBuildable())
+        GetApp().OpenAncestorTree(this, m_nOpenPersonId > 0 ? GetListPerson(m_nOpenPersonId) : nullptr);
 }

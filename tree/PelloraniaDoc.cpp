@@ -43,6 +43,7 @@ enum Command {
     ID_SELECT_ALL = 57642,
     ID_FILE_PROPERTIES = 32803,
     ID_EDIT_DEFINITIONS = 40014,
+    ID_ANCESTOR_REGISTER = 60065,
 };
 
 enum Strings : unsigned {
@@ -90,6 +91,9 @@ CPelloraniaDoc::CPelloraniaDoc()
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnEditDefinitions(); }, ID_EDIT_DEFINITIONS);
     for (int id : {ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_SELECT_ALL, ID_FILE_PROPERTIES, ID_EDIT_DEFINITIONS})
         Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); }, id);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnCreateAncestorRegister(); }, ID_ANCESTOR_REGISTER);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(CanCreateAncestorRegister()); },
+         ID_ANCESTOR_REGISTER);
     // clang-format on
 }
 
@@ -121,10 +125,13 @@ CPelloraniaDoc::~CPelloraniaDoc() {
     LogTreeLine("Destruct PelloraniaDoc ended " + GetTemplate());
 }
 
-void CPelloraniaDoc::UpdatePersonItems(CListDoc*, CListPerson*, int) {}
-
 wxString CPelloraniaDoc::GetTemplate() const {
     return m_pSummaryInfo ? m_pSummaryInfo->GetTemplate() : wxString();
+}
+
+void CPelloraniaDoc::SetTemplate(const wxString& text) {
+    m_pSummaryInfo->SetTemplate(text);
+    m_pSummaryInfo->SetTitle(text);
 }
 
 void CPelloraniaDoc::ForgetDatabaseDoc(CListDoc* database) {
@@ -202,6 +209,33 @@ void CPelloraniaDoc::ChoosePersonStyle(CZZPerson* box, bool bumpRevision) {
         }
     }
     box->m_nStyle = 0;
+}
+
+void CPelloraniaDoc::ChooseTableStyle(CZZTable* table, bool bumpRevision) {
+    if (bumpRevision)
+        RaiseFigureStyleRevision();
+    const wxString first = table->GetRowCount() > 0 ? wxString(table->GetRow(0)->Sex) : wxString();
+    for (int s = FigureStyleCount() - 1; s >= 1; --s) {
+        const wxString sex = ReadFigureStyleString(s, "sex");
+        const wxString viewName = ReadFigureStyleString(s, "view");
+        if (sex.empty() && viewName.empty())
+            continue;
+        const bool sexFits = sex.empty() || sex == first.Lower() || sex == first;
+        const bool setFits = viewName.empty() || table->m_viewNames.Index(viewName) != wxNOT_FOUND;
+        if (sexFits && setFits) {
+            table->m_nStyle = s;
+            return;
+        }
+    }
+    table->m_nStyle = 0;
+}
+
+CZZTable* CPelloraniaDoc::FindTable(int number, int subjectId) const {
+    for (CZZUnit* unit : m_units)
+        if (auto* table = dynamic_cast<CZZTable*>(unit);
+            table && table->m_nTableNumber == number && (number != 0 || table->m_nSubjectId == subjectId))
+            return table;
+    return nullptr;
 }
 
 CZZUnit* CPelloraniaDoc::FindUnit(int id, int kind) const {

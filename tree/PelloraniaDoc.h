@@ -35,6 +35,7 @@ class CUnitIndex;
 class ZUnitView;
 class CZZItem;
 class CZZRelation;
+class CZZTable;
 class CZZUnit;
 
 class CPelloraniaDoc : public wxDocument, public TreeDocument {
@@ -48,6 +49,31 @@ public:
     const CDataPerson* GetDraggedPerson() const override;
     wxString GetTemplate() const override;
     void ForgetDatabaseDoc(CListDoc* database) override;
+    void SetTemplate(const wxString& text) override;
+    void SetTreeDatabase(CListDoc* database) override { m_pDatabaseDoc = database; }
+    // The family window: the list row's person, or a copy of the box (put into this tree), in the middle of
+    // the window; the person's family table in its place when it has spouses or children; two generations of
+    // ancestors above; the zoom shrunk to fit the height (FamilyTreeZoom). Every unit and line before goes,
+    // and so do the undo records, which named them.
+    void BuildFamilyTree(CListPerson* row, CZZPerson* box) override;
+    // The ancestor chart: the subject's ancestors grown as boxes (at most kMaxAncestorGenerations, said when
+    // more were asked for), then made into page 1 and a continuation page for every fifth-generation person
+    // whose ancestry goes on; the pages replace everything else.
+    void BuildAncestorPages(CDataPerson* subject, int generations) override;
+    void ReapplyFigureStyles() override;
+    // Ancestor numbers are 32-bit and double with each generation: the 31st would not fit.
+    static constexpr int kMaxAncestorGenerations = 30;
+    // Deletes every unit and line (each unit leaving the views first) and every undo record.
+    void ClearTree();
+
+    // "Skapa förfädersregister" (60065), for a tree whose first unit is an ancestor page: every person of
+    // every ancestor page, a line each, in a text file the user chooses. A file that cannot be written is
+    // named with the system's reason.
+    void OnCreateAncestorRegister();
+    bool CanCreateAncestorRegister() const;
+    // The register's lines (page, ancestor number, names, first and last date; tab-separated, CR LF) in
+    // windows-1252.
+    std::string AncestorRegisterBytes() const;
 
     // A tree made to open a file gets its window only once the file was read, so a file that is refused
     // leaves no empty window behind its message. A new tree gets its window at once.
@@ -108,6 +134,11 @@ public:
     // (empty or the box's sex) and person set (empty or one of the box's) both fit; otherwise style 0. With
     // bumpRevision every renderer reads its style again first.
     void ChoosePersonStyle(CZZPerson* box, bool bumpRevision);
+    // The same for a family table, by the sex of its first row (its own letter, or that letter in lower
+    // case, fits) and the person sets of its subject.
+    void ChooseTableStyle(CZZTable* table, bool bumpRevision);
+    // The family table with that number; a table filled without numbers (number 0) by its subject.
+    CZZTable* FindTable(int number, int subjectId) const;
     // The first line of that type from a to b; marriage lines are looked up husband first, so a and b are
     // swapped when a is a woman.
     CZZRelation* FindRelation(CZZUnit* a, CZZUnit* b, int type) const;
@@ -191,3 +222,7 @@ private:
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(CPelloraniaDoc);
 };
+
+// The family window's zoom for a tree of that height in a window showing shown at zoom 100: 100 when it
+// fits, else the share that fits, at least 60, cut down to a multiple of 10. Only the height counts.
+int FamilyTreeZoom(int height, int shown);

@@ -652,4 +652,5 @@ void CPelloraniaView::BindCommands() {
     enabled(ID_EDIT_UNDO, [this] { return UpdateEditUndo(); });
     enabled(ID_MODIFY_PROPERTIES, [this] { return m_pContextItem && m_pContextItem->GetDefinition(); });
     enabled(ID_RESTORE_PROPERTIES, [this] { return m_pContextItem != nullptr; });
+    BindTableCommands();
 }

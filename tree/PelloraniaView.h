@@ -202,6 +202,25 @@ public:
     // " 1850 - 1910", "1850 ", "- 1910" or "" from a box's dates.
     static wxString FormatLifeYears(const CZZPerson& box);
 
+    // Family tables and the tree's persons handed on (ViewTables.cpp). The copy commands insert what the
+    // drop menu offered for the dropped person-list row (m_pDropListPerson) at m_ptInsert: its box, its
+    // numbered family table, or its family from Relations.
+    void OnCopyPerson();
+    void OnCopyTable();
+    void OnCopyTableWithSpouses();
+    void CopyTable(bool withSpouses);
+    // "Utöka tabellens ättlingar": the numbered tables of the right-clicked table's children who have
+    // families, and theirs, generations deep, laid out in levels below it; then every table's references.
+    void OnExpandTables();
+    // The number of new tables, or -1 when a child's table cannot be filled (after the message).
+    int ExpandTables(int generations, int depth, bool withSpouses, CZZTable* table, CUndoItem* undo);
+    void OnUpdateReferences();
+    // "Bilda förfäderstabeller": the ancestor chart of the person under the last right click.
+    void OnCreateAncestorPage();
+    // "Lägg till vyn": adds the selected units' persons to the person set chosen in the sheet, or removes
+    // them from it.
+    void OnInsertInView();
+
     // Clipboard and drops (ViewDrop.cpp).
     CopyPlan PlanCopy();
     // The copied picture; an invalid bitmap, after the message, when it cannot be made.
@@ -286,6 +305,7 @@ private:
     void ShowContextMenu(wxPoint device);
     void ShowDropMenu(wxPoint device);
     bool DatabaseAccepts(CListDoc& database);
+    void BindTableCommands();
 
     CTreeWindow* m_pWindow = nullptr;
     wxPreviewFrame* m_pPreviewFrame = nullptr;

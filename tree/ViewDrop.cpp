@@ -22,6 +22,7 @@
 #include "tree/UndoItem.h"
 #include "tree/ZZPerson.h"
 #include "tree/ZZRelation.h"
+#include "tree/ZZTable.h"
 
 namespace {
 
@@ -311,10 +312,14 @@ void CPelloraniaView::ShowDropMenu(wxPoint device) {
     if (m_pDropPerson)
         commands.push_back(ID_SHOW_KINSHIP);
     commands.push_back(ID_COPY_PERSON);
-    // "Kopiera personens familj" needs the person's family table filled, which comes with the family
-    // tables of trees.
-    if (hasTable)
+    if (hasTable) {
         commands.push_back(ID_COPY_TABLE);
+    } else {
+        // Without numbered tables the person's family comes from Relations, when there is one to show.
+        CZZTable family(doc, m_pDropListPerson->Sex, m_ptInsert.x, m_ptInsert.y);
+        if (family.FillFromRelations(m_pDropListPerson->UnitId, m_pDropListPerson->Sex) > 1)
+            commands.push_back(ID_COPY_FAMILY);
+    }
     if (!m_pWindow)
         return;
     // The menu waits for the drag to end: while it runs the pointer belongs to the drag.

@@ -17,6 +17,7 @@
 #include "tree/TreeCommands.h"
 #include "tree/TreeWindow.h"
 #include "tree/UndoItem.h"
+#include "tree/ZZDummy.h"
 #include "tree/ZZAncPage.h"
 #include "tree/ZZPerson.h"
 #include "tree/ZZRelation.h"
@@ -498,7 +499,7 @@ void CPelloraniaView::OnEditUndo() {
     const auto sameUnits = [doc](const CZZUnit* copy) {
         std::vector<CZZUnit*> found;
         for (CZZUnit* unit : doc->m_units)
-            if (unit->GetId(3) == copy->GetId(3) && unit->IsPerson() == copy->IsPerson())
+            if (IsSameUnit(*copy, *unit))
                 found.push_back(unit);
         return found;
     };

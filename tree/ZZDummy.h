@@ -6,15 +6,21 @@
 class CZZDummy : public CZZUnit {
 public:
     CZZDummy() = default;
-    // In the unit's document at the unit's position, with its IsPerson value and its id for kind 3.
+    // In the unit's document at the unit's position, with its IsPerson value, its id for kind 3 and for
+    // kind 1 (a family table's subject: tables filled without numbers all have number 0).
     explicit CZZDummy(CZZUnit* unit);
 
     int IsPerson() const override { return m_nKind; }
-    int GetId(int) const override { return m_nId; }
+    int GetId(int kind) const override { return kind == 1 ? m_nSubjectId : m_nId; }
 
     static const pf::ArchiveClass s_class;
     const pf::ArchiveClass& GetArchiveClass() const override { return s_class; }
 
     int m_nKind = 0;
     int m_nId = 0;
+    int m_nSubjectId = 0;
 };
+
+// Whether a unit of the tree is the one a placeholder stands for: the same kind and id, and for a family
+// table without a number the same subject.
+bool IsSameUnit(const CZZUnit& placeholder, const CZZUnit& unit);

@@ -19,8 +19,10 @@ CZZPerson::CZZPerson(CPelloraniaDoc* document, int x, int y)
     Sex = "U";
 }
 
-CZZPerson::CZZPerson(const CZZPerson& other)
+CZZPerson::CZZPerson(const CZZPerson& other, CPelloraniaDoc* document)
     : CZZUnit(other), CDataPerson(), m_pRenderer(std::make_unique<ZUnitView>()) {
+    // A copy that kept the source's tree would grow that tree's extent and outlive it.
+    m_pDocument = document;
     UnitId = other.UnitId;
     Sex = other.Sex;
     Prefix = other.Prefix;

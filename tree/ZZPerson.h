@@ -21,9 +21,11 @@ public:
     CZZPerson();
     // At (x, y): UnitId 0, Sex "U", no kind letter until the box is filled.
     CZZPerson(CPelloraniaDoc* document, int x, int y);
-    // The family-tree builder's copy: the source's number, document and kind letter at (0, 0), its names,
-    // sex, events and occupation, style 0 and no photo; the person sets are read again.
-    CZZPerson(const CZZPerson& other);
+    // The family-tree builder's copy of a box of any tree: the source's number and kind letter at (0, 0) in
+    // the document it is put into, its names, sex, events and occupation, style 0 and no photo; the person
+    // sets are read again from that document's database.
+    CZZPerson(const CZZPerson& other, CPelloraniaDoc* document);
+    CZZPerson(const CZZPerson&) = delete;
     CZZPerson& operator=(const CZZPerson&) = delete;
     ~CZZPerson() override;
 

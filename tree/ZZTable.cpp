@@ -158,10 +158,22 @@ CZZTableItem* CZZTable::GetRowAt(int distance) const {
     return current;
 }
 
-int CZZTable::UpdateTableReferences() {
+TablePersons IndexTablePersons(const std::list<CZZUnit*>& units) {
+    TablePersons index;
+    for (CZZUnit* unit : units)
+        if (auto* table = dynamic_cast<CZZTable*>(unit))
+            for (int i = 0; i < table->GetRowCount(); ++i) {
+                std::vector<const CZZTable*>& tables = index[table->GetRow(i)->UnitId];
+                if (tables.empty() || tables.back() != table)
+                    tables.push_back(table);
+            }
+    return index;
+}
+
+int CZZTable::UpdateTableReferences(const TablePersons* index) {
     int count = 0;
     const auto refer = [&](CZZTableItem& row) {
-        const int other = FindTableOf(row.UnitId);
+        const int other = FindTableOf(row.UnitId, index);
         if (other > 0) {
             row.m_nReferenceTable = other;
             ++count;
@@ -183,7 +195,15 @@ bool CZZTable::ContainsPerson(int unitId) const {
     return false;
 }
 
-int CZZTable::FindTableOf(int unitId) const {
+int CZZTable::FindTableOf(int unitId, const TablePersons* index) const {
+    if (index) {
+        const auto found = index->find(unitId);
+        if (found != index->end())
+            for (const CZZTable* table : found->second)
+                if (table != this)
+                    return table->m_nTableNumber;
+        return 0;
+    }
     if (!m_pDocument)
         return 0;
     for (CZZUnit* unit : m_pDocument->m_units) {

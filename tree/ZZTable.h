@@ -3,7 +3,9 @@
 // tables of a descendant report show them. Each listed person is a row carrying a whole person record; the
 // table keeps all it shows, so a tree opens and prints without its database. Its own renderer measures and
 // draws it in the figure style the table names.
+#include <list>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 #include <wx/arrstr.h>
 
@@ -12,6 +14,9 @@
 
 class ZUnitView;
 
+namespace db {
+class Connection;
+}
 namespace pf {
 class Picture;
 }
@@ -55,6 +60,11 @@ public:
     wxSize m_sizePhotoPixels;
 };
 
+class CZZTable;
+// The family tables of a tree by the persons they list, each person's tables in the unit list's order.
+using TablePersons = std::unordered_map<int, std::vector<const CZZTable*>>;
+TablePersons IndexTablePersons(const std::list<CZZUnit*>& units);
+
 class CZZTable : public CZZUnit {
 public:
     // For loading: no rows.
@@ -82,14 +92,29 @@ public:
     // subject's row and in the band of the parents' photos.
     CZZTableItem* GetRowAt(int distance) const;
     // Gives every spouse row, and every child row that has a table of its own, the number of another table
-    // on the page that lists the same person; answers how many rows got one.
-    int UpdateTableReferences();
+    // on the page that lists the same person; answers how many rows got one. With an index of the tables'
+    // persons (IndexTablePersons) no table is walked.
+    int UpdateTableReferences(const TablePersons* index = nullptr);
     bool ContainsPerson(int unitId) const;
     // The number of the first other table in the document's unit list that lists the person, else 0.
-    int FindTableOf(int unitId) const;
+    int FindTableOf(int unitId, const TablePersons* index = nullptr) const;
     // The photo named by the row's MediaFilename in the document's picture folder; an unreadable one leaves
     // the row without a photo, its sizes as they were.
     void LoadRowPhoto(CZZTableItem& row);
+
+    // Filling from the family database of the tree (TableFilling.cpp). From the numbered family work
+    // tables: the subject (0, or sex "U", finds the subject by table number or by person), the spouses in
+    // marriage order and the children, each child's spouses after it when withChildSpouses; the rows made
+    // (spouse list and children), 0 when the table cannot be filled. The subject row carries parentTable and
+    // parentKind.
+    int FillFromWorkFamily(int subjectId, const wxString& sex, int tableNumber, int parentTable,
+                           const wxString& parentKind, bool withChildSpouses);
+    // From Relations, without table numbers (a child with children of its own gets -1): the spouse list
+    // and the children; 0 without a database.
+    int FillFromRelations(int subjectId, const wxString& sex);
+    // The rows' names, first and last events, occupation, education and photo, the subject's group and
+    // person sets. ids is a comma-separated list of UnitIds the filling made itself.
+    void LoadRowPersons(db::Connection& connection, const wxString& ids);
 
     static const pf::ArchiveClass s_class;
     const pf::ArchiveClass& GetArchiveClass() const override { return s_class; }

@@ -32,6 +32,11 @@ public:
     const CDataPerson* GetDraggedPerson() const override { return dragged; }
     wxString GetTemplate() const override { return wxString(); }
     void ForgetDatabaseDoc(CListDoc*) override {}
+    void SetTemplate(const wxString&) override {}
+    void SetTreeDatabase(CListDoc*) override {}
+    void BuildFamilyTree(CListPerson*, CZZPerson*) override {}
+    void BuildAncestorPages(CDataPerson*, int) override {}
+    void ReapplyFigureStyles() override {}
 
     CListDoc* database = nullptr;
     const CDataPerson* dragged = nullptr;

@@ -118,7 +118,10 @@ TEST_F(FilledBoxes, FillingTakesNoticesPhotoAndPersonSets) {
     // The family-tree builder's copy: names, events and occupation, no photo, the person sets read again.
     doc.m_pDatabaseDoc = &database;
     CZZPerson* source = Filled(7, 400, 600);
-    const CZZPerson copy(*source);
+    CPelloraniaDoc other;
+    other.m_pDatabaseDoc = &database;
+    const CZZPerson copy(*source, &other);
+    EXPECT_EQ(copy.m_pDocument, &other);
     EXPECT_EQ(copy.m_nItemNumber, source->m_nItemNumber);
     EXPECT_EQ(copy.GetPosition(), wxPoint(0, 0));
     EXPECT_EQ(copy.m_strKind, "F");

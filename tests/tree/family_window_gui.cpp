@@ -1,0 +1,177 @@
+// The trees the program builds: the family window (a person or a family table with two generations of
+// ancestors, fitted to the window, rebuilt around a box of any tree) and the ancestor chart's pages.
+#include <gtest/gtest.h>
+
+#include "core/ListPerson.h"
+#include "core/TemplateDatabase.h"
+#include "database/ListDoc.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/ScriptedUserInterface.h"
+#include "resources/StringTable.h"
+#include "tests/tree/FamilyFixture.h"
+#include "tests/tree/TreeTestSupport.h"
+#include "tree/PelloraniaView.h"
+#include "tree/UndoItem.h"
+#include "tree/ZZAncPage.h"
+#include "tree/ZZPerson.h"
+#include "tree/ZZTable.h"
+
+namespace {
+
+class BuiltTrees : public ::testing::Test {
+protected:
+    BuiltTrees() {
+        testing_support::EnsureWxStarted();
+        RegisterProgramStrings();
+        doc.OnNewDocument();
+        view.SetDocument(&doc);
+        view.m_sizeClient = wxSize(800, 600);
+        view.UpdateScrollSizes();
+    }
+    ~BuiltTrees() override { doc.Modify(false); }
+    void SetUp() override {
+        const wxString path = home.File("Berg.plb");
+        ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), path));
+        database.m_pConnection = std::make_unique<db::Connection>();
+        database.m_pConnection->Open(path);
+        tree_test::FillBergFamily(Db());
+        Db().Execute(
+            "INSERT INTO Units (UnitId, Tag, Sex, Givenname, Surname) VALUES (9, 'INDI', 'F', 'Ella', 'Ek')");
+        doc.m_pDatabaseDoc = &database;
+    }
+    void TearDown() override {
+        EXPECT_TRUE(script->Unexpected().empty()) << script->Unexpected().front();
+        EXPECT_EQ(script->PendingAnswers(), 0u);
+    }
+
+    db::Connection& Db() { return *database.m_pConnection; }
+    void Build(int unitId) {
+        CListPerson row(database.GetConnection(), unitId);
+        doc.BuildFamilyTree(&row, nullptr);
+    }
+    // "B" and the UnitId for a box, "T" and the subject for a table, in the unit list's order.
+    std::string Units() const {
+        std::string out;
+        for (CZZUnit* unit : doc.m_units)
+            out += std::string(out.empty() ? "" : " ") + (unit->IsPerson() == 2 ? "T" : "B") +
+                   std::to_string(unit->GetId(1));
+        return out;
+    }
+
+    testing_support::TempHome home;
+    CPelloraniaApp app;
+    ui::ScriptedUserInterfaceScope script;
+    CListDoc database;
+    CPelloraniaDoc& doc = *new CPelloraniaDoc;
+    CPelloraniaView view;
+};
+
+}  // namespace
+
+TEST(FamilyTreeZoom, OnlyATallTreeShrinksTheZoomAndNeverBelow60) {
+    const struct {
+        int height, shown, zoom;
+    } cases[] = {{500, 500, 100},  {200, 500, 100},  {1300, 1000, 70},
+                 {1100, 1000, 90}, {2500, 1000, 60}, {9000, 1000, 60}};
+    for (const auto& c : cases)
+        EXPECT_EQ(FamilyTreeZoom(c.height, c.shown), c.zoom) << c.height << " in " << c.shown;
+}
+
+TEST_F(BuiltTrees, APersonAloneIsOneSelectedBoxAtTheBottomCentre) {
+    // Whatever the tree held goes, with its undo records.
+    view.m_pDropListPerson = nullptr;
+    doc.m_units.push_back(new CZZPerson(&doc, 100, -100));
+    doc.m_undoList.push_back(new CUndoItem(CUndoItem::ADDED));
+    doc.m_undoList.back()->AddItem(doc.m_units.back());
+    Build(9);
+    ASSERT_EQ(Units(), "B9");
+    CZZUnit* box = doc.m_units.front();
+    EXPECT_TRUE(box->GetSelection());
+    const pf::Rect r = box->GetBoundsView(&view, 1).YUp();
+    const wxSize shown = view.GetViewSize();
+    EXPECT_NEAR(box->GetPosition().x, shown.GetWidth() / 2 - (r.right - r.left) / 2, 10);
+    EXPECT_NEAR(box->GetPosition().y, -shown.GetHeight() + (r.top - r.bottom), 10);
+    EXPECT_EQ(doc.m_nZoom, 100);
+    EXPECT_TRUE(doc.m_undoList.empty());
+    EXPECT_FALSE(view.UpdateEditUndo());
+}
+
+TEST_F(BuiltTrees, AFamilyIsItsTableWithTheParentsAboveAndABoxRebuildsAroundItsPerson) {
+    Build(3);
+    // Lisa has husbands: her table, her parents' boxes above it.
+    EXPECT_EQ(Units(), "T3 B1 B2");
+    const int tableTop = doc.m_units.front()->GetPosition().y;
+    EXPECT_GT(doc.m_units.back()->GetPosition().y, tableTop);
+    EXPECT_EQ(doc.m_relations.size(), 3u);  // father, mother, their marriage
+    EXPECT_TRUE(doc.m_undoList.empty());
+
+    // A double click on her father's box rebuilds the window around him.
+    doc.BuildFamilyTree(nullptr, static_cast<CZZPerson*>(*std::next(doc.m_units.begin())));
+    EXPECT_EQ(Units(), "T1");
+    EXPECT_EQ(static_cast<CZZTable*>(doc.m_units.front())->GetRowCount(), 4);
+}
+
+TEST_F(BuiltTrees, ABoxOfAnotherTreeIsCopiedIntoThisOne) {
+    auto* other = new CPelloraniaDoc;
+    other->m_pDatabaseDoc = &database;
+    auto* sven = new CZZPerson(other, 0, 0);
+    other->m_units.push_back(sven);
+    sven->SetPersonData(CListPerson(database.GetConnection(), 8));
+    doc.BuildFamilyTree(nullptr, sven);
+    delete other;
+    // Sven has no family: his box, his parents and his father's parents.
+    ASSERT_EQ(Units(), "B8 B4 B1 B2 B7");
+    CZZUnit* copy = doc.m_units.front();
+    EXPECT_EQ(copy->m_pDocument, &doc);
+    // Moving it grows this tree's extent, and the closed tree is not touched (ASan would tell).
+    copy->SetPosition(90000, -90000);
+    EXPECT_GE(doc.GetExtent().YUp().right, 90000);
+}
+
+TEST_F(BuiltTrees, AncestorPagesContinueFromEveryFifthGenerationPersonWithAncestors) {
+    // Ancestor n of person 100 is unit 100 + n - 1: nine generations above the subject.
+    {
+        db::Transaction tx(Db());
+        const int count = (1 << 10) - 1;
+        for (int n = 1; n <= count; ++n)
+            Db().Execute(
+                "INSERT INTO Units (UnitId, Tag, Sex, Givenname, Surname) VALUES (?, 'INDI', ?, ?, 'Ana')",
+                {99 + n, n % 2 == 0 || n == 1 ? "M" : "F", wxString::Format("A%d", n)});
+        for (int n = 1; 2 * n + 1 <= count; ++n) {
+            testing_support::InsertRelation(Db(), "CHIL", 99 + n, 99 + 2 * n, 1, 1);
+            testing_support::InsertRelation(Db(), "CHIL", 99 + n, 99 + 2 * n + 1, 1, 1);
+            testing_support::InsertRelation(Db(), "MARR", 99 + 2 * n, 99 + 2 * n + 1, 1, 1);
+        }
+        tx.Commit();
+    }
+    CListPerson subject(database.GetConnection(), 100);
+    // Page 1 holds five generations; each of its sixteen in the fifth goes on on a page of its own, and so
+    // does each of theirs: 1 + 16 + 256.
+    doc.BuildAncestorPages(&subject, 9);
+    ASSERT_EQ(doc.m_units.size(), 273u);
+    int number = 0;
+    for (CZZUnit* unit : doc.m_units) {
+        auto* page = dynamic_cast<CZZAncPage*>(unit);
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->m_nPageColumn, ++number);
+    }
+    auto* first = static_cast<CZZAncPage*>(doc.m_units.front());
+    EXPECT_EQ(first->GetSlotPerson(0)->UnitId, 100);
+    EXPECT_EQ(first->GetSlotMark(15), 1);
+    auto* second = static_cast<CZZAncPage*>(*std::next(doc.m_units.begin()));
+    EXPECT_EQ(second->GetFromPage(), 0);
+    EXPECT_EQ(second->GetGenerationOffset(), 4);
+    EXPECT_EQ(second->GetSlotPerson(0)->m_nAncestorNumber, 16);
+    auto* third = static_cast<CZZAncPage*>(*std::next(doc.m_units.begin(), 17));
+    EXPECT_EQ(third->GetFromPage(), 1);
+    EXPECT_EQ(third->GetGenerationOffset(), 8);
+    EXPECT_EQ(third->GetSlotPerson(0)->m_nAncestorNumber, 256);
+    EXPECT_EQ(second->GetSlotMark(15), 17);
+    EXPECT_TRUE(doc.m_relations.empty());
+    EXPECT_TRUE(doc.m_undoList.empty());
+
+    // More than 30 generations would overflow the ancestor numbers: said, and 30 are grown.
+    script->ExpectMessage(ui::Answer::Ok, "30");
+    doc.BuildAncestorPages(&subject, 31);
+    EXPECT_EQ(doc.m_units.size(), 273u);
+}

@@ -1,0 +1,148 @@
+// The tree view's family-table commands after a right-button drop: a person's box, a numbered table, a family
+// from Relations (tables without numbers told apart by their subject), and the person sets of the tree's
+// persons.
+#include <gtest/gtest.h>
+
+#include "core/ListPerson.h"
+#include "core/TemplateDatabase.h"
+#include "database/ListDoc.h"
+#include "database/ViewSetsSheet.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/ScriptedUserInterface.h"
+#include "resources/StringTable.h"
+#include "tests/tree/FamilyFixture.h"
+#include "tests/tree/TreeTestSupport.h"
+#include "tree/PelloraniaView.h"
+#include "tree/TreeCommands.h"
+#include "tree/UndoItem.h"
+#include "tree/ZZPerson.h"
+#include "tree/ZZTable.h"
+
+namespace {
+
+class TableCommands : public ::testing::Test {
+protected:
+    TableCommands() {
+        testing_support::EnsureWxStarted();
+        RegisterProgramStrings();
+        doc.OnNewDocument();
+        view.SetDocument(&doc);
+        view.m_sizeClient = wxSize(800, 600);
+        view.UpdateScrollSizes();
+    }
+    ~TableCommands() override { doc.Modify(false); }
+    void SetUp() override {
+        const wxString path = home.File("Berg.plb");
+        ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), path));
+        database.m_pConnection = std::make_unique<db::Connection>();
+        database.m_pConnection->Open(path);
+        tree_test::FillBergFamily(*database.m_pConnection);
+        doc.m_pDatabaseDoc = &database;
+        for (int id = 1; id <= 8; ++id)
+            rows.push_back(std::make_unique<CListPerson>(database.GetConnection(), id));
+    }
+    void TearDown() override {
+        EXPECT_TRUE(script->Unexpected().empty()) << script->Unexpected().front();
+        EXPECT_EQ(script->PendingAnswers(), 0u);
+    }
+
+    // The drop menu's command for person id dropped at x.
+    void Run(void (CPelloraniaView::*command)(), int id, int x = 0) {
+        view.m_pDropListPerson = rows[id - 1].get();
+        view.m_ptInsert = wxPoint(x, -1000);
+        (view.*command)();
+    }
+    std::vector<int> Subjects() const {
+        std::vector<int> subjects;
+        for (CZZUnit* unit : doc.m_units)
+            subjects.push_back(unit->GetId(1));
+        return subjects;
+    }
+    bool Enabled(unsigned id) {
+        wxUpdateUIEvent event(static_cast<int>(id));
+        view.ProcessEvent(event);
+        return event.GetEnabled();
+    }
+    int Members() {
+        return database.GetConnection()
+            ->QueryValue("SELECT COUNT(*) FROM ViewUnits WHERE ViewId = 1")
+            .AsInt();
+    }
+
+    testing_support::TempHome home;
+    CPelloraniaApp app;
+    ui::ScriptedUserInterfaceScope script;
+    CListDoc database;
+    std::vector<std::unique_ptr<CListPerson>> rows;
+    CPelloraniaDoc& doc = *new CPelloraniaDoc;
+    CPelloraniaView view;
+};
+
+}  // namespace
+
+TEST_F(TableCommands, ANumberedTableIsCopiedOnceAndAPersonWithoutOneIsNamed) {
+    Run(&CPelloraniaView::OnCopyTable, 1);
+    ASSERT_EQ(doc.m_units.size(), 1u);
+    auto* table = dynamic_cast<CZZTable*>(doc.m_units.front());
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->m_nTableNumber, 1);
+    EXPECT_EQ(table->GetPosition(), wxPoint(0, -1000));
+    EXPECT_EQ(doc.m_undoList.size(), 1u);
+
+    script->ExpectMessage(ui::Answer::Ok, "Tabellen finns redan");
+    Run(&CPelloraniaView::OnCopyTable, 1, 500);
+    script->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8("För tabellen Lisa Berg hittas inte"));
+    Run(&CPelloraniaView::OnCopyTable, 3);
+    EXPECT_EQ(doc.m_units.size(), 1u);
+    EXPECT_EQ(doc.m_undoList.size(), 1u);
+}
+
+TEST_F(TableCommands, FamiliesFromRelationsAreToldApartByTheirSubject) {
+    Run(&CPelloraniaView::OnCopyTableWithSpouses, 1);
+    Run(&CPelloraniaView::OnCopyTableWithSpouses, 4, 3000);
+    EXPECT_EQ(Subjects(), (std::vector<int>{1, 4}));
+    script->ExpectMessage(ui::Answer::Ok, "Tabellen finns redan");
+    Run(&CPelloraniaView::OnCopyTableWithSpouses, 1, 6000);
+    // Sven has neither spouse nor child: no table, nothing said.
+    Run(&CPelloraniaView::OnCopyTableWithSpouses, 8, 6000);
+    EXPECT_EQ(Subjects(), (std::vector<int>{1, 4}));
+
+    // Undoing Erik's table leaves Karl's, though both have number 0.
+    view.OnEditUndo();
+    EXPECT_EQ(Subjects(), (std::vector<int>{1}));
+}
+
+TEST_F(TableCommands, APersonIsCopiedOnce) {
+    Run(&CPelloraniaView::OnCopyPerson, 2);
+    EXPECT_EQ(view.m_pDropListPerson, nullptr);
+    script->ExpectMessage(ui::Answer::Ok, "Personen (personerna) finns redan");
+    Run(&CPelloraniaView::OnCopyPerson, 2);
+    ASSERT_EQ(doc.m_units.size(), 1u);
+    EXPECT_EQ(static_cast<CZZPerson*>(doc.m_units.front())->GivenName, "Anna");
+    EXPECT_EQ(doc.m_undoList.size(), 1u);
+}
+
+TEST_F(TableCommands, TheSelectedPersonsGoIntoAPersonSet) {
+    Run(&CPelloraniaView::OnCopyTableWithSpouses, 4);
+    Run(&CPelloraniaView::OnCopyPerson, 6, 3000);
+    const auto chooseSet = [](wxDialog& dialog) {
+        static_cast<CViewSetsSheet&>(dialog).m_insert.m_nViewId = 1;
+    };
+    // Nothing selected: no set changes.
+    script->ExpectModal(CViewInsert::RESULT_ADD_SELECTED, "60045", chooseSet);
+    view.OnInsertInView();
+    EXPECT_EQ(Members(), 1);
+    // Erik's table (Erik, Maja, Sven) and Nils's box.
+    doc.SelectAll(true);
+    script->ExpectModal(CViewInsert::RESULT_ADD_SELECTED, "60045", chooseSet);
+    view.OnInsertInView();
+    EXPECT_EQ(Members(), 5);
+    doc.m_units.front()->SetSelection(nullptr);
+    script->ExpectModal(CViewInsert::RESULT_REMOVE_SELECTED, "60045", chooseSet);
+    view.OnInsertInView();
+    EXPECT_EQ(Members(), 4);
+
+    EXPECT_TRUE(Enabled(ID_ADD_TO_VIEW));
+    doc.m_pDatabaseDoc = nullptr;
+    EXPECT_FALSE(Enabled(ID_ADD_TO_VIEW));
+}

@@ -1,0 +1,143 @@
+// Trees following the database: a person saved in the editor redrawn in the trees of its database, figure
+// styles chosen again, and the ancestor register of an ancestor chart.
+#include <gtest/gtest.h>
+#include <wx/ffile.h>
+
+#include "core/ListPerson.h"
+#include "core/TemplateDatabase.h"
+#include "database/ListDoc.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/ScriptedUserInterface.h"
+#include "resources/StringTable.h"
+#include "tests/tree/FamilyFixture.h"
+#include "tests/tree/TreeTestSupport.h"
+#include "tree/DocSummaryInfo.h"
+#include "tree/ZZAncPage.h"
+#include "tree/ZZPerson.h"
+#include "tree/ZZTable.h"
+
+namespace {
+
+class TreeRefresh : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterProgramStrings();
+        const wxString path = home.File("x.plb");
+        ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), path));
+        database.m_pConnection = std::make_unique<db::Connection>();
+        database.m_pConnection->Open(path);
+        database.SetTitle("x.plb");
+        tree_test::FillBergFamily(*database.m_pConnection);
+    }
+    void TearDown() override { EXPECT_TRUE(script->Unexpected().empty()); }
+
+    // A box of Lisa in the tree, and for the database's own tree Karl's family table, which lists her.
+    void Fill(CPelloraniaDoc& doc, const char* key, bool table) {
+        doc.GetSummaryInfo()->SetTemplate(key);
+        doc.m_pDatabaseDoc = &database;
+        auto* box = new CZZPerson(&doc, 0, 0);
+        doc.m_units.push_back(box);
+        box->SetPersonData(CListPerson(database.GetConnection(), 3));
+        if (table) {
+            auto* karl = new CZZTable(&doc, "M", 0, 0);
+            doc.m_units.push_back(karl);
+            ASSERT_EQ(karl->FillFromRelations(1, "M"), 4);
+        }
+    }
+
+    testing_support::TempHome home;
+    // The three styles of a first start.
+    tree_test::StyleStore styles{true};
+    ui::ScriptedUserInterfaceScope script;
+    CListDoc database;
+};
+
+}  // namespace
+
+TEST_F(TreeRefresh, ASavedPersonIsRedrawnInTheTreesOfItsDatabaseOnly) {
+    CPelloraniaDoc tree, family;
+    Fill(tree, "X.PLB", true);
+    Fill(family, "Familj", false);
+    database.GetConnection()->Execute("UPDATE Units SET Givenname = 'Elisabet' WHERE UnitId = 3");
+    database.GetConnection()->Execute("UPDATE Notices SET FromDate = '18510202' WHERE UnitId = 3");
+    CListPerson saved(database.GetConnection(), 3);
+    tree.UpdatePersonItems(&database, &saved, 0);
+    family.UpdatePersonItems(&database, &saved, 0);
+
+    EXPECT_EQ(static_cast<CZZPerson*>(tree.m_units.front())->GivenName, "Elisabet");
+    const CZZTableItem* row = static_cast<CZZTable*>(tree.m_units.back())->GetRow(2);
+    EXPECT_EQ(row->GivenName, "Elisabet");
+    EXPECT_EQ(row->FirstDate, "18510202");
+    EXPECT_EQ(static_cast<CZZPerson*>(family.m_units.front())->GivenName, "Lisa");
+}
+
+TEST_F(TreeRefresh, FigureStylesGoBySexAndPersonSet) {
+    // Style 1 for women, style 2 for the set "Släkt".
+    ASSERT_EQ(styles.settings->GetStyleCount(false), 3);
+    styles.settings->SetStyleString(1, "view", "");
+    styles.settings->SetStyleString(2, "sex", "");
+    styles.settings->SetStyleString(2, "view", wxString::FromUTF8("Släkt"));
+    CPelloraniaDoc doc;
+    const auto box = [&doc](const char* sex, bool inSet) {
+        auto* unit = new CZZPerson(&doc, 0, 0);
+        unit->Sex = sex;
+        if (inSet)
+            unit->m_viewNames.Add(wxString::FromUTF8("Släkt"));
+        doc.m_units.push_back(unit);
+        return unit;
+    };
+    CZZPerson* woman = box("F", true);
+    CZZPerson* other = box("F", false);
+    CZZPerson* man = box("M", false);
+    auto* table = new CZZTable(&doc, "F", 0, 0);
+    table->m_spouseRows.push_back(std::make_unique<CZZTableItem>());
+    table->m_spouseRows.back()->Sex = "F";
+    doc.m_units.push_back(table);
+    styles.settings->SetStyleString(1, "sex", "f");
+    doc.ReapplyFigureStyles();
+    // A box's sex must match exactly; a table's first row matches in lower case too.
+    EXPECT_EQ(woman->m_nStyle, 2);
+    EXPECT_EQ(other->m_nStyle, 0);
+    EXPECT_EQ(table->m_nStyle, 1);
+    styles.settings->SetStyleString(1, "sex", "F");
+    doc.ReapplyFigureStyles();
+    EXPECT_EQ(woman->m_nStyle, 2);
+    EXPECT_EQ(other->m_nStyle, 1);
+    EXPECT_EQ(man->m_nStyle, 0);
+    EXPECT_EQ(table->m_nStyle, 1);
+}
+
+TEST_F(TreeRefresh, TheAncestorRegisterIsWrittenInTheWindowsCodePageOrNamesItsFailure) {
+    CPelloraniaDoc doc;
+    CDataPerson anna;
+    anna.UnitId = 40;
+    anna.GivenName = "Anna";
+    anna.Surname = wxString::FromUTF8("Åström");
+    anna.FirstDate = "18500101";
+    anna.LastDate = "19101231";
+    auto* box = new CZZPerson(&doc, 0, 0);
+    doc.m_units.push_back(box);
+    doc.m_units.push_back(new CZZAncPage(&doc, anna, 1));
+    // Only a tree whose first unit is a page has a register.
+    EXPECT_FALSE(doc.CanCreateAncestorRegister());
+    doc.m_units.pop_front();
+    delete box;
+    EXPECT_TRUE(doc.CanCreateAncestorRegister());
+    const std::string expected = "1\t1\tAnna\t\t\xC5str\xF6m\t\t18500101\t19101231\r\n";
+    EXPECT_EQ(doc.AncestorRegisterBytes(), expected);
+
+    const wxString path = home.File("Register.txt");
+    script->ExpectFile(testing_support::Chosen(path));
+    doc.OnCreateAncestorRegister();
+    wxFFile file(path, "rb");
+    ASSERT_TRUE(file.IsOpened());
+    char bytes[64] = {};
+    const size_t n = file.Read(bytes, sizeof bytes);
+    EXPECT_EQ(std::string(bytes, n), expected);
+
+    const wxString missing = home.File("saknas/Register.txt");
+    script->ExpectFile(testing_support::Chosen(missing));
+    script->ExpectMessage(ui::Answer::Ok, missing);
+    doc.OnCreateAncestorRegister();
+    EXPECT_FALSE(wxFileExists(missing));
+}

@@ -1,0 +1,195 @@
+// The trees the program builds itself: the shared family window and the ancestor chart, both grown from the
+// database with the view's growers and emptied before each build.
+#include "core/ListPerson.h"
+#include "database/ListDoc.h"
+#include "platform/StringTable.h"
+#include "platform/ui/UserInterface.h"
+#include "tree/ChildFrame.h"
+#include "tree/PelloraniaDoc.h"
+#include "tree/PelloraniaView.h"
+#include "tree/UndoItem.h"
+#include "tree/ZZAncPage.h"
+#include "tree/ZZPerson.h"
+#include "tree/ZZRelation.h"
+#include "tree/ZZTable.h"
+
+namespace {
+
+const int kLowestFittedZoom = 60;
+
+// The rectangle with its top the larger y.
+int Width(const pf::Rect& r) {
+    return r.YUp().right - r.YUp().left;
+}
+int Height(const pf::Rect& r) {
+    return r.YUp().top - r.YUp().bottom;
+}
+
+}  // namespace
+
+int FamilyTreeZoom(int height, int shown) {
+    if (height <= shown || height <= 0)
+        return 100;
+    const int zoom = std::max(kLowestFittedZoom, static_cast<int>(100LL * shown / height));
+    return zoom - zoom % 10;
+}
+
+void CPelloraniaDoc::ClearTree() {
+    while (!m_units.empty()) {
+        CZZUnit* unit = m_units.front();
+        m_units.pop_front();
+        UnitLeaving(unit);
+        delete unit;
+    }
+    while (!m_relations.empty()) {
+        CZZRelation* line = m_relations.front();
+        m_relations.pop_front();
+        delete line;
+    }
+    // The records name units by their ids: kept, an undo would take units of the new tree.
+    while (!m_undoList.empty()) {
+        delete m_undoList.front();
+        m_undoList.pop_front();
+    }
+}
+
+void CPelloraniaDoc::BuildFamilyTree(CListPerson* row, CZZPerson* box) {
+    auto* view = dynamic_cast<CPelloraniaView*>(GetFirstView());
+    if (!view || (!row && !box))
+        return;
+    CChildFrame* frame = view->GetChildFrame();
+    view->m_nGrownCount = 0;
+    if (frame)
+        frame->m_nZoom = 100;
+    m_nZoom = 100;
+    view->ResetScrollOrigin();
+    UpdateAllScrollSizes();
+    const wxPoint origin = view->GetScrollOrigin();
+    const wxSize shown = view->GetViewSize();
+    const wxPoint centre = origin + wxPoint(shown.GetWidth() / 2, -shown.GetHeight() / 2);
+
+    // The subject is made before the tree is emptied: the box may be one of this tree's.
+    CZZPerson* subject = nullptr;
+    if (box) {
+        subject = new CZZPerson(*box, this);
+        subject->SetPosition(centre.x, centre.y);
+    } else {
+        if (m_pDatabaseDoc)
+            m_strMediaFolder = m_pDatabaseDoc->GetMediaFolder();
+        subject = new CZZPerson(this, centre.x, centre.y);
+        subject->SetPersonData(*row);
+    }
+    const int unitId = subject->UnitId;
+    const wxString sex = subject->Sex;
+    ClearTree();
+
+    auto* table = new CZZTable(this, sex, centre.x, centre.y);
+    const bool asTable = table->FillFromRelations(unitId, sex) > 1;
+    CZZUnit* item = nullptr;
+    // Its bottom edge on the bottom of the shown area, centred.
+    const auto place = [&](CZZUnit* unit) {
+        const pf::Rect r = unit->GetBoundsView(view, 1);
+        const wxPoint at(origin.x + shown.GetWidth() / 2 - Width(r) / 2,
+                         origin.y - shown.GetHeight() + Height(r));
+        unit->SetPosition(at.x, at.y);
+        return at;
+    };
+    wxPoint anchor;
+    if (asTable) {
+        delete subject;
+        m_units.push_back(table);
+        anchor = place(table);
+        ChooseTableStyle(table, true);
+        item = table;
+    } else {
+        delete table;
+        m_units.push_back(subject);
+        ChoosePersonStyle(subject, true);
+        anchor = place(subject);
+        item = subject;
+    }
+    view->SetGrowAnchor(anchor);
+    auto undo = std::make_unique<CUndoItem>(CUndoItem::ADDED);
+    const int grown = view->ExpandAncestors(2, 1, item, undo.get());
+    const int marriages = view->AddParentMarriages(item, 0);
+    undo.reset();
+    if (grown > 0 && (!asTable || marriages >= 0)) {
+        view->m_nSpacing = 50;
+        view->LayoutTree(true, true, item, 1, 1, 2);
+    }
+
+    pf::Rect bounds = item->GetBoundsView(view, 1).YUp();
+    for (CZZUnit* unit : m_units)
+        bounds = bounds.Union(unit->GetBoundsView(view, 1).YUp());
+    const int zoom = FamilyTreeZoom(Height(bounds), shown.GetHeight());
+    if (frame)
+        frame->m_nZoom = zoom;
+    m_nZoom = zoom;
+    // The tree's top-left corner to the origin, where the first page starts.
+    const int dx = bounds.left < 0 ? -bounds.left : 0;
+    const int dy = bounds.top > 0 ? -bounds.top : 0;
+    for (CZZUnit* unit : m_units) {
+        if (dx != 0 || dy != 0)
+            unit->SetPositionPt(unit->GetPosition() + wxPoint(dx, dy));
+        unit->SetSelection(CZZItem::Selected());
+    }
+    // The growers' records of moved boxes go too: building is not undone.
+    while (!m_undoList.empty()) {
+        delete m_undoList.front();
+        m_undoList.pop_front();
+    }
+    if (frame) {
+        frame->UpdateStatusText();
+        frame->InvalidatePanes();
+    }
+    // The family window is never saved: the units it deleted do not make it a changed document.
+    Modify(false);
+    UpdateAllScrollSizes();
+    UpdateAllViews();
+}
+
+void CPelloraniaDoc::BuildAncestorPages(CDataPerson* subject, int generations) {
+    auto* view = dynamic_cast<CPelloraniaView*>(GetFirstView());
+    if (!view || !subject)
+        return;
+    if (generations > kMaxAncestorGenerations) {
+        ui::Message(wxString::Format(wxString::FromUTF8("Antavlan visar högst %d generationer."),
+                                     kMaxAncestorGenerations));
+        generations = kMaxAncestorGenerations;
+    }
+    ui::WaitCursor wait;
+    view->m_nGrownCount = 0;
+    const wxSize shown = view->GetViewSize();
+    const wxPoint centre = view->GetScrollOrigin() + wxPoint(shown.GetWidth() / 2, -shown.GetHeight() / 2);
+    ClearTree();
+
+    auto* box = new CZZPerson(this, centre.x, centre.y);
+    box->SetPersonData(*subject);
+    m_units.push_back(box);
+    ChoosePersonStyle(box, true);
+    view->SetGrowAnchor(centre);
+    {
+        auto undo = std::make_unique<CUndoItem>(CUndoItem::ADDED);
+        view->ExpandAncestors(generations, 1, box, undo.get());
+        view->AddParentMarriages(box, 0);
+    }
+
+    BuildPersonIndex();
+    std::vector<CZZAncPage*> pages{new CZZAncPage(this, *subject, 1)};
+    for (size_t j = 0; j < pages.size(); ++j)
+        for (int k = 15; k < CZZAncPage::kSlots; ++k) {
+            if (pages[j]->GetSlotMark(k) == 0)
+                continue;
+            const int index = static_cast<int>(pages.size());
+            auto* next = new CZZAncPage(this, pages[j]->GetSlotPerson(k), index + 1);
+            next->SetFromPage(static_cast<int>(j));
+            next->SetGenerationOffset(pages[j]->GetGenerationOffset() + 4);
+            pages[j]->SetSlotMark(k, index);
+            pages.push_back(next);
+        }
+    DropPersonIndex();
+    ClearTree();
+    m_units.assign(pages.begin(), pages.end());
+    UpdateAllScrollSizes();
+    UpdateAllViews();
+}

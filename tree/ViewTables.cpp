@@ -1,0 +1,258 @@
+// The tree view's family-table commands: a dropped person's box, numbered table or family from Relations,
+// and the tree's persons handed on to the ancestor chart and to the person sets.
+#include <memory>
+
+#include "core/ListPerson.h"
+#include "core/PelloraniaApp.h"
+#include "core/TreeSwitch.h"
+#include "database/ListDoc.h"
+#include "database/ViewSetsSheet.h"
+#include "platform/StringTable.h"
+#include "platform/ui/UserInterface.h"
+#include "tree/GrowDialogs.h"
+#include "tree/PelloraniaDoc.h"
+#include "tree/PelloraniaView.h"
+#include "tree/TreeCommands.h"
+#include "tree/UndoItem.h"
+#include "tree/ZZAncPage.h"
+#include "tree/ZZPerson.h"
+#include "tree/ZZRelation.h"
+#include "tree/ZZTable.h"
+
+namespace {
+
+const unsigned kIdsNoTable = 32862;       // "För tabellen %s hittas inte"
+const unsigned kIdsAlreadyThere = 32868;  // "Personen (personerna) finns redan"
+const unsigned kIdsTableThere = 32869;    // "Tabellen finns redan"
+const unsigned kIdsGrowthStatus = 32839;  // "Generationer %d, personer %d"
+
+}  // namespace
+
+void CPelloraniaView::BindTableCommands() {
+    const auto command = [this](unsigned id, void (CPelloraniaView::*handler)(), std::function<bool()> when) {
+        Bind(
+            wxEVT_MENU, [this, handler](wxCommandEvent&) { (this->*handler)(); }, static_cast<int>(id));
+        Bind(
+            wxEVT_UPDATE_UI, [when](wxUpdateUIEvent& event) { event.Enable(when()); }, static_cast<int>(id));
+    };
+    const auto dropped = [this] { return m_pDropListPerson != nullptr; };
+    command(ID_COPY_PERSON, &CPelloraniaView::OnCopyPerson, dropped);
+    command(ID_COPY_TABLE, &CPelloraniaView::OnCopyTable, dropped);
+    command(ID_COPY_FAMILY, &CPelloraniaView::OnCopyTableWithSpouses, dropped);
+    command(ID_EXPAND_TABLE_DESCENDANTS, &CPelloraniaView::OnExpandTables,
+            [this] { return dynamic_cast<CZZTable*>(m_pContextItem) != nullptr; });
+    command(ID_ANCESTOR_TABLES, &CPelloraniaView::OnCreateAncestorPage, [] { return TreesBuildable(); });
+    // The person sets are the database's: a tree tied to none has none to offer.
+    command(ID_ADD_TO_VIEW, &CPelloraniaView::OnInsertInView, [this] {
+        CPelloraniaDoc* doc = GetTreeDocument();
+        return doc && doc->GetDatabaseDoc(false) != nullptr;
+    });
+}
+
+void CPelloraniaView::OnCopyPerson() {
+    CPelloraniaDoc* doc = GetTreeDocument();
+    if (!doc)
+        return;
+    auto* record = new CUndoItem(CUndoItem::ADDED);
+    if (AddPersonBox(m_pDropListPerson, m_ptInsert.x, m_ptInsert.y, record)) {
+        doc->AddUndo(record);
+        doc->Modify(true);
+    } else {
+        delete record;
+        ui::Message(pf::LoadResourceString(kIdsAlreadyThere));
+    }
+    m_pDropListPerson = nullptr;
+}
+
+void CPelloraniaView::OnCopyTable() {
+    CopyTable(false);
+}
+
+void CPelloraniaView::CopyTable(bool withSpouses) {
+    CPelloraniaDoc* doc = GetTreeDocument();
+    CListPerson* person = m_pDropListPerson;
+    if (!doc || !person)
+        return;
+    auto table = std::make_unique<CZZTable>(doc, person->Sex, m_ptInsert.x, m_ptInsert.y);
+    if (table->FillFromWorkFamily(person->UnitId, "U", 0, 0, "U", withSpouses) == 0) {
+        ui::Message(wxString::Format(pf::LoadResourceString(kIdsNoTable), person->FormatName(2)));
+        return;
+    }
+    if (doc->FindTable(table->m_nTableNumber, table->m_nSubjectId)) {
+        ui::Message(pf::LoadResourceString(kIdsTableThere));
+        return;
+    }
+    CZZTable* added = table.release();
+    doc->m_units.push_back(added);
+    auto* record = new CUndoItem(CUndoItem::ADDED);
+    record->AddItem(added);
+    doc->AddUndo(record);
+    doc->ChooseTableStyle(added, true);
+    doc->Modify(true);
+    doc->UpdateAllViews();
+}
+
+void CPelloraniaView::OnCopyTableWithSpouses() {
+    CPelloraniaDoc* doc = GetTreeDocument();
+    CListPerson* person = m_pDropListPerson;
+    if (!doc || !person)
+        return;
+    auto table = std::make_unique<CZZTable>(doc, person->Sex, m_ptInsert.x, m_ptInsert.y);
+    if (table->FillFromRelations(person->UnitId, person->Sex) <= 1)
+        return;
+    // Filled without numbers, every such table has number 0: the subject tells them apart.
+    if (doc->FindTable(table->m_nTableNumber, table->m_nSubjectId)) {
+        ui::Message(pf::LoadResourceString(kIdsTableThere));
+        return;
+    }
+    CZZTable* added = table.release();
+    doc->m_units.push_back(added);
+    auto* record = new CUndoItem(CUndoItem::ADDED);
+    record->AddItem(added);
+    doc->AddUndo(record);
+    doc->ChooseTableStyle(added, true);
+    doc->Modify(true);
+    doc->UpdateAllViews();
+}
+
+void CPelloraniaView::OnExpandTables() {
+    CPelloraniaDoc* doc = GetTreeDocument();
+    if (!doc)
+        return;
+    m_nGrownCount = 0;
+    CDlgDescendants dialog;
+    dialog.m_nGenerations = 1;
+    dialog.m_nSpacing = 50;
+    if (ui::Get().RunModal(dialog, "135") != wxID_OK)
+        return;
+    const int generations = dialog.m_nGenerations;
+    const bool withSpouses = dialog.m_bWithSpouses != 0;
+    const bool fromLeft = dialog.m_bFromLeft != 0;
+    m_nSpacing = dialog.m_nSpacing * 2 + 50;
+    doc->SelectAll(false);
+    ui::WaitCursor wait;
+    auto* table = dynamic_cast<CZZTable*>(m_pContextItem);
+    if (!table)
+        return;
+    m_ptGrowAnchor = m_ptInsert = table->GetPosition();
+    auto* undo = new CUndoItem(CUndoItem::ADDED);
+    ExpandTables(generations, 0, withSpouses, table, undo);
+    LayoutTables(table, 0, generations, fromLeft);
+    if (!undo->IsEmpty())
+        doc->Modify(true);
+    doc->AddUndo(undo);
+    OnUpdateReferences();
+    doc->UpdateAllViews();
+}
+
+int CPelloraniaView::ExpandTables(int generations, int depth, bool withSpouses, CZZTable* table,
+                                  CUndoItem* undo) {
+    CPelloraniaDoc* doc = GetTreeDocument();
+    if (!doc || !table)
+        return -1;
+    const wxPoint position = table->GetPosition();
+    int count = 0;
+    for (size_t i = 0; i < table->m_childRows.size(); ++i) {
+        CZZTableItem* row = table->m_childRows[i].get();
+        if (row->m_nTableNumber <= 0)
+            continue;
+        auto* child = dynamic_cast<CZZTable*>(doc->FindUnit(row->m_nTableNumber, 2));
+        if (!child) {
+            auto made = std::make_unique<CZZTable>(doc, row->Sex, m_ptInsert.x, m_ptInsert.y);
+            if (made->FillFromWorkFamily(row->UnitId, row->Sex, row->m_nTableNumber, 0, "U", withSpouses) ==
+                0) {
+                ui::Message(wxString::Format(pf::LoadResourceString(kIdsNoTable), row->FormatName(2)));
+                return -1;
+            }
+            child = made.release();
+            child->SetPositionPt(position);
+            doc->m_units.push_back(child);
+            doc->ChooseTableStyle(child, true);
+            if (undo)
+                undo->AddItem(child);
+            ++count;
+        }
+        const int type = table->m_strKind == "M" ? CZZRelation::FATHER : CZZRelation::MOTHER;
+        if (!doc->FindRelation(table, child, type)) {
+            auto* line = new CZZRelation(doc, table, child, type);
+            if (line->m_nType == CZZRelation::REJECTED)
+                delete line;
+            else
+                doc->m_relations.push_back(line);
+        }
+        // A table that was there before is only linked: what hangs below it was grown with it.
+        if (generations >= 2 && count > 0)
+            count += ExpandTables(generations - 1, depth + 1, withSpouses, child, undo);
+    }
+    m_nGrownCount += count;
+    ui::Get().SetStatusText(
+        wxString::Format(pf::LoadResourceString(kIdsGrowthStatus), depth + 1, m_nGrownCount), 1);
+    return count;
+}
+
+void CPelloraniaView::OnUpdateReferences() {
+    CPelloraniaDoc* doc = GetTreeDocument();
+    if (!doc)
+        return;
+    ui::WaitCursor wait;
+    // Every row asks which other table lists its person: looked up, not walked, or 2,000 tables would take
+    // minutes.
+    const TablePersons index = IndexTablePersons(doc->m_units);
+    for (CZZUnit* unit : doc->m_units)
+        if (auto* table = dynamic_cast<CZZTable*>(unit); table && table->UpdateTableReferences(&index) > 0)
+            RedrawItem(table);
+}
+
+void CPelloraniaView::OnCreateAncestorPage() {
+    CPelloraniaDoc* doc = GetTreeDocument();
+    if (!doc || !HasApp())
+        return;
+    int unitId = 0;
+    if (auto* box = dynamic_cast<CZZPerson*>(m_pContextItem))
+        unitId = box->UnitId;
+    else if (dynamic_cast<CZZTable*>(m_pContextItem) && m_pContextRow)
+        unitId = m_pContextRow->UnitId;
+    else if (dynamic_cast<CZZAncPage*>(m_pContextItem) && m_pContextAncPerson)
+        unitId = m_pContextAncPerson->UnitId;
+    if (unitId < 1)
+        return;
+    CListDoc* database = doc->GetDatabaseDoc(false);
+    if (CListPerson* row = doc->GetListPerson(unitId)) {
+        GetApp().OpenAncestorTree(database, row);
+        return;
+    }
+    CDataPerson person;
+    if (person.Load(doc->GetConnection(false), unitId, true) && person.UnitId > 0)
+        GetApp().OpenAncestorTree(database, &person);
+}
+
+void CPelloraniaView::OnInsertInView() {
+    CPelloraniaDoc* doc = GetTreeDocument();
+    CListDoc* database = doc ? doc->GetDatabaseDoc(false) : nullptr;
+    if (!database)
+        return;
+    CViewSetsSheet sheet(database, CViewSetsSheet::FOR_SELECTION);
+    const int result = CViewSetsSheet::Run(sheet);
+    if (result != CViewInsert::RESULT_ADD_SELECTED && result != CViewInsert::RESULT_REMOVE_SELECTED)
+        return;
+    const auto apply = [&sheet, result](int unitId) {
+        if (result == CViewInsert::RESULT_ADD_SELECTED)
+            sheet.m_insert.AddPersonToView(unitId);
+        else
+            sheet.m_insert.RemovePersonFromView(unitId);
+    };
+    for (CZZUnit* unit : doc->m_units) {
+        if (!unit->GetSelection())
+            continue;
+        if (auto* box = dynamic_cast<CZZPerson*>(unit)) {
+            apply(box->UnitId);
+        } else if (auto* table = dynamic_cast<CZZTable*>(unit)) {
+            for (int i = 0; i < table->GetRowCount(); ++i)
+                apply(table->GetRow(i)->UnitId);
+        } else if (auto* page = dynamic_cast<CZZAncPage*>(unit)) {
+            for (int i = 0; i < CZZAncPage::kSlots; ++i)
+                if (const CZZAncPerson* person = page->GetSlotPerson(i))
+                    apply(person->UnitId);
+        }
+    }
+}
