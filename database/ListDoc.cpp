@@ -49,7 +49,6 @@ bool IsWritableDatabase(const std::string& path, mode_t mode) {
     return ::access(name.GetPath().utf8_str(), W_OK | X_OK) == 0;
 }
 
-
 XmlSettings* Settings() {
     return HasApp() ? GetApp().m_pSettings : nullptr;
 }

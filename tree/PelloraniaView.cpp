@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <wx/dcclient.h>
+#include <wx/mdi.h>
 #include <wx/print.h>
 
 #include "core/ChildFrames.h"
@@ -125,6 +126,28 @@ CPelloraniaView::~CPelloraniaView() {
         m_pPreviewFrame->Destroy();
 }
 
+namespace {
+
+// GTK sizes a new tab only when the notebook next lays out, after the command that opened it has ended: a
+// tree built at once (the family window, fitted to what it shows) would be fitted to a window of no size.
+// Every tab has the size of the notebook's pages, so the new one takes that of another tab now.
+void TakeSizeOfOtherTab(wxMDIChildFrame& frame) {
+    wxMDIParentFrame* parent = frame.GetMDIParent();
+    wxWindow* client = parent ? parent->GetClientWindow() : nullptr;
+    if (!client)
+        return;
+    for (wxWindow* other : client->GetChildren()) {
+        const wxSize size = other->GetClientSize();
+        if (other != &frame && wxDynamicCast(other, wxMDIChildFrame) && size.GetWidth() > 1 &&
+            size.GetHeight() > 1) {
+            frame.SetClientSize(size);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
 bool CPelloraniaView::OnCreate(wxDocument* doc, long flags) {
     if (!wxView::OnCreate(doc, flags))
         return false;
@@ -136,6 +159,7 @@ bool CPelloraniaView::OnCreate(wxDocument* doc, long flags) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_pWindow, 1, wxEXPAND);
     frame->SetSizer(sizer);
+    TakeSizeOfOtherTab(*frame);
     frame->Layout();
     // The first setting group is made here when there is none, before anything reads a figure style.
     if (HasApp() && GetApp().m_pSettings)

@@ -4,12 +4,15 @@
 
 #include "core/ListPerson.h"
 #include "core/TemplateDatabase.h"
+#include "core/TreeSwitch.h"
 #include "database/ListDoc.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "resources/StringTable.h"
+#include "tests/common/ProgramRun.h"
 #include "tests/tree/FamilyFixture.h"
 #include "tests/tree/TreeTestSupport.h"
+#include "tree/ApplicationTrees.h"
 #include "tree/PelloraniaView.h"
 #include "tree/UndoItem.h"
 #include "tree/ZZAncPage.h"
@@ -174,4 +177,53 @@ TEST_F(BuiltTrees, AncestorPagesContinueFromEveryFifthGenerationPersonWithAncest
     script->ExpectMessage(ui::Answer::Ok, "30");
     doc.BuildAncestorPages(&subject, 31);
     EXPECT_EQ(doc.m_units.size(), 273u);
+}
+
+// The family window opened from a database's list as the program does it: a tab GTK has not yet laid out
+// when the tree is built and fitted. A small family stays at zoom 100 with its person at the bottom centre.
+TEST(FamilyWindow, TheFirstWindowIsFittedToItsTab) {
+    testing_support::TempHome home;
+    testing_support::EnsureWxStarted();
+    RegisterProgramStrings();
+    ui::ScriptedUserInterfaceScope script;
+    const wxString path = home.File("Berg.plb");
+    ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), path));
+    {
+        db::Connection c;
+        c.Open(path);
+        c.Execute("UPDATE VemoVariables SET OwnerName = 'Anna', OwnerInfo = 'x'");
+        tree_test::FillBergFamily(c);
+    }
+    RegisterApplicationTrees();
+    CPelloraniaApp app;
+    testing_support::UseProgramDocuments(app);
+    script->ExpectModal(wxID_OK, "146");
+    ASSERT_TRUE(testing_support::StartFromDesktop(app, path));
+    testing_support::ProcessPending();
+    auto* database = dynamic_cast<CListDoc*>(app.m_pDocManager->GetDocumentsVector()[0]);
+    ASSERT_NE(database, nullptr);
+    app.OpenFamilyTreeOfListPerson(database, database->GetListPerson(8));
+
+    CPelloraniaView* view = nullptr;
+    for (wxDocument* doc : app.m_pDocManager->GetDocumentsVector())
+        if (auto* tree = dynamic_cast<CPelloraniaView*>(doc->GetFirstView()))
+            view = tree;
+    ASSERT_NE(view, nullptr);
+    CPelloraniaDoc* doc = view->GetTreeDocument();
+    EXPECT_EQ(doc->m_nZoom, 100);
+    const wxSize shown = view->GetViewSize();
+    EXPECT_GT(shown.GetHeight(), 300);
+    ASSERT_FALSE(doc->m_units.empty());
+    const CZZUnit* sven = nullptr;
+    for (CZZUnit* unit : doc->m_units)
+        if (unit->GetId(1) == 8)
+            sven = unit;
+    ASSERT_NE(sven, nullptr);
+    const int x = sven->GetPosition().x - view->GetScrollOrigin().x;
+    EXPECT_GT(x, shown.GetWidth() / 4);
+    EXPECT_LT(x, shown.GetWidth() * 3 / 4);
+    doc->Modify(false);
+    testing_support::CloseProgram(app);
+    RegisterTreeWindows(nullptr);
+    RegisterTreeViews(false);
 }
