@@ -101,26 +101,10 @@ CPelloraniaDoc::~CPelloraniaDoc() {
     LogTreeLine("Destruct PelloraniaDoc " + GetTemplate());
     m_pUnitIndex.reset();
     m_pPersonIndex.reset();
-    while (!m_units.empty()) {
-        CZZUnit* unit = m_units.front();
-        m_units.pop_front();
-        delete unit;
-    }
-    while (!m_relations.empty()) {
-        CZZRelation* line = m_relations.front();
-        m_relations.pop_front();
-        delete line;
-    }
-    while (!m_undoList.empty()) {
-        CUndoItem* record = m_undoList.front();
-        m_undoList.pop_front();
-        delete record;
-    }
-    while (!m_items.empty()) {
-        CZZItem* item = m_items.front();
-        m_items.pop_front();
-        delete item;
-    }
+    DeleteAll(m_units);
+    DeleteAll(m_relations);
+    DeleteAll(m_undoList);
+    DeleteAll(m_items);
     ReplaceDefinitions({}, {});
     LogTreeLine("Destruct PelloraniaDoc ended " + GetTemplate());
 }

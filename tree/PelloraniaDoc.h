@@ -219,6 +219,15 @@ private:
     long m_nWaitingViewFlags = -1;
     void ReplaceDefinitions(std::vector<CDefText*> texts, std::vector<CDefAncPage*> pages);
     void ShowFileMessage(const wxString& text) const;
+    // Empties a list the document owns, front first.
+    template <typename T>
+    static void DeleteAll(std::list<T*>& list) {
+        while (!list.empty()) {
+            T* entry = list.front();
+            list.pop_front();
+            delete entry;
+        }
+    }
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(CPelloraniaDoc);
 };

@@ -41,16 +41,9 @@ void CPelloraniaDoc::ClearTree() {
         UnitLeaving(unit);
         delete unit;
     }
-    while (!m_relations.empty()) {
-        CZZRelation* line = m_relations.front();
-        m_relations.pop_front();
-        delete line;
-    }
+    DeleteAll(m_relations);
     // The records name units by their ids: kept, an undo would take units of the new tree.
-    while (!m_undoList.empty()) {
-        delete m_undoList.front();
-        m_undoList.pop_front();
-    }
+    DeleteAll(m_undoList);
 }
 
 void CPelloraniaDoc::BuildFamilyTree(CListPerson* row, CZZPerson* box) {
@@ -134,10 +127,7 @@ void CPelloraniaDoc::BuildFamilyTree(CListPerson* row, CZZPerson* box) {
         unit->SetSelection(CZZItem::Selected());
     }
     // The growers' records of moved boxes go too: building is not undone.
-    while (!m_undoList.empty()) {
-        delete m_undoList.front();
-        m_undoList.pop_front();
-    }
+    DeleteAll(m_undoList);
     if (frame) {
         frame->UpdateStatusText();
         frame->InvalidatePanes();
