@@ -26,6 +26,23 @@ const unsigned kIdsAlreadyThere = 32868;  // "Personen (personerna) finns redan"
 const unsigned kIdsTableThere = 32869;    // "Tabellen finns redan"
 const unsigned kIdsGrowthStatus = 32839;  // "Generationer %d, personer %d"
 
+// A filled table put into the tree as one undoable addition, unless the tree holds it already. Filled without
+// numbers from Relations, every such table has number 0: the subject tells them apart.
+void AddDroppedTable(CPelloraniaDoc& doc, std::unique_ptr<CZZTable> table) {
+    if (doc.FindTable(table->m_nTableNumber, table->m_nSubjectId)) {
+        ui::Message(pf::LoadResourceString(kIdsTableThere));
+        return;
+    }
+    CZZTable* added = table.release();
+    doc.m_units.push_back(added);
+    auto* record = new CUndoItem(CUndoItem::ADDED);
+    record->AddItem(added);
+    doc.AddUndo(record);
+    doc.ChooseTableStyle(added, true);
+    doc.Modify(true);
+    doc.UpdateAllViews();
+}
+
 }  // namespace
 
 void CPelloraniaView::BindTableCommands() {
@@ -78,18 +95,7 @@ void CPelloraniaView::CopyTable(bool withSpouses) {
         ui::Message(wxString::Format(pf::LoadResourceString(kIdsNoTable), person->FormatName(2)));
         return;
     }
-    if (doc->FindTable(table->m_nTableNumber, table->m_nSubjectId)) {
-        ui::Message(pf::LoadResourceString(kIdsTableThere));
-        return;
-    }
-    CZZTable* added = table.release();
-    doc->m_units.push_back(added);
-    auto* record = new CUndoItem(CUndoItem::ADDED);
-    record->AddItem(added);
-    doc->AddUndo(record);
-    doc->ChooseTableStyle(added, true);
-    doc->Modify(true);
-    doc->UpdateAllViews();
+    AddDroppedTable(*doc, std::move(table));
 }
 
 void CPelloraniaView::OnCopyTableWithSpouses() {
@@ -100,19 +106,7 @@ void CPelloraniaView::OnCopyTableWithSpouses() {
     auto table = std::make_unique<CZZTable>(doc, person->Sex, m_ptInsert.x, m_ptInsert.y);
     if (table->FillFromRelations(person->UnitId, person->Sex) <= 1)
         return;
-    // Filled without numbers, every such table has number 0: the subject tells them apart.
-    if (doc->FindTable(table->m_nTableNumber, table->m_nSubjectId)) {
-        ui::Message(pf::LoadResourceString(kIdsTableThere));
-        return;
-    }
-    CZZTable* added = table.release();
-    doc->m_units.push_back(added);
-    auto* record = new CUndoItem(CUndoItem::ADDED);
-    record->AddItem(added);
-    doc->AddUndo(record);
-    doc->ChooseTableStyle(added, true);
-    doc->Modify(true);
-    doc->UpdateAllViews();
+    AddDroppedTable(*doc, std::move(table));
 }
 
 void CPelloraniaView::OnExpandTables() {
