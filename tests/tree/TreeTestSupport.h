@@ -1,15 +1,23 @@
 #pragma once
-// Shared by the tree tests: a person-like box of a fixed size, a settings store of figure styles for the
-// application object, picture files, and hex forms of archive bytes.
+// Shared by the tree tests: a person-like box of a fixed size, a tree in a view without a window (alone or
+// tied to a family database), a settings store of figure styles for the application object, picture files,
+// and hex forms of archive bytes.
+#include <gtest/gtest.h>
 #include <memory>
 #include <wx/filename.h>
 #include <wx/image.h>
 
 #include "core/PelloraniaApp.h"
+#include "core/TemplateDatabase.h"
 #include "core/XmlSettings.h"
+#include "database/ListDoc.h"
 #include "platform/canvas/RecordingCanvas.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/ScriptedUserInterface.h"
+#include "resources/StringTable.h"
 #include "tests/common/TestSupport.h"
 #include "tree/PelloraniaDoc.h"
+#include "tree/PelloraniaView.h"
 #include "tree/ZZItem.h"
 
 namespace tree_test {
@@ -46,6 +54,52 @@ inline Box* AddBox(CPelloraniaDoc& doc, int x, int y, const char* kind, int unit
     doc.m_units.push_back(box);
     return box;
 }
+
+// A tree in a view of 800 × 600 pixels without a window, at zoom 100 with its top-left corner showing (0, 0).
+// The document is deleted with its last view, as a document of the framework is; it is left unmodified first,
+// so that nothing asks to save it. Declare it after the application object and whatever the tree uses.
+struct WindowlessTree {
+    WindowlessTree() {
+        testing_support::EnsureWxStarted();
+        RegisterProgramStrings();
+        doc.OnNewDocument();
+        view.SetDocument(&doc);
+        view.m_sizeClient = wxSize(800, 600);
+        view.UpdateScrollSizes();
+    }
+    ~WindowlessTree() { doc.Modify(false); }
+
+    CPelloraniaDoc& doc = *new CPelloraniaDoc;
+    CPelloraniaView view;
+};
+
+// A windowless tree with a scripted user interface and a family database document; every answer scripted
+// must have been taken and nothing unexpected asked by the end of each test.
+class TreeWithDatabase : public ::testing::Test {
+protected:
+    void TearDown() override {
+        EXPECT_TRUE(script->Unexpected().empty()) << script->Unexpected().front();
+        EXPECT_EQ(script->PendingAnswers(), 0u);
+    }
+
+    // The tree's database: a copy of the template, named so in the temporary home, opened (wrap the call in
+    // ASSERT_NO_FATAL_FAILURE: a template that cannot be expanded ends the test).
+    void OpenTemplateCopy(const wxString& name) {
+        const wxString path = home.File(name);
+        ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), path));
+        database.m_pConnection = std::make_unique<db::Connection>();
+        database.m_pConnection->Open(path);
+        doc.m_pDatabaseDoc = &database;
+    }
+
+    testing_support::TempHome home;
+    CPelloraniaApp app;
+    ui::ScriptedUserInterfaceScope script;
+    CListDoc database;
+    WindowlessTree tree;
+    CPelloraniaDoc& doc = tree.doc;
+    CPelloraniaView& view = tree.view;
+};
 
 // An application object whose settings store lives in a temporary home and holds one new style, as the
 // style editor adds it, unless the three styles of a first start are asked for.

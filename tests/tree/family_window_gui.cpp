@@ -21,32 +21,14 @@
 
 namespace {
 
-class BuiltTrees : public ::testing::Test {
+class BuiltTrees : public tree_test::TreeWithDatabase {
 protected:
-    BuiltTrees() {
-        testing_support::EnsureWxStarted();
-        RegisterProgramStrings();
-        doc.OnNewDocument();
-        view.SetDocument(&doc);
-        view.m_sizeClient = wxSize(800, 600);
-        view.UpdateScrollSizes();
-    }
-    ~BuiltTrees() override { doc.Modify(false); }
     void SetUp() override {
-        const wxString path = home.File("Berg.plb");
-        ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), path));
-        database.m_pConnection = std::make_unique<db::Connection>();
-        database.m_pConnection->Open(path);
+        ASSERT_NO_FATAL_FAILURE(OpenTemplateCopy("Berg.plb"));
         tree_test::FillBergFamily(Db());
         Db().Execute(
             "INSERT INTO Units (UnitId, Tag, Sex, Givenname, Surname) VALUES (9, 'INDI', 'F', 'Ella', 'Ek')");
-        doc.m_pDatabaseDoc = &database;
     }
-    void TearDown() override {
-        EXPECT_TRUE(script->Unexpected().empty()) << script->Unexpected().front();
-        EXPECT_EQ(script->PendingAnswers(), 0u);
-    }
-
     db::Connection& Db() { return *database.m_pConnection; }
     void Build(int unitId) {
         CListPerson row(database.GetConnection(), unitId);
@@ -60,13 +42,6 @@ protected:
                    std::to_string(unit->GetId(1));
         return out;
     }
-
-    testing_support::TempHome home;
-    CPelloraniaApp app;
-    ui::ScriptedUserInterfaceScope script;
-    CListDoc database;
-    CPelloraniaDoc& doc = *new CPelloraniaDoc;
-    CPelloraniaView view;
 };
 
 }  // namespace

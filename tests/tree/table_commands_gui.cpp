@@ -2,14 +2,13 @@
 // from Relations (tables without numbers told apart by their subject), and the person sets of the tree's
 // persons.
 #include <gtest/gtest.h>
+#include <functional>
 
 #include "core/ListPerson.h"
-#include "core/TemplateDatabase.h"
 #include "database/ListDoc.h"
 #include "database/ViewSetsSheet.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
-#include "resources/StringTable.h"
 #include "tests/tree/FamilyFixture.h"
 #include "tests/tree/TreeTestSupport.h"
 #include "tree/PelloraniaView.h"
@@ -20,37 +19,19 @@
 
 namespace {
 
-class TableCommands : public ::testing::Test {
+class TableCommands : public tree_test::TreeWithDatabase {
 protected:
-    TableCommands() {
-        testing_support::EnsureWxStarted();
-        RegisterProgramStrings();
-        doc.OnNewDocument();
-        view.SetDocument(&doc);
-        view.m_sizeClient = wxSize(800, 600);
-        view.UpdateScrollSizes();
-    }
-    ~TableCommands() override { doc.Modify(false); }
     void SetUp() override {
-        const wxString path = home.File("Berg.plb");
-        ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), path));
-        database.m_pConnection = std::make_unique<db::Connection>();
-        database.m_pConnection->Open(path);
+        ASSERT_NO_FATAL_FAILURE(OpenTemplateCopy("Berg.plb"));
         tree_test::FillBergFamily(*database.m_pConnection);
-        doc.m_pDatabaseDoc = &database;
         for (int id = 1; id <= 8; ++id)
             rows.push_back(std::make_unique<CListPerson>(database.GetConnection(), id));
     }
-    void TearDown() override {
-        EXPECT_TRUE(script->Unexpected().empty()) << script->Unexpected().front();
-        EXPECT_EQ(script->PendingAnswers(), 0u);
-    }
-
     // The drop menu's command for person id dropped at x.
     void Run(void (CPelloraniaView::*command)(), int id, int x = 0) {
         view.m_pDropListPerson = rows[id - 1].get();
         view.m_ptInsert = wxPoint(x, -1000);
-        (view.*command)();
+        std::invoke(command, view);
     }
     std::vector<int> Subjects() const {
         std::vector<int> subjects;
@@ -69,13 +50,7 @@ protected:
             .AsInt();
     }
 
-    testing_support::TempHome home;
-    CPelloraniaApp app;
-    ui::ScriptedUserInterfaceScope script;
-    CListDoc database;
     std::vector<std::unique_ptr<CListPerson>> rows;
-    CPelloraniaDoc& doc = *new CPelloraniaDoc;
-    CPelloraniaView view;
 };
 
 }  // namespace

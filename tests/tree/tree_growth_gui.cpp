@@ -8,7 +8,6 @@
 #include <wx/slider.h>
 #include <wx/textctrl.h>
 
-#include "core/TemplateDatabase.h"
 #include "database/ListDoc.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
@@ -36,30 +35,12 @@ std::string ReadText(const wxString& path) {
 
 // A tree in a view without a window (the document goes with its last view), tied to a family database made
 // from one of the fixture scripts.
-class Growing : public ::testing::Test {
+class Growing : public tree_test::TreeWithDatabase {
 protected:
-    Growing() {
-        testing_support::EnsureWxStarted();
-        RegisterProgramStrings();
-        doc.OnNewDocument();
-        view.SetDocument(&doc);
-        view.m_sizeClient = wxSize(800, 600);
-        view.UpdateScrollSizes();
-    }
-    ~Growing() override { doc.Modify(false); }
-    void TearDown() override {
-        EXPECT_TRUE(script->Unexpected().empty()) << script->Unexpected().front();
-        EXPECT_EQ(script->PendingAnswers(), 0u);
-    }
-
     void Open(const char* fixture) {
-        const wxString path = home.File("grow.plb");
-        ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), path));
-        database.m_pConnection = std::make_unique<db::Connection>();
-        database.m_pConnection->Open(path);
+        ASSERT_NO_FATAL_FAILURE(OpenTemplateCopy("grow.plb"));
         database.m_pConnection->Execute(
             wxString::FromUTF8(ReadText(testing_support::FixturePath(wxString("growing/") + fixture))));
-        doc.m_pDatabaseDoc = &database;
     }
     CZZPerson* AddPerson(int unitId, int x, int y) {
         CDataPerson row;
@@ -119,13 +100,6 @@ protected:
         const std::vector<wxString> texts = script->StatusTexts();
         return texts.empty() ? wxString() : texts.back();
     }
-
-    testing_support::TempHome home;
-    CPelloraniaApp app;
-    ui::ScriptedUserInterfaceScope script;
-    CListDoc database;
-    CPelloraniaDoc& doc = *new CPelloraniaDoc;
-    CPelloraniaView view;
 };
 
 }  // namespace

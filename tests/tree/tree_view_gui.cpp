@@ -4,7 +4,6 @@
 #include <map>
 
 #include "platform/ui/ScriptedUserInterface.h"
-#include "resources/StringTable.h"
 #include "tests/tree/TreeTestSupport.h"
 #include "tree/ChildFrame.h"
 #include "tree/PelloraniaView.h"
@@ -21,15 +20,6 @@ using tree_test::Box;
 // zoom 100 whose top-left corner shows (0, 0). The document is deleted with its last view, as a document of
 // the framework is.
 struct ViewFixture {
-    ViewFixture() {
-        testing_support::EnsureWxStarted();
-        RegisterProgramStrings();
-        doc.OnNewDocument();
-        view.SetDocument(&doc);
-        view.m_sizeClient = wxSize(800, 600);
-        view.UpdateScrollSizes();
-    }
-    ~ViewFixture() { doc.Modify(false); }
     Box* Add(char name, int x, int y) {
         Box* box = tree_test::AddBox(doc, x, y, "M", name);
         boxes[name] = box;
@@ -76,8 +66,9 @@ struct ViewFixture {
     }
 
     CPelloraniaApp app;
-    CPelloraniaDoc& doc = *new CPelloraniaDoc;
-    CPelloraniaView view;
+    tree_test::WindowlessTree tree;
+    CPelloraniaDoc& doc = tree.doc;
+    CPelloraniaView& view = tree.view;
     std::map<char, Box*> boxes;
 };
 

@@ -13,7 +13,6 @@
 #include "platform/canvas/PdfPrint.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
-#include "resources/StringTable.h"
 #include "tests/tree/TreeTestSupport.h"
 #include "tree/DocSummaryInfo.h"
 #include "tree/PelloraniaView.h"
@@ -26,22 +25,9 @@ namespace {
 
 // A tree in a view without a window (the document goes with its last view), and a database "Anna" with
 // persons 1..8 whose person list can drag them.
-class TreeWindowTest : public ::testing::Test {
+class TreeWindowTest : public tree_test::TreeWithDatabase {
 protected:
-    TreeWindowTest() {
-        testing_support::EnsureWxStarted();
-        RegisterProgramStrings();
-        doc.OnNewDocument();
-        view.SetDocument(&doc);
-        view.m_sizeClient = wxSize(800, 600);
-        view.UpdateScrollSizes();
-        view.SetPageRectAt(1, -1);
-    }
-    ~TreeWindowTest() override { doc.Modify(false); }
-    void TearDown() override {
-        EXPECT_TRUE(script->Unexpected().empty()) << script->Unexpected().front();
-        EXPECT_EQ(script->PendingAnswers(), 0u);
-    }
+    TreeWindowTest() { view.SetPageRectAt(1, -1); }
 
     void OpenDatabase() {
         const wxString path = home.File("Anna.plb");
@@ -78,13 +64,6 @@ protected:
             places.push_back(unit->GetPosition());
         return places;
     }
-
-    testing_support::TempHome home;
-    CPelloraniaApp app;
-    ui::ScriptedUserInterfaceScope script;
-    CListDoc database;
-    CPelloraniaDoc& doc = *new CPelloraniaDoc;
-    CPelloraniaView view;
 };
 
 }  // namespace
