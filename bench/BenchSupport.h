@@ -15,6 +15,8 @@
 #include <vector>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <wx/app.h>
+#include <wx/init.h>
 #include <wx/string.h>
 
 #include "core/PelloraniaApp.h"
@@ -22,6 +24,7 @@
 #include "core/RepoThread.h"
 #include "core/TemplateDatabase.h"
 #include "core/TypeTable.h"
+#include "core/XmlSettings.h"
 #include "platform/db/Connection.h"
 #include "resources/StringTable.h"
 
@@ -121,6 +124,30 @@ inline bool MakeFamilyDatabase(const wxString& path, int persons, int noticesPer
     return true;
 }
 
+// wxWidgets started for a benchmark that draws or opens windows (end it with wxEntryCleanup); false, said on
+// the standard output, without a display: the benchmark then ends without failing.
+inline bool StartWx(int& argc, char** argv, const char* name) {
+    wxApp::SetInstance(new wxApp);
+    if (wxEntryStart(argc, argv))
+        return true;
+    std::printf("%s needs a display: run it under xvfb-run\n", name);
+    return false;
+}
+
+// The application object as the tree windows draw with it: the dialog font, and a settings store in the
+// scratch home holding the figure styles of a first start.
+struct FigureStyleApp {
+    explicit FigureStyleApp(const ScratchHome& home) : settings(home.File("settings.xml")) {
+        app.m_strDialogFont = "Sans";
+        app.m_pSettings = &settings;
+        app.CreateDefaultFigureStyles();
+    }
+    ~FigureStyleApp() { app.m_pSettings = nullptr; }
+
+    CPelloraniaApp app;
+    XmlSettings settings;
+};
+
 // The program's texts and the type table of the build's data folder, as a start of the program loads them:
 // the person editor reads its notice types and tab names there.
 inline void LoadProgramTypes(CPelloraniaApp& app) {
@@ -137,11 +164,28 @@ inline double Millis(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
 }
 
+// The wall-clock time of one run of the work, in milliseconds.
+template <typename Work>
+double MillisOf(Work&& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return Millis(start);
+}
+
 // The middle one of a set of times (of an even count the upper of the two middle ones): one run slowed by
 // the rest of the machine does not move it.
 inline double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// The median time in milliseconds of that many runs of the work, which is given the run's number.
+template <typename Work>
+double MedianMillis(int runs, Work&& work) {
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run)
+        times.push_back(MillisOf([&] { work(run); }));
+    return Median(times);
 }
 
 // Processor time of the whole process, user and system: steadier than the wall clock on a shared machine.

@@ -65,19 +65,13 @@ Figures Run(const bench::ScratchHome& home, int persons) {
     PersonDeletion deletion(doc, list);
     deletion.m_bDeleteWithoutAsking = true;
     deletion.m_isEditorOpen = [](int) { return false; };
-    auto start = std::chrono::steady_clock::now();
+    const auto start = std::chrono::steady_clock::now();
     figures.deleted = deletion.Run();
     figures.deleteSeconds = bench::Seconds(start);
 
     // The folder is made by the first call; the figure is of the calls that find it.
     GetMediaFolderOf(*doc.GetConnection(), path);
-    std::vector<double> times;
-    for (int i = 0; i < 21; ++i) {
-        start = std::chrono::steady_clock::now();
-        GetMediaFolderOf(*doc.GetConnection(), path);
-        times.push_back(bench::Millis(start));
-    }
-    figures.mediaMillis = bench::Median(times);
+    figures.mediaMillis = bench::MedianMillis(21, [&](int) { GetMediaFolderOf(*doc.GetConnection(), path); });
     doc.OnCloseDocument();
     return figures;
 }

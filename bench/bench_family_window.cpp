@@ -12,7 +12,6 @@
 
 #include "bench/BenchSupport.h"
 #include "core/ListPerson.h"
-#include "core/XmlSettings.h"
 #include "database/DescendantTables.h"
 #include "database/FamilyTables.h"
 #include "database/ListDoc.h"
@@ -145,17 +144,10 @@ int main(int argc, char** argv) {
     bench::ScratchHome home;
     if (!home.Ok())
         return 1;
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv)) {
-        std::printf("bench_family_window needs a display: run it under xvfb-run\n");
+    if (!bench::StartWx(argc, argv, "bench_family_window"))
         return 0;
-    }
     {
-        CPelloraniaApp app;
-        app.m_strDialogFont = "Sans";
-        XmlSettings settings(home.File("settings.xml"));
-        app.m_pSettings = &settings;
-        app.CreateDefaultFigureStyles();
+        bench::FigureStyleApp app(home);
         double times[2] = {0, 0};
         const int sizes[2] = {10000, 100000};
         for (int i = 0; i < 2; ++i) {
@@ -172,7 +164,6 @@ int main(int argc, char** argv) {
         }
         std::printf("family window time ratio 100,000 / 10,000 persons: %.2f\n", times[1] / times[0]);
         AncestorChart(home);
-        app.m_pSettings = nullptr;
     }
     wxEntryCleanup();
     return 0;

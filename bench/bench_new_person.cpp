@@ -3,8 +3,6 @@
 // writing a new person with ten notices in one transaction and appending its row to the document's rows and
 // to a list of all the persons. Prints the medians and the ratio of the two database sizes: the search scans
 // the units and the name notices once each, so it may grow with the database, the writing should not.
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -26,23 +24,6 @@
 namespace {
 
 constexpr int kRuns = 21;
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-template <typename Work>
-double MedianMilliseconds(Work work) {
-    std::vector<double> times;
-    for (int r = 0; r < kRuns; ++r) {
-        const auto start = std::chrono::steady_clock::now();
-        work(r);
-        times.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    return Median(times);
-}
 
 // Stands in for the person list window: it appends the new row to the rows it shows, as the window does
 // before it tells its virtual list one more item.
@@ -114,10 +95,10 @@ Figures Measure(const bench::ScratchHome& home, int persons) {
 
     CNewPerson person(&doc, 0);
     person.m_strBirthDate = "1705";
-    figures.search = MedianMilliseconds([&](int) { person.OnCompare("Anna", "Suku5;Suku7"); });
+    figures.search = bench::MedianMillis(kRuns, [&](int) { person.OnCompare("Anna", "Suku5;Suku7"); });
     figures.found = person.m_similar.size();
 
-    figures.write = MedianMilliseconds([&](int run) {
+    figures.write = bench::MedianMillis(kRuns, [&](int run) {
         const NewPersonRows written(TenNotices(run));
         if (!written.FindTooLong().empty())
             return;

@@ -53,9 +53,7 @@ Timing TimeCommit(db::Connection& c, int unitId) {
                 c.Execute("UPDATE Notices SET NoticeRow = NoticeId WHERE UnitId = ?", {unitId});
             editor.controls.SetText(form::kDescription, wxString::Format("Ny uppgift %d %d", r, scrambled));
             editor.OnFieldEdited(form::kDescription);
-            const auto start = std::chrono::steady_clock::now();
-            editor.OnUpdateButton();
-            (scrambled ? moved : inOrder).push_back(bench::Millis(start));
+            (scrambled ? moved : inOrder).push_back(bench::MillisOf([&] { editor.OnUpdateButton(); }));
         }
     }
     return {bench::Median(moved), bench::Median(inOrder)};

@@ -67,9 +67,7 @@ Timing TimeLoading(db::Connection& c, int unitId) {
     for (int r = 0; r < kRuns; ++r) {
         testing_support::FakeEditorForm editor(&c, unitId);
         editor.PrepareForm();
-        const auto start = std::chrono::steady_clock::now();
-        editor.LoadRecords();
-        runs.push_back(bench::Millis(start));
+        runs.push_back(bench::MillisOf([&] { editor.LoadRecords(); }));
         records = editor.GetGroupCount(0);
     }
     return {bench::Median(runs), records};

@@ -4,7 +4,6 @@
 // below the last, and a child dropped on a spouse with whom the person has 20 children. Each drop is timed
 // whole, with the relation lists shown again; prints the medians and the ratio of the two database sizes
 // (near 1 when the work does not grow with the database).
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -22,13 +21,6 @@ namespace {
 constexpr int kRuns = 21, kChildren = 50, kCommonChildren = 20;
 
 using testing_support::FakeEditorForm;
-
-template <typename F>
-double Milliseconds(F&& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return bench::Millis(start);
-}
 
 class Units {
 public:
@@ -90,7 +82,7 @@ Timing TimeDrops(CListDoc& database) {
         for (auto& candidate : candidates) {
             database.m_dragPersons = {candidate.get()};
             times.push_back(
-                Milliseconds([&] { editor->DropOnChildren(editor->GetGroupCount(8), &database); }));
+                bench::MillisOf([&] { editor->DropOnChildren(editor->GetGroupCount(8), &database); }));
         }
         timing.child = bench::Median(times);
     }
@@ -109,7 +101,7 @@ Timing TimeDrops(CListDoc& database) {
         std::vector<double> times;
         for (int r = 0; r < kRuns; ++r)
             editor->BeginListDrag(8, 0, [&] {
-                times.push_back(Milliseconds([&] { editor->DropOnChildren(kChildren, &personDoc); }));
+                times.push_back(bench::MillisOf([&] { editor->DropOnChildren(kChildren, &personDoc); }));
             });
         timing.reorder = bench::Median(times);
     }
@@ -138,7 +130,7 @@ Timing TimeDrops(CListDoc& database) {
         std::vector<double> times;
         for (int r = 0; r < kRuns; ++r) {
             editor->BeginListDrag(8, kCommonChildren + r, [&] {
-                times.push_back(Milliseconds([&] { editor->DropOnSpouses(0, &personDoc); }));
+                times.push_back(bench::MillisOf([&] { editor->DropOnSpouses(0, &personDoc); }));
             });
             // Back to 20 children in common for the next drop.
             c.Execute("DELETE FROM Relations WHERE UnitIdA = ? AND UnitIdB = ?", {ownChildren[r], wife});

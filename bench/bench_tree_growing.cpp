@@ -13,8 +13,6 @@
 
 #include "bench/BenchSupport.h"
 #include "core/PelloraniaApp.h"
-#include "core/TemplateDatabase.h"
-#include "core/XmlSettings.h"
 #include "database/ListDoc.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "resources/StringTable.h"
@@ -24,10 +22,6 @@
 #include "tree/ZZPerson.h"
 
 namespace {
-
-double Millis(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
-}
 
 const int kGenerations = 20;
 const int kFullGenerations = 10;  // 2^10 = 1,024 persons (512 couples) in generation 10 and in each above
@@ -148,12 +142,12 @@ Growth Grow(CListDoc& database, int unitId, bool ancestors, int generations) {
             view.OnExpandAncestors();
         else
             view.OnExpandDescendants();
-        result.millis = Millis(begin);
+        result.millis = bench::Millis(begin);
         result.boxes = doc->m_units.size() - 1;
         doc->SelectAll(false);
         const auto selecting = std::chrono::steady_clock::now();
         view.SelectRelatives(start, ancestors ? 0 : 3);
-        result.selectMillis = Millis(selecting);
+        result.selectMillis = bench::Millis(selecting);
         doc->Modify(false);
     }
     return result;
@@ -165,18 +159,11 @@ int main(int argc, char** argv) {
     bench::ScratchHome scratch;
     if (!scratch.Ok())
         return 1;
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv)) {
-        std::printf("bench_tree_growing needs a display: run it under xvfb-run\n");
+    if (!bench::StartWx(argc, argv, "bench_tree_growing"))
         return 0;
-    }
     RegisterProgramStrings();
     {
-        CPelloraniaApp app;
-        app.m_strDialogFont = "Sans";
-        XmlSettings settings(scratch.File("settings.xml"));
-        app.m_pSettings = &settings;
-        app.CreateDefaultFigureStyles();
+        bench::FigureStyleApp app(scratch);
 
         std::printf("Growing trees from generated family databases\n");
         Growth pedigree[2];
@@ -184,11 +171,8 @@ int main(int argc, char** argv) {
         std::unique_ptr<CListDoc> large;
         for (int i = 0; i < 2; ++i) {
             const wxString path = scratch.File(wxString::Format("families%d.plb", persons[i]).utf8_string());
-            if (!ExpandTemplateDatabase(bench::TemplateDatabasePath(), path)) {
-                std::fprintf(stderr, "cannot make the database from the template\n");
+            if (!bench::MakeFamilyDatabase(path, persons[i]))
                 return 1;
-            }
-            bench::GenerateFamilies(path, persons[i]);
             auto database = std::make_unique<CListDoc>();
             database->m_pConnection = std::make_unique<db::Connection>();
             database->m_pConnection->Open(path);
@@ -210,7 +194,6 @@ int main(int argc, char** argv) {
             "  100,000 persons: 10 generations of descendants with spouses and layout %8.1f ms, %zu boxes; "
             "selecting the descendants %6.2f ms\n",
             descendants.millis, descendants.boxes, descendants.selectMillis);
-        app.m_pSettings = nullptr;
     }
     wxEntryCleanup();
     return 0;

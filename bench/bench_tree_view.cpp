@@ -12,8 +12,6 @@
 
 #include "bench/BenchSupport.h"
 #include "core/PelloraniaApp.h"
-#include "core/TemplateDatabase.h"
-#include "core/XmlSettings.h"
 #include "database/ListDoc.h"
 #include "platform/canvas/WxCanvas.h"
 #include "tree/PelloraniaDoc.h"
@@ -22,10 +20,6 @@
 #include "tree/ZZPerson.h"
 
 namespace {
-
-double Millis(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
-}
 
 const int kColumns = 100;
 const int kWidth = 28000, kHeight = 9000;
@@ -72,7 +66,7 @@ Figures Measure(CListDoc& database, int boxes) {
             const auto start = std::chrono::steady_clock::now();
             view.DrawTree(canvas);
             if (run > 0)
-                figures.redraw = std::min(figures.redraw, Millis(start));
+                figures.redraw = std::min(figures.redraw, bench::Millis(start));
         }
 
         // Cells that cut the boxes into 20 columns and 10 rows: the paper is the cell and the margins.
@@ -93,7 +87,7 @@ Figures Measure(CListDoc& database, int boxes) {
             int printed = 0;
             for (int page = from; page <= to; ++page)
                 printed += printout.HasPage(page) ? 1 : 0;
-            figures.skipping = std::min(figures.skipping, Millis(start));
+            figures.skipping = std::min(figures.skipping, bench::Millis(start));
             printout.OnEndPrinting();
             figures.printed = printed;
             if (run == 0 && to != 200)
@@ -105,7 +99,7 @@ Figures Measure(CListDoc& database, int boxes) {
             const auto start = std::chrono::steady_clock::now();
             const CopyPlan plan = view.PlanCopy();
             const wxBitmap copied = view.RenderCopy(plan);
-            figures.copy = std::min(figures.copy, Millis(start));
+            figures.copy = std::min(figures.copy, bench::Millis(start));
             figures.copied = copied.GetSize();
         }
         doc->Modify(false);
@@ -119,24 +113,14 @@ int main(int argc, char** argv) {
     bench::ScratchHome scratch;
     if (!scratch.Ok())
         return 1;
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv)) {
-        std::printf("bench_tree_view needs a display: run it under xvfb-run\n");
+    if (!bench::StartWx(argc, argv, "bench_tree_view"))
         return 0;
-    }
     {
-        CPelloraniaApp app;
-        app.m_strDialogFont = "Sans";
-        XmlSettings settings(scratch.File("settings.xml"));
-        app.m_pSettings = &settings;
-        app.CreateDefaultFigureStyles();
+        bench::FigureStyleApp app(scratch);
 
         const wxString path = scratch.File("families.plb");
-        if (!ExpandTemplateDatabase(bench::TemplateDatabasePath(), path)) {
-            std::fprintf(stderr, "cannot make the database from the template\n");
+        if (!bench::MakeFamilyDatabase(path, 100000, 2))
             return 1;
-        }
-        bench::GenerateFamilies(path, 100000, 2);
         CListDoc database;
         database.m_pConnection = std::make_unique<db::Connection>();
         database.m_pConnection->Open(path);
@@ -156,7 +140,6 @@ int main(int argc, char** argv) {
         std::printf("  ratio 500 -> 5,000 boxes: redraw %.1f, page skipping %.1f, copy %.1f\n",
                     figures[1].redraw / figures[0].redraw, figures[1].skipping / figures[0].skipping,
                     figures[1].copy / figures[0].copy);
-        app.m_pSettings = nullptr;
     }
     wxEntryCleanup();
     return 0;
