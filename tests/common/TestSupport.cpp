@@ -212,6 +212,11 @@ void ExpectLastMessage(const ui::ScriptedUserInterface& script, size_t before, c
     EXPECT_NE(messages.back().text.Find(wxString::FromUTF8(part)), wxNOT_FOUND) << messages.back().text;
 }
 
+void ExpectScriptFinished(const ui::ScriptedUserInterface& script) {
+    EXPECT_TRUE(script.Unexpected().empty()) << script.Unexpected().front();
+    EXPECT_EQ(script.PendingAnswers(), 0u);
+}
+
 wxString FixturePath(const wxString& name) {
     return wxString::FromUTF8(PELLORAN_FIXTURES_DIR) + "/" + name;
 }

@@ -63,6 +63,10 @@ ui::FileAnswer Chosen(const wxString& path);
 // part; with an empty part, none.
 void ExpectLastMessage(const ui::ScriptedUserInterface& script, size_t before, const char* part);
 
+// The end of a scripted test: nothing was asked that the script did not expect (the first such is named),
+// and every answer it held was taken.
+void ExpectScriptFinished(const ui::ScriptedUserInterface& script);
+
 // A file of tests/fixtures: a test reads no file from outside the project.
 wxString FixturePath(const wxString& name);
 

@@ -32,10 +32,7 @@ protected:
             ASSERT_TRUE(doc->OnOpenDocument(path));
         }
     }
-    void TearDown() override {
-        EXPECT_TRUE(script->Unexpected().empty()) << script->Unexpected().front();
-        EXPECT_EQ(script->PendingAnswers(), 0u);
-    }
+    void TearDown() override { testing_support::ExpectScriptFinished(script.Script()); }
     CGroupMgr Manager(CListDoc& database, int personGroup) {
         CGroupMgr groups;
         groups.m_pListDoc = &database;

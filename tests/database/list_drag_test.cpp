@@ -41,10 +41,7 @@ protected:
                 "FROM ViewUnits ORDER BY ViewId, UnitId)) || '/' || (SELECT count(*) FROM Units)")
             .AsString();
     }
-    void TearDown() override {
-        EXPECT_TRUE(script->Unexpected().empty()) << script->Unexpected().front();
-        EXPECT_EQ(script->PendingAnswers(), 0u);
-    }
+    void TearDown() override { testing_support::ExpectScriptFinished(script.Script()); }
 
     testing_support::TempHome home;
     CPelloraniaApp app;

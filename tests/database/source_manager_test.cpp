@@ -28,10 +28,7 @@ protected:
             ASSERT_TRUE(database->OnOpenDocument(path));
         }
     }
-    void TearDown() override {
-        EXPECT_TRUE(script->Unexpected().empty()) << script->Unexpected().front();
-        EXPECT_EQ(script->PendingAnswers(), 0u);
-    }
+    void TearDown() override { testing_support::ExpectScriptFinished(script.Script()); }
     int AddSource(const wxString& note, CListDoc* database = nullptr) {
         db::Connection* c = (database ? database : &doc)->GetConnection();
         c->Execute("INSERT INTO Sources (SourceNote, CreateDate) VALUES (?, '2002-03-04 05:06:07')", {note});

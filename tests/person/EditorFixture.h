@@ -57,10 +57,7 @@ protected:
         return static_cast<int>(db.LastInsertId());
     }
     // Every prompt was expected and every prepared answer was used.
-    void TearDown() override {
-        EXPECT_TRUE(script->Unexpected().empty()) << script->Unexpected().front();
-        EXPECT_EQ(script->PendingAnswers(), 0u);
-    }
+    void TearDown() override { testing_support::ExpectScriptFinished(script.Script()); }
 
     wxString Column(const wxString& sql, const db::Params& params) {
         return VariantToString(db.QueryValue(sql, params));

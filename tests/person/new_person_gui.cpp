@@ -143,10 +143,7 @@ protected:
         ASSERT_TRUE(pf::LoadXrcResources());
         ASSERT_TRUE(doc.OnOpenDocument(NewDatabase(home, "family.plb")));
     }
-    void TearDown() override {
-        EXPECT_TRUE(script->Unexpected().empty()) << script->Unexpected().front();
-        EXPECT_EQ(script->PendingAnswers(), 0u);
-    }
+    void TearDown() override { testing_support::ExpectScriptFinished(script.Script()); }
 
     testing_support::TempHome home;
     CPelloraniaApp app;
@@ -495,8 +492,7 @@ TEST(NewPersonCommands, NewRowsEditorsAndTheEditorsOwnCommand) {
                   .AsInt(),
               1);
     EXPECT_EQ(run.Editors().size(), 2u);
-    EXPECT_TRUE(script->Unexpected().empty()) << script->Unexpected().front();
-    EXPECT_EQ(script->PendingAnswers(), 0u);
+    testing_support::ExpectScriptFinished(script.Script());
 }
 
 }  // namespace

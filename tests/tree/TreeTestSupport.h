@@ -77,10 +77,7 @@ struct WindowlessTree {
 // must have been taken and nothing unexpected asked by the end of each test.
 class TreeWithDatabase : public ::testing::Test {
 protected:
-    void TearDown() override {
-        EXPECT_TRUE(script->Unexpected().empty()) << script->Unexpected().front();
-        EXPECT_EQ(script->PendingAnswers(), 0u);
-    }
+    void TearDown() override { testing_support::ExpectScriptFinished(script.Script()); }
 
     // The tree's database: a copy of the template, named so in the temporary home, opened (wrap the call in
     // ASSERT_NO_FATAL_FAILURE: a template that cannot be expanded ends the test).
