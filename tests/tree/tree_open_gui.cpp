@@ -10,12 +10,10 @@
 #include "core/MainFrame.h"
 #include "core/PelloraniaApp.h"
 #include "database/ListDoc.h"
-#include "database/ListForm.h"
-#include "person/PersonDoc.h"
-#include "person/PersonView.h"
 #include "platform/canvas/RecordingCanvas.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "resources/StringTable.h"
+#include "tests/common/ProgramRun.h"
 #include "tests/common/TestSupport.h"
 #include "tree/ChildFrame.h"
 #include "tree/DocSummaryInfo.h"
@@ -27,10 +25,7 @@
 
 namespace {
 
-void ProcessPending() {
-    wxTheApp->ProcessPendingEvents();
-    wxTheApp->ProcessIdle();
-}
+using testing_support::ProcessPending;
 
 // A tree of three boxes near the first page's corner, saved as a file.
 void WriteTree(const wxString& path) {
@@ -55,22 +50,14 @@ protected:
     TreeOpening() {
         testing_support::EnsureWxStarted();
         RegisterProgramStrings();
-        app.m_documentClasses = {wxCLASSINFO(CListDoc),       wxCLASSINFO(CListForm),
-                                 wxCLASSINFO(CPelloraniaDoc), wxCLASSINFO(CPelloraniaView),
-                                 wxCLASSINFO(CPersonDoc),     wxCLASSINFO(CPersonView)};
+        testing_support::UseProgramDocuments(app);
         WriteTree(path);
     }
     void Start(const wxArrayString& args = wxArrayString()) {
         ASSERT_TRUE(app.InitInstance(args));
         ProcessPending();
     }
-    void Stop() {
-        if (app.m_pMainFrame)
-            app.m_pMainFrame->Close(true);
-        ProcessPending();
-        app.ExitInstance();
-        ProcessPending();
-    }
+    void Stop() { testing_support::CloseProgram(app); }
     std::vector<CPelloraniaView*> TreeViews() const {
         std::vector<CPelloraniaView*> views;
         for (wxDocument* doc : app.m_pDocManager->GetDocumentsVector())
