@@ -15,10 +15,13 @@
 
 namespace testing_support {
 
-// The events posted so far, then the idle time, which deletes the windows whose Destroy() waited for it.
-inline void ProcessPending() {
-    wxTheApp->ProcessPendingEvents();
-    wxTheApp->ProcessIdle();
+// The events posted so far, then the idle time, which deletes the windows whose Destroy() waited for it; more
+// rounds for windows whose ending posts more (the person editor's tabs).
+inline void ProcessPending(int rounds = 1) {
+    for (int i = 0; i < rounds; ++i) {
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+    }
 }
 
 // The database, tree and person documents with their views, as the program registers them.
@@ -37,13 +40,14 @@ inline bool StartFromDesktop(CPelloraniaApp& app, const wxString& file = wxStrin
     return app.InitInstance(args);
 }
 
-// Closes the main window as a person does and ends the program, handling what each step leaves pending.
-inline void CloseProgram(CPelloraniaApp& app) {
+// Closes the main window as a person does and ends the program, handling what each step leaves pending in
+// that many rounds.
+inline void CloseProgram(CPelloraniaApp& app, int rounds = 1) {
     if (app.m_pMainFrame)
         app.m_pMainFrame->Close(true);
-    ProcessPending();
+    ProcessPending(rounds);
     app.ExitInstance();
-    ProcessPending();
+    ProcessPending(rounds);
 }
 
 }  // namespace testing_support

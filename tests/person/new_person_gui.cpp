@@ -33,6 +33,7 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "resources/StringTable.h"
+#include "tests/common/ProgramRun.h"
 #include "tests/common/TestSupport.h"
 #include "tree/PelloraniaDoc.h"
 #include "tree/PelloraniaView.h"
@@ -40,10 +41,7 @@
 namespace {
 
 void ProcessPending() {
-    for (int i = 0; i < 3; ++i) {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
-    }
+    testing_support::ProcessPending(3);
 }
 
 // Lets the toolkit deliver what it has, focus changes among them.
@@ -342,14 +340,9 @@ TEST_F(NewPersonDialogs, NewUnitEnablesOkForANameAndAType) {
 struct Program {
     Program(ui::ScriptedUserInterfaceScope& script, const wxString& path) {
         RegisterNewPersonCommands();
-        app.m_documentClasses = {wxCLASSINFO(CListDoc),       wxCLASSINFO(CListForm),
-                                 wxCLASSINFO(CPelloraniaDoc), wxCLASSINFO(CPelloraniaView),
-                                 wxCLASSINFO(CPersonDoc),     wxCLASSINFO(CPersonView)};
-        wxArrayString args;
-        args.Add("-dde");
-        args.Add(path);
+        testing_support::UseProgramDocuments(app);
         script->ExpectModal(wxID_OK, "146");
-        EXPECT_TRUE(app.InitInstance(args));
+        EXPECT_TRUE(testing_support::StartFromDesktop(app, path));
         ProcessPending();
         for (wxObject* object : app.m_pDocManager->GetDocumentsVector())
             if (auto* found = dynamic_cast<CListDoc*>(object))
@@ -357,11 +350,7 @@ struct Program {
         form = doc ? dynamic_cast<CListForm*>(doc->GetFirstView()) : nullptr;
     }
     ~Program() {
-        if (app.m_pMainFrame)
-            app.m_pMainFrame->Close(true);
-        ProcessPending();
-        app.ExitInstance();
-        ProcessPending();
+        testing_support::CloseProgram(app, 3);
         InstallNewUnitDialogs({});
     }
     std::vector<CPersonDoc*> Editors() {

@@ -42,10 +42,7 @@
 namespace {
 
 void ProcessPending() {
-    for (int i = 0; i < 3; ++i) {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
-    }
+    testing_support::ProcessPending(3);
 }
 
 struct Family {
@@ -116,13 +113,7 @@ struct App {
                 ++tabs;
         return tabs;
     }
-    void Stop() {
-        if (app.m_pMainFrame)
-            app.m_pMainFrame->Close(true);
-        ProcessPending();
-        app.ExitInstance();
-        ProcessPending();
-    }
+    void Stop() { testing_support::CloseProgram(app, 3); }
     CPelloraniaApp app;
 };
 
