@@ -17,6 +17,7 @@
 #include <unistd.h>
 #include <zlib.h>
 #include <wx/app.h>
+#include <wx/button.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/init.h>
@@ -215,6 +216,15 @@ void ExpectLastMessage(const ui::ScriptedUserInterface& script, size_t before, c
 void ExpectScriptFinished(const ui::ScriptedUserInterface& script) {
     EXPECT_TRUE(script.Unexpected().empty()) << script.Unexpected().front();
     EXPECT_EQ(script.PendingAnswers(), 0u);
+}
+
+void ClickButton(wxWindow& window, int id) {
+    auto* button = wxDynamicCast(window.FindWindow(id), wxButton);
+    ASSERT_NE(button, nullptr) << id;
+    ASSERT_TRUE(button->IsEnabled()) << id;
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(click);
 }
 
 wxString FixturePath(const wxString& name) {

@@ -67,6 +67,9 @@ void ExpectLastMessage(const ui::ScriptedUserInterface& script, size_t before, c
 // and every answer it held was taken.
 void ExpectScriptFinished(const ui::ScriptedUserInterface& script);
 
+// A person's click on a button of the window: only an enabled button can be pressed.
+void ClickButton(wxWindow& window, int id);
+
 // A file of tests/fixtures: a test reads no file from outside the project.
 wxString FixturePath(const wxString& name);
 

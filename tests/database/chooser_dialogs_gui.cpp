@@ -21,15 +21,7 @@
 
 namespace {
 
-// A person's click: only an enabled button can be pressed.
-void Click(wxDialog& dialog, int id) {
-    auto* button = wxDynamicCast(dialog.FindWindow(id), wxButton);
-    ASSERT_NE(button, nullptr) << id;
-    ASSERT_TRUE(button->IsEnabled()) << id;
-    wxCommandEvent click(wxEVT_BUTTON, id);
-    click.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(click);
-}
+using testing_support::ClickButton;
 
 // A person's click on a row of a chooser list.
 void ClickRow(CChooserList& list, long row) {
@@ -106,7 +98,7 @@ TEST_F(ChooserDialogs, GroupsAreAddedAndChosenInTheWindow) {
 
         wxDynamicCast(dialog.FindWindow(1007), wxTextCtrl)->SetValue("Bergs");
         wxDynamicCast(dialog.FindWindow(1228), wxTextCtrl)->SetValue("Nya");
-        Click(dialog, 1133);
+        ClickButton(dialog, 1133);
         EXPECT_EQ(Rows(*list), (std::vector<wxString>{"Alfa", "Bergs", "zeta", wxString::FromUTF8("Ärla")}));
         EXPECT_EQ(list->GetSelectedRow(), 1);
 
@@ -114,12 +106,12 @@ TEST_F(ChooserDialogs, GroupsAreAddedAndChosenInTheWindow) {
         ClickRow(*list, 3);
         EXPECT_EQ(groups.m_nGroupId, 2);
         script->ExpectMessage(ui::Answer::No, "1");
-        Click(dialog, 1085);
+        ClickButton(dialog, 1085);
         EXPECT_EQ(list->GetItemCount(), 4);
 
         ClickRow(*list, 0);
         EXPECT_EQ(Text(dialog, 1007), "Alfa");
-        Click(dialog, wxID_OK);
+        ClickButton(dialog, wxID_OK);
     });
     EXPECT_EQ(dialog.ShowModal(), wxID_OK);
     EXPECT_EQ(groups.m_nGroupId, 3);
@@ -130,7 +122,7 @@ TEST_F(ChooserDialogs, GroupsAreAddedAndChosenInTheWindow) {
 
     // "Avlägsna" in "Huvudperson".
     CGroupMgrDialog again(groups);
-    again.CallAfter([&] { Click(again, 1132); });
+    again.CallAfter([&] { ClickButton(again, 1132); });
     EXPECT_EQ(again.ShowModal(), CGroupMgr::kRemoveFromPerson);
 }
 
@@ -149,7 +141,7 @@ TEST_F(ChooserDialogs, SourcesAreFoundByTypingAndChosen) {
         EXPECT_EQ(list->GetItemText(0), "...");
         EXPECT_EQ(list->GetItemText(1), "Kyrkbok 000");
         EXPECT_TRUE(fetch->IsEnabled());
-        Click(dialog, 1233);
+        ClickButton(dialog, 1233);
         EXPECT_EQ(list->GetItemCount(), 601);
         EXPECT_EQ(list->GetItemText(600), wxString::FromUTF8("Ödeshög husförhör"));
 
@@ -167,7 +159,7 @@ TEST_F(ChooserDialogs, SourcesAreFoundByTypingAndChosen) {
         EXPECT_EQ(Text(dialog, 1228), wxString::FromUTF8("Ödeshög, rättad"));
         search->SetValue("");
         EXPECT_TRUE(fetch->IsEnabled());
-        Click(dialog, wxID_OK);
+        ClickButton(dialog, wxID_OK);
     });
     EXPECT_EQ(dialog.ShowModal(), wxID_OK);
     EXPECT_EQ(sources.m_nSourceId, 1000);
@@ -183,9 +175,9 @@ TEST_F(ChooserDialogs, SourcesAreFoundByTypingAndChosen) {
     again.CallAfter([&] {
         EXPECT_EQ(Text(again, 1228), wxString::FromUTF8("Ödeshög husförhör"));
         EXPECT_EQ(nextList->GetSelectedRow(), -1);  // beyond the row limit
-        Click(again, 1233);
+        ClickButton(again, 1233);
         EXPECT_EQ(nextList->GetSelectedRow(), 600);
-        Click(again, 1084);
+        ClickButton(again, 1084);
     });
     EXPECT_EQ(again.ShowModal(), wxID_OK);
     EXPECT_EQ(next.m_nSourceId, 0);

@@ -40,6 +40,8 @@
 
 namespace {
 
+using testing_support::ClickButton;
+
 void ProcessPending() {
     testing_support::ProcessPending(3);
 }
@@ -50,15 +52,6 @@ void Settle() {
         wxMilliSleep(10);
         wxTheApp->Yield(true);
     }
-}
-
-void Click(wxDialog& dialog, int id) {
-    auto* button = wxDynamicCast(dialog.FindWindow(id), wxButton);
-    ASSERT_NE(button, nullptr) << id;
-    ASSERT_TRUE(button->IsEnabled()) << id;
-    wxCommandEvent click(wxEVT_BUTTON, id);
-    click.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(click);
 }
 
 // A person's selection or double click on a row of a list box.
@@ -203,7 +196,7 @@ TEST_F(NewPersonDialogs, NewPersonTakesDatesListsAndSimilarPersons) {
 
         // "Jämför" with the names in the fields, the birth date taken: Anna Berg born 1850.
         text(CNewPerson::kGivenName)->ChangeValue("Anna");
-        Click(dialog, CNewPerson::kCompare);
+        ClickButton(dialog, CNewPerson::kCompare);
         ASSERT_EQ(Items(*similar), std::vector<wxString>{"Anna Berg (1850 - 1910)"});
         text(CNewPerson::kOccupation)->ChangeValue("Klockare;Präst");
         testing_support::SavePicture(dialog, "new_person_dialog.png");
@@ -226,7 +219,7 @@ TEST_F(NewPersonDialogs, NewPersonRefusesATooLongSurnameAndStaysOpen) {
     const int ended = ShowAndAct(dialog, [&] {
         dialog.Control<wxTextCtrl>(CNewPerson::kSurname)->ChangeValue(wxString(51, 's'));
         script->ExpectMessage(ui::Answer::Ok, "Släktnamn");
-        Click(dialog, wxID_OK);
+        ClickButton(dialog, wxID_OK);
         EXPECT_TRUE(dialog.IsModal());
         dialog.Control<wxTextCtrl>(CNewPerson::kSurname)->ChangeValue("Berg");
         // The date typed in the field that has the focus is read also when OK comes by the Enter key.
@@ -269,10 +262,10 @@ TEST_F(NewPersonDialogs, ListsShowAddRemoveAndChoose) {
         testing_support::SavePicture(dialog, "memory_list_dialog.png");
 
         value->ChangeValue("Ek");
-        Click(dialog, 1133);
+        ClickButton(dialog, 1133);
         EXPECT_EQ(Items(*list), (std::vector<wxString>{"Anna", "Berg", "Ek", "Åberg"}));
         ListEvent(*list, wxEVT_LISTBOX, 0);
-        Click(dialog, 1132);
+        ClickButton(dialog, 1132);
         EXPECT_EQ(Items(*list), (std::vector<wxString>{"Berg", "Ek", "Åberg"}));
         ListEvent(*list, wxEVT_LISTBOX_DCLICK, 2);
     });
@@ -294,7 +287,7 @@ TEST_F(NewPersonDialogs, ListsShowAddRemoveAndChoose) {
         Settle();
         EXPECT_EQ(again.Control<wxListBox>(1295)->GetSelection(), wxNOT_FOUND);
         field->ChangeValue("Ekman");
-        Click(again, wxID_OK);
+        ClickButton(again, wxID_OK);
     });
     EXPECT_EQ(endedAgain, wxID_OK);
     EXPECT_EQ(lists.m_strValue, "Ekman");
@@ -328,7 +321,7 @@ TEST_F(NewPersonDialogs, NewUnitEnablesOkForANameAndAType) {
         name->SetValue("Backstugan");
         dialog.Control<wxTextCtrl>(1413)->SetValue("vid ån");
         testing_support::SavePicture(dialog, "new_unit_dialog.png");
-        Click(dialog, wxID_OK);
+        ClickButton(dialog, wxID_OK);
     });
     EXPECT_EQ(ended, wxID_OK);
     EXPECT_EQ(unit.m_strUnitTag, "TORP");
