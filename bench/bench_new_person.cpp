@@ -11,7 +11,6 @@
 #include "bench/BenchSupport.h"
 #include "core/ListPerson.h"
 #include "core/PelloraniaApp.h"
-#include "core/TemplateDatabase.h"
 #include "database/DlgCriteria.h"
 #include "database/ListDoc.h"
 #include "database/ListDocHints.h"
@@ -65,11 +64,8 @@ struct Figures {
 Figures Measure(const bench::ScratchHome& home, int persons) {
     const wxString path = home.File("new" + std::to_string(persons) + ".plb");
     Figures figures;
-    if (!ExpandTemplateDatabase(bench::TemplateDatabasePath(), path)) {
-        std::fprintf(stderr, "no template database\n");
+    if (!bench::MakeFamilyDatabase(path, persons, 10))
         return figures;
-    }
-    bench::GenerateFamilies(path, persons, 10);
     {
         db::Connection c;
         c.Open(path);
