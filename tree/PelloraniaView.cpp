@@ -114,6 +114,7 @@ int DropGridWidth(int n) {
 CPelloraniaView::CPelloraniaView() {
     BindCommands();
     BindGrowingCommands();
+    BindFurtherCommands();
 }
 
 CPelloraniaView::~CPelloraniaView() {
