@@ -9,6 +9,7 @@
 #include "core/ListPerson.h"
 #include "core/TemplateDatabase.h"
 #include "database/ListDoc.h"
+#include "database/ListDrag.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "resources/StringTable.h"
@@ -229,6 +230,35 @@ TEST_F(Kinship, ABoxOfAUnitBeyondTheDatabaseDoesNothing) {
     view.m_pDropPerson = karl;
     view.OnShowKinship();
     EXPECT_EQ(doc.m_units.size(), 2u);
+}
+
+TEST_F(Kinship, ARightDropOfAPersonRowOnABoxShowsTheirKinship) {
+    const wxString path = home.File("Berg.plb");
+    ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), path));
+    {
+        db::Connection c;
+        c.Open(path);
+        c.Execute(wxString::FromUTF8(ReadText(testing_support::FixturePath("growing/remarriage.sql"))));
+        c.Execute("UPDATE VemoVariables SET OwnerName = 'Berg'");
+    }
+    ASSERT_TRUE(database.OnOpenDocument(path));
+    database.QueryPersons();
+    CZZPerson* anna = AddPerson(4, 1000, -2000);
+    const wxPoint inside(1020, -2020);
+    RunListDrag(database, {database.GetListPerson(5)}, 1, [&] {
+        view.OnDrop(view.LogicalToDevice(pf::Rect{inside.x, inside.y, inside.x, inside.y}).GetTopLeft());
+    });
+    EXPECT_EQ(view.m_pDropPerson, anna);
+    EXPECT_EQ(doc.m_pDatabaseDoc, &database);
+    // The menu's command comes after the drag has ended; the list still names the dragged rows.
+    wxUpdateUIEvent update(ID_SHOW_KINSHIP);
+    ASSERT_TRUE(view.ProcessEvent(update));
+    EXPECT_TRUE(update.GetEnabled());
+    wxCommandEvent command(wxEVT_MENU, ID_SHOW_KINSHIP);
+    ASSERT_TRUE(view.ProcessEvent(command));
+    EXPECT_EQ(Lines(), (std::vector<Line>{{F, 1, 4}, {F, 1, 5}, {M, 2, 4}, {M, 2, 5}}));
+    // The rows are the list's.
+    database.m_dragPersons.clear();
 }
 
 TEST_F(Kinship, RemovingLinesTakesAllOrThoseBetweenSelectedBoxesInOneStep) {
