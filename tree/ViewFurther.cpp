@@ -19,6 +19,7 @@
 #include "tree/PelloraniaView.h"
 #include "tree/TreeCommands.h"
 #include "tree/TreeServices.h"
+#include "tree/TreeWindow.h"
 #include "tree/ZZAncPage.h"
 #include "tree/ZZPerson.h"
 #include "tree/ZZTable.h"
@@ -112,6 +113,9 @@ void CPelloraniaView::OnInsertText() {
 
 void CPelloraniaView::OnPersonSettings() {
     ZUnitProperties dialog(this);
+    // Over the tree's window; without one (a tree driven by a test) the dialog is made when it is shown.
+    if (m_pWindow)
+        dialog.CreateFromResource(m_pWindow);
     ui::Get().RunModal(dialog, "233");
 }
 
