@@ -54,11 +54,6 @@ const std::vector<unsigned>& AwaitingHandler() {
             60050,
             60052,
             60062,
-            // Grafik
-            32807,
-            60094,
-            60095,
-            60097,
             // Verktyg
             60065,
             60063,
@@ -92,8 +87,8 @@ const std::vector<unsigned>& AwaitingHandler() {
 const std::vector<unsigned>& DocumentWindowCommands() {
     // The tree window's commands; a database window answers some of them (Egenskaper, Välj alla) itself.
     static const std::vector<unsigned> ids = {
-        57603, 57604, 57605, 57607, 57609, 32803, 57643, 57635, 57634,
-        32794, 57642, 32779, 32783, 40014, 32772, 32773, 60036,
+        57603, 57604, 57605, 57607, 57609, 32803, 57643, 57635, 57634, 32794, 57642,
+        32779, 32783, 40014, 32772, 32773, 60036, 32807, 60094, 60095, 60097,
     };
     return ids;
 }

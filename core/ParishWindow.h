@@ -29,6 +29,14 @@ bool ParishWindowsAvailable();
 // A new window from the registered factory; null without one or when the consent was refused.
 ParishWindow* CreateParishWindow(wxView* view, int x, int y);
 
+// The modal location-map dialog for a tree view (its family database); the map picture it makes goes into
+// the view's document at (x, y). The parish part registers it too; until then "Lägeskarta" stays disabled.
+using LocationMapDialog = std::function<void(wxView* view, int x, int y)>;
+void RegisterLocationMap(LocationMapDialog dialog);
+bool LocationMapAvailable();
+// Shows the registered dialog; nothing without one.
+void ShowLocationMap(wxView* view, int x, int y);
+
 // The parish service's base address, which the settings page offers when none is stored, and the one older
 // address of the same service that it replaces.
 inline constexpr const char kParishServiceAddress[] = "https://www.zz-software.se/seurakunnat";

@@ -93,6 +93,7 @@ const pf::StringTableEntry kStrings[] = {
     {32867, "Finland/Sverige/England/USA"},
     {32921, "Släktdatabas (*.plb)|*.plb||"},
     {32984, "---------- Ny -----------"},
+    {32983, "Enkel|Avrundad|Dubbelram|Dubbelrak-avrundad|Dubbelt avrundat"},
 
     // The older version's database: its file filter and the steps of its conversion.
     {32971, "Morvane 8.0's databaser (*.mdb)|*.mdb|Alla filer (*.*)|*.*||"},
@@ -118,6 +119,8 @@ const pf::StringTableEntry kStrings[] = {
     {60088, "Personens uppgifter"},
     {40033, "Man"},
     {40034, "Kvinna"},
+    {40079, "Man (tabell)"},
+    {40080, "Kvinna (tabell)"},
     {32901, "Alla notiser"},
     {32959, "Alla individer"},
     {32817, "Vyn är inte tom. Den måste tömmas förrän den kan avlägsnas"},

@@ -115,6 +115,7 @@ int DropGridWidth(int n) {
 CPelloraniaView::CPelloraniaView() {
     BindCommands();
     BindGrowingCommands();
+    BindFurtherCommands();
 }
 
 CPelloraniaView::~CPelloraniaView() {

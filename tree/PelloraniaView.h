@@ -16,6 +16,7 @@
 #include "platform/canvas/WxCanvas.h"
 
 class CChildFrame;
+class CDataPerson;
 class CListDoc;
 class CListPerson;
 class CPelloraniaDoc;
@@ -85,6 +86,17 @@ struct CopyPlan {
 };
 // The bitmap for an area of that logical size at the printer zoom, shrunk to at most 20,000,000 pixels.
 CopyPlan PlanCopySize(const pf::Rect& area, int printerZoom, double dpi);
+
+// One unit of the parent graph while "Visa släktskap" runs: its parents, and for each of the two persons the
+// child through which the walk from that person reached it (0 not reached, -1 the person himself).
+struct KinshipNode {
+    int unitId = 0;
+    int fatherId = 0;
+    int motherId = 0;
+    int fromFirst = 0;
+    int fromSecond = 0;
+    int index = 0;
+};
 
 class CPelloraniaView : public wxView {
 public:
@@ -260,6 +272,31 @@ public:
     void SelectRelatives(CZZUnit* item, int mode);
     void SetGrowAnchor(wxPoint pt) { m_ptGrowAnchor = pt; }
 
+    // Kinship (ViewKinship.cpp). "Visa släktskap" draws the lines of descent from the nearest common
+    // ancestors of the box the drop landed on and the first dragged person; the kinship lines replace the
+    // relation lines between the boxes (all, or the selected) by those the database holds.
+    void OnShowKinship();
+    // Side 0 walks from the first person, 1 from the second; the persons walked.
+    int MarkKinshipAncestors(int unitId, int side);
+    void OnAddKinshipLines();
+    void OnRemoveKinshipLines();
+    // All lines, or those whose both ends are selected, in one undo record.
+    void RemoveRelationLines(bool all);
+
+    // The further commands (ViewFurther.cpp). Each acts on the context person only while its item is still
+    // in the document.
+    void OnOpenPerson();
+    void OnInsertText();
+    void OnPersonSettings();
+    void OnAddMap();
+    void OnLocationMap();
+    void OnReports();
+    // Ties the tree to the first open family database; an unnamed tree is named after it. False without one.
+    bool LinkToDatabase();
+    // The person of the last right click: a box's, a table row's or an ancestor-page slot's; null when there
+    // is none or its item has left the document.
+    CDataPerson* GetContextPerson() const;
+
     // Members of the tree view.
     int m_nNumbering = -1;  // of the labels LayoutTree writes: 0 Stradonitz, 1 Hager, else none
     int m_nSpacing = 50;    // the gap of the family-table layout
@@ -289,6 +326,8 @@ public:
     CListPerson* m_pDropListPerson = nullptr;
     // The window's client area in pixels.
     wxSize m_sizeClient;
+    // The parent graph while "Visa släktskap" runs, indexed by unit id.
+    std::vector<KinshipNode> m_pKinship;
 
 private:
     friend class CTreeWindow;
@@ -301,6 +340,9 @@ private:
     void StoreFramePlace();
     void BindCommands();
     void BindGrowingCommands();
+    void BindFurtherCommands();
+    // Takes the lines out of the document into a removal record, which the caller owns.
+    std::unique_ptr<CUndoItem> TakeRelationLines(bool all);
     void RedrawItem(CZZItem* item);
     void ShowContextMenu(wxPoint device);
     void ShowDropMenu(wxPoint device);

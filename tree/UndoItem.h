@@ -21,11 +21,14 @@ public:
     // relation line) as itself, which stays the document's; a removal records the item itself, which the
     // record then owns. A negative kind records nothing.
     void AddItem(CZZItem* item);
-    bool IsEmpty() const { return m_items.empty(); }
+    bool IsEmpty() const { return m_items.empty() && m_replacements.empty(); }
     // Whether the record owns what it holds, the placeholders aside.
     bool OwnsItems() const { return m_nKind == REMOVED; }
 
     std::list<CZZItem*> m_items;
+    // Of a removal: the lines the same edit put in their place. They stay the document's; undoing the
+    // record deletes them before the removed lines come back, so the lines before the edit return exactly.
+    std::list<CZZItem*> m_replacements;
     int m_nKind;
 
 private:

@@ -517,6 +517,13 @@ void CPelloraniaView::OnEditUndo() {
             }
             break;
         case CUndoItem::REMOVED: {
+            for (CZZItem* item : record->m_replacements) {
+                RedrawItem(item);
+                if (auto* line = dynamic_cast<CZZRelation*>(item))
+                    line->UnlinkRelation();
+                delete item;
+            }
+            record->m_replacements.clear();
             std::vector<CZZRelation*> lines;
             for (CZZItem* item : record->m_items) {
                 if (auto* unit = dynamic_cast<CZZUnit*>(item)) {

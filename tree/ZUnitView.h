@@ -92,6 +92,8 @@ public:
 
     // The style's values, read again first when the style revision has risen.
     const FigureStyle& Style();
+    // The next use reads the style again, whatever the revision: the style editor has just written it.
+    void ForgetStyle() { m_nCachedRevision = -1; }
 
     // Of the last family table measured or drawn: the column of names (and other texts), the column of
     // dates, and how far the references to other tables reach right of the table.

@@ -1,0 +1,39 @@
+#pragma once
+// One unit of the reports' kinship index: who the unit's parents, spouses and children are, and the numbers
+// a report gives it. The reports keep one per unit id; the tree's kinship lines use the same entry for the
+// parents, spouses and children alone. An entry names other units only by id.
+#include <cstdint>
+#include <vector>
+#include <wx/object.h>
+#include <wx/string.h>
+
+class XmlAncPerson : public wxObject {
+public:
+    XmlAncPerson() = default;
+    XmlAncPerson(int unitId, const wxString& sex) : m_nUnitId(unitId), m_strSex(sex) {}
+
+    // The position in m_spouses of the other parent of the child at that index; 0 when the index is
+    // outside m_otherParents or the other parent is no spouse, so a missing other parent and the first
+    // spouse give the same answer.
+    int GetSpouseIndexOfChild(int childIndex) const;
+    bool HasNumber(int number) const;
+    void AddNumberOnce(int number);
+    bool IsFirstNumber(int number) const;
+
+    int m_nMotherId = 0;
+    int m_nFatherId = 0;
+    int m_nUnitId = 0;
+    wxString m_strSex;  // Units.Sex as read: "M", "F", "U" or anything else, possibly empty
+    wxString m_strTag;
+    int m_nTableNumber = 0;
+    int64_t m_nNumber = 0;
+    std::vector<int32_t> m_numbers;  // in the order added, without repeats
+    std::vector<int> m_spouses;
+    std::vector<int> m_children;
+    std::vector<int> m_otherParents;  // parallel to m_children; 0 where a child has none recorded
+    int m_nGeneration = 0;
+    int m_nLineStart = 0;
+
+private:
+    wxDECLARE_DYNAMIC_CLASS(XmlAncPerson);
+};
