@@ -202,6 +202,8 @@ public:
     void OnDeleteItems();
     void OnBringToFront();
     void OnSendToBack();
+    // The context item, else the selected units, moved to the end (front) or the head (back) of the list.
+    void Restack(bool toFront);
     // Above 0, below 1, left 2, right 3 of the last right click.
     void SelectByPosition(int side);
     void OnModifyProperties();

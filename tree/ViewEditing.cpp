@@ -343,26 +343,14 @@ void CPelloraniaView::MoveSelection(wxPoint drop) {
 }
 
 void CPelloraniaView::OnBringToFront() {
-    CPelloraniaDoc* doc = GetTreeDocument();
-    if (!doc)
-        return;
-    std::vector<CZZUnit*> affected;
-    if (m_pContextItem)
-        affected.push_back(m_pContextItem);
-    else
-        for (CZZUnit* unit : doc->m_units)
-            if (unit->GetSelection())
-                affected.push_back(unit);
-    for (CZZUnit* unit : affected) {
-        doc->m_units.remove(unit);
-        doc->m_units.push_back(unit);
-        RedrawItem(unit);
-    }
-    if (!affected.empty())
-        doc->Modify(true);
+    Restack(true);
 }
 
 void CPelloraniaView::OnSendToBack() {
+    Restack(false);
+}
+
+void CPelloraniaView::Restack(bool toFront) {
     CPelloraniaDoc* doc = GetTreeDocument();
     if (!doc)
         return;
@@ -373,10 +361,14 @@ void CPelloraniaView::OnSendToBack() {
         for (CZZUnit* unit : doc->m_units)
             if (unit->GetSelection())
                 affected.push_back(unit);
-    // Each goes to the head in turn, so the last one taken ends at the very back.
+    // Each goes to the end in turn, so the order among them stays: to the back, the last one taken ends at
+    // the very back.
     for (CZZUnit* unit : affected) {
         doc->m_units.remove(unit);
-        doc->m_units.push_front(unit);
+        if (toFront)
+            doc->m_units.push_back(unit);
+        else
+            doc->m_units.push_front(unit);
         RedrawItem(unit);
     }
     if (!affected.empty())
