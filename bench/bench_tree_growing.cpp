@@ -110,6 +110,9 @@ struct Growth {
     double millis = 0;
     size_t boxes = 0;
     double selectMillis = 0;
+    double deleteMillis = 0;      // "Avlägsna" of every box
+    double undoDeleteMillis = 0;  // "Annullera" of that: the boxes and lines back
+    double undoMillis = 0;        // "Annullera" of the growth: its boxes and lines deleted again
 };
 
 // The whole command on a tree holding only the start box, its dialog answered.
@@ -148,6 +151,16 @@ Growth Grow(CListDoc& database, int unitId, bool ancestors, int generations) {
         const auto selecting = std::chrono::steady_clock::now();
         view.SelectRelatives(start, ancestors ? 0 : 3);
         result.selectMillis = bench::Millis(selecting);
+        doc->SelectAll(true);
+        const auto deleting = std::chrono::steady_clock::now();
+        view.OnDeleteItems();
+        result.deleteMillis = bench::Millis(deleting);
+        const auto restoring = std::chrono::steady_clock::now();
+        view.OnEditUndo();
+        result.undoDeleteMillis = bench::Millis(restoring);
+        const auto undoing = std::chrono::steady_clock::now();
+        view.OnEditUndo();
+        result.undoMillis = bench::Millis(undoing);
         doc->Modify(false);
     }
     return result;
@@ -181,19 +194,22 @@ int main(int argc, char** argv) {
             std::printf(
                 "  %6d persons + pedigree: 20 generations of ancestors with layout %8.1f ms, %zu boxes; "
                 "selecting "
-                "the ancestors %6.2f ms\n",
-                persons[i], pedigree[i].millis, pedigree[i].boxes, pedigree[i].selectMillis);
+                "the ancestors %6.2f ms; undoing the growth %8.1f ms\n",
+                persons[i], pedigree[i].millis, pedigree[i].boxes, pedigree[i].selectMillis,
+                pedigree[i].undoMillis);
             if (i == 1)
                 large = std::move(database);
         }
         std::printf("  ratio 10,000 -> 100,000 persons: %.2f\n", pedigree[1].millis / pedigree[0].millis);
+        std::printf("  all %zu boxes deleted %8.1f ms, the deletion undone %8.1f ms\n", pedigree[1].boxes + 1,
+                    pedigree[1].deleteMillis, pedigree[1].undoDeleteMillis);
 
         const int founder = AddDescendants(*large->m_pConnection);
         const Growth descendants = Grow(*large, founder, false, 10);
         std::printf(
             "  100,000 persons: 10 generations of descendants with spouses and layout %8.1f ms, %zu boxes; "
-            "selecting the descendants %6.2f ms\n",
-            descendants.millis, descendants.boxes, descendants.selectMillis);
+            "selecting the descendants %6.2f ms; undoing the growth %8.1f ms\n",
+            descendants.millis, descendants.boxes, descendants.selectMillis, descendants.undoMillis);
     }
     wxEntryCleanup();
     return 0;

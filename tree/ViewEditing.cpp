@@ -1,7 +1,9 @@
 // The tree view's editing: selecting with the mouse, moving the selection, the stacking order, delete and
 // undo, the item's properties and the context menu.
 #include <algorithm>
+#include <map>
 #include <set>
+#include <unordered_set>
 
 #include "core/ListPerson.h"
 #include "core/PelloraniaApp.h"
@@ -461,21 +463,30 @@ void CPelloraniaView::OnDeleteItems() {
     auto* record = new CUndoItem(CUndoItem::REMOVED);
     doc->m_pCurrentUndo = record;
     std::vector<CZZUnit*> leaving;
+    std::unordered_set<CZZUnit*> leavingSet;
     for (CZZUnit* unit : doc->m_units)
-        if (unit == m_pContextItem || unit->GetSelection())
+        if (unit == m_pContextItem || unit->GetSelection()) {
             leaving.push_back(unit);
+            leavingSet.insert(unit);
+        }
+    // The document's lists are passed once at the end, not once a unit or line: a selection can hold
+    // thousands.
+    std::unordered_set<CZZRelation*> lines;
     for (CZZUnit* unit : leaving) {
         record->AddItem(unit);
         // Its place, with its lines, is erased while they are still linked.
         RedrawItem(unit);
-        doc->m_units.remove(unit);
-        const std::list<CZZRelation*> lines = unit->m_relations;
-        for (CZZRelation* line : lines) {
-            line->UnlinkRelation();
+        const std::list<CZZRelation*> own = unit->m_relations;
+        for (CZZRelation* line : own) {
+            line->UnlinkRelation(false);
+            lines.insert(line);
             record->AddItem(line);
         }
-        doc->UnitLeaving(unit);
     }
+    doc->m_units.remove_if([&leavingSet](CZZUnit* unit) { return leavingSet.contains(unit); });
+    doc->m_relations.remove_if([&lines](CZZRelation* line) { return lines.contains(line); });
+    for (CZZUnit* unit : leaving)
+        doc->UnitLeaving(unit);
     doc->m_pCurrentUndo = nullptr;
     if (!record->IsEmpty())
         doc->Modify(true);
@@ -488,12 +499,13 @@ void CPelloraniaView::OnEditUndo() {
         return;
     std::unique_ptr<CUndoItem> record(doc->m_undoList.back());
     doc->m_undoList.pop_back();
-    const auto sameUnits = [doc](const CZZUnit* copy) {
-        std::vector<CZZUnit*> found;
-        for (CZZUnit* unit : doc->m_units)
-            if (IsSameUnit(*copy, *unit))
-                found.push_back(unit);
-        return found;
+    // The document's units by identity, once: a record of a large growth names thousands of them.
+    std::map<UnitIdentity, std::vector<CZZUnit*>> byIdentity;
+    for (CZZUnit* unit : doc->m_units)
+        byIdentity[IdentityOf(*unit)].push_back(unit);
+    const auto sameUnits = [&byIdentity](const CZZUnit* copy) {
+        const auto found = byIdentity.find(IdentityOf(*copy));
+        return found == byIdentity.end() ? std::vector<CZZUnit*>() : found->second;
     };
     switch (record->m_nKind) {
         case CUndoItem::MOVED:
@@ -525,11 +537,15 @@ void CPelloraniaView::OnEditUndo() {
                     lines.push_back(line);
                 }
             }
+            // The ends are looked up through an index of the units back in the list, not by a walk over it
+            // for every line.
+            doc->BuildUnitIndex();
             for (CZZRelation* line : lines) {
                 line->RelinkRelation();
                 doc->m_relations.push_back(line);
                 RedrawItem(line);
             }
+            doc->DropUnitIndex();
             // Everything is the document's again.
             record->m_items.clear();
             break;
@@ -547,32 +563,49 @@ void CPelloraniaView::OnEditUndo() {
             }
             // The lines are the document's and are deleted here; the record keeps its placeholders only.
             record->m_items.assign(copies.begin(), copies.end());
-            const auto deleteLine = [&recordedLines](CZZRelation* line) {
-                std::erase(recordedLines, line);
-                line->UnlinkRelation();
-                delete line;
-            };
+            std::vector<CZZUnit*> leaving;
+            std::unordered_set<CZZUnit*> taken;
             for (CZZUnit* copy : copies) {
-                for (CZZUnit* unit : sameUnits(copy)) {
-                    RedrawItem(unit);
-                    const std::list<CZZRelation*> lines = unit->m_relations;
-                    for (CZZRelation* line : lines)
-                        deleteLine(line);
-                    doc->m_units.remove(unit);
-                    doc->UnitLeaving(unit);
-                    delete unit;
-                }
+                const auto found = byIdentity.find(IdentityOf(*copy));
+                if (found == byIdentity.end())
+                    continue;
+                for (CZZUnit* unit : found->second)
+                    if (taken.insert(unit).second)
+                        leaving.push_back(unit);
             }
-            while (!recordedLines.empty()) {
-                CZZRelation* recorded = recordedLines.front();
-                const int idA = recorded->m_nIdA, idB = recorded->m_nIdB;
-                std::set<CZZRelation*> matching{recorded};
+            // The lines that go: those of the leaving units, the recorded ones, and every line between the
+            // same two units as a recorded one. All are known before any is deleted, and the document's list
+            // of lines is passed once, not once a line: a large growth adds thousands.
+            std::unordered_set<CZZRelation*> doomed;
+            std::vector<CZZRelation*> order;
+            const auto doom = [&doomed, &order](CZZRelation* line) {
+                if (doomed.insert(line).second)
+                    order.push_back(line);
+            };
+            for (CZZUnit* unit : leaving)
+                for (CZZRelation* line : unit->m_relations)
+                    doom(line);
+            std::set<std::pair<int, int>> recordedEnds;
+            for (CZZRelation* line : recordedLines) {
+                doom(line);
+                recordedEnds.insert({line->m_nIdA, line->m_nIdB});
+            }
+            if (!recordedEnds.empty())
                 for (CZZUnit* unit : doc->m_units)
                     for (CZZRelation* line : unit->m_relations)
-                        if (line->m_nIdA == idA && line->m_nIdB == idB)
-                            matching.insert(line);
-                for (CZZRelation* line : matching)
-                    deleteLine(line);
+                        if (recordedEnds.contains({line->m_nIdA, line->m_nIdB}))
+                            doom(line);
+            for (CZZUnit* unit : leaving)
+                RedrawItem(unit);
+            doc->m_relations.remove_if([&doomed](CZZRelation* line) { return doomed.contains(line); });
+            for (CZZRelation* line : order) {
+                line->UnlinkRelation(false);
+                delete line;
+            }
+            doc->m_units.remove_if([&taken](CZZUnit* unit) { return taken.contains(unit); });
+            for (CZZUnit* unit : leaving) {
+                doc->UnitLeaving(unit);
+                delete unit;
             }
             break;
         }

@@ -9,8 +9,11 @@ CZZDummy::CZZDummy(CZZUnit* unit)
       m_nId(unit->GetId(3)),
       m_nSubjectId(unit->GetId(1)) {}
 
+UnitIdentity IdentityOf(const CZZUnit& unit) {
+    const int kind = unit.IsPerson(), id = unit.GetId(3);
+    return {kind, id, kind == 2 && id == 0 ? unit.GetId(1) : 0};
+}
+
 bool IsSameUnit(const CZZUnit& placeholder, const CZZUnit& unit) {
-    if (unit.IsPerson() != placeholder.IsPerson() || unit.GetId(3) != placeholder.GetId(3))
-        return false;
-    return unit.IsPerson() != 2 || unit.GetId(3) != 0 || unit.GetId(1) == placeholder.GetId(1);
+    return IdentityOf(placeholder) == IdentityOf(unit);
 }

@@ -21,6 +21,13 @@ public:
     int m_nSubjectId = 0;
 };
 
-// Whether a unit of the tree is the one a placeholder stands for: the same kind and id, and for a family
-// table without a number the same subject.
+// What tells a unit from the others for a placeholder: its kind and id, and for a family table without a
+// number its subject. Ordered, so that an undo can look up the units of many placeholders at once.
+struct UnitIdentity {
+    int kind = 0, id = 0, subject = 0;
+    auto operator<=>(const UnitIdentity&) const = default;
+};
+UnitIdentity IdentityOf(const CZZUnit& unit);
+
+// Whether a unit of the tree is the one a placeholder stands for.
 bool IsSameUnit(const CZZUnit& placeholder, const CZZUnit& unit);

@@ -139,13 +139,13 @@ int CZZRelation::RelinkRelation() {
     return attached;
 }
 
-void CZZRelation::UnlinkRelation() {
+void CZZRelation::UnlinkRelation(bool fromDocument) {
     if (m_nType == REJECTED)
         return;
     for (CZZUnit* end : {m_pUnitA, m_pUnitB})
         if (end)
             end->m_relations.remove(this);
-    if (m_pDocument)
+    if (m_pDocument && fromDocument)
         m_pDocument->m_relations.remove(this);
     m_pUnitA = nullptr;
     m_pUnitB = nullptr;

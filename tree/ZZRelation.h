@@ -43,8 +43,10 @@ public:
     // Attaches a loaded line to the units that match its stored kinds and ids (through the document's unit
     // index while a file is read); returns how many ends it attached. A rejected line stays unattached.
     int RelinkRelation();
-    // Takes the line out of both ends' lists and the document's list; a rejected line is left alone.
-    void UnlinkRelation();
+    // Takes the line out of both ends' lists and the document's list; a rejected line is left alone. A caller
+    // taking many lines out at once leaves the document's list to itself (fromDocument false): one pass over
+    // it instead of one for every line.
+    void UnlinkRelation(bool fromDocument = true);
 
     static const pf::ArchiveClass s_class;
     const pf::ArchiveClass& GetArchiveClass() const override { return s_class; }
