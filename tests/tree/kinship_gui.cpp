@@ -32,34 +32,19 @@ std::string ReadText(const wxString& path) {
     return text.str();
 }
 
-class Kinship : public ::testing::Test {
+class Kinship : public tree_test::TreeWithDatabase {
 protected:
-    Kinship() {
-        testing_support::EnsureWxStarted();
-        RegisterProgramStrings();
-        doc.OnNewDocument();
-        view.SetDocument(&doc);
-        view.m_sizeClient = wxSize(800, 600);
-        view.UpdateScrollSizes();
-    }
     ~Kinship() override {
-        doc.Modify(false);
         for (CListPerson* row : database.m_dragPersons)
             delete row;
         database.m_dragPersons.clear();
     }
-    void TearDown() override { EXPECT_TRUE(script->Unexpected().empty()) << script->Unexpected().front(); }
-
     void Open(const char* fixture, const char* more = "") {
-        const wxString path = home.File("kin.plb");
-        ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), path));
-        database.m_pConnection = std::make_unique<db::Connection>();
-        database.m_pConnection->Open(path);
+        ASSERT_NO_FATAL_FAILURE(OpenTemplateCopy("kin.plb"));
         database.m_pConnection->Execute(
             wxString::FromUTF8(ReadText(testing_support::FixturePath(wxString("growing/") + fixture))));
         if (*more)
             database.m_pConnection->Execute(more);
-        doc.m_pDatabaseDoc = &database;
     }
     CZZPerson* AddPerson(int unitId, int x, int y) {
         CDataPerson row;
@@ -100,13 +85,6 @@ protected:
         std::sort(lines.begin(), lines.end());
         return lines;
     }
-
-    testing_support::TempHome home;
-    CPelloraniaApp app;
-    ui::ScriptedUserInterfaceScope script;
-    CListDoc database;
-    CPelloraniaDoc& doc = *new CPelloraniaDoc;
-    CPelloraniaView view;
 };
 
 using Line = std::tuple<int, int, int>;
