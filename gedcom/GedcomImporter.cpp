@@ -712,6 +712,31 @@ bool GedcomImporter::AddDateFields(const wxString& value, Column from, Column to
     return read;
 }
 
+bool GedcomImporter::ReadEventDate(CGedcomLine& line, bool& taken, Column from, Column to, Column prefix,
+                                   bool asText) {
+    if (taken)
+        return false;
+    taken = true;
+    const wxString& raw = line.GetValue();
+    wxString phrase;
+    if (AddDateFields(raw, from, to, prefix, &phrase))
+        return false;
+    if (!asText) {
+        line.ClearUsed();
+        return false;
+    }
+    const wxString text = phrase.empty() ? TrimEnd(raw) : phrase;
+    AddField(kDescription, text);
+    return !text.empty();
+}
+
+void GedcomImporter::ReadEventPlace(CGedcomLine& line, bool& taken, Column place) {
+    if (taken)
+        return;
+    taken = true;
+    AddField(place, line.GetValue());
+}
+
 void GedcomImporter::AddCitationFields(int& i) {
     bool set = false;
     int number = 0;
@@ -822,29 +847,11 @@ int GedcomImporter::HandleNotice(int i, int person) {
             continue;
         const wxString& t = line.m_strTag;
         if (t == L"DATE") {
-            // The first date of an event is its date; a second one is logged, not taken.
-            if (dateTaken)
-                continue;
-            dateTaken = true;
-            wxString raw = line.GetValue();
-            wxString phrase;
-            if (!AddDateFields(raw, kFromDate, kToDate, kFromDatePrefix, &phrase)) {
-                if (hasDescription) {
-                    line.ClearUsed();
-                } else {
-                    // A date no calendar rule reads is kept as written rather than lost.
-                    wxString text = phrase.empty() ? TrimEnd(raw) : phrase;
-                    if (!text.empty()) {
-                        AddField(kDescription, text);
-                        hasDescription = true;
-                    }
-                }
-            }
+            // A date no calendar rule reads is kept as written rather than lost.
+            if (ReadEventDate(line, dateTaken, kFromDate, kToDate, kFromDatePrefix, !hasDescription))
+                hasDescription = true;
         } else if (t == L"PLAC") {
-            if (placeTaken)
-                continue;
-            placeTaken = true;
-            AddField(kPlace, line.GetValue());
+            ReadEventPlace(line, placeTaken, kPlace);
         } else if (t == L"NOTE") {
             wxString note;
             const int noteIndex = i;
@@ -1177,31 +1184,17 @@ void GedcomImporter::HandleFam() {
             if (t != L"MARR")
                 AddField(kBeginType, t);
             const int lastSource = LastSourceLine(begin + 1, 2);
-            bool dateTaken = false, placeTaken = false, phraseStored = false;
+            bool dateTaken = false, placeTaken = false;
             for (int i = begin + 1; i < count && m_lines[i]->m_nLevel >= 2; ++i) {
                 CGedcomLine& sub = *m_lines[i];
                 if (sub.m_nLevel != 2)
                     continue;
                 const wxString& st = sub.m_strTag;
                 if (st == L"DATE") {
-                    if (dateTaken)
-                        continue;
-                    dateTaken = true;
-                    wxString raw = sub.GetValue();
-                    wxString phrase;
-                    if (!AddDateFields(raw, kBeginFromDate, kBeginToDate, kBeginFromDatePrefix, &phrase)) {
-                        if (!phraseStored && !HasField(kDescription)) {
-                            AddField(kDescription, phrase.empty() ? TrimEnd(raw) : phrase);
-                            phraseStored = true;
-                        } else {
-                            sub.ClearUsed();
-                        }
-                    }
+                    ReadEventDate(sub, dateTaken, kBeginFromDate, kBeginToDate, kBeginFromDatePrefix,
+                                  !HasField(kDescription));
                 } else if (st == L"PLAC") {
-                    if (placeTaken)
-                        continue;
-                    placeTaken = true;
-                    AddField(kBeginPlace, sub.GetValue());
+                    ReadEventPlace(sub, placeTaken, kBeginPlace);
                 } else if (st == L"TYPE") {
                     AddField(kBeginType, sub.GetValue());
                 } else if (st == L"NOTE") {
@@ -1232,16 +1225,9 @@ void GedcomImporter::HandleFam() {
                     continue;
                 const wxString& st = sub.m_strTag;
                 if (st == L"DATE") {
-                    if (dateTaken)
-                        continue;
-                    dateTaken = true;
-                    if (!AddDateFields(sub.GetValue(), kEndFromDate, kEndToDate, kEndFromDatePrefix))
-                        sub.ClearUsed();
+                    ReadEventDate(sub, dateTaken, kEndFromDate, kEndToDate, kEndFromDatePrefix, false);
                 } else if (st == L"PLAC") {
-                    if (placeTaken)
-                        continue;
-                    placeTaken = true;
-                    AddField(kEndPlace, sub.GetValue());
+                    ReadEventPlace(sub, placeTaken, kEndPlace);
                 } else if (st == L"TYPE") {
                     AddField(kEndType, sub.GetValue());
                 }

@@ -207,6 +207,12 @@ private:
     // date in words gives, for one they do not.
     bool AddDateFields(const wxString& value, Column from, Column to, Column prefix,
                        wxString* phrase = nullptr);
+    // The first DATE line of an event into the three date columns; a second one is left for the log. A date
+    // no calendar rule reads goes into the description as written when `asText`, else it is left for the log
+    // too. True when it went into the description.
+    bool ReadEventDate(CGedcomLine& line, bool& taken, Column from, Column to, Column prefix, bool asText);
+    // The first PLAC line of an event; a second one is left for the log.
+    void ReadEventPlace(CGedcomLine& line, bool& taken, Column place);
     // The citation of the SOUR line at i into the row's source columns; i moves past the lines it read.
     void AddCitationFields(int& i);
     void InsertRow(Table table);
