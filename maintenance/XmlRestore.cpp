@@ -921,43 +921,29 @@ struct XmlRestore::Reader {
         }
     }
 
-    const RowType* RowOfSection(std::string_view name) const {
+    // The row element of a section and the table its rows go into; none for any other element.
+    std::pair<const RowType*, TableWriter*> RowOfSection(std::string_view name) {
         static const struct {
             const char* section;
             const RowType& (*type)();
-        } sections[] = {{"units", UnitElement},
-                        {"relations", RelationElement},
-                        {"groups", GroupElement},
-                        {"sources", SourceElement},
-                        {"conversions", ConversionElement},
-                        {"checkouts", CheckoutElement},
-                        {"reports", ReportElement},
-                        {"views", ViewElement}};
+            TableWriter Reader::*table;
+        } sections[] = {{"units", UnitElement, &Reader::unitTable},
+                        {"relations", RelationElement, &Reader::relationTable},
+                        {"groups", GroupElement, &Reader::groupTable},
+                        {"sources", SourceElement, &Reader::sourceTable},
+                        {"conversions", ConversionElement, &Reader::conversionTable},
+                        {"checkouts", CheckoutElement, &Reader::checkoutTable},
+                        {"reports", ReportElement, &Reader::reportTable},
+                        {"views", ViewElement, &Reader::viewTable}};
         for (const auto& s : sections) {
             if (section == s.section) {
                 const RowType& type = s.type();
-                return name == type.element ? &type : nullptr;
+                if (name != type.element)
+                    break;
+                return {&type, &(this->*s.table)};
             }
         }
-        return nullptr;
-    }
-
-    TableWriter& TableOf(const RowType* type) {
-        if (type == &UnitElement())
-            return unitTable;
-        if (type == &RelationElement())
-            return relationTable;
-        if (type == &GroupElement())
-            return groupTable;
-        if (type == &SourceElement())
-            return sourceTable;
-        if (type == &ConversionElement())
-            return conversionTable;
-        if (type == &CheckoutElement())
-            return checkoutTable;
-        if (type == &ReportElement())
-            return reportTable;
-        return viewTable;
+        return {nullptr, nullptr};
     }
 
     void Start(const pf::XmlPullReader& xml) {
@@ -974,8 +960,10 @@ struct XmlRestore::Reader {
                     job->SetCancelEnabled(true);
                 return;
             }
-            if (const RowType* type = depth == 2 ? RowOfSection(name) : nullptr)
-                return BeginRecord(*type, TableOf(type), xml);
+            if (depth == 2) {
+                if (const auto [type, table] = RowOfSection(name); type)
+                    return BeginRecord(*type, *table, xml);
+            }
             skipping = true;
             skipDepth = depth;
             return;
