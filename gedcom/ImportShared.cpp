@@ -46,13 +46,6 @@ bool IsWebAddress(const wxString& line) {
            IsEmailAddress(line);
 }
 
-wxString TrimLeadingSpace(const wxString& s) {
-    size_t i = 0;
-    while (i < s.length() && wxIsspace(s[i]))
-        ++i;
-    return s.Mid(i);
-}
-
 // Street lines after the first: a web address replaces an earlier one, anything else joins the address.
 int TakeStreetLine(const wxString& line, wxString& address, wxString& webAddress) {
     if (line.empty())
@@ -65,6 +58,13 @@ int TakeStreetLine(const wxString& line, wxString& address, wxString& webAddress
 }
 
 }  // namespace
+
+wxString TrimLeadingSpace(const wxString& s) {
+    size_t i = 0;
+    while (i < s.length() && wxIsspace(s[i]))
+        ++i;
+    return s.Mid(i);
+}
 
 int SplitAddressLines(const std::vector<wxString>& lines, wxString& address, wxString& postalCode,
                       wxString& postOffice, wxString& country, wxString& webAddress) {

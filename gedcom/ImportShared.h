@@ -17,6 +17,9 @@ int ParseDigits(const wxString& text);
 // The text, one blank unless it already ends with one, and the addition.
 wxString JoinWithBlank(const wxString& addition, const wxString& text);
 
+// The text without the white space it starts with.
+wxString TrimLeadingSpace(const wxString& text);
+
 // Splits the non-empty lines of one address into the five outputs; returns the number of fields filled
 // beyond the first line.
 int SplitAddressLines(const std::vector<wxString>& lines, wxString& address, wxString& postalCode,

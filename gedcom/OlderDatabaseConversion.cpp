@@ -155,13 +155,6 @@ void AddIfAny(CPathArray& row, const wxString& column, const wxString& value) {
         row.AddString(column, value);
 }
 
-wxString TrimLeadingSpace(const wxString& text) {
-    size_t i = 0;
-    while (i < text.length() && wxIsspace(text[i]))
-        ++i;
-    return text.Mid(i);
-}
-
 // The older program kept an address as the lines of one text. Up to six lines are split into the address
 // columns; a longer address stays whole in Address.
 void AddAddressFields(CPathArray& row, const wxString& place) {
