@@ -420,6 +420,16 @@ void GedcomExporter::WriteLongText(int level, const wxString& tag, const wxStrin
     LongText(level, View(tag.utf8_string()), View(text.utf8_string()));
 }
 
+// An event's DATE line, when it has a first date, and its PLAC line, from the columns of its row.
+void GedcomExporter::DateAndPlace(db::Statement& row, int prefix, int from, int to, int place) {
+    if (const std::string_view fromDate = row.FieldUtf8(from); !fromDate.empty())
+        Put(2, "DATE",
+            View(FormatGedcomDate(row.FieldText(prefix), Utf8Text(fromDate), row.FieldText(to))
+                     .utf8_string()));
+    if (const std::string_view text = row.FieldUtf8(place); !text.empty())
+        Put(2, "PLAC", text);
+}
+
 void GedcomExporter::Citation(int level, long long sourceId, std::string_view sourceText) {
     if (sourceId > 0 && m_sourceIds.count(sourceId)) {
         PutPointer(level, "SOUR", 'S', sourceId);
@@ -558,12 +568,7 @@ void GedcomExporter::WriteNotice(db::Statement& n, int unitId) {
         Put(1, written);
     if (const std::string_view type = n.FieldUtf8(N_TYPE); !type.empty())
         Put(2, "TYPE", type);
-    if (const std::string_view from = n.FieldUtf8(N_FROM); !from.empty())
-        Put(2, "DATE",
-            View(FormatGedcomDate(n.FieldText(N_PREFIX_DATE), Utf8Text(from), n.FieldText(N_TO))
-                     .utf8_string()));
-    if (const std::string_view place = n.FieldUtf8(N_PLACE); !place.empty())
-        Put(2, "PLAC", place);
+    DateAndPlace(n, N_PREFIX_DATE, N_FROM, N_TO, N_PLACE);
 
     std::string address(n.FieldUtf8(N_ADDRESS));
     const std::string postalCode(n.FieldUtf8(N_POSTAL_CODE)), postOffice(n.FieldUtf8(N_POST_OFFICE));
@@ -710,18 +715,11 @@ void GedcomExporter::WriteFamilies(int firstFamily, int lastFamily) {
                     Put(2, "TYPE", View(beginType.utf8_string()));
             }
             LongText(2, "NOTE", m.FieldUtf8(F_DESCRIPTION));
-            if (const wxString from = m.FieldText(F_BEGIN_FROM); !from.empty())
-                Put(2, "DATE",
-                    View(FormatGedcomDate(m.FieldText(F_BEGIN_PREFIX), from, m.FieldText(F_BEGIN_TO))
-                             .utf8_string()));
-            if (const std::string_view place = m.FieldUtf8(F_BEGIN_PLACE); !place.empty())
-                Put(2, "PLAC", place);
+            DateAndPlace(m, F_BEGIN_PREFIX, F_BEGIN_FROM, F_BEGIN_TO, F_BEGIN_PLACE);
             Citation(2, m.FieldInt(F_SOURCE_ID), m.FieldUtf8(F_SOURCE_TEXT));
 
-            const wxString endFrom = m.FieldText(F_END_FROM);
-            const std::string endPlace(m.FieldUtf8(F_END_PLACE));
             const wxString endType = m.FieldText(F_END_TYPE);
-            if (!endFrom.empty() || !endPlace.empty() || !endType.empty()) {
+            if (!m.FieldUtf8(F_END_FROM).empty() || !m.FieldUtf8(F_END_PLACE).empty() || !endType.empty()) {
                 if (InTagList(kEndEvents, endType)) {
                     Put(1, View(endType.utf8_string()));
                 } else {
@@ -729,12 +727,7 @@ void GedcomExporter::WriteFamilies(int firstFamily, int lastFamily) {
                     if (!endType.empty())
                         Put(2, "TYPE", View(endType.utf8_string()));
                 }
-                if (!endFrom.empty())
-                    Put(2, "DATE",
-                        View(FormatGedcomDate(m.FieldText(F_END_PREFIX), endFrom, m.FieldText(F_END_TO))
-                                 .utf8_string()));
-                if (!endPlace.empty())
-                    Put(2, "PLAC", endPlace);
+                DateAndPlace(m, F_END_PREFIX, F_END_FROM, F_END_TO, F_END_PLACE);
             }
         }
         if (family.father > 0)

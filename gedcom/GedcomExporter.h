@@ -131,6 +131,7 @@ private:
     }
     void LongText(int level, std::string_view tag, std::string_view utf8);
     void Citation(int level, long long sourceId, std::string_view sourceText);
+    void DateAndPlace(db::Statement& row, int prefix, int from, int to, int place);
     std::string_view Prepared(std::string_view utf8);
 
     db::Connection& m_connection;
