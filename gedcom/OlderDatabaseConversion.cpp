@@ -62,6 +62,11 @@ struct NoticeKey {
     size_t at = 0;  // where its texts begin in the store
 };
 
+// A relation row's person and the person it names, as one key.
+long long PairKey(int a, int b) {
+    return static_cast<long long>(a) << 32 | static_cast<uint32_t>(b);
+}
+
 struct OlderRelation {
     int id = 0;
     int relateId = 0;
@@ -466,10 +471,9 @@ public:
     // row naming the child. Every such pair becomes one CHIL relation.
     void ConvertChildLinks(const std::vector<OlderRelation>& relations) {
         std::unordered_multimap<long long, const OlderRelation*> childRows;
-        auto pair = [](int a, int b) { return static_cast<long long>(a) << 32 | static_cast<uint32_t>(b); };
         for (const OlderRelation& r : relations)
             if (FromUtf8(r.type).IsSameAs("CHIL", false))
-                childRows.emplace(pair(r.id, r.relateId), &r);
+                childRows.emplace(PairKey(r.id, r.relateId), &r);
         RowWriter rows(m_conn, "Relations");
         CPathArray row;
         PhaseTransaction transaction(m_conn);
@@ -477,7 +481,7 @@ public:
             const wxString type = FromUtf8(f.type);
             if (!type.IsSameAs("FATH", false) && !type.IsSameAs("MOTH", false))
                 continue;
-            auto [first, last] = childRows.equal_range(pair(f.relateId, f.id));
+            auto [first, last] = childRows.equal_range(PairKey(f.relateId, f.id));
             for (auto it = first; it != last; ++it) {
                 const OlderRelation& c = *it->second;
                 row.Clear();
@@ -500,11 +504,10 @@ public:
             if (person.sexIsNo)
                 ++wives[person.id];
         std::unordered_multimap<long long, const OlderRelation*> marriages;
-        auto pair = [](int a, int b) { return static_cast<long long>(a) << 32 | static_cast<uint32_t>(b); };
         for (const OlderRelation& r : data.relations)
             if (FromUtf8(r.type).IsSameAs("MARR", false)) {
                 ++marriageRows;
-                marriages.emplace(pair(r.id, r.relateId), &r);
+                marriages.emplace(PairKey(r.id, r.relateId), &r);
             }
         RowWriter rows(m_conn, "Relations");
         CPathArray row;
@@ -513,7 +516,7 @@ public:
         for (const OlderRelation& r : data.relations) {
             if (!FromUtf8(r.type).IsSameAs("MARR", false))
                 continue;
-            auto [first, last] = marriages.equal_range(pair(r.relateId, r.id));
+            auto [first, last] = marriages.equal_range(PairKey(r.relateId, r.id));
             for (auto it = first; it != last; ++it) {
                 const OlderRelation& s = *it->second;
                 auto wife = wives.find(s.id);
