@@ -5,15 +5,12 @@
 // that make each figure measure its text again.
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <memory>
-#include <wx/app.h>
 #include <wx/dc.h>
 #include <wx/init.h>
 
 #include "bench/BenchSupport.h"
 #include "core/PelloraniaApp.h"
-#include "core/XmlSettings.h"
 #include "platform/canvas/WxCanvas.h"
 #include "tree/PelloraniaDoc.h"
 #include "tree/ZZItem.h"
@@ -26,34 +23,23 @@ namespace bench {
 class DrawingApp {
 public:
     DrawingApp(int& argc, char** argv, const ScratchHome& scratch, const char* benchmark) {
-        wxApp::SetInstance(new wxApp);
-        if (!wxEntryStart(argc, argv)) {
-            std::printf("%s needs a display: run it under xvfb-run\n", benchmark);
-            return;
-        }
-        m_app = std::make_unique<CPelloraniaApp>();
-        m_app->m_strDialogFont = "Sans";
-        m_settings = std::make_unique<XmlSettings>(scratch.File("settings.xml"));
-        m_app->m_pSettings = m_settings.get();
-        m_app->CreateDefaultFigureStyles();
+        if (StartWx(argc, argv, benchmark))
+            m_styled = std::make_unique<FigureStyleApp>(scratch);
     }
     ~DrawingApp() {
-        if (!m_app)
+        if (!m_styled)
             return;
-        m_app->m_pSettings = nullptr;
-        m_settings.reset();
-        m_app.reset();
+        m_styled.reset();
         wxEntryCleanup();
     }
     DrawingApp(const DrawingApp&) = delete;
     DrawingApp& operator=(const DrawingApp&) = delete;
 
-    bool Started() const { return m_app != nullptr; }
-    CPelloraniaApp& App() { return *m_app; }
+    bool Started() const { return m_styled != nullptr; }
+    CPelloraniaApp& App() { return m_styled->app; }
 
 private:
-    std::unique_ptr<CPelloraniaApp> m_app;
-    std::unique_ptr<XmlSettings> m_settings;
+    std::unique_ptr<FigureStyleApp> m_styled;
 };
 
 struct RedrawTimes {

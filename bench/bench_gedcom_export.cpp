@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 
 #include "bench/BenchSupport.h"
 #include "core/PelloraniaApp.h"

@@ -74,7 +74,7 @@ double ImportSeconds(const bench::ScratchHome& home, const Shape& shape, int lin
     const auto start = std::chrono::steady_clock::now();
     GedcomImporter importer(conn, wxString::FromUTF8(ged), home.File("shape.log"));
     importer.Run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return bench::Seconds(start);
 }
 
 }  // namespace

@@ -7,12 +7,10 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
-#include <wx/app.h>
 
 #include "bench/BenchSupport.h"
 #include "core/ListPerson.h"
 #include "core/PelloraniaApp.h"
-#include "core/XmlSettings.h"
 #include "database/ListDoc.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "tree/PelloraniaDoc.h"
@@ -103,18 +101,11 @@ int main(int argc, char** argv) {
     bench::ScratchHome scratch;
     if (!scratch.Ok())
         return 1;
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv)) {
-        std::printf("bench_kinship needs a display: run it under xvfb-run\n");
+    if (!bench::StartWx(argc, argv, "bench_kinship"))
         return 0;
-    }
     RegisterProgramStrings();
     {
-        CPelloraniaApp app;
-        app.m_strDialogFont = "Sans";
-        XmlSettings settings(scratch.File("settings.xml"));
-        app.m_pSettings = &settings;
-        app.CreateDefaultFigureStyles();
+        bench::FigureStyleApp app(scratch);
 
         std::printf("Kinship commands on generated family databases\n");
         const int persons[2] = {10000, 100000};

@@ -69,8 +69,6 @@ Figures Measure(const bench::ScratchHome& home, int persons) {
     {
         db::Connection c;
         c.Open(path);
-        // Without owner information the opening would ask for it.
-        c.Execute("UPDATE VemoVariables SET OwnerInfo = 'Bench'");
         // Every tenth person carries a further surname in a name notice, where the search also looks.
         c.Execute(
             "INSERT INTO Notices (UnitId, NoticeRow, Tag, Surname, Givenname) SELECT UnitId, 11, 'NAME', "

@@ -3,7 +3,6 @@
 // and 100,000 persons (ten notices each, so up to 1,000,000 notices). Timed twice: when every notice must
 // move (300 rows written) and when the notices already stand in the order (nothing to write). Prints the
 // median and the ratio of the two database sizes (near 1 when the work does not grow with the database).
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>

@@ -3,7 +3,6 @@
 // editors, their tabs and list rows and the relation lists (with the own-child test of every child against
 // every wife), through the fake editor form. Prints the time for that person and for an ordinary one, and
 // the ratio of the two database sizes; never fails on a time.
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>

@@ -155,11 +155,6 @@ int main() {
         const wxString path = home.File("drops" + std::to_string(sizes[i]) + ".plb");
         if (!bench::MakeFamilyDatabase(path, sizes[i], 10))
             return 1;
-        {
-            db::Connection c;
-            c.Open(path);
-            c.Execute("UPDATE VemoVariables SET OwnerInfo = 'Bench'");
-        }
         CListDoc database;
         if (!database.OnOpenDocument(path)) {
             std::fprintf(stderr, "the database does not open\n");

@@ -18,7 +18,7 @@ namespace {
 double Seconds(const std::function<void()>& work) {
     const auto start = std::chrono::steady_clock::now();
     work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return bench::Seconds(start);
 }
 
 void WriteText(const wxString& path, const std::string& text) {

@@ -2,12 +2,8 @@
 // and "..."), and "Hämta", which lists every source. Times the search with the rows sorted in the collation,
 // and, when a display is there (xvfb-run scripts/bench bench_sources), the virtual list showing them. Prints
 // the median of several runs; never fails on a time.
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
-#include <string>
-#include <vector>
 #include <wx/app.h>
 #include <wx/frame.h>
 
@@ -23,16 +19,6 @@
 namespace {
 
 constexpr int kSources = 100000, kRuns = 9;
-
-double MedianMs(const std::function<void()>& run) {
-    std::vector<double> runs;
-    for (int r = 0; r < kRuns; ++r) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        runs.push_back(bench::Millis(start));
-    }
-    return bench::Median(runs);
-}
 
 // Notes as a researcher writes them: a kind of record, a parish, a volume and a page, often a second line.
 void GenerateSources(const wxString& path) {
@@ -80,7 +66,7 @@ int main(int argc, char** argv) {
                     {"Husförhörslängd Ås0 ", "one parish"}};
     for (const auto& p : prefixes) {
         size_t rows = 0;
-        const double ms = MedianMs([&] {
+        const double ms = bench::MedianMillis(kRuns, [&](int) {
             sources.m_nMaxRows = CSourceMgr::kTypingRows;
             sources.OnSearchChange(wxString::FromUTF8(p.prefix));
             rows = sources.m_rows.size();
@@ -88,7 +74,7 @@ int main(int argc, char** argv) {
         std::printf("  typing \"%s\" (%s): %zu rows in %.1f ms\n", p.prefix, p.what, rows, ms);
     }
     size_t all = 0;
-    const double fetchMs = MedianMs([&] {
+    const double fetchMs = bench::MedianMillis(kRuns, [&](int) {
         sources.OnSearchChange(wxString());
         sources.OnFetch();
         all = sources.m_rows.size();
@@ -104,7 +90,7 @@ int main(int argc, char** argv) {
             list->Create(frame, 1225, wxDefaultPosition, wxSize(380, 580),
                          wxLC_REPORT | wxLC_VIRTUAL | wxLC_NO_HEADER | wxLC_SINGLE_SEL);
             frame->Show();
-            const double showMs = MedianMs([&] {
+            const double showMs = bench::MedianMillis(kRuns, [&](int) {
                 list->ShowRows(nullptr, -1);
                 list->ShowRows(&sources.m_rows, static_cast<int>(all) - 1);
                 list->Update();

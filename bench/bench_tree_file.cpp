@@ -21,10 +21,6 @@
 
 namespace {
 
-double Millis(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
-}
-
 struct Figures {
     size_t boxes = 0, lines = 0, bytes = 0;
     double save = 1e30, open = 1e30;
@@ -86,12 +82,12 @@ Figures Run(const bench::ScratchHome& home, db::Connection& connection, int boxe
         auto start = std::chrono::steady_clock::now();
         if (!doc.OnSaveDocument(path))
             std::fprintf(stderr, "The tree was not saved.\n");
-        f.save = std::min(f.save, Millis(start));
+        f.save = std::min(f.save, bench::Millis(start));
         start = std::chrono::steady_clock::now();
         CPelloraniaDoc opened;
         if (!opened.OnOpenDocument(path) || opened.m_relations.size() != f.lines)
             std::fprintf(stderr, "The tree did not open whole.\n");
-        f.open = std::min(f.open, Millis(start));
+        f.open = std::min(f.open, bench::Millis(start));
     }
     f.bytes = static_cast<size_t>(wxFileName::GetSize(path).GetValue());
     return f;

@@ -88,13 +88,8 @@ inline wxRect InkIn(const wxImage& image, const wxRect& area) {
 // columns and lies above the middle of the T's rows; the g hangs below the T's foot.
 inline void ExpectUprightTg(const wxImage& image, const wxRect& area, const char* where) {
     const auto dark = [&](int x, int y) { return Dark(image, x, y); };
-    int left = area.GetRight(), right = area.GetLeft() - 1;
-    for (int x = area.GetLeft(); x <= area.GetRight(); ++x)
-        for (int y = area.GetTop(); y <= area.GetBottom(); ++y)
-            if (dark(x, y)) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-            }
+    const wxRect ink = InkIn(image, area);
+    const int left = ink.GetLeft(), right = ink.GetRight();
     ASSERT_LT(left, right) << where << ": no text drawn";
     // The T is the left part of the text, up to the first empty column after some ink.
     int tRight = left;

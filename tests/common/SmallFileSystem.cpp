@@ -1,7 +1,6 @@
 #include "tests/common/SmallFileSystem.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
