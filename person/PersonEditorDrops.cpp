@@ -11,6 +11,7 @@
 #include "core/DocumentInterfaces.h"
 #include "core/ListPerson.h"
 #include "core/Utilities.h"
+#include "database/FamilyTables.h"
 #include "database/JoinedTransaction.h"
 #include "database/ListDoc.h"
 #include "database/ListDrag.h"
@@ -25,12 +26,6 @@
 namespace {
 
 constexpr unsigned kStrOnlyThisDatabase = 32858, kStrAdoptiveParent = 40059, kStrLentPerson = 33220;
-
-// Every relation change by a drop leaves the family work tables stale; they are rebuilt before their next
-// use.
-void MarkFamiliesStale(db::Connection& connection) {
-    connection.Execute("update vemovariables set workfamilydate = null");
-}
 
 }  // namespace
 
@@ -279,7 +274,7 @@ bool PersonEditor::AddDroppedRelative(int position, int kind, const CDataPerson&
         if (kind == 9)
             InsertTab(at, TagText(action->GetTag()));
         if (added->InsertRelation() && added->SaveRecord() && RenumberRows(kind)) {
-            MarkFamiliesStale(*connection);
+            MarkFamilyTablesStale(*connection);
             transaction.Commit();
             stored = true;
         }
@@ -311,7 +306,7 @@ bool PersonEditor::MoveRelation(int kind, int position) {
     try {
         JoinedTransaction transaction(*connection);
         if (RenumberRows(kind)) {
-            MarkFamiliesStale(*connection);
+            MarkFamilyTablesStale(*connection);
             transaction.Commit();
             stored = true;
         }
@@ -390,7 +385,7 @@ bool PersonEditor::MakeSpouseOtherParent(int spouseRow) {
                         "'CHIL'",
                         {row, m_unitList[i], spouseId});
                 }
-                MarkFamiliesStale(*connection);
+                MarkFamilyTablesStale(*connection);
                 transaction.Commit();
                 stored = true;
             }
@@ -441,7 +436,7 @@ bool PersonEditor::DetachChildFromSpouses() {
     try {
         JoinedTransaction transaction(*connection);
         connection->Execute("delete " + rows, params);
-        MarkFamiliesStale(*connection);
+        MarkFamilyTablesStale(*connection);
         transaction.Commit();
         return true;
     } catch (const db::DbError& e) {
