@@ -353,5 +353,4 @@ private:
     // The record shown before a change is the current one again, wherever it went; the relatives page when
     // it is gone.
     void FollowCurrent(const ZUpdNotice* current);
-    static bool* ClassShowFlag(int command);
 };
