@@ -128,6 +128,10 @@ void SortFamilyItems(FamilyItems& items, int lastIndex) {
                      });
 }
 
+void MarkFamilyTablesStale(db::Connection& connection) {
+    connection.Execute("update vemovariables set workfamilydate = null");
+}
+
 FamilyTables::FamilyTables(db::Connection& connection, bool storesAdoptions)
     : m_c(connection), m_bStoresAdoptions(storesAdoptions) {}
 

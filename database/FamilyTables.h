@@ -21,6 +21,10 @@ using FamilyItems = std::vector<std::unique_ptr<CFamilyItem>>;
 // Orders the items at indexes 0 to lastIndex by father, mother and child; the others stay where they are.
 void SortFamilyItems(FamilyItems& items, int lastIndex);
 
+// Takes the valid mark (VemoVariables.WorkFamilyDate) off the tables after a change of relations: they are
+// rebuilt before their next use. Belongs in the transaction of the change. DbError when it cannot be written.
+void MarkFamilyTablesStale(db::Connection& connection);
+
 class FamilyTables {
 public:
     // storesAdoptions: WorkFamilyRelation has its Description column (the document's option bit).

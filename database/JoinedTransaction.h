@@ -30,7 +30,6 @@ public:
             m_connection.Commit();
         m_done = true;
     }
-    bool IsOwner() const { return m_owner; }
 
 private:
     db::Connection& m_connection;

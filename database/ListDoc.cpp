@@ -320,10 +320,6 @@ void CListDoc::OpenPersonEditor(int unitId) {
     m_nOpenPersonId = unitId;
     if (!HasApp())
         return;
-    CPelloraniaApp& app = GetApp();
-    wxDocTemplate* person = app.m_pPersonTemplate;
-    if (!person || !app.m_pDocManager)
-        return;
     for (wxDocument* doc : GetPersonEditors()) {
         if (dynamic_cast<PersonEditorDocument*>(doc)->GetEditorUnitId() != std::abs(unitId))
             continue;

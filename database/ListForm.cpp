@@ -275,10 +275,7 @@ void CListForm::AppendPersonRow(int unitId) {
     const long item = m_rows.Append(row);
     m_pList->SetItemCount(item + 1);
     m_pList->EnsureVisible(item);
-    // The pane tells the rows of the list in front only.
-    if (m_bRowsCounted && HasApp() && GetApp().m_pDocManager &&
-        GetApp().m_pDocManager->GetCurrentView() == this)
-        ShowRowCount();
+    ShowRowCountInFront();
 }
 
 long CListForm::NextSelected(long item) const {
@@ -310,9 +307,7 @@ void CListForm::RemoveItems(const std::vector<long>& items) {
                               wxLIST_STATE_SELECTED);
     }
     m_pList->Refresh();
-    if (m_bRowsCounted && HasApp() && GetApp().m_pDocManager &&
-        GetApp().m_pDocManager->GetCurrentView() == this)
-        ShowRowCount();
+    ShowRowCountInFront();
 }
 
 std::vector<const CListPerson*> CListForm::GetSelectedRows() const {
@@ -524,6 +519,13 @@ void CListForm::ShowRowCount() const {
     if (HasApp())
         GetApp().SetStatusText(
             wxString::Format(LoadResourceString(32882), m_pList ? m_pList->GetItemCount() : 0));
+}
+
+void CListForm::ShowRowCountInFront() const {
+    // The pane tells the rows of the list in front only.
+    if (m_bRowsCounted && HasApp() && GetApp().m_pDocManager &&
+        GetApp().m_pDocManager->GetCurrentView() == this)
+        ShowRowCount();
 }
 
 void CListForm::OnActivateView(bool activate, wxView*, wxView*) {

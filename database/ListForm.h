@@ -95,6 +95,8 @@ private:
     void OnProperties(wxCommandEvent& event);
     // "%d Rader" with the list's rows in the application's status-text pane.
     void ShowRowCount() const;
+    // The same after a change of the rows, when this list is in front and a query has counted them.
+    void ShowRowCountInFront() const;
     void OnUpdateEnabled(wxUpdateUIEvent& event);
     void SaveGeometry();
     void ApplyLayout();

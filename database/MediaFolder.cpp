@@ -9,10 +9,6 @@
 #include "core/Utilities.h"
 #include "platform/db/Connection.h"
 
-namespace {
-
-// A stored name read as a relative folder below the database's: '\' from older data is a separator, and
-// an absolute name, a drive letter or a step up make it unusable (empty).
 wxString RelativeMediaName(wxString stored) {
     stored.Replace("\\", "/");
     while (stored.EndsWith("/"))
@@ -30,6 +26,8 @@ wxString RelativeMediaName(wxString stored) {
     }
     return named ? stored : wxString();
 }
+
+namespace {
 
 bool IsFolder(const wxString& path) {
     struct stat st;

@@ -19,6 +19,11 @@ wxString GetMediaFolderOf(db::Connection& connection, const wxString& databasePa
 // extension>_files"; a dot in a folder name changes nothing. Empty for a path without a folder.
 wxString DefaultMediaFolderOf(const wxString& databasePath);
 
+// A stored name (the picture folder's, a notice's picture file) read as a relative path below a folder: '\'
+// from older data is a separator and trailing separators go; an absolute name, a drive letter, a step up or a
+// name of no part but "." make it unusable (empty).
+wxString RelativeMediaName(wxString stored);
+
 // Whether `path` lies strictly inside `folder` once every link in both is followed; false when either does
 // not exist.
 bool ResolvesInside(const wxString& path, const wxString& folder);

@@ -3,6 +3,7 @@
 #include "core/ListPerson.h"
 #include "core/PelloraniaApp.h"
 #include "core/Utilities.h"
+#include "database/FamilyTables.h"
 #include "database/ListDoc.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/UserInterface.h"
@@ -79,7 +80,7 @@ bool PersonDeletion::DeleteUnit(int unitId) {
         try {
             // The family work tables are rebuilt before their next use once this mark is gone.
             if (!m_bMarkedStale && !m_bStaleUncommitted)
-                connection.Execute("UPDATE VemoVariables SET WorkFamilyDate = NULL");
+                MarkFamilyTablesStale(connection);
             connection.Execute("DELETE FROM Relations WHERE UnitIdA = ? OR UnitIdB = ?", {unitId, unitId});
             connection.Execute("DELETE FROM Notices WHERE UnitId = ?", {unitId});
             connection.Execute("DELETE FROM Units WHERE UnitId = ?", {unitId});

@@ -1,5 +1,7 @@
 #include "database/SourceMgr.h"
 
+#include <array>
+
 #include "core/Log.h"
 #include "core/PathArray.h"
 #include "core/Utilities.h"
@@ -12,6 +14,18 @@ namespace {
 
 constexpr unsigned kStrSourceInUse = 32889, kStrUsage = 32899;
 const char* const kMoreRows = "...";
+
+// The tables whose rows can cite a source, in the order the usage text names them.
+const char* const kCitingTables[] = {"units", "notices", "relations"};
+
+// How many rows of each citing table cite the source.
+std::array<int, 3> CountUses(db::Connection& connection, int sourceId) {
+    std::array<int, 3> uses{};
+    for (size_t i = 0; i < uses.size(); ++i)
+        uses[i] = VariantToInt(connection.QueryValue(
+            wxString::Format("select count(*) from %s where sourceid = ?", kCitingTables[i]), {sourceId}));
+    return uses;
+}
 
 }  // namespace
 
@@ -97,12 +111,7 @@ void CSourceMgr::ShowSource() {
             m_strText = m_strSourceText;
             m_strCreated = FormatStoredDateTime(VariantToString(rs[1]));
         }
-        int uses[3] = {};
-        const char* const counts[] = {"select count(*) from units where sourceid = ?",
-                                      "select count(*) from notices where sourceid = ?",
-                                      "select count(*) from relations where sourceid = ?"};
-        for (int i = 0; i < 3; ++i)
-            uses[i] = VariantToInt(connection->QueryValue(counts[i], {m_nSourceId}));
+        const std::array<int, 3> uses = CountUses(*connection, m_nSourceId);
         m_strUsage = wxString::Format(LoadResourceString(kStrUsage), uses[0], uses[1], uses[2]);
     } catch (const db::DbError& e) {
         ShowComError(e, wxString(), wxString());
@@ -162,24 +171,19 @@ bool CSourceMgr::OnDeleteSource() {
     db::Connection* connection = GetConnection();
     if (!connection || m_nSourceId == 0)
         return false;
-    const char* const tables[] = {"units", "notices", "relations"};
     try {
-        int uses[3] = {}, total = 0;
-        for (int i = 0; i < 3; ++i) {
-            uses[i] = VariantToInt(connection->QueryValue(
-                wxString::Format("select count(*) from %s where sourceid = ?", tables[i]), {m_nSourceId}));
-            total += uses[i];
-        }
+        const std::array<int, 3> uses = CountUses(*connection, m_nSourceId);
+        const int total = uses[0] + uses[1] + uses[2];
         if (total > 0 && ui::Message(wxString::Format(LoadResourceString(kStrSourceInUse), total),
                                      ui::Buttons::YesNo, ui::Icon::Question) != ui::Answer::Yes)
             return false;
         // A citation that names a deleted source would name nothing: the clearing and the delete go together.
         // The citation texts (SourceText) stay.
         JoinedTransaction transaction(*connection);
-        for (int i = 0; i < 3; ++i)
+        for (size_t i = 0; i < uses.size(); ++i)
             if (uses[i] > 0)
                 connection->Execute(
-                    wxString::Format("update %s set sourceid = null where sourceid = ?", tables[i]),
+                    wxString::Format("update %s set sourceid = null where sourceid = ?", kCitingTables[i]),
                     {m_nSourceId});
         connection->Execute("delete from sources where sourceid = ?", {m_nSourceId});
         transaction.Commit();

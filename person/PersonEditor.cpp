@@ -529,85 +529,58 @@ void PersonEditor::RefreshRelationLists() {
 // ---------------------------------------------------------------------------------------------------------
 // Field groups
 
-bool* PersonEditor::ClassShowFlag(int command) {
-    switch (command) {
-        case form::kGroupText:
-            return &s_bShowText;
-        case form::kGroupAddress:
-            return &s_bShowAddress;
-        case form::kGroupPicture:
-            return &s_bShowPicture;
-        case form::kGroupResearcherRef:
-            return &s_bShowResearcherRef;
-        case form::kGroupReference:
-            return &s_bShowReference;
-        default:
-            return nullptr;
-    }
+namespace {
+
+// Each field-group command with this editor's choice and enabled state and the choice shared by every editor.
+struct FieldGroup {
+    int command;
+    bool PersonEditor::*shown;
+    bool PersonEditor::*enabled;
+    bool* shared;
+};
+
+const FieldGroup* FindFieldGroup(int command) {
+    static const FieldGroup groups[] = {
+        {form::kGroupText, &PersonEditor::m_bShowText, &PersonEditor::m_bEnableText,
+         &PersonEditor::s_bShowText},
+        {form::kGroupAddress, &PersonEditor::m_bShowAddress, &PersonEditor::m_bEnableAddress,
+         &PersonEditor::s_bShowAddress},
+        {form::kGroupPicture, &PersonEditor::m_bShowPicture, &PersonEditor::m_bEnablePicture,
+         &PersonEditor::s_bShowPicture},
+        {form::kGroupResearcherRef, &PersonEditor::m_bShowResearcherRef,
+         &PersonEditor::m_bEnableResearcherRef, &PersonEditor::s_bShowResearcherRef},
+        {form::kGroupReference, &PersonEditor::m_bShowReference, &PersonEditor::m_bEnableReference,
+         &PersonEditor::s_bShowReference}};
+    for (const FieldGroup& group : groups)
+        if (group.command == command)
+            return &group;
+    return nullptr;
 }
 
+}  // namespace
+
 bool PersonEditor::IsGroupShown(int command) const {
-    switch (command) {
-        case form::kGroupText:
-            return m_bShowText;
-        case form::kGroupAddress:
-            return m_bShowAddress;
-        case form::kGroupPicture:
-            return m_bShowPicture;
-        case form::kGroupResearcherRef:
-            return m_bShowResearcherRef;
-        case form::kGroupReference:
-            return m_bShowReference;
-        default:
-            return false;
-    }
+    const FieldGroup* group = FindFieldGroup(command);
+    return group && this->*group->shown;
 }
 
 void PersonEditor::ToggleGroup(int command) {
-    bool* shared = ClassShowFlag(command);
-    if (!shared)
+    const FieldGroup* group = FindFieldGroup(command);
+    if (!group)
         return;
-    *shared = !*shared;
-    switch (command) {
-        case form::kGroupText:
-            m_bShowText = *shared;
-            break;
-        case form::kGroupAddress:
-            m_bShowAddress = *shared;
-            break;
-        case form::kGroupPicture:
-            m_bShowPicture = *shared;
-            break;
-        case form::kGroupResearcherRef:
-            m_bShowResearcherRef = *shared;
-            break;
-        case form::kGroupReference:
-            m_bShowReference = *shared;
-            break;
-    }
+    *group->shared = !*group->shared;
+    this->*group->shown = *group->shared;
     RearrangeCurrent();
 }
 
 bool PersonEditor::IsGroupCommandEnabled(int command) const {
-    switch (command) {
-        case form::kGroupText:
-            return m_bEnableText;
-        case form::kGroupAddress:
-            return m_bEnableAddress;
-        case form::kGroupPicture:
-            return m_bEnablePicture;
-        case form::kGroupResearcherRef:
-            return m_bEnableResearcherRef;
-        case form::kGroupReference:
-            return m_bEnableReference;
-        default:
-            return false;
-    }
+    const FieldGroup* group = FindFieldGroup(command);
+    return group && this->*group->enabled;
 }
 
 bool PersonEditor::IsGroupCommandChecked(int command) {
-    const bool* shared = ClassShowFlag(command);
-    return shared && *shared;
+    const FieldGroup* group = FindFieldGroup(command);
+    return group && *group->shared;
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -342,6 +342,10 @@ private:
     bool IsFromThisDatabase(wxDocument* source) const;
     bool AddDroppedRelative(int position, int kind, const CDataPerson& dropped);
     bool MoveRelation(int kind, int position);
+    // Runs `change` and writes the new order of the kind's rows in one transaction with the stale mark of the
+    // family tables. Then the record shown before is current again; after a failure (shown) the relation
+    // records are read again from the database instead. True when it was stored.
+    bool StoreRelationOrder(int kind, const ZUpdNotice* current, const std::function<bool()>& change);
     bool MakeSpouseOtherParent(int spouseRow);
     bool DetachChildFromSpouses();
     // True, after telling the user, when one of the persons is lent out to another database: the relations
@@ -353,5 +357,4 @@ private:
     // The record shown before a change is the current one again, wherever it went; the relatives page when
     // it is gone.
     void FollowCurrent(const ZUpdNotice* current);
-    static bool* ClassShowFlag(int command);
 };

@@ -5,6 +5,7 @@
 #include "core/DataPerson.h"
 #include "core/PathArray.h"
 #include "core/Utilities.h"
+#include "database/FamilyTables.h"
 #include "database/GroupMgr.h"
 #include "database/JoinedTransaction.h"
 #include "database/NoticeOrder.h"
@@ -365,7 +366,7 @@ void PersonEditor::OnRemoveButton() {
         // The stale mark and the delete go together: the family tables are rebuilt only when marked.
         JoinedTransaction transaction(*connection);
         if (relation) {
-            connection->Execute("update vemovariables set workfamilydate = null");
+            MarkFamilyTablesStale(*connection);
             removed =
                 connection->Execute("delete from relations where relationid = ?", {action->GetRecordId()});
             nextTab = 1;

@@ -11,6 +11,7 @@
 #include "core/DocumentInterfaces.h"
 #include "core/ListPerson.h"
 #include "core/Utilities.h"
+#include "database/FamilyTables.h"
 #include "database/JoinedTransaction.h"
 #include "database/ListDoc.h"
 #include "database/ListDrag.h"
@@ -25,12 +26,6 @@
 namespace {
 
 constexpr unsigned kStrOnlyThisDatabase = 32858, kStrAdoptiveParent = 40059, kStrLentPerson = 33220;
-
-// Every relation change by a drop leaves the family work tables stale; they are rebuilt before their next
-// use.
-void MarkFamiliesStale(db::Connection& connection) {
-    connection.Execute("update vemovariables set workfamilydate = null");
-}
 
 }  // namespace
 
@@ -268,32 +263,17 @@ bool PersonEditor::AddDroppedRelative(int position, int kind, const CDataPerson&
     if (answer != 0)
         return false;
 
-    const ZUpdNotice* current = GetGroup(-1);
     ZUpdNotice* added = record.get();
     int at = -1;
-    bool stored = false;
-    try {
-        // The row, its record, the new order of the relatives and the stale mark: all or nothing.
-        JoinedTransaction transaction(*connection);
+    const bool stored = StoreRelationOrder(kind, GetGroup(-1), [&] {
         at = InsertGroup(kind, GetFirstGroupIndex(kind) + position, std::move(record));
         if (kind == 9)
             InsertTab(at, TagText(action->GetTag()));
-        if (added->InsertRelation() && added->SaveRecord() && RenumberRows(kind)) {
-            MarkFamiliesStale(*connection);
-            transaction.Commit();
-            stored = true;
-        }
-    } catch (const db::DbError& e) {
-        ShowComError(e, wxString(), wxString());
-    }
-    if (!stored) {
-        ReloadRelationRecords(current);
-        return false;
-    }
-    FollowCurrent(current);
-    if (kind != 9)
+        return added->InsertRelation() && added->SaveRecord();
+    });
+    if (stored && kind != 9)
         ShowGroup(at);
-    return true;
+    return stored;
 }
 
 bool PersonEditor::MoveRelation(int kind, int position) {
@@ -307,11 +287,18 @@ bool PersonEditor::MoveRelation(int kind, int position) {
         return false;
     const ZUpdNotice* current = GetGroup(-1);
     InsertGroup(kind, first + to, RemoveGroup(kind, first + m_nDragIndex));
+    return StoreRelationOrder(kind, current, [] { return true; });
+}
+
+bool PersonEditor::StoreRelationOrder(int kind, const ZUpdNotice* current,
+                                      const std::function<bool()>& change) {
+    db::Connection& connection = *GetConnection();
     bool stored = false;
     try {
-        JoinedTransaction transaction(*connection);
-        if (RenumberRows(kind)) {
-            MarkFamiliesStale(*connection);
+        // The change, the new order of the relatives and the stale mark: all or nothing.
+        JoinedTransaction transaction(connection);
+        if (change() && RenumberRows(kind)) {
+            MarkFamilyTablesStale(connection);
             transaction.Commit();
             stored = true;
         }
@@ -390,7 +377,7 @@ bool PersonEditor::MakeSpouseOtherParent(int spouseRow) {
                         "'CHIL'",
                         {row, m_unitList[i], spouseId});
                 }
-                MarkFamiliesStale(*connection);
+                MarkFamilyTablesStale(*connection);
                 transaction.Commit();
                 stored = true;
             }
@@ -441,7 +428,7 @@ bool PersonEditor::DetachChildFromSpouses() {
     try {
         JoinedTransaction transaction(*connection);
         connection->Execute("delete " + rows, params);
-        MarkFamiliesStale(*connection);
+        MarkFamilyTablesStale(*connection);
         transaction.Commit();
         return true;
     } catch (const db::DbError& e) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
-#include <wx/tokenzr.h>
 
 #include "core/ListPerson.h"
 #include "core/OutsidePrograms.h"
@@ -34,19 +33,6 @@ bool IsPictureName(const wxString& name) {
     return wxString(kPictureTypes).Contains("|" + name.Mid(dot + 1).Lower() + "|");
 }
 
-// A notice's picture file named below the picture folder: no absolute path and no step up. Older data may
-// separate with '\'.
-wxString RelativePictureName(wxString name) {
-    name.Replace("\\", "/");
-    if (name.empty() || name.StartsWith("/") || (name.length() > 1 && name[1] == ':'))
-        return wxString();
-    wxStringTokenizer parts(name, "/");
-    while (parts.HasMoreTokens())
-        if (parts.GetNextToken() == "..")
-            return wxString();
-    return name;
-}
-
 bool IsFile(const wxString& path) {
     struct stat st;
     return ::stat(path.utf8_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -66,7 +52,7 @@ void PersonEditor::DisplayPicture() {
     if (!database)
         return;
     m_strShownPicture = m_strPictureFile;
-    const wxString name = RelativePictureName(m_strPictureFile);
+    const wxString name = RelativeMediaName(m_strPictureFile);
     const wxString folder = name.empty() ? wxString() : database->GetMediaFolder();
     if (folder.empty())
         return;
