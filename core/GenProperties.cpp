@@ -53,17 +53,8 @@ enum : int {
     kBrowseDatabase = 1406,
 };
 
-XmlSettings* Settings() {
-    return HasApp() ? GetApp().m_pSettings : nullptr;
-}
-
-wxString Setting(const wxString& key) {
-    XmlSettings* settings = Settings();
-    return settings ? settings->GetString("default", key) : wxString();
-}
-
 void StoreSetting(const wxString& key, const wxString& value) {
-    if (XmlSettings* settings = Settings())
+    if (XmlSettings* settings = AppSettings())
         settings->SetString("default", key, value);
 }
 
@@ -242,7 +233,7 @@ wxString CGenProperties::GetCaption() {
 }
 
 void CGenProperties::OnCreated() {
-    if (XmlSettings* settings = Settings())
+    if (XmlSettings* settings = AppSettings())
         m_groups = std::make_unique<CSettingGroupList>(*settings);
     auto button = [this](int id, void (CGenProperties::*handler)()) {
         Control<wxButton>(id)->Bind(wxEVT_BUTTON, [this, handler](wxCommandEvent&) { (this->*handler)(); });
@@ -283,15 +274,15 @@ bool CGenProperties::TransferDataToWindow() {
     Fill(Control<wxChoice>(kTextCharset), CharsetNames(), app.m_nTextCharset);
     Control<wxTextCtrl>(kFontName)->ChangeValue(app.m_strDialogFont);
 
-    Control<wxTextCtrl>(kStartDatabase)->ChangeValue(Setting("pathname"));
-    Control<wxTextCtrl>(kFopPath)->ChangeValue(Setting("fop-path"));
-    Control<wxTextCtrl>(kViewer)->ChangeValue(Setting("viewer"));
+    Control<wxTextCtrl>(kStartDatabase)->ChangeValue(DefaultSetting("pathname"));
+    Control<wxTextCtrl>(kFopPath)->ChangeValue(DefaultSetting("fop-path"));
+    Control<wxTextCtrl>(kViewer)->ChangeValue(DefaultSetting("viewer"));
 
     const DatabaseDocument* active = app.GetActiveDatabaseDocument();
     m_strCurrentDatabase = active ? active->GetDatabasePath() : wxString();
     Control<wxTextCtrl>(kCurrentDatabase)->ChangeValue(m_strCurrentDatabase);
 
-    const wxString address = ParishAddressToShow(Setting("miniurl"));
+    const wxString address = ParishAddressToShow(DefaultSetting("miniurl"));
     Control<wxTextCtrl>(kParishUrl)->ChangeValue(address);
     StoreSetting("miniurl", address);
 

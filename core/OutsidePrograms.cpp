@@ -29,11 +29,6 @@ std::unique_ptr<ProgramLauncher>& Installed() {
     return launcher;
 }
 
-wxString Setting(const wxString& key) {
-    XmlSettings* settings = HasApp() ? GetApp().m_pSettings : nullptr;
-    return settings ? settings->GetString("default", key) : wxString();
-}
-
 ui::FileRequest OpenRequest(unsigned filterId, const wxString& extension) {
     ui::FileRequest request;
     request.title = wxString::FromUTF8("Öppna");
@@ -120,7 +115,7 @@ std::unique_ptr<ProgramLauncher> InstallLauncher(std::unique_ptr<ProgramLauncher
 }
 
 wxString PictureViewerSetting() {
-    return Setting("viewer");
+    return DefaultSetting("viewer");
 }
 
 void OpenInDefaultApplication(const wxString& pathOrUrl) {
@@ -185,7 +180,7 @@ void OnGraphVizDot() {
 }
 
 void OnFopPdf() {
-    const wxString fop = Setting("fop-path");
+    const wxString fop = DefaultSetting("fop-path");
     if (fop.empty()) {
         ui::Message(pf::LoadResourceString(kIdsFopMissing), ui::Buttons::Ok, ui::Icon::Warning);
         return;

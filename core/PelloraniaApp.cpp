@@ -98,6 +98,15 @@ bool HasApp() {
     return g_app != nullptr;
 }
 
+XmlSettings* AppSettings() {
+    return g_app ? g_app->m_pSettings : nullptr;
+}
+
+wxString DefaultSetting(const wxString& key) {
+    XmlSettings* settings = AppSettings();
+    return settings ? settings->GetString("default", key) : wxString();
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Start-up
 

@@ -190,3 +190,7 @@ private:
 // without one, in tests, asks HasApp() first.
 CPelloraniaApp& GetApp();
 bool HasApp();
+// The application's settings store; null without an application or before the store is opened.
+XmlSettings* AppSettings();
+// A value of the settings' "default" section; empty without a store.
+wxString DefaultSetting(const wxString& key);

@@ -49,10 +49,6 @@ bool IsWritableDatabase(const std::string& path, mode_t mode) {
     return ::access(name.GetPath().utf8_str(), W_OK | X_OK) == 0;
 }
 
-XmlSettings* Settings() {
-    return HasApp() ? GetApp().m_pSettings : nullptr;
-}
-
 }  // namespace
 
 CListDoc::CListDoc() {
@@ -118,7 +114,7 @@ bool CListDoc::OnOpenDocument(const wxString& path) {
     m_pConnection = std::move(connection);
     m_bOpen = 1;
     Log(connectionText, true);
-    if (XmlSettings* settings = Settings())
+    if (XmlSettings* settings = AppSettings())
         settings->SetString("properties", "ProviderOutParams", connectionText);
     SetFilename(path, true);
     SetTitle(wxFileName::FileName(path).GetFullName());
@@ -146,7 +142,7 @@ bool CListDoc::OnCloseDocument() {
         if (HasApp() && !GetApp().m_bClosing) {
             // Closed by hand, the start-up database stops being one, unless it was chosen with the settings
             // page's browse button.
-            if (XmlSettings* settings = Settings()) {
+            if (XmlSettings* settings = AppSettings()) {
                 if (!m_strDatabasePath.empty() &&
                     settings->GetString("default", "pathname") == m_strDatabasePath &&
                     settings->GetString("default", "pathnamebutton") != "Y")

@@ -47,10 +47,6 @@ enum : int {
     ID_PROPERTIES = 32803,
 };
 
-XmlSettings* Settings() {
-    return HasApp() ? GetApp().m_pSettings : nullptr;
-}
-
 int DateFormat() {
     return HasApp() ? GetApp().m_nDateFormat : 0;
 }
@@ -217,7 +213,7 @@ void CListForm::FillList(int column, bool ascending) {
     const bool groups = HasApp() && GetApp().m_nShowOnList == 1;
     const int inch = HasApp() ? GetApp().m_nLogPixelsX : 96;
     const int dateAlign = DateFormat() == 1 ? wxLIST_FORMAT_LEFT : wxLIST_FORMAT_RIGHT;
-    XmlSettings* settings = Settings();
+    XmlSettings* settings = AppSettings();
     const int nameWidth = NameColumnWidth(settings ? settings->GetInt("properties", "ListName", 0) : 0);
     const bool listLayout = m_nLayout == 1;
     m_pList->InsertColumn(0, LoadResourceString(32828), wxLIST_FORMAT_LEFT, nameWidth);
@@ -545,7 +541,7 @@ void CListForm::OnUpdateEnabled(wxUpdateUIEvent& event) {
 }
 
 void CListForm::SaveGeometry() {
-    XmlSettings* settings = Settings();
+    XmlSettings* settings = AppSettings();
     wxWindow* frame = GetFrame();
     if (!settings || !frame || !m_pList)
         return;

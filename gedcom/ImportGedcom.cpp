@@ -82,7 +82,7 @@ CImportGedcom::CImportGedcom() : CWorkerDialog(IDD, kIdRead, kIdProgress) {}
 XmlSettings* CImportGedcom::Settings() const {
     if (m_pSettings)
         return m_pSettings;
-    return HasApp() ? GetApp().m_pSettings : nullptr;
+    return AppSettings();
 }
 
 bool CImportGedcom::Prepare() {

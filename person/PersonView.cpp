@@ -382,7 +382,7 @@ bool CPersonView::OnClose(bool deleteWindow) {
 }
 
 void CPersonView::StoreFrameSize() {
-    XmlSettings* settings = HasApp() ? GetApp().m_pSettings : nullptr;
+    XmlSettings* settings = AppSettings();
     if (!settings || !GetFrame())
         return;
     const wxSize size = GetFrame()->GetSize();
