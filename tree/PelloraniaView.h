@@ -162,8 +162,6 @@ public:
 
     // Page cells.
     void SetPageRectAt(int x, int y);
-    pf::Rect GetPageRect() const { return m_rcPage; }
-    void SetPageRectForPage(int page);
 
     // A print job, driven by the printout. PreparePrinting gives the number of pages of the grid;
     // BeginPrinting takes the printer's paper (0.1 mm) as the document's printable area and measures the
@@ -208,9 +206,6 @@ public:
     void SelectByPosition(int side);
     void OnModifyProperties();
     void OnRestoreProperties();
-    // The rubber band in logical units while it is shown.
-    bool HasRubberBand() const { return m_nRubberBandState == 2; }
-    pf::Rect GetRubberBand() const { return m_rcRubberBand; }
     // A unit left the tree: every pointer to it, or into it, is cleared.
     void ForgetUnit(CZZUnit* unit);
     // " 1850 - 1910", "1850 ", "- 1910" or "" from a box's dates.
@@ -318,7 +313,6 @@ public:
     wxPoint m_dragPoint;  // device
     wxSize m_sizeView;
     pf::Rect m_rcPage;
-    int m_nCurPage = 0;
     PageGrid m_rcPageGrid;
     wxRect m_rcPrintArea;  // device
     bool m_bPrintAreaSet = false;
