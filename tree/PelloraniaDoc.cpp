@@ -248,6 +248,16 @@ CZZRelation* CPelloraniaDoc::FindRelation(CZZUnit* a, CZZUnit* b, int type) cons
     return nullptr;
 }
 
+CZZRelation* CPelloraniaDoc::AddRelation(CZZUnit* a, CZZUnit* b, int type) {
+    auto* line = new CZZRelation(this, a, b, type);
+    if (line->m_nType == CZZRelation::REJECTED) {
+        delete line;
+        return nullptr;
+    }
+    m_relations.push_back(line);
+    return line;
+}
+
 int CPelloraniaDoc::SelectAll(bool select) {
     int count = 0;
     for (CZZUnit* unit : m_units) {

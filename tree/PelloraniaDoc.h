@@ -142,6 +142,9 @@ public:
     // The first line of that type from a to b; marriage lines are looked up husband first, so a and b are
     // swapped when a is a woman.
     CZZRelation* FindRelation(CZZUnit* a, CZZUnit* b, int type) const;
+    // A new line of that type from a to b at the end of the line list; null, and nothing added, when the
+    // line rejects its ends.
+    CZZRelation* AddRelation(CZZUnit* a, CZZUnit* b, int type);
     // The connection of the family database the tree is tied to (GetDatabaseDoc), or null.
     db::Connection* GetConnection(bool firstIfNone = false);
     // The text definition that new texts copy, or null.

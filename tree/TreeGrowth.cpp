@@ -110,12 +110,9 @@ void CTreeGrowth::TakeBox(CZZUnit* box) {
 }
 
 void CTreeGrowth::Link(CZZUnit* a, CZZUnit* b, int type) {
-    auto* line = new CZZRelation(&m_doc, a, b, type);
-    if (line->m_nType == CZZRelation::REJECTED) {
-        delete line;
+    CZZRelation* line = m_doc.AddRelation(a, b, type);
+    if (!line)
         return;
-    }
-    m_doc.m_relations.push_back(line);
     // A line to a new box goes with the box when the growth is undone; one between boxes the tree had
     // before must be taken away by itself.
     if (m_pAdded && Existed(a) && Existed(b))
