@@ -248,6 +248,14 @@ CZZRelation* CPelloraniaDoc::FindRelation(CZZUnit* a, CZZUnit* b, int type) cons
     return nullptr;
 }
 
+CZZPerson* CPelloraniaDoc::AddPersonBox(const CDataPerson& person, int x, int y) {
+    auto* box = new CZZPerson(this, x, y);
+    box->SetPersonData(person);
+    m_units.push_back(box);
+    ChoosePersonStyle(box, true);
+    return box;
+}
+
 CZZRelation* CPelloraniaDoc::AddRelation(CZZUnit* a, CZZUnit* b, int type) {
     auto* line = new CZZRelation(this, a, b, type);
     if (line->m_nType == CZZRelation::REJECTED) {

@@ -91,10 +91,7 @@ void CTreeGrowth::ShowStatus(int depth) {
 CZZUnit* CTreeGrowth::BoxFor(const CDataPerson& record) {
     if (CZZUnit* found = m_doc.FindUnit(record.UnitId, 1))
         return found;
-    auto* box = new CZZPerson(&m_doc, m_ptStart.x, m_ptStart.y);
-    box->SetPersonData(record);
-    m_doc.m_units.push_back(box);
-    m_doc.ChoosePersonStyle(box, true);
+    CZZPerson* box = m_doc.AddPersonBox(record, m_ptStart.x, m_ptStart.y);
     m_created.insert(box);
     if (CBoxIndex* index = m_doc.GetBoxIndex())
         index->Add(box);

@@ -141,10 +141,7 @@ void CPelloraniaView::OnShowKinship() {
             return box;
         CDataPerson person;
         person.Load(connection, id, true);
-        auto* box = new CZZPerson(doc, x, y);
-        box->SetPersonData(person);
-        doc->m_units.push_back(box);
-        doc->ChoosePersonStyle(box, true);
+        CZZPerson* box = doc->AddPersonBox(person, x, y);
         record->AddItem(box);
         *created = true;
         return box;
@@ -190,11 +187,7 @@ void CPelloraniaView::OnShowKinship() {
         }
     }
     if (!commonFound && !doc->FindUnit(secondId, 1)) {
-        auto* box = new CZZPerson(doc, origin.x + w + 50, origin.y);
-        box->SetPersonData(*secondRow);
-        doc->m_units.push_back(box);
-        doc->ChoosePersonStyle(box, true);
-        record->AddItem(box);
+        record->AddItem(doc->AddPersonBox(*secondRow, origin.x + w + 50, origin.y));
     }
     if (!record->IsEmpty())
         doc->Modify(true);
