@@ -258,13 +258,11 @@ public:
     void OnAlignGeneration();
     int ExpandAncestors(int generations, int depth, CZZUnit* item, CUndoItem* undo);
     int AddParentMarriages(CZZUnit* item, int depth);
-    int ExpandDescendants(int generations, int depth, bool withSpouses, CZZPerson* person, CUndoItem* undo);
     // The number is 1 for the start item: Stradonitz and Hager numbers are computed wide enough for 99
     // generations.
     int LayoutTree(bool ancestors, bool move, CZZUnit* item, int number, int generation, int remaining);
     int CountLeaves(bool ancestors, CZZUnit* item, int mode);
     void LayoutTables(CZZTable* table, int zero, int generations, bool fromLeft);
-    int LayoutTableLevels(CZZTable* table, int zero, int generations, bool fromLeft);
     // Mode 0 ancestors, 3 descendants with their spouses, 4 spouses.
     void SelectRelatives(CZZUnit* item, int mode);
     void SetGrowAnchor(wxPoint pt) { m_ptGrowAnchor = pt; }
