@@ -295,16 +295,6 @@ int CGenerationLayout::CollectTableLevels(CZZTable* table, int level, int genera
     return level;
 }
 
-std::vector<std::vector<CZZTable*>> CGenerationLayout::Levels() const {
-    std::vector<std::vector<CZZTable*>> levels;
-    for (CZZTable* head : m_levelHeads) {
-        levels.emplace_back();
-        for (CZZUnit* t = head; t; t = t->m_pNextInLevel)
-            levels.back().push_back(static_cast<CZZTable*>(t));
-    }
-    return levels;
-}
-
 // ---------------------------------------------------------------------------------------------------------
 // Kinship selection
 

@@ -53,8 +53,6 @@ public:
     // centred under the start table unless fromLeft. Returns 0.
     int LayoutTableLevels(CZZTable* table, int generations, bool fromLeft);
     int CollectTableLevels(CZZTable* table, int level, int generations);
-    // The tables of each level, head first, as the last table layout chained them.
-    std::vector<std::vector<CZZTable*>> Levels() const;
 
 private:
     pf::Rect Bounds(CZZUnit* unit);

@@ -78,7 +78,6 @@ public:
     // What OK does with the line chosen (-1 none), given the open databases: the entry's database document
     // and unit id, or -1 and none.
     void TakeChoice(int selection, const std::vector<CListDoc*>& openDatabases);
-    const std::vector<RecentPersonLine>& GetLines() const { return m_lines; }
     void SetLines(std::vector<RecentPersonLine> lines) { m_lines = std::move(lines); }
     // The application's open database documents, in the template's order.
     static std::vector<CListDoc*> OpenDatabases();

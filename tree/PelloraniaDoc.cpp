@@ -66,6 +66,21 @@ const int32_t kFirstZoomLayout = 10;
 
 const char kTreeFilter[] = "Släktträd (*.vem)|*.vem";
 
+// Going down from the last style to style 1, the first style that names a sex or a person set and whose sex
+// (empty or one sexFits takes) and person set (empty or one of viewNames) both fit; otherwise style 0.
+template <typename SexFits>
+int FittingStyle(SexFits sexFits, const wxArrayString& viewNames) {
+    for (int s = FigureStyleCount() - 1; s >= 1; --s) {
+        const wxString sex = ReadFigureStyleString(s, "sex");
+        const wxString viewName = ReadFigureStyleString(s, "view");
+        if (sex.empty() && viewName.empty())
+            continue;
+        if ((sex.empty() || sexFits(sex)) && (viewName.empty() || viewNames.Index(viewName) != wxNOT_FOUND))
+            return s;
+    }
+    return 0;
+}
+
 }  // namespace
 
 const char CPelloraniaDoc::kContentsStream[] = "Contents";
@@ -180,38 +195,15 @@ void CPelloraniaDoc::UnitLeaving(CZZUnit* unit) {
 void CPelloraniaDoc::ChoosePersonStyle(CZZPerson* box, bool bumpRevision) {
     if (bumpRevision)
         RaiseFigureStyleRevision();
-    for (int s = FigureStyleCount() - 1; s >= 1; --s) {
-        const wxString sex = ReadFigureStyleString(s, "sex");
-        const wxString viewName = ReadFigureStyleString(s, "view");
-        if (sex.empty() && viewName.empty())
-            continue;
-        const bool sexFits = sex.empty() || sex == box->Sex;
-        const bool setFits = viewName.empty() || box->m_viewNames.Index(viewName) != wxNOT_FOUND;
-        if (sexFits && setFits) {
-            box->m_nStyle = s;
-            return;
-        }
-    }
-    box->m_nStyle = 0;
+    box->m_nStyle = FittingStyle([box](const wxString& sex) { return sex == box->Sex; }, box->m_viewNames);
 }
 
 void CPelloraniaDoc::ChooseTableStyle(CZZTable* table, bool bumpRevision) {
     if (bumpRevision)
         RaiseFigureStyleRevision();
     const wxString first = table->GetRowCount() > 0 ? wxString(table->GetRow(0)->Sex) : wxString();
-    for (int s = FigureStyleCount() - 1; s >= 1; --s) {
-        const wxString sex = ReadFigureStyleString(s, "sex");
-        const wxString viewName = ReadFigureStyleString(s, "view");
-        if (sex.empty() && viewName.empty())
-            continue;
-        const bool sexFits = sex.empty() || sex == first.Lower() || sex == first;
-        const bool setFits = viewName.empty() || table->m_viewNames.Index(viewName) != wxNOT_FOUND;
-        if (sexFits && setFits) {
-            table->m_nStyle = s;
-            return;
-        }
-    }
-    table->m_nStyle = 0;
+    table->m_nStyle = FittingStyle(
+        [&first](const wxString& sex) { return sex == first.Lower() || sex == first; }, table->m_viewNames);
 }
 
 CZZTable* CPelloraniaDoc::FindTable(int number, int subjectId) const {
@@ -246,6 +238,24 @@ CZZRelation* CPelloraniaDoc::FindRelation(CZZUnit* a, CZZUnit* b, int type) cons
         if (line->m_nType == type && line->m_pUnitA == a && line->m_pUnitB == b)
             return line;
     return nullptr;
+}
+
+CZZPerson* CPelloraniaDoc::AddPersonBox(const CDataPerson& person, int x, int y) {
+    auto* box = new CZZPerson(this, x, y);
+    box->SetPersonData(person);
+    m_units.push_back(box);
+    ChoosePersonStyle(box, true);
+    return box;
+}
+
+CZZRelation* CPelloraniaDoc::AddRelation(CZZUnit* a, CZZUnit* b, int type) {
+    auto* line = new CZZRelation(this, a, b, type);
+    if (line->m_nType == CZZRelation::REJECTED) {
+        delete line;
+        return nullptr;
+    }
+    m_relations.push_back(line);
+    return line;
 }
 
 int CPelloraniaDoc::SelectAll(bool select) {

@@ -137,11 +137,16 @@ public:
     // The same for a family table, by the sex of its first row (its own letter, or that letter in lower
     // case, fits) and the person sets of its subject.
     void ChooseTableStyle(CZZTable* table, bool bumpRevision);
+    // A new box of the person at (x, y) at the end of the unit list, in the style that fits it.
+    CZZPerson* AddPersonBox(const CDataPerson& person, int x, int y);
     // The family table with that number; a table filled without numbers (number 0) by its subject.
     CZZTable* FindTable(int number, int subjectId) const;
     // The first line of that type from a to b; marriage lines are looked up husband first, so a and b are
     // swapped when a is a woman.
     CZZRelation* FindRelation(CZZUnit* a, CZZUnit* b, int type) const;
+    // A new line of that type from a to b at the end of the line list; null, and nothing added, when the
+    // line rejects its ends.
+    CZZRelation* AddRelation(CZZUnit* a, CZZUnit* b, int type);
     // The connection of the family database the tree is tied to (GetDatabaseDoc), or null.
     db::Connection* GetConnection(bool firstIfNone = false);
     // The text definition that new texts copy, or null.

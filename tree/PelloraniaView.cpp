@@ -548,10 +548,6 @@ void CPelloraniaView::SetPageRectAt(int x, int y) {
     m_rcPage = PageCellAt(x, y, GetPrinterPageSize());
 }
 
-void CPelloraniaView::SetPageRectForPage(int page) {
-    m_rcPage = PageCellOfPage(page, m_rcPageGrid, GetPrinterPageSize());
-}
-
 // ---------------------------------------------------------------------------------------------------------
 // Printing
 
@@ -597,7 +593,6 @@ void CPelloraniaView::PrintPage(wxDC& dc, int page, const PrintGeometry& geometr
     CPelloraniaDoc* doc = GetTreeDocument();
     if (!doc)
         return;
-    m_nCurPage = page;
     const wxSize cell = GetPrinterPageSize();
     const int w = cell.GetWidth(), h = cell.GetHeight();
     const int zoom = GetZoom();

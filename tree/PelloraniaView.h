@@ -162,8 +162,6 @@ public:
 
     // Page cells.
     void SetPageRectAt(int x, int y);
-    pf::Rect GetPageRect() const { return m_rcPage; }
-    void SetPageRectForPage(int page);
 
     // A print job, driven by the printout. PreparePrinting gives the number of pages of the grid;
     // BeginPrinting takes the printer's paper (0.1 mm) as the document's printable area and measures the
@@ -208,9 +206,6 @@ public:
     void SelectByPosition(int side);
     void OnModifyProperties();
     void OnRestoreProperties();
-    // The rubber band in logical units while it is shown.
-    bool HasRubberBand() const { return m_nRubberBandState == 2; }
-    pf::Rect GetRubberBand() const { return m_rcRubberBand; }
     // A unit left the tree: every pointer to it, or into it, is cleared.
     void ForgetUnit(CZZUnit* unit);
     // " 1850 - 1910", "1850 ", "- 1910" or "" from a box's dates.
@@ -263,13 +258,11 @@ public:
     void OnAlignGeneration();
     int ExpandAncestors(int generations, int depth, CZZUnit* item, CUndoItem* undo);
     int AddParentMarriages(CZZUnit* item, int depth);
-    int ExpandDescendants(int generations, int depth, bool withSpouses, CZZPerson* person, CUndoItem* undo);
     // The number is 1 for the start item: Stradonitz and Hager numbers are computed wide enough for 99
     // generations.
     int LayoutTree(bool ancestors, bool move, CZZUnit* item, int number, int generation, int remaining);
     int CountLeaves(bool ancestors, CZZUnit* item, int mode);
     void LayoutTables(CZZTable* table, int zero, int generations, bool fromLeft);
-    int LayoutTableLevels(CZZTable* table, int zero, int generations, bool fromLeft);
     // Mode 0 ancestors, 3 descendants with their spouses, 4 spouses.
     void SelectRelatives(CZZUnit* item, int mode);
     void SetGrowAnchor(wxPoint pt) { m_ptGrowAnchor = pt; }
@@ -318,7 +311,6 @@ public:
     wxPoint m_dragPoint;  // device
     wxSize m_sizeView;
     pf::Rect m_rcPage;
-    int m_nCurPage = 0;
     PageGrid m_rcPageGrid;
     wxRect m_rcPrintArea;  // device
     bool m_bPrintAreaSet = false;

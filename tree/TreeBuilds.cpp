@@ -153,10 +153,7 @@ void CPelloraniaDoc::BuildAncestorPages(CDataPerson* subject, int generations) {
     const wxPoint centre = view->GetScrollOrigin() + wxPoint(shown.GetWidth() / 2, -shown.GetHeight() / 2);
     ClearTree();
 
-    auto* box = new CZZPerson(this, centre.x, centre.y);
-    box->SetPersonData(*subject);
-    m_units.push_back(box);
-    ChoosePersonStyle(box, true);
+    CZZPerson* box = AddPersonBox(*subject, centre.x, centre.y);
     view->SetGrowAnchor(centre);
     {
         auto undo = std::make_unique<CUndoItem>(CUndoItem::ADDED);

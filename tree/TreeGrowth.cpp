@@ -91,10 +91,7 @@ void CTreeGrowth::ShowStatus(int depth) {
 CZZUnit* CTreeGrowth::BoxFor(const CDataPerson& record) {
     if (CZZUnit* found = m_doc.FindUnit(record.UnitId, 1))
         return found;
-    auto* box = new CZZPerson(&m_doc, m_ptStart.x, m_ptStart.y);
-    box->SetPersonData(record);
-    m_doc.m_units.push_back(box);
-    m_doc.ChoosePersonStyle(box, true);
+    CZZPerson* box = m_doc.AddPersonBox(record, m_ptStart.x, m_ptStart.y);
     m_created.insert(box);
     if (CBoxIndex* index = m_doc.GetBoxIndex())
         index->Add(box);
@@ -110,12 +107,9 @@ void CTreeGrowth::TakeBox(CZZUnit* box) {
 }
 
 void CTreeGrowth::Link(CZZUnit* a, CZZUnit* b, int type) {
-    auto* line = new CZZRelation(&m_doc, a, b, type);
-    if (line->m_nType == CZZRelation::REJECTED) {
-        delete line;
+    CZZRelation* line = m_doc.AddRelation(a, b, type);
+    if (!line)
         return;
-    }
-    m_doc.m_relations.push_back(line);
     // A line to a new box goes with the box when the growth is undone; one between boxes the tree had
     // before must be taken away by itself.
     if (m_pAdded && Existed(a) && Existed(b))

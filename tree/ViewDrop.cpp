@@ -282,10 +282,7 @@ CZZPerson* CPelloraniaView::AddPersonBox(CListPerson* row, int x, int y, CUndoIt
     CPelloraniaDoc* doc = GetTreeDocument();
     if (!doc || !row || doc->FindUnit(row->UnitId, 1))
         return nullptr;
-    auto* box = new CZZPerson(doc, x, y);
-    box->SetPersonData(*row);
-    doc->m_units.push_back(box);
-    doc->ChoosePersonStyle(box, true);
+    CZZPerson* box = doc->AddPersonBox(*row, x, y);
     if (record)
         record->AddItem(box);
     RedrawItem(box);

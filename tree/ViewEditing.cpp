@@ -41,20 +41,6 @@ bool Inside(const pf::Rect& inner, const pf::Rect& outer) {
     return i.left >= o.left && i.right <= o.right && i.top <= o.top && i.bottom >= o.bottom;
 }
 
-bool TableHasRow(const CZZTable& table, const CZZTableItem* row) {
-    for (int i = 0; i < table.GetRowCount(); ++i)
-        if (table.GetRow(i) == row)
-            return true;
-    return false;
-}
-
-bool PageHasSlot(const CZZAncPage& page, const CZZAncPerson* person) {
-    for (int i = 0; i < CZZAncPage::kSlots; ++i)
-        if (page.GetSlotPerson(i) == person)
-            return true;
-    return false;
-}
-
 }  // namespace
 
 CZZUnit* CPelloraniaView::HitTest(wxPoint logical) const {
@@ -448,11 +434,10 @@ void CPelloraniaView::ForgetUnit(CZZUnit* unit) {
         m_pDropPerson = nullptr;
     if (m_pPendingSelection == unit)
         m_pPendingSelection = nullptr;
-    if (auto* table = dynamic_cast<CZZTable*>(unit);
-        table && m_pContextRow && TableHasRow(*table, m_pContextRow))
+    if (auto* table = dynamic_cast<CZZTable*>(unit); table && m_pContextRow && table->HasRow(m_pContextRow))
         m_pContextRow = nullptr;
     if (auto* page = dynamic_cast<CZZAncPage*>(unit);
-        page && m_pContextAncPerson && PageHasSlot(*page, m_pContextAncPerson))
+        page && m_pContextAncPerson && page->HasSlotPerson(m_pContextAncPerson))
         m_pContextAncPerson = nullptr;
 }
 

@@ -78,17 +78,11 @@ CDataPerson* CPelloraniaView::GetContextPerson() const {
         return nullptr;
     if (auto* box = dynamic_cast<CZZPerson*>(m_pContextItem))
         return box;
-    if (auto* table = dynamic_cast<CZZTable*>(m_pContextItem); table && m_pContextRow) {
-        for (int i = 0; i < table->GetRowCount(); ++i)
-            if (table->GetRow(i) == m_pContextRow)
-                return m_pContextRow;
-        return nullptr;
-    }
-    if (auto* page = dynamic_cast<CZZAncPage*>(m_pContextItem); page && m_pContextAncPerson) {
-        for (int i = 0; i < CZZAncPage::kSlots; ++i)
-            if (page->GetSlotPerson(i) == m_pContextAncPerson)
-                return m_pContextAncPerson;
-    }
+    if (auto* table = dynamic_cast<CZZTable*>(m_pContextItem); table && m_pContextRow)
+        return table->HasRow(m_pContextRow) ? m_pContextRow : nullptr;
+    if (auto* page = dynamic_cast<CZZAncPage*>(m_pContextItem);
+        page && m_pContextAncPerson && page->HasSlotPerson(m_pContextAncPerson))
+        return m_pContextAncPerson;
     return nullptr;
 }
 

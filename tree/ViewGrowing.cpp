@@ -135,14 +135,6 @@ void CPelloraniaView::OnExpandDescendants() {
     doc->UpdateAllViews();
 }
 
-int CPelloraniaView::ExpandDescendants(int generations, int depth, bool withSpouses, CZZPerson* person,
-                                       CUndoItem* undo) {
-    if (!GetTreeDocument())
-        return -1;
-    CTreeGrowth growth(*this, undo);
-    return growth.ExpandDescendants(generations, depth, withSpouses, person);
-}
-
 // ---------------------------------------------------------------------------------------------------------
 // Layout
 
@@ -158,13 +150,9 @@ int CPelloraniaView::CountLeaves(bool ancestors, CZZUnit* item, int mode) {
     return layout.CountLeaves(ancestors, item, mode);
 }
 
-void CPelloraniaView::LayoutTables(CZZTable* table, int zero, int generations, bool fromLeft) {
-    LayoutTableLevels(table, zero, generations, fromLeft);
-}
-
-int CPelloraniaView::LayoutTableLevels(CZZTable* table, int, int generations, bool fromLeft) {
+void CPelloraniaView::LayoutTables(CZZTable* table, int, int generations, bool fromLeft) {
     CGenerationLayout layout(this, m_nNumbering, m_nSpacing);
-    return layout.LayoutTableLevels(table, generations, fromLeft);
+    layout.LayoutTableLevels(table, generations, fromLeft);
 }
 
 void CPelloraniaView::SelectRelatives(CZZUnit* item, int mode) {

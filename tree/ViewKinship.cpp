@@ -27,17 +27,6 @@ int ReadLargestUnitId(db::Connection& connection, const char* sql) {
     }
 }
 
-// A line from a to b, appended to the document unless the relation item rejects it.
-CZZRelation* Link(CPelloraniaDoc& doc, CZZUnit* a, CZZUnit* b, int type) {
-    auto* line = new CZZRelation(&doc, a, b, type);
-    if (line->m_nType == CZZRelation::REJECTED) {
-        delete line;
-        return nullptr;
-    }
-    doc.m_relations.push_back(line);
-    return line;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -152,17 +141,14 @@ void CPelloraniaView::OnShowKinship() {
             return box;
         CDataPerson person;
         person.Load(connection, id, true);
-        auto* box = new CZZPerson(doc, x, y);
-        box->SetPersonData(person);
-        doc->m_units.push_back(box);
-        doc->ChoosePersonStyle(box, true);
+        CZZPerson* box = doc->AddPersonBox(person, x, y);
         record->AddItem(box);
         *created = true;
         return box;
     };
     const auto linkDown = [doc](CZZPerson* parent, CZZPerson* child) {
         if (parent)
-            Link(*doc, parent, child, parent->Sex == "M" ? CZZRelation::FATHER : CZZRelation::MOTHER);
+            doc->AddRelation(parent, child, parent->Sex == "M" ? CZZRelation::FATHER : CZZRelation::MOTHER);
     };
     int column = -1;
     wxPoint base = origin;
@@ -201,11 +187,7 @@ void CPelloraniaView::OnShowKinship() {
         }
     }
     if (!commonFound && !doc->FindUnit(secondId, 1)) {
-        auto* box = new CZZPerson(doc, origin.x + w + 50, origin.y);
-        box->SetPersonData(*secondRow);
-        doc->m_units.push_back(box);
-        doc->ChoosePersonStyle(box, true);
-        record->AddItem(box);
+        record->AddItem(doc->AddPersonBox(*secondRow, origin.x + w + 50, origin.y));
     }
     if (!record->IsEmpty())
         doc->Modify(true);
@@ -336,11 +318,11 @@ void CPelloraniaView::OnAddKinshipLines() {
             CZZPerson* p2 = boxes[i];
             CZZRelation* line = nullptr;
             if (own.m_nFatherId == p2->UnitId)
-                line = Link(*doc, p2, p1, CZZRelation::FATHER);
+                line = doc->AddRelation(p2, p1, CZZRelation::FATHER);
             else if (own.m_nMotherId == p2->UnitId)
-                line = Link(*doc, p2, p1, CZZRelation::MOTHER);
+                line = doc->AddRelation(p2, p1, CZZRelation::MOTHER);
             else if (std::find(own.m_spouses.begin(), own.m_spouses.end(), p2->UnitId) != own.m_spouses.end())
-                line = Link(*doc, p1, p2, CZZRelation::MARRIAGE);
+                line = doc->AddRelation(p1, p2, CZZRelation::MARRIAGE);
             if (line)
                 record->m_replacements.push_back(line);
         }

@@ -167,13 +167,8 @@ int CPelloraniaView::ExpandTables(int generations, int depth, bool withSpouses, 
             ++count;
         }
         const int type = table->m_strKind == "M" ? CZZRelation::FATHER : CZZRelation::MOTHER;
-        if (!doc->FindRelation(table, child, type)) {
-            auto* line = new CZZRelation(doc, table, child, type);
-            if (line->m_nType == CZZRelation::REJECTED)
-                delete line;
-            else
-                doc->m_relations.push_back(line);
-        }
+        if (!doc->FindRelation(table, child, type))
+            doc->AddRelation(table, child, type);
         // A table that was there before is only linked: what hangs below it was grown with it.
         if (generations >= 2 && count > 0)
             count += ExpandTables(generations - 1, depth + 1, withSpouses, child, undo);

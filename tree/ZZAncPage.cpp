@@ -109,6 +109,13 @@ CZZAncPerson* CZZAncPage::GetSlotPerson(int index) const {
     return index >= 0 && index < kSlots ? m_slots[index].get() : nullptr;
 }
 
+bool CZZAncPage::HasSlotPerson(const CZZAncPerson* person) const {
+    for (int i = 0; i < kSlots; ++i)
+        if (GetSlotPerson(i) == person)
+            return true;
+    return false;
+}
+
 int CZZAncPage::GetSlotMark(int index) const {
     return index >= 0 && index < kSlots ? m_slotMarks[index] : 0;
 }

@@ -62,6 +62,8 @@ public:
 
     // Null for an index outside 0..31.
     CZZAncPerson* GetSlotPerson(int index) const;
+    // Whether the person stands in one of this page's slots.
+    bool HasSlotPerson(const CZZAncPerson* person) const;
     // 0 when no parent box of the slot's person is on the tree, -1 when there is one, and for slots 15..30
     // the number of its continuation page once one is made; 0 outside 0..31.
     int GetSlotMark(int index) const;

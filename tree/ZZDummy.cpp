@@ -13,7 +13,3 @@ UnitIdentity IdentityOf(const CZZUnit& unit) {
     const int kind = unit.IsPerson(), id = unit.GetId(3);
     return {kind, id, kind == 2 && id == 0 ? unit.GetId(1) : 0};
 }
-
-bool IsSameUnit(const CZZUnit& placeholder, const CZZUnit& unit) {
-    return IdentityOf(placeholder) == IdentityOf(unit);
-}

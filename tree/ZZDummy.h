@@ -28,6 +28,3 @@ struct UnitIdentity {
     auto operator<=>(const UnitIdentity&) const = default;
 };
 UnitIdentity IdentityOf(const CZZUnit& unit);
-
-// Whether a unit of the tree is the one a placeholder stands for.
-bool IsSameUnit(const CZZUnit& placeholder, const CZZUnit& unit);

@@ -195,6 +195,13 @@ bool CZZTable::ContainsPerson(int unitId) const {
     return false;
 }
 
+bool CZZTable::HasRow(const CZZTableItem* row) const {
+    for (int i = 0; i < GetRowCount(); ++i)
+        if (GetRow(i) == row)
+            return true;
+    return false;
+}
+
 int CZZTable::FindTableOf(int unitId, const TablePersons* index) const {
     if (index) {
         const auto found = index->find(unitId);

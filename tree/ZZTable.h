@@ -96,6 +96,8 @@ public:
     // persons (IndexTablePersons) no table is walked.
     int UpdateTableReferences(const TablePersons* index = nullptr);
     bool ContainsPerson(int unitId) const;
+    // Whether the row is one of this table's.
+    bool HasRow(const CZZTableItem* row) const;
     // The number of the first other table in the document's unit list that lists the person, else 0.
     int FindTableOf(int unitId, const TablePersons* index = nullptr) const;
     // The photo named by the row's MediaFilename in the document's picture folder; an unreadable one leaves

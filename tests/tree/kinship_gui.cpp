@@ -2,9 +2,7 @@
 // (siblings, an ancestor, strangers, a box that is already there, a loop in the parents, a box of a unit the
 // database has not), and the relation lines removed and replaced from the database with their undo.
 #include <gtest/gtest.h>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "core/ListPerson.h"
 #include "core/TemplateDatabase.h"
@@ -25,13 +23,6 @@ namespace {
 const int kAddKinshipLines = 60094;
 const int kRemoveKinshipLines = 60095;
 
-std::string ReadText(const wxString& path) {
-    std::ifstream in(path.utf8_string(), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class Kinship : public tree_test::TreeWithDatabase {
 protected:
     ~Kinship() override {
@@ -41,8 +32,8 @@ protected:
     }
     void Open(const char* fixture, const char* more = "") {
         ASSERT_NO_FATAL_FAILURE(OpenTemplateCopy("kin.plb"));
-        database.m_pConnection->Execute(
-            wxString::FromUTF8(ReadText(testing_support::FixturePath(wxString("growing/") + fixture))));
+        database.m_pConnection->Execute(wxString::FromUTF8(
+            testing_support::ReadFileBytes(testing_support::FixturePath(wxString("growing/") + fixture))));
         if (*more)
             database.m_pConnection->Execute(more);
     }
@@ -216,7 +207,8 @@ TEST_F(Kinship, ARightDropOfAPersonRowOnABoxShowsTheirKinship) {
     {
         db::Connection c;
         c.Open(path);
-        c.Execute(wxString::FromUTF8(ReadText(testing_support::FixturePath("growing/remarriage.sql"))));
+        c.Execute(wxString::FromUTF8(
+            testing_support::ReadFileBytes(testing_support::FixturePath("growing/remarriage.sql"))));
         c.Execute("UPDATE VemoVariables SET OwnerName = 'Berg'");
     }
     ASSERT_TRUE(database.OnOpenDocument(path));

@@ -2,8 +2,6 @@
 // numbers, descendants with spouses, reused boxes and what undo does to them, loops and pedigree collapse in
 // the database, the family-table levels, Align Generation, the kinship selections and the growing dialogs.
 #include <gtest/gtest.h>
-#include <fstream>
-#include <sstream>
 #include <wx/listbox.h>
 #include <wx/slider.h>
 #include <wx/textctrl.h>
@@ -26,21 +24,14 @@ namespace {
 
 using tree_test::Box;
 
-std::string ReadText(const wxString& path) {
-    std::ifstream in(path.utf8_string(), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // A tree in a view without a window (the document goes with its last view), tied to a family database made
 // from one of the fixture scripts.
 class Growing : public tree_test::TreeWithDatabase {
 protected:
     void Open(const char* fixture) {
         ASSERT_NO_FATAL_FAILURE(OpenTemplateCopy("grow.plb"));
-        database.m_pConnection->Execute(
-            wxString::FromUTF8(ReadText(testing_support::FixturePath(wxString("growing/") + fixture))));
+        database.m_pConnection->Execute(wxString::FromUTF8(
+            testing_support::ReadFileBytes(testing_support::FixturePath(wxString("growing/") + fixture))));
     }
     CZZPerson* AddPerson(int unitId, int x, int y) {
         CDataPerson row;
