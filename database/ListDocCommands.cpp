@@ -94,8 +94,8 @@ void CListDoc::OnReports() {
     const int personId = GetContextPersonId();
     if (!sheet || !m_bOpen || personId == 0)
         return;
-    if (HasApp() && GetApp().m_pSettings)
-        GetApp().m_pSettings->SelectActiveGroup();
+    if (XmlSettings* settings = AppSettings())
+        settings->SelectActiveGroup();
     CDataPerson proband;
     if (const CListPerson* row = GetListPerson(personId))
         proband.CopyFrom(*row);

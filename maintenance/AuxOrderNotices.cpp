@@ -8,7 +8,7 @@
 
 void CAuxOrderNotices::ReorderPersonNotices(db::Connection& connection, int unitId) {
     wxArrayString order;
-    if (HasApp() && GetApp().m_pSettings)
-        GetApp().m_pSettings->GetNoticeOrder(order);
+    if (XmlSettings* settings = AppSettings())
+        settings->GetNoticeOrder(order);
     RenumberPersonNotices(connection, unitId, order);
 }

@@ -659,8 +659,8 @@ CListDoc* CPersonView::GetDatabase() const {
 
 wxArrayString CPersonView::GetNoticeOrder() const {
     wxArrayString order;
-    if (HasApp() && GetApp().m_pSettings)
-        GetApp().m_pSettings->GetNoticeOrder(order);
+    if (XmlSettings* settings = AppSettings())
+        settings->GetNoticeOrder(order);
     return order;
 }
 

@@ -96,7 +96,7 @@ void CChildFrame::TakeDocumentValues(CPelloraniaDoc* doc, bool familyWindow) {
         m_nPrinterZoom = doc->m_nPrinterZoom;
         m_bLockPage = doc->m_bLockPage;
     }
-    XmlSettings* settings = HasApp() ? GetApp().m_pSettings : nullptr;
+    XmlSettings* settings = AppSettings();
     if (!settings)
         return;
     const wxSize main(settings->GetInt("sizes", "mainw", 0), settings->GetInt("sizes", "mainh", 0));

@@ -379,7 +379,7 @@ ZUnitProperties::ZUnitProperties(CPelloraniaView* view)
       m_pView(view),
       m_pSample(std::make_unique<ZUnitView>()),
       m_pSamplePerson(std::make_unique<CDataPerson>()) {
-    if (XmlSettings* settings = HasApp() ? GetApp().m_pSettings : nullptr)
+    if (XmlSettings* settings = AppSettings())
         m_pEditor = std::make_unique<FigureStyleEditor>(*settings, [view] { RestyleTree(view); });
     CDataPerson& p = *m_pSamplePerson;
     p.Sex = "M";

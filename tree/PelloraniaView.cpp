@@ -163,8 +163,8 @@ bool CPelloraniaView::OnCreate(wxDocument* doc, long flags) {
     TakeSizeOfOtherTab(*frame);
     frame->Layout();
     // The first setting group is made here when there is none, before anything reads a figure style.
-    if (HasApp() && GetApp().m_pSettings)
-        GetApp().m_pSettings->GetActiveGroupName();
+    if (XmlSettings* settings = AppSettings())
+        settings->GetActiveGroupName();
     SetPageRectAt(1, -1);
     if (CPelloraniaDoc* tree = GetTreeDocument())
         LogTreeLine(wxString::Format("InitUpdate %s", tree->m_strMediaFolder));
@@ -201,7 +201,7 @@ bool CPelloraniaView::OnClose(bool deleteWindow) {
 void CPelloraniaView::StoreFramePlace() {
     CPelloraniaDoc* doc = GetTreeDocument();
     wxWindow* frame = GetFrame();
-    XmlSettings* settings = HasApp() ? GetApp().m_pSettings : nullptr;
+    XmlSettings* settings = AppSettings();
     wxWindow* main = HasApp() ? GetApp().m_pMainFrame : nullptr;
     if (!doc || !frame || !settings || !main)
         return;

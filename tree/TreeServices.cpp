@@ -102,17 +102,17 @@ void RaiseFigureStyleRevision() {
 }
 
 int FigureStyleCount() {
-    XmlSettings* settings = HasApp() ? GetApp().m_pSettings : nullptr;
+    XmlSettings* settings = AppSettings();
     return settings ? settings->GetStyleCount(false) : 0;
 }
 
 int ReadFigureStyleInt(int style, const wxString& attribute) {
-    XmlSettings* settings = HasApp() ? GetApp().m_pSettings : nullptr;
+    XmlSettings* settings = AppSettings();
     return settings ? settings->GetStyleInt(style, attribute) : 0;
 }
 
 wxString ReadFigureStyleString(int style, const wxString& attribute) {
-    XmlSettings* settings = HasApp() ? GetApp().m_pSettings : nullptr;
+    XmlSettings* settings = AppSettings();
     return settings ? settings->GetStyleString(style, attribute) : wxString();
 }
 
