@@ -1,10 +1,12 @@
-// Program entry: a thin wx application around the application object of core/.
+// Program entry: a thin wx application around the application object of core/, and the one place where the
+// parts above core are plugged in (core/PlugIns.h).
 #include <clocale>
 #include <memory>
 #include <wx/app.h>
 #include <wx/image.h>
 
 #include "core/PelloraniaApp.h"
+#include "core/PlugIns.h"
 #include "database/ListDoc.h"
 #include "database/ListForm.h"
 #include "gedcom/GedcomCommands.h"
@@ -20,6 +22,24 @@
 #include "platform/ui/WxUserInterface.h"
 #include "resources/StringTable.h"
 
+namespace {
+
+// Every part of the program that plugs into core, once, before the application object starts.
+void PlugInTheParts(PlugIns& parts) {
+    std::vector<FrameCommand>& commands = parts.frameCommands;
+    for (const std::vector<FrameCommand>& part : {GedcomCommands(), BackupCommands(), NewPersonCommands()})
+        commands.insert(commands.end(), part.begin(), part.end());
+    commands.push_back(OlderDatabaseCommand());
+    parts.documentClasses = {wxCLASSINFO(CListDoc),       wxCLASSINFO(CListForm),
+                             wxCLASSINFO(CPelloraniaDoc), wxCLASSINFO(CPelloraniaView),
+                             wxCLASSINFO(CPersonDoc),     wxCLASSINFO(CPersonView)};
+    parts.ancestorDialog = RunAncestorDialog;
+    parts.newPersonDialog = AskNewPerson;
+    parts.newUnitDialog = AskNewUnit;
+}
+
+}  // namespace
+
 class PelloraniaWxApp : public wxApp {
 public:
     bool OnInit() override {
@@ -27,17 +47,10 @@ public:
         // "/STARTSTOP" switches, which the application object reads itself.
         ui::Install(std::make_unique<ui::WxUserInterface>());
         RegisterProgramStrings();
-        RegisterGedcomCommands();
-        RegisterOlderDatabaseCommand();
-        RegisterBackupCommands();
-        RegisterNewPersonCommands();
-        RegisterApplicationTrees();
+        PlugInTheParts(GetPlugIns());
         SetAppDisplayName(pf::LoadResourceString(57344));
         wxInitAllImageHandlers();
         m_app = std::make_unique<CPelloraniaApp>();
-        m_app->m_documentClasses = {wxCLASSINFO(CListDoc),       wxCLASSINFO(CListForm),
-                                    wxCLASSINFO(CPelloraniaDoc), wxCLASSINFO(CPelloraniaView),
-                                    wxCLASSINFO(CPersonDoc),     wxCLASSINFO(CPersonView)};
         wxArrayString args;
         for (int i = 1; i < argc; ++i)
             args.Add(argv[i]);

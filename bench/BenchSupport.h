@@ -205,12 +205,12 @@ inline long PeakMegabytes() {
 // Runs work on a worker thread as the dialogs do, while this thread polls the job's status block every
 // 100 ms. The time of the work alone: the wait of up to 100 ms for the poll that sees its end is the
 // dialog's, not the work's.
-inline double SecondsOnWorker(const std::function<void(RepoThread&)>& work) {
+inline double SecondsOnWorker(const std::function<void(JobProgress&)>& work) {
     RepoThread job;
     RepoWorker worker;
     std::atomic<double> seconds{0};
     const auto start = std::chrono::steady_clock::now();
-    worker.Start(job, [&](RepoThread& j) {
+    worker.Start(job, [&](JobProgress& j) {
         work(j);
         seconds = Seconds(start);
     });

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "core/TemplateDatabase.h"
-#include "core/WorkerStatus.h"
+#include "core/RepoThread.h"
 #include "maintenance/XmlBackup.h"
 #include "maintenance/XmlRestore.h"
 #include "platform/db/Connection.h"
@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
         start = std::chrono::steady_clock::now();
         cpu = bench::CpuSeconds();
         XmlRestore restore;
-        WorkerStatus progress;  // the restore counts the rows for the percent only when someone watches
+        RepoThread progress;  // the restore counts the rows for the percent only when someone watches
         if (!restore.CreateDatabaseFrom(templatePath, target) ||
             restore.Restore(file, &progress) != XmlRestore::Outcome::Restored)
             throw std::runtime_error("restore failed");

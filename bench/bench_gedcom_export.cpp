@@ -17,10 +17,10 @@ namespace {
 
 double ExportOnWorker(CListDoc& doc, const wxString& target) {
     GedcomExportRun run;
-    run.m_pListDoc = &doc;
+    run.m_pConnection = doc.GetConnection();
     run.m_strTarget = target;
     run.m_nCharset = GedcomExporter::kUtf8;
-    const double seconds = bench::SecondsOnWorker([&](RepoThread& job) { run.Run(job); });
+    const double seconds = bench::SecondsOnWorker([&](JobProgress& job) { run.Run(job); });
     return run.m_result == GedcomExporter::Result::Written ? seconds : -1;
 }
 
@@ -50,7 +50,8 @@ int main() {
             const double tables = bench::Seconds(start);
             GedcomExporter exporter(c);
             exporter.m_nCharset = GedcomExporter::kUtf8;
-            exporter.m_progress = [](int) { return true; };
+            RepoThread progress;  // a block nobody polls: the steps cost what they cost in the dialog
+            exporter.m_pProgress = &progress;
             if (exporter.Run(target) != GedcomExporter::Result::Written) {
                 status = 1;
                 break;

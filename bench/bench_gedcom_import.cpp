@@ -52,7 +52,7 @@ double ImportOnWorker(const std::string& ged, const std::string& plb) {
     run.m_strSourcePath = wxString::FromUTF8(ged);
     run.m_strTargetPath = wxString::FromUTF8(plb);
     run.m_strTemplatePath = bench::TemplateDatabasePath();
-    const double seconds = bench::SecondsOnWorker([&](RepoThread& job) { run.Run(job); });
+    const double seconds = bench::SecondsOnWorker([&](JobProgress& job) { run.Run(job); });
     if (run.m_result != GedcomImporter::Result::Imported)
         throw std::runtime_error("import on the worker failed");
     return seconds;

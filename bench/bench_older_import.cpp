@@ -14,12 +14,6 @@
 
 namespace {
 
-class NoProgress : public OlderConversionProgress {
-public:
-    bool Show(unsigned, int) override { return true; }
-    bool StopRequested() override { return false; }
-};
-
 // Persons 1..n; per person a first NOTE (the person's source), a birth, a christening, a death with a cited
 // source, an occupation, an address, a text, an education, a note after it and a picture-less event.
 void WriteOlder(const wxString& path, int persons) {
@@ -92,8 +86,8 @@ double Convert(const bench::ScratchHome& home, int persons) {
     WriteOlder(older, persons);
     if (!ExpandTemplateDatabase(bench::TemplateDatabasePath(), target))
         throw std::runtime_error("no template database");
-    NoProgress progress;
-    OlderDatabaseConversion conversion(older, target, progress);
+    RepoThread progress;  // a block nobody polls
+    OlderDatabaseConversion conversion(older, target, &progress);
     const auto start = std::chrono::steady_clock::now();
     const OlderDatabaseConversion::Result result = conversion.Run();
     const double seconds = bench::Seconds(start);

@@ -20,5 +20,5 @@ bool OpenApplicationFile(const wxString& path);
 void OnFileOpen();
 
 // "&Nytt släktträd" (57600), of the main window and of a database window alike: a new, empty tree document
-// through the tree template. Nothing while the tree windows are not usable (core/TreeSwitch.h).
+// through the tree template. Nothing while no tree part is plugged in (core/PlugIns.h).
 void OnFileNewTree();

@@ -20,7 +20,7 @@
 #include "core/ParishWindow.h"
 #include "core/PelloraniaApp.h"
 #include "core/TextDialog.h"
-#include "core/TreeSwitch.h"
+#include "core/PlugIns.h"
 #include "core/Utilities.h"
 #include "core/XmlSettings.h"
 #include "platform/StringTable.h"
@@ -52,11 +52,10 @@ void SetDocumentTitle(wxDocument& doc, const wxString& title) {
 
 // The open tree whose Template is title; else a new one with that Template and title (for the shared family
 // window with the family flag set while its frame is made). Null when none can be made.
-wxDocument* FindOrMakeTree(CPelloraniaApp& app, TreeWindows& trees, const wxString& title, bool familyWindow,
-                           bool& created) {
+TreeDocument* FindOrMakeTree(CPelloraniaApp& app, const wxString& title, bool familyWindow, bool& created) {
     created = false;
     if (wxDocument* doc = app.FindTreeByTemplate(title))
-        return doc;
+        return dynamic_cast<TreeDocument*>(doc);
     wxDocument* doc = nullptr;
     if (familyWindow) {
         FamilyWindowFlag family(app.m_bFamilyWindow);
@@ -64,12 +63,13 @@ wxDocument* FindOrMakeTree(CPelloraniaApp& app, TreeWindows& trees, const wxStri
     } else {
         doc = app.CreateTreeDocument();
     }
-    if (!doc)
+    auto* tree = dynamic_cast<TreeDocument*>(doc);
+    if (!tree)
         return nullptr;
     created = true;
-    trees.SetTemplate(*doc, title);
+    tree->SetTemplate(title);
     SetDocumentTitle(*doc, title);
-    return doc;
+    return tree;
 }
 
 // Brings the frame of the document's first view forward as the active document window.
@@ -131,12 +131,13 @@ DatabaseDocument* CPelloraniaApp::GetActiveDatabaseDocument() {
 }
 
 wxDocument* CPelloraniaApp::FindTreeByTemplate(const wxString& text) {
-    TreeWindows* trees = GetTreeWindows();
-    if (!trees || !m_pDocManager || !m_pTreeTemplate)
+    if (!TreesUsable() || !m_pDocManager || !m_pTreeTemplate)
         return nullptr;
     for (wxObject* object : m_pDocManager->GetDocumentsVector()) {
         auto* doc = static_cast<wxDocument*>(object);
-        if (doc->GetDocumentTemplate() == m_pTreeTemplate && trees->GetTemplate(*doc).CmpNoCase(text) == 0)
+        if (doc->GetDocumentTemplate() != m_pTreeTemplate)
+            continue;
+        if (auto* tree = dynamic_cast<TreeDocument*>(doc); tree && tree->GetTemplate().CmpNoCase(text) == 0)
             return doc;
     }
     return nullptr;
@@ -170,21 +171,19 @@ void CPelloraniaApp::OpenFamilyTreeOfTreePerson(CListDoc* database, CZZPerson* b
 }
 
 void CPelloraniaApp::OpenFamilyTree(CListDoc* database, CListPerson* row, CZZPerson* box) {
-    TreeWindows* trees = GetTreeWindows();
-    if (!trees)
+    if (!TreesUsable())
         return;
     bool created = false;
-    wxDocument* doc = FindOrMakeTree(*this, *trees, LoadResourceString(kIdsFamilyTitle), true, created);
-    if (!doc)
+    TreeDocument* tree = FindOrMakeTree(*this, LoadResourceString(kIdsFamilyTitle), true, created);
+    if (!tree)
         return;
-    trees->SetDatabase(*doc, database);
-    ActivateFirstFrame(*doc, created);
-    trees->BuildFamilyTree(*doc, row, box);
+    tree->SetTreeDatabase(database);
+    ActivateFirstFrame(tree->AsDocument(), created);
+    tree->BuildFamilyTree(row, box);
 }
 
 void CPelloraniaApp::OpenAncestorTree(CListDoc* database, CDataPerson* person) {
-    TreeWindows* trees = GetTreeWindows();
-    if (!trees)
+    if (!TreesUsable())
         return;
     const wxString title = GetReportText("ANC_HEADER");
     if (person) {
@@ -199,12 +198,12 @@ void CPelloraniaApp::OpenAncestorTree(CListDoc* database, CDataPerson* person) {
 
     AncestorChoice choice;
     choice.generations = m_nAncestorGenerations;
-    if (trees->RunAncestorDialog(choice) != wxID_OK || choice.generations < 0)
+    if (GetPlugIns().ancestorDialog(choice) != wxID_OK || choice.generations < 0)
         return;
     m_nAncestorGenerations = choice.generations;
 
     if (choice.recentIndex >= 0) {
-        database = choice.database;
+        database = choice.database ? choice.database->AsListDoc() : nullptr;
         DatabaseDocument* chosen = FindDatabaseDocument(database);
         person = chosen ? chosen->GetListPerson(choice.unitId) : nullptr;
     }
@@ -225,12 +224,12 @@ void CPelloraniaApp::OpenAncestorTree(CListDoc* database, CDataPerson* person) {
     }
 
     bool created = false;
-    wxDocument* doc = FindOrMakeTree(*this, *trees, title, false, created);
-    if (!doc)
+    TreeDocument* tree = FindOrMakeTree(*this, title, false, created);
+    if (!tree)
         return;
-    trees->SetDatabase(*doc, database);
-    ActivateFirstFrame(*doc, false);
-    trees->BuildAncestorPages(*doc, person, m_nAncestorGenerations);
+    tree->SetTreeDatabase(database);
+    ActivateFirstFrame(tree->AsDocument(), false);
+    tree->BuildAncestorPages(person, m_nAncestorGenerations);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@ class CListDoc;
 class CListPerson;
 class CZZPerson;
 class wxClassInfo;
+class wxDocument;
 
 class DatabaseDocument {
 public:
@@ -29,6 +30,7 @@ public:
 class TreeDocument {
 public:
     virtual ~TreeDocument() = default;
+    virtual wxDocument& AsDocument() = 0;
     // Copies an edited person into the tree's boxes when the tree belongs to that database.
     virtual void UpdatePersonItems(CListDoc* database, CListPerson* person, int spare) = 0;
     // The family database the tree was built from; null for a tree tied to no open database. Unit ids of the

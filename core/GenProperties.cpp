@@ -10,7 +10,6 @@
 
 #include "core/ParishWindow.h"
 #include "core/PelloraniaApp.h"
-#include "core/TreeSwitch.h"
 #include "core/TypeTable.h"
 #include "core/Utilities.h"
 #include "core/XmlSettings.h"
@@ -153,14 +152,14 @@ void SaveChoices(CPelloraniaApp& app, const Choices& choices) {
                     connection->SetCollationLanguage(app.m_strLanguage);
         });
     }
-    if (TreeWindows* trees = GetTreeWindows()) {
-        ForEachDocument(app, [&app, trees](wxDocument& doc) {
-            if (!app.m_pTreeTemplate || doc.GetDocumentTemplate() != app.m_pTreeTemplate)
-                return;
-            trees->ReapplyFigureStyles(doc);
+    ForEachDocument(app, [&app](wxDocument& doc) {
+        if (!app.m_pTreeTemplate || doc.GetDocumentTemplate() != app.m_pTreeTemplate)
+            return;
+        if (auto* tree = dynamic_cast<TreeDocument*>(&doc)) {
+            tree->ReapplyFigureStyles();
             doc.UpdateAllViews();
-        });
-    }
+        }
+    });
     if (!program.empty() && program.CmpNoCase(app.m_strAppLanguage) != 0)
         app.m_strAppLanguage = program;
     app.m_nShowOnList = choices.showOnList;

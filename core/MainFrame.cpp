@@ -23,8 +23,7 @@
 #include "core/OutsidePrograms.h"
 #include "core/ParishWindow.h"
 #include "core/PelloraniaApp.h"
-#include "core/TreeSwitch.h"
-#include "core/FrameCommands.h"
+#include "core/PlugIns.h"
 #include "platform/Profile.h"
 #include "platform/Resources.h"
 #include "platform/StringTable.h"
@@ -105,7 +104,7 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     Bind(wxEVT_MENU, [](wxCommandEvent&) { GetApp().OnSettings(); }, kIdSettings);
     Bind(wxEVT_MENU, [](wxCommandEvent&) { GetApp().OpenAncestorTree(nullptr, nullptr); }, kIdAncestorTree);
     Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) {
-        event.Enable(TreesBuildable() && GetApp().GetActiveDatabaseDocument() != nullptr);
+        event.Enable(TreesUsable() && GetApp().GetActiveDatabaseDocument() != nullptr);
     }, kIdAncestorTree);
     Bind(wxEVT_MENU, [](wxCommandEvent&) { OnPictureViewer(); }, ID_PICTURE_VIEWER);
     Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(PictureViewerEnabled()); },
@@ -117,7 +116,7 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     Bind(wxEVT_MENU, [](wxCommandEvent&) { OnShowLog(); }, ID_SHOW_LOG);
     Bind(wxEVT_MENU, [](wxCommandEvent&) { ::OnHelp(); }, ID_HELP);
     Bind(wxEVT_MENU, [](wxCommandEvent&) { GetApp().OnPrintSetup(); }, kIdPrintSetup);
-    for (const frame_commands::Command& command : frame_commands::Registered()) {
+    for (const FrameCommand& command : GetPlugIns().frameCommands) {
         Bind(wxEVT_MENU, [run = command.run](wxCommandEvent&) { run(); }, static_cast<int>(command.id));
         if (command.enabled)
             Bind(wxEVT_UPDATE_UI,

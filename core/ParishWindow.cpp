@@ -1,37 +1,21 @@
 #include "core/ParishWindow.h"
 
-namespace {
-ParishWindowFactory& Factory() {
-    static ParishWindowFactory factory;
-    return factory;
-}
-LocationMapDialog& LocationMap() {
-    static LocationMapDialog dialog;
-    return dialog;
-}
-}  // namespace
-
-void RegisterParishWindows(ParishWindowFactory factory) {
-    Factory() = std::move(factory);
-}
+#include "core/PlugIns.h"
 
 bool ParishWindowsAvailable() {
-    return static_cast<bool>(Factory());
+    return static_cast<bool>(GetPlugIns().parishWindow);
 }
 
 ParishWindow* CreateParishWindow(wxView* view, int x, int y) {
-    return Factory() ? Factory()(view, x, y) : nullptr;
-}
-
-void RegisterLocationMap(LocationMapDialog dialog) {
-    LocationMap() = std::move(dialog);
+    const auto& factory = GetPlugIns().parishWindow;
+    return factory ? factory(view, x, y) : nullptr;
 }
 
 bool LocationMapAvailable() {
-    return static_cast<bool>(LocationMap());
+    return static_cast<bool>(GetPlugIns().locationMap);
 }
 
 void ShowLocationMap(wxView* view, int x, int y) {
-    if (LocationMap())
-        LocationMap()(view, x, y);
+    if (const auto& dialog = GetPlugIns().locationMap)
+        dialog(view, x, y);
 }

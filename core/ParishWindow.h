@@ -1,11 +1,11 @@
 #pragma once
 // The modeless parish window (dialog 236) as the application opens it. The parish part, built above core,
-// registers how its window is made; until then there is none and the command that opens it stays disabled.
+// plugs in how its window is made (core/PlugIns.h); until then there is none and the command that opens it
+// stays disabled.
 //
 // The window asks for the person's consent to Internet contact while it is made; when the consent is refused
 // it is not made at all. It destroys itself when it ends and then tells the application
 // (CPelloraniaApp::DetachParishWindow), so the application never deletes it a second time.
-#include <functional>
 #include <wx/string.h>
 
 class wxView;
@@ -20,21 +20,14 @@ public:
     virtual void DestroyWindow() = 0;
 };
 
-// Makes the window for a calling tree view (or none) at a position; null when the consent was refused.
-using ParishWindowFactory = std::function<ParishWindow*(wxView* view, int x, int y)>;
-
-// Registers the factory (an empty one takes it away again).
-void RegisterParishWindows(ParishWindowFactory factory);
 bool ParishWindowsAvailable();
-// A new window from the registered factory; null without one or when the consent was refused.
+// A new window from the part plugged in, for a calling tree view (or none) at a position; null without one
+// or when the consent was refused.
 ParishWindow* CreateParishWindow(wxView* view, int x, int y);
 
-// The modal location-map dialog for a tree view (its family database); the map picture it makes goes into
-// the view's document at (x, y). The parish part registers it too; until then "Lägeskarta" stays disabled.
-using LocationMapDialog = std::function<void(wxView* view, int x, int y)>;
-void RegisterLocationMap(LocationMapDialog dialog);
+// The location-map dialog of the parish part; until it is plugged in "Lägeskarta" stays disabled.
 bool LocationMapAvailable();
-// Shows the registered dialog; nothing without one.
+// Shows the dialog for a tree view at (x, y); nothing without one.
 void ShowLocationMap(wxView* view, int x, int y);
 
 // The parish service's base address, which the settings page offers when none is stored, and the one older

@@ -22,6 +22,7 @@
 #include "core/ListPerson.h"
 #include "core/Log.h"
 #include "core/MainFrame.h"
+#include "core/PlugIns.h"
 #include "core/TypeTable.h"
 #include "core/XmlSettings.h"
 #include "platform/Paths.h"
@@ -224,7 +225,7 @@ void CPelloraniaApp::CreateDocumentTemplates() {
     auto classOf = [](wxClassInfo* given, const char* name) {
         return given ? given : wxClassInfo::FindClass(name);
     };
-    DocumentClasses& c = m_documentClasses;
+    const DocumentClasses& c = GetPlugIns().documentClasses;
     auto make = [this](unsigned docStringId, wxClassInfo* docClass,
                        wxClassInfo* viewClass) -> wxDocTemplate* {
         if (!docClass || !viewClass)

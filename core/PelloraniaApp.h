@@ -63,8 +63,7 @@ public:
     void UpdatePersonInTrees(DatabaseDocument* database, int unitId, int spare = 0);
 
     // The application's commands that other parts call (core/AppServices.cpp). The tree commands do nothing
-    // while the tree windows are not usable (core/TreeSwitch.h), the parish window nothing while there is
-    // none (core/ParishWindow.h).
+    // while no tree part is plugged in, the parish window nothing while there is none (core/PlugIns.h).
     // The shared family window "Familj", made once and rebuilt for each person: of a person-list row (the
     // list's double click) or of a tree box.
     void OpenFamilyTreeOfListPerson(CListDoc* database, CListPerson* row);
@@ -177,7 +176,6 @@ public:
     int m_bShowCropMarks = 0, m_bShowPageCoordinates = 0, m_bShowPageNumber = 1, m_bShowInputDate = 1;
     std::unique_ptr<wxPrintData> m_pPrintData;  // the default printer's settings, null without a printer
     CommandLineInfo m_cmdInfo;
-    DocumentClasses m_documentClasses;  // set before InitInstance by whoever links the classes
 
 private:
     void CreateDocumentTemplates();

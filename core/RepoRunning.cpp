@@ -5,7 +5,6 @@
 #include <wx/textctrl.h>
 
 #include "core/PelloraniaApp.h"
-#include "core/RepoThread.h"
 #include "platform/Resources.h"
 #include "platform/StringTable.h"
 #include "platform/ui/UserInterface.h"
@@ -25,17 +24,12 @@ RepoProgress::View RepoProgress::Poll() const {
     view.line = FormatLine(m_strLineFormat, status, text);
     if (percent >= 0 && percent <= 100)
         view.percent = percent;
-    view.finished = status == WorkerStatus::kFinished;
+    view.finished = status == RepoThread::kFinished;
     return view;
 }
 
 bool RepoProgress::Cancel() const {
-    auto lock = m_pJob->Lock();
-    // A request over a finished mark would keep the dialog waiting for a job that has already ended.
-    if (!m_pJob->m_bCancelEnabled || m_pJob->m_nStatus == WorkerStatus::kFinished)
-        return false;
-    m_pJob->m_nStatus = WorkerStatus::kCancelRequest;
-    return true;
+    return m_pJob->RequestCancel();
 }
 
 wxString RepoProgress::FormatLine(const wxString& format, long long status, const wxString& text) {
@@ -101,14 +95,17 @@ void RepoRunning::OnCancel(wxCommandEvent&) {
         RepoProgress(m_pJob, m_strLineFormat).Cancel();
 }
 
-void RunRepoJob(RepoThread& job, unsigned titleId, unsigned lineFormatId,
-                std::function<void(RepoThread&)> work) {
+void RunRepoJob(const RepoJobStart& start, RepoWork work) {
+    RepoThread job;
+    job.m_bCancelEnabled = start.cancelEnabled;
+    job.m_strText = start.text;
+    job.m_nStatus = start.position;
     RepoWorker worker;
     worker.Start(job, std::move(work));
     {
-        RepoRunning dialog(titleId, nullptr);
+        RepoRunning dialog(start.titleId, nullptr);
         dialog.m_pJob = &job;
-        const wxString format = pf::LoadResourceString(lineFormatId);
+        const wxString format = start.lineFormatId ? pf::LoadResourceString(start.lineFormatId) : wxString();
         if (!format.empty())
             dialog.m_strLineFormat = format;
         ui::Get().RunModal(dialog, wxString::Format("%u", static_cast<unsigned>(RepoRunning::IDD)));

@@ -8,9 +8,8 @@
 #include <optional>
 #include <wx/timer.h>
 
+#include "core/RepoThread.h"
 #include "core/XrcDialog.h"
-
-class RepoThread;
 
 class RepoProgress {
 public:
@@ -62,8 +61,23 @@ private:
     std::unique_ptr<wxTimer> m_nTimer;
 };
 
-// The starter's sequence for one job: a lock for the block, the worker started on its own thread, the
-// progress dialog run through the user-interface door until the job has finished, and the worker joined.
-// The caller owns the block and reads its results afterwards; the lock is gone by then.
-void RunRepoJob(RepoThread& job, unsigned titleId, unsigned lineFormatId,
-                std::function<void(RepoThread&)> work);
+// How the progress dialog of one job begins: its title and line format (string-table ids; 0 keeps the
+// dialog's own format) and what the block shows before the job says anything.
+struct RepoJobStart {
+    unsigned titleId = 0;
+    unsigned lineFormatId = 0;
+    bool cancelEnabled = true;
+    wxString text;
+    long long position = 0;
+};
+
+// The modal host of a job: a block and its lock, the worker started on its own thread, the progress dialog
+// run through the user-interface door until the job has finished, and the worker joined. While the dialog is
+// open the user-interface thread serves nothing else, so the job may use the document's connection.
+void RunRepoJob(const RepoJobStart& start, RepoWork work);
+// The same for a run object: Run::Run(JobProgress&) is the work; the caller fills the run's inputs before and
+// reads its results after.
+template <class Run>
+void RunRepoJob(Run& run, const RepoJobStart& start) {
+    RunRepoJob(start, [&run](JobProgress& progress) { run.Run(progress); });
+}

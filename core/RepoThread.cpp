@@ -6,14 +6,58 @@
 #include "platform/StringTable.h"
 #include "platform/ui/UserInterface.h"
 
-wxIMPLEMENT_DYNAMIC_CLASS(RepoThread, wxObject);
-
-bool RepoThread::InitInstance() {
+void RepoThread::InitInstance() {
     auto lock = Lock();
     m_nPercent = 0;
     m_nStatus = 0;
     m_strText.clear();
+}
+
+void RepoThread::SetText(const wxString& text) {
+    auto lock = Lock();
+    m_strText = text;
+}
+
+void RepoThread::SetPercent(int percent) {
+    auto lock = Lock();
+    m_nPercent = percent;
+}
+
+void RepoThread::SetPosition(long long position) {
+    auto lock = Lock();
+    // Testing and writing in one step keeps a request made in between from being overwritten.
+    if (m_nStatus >= 0)
+        m_nStatus = position;
+}
+
+void RepoThread::SetCancelEnabled(bool enabled) {
+    auto lock = Lock();
+    m_bCancelEnabled = enabled;
+}
+
+bool RepoThread::CancelRequested() {
+    auto lock = Lock();
+    return m_nStatus == kCancelRequest;
+}
+
+bool RepoThread::RequestCancel() {
+    auto lock = Lock();
+    // A request over a finished mark would keep the window waiting for a job that has already ended.
+    if (!m_bCancelEnabled || m_nStatus == kFinished)
+        return false;
+    m_nStatus = kCancelRequest;
     return true;
+}
+
+void RepoThread::ForceCancel() {
+    auto lock = Lock();
+    if (m_nStatus != kFinished)
+        m_nStatus = kCancelRequest;
+}
+
+void RepoThread::MarkFinished() {
+    auto lock = Lock();
+    m_nStatus = kFinished;
 }
 
 namespace {
@@ -27,7 +71,7 @@ void ShowWorkerFailure(const wxString& reason) {
     ui::Message(text, ui::Buttons::Ok, ui::Icon::Error);
 }
 
-void RunWorker(RepoThread* job, const std::function<void(RepoThread&)>& work) {
+void RunWorker(RepoThread* job, const RepoWork& work) {
     if (!job)
         return;
     struct FinishGuard {
@@ -45,20 +89,17 @@ void RunWorker(RepoThread* job, const std::function<void(RepoThread&)>& work) {
 
 }  // namespace
 
-std::thread StartRepoWorker(RepoThread* job, std::function<void(RepoThread&)> work) {
+std::thread StartRepoWorker(RepoThread* job, RepoWork work) {
     return std::thread(RunWorker, job, std::move(work));
 }
 
 RepoWorker::~RepoWorker() {
-    if (m_thread.joinable() && m_pJob) {
-        auto lock = m_pJob->Lock();
-        if (m_pJob->m_nStatus != WorkerStatus::kFinished)
-            m_pJob->m_nStatus = WorkerStatus::kCancelRequest;
-    }
+    if (m_thread.joinable() && m_pJob)
+        m_pJob->ForceCancel();
     Join();
 }
 
-void RepoWorker::Start(RepoThread& job, std::function<void(RepoThread&)> work) {
+void RepoWorker::Start(RepoThread& job, RepoWork work) {
     Join();
     m_pJob = &job;
     job.m_pLock = &m_lock;

@@ -1,58 +1,67 @@
 #pragma once
-// The parameter and status block of a long job that runs on a worker thread while the user-interface thread
-// goes on serving events in a dialog that polls the block: the progress dialog RepoRunning, or a dialog with
-// a progress bar of its own. The starter fills the parameters before the worker starts; after that only the
-// shared fields of WorkerStatus change, always under the starter's lock.
+// The status block of a long job that runs on a worker thread while the user-interface thread goes on serving
+// events in a window that polls the block: the progress dialog RepoRunning, or a window with a progress bar
+// of its own (core/JobHost.h). The job sees the block only as its JobProgress; its inputs and results live in
+// a run object of its own, which the starter fills before the worker starts and reads after it has been
+// joined. In between only the shared fields below change, always under the starter's lock.
 #include <functional>
 #include <mutex>
 #include <thread>
-#include <wx/object.h>
 #include <wx/string.h>
 
-#include "core/WorkerStatus.h"
+#include "core/JobProgress.h"
 
-class CListDoc;
-class CDataPerson;
-class RepoTables;
-
-class RepoThread : public wxObject, public WorkerStatus {
+class RepoThread : public JobProgress {
 public:
-    RepoThread() = default;
-    ~RepoThread() override = default;
+    // The status is one signed 64-bit value: 0 or more a position to show, the two below otherwise.
+    static constexpr long long kCancelRequest = -1;
+    static constexpr long long kFinished = -2;
 
-    // Percent 0, status 0, live text emptied.
-    bool InitInstance();
+    // Percent 0, status 0, live text emptied: a block used again starts as a new one.
+    void InitInstance();
 
-    CListDoc* m_pDocument = nullptr;
-    CDataPerson* m_pProband = nullptr;
-    // Report output file, backup file to write, or backup file to restore.
-    wxString m_strPath;
-    // Restore only: the file of the new database.
-    wxString m_strPath2;
-    // Report only: pictures go into the support folder as base64 XML wrappers.
-    bool m_bBase64 = false;
-    // Tables job only: the page that started it.
-    RepoTables* m_pTablesPage = nullptr;
-    // Restore only: the object that does the work.
-    void* m_pWorker = nullptr;
-    int m_nLimit = 0;
-    int m_nMode = 0;
+    // Shared fields: only under *m_pLock. A starter sets their first values before the worker starts.
+    long long m_nStatus = 0;
+    int m_nPercent = 0;
+    bool m_bCancelEnabled = true;
+    wxString m_strText;
+    // Owned by the starter; outlives the worker. A block without a lock (a job run where it is started) is
+    // used as it is.
+    std::mutex* m_pLock = nullptr;
 
-private:
-    wxDECLARE_DYNAMIC_CLASS_NO_COPY(RepoThread);
+    // The job's side, one locked step each.
+    void SetText(const wxString& text) override;
+    void SetPercent(int percent) override;
+    void SetPosition(long long position) override;
+    void SetCancelEnabled(bool enabled) override;
+    bool CancelRequested() override;
+
+    // The starter's side: a cancel request, written only while the job keeps Cancel enabled and has not
+    // finished; true when it was written.
+    bool RequestCancel();
+    // The same request whatever the job says of Cancel: a starter that goes away.
+    void ForceCancel();
+    // The job's last access to the block.
+    void MarkFinished();
+
+    std::unique_lock<std::mutex> Lock() const {
+        return m_pLock ? std::unique_lock<std::mutex>(*m_pLock) : std::unique_lock<std::mutex>();
+    }
 };
 
-// Starts work(job) on a thread of its own. Whatever way the work ends, the block is marked finished as the
-// worker's last access to it; an exception is shown to the person first (the progress dialog is still open
+// The work of a job: the run object's Run, given the block as its progress.
+using RepoWork = std::function<void(JobProgress&)>;
+
+// Starts work on a thread of its own. Whatever way the work ends, the block is marked finished as the
+// worker's last access to it; an exception is shown to the person first (the window that polls is still open
 // then, so the user-interface thread can show it) and never ends the program. The starter joins the thread
 // before it deletes the block.
-std::thread StartRepoWorker(RepoThread* job, std::function<void(RepoThread&)> work);
+std::thread StartRepoWorker(RepoThread* job, RepoWork work);
 
-// The lock and the thread of one job, for a starter that goes on serving events while the job runs (the
-// progress dialog of RunRepoJob, or a dialog that shows the progress in its own controls): Start gives the
-// block the lock and starts the worker; once a poll has seen the block finished, Join waits for the thread
-// and takes the lock back, and the results can be read. A worker still running when this object goes is
-// asked to cancel and waited for.
+// The lock and the thread of one job, for a starter that goes on serving events while the job runs: Start
+// gives the block the lock and starts the worker; once a poll has seen the block finished, Join waits for the
+// thread and takes the lock back, and the results can be read. A worker still running when this object goes
+// is asked to cancel and waited for.
 class RepoWorker {
 public:
     RepoWorker() = default;
@@ -60,7 +69,7 @@ public:
     RepoWorker(const RepoWorker&) = delete;
     RepoWorker& operator=(const RepoWorker&) = delete;
 
-    void Start(RepoThread& job, std::function<void(RepoThread&)> work);
+    void Start(RepoThread& job, RepoWork work);
     bool IsStarted() const { return m_thread.joinable(); }
     void Join();
 

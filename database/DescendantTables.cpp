@@ -5,7 +5,7 @@
 
 #include "core/Log.h"
 #include "core/Utilities.h"
-#include "core/WorkerStatus.h"
+#include "core/JobProgress.h"
 #include "database/FamilyItem.h"
 #include "platform/db/Connection.h"
 
@@ -14,8 +14,11 @@ int DescendantTables::Walk(int person, const wxString& sex, int last, int genera
         return last;
     if ((m_lineMode == 1 && sex != "M") || (m_lineMode == 2 && sex != "F"))
         return last;
-    if (m_job && m_job->CheckCancelAndSetPosition(static_cast<long long>(last) + 1))
-        return -1;
+    if (m_job) {
+        if (m_job->CancelRequested())
+            return -1;
+        m_job->SetPosition(static_cast<long long>(last) + 1);
+    }
 
     const bool father = sex == "M";
     const wxString sql = wxString::Format(
@@ -82,7 +85,7 @@ int DescendantTables::Walk(int person, const wxString& sex, int last, int genera
 }
 
 int DescendantTables::Number(int personId, const wxString& sex, int lastTable, int generation,
-                             int lastGeneration, int lineMode, WorkerStatus* job) {
+                             int lastGeneration, int lineMode, JobProgress* job) {
     db::Connection& c = m_c;
     m_lastGeneration = lastGeneration;
     m_lineMode = lineMode;

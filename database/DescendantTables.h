@@ -4,7 +4,7 @@
 // worker numbers without a document.
 #include <wx/string.h>
 
-class WorkerStatus;
+class JobProgress;
 namespace db {
 class Connection;
 }
@@ -18,7 +18,7 @@ public:
     // last number given, or -1 when a cancel request was seen; with a job the position shown is the table
     // about to be made. Numbers given before a cancel or an error are kept.
     int Number(int personId, const wxString& sex, int lastTable, int generation, int lastGeneration,
-               int lineMode, WorkerStatus* job);
+               int lineMode, JobProgress* job);
 
 private:
     int Walk(int person, const wxString& sex, int last, int generation);
@@ -26,5 +26,5 @@ private:
     db::Connection& m_c;
     int m_lastGeneration = 0;
     int m_lineMode = 0;
-    WorkerStatus* m_job = nullptr;
+    JobProgress* m_job = nullptr;
 };

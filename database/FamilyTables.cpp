@@ -7,7 +7,7 @@
 
 #include "core/Log.h"
 #include "core/Utilities.h"
-#include "core/WorkerStatus.h"
+#include "core/JobProgress.h"
 #include "platform/db/Connection.h"
 
 namespace {
@@ -149,7 +149,7 @@ CFamilyItem* FamilyTables::Append(std::unique_ptr<CFamilyItem> item) {
     return m_families.back().get();
 }
 
-void FamilyTables::Build(bool withAdoptions, int viewId, WorkerStatus* job) {
+void FamilyTables::Build(bool withAdoptions, int viewId, JobProgress* job) {
     // The links live only for one build, whichever way it ends.
     struct Cleanup {
         FamilyTables& tables;
@@ -174,7 +174,7 @@ void FamilyTables::Build(bool withAdoptions, int viewId, WorkerStatus* job) {
         if (withAdoptions && m_bStoresAdoptions)
             ReadAdoptions(viewId);
         if (job) {
-            job->SetStatus(0);
+            job->SetPosition(0);
             if (ReportJobProgress(job, "Adoptiot", 10) < 0)
                 return;
         }
@@ -379,7 +379,7 @@ void FamilyTables::JoinMarriages(int viewId) {
     }
 }
 
-void FamilyTables::WriteTables(WorkerStatus* job) {
+void FamilyTables::WriteTables(JobProgress* job) {
     // The old tables go in the same transaction as the new rows: a failed build leaves the previous one and
     // its date, never empty tables marked valid.
     db::Transaction transaction(m_c);

@@ -11,7 +11,7 @@
 
 #include "database/FamilyItem.h"
 
-class WorkerStatus;
+class JobProgress;
 namespace db {
 class Connection;
 }
@@ -36,7 +36,7 @@ public:
     // viewId 1 or more limits the build to that person set) and marks them valid. A failed or cancelled
     // build leaves the previous tables and their date as they were. With a job, progress and cancel go
     // through it.
-    void Build(bool withAdoptions, int viewId, WorkerStatus* job);
+    void Build(bool withAdoptions, int viewId, JobProgress* job);
 
     // The links of the build in hand; empty outside a build.
     const FamilyItems& Links() const { return m_families; }
@@ -58,7 +58,7 @@ private:
     void AddMothers(const std::vector<ChildLink>& mothers);
     void JoinFathers(const std::vector<ChildLink>& fathers);
     void JoinMarriages(int viewId);
-    void WriteTables(WorkerStatus* job);
+    void WriteTables(JobProgress* job);
 
     CFamilyItem* Append(std::unique_ptr<CFamilyItem> item);
     void SortLinks() { SortFamilyItems(m_families, m_nLastFamily); }

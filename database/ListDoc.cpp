@@ -12,7 +12,7 @@
 #include "core/ListPerson.h"
 #include "core/Log.h"
 #include "core/PelloraniaApp.h"
-#include "core/TreeSwitch.h"
+#include "core/PlugIns.h"
 #include "core/Utilities.h"
 #include "core/XmlSettings.h"
 #include "database/DatabaseInfo.h"
@@ -237,7 +237,7 @@ void CListDoc::UpdatePersonRow(int unitId) {
     UpdateAllViews(nullptr, &hint);
 }
 
-void CListDoc::CreateFamilies(bool withAdoptions, int viewId, WorkerStatus* job) {
+void CListDoc::CreateFamilies(bool withAdoptions, int viewId, JobProgress* job) {
     ui::WaitCursor wait;
     if (m_pConnection)
         FamilyTables(*m_pConnection, HasOption(OPTION_WORK_FAMILY_DESCRIPTION))
@@ -249,7 +249,7 @@ void CListDoc::SortFamilyItems() {
 }
 
 int CListDoc::NumberDescendantTables(int personId, const wxString& sex, int lastTable, int generation,
-                                     int lastGeneration, int lineMode, WorkerStatus* job) {
+                                     int lastGeneration, int lineMode, JobProgress* job) {
     if (!m_pConnection)
         return lastTable;
     return DescendantTables(*m_pConnection)

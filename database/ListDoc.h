@@ -12,7 +12,7 @@
 #include "database/DlgCriteria.h"
 #include "database/FamilyTables.h"
 
-class WorkerStatus;
+class JobProgress;
 class CListDoc;
 
 // A person editor as its database sees it: the database and the unit it shows. The editor's document
@@ -70,12 +70,12 @@ public:
 
     // FamilyTables::Build on this database's connection, with the wait cursor; whether adoptive children can
     // be stored is the option bit read at opening.
-    void CreateFamilies(bool withAdoptions, int viewId, WorkerStatus* job);
+    void CreateFamilies(bool withAdoptions, int viewId, JobProgress* job);
     // Orders the items of m_families by father, mother and child.
     void SortFamilyItems();
     // DescendantTables::Number on this database's connection; lastTable when there is none.
     int NumberDescendantTables(int personId, const wxString& sex, int lastTable, int generation,
-                               int lastGeneration, int lineMode, WorkerStatus* job);
+                               int lastGeneration, int lineMode, JobProgress* job);
 
     // Brings the editor of the unit forward when this database has one open; otherwise opens one through the
     // person template, handing the database and the unit over through the application object.
@@ -101,8 +101,8 @@ public:
     // "Avlägsna valda personer" (60071): the persons selected in the first view's list (PersonDeletion).
     void OnDeletePersons();
 
-    // The commands that hand this database to another part (database/DatabaseSeams.h); each is disabled
-    // while that part has registered nothing.
+    // The commands that hand this database to another part (core/PlugIns.h); each is disabled while that
+    // part is not plugged in.
     // "Från en annan databas" (60068): with another database open.
     void OnJoinDatabase();
     bool IsJoinDatabaseEnabled() const;

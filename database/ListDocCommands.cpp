@@ -5,9 +5,8 @@
 #include "core/DataPerson.h"
 #include "core/ListPerson.h"
 #include "core/PelloraniaApp.h"
-#include "core/TreeSwitch.h"
+#include "core/PlugIns.h"
 #include "core/XmlSettings.h"
-#include "database/DatabaseSeams.h"
 #include "database/ListDoc.h"
 
 namespace {
@@ -46,28 +45,28 @@ void CListDoc::BindDatabaseCommands() {
     };
     command(ID_JOIN_DATABASE, &CListDoc::OnJoinDatabase, [this] { return IsJoinDatabaseEnabled(); });
     command(ID_MAINTENANCE, &CListDoc::OnMaintenance,
-            [this] { return m_bOpen && database_seams::GetMaintenanceSheet(); });
+            [this] { return m_bOpen && GetPlugIns().maintenanceSheet; });
     command(ID_PROGRAM_SETTINGS, &CListDoc::OnProgramSettings, [] { return HasApp(); });
-    command(ID_REPORTS, &CListDoc::OnReports, [this] { return m_bOpen && database_seams::GetReportSheet(); });
+    command(ID_REPORTS, &CListDoc::OnReports, [this] { return m_bOpen && GetPlugIns().reportSheet; });
     command(ID_SHOW_PERSON_DATA, &CListDoc::OnShowPersonData,
-            [this] { return m_bOpen && database_seams::GetPersonPage(); });
-    command(ID_ANCESTOR_PAGE, &CListDoc::OnAncestorPage, [this] { return m_bOpen && TreesBuildable(); });
+            [this] { return m_bOpen && GetPlugIns().personPage; });
+    command(ID_ANCESTOR_PAGE, &CListDoc::OnAncestorPage, [this] { return m_bOpen && TreesUsable(); });
     for (int id : {ID_FILE_SAVE, ID_FILE_SAVE_AS})
         Bind(
             wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, id);
 }
 
 bool CListDoc::IsJoinDatabaseEnabled() const {
-    return m_bOpen && database_seams::GetJoinDialog() && OpenDatabaseCount() > 1;
+    return m_bOpen && GetPlugIns().databaseJoin && OpenDatabaseCount() > 1;
 }
 
 void CListDoc::OnJoinDatabase() {
-    if (const auto& join = database_seams::GetJoinDialog(); join && IsJoinDatabaseEnabled())
-        join(*this);
+    if (IsJoinDatabaseEnabled())
+        GetPlugIns().databaseJoin->RunJoinDialog(*this);
 }
 
 void CListDoc::OnMaintenance() {
-    const auto& sheet = database_seams::GetMaintenanceSheet();
+    const auto& sheet = GetPlugIns().maintenanceSheet;
     if (!sheet || !m_bOpen)
         return;
     int page = HasApp() ? GetApp().m_nLastAuxPage : 0;
@@ -90,7 +89,7 @@ int CListDoc::GetContextPersonId() const {
 }
 
 void CListDoc::OnReports() {
-    const auto& sheet = database_seams::GetReportSheet();
+    const auto& sheet = GetPlugIns().reportSheet;
     const int personId = GetContextPersonId();
     if (!sheet || !m_bOpen || personId == 0)
         return;
@@ -103,7 +102,7 @@ void CListDoc::OnReports() {
 }
 
 void CListDoc::OnShowPersonData() {
-    const auto& page = database_seams::GetPersonPage();
+    const auto& page = GetPlugIns().personPage;
     const int personId = GetContextPersonId();
     if (!page || !m_bOpen || personId == 0 || !HasApp())
         return;
@@ -111,6 +110,6 @@ void CListDoc::OnShowPersonData() {
 }
 
 void CListDoc::OnAncestorPage() {
-    if (m_bOpen && HasApp() && TreesBuildable())
+    if (m_bOpen && HasApp() && TreesUsable())
         GetApp().OpenAncestorTree(this, m_nOpenPersonId > 0 ? GetListPerson(m_nOpenPersonId) : nullptr);
 }

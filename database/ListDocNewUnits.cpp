@@ -3,6 +3,7 @@
 #include <wx/docview.h>
 
 #include "core/ListPerson.h"
+#include "core/PlugIns.h"
 #include "core/PelloraniaApp.h"
 #include "core/Utilities.h"
 #include "core/XmlSettings.h"
@@ -25,13 +26,13 @@ bool RefuseTooLong(const wxString& refusal) {
 }  // namespace
 
 void CListDoc::OnNewPerson() {
-    const NewUnitDialogs& dialogs = GetNewUnitDialogs();
-    if (!m_pConnection || !dialogs.askPerson)
+    const auto& ask = GetPlugIns().newPersonDialog;
+    if (!m_pConnection || !ask)
         return;
     if (HasApp())
         GetApp().m_pOpeningListDoc = this;
     NewPersonFields fields;
-    if (!dialogs.askPerson(*this, fields))
+    if (!ask(*this, fields))
         return;
     if (fields.chosenPersonId > 0) {
         OpenPersonEditor(fields.chosenPersonId);
@@ -51,13 +52,13 @@ void CListDoc::OnNewPerson() {
 }
 
 void CListDoc::OnNewUnit() {
-    const NewUnitDialogs& dialogs = GetNewUnitDialogs();
-    if (!m_pConnection || !dialogs.askUnit)
+    const auto& ask = GetPlugIns().newUnitDialog;
+    if (!m_pConnection || !ask)
         return;
     if (HasApp())
         GetApp().m_pOpeningListDoc = this;
     NewUnitFields fields;
-    if (!dialogs.askUnit(fields) || fields.name.empty() || fields.unitTag.empty())
+    if (!ask(fields) || fields.name.empty() || fields.unitTag.empty())
         return;
     if (RefuseTooLong(FindTooLong(NewUnitLimits(fields))))
         return;

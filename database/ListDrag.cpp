@@ -2,6 +2,7 @@
 
 #include "core/ListPerson.h"
 #include "core/PelloraniaApp.h"
+#include "core/PlugIns.h"
 #include "core/Utilities.h"
 #include "database/ListDoc.h"
 #include "platform/StringTable.h"
@@ -11,11 +12,6 @@
 namespace {
 
 constexpr unsigned kStrCopyPersons = 32982, kStrNoDatabaseJoin = 33221;
-
-DatabaseJoin& RegisteredJoin() {
-    static DatabaseJoin join;
-    return join;
-}
 
 }  // namespace
 
@@ -48,12 +44,6 @@ void RunListDrag(CListDoc& source, const std::vector<CListPerson*>& rows, int ki
     RunDocumentDrag(source, drag);
 }
 
-DatabaseJoin SetDatabaseJoin(DatabaseJoin join) {
-    DatabaseJoin previous = std::move(RegisteredJoin());
-    RegisteredJoin() = std::move(join);
-    return previous;
-}
-
 bool AcceptsListDrop(const CListDoc& target, const wxDocument* source) {
     // Tree and person documents hand their persons over through their own windows' drops.
     const auto* list = dynamic_cast<const CListDoc*>(source);
@@ -66,7 +56,7 @@ bool DropOnList(CListDoc& target, wxDocument* source) {
     auto& from = *dynamic_cast<CListDoc*>(source);
     if (from.m_dragPersons.empty())
         return false;
-    const DatabaseJoin& join = RegisteredJoin();
+    const std::shared_ptr<DatabaseJoin> join = GetPlugIns().databaseJoin;
     if (!join) {
         ui::Message(LoadResourceString(kStrNoDatabaseJoin), ui::Buttons::Ok, ui::Icon::Information);
         return false;
@@ -89,6 +79,6 @@ bool DropOnList(CListDoc& target, wxDocument* source) {
                                                from.GetDatabasePath(), target.GetDatabasePath());
     if (ui::Message(question, ui::Buttons::YesNo, ui::Icon::Question) != ui::Answer::Yes)
         return false;
-    join(target, from, -1);
+    join->JoinPersons(target, from, -1);
     return true;
 }

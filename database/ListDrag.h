@@ -22,13 +22,6 @@ void RunDocumentDrag(wxDocument& source, const std::function<void()>& drag);
 void RunListDrag(CListDoc& source, const std::vector<CListPerson*>& rows, int kind,
                  const std::function<void()>& drag);
 
-// The database join: copies the persons of one set of the source database into the target database with
-// their notices, relations, sources and groups, asking and reporting by itself. The maintenance tools
-// register it; while none is registered, persons are not copied between databases.
-using DatabaseJoin = std::function<void(CListDoc& target, CListDoc& source, int viewId)>;
-// Registers the join (an empty function removes it); gives back the one registered before.
-DatabaseJoin SetDatabaseJoin(DatabaseJoin join);
-
 // Whether a person list of `target` takes a drop from `source` at all: only another database's list offers
 // persons to it.
 bool AcceptsListDrop(const CListDoc& target, const wxDocument* source);

@@ -11,7 +11,7 @@
 #include "core/ChildFrames.h"
 #include "core/DateText.h"
 #include "core/ListPerson.h"
-#include "core/TreeSwitch.h"
+#include "core/PlugIns.h"
 #include "core/Log.h"
 #include "core/PelloraniaApp.h"
 #include "core/PopupMenu.h"

@@ -10,11 +10,6 @@ namespace {
 constexpr int kSurnameWidth = 50, kPrefixWidth = 50, kGivenNameWidth = 255, kPlaceWidth = 255,
               kDescriptionWidth = 255;
 
-NewUnitDialogs& Dialogs() {
-    static NewUnitDialogs dialogs;
-    return dialogs;
-}
-
 // Takes the text before the first ';' off a list; without one, all of it.
 wxString TakePiece(wxString& list) {
     const size_t separator = list.find(';');
@@ -36,14 +31,6 @@ void SplitSurname(const wxString& typed, wxString& surname, wxString& prefix) {
 }
 
 }  // namespace
-
-void InstallNewUnitDialogs(NewUnitDialogs dialogs) {
-    Dialogs() = std::move(dialogs);
-}
-
-const NewUnitDialogs& GetNewUnitDialogs() {
-    return Dialogs();
-}
 
 wxString FindTooLong(const std::vector<ColumnLimit>& values) {
     for (const ColumnLimit& value : values)

@@ -8,34 +8,13 @@
 #include <wx/string.h>
 
 #include "core/PathArray.h"
+#include "core/PlugIns.h"
 
 class CListDoc;
 class CListPerson;
 
-// The fields of "Ny person" after OK. The dates are stored date texts already; the surnames and the
-// occupations are lists separated by ';'. A chosen similar person (above 0) is opened instead.
-struct NewPersonFields {
-    wxString givenName, surname, sex;
-    wxString birthDate, birthPlace, christeningDate, christeningPlace;
-    wxString deathDate, deathPlace, burialDate, burialPlace;
-    wxString occupation, text;
-    int chosenPersonId = 0;
-};
-
-// The fields of "Ny individ" after OK: the unit type's tag and the name in its two lines.
-struct NewUnitFields {
-    wxString unitTag, name, moreNames;
-};
-
-// The dialogs of the two commands stand with the person editor, above this folder; it installs them when
-// the program starts. Each fills the fields and answers whether the dialog ended with OK. Without them the
-// commands do nothing.
-struct NewUnitDialogs {
-    std::function<bool(CListDoc& database, NewPersonFields& fields)> askPerson;
-    std::function<bool(NewUnitFields& fields)> askUnit;
-};
-void InstallNewUnitDialogs(NewUnitDialogs dialogs);
-const NewUnitDialogs& GetNewUnitDialogs();
+// The fields the dialogs fill (NewPersonFields, NewUnitFields) come with the dialogs' entries of the plug-in
+// table: the dialogs stand with the person editor, above this folder.
 
 // A text column's width in the schema. SQLite stores a longer text whole, so a writer checks it first.
 struct ColumnLimit {

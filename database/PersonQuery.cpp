@@ -6,7 +6,7 @@
 #include "core/ListPerson.h"
 #include "core/Log.h"
 #include "core/Utilities.h"
-#include "core/WorkerStatus.h"
+#include "core/JobProgress.h"
 #include "database/DlgCriteria.h"
 #include "database/ViewTextSearch.h"
 #include "platform/db/Connection.h"
@@ -21,7 +21,7 @@ wxString StoredDate(const wxString& typed, int dateFormat) {
 
 }  // namespace
 
-PersonRows PersonQuery::Run(WorkerStatus* job) {
+PersonRows PersonQuery::Run(JobProgress* job) {
     FillSearchSets();
     return ReadRows(job);
 }
@@ -40,7 +40,7 @@ void PersonQuery::FillSearchSets() {
     }
 }
 
-PersonRows PersonQuery::ReadRows(WorkerStatus* job) {
+PersonRows PersonQuery::ReadRows(JobProgress* job) {
     PersonRows rows;
     try {
         rows.maxUnitId = VariantToInt(m_c.QueryValue("Select max(UnitId) as maxi from units "));
@@ -76,9 +76,12 @@ PersonRows PersonQuery::ReadRows(WorkerStatus* job) {
         // The cancel test takes the job's lock: once per block of rows, not per row.
         constexpr long kRowsPerCancelTest = 1024;
         for (long count = 0;;) {
-            if (job && count % kRowsPerCancelTest == 0 && job->CheckCancelAndSetPosition(count)) {
-                rows.cancelled = true;
-                break;
+            if (job && count % kRowsPerCancelTest == 0) {
+                if (job->CancelRequested()) {
+                    rows.cancelled = true;
+                    break;
+                }
+                job->SetPosition(count);
             }
             if (!query.Step())
                 break;

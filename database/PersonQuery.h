@@ -8,7 +8,7 @@
 
 class CDlgCriteria;
 class CListPerson;
-class WorkerStatus;
+class JobProgress;
 namespace db {
 class Connection;
 }
@@ -34,14 +34,14 @@ public:
     int m_nDateFormat = 0;
 
     // The search sets, then the rows.
-    PersonRows Run(WorkerStatus* job = nullptr);
+    PersonRows Run(JobProgress* job = nullptr);
     // With a text search or an entry date among the criteria: empties person set 0 and fills it with the
     // units that contain one of the texts, and set -1 with those stored in the date range.
     void FillSearchSets();
     // Reads the rows of the criteria, surname and given name first, stopping after the row limit. A database
     // error is shown and the rows read before it are kept. With a job the position is the rows read so far,
     // and a cancel request ends the reading.
-    PersonRows ReadRows(WorkerStatus* job = nullptr);
+    PersonRows ReadRows(JobProgress* job = nullptr);
 
 private:
     db::Connection& m_c;

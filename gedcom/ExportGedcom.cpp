@@ -12,6 +12,7 @@
 #include "core/Utilities.h"
 #include "core/ZFileDialog.h"
 #include "core/ZNotepad.h"
+#include "database/FamilyTables.h"
 #include "database/ListDoc.h"
 #include "platform/Resources.h"
 #include "platform/StringTable.h"
@@ -29,19 +30,21 @@ const char kGedcomFolderKey[] = "Ged";
 
 }  // namespace
 
-void GedcomExportRun::Run(WorkerStatus& status) {
+void GedcomExportRun::Run(JobProgress& progress) {
     m_result = GedcomExporter::Result::Failed;
-    if (!m_pListDoc || !m_pListDoc->GetConnection())
+    m_bStopped = false;
+    if (!m_pConnection)
         return;
-    m_pListDoc->CreateFamilies(true, m_nViewId, nullptr);
-    GedcomExporter exporter(*m_pListDoc->GetConnection());
+    FamilyTables(*m_pConnection).Build(true, m_nViewId, &progress);
+    if (progress.CancelRequested()) {
+        m_bStopped = true;
+        return;
+    }
+    GedcomExporter exporter(*m_pConnection);
     exporter.m_nViewId = m_nViewId;
     exporter.m_bKeepMarkup = m_bKeepMarkup;
     exporter.m_nCharset = m_nCharset;
-    // The figure passes 100 where a person has several rows.
-    exporter.m_progress = [&status](int percent) {
-        return status.ReportPercent(std::clamp(percent, 0, 100));
-    };
+    exporter.m_pProgress = &progress;
     m_result = exporter.Run(m_strTarget);
     m_strPictureFiles = exporter.GetPictureFiles();
 }
@@ -52,7 +55,6 @@ bool CExportGedcom::Prepare() {
     if (!CreateFromResource())
         return false;
     Log("GEDCOM1", true);
-    m_running = false;
     Control<wxStaticText>(kIdSource)->SetLabel(m_strSource);
     Control<wxStaticText>(kIdTarget)->SetLabel(m_strTarget);
 
@@ -98,7 +100,7 @@ void CExportGedcom::ReadInput() {
     m_bKeepMarkup = !Control<wxCheckBox>(kIdRemoveMarkup)->GetValue();
     m_nCharset = std::max(0, Control<wxChoice>(kIdCharsets)->GetSelection());
 
-    m_run.m_pListDoc = m_pListDoc;
+    m_run.m_pConnection = m_pListDoc ? m_pListDoc->GetConnection() : nullptr;
     m_run.m_strTarget = m_strTarget;
     m_run.m_nViewId = m_nViewId;
     m_run.m_bKeepMarkup = m_bKeepMarkup;
@@ -107,7 +109,7 @@ void CExportGedcom::ReadInput() {
 
 int CExportGedcom::TakeResults() {
     m_strPictureFiles = m_run.m_strPictureFiles;
-    return m_run.m_result == GedcomExporter::Result::Written ? wxID_OK : wxID_CANCEL;
+    return !m_run.m_bStopped && m_run.m_result == GedcomExporter::Result::Written ? wxID_OK : wxID_CANCEL;
 }
 
 wxString GedcomDefaultName(const wxString& databasePath) {

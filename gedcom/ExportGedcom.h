@@ -1,11 +1,10 @@
 #pragma once
 // "Gör GEDCOM fil": names the database and the target file, takes the person set, the character set and
 // the markup choice, and runs the export on a worker thread while the dialog stays open, its progress bar
-// fed from the job's status block; "Avbryt" during the run stops the individual records, and the families
-// and the trailer are still written.
-#include "core/RepoThread.h"
+// fed from the job's status block. "Avbryt" while the family tables are built ends the export with no file
+// made; during the individual records it stops them, and the families and the trailer are still written.
+#include "core/WorkerDialog.h"
 #include "gedcom/GedcomExporter.h"
-#include "gedcom/WorkerDialog.h"
 
 class CListDoc;
 
@@ -14,19 +13,22 @@ class CListDoc;
 // connection belongs to the worker (the dialog is modal, so nothing else of the program uses it).
 class GedcomExportRun {
 public:
-    CListDoc* m_pListDoc = nullptr;  // not owned
+    db::Connection* m_pConnection = nullptr;  // not owned
     wxString m_strTarget;
     int m_nViewId = 0;
     bool m_bKeepMarkup = true;
     int m_nCharset = 0;
 
     GedcomExporter::Result m_result = GedcomExporter::Result::Failed;
+    // A stop asked for while the family tables were built: the export ended there and made no file.
+    bool m_bStopped = false;
     wxString m_strPictureFiles;
 
-    // Rebuilds the family tables of the person set and writes the file; the percent of the individual
-    // records goes into the block's percent, and a cancel request ends those records early. Messages reach
-    // the person through ui::Get(), whichever thread this runs on.
-    void Run(WorkerStatus& status);
+    // Rebuilds the family tables of the person set and writes the file, both with the job's progress: the
+    // tables' steps and then the percent of the individual records go to the bar, and a stop asked for ends
+    // the tables (the previous ones stay) or the individual records. Messages reach the person through
+    // ui::Get(), whichever thread this runs on.
+    void Run(JobProgress& progress);
 };
 
 class CExportGedcom : public CWorkerDialog<GedcomExportRun> {

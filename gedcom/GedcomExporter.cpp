@@ -675,9 +675,9 @@ bool GedcomExporter::WriteIndividuals(int firstFamily) {
         ++rowCount;
         const int percent = static_cast<int>(std::min<long long>(100, rowCount * 100 / unitCount));
         // The window gets a turn when the figure changes and every few hundred rows between.
-        if ((percent != lastPercent || (rowCount & 255) == 0) && m_progress) {
+        if ((percent != lastPercent || (rowCount & 255) == 0) && m_pProgress) {
             lastPercent = percent;
-            if (!m_progress(percent))
+            if (!m_pProgress->Step(percent))
                 return false;
         }
     }

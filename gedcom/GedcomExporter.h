@@ -8,7 +8,6 @@
 // point to, so that a source cited many times stays one source for any reader. The file goes to a temporary
 // name and replaces the target only when it is complete, so a failed export leaves whatever was there before.
 // Talks to the person only through ui::Get().
-#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -16,6 +15,7 @@
 #include <vector>
 #include <wx/string.h>
 
+#include "core/JobProgress.h"
 #include "core/ZZTextIO.h"
 
 namespace db {
@@ -51,8 +51,9 @@ public:
     int m_nViewId = 0;           // 0: the whole database
     bool m_bKeepMarkup = true;   // false: the texts as reports show them
     int m_nCharset = kCodePage;  // kCodePage..kUtf16
-    // Called with the percent of the individual pass; false stops that pass.
-    std::function<bool(int percent)> m_progress;
+    // Where the export shows the percent of the individual pass (null: nobody watches); a stop asked for ends
+    // that pass early.
+    JobProgress* m_pProgress = nullptr;
 
     // Re-creates the saved family query, collects the adoptions and writes the file at path.
     Result Run(const wxString& path);
@@ -60,7 +61,7 @@ public:
     // The picture files the file refers to, each followed by CR LF.
     const wxString& GetPictureFiles() const { return m_strPictureFiles; }
     const std::vector<CAdoptionData>& GetAdoptions() const { return m_adoptions; }
-    // True when the progress callback stopped the individual records.
+    // True when a stop asked for ended the individual records.
     bool WasCancelled() const { return m_bCancelled; }
     // Characters the chosen character set could not hold, written as "?".
     int GetUnconvertedCount() const { return m_nUnconverted; }

@@ -1364,10 +1364,10 @@ bool GedcomImporter::ReadAllRecords(int& n, wxString& lastTag) {
                                      head.m_nLineNumber, e.Message()));
         }
         LogUnusedLines();
-        if (m_progress) {
+        if (m_pProgress) {
             long long percent = m_nFileLength > 0 ? m_nCharsRead * 100 / m_nFileLength : 100;
             percent = std::clamp<long long>(percent, 0, 100);
-            if (!m_progress(static_cast<int>(percent)))
+            if (!m_pProgress->Step(static_cast<int>(percent)))
                 return true;
         }
     }
@@ -1440,8 +1440,8 @@ GedcomImporter::Result GedcomImporter::Run() {
     }
     m_reader.Close();
     BuildTables();
-    if (m_started)
-        m_started(m_nIndiRecords);
+    if (m_pProgress)
+        m_pProgress->SetText(wxString::Format(L"Hämtas %d personer från GEDCOM filen", m_nIndiRecords));
 
     m_reader.Open(m_strSourcePath, ZZTextIO::kGedcomProbe);
     m_nFileLength = m_reader.GetFileLength();

@@ -14,6 +14,7 @@
 #include <wx/string.h>
 
 #include "core/DatabaseCommands.h"
+#include "core/JobProgress.h"
 #include "core/ZZTextIO.h"
 #include "gedcom/GedcomLine.h"
 #include "platform/db/Connection.h"
@@ -55,13 +56,12 @@ public:
     int m_nLogCharset = 0;         // character-set setting of the log file (CPelloraniaApp::m_nTextCharset)
     // A file smaller than this many bytes is read with the tables' indexes kept up to date row by row.
     long long m_nKeepIndexesBelow = 1 << 20;
-    // Called with the percent read after every record of the second pass; false stops the import.
-    std::function<bool(int percent)> m_progress;
-    // Called once the persons are counted, before the second pass.
-    std::function<void(int persons)> m_started;
-    // Asked while the file is first read (every few thousand lines, and between the pieces of a very long
-    // line); true stops the import there, with nothing written.
-    std::function<bool()> m_stopRequested;
+    // Where the import shows how far it has come (null: nobody watches). Once the persons are counted its
+    // text becomes "Hämtas %d personer från GEDCOM filen"; the second pass gives the percent read after every
+    // record, and a stop asked for there ends the import after that record. While the file is first read a
+    // stop is looked for every few thousand lines and between the pieces of a very long line, and ends the
+    // import there with nothing written.
+    JobProgress* m_pProgress = nullptr;
 
     Result Run();
 
@@ -83,7 +83,7 @@ private:
     using LineList = std::vector<std::unique_ptr<CGedcomLine>>;
 
     wxString ReadWholeLine();
-    bool StopRequested() const { return m_stopRequested && m_stopRequested(); }
+    bool StopRequested() const { return m_pProgress && m_pProgress->CancelRequested(); }
     bool m_bStopped = false;
     bool m_bSawLine = false, m_bGedcom = false;  // the first line decides whether the file is GEDCOM
     int EncodingOfCharValue(const wxString& value) const;

@@ -8,7 +8,6 @@
 #include "core/DatabaseCommands.h"
 #include "core/AppCommands.h"
 #include "core/PelloraniaApp.h"
-#include "core/RepoRunning.h"
 #include "core/TemplateDatabase.h"
 #include "core/Utilities.h"
 #include "core/XmlSettings.h"
@@ -35,7 +34,7 @@ wxString LogPathOf(const wxString& databasePath) {
 
 }  // namespace
 
-void GedcomImportRun::Run(WorkerStatus& status) {
+void GedcomImportRun::Run(JobProgress& progress) {
     m_result = GedcomImporter::Result::FirstPassFailed;
     m_strPictureFiles.clear();
     wxString templatePath = m_strTemplatePath;
@@ -59,11 +58,7 @@ void GedcomImportRun::Run(WorkerStatus& status) {
         importer.m_bAllMarriages = m_bAllMarriages;
         importer.m_bNoGedcomId = m_bNoGedcomId;
         importer.m_nLogCharset = m_nLogCharset;
-        importer.m_started = [&status](int persons) {
-            status.SetText(wxString::Format(L"Hämtas %d personer från GEDCOM filen", persons));
-        };
-        importer.m_progress = [&status](int percent) { return status.ReportPercent(percent); };
-        importer.m_stopRequested = [&status] { return status.GetStatus() == WorkerStatus::kCancelRequest; };
+        importer.m_pProgress = &progress;
         m_result = importer.Run();
         m_strPictureFiles = importer.GetPictureFiles();
     }

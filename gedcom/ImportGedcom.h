@@ -2,9 +2,8 @@
 // "Läs GEDCOM fil": shows the GEDCOM file and the new database, takes the two remembered options and runs
 // the import on a worker thread while the dialog stays open, its progress bar and status line fed from the
 // job's status block; "Avbryt" stops after the current record.
-#include "core/RepoThread.h"
+#include "core/WorkerDialog.h"
 #include "gedcom/GedcomImporter.h"
-#include "gedcom/WorkerDialog.h"
 
 class XmlSettings;
 
@@ -23,12 +22,11 @@ public:
     wxString m_strPictureFiles;
 
     // Makes the new database from the template under a temporary name, imports into it on a connection of its
-    // own and puts it in the target's place when the import ended with what it read. The status line "Hämtas
-    // %d personer från GEDCOM filen" goes into the block's text once the persons are counted, the percent of
-    // the second pass into its percent; a cancel request stops the first pass (nothing is kept) or the second
-    // pass after the current record.
+    // own and puts it in the target's place when the import ended with what it read. The importer tells the
+    // progress how far it has come; a stop asked for ends the first pass (nothing is kept) or the second pass
+    // after the current record.
     // Messages reach the person through ui::Get(), whichever thread this runs on.
-    void Run(WorkerStatus& status);
+    void Run(JobProgress& progress);
 };
 
 class CImportGedcom : public CWorkerDialog<GedcomImportRun> {

@@ -7,8 +7,6 @@
 #include "core/AppCommands.h"
 #include "core/DatabaseCommands.h"
 #include "core/TemplateDatabase.h"
-#include "core/FrameCommands.h"
-#include "core/RepoRunning.h"
 #include "core/Utilities.h"
 #include "core/ZFileDialog.h"
 #include "platform/StringTable.h"
@@ -23,36 +21,6 @@ constexpr unsigned IDS_OLDER_FILTER = 32971;
 constexpr unsigned IDS_DATABASE_FILTER = 32972;
 const char kOlderFolderKey[] = "Mdb";
 const char kDatabaseFolderKey[] = "Gdb";
-
-// The conversion's steps as the worker reports them: the step text and the bar go into the status block,
-// which the dialog polls; a cancel request there is the person's stop request.
-class StatusProgress : public OlderConversionProgress {
-public:
-    StatusProgress(WorkerStatus& status,
-                   const std::function<void(WorkerStatus&, const wxString&, int)>& onStep)
-        : m_status(status), m_onStep(onStep) {}
-
-    bool Show(unsigned textId, int position) override {
-        auto lock = m_status.Lock();
-        if (textId != 0)
-            m_status.m_strText = pf::LoadResourceString(textId);
-        m_position = position < 0 ? m_position + 1 : position;
-        m_status.m_nPercent = m_position;
-        if (m_onStep)
-            m_onStep(m_status, m_status.m_strText, m_position);
-        return m_status.m_nStatus != WorkerStatus::kCancelRequest;
-    }
-
-    bool StopRequested() override {
-        auto lock = m_status.Lock();
-        return m_status.m_nStatus == WorkerStatus::kCancelRequest;
-    }
-
-private:
-    WorkerStatus& m_status;
-    const std::function<void(WorkerStatus&, const wxString&, int)>& m_onStep;
-    int m_position = 0;
-};
 
 // The lastid of the first STT row; 0 when there is none. A file that cannot be read is shown as the
 // database error it is and counts as empty.
@@ -71,78 +39,48 @@ int ReadLastId(const wxString& path) {
 
 }  // namespace
 
-void CImportVemo::OnCreated() {
-    m_pStartTimer = std::make_unique<wxTimer>(this);
-    m_pPollTimer = std::make_unique<wxTimer>(this);
-    Bind(wxEVT_BUTTON, &CImportVemo::OnCancel, this, wxID_CANCEL);
-    Bind(wxEVT_TIMER, &CImportVemo::OnStartTimer, this, m_pStartTimer->GetId());
-    Bind(wxEVT_TIMER, &CImportVemo::OnPollTimer, this, m_pPollTimer->GetId());
-    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) {
-        wxCommandEvent event;
-        OnCancel(event);
-    });
+void OlderConversionRun::Run(JobProgress& progress) {
+    OlderDatabaseConversion conversion(m_strSourcePath, m_strTargetPath, &progress);
+    if (!m_strDatabasePath.empty())
+        conversion.WriteInto(m_strDatabasePath);
+    m_result = conversion.Run();
 }
+
+CImportVemo::CImportVemo() : CWorkerDialog(IDD, 0, kIdProgress) {}
 
 bool CImportVemo::Prepare() {
     if (!CreateFromResource())
         return false;
-    m_job.InitInstance();
-    m_result = OlderDatabaseConversion::Result::Failed;
     Control<wxStaticText>(kIdSource)->SetLabel(m_strSourcePath);
     Control<wxStaticText>(kIdTarget)->SetLabel(m_strTargetPath);
     Control<wxStaticText>(kIdStep)->SetLabel("____");
     Control<wxGauge>(kIdProgress)->SetValue(0);
     CentreOnScreen();
     // The run starts once the dialog is on the screen.
+    if (!m_pStartTimer) {
+        m_pStartTimer = std::make_unique<wxTimer>(this);
+        Bind(
+            wxEVT_TIMER, [this](wxTimerEvent&) { StartRun(); }, m_pStartTimer->GetId());
+    }
     m_pStartTimer->StartOnce(500);
     return true;
 }
 
-int CImportVemo::ShowModal() {
-    if (!Prepare())
-        return wxID_CANCEL;
-    return CXrcDialog::ShowModal();
+void CImportVemo::ReadInput() {
+    m_run.m_strTargetPath = m_strTargetPath;
+    m_run.m_strDatabasePath = m_strDatabasePath;
+    m_run.m_strSourcePath = m_strSourcePath;
 }
 
-void CImportVemo::OnCancel(wxCommandEvent&) {
-    // Only a request: the run stops after the person it is converting and then ends the dialog. Made
-    // before the run has started, it waits in the block for the run's first look.
-    auto lock = m_job.Lock();
-    if (m_job.m_nStatus != WorkerStatus::kFinished)
-        m_job.m_nStatus = WorkerStatus::kCancelRequest;
-}
-
-void CImportVemo::OnStartTimer(wxTimerEvent&) {
-    if (m_worker.IsStarted())
-        return;
-    m_worker.Start(m_job, [this](RepoThread& job) { Run(job); });
-    m_pPollTimer->Start(100);
-}
-
-void CImportVemo::Run(RepoThread& job) {
-    StatusProgress progress(job, m_onStep);
-    OlderDatabaseConversion conversion(m_strSourcePath, m_strTargetPath, progress);
-    if (!m_strDatabasePath.empty())
-        conversion.WriteInto(m_strDatabasePath);
-    m_result = conversion.Run();
-}
-
-void CImportVemo::OnPollTimer(wxTimerEvent&) {
-    const RepoProgress::View view = RepoProgress(&m_job, "%s").Poll();
+void CImportVemo::ShowProgress(const RepoProgress::View& view) {
     auto* step = Control<wxStaticText>(kIdStep);
     if (!view.line.empty() && step->GetLabel() != view.line)
         step->SetLabel(view.line);
-    if (view.percent)
-        Control<wxGauge>(kIdProgress)->SetValue(*view.percent);
-    if (!view.finished)
-        return;
-    m_pPollTimer->Stop();
-    m_worker.Join();
-    const int code = m_result == OlderDatabaseConversion::Result::Failed ? wxID_CANCEL : wxID_OK;
-    if (IsModal())
-        EndModal(code);
-    else
-        SetReturnCode(code);
+    CWorkerDialog::ShowProgress(view);
+}
+
+int CImportVemo::TakeResults() {
+    return m_run.m_result == OlderDatabaseConversion::Result::Failed ? wxID_CANCEL : wxID_OK;
 }
 
 void OnImportOlderDatabase() {
@@ -187,6 +125,6 @@ void OnImportOlderDatabase() {
     OpenApplicationFile(dbPath);
 }
 
-void RegisterOlderDatabaseCommand() {
-    frame_commands::Register(40002, [] { OnImportOlderDatabase(); });
+FrameCommand OlderDatabaseCommand() {
+    return {40002, [] { OnImportOlderDatabase(); }, {}};
 }

@@ -356,20 +356,42 @@ private:
 };
 
 OlderDatabaseConversion::OlderDatabaseConversion(const wxString& sourcePath, const wxString& targetPath,
-                                                 OlderConversionProgress& progress)
+                                                 JobProgress* progress)
     : m_strSourcePath(sourcePath),
       m_strTargetPath(targetPath),
       m_strDatabasePath(targetPath),
-      m_progress(progress) {}
+      m_pProgress(progress) {}
 
 OlderDatabaseConversion::~OlderDatabaseConversion() = default;
 
 namespace {
 
+// The conversion's steps on the bar: a step text (a string-table id, 0 keeps the text) and the bar's position
+// (a negative one moves it on by one).
+class Steps {
+public:
+    explicit Steps(JobProgress* progress) : m_pProgress(progress) {}
+    // False when the person has asked to stop.
+    bool Show(unsigned textId, int position) {
+        m_position = position < 0 ? m_position + 1 : position;
+        if (!m_pProgress)
+            return true;
+        if (textId != 0)
+            m_pProgress->SetText(pf::LoadResourceString(textId));
+        m_pProgress->SetPercent(m_position);
+        return !m_pProgress->CancelRequested();
+    }
+    bool StopRequested() { return m_pProgress && m_pProgress->CancelRequested(); }
+
+private:
+    JobProgress* m_pProgress;
+    int m_position = 0;
+};
+
 // The parts of the run that write the new database.
 class Writer {
 public:
-    Writer(db::Connection& connection, OlderConversionProgress& progress)
+    Writer(db::Connection& connection, Steps& progress)
         : m_conn(connection), m_progress(progress), m_sources(connection), m_groups(connection) {}
 
     // Persons with their notices, in id order, the notices merged in alongside. False when the person asked
@@ -610,7 +632,7 @@ private:
     }
 
     db::Connection& m_conn;
-    OlderConversionProgress& m_progress;
+    Steps& m_progress;
     SourceIds m_sources;
     GroupIds m_groups;
 };
@@ -620,7 +642,8 @@ private:
 OlderDatabaseConversion::Result OlderDatabaseConversion::Run() {
     const wxString mediaFolder = DefaultMediaFolderOf(m_strTargetPath);
     const wxString mediaName = wxFileName(mediaFolder).GetFullName();
-    m_progress.Show(IDS_OLDER_START, 0);
+    Steps steps(m_pProgress);
+    steps.Show(IDS_OLDER_START, 0);
     Log(wxString::Format("Converting from %s to %s", m_strSourcePath, m_strTargetPath));
 
     std::unique_ptr<pf::TableFile> source;
@@ -637,7 +660,7 @@ OlderDatabaseConversion::Result OlderDatabaseConversion::Run() {
                 ownerInfo = row[0].String();
         }
 
-        m_progress.Show(IDS_OLDER_PICTURES, 5);
+        steps.Show(IDS_OLDER_PICTURES, 5);
         data.Read(*source);
         if (data.nullPersonIds > 0)
             Log(wxString::Format("%d null lines in Person table", data.nullPersonIds));
@@ -679,7 +702,7 @@ OlderDatabaseConversion::Result OlderDatabaseConversion::Run() {
     if (m_nPicturesLost > 0)
         Log(wxString::Format("%d pictures could not be written", m_nPicturesLost));
     source.reset();
-    m_progress.Show(0, -1);
+    steps.Show(0, -1);
 
     db::Connection conn;
     try {
@@ -702,7 +725,7 @@ OlderDatabaseConversion::Result OlderDatabaseConversion::Run() {
         return Result::Failed;
     }
 
-    m_progress.Show(IDS_OLDER_PERSONS, 10);
+    steps.Show(IDS_OLDER_PERSONS, 10);
     bool tables = false;
     try {
         tables = conn.TableExists("Units") && conn.TableExists("Notices") && conn.TableExists("Relations");
@@ -713,20 +736,20 @@ OlderDatabaseConversion::Result OlderDatabaseConversion::Run() {
         return Result::Failed;
     }
 
-    Writer writer(conn, m_progress);
+    Writer writer(conn, steps);
     try {
         conn.Execute("PRAGMA cache_size = -262144");
         const bool all = writer.ConvertPersons(data, m_nPersons);
-        if (!all || m_progress.StopRequested())
+        if (!all || steps.StopRequested())
             return Result::Stopped;
         Log(wxString::Format("%d Units converted", m_nPersons));
         writer.FillDates();
 
-        m_progress.Show(IDS_OLDER_RELATIONS, 60);
+        steps.Show(IDS_OLDER_RELATIONS, 60);
         writer.ConvertChildLinks(data.relations);
         writer.ConvertMarriages(data);
 
-        m_progress.Show(IDS_OLDER_CLEANUP, 95);
+        steps.Show(IDS_OLDER_CLEANUP, 95);
         const int orphans = writer.RemoveOrphans();
         if (orphans > 0)
             ui::Message(wxString::Format(pf::LoadResourceString(IDS_OLDER_ORPHANS), orphans));
@@ -735,6 +758,6 @@ OlderDatabaseConversion::Result OlderDatabaseConversion::Run() {
     }
     conn.Close();
     Log("Conversion completed");
-    m_progress.Show(IDS_OLDER_DONE, 100);
+    steps.Show(IDS_OLDER_DONE, 100);
     return Result::Completed;
 }

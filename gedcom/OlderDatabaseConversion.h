@@ -12,15 +12,7 @@
 #include <memory>
 #include <wx/string.h>
 
-// Where the conversion shows how far it has come: a step text (a string-table id, 0 to keep the text) and
-// the bar's position (a negative one moves it on by one).
-class OlderConversionProgress {
-public:
-    virtual ~OlderConversionProgress() = default;
-    // False when the person has asked to stop.
-    virtual bool Show(unsigned textId, int position) = 0;
-    virtual bool StopRequested() = 0;
-};
+#include "core/JobProgress.h"
 
 class OlderDatabaseConversion {
 public:
@@ -30,8 +22,9 @@ public:
         Failed      // nothing worth opening: an error before the persons, shown
     };
 
-    OlderDatabaseConversion(const wxString& sourcePath, const wxString& targetPath,
-                            OlderConversionProgress& progress);
+    // The progress (null: nobody watches) gets a step text and the bar's position at each step; a stop
+    // asked for ends the run after the person being converted.
+    OlderDatabaseConversion(const wxString& sourcePath, const wxString& targetPath, JobProgress* progress);
     ~OlderDatabaseConversion();
 
     Result Run();
@@ -50,7 +43,7 @@ private:
     wxString m_strSourcePath;
     wxString m_strTargetPath;
     wxString m_strDatabasePath;
-    OlderConversionProgress& m_progress;
+    JobProgress* m_pProgress;
     int m_nPersons = 0;
     int m_nPicturesLost = 0;
 };

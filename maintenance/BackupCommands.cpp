@@ -3,10 +3,8 @@
 #include <wx/docview.h>
 #include <wx/filefn.h>
 
-#include "core/FrameCommands.h"
 #include "core/PelloraniaApp.h"
 #include "core/RepoRunning.h"
-#include "core/RepoThread.h"
 #include "core/ZFileDialog.h"
 #include "database/ListDoc.h"
 #include "maintenance/XmlBackup.h"
@@ -61,26 +59,25 @@ void OnXmlBackup(CListDoc& doc) {
                     ui::Buttons::YesNo, ui::Icon::Question) != ui::Answer::Yes)
         return;
 
-    RepoThread job;
-    job.m_pDocument = &doc;
-    job.m_strPath = path;
-    job.m_nMode = fileType;
-    job.m_bCancelEnabled = false;
-    job.m_nStatus = 1;
     XmlBackup backup(*connection);
-    XmlBackup::Outcome outcome = XmlBackup::Outcome::Cancelled;
-    RunRepoJob(job, IDS_BACKUP_TITLE, IDS_BACKUP_LINE,
-               [&](RepoThread& j) { outcome = BackupWorker(j, backup); });
-    backup.ShowOutcome(outcome, job.m_strPath);
+    XmlBackupRun run(backup);
+    run.m_strPath = path;
+    run.m_bCompress = fileType == 1;
+    RepoJobStart start;
+    start.titleId = IDS_BACKUP_TITLE;
+    start.lineFormatId = IDS_BACKUP_LINE;
+    start.cancelEnabled = false;  // the backup turns it on for the units and the relations
+    start.position = 1;
+    RunRepoJob(run, start);
+    backup.ShowOutcome(run.m_outcome, path);
 }
 
-void RegisterBackupCommands() {
-    frame_commands::Register(
-        60087,
-        [] {
-            if (CListDoc* doc = ActiveDatabaseDocument())
-                OnXmlBackup(*doc);
-        },
-        [] { return ActiveDatabaseDocument() != nullptr; });
-    frame_commands::Register(60091, [] { OnXmlRestore(); });
+std::vector<FrameCommand> BackupCommands() {
+    return {{60087,
+             [] {
+                 if (CListDoc* doc = ActiveDatabaseDocument())
+                     OnXmlBackup(*doc);
+             },
+             [] { return ActiveDatabaseDocument() != nullptr; }},
+            {60091, [] { OnXmlRestore(); }, {}}};
 }

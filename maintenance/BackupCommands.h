@@ -1,6 +1,9 @@
 #pragma once
 // The commands that start an XML backup of an open database and a restore into a new database.
+#include <vector>
 #include <wx/string.h>
+
+#include "core/PlugIns.h"
 
 class CListDoc;
 
@@ -17,5 +20,6 @@ wxString BackupPathWithExtension(const wxString& path, int fileType);
 
 // "Säkerhetskopia": asks for the backup file and writes it on a worker thread behind the progress dialog.
 void OnXmlBackup(CListDoc& doc);
-// Registers the main window's commands 60087 "Säkerhetskopia" (of the active database) and 60091 (restore).
-void RegisterBackupCommands();
+// The main window's commands 60087 "Säkerhetskopia" (of the active database) and 60091 (restore), for the
+// plug-in table.
+std::vector<FrameCommand> BackupCommands();

@@ -1,16 +1,16 @@
 #include "maintenance/XmlBackup.h"
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include <libxml/xmlwriter.h>
-#include <zlib.h>
 
-#include "core/RepoThread.h"
 #include "core/Utilities.h"
-#include "core/WorkerStatus.h"
+#include "core/JobProgress.h"
 #include "core/XmlString.h"
 #include "platform/AtomicFile.h"
+#include "platform/Gzip.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/UserInterface.h"
 
@@ -58,38 +58,21 @@ private:
 // that was taken for a complete one): here each write is checked and the first failure is kept.
 class Sink {
 public:
-    Sink(pf::AtomicFile& file, bool compress) : m_file(file), m_compress(compress) {
-        if (m_compress) {
-            // Window bits 15 + 16: a gzip header and trailer around the deflate stream.
-            m_failed = deflateInit2(&m_z, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK;
-            m_out.resize(1 << 18);
-        }
+    Sink(pf::AtomicFile& file, bool compress) : m_file(file) {
+        if (compress)
+            m_gzip = std::make_unique<pf::GzipWriter>(
+                [this](const char* data, size_t size) { return m_file.Write(data, size); });
     }
-    ~Sink() {
-        if (m_compress)
-            deflateEnd(&m_z);
-    }
-    Sink(const Sink&) = delete;
-    Sink& operator=(const Sink&) = delete;
 
     bool Write(const char* data, size_t size) {
-        if (m_failed)
-            return false;
-        if (!m_compress)
-            return Keep(m_file.Write(data, size));
-        m_z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
-        m_z.avail_in = static_cast<uInt>(size);
-        return Deflate(Z_NO_FLUSH);
+        if (m_gzip)
+            return m_gzip->Write(data, size);
+        m_failed = m_failed || !m_file.Write(data, size);
+        return !m_failed;
     }
     // Ends the gzip stream.
-    bool Finish() {
-        if (m_failed || !m_compress)
-            return !m_failed;
-        m_z.next_in = nullptr;
-        m_z.avail_in = 0;
-        return Deflate(Z_FINISH);
-    }
-    bool Failed() const { return m_failed; }
+    bool Finish() { return m_gzip ? m_gzip->Finish() : !m_failed; }
+    bool Failed() const { return m_gzip ? m_gzip->Failed() : m_failed; }
 
     static int OnWrite(void* context, const char* buffer, int length) {
         Sink* sink = static_cast<Sink*>(context);
@@ -98,30 +81,9 @@ public:
     static int OnClose(void*) { return 0; }
 
 private:
-    bool Keep(bool ok) {
-        m_failed = m_failed || !ok;
-        return ok;
-    }
-    bool Deflate(int flush) {
-        for (;;) {
-            m_z.next_out = m_out.data();
-            m_z.avail_out = static_cast<uInt>(m_out.size());
-            const int rc = deflate(&m_z, flush);
-            if (rc == Z_STREAM_ERROR)
-                return Keep(false);
-            const size_t produced = m_out.size() - m_z.avail_out;
-            if (produced > 0 && !Keep(m_file.Write(m_out.data(), produced)))
-                return false;
-            if (flush == Z_FINISH ? rc == Z_STREAM_END : (m_z.avail_in == 0 && m_z.avail_out != 0))
-                return true;
-        }
-    }
-
     pf::AtomicFile& m_file;
-    bool m_compress;
+    std::unique_ptr<pf::GzipWriter> m_gzip;
     bool m_failed = false;
-    z_stream m_z{};
-    std::vector<Bytef> m_out;
 };
 
 // The library also prints a failed write on stderr; the backup reports it itself.
@@ -283,22 +245,21 @@ void XmlBackup::WriteOwner(Writer& w) {
 namespace {
 
 // One row done: true when the person asked to cancel. The percent runs from the first row to 100.
-bool Progress(WorkerStatus* job, long long count, long long total, const wxString& text) {
+bool Progress(JobProgress* job, long long count, long long total, const wxString& text) {
     if (!job)
         return false;
-    auto lock = job->Lock();
-    if (job->m_nStatus == WorkerStatus::kCancelRequest)
+    if (job->CancelRequested())
         return true;
     if (count < 2)
-        job->m_strText = text;
+        job->SetText(text);
     if (count <= total)
-        job->m_nPercent = static_cast<int>(count * 100 / total);
+        job->SetPercent(static_cast<int>(count * 100 / total));
     return false;
 }
 
 }  // namespace
 
-bool XmlBackup::WriteUnits(Writer& w, WorkerStatus* job) {
+bool XmlBackup::WriteUnits(Writer& w, JobProgress* job) {
     const long long total = m_conn.QueryValue("SELECT count(*) FROM Units").AsInt64();
     const wxString text = wxString::FromUTF8("Personer och andra individer");
     w.Start("units");
@@ -370,7 +331,7 @@ bool XmlBackup::WriteUnits(Writer& w, WorkerStatus* job) {
     return true;
 }
 
-bool XmlBackup::WriteRelations(Writer& w, WorkerStatus* job) {
+bool XmlBackup::WriteRelations(Writer& w, JobProgress* job) {
     const long long total = m_conn.QueryValue("SELECT count(*) FROM Relations").AsInt64();
     const wxString text = wxString::FromUTF8("Släktskap och andra förhållanden");
     w.Start("relations");
@@ -519,7 +480,7 @@ void XmlBackup::WriteViews(Writer& w) {
     w.End();
 }
 
-XmlBackup::Outcome XmlBackup::Backup(const wxString& path, bool compress, WorkerStatus* job) {
+XmlBackup::Outcome XmlBackup::Backup(const wxString& path, bool compress, JobProgress* job) {
     m_dbError.reset();
     m_writeError.clear();
     pf::AtomicFile file(path);
@@ -548,9 +509,8 @@ XmlBackup::Outcome XmlBackup::Backup(const wxString& path, bool compress, Worker
             job->SetCancelEnabled(true);
         bool go = WriteUnits(w, job) && WriteRelations(w, job);
         if (job) {
-            auto lock = job->Lock();
-            job->m_strText = wxString::FromUTF8("Övriga uppgifter. Vänta ännu litet");
-            job->m_bCancelEnabled = false;
+            job->SetText(wxString::FromUTF8("Övriga uppgifter. Vänta ännu litet"));
+            job->SetCancelEnabled(false);
         }
         if (!go)
             throw Cancelled();
@@ -601,6 +561,6 @@ void XmlBackup::ShowOutcome(Outcome outcome, const wxString& path) const {
     }
 }
 
-XmlBackup::Outcome BackupWorker(RepoThread& job, XmlBackup& backup) {
-    return backup.Backup(job.m_strPath, job.m_nMode == 1, &job);
+void XmlBackupRun::Run(JobProgress& progress) {
+    m_outcome = m_backup.Backup(m_strPath, m_bCompress, &progress);
 }

@@ -12,8 +12,7 @@
 namespace db {
 class Connection;
 }
-class WorkerStatus;
-class RepoThread;
+class JobProgress;
 
 class XmlBackup {
 public:
@@ -23,7 +22,7 @@ public:
 
     // Writes the document to `path`; `compress` gives gzip at level 9. The job (may be null) gets the
     // progress of the units and relations and may cancel while they are written.
-    Outcome Backup(const wxString& path, bool compress, WorkerStatus* job);
+    Outcome Backup(const wxString& path, bool compress, JobProgress* job);
 
     // After DatabaseError: the error that stopped the backup. After WriteError: the text of the failure.
     const std::optional<db::DbError>& GetDbError() const { return m_dbError; }
@@ -38,8 +37,8 @@ public:
 private:
     void NumberSources();
     void WriteOwner(Writer& w);
-    bool WriteUnits(Writer& w, WorkerStatus* job);
-    bool WriteRelations(Writer& w, WorkerStatus* job);
+    bool WriteUnits(Writer& w, JobProgress* job);
+    bool WriteRelations(Writer& w, JobProgress* job);
     void WriteGroups(Writer& w);
     void WriteSources(Writer& w);
     void WriteConversions(Writer& w);
@@ -55,6 +54,18 @@ private:
     wxString m_writeError;
 };
 
-// The work of the backup job on its worker thread: the job's path, its compression choice (m_nMode 1, the
-// first file type, is gzip; any other plain XML) and its progress.
-XmlBackup::Outcome BackupWorker(RepoThread& job, XmlBackup& backup);
+// One backup as the worker runs it: the command fills the inputs before the worker starts and reads the
+// outcome after it has been joined.
+class XmlBackupRun {
+public:
+    explicit XmlBackupRun(XmlBackup& backup) : m_backup(backup) {}
+
+    wxString m_strPath;
+    bool m_bCompress = false;  // gzip: the first file type of the save dialog
+    XmlBackup::Outcome m_outcome = XmlBackup::Outcome::Cancelled;
+
+    void Run(JobProgress& progress);
+
+private:
+    XmlBackup& m_backup;
+};

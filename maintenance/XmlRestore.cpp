@@ -11,17 +11,16 @@
 #include <utility>
 #include <vector>
 #include <wx/filename.h>
-#include <zlib.h>
 
 #include "core/DatabaseCommands.h"
 #include "core/PelloraniaApp.h"
 #include "core/RepoRunning.h"
-#include "core/RepoThread.h"
 #include "core/TemplateDatabase.h"
 #include "core/Utilities.h"
-#include "core/WorkerStatus.h"
+#include "core/JobProgress.h"
 #include "core/XmlString.h"
 #include "core/ZFileDialog.h"
+#include "platform/Gzip.h"
 #include "platform/db/Connection.h"
 #include "platform/text/XmlPullReader.h"
 #include "platform/ui/UserInterface.h"
@@ -636,28 +635,18 @@ const RowType& RefElement() {
 // is a tag; one inside a comment or a CDATA section only makes the percent a little early.
 void CountRows(const wxString& path, long long& units, long long& relations) {
     units = relations = 0;
-    gzFile file = gzopen(path.utf8_str(), "rb");
-    if (!file)
-        return;
-    gzbuffer(file, 1 << 18);
-    std::vector<char> buffer(size_t{1} << 18);
     constexpr size_t kTail = 10;  // "<relation" and the character after it
-    size_t kept = 0;
     auto isTagEnd = [](char c) {
         return c == ' ' || c == '>' || c == '/' || c == '\t' || c == '\n' || c == '\r';
     };
-    for (;;) {
-        const int got = gzread(file, buffer.data() + kept, static_cast<unsigned>(buffer.size() - kept));
-        if (got <= 0)
-            break;
-        const size_t size = kept + static_cast<size_t>(got);
-        if (size <= kTail) {
-            kept = size;
-            continue;
-        }
-        // A tag cut by the end of the buffer is looked at again with the next bytes.
-        const char* p = buffer.data();
-        const char* limit = buffer.data() + size - kTail;
+    // A tag cut by the end of a piece is looked at again with the next bytes.
+    std::string bytes;
+    pf::ReadPossiblyCompressed(path, [&](const char* data, size_t size) {
+        bytes.append(data, size);
+        if (bytes.size() <= kTail)
+            return;
+        const char* p = bytes.data();
+        const char* limit = bytes.data() + bytes.size() - kTail;
         while ((p = static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(limit - p))))) {
             if (std::memcmp(p + 1, "unit", 4) == 0 && isTagEnd(p[5]))
                 ++units;
@@ -665,16 +654,14 @@ void CountRows(const wxString& path, long long& units, long long& relations) {
                 ++relations;
             ++p;
         }
-        std::memmove(buffer.data(), limit, kTail);
-        kept = kTail;
-    }
-    gzclose(file);
+        bytes.erase(0, bytes.size() - kTail);
+    });
 }
 
 }  // namespace
 
 struct XmlRestore::Reader {
-    Reader(db::Connection& connection, WorkerStatus* status, long long unitCount, long long relationCount)
+    Reader(db::Connection& connection, JobProgress* status, long long unitCount, long long relationCount)
         : conn(connection),
           job(status),
           unitTotal(unitCount),
@@ -731,7 +718,7 @@ struct XmlRestore::Reader {
     };
 
     db::Connection& conn;
-    WorkerStatus* job;
+    JobProgress* job;
     long long unitTotal, relationTotal;
     long long units = 0, relations = 0;
     std::string lastUnitId = "0";
@@ -765,14 +752,12 @@ struct XmlRestore::Reader {
         ++counter;
         if (!job)
             return;
-        auto lock = job->Lock();
-        job->OnStep(wxString());
-        if (job->m_nStatus == WorkerStatus::kCancelRequest)
+        if (job->CancelRequested())
             throw Cancelled();
         if (counter == 1)
-            job->m_strText = wxString::FromUTF8(text);
+            job->SetText(wxString::FromUTF8(text));
         if (total >= counter)
-            job->m_nPercent = static_cast<int>(counter * 100 / total);
+            job->SetPercent(static_cast<int>(counter * 100 / total));
     }
 
     void SetValue(Row& row, const Field& field, std::string_view value, std::string_view element, long line) {
@@ -1026,9 +1011,8 @@ struct XmlRestore::Reader {
         }
         if (depth == 1) {
             if (section == "relations" && job) {
-                auto lock = job->Lock();
-                job->m_strText = wxString::FromUTF8("Övriga uppgifter. Vänta ännu litet");
-                job->m_bCancelEnabled = false;
+                job->SetText(wxString::FromUTF8("Övriga uppgifter. Vänta ännu litet"));
+                job->SetCancelEnabled(false);
             }
             section.clear();
         }
@@ -1067,7 +1051,7 @@ bool XmlRestore::Connect() {
     }
 }
 
-XmlRestore::Outcome XmlRestore::Restore(const wxString& backupPath, WorkerStatus* job) {
+XmlRestore::Outcome XmlRestore::Restore(const wxString& backupPath, JobProgress* job) {
     if (!m_pConnection || !m_pDatabase) {
         m_readError = wxString::FromUTF8("ingen ny databas");
         return Outcome::NotReadable;
@@ -1084,7 +1068,7 @@ XmlRestore::Outcome XmlRestore::Restore(const wxString& backupPath, WorkerStatus
 }
 
 XmlRestore::Outcome XmlRestore::RestoreInto(db::Connection& connection, const wxString& backupPath,
-                                            WorkerStatus* job) {
+                                            JobProgress* job) {
     m_readError.clear();
     m_dbError.reset();
     long long unitCount = 0, relationCount = 0;
@@ -1230,16 +1214,14 @@ void OnXmlRestore() {
     XmlRestore restore;
     if (!restore.CreateDatabase(databasePath))
         return;
-    RepoThread job;
-    job.m_strPath = backupPath;
-    job.m_strPath2 = databasePath;
-    job.m_pWorker = &restore;
-    job.m_bCancelEnabled = false;
-    job.m_strText = wxString::FromUTF8("Förbereder");
-    job.m_nStatus = 1;
-    job.m_nLimit = 100;
+    RepoJobStart start;
+    start.titleId = 32967;
+    start.lineFormatId = 32966;
+    start.cancelEnabled = false;  // the restore turns it on for the units and the relations
+    start.text = wxString::FromUTF8("Förbereder");
+    start.position = 1;
     XmlRestore::Outcome outcome = XmlRestore::Outcome::Cancelled;
-    RunRepoJob(job, 32967, 32966, [&](RepoThread& j) { outcome = restore.Restore(j.m_strPath, &j); });
+    RunRepoJob(start, [&](JobProgress& progress) { outcome = restore.Restore(backupPath, &progress); });
     restore.ShowOutcome(outcome, backupPath);
     // Only a complete restore replaces the file and opens; anything else has left the path as it was.
     if (outcome == XmlRestore::Outcome::Restored) {

@@ -14,7 +14,7 @@
 namespace db {
 class Connection;
 }
-class WorkerStatus;
+class JobProgress;
 class NewDatabaseFile;
 
 class XmlRestore {
@@ -37,10 +37,10 @@ public:
     // Fills the database made by CreateDatabase from the backup and, when complete, moves it over the
     // database path; on any other outcome the new database is removed and the path keeps what it had. The
     // job (may be null) gets the progress and may cancel.
-    Outcome Restore(const wxString& backupPath, WorkerStatus* job);
+    Outcome Restore(const wxString& backupPath, JobProgress* job);
     // The reading and writing of Restore on a database the caller has open: the rows in one transaction
     // (rolled back unless Restored), then the units' first and last dates.
-    Outcome RestoreInto(db::Connection& connection, const wxString& backupPath, WorkerStatus* job);
+    Outcome RestoreInto(db::Connection& connection, const wxString& backupPath, JobProgress* job);
 
     const wxString& GetReadError() const { return m_readError; }
     const std::optional<db::DbError>& GetDbError() const { return m_dbError; }

@@ -1,6 +1,5 @@
 #include "person/NewPersonCommands.h"
 
-#include "core/FrameCommands.h"
 #include "core/PelloraniaApp.h"
 #include "database/ListDoc.h"
 #include "database/NewUnits.h"
@@ -8,10 +7,8 @@
 #include "person/NewPersonDialog.h"
 #include "person/NewUnitDialog.h"
 
-namespace {
-
-bool AskNewPerson(CListDoc& database, NewPersonFields& fields) {
-    CNewPerson person(&database, HasApp() ? GetApp().m_nDateFormat : 0);
+bool AskNewPerson(DatabaseDocument& database, NewPersonFields& fields) {
+    CNewPerson person(database.AsListDoc(), HasApp() ? GetApp().m_nDateFormat : 0);
     person.m_listStore = CListManagerDialog::ApplicationStore();
     if (CNewPersonDialog::Run(person) != wxID_OK)
         return false;
@@ -30,23 +27,18 @@ bool AskNewUnit(NewUnitFields& fields) {
     return true;
 }
 
-}  // namespace
-
-void RegisterNewPersonCommands() {
-    InstallNewUnitDialogs({AskNewPerson, AskNewUnit});
+std::vector<FrameCommand> NewPersonCommands() {
     const auto enabled = [] { return ActiveDatabaseDocument() != nullptr; };
-    frame_commands::Register(
-        40019,
-        [] {
-            if (CListDoc* doc = ActiveDatabaseDocument())
-                doc->OnNewPerson();
-        },
-        enabled);
-    frame_commands::Register(
-        60080,
-        [] {
-            if (CListDoc* doc = ActiveDatabaseDocument())
-                doc->OnNewUnit();
-        },
-        enabled);
+    return {{40019,
+             [] {
+                 if (CListDoc* doc = ActiveDatabaseDocument())
+                     doc->OnNewPerson();
+             },
+             enabled},
+            {60080,
+             [] {
+                 if (CListDoc* doc = ActiveDatabaseDocument())
+                     doc->OnNewUnit();
+             },
+             enabled}};
 }

@@ -16,7 +16,7 @@
 #include "core/Log.h"
 #include "core/PelloraniaApp.h"
 #include "core/PopupMenu.h"
-#include "core/TreeSwitch.h"
+#include "core/PlugIns.h"
 #include "core/XmlSettings.h"
 #include "core/XrcDialog.h"
 #include "database/GroupMgrDialog.h"

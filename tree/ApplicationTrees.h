@@ -1,6 +1,7 @@
 #pragma once
-// The tree windows the application builds itself (the family window, ancestor charts), handed to core once
-// the tree subsystem links: from then on core's family and ancestor commands are enabled.
+// What the tree part plugs into the application besides its documents (core/PlugIns.h): the
+// ancestor-generation dialog (157) of the ancestor chart.
+struct AncestorChoice;
 
-// Registers the tree views and the builders of the program's own trees with core.
-void RegisterApplicationTrees();
+// Runs dialog 157 with the choice's generations; the person's choice comes back in it.
+int RunAncestorDialog(AncestorChoice& choice);

@@ -44,6 +44,7 @@ public:
     CPelloraniaDoc();
     ~CPelloraniaDoc() override;
 
+    wxDocument& AsDocument() override { return *this; }
     void UpdatePersonItems(CListDoc* database, CListPerson* person, int spare) override;
     CListDoc* GetTreeDatabase() const override { return m_pDatabaseDoc; }
     const CDataPerson* GetDraggedPerson() const override;

@@ -9,7 +9,7 @@
 
 #include "core/ParishWindow.h"
 #include "core/PelloraniaApp.h"
-#include "database/DatabaseSeams.h"
+#include "core/PlugIns.h"
 #include "database/ListDoc.h"
 #include "platform/StringTable.h"
 #include "platform/ui/UserInterface.h"
@@ -61,7 +61,7 @@ void CPelloraniaView::BindFurtherCommands() {
     // items stay grey.
     command(
         ID_REPORTS, [this] { OnReports(); },
-        [this] { return static_cast<bool>(database_seams::GetReportSheet()) && GetContextPerson(); });
+        [this] { return static_cast<bool>(GetPlugIns().reportSheet) && GetContextPerson(); });
     command(
         ID_ADD_MAP, [this] { OnAddMap(); }, [] { return ParishWindowsAvailable(); });
     command(
@@ -142,7 +142,7 @@ void CPelloraniaView::OnReports() {
     CPelloraniaDoc* doc = GetTreeDocument();
     CDataPerson* person = GetContextPerson();
     CListDoc* database = doc ? doc->GetDatabaseDoc(false) : nullptr;
-    const database_seams::ReportSheet& sheet = database_seams::GetReportSheet();
+    const auto& sheet = GetPlugIns().reportSheet;
     if (!person || person->UnitId <= 0 || !database || !sheet)
         return;
     if (XmlSettings* settings = GetApp().m_pSettings)

@@ -4,7 +4,7 @@
 
 #include "core/ListPerson.h"
 #include "core/PelloraniaApp.h"
-#include "core/TreeSwitch.h"
+#include "core/PlugIns.h"
 #include "database/ListDoc.h"
 #include "database/ViewSetsSheet.h"
 #include "platform/StringTable.h"
@@ -58,7 +58,7 @@ void CPelloraniaView::BindTableCommands() {
     command(ID_COPY_FAMILY, &CPelloraniaView::OnCopyTableWithSpouses, dropped);
     command(ID_EXPAND_TABLE_DESCENDANTS, &CPelloraniaView::OnExpandTables,
             [this] { return dynamic_cast<CZZTable*>(m_pContextItem) != nullptr; });
-    command(ID_ANCESTOR_TABLES, &CPelloraniaView::OnCreateAncestorPage, [] { return TreesBuildable(); });
+    command(ID_ANCESTOR_TABLES, &CPelloraniaView::OnCreateAncestorPage, [] { return TreesUsable(); });
     // The person sets are the database's: a tree tied to none has none to offer.
     command(ID_ADD_TO_VIEW, &CPelloraniaView::OnInsertInView, [this] {
         CPelloraniaDoc* doc = GetTreeDocument();

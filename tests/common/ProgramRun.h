@@ -6,6 +6,7 @@
 
 #include "core/MainFrame.h"
 #include "core/PelloraniaApp.h"
+#include "core/PlugIns.h"
 #include "database/ListDoc.h"
 #include "database/ListForm.h"
 #include "person/PersonDoc.h"
@@ -24,11 +25,12 @@ inline void ProcessPending(int rounds = 1) {
     }
 }
 
-// The database, tree and person documents with their views, as the program registers them.
-inline void UseProgramDocuments(CPelloraniaApp& app) {
-    app.m_documentClasses = {wxCLASSINFO(CListDoc),       wxCLASSINFO(CListForm),
-                             wxCLASSINFO(CPelloraniaDoc), wxCLASSINFO(CPelloraniaView),
-                             wxCLASSINFO(CPersonDoc),     wxCLASSINFO(CPersonView)};
+// The database, tree and person documents with their views, as the program plugs them in. Before the
+// application starts.
+inline void UseProgramDocuments() {
+    GetPlugIns().documentClasses = {wxCLASSINFO(CListDoc),       wxCLASSINFO(CListForm),
+                                    wxCLASSINFO(CPelloraniaDoc), wxCLASSINFO(CPelloraniaView),
+                                    wxCLASSINFO(CPersonDoc),     wxCLASSINFO(CPersonView)};
 }
 
 // Starts as the desktop starts the program ("-dde": no start-up database), for the file when one is given.

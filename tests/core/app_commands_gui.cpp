@@ -28,7 +28,7 @@
 #include "core/PelloraniaApp.h"
 #include "core/TemplateDatabase.h"
 #include "core/TextDialog.h"
-#include "core/TreeSwitch.h"
+#include "core/PlugIns.h"
 #include "core/XmlSettings.h"
 #include "core/ZNotepad.h"
 #include "platform/Profile.h"
@@ -107,17 +107,7 @@ private:
 };
 wxIMPLEMENT_DYNAMIC_CLASS(FakeDatabaseDoc, wxDocument);
 
-class FakeTreeDoc : public wxDocument {
-public:
-    wxString templateText;
-    CListDoc* database = nullptr;
-
-private:
-    wxDECLARE_DYNAMIC_CLASS(FakeTreeDoc);
-};
-wxIMPLEMENT_DYNAMIC_CLASS(FakeTreeDoc, wxDocument);
-
-// What the application asked of the tree windows, one line per call.
+// What the application asked of the tree documents and the ancestor dialog, one line per call.
 struct TreeRecord {
     std::vector<wxString> calls;
     AncestorChoice answer;  // what the ancestor dialog chooses
@@ -125,34 +115,41 @@ struct TreeRecord {
     int generationsOffered = -1;
 };
 
-class FakeTreeWindows : public TreeWindows {
+// A tree document as core sees one; the documents are made by the tree template, so they note their calls
+// in the record the test points them at.
+class FakeTreeDoc : public wxDocument, public TreeDocument {
 public:
-    explicit FakeTreeWindows(TreeRecord& record) : m_record(record) {}
-    wxString GetTemplate(wxDocument& tree) override { return Tree(tree).templateText; }
-    void SetTemplate(wxDocument& tree, const wxString& text) override {
-        Tree(tree).templateText = text;
-        m_record.calls.push_back("template " + text);
+    static inline TreeRecord* record = nullptr;
+    wxString templateText;
+    CListDoc* database = nullptr;
+
+    wxDocument& AsDocument() override { return *this; }
+    void UpdatePersonItems(CListDoc*, CListPerson*, int) override {}
+    CListDoc* GetTreeDatabase() const override { return database; }
+    const CDataPerson* GetDraggedPerson() const override { return nullptr; }
+    wxString GetTemplate() const override { return templateText; }
+    void ForgetDatabaseDoc(CListDoc*) override {}
+    void SetTemplate(const wxString& text) override {
+        templateText = text;
+        Note("template " + text);
     }
-    void SetDatabase(wxDocument& tree, CListDoc* database) override { Tree(tree).database = database; }
-    void BuildFamilyTree(wxDocument&, CListPerson* row, CZZPerson* box) override {
-        m_record.calls.push_back(wxString::Format("family %d%s", row ? row->UnitId : 0, box ? " box" : ""));
+    void SetTreeDatabase(CListDoc* tree) override { database = tree; }
+    void BuildFamilyTree(CListPerson* row, CZZPerson* box) override {
+        Note(wxString::Format("family %d%s", row ? row->UnitId : 0, box ? " box" : ""));
     }
-    void BuildAncestorPages(wxDocument&, CDataPerson* subject, int generations) override {
-        m_record.calls.push_back(
-            wxString::Format("ancestors %d %s %d", subject->UnitId, subject->FormatName(2), generations));
+    void BuildAncestorPages(CDataPerson* subject, int generations) override {
+        Note(wxString::Format("ancestors %d %s %d", subject->UnitId, subject->FormatName(2), generations));
     }
-    void ReapplyFigureStyles(wxDocument&) override { m_record.calls.push_back("styles"); }
-    int RunAncestorDialog(AncestorChoice& choice) override {
-        m_record.calls.push_back("dialog");
-        m_record.generationsOffered = choice.generations;
-        choice = m_record.answer;
-        return m_record.answerCode;
-    }
+    void ReapplyFigureStyles() override { Note("styles"); }
 
 private:
-    static FakeTreeDoc& Tree(wxDocument& doc) { return dynamic_cast<FakeTreeDoc&>(doc); }
-    TreeRecord& m_record;
+    static void Note(const wxString& call) {
+        if (record)
+            record->calls.push_back(call);
+    }
+    wxDECLARE_DYNAMIC_CLASS(FakeTreeDoc);
 };
+wxIMPLEMENT_DYNAMIC_CLASS(FakeTreeDoc, wxDocument);
 
 struct ParishRecord {
     std::vector<wxString> calls;
@@ -227,17 +224,17 @@ protected:
         RegisterProgramStrings();
         setenv("PELLORAN_DATA_DIR", testing_support::BuildDataDir().utf8_str(), 1);
         pf::ResetProfile();
-        app.m_documentClasses = {wxCLASSINFO(FakeDatabaseDoc), wxCLASSINFO(FakeView),
-                                 wxCLASSINFO(FakeTreeDoc),     wxCLASSINFO(FakeView),
-                                 wxCLASSINFO(FakeTreeDoc),     wxCLASSINFO(FakeView)};
+        GetPlugIns().documentClasses = {wxCLASSINFO(FakeDatabaseDoc), wxCLASSINFO(FakeView),
+                                        wxCLASSINFO(FakeTreeDoc),     wxCLASSINFO(FakeView),
+                                        wxCLASSINFO(FakeTreeDoc),     wxCLASSINFO(FakeView)};
+        FakeTreeDoc::record = &trees;
         wxArrayString args;
         args.Add("-dde");
         ASSERT_TRUE(app.InitInstance(args));
         InstallLauncher(std::make_unique<RecordingLauncher>(launches));
     }
     void TearDown() override {
-        RegisterTreeWindows(nullptr);
-        RegisterParishWindows({});
+        FakeTreeDoc::record = nullptr;
         InstallLauncher(nullptr);
         if (app.m_pMainFrame)
             app.m_pMainFrame->Close(true);
@@ -250,7 +247,15 @@ protected:
             ADD_FAILURE() << line;
     }
 
-    void UseTrees() { RegisterTreeWindows(std::make_unique<FakeTreeWindows>(trees)); }
+    // The tree part plugged in: its ancestor dialog answers as the record says.
+    void UseTrees() {
+        GetPlugIns().ancestorDialog = [this](AncestorChoice& choice) {
+            trees.calls.push_back("dialog");
+            trees.generationsOffered = choice.generations;
+            choice = trees.answer;
+            return trees.answerCode;
+        };
+    }
 
     // A family database "name" with the given units (id, given name, surname, first date), open in a window.
     FakeDatabaseDoc* OpenDatabase(
@@ -306,6 +311,7 @@ protected:
         app.m_pMainFrame->GetEventHandler()->ProcessEvent(event);
     }
 
+    PlugInsScope plugged;
     testing_support::TempHome home;
     ui::ScriptedUserInterfaceScope script;
     CPelloraniaApp app;
@@ -373,7 +379,7 @@ TEST_F(ApplicationCommands, TheAncestorChartRemembersThePersonAndBuildsForTheOne
 
     // A recent person whose row the list does not hold is read from the database; the chart is reused.
     trees.calls.clear();
-    trees.answer = {4, 0, database->AsListDoc(), 20};
+    trees.answer = {4, 0, database, 20};
     app.OpenAncestorTree(nullptr, nullptr);
     EXPECT_EQ(trees.calls, (std::vector<wxString>{"dialog", "ancestors 20 Per Ek 4"}));
     EXPECT_EQ(Trees().size(), 1u);
@@ -387,7 +393,7 @@ TEST_F(ApplicationCommands, TheAncestorChartRemembersThePersonAndBuildsForTheOne
     } ends[] = {{wxID_CANCEL, database->AsListDoc(), {3, -1, nullptr, -1}},
                 {wxID_OK, nullptr, {3, -1, nullptr, -1}},
                 {wxID_OK, database->AsListDoc(), {3, -1, nullptr, -1}},
-                {wxID_OK, nullptr, {3, 1, database->AsListDoc(), 99}},
+                {wxID_OK, nullptr, {3, 1, database, 99}},
                 {wxID_OK, database->AsListDoc(), {-1, -1, nullptr, 12}}};
     for (const auto& e : ends) {
         trees.calls.clear();
@@ -408,14 +414,14 @@ TEST_F(ApplicationCommands, OneParishWindowAtATimeAndNoneWithoutConsent) {
     EXPECT_EQ(app.m_pParishWindow, nullptr);
     EXPECT_FALSE(Enabled(60098));
     int made = 0;
-    RegisterParishWindows([&parish, &made, this](wxView*, int, int) -> ParishWindow* {
+    GetPlugIns().parishWindow = [&parish, &made, this](wxView*, int, int) -> ParishWindow* {
         if (!parish.consent) {
             app.m_nInternetConsent = -1;
             return nullptr;
         }
         app.m_nInternetConsent = 1;
         return new FakeParishWindow(parish, ++made);
-    });
+    };
     EXPECT_TRUE(Enabled(60098));
 
     app.OpenParishWindow(U("Borgå"), nullptr, 10, 20);

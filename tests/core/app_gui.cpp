@@ -52,7 +52,7 @@ wxString StoredSetting(const wxString& section, const wxString& key) {
 // A whole run: start with the arguments, then close the main window the way a person does.
 struct AppRun {
     explicit AppRun(const wxArrayString& args) {
-        UseProgramDocuments(app);
+        UseProgramDocuments();
         started = app.InitInstance(args);
         shown = app.m_pMainFrame && app.m_pMainFrame->IsShown();
         if (app.m_pDocManager)

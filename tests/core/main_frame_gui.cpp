@@ -19,7 +19,7 @@
 #include "platform/Profile.h"
 #include "platform/StringTable.h"
 #include "platform/ui/ScriptedUserInterface.h"
-#include "core/FrameCommands.h"
+#include "core/PlugIns.h"
 #include "gedcom/GedcomCommands.h"
 #include "maintenance/BackupCommands.h"
 #include "resources/StringTable.h"
@@ -32,8 +32,8 @@ protected:
     void SetUp() override {
         testing_support::EnsureWxStarted();
         RegisterProgramStrings();
-        RegisterGedcomCommands();
-        RegisterBackupCommands();
+        for (const auto& part : {GedcomCommands(), BackupCommands()})
+            GetPlugIns().frameCommands.insert(GetPlugIns().frameCommands.end(), part.begin(), part.end());
         pf::ResetProfile();
         m_manager = std::make_unique<wxDocManager>();
     }
@@ -61,6 +61,7 @@ protected:
 
     testing_support::TempHome m_home;
     CPelloraniaApp m_app;  // the frame of a running program, which tells the application when it goes
+    PlugInsScope m_plugged;
     std::unique_ptr<wxDocManager> m_manager;
     std::vector<CMainFrame*> m_frames;
 };
@@ -187,8 +188,7 @@ TEST_F(MainWindow, DocumentWindowThatHandlesACommandEnablesIt) {
 TEST_F(MainWindow, CommandsOfOtherPartsAreBoundWhenRegistered) {
     int runs = 0;
     bool enabled = false;
-    frame_commands::Register(
-        60037, [&runs] { ++runs; }, [&enabled] { return enabled; });
+    GetPlugIns().frameCommands = {{60037, [&runs] { ++runs; }, [&enabled] { return enabled; }}};
     CMainFrame* frame = NewFrame();
     frame->Show();
     wxMenuBar* bar = frame->GetMenuBar();
@@ -200,7 +200,6 @@ TEST_F(MainWindow, CommandsOfOtherPartsAreBoundWhenRegistered) {
     wxCommandEvent command(wxEVT_MENU, 60037);
     frame->GetEventHandler()->ProcessEvent(command);
     EXPECT_EQ(runs, 1);
-    RegisterGedcomCommands();  // the real handler again for the other tests
 }
 
 TEST_F(MainWindow, ToolbarButtonsInOrderWithTooltips) {

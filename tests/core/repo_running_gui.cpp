@@ -54,7 +54,7 @@ TEST(RepoRunningDialog, ShowsTheJobAndClosesWhenItHasFinished) {
         script->ExpectMessage(ui::Answer::Ok, "trasig");
         RepoThread job;
         job.m_pLock = &lock;
-        std::thread worker = StartRepoWorker(&job, [](RepoThread&) {
+        std::thread worker = StartRepoWorker(&job, [](JobProgress&) {
             std::this_thread::sleep_for(std::chrono::milliseconds(250));
             throw std::runtime_error("trasig");
         });

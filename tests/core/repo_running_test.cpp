@@ -52,11 +52,17 @@ TEST(RepoProgress, PollCancelAndFinish) {
     }
     EXPECT_EQ(progress.Poll().line, "Tabell 3 = Anna Berg");
 
+    // A position the job gives never hides a request made before it.
+    ASSERT_TRUE(progress.Cancel());
+    job.SetPosition(8);
+    EXPECT_TRUE(job.CancelRequested());
+    job.m_nStatus = 3;
+
     // Cancel twice writes the request twice; the dialog still waits for the job to finish.
     EXPECT_TRUE(progress.Cancel());
     job.m_nStatus = 4;  // a job that overwrote the request by mistake gets it again
     EXPECT_TRUE(progress.Cancel());
-    EXPECT_EQ(job.m_nStatus, WorkerStatus::kCancelRequest);
+    EXPECT_EQ(job.m_nStatus, RepoThread::kCancelRequest);
     EXPECT_FALSE(progress.Poll().finished);
 
     // While the job keeps Cancel disabled, no request is written.
@@ -82,22 +88,37 @@ TEST(RepoWorker, FinishesOnEveryPathAndShowsAnException) {
     std::mutex lock;
     RepoThread job;
     job.m_pLock = &lock;
-    std::thread worker = StartRepoWorker(&job, [](RepoThread&) { throw std::runtime_error("disk full"); });
+    std::thread worker = StartRepoWorker(&job, [](JobProgress&) { throw std::runtime_error("disk full"); });
     worker.join();
-    EXPECT_EQ(job.m_nStatus, WorkerStatus::kFinished);
+    EXPECT_EQ(job.m_nStatus, RepoThread::kFinished);
     ASSERT_EQ(script->Messages().size(), 1u);
     EXPECT_TRUE(script->Unexpected().empty());
 
-    // The whole starter sequence: the job's results are read after the dialog and the worker are done.
-    RepoThread tables;
+    // The whole starter sequence: the run's results are read after the dialog and the worker are done, and
+    // the block began as the starter asked.
+    struct TablesRun {
+        bool cancelEnabled = true;
+        wxString text;
+        wxString result;
+        void Run(JobProgress& progress) {
+            auto& block = dynamic_cast<RepoThread&>(progress);
+            cancelEnabled = block.m_bCancelEnabled;
+            text = block.m_strText;
+            EXPECT_FALSE(progress.CancelRequested());
+            progress.SetPosition(42);
+            result = "klart";
+        }
+    } run;
     script->ExpectModal(wxID_OK, "223");
-    RunRepoJob(tables, 32919, 32918, [](RepoThread& j) {
-        EXPECT_FALSE(j.CheckCancelAndSetPosition(42));
-        j.SetResult("klart");
-    });
-    EXPECT_EQ(tables.m_nStatus, WorkerStatus::kFinished);
-    EXPECT_EQ(tables.m_strResult, "klart");
-    EXPECT_EQ(tables.m_pLock, nullptr);
+    RepoJobStart start;
+    start.titleId = 32919;
+    start.lineFormatId = 32918;
+    start.cancelEnabled = false;
+    start.text = wxString::FromUTF8("Förbereder");
+    RunRepoJob(run, start);
+    EXPECT_EQ(run.result, "klart");
+    EXPECT_FALSE(run.cancelEnabled);
+    EXPECT_EQ(run.text, wxString::FromUTF8("Förbereder"));
     EXPECT_EQ(script->ModalNames(), std::vector<wxString>{"223"});
 }
 
@@ -108,15 +129,15 @@ TEST(RepoWorker, GoingAwayCancelsTheJobAndWaitsForIt) {
     std::atomic<int> steps{0};
     {
         RepoWorker worker;
-        worker.Start(job, [&](RepoThread& j) {
-            while (j.ReportPercent(50))
+        worker.Start(job, [&](JobProgress& j) {
+            while (j.Step(50))
                 ++steps;
         });
         EXPECT_TRUE(worker.IsStarted());
         while (steps == 0)
             std::this_thread::yield();
     }
-    EXPECT_EQ(job.m_nStatus, WorkerStatus::kFinished);
+    EXPECT_EQ(job.m_nStatus, RepoThread::kFinished);
     EXPECT_EQ(job.m_nPercent, 50);
     EXPECT_EQ(job.m_pLock, nullptr);
 }

@@ -6,7 +6,7 @@
 
 #include "core/PelloraniaApp.h"
 #include "core/TemplateDatabase.h"
-#include "core/WorkerStatus.h"
+#include "core/RepoThread.h"
 #include "database/DescendantTables.h"
 #include "database/FamilyTables.h"
 #include "platform/db/Connection.h"
@@ -39,7 +39,7 @@ protected:
 
     db::Connection& Db() { return c; }
     int Number(const char* person, const char* sex, int lastTable, int lastGeneration, int lineMode,
-               WorkerStatus* job = nullptr) {
+               JobProgress* job = nullptr) {
         return DescendantTables(c).Number(id[person], sex, lastTable, 1, lastGeneration, lineMode, job);
     }
     void Marry(const char* h, const char* w, int rowA, int rowB) {
@@ -120,11 +120,11 @@ TEST_F(DescendantNumberingTest, GenerationLimitStopsTheWalk) {
 
 TEST_F(DescendantNumberingTest, CancelRequestEndsTheWalk) {
     std::mutex lock;
-    WorkerStatus job;
+    RepoThread job;
     job.m_pLock = &lock;
-    job.m_nStatus = WorkerStatus::kCancelRequest;
+    job.m_nStatus = RepoThread::kCancelRequest;
     EXPECT_EQ(Number("G", "M", 0, 99, 0, &job), -1);
-    EXPECT_EQ(job.m_nStatus, WorkerStatus::kCancelRequest);
+    EXPECT_EQ(job.m_nStatus, RepoThread::kCancelRequest);
     EXPECT_EQ(Table("G", "W1"), "-");
 
     // The position shown is the table about to be made.

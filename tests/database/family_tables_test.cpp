@@ -6,11 +6,11 @@
 
 #include "core/PelloraniaApp.h"
 #include "core/TemplateDatabase.h"
-#include "core/WorkerStatus.h"
 #include "database/FamilyTables.h"
 #include "database/ListDoc.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
+#include "tests/common/RecordingProgress.h"
 #include "tests/common/TestSupport.h"
 
 namespace {
@@ -26,7 +26,7 @@ protected:
 
     db::Connection& Db() { return c; }
     // Every build ends with its links freed, whichever way it ends.
-    void Build(bool withAdoptions, int viewId = 0, WorkerStatus* job = nullptr) {
+    void Build(bool withAdoptions, int viewId = 0, JobProgress* job = nullptr) {
         FamilyTables tables(c);
         tables.Build(withAdoptions, viewId, job);
         EXPECT_TRUE(tables.Links().empty());
@@ -169,42 +169,29 @@ TEST_F(FamilyTablesTest, PersonSetLimitsEveryRelation) {
     EXPECT_EQ(Families(), "H/-+-/-: out(2,0) | H/1+W/1: c(1,1)");
 }
 
-// Records the steps and cancels at a chosen one.
-class StepJob : public WorkerStatus {
-public:
-    explicit StepJob(wxString cancelAt = "-") : m_cancelAt(std::move(cancelAt)) {}
-    void OnStep(const wxString& text) override {
-        steps.push_back(text.utf8_string() + "@" + std::to_string(m_nPercent));
-        if (text == m_cancelAt)
-            m_nStatus = kCancelRequest;
-    }
-    std::vector<std::string> steps;
-
-private:
-    wxString m_cancelAt;
-};
-
 TEST_F(FamilyTablesTest, CancelledOrFailedRebuildKeepsThePreviousTables) {
     const int h = P("H", "M"), w = P("W", "F"), c = P("c", "M");
     Child(c, h), Child(c, w);
     Relation("MARR", h, w, 1, 1);
-    std::mutex lock;
-    StepJob job;
-    job.m_pLock = &lock;
-    job.m_nStatus = 99;
+    testing_support::RecordingProgress job;
     Build(true, 0, &job);
-    // The percent shown is the one set by the step before.
-    EXPECT_EQ(job.steps, (std::vector<std::string>{"Adoptiot@0", "Lapset@10", "Vanhemmat@30", "Avioliitot@40",
-                                                   "Siivotaan@60", "@80"}));
-    EXPECT_EQ(job.m_nStatus, 0);
+    // The position starts at 0; the steps' texts go to the log only, and the bar's text is emptied.
+    std::vector<int> percents;
+    for (const auto& step : job.steps) {
+        percents.push_back(step.percent);
+        EXPECT_EQ(step.text, "");
+    }
+    EXPECT_EQ(percents, (std::vector<int>{10, 30, 40, 60, 80, 0}));
+    EXPECT_EQ(job.positions, std::vector<long long>{0});
     const std::string before = Families();
     Db().Execute("UPDATE VemoVariables SET WorkFamilyDate = '2001-02-03 04:05:06'");
     Child(P("d", "F"), h, 2);
 
-    StepJob cancelling("Lapset");
-    cancelling.m_pLock = &lock;
+    // A stop asked for at the second step ("Lapset").
+    testing_support::RecordingProgress cancelling;
+    cancelling.stopWhen = [&cancelling] { return cancelling.looks == 2; };
     Build(true, 0, &cancelling);
-    EXPECT_EQ(cancelling.steps.size(), 2u);
+    EXPECT_EQ(cancelling.steps.size(), 1u);
     EXPECT_EQ(Families(), before);
     EXPECT_EQ(FamilyDate(), "2001-02-03 04:05:06");
 

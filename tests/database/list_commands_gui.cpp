@@ -7,7 +7,7 @@
 #include "core/DataPerson.h"
 #include "core/ListPerson.h"
 #include "core/TemplateDatabase.h"
-#include "database/DatabaseSeams.h"
+#include "core/PlugIns.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "tests/common/ProgramRun.h"
@@ -31,15 +31,9 @@ class ListCommands : public ::testing::Test {
 protected:
     ListCommands() {
         testing_support::EnsureWxStarted();
-        testing_support::UseProgramDocuments(app);
+        testing_support::UseProgramDocuments();
     }
-    ~ListCommands() override {
-        database_seams::SetJoinDialog({});
-        database_seams::SetMaintenanceSheet({});
-        database_seams::SetReportSheet({});
-        database_seams::SetPersonPage({});
-        testing_support::CloseProgram(app);
-    }
+    ~ListCommands() override { testing_support::CloseProgram(app); }
     CListDoc* Open(const wxString& path) {
         script->ExpectModal(wxID_OK, "146");
         if (!OpenApplicationFile(path))
@@ -58,24 +52,32 @@ protected:
         app.m_pMainFrame->GetEventHandler()->ProcessEvent(command);
     }
 
+    PlugInsScope plugged;
     testing_support::TempHome home;
     ui::ScriptedUserInterfaceScope script;
     CPelloraniaApp app;
+};
+
+// A join that notes the database each dialog was run for.
+struct NotingJoin : DatabaseJoin {
+    std::vector<DatabaseDocument*> dialogs;
+    void RunJoinDialog(DatabaseDocument& target) override { dialogs.push_back(&target); }
+    void JoinPersons(DatabaseDocument&, DatabaseDocument&, int) override {}
 };
 
 TEST_F(ListCommands, JoinNeedsAnotherDatabaseAndTheRegisteredDialog) {
     ASSERT_TRUE(testing_support::StartFromDesktop(app));
     CListDoc* first = Open(MakeDatabase(home, "Ett.plb"));
     ASSERT_NE(first, nullptr);
-    CListDoc* joined = nullptr;
-    database_seams::SetJoinDialog([&joined](CListDoc& target) { joined = &target; });
+    auto join = std::make_shared<NotingJoin>();
+    GetPlugIns().databaseJoin = join;
     EXPECT_FALSE(Enabled(60068));
     CListDoc* second = Open(MakeDatabase(home, "Två.plb"));
     ASSERT_NE(second, first);
     EXPECT_TRUE(Enabled(60068));
     Send(60068);
-    EXPECT_EQ(joined, second);
-    database_seams::SetJoinDialog({});
+    EXPECT_EQ(join->dialogs, std::vector<DatabaseDocument*>{second});
+    GetPlugIns().databaseJoin.reset();
     EXPECT_FALSE(Enabled(60068));
     // A database is never saved as a file.
     EXPECT_FALSE(Enabled(57603));
@@ -87,7 +89,7 @@ TEST_F(ListCommands, MaintenanceOpensOnTheRememberedPage) {
     ASSERT_NE(Open(MakeDatabase(home, "Släkt.plb")), nullptr);
     EXPECT_FALSE(Enabled(60069));
     std::vector<int> pages;
-    database_seams::SetMaintenanceSheet([&pages](CListDoc&, int page) { pages.push_back(page); });
+    GetPlugIns().maintenanceSheet = [&pages](DatabaseDocument&, int page) { pages.push_back(page); };
     EXPECT_TRUE(Enabled(60069));
     for (int remembered : {6, 7, -1, 3}) {
         app.m_nLastAuxPage = remembered;
@@ -106,12 +108,13 @@ TEST_F(ListCommands, PersonCommandsNeedAContextPerson) {
     EXPECT_FALSE(Enabled(60043));  // until the trees are usable
     std::vector<wxString> probands;
     std::vector<int> pages;
-    database_seams::SetReportSheet(
-        [&probands](CListDoc&, CDataPerson& proband) { probands.push_back(proband.FormatName(2)); });
-    database_seams::SetPersonPage([&pages](CListDoc&, const wxString& path, int unitId) {
+    GetPlugIns().reportSheet = [&probands](DatabaseDocument&, CDataPerson& proband) {
+        probands.push_back(proband.FormatName(2));
+    };
+    GetPlugIns().personPage = [&pages](DatabaseDocument&, const wxString& path, int unitId) {
         EXPECT_TRUE(path.EndsWith("/persona.html"));
         pages.push_back(unitId);
-    });
+    };
     EXPECT_TRUE(Enabled(60090));
     EXPECT_TRUE(Enabled(60088));
     doc->m_nOpenPersonId = doc->m_nCurrentPersonId = 0;

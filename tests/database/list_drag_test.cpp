@@ -4,6 +4,7 @@
 
 #include "core/ListPerson.h"
 #include "core/PelloraniaApp.h"
+#include "core/PlugIns.h"
 #include "core/TemplateDatabase.h"
 #include "database/ListDoc.h"
 #include "database/ListDrag.h"
@@ -18,7 +19,6 @@ namespace {
 class ListDragTest : public ::testing::Test {
 protected:
     ListDragTest() { RegisterProgramStrings(); }
-    ~ListDragTest() override { SetDatabaseJoin(nullptr); }
 
     void Open(CListDoc& doc, const wxString& name) {
         const wxString path = home.File(name);
@@ -43,6 +43,7 @@ protected:
     }
     void TearDown() override { testing_support::ExpectScriptFinished(script.Script()); }
 
+    PlugInsScope plugged;
     testing_support::TempHome home;
     CPelloraniaApp app;
     ui::ScriptedUserInterfaceScope script;
@@ -91,13 +92,19 @@ TEST_F(ListDragTest, TheJoinCopiesWhatTheUserAgreedTo) {
     source.m_dragPersons = source.m_personsInOrder;
     const wxString targetBefore = Contents(target);
     struct Call {
-        CListDoc *target, *source;
+        DatabaseDocument *target, *source;
         int view;
     };
-    std::vector<Call> calls;
-    SetDatabaseJoin([&calls](CListDoc& to, CListDoc& from, int view) {
-        calls.push_back({&to, &from, view});
-    });
+    struct NotingJoin : DatabaseJoin {
+        std::vector<Call> calls;
+        void RunJoinDialog(DatabaseDocument&) override {}
+        void JoinPersons(DatabaseDocument& to, DatabaseDocument& from, int view) override {
+            calls.push_back({&to, &from, view});
+        }
+    };
+    auto join = std::make_shared<NotingJoin>();
+    GetPlugIns().databaseJoin = join;
+    const std::vector<Call>& calls = join->calls;
 
     script->ExpectMessage(ui::Answer::No);
     EXPECT_FALSE(DropOnList(target, &source));
@@ -116,8 +123,8 @@ TEST_F(ListDragTest, TheJoinCopiesWhatTheUserAgreedTo) {
     script->ExpectMessage(ui::Answer::Yes, "Vill du kopiera 2 personer");
     EXPECT_TRUE(DropOnList(target, &source));
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].target, &target);
-    EXPECT_EQ(calls[0].source, &source);
+    EXPECT_EQ(calls[0].target, static_cast<DatabaseDocument*>(&target));
+    EXPECT_EQ(calls[0].source, static_cast<DatabaseDocument*>(&source));
     EXPECT_EQ(calls[0].view, -1);
     EXPECT_EQ(Contents(source), "-1:3,-1:8/3");
 }

@@ -49,7 +49,7 @@ wxString MakeDatabase(const testing_support::TempHome& home, const wxString& nam
 }
 
 struct AppWithList {
-    AppWithList() { testing_support::UseProgramDocuments(app); }
+    AppWithList() { testing_support::UseProgramDocuments(); }
     CListForm* Open(const wxString& path) {
         EXPECT_TRUE(testing_support::StartFromDesktop(app, path));
         ProcessPending();

@@ -59,18 +59,16 @@ protected:
         view.SetDocument(&doc);
     }
     ~NewUnitsTest() override {
-        InstallNewUnitDialogs({});
         view.SetDocument(nullptr);
         EXPECT_TRUE(script->Unexpected().empty()) << script->Unexpected().front();
     }
 
     // "Ny person" answers with these fields.
     void AnswerPerson(const NewPersonFields& answer) {
-        InstallNewUnitDialogs({[answer](CListDoc&, NewPersonFields& fields) {
-                                   fields = answer;
-                                   return true;
-                               },
-                               {}});
+        GetPlugIns().newPersonDialog = [answer](DatabaseDocument&, NewPersonFields& fields) {
+            fields = answer;
+            return true;
+        };
     }
     int NewPerson(const NewPersonFields& fields) {
         AnswerPerson(fields);
@@ -107,6 +105,7 @@ protected:
         return row;
     }
 
+    PlugInsScope plugged;
     testing_support::TempHome home;
     CPelloraniaApp app;
     ui::ScriptedUserInterfaceScope script;
@@ -222,14 +221,14 @@ TEST_F(NewUnitsTest, ASimilarPersonChosenIsOpenedAndNothingIsWritten) {
 }
 
 TEST_F(NewUnitsTest, ACancelledDialogWritesNothing) {
-    InstallNewUnitDialogs({[](CListDoc&, NewPersonFields& fields) {
-                               fields.givenName = "Karl";
-                               return false;
-                           },
-                           [](NewUnitFields& fields) {
-                               fields = {"FARM", "Gården", ""};
-                               return false;
-                           }});
+    GetPlugIns().newPersonDialog = [](DatabaseDocument&, NewPersonFields& fields) {
+        fields.givenName = "Karl";
+        return false;
+    };
+    GetPlugIns().newUnitDialog = [](NewUnitFields& fields) {
+        fields = {"FARM", "Gården", ""};
+        return false;
+    };
     const long long units = Count("units");
     doc.OnNewPerson();
     doc.OnNewUnit();
@@ -305,10 +304,10 @@ TEST_F(NewUnitsTest, AUnitOfAnotherTypeTakesItsTypesLetter) {
     };
     for (const auto& c : cases) {
         const NewUnitFields answer = c.fields;
-        InstallNewUnitDialogs({{}, [answer](NewUnitFields& fields) {
-                                   fields = answer;
-                                   return true;
-                               }});
+        GetPlugIns().newUnitDialog = [answer](NewUnitFields& fields) {
+            fields = answer;
+            return true;
+        };
         doc.OnNewUnit();
         const int id = static_cast<int>(doc.GetConnection()->LastInsertId());  // the one insert
         EXPECT_EQ(UnitNames(id), c.unit) << c.unit;
@@ -326,20 +325,20 @@ TEST_F(NewUnitsTest, AUnitOfAnotherTypeTakesItsTypesLetter) {
     const long long units = Count("units");
     for (const NewUnitFields& wide : {NewUnitFields{"FARM", wxString(256, 'n'), ""},
                                       NewUnitFields{"FARM", "Gården", wxString(51, 'm')}}) {
-        InstallNewUnitDialogs({{}, [wide](NewUnitFields& fields) {
-                                   fields = wide;
-                                   return true;
-                               }});
+        GetPlugIns().newUnitDialog = [wide](NewUnitFields& fields) {
+            fields = wide;
+            return true;
+        };
         script->ExpectMessage(ui::Answer::Ok, "tecken");
         doc.OnNewUnit();
     }
     EXPECT_EQ(Count("units"), units);
     // Without a name or a type nothing is asked to be written.
     for (const NewUnitFields& empty : {NewUnitFields{"FARM", "", "x"}, NewUnitFields{"", "Gården", ""}}) {
-        InstallNewUnitDialogs({{}, [empty](NewUnitFields& fields) {
-                                   fields = empty;
-                                   return true;
-                               }});
+        GetPlugIns().newUnitDialog = [empty](NewUnitFields& fields) {
+            fields = empty;
+            return true;
+        };
         doc.OnNewUnit();
     }
     EXPECT_EQ(Count("units"), units);

@@ -4,7 +4,7 @@
 #include "core/ListPerson.h"
 #include "core/PelloraniaApp.h"
 #include "core/TemplateDatabase.h"
-#include "core/WorkerStatus.h"
+#include "core/RepoThread.h"
 #include "core/XmlSettings.h"
 #include "database/DlgCriteria.h"
 #include "database/ListDoc.h"
@@ -42,7 +42,7 @@ protected:
             "INSERT INTO Notices (UnitId, Tag, Place, Givenname) VALUES (2, 'BIRT', 'Uppsala', 'Pelle')");
     }
 
-    PersonRows Query(WorkerStatus* job = nullptr) { return PersonQuery(c, criteria).Run(job); }
+    PersonRows Query(JobProgress* job = nullptr) { return PersonQuery(c, criteria).Run(job); }
     std::vector<int> Ids() {
         std::vector<int> ids;
         for (const CListPerson* p : Query().inOrder)
@@ -131,9 +131,9 @@ TEST_F(PersonQueryTest, CriteriaSelectTheExpectedUnits) {
 
 TEST_F(PersonQueryTest, CancelRequestEndsTheReading) {
     std::mutex lock;
-    WorkerStatus job;
+    RepoThread job;
     job.m_pLock = &lock;
-    job.m_nStatus = WorkerStatus::kCancelRequest;
+    job.m_nStatus = RepoThread::kCancelRequest;
     const PersonRows rows = Query(&job);
     EXPECT_TRUE(rows.cancelled);
     EXPECT_TRUE(rows.inOrder.empty());

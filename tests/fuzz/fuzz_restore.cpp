@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "core/TemplateDatabase.h"
-#include "core/WorkerStatus.h"
+#include "core/RepoThread.h"
 #include "maintenance/XmlRestore.h"
 #include "platform/db/Connection.h"
 #include "tests/common/TestSupport.h"
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     static ScratchDatabase scratch;
     db::Connection& c = scratch.Connection();
-    WorkerStatus progress;
+    RepoThread progress;
     XmlRestore restore;
     if (restore.RestoreInto(c, wxString::FromUTF8(path), &progress) == XmlRestore::Outcome::Restored) {
         for (const char* table : {"Units", "Notices", "Relations", "Sources", "Groups", "Views", "ViewUnits",

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <fstream>
 #include <functional>
+#include <wx/dir.h>
+#include <wx/filefn.h>
 
 #include "core/RepoThread.h"
 #include "core/TemplateDatabase.h"
@@ -15,6 +17,7 @@
 #include "platform/Process.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
+#include "tests/common/RecordingProgress.h"
 #include "tests/common/TestSupport.h"
 
 namespace {
@@ -88,7 +91,7 @@ protected:
         exporter.m_nCharset = charset;
         exporter.m_bKeepMarkup = keepMarkup;
         exporter.m_nViewId = viewId;
-        exporter.m_progress = progress;
+        exporter.m_pProgress = &progress;
         GedcomExporter::Result result = exporter.Run(target);
         pictures = exporter.GetPictureFiles();
         cancelled = exporter.WasCancelled();
@@ -133,7 +136,7 @@ protected:
     CListDoc doc;
     wxString dbPath, target, pictures;
     bool cancelled = false;
-    std::function<bool(int)> progress;
+    testing_support::RecordingProgress progress;
 };
 
 TEST_F(GedcomExport, WriteLongTextCutsAtLineEndsBlanksAndSixty) {
@@ -466,8 +469,7 @@ TEST_F(GedcomExport, CancelStopsPersonsButFinishesTheFile) {
             Person("P", "Q", "M");
         t.Commit();
     }
-    int calls = 0;
-    progress = [&](int) { return ++calls < 2; };
+    progress.stopWhen = [this] { return progress.looks >= 2; };
     ASSERT_EQ(Export(), GedcomExporter::Result::Written);
     EXPECT_TRUE(cancelled);
     const std::vector<wxString> lines = Lines();
@@ -475,40 +477,56 @@ TEST_F(GedcomExport, CancelStopsPersonsButFinishesTheFile) {
     EXPECT_EQ(lines.back(), "0 TRLR");
 }
 
-// The dialog's run on a worker thread: it rebuilds the family tables itself, and a cancel request seen at the
-// second progress step stops the persons while the families and the trailer are still written.
-TEST_F(GedcomExport, RunOnAWorkerRebuildsTheTablesAndStopsThePersonsOnRequest) {
-    struct CancelAtStep : RepoThread {
-        int step = 0, cancelAt = 0;
-        void OnStep(const wxString&) override {
-            if (++step == cancelAt)
-                m_nStatus = kCancelRequest;
-        }
-    };
+// The dialog's run on a worker thread builds the family tables itself, with the job's progress: "Avbryt" in
+// that phase ends the export with no file made and the previous tables kept; during the persons it stops
+// them while the families and the trailer are still written.
+TEST_F(GedcomExport, RunOnAWorkerStopsWhereAsked) {
     for (int i = 0; i < 600; ++i)
         Person("P", "Q", i % 2 ? "F" : "M");
     Relation("MARR", 1, 2, 1, 1);
-    for (int cancelAt : {0, 2}) {
-        SCOPED_TRACE(cancelAt);
+    // The tables' build shows six percents (10 to 80, then 0 for the next phase); the persons come after. A
+    // stop seen before the tables are written keeps the previous ones; one seen while they are written no
+    // longer does, but still ends the export.
+    const struct {
+        int stopAfter;
+        bool file, allPersons, tablesKept;
+    } cases[] = {
+        {0, true, true, false}, {1, false, false, true}, {5, false, false, false}, {7, true, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stopAfter);
+        if (wxFileExists(target))
+            wxRemoveFile(target);
         Db().Execute("DELETE FROM WorkFamily");
-        CancelAtStep job;
-        job.cancelAt = cancelAt;
+        Db().Execute("UPDATE VemoVariables SET WorkFamilyDate = '2001-02-03 04:05:06'");
+        testing_support::StopAfterSteps job;
+        job.stopAfter = c.stopAfter;
         GedcomExportRun run;
-        run.m_pListDoc = &doc;
+        run.m_pConnection = &Db();
         run.m_strTarget = target;
         run.m_nCharset = GedcomExporter::kUtf8;
         RepoWorker worker;
-        worker.Start(job, [&](RepoThread& j) { run.Run(j); });
+        worker.Start(job, [&](JobProgress& progress) { run.Run(progress); });
         worker.Join();
-        EXPECT_EQ(job.m_nStatus, WorkerStatus::kFinished);
+        EXPECT_EQ(job.m_nStatus, RepoThread::kFinished);
+        EXPECT_EQ(run.m_bStopped, !c.file);
+        EXPECT_EQ(
+            Db().QueryValue("SELECT WorkFamilyDate FROM VemoVariables").AsString() == "2001-02-03 04:05:06",
+            c.tablesKept);
+        EXPECT_EQ(Db().QueryValue("SELECT count(*) FROM WorkFamily").AsInt() == 0, c.tablesKept);
+        wxArrayString files;
+        wxDir::GetAllFiles(home.Path(), &files, "ut.ged*", wxDIR_FILES);
+        if (!c.file) {
+            EXPECT_TRUE(files.empty()) << files.size();
+            continue;
+        }
+        EXPECT_EQ(files.size(), 1u);
         EXPECT_EQ(run.m_result, GedcomExporter::Result::Written);
         const std::vector<wxString> lines = Lines();
-        EXPECT_EQ(Has(lines, "0 @I600@ INDI"), cancelAt == 0);
+        EXPECT_EQ(Has(lines, "0 @I600@ INDI"), c.allPersons);
         EXPECT_TRUE(Has(lines, "0 @F1@ FAM"));
         EXPECT_EQ(lines.back(), "0 TRLR");
-        if (cancelAt == 0) {
+        if (c.allPersons)
             EXPECT_EQ(job.m_nPercent, 100);
-        }
     }
     EXPECT_TRUE(uiScope->Messages().empty());
 }

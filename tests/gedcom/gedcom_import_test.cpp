@@ -9,6 +9,7 @@
 #include "gedcom/ImportGedcom.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
+#include "tests/common/RecordingProgress.h"
 #include "tests/common/TestSupport.h"
 
 namespace {
@@ -194,8 +195,9 @@ TEST_F(GedcomImport, IndexesSurviveEveryEnd) {
             std::ofstream(path.utf8_string(), std::ios::binary) << file;
             GedcomImporter importer(conn, path, home.File("ny.log"));
             importer.m_nKeepIndexesBelow = 0;
-            int records = 0;
-            importer.m_progress = [&](int) { return !cancel || ++records < 2; };
+            testing_support::RecordingProgress progress;
+            progress.stopWhen = [&] { return cancel && !progress.steps.empty(); };
+            importer.m_pProgress = &progress;
             EXPECT_EQ(importer.Run(), GedcomImporter::Result::Imported);
             EXPECT_FALSE(conn.InTransaction());
             EXPECT_EQ(Text(indexSql), expected);
@@ -217,56 +219,46 @@ TEST_F(GedcomImport, CancelStopsAfterTheCurrentRecordAndKeepsWhatCameBefore) {
     std::ofstream(path.utf8_string(), std::ios::binary)
         << "0 HEAD\n0 @I1@ INDI\n0 @I2@ INDI\n0 @I3@ INDI\n0 TRLR\n";
     GedcomImporter importer(conn, path, home.File("ny.log"));
-    int calls = 0;
-    std::vector<int> percents;
-    importer.m_progress = [&](int percent) {
-        percents.push_back(percent);
-        return ++calls < 2;
-    };
+    testing_support::RecordingProgress progress;
+    progress.stopWhen = [&] { return !progress.steps.empty(); };
+    importer.m_pProgress = &progress;
     EXPECT_EQ(importer.Run(), GedcomImporter::Result::Imported);
     EXPECT_EQ(Int("SELECT COUNT(*) FROM Units"), 1);
-    for (int p : percents)
-        EXPECT_TRUE(p >= 0 && p <= 100) << p;
+    ASSERT_EQ(progress.steps.size(), 1u);
+    EXPECT_TRUE(progress.steps[0].percent >= 0 && progress.steps[0].percent <= 100)
+        << progress.steps[0].percent;
+    EXPECT_EQ(progress.text, wxString(L"Hämtas 3 personer från GEDCOM filen"));
     ASSERT_FALSE(uiScope->Messages().empty());
     EXPECT_EQ(uiScope->Messages().back().text, wxString::FromUTF8("TRLR post saknas från GEDCOM filen"));
 }
 
-// A status block that asks to cancel at a chosen progress step, as "Avbryt" pressed at that moment would.
-struct CancelAtStep : RepoThread {
-    int step = 0, cancelAt = 0;
-    void OnStep(const wxString&) override {
-        if (++step == cancelAt)
-            m_nStatus = kCancelRequest;
-    }
-};
-
-// The dialog's run on a worker thread: the status line and the percent reach the block, and a cancel request
-// seen after the second record keeps what the direct cancel above keeps, with the same message.
+// The dialog's run on a worker thread: the status line and the percent reach the block, and a stop asked for
+// after the first record keeps what the direct cancel above keeps, with the same message.
 TEST_F(GedcomImport, RunOnAWorkerFeedsTheBlockAndStopsOnRequest) {
     const wxString path = home.File("in.ged");
     std::ofstream(path.utf8_string(), std::ios::binary)
         << "0 HEAD\n0 @I1@ INDI\n0 @I2@ INDI\n0 @I3@ INDI\n0 TRLR\n";
     conn.Close();
     const struct {
-        int cancelAt;
+        int stopAfter;
         int units;
         size_t messages;
-    } cases[] = {{0, 3, 0}, {2, 1, 1}};
+    } cases[] = {{0, 3, 0}, {1, 1, 1}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.cancelAt);
+        SCOPED_TRACE(c.stopAfter);
         const size_t messagesBefore = uiScope->Messages().size();
         if (c.messages)
             uiScope->ExpectMessage(ui::Answer::Ok, L"TRLR post saknas från GEDCOM filen");
-        CancelAtStep job;
-        job.cancelAt = c.cancelAt;
+        testing_support::StopAfterSteps job;
+        job.stopAfter = c.stopAfter;
         GedcomImportRun run;
         run.m_strSourcePath = path;
         run.m_strTargetPath = dbPath;
         run.m_strTemplatePath = testing_support::TemplateDatabasePath();
         RepoWorker worker;
-        worker.Start(job, [&](RepoThread& j) { run.Run(j); });
+        worker.Start(job, [&](JobProgress& progress) { run.Run(progress); });
         worker.Join();
-        EXPECT_EQ(job.m_nStatus, WorkerStatus::kFinished);
+        EXPECT_EQ(job.m_nStatus, RepoThread::kFinished);
         EXPECT_EQ(run.m_result, GedcomImporter::Result::Imported);
         EXPECT_EQ(job.m_strText, wxString(L"Hämtas 3 personer från GEDCOM filen"));
         EXPECT_GT(job.m_nPercent, 0);
@@ -290,9 +282,6 @@ TEST_F(GedcomImport, AnExistingFileIsReplacedOnlyByAFinishedImport) {
     std::ofstream(good.utf8_string(), std::ios::binary)
         << "0 HEAD\n0 @I1@ INDI\n1 NAME Ny /Person/\n0 TRLR\n";
     std::ofstream(notGedcom.utf8_string(), std::ios::binary) << "\x89PNG\r\n";
-    struct StopAtOnce : RepoThread {
-        void OnStep(const wxString&) override {}
-    };
     const struct {
         wxString source;
         bool stop;
@@ -307,8 +296,8 @@ TEST_F(GedcomImport, AnExistingFileIsReplacedOnlyByAFinishedImport) {
     };
     for (const auto& f : failing) {
         SCOPED_TRACE(f.source.utf8_string());
-        StopAtOnce job;
-        job.m_nStatus = f.stop ? WorkerStatus::kCancelRequest : 0;
+        RepoThread job;
+        job.m_nStatus = f.stop ? RepoThread::kCancelRequest : 0;
         GedcomImportRun run;
         run.m_strSourcePath = f.source;
         run.m_strTargetPath = dbPath;
@@ -322,7 +311,7 @@ TEST_F(GedcomImport, AnExistingFileIsReplacedOnlyByAFinishedImport) {
     run.m_strSourcePath = good;
     run.m_strTargetPath = dbPath;
     run.m_strTemplatePath = testing_support::TemplateDatabasePath();
-    StopAtOnce job;
+    RepoThread job;
     run.Run(job);
     EXPECT_EQ(run.m_result, GedcomImporter::Result::Imported);
     EXPECT_TRUE(leftovers().empty());
@@ -620,7 +609,9 @@ TEST_F(GedcomImport, NotGedcomHostileLinesAndStop) {
     conn.Execute("DELETE FROM Units");
     const wxString path = home.File("in.ged");
     GedcomImporter importer(conn, path, wxString());
-    importer.m_stopRequested = [] { return true; };
+    RepoThread stopped;
+    stopped.m_nStatus = RepoThread::kCancelRequest;
+    importer.m_pProgress = &stopped;
     EXPECT_EQ(importer.Run(), GedcomImporter::Result::Stopped);
     EXPECT_EQ(Int("SELECT COUNT(*) FROM Units"), 0);
 }

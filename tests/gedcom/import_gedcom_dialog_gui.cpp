@@ -200,7 +200,7 @@ TEST(ImportGedcomCommand, FromTheFileDialogsToTheOpenDatabase) {
     std::ofstream(dbPath.utf8_string(), std::ios::binary) << "an older file";
 
     CPelloraniaApp app;
-    testing_support::UseProgramDocuments(app);
+    testing_support::UseProgramDocuments();
     ASSERT_TRUE(testing_support::StartFromDesktop(app));
 
     ui::FileAnswer ged, plb;

@@ -44,11 +44,6 @@ wxString MakeOlder(const testing_support::TempHome& home, int persons) {
     return path;
 }
 
-struct SeenStep {
-    wxString text;
-    int position;
-};
-
 class ImportVemoDialog : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -72,10 +67,6 @@ TEST_F(ImportVemoDialog, ShowsEachStepAndEndsWithOk) {
     CImportVemo dialog;
     dialog.m_strSourcePath = MakeOlder(home, 40);
     dialog.m_strTargetPath = target;
-    std::vector<SeenStep> steps;  // written by the worker under the block's lock, read after the run
-    dialog.m_onStep = [&steps](WorkerStatus&, const wxString& text, int position) {
-        steps.push_back({text, position});
-    };
     ASSERT_TRUE(dialog.Prepare());
     EXPECT_EQ(dynamic_cast<wxStaticText*>(dialog.FindWindow(1075))->GetLabel(), dialog.m_strSourcePath);
     EXPECT_EQ(dynamic_cast<wxStaticText*>(dialog.FindWindow(1076))->GetLabel(), target);
@@ -88,18 +79,6 @@ TEST_F(ImportVemoDialog, ShowsEachStepAndEndsWithOk) {
     EXPECT_EQ(dynamic_cast<wxGauge*>(dialog.FindWindow(1078))->GetValue(), 100);
     dialog.Destroy();
 
-    ASSERT_FALSE(steps.empty());
-    EXPECT_EQ(steps.front().text, "Konverteringen börjar");
-    EXPECT_EQ(steps.front().position, 0);
-    int personSteps = 0;
-    for (const SeenStep& step : steps) {
-        if (step.position > 10 && step.position <= 60 &&
-            step.text != wxString::FromUTF8("Konverterar släktskap")) {
-            EXPECT_EQ(step.text, "Konverterar personer") << step.position;
-            ++personSteps;
-        }
-    }
-    EXPECT_EQ(personSteps, 40);
     EXPECT_EQ(Count("Units"), 40);
     EXPECT_EQ(Count("Relations"), 20);
     EXPECT_TRUE(ui->Messages().empty());
@@ -150,7 +129,7 @@ TEST(ImportVemoCommand, OpensTheConvertedDatabase) {
     auto previous = ui::Install(std::unique_ptr<ui::UserInterface>(script));
 
     CPelloraniaApp app;
-    testing_support::UseProgramDocuments(app);
+    testing_support::UseProgramDocuments();
     ASSERT_TRUE(testing_support::StartFromDesktop(app));
     ui::FileAnswer older, database;
     older.ok = database.ok = true;

@@ -9,38 +9,20 @@
 #include "core/Log.h"
 #include "core/TemplateDatabase.h"
 #include "gedcom/OlderDatabaseConversion.h"
+#include "platform/StringTable.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "resources/StringTable.h"
+#include "tests/common/RecordingProgress.h"
 #include "tests/common/TestSupport.h"
 
 namespace {
 
 using Result = OlderDatabaseConversion::Result;
 
-// Records every step; asks to stop from the step `stopWhen` first answers true.
-class RecordedProgress : public OlderConversionProgress {
-public:
-    struct Step {
-        unsigned text;
-        int position;
-    };
-    bool Show(unsigned textId, int position) override {
-        m_position = position < 0 ? m_position + 1 : position;
-        steps.push_back({textId, m_position});
-        if (stopWhen && stopWhen(textId, m_position))
-            stopped = true;
-        return !stopped;
-    }
-    bool StopRequested() override { return stopped; }
-
-    std::vector<Step> steps;
-    std::function<bool(unsigned, int)> stopWhen;
-    bool stopped = false;
-
-private:
-    int m_position = 0;
-};
+wxString StepText(unsigned id) {
+    return pf::LoadResourceString(id);
+}
 
 class OlderConversion : public ::testing::Test {
 protected:
@@ -69,7 +51,7 @@ protected:
     }
 
     Result Convert() {
-        OlderDatabaseConversion conversion(older, target, progress);
+        OlderDatabaseConversion conversion(older, target, &progress);
         const Result result = conversion.Run();
         lost = conversion.PicturesLost();
         db.Open(target);
@@ -93,7 +75,7 @@ protected:
 
     testing_support::TempHome home;
     ui::ScriptedUserInterfaceScope ui;
-    RecordedProgress progress;
+    testing_support::RecordingProgress progress;
     wxString older, target;
     std::string olderBytes;
     db::Connection db;
@@ -173,7 +155,7 @@ TEST_F(OlderConversion, NoticesBecomeRowsBySourceTagAddressAndText) {
     EXPECT_TRUE(log.Contains("Conversion completed"));
     // No marriages: the run passes them without a step of their own.
     for (const auto& step : progress.steps)
-        EXPECT_FALSE(step.position > 60 && step.position < 95) << step.position;
+        EXPECT_FALSE(step.percent > 60 && step.percent < 95) << step.percent;
     EXPECT_TRUE(ui->Messages().empty());
 }
 
@@ -242,14 +224,13 @@ TEST_F(OlderConversion, MarriagesAndParentsFromBothSidesOfEachLink) {
 
     // The bar: persons from 10 to 60, the marriages between 70 and 80 (both rows of a couple count).
     std::vector<int> positions;
-    std::vector<unsigned> texts;
-    for (const auto& step : progress.steps) {
-        positions.push_back(step.position);
-        if (step.text)
-            texts.push_back(step.text);
-    }
-    EXPECT_EQ(texts, (std::vector<unsigned>{IDS_OLDER_START, IDS_OLDER_PICTURES, IDS_OLDER_PERSONS,
-                                            IDS_OLDER_RELATIONS, IDS_OLDER_CLEANUP, IDS_OLDER_DONE}));
+    for (const auto& step : progress.steps)
+        positions.push_back(step.percent);
+    std::vector<wxString> texts;
+    for (unsigned id : {IDS_OLDER_START, IDS_OLDER_PICTURES, IDS_OLDER_PERSONS, IDS_OLDER_RELATIONS,
+                        IDS_OLDER_CLEANUP, IDS_OLDER_DONE})
+        texts.push_back(StepText(id));
+    EXPECT_EQ(progress.texts, texts);
     EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
     EXPECT_EQ(positions.front(), 0);
     EXPECT_EQ(positions.back(), 100);
@@ -262,7 +243,7 @@ TEST_F(OlderConversion, MarriagesAndParentsFromBothSidesOfEachLink) {
 // are still converted, then the run ends as a success without relations.
 TEST_F(OlderConversion, StopDuringThePicturesConvertsTheFirstPersonOnly) {
     MakeOlder("older/pictures.sql");
-    progress.stopWhen = [](unsigned text, int) { return text == IDS_OLDER_PICTURES; };
+    progress.stopWhen = [this] { return progress.text == StepText(IDS_OLDER_PICTURES); };
     ASSERT_EQ(Convert(), Result::Stopped);
     EXPECT_TRUE(wxFileExists(home.File("Ny släkt_files/Person 2 Row 1.gif")));
     EXPECT_EQ(Text("SELECT OwnerInfo FROM VemoVariables"), wxString::FromUTF8("Ägare: Karl Berg"));
@@ -274,11 +255,11 @@ TEST_F(OlderConversion, StopDuringThePicturesConvertsTheFirstPersonOnly) {
 
 TEST_F(OlderConversion, StopDuringTheRelationsIsTooLate) {
     MakeOlder("older/marriages.sql");
-    progress.stopWhen = [](unsigned text, int) { return text == IDS_OLDER_RELATIONS; };
+    progress.stopWhen = [this] { return progress.text == StepText(IDS_OLDER_RELATIONS); };
     ui->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8("släktskap hittades"));
     ASSERT_EQ(Convert(), Result::Completed);
     EXPECT_EQ(Int("SELECT count(*) FROM Relations"), 5);
-    EXPECT_EQ(progress.steps.back().text, IDS_OLDER_DONE);
+    EXPECT_EQ(progress.steps.back().text, StepText(IDS_OLDER_DONE));
 }
 
 TEST_F(OlderConversion, AFileWithoutSttOrANewDatabaseWithoutTablesFails) {

@@ -5,7 +5,6 @@
 #include <wx/app.h>
 #include <wx/docview.h>
 
-#include "core/FrameCommands.h"
 #include "core/MainFrame.h"
 #include "core/PelloraniaApp.h"
 #include "core/TemplateDatabase.h"
@@ -23,10 +22,10 @@ namespace {
 using testing_support::ProcessPending;
 
 void RunCommand(unsigned id) {
-    for (const frame_commands::Command& command : frame_commands::Registered())
+    for (const FrameCommand& command : BackupCommands())
         if (command.id == id)
             return command.run();
-    FAIL() << "command " << id << " is not registered";
+    FAIL() << "command " << id << " is not one of the backup's";
 }
 
 using testing_support::Chosen;
@@ -35,7 +34,6 @@ TEST(RestoreCommand, RestoresThroughItsDialogsAndOpensTheDatabase) {
     testing_support::EnsureWxStarted();
     testing_support::TempHome home;
     ui::ScriptedUserInterfaceScope script;
-    RegisterBackupCommands();
 
     // The backup of a database with an owner (so no owner dialog opens with it) and three persons.
     const wxString source = home.File("källa.plb");
@@ -55,7 +53,7 @@ TEST(RestoreCommand, RestoresThroughItsDialogsAndOpensTheDatabase) {
     ASSERT_TRUE(pf::WriteFileAtomically(target, "an older file of that name"));
 
     CPelloraniaApp app;
-    testing_support::UseProgramDocuments(app);
+    testing_support::UseProgramDocuments();
     ASSERT_TRUE(testing_support::StartFromDesktop(app));
 
     script->ExpectFile(Chosen(backupPath));

@@ -5,7 +5,7 @@
 
 #include "core/PelloraniaApp.h"
 #include "core/TemplateDatabase.h"
-#include "core/WorkerStatus.h"
+#include "core/RepoThread.h"
 #include "database/ListDoc.h"
 #include "maintenance/BackupCommands.h"
 #include "maintenance/XmlBackup.h"
@@ -149,8 +149,8 @@ TEST_F(XmlBackupTest, CancelOrFailureLeavesTheEarlierFileAsItWas) {
     ASSERT_TRUE(pf::WriteFileAtomically(file, "earlier"));
     XmlBackup backup(c);
 
-    WorkerStatus job;
-    job.m_nStatus = WorkerStatus::kCancelRequest;
+    RepoThread job;
+    job.m_nStatus = RepoThread::kCancelRequest;
     EXPECT_EQ(backup.Backup(file, true, &job), XmlBackup::Outcome::Cancelled);
     EXPECT_EQ(testing_support::ReadFileBytes(file), "earlier");
     EXPECT_FALSE(job.m_bCancelEnabled);
@@ -196,7 +196,7 @@ TEST_F(XmlBackupTest, FullDiskKeepsTheEarlierBackup) {
 
 TEST_F(XmlBackupTest, ProgressRunsToHundredAndCancelIsOffAfterTheRelations) {
     Fill();
-    WorkerStatus job;
+    RepoThread job;
     XmlBackup backup(c);
     ASSERT_EQ(backup.Backup(home.File("p.xml"), false, &job), XmlBackup::Outcome::Written);
     EXPECT_EQ(job.m_nPercent, 100);

@@ -12,7 +12,7 @@
 #include <zlib.h>
 
 #include "core/TemplateDatabase.h"
-#include "core/WorkerStatus.h"
+#include "core/RepoThread.h"
 #include "maintenance/XmlBackup.h"
 #include "maintenance/XmlRestore.h"
 #include "platform/AtomicFile.h"
@@ -83,8 +83,7 @@ protected:
         c.Execute("INSERT INTO ViewUnits (ViewId, UnitId, Value) VALUES (2, 8, NULL), (2, 3, NULL)");
     }
 
-    XmlRestore::Outcome RestoreFrom(const wxString& backup, XmlRestore& restore,
-                                    WorkerStatus* job = nullptr) {
+    XmlRestore::Outcome RestoreFrom(const wxString& backup, XmlRestore& restore, JobProgress* job = nullptr) {
         EXPECT_TRUE(restore.CreateDatabaseFrom(testing_support::TemplateDatabasePath(), target));
         return restore.Restore(backup, job);
     }
@@ -181,8 +180,8 @@ TEST_F(XmlRestoreTest, CancelLeavesTheOldFile) {
     const wxString plain = home.File("b.xml");
     ASSERT_EQ(backup.Backup(plain, false, nullptr), XmlBackup::Outcome::Written);
     ASSERT_TRUE(pf::WriteFileAtomically(target, "old"));
-    WorkerStatus job;
-    job.m_nStatus = WorkerStatus::kCancelRequest;
+    RepoThread job;
+    job.m_nStatus = RepoThread::kCancelRequest;
     XmlRestore restore;
     EXPECT_EQ(RestoreFrom(plain, restore, &job), XmlRestore::Outcome::Cancelled);
     EXPECT_EQ(testing_support::ReadFileBytes(target), "old");
@@ -192,10 +191,12 @@ TEST_F(XmlRestoreTest, CancelLeavesTheOldFile) {
 
 // The percent runs to 100 over the units and again over the relations, with the texts of each part.
 TEST_F(XmlRestoreTest, ProgressCountsUnitsAndRelations) {
-    struct Watch : WorkerStatus {
-        void OnStep(const wxString&) override {
+    // Each look for a stop notes what the bar shows then.
+    struct Watch : RepoThread {
+        bool CancelRequested() override {
             steps.push_back(std::make_pair(m_strText, m_nPercent));
             cancelEnabled.push_back(m_bCancelEnabled);
+            return RepoThread::CancelRequested();
         }
         std::vector<std::pair<wxString, int>> steps;
         std::vector<bool> cancelEnabled;

@@ -332,8 +332,11 @@ TEST_F(NewPersonDialogs, NewUnitEnablesOkForANameAndAType) {
 // The running program with a database window in front.
 struct Program {
     Program(ui::ScriptedUserInterfaceScope& script, const wxString& path) {
-        RegisterNewPersonCommands();
-        testing_support::UseProgramDocuments(app);
+        PlugIns& parts = GetPlugIns();
+        parts.frameCommands = NewPersonCommands();
+        parts.newPersonDialog = AskNewPerson;
+        parts.newUnitDialog = AskNewUnit;
+        testing_support::UseProgramDocuments();
         script->ExpectModal(wxID_OK, "146");
         EXPECT_TRUE(testing_support::StartFromDesktop(app, path));
         ProcessPending();
@@ -342,10 +345,7 @@ struct Program {
                 doc = found;
         form = doc ? dynamic_cast<CListForm*>(doc->GetFirstView()) : nullptr;
     }
-    ~Program() {
-        testing_support::CloseProgram(app, 3);
-        InstallNewUnitDialogs({});
-    }
+    ~Program() { testing_support::CloseProgram(app, 3); }
     std::vector<CPersonDoc*> Editors() {
         std::vector<CPersonDoc*> editors;
         for (wxObject* object : app.m_pDocManager->GetDocumentsVector())
@@ -365,6 +365,7 @@ struct Program {
     }
     void SetOpenPerson(int value) { app.m_pSettings->SetGroupInt("common", "openperson", value); }
 
+    PlugInsScope plugged;  // made first: it puts the table back after the program has closed
     CPelloraniaApp app;
     CListDoc* doc = nullptr;
     CListForm* form = nullptr;

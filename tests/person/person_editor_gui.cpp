@@ -86,7 +86,7 @@ Family MakeFamily(const wxString& path) {
 }
 
 struct App {
-    App() { testing_support::UseProgramDocuments(app); }
+    App() { testing_support::UseProgramDocuments(); }
     CListForm* Start(const wxString& path) {
         EXPECT_TRUE(testing_support::StartFromDesktop(app, path));
         ProcessPending();

@@ -27,6 +27,7 @@ wxString U(const char* text) {
 // started on.
 class FakeTree : public wxDocument, public TreeDocument {
 public:
+    wxDocument& AsDocument() override { return *this; }
     void UpdatePersonItems(CListDoc*, CListPerson*, int) override {}
     CListDoc* GetTreeDatabase() const override { return database; }
     const CDataPerson* GetDraggedPerson() const override { return dragged; }

@@ -4,7 +4,7 @@
 
 #include "core/ListPerson.h"
 #include "core/TemplateDatabase.h"
-#include "core/TreeSwitch.h"
+#include "core/PlugIns.h"
 #include "database/ListDoc.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
@@ -169,9 +169,10 @@ TEST(FamilyWindow, TheFirstWindowIsFittedToItsTab) {
         c.Execute("UPDATE VemoVariables SET OwnerName = 'Anna', OwnerInfo = 'x'");
         tree_test::FillBergFamily(c);
     }
-    RegisterApplicationTrees();
+    PlugInsScope plugged;
+    GetPlugIns().ancestorDialog = RunAncestorDialog;
     CPelloraniaApp app;
-    testing_support::UseProgramDocuments(app);
+    testing_support::UseProgramDocuments();
     script->ExpectModal(wxID_OK, "146");
     ASSERT_TRUE(testing_support::StartFromDesktop(app, path));
     testing_support::ProcessPending();
@@ -199,6 +200,4 @@ TEST(FamilyWindow, TheFirstWindowIsFittedToItsTab) {
     EXPECT_LT(x, shown.GetWidth() * 3 / 4);
     doc->Modify(false);
     testing_support::CloseProgram(app);
-    RegisterTreeWindows(nullptr);
-    RegisterTreeViews(false);
 }

@@ -6,7 +6,7 @@
 #include <wx/docview.h>
 
 #include "core/ParishWindow.h"
-#include "database/DatabaseSeams.h"
+#include "core/PlugIns.h"
 #include "database/ListDoc.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "resources/StringTable.h"
@@ -86,8 +86,10 @@ TEST_F(Further, TheContextPersonOpensInTheEditorWhileTheBoxIsInTheTree) {
 TEST_F(Further, ReportsGoToTheRegisteredSheetForAPersonOnly) {
     doc.m_pDatabaseDoc = &database;
     std::vector<int> probands;
-    database_seams::ReportSheet before = database_seams::SetReportSheet(
-        [&probands](CListDoc&, CDataPerson& proband) { probands.push_back(proband.UnitId); });
+    PlugInsScope plugged;
+    GetPlugIns().reportSheet = [&probands](DatabaseDocument&, CDataPerson& proband) {
+        probands.push_back(proband.UnitId);
+    };
     auto* table = new CZZTable(&doc, "M", 0, 0);
     doc.m_units.push_back(table);
     // A table where no row lies under the click.
@@ -102,7 +104,7 @@ TEST_F(Further, ReportsGoToTheRegisteredSheetForAPersonOnly) {
     Command(ID_REPORTS);
     EXPECT_EQ(probands, std::vector<int>{23});
 
-    database_seams::SetReportSheet(before);
+    GetPlugIns().reportSheet = nullptr;
     EXPECT_FALSE(Enabled(ID_REPORTS));
 }
 
@@ -149,13 +151,13 @@ TEST_F(Further, CommandsOfOtherPartsWaitAndCompressionNeverComes) {
     EXPECT_FALSE(Enabled(ID_ADD_MAP));
     EXPECT_FALSE(Enabled(ID_POSITION_MAP));
     std::vector<wxPoint> maps;
-    RegisterLocationMap([&maps](wxView*, int x, int y) { maps.emplace_back(x, y); });
+    PlugInsScope plugged;
+    GetPlugIns().locationMap = [&maps](wxView*, int x, int y) { maps.emplace_back(x, y); };
     EXPECT_TRUE(Enabled(ID_POSITION_MAP));
     // Without an open database the tree cannot be tied, and no map is shown.
     view.m_ptContext = wxPoint(300, -200);
     Command(ID_POSITION_MAP);
     EXPECT_TRUE(maps.empty());
-    RegisterLocationMap(nullptr);
     EXPECT_TRUE(Enabled(kPersonSettings));
 }
 

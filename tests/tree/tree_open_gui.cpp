@@ -50,7 +50,7 @@ protected:
     TreeOpening() {
         testing_support::EnsureWxStarted();
         RegisterProgramStrings();
-        testing_support::UseProgramDocuments(app);
+        testing_support::UseProgramDocuments();
         WriteTree(path);
     }
     void Start(const wxArrayString& args = wxArrayString()) {

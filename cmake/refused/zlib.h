@@ -1,0 +1,3 @@
+// Compression is the platform layer's: the rest of the program reads and writes compressed files through it
+// (platform/archive, platform/AtomicFile).
+#error "zlib.h is reserved to the platform layer"

@@ -1,0 +1,6 @@
+#include "core/PlugIns.h"
+
+PlugIns& GetPlugIns() {
+    static PlugIns table;
+    return table;
+}
