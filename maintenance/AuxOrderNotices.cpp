@@ -4,7 +4,7 @@
 
 #include "core/PelloraniaApp.h"
 #include "core/XmlSettings.h"
-#include "database/NoticeOrder.h"
+#include "family/NoticeOrder.h"
 
 void CAuxOrderNotices::ReorderPersonNotices(db::Connection& connection, int unitId) {
     wxArrayString order;

@@ -1,7 +1,7 @@
 #pragma once
 // "Ordna notiser": the maintenance tool that brings persons' notices into the user's chosen tag order. For
 // now it holds the one-person renumbering that the person editor's commit also runs (through
-// RenumberPersonNotices, which lives with the database so the editor reaches it without this tool).
+// RenumberPersonNotices, which lives on the family floor so the editor reaches it without this tool).
 namespace db {
 class Connection;
 }
