@@ -13,6 +13,7 @@
 #include "person/NewPersonCommands.h"
 #include "person/PersonDoc.h"
 #include "person/PersonView.h"
+#include "reports/PersonPage.h"
 #include "tree/ApplicationTrees.h"
 #include "tree/PelloraniaDoc.h"
 #include "tree/PelloraniaView.h"
@@ -32,6 +33,7 @@ public:
         RegisterBackupCommands();
         RegisterNewPersonCommands();
         RegisterApplicationTrees();
+        RegisterReportCommands();
         SetAppDisplayName(pf::LoadResourceString(57344));
         wxInitAllImageHandlers();
         m_app = std::make_unique<CPelloraniaApp>();
