@@ -131,24 +131,29 @@ void ForEachListUnit(db::Connection& connection, ListSelection selection, int id
             return;
 }
 
-std::vector<int> ReadParentIds(db::Connection& connection, int unitId) {
+namespace {
+
+std::vector<int> ReadIds(db::Connection& connection, const wxString& sql, int unitId) {
     std::vector<int> ids;
-    for (db::Recordset rs = connection.Query("SELECT UnitIdB FROM Relations WHERE UnitIdA = ? AND Tag = "
-                                             "'CHIL' ORDER BY RelationRowA, RelationId",
-                                             {unitId});
-         !rs.IsEOF(); rs.MoveNext())
+    for (db::Recordset rs = connection.Query(sql, {unitId}); !rs.IsEOF(); rs.MoveNext())
         ids.push_back(db::VariantToInt(rs[0]));
     return ids;
 }
 
+}  // namespace
+
+std::vector<int> ReadParentIds(db::Connection& connection, int unitId) {
+    return ReadIds(
+        connection,
+        "SELECT UnitIdB FROM Relations WHERE UnitIdA = ? AND Tag = 'CHIL' ORDER BY RelationRowA, RelationId",
+        unitId);
+}
+
 std::vector<int> ReadChildIds(db::Connection& connection, int unitId) {
-    std::vector<int> ids;
-    for (db::Recordset rs = connection.Query("SELECT UnitIdA FROM Relations WHERE UnitIdB = ? AND Tag = "
-                                             "'CHIL' ORDER BY RelationRowB, RelationId",
-                                             {unitId});
-         !rs.IsEOF(); rs.MoveNext())
-        ids.push_back(db::VariantToInt(rs[0]));
-    return ids;
+    return ReadIds(
+        connection,
+        "SELECT UnitIdA FROM Relations WHERE UnitIdB = ? AND Tag = 'CHIL' ORDER BY RelationRowB, RelationId",
+        unitId);
 }
 
 db::Recordset QueryMarriages(db::Connection& connection, int unitId, bool asHusband) {

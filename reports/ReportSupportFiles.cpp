@@ -2,6 +2,7 @@
 // size for stylesheets that embed pictures.
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <wx/filefn.h>
 
@@ -49,9 +50,8 @@ private:
 
 }  // namespace
 
-bool XmlReports::CopySupportFile(const wxString& source, const wxString& target, bool base64) {
-    if (base64)
-        return WriteBase64Picture(source, target);
+bool XmlReports::WriteFromSource(const wxString& source, const wxString& target,
+                                 const std::function<void(FILE*, pf::AtomicFile&)>& write) {
     File in = OpenForReading(source);
     if (!in) {
         AddFileError(source, errno);
@@ -62,10 +62,7 @@ bool XmlReports::CopySupportFile(const wxString& source, const wxString& target,
         m_messages.Add(pf::LoadResourceString(IDS_FILE_ERROR) + " " + out.ErrorText());
         return false;
     }
-    char buffer[4096];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, in.get())) > 0)
-        out.Write(buffer, got);
+    write(in.get(), out);
     if (std::ferror(in.get())) {
         AddFileError(source, EIO);
         return false;
@@ -77,43 +74,38 @@ bool XmlReports::CopySupportFile(const wxString& source, const wxString& target,
     return true;
 }
 
+bool XmlReports::CopySupportFile(const wxString& source, const wxString& target, bool base64) {
+    if (base64)
+        return WriteBase64Picture(source, target);
+    return WriteFromSource(source, target, [](FILE* in, pf::AtomicFile& out) {
+        char buffer[4096];
+        size_t got;
+        while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+            out.Write(buffer, got);
+    });
+}
+
 bool XmlReports::WriteBase64Picture(const wxString& source, const wxString& target) {
     // The size as the picture item learns it (an unreadable picture is said there and gives 0 x 0); the
     // wrapper's units are three quarters of a screen pixel, as they always were.
     const CZZPicture picture(source);
     const int width = picture.m_sizePixels.x / 4 * 3;
     const int height = picture.m_sizePixels.y / 4 * 3;
-    File in = OpenForReading(source);
-    if (!in) {
-        AddFileError(source, errno);
-        return false;
-    }
-    pf::AtomicFile out(target);
-    if (!out.Open()) {
-        m_messages.Add(pf::LoadResourceString(IDS_FILE_ERROR) + " " + out.ErrorText());
-        return false;
-    }
-    out.Write(wxString::Format("<image width=\"%d.00\" height=\"%d.00\">\r\n", width, height).utf8_string());
-    Base64Lines lines;
-    // A multiple of 3, so that only the file's last group can be short.
-    unsigned char chunk[1023];
-    std::string text;
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, in.get())) > 0) {
-        text.clear();
-        lines.Encode(chunk, got, text);
-        out.Write(text);
-    }
-    out.Write(std::string("</image>\r\n"));
-    if (std::ferror(in.get())) {
-        AddFileError(source, EIO);
-        return false;
-    }
-    if (!out.Commit()) {
-        m_messages.Add(pf::LoadResourceString(IDS_FILE_ERROR) + " " + out.ErrorText());
-        return false;
-    }
-    return true;
+    return WriteFromSource(source, target, [&](FILE* in, pf::AtomicFile& out) {
+        out.Write(
+            wxString::Format("<image width=\"%d.00\" height=\"%d.00\">\r\n", width, height).utf8_string());
+        Base64Lines lines;
+        // A multiple of 3, so that only the file's last group can be short.
+        unsigned char chunk[1023];
+        std::string text;
+        size_t got;
+        while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0) {
+            text.clear();
+            lines.Encode(chunk, got, text);
+            out.Write(text);
+        }
+        out.Write(std::string("</image>\r\n"));
+    });
 }
 
 void XmlReports::AddOutsideError(const wxString& stored) {

@@ -11,6 +11,8 @@
 // application for it. Every file is written whole or not at all; a file that cannot be written is a message
 // of the run, never a silent loss. Without a status block (the person page) the messages are left for the
 // caller to show, and the XML file is opened when no stylesheet is chosen.
+#include <cstdio>
+#include <functional>
 #include <libxml/tree.h>
 #include <wx/arrstr.h>
 #include <wx/string.h>
@@ -23,6 +25,9 @@ class RepoThread;
 class RepoUtil;
 namespace db {
 class Connection;
+}
+namespace pf {
+class AtomicFile;
 }
 
 class XmlReports {
@@ -76,6 +81,10 @@ public:
 
 private:
     void AddFileError(const wxString& path, int error);
+    // Opens the source and a target that appears whole or not at all, and has write fill the target; false,
+    // with the reason in the messages, when a step fails.
+    bool WriteFromSource(const wxString& source, const wxString& target,
+                         const std::function<void(FILE*, pf::AtomicFile&)>& write);
     // A picture name that leads out of the picture folder.
     void AddOutsideError(const wxString& stored);
     void CopyPictures(const wxString& supportFolder, RepoUtil* writer, RepoThread* job, bool withStylesheet);
