@@ -10,6 +10,7 @@
 #include "gedcom/GedcomCommands.h"
 #include "gedcom/ImportVemo.h"
 #include "maintenance/BackupCommands.h"
+#include "maintenance/MaintenanceSheet.h"
 #include "person/NewPersonCommands.h"
 #include "person/PersonDoc.h"
 #include "person/PersonView.h"
@@ -31,6 +32,7 @@ public:
         RegisterGedcomCommands();
         RegisterOlderDatabaseCommand();
         RegisterBackupCommands();
+        RegisterMaintenanceSheet();
         RegisterNewPersonCommands();
         RegisterApplicationTrees();
         RegisterReportCommands();

@@ -108,29 +108,6 @@ int ReadMaxUnitId(db::Connection& connection) {
     return db::VariantToInt(connection.QueryValue("SELECT max(UnitId) FROM Units"));
 }
 
-void ForEachListUnit(db::Connection& connection, ListSelection selection, int id,
-                     const std::function<bool(int unitId, const wxString& sex)>& visit) {
-    db::Recordset rs;
-    switch (selection) {
-        case ListSelection::All:
-            rs = connection.Query("SELECT UnitId, Sex FROM Units ORDER BY UnitId");
-            break;
-        case ListSelection::View:
-            rs = connection.Query(
-                "SELECT UnitId, Sex FROM Units WHERE UnitId IN (SELECT UnitId FROM ViewUnits WHERE ViewId = "
-                "?) "
-                "ORDER BY UnitId",
-                {id});
-            break;
-        case ListSelection::Unit:
-            rs = connection.Query("SELECT UnitId, Sex FROM Units WHERE UnitId = ?", {id});
-            break;
-    }
-    for (; !rs.IsEOF(); rs.MoveNext())
-        if (!visit(db::VariantToInt(rs[0]), db::VariantToString(rs[1])))
-            return;
-}
-
 namespace {
 
 std::vector<int> ReadIds(db::Connection& connection, const wxString& sql, int unitId) {

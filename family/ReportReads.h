@@ -1,7 +1,7 @@
 #pragma once
 // What the report writers read of a family database: a unit's name and citation, its open notices in their
 // order, the table of the descendant report a person stands in, a unit found by its REFN, the inflected
-// form of a place, a source's note, and the units and relatives of a list. Plain reads over a connection;
+// form of a place, a source's note, and the relatives of a list. Plain reads over a connection;
 // every text from outside is bound, and text lookups are blind to case as the stored data always was
 // (collation PELLORAN). A database error reaches the caller as db::DbError.
 #include <functional>
@@ -74,12 +74,6 @@ std::optional<wxString> ReadInflectedPlace(db::Connection& connection, const wxS
 
 // The largest unit id; 0 for an empty database.
 int ReadMaxUnitId(db::Connection& connection);
-
-// The units of a list in id order: all, the members of a person set (view id), or one unit, until the visit
-// answers false.
-enum class ListSelection { All, View, Unit };
-void ForEachListUnit(db::Connection& connection, ListSelection selection, int id,
-                     const std::function<bool(int unitId, const wxString& sex)>& visit);
 
 // Parents (own and adoptive) in the unit's order of parents; children in its order of children.
 std::vector<int> ReadParentIds(db::Connection& connection, int unitId);

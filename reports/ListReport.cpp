@@ -8,6 +8,7 @@
 #include "core/Utilities.h"
 #include "core/XmlSettings.h"
 #include "family/ReportReads.h"
+#include "family/UnitSelection.h"
 #include "platform/db/Connection.h"
 #include "reports/RepoRelation.h"
 #include "reports/RepoUtil.h"
@@ -46,26 +47,30 @@ void XmlReports::CreateListReport(const wxString& path, int id, RepoThread* stat
     if (status)
         status->SetStatus(0);
 
-    const family::ListSelection selection = id < 1   ? family::ListSelection::All
-                                            : status ? family::ListSelection::View
-                                                     : family::ListSelection::Unit;
+    // The units: all, a person set (with a status block), or the one unit of the person page while it exists.
+    std::vector<int> units;
     try {
-        family::ForEachListUnit(connection, selection, id, [&](int unitId, const wxString& sex) {
-            const wxString name = WriteListEntry(tables, writer, unitId, sex);
-            if (!status)
-                return true;
-            const auto lock = status->Lock();
-            if (status->m_nStatus == WorkerStatus::kCancelRequest)
-                return false;
-            status->m_strText = name;
-            status->m_nStatus = unitId;
-            // In 64 bits: unit ids run up to the top of int.
-            if (highest > 0)
-                status->m_nPercent = static_cast<int>(static_cast<long long>(unitId) * 100 / highest);
-            return true;
-        });
+        if (id >= 1 && !status) {
+            if (family::ReadUnitName(connection, id))
+                units.push_back(id);
+        } else {
+            units = ReadUnitIds(connection, id >= 1 ? id : 0);
+        }
     } catch (const db::DbError& e) {
         ShowComError(e);
+    }
+    for (int unitId : units) {
+        const wxString name = WriteListEntry(tables, writer, unitId);
+        if (!status)
+            continue;
+        const auto lock = status->Lock();
+        if (status->m_nStatus == WorkerStatus::kCancelRequest)
+            break;
+        status->m_strText = name;
+        status->m_nStatus = unitId;
+        // In 64 bits: unit ids run up to the top of int.
+        if (highest > 0)
+            status->m_nPercent = static_cast<int>(static_cast<long long>(unitId) * 100 / highest);
     }
 
     if (status) {
@@ -87,7 +92,7 @@ void XmlReports::CreateListReport(const wxString& path, int id, RepoThread* stat
     WriteOutput(doc, path, status, &writer);
 }
 
-wxString XmlReports::WriteListEntry(xmlNode* tables, RepoUtil& writer, int unitId, const wxString& sex) {
+wxString XmlReports::WriteListEntry(xmlNode* tables, RepoUtil& writer, int unitId) {
     db::Connection& connection = *m_pConnection;
     XmlSettings* settings = m_environment.settings;
     auto setting = [settings](const char* key) {
@@ -134,7 +139,7 @@ wxString XmlReports::WriteListEntry(xmlNode* tables, RepoUtil& writer, int unitI
 
     if (setting("spouses")) {
         // A unit not exactly "M" finds its marriages as the wife.
-        const bool husband = sex == "M";
+        const bool husband = record.Sex == "M";
         try {
             for (db::Recordset rs = family::QueryMarriages(connection, unitId, husband); !rs.IsEOF();
                  rs.MoveNext()) {

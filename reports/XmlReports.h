@@ -71,7 +71,7 @@ public:
     // it is one unit: the person page.
     void CreateListReport(const wxString& path, int id, RepoThread* status);
     // The table of one unit; the unit's name, for the progress line.
-    wxString WriteListEntry(xmlNode* tables, RepoUtil& writer, int unitId, const wxString& sex);
+    wxString WriteListEntry(xmlNode* tables, RepoUtil& writer, int unitId);
 
     // The messages of the output step (file errors), in order.
     const wxArrayString& GetMessages() const { return m_messages; }
