@@ -12,9 +12,11 @@
 #include "gedcom/GedcomCommands.h"
 #include "gedcom/ImportVemo.h"
 #include "maintenance/BackupCommands.h"
+#include "maintenance/MaintenanceSheet.h"
 #include "person/NewPersonCommands.h"
 #include "person/PersonDoc.h"
 #include "person/PersonView.h"
+#include "reports/PersonPage.h"
 #include "tree/ApplicationTrees.h"
 #include "tree/PelloraniaDoc.h"
 #include "tree/PelloraniaView.h"
@@ -36,6 +38,8 @@ void PlugInTheParts(PlugIns& parts) {
     parts.ancestorDialog = RunAncestorDialog;
     parts.newPersonDialog = AskNewPerson;
     parts.newUnitDialog = AskNewUnit;
+    parts.maintenanceSheet = OnMaintenanceSheet;
+    parts.personPage = ShowPersonPage;
 }
 
 }  // namespace

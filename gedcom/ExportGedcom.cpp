@@ -12,7 +12,7 @@
 #include "core/Utilities.h"
 #include "core/ZFileDialog.h"
 #include "core/ZNotepad.h"
-#include "database/FamilyTables.h"
+#include "family/FamilyTables.h"
 #include "database/ListDoc.h"
 #include "platform/Resources.h"
 #include "platform/StringTable.h"

@@ -1,3 +1,0 @@
-#include "database/FamilyItem.h"
-
-wxIMPLEMENT_DYNAMIC_CLASS(CFamilyItem, wxObject);

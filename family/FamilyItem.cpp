@@ -1,0 +1,3 @@
+#include "family/FamilyItem.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(CFamilyItem, wxObject);

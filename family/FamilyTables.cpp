@@ -1,0 +1,471 @@
+#include "family/FamilyTables.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "core/Log.h"
+#include "core/Utilities.h"
+#include "core/JobProgress.h"
+#include "platform/db/Connection.h"
+
+namespace {
+
+void LogText(const wxString& text) {
+    Log(text, true);
+}
+
+std::uint64_t PairKey(int a, int b) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) | static_cast<std::uint32_t>(b);
+}
+
+db::Value TextOrNull(const wxString& text) {
+    return text.empty() ? db::Value() : db::Value(text);
+}
+
+// The condition that keeps a row whose unit in `column` belongs to the person set viewId.
+wxString InView(const char* column, int viewId) {
+    return wxString::Format("and %s in (select unitid from viewunits where viewid = %d) ", column, viewId);
+}
+
+// Finds the adoptive children that belong in the family being written: the entries of its father or mother,
+// scanned in list order. Looked up by parent instead of scanning the whole list for every item.
+class AdoptionIndex {
+public:
+    explicit AdoptionIndex(FamilyItems& entries) : m_entries(entries) {
+        for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
+            const CFamilyItem& e = *entries[i];
+            if (e.FatherId != 0)
+                m_byFather[e.FatherId].push_back(i);
+            if (e.MotherId != 0)
+                m_byMother[e.MotherId].push_back(i);
+            m_byChild[e.ChildId].push_back(i);
+        }
+    }
+
+    bool Empty() const { return m_entries.empty(); }
+
+    struct Found {
+        int childId = 0, fatherId = 0, motherId = 0, fatherRow = 0, motherRow = 0;
+        wxString sex, description;
+    };
+
+    // The last matching child of the scan with the adoptive parents collected for it.
+    Found Scan(int father, int mother) const {
+        m_candidates.clear();
+        Collect(m_byFather, father);
+        Collect(m_byMother, mother);
+        std::sort(m_candidates.begin(), m_candidates.end());
+        m_candidates.erase(std::unique(m_candidates.begin(), m_candidates.end()), m_candidates.end());
+
+        Found f;
+        int previousChild = 0;
+        for (int i : m_candidates) {
+            const CFamilyItem& e = *m_entries[i];
+            f.childId = e.ChildId;
+            if (f.childId != previousChild) {
+                f.fatherId = f.motherId = f.fatherRow = f.motherRow = 0;
+                previousChild = f.childId;
+            }
+            if (f.motherId == 0 && e.MotherId >= 1) {
+                f.motherId = e.MotherId;
+                f.motherRow = e.MotherRow;
+            }
+            if (f.fatherId == 0 && e.FatherId >= 1) {
+                f.fatherId = e.FatherId;
+                f.fatherRow = e.FatherRow;
+            }
+            if (f.fatherId != 0 || f.motherId != 0) {
+                f.sex = e.ChildSex;
+                f.description = e.Description;
+            }
+        }
+        return f;
+    }
+
+    // Marks the entries of a placed child as used: those of the parents it was placed with, and (as a
+    // parent that was not collected counts as none) those without such a parent.
+    void Consume(const Found& f) {
+        auto it = m_byChild.find(f.childId);
+        if (it == m_byChild.end())
+            return;
+        for (int i : it->second) {
+            CFamilyItem& e = *m_entries[i];
+            if (e.ChildId == f.childId && (e.MotherId == f.motherId || e.FatherId == f.fatherId))
+                e.ChildId = -1;
+        }
+    }
+
+private:
+    void Collect(const std::unordered_map<int, std::vector<int>>& map, int id) const {
+        if (id < 1)
+            return;
+        auto it = map.find(id);
+        if (it != map.end())
+            m_candidates.insert(m_candidates.end(), it->second.begin(), it->second.end());
+    }
+
+    FamilyItems& m_entries;
+    std::unordered_map<int, std::vector<int>> m_byFather, m_byMother, m_byChild;
+    mutable std::vector<int> m_candidates;
+};
+
+}  // namespace
+
+void SortFamilyItems(FamilyItems& items, int lastIndex) {
+    const auto count = static_cast<std::ptrdiff_t>(
+        std::min<std::size_t>(static_cast<std::size_t>(std::max(lastIndex + 1, 0)), items.size()));
+    if (count < 2)
+        return;
+    std::stable_sort(items.begin(), items.begin() + count,
+                     [](const std::unique_ptr<CFamilyItem>& a, const std::unique_ptr<CFamilyItem>& b) {
+                         if (a->FatherId != b->FatherId)
+                             return a->FatherId < b->FatherId;
+                         if (a->MotherId != b->MotherId)
+                             return a->MotherId < b->MotherId;
+                         return a->ChildId < b->ChildId;
+                     });
+}
+
+void MarkFamilyTablesStale(db::Connection& connection) {
+    connection.Execute("update vemovariables set workfamilydate = null");
+}
+
+FamilyTables::FamilyTables(db::Connection& connection, bool storesAdoptions)
+    : m_c(connection), m_bStoresAdoptions(storesAdoptions) {}
+
+bool FamilyTables::StoresAdoptions(db::Connection& connection) {
+    return connection.ColumnExists("WorkFamilyRelation", "Description");
+}
+
+FamilyTables::FamilyTables(db::Connection& connection) : m_c(connection), m_bStoresAdoptions(false) {
+    try {
+        m_bStoresAdoptions = StoresAdoptions(connection);
+    } catch (const db::DbError& e) {
+        ShowComError(e, wxString(), wxString());
+    }
+}
+
+CFamilyItem* FamilyTables::Append(std::unique_ptr<CFamilyItem> item) {
+    m_families.push_back(std::move(item));
+    m_nLastFamily = static_cast<int>(m_families.size()) - 1;
+    return m_families.back().get();
+}
+
+void FamilyTables::Build(bool withAdoptions, int viewId, JobProgress* job) {
+    // The links live only for one build, whichever way it ends.
+    struct Cleanup {
+        FamilyTables& tables;
+        ~Cleanup() {
+            tables.m_families.clear();
+            tables.m_adoptions.clear();
+            tables.m_nLastFamily = -1;
+            tables.m_husbands.clear();
+            tables.m_wives.clear();
+            tables.m_couples.clear();
+        }
+    } cleanup{*this};
+    m_families.clear();
+    m_adoptions.clear();
+    m_nLastFamily = -1;
+    m_families.reserve(1024);
+    m_adoptions.reserve(256);
+    m_sql.clear();
+
+    try {
+        ReadMarriages(viewId);
+        if (withAdoptions && m_bStoresAdoptions)
+            ReadAdoptions(viewId);
+        if (job) {
+            job->SetPosition(0);
+            if (ReportJobProgress(job, "Adoptiot", 10) < 0)
+                return;
+        }
+
+        std::vector<ChildLink> mothers, fathers;
+        ReadChildLinks(viewId, mothers, fathers);
+        AddMothers(mothers);
+        if (ReportJobProgress(job, "Lapset", 30) < 0)
+            return;
+        SortLinks();
+        LogText("Etsii vanhempia");
+
+        JoinFathers(fathers);
+        if (ReportJobProgress(job, "Vanhemmat", 40) < 0)
+            return;
+        SortLinks();
+        if (ReportJobProgress(job, "Avioliitot", 60) < 0)
+            return;
+
+        JoinMarriages(viewId);
+        SortLinks();
+        LogText("Lajiteltu lopuksi");
+        if (ReportJobProgress(job, "Siivotaan", 80) < 0)
+            return;
+
+        WriteTables(job);
+        LogText("Siivotaan lopuksi");
+    } catch (const db::DbError& e) {
+        ShowComError(e, "CListDoc::CreateFamilies", m_sql);
+    }
+}
+
+void FamilyTables::ReadAdoptions(int viewId) {
+    LogText("Etsii adoptioita");
+    m_sql =
+        "SELECT R.UnitIdA, R.UnitIdB, R.RelationRowA, R.RelationRowB, R.Description, U.Sex as "
+        "ParentSex, "
+        "C.Sex as ChildSex "
+        "FROM Units AS C INNER JOIN (Units AS U INNER JOIN Relations AS R ON U.UnitId = R.UnitIdB) "
+        "ON "
+        "C.UnitId = R.UnitIdA "
+        "WHERE R.Description Is Not Null AND R.Tag='CHIL' AND C.Tag = 'INDI' and U.Tag = 'INDI' ";
+    if (viewId >= 1)
+        m_sql += InView("U.Unitid", viewId);
+    m_sql += "order by r.unitida, r.unitidb, r.relationid";
+    for (db::Recordset rs = m_c.Query(m_sql); !rs.IsEOF(); rs.MoveNext()) {
+        auto item = std::make_unique<CFamilyItem>();
+        item->ChildId = VariantToInt(rs[0]);
+        item->ChildSex = VariantToString(rs[6]);
+        item->Description = VariantToString(rs[4]);
+        if (IsFatherSide(VariantToInt(rs[1]), VariantToString(rs[5]))) {
+            item->FatherId = VariantToInt(rs[1]);
+            item->FatherRow = VariantToInt(rs[3]);
+        } else {
+            item->MotherId = VariantToInt(rs[1]);
+            item->MotherRow = VariantToInt(rs[3]);
+        }
+        m_adoptions.push_back(std::move(item));
+    }
+}
+
+void FamilyTables::ReadChildLinks(int viewId, std::vector<ChildLink>& mothers,
+                                  std::vector<ChildLink>& fathers) {
+    LogText("Etsii lapsisuhteita");
+    m_sql =
+        "SELECT R.RelationId, R.UnitIdA, R.UnitIdB, R.RelationRowA, "
+        "R.RelationRowB, U.Sex AS ChildSex, P.Sex as ParentSex,R.Description "
+        "FROM (Units AS U INNER JOIN Relations AS R ON U.UnitId = R.UnitIdA) "
+        "INNER JOIN Units AS P ON R.UnitIdB = P.UnitId "
+        "WHERE R.Tag='CHIL' and U.Tag = 'INDI' and P.Tag = 'INDI' "
+        "AND R.Description Is Null ";
+    if (viewId >= 1)
+        m_sql += InView("U.Unitid", viewId) + InView("P.Unitid", viewId);
+    m_sql += "ORDER BY P.Sex,R.UnitIdA, R.UnitIdB, R.RelationId ";
+    // A parent whose sex is neither "F" nor "M" (empty, null, "U", a small letter) stands where the marriages
+    // put him or her: a wife in a marriage is a mother, anyone else a father. The rows are read after the
+    // sorted query, so they join the links of the other parents in the same order.
+    std::vector<ChildLink> mothersOfNoSex, fathersOfNoSex;
+    for (db::Recordset rs = m_c.Query(m_sql); !rs.IsEOF(); rs.MoveNext()) {
+        const wxString parentSex = VariantToString(rs[6]);
+        ChildLink link{VariantToInt(rs[1]), VariantToInt(rs[2]), VariantToInt(rs[4]), VariantToString(rs[5])};
+        if (parentSex == "F")
+            mothers.push_back(std::move(link));
+        else if (parentSex == "M")
+            fathers.push_back(std::move(link));
+        else if (IsFatherSide(link.parentId, parentSex))
+            fathersOfNoSex.push_back(std::move(link));
+        else
+            mothersOfNoSex.push_back(std::move(link));
+    }
+    mothers.insert(mothers.end(), mothersOfNoSex.begin(), mothersOfNoSex.end());
+    fathers.insert(fathers.end(), fathersOfNoSex.begin(), fathersOfNoSex.end());
+}
+
+bool FamilyTables::IsFatherSide(int parentId, const wxString& sex) const {
+    if (sex == "M" || sex == "F")
+        return sex == "M";
+    return !m_wives.count(parentId) || m_husbands.count(parentId);
+}
+
+void FamilyTables::ReadMarriages(int viewId) {
+    m_husbands.clear();
+    m_wives.clear();
+    m_couples.clear();
+    m_sql = "select UnitIdA, UnitIdB from relations where tag = 'MARR' ";
+    if (viewId >= 1)
+        m_sql += InView("UnitidA", viewId) + InView("UnitidB", viewId);
+    for (db::Recordset rs = m_c.Query(m_sql); !rs.IsEOF(); rs.MoveNext()) {
+        const int husband = VariantToInt(rs[0]), wife = VariantToInt(rs[1]);
+        m_husbands.insert(husband);
+        m_wives.insert(wife);
+        m_couples.insert(PairKey(husband, wife));
+    }
+}
+
+void FamilyTables::AddMothers(const std::vector<ChildLink>& mothers) {
+    for (const ChildLink& link : mothers) {
+        auto item = std::make_unique<CFamilyItem>();
+        item->MotherId = link.parentId;
+        item->ChildId = link.childId;
+        item->ChildSex = link.childSex;
+        item->MotherRow = link.parentRow;
+        Append(std::move(item));
+    }
+}
+
+void FamilyTables::JoinFathers(const std::vector<ChildLink>& fathers) {
+    // The items of each child in sorted order. A father joins the child's mother he is married to, else the
+    // first mother who has no father with the child yet: a child of two couples keeps each couple together.
+    std::unordered_map<int, std::vector<CFamilyItem*>> itemsOfChild;
+    itemsOfChild.reserve(m_families.size() + fathers.size());
+    for (auto& item : m_families)
+        itemsOfChild[item->ChildId].push_back(item.get());
+    for (const ChildLink& link : fathers) {
+        std::vector<CFamilyItem*>& items = itemsOfChild[link.childId];
+        CFamilyItem* joined = nullptr;
+        for (CFamilyItem* item : items)
+            if (item->FatherId == 0 && m_couples.count(PairKey(link.parentId, item->MotherId))) {
+                joined = item;
+                break;
+            }
+        for (auto it = items.begin(); !joined && it != items.end(); ++it)
+            if ((*it)->FatherId == 0)
+                joined = *it;
+        if (joined) {
+            joined->FatherId = link.parentId;
+            joined->FatherRow = link.parentRow;
+            continue;
+        }
+        auto item = std::make_unique<CFamilyItem>();
+        item->FatherId = link.parentId;
+        item->ChildId = link.childId;
+        item->ChildSex = link.childSex;
+        item->FatherRow = link.parentRow;
+        items.push_back(Append(std::move(item)));
+    }
+}
+
+void FamilyTables::JoinMarriages(int viewId) {
+    LogText("Etsii avioliitot");
+    // The couple's items in sorted order; each marriage takes the first one that has none yet, so the
+    // marriage with the lower order joins the child with the lower id.
+    struct CoupleItems {
+        std::vector<CFamilyItem*> items;
+        std::size_t next = 0;
+    };
+    std::unordered_map<std::uint64_t, CoupleItems> couples;
+    couples.reserve(m_families.size());
+    for (auto& item : m_families)
+        couples[PairKey(item->FatherId, item->MotherId)].items.push_back(item.get());
+    m_sql = "select UnitIdA, UnitIdB, RelationRowA, RelationRowB from relations where tag = 'MARR' ";
+    if (viewId >= 1)
+        m_sql += InView("UnitidA", viewId) + InView("UnitidB", viewId);
+    m_sql += "order by unitida,relationrowa,unitidb,relationrowb,relationid";
+    for (db::Recordset rs = m_c.Query(m_sql); !rs.IsEOF(); rs.MoveNext()) {
+        const int husband = VariantToInt(rs[0]);
+        const int wife = VariantToInt(rs[1]);
+        int husbandRow = VariantToInt(rs[2]);
+        int wifeRow = VariantToInt(rs[3]);
+        // A marriage stored without orders is the first of both spouses.
+        if (husbandRow == 0)
+            husbandRow = 1;
+        if (wifeRow == 0)
+            wifeRow = 1;
+        CoupleItems& couple = couples[PairKey(husband, wife)];
+        while (couple.next < couple.items.size() &&
+               (couple.items[couple.next]->HusbandRow != 0 || couple.items[couple.next]->WifeRow != 0))
+            ++couple.next;
+        if (couple.next < couple.items.size()) {
+            couple.items[couple.next]->HusbandRow = husbandRow;
+            couple.items[couple.next]->WifeRow = wifeRow;
+            ++couple.next;
+            continue;
+        }
+        // A couple item has its orders set, so no later marriage of the couple can take it.
+        auto item = std::make_unique<CFamilyItem>();
+        item->FatherId = husband;
+        item->MotherId = wife;
+        item->HusbandRow = husbandRow;
+        item->WifeRow = wifeRow;
+        Append(std::move(item));
+    }
+}
+
+void FamilyTables::WriteTables(JobProgress* job) {
+    // The old tables go in the same transaction as the new rows: a failed build leaves the previous one and
+    // its date, never empty tables marked valid.
+    db::Transaction transaction(m_c);
+    m_sql = "delete from WorkFamily";
+    m_c.Execute(m_sql);
+    m_sql = "delete from WorkFamilyRelation";
+    m_c.Execute(m_sql);
+    m_sql = "INSERT INTO WorkFamily (FatherId, HusbandRow, MotherId, WifeRow) VALUES (?, ?, ?, ?)";
+    db::Statement insertFamily = m_c.Prepare(m_sql);
+    // Typed binds, as in the other row loops: no db::Value list per family row. (A braced list of db::Value
+    // here also made GCC 12 warn of an uninitialised string in release builds.)
+    auto addFamily = [&insertFamily](int fatherId, int husbandRow, int motherId, int wifeRow) {
+        const auto bind = [&insertFamily](int position, int value) {
+            if (value >= 1)
+                insertFamily.BindInt(position, value);
+            else
+                insertFamily.BindNull(position);
+        };
+        bind(1, fatherId);
+        bind(2, fatherId >= 1 ? husbandRow : 0);
+        bind(3, motherId);
+        bind(4, motherId >= 1 ? wifeRow : 0);
+        insertFamily.Step();
+        insertFamily.Reset();
+        return insertFamily.LastInsertId();
+    };
+    m_sql = m_bStoresAdoptions
+                ? "INSERT INTO WorkFamilyRelation (FamilyId, ChildId, ChildSex, FatherRow, MotherRow, "
+                  "Description) VALUES (?, ?, ?, ?, ?, ?)"
+                : "INSERT INTO WorkFamilyRelation (FamilyId, ChildId, ChildSex, FatherRow, MotherRow) "
+                  "VALUES (?, ?, ?, ?, ?)";
+    db::Statement insertChild = m_c.Prepare(m_sql);
+    auto addChild = [&](long long familyId, int childId, const wxString& sex, const db::Value& fatherRow,
+                        const db::Value& motherRow, const wxString& description) {
+        db::Params p{db::Value(familyId), db::Value(childId), TextOrNull(sex), fatherRow, motherRow};
+        if (m_bStoresAdoptions)
+            p.push_back(TextOrNull(description));
+        insertChild.Execute(p);
+    };
+
+    AdoptionIndex adoptionIndex(m_adoptions);
+    bool haveFamily = false;
+    int father = 0, husbandRow = 0, mother = 0, wifeRow = 0;
+    long long familyId = 0;
+    for (const auto& item : m_families) {
+        const bool sameFamily = haveFamily && item->FatherId == father &&
+                                (item->HusbandRow == husbandRow || item->HusbandRow == 0) &&
+                                item->MotherId == mother && (item->WifeRow == wifeRow || item->WifeRow == 0);
+        if (!sameFamily) {
+            haveFamily = true;
+            father = item->FatherId;
+            husbandRow = item->HusbandRow;
+            mother = item->MotherId;
+            wifeRow = item->WifeRow;
+            familyId = addFamily(father, husbandRow, mother, wifeRow);
+        }
+        if (item->ChildId >= 1)
+            addChild(familyId, item->ChildId, item->ChildSex, db::Value(item->FatherRow),
+                     db::Value(item->MotherRow), item->Description);
+        if (!adoptionIndex.Empty()) {
+            const AdoptionIndex::Found found = adoptionIndex.Scan(father, mother);
+            if (found.childId >= 1 && found.motherId == mother && found.fatherId == father) {
+                addChild(familyId, found.childId, found.sex,
+                         found.fatherId ? db::Value(found.fatherRow) : db::Value(),
+                         found.motherId ? db::Value(found.motherRow) : db::Value(), found.description);
+                adoptionIndex.Consume(found);
+            }
+        }
+    }
+
+    LogText("Lisää adoptioit");
+    for (const auto& entry : m_adoptions) {
+        if (entry->ChildId < 1)
+            continue;
+        addChild(addFamily(entry->FatherId, 0, entry->MotherId, 0), entry->ChildId, entry->ChildSex,
+                 entry->FatherId >= 1 ? db::Value(entry->FatherRow) : db::Value(),
+                 entry->MotherId >= 1 ? db::Value(entry->MotherRow) : db::Value(), entry->Description);
+    }
+
+    ReportJobProgress(job, wxString(), 0);
+    // The date is part of the same change, so the tables are never marked valid without their rows.
+    m_sql = "update vemovariables set workfamilydate = datetime('now','localtime')";
+    m_c.Execute(m_sql);
+    transaction.Commit();
+}

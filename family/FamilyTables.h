@@ -1,0 +1,79 @@
+#pragma once
+// The family work tables WorkFamily and WorkFamilyRelation: families (one father and/or mother with their
+// marriage order) and their children, derived from the pairwise CHIL and MARR rows of Relations. Needs only a
+// connection, so the export, the report worker and the benchmarks build the tables without a document, on
+// whichever thread they run.
+#include <cstdint>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+#include <wx/string.h>
+
+#include "family/FamilyItem.h"
+
+class JobProgress;
+namespace db {
+class Connection;
+}
+
+using FamilyItems = std::vector<std::unique_ptr<CFamilyItem>>;
+
+// Orders the items at indexes 0 to lastIndex by father, mother and child; the others stay where they are.
+void SortFamilyItems(FamilyItems& items, int lastIndex);
+
+// Takes the valid mark (VemoVariables.WorkFamilyDate) off the tables after a change of relations: they are
+// rebuilt before their next use. Belongs in the transaction of the change. DbError when it cannot be written.
+void MarkFamilyTablesStale(db::Connection& connection);
+
+class FamilyTables {
+public:
+    // storesAdoptions: WorkFamilyRelation has its Description column (the document's option bit).
+    FamilyTables(db::Connection& connection, bool storesAdoptions);
+    // Asks the database whether it can store adoptive children.
+    explicit FamilyTables(db::Connection& connection);
+    // Whether WorkFamilyRelation has its Description column, which holds the adoptive children. DbError when
+    // it cannot be read.
+    static bool StoresAdoptions(db::Connection& connection);
+
+    // Rebuilds both tables from the relations (adoptive children when asked and the database can store them;
+    // viewId 1 or more limits the build to that person set) and marks them valid. A failed or cancelled
+    // build leaves the previous tables and their date as they were. With a job, progress and cancel go
+    // through it.
+    void Build(bool withAdoptions, int viewId, JobProgress* job);
+
+    // The links of the build in hand; empty outside a build.
+    const FamilyItems& Links() const { return m_families; }
+
+private:
+    // One row of the child query, kept so that both parent passes can run over the rows of their own sex.
+    struct ChildLink {
+        int childId, parentId, parentRow;
+        wxString childSex;
+    };
+
+    // The phases of a build, in order; each leaves its statement in m_sql for the error message.
+    void ReadAdoptions(int viewId);
+    void ReadMarriages(int viewId);
+    // Whether a parent is the father of a link: by sex, and for a parent of unknown sex by the marriages (a
+    // wife in a marriage is a mother, anyone else a father).
+    bool IsFatherSide(int parentId, const wxString& sex) const;
+    void ReadChildLinks(int viewId, std::vector<ChildLink>& mothers, std::vector<ChildLink>& fathers);
+    void AddMothers(const std::vector<ChildLink>& mothers);
+    void JoinFathers(const std::vector<ChildLink>& fathers);
+    void JoinMarriages(int viewId);
+    void WriteTables(JobProgress* job);
+
+    CFamilyItem* Append(std::unique_ptr<CFamilyItem> item);
+    void SortLinks() { SortFamilyItems(m_families, m_nLastFamily); }
+
+    db::Connection& m_c;
+    bool m_bStoresAdoptions;
+    FamilyItems m_families;
+    int m_nLastFamily = -1;
+    FamilyItems m_adoptions;
+    // The spouses and couples of the marriages: they place parents of unknown sex and pair fathers with the
+    // mothers they are married to.
+    std::unordered_set<int> m_husbands, m_wives;
+    std::unordered_set<std::uint64_t> m_couples;
+    wxString m_sql;
+};

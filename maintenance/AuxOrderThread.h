@@ -1,0 +1,43 @@
+#pragma once
+// The notice-ordering run of "Ordna notiser": CAuxOrderThread holds the run's inputs and results, and
+// OrderNoticesWorker renumbers the notices of unit after unit on the worker thread, reporting through the
+// job's progress: the count of units done as the position, their share of the total as the percent.
+//
+// The units go in batches, one transaction each, so a run over a whole database is not a commit a notice;
+// each unit stands in a savepoint inside its batch. A unit is therefore renumbered whole or not at all: after
+// a database error the failed unit is as it was, the units before it keep their new order, and the run ends
+// with the error kept for the starter to show. A stop asked for is seen after the unit in work.
+#include <optional>
+#include <vector>
+#include <wx/arrstr.h>
+
+#include "platform/db/DbError.h"
+
+namespace db {
+class Connection;
+}
+class JobProgress;
+
+class CAuxOrderThread {
+public:
+    // Units that share one transaction.
+    static constexpr size_t kUnitsPerTransaction = 400;
+
+    // Set by the starter before the worker starts, only read afterwards: the units in order, their number,
+    // the tag order (read once from the settings, which a worker never reads) and the database document's
+    // connection, which the user-interface thread leaves alone while it waits for the run.
+    std::vector<int> m_unitIds;
+    int m_nTotal = 0;
+    wxArrayString m_order;
+    db::Connection* m_pConnection = nullptr;
+
+    // Read once the worker has been joined: the units finished, and the error that ended the run.
+    int m_nDone = 0;
+    std::optional<db::DbError> m_error;
+
+    void Run(JobProgress& progress);
+};
+
+// The worker: renumbers the run's units in order until they are done, a stop is asked for or a database
+// error ends the run. 1 at once for a run without a connection, else 0.
+unsigned OrderNoticesWorker(CAuxOrderThread& run, JobProgress& progress);

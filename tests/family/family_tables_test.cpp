@@ -1,0 +1,209 @@
+// The family work tables built from the pairwise relations: families, orders, adoptive children, person
+// sets, and a rebuild that fails or is cancelled leaving the previous tables as they were.
+#include <gtest/gtest.h>
+#include <map>
+#include <mutex>
+
+#include "core/PelloraniaApp.h"
+#include "core/TemplateDatabase.h"
+#include "family/FamilyTables.h"
+#include "database/ListDoc.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/ScriptedUserInterface.h"
+#include "tests/common/RecordingProgress.h"
+#include "tests/common/TestSupport.h"
+
+namespace {
+
+class FamilyTablesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path = home.File("families.plb");
+        ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), path));
+        c.Open(path);
+        c.Execute("UPDATE VemoVariables SET OwnerName = 'Anna'");
+    }
+
+    db::Connection& Db() { return c; }
+    // Every build ends with its links freed, whichever way it ends.
+    void Build(bool withAdoptions, int viewId = 0, JobProgress* job = nullptr) {
+        FamilyTables tables(c);
+        tables.Build(withAdoptions, viewId, job);
+        EXPECT_TRUE(tables.Links().empty());
+    }
+
+    int Person(const char* sex) {
+        db::ColumnValues v;
+        v.Set("Tag", "INDI");
+        v.Set("Sex", sex);
+        return static_cast<int>(Db().InsertRow("Units", v));
+    }
+    void Relation(const char* tag, int a, int b, int rowA, int rowB, const char* description = nullptr) {
+        testing_support::InsertRelation(Db(), tag, a, b, rowA, rowB, description);
+    }
+    void Child(int child, int parent, int row = 1, const char* description = nullptr) {
+        Relation("CHIL", child, parent, 1, row, description);
+    }
+
+    // Families in id order: "father/husbandrow+mother/wiferow:" then each child as
+    // "child(fatherrow,motherrow[,description])"; ids written as the letters of the persons' names.
+    std::string Families() {
+        std::string out;
+        int lastFamily = -1;
+        auto name = [this](const db::Value& v) -> std::string {
+            if (v.IsNull())
+                return "-";
+            const auto it = names.find(v.AsInt());
+            return it == names.end() ? std::to_string(v.AsInt()) : it->second;
+        };
+        auto num = [](const db::Value& v) {
+            return v.IsNull() ? std::string("-") : std::to_string(v.AsInt());
+        };
+        for (db::Recordset rs = Db().Query(
+                 "SELECT f.FamilyId, f.FatherId, f.HusbandRow, f.MotherId, f.WifeRow, r.ChildId, "
+                 "r.FatherRow, "
+                 "r.MotherRow, " +
+                 wxString(Db().ColumnExists("WorkFamilyRelation", "Description") ? "r.Description" : "NULL") +
+                 " FROM WorkFamily f LEFT JOIN WorkFamilyRelation r "
+                 "ON r.FamilyId = f.FamilyId ORDER BY f.FamilyId, r.FamilyRelationId");
+             !rs.IsEOF(); rs.MoveNext()) {
+            if (rs[0].AsInt() != lastFamily) {
+                lastFamily = rs[0].AsInt();
+                out += std::string(out.empty() ? "" : " | ") + name(rs[1]) + "/" + num(rs[2]) + "+" +
+                       name(rs[3]) + "/" + num(rs[4]) + ":";
+            }
+            if (!rs[5].IsNull()) {
+                out += " " + name(rs[5]) + "(" + num(rs[6]) + "," + num(rs[7]);
+                if (!rs[8].IsNull())
+                    out += "," + std::string(rs[8].AsString().utf8_str());
+                out += ")";
+            }
+        }
+        return out;
+    }
+    int P(const std::string& n, const char* sex) {
+        const int id = Person(sex);
+        names[id] = n;
+        return id;
+    }
+    wxString FamilyDate() { return Db().QueryValue("SELECT WorkFamilyDate FROM VemoVariables").AsString(); }
+
+    testing_support::TempHome home;
+    CPelloraniaApp app;
+    ui::ScriptedUserInterfaceScope script;
+    wxString path;
+    db::Connection c;
+    std::map<int, std::string> names;
+};
+
+TEST_F(FamilyTablesTest, CouplesChildrenAndOrders) {
+    // Married twice (orders 1 and 2), two children: the first marriage takes the child with the lower id.
+    const int h = P("H", "M"), w = P("W", "F"), c1 = P("c1", "M"), c2 = P("c2", "F");
+    Child(c1, h, 1), Child(c1, w, 1), Child(c2, h, 2), Child(c2, w, 2);
+    Relation("MARR", h, w, 2, 2);
+    Relation("MARR", h, w, 1, 1);
+    // A marriage stored without orders counts as the first of both.
+    const int a = P("A", "M"), b = P("B", "F");
+    Relation("MARR", a, b, 0, 0);
+    // A parent of unknown sex stands where the marriages put him or her: here, married to no one, as the
+    // father beside the mother.
+    const int m = P("M", "F"), u = P("U", "U"), k = P("k", "F");
+    Child(k, m, 1), Child(k, u, 1);
+    // A parent without any sex must not hide the other parents' rows; two fathers make two families.
+    const int n = P("N", ""), f = P("F", "M"), j = P("j", "M");
+    Child(j, n, 1), Child(j, f, 1);
+    // A wife of unknown sex is the mother; a child of two couples keeps each couple together, whatever
+    // order the rows come in.
+    const int h2 = P("H2", "M"), w2 = P("W2", ""), h3 = P("H3", "M"), w3 = P("W3", "F"), x = P("x", "M");
+    Relation("MARR", h2, w2, 1, 1);
+    Relation("MARR", h3, w3, 1, 1);
+    Child(x, w3, 1), Child(x, h2, 1), Child(x, w2, 2), Child(x, h3, 2);
+
+    Build(true);
+    EXPECT_EQ(Families(),
+              "H/1+W/1: c1(1,1) | H/2+W/2: c2(2,2) | A/1+B/1: | U/-+M/-: k(1,1) | N/-+-/-: j(1,0) | "
+              "F/-+-/-: j(1,0) | H2/1+W2/1: x(1,2) | H3/1+W3/1: x(2,1)");
+    EXPECT_FALSE(FamilyDate().empty());
+    EXPECT_TRUE(script->Messages().empty());
+}
+
+TEST_F(FamilyTablesTest, AdoptiveChildren) {
+    const int h = P("H", "M"), w = P("W", "F"), own = P("own", "M"), adopted = P("ad", "F");
+    Child(own, h, 1), Child(own, w, 1);
+    Relation("MARR", h, w, 1, 1);
+    Child(adopted, h, 2, "adopterad"), Child(adopted, w, 2, "adopterad");
+    // Adopted by one parent with no other family: a family of its own.
+    const int single = P("S", "F"), foster = P("fo", "M");
+    Child(foster, single, 1, "fosterbarn");
+
+    Build(true);
+    EXPECT_EQ(Families(), "H/1+W/1: own(1,1) ad(2,2,adopterad) | -/-+S/-: fo(-,1,fosterbarn)");
+
+    // Without adoptions, or when the database cannot store them, they are left out.
+    Build(false);
+    EXPECT_EQ(Families(), "H/1+W/1: own(1,1)");
+    {
+        // The document builds with the option bit it read at opening.
+        CListDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(path));
+        doc.CreateFamilies(true, 0, nullptr);
+        EXPECT_EQ(Families(), "H/1+W/1: own(1,1) ad(2,2,adopterad) | -/-+S/-: fo(-,1,fosterbarn)");
+        doc.m_nOptions = 0;
+        doc.CreateFamilies(true, 0, nullptr);
+        EXPECT_EQ(Families(), "H/1+W/1: own(1,1)");
+    }
+    Db().Execute("ALTER TABLE WorkFamilyRelation DROP COLUMN Description");
+    Build(true);
+    EXPECT_EQ(Families(), "H/1+W/1: own(1,1)");
+}
+
+TEST_F(FamilyTablesTest, PersonSetLimitsEveryRelation) {
+    const int h = P("H", "M"), w = P("W", "F"), c = P("c", "M"), out = P("out", "F");
+    Child(c, h), Child(c, w), Child(out, h, 2);
+    Relation("MARR", h, w, 1, 1);
+    for (int id : {h, c})
+        Db().Execute("INSERT INTO ViewUnits (ViewId, UnitId) VALUES (5, ?)", {id});
+    Build(true, 5);
+    EXPECT_EQ(Families(), "H/-+-/-: c(1,0)");
+    Build(true, 0);
+    EXPECT_EQ(Families(), "H/-+-/-: out(2,0) | H/1+W/1: c(1,1)");
+}
+
+TEST_F(FamilyTablesTest, CancelledOrFailedRebuildKeepsThePreviousTables) {
+    const int h = P("H", "M"), w = P("W", "F"), c = P("c", "M");
+    Child(c, h), Child(c, w);
+    Relation("MARR", h, w, 1, 1);
+    testing_support::RecordingProgress job;
+    Build(true, 0, &job);
+    // The position starts at 0; the steps' texts go to the log only, and the bar's text is emptied.
+    std::vector<int> percents;
+    for (const auto& step : job.steps) {
+        percents.push_back(step.percent);
+        EXPECT_EQ(step.text, "");
+    }
+    EXPECT_EQ(percents, (std::vector<int>{10, 30, 40, 60, 80, 0}));
+    EXPECT_EQ(job.positions, std::vector<long long>{0});
+    const std::string before = Families();
+    Db().Execute("UPDATE VemoVariables SET WorkFamilyDate = '2001-02-03 04:05:06'");
+    Child(P("d", "F"), h, 2);
+
+    // A stop asked for at the second step ("Lapset").
+    testing_support::RecordingProgress cancelling;
+    cancelling.stopWhen = [&cancelling] { return cancelling.looks == 2; };
+    Build(true, 0, &cancelling);
+    EXPECT_EQ(cancelling.steps.size(), 1u);
+    EXPECT_EQ(Families(), before);
+    EXPECT_EQ(FamilyDate(), "2001-02-03 04:05:06");
+
+    // A write that fails half-way is undone with the deletes: the old tables stay valid.
+    Db().Execute("CREATE TRIGGER refuse BEFORE INSERT ON WorkFamilyRelation WHEN NEW.ChildId > " +
+                 wxString::Format("%d", c) + " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    script->ExpectMessage(ui::Answer::Ok, "refused");
+    Build(true);
+    EXPECT_EQ(script->Messages().size(), 1u);
+    EXPECT_EQ(Families(), before);
+    EXPECT_EQ(FamilyDate(), "2001-02-03 04:05:06");
+    EXPECT_FALSE(Db().InTransaction());
+}
+
+}  // namespace

@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+#include <mutex>
+
+#include "core/ListPerson.h"
+#include "core/PelloraniaApp.h"
+#include "core/TemplateDatabase.h"
+#include "core/RepoThread.h"
+#include "core/XmlSettings.h"
+#include "family/DlgCriteria.h"
+#include "database/ListDoc.h"
+#include "family/PersonQuery.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/ScriptedUserInterface.h"
+#include "tests/common/TestSupport.h"
+
+namespace {
+
+class PersonQueryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path = home.File("query.plb");
+        ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), path));
+        c.Open(path);
+        c.Execute("UPDATE VemoVariables SET OwnerName = 'Anna', OwnerInfo = 'x'");
+        c.Execute("INSERT INTO Groups (GroupId, Name) VALUES (5, 'Bergs')");
+        struct Row {
+            int id;
+            const char *surname, *given, *refn, *sex, *first;
+            int group;
+        } rows[] = {
+            {1, "Åberg", "Anna", "12", "F", "18500101", 5}, {2, "Berg", "Per", "120", "M", "1900", 0},
+            {3, "berg", "Lars", "12A", "M", "19000101", 0}, {4, "O'Neil", "Sean", "123", "M", "", 0},
+            {5, "Ohlsson", "Eva", "3", "F", "18480229", 0}, {6, "100%", "Test", "20", "", "", 0},
+            {7, "100x", "Test", "200", "", "", 0},          {1000000, "Zorn", "Anders", "9", "M", "", 5},
+        };
+        for (const auto& r : rows)
+            c.Execute(
+                "INSERT INTO Units (UnitId, Tag, Surname, Givenname, UserREFN, Sex, FirstDate, GroupId) "
+                "VALUES (?, 'INDI', ?, ?, ?, ?, ?, ?)",
+                {r.id, r.surname, r.given, r.refn, r.sex, r.first, r.group});
+        c.Execute(
+            "INSERT INTO Notices (UnitId, Tag, Place, Givenname) VALUES (2, 'BIRT', 'Uppsala', 'Pelle')");
+    }
+
+    PersonRows Query(JobProgress* job = nullptr) { return PersonQuery(c, criteria).Run(job); }
+    std::vector<int> Ids() {
+        std::vector<int> ids;
+        for (const CListPerson* p : Query().inOrder)
+            ids.push_back(p->UnitId);
+        return ids;
+    }
+
+    testing_support::TempHome home;
+    CPelloraniaApp app;
+    ui::ScriptedUserInterfaceScope script;
+    wxString path;
+    db::Connection c;
+    CDlgCriteria criteria;
+};
+
+TEST_F(PersonQueryTest, CriteriaSelectTheExpectedUnits) {
+    using IdList = std::vector<int>;
+    // Swedish order at secondary strength: case alone does not order Berg/berg (the given name does), and
+    // Å comes after Z.
+    EXPECT_EQ(Ids(), (IdList{6, 7, 3, 2, 4, 5, 1000000, 1}));
+    const PersonRows all = Query();
+    EXPECT_EQ(all.maxUnitId, 1000000);
+    EXPECT_EQ(all.byId.size(), 8u);  // one very large id costs one entry
+    EXPECT_FALSE(all.cancelled);
+
+    const struct {
+        const char* name;
+        void (*set)(CDlgCriteria&);
+        IdList expected;
+    } cases[] = {
+        {"surname begins, any case and å",
+         [](CDlgCriteria& c) { c.m_strSurname = wxString::FromUTF8("åb"); },
+         {1}},
+        {"surname ending in apostrophe", [](CDlgCriteria& c) { c.m_strSurname = "O'"; }, {4}},
+        {"user wildcard matches itself", [](CDlgCriteria& c) { c.m_strSurname = "100%"; }, {6}},
+        {"underscore matches itself", [](CDlgCriteria& c) { c.m_strSurname = "100_"; }, {}},
+        {"given name in notices only when asked", [](CDlgCriteria& c) { c.m_strGivenname = "Pel"; }, {}},
+        {"given name in notices",
+         [](CDlgCriteria& c) {
+             c.m_strGivenname = "Pel";
+             c.m_bAllNameNotices = 1;
+         },
+         {2}},
+        {"sex", [](CDlgCriteria& c) { c.m_strSex = "F"; }, {5, 1}},
+        {"other sex text is no criterion",
+         [](CDlgCriteria& c) { c.m_strSex = "X"; },
+         {6, 7, 3, 2, 4, 5, 1000000, 1}},
+        {"id begins with", [](CDlgCriteria& c) { c.m_strIdFrom = "12"; }, {3, 2, 4, 1}},
+        {"id range in text order",
+         [](CDlgCriteria& c) {
+             c.m_strIdFrom = "12";
+             c.m_strIdTo = "20";
+         },
+         {6, 3, 2, 4, 1}},
+        {"born from", [](CDlgCriteria& c) { c.m_strBornFrom = "1850 "; }, {3, 2, 1}},
+        {"year-only bound excludes its own full dates",
+         [](CDlgCriteria& c) { c.m_strBornTo = "1900"; },
+         {6, 7, 2, 4, 5, 1000000, 1}},
+        {"group", [](CDlgCriteria& c) { c.m_nGroupId = 5; }, {1000000, 1}},
+        {"place", [](CDlgCriteria& c) { c.m_strPlace = "upp"; }, {2}},
+        {"place with tag ignores missing",
+         [](CDlgCriteria& c) {
+             c.m_strPlace = "Upp";
+             c.m_strExistsTag = "BIRT";
+             c.m_bIsMissing = 1;
+         },
+         {2}},
+        {"tag missing",
+         [](CDlgCriteria& c) {
+             c.m_strExistsTag = "BIRT";
+             c.m_bIsMissing = 1;
+         },
+         {6, 7, 3, 4, 5, 1000000, 1}},
+        {"max rows 0 gives one", [](CDlgCriteria& c) { c.m_strMaxRows = "0"; }, {6}},
+        {"max rows", [](CDlgCriteria& c) { c.m_strMaxRows = "3"; }, {6, 7, 3}},
+        {"max rows not a number",
+         [](CDlgCriteria& c) { c.m_strMaxRows = "x"; },
+         {6, 7, 3, 2, 4, 5, 1000000, 1}},
+    };
+    for (const auto& t : cases) {
+        criteria.Clear();
+        t.set(criteria);
+        EXPECT_EQ(Ids(), t.expected) << t.name;
+    }
+}
+
+TEST_F(PersonQueryTest, CancelRequestEndsTheReading) {
+    std::mutex lock;
+    RepoThread job;
+    job.m_pLock = &lock;
+    job.m_nStatus = RepoThread::kCancelRequest;
+    const PersonRows rows = Query(&job);
+    EXPECT_TRUE(rows.cancelled);
+    EXPECT_TRUE(rows.inOrder.empty());
+    EXPECT_TRUE(rows.byId.empty());
+    job.m_nStatus = 0;
+    EXPECT_EQ(Query(&job).inOrder.size(), 8u);
+}
+
+TEST_F(PersonQueryTest, DocumentTakesTheRowsWithTheFourthColumnOfTheSettings) {
+    CListDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    app.m_nShowOnList = 1;
+    doc.QueryPersons();
+    EXPECT_EQ(doc.m_nMaxUnitId, 1000000);
+    EXPECT_EQ(doc.m_personsInOrder.size(), 8u);
+    EXPECT_EQ(doc.GetListPerson(1)->UserREFN, "Bergs");
+    EXPECT_EQ(doc.GetListPerson(1)->GroupId, 5);
+    EXPECT_EQ(doc.GetListPerson(2)->UserREFN, "");
+    app.m_nShowOnList = 0;
+    doc.m_criteria.m_strSurname = "Berg";
+    doc.QueryPersons();
+    EXPECT_EQ(doc.m_personsInOrder.size(), 2u);
+    EXPECT_EQ(doc.GetListPerson(1), nullptr);
+    EXPECT_EQ(doc.GetListPerson(2)->UserREFN, "120");
+}
+
+TEST_F(PersonQueryTest, CriteriaAreKeptPerDatabase) {
+    XmlSettings settings(home.File("s.xml"));
+    CDlgCriteria saved;
+    saved.m_strSurname = "Berg";
+    saved.m_strSex = "X";
+    saved.m_nViewId = 3;
+    saved.m_strBornFrom = "1800";
+    saved.m_strBornTo = "18991231";
+    saved.m_strDiedTo = "1950";
+    saved.m_bAllNameNotices = 1;
+    saved.m_bIsMissing = 1;
+    saved.m_strPlace = "Uppsala";
+    saved.SaveCriteria(&settings, "/a/Släkt.plb");
+    EXPECT_EQ(settings.GetString("Query", "Born"), "1800-18991231");
+    EXPECT_EQ(settings.GetString("Query", "Died"), "-1950");
+    EXPECT_EQ(settings.GetString("Query", "Checks"), "0100000");
+    EXPECT_EQ(settings.GetString("Query", "Sex"), "");
+
+    CDlgCriteria same;
+    EXPECT_EQ(same.LoadCriteria(&settings, "/A/SLäKT.plb"), 6);  // view, surname, 3 dates, one check
+    EXPECT_EQ(same.m_strSurname, "Berg");
+    EXPECT_EQ(same.m_strBornTo, "18991231");
+    EXPECT_EQ(same.m_strDiedFrom, "");
+    EXPECT_EQ(same.m_strDiedTo, "1950");
+    EXPECT_TRUE(same.m_bIsMissing);
+    EXPECT_TRUE(same.m_strPlace.empty());  // not stored
+
+    CDlgCriteria other = same;
+    EXPECT_EQ(other.LoadCriteria(&settings, "/b/Annan.plb"), 0);
+    EXPECT_TRUE(other.m_strSurname.empty());
+    EXPECT_EQ(other.m_nViewId, 0);
+    EXPECT_FALSE(other.m_bAllNameNotices);
+}
+
+}  // namespace
