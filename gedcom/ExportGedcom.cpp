@@ -14,6 +14,7 @@
 #include "core/ZNotepad.h"
 #include "family/FamilyTables.h"
 #include "database/ListDoc.h"
+#include "family/PersonSets.h"
 #include "platform/Resources.h"
 #include "platform/StringTable.h"
 #include "platform/db/Connection.h"
@@ -71,11 +72,8 @@ bool CExportGedcom::Prepare() {
     views->Append(wxString(), reinterpret_cast<void*>(0));
     if (db::Connection* connection = m_pListDoc ? m_pListDoc->GetConnection() : nullptr) {
         try {
-            for (db::Recordset rs =
-                     connection->Query("SELECT ViewId, Description FROM Views ORDER BY Description");
-                 !rs.IsEOF(); rs.MoveNext())
-                views->Append(db::VariantToString(rs[1]),
-                              reinterpret_cast<void*>(static_cast<intptr_t>(db::VariantToInt(rs[0]))));
+            for (const PersonSets::NamedSet& set : PersonSets(*connection).NamedInByteOrder())
+                views->Append(set.description, reinterpret_cast<void*>(static_cast<intptr_t>(set.viewId)));
         } catch (const db::DbError& e) {
             ShowComError(e);
         }

@@ -17,6 +17,7 @@
 
 #include "core/JobProgress.h"
 #include "core/ZZTextIO.h"
+#include "family/GedcomExportQueries.h"
 
 namespace db {
 class Connection;
@@ -66,9 +67,6 @@ public:
     // Characters the chosen character set could not hold, written as "?".
     int GetUnconvertedCount() const { return m_nUnconverted; }
 
-    // The saved family query: per family of WorkFamily the couple's marriage row and its source.
-    static wxString ExportViewSql(int viewId);
-    void CreateExportView();
     void CollectAdoptions();
     bool IsMarriedCouple(int husbandId, int wifeId);
 
@@ -98,6 +96,7 @@ private:
         int family = 0;
     };
 
+    GedcomExportQueries Queries();
     void WriteHeader();
     void WriteSubmitter(db::Statement& owner, bool hasOwner);
     void LoadFamilies();
