@@ -13,7 +13,7 @@
 
 #include "core/DatabaseCommands.h"
 #include "core/TemplateDatabase.h"
-#include "database/FamilyTables.h"
+#include "family/FamilyTables.h"
 #include "gedcom/GedcomExporter.h"
 #include "gedcom/GedcomImporter.h"
 #include "platform/db/Connection.h"
