@@ -17,6 +17,7 @@
 #include <wx/string.h>
 
 #include "core/ZZTextIO.h"
+#include "family/GedcomExportQueries.h"
 
 namespace db {
 class Connection;
@@ -76,9 +77,6 @@ public:
     // Characters the chosen character set could not hold, written as "?".
     int GetUnconvertedCount() const { return m_nUnconverted; }
 
-    // The saved family query: per family of WorkFamily the couple's marriage row and its source.
-    static wxString ExportViewSql(int viewId);
-    void CreateExportView();
     void CollectAdoptions();
     bool IsMarriedCouple(int husbandId, int wifeId);
 
@@ -110,6 +108,7 @@ private:
         const wxString* pedigree = nullptr;
     };
 
+    GedcomExportQueries Queries();
     void WriteHeader();
     void WriteSubmitter(db::Statement& owner, bool hasOwner);
     void LoadFamilies();
