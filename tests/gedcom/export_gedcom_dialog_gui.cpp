@@ -2,6 +2,7 @@
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/dir.h>
 #include <wx/gauge.h>
 
 #include "core/PelloraniaApp.h"
@@ -122,8 +123,12 @@ TEST_F(ExportGedcomDialog, MainWindowAnswersDuringTheExportAndAvbrytStopsThePers
         if (cancelled || !dialog.IsRunning())
             return;
         main.watching = true;
+        // The family tables come first and show their own percents; the records have begun once the file has.
+        wxArrayString begun;
+        wxDir::GetAllFiles(home.Path(), &begun, "ut.ged*", wxDIR_FILES);
         auto* gauge = dynamic_cast<wxGauge*>(dialog.FindWindow(1078));
-        if (gauge && gauge->GetValue() > 0 && main.ticks >= 2 && main.paints > 0 && main.idles > 0) {
+        if (gauge && gauge->GetValue() > 0 && !begun.empty() && main.ticks >= 2 && main.paints > 0 &&
+            main.idles > 0) {
             cancelled = true;
             main.watching = false;
             ClickButton(dialog, wxID_CANCEL);
