@@ -258,6 +258,39 @@ CZZRelation* CPelloraniaDoc::AddRelation(CZZUnit* a, CZZUnit* b, int type) {
     return line;
 }
 
+std::unique_ptr<CUndoItem> CPelloraniaDoc::TakeRelationLines(bool all) {
+    auto record = std::make_unique<CUndoItem>(CUndoItem::REMOVED);
+    m_pCurrentUndo = record.get();
+    for (CZZUnit* unit : m_units) {
+        // An unlinked line leaves both ends' lists: the list is walked as it was.
+        const std::list<CZZRelation*> lines = unit->m_relations;
+        for (CZZRelation* line : lines) {
+            if (!all && !line->GetSelection())
+                continue;
+            UpdateAllViews(nullptr, line);
+            line->UnlinkRelation();
+            record->AddItem(line);
+        }
+    }
+    m_pCurrentUndo = nullptr;
+    return record;
+}
+
+void CPelloraniaDoc::RemoveRelationLines(bool all) {
+    std::unique_ptr<CUndoItem> record = TakeRelationLines(all);
+    if (!record->IsEmpty())
+        Modify(true);
+    AddUndo(record.release());
+}
+
+void CPelloraniaDoc::UpdateTableReferences() {
+    ui::WaitCursor wait;
+    const TablePersons index = IndexTablePersons(m_units);
+    for (CZZUnit* unit : m_units)
+        if (auto* table = dynamic_cast<CZZTable*>(unit); table && table->UpdateTableReferences(&index) > 0)
+            UpdateAllViews(nullptr, table);
+}
+
 int CPelloraniaDoc::SelectAll(bool select) {
     int count = 0;
     for (CZZUnit* unit : m_units) {

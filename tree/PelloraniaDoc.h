@@ -122,6 +122,11 @@ public:
     // Lets every view recompute its scroll ranges after the extent changed.
     void UpdateAllScrollSizes();
 
+    // The selected units and the one given (which may be null) leave the tree with their lines, into one
+    // removal record (TreeUndo.cpp).
+    void RemoveUnits(CZZUnit* also);
+    // The last undo record undone and deleted; every view redrawn.
+    void UndoLast();
     // An edit's undo record joins the undo list at its end; an empty one is deleted.
     void AddUndo(CUndoItem* record);
     // Deletes the oldest undo record while more than ten are kept, one per call: the Undo command's state
@@ -147,6 +152,14 @@ public:
     // A new line of that type from a to b at the end of the line list; null, and nothing added, when the
     // line rejects its ends.
     CZZRelation* AddRelation(CZZUnit* a, CZZUnit* b, int type);
+    // Takes the lines (all, or those whose both ends are selected) out of the document into a removal record,
+    // which the caller owns, each redrawn as it goes.
+    std::unique_ptr<CUndoItem> TakeRelationLines(bool all);
+    // The same lines taken away as one undo record.
+    void RemoveRelationLines(bool all);
+    // Gives every family table's rows the numbers of the other tables that list their persons (looked up,
+    // not walked: 2,000 tables would take minutes) and redraws each table that got one.
+    void UpdateTableReferences();
     // The connection of the family database the tree is tied to (GetDatabaseDoc), or null.
     db::Connection* GetConnection(bool firstIfNone = false);
     // The text definition that new texts copy, or null.
@@ -179,6 +192,10 @@ public:
     static const char kContentsStream[];
 
     CListDoc* m_pDatabaseDoc = nullptr;  // the family database the tree was built from
+    // What the last growing dialog chose, which later layouts of this tree keep to: the labels the ancestor
+    // layout writes (0 Stradonitz, 1 Hager, else none) and the gap of the family-table layout. Not stored.
+    int m_nNumbering = -1;
+    int m_nSpacing = 50;
 
     pf::Rect m_rcExtent;
     int m_bShowOrigin = 1;

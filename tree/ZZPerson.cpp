@@ -1,9 +1,11 @@
 #include "tree/ZZPerson.h"
 
 #include "core/Utilities.h"
+#include "family/PersonSetReads.h"
 #include "platform/StringTable.h"
 #include "platform/canvas/Picture.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "tree/PelloraniaDoc.h"
 #include "tree/PelloraniaView.h"
 #include "tree/ZUnitView.h"
@@ -114,12 +116,7 @@ void CZZPerson::LoadViewList() {
     if (!connection)
         return;
     try {
-        db::Recordset rs = connection->Query(
-            "SELECT V.Description FROM Views AS V INNER JOIN ViewUnits AS U ON V.ViewId = U.ViewId "
-            "WHERE U.UnitId = ? ORDER BY V.ViewId",
-            {UnitId});
-        for (; !rs.IsEOF(); rs.MoveNext())
-            m_viewNames.Add(VariantToString(rs[0]));
+        m_viewNames = PersonSetsOf(*connection, UnitId);
     } catch (const db::DbError& e) {
         ShowComError(e);
     }

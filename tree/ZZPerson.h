@@ -48,8 +48,7 @@ public:
     // The photo named by MediaFilename in the document's media folder. A missing or unreadable file leaves
     // the box without a photo, its sizes as they were, and says nothing.
     void LoadPhoto();
-    // The descriptions of the person sets that hold the person; a database error is shown and what was read
-    // stays.
+    // The descriptions of the person sets that hold the person; a database error is shown and leaves none.
     void LoadViewList();
 
     static const pf::ArchiveClass s_class;

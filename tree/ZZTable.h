@@ -1,7 +1,7 @@
 #pragma once
 // A family table: one person (the subject) with every spouse and child in one box, as the numbered family
 // tables of a descendant report show them. Each listed person is a row carrying a whole person record; the
-// table keeps all it shows, so a tree opens and prints without its database. Its own renderer measures and
+// table keeps all it shows, so a tree opens and prints without its database; CTableFiller fills it from one. Its own renderer measures and
 // draws it in the figure style the table names.
 #include <list>
 #include <memory>
@@ -14,9 +14,6 @@
 
 class ZUnitView;
 
-namespace db {
-class Connection;
-}
 namespace pf {
 class Picture;
 }
@@ -103,20 +100,6 @@ public:
     // The photo named by the row's MediaFilename in the document's picture folder; an unreadable one leaves
     // the row without a photo, its sizes as they were.
     void LoadRowPhoto(CZZTableItem& row);
-
-    // Filling from the family database of the tree (TableFilling.cpp). From the numbered family work
-    // tables: the subject (0, or sex "U", finds the subject by table number or by person), the spouses in
-    // marriage order and the children, each child's spouses after it when withChildSpouses; the rows made
-    // (spouse list and children), 0 when the table cannot be filled. The subject row carries parentTable and
-    // parentKind.
-    int FillFromWorkFamily(int subjectId, const wxString& sex, int tableNumber, int parentTable,
-                           const wxString& parentKind, bool withChildSpouses);
-    // From Relations, without table numbers (a child with children of its own gets -1): the spouse list
-    // and the children; 0 without a database.
-    int FillFromRelations(int subjectId, const wxString& sex);
-    // The rows' names, first and last events, occupation, education and photo, the subject's group and
-    // person sets. ids is a comma-separated list of UnitIds the filling made itself.
-    void LoadRowPersons(db::Connection& connection, const wxString& ids);
 
     static const pf::ArchiveClass s_class;
     const pf::ArchiveClass& GetArchiveClass() const override { return s_class; }
