@@ -22,9 +22,8 @@ namespace db {
 class Connection;
 }
 
-class CChildFrame;
-class CPelloraniaView;
 class CUndoItem;
+class TreeSurface;
 class CZZPerson;
 class CDefAncPage;
 class CDefText;
@@ -114,13 +113,15 @@ public:
     }
     void SetExtentRight(int x) { m_rcExtent.right = x; }
     void SetExtentBottom(int y) { m_rcExtent.bottom = y; }
-    // The first page, (0, 0) to (page width, -page height), united with every unit's bounds in the view's
-    // terms (mode 1), y up.
-    pf::Rect GetItemsBounds(CPelloraniaView* view);
+    // The first page, (0, 0) to (page width, -page height), united with every unit's bounds as the window
+    // measures them (mode 1), y up.
+    pf::Rect GetItemsBounds(TreeSurface* view);
     // The printable page of a paper of that size (0.1 mm): the paper inside the margins.
     void SetPrintableArea(wxSize paper);
     // Lets every view recompute its scroll ranges after the extent changed.
     void UpdateAllScrollSizes();
+    // Lets every view draw the item's area again (TreeDocHints.h).
+    void RedrawItem(CZZItem* item);
 
     // The selected units and the one given (which may be null) leave the tree with their lines, into one
     // removal record (TreeUndo.cpp).
@@ -236,7 +237,8 @@ protected:
     bool DoSaveDocument(const wxString& file) override;
 
 private:
-    CChildFrame* GetTreeFrame() const;
+    // The window showing the tree, or null.
+    TreeSurface* GetSurface() const;
     // The window flags of a tree whose window waits for its file to be read; -1 when none waits.
     long m_nWaitingViewFlags = -1;
     void ReplaceDefinitions(std::vector<CDefText*> texts, std::vector<CDefAncPage*> pages);

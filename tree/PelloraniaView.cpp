@@ -19,6 +19,7 @@
 #include "tree/DocSummaryInfo.h"
 #include "tree/PelloraniaDoc.h"
 #include "tree/TreeCommands.h"
+#include "tree/TreeDocHints.h"
 #include "tree/TreeServices.h"
 #include "tree/TreeWindow.h"
 #include "tree/ZZItem.h"
@@ -296,16 +297,31 @@ std::unique_ptr<pf::Canvas> CPelloraniaView::CreateClientCanvas() {
     return std::make_unique<pf::WxCanvas>(std::make_unique<wxClientDC>(m_pWindow), GetScreenMapping());
 }
 
-std::unique_ptr<pf::Canvas> CreatePreparedCanvas(CPelloraniaView* view) {
-    if (!view)
-        return std::make_unique<pf::RecordingCanvas>();
-    return view->CreateClientCanvas();
+TreeSurface::WindowValues CPelloraniaView::GetWindowValues() const {
+    const CChildFrame* frame = GetChildFrame();
+    return frame ? WindowValues{frame->m_nZoom, frame->m_nPrinterZoom, frame->m_bLockPage} : WindowValues{};
 }
 
-wxSize GetPageStep(CPelloraniaView* view, const CPelloraniaDoc* document) {
-    if (view && view->GetChildFrame())
-        return view->GetPrinterPageSize();
-    return document ? document->GetPageSize() : wxSize(0, 0);
+void CPelloraniaView::SetWindowValues(const WindowValues& values) {
+    if (CChildFrame* frame = GetChildFrame()) {
+        frame->m_nZoom = values.zoom;
+        frame->m_nPrinterZoom = values.printerZoom;
+        frame->m_bLockPage = values.lockPage;
+    }
+}
+
+void CPelloraniaView::ShowWindowValues() {
+    if (CChildFrame* frame = GetChildFrame()) {
+        frame->UpdateStatusText();
+        frame->InvalidatePanes();
+    }
+}
+
+wxSize CPelloraniaView::GetPageStep() const {
+    if (GetChildFrame())
+        return GetPrinterPageSize();
+    const CPelloraniaDoc* doc = GetTreeDocument();
+    return doc ? doc->GetPageSize() : wxSize(0, 0);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -410,9 +426,18 @@ pf::Rect CPelloraniaView::PrintAreaLogical(const pf::CanvasMapping& mapping) con
 }
 
 void CPelloraniaView::OnUpdate(wxView*, wxObject* hint) {
+    if (dynamic_cast<TreeExtentChangedHint*>(hint)) {
+        UpdateScrollSizes();
+        return;
+    }
+    if (auto* leaving = dynamic_cast<TreeUnitLeavingHint*>(hint)) {
+        ForgetUnit(leaving->m_pUnit);
+        return;
+    }
     if (!m_pWindow)
         return;
-    auto* item = dynamic_cast<CZZItem*>(hint);
+    auto* changed = dynamic_cast<TreeItemChangedHint*>(hint);
+    CZZItem* item = changed ? changed->m_pItem : nullptr;
     if (!item) {
         m_pWindow->Refresh();
         return;
@@ -426,7 +451,7 @@ void CPelloraniaView::OnUpdate(wxView*, wxObject* hint) {
 
 void CPelloraniaView::RedrawItem(CZZItem* item) {
     if (CPelloraniaDoc* doc = GetTreeDocument())
-        doc->UpdateAllViews(nullptr, item);
+        doc->RedrawItem(item);
 }
 
 // ---------------------------------------------------------------------------------------------------------

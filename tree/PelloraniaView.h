@@ -14,6 +14,7 @@
 
 #include "platform/canvas/Canvas.h"
 #include "platform/canvas/WxCanvas.h"
+#include "tree/TreeSurface.h"
 
 class CChildFrame;
 class CDataPerson;
@@ -87,7 +88,7 @@ struct CopyPlan {
 // The bitmap for an area of that logical size at the printer zoom, shrunk to at most 20,000,000 pixels.
 CopyPlan PlanCopySize(const pf::Rect& area, int printerZoom, double dpi);
 
-class CPelloraniaView : public wxView {
+class CPelloraniaView : public wxView, public TreeSurface {
 public:
     CPelloraniaView();
     ~CPelloraniaView() override;
@@ -96,12 +97,13 @@ public:
     bool OnCreate(wxDocument* doc, long flags) override;
     // What the screen shows, on any DC in screen terms.
     void OnDraw(wxDC* dc) override;
-    // No hint: the whole window is redrawn; an item: its rectangle (a unit's with its lines).
+    // The document's hints (TreeDocHints.h): an item's rectangle (a unit's with its lines) redrawn, the
+    // scroll ranges after the extent, a leaving unit forgotten; no hint: the whole window redrawn.
     void OnUpdate(wxView* sender, wxObject* hint) override;
     // Closes the preview of this view, stores the frame's place and closes the frame.
     bool OnClose(bool deleteWindow) override;
 
-    CPelloraniaDoc* GetTreeDocument() const;
+    CPelloraniaDoc* GetTreeDocument() const override;
     CChildFrame* GetChildFrame() const;
     CTreeWindow* GetWindow() const { return m_pWindow; }
     // The frame's zoom; 100 without a frame.
@@ -125,15 +127,20 @@ public:
     private:
         CPelloraniaView& m_view;
     };
-    // True while a drag of the selection is under way; otherwise whether the rectangle meets the shown
-    // area (both taken one unit wider on every side).
-    bool IsRectVisible(const pf::Rect& rect) const;
+    // Narrowed to the part a paint draws while one runs.
+    bool IsRectVisible(const pf::Rect& rect) const override;
     // A canvas over the view's client area prepared as for painting (zoom, scroll origin), for measuring
     // items outside a paint. A view without a window measures on a recording canvas.
-    std::unique_ptr<pf::Canvas> CreateClientCanvas();
-    wxPoint GetScrollOrigin() const { return m_ptOrigin; }
-    wxSize GetViewSize() const { return m_sizeView; }
-    void ResetScrollOrigin() { m_ptOrigin = wxPoint(0, 0); }
+    std::unique_ptr<pf::Canvas> CreateClientCanvas() override;
+    // The frame's page cells (the printable page at the printer zoom); the document's page without a frame.
+    wxSize GetPageStep() const override;
+    wxPoint GetScrollOrigin() const override { return m_ptOrigin; }
+    wxSize GetViewSize() const override { return m_sizeView; }
+    void ResetScrollOrigin() override { m_ptOrigin = wxPoint(0, 0); }
+    // The frame's values; without a frame zoom 100 and no lock, and nothing is set.
+    WindowValues GetWindowValues() const override;
+    void SetWindowValues(const WindowValues& values) override;
+    void ShowWindowValues() override;
 
     // The page grid, the lines and the units in stacking order; printing adds the headers and crop marks.
     struct PrintInfo {
@@ -317,11 +324,3 @@ private:
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(CPelloraniaView);
 };
-
-// The page cells of the view's frame (the document's printable page scaled by the frame's printer zoom); the
-// document's page itself without a view or frame, as at printer zoom 100.
-wxSize GetPageStep(CPelloraniaView* view, const CPelloraniaDoc* document);
-
-// The view's prepared canvas, or a recording canvas without a view: what an item measures on when it is
-// asked for its bounds in view terms.
-std::unique_ptr<pf::Canvas> CreatePreparedCanvas(CPelloraniaView* view);

@@ -13,7 +13,7 @@ void SelectWalk(CPelloraniaDoc& doc, CZZUnit* item, int mode,
     if (!walked.insert({item, mode}).second)
         return;
     item->SetSelection(CZZItem::Selected());
-    doc.UpdateAllViews(nullptr, item);
+    doc.RedrawItem(item);
     const std::vector<CZZRelation*> lines(item->m_relations.begin(), item->m_relations.end());
     for (CZZRelation* line : lines) {
         CZZUnit* relative = nullptr;
@@ -27,7 +27,7 @@ void SelectWalk(CPelloraniaDoc& doc, CZZUnit* item, int mode,
         if (!relative)
             continue;
         relative->SetSelection(CZZItem::Selected());
-        doc.UpdateAllViews(nullptr, relative);
+        doc.RedrawItem(relative);
         if (mode != 4)
             SelectWalk(doc, relative, mode, walked);
         if (mode == 3)

@@ -5,12 +5,11 @@
 #include "platform/db/Connection.h"
 #include "platform/StringTable.h"
 #include "platform/ui/UserInterface.h"
-#include "tree/ChildFrame.h"
 #include "tree/PelloraniaDoc.h"
 #include "tree/GenerationLayout.h"
-#include "tree/PelloraniaView.h"
 #include "tree/TableFiller.h"
 #include "tree/TreeGrowth.h"
+#include "tree/TreeSurface.h"
 #include "tree/UndoItem.h"
 #include "tree/ZZAncPage.h"
 #include "tree/ZZPerson.h"
@@ -51,12 +50,12 @@ void CPelloraniaDoc::ClearTree() {
 }
 
 void CPelloraniaDoc::BuildFamilyTree(CListPerson* row, CZZPerson* box) {
-    auto* view = dynamic_cast<CPelloraniaView*>(GetFirstView());
+    TreeSurface* view = GetSurface();
     if (!view || (!row && !box))
         return;
-    CChildFrame* frame = view->GetChildFrame();
-    if (frame)
-        frame->m_nZoom = 100;
+    TreeSurface::WindowValues window = view->GetWindowValues();
+    window.zoom = 100;
+    view->SetWindowValues(window);
     m_nZoom = 100;
     view->ResetScrollOrigin();
     UpdateAllScrollSizes();
@@ -126,8 +125,8 @@ void CPelloraniaDoc::BuildFamilyTree(CListPerson* row, CZZPerson* box) {
     for (CZZUnit* unit : m_units)
         bounds = bounds.Union(unit->GetBoundsDC(*canvas, 1).YUp());
     const int zoom = FamilyTreeZoom(Height(bounds), shown.GetHeight());
-    if (frame)
-        frame->m_nZoom = zoom;
+    window.zoom = zoom;
+    view->SetWindowValues(window);
     m_nZoom = zoom;
     // The tree's top-left corner to the origin, where the first page starts.
     const int dx = bounds.left < 0 ? -bounds.left : 0;
@@ -139,10 +138,7 @@ void CPelloraniaDoc::BuildFamilyTree(CListPerson* row, CZZPerson* box) {
     }
     // The growers' records of moved boxes go too: building is not undone.
     DeleteAll(m_undoList);
-    if (frame) {
-        frame->UpdateStatusText();
-        frame->InvalidatePanes();
-    }
+    view->ShowWindowValues();
     // The family window is never saved: the units it deleted do not make it a changed document.
     Modify(false);
     UpdateAllScrollSizes();
@@ -150,7 +146,7 @@ void CPelloraniaDoc::BuildFamilyTree(CListPerson* row, CZZPerson* box) {
 }
 
 void CPelloraniaDoc::BuildAncestorPages(CDataPerson* subject, int generations) {
-    auto* view = dynamic_cast<CPelloraniaView*>(GetFirstView());
+    TreeSurface* view = GetSurface();
     if (!view || !subject)
         return;
     if (generations > kMaxAncestorGenerations) {

@@ -27,7 +27,7 @@ void CPelloraniaDoc::RemoveUnits(CZZUnit* also) {
     for (CZZUnit* unit : leaving) {
         record->AddItem(unit);
         // Its place, with its lines, is erased while they are still linked.
-        UpdateAllViews(nullptr, unit);
+        RedrawItem(unit);
         const std::list<CZZRelation*> own = unit->m_relations;
         for (CZZRelation* line : own) {
             line->UnlinkRelation(false);
@@ -65,15 +65,15 @@ void CPelloraniaDoc::UndoLast() {
                 if (!copy)
                     continue;
                 for (CZZUnit* unit : sameUnits(copy)) {
-                    UpdateAllViews(nullptr, unit);
+                    RedrawItem(unit);
                     unit->SetPositionPt(copy->GetPosition());
-                    UpdateAllViews(nullptr, unit);
+                    RedrawItem(unit);
                 }
             }
             break;
         case CUndoItem::REMOVED: {
             for (CZZItem* item : record->m_replacements) {
-                UpdateAllViews(nullptr, item);
+                RedrawItem(item);
                 if (auto* line = dynamic_cast<CZZRelation*>(item))
                     line->UnlinkRelation();
                 delete item;
@@ -83,7 +83,7 @@ void CPelloraniaDoc::UndoLast() {
             for (CZZItem* item : record->m_items) {
                 if (auto* unit = dynamic_cast<CZZUnit*>(item)) {
                     m_units.push_back(unit);
-                    UpdateAllViews(nullptr, unit);
+                    RedrawItem(unit);
                 } else if (auto* line = dynamic_cast<CZZRelation*>(item)) {
                     lines.push_back(line);
                 }
@@ -94,7 +94,7 @@ void CPelloraniaDoc::UndoLast() {
             for (CZZRelation* line : lines) {
                 line->RelinkRelation();
                 m_relations.push_back(line);
-                UpdateAllViews(nullptr, line);
+                RedrawItem(line);
             }
             DropUnitIndex();
             // Everything is the document's again.
@@ -147,7 +147,7 @@ void CPelloraniaDoc::UndoLast() {
                         if (recordedEnds.contains({line->m_nIdA, line->m_nIdB}))
                             doom(line);
             for (CZZUnit* unit : leaving)
-                UpdateAllViews(nullptr, unit);
+                RedrawItem(unit);
             m_relations.remove_if([&doomed](CZZRelation* line) { return doomed.contains(line); });
             for (CZZRelation* line : order) {
                 line->UnlinkRelation(false);

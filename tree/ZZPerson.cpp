@@ -7,7 +7,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "tree/PelloraniaDoc.h"
-#include "tree/PelloraniaView.h"
+#include "tree/TreeSurface.h"
 #include "tree/ZUnitView.h"
 #include "tree/ZZPicture.h"
 
@@ -49,7 +49,7 @@ void CZZPerson::Draw(pf::Canvas& dc, CPelloraniaDoc*) {
     m_pRenderer->EndItem(dc);
 }
 
-void CZZPerson::DrawInView(pf::Canvas& dc, CPelloraniaView* view) {
+void CZZPerson::DrawInView(pf::Canvas& dc, TreeSurface* view) {
     Draw(dc, view ? view->GetTreeDocument() : m_pDocument);
     DrawSelectionMarks(dc, view);
 }
@@ -63,7 +63,7 @@ pf::Rect CZZPerson::GetBoundsDC(pf::Canvas& dc, int mode) {
     return r;
 }
 
-pf::Rect CZZPerson::GetBoundsView(CPelloraniaView* view, int mode) {
+pf::Rect CZZPerson::GetBoundsView(TreeSurface* view, int mode) {
     const std::unique_ptr<pf::Canvas> canvas = CreatePreparedCanvas(view);
     return GetBoundsDC(*canvas, mode);
 }

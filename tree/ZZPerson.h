@@ -30,10 +30,10 @@ public:
     ~CZZPerson() override;
 
     void Draw(pf::Canvas& dc, CPelloraniaDoc* document) override;
-    void DrawInView(pf::Canvas& dc, CPelloraniaView* view) override;
+    void DrawInView(pf::Canvas& dc, TreeSurface* view) override;
     // The measured box moved to the position; mode 1 widens it by 10 on every side. Keeps its height.
     pf::Rect GetBoundsDC(pf::Canvas& dc, int mode) override;
-    pf::Rect GetBoundsView(CPelloraniaView* view, int mode) override;
+    pf::Rect GetBoundsView(TreeSurface* view, int mode) override;
     void ResetDefinition(CDefItem* definition) override;
     // None: the renderer stands in for a definition.
     CDefItem* GetDefinition() override;

@@ -5,7 +5,7 @@
 #include "platform/ui/UserInterface.h"
 #include "tree/MapEntry.h"
 #include "tree/PelloraniaDoc.h"
-#include "tree/PelloraniaView.h"
+#include "tree/TreeSurface.h"
 #include "tree/ZUnitView.h"
 
 namespace {
@@ -95,7 +95,7 @@ void CZZPicture::Draw(pf::Canvas& dc, CPelloraniaDoc* document) {
     document->m_pUnitView->DrawPicture(dc, this);
 }
 
-void CZZPicture::DrawInView(pf::Canvas& dc, CPelloraniaView* view) {
+void CZZPicture::DrawInView(pf::Canvas& dc, TreeSurface* view) {
     Draw(dc, view ? view->GetTreeDocument() : m_pDocument);
     DrawSelectionMarks(dc, view);
 }
@@ -108,7 +108,7 @@ pf::Rect CZZPicture::GetBoundsDC(pf::Canvas&, int mode) {
     return mode == 1 ? r.Inflated(10) : r;
 }
 
-pf::Rect CZZPicture::GetBoundsView(CPelloraniaView* view, int mode) {
+pf::Rect CZZPicture::GetBoundsView(TreeSurface* view, int mode) {
     const std::unique_ptr<pf::Canvas> canvas = CreatePreparedCanvas(view);
     return GetBoundsDC(*canvas, mode);
 }

@@ -42,9 +42,9 @@ public:
 
     // Drawn by the document's renderer; a picture without a document draws nothing.
     void Draw(pf::Canvas& dc, CPelloraniaDoc* document) override;
-    void DrawInView(pf::Canvas& dc, CPelloraniaView* view) override;
+    void DrawInView(pf::Canvas& dc, TreeSurface* view) override;
     pf::Rect GetBoundsDC(pf::Canvas& dc, int mode) override;
-    pf::Rect GetBoundsView(CPelloraniaView* view, int mode) override;
+    pf::Rect GetBoundsView(TreeSurface* view, int mode) override;
 
     // Schema 1: the unit record and the image path; the map marks are not kept. The Windows program writes
     // its pictures with no schema of their own and cannot read them back, nor this record: a picture in its

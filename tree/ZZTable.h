@@ -71,11 +71,11 @@ public:
     ~CZZTable() override;
 
     void Draw(pf::Canvas& dc, CPelloraniaDoc* document) override;
-    void DrawInView(pf::Canvas& dc, CPelloraniaView* view) override;
+    void DrawInView(pf::Canvas& dc, TreeSurface* view) override;
     // The measured table moved to the position; mode 1 gives it 80 more on the right for the references
     // to other tables and widens it by 10 on every side. Keeps its height.
     pf::Rect GetBoundsDC(pf::Canvas& dc, int mode) override;
-    pf::Rect GetBoundsView(CPelloraniaView* view, int mode) override;
+    pf::Rect GetBoundsView(TreeSurface* view, int mode) override;
     wxString GetSelectionTitle() const override;
     int IsPerson() const override { return 2; }
     // Kind 1 the subject's UnitId, kinds 2 and 3 the table number, else -1.

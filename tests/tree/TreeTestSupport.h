@@ -39,7 +39,7 @@ public:
         const pf::Rect r{p.x, p.y, p.x + m_nWidth, p.y - m_nBoxHeight};
         return mode == 1 ? r.Inflated(10) : r;
     }
-    pf::Rect GetBoundsView(CPelloraniaView*, int mode) override {
+    pf::Rect GetBoundsView(TreeSurface*, int mode) override {
         pf::RecordingCanvas canvas;
         return GetBoundsDC(canvas, mode);
     }

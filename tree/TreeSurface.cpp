@@ -1,0 +1,16 @@
+#include "tree/TreeSurface.h"
+
+#include "platform/canvas/RecordingCanvas.h"
+#include "tree/PelloraniaDoc.h"
+
+std::unique_ptr<pf::Canvas> CreatePreparedCanvas(TreeSurface* surface) {
+    if (!surface)
+        return std::make_unique<pf::RecordingCanvas>();
+    return surface->CreateClientCanvas();
+}
+
+wxSize GetPageStep(TreeSurface* surface, const CPelloraniaDoc* document) {
+    if (surface)
+        return surface->GetPageStep();
+    return document ? document->GetPageSize() : wxSize(0, 0);
+}
