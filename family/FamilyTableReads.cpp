@@ -24,13 +24,13 @@ std::optional<WorkFamilySubject> ReadSubject(db::Recordset rs) {
 FamilyTableReads::FamilyTableReads(db::Connection& connection) : m_connection(connection) {}
 
 std::optional<WorkFamilySubject> FamilyTableReads::WorkFamilyOfTable(int tableNumber) {
-    return ReadSubject(
-        m_connection.Query("SELECT SubjectId, FatherId, MotherId FROM WorkFamily WHERE TableNumber=?", {tableNumber}));
+    return ReadSubject(m_connection.Query(
+        "SELECT SubjectId, FatherId, MotherId FROM WorkFamily WHERE TableNumber=?", {tableNumber}));
 }
 
 std::optional<WorkFamilySubject> FamilyTableReads::WorkFamilyOfSubject(int subjectId) {
-    return ReadSubject(
-        m_connection.Query("SELECT SubjectId, FatherId, MotherId FROM WorkFamily WHERE SubjectId=?", {subjectId}));
+    return ReadSubject(m_connection.Query(
+        "SELECT SubjectId, FatherId, MotherId FROM WorkFamily WHERE SubjectId=?", {subjectId}));
 }
 
 std::vector<WorkFamilyRow> FamilyTableReads::WorkFamilyRows(int personId, bool asWife, size_t limit) {
@@ -42,7 +42,8 @@ std::vector<WorkFamilyRow> FamilyTableReads::WorkFamilyRows(int personId, bool a
         asWife ? "f.WifeRow as row1,r.MotherRow as row2" : "f.HusbandRow as row1,r.FatherRow as row2",
         asWife ? "f.MotherId" : "f.FatherId", asWife ? "r.MotherRow" : "r.FatherRow");
     std::vector<WorkFamilyRow> rows;
-    for (db::Recordset rs = m_connection.Query(sql, {personId}); !rs.IsEOF() && rows.size() < limit; rs.MoveNext()) {
+    for (db::Recordset rs = m_connection.Query(sql, {personId}); !rs.IsEOF() && rows.size() < limit;
+         rs.MoveNext()) {
         WorkFamilyRow r;
         r.fatherId = rs[0].AsInt();
         r.motherId = rs[1].AsInt();
@@ -61,9 +62,11 @@ std::vector<WorkFamilyRow> FamilyTableReads::WorkFamilyRows(int personId, bool a
 
 bool FamilyTableReads::HasNumberedFamily(int personId) {
     return !m_connection
-                .Query("SELECT workfamily.TableNumber, VemoVariables.WorkFamilyDate FROM workfamily, VemoVariables "
-                       "WHERE workfamily.SubjectId=? AND VemoVariables.WorkFamilyDate Is Not Null",
-                       {personId})
+                .Query(
+                    "SELECT workfamily.TableNumber, VemoVariables.WorkFamilyDate FROM workfamily, "
+                    "VemoVariables "
+                    "WHERE workfamily.SubjectId=? AND VemoVariables.WorkFamilyDate Is Not Null",
+                    {personId})
                 .IsEOF();
 }
 
@@ -72,10 +75,11 @@ std::vector<MarriageRows> FamilyTableReads::MarriagesOfAny(const std::vector<int
     if (personIds.empty())
         return marriages;
     const wxString list = IdList(personIds);
-    for (db::Recordset rs = m_connection.Query(wxString::Format("SELECT UnitIdA, UnitIdB, RelationRowA, "
-                                                                "RelationRowB FROM Relations WHERE Tag='MARR' "
-                                                                "AND ( UnitIdA In (%s) OR UnitIdB In (%s)) ",
-                                                                list, list));
+    for (db::Recordset rs =
+             m_connection.Query(wxString::Format("SELECT UnitIdA, UnitIdB, RelationRowA, "
+                                                 "RelationRowB FROM Relations WHERE Tag='MARR' "
+                                                 "AND ( UnitIdA In (%s) OR UnitIdB In (%s)) ",
+                                                 list, list));
          !rs.IsEOF() && marriages.size() < limit; rs.MoveNext())
         marriages.push_back({rs[0].AsInt(), rs[1].AsInt(), rs[2].AsInt(), rs[3].AsInt()});
     return marriages;
@@ -90,8 +94,8 @@ std::vector<SpouseEnd> FamilyTableReads::SpousesOf(int personId, bool asHusband)
                          "where unitidb = ? and tag = 'MARR' order by relationrowb",
              {personId});
          !rs.IsEOF(); rs.MoveNext())
-        spouses.push_back(SpouseEnd{
-            rs[0].AsInt(), !rs[1].AsString().empty() || !rs[2].AsString().empty() || !rs[3].AsString().empty()});
+        spouses.push_back(SpouseEnd{rs[0].AsInt(), !rs[1].AsString().empty() || !rs[2].AsString().empty() ||
+                                                       !rs[3].AsString().empty()});
     return spouses;
 }
 
@@ -108,7 +112,8 @@ std::vector<ChildRelation> FamilyTableReads::ChildrenWithParents(int personId) {
 }
 
 bool FamilyTableReads::HasChildren(int personId) {
-    return m_connection.QueryValue("select count(*) from relations where unitidb = ? and tag = 'CHIL'", {personId})
+    return m_connection
+               .QueryValue("select count(*) from relations where unitidb = ? and tag = 'CHIL'", {personId})
                .AsInt() >= 1;
 }
 

@@ -22,5 +22,6 @@ wxArrayString PersonSetsOf(db::Connection& connection, int unitId) {
 }
 
 wxArrayString PersonSetNames(db::Connection& connection) {
-    return FirstColumn(connection.Query("select description from views order by description COLLATE PELLORAN"));
+    return FirstColumn(
+        connection.Query("select description from views order by description COLLATE PELLORAN"));
 }

@@ -1,7 +1,7 @@
 #pragma once
 // One unit of the family's kinship index: who the unit's parents, spouses and children are, and the numbers
-// a report gives it. The parent graph (ParentGraph.h) keeps one per unit id it has read; the tree's growth and
-// kinship use an entry for the parents and spouses alone. An entry names other units only by id.
+// a report gives it. The parent graph (ParentGraph.h) keeps one per unit id it has read; the tree's growth
+// and kinship use an entry for the parents and spouses alone. An entry names other units only by id.
 #include <cstdint>
 #include <vector>
 #include <wx/object.h>

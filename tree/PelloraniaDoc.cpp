@@ -560,7 +560,8 @@ bool CPelloraniaDoc::OnSaveModified() {
 std::string CPelloraniaDoc::WriteContents() const {
     pf::ArchiveWriter ar;
     const TreeSurface* surface = GetSurface();
-    const TreeSurface::WindowValues window = surface ? surface->GetWindowValues() : TreeSurface::WindowValues{};
+    const TreeSurface::WindowValues window =
+        surface ? surface->GetWindowValues() : TreeSurface::WindowValues{};
     ar.WriteInt(kContentsMarker);
     ar.WriteInt(window.zoom);
     ar.WriteInt(window.printerZoom);

@@ -1,7 +1,7 @@
 #pragma once
 // "Välj person med förfäder", "Välj person med ättlingar" and "Välj person med make": a unit selected with
-// its kin as the tree's lines join them, each unit redrawn as it is selected. A tree may hold a person who is his own ancestor: each unit is
-// walked once in each mode.
+// its kin as the tree's lines join them, each unit redrawn as it is selected. A tree may hold a person who is
+// his own ancestor: each unit is walked once in each mode.
 class CPelloraniaDoc;
 class CZZUnit;
 

@@ -131,9 +131,10 @@ int CTableFiller::FillFromWorkFamily(CZZTable& table, int subjectId, const wxStr
                 for (const MarriageRows& m : marriages)
                     if ((male ? m.husbandId : m.wifeId) == child->UnitId)
                         own.push_back(m);
-                std::stable_sort(own.begin(), own.end(), [male](const MarriageRows& x, const MarriageRows& y) {
-                    return male ? x.rowA < y.rowA : x.rowB < y.rowB;
-                });
+                std::stable_sort(own.begin(), own.end(),
+                                 [male](const MarriageRows& x, const MarriageRows& y) {
+                                     return male ? x.rowA < y.rowA : x.rowB < y.rowB;
+                                 });
                 auto at = std::find_if(table.m_childRows.begin(), table.m_childRows.end(),
                                        [child](const auto& row) { return row.get() == child; });
                 for (const MarriageRows& m : own) {

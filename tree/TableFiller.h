@@ -25,8 +25,8 @@ public:
     // or by person), the spouses in marriage order and the children, each child's spouses after it when
     // withChildSpouses; the rows made (spouse list and children), 0 when the table cannot be filled. The
     // subject row carries parentTable and parentKind.
-    int FillFromWorkFamily(CZZTable& table, int subjectId, const wxString& sex, int tableNumber, int parentTable,
-                           const wxString& parentKind, bool withChildSpouses);
+    int FillFromWorkFamily(CZZTable& table, int subjectId, const wxString& sex, int tableNumber,
+                           int parentTable, const wxString& parentKind, bool withChildSpouses);
     // From Relations, without table numbers (a child with children of its own gets -1): the spouse list and
     // the children; the rows made.
     int FillFromRelations(CZZTable& table, int subjectId, const wxString& sex);

@@ -2,8 +2,8 @@
 // Laying out the descendant family tables below a start table: the tables reached from it by father and
 // mother lines, level by level, each level lowered by spacing × max(tables − 1, 4) / 2 plus the tallest
 // table of the level above; centred under the start table unless from the left. Each table's level becomes
-// its generation (m_nGeneration), which "Flytta generationen till samma nivå" aligns by. A table reached along two lines is
-// placed once. The tables are measured on the canvas given; no window is needed.
+// its generation (m_nGeneration), which "Flytta generationen till samma nivå" aligns by. A table reached
+// along two lines is placed once. The tables are measured on the canvas given; no window is needed.
 #include <unordered_set>
 #include <vector>
 

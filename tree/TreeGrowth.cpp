@@ -65,8 +65,8 @@ CTreeGrowth::~CTreeGrowth() {
 }
 
 void CTreeGrowth::ShowStatus(int depth) {
-    ui::Get().SetStatusText(
-        wxString::Format(pf::LoadResourceString(kIdsGrowthStatus), depth, m_nGrownCount), 1);
+    ui::Get().SetStatusText(wxString::Format(pf::LoadResourceString(kIdsGrowthStatus), depth, m_nGrownCount),
+                            1);
 }
 
 CZZUnit* CTreeGrowth::BoxFor(const CDataPerson& record) {
@@ -278,9 +278,10 @@ int CTreeGrowth::ExpandTables(int generations, int depth, bool withSpouses, CZZT
         auto* child = dynamic_cast<CZZTable*>(m_doc.FindUnit(row->m_nTableNumber, 2));
         if (!child) {
             auto made = std::make_unique<CZZTable>(&m_doc, row->Sex, m_ptAnchor.x, m_ptAnchor.y);
-            if (!m_pConnection || CTableFiller(*m_pConnection).FillFromWorkFamily(*made, row->UnitId, row->Sex,
-                                                                                  row->m_nTableNumber, 0, "U",
-                                                                                  withSpouses) == 0) {
+            if (!m_pConnection ||
+                CTableFiller(*m_pConnection)
+                        .FillFromWorkFamily(*made, row->UnitId, row->Sex, row->m_nTableNumber, 0, "U",
+                                            withSpouses) == 0) {
                 ui::Message(wxString::Format(pf::LoadResourceString(kIdsNoTable), row->FormatName(2)));
                 return -1;
             }

@@ -190,7 +190,8 @@ int CTreeKinship::AddKinshipLines() {
                 line = m_doc.AddRelation(p2, p1, CZZRelation::FATHER);
             else if (own->m_nMotherId == p2->UnitId)
                 line = m_doc.AddRelation(p2, p1, CZZRelation::MOTHER);
-            else if (std::find(own->m_spouses.begin(), own->m_spouses.end(), p2->UnitId) != own->m_spouses.end())
+            else if (std::find(own->m_spouses.begin(), own->m_spouses.end(), p2->UnitId) !=
+                     own->m_spouses.end())
                 line = m_doc.AddRelation(p1, p2, CZZRelation::MARRIAGE);
             if (line) {
                 record->m_replacements.push_back(line);

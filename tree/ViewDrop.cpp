@@ -313,7 +313,8 @@ void CPelloraniaView::ShowDropMenu(wxPoint device) {
     } else {
         // Without numbered tables the person's family comes from Relations, when there is one to show.
         CZZTable family(doc, m_pDropListPerson->Sex, m_ptInsert.x, m_ptInsert.y);
-        if (CTableFiller(*connection).FillFromRelations(family, m_pDropListPerson->UnitId, m_pDropListPerson->Sex) > 1)
+        if (CTableFiller(*connection)
+                .FillFromRelations(family, m_pDropListPerson->UnitId, m_pDropListPerson->Sex) > 1)
             commands.push_back(ID_COPY_FAMILY);
     }
     if (!m_pWindow)

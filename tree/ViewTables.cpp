@@ -95,7 +95,8 @@ void CPelloraniaView::CopyTable(bool withSpouses) {
     auto table = std::make_unique<CZZTable>(doc, person->Sex, m_ptInsert.x, m_ptInsert.y);
     db::Connection* connection = doc->GetConnection(false);
     if (!connection ||
-        CTableFiller(*connection).FillFromWorkFamily(*table, person->UnitId, "U", 0, 0, "U", withSpouses) == 0) {
+        CTableFiller(*connection).FillFromWorkFamily(*table, person->UnitId, "U", 0, 0, "U", withSpouses) ==
+            0) {
         ui::Message(wxString::Format(pf::LoadResourceString(kIdsNoTable), person->FormatName(2)));
         return;
     }

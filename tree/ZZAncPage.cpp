@@ -81,8 +81,7 @@ pf::Rect CZZAncPage::GetBoundsView(TreeSurface* view, int) {
 }
 
 pf::Rect CZZAncPage::GetBoundsDC(pf::Canvas&, int mode) {
-    TreeSurface* view =
-        m_pDocument ? dynamic_cast<TreeSurface*>(m_pDocument->GetFirstView()) : nullptr;
+    TreeSurface* view = m_pDocument ? dynamic_cast<TreeSurface*>(m_pDocument->GetFirstView()) : nullptr;
     return GetBoundsView(view, mode);
 }
 

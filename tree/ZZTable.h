@@ -1,8 +1,8 @@
 #pragma once
 // A family table: one person (the subject) with every spouse and child in one box, as the numbered family
 // tables of a descendant report show them. Each listed person is a row carrying a whole person record; the
-// table keeps all it shows, so a tree opens and prints without its database; CTableFiller fills it from one. Its own renderer measures and
-// draws it in the figure style the table names.
+// table keeps all it shows, so a tree opens and prints without its database; CTableFiller fills it from one.
+// Its own renderer measures and draws it in the figure style the table names.
 #include <list>
 #include <memory>
 #include <unordered_map>

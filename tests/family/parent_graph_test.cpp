@@ -88,7 +88,8 @@ TEST_F(ParentGraphTest, TheGraphHoldsOnlyTheUnitsAWalkReached) {
     for (int i = 0; i < 1000; ++i) {
         const int child = 2000000000 - 3 * i;
         connection.Execute(
-            "INSERT INTO Units (UnitId, Tag, Sex) VALUES (?, 'INDI', 'M'), (?, 'INDI', 'M'), (?, 'INDI', 'F')",
+            "INSERT INTO Units (UnitId, Tag, Sex) VALUES (?, 'INDI', 'M'), (?, 'INDI', 'M'), (?, 'INDI', "
+            "'F')",
             {child, child - 1, child - 2});
         testing_support::InsertRelation(connection, "CHIL", child, child - 1, 1, 1);
         testing_support::InsertRelation(connection, "CHIL", child, child - 2, 1, 1);

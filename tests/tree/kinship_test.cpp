@@ -217,9 +217,7 @@ TEST_F(Kinship, UnitIdsUpToTwoBillionGrowShowKinshipAndAddLines) {
     EXPECT_EQ(Lines(), (std::vector<Line>{{F, per, lisa}, {F, per, olle}, {M, anna, lisa}, {M, anna, olle}}));
 
     EXPECT_EQ(AddKinshipLines(), 5);
-    EXPECT_EQ(Lines(), (std::vector<Line>{{F, per, lisa},
-                                          {F, per, olle},
-                                          {M, anna, lisa},
-                                          {M, anna, olle},
-                                          {W, per, anna}}));
+    EXPECT_EQ(Lines(),
+              (std::vector<Line>{
+                  {F, per, lisa}, {F, per, olle}, {M, anna, lisa}, {M, anna, olle}, {W, per, anna}}));
 }
