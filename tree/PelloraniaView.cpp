@@ -318,10 +318,7 @@ void CPelloraniaView::ShowWindowValues() {
 }
 
 wxSize CPelloraniaView::GetPageStep() const {
-    if (GetChildFrame())
-        return GetPrinterPageSize();
-    const CPelloraniaDoc* doc = GetTreeDocument();
-    return doc ? doc->GetPageSize() : wxSize(0, 0);
+    return GetChildFrame() ? GetPrinterPageSize() : wxSize(0, 0);
 }
 
 // ---------------------------------------------------------------------------------------------------------

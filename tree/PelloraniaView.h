@@ -132,7 +132,7 @@ public:
     // A canvas over the view's client area prepared as for painting (zoom, scroll origin), for measuring
     // items outside a paint. A view without a window measures on a recording canvas.
     std::unique_ptr<pf::Canvas> CreateClientCanvas() override;
-    // The frame's page cells (the printable page at the printer zoom); the document's page without a frame.
+    // The frame's page cells (the printable page at the printer zoom); none without a frame.
     wxSize GetPageStep() const override;
     wxPoint GetScrollOrigin() const override { return m_ptOrigin; }
     wxSize GetViewSize() const override { return m_sizeView; }

@@ -11,6 +11,7 @@ std::unique_ptr<pf::Canvas> CreatePreparedCanvas(TreeSurface* surface) {
 
 wxSize GetPageStep(TreeSurface* surface, const CPelloraniaDoc* document) {
     if (surface)
-        return surface->GetPageStep();
+        if (const wxSize step = surface->GetPageStep(); step.GetWidth() > 0 && step.GetHeight() > 0)
+            return step;
     return document ? document->GetPageSize() : wxSize(0, 0);
 }

@@ -18,7 +18,7 @@ public:
     // True while a drag of the selection is under way; otherwise whether the rectangle meets the shown
     // area (both taken one unit wider on every side).
     virtual bool IsRectVisible(const pf::Rect& rect) const = 0;
-    // The window's page cells; the document's page when the window has none of its own.
+    // The window's page cells; an empty size when it has none of its own (the document's page is used).
     virtual wxSize GetPageStep() const = 0;
     virtual CPelloraniaDoc* GetTreeDocument() const = 0;
 
@@ -43,5 +43,5 @@ protected:
 
 // The surface's prepared canvas, or a recording canvas without one.
 std::unique_ptr<pf::Canvas> CreatePreparedCanvas(TreeSurface* surface);
-// The surface's page cells, or the document's page (nothing without a document either).
+// The surface's page cells, or else the document's page (nothing without a document either).
 wxSize GetPageStep(TreeSurface* surface, const CPelloraniaDoc* document);

@@ -216,6 +216,7 @@ TEST_F(Kinship, UnitIdsUpToTwoBillionGrowShowKinshipAndAddLines) {
     EXPECT_EQ(ShowKinship(lisaBox, olle), 1);
     EXPECT_EQ(Lines(), (std::vector<Line>{{F, per, lisa}, {F, per, olle}, {M, anna, lisa}, {M, anna, olle}}));
 
+    doc.SelectAll(false);
     EXPECT_EQ(AddKinshipLines(), 5);
     EXPECT_EQ(Lines(),
               (std::vector<Line>{
