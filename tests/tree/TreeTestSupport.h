@@ -104,6 +104,7 @@ protected:
 // answer scripted must have been taken and nothing unexpected asked by the end of each test.
 class TreeOnDatabase : public ::testing::Test {
 protected:
+    TreeOnDatabase() { RegisterProgramStrings(); }
     ~TreeOnDatabase() override { doc.Modify(false); }
     void TearDown() override { testing_support::ExpectScriptFinished(script.Script()); }
 
