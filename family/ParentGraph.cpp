@@ -2,11 +2,11 @@
 
 #include <unordered_set>
 
+#include "family/ReportReads.h"
 #include "platform/db/Connection.h"
 
 namespace {
 
-const char kUnit[] = "SELECT Sex, Prefix, Surname, Givenname, Postfix FROM Units WHERE UnitId = ?";
 // The parents (own, not adoptive) and the marriages in which the unit is the husband, each with the other
 // end's name columns. Written as the tree's growth always asked it, so the rows come in the same order.
 const char kParentsAndMarriages[] =
@@ -28,29 +28,19 @@ const XmlAncPerson* ParentGraph::Find(int unitId) {
     } else {
         if (m_missing.count(unitId))
             return nullptr;
-        db::Statement& s = Prepared(m_unitStatement, kUnit);
-        s.BindInt(1, unitId);
-        if (!s.Step()) {
-            s.Reset();
+        std::optional<family::UnitName> name = family::ReadUnitName(m_connection, unitId);
+        if (!name) {
             m_missing.insert(unitId);
             return nullptr;
         }
-        UnitName name;
-        name.unitId = unitId;
-        name.sex = s.FieldText(0);
-        name.prefix = s.FieldText(1);
-        name.surname = s.FieldText(2);
-        name.givenName = s.FieldText(3);
-        name.postfix = s.FieldText(4);
-        s.Reset();
-        node = &Meet(unitId, std::move(name));
+        node = &Meet(unitId, std::move(*name));
     }
     if (!node->read)
         ReadRelations(*node);
     return &node->entry;
 }
 
-const UnitName* ParentGraph::Name(int unitId) const {
+const family::UnitName* ParentGraph::Name(int unitId) const {
     const auto found = m_nodes.find(unitId);
     return found == m_nodes.end() ? nullptr : &found->second.name;
 }
@@ -66,7 +56,7 @@ db::Statement& ParentGraph::Prepared(std::optional<db::Statement>& slot, const c
     return *slot;
 }
 
-ParentGraph::Node& ParentGraph::Meet(int unitId, UnitName name) {
+ParentGraph::Node& ParentGraph::Meet(int unitId, family::UnitName name) {
     const auto [at, added] = m_nodes.try_emplace(unitId);
     Node& node = at->second;
     if (added) {
@@ -89,14 +79,13 @@ void ParentGraph::ReadRelations(Node& node) {
         ~ResetOnExit() { s.Reset(); }
     } reset{s};
     while (s.Step()) {
-        UnitName other;
-        other.unitId = static_cast<int>(s.FieldInt(1));
+        const int otherId = static_cast<int>(s.FieldInt(1));
+        family::UnitName other;
         other.sex = s.FieldText(2);
         other.prefix = s.FieldText(3);
         other.surname = s.FieldText(4);
         other.givenName = s.FieldText(5);
         other.postfix = s.FieldText(6);
-        const int otherId = other.unitId;
         const bool father = other.sex == "M";
         const bool parent = s.FieldText(0) == "CHIL";
         // References into the map outlive a rehash; `node` stays valid while others are added.

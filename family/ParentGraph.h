@@ -43,7 +43,7 @@ public:
     // database has no unit of that id.
     const XmlAncPerson* Find(int unitId);
     // The name columns of a unit the graph has read or met as a parent or wife; null for any other.
-    const UnitName* Name(int unitId) const;
+    const family::UnitName* Name(int unitId) const;
     // The unit's marriages as husband in the order read; empty for a unit not read.
     const std::vector<MarriageLink>& Marriages(int unitId) const;
     // The units whose entries are held.
@@ -58,12 +58,12 @@ public:
 private:
     struct Node {
         XmlAncPerson entry;
-        UnitName name;
+        family::UnitName name;
         std::vector<MarriageLink> marriages;
         bool read = false;
     };
     // The node of a unit met through a relation, its sex and names as the relation's row gave them.
-    Node& Meet(int unitId, UnitName name);
+    Node& Meet(int unitId, family::UnitName name);
     void ReadRelations(Node& node);
     db::Statement& Prepared(std::optional<db::Statement>& slot, const char* sql);
 
@@ -71,5 +71,5 @@ private:
     std::unordered_map<int, Node> m_nodes;
     // Ids asked for that the database has not: asked again, they are not read again.
     std::unordered_set<int> m_missing;
-    std::optional<db::Statement> m_unitStatement, m_relationStatement;
+    std::optional<db::Statement> m_relationStatement;
 };

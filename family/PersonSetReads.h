@@ -1,7 +1,6 @@
 #pragma once
-// The person sets (Views) as the tree reads them: the sets that hold a person, whose names choose a figure
-// style, and the names of every set, which the figure-style editor offers. A database error is thrown
-// (db::DbError).
+// The person sets (Views) that hold a person, whose names choose the figure style of the person's box or
+// family table. A database error is thrown (db::DbError).
 #include <wx/arrstr.h>
 
 namespace db {
@@ -10,5 +9,3 @@ class Connection;
 
 // The descriptions of the sets that hold the unit, in the order the sets were made.
 wxArrayString PersonSetsOf(db::Connection& connection, int unitId);
-// The descriptions of every set in Swedish order, as the Windows database sorted them.
-wxArrayString PersonSetNames(db::Connection& connection);

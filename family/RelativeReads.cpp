@@ -16,29 +16,29 @@ const char kChildren[] =
     "U.UnitId = R.UnitIdA WHERE R.Tag = 'CHIL' and R.Description is null and R.UnitIdB=? ORDER BY "
     "R.RelationRowB";
 
-std::vector<UnitName> ReadNames(db::Connection& connection, const char* sql, int unitId) {
-    std::vector<UnitName> names;
+std::vector<Relative> ReadRelatives(db::Connection& connection, const char* sql, int unitId) {
+    std::vector<Relative> relatives;
     for (db::Recordset rs = connection.Query(sql, {unitId}); !rs.IsEOF(); rs.MoveNext()) {
-        UnitName name;
-        name.unitId = rs[0].AsInt();
-        name.prefix = rs[1].AsString();
-        name.surname = rs[2].AsString();
-        name.givenName = rs[3].AsString();
-        name.postfix = rs[4].AsString();
-        name.sex = rs[5].AsString();
-        names.push_back(std::move(name));
+        Relative relative;
+        relative.unitId = rs[0].AsInt();
+        relative.name.prefix = rs[1].AsString();
+        relative.name.surname = rs[2].AsString();
+        relative.name.givenName = rs[3].AsString();
+        relative.name.postfix = rs[4].AsString();
+        relative.name.sex = rs[5].AsString();
+        relatives.push_back(std::move(relative));
     }
-    return names;
+    return relatives;
 }
 
 }  // namespace
 
 RelativeReads::RelativeReads(db::Connection& connection) : m_connection(connection) {}
 
-std::vector<UnitName> RelativeReads::Spouses(int unitId, bool asHusband) {
-    return ReadNames(m_connection, asHusband ? kWives : kHusbands, unitId);
+std::vector<Relative> RelativeReads::Spouses(int unitId, bool asHusband) {
+    return ReadRelatives(m_connection, asHusband ? kWives : kHusbands, unitId);
 }
 
-std::vector<UnitName> RelativeReads::OwnChildren(int unitId) {
-    return ReadNames(m_connection, kChildren, unitId);
+std::vector<Relative> RelativeReads::OwnChildren(int unitId) {
+    return ReadRelatives(m_connection, kChildren, unitId);
 }

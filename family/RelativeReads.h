@@ -10,15 +10,21 @@ namespace db {
 class Connection;
 }
 
+// A relative's unit id and name columns.
+struct Relative {
+    int unitId = 0;
+    family::UnitName name;
+};
+
 class RelativeReads {
 public:
     explicit RelativeReads(db::Connection& connection);
 
     // A husband's wives in the order of his marriages (asHusband), else a wife's husbands in hers.
-    std::vector<UnitName> Spouses(int unitId, bool asHusband);
+    std::vector<Relative> Spouses(int unitId, bool asHusband);
     // The children tied by a CHIL relation without a description (an adoption has one), in the parent's
     // order of them.
-    std::vector<UnitName> OwnChildren(int unitId);
+    std::vector<Relative> OwnChildren(int unitId);
 
 private:
     db::Connection& m_connection;

@@ -20,7 +20,7 @@
 #include "core/Log.h"
 #include "core/PelloraniaApp.h"
 #include "core/Utilities.h"
-#include "family/PersonSetReads.h"
+#include "family/ViewList.h"
 #include "core/XmlSettings.h"
 #include "platform/StringTable.h"
 #include "platform/canvas/WxCanvas.h"
@@ -327,8 +327,9 @@ wxArrayString FigureStyleEditor::ReadViews(db::Connection* connection) {
     if (!connection || !connection->IsOpen())
         return views;
     try {
-        for (const wxString& name : PersonSetNames(*connection))
-            views.push_back(name);
+        // Swedish order, as the Windows database sorted the descriptions.
+        for (const ViewListEntry& view : ReadViewList(*connection))
+            views.push_back(view.description);
     } catch (const db::DbError& e) {
         ShowComError(e);
     }

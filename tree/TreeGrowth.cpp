@@ -21,9 +21,9 @@ const unsigned kIdsGrowthStatus = 32839;  // "Generationer %d, personer %d"
 const unsigned kIdsNoTable = 32862;       // "För tabellen %s hittas inte"
 
 // The record a new box is made of: the name columns alone, its notices read when the box is filled.
-CDataPerson RecordOf(const UnitName& name) {
+CDataPerson RecordOf(int unitId, const family::UnitName& name) {
     CDataPerson p;
-    p.UnitId = name.unitId;
+    p.UnitId = unitId;
     p.Prefix = name.prefix;
     p.Surname = name.surname;
     p.GivenName = name.givenName;
@@ -126,8 +126,9 @@ int CTreeGrowth::ExpandAncestors(int generations, int depth, CZZUnit* item) {
                                       generations >= 0 ? entry->m_nMotherId : 0};
             CDataPerson* records[2] = {&father, &mother};
             for (int side = 0; side < 2; ++side)
-                if (const UnitName* name = parentIds[side] > 0 ? m_graph->Name(parentIds[side]) : nullptr)
-                    *records[side] = RecordOf(*name);
+                if (const family::UnitName* name =
+                        parentIds[side] > 0 ? m_graph->Name(parentIds[side]) : nullptr)
+                    *records[side] = RecordOf(parentIds[side], *name);
             for (const MarriageLink& link : m_graph->Marriages(personId)) {
                 auto marriage = std::make_unique<CDataRelation>();
                 marriage->m_nOwnId = link.husbandId;
@@ -220,8 +221,8 @@ int CTreeGrowth::ExpandDescendants(int generations, int depth, bool withSpouses,
     const auto readAll = [this](auto read) {
         std::vector<CDataPerson> rows;
         try {
-            for (const UnitName& name : read())
-                rows.push_back(RecordOf(name));
+            for (const Relative& relative : read())
+                rows.push_back(RecordOf(relative.unitId, relative.name));
         } catch (const db::DbError& e) {
             ShowComError(e);
         }
