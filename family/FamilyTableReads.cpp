@@ -85,20 +85,6 @@ std::vector<MarriageRows> FamilyTableReads::MarriagesOfAny(const std::vector<int
     return marriages;
 }
 
-std::vector<SpouseEnd> FamilyTableReads::SpousesOf(int personId, bool asHusband) {
-    std::vector<SpouseEnd> spouses;
-    for (db::Recordset rs = m_connection.Query(
-             asHusband ? "Select unitidb as spouseid,endtype,endfromdate,endplace from relations "
-                         "where unitida = ? and tag = 'MARR' order by relationrowa"
-                       : "Select unitida as spouseid,endtype,endfromdate,endplace from relations "
-                         "where unitidb = ? and tag = 'MARR' order by relationrowb",
-             {personId});
-         !rs.IsEOF(); rs.MoveNext())
-        spouses.push_back(SpouseEnd{rs[0].AsInt(), !rs[1].AsString().empty() || !rs[2].AsString().empty() ||
-                                                       !rs[3].AsString().empty()});
-    return spouses;
-}
-
 std::vector<ChildRelation> FamilyTableReads::ChildrenWithParents(int personId) {
     std::vector<ChildRelation> rows;
     for (db::Recordset rs =
@@ -109,12 +95,6 @@ std::vector<ChildRelation> FamilyTableReads::ChildrenWithParents(int personId) {
          !rs.IsEOF(); rs.MoveNext())
         rows.push_back(ChildRelation{rs[0].AsInt(), rs[2].AsInt(), rs[3].AsString()});
     return rows;
-}
-
-bool FamilyTableReads::HasChildren(int personId) {
-    return m_connection
-               .QueryValue("select count(*) from relations where unitidb = ? and tag = 'CHIL'", {personId})
-               .AsInt() >= 1;
 }
 
 std::vector<PersonNoticeRow> FamilyTableReads::PersonNotices(const std::vector<int>& unitIds) {
@@ -142,9 +122,4 @@ std::vector<PersonNoticeRow> FamilyTableReads::PersonNotices(const std::vector<i
         rows.push_back(std::move(row));
     }
     return rows;
-}
-
-wxString FamilyTableReads::GroupName(int groupId) {
-    db::Recordset rs = m_connection.Query("select name from groups where GroupId = ?", {groupId});
-    return rs.IsEOF() ? wxString() : rs[0].AsString();
 }

@@ -32,12 +32,6 @@ struct MarriageRows {
     int husbandId = 0, wifeId = 0, rowA = 0, rowB = 0;
 };
 
-// A spouse of a marriage and whether it ended (an end type, date or place is given).
-struct SpouseEnd {
-    int spouseId = 0;
-    bool ended = false;
-};
-
 // A child of the subject with one relation in which the child is end A (or none): its CHIL relations name
 // its parents, its MARR relations its wives.
 struct ChildRelation {
@@ -69,19 +63,13 @@ public:
 
     // The marriages of Relations in which any of the persons is husband or wife; at most limit.
     std::vector<MarriageRows> MarriagesOfAny(const std::vector<int>& personIds, size_t limit);
-    // The person's spouses in the person's order of the marriages (as husband, or as wife).
-    std::vector<SpouseEnd> SpousesOf(int personId, bool asHusband);
     // The person's children (adopted ones too) in the person's order of them, each once for every relation
     // in which it is end A.
     std::vector<ChildRelation> ChildrenWithParents(int personId);
-    // Whether the person has a child in Relations.
-    bool HasChildren(int personId);
 
     // The notices of the persons (given by unit id, only persons with Tag "INDI") in unit id and notice
     // order, one row for a person without notices.
     std::vector<PersonNoticeRow> PersonNotices(const std::vector<int>& unitIds);
-    // The group's name; empty without one.
-    wxString GroupName(int groupId);
 
 private:
     db::Connection& m_connection;

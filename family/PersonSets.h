@@ -24,6 +24,8 @@ public:
     // The named sets in the order of their names (collation PELLORAN); only id and name are read.
     std::vector<NamedSet> Named();
     std::optional<NamedSet> Set(int viewId);
+    // The names of the named sets that hold the unit, in the order the sets were made.
+    std::vector<wxString> NamesHolding(int unitId);
     bool NameTaken(const wxString& name);
     // A new named set (an empty info text stored as null): its id.
     int Add(const wxString& name, const wxString& info);

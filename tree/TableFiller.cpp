@@ -5,7 +5,9 @@
 #include <set>
 
 #include "core/Utilities.h"
-#include "family/PersonSetReads.h"
+#include "family/PersonSets.h"
+#include "family/RelationReads.h"
+#include "family/UnitGroups.h"
 #include "platform/db/DbError.h"
 #include "tree/ZZTable.h"
 
@@ -159,9 +161,11 @@ int CTableFiller::FillFromRelations(CZZTable& table, int subjectId, const wxStri
     std::vector<int> ids{subjectId};
     try {
         const bool man = sex == "M";
-        for (const SpouseEnd& spouse : m_reads.SpousesOf(subjectId, man)) {
-            auto row = NewRow(spouse.spouseId, OppositeSex(man));
-            row->m_bEnded = spouse.ended;
+        RelationReads relations(m_connection);
+        for (const RelationRecord& marriage : relations.Marriages(subjectId, sex)) {
+            auto row = NewRow(marriage.OtherThan(subjectId), OppositeSex(man));
+            row->m_bEnded =
+                !marriage.EndType.empty() || !marriage.EndFromDate.empty() || !marriage.EndPlace.empty();
             ids.push_back(row->UnitId);
             table.m_spouseRows.push_back(std::move(row));
         }
@@ -171,7 +175,7 @@ int CTableFiller::FillFromRelations(CZZTable& table, int subjectId, const wxStri
             const int id = relation.childId;
             if (!child || child->UnitId != id) {
                 auto row = NewRow(id, "U");
-                if (m_reads.HasChildren(id))
+                if (relations.HasChildren(id))
                     row->m_nTableNumber = -1;
                 child = row.get();
                 table.m_childRows.push_back(std::move(row));
@@ -237,8 +241,10 @@ void CTableFiller::LoadRowPersons(CZZTable& table, const std::vector<int>& ids) 
         if (!subject)
             return;
         if (subject->GroupId > 0)
-            table.m_strGroupName = m_reads.GroupName(subject->GroupId);
-        table.m_viewNames = PersonSetsOf(m_connection, subject->UnitId);
+            table.m_strGroupName = UnitGroups(m_connection).Name(subject->GroupId);
+        table.m_viewNames.Clear();
+        for (const wxString& name : PersonSets(m_connection).NamesHolding(subject->UnitId))
+            table.m_viewNames.Add(name);
     } catch (const db::DbError& e) {
         ShowComError(e);
     }

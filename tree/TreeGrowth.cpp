@@ -54,7 +54,7 @@ CTreeGrowth::CTreeGrowth(CPelloraniaDoc& doc, wxPoint anchor, CUndoItem* added)
       m_pMoved(std::make_unique<CUndoItem>(CUndoItem::MOVED)) {
     if (m_pConnection) {
         m_graph.emplace(*m_pConnection);
-        m_relatives.emplace(*m_pConnection);
+        m_relations.emplace(*m_pConnection);
     }
     m_doc.BuildBoxIndex();
 }
@@ -221,7 +221,7 @@ int CTreeGrowth::ExpandDescendants(int generations, int depth, bool withSpouses,
     const auto readAll = [this](auto read) {
         std::vector<CDataPerson> rows;
         try {
-            for (const Relative& relative : read())
+            for (const NamedRelative& relative : read())
                 rows.push_back(RecordOf(relative.unitId, relative.name));
         } catch (const db::DbError& e) {
             ShowComError(e);
@@ -231,7 +231,7 @@ int CTreeGrowth::ExpandDescendants(int generations, int depth, bool withSpouses,
 
     if (withSpouses) {
         const std::vector<CDataPerson> rows =
-            readAll([&] { return m_relatives->Spouses(person->UnitId, husband); });
+            readAll([&] { return m_relations->SpousesNamed(person->UnitId, person->Sex); });
         for (const CDataPerson& record : rows) {
             CZZUnit* spouse = BoxFor(record);
             ++spouses;
@@ -242,7 +242,7 @@ int CTreeGrowth::ExpandDescendants(int generations, int depth, bool withSpouses,
     }
 
     const int type = husband ? CZZRelation::FATHER : CZZRelation::MOTHER;
-    for (const CDataPerson& record : readAll([&] { return m_relatives->OwnChildren(person->UnitId); })) {
+    for (const CDataPerson& record : readAll([&] { return m_relations->OwnChildrenNamed(person->UnitId); })) {
         CZZUnit* child = m_doc.FindUnit(record.UnitId, 1);
         if (!child) {
             // A child shown by a family table of its own is linked to that table.

@@ -17,7 +17,7 @@
 #include <wx/gdicmn.h>
 
 #include "family/ParentGraph.h"
-#include "family/RelativeReads.h"
+#include "family/RelationReads.h"
 
 class CDataPerson;
 class CPelloraniaDoc;
@@ -76,7 +76,7 @@ private:
     wxPoint m_ptAnchor;
     db::Connection* m_pConnection;
     std::optional<ParentGraph> m_graph;
-    std::optional<RelativeReads> m_relatives;
+    std::optional<RelationReads> m_relations;
     CUndoItem* m_pAdded;
     std::unique_ptr<CUndoItem> m_pMoved;
     wxPoint m_ptStart;  // where new boxes are made: the start item's place

@@ -1,7 +1,7 @@
 #include "tree/ZZPerson.h"
 
 #include "core/Utilities.h"
-#include "family/PersonSetReads.h"
+#include "family/PersonSets.h"
 #include "platform/StringTable.h"
 #include "platform/canvas/Picture.h"
 #include "platform/db/Connection.h"
@@ -116,7 +116,8 @@ void CZZPerson::LoadViewList() {
     if (!connection)
         return;
     try {
-        m_viewNames = PersonSetsOf(*connection, UnitId);
+        for (const wxString& name : PersonSets(*connection).NamesHolding(UnitId))
+            m_viewNames.Add(name);
     } catch (const db::DbError& e) {
         ShowComError(e);
     }

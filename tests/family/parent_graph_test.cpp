@@ -2,26 +2,20 @@
 // that end in a database where someone is his own ancestor, and a graph that holds only what it reached.
 #include <gtest/gtest.h>
 
-#include "core/TemplateDatabase.h"
 #include "family/ParentGraph.h"
-#include "platform/db/Connection.h"
-#include "tests/common/TestSupport.h"
+#include "tests/family/FamilyDatabase.h"
 
 namespace {
 
-// A copy of the template filled by one of the tree tests' family scripts (tests/fixtures/growing).
-class ParentGraphTest : public ::testing::Test {
+// A new database filled by one of the tree tests' family scripts (tests/fixtures/growing).
+class ParentGraphTest : public testing_support::FamilyDatabase {
 protected:
     void Open(const char* fixture) {
-        const wxString path = home.File("graph.plb");
-        ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), path));
-        connection.Open(path);
-        connection.Execute(wxString::FromUTF8(
+        c.Execute(wxString::FromUTF8(
             testing_support::ReadFileBytes(testing_support::FixturePath(wxString("growing/") + fixture))));
     }
 
-    testing_support::TempHome home;
-    db::Connection connection;
+    db::Connection& connection = c;
 };
 
 }  // namespace

@@ -74,6 +74,18 @@ struct WindowlessTree {
     CPelloraniaView view;
 };
 
+// A box of the person filled from the database (or from nothing but the id when it has no such person), at
+// the end of the document's unit list.
+inline CZZPerson* AddFilledBox(CPelloraniaDoc& doc, db::Connection* connection, int unitId, int x, int y) {
+    CDataPerson row;
+    row.Load(connection, unitId, false);
+    row.UnitId = unitId;
+    auto* box = new CZZPerson(&doc, x, y);
+    doc.m_units.push_back(box);
+    box->SetPersonData(row);
+    return box;
+}
+
 // A windowless tree with a scripted user interface and a family database document; every answer scripted
 // must have been taken and nothing unexpected asked by the end of each test.
 class TreeWithDatabase : public ::testing::Test {
@@ -122,16 +134,7 @@ protected:
                 testing_support::FixturePath(wxString("growing/") + fixture))));
     }
     db::Connection& Db() { return *database.m_pConnection; }
-    // A box of the person filled from the database, at the end of the unit list.
-    CZZPerson* AddPerson(int unitId, int x, int y) {
-        CDataPerson row;
-        row.Load(database.GetConnection(), unitId, false);
-        row.UnitId = unitId;
-        auto* box = new CZZPerson(&doc, x, y);
-        doc.m_units.push_back(box);
-        box->SetPersonData(row);
-        return box;
-    }
+    CZZPerson* AddPerson(int unitId, int x, int y) { return AddFilledBox(doc, &Db(), unitId, x, y); }
     // The boxes of a person, in list order.
     std::vector<CZZPerson*> Boxes(int unitId) const {
         std::vector<CZZPerson*> found;

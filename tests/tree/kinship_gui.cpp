@@ -34,13 +34,7 @@ protected:
             testing_support::ReadFileBytes(testing_support::FixturePath(wxString("growing/") + fixture))));
     }
     CZZPerson* AddPerson(int unitId, int x, int y) {
-        CDataPerson row;
-        row.Load(database.GetConnection(), unitId, false);
-        row.UnitId = unitId;
-        auto* box = new CZZPerson(&doc, x, y);
-        doc.m_units.push_back(box);
-        box->SetPersonData(row);
-        return box;
+        return tree_test::AddFilledBox(doc, database.GetConnection(), unitId, x, y);
     }
     void Command(int id) {
         wxCommandEvent command(wxEVT_MENU, id);

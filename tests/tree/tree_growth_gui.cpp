@@ -28,12 +28,7 @@ protected:
             testing_support::ReadFileBytes(testing_support::FixturePath(wxString("growing/") + fixture))));
     }
     CZZPerson* AddPerson(int unitId, int x, int y) {
-        CDataPerson row;
-        row.Load(database.GetConnection(), unitId, false);
-        auto* box = new CZZPerson(&doc, x, y);
-        doc.m_units.push_back(box);
-        box->SetPersonData(row);
-        return box;
+        return tree_test::AddFilledBox(doc, database.GetConnection(), unitId, x, y);
     }
     CZZPerson* Person(int unitId) const {
         for (CZZUnit* unit : doc.m_units)
