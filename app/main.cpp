@@ -14,6 +14,7 @@
 #include "person/NewPersonCommands.h"
 #include "person/PersonDoc.h"
 #include "person/PersonView.h"
+#include "reports/PersonPage.h"
 #include "tree/ApplicationTrees.h"
 #include "tree/PelloraniaDoc.h"
 #include "tree/PelloraniaView.h"
@@ -34,6 +35,7 @@ public:
         RegisterMaintenanceSheet();
         RegisterNewPersonCommands();
         RegisterApplicationTrees();
+        RegisterReportCommands();
         SetAppDisplayName(pf::LoadResourceString(57344));
         wxInitAllImageHandlers();
         m_app = std::make_unique<CPelloraniaApp>();
