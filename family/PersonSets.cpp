@@ -60,7 +60,7 @@ wxString RelativesQuery(int kind, int p) {
 std::vector<PersonSets::NamedSet> PersonSets::Named() {
     std::vector<NamedSet> sets;
     for (db::Recordset rs =
-             m_c.Query("SELECT ViewId, Description FROM Views ORDER BY Description COLLATE PELLORAN, ViewId");
+             m_c.Query("SELECT ViewId, Description FROM Views ORDER BY Description COLLATE PELLORAN");
          !rs.IsEOF(); rs.MoveNext())
         sets.push_back({db::VariantToInt(rs[0]), db::VariantToString(rs[1]), wxString(), wxString()});
     return sets;

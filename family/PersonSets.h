@@ -21,8 +21,7 @@ public:
         wxString author;       // the info text
         wxString createDate;
     };
-    // The named sets in the order of their names (collation PELLORAN), sets of one name by id; only id and
-    // name are read.
+    // The named sets in the order of their names (collation PELLORAN); only id and name are read.
     std::vector<NamedSet> Named();
     std::optional<NamedSet> Set(int viewId);
     bool NameTaken(const wxString& name);

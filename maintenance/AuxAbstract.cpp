@@ -10,10 +10,10 @@
 wxIMPLEMENT_DYNAMIC_CLASS(CAuxAbstract, wxPanel);
 
 int ViewChoice::Refill(db::Connection* connection) {
-    m_entries.assign(1, PersonSets::NamedSet{});
+    m_entries.assign(1, ViewListEntry{});
     if (connection) {
         try {
-            const std::vector<PersonSets::NamedSet> views = PersonSets(*connection).Named();
+            std::vector<ViewListEntry> views = ReadViewList(*connection);
             m_entries.insert(m_entries.end(), views.begin(), views.end());
         } catch (const db::DbError& e) {
             ShowComError(e, wxString(), wxString());
@@ -78,7 +78,7 @@ void CAuxAbstract::ShowViews(int shown) {
     if (!combo)
         return;
     combo->Clear();
-    for (const PersonSets::NamedSet& view : m_view.Entries())
+    for (const ViewListEntry& view : m_view.Entries())
         combo->Append(view.description, reinterpret_cast<void*>(static_cast<wxIntPtr>(view.viewId)));
     combo->SetSelection(shown);
 }

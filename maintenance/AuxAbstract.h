@@ -7,7 +7,7 @@
 #include <wx/string.h>
 
 #include "core/XrcDialog.h"
-#include "family/PersonSets.h"
+#include "family/ViewList.h"
 #include "platform/ui/PropertySheet.h"
 
 class CListDoc;
@@ -26,12 +26,12 @@ public:
     int Refill(db::Connection* connection);
     // The person chose entry `index`: its view becomes the chosen one.
     void Choose(int index);
-    const std::vector<PersonSets::NamedSet>& Entries() const { return m_entries; }
+    const std::vector<ViewListEntry>& Entries() const { return m_entries; }
 
     int m_nViewId = 0;
 
 private:
-    std::vector<PersonSets::NamedSet> m_entries{PersonSets::NamedSet{}};
+    std::vector<ViewListEntry> m_entries{ViewListEntry{}};
 };
 
 class CAuxAbstract : public CXrcPanel, public ui::PropertyPage {

@@ -9,7 +9,7 @@
 #include "core/Utilities.h"
 #include "database/ListDoc.h"
 #include "database/MediaFolder.h"
-#include "family/DatabaseVariables.h"
+#include "family/MediaPathSetting.h"
 #include "platform/db/Connection.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(CAuxMediadir, CAuxAbstract);
@@ -46,7 +46,7 @@ void MediaFolderChoice::Load(db::Connection* connection, const wxString& databas
     if (!connection)
         return;
     try {
-        m_strMediaPath = DatabaseVariables(*connection).MediaPath();
+        m_strMediaPath = ReadMediaPathSetting(*connection);
     } catch (const db::DbError& e) {
         ShowComError(e, wxString(), wxString());
         return;
@@ -63,7 +63,7 @@ void MediaFolderChoice::Store(db::Connection* connection) const {
     if (!connection || m_strMediaPath.empty())
         return;
     try {
-        DatabaseVariables(*connection).SetMediaPath(m_strMediaPath);
+        WriteMediaPathSetting(*connection, m_strMediaPath);
     } catch (const db::DbError& e) {
         ShowComError(e, wxString(), wxString());
     }

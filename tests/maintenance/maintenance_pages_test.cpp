@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 std::vector<wxString> Texts(const ViewChoice& choice) {
     std::vector<wxString> texts;
-    for (const PersonSets::NamedSet& entry : choice.Entries())
+    for (const ViewListEntry& entry : choice.Entries())
         texts.push_back(entry.description);
     return texts;
 }
