@@ -10,6 +10,7 @@
 #include "gedcom/GedcomCommands.h"
 #include "gedcom/ImportVemo.h"
 #include "maintenance/BackupCommands.h"
+#include "maintenance/MaintenanceSheet.h"
 #include "maps/ParishMaps.h"
 #include "person/NewPersonCommands.h"
 #include "person/PersonDoc.h"
@@ -32,6 +33,7 @@ public:
         RegisterGedcomCommands();
         RegisterOlderDatabaseCommand();
         RegisterBackupCommands();
+        RegisterMaintenanceSheet();
         RegisterNewPersonCommands();
         RegisterApplicationTrees();
         RegisterParishMaps();
