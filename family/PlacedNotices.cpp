@@ -45,11 +45,3 @@ std::vector<PlacedNotices::PlaceCount> PlacedNotices::CountByPlace(const std::ve
         rows.push_back({db::VariantToString(r[0]), db::VariantToString(r[1]), db::VariantToInt(r[2])});
     return rows;
 }
-
-std::vector<PlacedNotices::PersonSet> PlacedNotices::SetsInOrderMade() {
-    std::vector<PersonSet> sets;
-    for (db::Recordset r = m_c.Query("SELECT ViewId, Description FROM Views ORDER BY ViewId"); !r.IsEOF();
-         r.MoveNext())
-        sets.push_back({db::VariantToInt(r[0]), db::VariantToString(r[1])});
-    return sets;
-}

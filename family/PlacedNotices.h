@@ -30,13 +30,6 @@ public:
     // place and then tag. No tags, no rows.
     std::vector<PlaceCount> CountByPlace(const std::vector<wxString>& tags, int viewId);
 
-    struct PersonSet {
-        int viewId = 0;
-        wxString description;
-    };
-    // The named person sets in the order they were made.
-    std::vector<PersonSet> SetsInOrderMade();
-
 private:
     db::Connection& m_c;
 };

@@ -8,6 +8,7 @@
 #include "core/Utilities.h"
 #include "core/WorkerStatus.h"
 #include "family/PlacedNotices.h"
+#include "family/ViewList.h"
 #include "maps/MapPicture.h"
 #include "platform/Paths.h"
 #include "platform/StringTable.h"
@@ -38,7 +39,7 @@ LocationMap::LocationMap(db::Connection& connection) : m_connection(connection) 
 std::vector<LocationMap::SetChoice> LocationMap::SetChoices() {
     std::vector<SetChoice> choices{{pf::LoadResourceString(IDS_ALL_PERSONS), 0}};
     try {
-        for (const PlacedNotices::PersonSet& set : PlacedNotices(m_connection).SetsInOrderMade())
+        for (const ViewListEntry& set : ReadViewList(m_connection))
             choices.push_back({set.description, set.viewId});
     } catch (const db::DbError& e) {
         ShowComError(e);

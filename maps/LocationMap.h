@@ -34,7 +34,7 @@ public:
         wxString text;
         int viewId;
     };
-    // "---- Alla personer ---" (0) and the named person sets in the order made.
+    // "---- Alla personer ---" (0) and the named person sets.
     std::vector<SetChoice> SetChoices();
 
     // "Hämta notiser": the placed notices of persons counted per tag. Every counted tag takes part in the

@@ -1,5 +1,5 @@
-// The placed notices a location map counts: tags and places in order, person sets, and tags that reach the
-// query as values, not as SQL.
+// The placed notices a location map counts: tags and places in order, of all units or of a person set, and
+// tags that reach the query as values, not as SQL.
 #include <gtest/gtest.h>
 
 #include "core/TemplateDatabase.h"
@@ -33,7 +33,7 @@ TEST(PlacedNotices, CountsInTheOrderOfTagsAndOfPlaces) {
     for (const auto& n : notices)
         c.Execute("INSERT INTO Notices (UnitId, Tag, Place) VALUES (?, ?, ?)",
                   {n.unit, U(n.tag), n.place ? db::Value(U(n.place)) : db::Value()});
-    c.Execute("INSERT INTO Views (ViewId, Description) VALUES (7, 'B'), (2, 'A')");
+    c.Execute("INSERT INTO Views (ViewId, Description) VALUES (7, 'B')");
     c.Execute("INSERT INTO ViewUnits (ViewId, UnitId) VALUES (7, 2)");
 
     PlacedNotices placed(c);
@@ -55,11 +55,6 @@ TEST(PlacedNotices, CountsInTheOrderOfTagsAndOfPlaces) {
     EXPECT_TRUE(placed.CountByPlace({}, 0).empty());
     // A tag is a value: one that reads as SQL matches nothing and changes nothing.
     EXPECT_TRUE(placed.CountByPlace({"x') OR 1=1 --"}, 0).empty());
-
-    const auto sets = placed.SetsInOrderMade();
-    ASSERT_EQ(sets.size(), 2u);
-    EXPECT_EQ(sets[0].viewId, 2);
-    EXPECT_EQ(sets[1].description, "B");
 }
 
 }  // namespace
