@@ -174,6 +174,7 @@ bool LocationMap::Run(WorkerStatus& status) {
 }
 
 void LocationMap::FinishLookup() {
+    m_service.m_onNoConnection = nullptr;
     if (m_bNoConnection && HasApp())
         GetApp().m_nInternetConsent = 0;
     if (m_bFailed)

@@ -66,6 +66,8 @@ wxString ParishSearch::StripTags(const wxString& text) {
 
 ParishSearch::SearchEnd ParishSearch::Search(const wxString& name, std::vector<Row>& rows) {
     rows.clear();
+    if (!m_service.AskConsent(m_service.BaseAddress()))
+        return SearchEnd::Failed;
     ui::WaitCursor wait;
     const std::optional<ParishAnswer> answer = m_service.FetchAnswer(
         m_service.SearchUrl(name), m_service.BaseAddress(), ParishService::Checks::DocumentFirst);
@@ -85,7 +87,7 @@ ParishSearch::SearchEnd ParishSearch::Search(const wxString& name, std::vector<R
 }
 
 std::optional<ParishSearch::Details> ParishSearch::ParishDetails(int parishId) {
-    if (parishId <= 0)
+    if (parishId <= 0 || !m_service.AskConsent(m_service.BaseAddress()))
         return std::nullopt;
     ui::WaitCursor wait;
     const std::optional<ParishAnswer> answer = m_service.FetchAnswer(
@@ -104,7 +106,7 @@ std::optional<ParishSearch::Details> ParishSearch::ParishDetails(int parishId) {
 }
 
 std::optional<wxString> ParishSearch::RecordList(unsigned headingId, int parishId) {
-    if (parishId < 1)
+    if (parishId < 1 || !m_service.AskConsent(m_service.BaseAddress()))
         return std::nullopt;
     const char* command = headingId == IDS_CARDS ? "CARDS" : headingId == IDS_BLACK_BOOKS ? "BOOKS" : "FILMS";
     ui::WaitCursor wait;
@@ -123,7 +125,7 @@ std::optional<wxString> ParishSearch::RecordList(unsigned headingId, int parishI
 }
 
 CZZPicture* ParishSearch::InsertParishMap(int parishId, CPelloraniaDoc& doc, int x, int y) {
-    if (parishId <= 0)
+    if (parishId <= 0 || !m_service.AskConsent(m_service.MapAddress()))
         return nullptr;
     ui::WaitCursor wait;
     const wxString path =

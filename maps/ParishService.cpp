@@ -37,6 +37,9 @@ ParishService::ParishService() : m_nConsent(HasApp() ? GetApp().m_nInternetConse
 }
 
 bool ParishService::AskConsent(const wxString& address) {
+    // Another window may have changed it since: a failed connection takes it back for the whole program.
+    if (HasApp())
+        m_nConsent = GetApp().m_nInternetConsent;
     if (m_nConsent > 0)
         return true;
     const ui::Answer answer = ui::Message(wxString::Format(pf::LoadResourceString(IDS_ASK_INTERNET), address),
@@ -95,34 +98,44 @@ void ParishService::NoConnection() {
         GetApp().m_nInternetConsent = 0;
 }
 
+std::optional<pf::HttpResponse> ParishService::Get(const wxString& url, const wxString& base, size_t maxBytes,
+                                                   std::function<bool(const char*, size_t)> write) {
+    pf::HttpRequest request;
+    request.url = url.utf8_string();
+    request.maxBytes = maxBytes;
+    request.connectTimeoutMs = m_nConnectTimeoutMs;
+    request.totalTimeoutMs = m_nTotalTimeoutMs;
+    request.cancelled = m_cancelled;
+    request.write = std::move(write);
+    pf::HttpResponse response = pf::HttpGet(request);
+    using Outcome = pf::HttpResponse::Outcome;
+    if (response.outcome == Outcome::NoAnswer) {
+        NoConnection();
+        return std::nullopt;
+    }
+    if (response.outcome == Outcome::Cancelled)
+        return std::nullopt;
+    // An error page, a cut-off or oversized body is never read as an answer; a failed write is the writer's
+    // to tell.
+    if (response.outcome != Outcome::WriteFailed && !response.Ok()) {
+        Tell(wxString::Format(pf::LoadResourceString(IDS_BAD_ANSWER), base));
+        return std::nullopt;
+    }
+    return response;
+}
+
 std::optional<ParishAnswer> ParishService::FetchAnswer(const wxString& url, const wxString& base,
                                                        Checks checks) {
     if (!HasConsent())
         return std::nullopt;
-    pf::HttpRequest request;
-    request.url = url.utf8_string();
-    request.maxBytes = kMaxAnswerBytes;
-    request.connectTimeoutMs = m_nConnectTimeoutMs;
-    request.totalTimeoutMs = m_nTotalTimeoutMs;
-    request.cancelled = m_cancelled;
-    const pf::HttpResponse response = pf::HttpGet(request);
-    const wxString badAnswer = wxString::Format(pf::LoadResourceString(IDS_BAD_ANSWER), base);
-    if (response.outcome == pf::HttpResponse::Outcome::NoAnswer) {
-        NoConnection();
+    const std::optional<pf::HttpResponse> response = Get(url, base, kMaxAnswerBytes, {});
+    if (!response)
         return std::nullopt;
-    }
-    if (response.outcome == pf::HttpResponse::Outcome::Cancelled)
-        return std::nullopt;
-    // An error page, a cut-off or oversized body is never read as an answer.
-    if (!response.Ok()) {
-        Tell(badAnswer);
-        return std::nullopt;
-    }
-    ParishAnswer answer = ParishAnswer::Parse(response.body);
+    ParishAnswer answer = ParishAnswer::Parse(response->body);
     if (checks == Checks::DocumentFirst && !answer.HasDocument())
         return std::nullopt;
     if (!answer.IsWellFormed()) {
-        Tell(badAnswer);
+        Tell(wxString::Format(pf::LoadResourceString(IDS_BAD_ANSWER), base));
         return std::nullopt;
     }
     if (!answer.HasDocument())
@@ -146,27 +159,12 @@ bool ParishService::DownloadPicture(const wxString& url, const wxString& base, c
         Tell(file.ErrorText());
         return false;
     }
-    pf::HttpRequest request;
-    request.url = url.utf8_string();
-    request.maxBytes = kMaxImageBytes;
-    request.connectTimeoutMs = m_nConnectTimeoutMs;
-    request.totalTimeoutMs = m_nTotalTimeoutMs;
-    request.cancelled = m_cancelled;
-    request.write = [&file](const char* data, size_t size) { return file.Write(data, size); };
-    const pf::HttpResponse response = pf::HttpGet(request);
-    using Outcome = pf::HttpResponse::Outcome;
-    if (response.outcome == Outcome::NoAnswer) {
-        NoConnection();
+    const std::optional<pf::HttpResponse> response = Get(
+        url, base, kMaxImageBytes, [&file](const char* data, size_t size) { return file.Write(data, size); });
+    if (!response)
         return false;
-    }
-    if (response.outcome == Outcome::Cancelled)
-        return false;
-    if (response.outcome == Outcome::WriteFailed) {
+    if (response->outcome == pf::HttpResponse::Outcome::WriteFailed) {
         Tell(file.ErrorText());
-        return false;
-    }
-    if (!response.Ok()) {
-        Tell(wxString::Format(pf::LoadResourceString(IDS_BAD_ANSWER), base));
         return false;
     }
     pf::Picture picture;

@@ -15,6 +15,7 @@
 #include <wx/string.h>
 
 #include "maps/ParishAnswer.h"
+#include "platform/http/HttpClient.h"
 
 class ParishService {
 public:
@@ -27,9 +28,9 @@ public:
     // the built-in address in its place.
     const wxString& MapAddress() const { return m_strMapBase; }
 
-    // The consent for this session of the program: 1 when the person allowed Internet contact. Otherwise the
-    // person is asked now, with the address that will be contacted; a refusal is remembered until the next
-    // dialog asks again. User-interface thread only.
+    // The consent for this session of the program, as the application holds it now: 1 when the person allowed
+    // Internet contact. Otherwise the person is asked now, with the address that will be contacted; a refusal
+    // is remembered until the person is asked again. User-interface thread only.
     bool AskConsent(const wxString& address);
     bool HasConsent() const { return m_nConsent > 0; }
 
@@ -76,6 +77,11 @@ public:
 
 private:
     void NoConnection();
+    // The request with this client's timeouts. None after a failure told: no connection, an answer other than
+    // a whole body with status 200 (33000 with the base address); none, untold, when the person stopped it. A
+    // failed write comes back for the writer's owner to tell.
+    std::optional<pf::HttpResponse> Get(const wxString& url, const wxString& base, size_t maxBytes,
+                                        std::function<bool(const char*, size_t)> write);
 
     wxString m_strBase, m_strMapBase, m_strLanguage;
     std::atomic<int> m_nConsent;

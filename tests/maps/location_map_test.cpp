@@ -83,21 +83,25 @@ TEST_F(LocationMapLookup, CountsPlacedNoticesOfPersonsPerTag) {
 }
 
 TEST_F(LocationMapLookup, LooksThePlacesUpAndReportsWhatWasNotPlaced) {
+    AddNotice(2, "DEAT", "Nedre Torneå");
     LocationMap map(Db());
     map.CountNotices(0);
     ASSERT_TRUE(LookUp(map));
-    // One batch, every place once, in the order of the places; the farm's place too.
-    EXPECT_EQ(service.Taken(),
-              (std::vector<std::string>{"/seurakunnat/srk?CMD=POS&LANG=SE&NAME=Borg%e5&NAME=Helsingfors"
-                                        "&NAME=Ingenstans&NAME=K%f6kar&NAME=Vasa&NAME=%c5bo"}));
+    // One batch, every place once, in the order of the places; a blank as "+"; the farm's place too.
+    EXPECT_EQ(
+        service.Taken(),
+        (std::vector<std::string>{"/seurakunnat/srk?CMD=POS&LANG=SE&NAME=Borg%e5&NAME=Helsingfors"
+                                  "&NAME=Ingenstans&NAME=K%f6kar&NAME=Nedre+Torne%e5&NAME=Vasa&NAME=%c5bo"}));
     EXPECT_EQ(ParishRows(map), (std::vector<wxString>{U("(Borgå) - Borgå"), U("(Helsingfors) - Helsingfors"),
-                                                      U("(Vasa) - Vasa"), U("(Åbo) - Åbo")}));
+                                                      U("(Nedre Torneå) - Nedre Torneå"), U("(Vasa) - Vasa"),
+                                                      U("(Åbo) - Åbo")}));
     const ZMiniMapItem& borga = *map.Items().front();
     EXPECT_EQ(borga.m_nX, 118);
     EXPECT_EQ(borga.m_nY, 292);
     EXPECT_EQ(borga.m_counts, (std::vector<uint32_t>{2, 1, 0, 1}));
     EXPECT_EQ(map.ShowAllText(),
-              U("(Borgå) - Borgå \r\n(Helsingfors) - Helsingfors \r\n(Vasa) - Vasa \r\n(Åbo) - Åbo \r\n"
+              U("(Borgå) - Borgå \r\n(Helsingfors) - Helsingfors \r\n(Nedre Torneå) - Nedre Torneå \r\n"
+                "(Vasa) - Vasa \r\n(Åbo) - Åbo \r\n"
                 "===== x,y koordinaterna saknas för följande församlingar =====\r\n"
                 "(Kökar) (x,y)=0 - Kökar \r\n"
                 "===== Platsen hittas inte från Finlands församlingars uppgifter =====\r\n"
@@ -105,8 +109,9 @@ TEST_F(LocationMapLookup, LooksThePlacesUpAndReportsWhatWasNotPlaced) {
 
     // A removed row takes its entry along.
     map.RemoveParishRows({1});
-    EXPECT_EQ(ParishRows(map).size(), 3u);
-    EXPECT_EQ(map.Items().size(), 5u);
+    EXPECT_EQ(ParishRows(map).size(), 4u);
+    EXPECT_EQ(map.Items().size(), 6u);
+    EXPECT_EQ(map.Items()[1]->m_strPlace, "Ingenstans");
 }
 
 TEST_F(LocationMapLookup, TheFirstParishForAPlaceCountsAndTheLastAnswerDecidesTheMessage) {

@@ -78,6 +78,19 @@ TEST_F(ParishSearchTest, ListsTheParishesWithTheirNumbers) {
     EXPECT_TRUE(service.Taken().empty());
 }
 
+TEST_F(ParishSearchTest, AfterAFailedConnectionTheNextRequestAsksAgain) {
+    ParishSearch search;
+    service.server.Stop();
+    std::vector<ParishSearch::Row> rows;
+    script->ExpectMessage(ui::Answer::Ok, "Internetkontakten lyckades inte");
+    EXPECT_EQ(search.Search(U("Borg"), rows), ParishSearch::SearchEnd::Failed);
+    EXPECT_EQ(app.m_nInternetConsent, 0);
+    script->ExpectMessage(ui::Answer::No, service.Base());
+    EXPECT_EQ(search.Search(U("Borg"), rows), ParishSearch::SearchEnd::Failed);
+    EXPECT_EQ(app.m_nInternetConsent, -1);
+    EXPECT_EQ(script->Messages().size(), 2u);
+}
+
 TEST_F(ParishSearchTest, DetailsJoinTitleHistoryNeighboursAndVillages) {
     service.server.SetHandler([](const std::string&) {
         return Xml(
