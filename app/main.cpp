@@ -15,6 +15,7 @@
 #include "person/NewPersonCommands.h"
 #include "person/PersonDoc.h"
 #include "person/PersonView.h"
+#include "reports/PersonPage.h"
 #include "tree/ApplicationTrees.h"
 #include "tree/PelloraniaDoc.h"
 #include "tree/PelloraniaView.h"
@@ -36,6 +37,7 @@ public:
         RegisterMaintenanceSheet();
         RegisterNewPersonCommands();
         RegisterApplicationTrees();
+        RegisterReportCommands();
         RegisterParishMaps();
         SetAppDisplayName(pf::LoadResourceString(57344));
         wxInitAllImageHandlers();
