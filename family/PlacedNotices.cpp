@@ -6,21 +6,25 @@ namespace {
 
 // A blank first character is tested with substr, not with like(), which folds case in a function call per
 // row and would dominate the scan of a large database.
-const char kPlaced[] = "place IS NOT NULL AND substr(place, 1, 1) <> ' '";
+const char kPlaced[] = "Place IS NOT NULL AND substr(Place, 1, 1) <> ' '";
 
-wxString InSet(const char* unitColumn, int viewId) {
-    return viewId > 0 ? wxString::Format(" AND %s IN (SELECT UnitId FROM ViewUnits WHERE ViewId = %d)",
-                                         unitColumn, viewId)
-                      : wxString();
+wxString InSet(int viewId) {
+    return viewId > 0
+               ? wxString::Format(" AND UnitId IN (SELECT UnitId FROM ViewUnits WHERE ViewId = %d)", viewId)
+               : wxString();
 }
 
 }  // namespace
 
+// Nearly every notice takes part in these counts. Reached through the tag index, each would be a random read
+// of the table, which on a large database is many times slower than reading the table once in order: the
+// unary plus keeps the tag and the unit from choosing an index without changing the tag's collation, and the
+// persons are a set made once from Units instead of a lookup per notice.
 std::vector<PlacedNotices::TagCount> PlacedNotices::CountByTag(int viewId) {
     const wxString sql = wxString(
-                             "SELECT n.Tag, count(*) FROM Notices AS n, Units AS u WHERE n.UnitId = u.UnitId "
-                             "AND u.Tag = 'INDI' AND n.") +
-                         kPlaced + InSet("n.UnitId", viewId) + " GROUP BY n.Tag ORDER BY n.Tag";
+                             "SELECT +Tag, count(*) FROM Notices WHERE +UnitId IN (SELECT UnitId FROM Units "
+                             "WHERE Tag = 'INDI') AND ") +
+                         kPlaced + InSet(viewId) + " GROUP BY +Tag ORDER BY +Tag";
     std::vector<TagCount> rows;
     for (db::Recordset r = m_c.Query(sql); !r.IsEOF(); r.MoveNext())
         rows.push_back({db::VariantToString(r[0]), db::VariantToInt(r[1])});
@@ -38,9 +42,9 @@ std::vector<PlacedNotices::PlaceCount> PlacedNotices::CountByPlace(const std::ve
         marks += marks.empty() ? "?" : ",?";
         params.emplace_back(tag);
     }
-    const wxString sql = wxString("SELECT Place, Tag, count(*) FROM Notices WHERE ") + kPlaced +
-                         " AND Tag IN (" + marks + ")" + InSet("UnitId", viewId) +
-                         " GROUP BY Place, Tag ORDER BY Place, Tag";
+    const wxString sql = wxString("SELECT Place, +Tag, count(*) FROM Notices WHERE ") + kPlaced +
+                         " AND +Tag IN (" + marks + ")" + InSet(viewId) +
+                         " GROUP BY Place, +Tag ORDER BY Place, +Tag";
     for (db::Recordset r = m_c.Query(sql, params); !r.IsEOF(); r.MoveNext())
         rows.push_back({db::VariantToString(r[0]), db::VariantToString(r[1]), db::VariantToInt(r[2])});
     return rows;
