@@ -225,6 +225,26 @@ const pf::StringTableEntry kStrings[] = {
     {32865, "Text"},
     {33001, "Bildfil %s är felaktig"},
 
+    // The parish maps: the parish window, the location map and the parish service's answers.
+    {32986, "Grannförsamlingar"},
+    {32987, "Byar"},
+    {32989, "Felaktig uppgift från servicen vid Finlands församlingar på adressen %s"},
+    {32990, "Församlingen hittas inte"},
+    {32992, "Mikrokort"},
+    {32993, "Mikrofilmer"},
+    {32994, "Svarta böcker"},
+    {32995, "---- Alla personer ---"},
+    {32996, "x,y koordinaterna saknas för följande församlingar"},
+    {32997, "Platsen hittas inte från Finlands församlingars uppgifter"},
+    {32998,
+     "Finlands församlingars databas finns på servern %s och fordrar Internetkontakt. Har du "
+     "Internetkontakt"},
+    {32999, "Internetkontakten lyckades inte"},
+    {33000, "Felaktigt svar från server %s"},
+    {33240,
+     "Släktträdet som fönstret öppnades från är stängt. Öppna fönstret på nytt med Tillägg karta i ett "
+     "släktträd."},
+
     // Report output: a stylesheet that cannot be read or stops, a file that cannot be written, the progress
     // line while the document is written, and a stylesheet setting that names no file of this computer.
     {32960, "XSL filen är felaktig \n\n%s"},

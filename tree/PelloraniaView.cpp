@@ -9,6 +9,7 @@
 
 #include "core/ChildFrames.h"
 #include "core/MainFrame.h"
+#include "core/ParishWindow.h"
 #include "core/PelloraniaApp.h"
 #include "core/XmlSettings.h"
 #include "platform/StringTable.h"
@@ -120,6 +121,9 @@ CPelloraniaView::CPelloraniaView() {
 }
 
 CPelloraniaView::~CPelloraniaView() {
+    // The parish window may hold this view for its map button.
+    if (HasApp() && GetApp().m_pParishWindow)
+        GetApp().m_pParishWindow->ForgetView(this);
     CPelloraniaDoc* doc = GetTreeDocument();
     LogTreeLine("PelloranView Destructor " + (doc ? doc->GetTemplate() : wxString()));
     if (m_pWindow)
