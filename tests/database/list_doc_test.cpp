@@ -11,7 +11,7 @@
 #include "core/TemplateDatabase.h"
 #include "core/XmlSettings.h"
 #include "database/DatabaseInfo.h"
-#include "database/FamilyDatabaseCheck.h"
+#include "family/FamilyDatabaseCheck.h"
 #include "database/ListDoc.h"
 #include "database/ListDocHints.h"
 #include "platform/db/Connection.h"

@@ -1,4 +1,4 @@
-#include "database/FamilyDatabaseCheck.h"
+#include "family/FamilyDatabaseCheck.h"
 
 #include <set>
 
