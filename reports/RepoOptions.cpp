@@ -50,7 +50,7 @@ void RepoOptions::Fill() {
     const wxString unitTag = m_pSettings->GetGroupTag();
     for (const wxString& line : GetTypeDefinitionLines()) {
         const wxArrayString fields = wxSplit(line, '\t', '\0');
-        if (fields.size() < 6 || fields[0] != "UNITS")
+        if (fields.size() < 6 || fields[0].CmpNoCase("UNITS") != 0)
             continue;
         if (m_nType < 0 && fields[1] == unitTag)
             m_nType = static_cast<int>(m_types.size());

@@ -26,6 +26,15 @@ int ColumnAt(int x, const std::vector<int>& widths) {
     return -1;
 }
 
+wxWindow& ListRowsWindow(wxListCtrl& list) {
+    // The generic list has two children, neither with a class of its own: the header, known by its name,
+    // and the rows.
+    for (wxWindow* child : list.GetChildren())
+        if (child->GetName() != "wxlistctrlcolumntitles")
+            return *child;
+    return list;
+}
+
 RepoSettings::RepoSettings(CListDoc* document, int pageIndex, CDataPerson* /*proband*/)
     : RepoAbstract(document, pageIndex, IDD),
       m_options(AppSettings(), HasApp() ? GetApp().m_strLanguage : wxString("SE")) {}
@@ -38,9 +47,7 @@ void RepoSettings::OnCreated() {
     Control<wxComboBox>(IDC_TYPE)->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnSelchangeType(); });
     Control<wxComboBox>(IDC_GROUP)->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnSelchangeGroup(); });
     wxListCtrl* list = Control<wxListCtrl>(IDC_NOTICES);
-    // The rows are drawn by a window of their own below the header; clicks arrive there.
-    wxWindow* rows = list->GetMainWindow() ? list->GetMainWindow() : list;
-    rows->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
+    ListRowsWindow(*list).Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
         OnClickNotices(event.GetPosition());
         event.Skip();
     });

@@ -8,11 +8,15 @@
 #include "reports/RepoOptions.h"
 
 class CDataPerson;
-class wxMouseEvent;
+class wxListCtrl;
 
 // The column under x in a list whose columns have these widths, from its left edge; -1 beyond the last.
 // GTK's list answers only which row a point is on.
 int ColumnAt(int x, const std::vector<int>& widths);
+
+// The window that draws a report-mode list's rows below its header: clicks on the rows arrive there, in its
+// own coordinates. The list itself when it has no such window.
+wxWindow& ListRowsWindow(wxListCtrl& list);
 
 class RepoSettings : public RepoAbstract {
 public:

@@ -12,9 +12,11 @@
 #include <wx/textctrl.h>
 
 #include "core/AppCommands.h"
+#include "core/TemplateDatabase.h"
 #include "core/XmlSettings.h"
 #include "core/ZNotepad.h"
 #include "database/DatabaseSeams.h"
+#include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "reports/RepoExecute.h"
 #include "reports/RepoSettings.h"
@@ -47,7 +49,10 @@ protected:
         {
             db::Connection c;
             c.Open(path);
-            c.Execute("UPDATE VemoVariables SET OwnerName = 'Anna', OwnerInfo = 'x'");
+            // Valid work tables: the saved range below is not cleared as stale.
+            c.Execute(
+                "UPDATE VemoVariables SET OwnerName = 'Anna', OwnerInfo = 'x', "
+                "WorkFamilyDate = '2026-01-01 00:00:00'");
             c.Execute(
                 "INSERT INTO Units (UnitId, Tag, Sex, Givenname, Surname) VALUES (1, 'INDI', 'M', 'Karl', "
                 "'Berg'), (2, 'INDI', 'F', 'Anna', 'Ek'), (3, 'INDI', 'M', 'Per', 'Berg')");
@@ -111,7 +116,7 @@ TEST_F(ReportSheetWindow, OpensOnTheRememberedPageAndStartsReportsOnlyOnTheRunPa
     });
     EXPECT_EQ(files, 0u);
     EXPECT_EQ(script->FileRequests().size(), 1u);
-    testing_support::ExpectScriptFinished(*script);
+    testing_support::ExpectScriptFinished(script.Script());
 }
 
 TEST_F(ReportSheetWindow, ASavedReportBringsItsProbandToEveryPage) {
@@ -153,7 +158,7 @@ TEST_F(ReportSheetWindow, AClickOnAMarkFlipsItAndBelowTheRowsNothing) {
         wxRect row;
         ASSERT_TRUE(list->GetItemRect(0, row));
         // The rows' own window's coordinates: the header lies above it.
-        const int y = row.y + row.height / 2 - (list->GetMainWindow()->GetPosition().y);
+        const int y = row.y + row.height / 2 - ListRowsWindow(*list).GetPosition().y;
         const int mainX = list->GetColumnWidth(0) + list->GetColumnWidth(1) + 5;  // in "Huvudperson"
         const wxString before = list->GetItemText(0, 2);
         page.OnClickNotices(wxPoint(mainX, y));
@@ -176,6 +181,8 @@ TEST_F(ReportSheetWindow, TheRunPageWritesAList) {
     CListDoc* doc = OpenFamily();
     ASSERT_NE(doc, nullptr);
     const wxString output = home.File("Lista.xml");
+    // The first start chose the default stylesheet; without one the run writes its XML.
+    app.m_pSettings->SetString("reportformat", "transformation", wxString());
     Reports(*doc, 3, 2, [&](ui::PropertySheet& sheet) {
         script->ExpectFile(testing_support::Chosen(output));
         script->ExpectModal(wxID_OK, "223");
@@ -184,7 +191,7 @@ TEST_F(ReportSheetWindow, TheRunPageWritesAList) {
     const std::string xml = testing_support::ReadFileBytes(home.File("lista.xml"));
     for (const char* table : {"<table number=\"1\">", "<table number=\"2\">", "<table number=\"3\">"})
         EXPECT_NE(xml.find(table), std::string::npos) << table;
-    testing_support::ExpectScriptFinished(*script);
+    testing_support::ExpectScriptFinished(script.Script());
 }
 
 }  // namespace

@@ -12,8 +12,8 @@
 #include "core/RepoRunning.h"
 #include "core/RepoThread.h"
 #include "core/ZNotepad.h"
-#include "database/DescendantTables.h"
-#include "database/FamilyTables.h"
+#include "family/DescendantTables.h"
+#include "family/FamilyTables.h"
 #include "platform/Process.h"
 #include "platform/StringTable.h"
 #include "reports/RepoLaunch.h"
@@ -159,6 +159,7 @@ TEST_F(ReportSheetTest, SavingADescriptionFindsItsRow) {
 }
 
 TEST_F(ReportSheetTest, ChoosingAnotherProbandsReportChangesTheSharedProband) {
+    NumberTables(per, "M", 6, 2);  // the work tables are valid: the saved range stays
     db.Execute(
         "INSERT INTO Reports (Description, SubjectId, NoteText, FirstTableNumber, LastTableNumber) "
         "VALUES ('Pers tavlor', ?, 'Om Per', 7, 9)",
@@ -186,7 +187,7 @@ TEST_F(ReportSheetTest, ApplyNumbersTheTablesAndRecordsTheRange) {
     script->ExpectModal(wxID_OK, "223");
     script->ExpectMessage(ui::Answer::Ok, "2 tabeller är skapade för huvudpersonen Karl Berg");
     EXPECT_EQ(page.Apply(typed), RepoNumbering::Outcome::Stay);
-    testing_support::ExpectScriptFinished(*script);
+    testing_support::ExpectScriptFinished(script.Script());
     db::Recordset rs = db.Query(
         "SELECT FirstTableNumber, LastTableNumber, SubjectId, WorkFamilyDate FROM Reports WHERE Description "
         "= ?",
@@ -219,7 +220,9 @@ TEST_F(ReportSheetTest, ApplyNumbersTheTablesAndRecordsTheRange) {
 
     // Without a name the numbering still runs and the sheet closes; its table is in no saved range, and the
     // next proposal lies above it all the same.
+    // A fresh page, so that the numbering's range has no report to go to.
     proband.Load(&db, nils, true);
+    page.Load();
     typed.name.clear();
     typed.firstTable = page.m_nFirstTable;
     script->ExpectModal(wxID_OK, "223");
@@ -227,7 +230,7 @@ TEST_F(ReportSheetTest, ApplyNumbersTheTablesAndRecordsTheRange) {
     EXPECT_EQ(page.Apply(typed), RepoNumbering::Outcome::Close);
     EXPECT_EQ(Count("SELECT max(LastTableNumber) FROM Reports"), 6);
     EXPECT_EQ(page.m_nFirstTable, 8);
-    testing_support::ExpectScriptFinished(*script);
+    testing_support::ExpectScriptFinished(script.Script());
 
     // "Avlägsna alla": no saved reports, no tables.
     EXPECT_EQ(page.RemoveAll(), RepoNumbering::Outcome::Stay);
@@ -243,7 +246,7 @@ TEST_F(ReportSheetTest, TheSettingsPageReadsAndWritesTheGroup) {
     ASSERT_FALSE(page.m_types.empty());
     wxArrayString unitTexts;
     for (const wxString& line : GetTypeDefinitionLines())
-        if (line.StartsWith("UNITS\t"))
+        if (line.Upper().StartsWith("UNITS\t"))
             unitTexts.Add(wxSplit(line, '\t', '\0')[5]);
     ASSERT_EQ(page.m_types.size(), unitTexts.size());
     EXPECT_EQ(page.m_types[page.m_nType].tag, "INDI");
@@ -415,7 +418,7 @@ TEST_F(ReportSheetTest, StartingAskForTheFileAsTheStylesheetSays) {
     script->ExpectMessage(ui::Answer::Ok, "Rapport är inte vald eller rapporten saknas");
     launch.Start(RepoLaunch::Choice{});
     EXPECT_FALSE(wxFileExists(home.File("ingen.xml")));
-    testing_support::ExpectScriptFinished(*script);
+    testing_support::ExpectScriptFinished(script.Script());
 }
 
 TEST_F(ReportSheetTest, AListOfAViewOrOfAllUnits) {
@@ -453,18 +456,19 @@ TEST_F(ReportSheetTest, AListOfAViewOrOfAllUnits) {
             expected += std::to_string(unit) + " ";
         EXPECT_EQ(numbers, expected) << c.what;
     }
-    testing_support::ExpectScriptFinished(*script);
+    testing_support::ExpectScriptFinished(script.Script());
     EXPECT_TRUE(opened.empty());  // a run's XML is not opened
 }
 
-// --- The report run
-// ------------------------------------------------------------------------------------------
+// --- The report run --------------------------------------------------------------------------------------
 
-// A status block that watches the progress line and cancels at a chosen unit.
+// A status block that records the progress line the dialog shows at each step (what the step before left)
+// and cancels at a chosen unit.
 class WatchedJob : public RepoThread {
 public:
-    void OnStep(const wxString& text) override {
-        lines.push_back(RepoProgress::FormatLine(pf::LoadResourceString(IDS_REPORT_LINE), m_nStatus, text));
+    void OnStep(const wxString&) override {
+        lines.push_back(
+            RepoProgress::FormatLine(pf::LoadResourceString(IDS_REPORT_LINE), m_nStatus, m_strText));
         if (++steps == cancelAt)
             m_nStatus = kCancelRequest;
     }
