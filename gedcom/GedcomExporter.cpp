@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 
 #include "core/Markup.h"
 #include "core/PelloraniaApp.h"
 #include "core/Utilities.h"
 #include "gedcom/GedcomExportText.h"
+#include "family/GedcomExportQueries.h"
 #include "gedcom/ImportShared.h"
 #include "platform/StringTable.h"
 #include "platform/db/Connection.h"
@@ -98,114 +100,99 @@ bool IsTextTag(std::string_view tag) {
     return tag == "NOTE" || tag == "CONT" || tag == "CONC";
 }
 
-// Columns of the notices statement, read by position.
-enum NoticeColumn {
-    N_UNIT,
-    N_TAG,
-    N_PREFIX_DATE,
-    N_FROM,
-    N_TO,
-    N_PLACE,
-    N_NOTE,
-    N_SOURCE_TEXT,
-    N_SOURCE_ID,
-    N_DESCRIPTION,
-    N_TYPE,
-    N_ADDRESS,
-    N_POST_OFFICE,
-    N_POSTAL_CODE,
-    N_COUNTRY,
-    N_EMAIL,
-    N_MEDIA_FILE,
-    N_MEDIA_TITLE,
-    N_NAME_PREFIX,
-    N_GIVEN,
-    N_SURNAME,
-    N_POSTFIX,
-};
-
-const char kNoticesSql[] =
-    "SELECT UnitId, Tag, FromDatePrefix, FromDate, ToDate, Place, NoteText, SourceText, SourceId, "
-    "Description, "
-    "NoticeType, Address, PostOffice, PostalCode, Country, Email, MediaFilename, MediaTitle, Prefix, "
-    "Givenname, "
-    "Surname, Postfix FROM Notices ";
-
-enum PersonColumn {
-    P_UNIT,
-    P_PREFIX,
-    P_SURNAME,
-    P_GIVEN,
-    P_POSTFIX,
-    P_SEX,
-    P_SOURCE_TEXT,
-    P_SOURCE_ID,
-    P_REFN
-};
-
-enum FamilyColumn {
-    F_FAMILY,
-    F_DESCRIPTION,
-    F_TAG,
-    F_NOTE,
-    F_BEGIN_PREFIX,
-    F_BEGIN_FROM,
-    F_BEGIN_TO,
-    F_BEGIN_TYPE,
-    F_BEGIN_PLACE,
-    F_END_PREFIX,
-    F_END_FROM,
-    F_END_TO,
-    F_END_TYPE,
-    F_END_PLACE,
-    F_SOURCE_TEXT,
-    F_SOURCE_ID
-};
+// The families of one spouse in one order that keeps the order of the marriages (marriageRow, 1 or more
+// for a family with a marriage row) and that of the children (childRow, the spouse's row of the family's
+// first child; INT_MAX for a family without children): the two orders are merged, a family in both standing
+// where both put it. Where they leave it open, a family with a marriage row comes first; one with neither
+// comes last.
+template <class Family>
+std::vector<const Family*> MarriagesAndChildrenInOrder(const Family* families, size_t count) {
+    std::vector<const Family*> byMarriage, byChildren, neither, order;
+    constexpr int kNone = std::numeric_limits<int>::max();
+    for (size_t k = 0; k < count; ++k) {
+        const Family* f = families + k;
+        if (f->marriageRow >= 1)
+            byMarriage.push_back(f);
+        if (f->childRow != kNone)
+            byChildren.push_back(f);
+        if (f->marriageRow < 1 && f->childRow == kNone)
+            neither.push_back(f);
+    }
+    std::stable_sort(byMarriage.begin(), byMarriage.end(),
+                     [](const Family* a, const Family* b) { return a->marriageRow < b->marriageRow; });
+    std::stable_sort(byChildren.begin(), byChildren.end(),
+                     [](const Family* a, const Family* b) { return a->childRow < b->childRow; });
+    std::vector<const Family*> placed;
+    auto isPlaced = [&](const Family* f) {
+        return std::find(placed.begin(), placed.end(), f) != placed.end();
+    };
+    size_t m = 0, c = 0;
+    while (m < byMarriage.size() || c < byChildren.size()) {
+        if (m < byMarriage.size() && isPlaced(byMarriage[m])) {
+            ++m;
+            continue;
+        }
+        if (c < byChildren.size() && isPlaced(byChildren[c])) {
+            ++c;
+            continue;
+        }
+        const Family* next = nullptr;
+        if (m < byMarriage.size() && byMarriage[m]->childRow == kNone)
+            next = byMarriage[m];  // a marriage without children stands where the marriages put it
+        else if (c < byChildren.size() && byChildren[c]->marriageRow < 1)
+            next = byChildren[c];  // children without a marriage row stand where the children put them
+        else
+            next = m < byMarriage.size() ? byMarriage[m] : byChildren[c];
+        placed.push_back(next);
+    }
+    placed.insert(placed.end(), neither.begin(), neither.end());
+    return placed;
+}
 
 wxString Utf8Text(std::string_view bytes) {
     return wxString::FromUTF8(bytes.data(), bytes.size());
 }
 
-wxString ViewCondition(const char* column, int viewId) {
-    return wxString::Format("%s IN (SELECT UnitId FROM ViewUnits WHERE ViewId = %d) ", column, viewId);
-}
-
 }  // namespace
+
+using Q = GedcomExportQueries;
 
 GedcomExporter::GedcomExporter(db::Connection& connection) : m_connection(connection) {}
 
-wxString GedcomExporter::ExportViewSql(int viewId) {
-    // Only the couple's marriage row belongs to the family: another relation of the same two persons would
-    // repeat the family's lines. A marriage stored with row 0 is the first marriage, as the family tables
-    // count it.
-    wxString sql =
-        "SELECT F.FamilyId, R.Description, R.Tag, R.NoteText, "
-        "R.BeginFromDatePrefix, R.BeginFromDate, R.BeginToDate, R.BeginType, R.BeginPlace, "
-        "R.EndFromDatePrefix, R.EndFromDate, R.EndToDate, R.EndType, R.EndPlace, S.SourceNote , "
-        "R.SourceText, "
-        "R.SourceId "
-        "FROM (WorkFamily AS F LEFT JOIN Relations AS R "
-        "ON F.FatherId = R.UnitIdA AND F.MotherId = R.UnitIdB AND R.Tag = 'MARR' "
-        "AND F.HusbandRow = coalesce(nullif(R.RelationRowA, 0), 1)) "
-        "LEFT JOIN Sources AS S ON R.SourceId = S.SourceId ";
-    if (viewId > 0)
-        sql += "WHERE " + ViewCondition("R.UnitIdA", viewId) + "AND " + ViewCondition("R.UnitIdB", viewId);
-    return sql;
+const std::vector<GedcomExporter::NotCarriedColumn>& GedcomExporter::NotCarried() {
+    static const std::vector<NotCarriedColumn> kColumns = {
+        {"Notices.NoticeId",
+         "a key; the importing database gives its own, and the notices' order is carried"},
+        {"Notices.NoticeRow", "as a number; the order of a person's notices is carried"},
+        {"Relations.RelationId", "a key; the importing database gives its own"},
+        {"Relations.RelationRowA", "as a number; the order of a person's marriages and parents is carried"},
+        {"Relations.RelationRowB",
+         "as a number; the order of a spouse's marriages and a parent's children is "
+         "carried"},
+        {"Units.Tag", "every unit is written as an individual"},
+        {"Units.CreateDate", "GEDCOM dates a record's last change, not its making"},
+        {"Notices.CreateDate", "as Units.CreateDate"},
+        {"Relations.CreateDate", "as Units.CreateDate"},
+        {"Sources.CreateDate", "as Units.CreateDate"},
+        {"Units.privacy", "private persons and notices are written as all others"},
+        {"Notices.privacy", "as Units.privacy"},
+        {"Units.PrivateText", "private texts never leave the database"},
+        {"Notices.PrivateText", "as Units.PrivateText"},
+        {"Relations.PrivateText", "as Units.PrivateText"},
+        {"Units.CheckOutId", "the database's own bookkeeping"},
+        {"Units.GroupId", "groups are the database's own"},
+        {"VemoVariables.mediapath", "the importing database makes its own picture folder"},
+    };
+    return kColumns;
 }
 
-void GedcomExporter::CreateExportView() {
-    // Names of views compare without regard to case in SQLite, so an older "ZZGEDEXPORT" goes too.
-    m_connection.Execute("DROP VIEW IF EXISTS zzGedExport");
-    m_connection.Execute("CREATE VIEW zzGedExport AS " + ExportViewSql(m_nViewId));
+GedcomExportQueries GedcomExporter::Queries() {
+    return GedcomExportQueries(m_connection, m_nViewId);
 }
 
 bool GedcomExporter::IsMarriedCouple(int husbandId, int wifeId) {
     try {
-        return m_connection
-                   .QueryValue(
-                       "SELECT count(*) FROM Relations WHERE Tag = 'MARR' AND UnitIdA = ? AND UnitIdB = ?",
-                       {husbandId, wifeId})
-                   .AsInt() >= 1;
+        return Queries().IsMarriedCouple(husbandId, wifeId);
     } catch (const db::DbError& e) {
         ShowComError(e);
         return false;
@@ -213,40 +200,31 @@ bool GedcomExporter::IsMarriedCouple(int husbandId, int wifeId) {
 }
 
 void GedcomExporter::CollectAdoptions() {
-    wxString sql =
-        "SELECT R.UnitIdA, R.UnitIdB, R.Description, R.BeginFromDatePrefix, R.BeginFromDate, R.BeginToDate, "
-        "R.BeginPlace, R.NoteText, U.Sex "
-        "FROM Units AS U INNER JOIN Relations AS R ON U.UnitId = R.UnitIdB "
-        "WHERE R.Tag = 'CHIL' AND R.Description IS NOT NULL ";
-    if (m_nViewId > 0)
-        sql += "AND " + ViewCondition("U.UnitId", m_nViewId);
-    sql += "ORDER BY R.UnitIdA, R.UnitIdB";
-
     // A parent of unknown sex takes the side its marriages give it.
-    std::unordered_set<int> wives;
-    for (db::Statement rows =
-             m_connection.Prepare("SELECT DISTINCT UnitIdB FROM Relations WHERE Tag = 'MARR'");
-         rows.Step();)
-        wives.insert(static_cast<int>(rows.FieldInt(0)));
+    const std::unordered_set<int> wives = Queries().Wives();
 
     // A record names one parent until a second row of the same child with the first parent's spouse joins
     // them: then the couple adopted together.
     auto singleParent = [](CAdoptionData& a) { a.m_strAdoptedBy = a.m_nFatherId >= 1 ? "HUSB" : "WIFE"; };
     bool pending = false;
     CAdoptionData waiting;
-    db::Statement rows = m_connection.Prepare(sql);
+    db::Statement rows = Queries().Adoptions();
     while (rows.Step()) {
         CAdoptionData record;
-        const int parent = static_cast<int>(rows.FieldInt(1));
-        const wxString sex = rows.FieldText(8);
+        const int parent = static_cast<int>(rows.FieldInt(Q::A_PARENT));
+        const wxString sex = rows.FieldText(Q::A_SEX);
         if (sex == "M" || (sex != "F" && !wives.count(parent)))
             record.m_nFatherId = parent;
         else
             record.m_nMotherId = parent;
-        record.m_nChildId = static_cast<int>(rows.FieldInt(0));
-        record.m_strDate = FormatGedcomDate(rows.FieldText(3), rows.FieldText(4), rows.FieldText(5));
-        record.m_strPlace = rows.FieldText(6);
-        record.m_strNote = rows.FieldText(7);
+        record.m_nChildId = static_cast<int>(rows.FieldInt(Q::A_CHILD));
+        record.m_strDate =
+            FormatGedcomDate(rows.FieldText(Q::A_PREFIX), rows.FieldText(Q::A_FROM), rows.FieldText(Q::A_TO));
+        record.m_strPlace = rows.FieldText(Q::A_PLACE);
+        record.m_strNote = rows.FieldText(Q::A_NOTE);
+        record.m_strType = rows.FieldText(Q::A_TYPE);
+        record.m_nSourceId = rows.FieldInt(Q::A_SOURCE_ID);
+        record.m_strSourceText = rows.FieldText(Q::A_SOURCE_TEXT);
         if (!pending) {
             waiting = std::move(record);
             pending = true;
@@ -277,30 +255,17 @@ void GedcomExporter::CollectAdoptions() {
 void GedcomExporter::LoadFamilies() {
     m_families.clear();
     m_children.clear();
-    for (db::Statement rows = m_connection.Prepare(
-             "SELECT FamilyId, FatherId, MotherId, HusbandRow, WifeRow FROM WorkFamily ORDER BY FamilyId");
-         rows.Step();) {
+    for (db::Statement rows = Queries().Families(); rows.Step();) {
         m_families.push_back({rows.FieldInt(0), static_cast<int>(rows.FieldInt(1)),
                               static_cast<int>(rows.FieldInt(2)), static_cast<int>(rows.FieldInt(3)),
                               static_cast<int>(rows.FieldInt(4))});
     }
-    for (db::Statement rows = m_connection.Prepare("SELECT FamilyId, ChildId FROM WorkFamilyRelation ORDER "
-                                                   "BY FamilyId, FatherRow, MotherRow, rowid");
-         rows.Step();)
-        m_children.push_back({rows.FieldInt(0), static_cast<int>(rows.FieldInt(1))});
+    for (db::Statement rows = Queries().FamilyChildren(); rows.Step();)
+        m_children.push_back({rows.FieldInt(0), static_cast<int>(rows.FieldInt(1)), rows.FieldText(2)});
 }
 
 void GedcomExporter::LoadSources() {
-    m_sourceIds.clear();
-    wxString sql = "SELECT SourceId FROM Sources";
-    if (m_nViewId > 0) {
-        const wxString units = ViewCondition("UnitId", m_nViewId);
-        sql += " WHERE SourceId IN (SELECT SourceId FROM Units WHERE " + units +
-               "UNION SELECT SourceId FROM Notices WHERE " + units +
-               "UNION SELECT SourceId FROM Relations WHERE " + ViewCondition("UnitIdA", m_nViewId) + ")";
-    }
-    for (db::Statement rows = m_connection.Prepare(sql); rows.Step();)
-        m_sourceIds.insert(rows.FieldInt(0));
+    m_sourceIds = Queries().CitedSourceIds();
 }
 
 void GedcomExporter::NumberAdoptions(int firstFamily, int lastFamily) {
@@ -381,27 +346,36 @@ void GedcomExporter::LongText(int level, std::string_view tag, std::string_view 
     if (rest.empty())
         return;
     std::string_view currentTag = tag;
-    while (!rest.empty()) {
+    // A text that ends with a line break ends with an empty line.
+    bool emptyLineLeft = false;
+    while (!rest.empty() || emptyLineLeft) {
         const size_t lf = rest.find('\n');
         const size_t sixty = BytesOfChars(rest, 60);
         std::string_view line, nextTag;
+        emptyLineLeft = false;
         if (lf != std::string_view::npos && lf < sixty) {
             line = rest.substr(0, lf);
             if (!line.empty() && line.back() == '\r')
                 line.remove_suffix(1);
             rest.remove_prefix(lf + 1);
             nextTag = "CONT";
+            emptyLineLeft = rest.empty();
         } else if (lf == std::string_view::npos && sixty == rest.size() && CountChars(rest) < 60) {
             line = rest;
             rest = {};
         } else {
-            // Cut at the last blank of the first 60 characters, the blank ending the line; a blank too near
-            // the start would make a run of short lines, so then the cut is at 60. A line whose tag is not a
-            // text tag loses a blank at its end when it is read, so there the blank starts the next line.
+            // Cut at the last blanks of the first 60 characters; a cut too near the start would make a run of
+            // short lines, so then the cut is at 60. A reader keeps one blank at the end of a text tag's line
+            // and none at the end of any other, and keeps every blank a CONC line starts with: so a text
+            // tag's line ends with the first blank of the run and any other line before it, the rest of the
+            // run starting the next line.
             const size_t blank = rest.substr(0, sixty).rfind(' ');
+            size_t run = blank;
+            while (run != std::string_view::npos && run > 0 && rest[run - 1] == ' ')
+                --run;
             size_t cut = sixty;
-            if (blank != std::string_view::npos && CountChars(rest.substr(0, blank)) >= 10)
-                cut = IsTextTag(currentTag) ? blank + 1 : blank;
+            if (blank != std::string_view::npos && CountChars(rest.substr(0, run)) >= 10)
+                cut = IsTextTag(currentTag) ? run + 1 : run;
             line = rest.substr(0, cut);
             rest.remove_prefix(cut);
             nextTag = "CONC";
@@ -478,8 +452,8 @@ void GedcomExporter::WriteSubmitter(db::Statement& owner, bool hasOwner) {
         Put(1, "ADDR", "na");
         return;
     }
-    m_strMediaPath = owner.FieldText(7);
-    Put(1, "NAME", View(PrepareExportText(owner.FieldText(0)).utf8_string()));
+    m_strMediaPath = owner.FieldText(Q::O_MEDIA_PATH);
+    Put(1, "NAME", View(PrepareExportText(owner.FieldText(Q::O_NAME)).utf8_string()));
     int level = 1;
     const char* tag = "ADDR";
     auto put = [&](const wxString& value) {
@@ -487,22 +461,49 @@ void GedcomExporter::WriteSubmitter(db::Statement& owner, bool hasOwner) {
         level = 2;
         tag = "CONT";
     };
-    const wxString address = PrepareExportText(owner.FieldText(1));
+    const wxString address = PrepareExportText(owner.FieldText(Q::O_ADDRESS));
     if (!address.empty())
         for (const wxString& line : SplitStoredLines(address))
             put(line);
-    const wxString postalCode = PrepareExportText(owner.FieldText(3));
-    const wxString postOffice = PrepareExportText(owner.FieldText(2));
+    const wxString postalCode = PrepareExportText(owner.FieldText(Q::O_POSTAL_CODE));
+    const wxString postOffice = PrepareExportText(owner.FieldText(Q::O_POST_OFFICE));
     if (!postalCode.empty() && !postOffice.empty())
         put(postalCode + L" " + postOffice);
     else if (!postOffice.empty())
         put(postOffice);
-    const wxString country = PrepareExportText(owner.FieldText(4));
+    const wxString country = PrepareExportText(owner.FieldText(Q::O_COUNTRY));
     if (!country.empty())
         put(country);
-    const wxString email = PrepareExportText(owner.FieldText(5));
+    const wxString email = PrepareExportText(owner.FieldText(Q::O_EMAIL));
     if (!email.empty())
         put(email);
+    if (level == 2)
+        AddressParts(2, View(address.utf8_string()), View(postalCode.utf8_string()),
+                     View(postOffice.utf8_string()), View(country.utf8_string()));
+}
+
+// The parts of an address one by one after its text, as GEDCOM has them: a reader takes them as they are
+// instead of guessing them from the lines (a street alone is no post office).
+void GedcomExporter::AddressParts(int level, std::string_view address, std::string_view postalCode,
+                                  std::string_view postOffice, std::string_view country) {
+    const char* const lineTags[] = {"ADR1", "ADR2"};
+    for (const char* tag : lineTags) {
+        if (address.empty())
+            break;
+        const size_t lf = address.find('\n');
+        std::string_view line = address.substr(0, lf);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (!line.empty())
+            Put(level, tag, line);
+        address.remove_prefix(lf == std::string_view::npos ? address.size() : lf + 1);
+    }
+    if (!postOffice.empty())
+        Put(level, "CITY", postOffice);
+    if (!postalCode.empty())
+        Put(level, "POST", postalCode);
+    if (!country.empty())
+        Put(level, "CTRY", country);
 }
 
 void GedcomExporter::WriteAdoptionEvents(int unitId) {
@@ -516,45 +517,48 @@ void GedcomExporter::WriteAdoptionEvents(int unitId) {
             Put(2, "DATE", View(a.m_strDate.utf8_string()));
         if (!a.m_strPlace.empty())
             Put(2, "PLAC", View(a.m_strPlace.utf8_string()));
+        if (!a.m_strType.empty())
+            Put(2, "TYPE", View(a.m_strType.utf8_string()));
         if (!a.m_strNote.empty())
             WriteLongText(2, "NOTE", a.m_strNote);
+        WriteCitation(2, a.m_nSourceId, a.m_strSourceText);
         PutPointer(2, "FAMC", 'F', a.m_nFamilyNumber);
         Put(3, "ADOP", View(a.m_strAdoptedBy.utf8_string()));
     }
 }
 
 void GedcomExporter::WriteNotice(db::Statement& n, int unitId) {
-    const std::string tag(n.FieldUtf8(N_TAG));
+    const std::string tag(n.FieldUtf8(Q::N_TAG));
     const bool attribute = InTagList(kAttributeTags, std::string_view(tag));
     std::string_view eventList = kEventTags;
     if (tag == "ADOP") {
         if (CAdoptionData* a = FirstAdoptionOf(unitId)) {
             if (a->m_strPlace.empty())
-                a->m_strPlace = n.FieldText(N_PLACE);
+                a->m_strPlace = n.FieldText(Q::N_PLACE);
             if (a->m_strDate.empty())
-                a->m_strDate =
-                    FormatGedcomDate(n.FieldText(N_PREFIX_DATE), n.FieldText(N_FROM), n.FieldText(N_TO));
+                a->m_strDate = FormatGedcomDate(n.FieldText(Q::N_PREFIX_DATE), n.FieldText(Q::N_FROM),
+                                                n.FieldText(Q::N_TO));
             if (a->m_strNote.empty())
-                a->m_strNote = n.FieldText(N_NOTE);
+                a->m_strNote = n.FieldText(Q::N_NOTE);
             eventList = kAdoptionTag;
         }
     }
     const std::string_view head = std::string_view(tag).substr(0, 4);
     if (head == "NOTE") {
-        LongText(1, tag, n.FieldUtf8(N_NOTE));
+        LongText(1, tag, n.FieldUtf8(Q::N_NOTE));
         return;
     }
     if (head == "NAME") {
         Put(1, "NAME",
-            View(FormatGedcomName(n.FieldText(N_NAME_PREFIX), n.FieldText(N_GIVEN), n.FieldText(N_SURNAME),
-                                  n.FieldText(N_POSTFIX))
+            View(FormatGedcomName(n.FieldText(Q::N_NAME_PREFIX), n.FieldText(Q::N_GIVEN),
+                                  n.FieldText(Q::N_SURNAME), n.FieldText(Q::N_POSTFIX))
                      .utf8_string()));
-        if (const std::string_view type = n.FieldUtf8(N_TYPE); !type.empty())
+        if (const std::string_view type = n.FieldUtf8(Q::N_TYPE); !type.empty())
             Put(2, "NOTE", type);
         return;
     }
     if (tag == "SOUR") {
-        Citation(1, n.FieldInt(N_SOURCE_ID), n.FieldUtf8(N_SOURCE_TEXT));
+        Citation(1, n.FieldInt(Q::N_SOURCE_ID), n.FieldUtf8(Q::N_SOURCE_TEXT));
         return;
     }
 
@@ -562,72 +566,132 @@ void GedcomExporter::WriteNotice(db::Statement& n, int unitId) {
     // description is the value of the line, for events as for attributes and user tags.
     const bool event = InTagList(eventList, std::string_view(tag));
     const std::string written = attribute || event || tag.rfind('_', 0) == 0 ? tag : "_" + tag;
-    if (const std::string description(n.FieldUtf8(N_DESCRIPTION)); !description.empty())
+    if (const std::string description(n.FieldUtf8(Q::N_DESCRIPTION)); !description.empty())
         LongText(1, written, description);
     else
         Put(1, written);
-    if (const std::string_view type = n.FieldUtf8(N_TYPE); !type.empty())
+    if (const std::string_view type = n.FieldUtf8(Q::N_TYPE); !type.empty())
         Put(2, "TYPE", type);
-    DateAndPlace(n, N_PREFIX_DATE, N_FROM, N_TO, N_PLACE);
+    DateAndPlace(n, Q::N_PREFIX_DATE, Q::N_FROM, Q::N_TO, Q::N_PLACE);
 
-    std::string address(n.FieldUtf8(N_ADDRESS));
-    const std::string postalCode(n.FieldUtf8(N_POSTAL_CODE)), postOffice(n.FieldUtf8(N_POST_OFFICE));
+    std::string address(n.FieldUtf8(Q::N_ADDRESS));
+    const std::string postalCode(n.FieldUtf8(Q::N_POSTAL_CODE)), postOffice(n.FieldUtf8(Q::N_POST_OFFICE));
     const std::string postal =
         !postalCode.empty() && !postOffice.empty() ? postalCode + " " + postOffice : postalCode + postOffice;
     for (const std::string& part :
-         {postal, std::string(n.FieldUtf8(N_COUNTRY)), std::string(n.FieldUtf8(N_EMAIL))})
+         {postal, std::string(n.FieldUtf8(Q::N_COUNTRY)), std::string(n.FieldUtf8(Q::N_EMAIL))})
         if (!part.empty())
             address += address.empty() ? part : "\n" + part;
-    if (!address.empty())
+    if (!address.empty()) {
         LongText(2, "ADDR", address);
+        AddressParts(3, n.FieldUtf8(Q::N_ADDRESS), postalCode, postOffice, n.FieldUtf8(Q::N_COUNTRY));
+    }
 
-    const std::string media(n.FieldUtf8(N_MEDIA_FILE));
-    const size_t dot = media.rfind('.');
-    if (!m_strMediaPath.empty() && !media.empty() && dot != std::string::npos && dot > 0) {
+    // A picture's file is named in the database's picture folder when it has one, else alone: the reader
+    // looks for it beside the file.
+    const std::string media(n.FieldUtf8(Q::N_MEDIA_FILE));
+    if (!media.empty()) {
         Put(2, "OBJE");
-        const std::string form = media.substr(dot + 1);
-        Put(3, "FORM", form == "jpg" ? "jpeg" : form);
-        if (const std::string_view title = n.FieldUtf8(N_MEDIA_TITLE); !title.empty())
+        if (const size_t dot = media.rfind('.'); dot != std::string::npos && dot > 0) {
+            const std::string form = media.substr(dot + 1);
+            Put(3, "FORM", form == "jpg" ? "jpeg" : form);
+        }
+        if (const std::string_view title = n.FieldUtf8(Q::N_MEDIA_TITLE); !title.empty())
             Put(3, "TITL", title);
         // Paths in the file use "/" whatever the system: the reader joins them with its own folder.
-        Put(3, "FILE", m_strMediaPath.utf8_string() + "/" + media);
+        Put(3, "FILE", m_strMediaPath.empty() ? media : m_strMediaPath.utf8_string() + "/" + media);
         m_strPictureFiles += Utf8Text(media) + "\r\n";
     }
-    LongText(2, "NOTE", n.FieldUtf8(N_NOTE));
-    Citation(2, n.FieldInt(N_SOURCE_ID), n.FieldUtf8(N_SOURCE_TEXT));
+    LongText(2, "NOTE", n.FieldUtf8(Q::N_NOTE));
+    Citation(2, n.FieldInt(Q::N_SOURCE_ID), n.FieldUtf8(Q::N_SOURCE_TEXT));
 }
 
 bool GedcomExporter::WriteIndividuals(int firstFamily) {
-    const int unitCount = std::max(1, m_connection.QueryValue("SELECT count(UnitId) FROM Units").AsInt());
-    wxString where = m_nViewId > 0 ? "WHERE " + ViewCondition("UnitId", m_nViewId) : wxString();
-    db::Statement persons = m_connection.Prepare(
-        "SELECT UnitId, Prefix, Surname, Givenname, Postfix, Sex, SourceText, SourceId, UserREFN FROM "
-        "Units " +
-        where + "ORDER BY UnitId");
-    db::Statement notices =
-        m_connection.Prepare(kNoticesSql + where + "ORDER BY UnitId, NoticeRow, NoticeId");
+    const int unitCount = Queries().UnitCountForProgress();
+    db::Statement persons = Queries().Persons();
+    db::Statement notices = Queries().Notices();
     bool noticeReady = notices.Step();
 
-    // A person's spouse families in the order of the person's marriages, families without a marriage row
-    // last (so the rows the marriages have come back as they were); a parent of unknown sex is a spouse
-    // wherever the tables name him or her.
-    std::vector<PersonLink> spouses, parents;
-    spouses.reserve(m_families.size() * 2);
-    auto orderOf = [](int row, long long id) {
-        return (row >= 1 ? static_cast<long long>(row) : (1LL << 31)) * (1LL << 32) + id;
+    // The rows of every child relation: the child's (A) and the parent's (B), the lower where a child has a
+    // parent twice.
+    struct Rows {
+        int child = std::numeric_limits<int>::max(), parent = std::numeric_limits<int>::max();
     };
-    for (const FamilyRow& f : m_families) {
+    std::unordered_map<unsigned long long, Rows> childRows;
+    childRows.reserve(m_children.size() * 2);
+    auto pair = [](int child, int parent) {
+        return (static_cast<unsigned long long>(static_cast<unsigned>(child)) << 32) |
+               static_cast<unsigned>(parent);
+    };
+    for (db::Statement relations = Queries().ChildRelationRows(); relations.Step();) {
+        Rows& rows =
+            childRows[pair(static_cast<int>(relations.FieldInt(0)), static_cast<int>(relations.FieldInt(1)))];
+        rows.child = std::min(rows.child, static_cast<int>(relations.FieldInt(2)));
+        rows.parent = std::min(rows.parent, static_cast<int>(relations.FieldInt(3)));
+    }
+    auto rowsOf = [&](int child, int parent) {
+        const auto found = parent > 0 ? childRows.find(pair(child, parent)) : childRows.end();
+        return found == childRows.end() ? Rows() : found->second;
+    };
+    std::unordered_map<long long, size_t> familyIndex;
+    familyIndex.reserve(m_families.size());
+    for (size_t k = 0; k < m_families.size(); ++k)
+        familyIndex.emplace(m_families[k].id, k);
+
+    // A child's parent families in the order of the child's own rows (a family by the later of its two
+    // parents' rows, as a child linked twice to one parent has that parent's rows in both).
+    std::vector<PersonLink> spouses, parents;
+    std::vector<int> fatherFirstChild(m_families.size(), std::numeric_limits<int>::max()),
+        motherFirstChild(m_families.size(), std::numeric_limits<int>::max());
+    parents.reserve(m_children.size());
+    for (const ChildRow& c : m_children) {
+        const auto index = familyIndex.find(c.family);
+        int row = 0;
+        if (index != familyIndex.end()) {
+            const FamilyRow& f = m_families[index->second];
+            const Rows father = rowsOf(c.child, f.father), mother = rowsOf(c.child, f.mother);
+            row = std::max(f.father > 0 ? father.child : 0, f.mother > 0 ? mother.child : 0);
+            fatherFirstChild[index->second] = std::min(fatherFirstChild[index->second], father.parent);
+            motherFirstChild[index->second] = std::min(motherFirstChild[index->second], mother.parent);
+        }
+        parents.push_back({c.child, row >= 1 ? row : std::numeric_limits<int>::max(),
+                           FamilyNumber(c.family, firstFamily), &c.pedigree});
+    }
+    // A person's spouse families in the one order that keeps both the order of the person's marriages and
+    // that of the person's children (so the rows both have come back as they were); a parent of unknown sex
+    // is a spouse wherever the tables name him or her.
+    struct SpouseFamily {
+        int person, marriageRow, childRow, family;
+    };
+    std::vector<SpouseFamily> spouseFamilies;
+    spouseFamilies.reserve(m_families.size() * 2);
+    for (size_t k = 0; k < m_families.size(); ++k) {
+        const FamilyRow& f = m_families[k];
         const int number = FamilyNumber(f.id, firstFamily);
         if (f.father > 0)
-            spouses.push_back({f.father, orderOf(f.husbandRow, f.id), number});
+            spouseFamilies.push_back({f.father, f.husbandRow, fatherFirstChild[k], number});
         if (f.mother > 0 && f.mother != f.father)
-            spouses.push_back({f.mother, orderOf(f.wifeRow, f.id), number});
+            spouseFamilies.push_back({f.mother, f.wifeRow, motherFirstChild[k], number});
     }
-    parents.reserve(m_children.size());
-    for (const ChildRow& c : m_children)
-        parents.push_back({c.child, c.family, FamilyNumber(c.family, firstFamily)});
+    std::sort(spouseFamilies.begin(), spouseFamilies.end(), [](const SpouseFamily& a, const SpouseFamily& b) {
+        return a.person != b.person ? a.person < b.person : a.family < b.family;
+    });
+    spouses.reserve(spouseFamilies.size());
+    for (size_t from = 0; from < spouseFamilies.size();) {
+        size_t to = from + 1;
+        while (to < spouseFamilies.size() && spouseFamilies[to].person == spouseFamilies[from].person)
+            ++to;
+        if (to == from + 1)
+            spouses.push_back({spouseFamilies[from].person, 0, spouseFamilies[from].family});
+        else
+            for (const SpouseFamily* f : MarriagesAndChildrenInOrder(spouseFamilies.data() + from, to - from))
+                spouses.push_back({f->person, static_cast<long long>(spouses.size()), f->family});
+        from = to;
+    }
     auto byPerson = [](const PersonLink& a, const PersonLink& b) {
-        return a.person != b.person ? a.person < b.person : a.order < b.order;
+        if (a.person != b.person)
+            return a.person < b.person;
+        return a.order != b.order ? a.order < b.order : a.family < b.family;
     };
     std::sort(spouses.begin(), spouses.end(), byPerson);
     std::sort(parents.begin(), parents.end(), byPerson);
@@ -638,37 +702,45 @@ bool GedcomExporter::WriteIndividuals(int firstFamily) {
         while (at < links.size() && links[at].person < unitId)
             ++at;
         for (int previous = 0; at < links.size() && links[at].person == unitId; ++at) {
-            if (links[at].family != previous)
-                PutPointer(1, tag, 'F', links[at].family);
+            if (links[at].family == previous)
+                continue;
             previous = links[at].family;
+            PutPointer(1, tag, 'F', links[at].family);
+            // An adoption is told by the ADOP event; any other pedigree by its own word.
+            if (const wxString* pedigree = links[at].pedigree;
+                pedigree && !pedigree->empty() && *pedigree != "adopted")
+                Put(2, "PEDI", View(pedigree->utf8_string()));
         }
     };
 
     long long rowCount = 0;
     int lastPercent = -1;
     while (persons.Step()) {
-        const long long unitId = persons.FieldInt(P_UNIT);
+        const long long unitId = persons.FieldInt(Q::P_UNIT);
         Start(0, "INDI");
         m_line = "0";
         AddPointer('I', unitId);
         m_line += " INDI";
         Emit();
         Put(1, "NAME",
-            View(FormatGedcomName(persons.FieldText(P_PREFIX), persons.FieldText(P_GIVEN),
-                                  persons.FieldText(P_SURNAME), persons.FieldText(P_POSTFIX))
+            View(FormatGedcomName(persons.FieldText(Q::P_PREFIX), persons.FieldText(Q::P_GIVEN),
+                                  persons.FieldText(Q::P_SURNAME), persons.FieldText(Q::P_POSTFIX))
                      .utf8_string()));
-        const std::string_view sex = persons.FieldUtf8(P_SEX);
-        if (sex == "M" || sex == "F" || sex == "m" || sex == "f")
-            Put(1, "SEX", sex == "M" || sex == "m" ? "M" : "F");
-        while (noticeReady && notices.FieldInt(N_UNIT) < unitId)
+        // U is what a person without a SEX line gets; any other value is written as it is stored.
+        const std::string_view sex = persons.FieldUtf8(Q::P_SEX);
+        if (sex == "m" || sex == "f")
+            Put(1, "SEX", sex == "m" ? "M" : "F");
+        else if (!sex.empty() && sex != "U" && sex != "u")
+            Put(1, "SEX", sex);
+        while (noticeReady && notices.FieldInt(Q::N_UNIT) < unitId)
             noticeReady = notices.Step();
-        while (noticeReady && notices.FieldInt(N_UNIT) == unitId) {
+        while (noticeReady && notices.FieldInt(Q::N_UNIT) == unitId) {
             WriteNotice(notices, static_cast<int>(unitId));
             noticeReady = notices.Step();
         }
-        Citation(1, persons.FieldInt(P_SOURCE_ID), persons.FieldUtf8(P_SOURCE_TEXT));
+        Citation(1, persons.FieldInt(Q::P_SOURCE_ID), persons.FieldUtf8(Q::P_SOURCE_TEXT));
         WriteAdoptionEvents(static_cast<int>(unitId));
-        if (const std::string_view refn = persons.FieldUtf8(P_REFN); !refn.empty())
+        if (const std::string_view refn = persons.FieldUtf8(Q::P_REFN); !refn.empty())
             Put(1, "REFN", refn);
         putFamilies(spouses, spouseAt, unitId, "FAMS");
         putFamilies(parents, parentAt, unitId, "FAMC");
@@ -685,11 +757,7 @@ bool GedcomExporter::WriteIndividuals(int firstFamily) {
 }
 
 void GedcomExporter::WriteFamilies(int firstFamily, int lastFamily) {
-    db::Statement marriages = m_connection.Prepare(
-        "SELECT FamilyId, Description, Tag, NoteText, BeginFromDatePrefix, BeginFromDate, BeginToDate, "
-        "BeginType, "
-        "BeginPlace, EndFromDatePrefix, EndFromDate, EndToDate, EndType, EndPlace, SourceText, SourceId "
-        "FROM zzGedExport ORDER BY FamilyId");
+    db::Statement marriages = Queries().Marriages();
     bool marriageReady = marriages.Step();
     size_t childAt = 0;
     std::vector<int> children;
@@ -699,14 +767,14 @@ void GedcomExporter::WriteFamilies(int firstFamily, int lastFamily) {
         AddPointer('F', number);
         m_line += " FAM";
         Emit();
-        while (marriageReady && marriages.FieldInt(F_FAMILY) < family.id)
+        while (marriageReady && marriages.FieldInt(Q::F_FAMILY) < family.id)
             marriageReady = marriages.Step();
         const bool marriage =
-            marriageReady && marriages.FieldInt(F_FAMILY) == family.id &&
-            wxString::FromUTF8(std::string(marriages.FieldUtf8(F_TAG)).c_str()).Upper() == "MARR";
+            marriageReady && marriages.FieldInt(Q::F_FAMILY) == family.id &&
+            wxString::FromUTF8(std::string(marriages.FieldUtf8(Q::F_TAG)).c_str()).Upper() == "MARR";
         if (marriage) {
             db::Statement& m = marriages;
-            const wxString beginType = m.FieldText(F_BEGIN_TYPE);
+            const wxString beginType = m.FieldText(Q::F_BEGIN_TYPE);
             if (InTagList(kBeginEvents, beginType)) {
                 Put(1, View(beginType.utf8_string()));
             } else {
@@ -714,12 +782,13 @@ void GedcomExporter::WriteFamilies(int firstFamily, int lastFamily) {
                 if (!beginType.empty())
                     Put(2, "TYPE", View(beginType.utf8_string()));
             }
-            LongText(2, "NOTE", m.FieldUtf8(F_DESCRIPTION));
-            DateAndPlace(m, F_BEGIN_PREFIX, F_BEGIN_FROM, F_BEGIN_TO, F_BEGIN_PLACE);
-            Citation(2, m.FieldInt(F_SOURCE_ID), m.FieldUtf8(F_SOURCE_TEXT));
+            LongText(2, "NOTE", m.FieldUtf8(Q::F_DESCRIPTION));
+            DateAndPlace(m, Q::F_BEGIN_PREFIX, Q::F_BEGIN_FROM, Q::F_BEGIN_TO, Q::F_BEGIN_PLACE);
+            Citation(2, m.FieldInt(Q::F_SOURCE_ID), m.FieldUtf8(Q::F_SOURCE_TEXT));
 
-            const wxString endType = m.FieldText(F_END_TYPE);
-            if (!m.FieldUtf8(F_END_FROM).empty() || !m.FieldUtf8(F_END_PLACE).empty() || !endType.empty()) {
+            const wxString endType = m.FieldText(Q::F_END_TYPE);
+            if (!m.FieldUtf8(Q::F_END_FROM).empty() || !m.FieldUtf8(Q::F_END_PLACE).empty() ||
+                !endType.empty()) {
                 if (InTagList(kEndEvents, endType)) {
                     Put(1, View(endType.utf8_string()));
                 } else {
@@ -727,7 +796,7 @@ void GedcomExporter::WriteFamilies(int firstFamily, int lastFamily) {
                     if (!endType.empty())
                         Put(2, "TYPE", View(endType.utf8_string()));
                 }
-                DateAndPlace(m, F_END_PREFIX, F_END_FROM, F_END_TO, F_END_PLACE);
+                DateAndPlace(m, Q::F_END_PREFIX, Q::F_END_FROM, Q::F_END_TO, Q::F_END_PLACE);
             }
         }
         if (family.father > 0)
@@ -735,7 +804,7 @@ void GedcomExporter::WriteFamilies(int firstFamily, int lastFamily) {
         if (family.mother > 0)
             PutPointer(1, "WIFE", 'I', family.mother);
         if (marriage)
-            LongText(1, "NOTE", marriages.FieldUtf8(F_NOTE));
+            LongText(1, "NOTE", marriages.FieldUtf8(Q::F_NOTE));
         // Each child once, even when the family has several rows in the tables.
         children.clear();
         while (childAt < m_children.size() && m_children[childAt].family < family.id)
@@ -767,9 +836,7 @@ void GedcomExporter::WriteFamilies(int firstFamily, int lastFamily) {
 }
 
 void GedcomExporter::WriteSources() {
-    for (db::Statement rows =
-             m_connection.Prepare("SELECT SourceId, SourceNote FROM Sources ORDER BY SourceId");
-         rows.Step();) {
+    for (db::Statement rows = Queries().Sources(); rows.Step();) {
         const long long id = rows.FieldInt(0);
         if (!m_sourceIds.count(id))
             continue;
@@ -792,7 +859,7 @@ GedcomExporter::Result GedcomExporter::Run(const wxString& path) {
     // The saved query and the adoptions: an error is shown and the file still written (without them the
     // family pass fails in its turn and says so).
     try {
-        CreateExportView();
+        Queries().CreateExportView();
         CollectAdoptions();
     } catch (const db::DbError& e) {
         ShowComError(e);
@@ -806,12 +873,10 @@ GedcomExporter::Result GedcomExporter::Run(const wxString& path) {
     }
     try {
         WriteHeader();
-        db::Statement owner = m_connection.Prepare(
-            "SELECT OwnerName, OwnerAddress, OwnerPostOffice, OwnerPostalCode, OwnerCountry, OwnerEmail, "
-            "OwnerInfo, mediapath FROM VemoVariables");
+        db::Statement owner = Queries().Owner();
         const bool hasOwner = owner.Step();
         if (hasOwner)
-            LongText(1, "NOTE", owner.FieldUtf8(6));
+            LongText(1, "NOTE", owner.FieldUtf8(Q::O_INFO));
         WriteSubmitter(owner, hasOwner);
         owner.Reset();
 

@@ -41,23 +41,12 @@ bool IsEmailAddress(const wxString& line) {
     return true;
 }
 
+}  // namespace
+
 bool IsWebAddress(const wxString& line) {
     return line.Left(7).IsSameAs("mailto:", false) || line.Left(5).IsSameAs("http:", false) ||
            IsEmailAddress(line);
 }
-
-// Street lines after the first: a web address replaces an earlier one, anything else joins the address.
-int TakeStreetLine(const wxString& line, wxString& address, wxString& webAddress) {
-    if (line.empty())
-        return 0;
-    if (IsWebAddress(line))
-        webAddress = line.Left(50);
-    else
-        address += "\r\n" + line;
-    return 1;
-}
-
-}  // namespace
 
 wxString TrimLeadingSpace(const wxString& s) {
     size_t i = 0;
@@ -67,7 +56,8 @@ wxString TrimLeadingSpace(const wxString& s) {
 }
 
 int SplitAddressLines(const std::vector<wxString>& lines, wxString& address, wxString& postalCode,
-                      wxString& postOffice, wxString& country, wxString& webAddress) {
+                      wxString& postOffice, wxString& country, wxString& webAddress,
+                      std::vector<size_t>* dropped) {
     address.clear();
     postalCode.clear();
     postOffice.clear();
@@ -81,10 +71,15 @@ int SplitAddressLines(const std::vector<wxString>& lines, wxString& address, wxS
         if (IsWebAddress(line)) {
             webAddress = line.Left(50);
         } else {
+            // A place name alone is the post office; a line with a separator or a number ("123 Main St")
+            // is a street.
             bool separator = false;
             for (size_t i = 1; i < line.length() && !separator; ++i)
                 separator = line[i] == ',' || line[i] == ';' || line[i] == '/';
-            if (line.length() > 30 || separator)
+            bool number = false;
+            for (wxUniChar c : line)
+                number = number || (c >= '0' && c <= '9');
+            if (line.length() > 30 || separator || number)
                 address = line.Left(255);
             else
                 postOffice = line.Left(255);
@@ -109,103 +104,63 @@ int SplitAddressLines(const std::vector<wxString>& lines, wxString& address, wxS
         }
     }
 
+    // Which line each output took: what none took is reported to the caller.
+    std::vector<bool> taken(lines.size(), false);
+    int webLine = -1;
+    auto takeWeb = [&](size_t i) {
+        webAddress = lines[i].Left(50);
+        webLine = static_cast<int>(i);
+    };
     int count = 0;
     address = lines[0];
+    taken[0] = true;
+    // Street lines after the first: a web address replaces an earlier one, anything else joins the address.
     size_t streetEnd = postalLine < 0 ? lines.size() : static_cast<size_t>(postalLine);
-    for (size_t i = 1; i < streetEnd; ++i)
-        count += TakeStreetLine(lines[i], address, webAddress);
-    if (postalLine < 0)
-        return count;
-
-    const wxString& postal = lines[postalLine];
-    int blank = postal.Find(' ');
-    if (blank == wxNOT_FOUND) {
-        postOffice = TrimLeadingSpace(postal.Left(50));
-    } else {
-        postalCode = postal.Left(blank).Left(10);
-        postOffice = TrimLeadingSpace(postal.Mid(blank + 1).Left(50));
-    }
-    ++count;
-    size_t last = lines.size() - 1;
-    if (static_cast<size_t>(postalLine) != last && !lines[last].empty()) {
-        if (IsWebAddress(lines[last])) {
-            webAddress = lines[last].Left(50);
-            // The country stands before the e-mail line: keep it rather than dropping it.
-            for (size_t i = last - 1; i > static_cast<size_t>(postalLine) && country.empty(); --i)
-                if (!lines[i].empty() && !IsWebAddress(lines[i])) {
-                    country = lines[i].Left(50);
-                    ++count;
-                }
+    for (size_t i = 1; i < streetEnd; ++i) {
+        if (lines[i].empty())
+            continue;
+        if (IsWebAddress(lines[i])) {
+            takeWeb(i);
         } else {
-            country = lines[last].Left(50);
+            address += "\r\n" + lines[i];
+            taken[i] = true;
         }
         ++count;
     }
-    return count;
-}
-
-long FindOrAddSource(db::Connection& connection, const wxString& note) {
-    try {
-        wxString key = GetFirstLine(note);
-        // Only a short one-line note is worth looking up; longer ones are always stored anew.
-        if (key == note && key.Find('\'') == wxNOT_FOUND) {
-            db::Recordset rs = connection.Query(
-                "SELECT SourceId, SourceNote FROM Sources WHERE SourceNote LIKE ? ESCAPE '\\'",
-                {db::EscapeLike(key) + "%"});
-            while (!rs.IsEOF()) {
-                if (rs.Field("SourceNote").AsString().IsSameAs(note, false))
-                    return rs.Field("SourceId").AsInt();
-                rs.MoveNext();
-            }
+    if (postalLine >= 0) {
+        const wxString& postal = lines[postalLine];
+        taken[postalLine] = true;
+        int blank = postal.Find(' ');
+        if (blank == wxNOT_FOUND) {
+            postOffice = TrimLeadingSpace(postal.Left(50));
+        } else {
+            postalCode = postal.Left(blank).Left(10);
+            postOffice = TrimLeadingSpace(postal.Mid(blank + 1).Left(50));
         }
-        db::ColumnValues values;
-        values.Set("SourceNote", note.empty() ? db::Value() : db::Value(note));
-        return static_cast<long>(connection.InsertRow("Sources", values));
-    } catch (const db::DbError& e) {
-        ShowComError(e);
-        return 0;
+        ++count;
+        size_t last = lines.size() - 1;
+        if (static_cast<size_t>(postalLine) != last && !lines[last].empty()) {
+            if (IsWebAddress(lines[last])) {
+                takeWeb(last);
+                // The country stands before the e-mail line: keep it rather than dropping it.
+                for (size_t i = last - 1; i > static_cast<size_t>(postalLine) && country.empty(); --i)
+                    if (!lines[i].empty() && !IsWebAddress(lines[i])) {
+                        country = lines[i].Left(50);
+                        taken[i] = true;
+                        ++count;
+                    }
+            } else {
+                country = lines[last].Left(50);
+                taken[last] = true;
+            }
+            ++count;
+        }
     }
-}
-
-long FindOrAddGroup(db::Connection& connection, const wxString& name) {
-    try {
-        db::Value id = connection.QueryValue("SELECT GroupId FROM Groups WHERE Name = ?", {name});
-        if (id.AsInt() > 0)
-            return id.AsInt();
-        db::ColumnValues values;
-        values.Set("Name", name);
-        return static_cast<long>(connection.InsertRow("Groups", values));
-    } catch (const db::DbError& e) {
-        ShowComError(e);
-        return 0;
-    }
-}
-
-std::vector<wxString> DropSecondaryIndexes(db::Connection& connection, const std::vector<wxString>& tables) {
-    wxString list;
-    db::Params params;
-    for (const wxString& table : tables) {
-        list += list.empty() ? "?" : ", ?";
-        params.push_back(table);
-    }
-    std::vector<wxString> names, statements;
-    for (db::Recordset rs =
-             connection.Query("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS "
-                              "NOT NULL AND tbl_name IN (" +
-                                  list + ") ORDER BY rowid",
-                              params);
-         !rs.IsEOF(); rs.MoveNext()) {
-        names.push_back(rs.Field(0).AsString());
-        statements.push_back(rs.Field(1).AsString());
-    }
-    for (wxString name : names) {
-        name.Replace("\"", "\"\"");
-        connection.Execute("DROP INDEX \"" + name + "\"");
-    }
-    return statements;
-}
-
-void RestoreSecondaryIndexes(db::Connection& connection, const std::vector<wxString>& statements) {
-    for (const wxString& sql : statements)
-        connection.Execute(sql);
+    if (webLine >= 0)
+        taken[webLine] = true;
+    if (dropped)
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (!taken[i] && !lines[i].empty())
+                dropped->push_back(i);
+    return count;
 }
