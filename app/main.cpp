@@ -15,7 +15,7 @@
 #include "person/NewPersonCommands.h"
 #include "person/PersonDoc.h"
 #include "person/PersonView.h"
-#include "reports/PersonPage.h"
+#include "reports/ReportCommands.h"
 #include "tree/ApplicationTrees.h"
 #include "tree/PelloraniaDoc.h"
 #include "tree/PelloraniaView.h"

@@ -254,6 +254,20 @@ const pf::StringTableEntry kStrings[] = {
     {33191, "Formatmallen %s används inte: bara en fil på den här datorn kan vara formatmall."},
     {33192, "%s: bilden ligger utanför databasens bildmapp och kopieras inte"},
 
+    // The report sheet: the settings page's notice columns and empty stylesheet, the stylesheet chooser's
+    // filter, the run page's file filters and messages, the tables page's count of numbered tables.
+    {32948, "Notis"},
+    {32949, "Namn"},
+    {32950, "Huvudperson"},
+    {32951, "Barn"},
+    {32953, "XML-Fil"},
+    {32979, "Rapportbearbetningar (*.%s.xsl)|*.%s.xsl|"},
+    {32975, "Rapport filer ((*.%s)|*.%s|Alla filer (*.*)|*.*||"},
+    {32976, "Xml filer (*.xml)|*.xml|Alla filer (*.*)|*.*||"},
+    {40063, "Rapport är inte vald eller rapporten saknas"},
+    {33250, "Ingen rapport gjordes: det fanns ingenting att skriva för det valda urvalet."},
+    {32840, "%d tabeller är skapade för huvudpersonen %s"},
+
     // The tree document: its properties sheet, the shared family window's key, a file of the wrong format.
     {32804, "Egenskaper"},
     {32838, "Familj"},
