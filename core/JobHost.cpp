@@ -35,6 +35,10 @@ bool JobHost::RequestCancel() {
 }
 
 void JobHost::OnTimer(wxTimerEvent&) {
+    Poll();
+}
+
+void JobHost::Poll() {
     if (!m_bRunning)
         return;
     const RepoProgress::View view = RepoProgress(&m_job, "%s").Poll();

@@ -42,6 +42,8 @@ public:
     // Asks the job to stop; false while the job keeps Cancel disabled. Asked before the start, the request
     // waits in the block for the job's first look.
     bool RequestCancel();
+    // One poll, as the timer makes it: for a caller that serves no events meanwhile.
+    void Poll();
     // Waits for the running job and ends it now as a poll would. Only for a job that asks the person
     // nothing: its questions would go to the user-interface thread, which waits here.
     void FinishNow();

@@ -28,9 +28,9 @@ xmlNode* NewTyped(xmlNode* parent, const char* name, const char* type) {
 
 }  // namespace
 
-void XmlReports::CreateListReport(const wxString& path, int id, ReportJob* job) {
+bool XmlReports::CreateListReport(const wxString& path, int id, JobProgress* progress) {
     if (!m_pConnection)
-        return;
+        return false;
     db::Connection& connection = *m_pConnection;
     RepoUtil writer(connection, m_environment);
     int highest = 0;
@@ -39,12 +39,14 @@ void XmlReports::CreateListReport(const wxString& path, int id, ReportJob* job) 
     } catch (const db::DbError& e) {
         ShowComError(e);
     }
+    // A stop asked for before the worker got here stays asked for.
+    if (progress && progress->CancelRequested())
+        return false;
     xmlDoc* doc = xmlNewDoc(X("1.0"));
     xmlNode* root = xmlNewNode(nullptr, X("raport"));
     xmlDocSetRootElement(doc, root);
     xmlNewProp(root, X("type"), X("L"));
     xmlNode* tables = xmlNewChild(root, nullptr, X("tables"), nullptr);
-    JobProgress* progress = job ? &job->progress : nullptr;
     if (progress)
         progress->SetPosition(0);
 
@@ -82,11 +84,12 @@ void XmlReports::CreateListReport(const wxString& path, int id, ReportJob* job) 
         // went off counts too. The worker's runner marks the block finished once this returns.
         if (!written || progress->CancelRequested()) {
             xmlFreeDoc(doc);
-            return;
+            return false;
         }
     }
     writer.WriteSourceList(root);
-    WriteOutput(doc, path, job, &writer);
+    WriteOutput(doc, path, progress, &writer);
+    return true;
 }
 
 wxString XmlReports::WriteListEntry(xmlNode* tables, RepoUtil& writer, int unitId) {

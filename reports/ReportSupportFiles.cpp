@@ -6,6 +6,7 @@
 #include <memory>
 #include <wx/filefn.h>
 
+#include "core/JobProgress.h"
 #include "core/Utilities.h"
 #include "database/MediaFolder.h"
 #include "platform/AtomicFile.h"
@@ -112,7 +113,7 @@ void XmlReports::AddOutsideError(const wxString& stored) {
                    wxString::Format(pf::LoadResourceString(IDS_PICTURE_OUTSIDE), stored));
 }
 
-void XmlReports::CopyPictures(const wxString& supportFolder, RepoUtil* writer, ReportJob* job,
+void XmlReports::CopyPictures(const wxString& supportFolder, RepoUtil* writer, JobProgress* job,
                               bool withStylesheet) {
     if (!writer || writer->GetMediaList().empty() || !m_pConnection)
         return;
@@ -144,8 +145,8 @@ void XmlReports::CopyPictures(const wxString& supportFolder, RepoUtil* writer, R
             CopySupportFile(source, target, false);
             continue;
         }
-        const bool base64 = job->base64;
-        if (CopySupportFile(source, base64 ? target + ".xml" : target, base64) && !withStylesheet)
+        if (CopySupportFile(source, m_bBase64 ? target + ".xml" : target, m_bBase64) && !m_bBase64 &&
+            !withStylesheet)
             CopySupportFile(source, target + ".xml", true);
     }
 }

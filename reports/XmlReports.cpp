@@ -9,6 +9,7 @@
 #include "core/DataPerson.h"
 #include "core/Log.h"
 #include "core/OutsidePrograms.h"
+#include "core/JobProgress.h"
 #include "core/Utilities.h"
 #include "core/XmlSettings.h"
 #include "core/XmlString.h"
@@ -106,10 +107,10 @@ void XmlReports::AddFileError(const wxString& path, int error) {
     m_messages.Add(pf::LoadResourceString(IDS_FILE_ERROR) + " " + path + ": " + pf::SystemErrorText(error));
 }
 
-wxString XmlReports::StylesheetPath(const wxString& setting) {
+wxString XmlReports::StylesheetPath(const wxString& setting, const wxString& programFolder) {
     const wxString scheme = SchemeOf(setting);
     if (scheme.empty())
-        return wxFileName(setting).IsAbsolute() ? setting : m_environment.programFolder + "/" + setting;
+        return wxFileName(setting).IsAbsolute() ? setting : programFolder + "/" + setting;
     if (scheme == "file") {
         xmlURIPtr uri = xmlParseURI(setting.utf8_str());
         wxString path;
@@ -125,7 +126,7 @@ wxString XmlReports::StylesheetPath(const wxString& setting) {
     return wxString();
 }
 
-void XmlReports::WriteOutput(xmlDoc* doc, const wxString& path, ReportJob* job, RepoUtil* writer) {
+void XmlReports::WriteOutput(xmlDoc* doc, const wxString& path, JobProgress* job, RepoUtil* writer) {
     std::unique_ptr<xmlDoc, DocFree> owned(doc);
     if (xmlNode* root = xmlDocGetRootElement(doc)) {
         xmlNs* xsi = xmlNewNs(root, X("http://www.w3.org/2001/XMLSchema-instance"), X("xsi"));
@@ -149,7 +150,7 @@ void XmlReports::WriteOutput(xmlDoc* doc, const wxString& path, ReportJob* job, 
 
     wxString stylesheet;
     if (!setting.empty()) {
-        stylesheet = StylesheetPath(setting);
+        stylesheet = StylesheetPath(setting, m_environment.programFolder);
         if (stylesheet.empty())
             return;
     }
@@ -166,11 +167,6 @@ void XmlReports::WriteOutput(xmlDoc* doc, const wxString& path, ReportJob* job, 
         const wxString lower = result.Lower();
         if (!result.empty() && !lower.EndsWith(".txt") && !lower.EndsWith(".fo"))
             OpenInDefaultApplication(lower.EndsWith(".html") ? result : result.BeforeLast('/'));
-    }
-
-    if (job) {
-        job->result = wxJoin(m_messages, '\n', '\0');
-        m_messages.clear();
     }
 }
 

@@ -9,7 +9,7 @@
 // is chosen, or transformed by the chosen stylesheet (and by a second one named like it with "b" appended,
 // after the WordprocessingML copy step) into "<folder>/<name>", which is opened in the desktop's
 // application for it. Every file is written whole or not at all; a file that cannot be written is a message
-// of the run, never a silent loss. Without a status block (the person page) the messages are left for the
+// of the run, never a silent loss. Without a job (the person page) the messages are left for the
 // caller to show, and the XML file is opened when no stylesheet is chosen.
 #include <cstdio>
 #include <functional>
@@ -30,15 +30,6 @@ namespace pf {
 class AtomicFile;
 }
 
-// A report run on a worker, as the output step sees it: the progress, the picture form asked for, and the
-// final text the run's messages go to.
-struct ReportJob {
-    JobProgress& progress;
-    // Pictures go into the support folder as base64 XML wrappers.
-    bool base64 = false;
-    wxString result;
-};
-
 class XmlReports {
 public:
     // For the database of a document, in the running program's environment.
@@ -54,13 +45,17 @@ public:
     // "sex" and "unitid" ("I" and the id) of a person element.
     static void WritePersonAttributes(xmlNode* person, const CDataPerson& record);
 
-    // The output step; it always frees doc. job: the report's run (its base64 flag chooses the picture form,
-    // and its final text receives the messages), or null.
-    void WriteOutput(xmlDoc* doc, const wxString& path, ReportJob* job, RepoUtil* writer);
+    // The output step; it always frees doc. job: the report's progress, or null for the person page,
+    // whose XML is opened when no stylesheet is chosen. Its file messages are left in GetMessages.
+    void WriteOutput(xmlDoc* doc, const wxString& path, JobProgress* job, RepoUtil* writer);
 
     // Lower case, with every character above "z" replaced: ä and å by a, ö by o, the others by the letters
     // A, B, … Z in turn and A after that.
     static wxString MakeAsciiFileName(const wxString& name);
+
+    // The chosen stylesheet as a path: a relative one in the program's data folder. Empty, after a message,
+    // for an address that is not a file on this computer: nothing is fetched from elsewhere.
+    static wxString StylesheetPath(const wxString& setting, const wxString& programFolder);
 
     // The stylesheet pipeline; the path of the result, empty on failure (said in a message box).
     wxString Transform(const wxString& folder, const wxString& baseName, const wxString& fileName,
@@ -76,9 +71,10 @@ public:
     // "<image width height>", the file's bytes in base64 in lines of 80 characters, "</image>".
     bool WriteBase64Picture(const wxString& source, const wxString& target);
 
-    // The list report (kind L). With a job id is a person set (below 1: all units); without one it is one
-    // unit: the person page.
-    void CreateListReport(const wxString& path, int id, ReportJob* job);
+    // The list report (kind L). With a job id is a person set (below 1: all units); without one
+    // it is one unit: the person page. False when nothing reached the output step: an empty person set, or
+    // a cancel.
+    bool CreateListReport(const wxString& path, int id, JobProgress* progress);
     // The table of one unit; the unit's name, for the progress line.
     wxString WriteListEntry(xmlNode* tables, RepoUtil& writer, int unitId);
 
@@ -87,6 +83,8 @@ public:
     const ReportEnvironment& GetEnvironment() const { return m_environment; }
 
     wxString m_strStatusName;  // the name written last, for the progress line
+    // A run's pictures go into the support folder as base64 wrappers only (the stylesheet's "base64").
+    bool m_bBase64 = false;
 
 private:
     void AddFileError(const wxString& path, int error);
@@ -96,11 +94,8 @@ private:
                          const std::function<void(FILE*, pf::AtomicFile&)>& write);
     // A picture name that leads out of the picture folder.
     void AddOutsideError(const wxString& stored);
-    void CopyPictures(const wxString& supportFolder, RepoUtil* writer, ReportJob* job, bool withStylesheet);
+    void CopyPictures(const wxString& supportFolder, RepoUtil* writer, JobProgress* job, bool withStylesheet);
     bool SaveXml(xmlDoc* doc, const wxString& path);
-    // The chosen stylesheet as a path: a relative one in the program's data folder. Empty, after a message,
-    // for an address that is not a file on this computer.
-    wxString StylesheetPath(const wxString& setting);
 
     db::Connection* m_pConnection = nullptr;
     wxString m_strDatabasePath;

@@ -179,9 +179,8 @@ TEST_F(ListReportTest, AViewWithAStatusBlock) {
     std::mutex lock;
     RepoThread job;
     job.m_pLock = &lock;
-    ReportJob run{job};
     XmlReports reports(&db, databasePath, environment);
-    reports.CreateListReport(home.File("Lista.html"), 5, &run);
+    EXPECT_TRUE(reports.CreateListReport(home.File("Lista.html"), 5, &job));
     EXPECT_EQ(job.m_nStatus, 2000000000);
     EXPECT_EQ(job.m_nPercent, 100);
     EXPECT_FALSE(job.m_bCancelEnabled);
@@ -195,8 +194,7 @@ TEST_F(ListReportTest, AViewWithAStatusBlock) {
     RepoThread empty;
     empty.m_pLock = &lock;
     wxRemoveFile(home.File("lista.xml"));
-    ReportJob emptyRun{empty};
-    reports.CreateListReport(home.File("Lista.html"), 6, &emptyRun);
+    EXPECT_FALSE(reports.CreateListReport(home.File("Lista.html"), 6, &empty));
     EXPECT_EQ(empty.m_nStatus, 0);
     EXPECT_FALSE(wxFileExists(home.File("lista.xml")));
 }

@@ -54,12 +54,12 @@ protected:
         InstallLauncher(std::make_unique<RecordingLauncher>(opened));
         folder = home.File("Rapporter");
         wxMkdir(folder);
-        block.m_pLock = &lock;
+        job.m_pLock = &lock;
     }
     ~ReportOutputTest() override { InstallLauncher(nullptr); }
 
     // A report of one unit with a picture notice for each stored name, through the output step.
-    void Output(const wxString& path, const std::vector<const char*>& pictures, ReportJob* withJob) {
+    void Output(const wxString& path, const std::vector<const char*>& pictures, RepoThread* withJob) {
         SetGroupOption("include", "pictures", 1);
         const int unit = AddPerson("F", "Anna");
         int row = 0;
@@ -84,8 +84,7 @@ protected:
     std::vector<wxString> opened;
     wxString folder;
     std::mutex lock;
-    RepoThread block;
-    ReportJob job{block};
+    RepoThread job;
     wxArrayString messages;
 };
 
@@ -129,11 +128,9 @@ TEST_F(ReportOutputTest, WithoutAStylesheetTheXmlAndBothPictureForms) {
     EXPECT_EQ(files.size(), 2u);
     EXPECT_FALSE(wxFileExists(folder + "/Släkt Öberg.html"));
     EXPECT_TRUE(opened.empty());
-    // Each refused or missing picture is a line of the final text, and the messages were handed over.
-    const wxString result = job.result;
-    EXPECT_EQ(wxSplit(result, '\n').size(), 4u) << result;
-    EXPECT_TRUE(result.StartsWith("Fel i filhanteringen")) << result;
-    EXPECT_TRUE(messages.empty());
+    // Each refused or missing picture is a message, left for the run to say when the worker is done.
+    ASSERT_EQ(messages.size(), 4u) << wxJoin(messages, '\n');
+    EXPECT_TRUE(messages[0].StartsWith("Fel i filhanteringen")) << messages[0];
 }
 
 TEST_F(ReportOutputTest, ThePersonPageOpensItsXmlAndKeepsItsMessages) {
