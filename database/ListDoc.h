@@ -1,7 +1,7 @@
 #pragma once
 // The document of one open family database: it owns the connection, the database path and the cached
 // person rows. A database has no file contents of its own to load or save through the document: opening
-// connects to the file, checks it (database/FamilyDatabaseCheck.h), reads its owner information, asking for
+// connects to the file, checks it (family/FamilyDatabaseCheck.h), reads its owner information, asking for
 // it when there is none, and runs the first query of its list; there is never anything to save.
 #include <map>
 #include <memory>
