@@ -115,6 +115,7 @@ wxString GedcomImporter::ReadWholeLine() {
     // The reader hands over very long lines in pieces; a record must not end inside one. No GEDCOM value
     // comes near the cap: beyond it a hostile line is read through but not kept.
     constexpr size_t kMaxLineChars = 16 * ZZTextIO::kMaxLineBytes;
+    bool cut = false;
     while (m_reader.WasLineCut()) {
         if (StopRequested()) {
             m_bStopped = true;
@@ -125,7 +126,13 @@ wxString GedcomImporter::ReadWholeLine() {
         wxString piece = m_reader.ReadLine();
         if (line.length() < kMaxLineChars)
             line += piece;
+        else
+            cut = true;
     }
+    // The second pass writes the log; the first reads the same lines.
+    if (cut)
+        LogLine(wxString::Format(L"Rad %d: raden är längre än %zu tecken; resten av den har inte lästs.",
+                                 m_nLineNumber, line.length()));
     return line;
 }
 
@@ -406,10 +413,11 @@ int GedcomImporter::ReadRecord() {
             line->m_nLineNumber = m_nLineNumber;
             // A level-0 line starts a record even when it is indented.
             if (line->m_nLevel == 0 && !m_lines.empty()) {
+                m_nContinuationRun = 0;
                 m_nextRecordLine = std::move(line);
                 return static_cast<int>(m_lines.size());
             }
-            if (line->m_nLevel >= 0)
+            if (line->m_nLevel >= 0 && !MergeIntoContinuationRun(*line))
                 m_lines.push_back(std::move(line));
             else
                 m_spareLines.push_back(std::move(line));
@@ -422,6 +430,34 @@ int GedcomImporter::ReadRecord() {
         // The last line may have had no line end: it is taken on the next round all the same.
         m_pendingValid = true;
     }
+}
+
+// A record of ten million CONC lines took gigabytes: a parsed line costs some 350 bytes beside its text. So
+// past the first lines of a run, CONC and CONT lines at one level are kept as chunks of one line each, a CONT
+// as a line break and its value, a CONC as its value alone. Every reader of continuation lines joins them
+// exactly so; only the log of lines not taken shows a chunk as one line.
+bool GedcomImporter::MergeIntoContinuationRun(const CGedcomLine& line) {
+    constexpr int kLinesBeforeChunks = 64;
+    constexpr size_t kChunkChars = size_t{1} << 16;
+    auto plainContinuation = [](const CGedcomLine& l) {
+        return (l.m_strTag == L"CONC" || l.m_strTag == L"CONT") && l.m_strXref.empty() &&
+               l.m_strPointer.empty();
+    };
+    if (!plainContinuation(line)) {
+        m_nContinuationRun = 0;
+        return false;
+    }
+    if (m_lines.empty() || !plainContinuation(*m_lines.back()) || m_lines.back()->m_nLevel != line.m_nLevel) {
+        m_nContinuationRun = 1;
+        return false;
+    }
+    CGedcomLine& chunk = *m_lines.back();
+    if (++m_nContinuationRun <= kLinesBeforeChunks || chunk.m_strValue.length() >= kChunkChars)
+        return false;
+    if (line.m_strTag == L"CONT")
+        chunk.m_strValue += L"\r\n";
+    chunk.m_strValue += line.m_strValue;
+    return true;
 }
 
 int GedcomImporter::FindPath(const wxString& path, int start) const {
@@ -449,8 +485,14 @@ int GedcomImporter::FindPath(const wxString& path, int start) const {
 }
 
 void GedcomImporter::AppendContinuation(int& i, wxString& text) {
-    text = m_lines[i]->GetValue();
     const int deeper = m_lines[i]->m_nLevel + 1;
+    // A note of millions of lines is joined once, into room made for all of it.
+    size_t length = m_lines[i]->m_strValue.length();
+    for (size_t k = static_cast<size_t>(i) + 1; k < m_lines.size() && m_lines[k]->m_nLevel == deeper; ++k)
+        length += m_lines[k]->m_strValue.length() + 2;
+    text.clear();
+    text.reserve(length);
+    text += m_lines[i]->GetValue();
     while (i + 1 < static_cast<int>(m_lines.size()) && m_lines[i + 1]->m_nLevel == deeper) {
         CGedcomLine& next = *m_lines[++i];
         if (next.m_strTag == L"CONC")
@@ -660,7 +702,7 @@ void GedcomImporter::HandleNoteRecord() {
     ResetFields();
     AddFieldInt(kUnitId, 0);
     AddField(kTag, L"NOTE");
-    AddField(kNoteText, text);
+    AddField(kNoteText, std::move(text));
     AddField(kNoticeType, m_lines[0]->m_strXref);
     AddFieldInt(kNoticeRow, 0);
     InsertRow(kNotices);
@@ -982,7 +1024,7 @@ void GedcomImporter::HandleIndi() {
             AddFieldInt(kUnitId, person);
             AddField(kTag, L"NOTE");
             if (!text.empty())
-                AddField(kNoteText, text);
+                AddField(kNoteText, std::move(text));
             else if (!line.m_strPointer.empty())
                 AddField(kNoticeType, line.m_strPointer);
             else
@@ -1454,6 +1496,7 @@ GedcomImporter::Result GedcomImporter::Run() {
         m_log.WriteLine(wxDateTime::Now().Format(L"%Y-%m-%d %H:%M:%S") +
                         L" | Förteckning över datatyper som inte tagits med i GEDCOM importen\n");
     }
+    Result result = Result::Imported;
     try {
         // The first line is plain ASCII in every character set; the set the header named applies from
         // the second line on, so the header note and everything after it decode alike in both passes.
@@ -1465,9 +1508,19 @@ GedcomImporter::Result GedcomImporter::Run() {
         SecondPass();
         CleanUp();
     } catch (const db::DbError& e) {
-        if (m_conn.InTransaction())
-            m_conn.Commit();
-        ShowComError(e);
+        if (m_conn.InTransaction()) {
+            try {
+                m_conn.Rollback();
+            } catch (const db::DbError&) {
+                // The engine has given the transaction up itself.
+            }
+        }
+        ShowFailureAfterError(
+            wxString::Format(
+                wxString::FromUTF8("GEDCOM filen %s kunde inte läsas in: ingenting av den sparas."),
+                m_strSourcePath),
+            e);
+        result = Result::DatabaseFailed;
     }
     m_adoptions.clear();
     m_adoptionsByFamily.clear();
@@ -1479,5 +1532,5 @@ GedcomImporter::Result GedcomImporter::Run() {
     m_reader.Close();
     if (m_logOpen)
         m_log.Close();
-    return Result::Imported;
+    return result;
 }

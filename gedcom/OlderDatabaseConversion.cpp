@@ -202,21 +202,24 @@ wxString NewTag(const wxString& type) {
     return type;
 }
 
-// One transaction for a phase, committed on every way out: what was written before an error or a stop is
-// kept, as the older program kept every row it had added.
+// One transaction for a phase. Commit ends it; a phase left by an error is rolled back, as the whole run
+// fails then and its database is not kept.
 class PhaseTransaction {
 public:
     explicit PhaseTransaction(db::Connection& connection) : m_conn(connection) { m_conn.Begin(); }
     ~PhaseTransaction() {
         try {
             if (m_conn.InTransaction())
-                m_conn.Commit();
+                m_conn.Rollback();
         } catch (const db::DbError&) {
-            // SQLite has given the transaction up itself; nothing is left to keep.
+            // SQLite has given the transaction up itself.
         }
     }
     PhaseTransaction(const PhaseTransaction&) = delete;
     PhaseTransaction& operator=(const PhaseTransaction&) = delete;
+
+    // A commit that fails (a full disk) throws: the phase's rows are not in the file.
+    void Commit() { m_conn.Commit(); }
 
 private:
     db::Connection& m_conn;
@@ -224,24 +227,13 @@ private:
 
 // The secondary indexes of Units and Notices are dropped while the persons are added and made again from
 // their stored SQL at the end, inside the same transaction: keeping them up to date row by row costs more
-// than building them once. Should they not come back, the phase's rows go with them: the file must never be
-// kept without its indexes.
+// than building them once. A phase that fails before Restore rolls back, which brings them back too: the
+// file is never kept without its indexes.
 class IndexesSetAside {
 public:
     explicit IndexesSetAside(db::Connection& connection)
         : m_conn(connection), m_statements(DropSecondaryIndexes(connection, {"Units", "Notices"})) {}
-    ~IndexesSetAside() {
-        try {
-            RestoreSecondaryIndexes(m_conn, m_statements);
-        } catch (const db::DbError&) {
-            try {
-                m_conn.Rollback();
-            } catch (const db::DbError&) {
-            }
-        }
-    }
-    IndexesSetAside(const IndexesSetAside&) = delete;
-    IndexesSetAside& operator=(const IndexesSetAside&) = delete;
+    void Restore() { RestoreSecondaryIndexes(m_conn, m_statements); }
 
 private:
     db::Connection& m_conn;
@@ -364,6 +356,20 @@ OlderDatabaseConversion::OlderDatabaseConversion(const wxString& sourcePath, con
 
 OlderDatabaseConversion::~OlderDatabaseConversion() = default;
 
+OlderDatabaseConversion::Result OlderDatabaseConversion::RefuseSource(const db::DbError& error) const {
+    const wxString refusal = OlderFileRefusal(error, m_strSourcePath);
+    if (!refusal.empty())
+        ui::Message(refusal, ui::Buttons::Ok, ui::Icon::Error);
+    return Result::Failed;
+}
+
+wxString OlderFileRefusal(const db::DbError& error, const wxString& path) {
+    if (error.Kind() == db::ErrorKind::Interrupted)
+        return {};
+    return wxString::Format(wxString::FromUTF8("Den äldre databasen %s kan inte läsas."), path) + "\n\n" +
+           error.Message();
+}
+
 namespace {
 
 // The parts of the run that write the new database.
@@ -443,6 +449,9 @@ public:
             if (!m_progress.Show(0, static_cast<int>(10 + 50 * converted / total)))
                 break;
         }
+        // A stop keeps what was converted: the phase ends as a finished one does.
+        indexes.Restore();
+        transaction.Commit();
         return converted == static_cast<int>(total);
     }
 
@@ -465,6 +474,7 @@ public:
         m_conn.Execute("UPDATE Units SET Surname = NULL WHERE Surname = ' '");
         m_conn.Execute("UPDATE Notices SET Surname = NULL WHERE Surname = ' '");
         m_conn.Execute(fill("LastDate", "LastTag", "BURI", true));
+        transaction.Commit();
     }
 
     // Each parent link is kept twice: the child's FATH or MOTH row naming the parent and the parent's CHIL
@@ -493,6 +503,7 @@ public:
                 rows.Add(row);
             }
         }
+        transaction.Commit();
     }
 
     // A marriage is kept as two MARR rows, one from each spouse; the couple comes once, from the husband's
@@ -530,6 +541,7 @@ public:
                 }
             }
         }
+        transaction.Commit();
     }
 
     // Relations naming a person the older file does not have; their number.
@@ -541,6 +553,7 @@ public:
         removed += m_conn.Execute(
             "DELETE FROM Relations WHERE NOT EXISTS (SELECT 1 FROM Units WHERE Units.UnitId = "
             "Relations.UnitIdB)");
+        transaction.Commit();
         return static_cast<int>(removed);
     }
 
@@ -627,7 +640,8 @@ OlderDatabaseConversion::Result OlderDatabaseConversion::Run() {
     wxString ownerInfo;
     Data data;
     try {
-        source = pf::OpenTableFile(m_strSourcePath);
+        // The person's stop ends even a read that libmdb or the file's own schema would keep going.
+        source = pf::OpenTableFile(m_strSourcePath, [this] { return m_progress.StopRequested(); });
         const std::vector<wxString> sttColumns = source->ColumnNames("STT");
         const int owner = pf::table_detail::FindName(sttColumns, "ownerinfo");
         if (owner >= 0) {
@@ -646,8 +660,7 @@ OlderDatabaseConversion::Result OlderDatabaseConversion::Run() {
         if (data.nullRelationOrders > 0)
             Log(wxString::Format("%d null order fields in Relations table", data.nullRelationOrders));
     } catch (const db::DbError& e) {
-        ShowComError(e);
-        return Result::Failed;
+        return RefuseSource(e);
     }
 
     bool picturesWritten = false;
@@ -673,8 +686,7 @@ OlderDatabaseConversion::Result OlderDatabaseConversion::Run() {
             }
         }
     } catch (const db::DbError& e) {
-        ShowComError(e);
-        return Result::Failed;
+        return RefuseSource(e);
     }
     if (m_nPicturesLost > 0)
         Log(wxString::Format("%d pictures could not be written", m_nPicturesLost));
@@ -731,7 +743,13 @@ OlderDatabaseConversion::Result OlderDatabaseConversion::Run() {
         if (orphans > 0)
             ui::Message(wxString::Format(pf::LoadResourceString(IDS_OLDER_ORPHANS), orphans));
     } catch (const db::DbError& e) {
-        ShowComError(e);
+        // A full disk in the middle of a phase: what the file holds is a part of the older database, and
+        // a part must not take the place of the target.
+        ShowFailureAfterError(wxString::Format(wxString::FromUTF8("Databasen %s kunde inte konverteras: "
+                                                                  "ingenting av den sparas i %s."),
+                                               m_strSourcePath, m_strTargetPath),
+                              e);
+        return Result::Failed;
     }
     conn.Close();
     Log("Conversion completed");
