@@ -11,9 +11,11 @@
 #include "gedcom/GedcomCommands.h"
 #include "gedcom/ImportVemo.h"
 #include "maintenance/BackupCommands.h"
+#include "maintenance/MaintenanceSheet.h"
 #include "person/NewPersonCommands.h"
 #include "person/PersonDoc.h"
 #include "person/PersonView.h"
+#include "reports/PersonPage.h"
 #include "tree/ApplicationTrees.h"
 #include "tree/PelloraniaDoc.h"
 #include "tree/PelloraniaView.h"
@@ -32,8 +34,10 @@ public:
         RegisterOlderDatabaseCommand();
         RegisterCompactionCommand();
         RegisterBackupCommands();
+        RegisterMaintenanceSheet();
         RegisterNewPersonCommands();
         RegisterApplicationTrees();
+        RegisterReportCommands();
         SetAppDisplayName(pf::LoadResourceString(57344));
         wxInitAllImageHandlers();
         m_app = std::make_unique<CPelloraniaApp>();

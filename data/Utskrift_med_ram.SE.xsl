@@ -1,0 +1,402 @@
+<?xml version="1.0" encoding="UTF-8"?>
+<!--
+  Pellorania's report stylesheet "Utskrift med ram": every table of a report in a framed box, for the screen
+  and for paper. The program passes three parameters: dir, the report's support folder relative to the
+  result (its pictures lie there); base, the result's folder; lang, the report language (SE, FI or EN), which
+  chooses the texts of the table at the end. Utskrift_med_ram.FI.xsl and .EN.xsl import this one.
+
+  A reference to a table ("table" on a person) is a link only when that table is in the document; in a list
+  of a person set or on the person page a relative's table may be missing, and the name is then plain text.
+  Scripts never run in the result: a note written as HTML is shown as HTML, nothing more.
+-->
+<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
+                xmlns:t="urn:pellorania:texts" exclude-result-prefixes="t">
+
+  <xsl:output method="html" encoding="UTF-8" indent="no"/>
+
+  <xsl:param name="dir"/>
+  <xsl:param name="base"/>
+  <xsl:param name="lang" select="'SE'"/>
+
+  <!-- Read by the report page: the extension of the result. -->
+  <xsl:variable name="ext">html</xsl:variable>
+
+  <xsl:variable name="language">
+    <xsl:choose>
+      <xsl:when test="$lang = 'FI' or $lang = 'EN'"><xsl:value-of select="$lang"/></xsl:when>
+      <xsl:otherwise>SE</xsl:otherwise>
+    </xsl:choose>
+  </xsl:variable>
+
+  <xsl:key name="table" match="table" use="@number"/>
+  <xsl:key name="source" match="sources/source" use="@id"/>
+
+  <!-- The text of a key in the report language: the table below, else the key itself. -->
+  <xsl:template name="text">
+    <xsl:param name="key"/>
+    <xsl:variable name="entry" select="document('')/*/t:texts/t:text[@key = $key]"/>
+    <xsl:choose>
+      <xsl:when test="$entry"><xsl:value-of select="$entry/@*[name() = $language]"/></xsl:when>
+      <xsl:otherwise><xsl:value-of select="$key"/></xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <xsl:template match="/">
+    <xsl:text disable-output-escaping="yes">&lt;!DOCTYPE html&gt;</xsl:text>
+    <xsl:text>&#10;</xsl:text>
+    <html lang="{translate($language, 'SEFIN', 'svfien')}">
+      <head>
+        <meta http-equiv="Content-Security-Policy"
+              content="script-src 'none'; object-src 'none'; base-uri 'none'; form-action 'none'"/>
+        <meta name="viewport" content="width=device-width, initial-scale=1"/>
+        <title><xsl:call-template name="title"/></title>
+        <style type="text/css"><xsl:call-template name="style"/></style>
+      </head>
+      <body>
+        <h1><xsl:call-template name="title"/></h1>
+        <xsl:apply-templates select="raport/tables/table"/>
+        <xsl:apply-templates select="raport/sources"/>
+        <p class="fot">
+          <xsl:call-template name="text"><xsl:with-param name="key" select="'made'"/></xsl:call-template>
+        </p>
+      </body>
+    </html>
+  </xsl:template>
+
+  <!-- A list of one table is a person's page: it bears the person's name. -->
+  <xsl:template name="title">
+    <xsl:variable name="tables" select="raport/tables/table"/>
+    <xsl:choose>
+      <xsl:when test="raport/@type = 'L' and count($tables) = 1">
+        <xsl:apply-templates select="$tables/section[@type = 'MAIN']/person/name" mode="plain"/>
+      </xsl:when>
+      <xsl:otherwise>
+        <xsl:call-template name="text">
+          <xsl:with-param name="key" select="concat('title-', raport/@type)"/>
+        </xsl:call-template>
+      </xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <!-- The frame ("ram") of one table. -->
+  <xsl:template match="table">
+    <div class="ram" id="t{@number}">
+      <xsl:if test="/raport/@type != 'L' or count(../table) &gt; 1">
+        <div class="nummer">
+          <xsl:call-template name="text"><xsl:with-param name="key" select="'table'"/></xsl:call-template>
+          <xsl:text> </xsl:text>
+          <xsl:value-of select="@number"/>
+        </div>
+      </xsl:if>
+      <xsl:apply-templates select="section[@type = 'PARE']"/>
+      <xsl:apply-templates select="section[@type != 'PARE' and @type != 'CHIL']"/>
+      <xsl:apply-templates select="section[@type = 'CHIL']"/>
+    </div>
+  </xsl:template>
+
+  <xsl:template match="section[@type = 'MAIN']">
+    <xsl:for-each select="person">
+      <div class="huvud">
+        <h2>
+          <xsl:apply-templates select="name"/>
+          <xsl:if test="not(name/@index)">
+            <xsl:call-template name="years"/>
+          </xsl:if>
+          <xsl:call-template name="cite"/>
+        </h2>
+        <xsl:apply-templates select="notices"/>
+        <xsl:apply-templates select="relation[@type = 'SPOU']"/>
+      </div>
+    </xsl:for-each>
+  </xsl:template>
+
+  <xsl:template match="section[@type = 'PARE' or @type = 'CHIL']">
+    <div class="slakt">
+      <span class="rubrik">
+        <xsl:call-template name="text"><xsl:with-param name="key" select="@type"/></xsl:call-template>
+      </span>
+      <ul>
+        <xsl:for-each select="relation/person">
+          <li><xsl:apply-templates select="."/></li>
+        </xsl:for-each>
+      </ul>
+    </div>
+  </xsl:template>
+
+  <!-- A spouse with the marriage's events. -->
+  <xsl:template match="relation[@type = 'SPOU']">
+    <div class="make">
+      <span class="rubrik">
+        <xsl:call-template name="text"><xsl:with-param name="key" select="'SPOU'"/></xsl:call-template>
+      </span>
+      <xsl:text> </xsl:text>
+      <xsl:apply-templates select="person"/>
+      <xsl:call-template name="cite"/>
+      <xsl:if test="event">
+        <table class="uppgifter">
+          <xsl:apply-templates select="event"/>
+        </table>
+      </xsl:if>
+    </div>
+  </xsl:template>
+
+  <xsl:template match="event">
+    <tr>
+      <th>
+        <xsl:choose>
+          <xsl:when test="@text"><xsl:value-of select="@text"/></xsl:when>
+          <xsl:otherwise>
+            <xsl:call-template name="text"><xsl:with-param name="key" select="@type"/></xsl:call-template>
+          </xsl:otherwise>
+        </xsl:choose>
+      </th>
+      <td><xsl:apply-templates select="node()"/></td>
+    </tr>
+  </xsl:template>
+
+  <xsl:template match="notices">
+    <xsl:if test="notice">
+      <table class="uppgifter">
+        <xsl:apply-templates select="notice"/>
+      </table>
+    </xsl:if>
+  </xsl:template>
+
+  <xsl:template match="notice">
+    <tr>
+      <th>
+        <xsl:choose>
+          <xsl:when test="@text"><xsl:value-of select="@text"/></xsl:when>
+          <xsl:otherwise>
+            <xsl:call-template name="text"><xsl:with-param name="key" select="@tag"/></xsl:call-template>
+          </xsl:otherwise>
+        </xsl:choose>
+      </th>
+      <td>
+        <xsl:apply-templates select="node()"/>
+        <xsl:call-template name="cite"/>
+      </td>
+    </tr>
+  </xsl:template>
+
+  <!-- A person: the name, a link to the person's table when it is in the document. -->
+  <xsl:template match="person">
+    <xsl:choose>
+      <xsl:when test="@table and key('table', @table)">
+        <a href="#t{@table}"><xsl:apply-templates select="name"/></a>
+      </xsl:when>
+      <xsl:otherwise><xsl:apply-templates select="name"/></xsl:otherwise>
+    </xsl:choose>
+    <xsl:if test="@tables">
+      <xsl:text> </xsl:text>
+      <span class="tavlor">
+        <xsl:call-template name="tables"><xsl:with-param name="list" select="normalize-space(@tables)"/></xsl:call-template>
+      </span>
+    </xsl:if>
+  </xsl:template>
+
+  <!-- A list of table numbers parted by blanks, each a link when its table is in the document. -->
+  <xsl:template name="tables">
+    <xsl:param name="list"/>
+    <xsl:if test="$list != ''">
+      <xsl:variable name="first" select="substring-before(concat($list, ' '), ' ')"/>
+      <xsl:choose>
+        <xsl:when test="key('table', $first)"><a href="#t{$first}"><xsl:value-of select="$first"/></a></xsl:when>
+        <xsl:otherwise><xsl:value-of select="$first"/></xsl:otherwise>
+      </xsl:choose>
+      <xsl:variable name="rest" select="substring-after($list, ' ')"/>
+      <xsl:if test="$rest != ''">
+        <xsl:text> </xsl:text>
+        <xsl:call-template name="tables"><xsl:with-param name="list" select="$rest"/></xsl:call-template>
+      </xsl:if>
+    </xsl:if>
+  </xsl:template>
+
+  <xsl:template match="name">
+    <span class="namn">
+      <xsl:apply-templates select="givenname"/>
+      <xsl:for-each select="prefix | surname | postfix">
+        <xsl:text> </xsl:text>
+        <xsl:value-of select="."/>
+      </xsl:for-each>
+    </span>
+    <xsl:if test="@index and @index != 'no'">
+      <xsl:text> </xsl:text>
+      <span class="ar">(<xsl:value-of select="@index"/>)</span>
+    </xsl:if>
+  </xsl:template>
+
+  <!-- The years of a person's birth (or christening) and death (or burial) notices. -->
+  <xsl:template name="years">
+    <xsl:variable name="born" select="substring((notices/notice[@tag = 'BIRT' or @tag = 'CHR']/date/@value)[1], 1, 4)"/>
+    <xsl:variable name="died" select="substring((notices/notice[@tag = 'DEAT' or @tag = 'BURI']/date/@value)[1], 1, 4)"/>
+    <xsl:if test="$born != '' or $died != ''">
+      <xsl:text> </xsl:text>
+      <span class="ar">
+        <xsl:text>(</xsl:text>
+        <xsl:value-of select="$born"/>
+        <xsl:if test="$died != ''"><xsl:text> - </xsl:text><xsl:value-of select="$died"/></xsl:if>
+        <xsl:text>)</xsl:text>
+      </span>
+    </xsl:if>
+  </xsl:template>
+
+  <xsl:template match="name" mode="plain">
+    <xsl:value-of select="normalize-space(givenname)"/>
+    <xsl:for-each select="prefix | surname | postfix">
+      <xsl:text> </xsl:text>
+      <xsl:value-of select="."/>
+    </xsl:for-each>
+  </xsl:template>
+
+  <xsl:template match="givenname">
+    <xsl:apply-templates select="node()"/>
+  </xsl:template>
+
+  <!-- The call name. -->
+  <xsl:template match="ul">
+    <u><xsl:value-of select="."/></u>
+  </xsl:template>
+
+  <!-- Dates, places and paragraphs run on in one line: a description before a date or place ends with a
+       comma, a note after them starts a sentence, and a new paragraph starts a new line. -->
+  <xsl:template match="date">
+    <xsl:call-template name="after-description"/>
+    <span class="datum"><xsl:value-of select="."/></span>
+  </xsl:template>
+
+  <xsl:template match="place">
+    <xsl:if test="@name">
+      <xsl:call-template name="after-description"/>
+    </xsl:if>
+    <span class="ort"><xsl:value-of select="."/></span>
+  </xsl:template>
+
+  <xsl:template name="after-description">
+    <xsl:if test="preceding-sibling::*[1][self::para][normalize-space(.) != '']
+                  or preceding-sibling::node()[1][self::text()][normalize-space(.) != '']">, </xsl:if>
+  </xsl:template>
+
+  <xsl:template match="para">
+    <xsl:choose>
+      <xsl:when test="@type = 'HDR'">
+        <xsl:if test="preceding-sibling::node()"><br/></xsl:if>
+        <span class="rubrik"><xsl:apply-templates select="node()"/></span>
+      </xsl:when>
+      <xsl:when test="@type = 'NEW'"><br/><xsl:apply-templates select="node()"/></xsl:when>
+      <xsl:otherwise>
+        <xsl:if test="preceding-sibling::*[1][self::date or self::place] and normalize-space(.) != ''">. </xsl:if>
+        <xsl:apply-templates select="node()"/>
+      </xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <!-- A note written as HTML is shown as HTML. -->
+  <xsl:template match="notice[@tag = 'HTML']/para">
+    <div class="html"><xsl:value-of select="." disable-output-escaping="yes"/></div>
+  </xsl:template>
+
+  <xsl:template match="media">
+    <div class="bild">
+      <img src="{$dir}/{@name}" alt="{normalize-space(text())}"/>
+      <div class="bildtext">
+        <xsl:apply-templates select="node()"/>
+      </div>
+    </div>
+  </xsl:template>
+
+  <!-- The footnote number of a citation. -->
+  <xsl:template name="cite">
+    <xsl:if test="@source">
+      <sup class="kalla">
+        <xsl:choose>
+          <xsl:when test="key('source', @source)"><a href="#k{@source}"><xsl:value-of select="@source"/></a></xsl:when>
+          <xsl:otherwise><xsl:value-of select="@source"/></xsl:otherwise>
+        </xsl:choose>
+      </sup>
+    </xsl:if>
+  </xsl:template>
+
+  <xsl:template match="sources">
+    <div class="ram kallor">
+      <h2><xsl:call-template name="text"><xsl:with-param name="key" select="'sources'"/></xsl:call-template></h2>
+      <ol>
+        <xsl:for-each select="source">
+          <li id="k{@id}" value="{@id}"><xsl:value-of select="."/></li>
+        </xsl:for-each>
+      </ol>
+    </div>
+  </xsl:template>
+
+  <xsl:template name="style">
+body { font-family: "DejaVu Serif", Georgia, serif; font-size: 11pt; color: #222; background: #f4f1ea;
+       margin: 0 auto; padding: 1em 2em; max-width: 48em; line-height: 1.4; }
+h1 { font-size: 1.6em; font-weight: normal; border-bottom: 2px solid #7a6a4f; padding-bottom: 0.2em; }
+h2 { font-size: 1.25em; margin: 0 0 0.4em 0; }
+a { color: #5a3e1b; }
+.ram { background: #fff; border: 1px solid #7a6a4f; border-radius: 4px; box-shadow: 1px 1px 3px #c8bfae;
+       padding: 0.8em 1em; margin: 1em 0; page-break-inside: avoid; position: relative; }
+.nummer { position: absolute; top: 0.3em; right: 0.6em; font-size: 0.85em; color: #7a6a4f; }
+.slakt { margin: 0.2em 0 0.6em 0; }
+.slakt ul { display: inline; margin: 0; padding: 0; }
+.slakt li { display: inline; list-style: none; }
+.slakt li + li:before { content: "; "; }
+.rubrik { font-weight: bold; margin-right: 0.4em; }
+.make { margin-top: 0.6em; border-top: 1px dotted #b9ad97; padding-top: 0.4em; }
+table.uppgifter { border-collapse: collapse; width: 100%; margin: 0.3em 0; }
+table.uppgifter th { text-align: left; vertical-align: top; font-weight: normal; color: #5b503c;
+                     width: 9em; padding: 0.15em 0.8em 0.15em 0; }
+table.uppgifter td { vertical-align: top; padding: 0.15em 0; }
+.ar { color: #5b503c; }
+.bild { margin: 0.3em 0; }
+.bild img { max-width: 100%; max-height: 20em; border: 1px solid #b9ad97; }
+.bildtext { font-size: 0.9em; color: #5b503c; }
+sup.kalla { font-size: 0.75em; margin-left: 0.15em; }
+.kallor ol { margin: 0; padding-left: 1.8em; }
+.fot { font-size: 0.8em; color: #7a6a4f; text-align: right; }
+@media print {
+  body { background: #fff; max-width: none; padding: 0; font-size: 10pt; }
+  .ram { box-shadow: none; border: 0.5pt solid #000; }
+  a { color: inherit; text-decoration: none; }
+}
+  </xsl:template>
+
+  <!-- The texts of the reports in the three languages. Keys of notice and event tags and of sections are
+       the tags themselves. -->
+  <t:texts>
+    <t:text key="title-L" SE="Förteckning" FI="Luettelo" EN="List"/>
+    <t:text key="made" SE="Skapad med Pellorania" FI="Tehty Pellorania-ohjelmalla" EN="Made with Pellorania"/>
+    <t:text key="table" SE="Tavla" FI="Taulu" EN="Table"/>
+    <t:text key="sources" SE="Källor" FI="Lähteet" EN="Sources"/>
+    <t:text key="PARE" SE="Föräldrar" FI="Vanhemmat" EN="Parents"/>
+    <t:text key="CHIL" SE="Barn" FI="Lapset" EN="Children"/>
+    <t:text key="SPOU" SE="Make/maka" FI="Puoliso" EN="Spouse"/>
+    <t:text key="MARR" SE="Vigsel" FI="Vihitty" EN="Married"/>
+    <t:text key="DIV" SE="Skilsmässa" FI="Avioero" EN="Divorced"/>
+    <t:text key="NAME" SE="Namn" FI="Nimi" EN="Name"/>
+    <t:text key="BIRT" SE="Född" FI="Syntynyt" EN="Born"/>
+    <t:text key="CHR" SE="Döpt" FI="Kastettu" EN="Christened"/>
+    <t:text key="BAPM" SE="Dop" FI="Kaste" EN="Baptism"/>
+    <t:text key="CONF" SE="Konfirmerad" FI="Konfirmoitu" EN="Confirmed"/>
+    <t:text key="ADOP" SE="Adopterad" FI="Adoptoitu" EN="Adopted"/>
+    <t:text key="EDUC" SE="Utbildning" FI="Koulutus" EN="Education"/>
+    <t:text key="GRAD" SE="Examen" FI="Valmistunut" EN="Graduated"/>
+    <t:text key="OCCU" SE="Yrke" FI="Ammatti" EN="Occupation"/>
+    <t:text key="TITL" SE="Titel" FI="Arvonimi" EN="Title"/>
+    <t:text key="RESI" SE="Bosatt" FI="Asunut" EN="Resided"/>
+    <t:text key="CENS" SE="Mantalsskriven" FI="Henkikirjoitettu" EN="Census"/>
+    <t:text key="EMIG" SE="Utvandrad" FI="Muuttanut maasta" EN="Emigrated"/>
+    <t:text key="IMMI" SE="Invandrad" FI="Muuttanut maahan" EN="Immigrated"/>
+    <t:text key="RELI" SE="Religion" FI="Uskonto" EN="Religion"/>
+    <t:text key="PROP" SE="Egendom" FI="Omaisuus" EN="Property"/>
+    <t:text key="DEAT" SE="Död" FI="Kuollut" EN="Died"/>
+    <t:text key="BURI" SE="Begravd" FI="Haudattu" EN="Buried"/>
+    <t:text key="CREM" SE="Kremerad" FI="Tuhkattu" EN="Cremated"/>
+    <t:text key="PROB" SE="Bouppteckning" FI="Perukirja" EN="Probate"/>
+    <t:text key="EVEN" SE="Händelse" FI="Tapahtuma" EN="Event"/>
+    <t:text key="PHOT" SE="Bild" FI="Kuva" EN="Picture"/>
+    <t:text key="NOTE" SE="Anteckning" FI="Muistiinpano" EN="Note"/>
+    <t:text key="HTML" SE="Anteckning" FI="Muistiinpano" EN="Note"/>
+  </t:texts>
+
+</xsl:stylesheet>

@@ -1,0 +1,84 @@
+#include "maintenance/AuxAbstract.h"
+
+#include <wx/combobox.h>
+
+#include "core/PelloraniaApp.h"
+#include "core/Utilities.h"
+#include "database/ListDoc.h"
+#include "platform/db/Connection.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(CAuxAbstract, wxPanel);
+
+int ViewChoice::Refill(db::Connection* connection) {
+    m_entries.assign(1, ViewListEntry{});
+    if (connection) {
+        try {
+            std::vector<ViewListEntry> views = ReadViewList(*connection);
+            m_entries.insert(m_entries.end(), views.begin(), views.end());
+        } catch (const db::DbError& e) {
+            ShowComError(e, wxString(), wxString());
+        }
+    }
+    for (size_t i = 1; i < m_entries.size(); ++i)
+        if (m_nViewId != 0 && m_entries[i].viewId == m_nViewId)
+            return static_cast<int>(i);
+    m_nViewId = 0;
+    return 0;
+}
+
+void ViewChoice::Choose(int index) {
+    if (index >= 0 && index < static_cast<int>(m_entries.size()))
+        m_nViewId = m_entries[index].viewId;
+}
+
+bool CAuxAbstract::Create(wxWindow* parent) {
+    if (!CreateFromResource(parent))
+        return false;
+    if (HasApp())
+        GetApp().SetDialogFontOnChildren(this);
+    if (wxComboBox* combo = ViewCombo()) {
+        ShowViews(m_view.Refill(GetConnection()));
+        combo->Bind(wxEVT_COMBOBOX_DROPDOWN, [this](wxCommandEvent&) { OnDropDownView(); });
+        combo->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnSelChangeView(); });
+    }
+    OnCreated();
+    return true;
+}
+
+bool CAuxAbstract::OnSetActive() {
+    const bool loaded = ui::PropertyPage::OnSetActive();
+    StorePageIndex();
+    return loaded;
+}
+
+void CAuxAbstract::OnDropDownView() {
+    ShowViews(m_view.Refill(GetConnection()));
+}
+
+void CAuxAbstract::OnSelChangeView() {
+    if (wxComboBox* combo = ViewCombo())
+        m_view.Choose(combo->GetSelection());
+}
+
+db::Connection* CAuxAbstract::GetConnection() const {
+    return m_pDoc ? m_pDoc->GetConnection() : nullptr;
+}
+
+void CAuxAbstract::StorePageIndex() const {
+    if (HasApp())
+        GetApp().m_nLastAuxPage = m_nPageIndex;
+}
+
+wxComboBox* CAuxAbstract::ViewCombo() const {
+    return dynamic_cast<wxComboBox*>(FindWindow(IDC_VIEW));
+}
+
+void CAuxAbstract::ShowViews(int shown) {
+    wxComboBox* combo = ViewCombo();
+    if (!combo)
+        return;
+    combo->Clear();
+    for (const ViewListEntry& view : m_view.Entries())
+        combo->Append(view.description, reinterpret_cast<void*>(static_cast<wxIntPtr>(view.viewId)));
+    combo->SetSelection(shown);
+}

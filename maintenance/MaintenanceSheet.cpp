@@ -1,0 +1,57 @@
+#include "maintenance/MaintenanceSheet.h"
+
+#include <memory>
+
+#include "core/Utilities.h"
+#include "database/DatabaseSeams.h"
+#include "maintenance/AuxMediadir.h"
+#include "maintenance/AuxOrderNotices.h"
+#include "platform/ui/PropertySheet.h"
+
+namespace {
+
+template <class Page>
+CAuxAbstract* MakePage() {
+    return new Page;
+}
+
+// The pages, one line each, by their index on the sheet.
+const struct {
+    int index;
+    CAuxAbstract* (*make)();
+} kPages[] = {
+    {2, &MakePage<CAuxOrderNotices>},
+    {6, &MakePage<CAuxMediadir>},
+};
+
+constexpr unsigned kIdsCaption = 60069;
+
+}  // namespace
+
+void OnMaintenanceSheet(CListDoc& database, int firstPage) {
+    ui::PropertySheet sheet(nullptr, LoadResourceString(kIdsCaption));
+    // wx names its stock buttons in English unless its own translations are loaded, which they are not.
+    for (const auto& [id, label] : {std::pair{wxID_CANCEL, "Avbryt"}, std::pair{wxID_APPLY, "Verkställ"}})
+        if (wxWindow* button = sheet.FindWindow(id))
+            button->SetLabel(wxString::FromUTF8(label));
+    int start = 0;
+    for (const auto& entry : kPages) {
+        std::unique_ptr<CAuxAbstract> page(entry.make());
+        page->m_pDoc = &database;
+        page->m_nPageIndex = entry.index;
+        if (!page->Create(sheet.GetBookCtrl()))
+            continue;
+        if (entry.index == firstPage)
+            start = sheet.GetPageCount();
+        const wxString caption = page->GetCaption();
+        sheet.AddPage(page.release(), caption);
+    }
+    if (sheet.GetPageCount() == 0)
+        return;
+    sheet.SetActivePage(start);
+    sheet.Run(wxString::Format("%u", kIdsCaption));
+}
+
+void RegisterMaintenanceSheet() {
+    database_seams::SetMaintenanceSheet(&OnMaintenanceSheet);
+}

@@ -1,0 +1,318 @@
+#include "platform/xslt/Xslt.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+#include <libexslt/exslt.h>
+#include <libxml/parser.h>
+#include <libxml/uri.h>
+#include <libxml/xmlerror.h>
+#include <libxml/xmlIO.h>
+#include <libxslt/documents.h>
+#include <libxslt/security.h>
+#include <libxslt/transform.h>
+#include <libxslt/variables.h>
+#include <libxslt/xsltInternals.h>
+#include <libxslt/xsltutils.h>
+
+#include "platform/AtomicFile.h"
+#include "platform/Process.h"
+
+namespace pf {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Utf8(const wxString& text) {
+    const wxScopedCharBuffer bytes = text.utf8_str();
+    return std::string(bytes.data(), bytes.length());
+}
+
+wxString FromUtf8(const std::string& bytes) {
+    return wxString::FromUTF8(bytes.data(), bytes.size());
+}
+
+// What the run on this thread may touch. libxslt's loader and the XML library's entity loader are set for
+// the whole process; they look here, and leave every parse outside a run as it was.
+struct Fence {
+    std::vector<std::string> readFolders;  // the write folder among them
+    std::string writeFolder;
+    // libxslt asks for the right to write the result file too, though this layer writes it itself.
+    std::string outputPath;
+};
+
+bool SameResolvedPath(const std::string& a, const std::string& b) {
+    std::error_code error;
+    const fs::path ra = fs::weakly_canonical(fs::path(a), error);
+    if (error)
+        return false;
+    const fs::path rb = fs::weakly_canonical(fs::path(b), error);
+    return !error && ra == rb;
+}
+thread_local const Fence* t_fence = nullptr;
+thread_local std::string* t_messages = nullptr;
+// Set when a read was refused while a document was parsed: the XML library goes on without an entity it
+// could not load, but a document that reached beyond the fence is not used at all.
+thread_local bool t_refused = false;
+thread_local std::string t_refusal;
+
+void Collect(void* target, const char* format, ...) {
+    std::string* messages = static_cast<std::string*>(target);
+    if (!messages)
+        messages = t_messages;
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (messages)
+        messages->append(text);
+    else
+        std::fputs(text, stderr);
+}
+
+// A file address as the loaders and the checks are given it: a plain absolute path (taken as it is, since
+// libxslt hands on the stylesheet's own path unescaped), or a URI without a scheme or with "file:" (read
+// unescaped). Anything else, relative addresses included, gives no path.
+bool FilePathOf(const char* address, std::string& path) {
+    if (!address || !*address)
+        return false;
+    if (address[0] == '/') {
+        xmlURIPtr uri = xmlParseURI(address);
+        if (!uri) {
+            path = address;
+            return true;
+        }
+        path = uri->path ? uri->path : "";
+        xmlFreeURI(uri);
+        return !path.empty();
+    }
+    xmlURIPtr uri = xmlParseURI(address);
+    if (!uri)
+        return false;
+    const bool file = uri->scheme && xmlStrEqual(BAD_CAST uri->scheme, BAD_CAST "file") && uri->path;
+    if (file)
+        path = uri->path;
+    xmlFreeURI(uri);
+    return file && !path.empty() && path[0] == '/';
+}
+
+bool MayRead(const char* address) {
+    std::string path;
+    if (!t_fence || !FilePathOf(address, path))
+        return false;
+    for (const std::string& folder : t_fence->readFolders)
+        if (PathWithin(path, folder))
+            return true;
+    return false;
+}
+
+bool MayWrite(const char* address) {
+    std::string path;
+    return t_fence && FilePathOf(address, path) &&
+           (PathWithin(path, t_fence->writeFolder) || SameResolvedPath(path, t_fence->outputPath));
+}
+
+int CheckRead(xsltSecurityPrefsPtr, xsltTransformContextPtr, const char* value) {
+    return MayRead(value) ? 1 : 0;
+}
+
+int CheckWrite(xsltSecurityPrefsPtr, xsltTransformContextPtr, const char* value) {
+    return MayWrite(value) ? 1 : 0;
+}
+
+xsltDocLoaderFunc g_defaultLoader = nullptr;
+xmlExternalEntityLoader g_defaultEntityLoader = nullptr;
+
+// Stylesheets, their imports and document() sources: only from the fence's folders, and never through the
+// network whatever the address says.
+void Refuse(const char* address) {
+    t_refused = true;
+    t_refusal = std::string("Läsning av ") + (address ? address : "") + " vägras";
+    Collect(nullptr, "%s\n", t_refusal.c_str());
+}
+
+xmlDocPtr FencedLoader(const xmlChar* uri, xmlDictPtr dict, int options, void* context, xsltLoadType type) {
+    if (!t_fence)
+        return g_defaultLoader(uri, dict, options, context, type);
+    if (!MayRead(reinterpret_cast<const char*>(uri))) {
+        Refuse(reinterpret_cast<const char*>(uri));
+        return nullptr;
+    }
+    t_refused = false;
+    xmlDocPtr doc = g_defaultLoader(uri, dict, options | XML_PARSE_NONET, context, type);
+    if (doc && t_refused) {
+        xmlFreeDoc(doc);
+        return nullptr;
+    }
+    return doc;
+}
+
+xmlParserInputPtr FencedEntityLoader(const char* url, const char* id, xmlParserCtxtPtr context) {
+    if (t_fence && !MayRead(url)) {
+        Refuse(url);
+        return nullptr;
+    }
+    return g_defaultEntityLoader(url, id, context);
+}
+
+void InstallOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        xmlInitParser();
+        exsltRegisterAll();
+        g_defaultLoader = xsltDocDefaultLoader;
+        xsltSetLoaderFunc(FencedLoader);
+        g_defaultEntityLoader = xmlGetExternalEntityLoader();
+        xmlSetExternalEntityLoader(FencedEntityLoader);
+        // Messages of the stylesheet compiler have no context to go to: they reach the run on their thread.
+        xsltSetGenericErrorFunc(nullptr, Collect);
+    });
+}
+
+// Sets the fence and the message sink of this thread for one run, and the XML library's per-thread error
+// handler, which would otherwise print parse errors to the standard error stream.
+class RunScope {
+public:
+    RunScope(const Fence& fence, std::string& messages) {
+        t_fence = &fence;
+        t_messages = &messages;
+        m_oldHandler = xmlGenericError;
+        m_oldContext = xmlGenericErrorContext;
+        xmlSetGenericErrorFunc(&messages, Collect);
+    }
+    ~RunScope() {
+        xmlSetGenericErrorFunc(m_oldContext, m_oldHandler);
+        t_fence = nullptr;
+        t_messages = nullptr;
+    }
+    RunScope(const RunScope&) = delete;
+    RunScope& operator=(const RunScope&) = delete;
+
+private:
+    xmlGenericErrorFunc m_oldHandler;
+    void* m_oldContext;
+};
+
+struct StylesheetFree {
+    void operator()(xsltStylesheetPtr s) const { xsltFreeStylesheet(s); }
+};
+struct ContextFree {
+    void operator()(xsltTransformContextPtr c) const { xsltFreeTransformContext(c); }
+};
+struct DocFree {
+    void operator()(xmlDocPtr d) const { xmlFreeDoc(d); }
+};
+struct PrefsFree {
+    void operator()(xsltSecurityPrefsPtr p) const { xsltFreeSecurityPrefs(p); }
+};
+
+}  // namespace
+
+bool PathWithin(const std::string& path, const std::string& folder) {
+    const fs::path p(path), f(folder);
+    if (!p.is_absolute() || !f.is_absolute())
+        return false;
+    std::error_code error;
+    const fs::path real = fs::weakly_canonical(p, error);
+    if (error)
+        return false;
+    const fs::path realFolder = fs::weakly_canonical(f, error);
+    if (error)
+        return false;
+    auto r = real.begin();
+    for (auto part = realFolder.begin(); part != realFolder.end(); ++part, ++r) {
+        if (part->empty())
+            continue;  // the trailing separator of a folder written with one
+        if (r == real.end() || *r != *part)
+            return false;
+    }
+    return r != real.end();
+}
+
+XsltOutcome TransformXml(const XsltRun& run, xmlDoc* doc) {
+    InstallOnce();
+    Fence fence;
+    fence.writeFolder = Utf8(run.writeFolder);
+    fence.outputPath = Utf8(run.outputPath);
+    fence.readFolders.push_back(fence.writeFolder);
+    for (const wxString& folder : run.readFolders)
+        fence.readFolders.push_back(Utf8(folder));
+    std::string messages;
+    RunScope scope(fence, messages);
+    XsltOutcome outcome;
+
+    xmlResetLastError();
+    t_refused = false;
+    std::unique_ptr<xsltStylesheet, StylesheetFree> style(
+        xsltParseStylesheetFile(BAD_CAST Utf8(run.stylesheet).c_str()));
+    if (!style) {
+        const xmlError* last = xmlGetLastError();
+        outcome.status = XsltStatus::StylesheetUnusable;
+        outcome.message = t_refused               ? FromUtf8(t_refusal)
+                          : last && last->message ? FromUtf8(last->message)
+                                                  : wxString("NULL");
+        outcome.message.Trim();
+        return outcome;
+    }
+    // libxslt would make the result's folder itself; a result needs a folder that is there.
+    std::error_code missing;
+    if (!fs::is_directory(fs::path(fence.outputPath).parent_path(), missing)) {
+        outcome.status = XsltStatus::SaveFailed;
+        outcome.message = SystemErrorText(ENOENT);
+        return outcome;
+    }
+
+    std::unique_ptr<xsltTransformContext, ContextFree> context(xsltNewTransformContext(style.get(), doc));
+    std::unique_ptr<xsltSecurityPrefs, PrefsFree> prefs(xsltNewSecurityPrefs());
+    if (!context || !prefs || xsltSetSecurityPrefs(prefs.get(), XSLT_SECPREF_READ_FILE, CheckRead) != 0 ||
+        xsltSetSecurityPrefs(prefs.get(), XSLT_SECPREF_WRITE_FILE, CheckWrite) != 0 ||
+        xsltSetSecurityPrefs(prefs.get(), XSLT_SECPREF_CREATE_DIRECTORY, CheckWrite) != 0 ||
+        xsltSetSecurityPrefs(prefs.get(), XSLT_SECPREF_READ_NETWORK, xsltSecurityForbid) != 0 ||
+        xsltSetSecurityPrefs(prefs.get(), XSLT_SECPREF_WRITE_NETWORK, xsltSecurityForbid) != 0 ||
+        xsltSetCtxtSecurityPrefs(prefs.get(), context.get()) != 0) {
+        outcome.status = XsltStatus::ContextFailed;
+        return outcome;
+    }
+    xsltSetTransformErrorFunc(context.get(), &messages, Collect);
+    for (const auto& [name, value] : run.params) {
+        if (xsltQuoteOneUserParam(context.get(), BAD_CAST Utf8(name).c_str(), BAD_CAST Utf8(value).c_str()) !=
+            0) {
+            outcome.status = XsltStatus::ContextFailed;
+            outcome.message = FromUtf8(messages);
+            return outcome;
+        }
+    }
+
+    // Given as an escaped address, so that exsl:document's relative addresses resolve against it also in a
+    // folder whose name holds blanks or characters outside ASCII.
+    xmlChar* outputUri = xmlPathToURI(BAD_CAST Utf8(run.outputPath).c_str());
+    std::unique_ptr<xmlDoc, DocFree> result(xsltApplyStylesheetUser(
+        style.get(), doc, nullptr, reinterpret_cast<const char*>(outputUri), nullptr, context.get()));
+    xmlFree(outputUri);
+    if (!result || context->state != XSLT_STATE_OK) {
+        outcome.status = XsltStatus::TransformFailed;
+        outcome.message = FromUtf8(messages);
+        return outcome;
+    }
+
+    xmlChar* bytes = nullptr;
+    int length = 0;
+    if (xsltSaveResultToString(&bytes, &length, result.get(), style.get()) != 0) {
+        outcome.status = XsltStatus::SaveFailed;
+        return outcome;
+    }
+    std::string text(bytes ? reinterpret_cast<const char*>(bytes) : "", bytes ? length : 0);
+    xmlFree(bytes);
+    wxString error;
+    if (!WriteFileAtomically(run.outputPath, text, &error)) {
+        outcome.status = XsltStatus::SaveFailed;
+        outcome.message = error;
+    }
+    return outcome;
+}
+
+}  // namespace pf

@@ -1,0 +1,13 @@
+#pragma once
+// "Personens uppgifter" (60088): the person page. One unit's list report (the unit with its notices and, as
+// the active setting group asks, its parents, spouses and children) written to persona.html in the user's
+// data folder through the chosen stylesheet and opened in the browser; without a stylesheet persona.xml is
+// opened. File messages of the run are shown in a note window afterwards.
+#include <wx/string.h>
+
+class CListDoc;
+
+void ShowPersonPage(CListDoc& database, const wxString& path, int unitId);
+
+// Makes the person page reachable from the person list (the command stays disabled until then).
+void RegisterReportCommands();

@@ -1,0 +1,250 @@
+#include "reports/XmlReports.h"
+
+#include <cerrno>
+#include <memory>
+#include <libxml/uri.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+
+#include "core/DataPerson.h"
+#include "core/Log.h"
+#include "core/OutsidePrograms.h"
+#include "core/RepoThread.h"
+#include "core/Utilities.h"
+#include "core/XmlSettings.h"
+#include "core/XmlString.h"
+#include "database/ListDoc.h"
+#include "platform/AtomicFile.h"
+#include "platform/Process.h"
+#include "platform/text/CaseFold.h"
+#include "platform/ui/UserInterface.h"
+#include "platform/xslt/Xslt.h"
+#include "reports/XmlCopy.h"
+
+namespace {
+
+const xmlChar* X(const char* name) {
+    return reinterpret_cast<const xmlChar*>(name);
+}
+
+struct DocFree {
+    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
+};
+
+// Only the first eight parameters reach a stylesheet, as they always did.
+constexpr size_t kMaxParams = 8;
+
+// "file:" and the other schemes of an address; a one-letter prefix is a drive of the Windows program.
+wxString SchemeOf(const wxString& address) {
+    const int colon = address.Find(':');
+    if (colon < 2)
+        return wxString();
+    for (int i = 0; i < colon; ++i) {
+        const wxUniChar c = address[i];
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!letter && (i == 0 || !((c >= '0' && c <= '9') || c == '+' || c == '.' || c == '-')))
+            return wxString();
+    }
+    return address.Left(colon).Lower();
+}
+
+}  // namespace
+
+XmlReports::XmlReports(CListDoc* document) : m_environment(ApplicationReportEnvironment()) {
+    if (document) {
+        m_pConnection = document->GetConnection();
+        m_strDatabasePath = document->GetDatabasePath();
+    }
+}
+
+XmlReports::XmlReports(db::Connection* connection, const wxString& databasePath,
+                       const ReportEnvironment& environment)
+    : m_pConnection(connection), m_strDatabasePath(databasePath), m_environment(environment) {}
+
+void XmlReports::AddIndexStylesheet(xmlDoc* doc) {
+    if (!m_environment.settings || m_environment.settings->GetGroupInt("output", "type", 0) != 1)
+        return;
+    xmlNode* instruction =
+        xmlNewPI(X("xml-stylesheet"), X("type=\"text/xsl\" href=\"vemo_files/tableidx.xsl\""));
+    if (!xmlAddChild(reinterpret_cast<xmlNode*>(doc), instruction))
+        xmlFreeNode(instruction);
+}
+
+void XmlReports::SetAttribute(xmlNode* node, const wxString& name, const wxString& value) {
+    if (name.empty() || value.empty())
+        return;
+    XmlString xmlName, xmlValue;
+    xmlName.SetText(name, true);
+    xmlValue.SetText(value, true);
+    if (!xmlName.GetBuffer().empty())
+        xmlNewProp(node, X(xmlName.GetBuffer().c_str()), X(xmlValue.GetBuffer().c_str()));
+}
+
+void XmlReports::WritePersonAttributes(xmlNode* person, const CDataPerson& record) {
+    SetAttribute(person, "sex", record.Sex);
+    SetAttribute(person, "unitid", wxString::Format("I%d", record.UnitId));
+}
+
+wxString XmlReports::MakeAsciiFileName(const wxString& name) {
+    wxString ascii;
+    ascii.reserve(name.length());
+    int replaced = 0;
+    for (wxUniChar c : name) {
+        const char32_t folded = pf::text::FoldCase(static_cast<char32_t>(c.GetValue()));
+        if (folded <= 'z')
+            ascii += wxUniChar(static_cast<wxUniChar::value_type>(folded));
+        else if (folded == U'\u00e4' || folded == U'\u00e5')
+            ascii += 'a';
+        else if (folded == U'\u00f6')
+            ascii += 'o';
+        else
+            ascii += wxUniChar(replaced < 26 ? 'A' + replaced++ : 'A');
+    }
+    return ascii;
+}
+
+void XmlReports::AddFileError(const wxString& path, int error) {
+    m_messages.Add(pf::LoadResourceString(IDS_FILE_ERROR) + " " + path + ": " + pf::SystemErrorText(error));
+}
+
+wxString XmlReports::StylesheetPath(const wxString& setting) {
+    const wxString scheme = SchemeOf(setting);
+    if (scheme.empty())
+        return wxFileName(setting).IsAbsolute() ? setting : m_environment.programFolder + "/" + setting;
+    if (scheme == "file") {
+        xmlURIPtr uri = xmlParseURI(setting.utf8_str());
+        wxString path;
+        if (uri && uri->path)
+            path = wxString::FromUTF8(uri->path);
+        xmlFreeURI(uri);
+        if (path.StartsWith("/"))
+            return path;
+    }
+    // Nothing is fetched from elsewhere: a stylesheet runs with the rights of the person who runs it.
+    ui::Message(wxString::Format(pf::LoadResourceString(IDS_STYLESHEET_NOT_FILE), setting), ui::Buttons::Ok,
+                ui::Icon::Warning);
+    return wxString();
+}
+
+void XmlReports::WriteOutput(xmlDoc* doc, const wxString& path, RepoThread* job, RepoUtil* writer) {
+    std::unique_ptr<xmlDoc, DocFree> owned(doc);
+    if (xmlNode* root = xmlDocGetRootElement(doc)) {
+        xmlNs* xsi = xmlNewNs(root, X("http://www.w3.org/2001/XMLSchema-instance"), X("xsi"));
+        xmlNewNsProp(root, xsi, X("noNamespaceSchemaLocation"), X("raport.xsd"));
+    }
+    const wxString setting = m_environment.settings
+                                 ? m_environment.settings->GetString("reportformat", "transformation")
+                                 : wxString();
+    m_messages.clear();
+
+    const int slash = path.Find('/', true);
+    if (slash == wxNOT_FOUND)
+        return;
+    const wxString folder = path.Left(slash + 1);
+    const wxString name = path.Mid(slash + 1);
+    const int dot = name.Find('.', true);
+    // A name without an extension is its own base; the Windows program made an empty one of it.
+    const wxString baseName = MakeAsciiFileName(dot > 0 ? name.Left(dot) : name);
+    const wxString fileName = MakeAsciiFileName(name);
+    const wxString supportFolder = folder + baseName + "_files";
+
+    wxString stylesheet;
+    if (!setting.empty()) {
+        stylesheet = StylesheetPath(setting);
+        if (stylesheet.empty())
+            return;
+    }
+    if (!wxDirExists(supportFolder) && !wxFileName::Mkdir(supportFolder, wxS_DIR_DEFAULT))
+        AddFileError(supportFolder, errno);
+    CopyPictures(supportFolder, writer, job, !stylesheet.empty());
+
+    if (stylesheet.empty()) {
+        const wxString xmlPath = folder + baseName + ".xml";
+        if (SaveXml(doc, xmlPath) && !job)
+            OpenInDefaultApplication(xmlPath);
+    } else {
+        const wxString result = Transform(folder, baseName, fileName, doc, stylesheet);
+        const wxString lower = result.Lower();
+        if (!result.empty() && !lower.EndsWith(".txt") && !lower.EndsWith(".fo"))
+            OpenInDefaultApplication(lower.EndsWith(".html") ? result : result.BeforeLast('/'));
+    }
+
+    if (job) {
+        const wxString text = wxJoin(m_messages, '\n', '\0');
+        job->SetResult(text);
+        m_messages.clear();
+    }
+}
+
+bool XmlReports::SaveXml(xmlDoc* doc, const wxString& path) {
+    xmlChar* bytes = nullptr;
+    int length = 0;
+    xmlDocDumpMemoryEnc(doc, &bytes, &length, "UTF-8");
+    const std::string text(bytes ? reinterpret_cast<const char*>(bytes) : "", bytes ? length : 0);
+    xmlFree(bytes);
+    wxString error;
+    if (text.empty() || !pf::WriteFileAtomically(path, text, &error)) {
+        m_messages.Add(pf::LoadResourceString(IDS_FILE_ERROR) + " " + error);
+        return false;
+    }
+    return true;
+}
+
+wxString XmlReports::Transform(const wxString& folder, const wxString& baseName, const wxString& fileName,
+                               xmlDoc* doc, const wxString& stylesheet) {
+    const wxString base = MakeAsciiFileName(baseName);
+    const wxString supportFolder = folder + base + "_files";
+    wxArrayString params;
+    params.Add("dir=" + base + "_files");
+    params.Add("base=" + folder);
+    params.Add("lang=" + m_environment.language);
+    const wxString outPath = folder + fileName;
+
+    Log("xslt: " + stylesheet);
+    wxString result = ApplyStylesheet(supportFolder, doc, stylesheet, params, outPath);
+    Log("done: " + stylesheet);
+
+    const wxString second = stylesheet + "b";
+    if (wxFileName::IsFileReadable(second)) {
+        Log("xslt " + second);
+        XmlCopy().Process(supportFolder + "/tmp.xml", supportFolder + "/tmp2.xml");
+        Log("xml modified: " + second);
+        result = ApplyStylesheet(supportFolder, doc, second, params, outPath);
+        Log("done: " + second);
+    }
+    return result;
+}
+
+wxString XmlReports::ApplyStylesheet(const wxString& supportFolder, xmlDoc* doc, const wxString& stylesheet,
+                                     const wxArrayString& params, const wxString& outPath) {
+    pf::XsltRun run;
+    for (size_t i = 0; i < params.size() && i < kMaxParams; ++i) {
+        Log(wxString::Format("PARAM (%d) %s\n", static_cast<int>(i), params[i]));
+        run.params.emplace_back(params[i].BeforeFirst('='), params[i].AfterFirst('='));
+    }
+    Log(wxString::Format("XSLT %s", stylesheet));
+    run.stylesheet = stylesheet;
+    run.outputPath = outPath;
+    run.writeFolder = supportFolder;
+    run.readFolders = {wxFileName(stylesheet).GetPath(), m_environment.programFolder};
+    const pf::XsltOutcome outcome = pf::TransformXml(run, doc);
+    switch (outcome.status) {
+        case pf::XsltStatus::Done:
+            Log(wxString::Format("OUT %s", outPath));
+            return outPath;
+        case pf::XsltStatus::StylesheetUnusable:
+            ui::Message(wxString::Format(pf::LoadResourceString(IDS_XSL_UNUSABLE), outcome.message),
+                        ui::Buttons::Ok, ui::Icon::Error);
+            break;
+        case pf::XsltStatus::TransformFailed:
+            Log(pf::LoadResourceString(IDS_XSLT_FAILED) + "\n" + outcome.message);
+            ui::Message(pf::LoadResourceString(IDS_XSLT_FAILED), ui::Buttons::Ok, ui::Icon::Error);
+            break;
+        case pf::XsltStatus::SaveFailed:
+            m_messages.Add(pf::LoadResourceString(IDS_FILE_ERROR) + " " + outcome.message);
+            break;
+        case pf::XsltStatus::ContextFailed:
+            break;
+    }
+    return wxString();
+}

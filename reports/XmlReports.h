@@ -1,0 +1,108 @@
+#pragma once
+// The report generator of one run: the frame steps every report kind uses and the output step that ends
+// every report. A report document has the root "raport" (with the kind's letter in "type") and a "tables"
+// child; RepoUtil writes the persons in it.
+//
+// The output step, for an output path "<folder>/<name>.<ext>": the support folder "<folder>/<base>_files"
+// (base and name made ASCII) receives the pictures the writer named, copied from the database's picture
+// folder (never from anywhere else); then the document is saved as "<folder>/<base>.xml" when no stylesheet
+// is chosen, or transformed by the chosen stylesheet (and by a second one named like it with "b" appended,
+// after the WordprocessingML copy step) into "<folder>/<name>", which is opened in the desktop's
+// application for it. Every file is written whole or not at all; a file that cannot be written is a message
+// of the run, never a silent loss. Without a status block (the person page) the messages are left for the
+// caller to show, and the XML file is opened when no stylesheet is chosen.
+#include <cstdio>
+#include <functional>
+#include <libxml/tree.h>
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+#include "reports/ReportEnvironment.h"
+
+class CDataPerson;
+class CListDoc;
+class RepoThread;
+class RepoUtil;
+namespace db {
+class Connection;
+}
+namespace pf {
+class AtomicFile;
+}
+
+class XmlReports {
+public:
+    // For the database of a document, in the running program's environment.
+    explicit XmlReports(CListDoc* document);
+    XmlReports(db::Connection* connection, const wxString& databasePath,
+               const ReportEnvironment& environment);
+
+    // The processing instruction for "vemo_files/tableidx.xsl" when the setting group's output/type is 1;
+    // called before the root element exists. No page offers that setting.
+    void AddIndexStylesheet(xmlDoc* doc);
+    // name="value" through XmlString; nothing when either is empty.
+    static void SetAttribute(xmlNode* node, const wxString& name, const wxString& value);
+    // "sex" and "unitid" ("I" and the id) of a person element.
+    static void WritePersonAttributes(xmlNode* person, const CDataPerson& record);
+
+    // The output step; it always frees doc. job: the report's status block (its base64 flag chooses the
+    // picture form, and its final text receives the messages), or null.
+    void WriteOutput(xmlDoc* doc, const wxString& path, RepoThread* job, RepoUtil* writer);
+
+    // Lower case, with every character above "z" replaced: ä and å by a, ö by o, the others by the letters
+    // A, B, … Z in turn and A after that.
+    static wxString MakeAsciiFileName(const wxString& name);
+
+    // The stylesheet pipeline; the path of the result, empty on failure (said in a message box).
+    wxString Transform(const wxString& folder, const wxString& baseName, const wxString& fileName,
+                       xmlDoc* doc, const wxString& stylesheet);
+    // One transformation with the parameters (the first eight, "name=value") into outPath, fenced to the
+    // support folder for writing; outPath, or empty on failure (said in a message box).
+    wxString ApplyStylesheet(const wxString& supportFolder, xmlDoc* doc, const wxString& stylesheet,
+                             const wxArrayString& params, const wxString& outPath);
+
+    // A picture into the support folder: a copy, or with base64 its wrapper (WriteBase64Picture). False,
+    // with the reason in the messages and no target file, when it cannot be written.
+    bool CopySupportFile(const wxString& source, const wxString& target, bool base64);
+    // "<image width height>", the file's bytes in base64 in lines of 80 characters, "</image>".
+    bool WriteBase64Picture(const wxString& source, const wxString& target);
+
+    // The list report (kind L). With a status block id is a person set (below 1: all units); without one
+    // it is one unit: the person page.
+    void CreateListReport(const wxString& path, int id, RepoThread* status);
+    // The table of one unit; the unit's name, for the progress line.
+    wxString WriteListEntry(xmlNode* tables, RepoUtil& writer, int unitId);
+
+    // The messages of the output step (file errors), in order.
+    const wxArrayString& GetMessages() const { return m_messages; }
+    const ReportEnvironment& GetEnvironment() const { return m_environment; }
+
+    wxString m_strStatusName;  // the name written last, for the progress line
+
+private:
+    void AddFileError(const wxString& path, int error);
+    // Opens the source and a target that appears whole or not at all, and has write fill the target; false,
+    // with the reason in the messages, when a step fails.
+    bool WriteFromSource(const wxString& source, const wxString& target,
+                         const std::function<void(FILE*, pf::AtomicFile&)>& write);
+    // A picture name that leads out of the picture folder.
+    void AddOutsideError(const wxString& stored);
+    void CopyPictures(const wxString& supportFolder, RepoUtil* writer, RepoThread* job, bool withStylesheet);
+    bool SaveXml(xmlDoc* doc, const wxString& path);
+    // The chosen stylesheet as a path: a relative one in the program's data folder. Empty, after a message,
+    // for an address that is not a file on this computer.
+    wxString StylesheetPath(const wxString& setting);
+
+    db::Connection* m_pConnection = nullptr;
+    wxString m_strDatabasePath;
+    ReportEnvironment m_environment;
+    wxArrayString m_messages;
+};
+
+// Messages of the output step.
+constexpr unsigned IDS_XSL_UNUSABLE = 32960;       // "XSL filen är felaktig \n\n%s"
+constexpr unsigned IDS_XSLT_FAILED = 32981;        // the transformation stopped; the reason is in the log
+constexpr unsigned IDS_FILE_ERROR = 40071;         // "Fel i filhanteringen", then the system's reason
+constexpr unsigned IDS_FORMATTING_REPORT = 33009;  // the progress line while the document is written
+constexpr unsigned IDS_STYLESHEET_NOT_FILE = 33191;
+constexpr unsigned IDS_PICTURE_OUTSIDE = 33192;  // a picture name that leads out of the picture folder

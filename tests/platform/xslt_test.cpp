@@ -1,0 +1,213 @@
+// The fenced XSL transformation: parameters arrive as strings, the result is written whole, and a
+// stylesheet reads, writes and makes folders only where its run allows, never through the network.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <poll.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <libxml/parser.h>
+#include <wx/filefn.h>
+
+#include "platform/xslt/Xslt.h"
+#include "tests/common/TestSupport.h"
+
+namespace {
+
+using testing_support::ReadFileBytes;
+
+void WriteFile(const wxString& path, const std::string& bytes) {
+    std::ofstream(path.utf8_string(), std::ios::binary) << bytes;
+}
+
+std::string Stylesheet(const std::string& body, const std::string& output = "text") {
+    return "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'"
+           " xmlns:exsl='http://exslt.org/common' extension-element-prefixes='exsl'>"
+           "<xsl:output method='" +
+           output +
+           "' encoding='UTF-8'/><xsl:param name='dir'/><xsl:param name='base'/>"
+           "<xsl:param name='lang'/>" +
+           body + "</xsl:stylesheet>";
+}
+
+struct XmlDoc {
+    explicit XmlDoc(const char* text)
+        : doc(xmlReadMemory(text, static_cast<int>(strlen(text)), nullptr, nullptr, 0)) {}
+    ~XmlDoc() { xmlFreeDoc(doc); }
+    xmlDoc* doc;
+};
+
+// A listener on 127.0.0.1 that only counts the connections made to it.
+class CountingListener {
+public:
+    CountingListener() {
+        m_fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(m_fd, 8);
+        socklen_t length = sizeof address;
+        getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+    }
+    ~CountingListener() { close(m_fd); }
+    int Port() const { return m_port; }
+    int Connections() {
+        int count = 0;
+        pollfd waiting{m_fd, POLLIN, 0};
+        while (poll(&waiting, 1, 100) > 0) {
+            close(accept(m_fd, nullptr, nullptr));
+            ++count;
+        }
+        return count;
+    }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+};
+
+class XsltTest : public ::testing::Test {
+protected:
+    testing_support::TempHome home;
+    wxString styles = home.File("mallar");
+    wxString reports = home.File("Anna's rapporter");
+    wxString support = reports + "/släkt_files";
+    XmlDoc input{"<raport type='L'><namn>Åsa</namn></raport>"};
+
+    void SetUp() override {
+        ASSERT_TRUE(wxMkdir(styles));
+        ASSERT_TRUE(wxMkdir(reports));
+        ASSERT_TRUE(wxMkdir(support));
+    }
+
+    pf::XsltOutcome Run(const std::string& stylesheet, const wxString& output = {}) {
+        WriteFile(styles + "/s.xsl", stylesheet);
+        pf::XsltRun run;
+        run.stylesheet = styles + "/s.xsl";
+        run.params = {{"dir", "släkt_files"}, {"base", reports + "/"}, {"lang", "SE"}};
+        run.outputPath = output.empty() ? reports + "/släkt.html" : output;
+        run.writeFolder = support;
+        run.readFolders = {styles};
+        return pf::TransformXml(run, input.doc);
+    }
+};
+
+TEST_F(XsltTest, ParametersArriveAsStringsAndTheResultIsWritten) {
+    const auto outcome =
+        Run(Stylesheet("<xsl:template match='/'><xsl:value-of select=\"concat($dir, '|', $base, "
+                       "'|', $lang, '|', raport/namn)\"/></xsl:template>"));
+    ASSERT_EQ(outcome.status, pf::XsltStatus::Done) << outcome.message;
+    EXPECT_EQ(ReadFileBytes(reports + "/släkt.html"),
+              (wxString("släkt_files|") + reports + "/|SE|Åsa").utf8_string());
+}
+
+TEST_F(XsltTest, RelativeDocumentsLandInTheSupportFolder) {
+    const auto outcome = Run(
+        Stylesheet("<xsl:template match='/'><exsl:document href='{$dir}/tmp.xml' method='xml'>"
+                   "<kopia><xsl:copy-of select='raport/namn'/></kopia></exsl:document>klar</xsl:template>"));
+    ASSERT_EQ(outcome.status, pf::XsltStatus::Done) << outcome.message;
+    EXPECT_NE(ReadFileBytes(support + "/tmp.xml").find("<kopia><namn>Åsa</namn></kopia>"), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(reports + "/släkt.html"), "klar");
+}
+
+TEST_F(XsltTest, ReachBeyondTheFenceFailsTheRun) {
+    CountingListener server;
+    const wxString outside = home.File("hemligt.xml");
+    WriteFile(outside, "<hemligt>lösen</hemligt>");
+    WriteFile(support + "/egen.xml", "<egen>ja</egen>");
+    const std::string url = "http://127.0.0.1:" + std::to_string(server.Port()) + "/x.xml";
+    const struct {
+        const char* what;
+        std::string body;
+        bool refused;
+    } cases[] = {
+        {"write up and out", "<exsl:document href='{$dir}/../../x.xml'><x/></exsl:document>", true},
+        {"write to an absolute path",
+         "<exsl:document href='" + home.File("x.xml").utf8_string() + "'><x/></exsl:document>", true},
+        {"write in a new folder outside", "<exsl:document href='../ny/x.xml'><x/></exsl:document>", true},
+        {"read a file elsewhere", "<xsl:value-of select=\"document('" + outside.utf8_string() + "')\"/>",
+         true},
+        {"read from a server", "<xsl:value-of select=\"document('" + url + "')\"/>", true},
+        {"read in the support folder",
+         "<xsl:value-of select=\"document(concat($base, $dir, '/egen.xml'))\"/>", false},
+        {"write a new folder inside", "<exsl:document href='{$dir}/ny/x.xml'><x/></exsl:document>", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove((reports + "/släkt.html").utf8_str());
+        const auto outcome = Run(Stylesheet("<xsl:template match='/'>" + c.body + "</xsl:template>"));
+        EXPECT_EQ(outcome.status, c.refused ? pf::XsltStatus::TransformFailed : pf::XsltStatus::Done)
+            << outcome.message;
+        EXPECT_EQ(wxFileExists(reports + "/släkt.html"), !c.refused);
+    }
+    EXPECT_FALSE(wxFileExists(home.File("x.xml")));
+    EXPECT_FALSE(wxFileExists(reports + "/x.xml"));
+    EXPECT_FALSE(wxDirExists(reports + "/ny"));
+    EXPECT_TRUE(wxFileExists(support + "/ny/x.xml"));
+    EXPECT_EQ(server.Connections(), 0);
+}
+
+TEST_F(XsltTest, FailuresSayWhy) {
+    const wxString outside = home.File("hemligt.txt");
+    WriteFile(outside, "lösen");
+    const struct {
+        const char* what;
+        std::string stylesheet;
+        wxString output;
+        pf::XsltStatus status;
+        const char* message;  // a part of it
+    } cases[] = {
+        {"not well-formed", "<xsl:stylesheet", {}, pf::XsltStatus::StylesheetUnusable, ""},
+        {"an entity from outside",
+         "<!DOCTYPE x [<!ENTITY e SYSTEM '" + outside.utf8_string() + "'>]>" +
+             Stylesheet("<xsl:template match='/'>&e;</xsl:template>"),
+         {},
+         pf::XsltStatus::StylesheetUnusable,
+         "hemligt.txt"},
+        {"stopped by the stylesheet",
+         Stylesheet(
+             "<xsl:template match='/'><xsl:message terminate='yes'>Stopp här</xsl:message></xsl:template>"),
+         {},
+         pf::XsltStatus::TransformFailed,
+         "Stopp här"},
+        {"no folder for the result", Stylesheet("<xsl:template match='/'>x</xsl:template>"),
+         home.File("saknas/släkt.html"), pf::XsltStatus::SaveFailed, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove((reports + "/släkt.html").utf8_str());
+        const auto outcome = Run(c.stylesheet, c.output);
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_FALSE(outcome.message.empty());
+        EXPECT_NE(outcome.message.Find(wxString::FromUTF8(c.message)), wxNOT_FOUND) << outcome.message;
+        EXPECT_FALSE(wxFileExists(reports + "/släkt.html"));
+    }
+}
+
+TEST(PathWithin, LinksAndStepsAreFollowed) {
+    testing_support::TempHome home;
+    const std::string root = home.Path().utf8_string();
+    ASSERT_TRUE(wxMkdir(home.File("in")));
+    ASSERT_TRUE(wxMkdir(home.File("ut")));
+    ASSERT_EQ(symlink((root + "/ut").c_str(), (root + "/in/länk").c_str()), 0);
+    const struct {
+        std::string path;
+        bool within;
+    } cases[] = {
+        {root + "/in/a.xml", true},
+        {root + "/in/ny/djup/a.xml", true},
+        {root + "/in/../ut/a.xml", false},
+        {root + "/in/länk/a.xml", false},
+        {root + "/in", false},
+        {"in/a.xml", false},
+        {root + "/inne/a.xml", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pf::PathWithin(c.path, root + "/in"), c.within) << c.path;
+}
+
+}  // namespace

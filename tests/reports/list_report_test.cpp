@@ -1,0 +1,202 @@
+// The list report and the person page: one table per unit with the relatives the setting group asks for,
+// its documents valid by raport.xsd, and the default stylesheet's page clean HTML that equals what the
+// stylesheet makes of the saved XML.
+#include <gtest/gtest.h>
+
+#include <libxml/HTMLparser.h>
+#include <libxml/parser.h>
+#include <libxml/xmlschemas.h>
+#include <wx/filefn.h>
+
+#include "core/OutsidePrograms.h"
+#include "core/RepoThread.h"
+#include "platform/Process.h"
+#include "reports/XmlReports.h"
+#include "platform/StringTable.h"
+#include "resources/StringTable.h"
+#include "tests/reports/ReportFixture.h"
+
+namespace {
+
+using testing_support::ReadFileBytes;
+
+class NoLauncher : public ProgramLauncher {
+public:
+    pf::ProcessResult OpenWithDefaultApp(const wxString&) override {
+        pf::ProcessResult result;
+        result.started = true;
+        return result;
+    }
+};
+
+// The problems the XML library reports, one per line.
+std::string g_problems;
+void CollectProblem(void*, const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    g_problems += text;
+}
+
+std::string SchemaProblems(const wxString& xmlPath) {
+    g_problems.clear();
+    xmlSchemaParserCtxt* parser =
+        xmlSchemaNewParserCtxt((testing_support::BuildDataDir() + "/raport.xsd").utf8_str());
+    xmlSchema* schema = xmlSchemaParse(parser);
+    xmlSchemaValidCtxt* validator = xmlSchemaNewValidCtxt(schema);
+    xmlSchemaSetValidErrors(validator, CollectProblem, CollectProblem, nullptr);
+    xmlDoc* doc = xmlReadFile(xmlPath.utf8_str(), nullptr, XML_PARSE_NONET);
+    if (!doc || xmlSchemaValidateDoc(validator, doc) != 0)
+        g_problems += "invalid\n";
+    xmlFreeDoc(doc);
+    xmlSchemaFreeValidCtxt(validator);
+    xmlSchemaFree(schema);
+    xmlSchemaFreeParserCtxt(parser);
+    return g_problems;
+}
+
+std::string HtmlProblems(const wxString& htmlPath) {
+    g_problems.clear();
+    xmlSetGenericErrorFunc(nullptr, CollectProblem);
+    htmlDocPtr doc = htmlReadFile(htmlPath.utf8_str(), nullptr, HTML_PARSE_NONET);
+    xmlSetGenericErrorFunc(nullptr, nullptr);
+    if (!doc)
+        g_problems += "unreadable\n";
+    xmlFreeDoc(doc);
+    return g_problems;
+}
+
+class ListReportTest : public testing_support::ReportFixture {
+protected:
+    ListReportTest() {
+        InstallLauncher(std::make_unique<NoLauncher>());
+        karl = AddPerson("M", "Karl Johan*", "Berg", "1850", "1921");
+        anna = AddPerson("F", "Anna", "Ek");
+        eva = AddPerson("F", "Eva");
+        per = AddPerson("M", "Per");
+        testing_support::InsertRelation(db, "MARR", karl, anna, 1, 1);
+        db.Execute("UPDATE Relations SET BeginFromDate = '1875', BeginPlace = 'Lund'");
+        testing_support::InsertRelation(db, "CHIL", eva, karl, 1, 1);
+        testing_support::InsertRelation(db, "CHIL", eva, anna, 1, 1);
+        testing_support::InsertRelation(db, "CHIL", karl, per, 1, 1);
+        AddNotice(karl, 1, "BIRT",
+                  {{"FromDate", "18500312"}, {"Place", "Lund"}, {"SourceText", "Födelsebok"}});
+        AddNotice(karl, 2, "OCCU",
+                  {{"Description", "Smed & hovslagare"},
+                   {"FromDate", "1880"},
+                   {"NoteText", "I {P<3B-1>} smedja."}});
+        AddNotice(karl, 3, "HTML", {{"NoteText", "<b>Fet</b> text"}});
+        db.Execute("UPDATE Units SET UserREFN = 'B-1' WHERE UnitId = ?", {per});
+        SetGroupOption("include", "sources", 1);
+    }
+    ~ListReportTest() override { InstallLauncher(nullptr); }
+
+    void Relatives(int on) {
+        for (const char* key : {"parents", "spouses", "children"})
+            SetGroupOption("ancestor", key, on);
+    }
+    std::string PersonPageXml(int unitId) {
+        XmlReports reports(&db, databasePath, environment);
+        reports.CreateListReport(home.File("persona.html"), unitId, nullptr);
+        return ReadFileBytes(home.File("persona.xml"));
+    }
+
+    int karl, anna, eva, per;
+};
+
+TEST_F(ListReportTest, SettingsChooseTheRelatives) {
+    Relatives(0);
+    const std::string alone = PersonPageXml(karl);
+    EXPECT_NE(alone.find("<table number=\"1\"><section type=\"MAIN\"><person sex=\"M\" unitid=\"I1\">"),
+              std::string::npos)
+        << alone;
+    EXPECT_EQ(alone.find("PARE"), std::string::npos);
+    EXPECT_EQ(alone.find("SPOU"), std::string::npos);
+    EXPECT_EQ(alone.find("CHIL"), std::string::npos);
+    EXPECT_EQ(SchemaProblems(home.File("persona.xml")), "");
+
+    Relatives(1);
+    const std::string all = PersonPageXml(karl);
+    const size_t pare = all.find(
+        "<section type=\"PARE\"><relation type=\"PARE\"><person sex=\"M\" unitid=\"I4\" "
+        "table=\"4\"><name><givenname>Per</givenname>");
+    const size_t main = all.find("<section type=\"MAIN\">");
+    const size_t spouse = all.find(
+        "<relation type=\"SPOU\"><event type=\"MARR\"><date value=\"1875\">1875</date> "
+        "<place name=\"Lund\">Lund</place></event><person sex=\"F\" unitid=\"I2\" table=\"2\">");
+    const size_t child = all.find(
+        "<section type=\"CHIL\"><relation type=\"CHIL\"><person sex=\"F\" unitid=\"I3\" "
+        "table=\"3\">");
+    EXPECT_LT(pare, main);
+    EXPECT_LT(main, spouse);
+    EXPECT_LT(all.find("</notices>"), spouse);  // inside the main person, after the notices
+    EXPECT_LT(spouse, child);
+    EXPECT_NE(child, std::string::npos) << all;
+    EXPECT_NE(all.find("<sources><source id=\"1\">Födelsebok</source></sources>"), std::string::npos);
+    EXPECT_EQ(SchemaProblems(home.File("persona.xml")), "");
+
+    // A unit that went meanwhile: an empty report all the same.
+    const std::string gone = PersonPageXml(99);
+    EXPECT_NE(gone.find("<tables/>"), std::string::npos) << gone;
+    EXPECT_EQ(SchemaProblems(home.File("persona.xml")), "");
+    EXPECT_TRUE(script->Messages().empty());
+}
+
+TEST_F(ListReportTest, TheDefaultStylesheetMakesCleanHtmlAndTheSameFromTheSavedXml) {
+    Relatives(1);
+    SetGroupOption("names", "underline", 1);
+    PersonPageXml(karl);
+    const wxString stylesheet = testing_support::BuildDataDir() + "/Utskrift_med_ram.SE.xsl";
+    settings.SetString("reportformat", "transformation", stylesheet);
+    XmlReports reports(&db, databasePath, environment);
+    reports.CreateListReport(home.File("persona.html"), karl, nullptr);
+    const std::string html = ReadFileBytes(home.File("persona.html"));
+    EXPECT_EQ(HtmlProblems(home.File("persona.html")), "");
+    for (const char* part : {"Content-Security-Policy", "<u>Johan</u>", "Smed &amp; hovslagare",
+                             "<b>Fet</b> text", "href=\"#k1\"", "Föräldrar", "Per"})
+        EXPECT_NE(html.find(part), std::string::npos) << part << "\n" << html;
+
+    // What xsltproc makes of the XML a run without stylesheet saved, with the parameters the program passes.
+    const wxString xsltproc = pf::FindOnPath("xsltproc");
+    ASSERT_FALSE(xsltproc.empty());
+    const pf::ProcessResult run =
+        pf::RunProcess({xsltproc, "--nonet", "--stringparam", "dir", "persona_files", "--stringparam", "base",
+                        home.Path() + "/", "--stringparam", "lang", "SE", "-o", home.File("igen.html"),
+                        stylesheet, home.File("persona.xml")},
+                       30000);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(ReadFileBytes(home.File("igen.html")), html);
+}
+
+TEST_F(ListReportTest, AViewWithAStatusBlock) {
+    db.Execute(
+        "INSERT INTO Units (UnitId, Tag, Sex, Givenname) VALUES (1999999999, 'INDI', 'M', 'Näst'), "
+        "(2000000000, 'INDI', 'F', 'Sist')");
+    db.Execute("INSERT INTO ViewUnits (ViewId, UnitId) VALUES (5, ?), (5, 1999999999), (5, 2000000000)",
+               {eva});
+    std::mutex lock;
+    RepoThread job;
+    job.m_pLock = &lock;
+    XmlReports reports(&db, databasePath, environment);
+    reports.CreateListReport(home.File("Lista.html"), 5, &job);
+    EXPECT_EQ(job.m_nStatus, 2000000000);
+    EXPECT_EQ(job.m_nPercent, 100);
+    EXPECT_FALSE(job.m_bCancelEnabled);
+    EXPECT_EQ(job.m_strText, pf::LoadResourceString(IDS_FORMATTING_REPORT));
+    const std::string xml = ReadFileBytes(home.File("lista.xml"));
+    EXPECT_NE(xml.find("<table number=\"3\">"), std::string::npos);
+    EXPECT_NE(xml.find("<table number=\"2000000000\">"), std::string::npos);
+    EXPECT_EQ(xml.find("<table number=\"1\">"), std::string::npos);
+
+    // An empty person set writes nothing.
+    RepoThread empty;
+    empty.m_pLock = &lock;
+    wxRemoveFile(home.File("lista.xml"));
+    reports.CreateListReport(home.File("Lista.html"), 6, &empty);
+    EXPECT_EQ(empty.m_nStatus, 0);
+    EXPECT_FALSE(wxFileExists(home.File("lista.xml")));
+}
+
+}  // namespace

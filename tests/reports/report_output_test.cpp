@@ -1,0 +1,214 @@
+// The output step of reports: file names made ASCII, the XML or the stylesheet's result written whole and
+// opened as its kind asks, pictures copied from the picture folder only, and every failure said.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <unistd.h>
+#include <wx/dir.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+
+#include "core/Log.h"
+#include "core/OutsidePrograms.h"
+#include "core/RepoThread.h"
+#include "reports/RepoUtil.h"
+#include "reports/XmlReports.h"
+#include "tests/reports/ReportFixture.h"
+
+namespace {
+
+using testing_support::ReadFileBytes;
+
+void WriteFile(const wxString& path, const std::string& bytes) {
+    wxFileName::Mkdir(wxFileName(path).GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    std::ofstream(path.utf8_string(), std::ios::binary) << bytes;
+}
+
+// Records what would be opened in the desktop's applications.
+class RecordingLauncher : public ProgramLauncher {
+public:
+    explicit RecordingLauncher(std::vector<wxString>& opened) : m_opened(opened) {}
+    pf::ProcessResult OpenWithDefaultApp(const wxString& path) override {
+        m_opened.push_back(path);
+        pf::ProcessResult result;
+        result.started = true;
+        return result;
+    }
+
+private:
+    std::vector<wxString>& m_opened;
+};
+
+std::string Stylesheet(const std::string& templates, const std::string& method = "html") {
+    return "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'"
+           " xmlns:exsl='http://exslt.org/common' extension-element-prefixes='exsl'>"
+           "<xsl:output method='" +
+           method +
+           "' encoding='UTF-8'/><xsl:param name='dir'/><xsl:param name='base'/><xsl:param name='lang'/>" +
+           templates + "</xsl:stylesheet>";
+}
+
+class ReportOutputTest : public testing_support::ReportFixture {
+protected:
+    ReportOutputTest() {
+        InstallLauncher(std::make_unique<RecordingLauncher>(opened));
+        folder = home.File("Rapporter");
+        wxMkdir(folder);
+        job.m_pLock = &lock;
+    }
+    ~ReportOutputTest() override { InstallLauncher(nullptr); }
+
+    // A report of one unit with a picture notice for each stored name, through the output step.
+    void Output(const wxString& path, const std::vector<const char*>& pictures, RepoThread* withJob) {
+        SetGroupOption("include", "pictures", 1);
+        const int unit = AddPerson("F", "Anna");
+        int row = 0;
+        for (const char* stored : pictures)
+            AddNotice(unit, ++row, "PHOT", {{"MediaFilename", stored}});
+        XmlReports reports(&db, databasePath, environment);
+        RepoUtil writer(db, environment);
+        xmlDoc* doc = xmlNewDoc(BAD_CAST "1.0");
+        reports.AddIndexStylesheet(doc);
+        xmlNode* root = xmlNewNode(nullptr, BAD_CAST "raport");
+        xmlDocSetRootElement(doc, root);
+        xmlNewProp(root, BAD_CAST "type", BAD_CAST "L");
+        xmlNode* person = xmlNewChild(xmlNewChild(root, nullptr, BAD_CAST "tables", nullptr), nullptr,
+                                      BAD_CAST "person", nullptr);
+        writer.WriteNotices(person, unit, true, "INDI");
+        reports.WriteOutput(doc, path, withJob, &writer);
+        messages = reports.GetMessages();
+    }
+
+    void UseStylesheet(const wxString& path) { settings.SetString("reportformat", "transformation", path); }
+
+    std::vector<wxString> opened;
+    wxString folder;
+    std::mutex lock;
+    RepoThread job;
+    wxArrayString messages;
+};
+
+TEST(MakeAsciiFileName, LowerCaseAndLettersForTheRest) {
+    const struct {
+        const char* name;
+        const char* ascii;
+    } cases[] = {
+        {"Släkt Öberg.html", "slakt oberg.html"},
+        {"ÅÄÖåäö", "aaoaao"},
+        {"éèêëüïîôûçñßœæøðþ{|}~€ÿáíóúA", "ABCDEFGHIJKLMNOPQRSTUVWXYZAa"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(XmlReports::MakeAsciiFileName(wxString::FromUTF8(c.name)), c.ascii) << c.name;
+}
+
+TEST_F(ReportOutputTest, WithoutAStylesheetTheXmlAndBothPictureForms) {
+    const wxString pictures = home.File("Släkt_files");
+    WriteFile(pictures + "/anna.jpg", "JPEGBYTES");
+    WriteFile(home.File("hemligt.jpg"), "HEMLIGT");
+    ASSERT_EQ(symlink(home.File("hemligt.jpg").utf8_str(), (pictures + "/länk.jpg").utf8_str()), 0);
+    SetGroupOption("output", "type", 1);
+    script->ExpectMessage(ui::Answer::Ok, "Bildfil");
+    Output(folder + "/Släkt Öberg.html",
+           {"anna.jpg", "../hemligt.jpg", "/etc/passwd", "länk.jpg", "saknas.jpg"}, &job);
+
+    const std::string xml = ReadFileBytes(folder + "/slakt oberg.xml");
+    EXPECT_EQ(xml.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                        "<?xml-stylesheet type=\"text/xsl\" href=\"vemo_files/tableidx.xsl\"?>\n<raport",
+                        0),
+              0u)
+        << xml;
+    EXPECT_NE(xml.find("xsi:noNamespaceSchemaLocation=\"raport.xsd\""), std::string::npos);
+    const wxString support = folder + "/slakt oberg_files";
+    const int unit = 1;
+    const wxString copy = support + wxString::Format("/P%dR3.jpg", unit);
+    EXPECT_EQ(ReadFileBytes(copy), "JPEGBYTES");
+    EXPECT_EQ(ReadFileBytes(copy + ".xml").rfind("<image width=\"0.00\" height=\"0.00\">\r\n", 0), 0u);
+    wxArrayString files;
+    wxDir::GetAllFiles(support, &files);
+    EXPECT_EQ(files.size(), 2u);
+    EXPECT_FALSE(wxFileExists(folder + "/Släkt Öberg.html"));
+    EXPECT_TRUE(opened.empty());
+    // Each refused or missing picture is a line of the final text, and the messages were handed over.
+    const wxString result = job.m_strResult;
+    EXPECT_EQ(wxSplit(result, '\n').size(), 4u) << result;
+    EXPECT_TRUE(result.StartsWith("Fel i filhanteringen")) << result;
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ReportOutputTest, ThePersonPageOpensItsXmlAndKeepsItsMessages) {
+    Output(folder + "/persona.html", {"saknas.jpg"}, nullptr);
+    ASSERT_TRUE(wxFileExists(folder + "/persona.xml"));
+    EXPECT_EQ(opened, std::vector<wxString>{folder + "/persona.xml"});
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].StartsWith("Fel i filhanteringen"));
+}
+
+TEST_F(ReportOutputTest, StylesheetsRunFencedAndTheirResultsOpenByKind) {
+    const wxString styles = home.File("Mallar");
+    const std::string echo = Stylesheet(
+        "<xsl:template match='/'><p><xsl:value-of select=\"concat($dir, '|', $base, '|', $lang)\"/></p>"
+        "</xsl:template>");
+    const struct {
+        const char* what;
+        const char* output;  // the report's file name
+        std::string stylesheet;
+        std::string second;   // the "b" stylesheet, when there is one
+        const char* result;   // the file written, "" for none
+        const char* opens;    // what is opened: "file", "folder" or ""
+        const char* message;  // a part of the message shown, "" for none
+    } cases[] = {
+        {"an echo", "Anna's rapport.html", echo, "", "anna's rapport.html", "file", ""},
+        {"text is not opened", "lista.TXT", echo, "", "lista.txt", "", ""},
+        {"another kind opens its folder", "sida.htm", echo, "", "sida.htm", "folder", ""},
+        {"a broken stylesheet", "trasig.html", "<xsl:stylesheet", "", "", "", "XSL filen är felaktig"},
+        {"stopped by the stylesheet", "stopp.html",
+         Stylesheet(
+             "<xsl:template match='/'><xsl:message terminate='yes'>Stopp</xsl:message></xsl:template>"),
+         "", "", "", "XSLT bearbetningen misslyckades"},
+        {"a write outside the support folder", "ut.html",
+         Stylesheet("<xsl:template match='/'><exsl:document href='{$dir}/../x.xml'><x/></exsl:document>"
+                    "</xsl:template>"),
+         "", "", "", "XSLT bearbetningen misslyckades"},
+        {"a pair", "par.html",
+         Stylesheet("<xsl:template match='/'><exsl:document href='{$dir}/tmp.xml' method='xml'>"
+                    "<w:pPr xmlns:w='urn:w'/></exsl:document><p>ett</p></xsl:template>"),
+         Stylesheet("<xsl:template match='/'><p>två</p></xsl:template>"), "par.html", "file", ""},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const wxString stylesheet = styles + wxString::Format("/s%d.xsl", ++n);
+        WriteFile(stylesheet, c.stylesheet);
+        if (!c.second.empty())
+            WriteFile(stylesheet + "b", c.second);
+        UseStylesheet(stylesheet);
+        opened.clear();
+        const size_t shown = script->Messages().size();
+        Output(folder + "/" + wxString::FromUTF8(c.output), {}, &job);
+        const wxString result = folder + "/" + wxString::FromUTF8(c.result);
+        EXPECT_EQ(wxFileExists(result), *c.result != 0);
+        const std::string opens = c.opens;
+        if (opens.empty())
+            EXPECT_TRUE(opened.empty());
+        else
+            EXPECT_EQ(opened, std::vector<wxString>{opens == "file" ? result : folder});
+        testing_support::ExpectLastMessage(script.Script(), shown, c.message);
+    }
+    const wxString base = XmlReports::MakeAsciiFileName("anna's rapport");
+    EXPECT_EQ(ReadFileBytes(folder + "/anna's rapport.html"),
+              ("<p>" + base + "_files|" + folder + "/|SE</p>\n").utf8_string());
+    EXPECT_EQ(ReadFileBytes(folder + "/par.html"), "<p>två</p>\n");
+    EXPECT_NE(ReadFileBytes(folder + "/par_files/tmp2.xml").find("<w:p><w:pPr"), std::string::npos);
+    EXPECT_FALSE(wxFileExists(folder + "/x.xml"));
+}
+
+TEST_F(ReportOutputTest, AStylesheetFromElsewhereIsNotFetched) {
+    UseStylesheet("http://127.0.0.1:9/s.xsl");
+    Output(folder + "/rapport.html", {}, &job);
+    testing_support::ExpectLastMessage(script.Script(), 0, "http://127.0.0.1:9/s.xsl");
+    EXPECT_FALSE(wxFileExists(folder + "/rapport.html"));
+    EXPECT_FALSE(wxFileExists(folder + "/rapport.xml"));
+    EXPECT_TRUE(opened.empty());
+}
+
+}  // namespace
