@@ -9,12 +9,12 @@
 
 #include "bench/BenchSupport.h"
 #include "core/ListPerson.h"
-#include "database/DlgCriteria.h"
+#include "family/DlgCriteria.h"
 #include "database/ListDoc.h"
 #include "database/MediaFolder.h"
 #include "database/PersonDeletion.h"
 #include "database/PersonListRows.h"
-#include "database/PersonQuery.h"
+#include "family/PersonQuery.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include "core/PelloraniaApp.h"
 #include "core/TemplateDatabase.h"
-#include "database/DescendantTables.h"
-#include "database/FamilyTables.h"
+#include "family/DescendantTables.h"
+#include "family/FamilyTables.h"
 #include "platform/db/Connection.h"
 
 namespace {

@@ -12,8 +12,8 @@
 
 #include "bench/BenchSupport.h"
 #include "core/ListPerson.h"
-#include "database/DescendantTables.h"
-#include "database/FamilyTables.h"
+#include "family/DescendantTables.h"
+#include "family/FamilyTables.h"
 #include "database/ListDoc.h"
 #include "tree/DocSummaryInfo.h"
 #include "tree/PelloraniaDoc.h"

@@ -8,7 +8,7 @@
 
 #include "bench/BenchSupport.h"
 #include "core/PelloraniaApp.h"
-#include "database/FamilyTables.h"
+#include "family/FamilyTables.h"
 #include "database/ListDoc.h"
 #include "gedcom/ExportGedcom.h"
 #include "gedcom/GedcomExporter.h"

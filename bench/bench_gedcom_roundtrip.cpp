@@ -8,7 +8,7 @@
 #include "bench/BenchSupport.h"
 #include "core/PelloraniaApp.h"
 #include "core/TemplateDatabase.h"
-#include "database/FamilyTables.h"
+#include "family/FamilyTables.h"
 #include "gedcom/GedcomExporter.h"
 #include "gedcom/GedcomImporter.h"
 #include "platform/db/Connection.h"

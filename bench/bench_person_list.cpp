@@ -13,10 +13,10 @@
 #include "core/ListPerson.h"
 #include "core/PelloraniaApp.h"
 #include "core/TemplateDatabase.h"
-#include "database/DlgCriteria.h"
+#include "family/DlgCriteria.h"
 #include "database/PersonListRows.h"
-#include "database/PersonQuery.h"
-#include "database/ViewTextSearch.h"
+#include "family/PersonQuery.h"
+#include "family/PersonSetSearch.h"
 #include "platform/db/Connection.h"
 
 namespace {
@@ -91,7 +91,7 @@ int main() {
             }
         start = std::chrono::steady_clock::now();
         cpu = bench::CpuSeconds();
-        const int found = CViewTextSearch::TextSearch(c, 0, wxString::FromUTF8("socken17;åsa"));
+        const int found = PersonSetSearch::TextSearch(c, 0, wxString::FromUTF8("socken17;åsa"));
         std::printf(
             "text search over 1,000,000 notices: %d rows in %.3f s, processor %.3f s (target under 2 s)\n",
             found, bench::Seconds(start), bench::CpuSeconds() - cpu);

@@ -8,8 +8,8 @@
 
 #include "bench/BenchSupport.h"
 #include "core/OutsidePrograms.h"
-#include "database/DescendantTables.h"
-#include "database/FamilyTables.h"
+#include "family/DescendantTables.h"
+#include "family/FamilyTables.h"
 #include "reports/RepoName.h"
 #include "reports/RepoUtil.h"
 #include "reports/XmlReports.h"

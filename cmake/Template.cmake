@@ -1,4 +1,4 @@
-# The template database data/pelloran.new: the build runs database/schema.sql through the sqlite3 tool.
+# The template database data/pelloran.new: the build runs family/schema.sql through the sqlite3 tool.
 # The file is built under a temporary name and renamed only when the whole script ran, so a faulty schema
 # leaves no template behind (a half-made template would be copied into every new database).
 #
@@ -25,9 +25,9 @@ find_program(SQLITE3_PROGRAM sqlite3 REQUIRED)
 set(PELLORAN_TEMPLATE ${PELLORAN_DATA_DIR}/pelloran.new)
 add_custom_command(OUTPUT ${PELLORAN_TEMPLATE}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${PELLORAN_DATA_DIR}
-  COMMAND ${CMAKE_COMMAND} -DSQLITE3=${SQLITE3_PROGRAM} -DSCHEMA=${CMAKE_SOURCE_DIR}/database/schema.sql
+  COMMAND ${CMAKE_COMMAND} -DSQLITE3=${SQLITE3_PROGRAM} -DSCHEMA=${CMAKE_SOURCE_DIR}/family/schema.sql
           -DOUTPUT=${PELLORAN_TEMPLATE} -P ${CMAKE_CURRENT_LIST_FILE}
-  DEPENDS ${CMAKE_SOURCE_DIR}/database/schema.sql ${CMAKE_CURRENT_LIST_FILE}
+  DEPENDS ${CMAKE_SOURCE_DIR}/family/schema.sql ${CMAKE_CURRENT_LIST_FILE}
   COMMENT "Building the template database pelloran.new"
   VERBATIM)
 add_custom_target(pellorania_template ALL DEPENDS ${PELLORAN_TEMPLATE})

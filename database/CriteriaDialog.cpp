@@ -8,10 +8,7 @@
 #include "core/DateText.h"
 #include "core/PelloraniaApp.h"
 #include "core/Utilities.h"
-#include "database/DlgCriteria.h"
-#include "database/ListDoc.h"
 #include "platform/StringTable.h"
-#include "platform/db/Connection.h"
 #include "platform/ui/UserInterface.h"
 
 namespace {
@@ -72,23 +69,21 @@ void CCriteriaDialog::OnCreated() {
     CentreOnScreen();
 }
 
-int CCriteriaDialog::Run(CDlgCriteria& criteria) {
-    CCriteriaDialog dialog(criteria);
+int CCriteriaDialog::Run(CDlgCriteria& criteria, db::Connection* connection) {
+    CCriteriaDialog dialog(criteria, connection);
     return ui::Get().RunModal(dialog, wxString::Format("%d", static_cast<int>(IDD)));
 }
 
-void CCriteriaDialog::FillChoiceFromQuery(int controlId, const char* sql, int& selectedId) {
+void CCriteriaDialog::FillChoice(int controlId, ChoiceRead read, int& selectedId) {
     auto* choice = Control<wxChoice>(controlId);
     choice->Clear();
     choice->Append(wxString(), reinterpret_cast<void*>(wxIntPtr(0)));
     int selection = 0;
-    db::Connection* connection = m_criteria.m_pDoc ? m_criteria.m_pDoc->GetConnection() : nullptr;
-    if (connection) {
+    if (m_pConnection) {
         try {
-            for (db::Recordset rs = connection->Query(sql); !rs.IsEOF(); rs.MoveNext()) {
-                const int id = VariantToInt(rs[0]);
-                const int row = choice->Append(VariantToString(rs[1]), reinterpret_cast<void*>(wxIntPtr(id)));
-                if (id == selectedId)
+            for (const CDlgCriteria::Choice& entry : read(*m_pConnection)) {
+                const int row = choice->Append(entry.name, reinterpret_cast<void*>(wxIntPtr(entry.id)));
+                if (entry.id == selectedId)
                     selection = row;
             }
         } catch (const db::DbError& e) {
@@ -102,9 +97,8 @@ void CCriteriaDialog::FillChoiceFromQuery(int controlId, const char* sql, int& s
 
 bool CCriteriaDialog::TransferDataToWindow() {
     m_criteria.m_nTagSelection = -1;
-    FillChoiceFromQuery(1134, "SELECT ViewId,Description from Views order by Description",
-                        m_criteria.m_nViewId);
-    FillChoiceFromQuery(1092, "SELECT GroupId,Name from Groups order by Name", m_criteria.m_nGroupId);
+    FillChoice(1134, &CDlgCriteria::SetChoices, m_criteria.m_nViewId);
+    FillChoice(1092, &CDlgCriteria::GroupChoices, m_criteria.m_nGroupId);
     auto* sex = Control<wxChoice>(1178);
     sex->Clear();
     sex->Append(wxString());

@@ -1,9 +1,9 @@
 #include "database/DatabaseInfo.h"
 
-#include "core/PathArray.h"
 #include "core/Log.h"
 #include "core/Utilities.h"
 #include "database/ListDoc.h"
+#include "family/DatabaseVariables.h"
 #include "platform/db/Connection.h"
 
 const CDatabaseInfo::Field CDatabaseInfo::kFields[7] = {
@@ -29,15 +29,15 @@ bool CDatabaseInfo::LoadOwnerInfo() {
     if (!connection)
         return false;
     try {
-        db::Recordset rs = connection->Query("SELECT * FROM VemoVariables ORDER BY rowid LIMIT 1");
-        if (!rs.IsEOF()) {
-            m_strOwnerName = VariantToString(rs["Ownername"]);
-            m_strOwnerAddress = VariantToString(rs["OwnerAddress"]);
-            m_strOwnerPostOffice = VariantToString(rs["OwnerPostOffice"]);
-            m_strOwnerPostalCode = VariantToString(rs["OwnerPostalCode"]);
-            m_strOwnerCountry = VariantToString(rs["OwnerCountry"]);
-            m_strOwnerEmail = VariantToString(rs["OwnerEmail"]);
-            m_strOwnerInfo = VariantToString(rs["OwnerInfo"]);
+        if (const std::optional<DatabaseVariables::Owner> owner =
+                DatabaseVariables(*connection).ReadOwner()) {
+            m_strOwnerName = owner->name;
+            m_strOwnerAddress = owner->address;
+            m_strOwnerPostOffice = owner->postOffice;
+            m_strOwnerPostalCode = owner->postalCode;
+            m_strOwnerCountry = owner->country;
+            m_strOwnerEmail = owner->email;
+            m_strOwnerInfo = owner->info;
         }
     } catch (const db::DbError& e) {
         ShowComError(e, wxString(), wxString());
@@ -63,23 +63,10 @@ bool CDatabaseInfo::SaveOwnerInfo() {
     db::Connection* connection = m_pListDoc ? m_pListDoc->GetConnection() : nullptr;
     if (!connection)
         return false;
-    CPathArray fields;
-    fields.AddStringLimited("OwnerName", m_strOwnerName, 0);
-    fields.AddStringLimited("OwnerAddress", m_strOwnerAddress, 0);
-    fields.AddStringLimited("OwnerPostOffice", m_strOwnerPostOffice, 0);
-    fields.AddStringLimited("OwnerPostalCode", m_strOwnerPostalCode, 0);
-    fields.AddStringLimited("OwnerCountry", m_strOwnerCountry, 0);
-    fields.AddStringLimited("OwnerEmail", m_strOwnerEmail, 0);
-    fields.AddStringLimited("OwnerInfo", m_strOwnerInfo, 0);
     try {
-        // The table has no key of its own: the first row by rowid is the owner row. The row is never
-        // inserted here.
-        const db::Value rowid =
-            connection->QueryValue("SELECT rowid FROM VemoVariables ORDER BY rowid LIMIT 1");
-        if (rowid.IsNull())
-            throw db::DbError("The database has no VemoVariables row.", "CDatabaseInfo",
-                              "UPDATE VemoVariables");
-        fields.Update(*connection, "VemoVariables", "rowid", rowid);
+        DatabaseVariables(*connection)
+            .WriteOwner({m_strOwnerName, m_strOwnerAddress, m_strOwnerPostOffice, m_strOwnerPostalCode,
+                         m_strOwnerCountry, m_strOwnerEmail, m_strOwnerInfo});
         return true;
     } catch (const db::DbError& e) {
         ShowComError(e, wxString(), wxString());

@@ -1,10 +1,9 @@
 #include "database/GroupMgr.h"
 
-#include "core/PathArray.h"
 #include "core/Utilities.h"
 #include "database/DatabaseInfo.h"
-#include "database/JoinedTransaction.h"
 #include "database/ListDoc.h"
+#include "family/UnitGroups.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/UserInterface.h"
 
@@ -25,14 +24,13 @@ void CGroupMgr::ClearFields() {
 }
 
 void CGroupMgr::ShowGroup(db::Connection& connection, int groupId) {
-    db::Recordset rs =
-        connection.Query("select name, description, createdate from groups where groupid = ?", {groupId});
-    if (rs.IsEOF())
+    const std::optional<GroupRecord> group = UnitGroups(connection).Group(groupId);
+    if (!group)
         return;
-    m_strDescription = VariantToString(rs[1]);
-    m_strGroupName = VariantToString(rs[0]);
+    m_strDescription = group->Description;
+    m_strGroupName = group->Name;
     m_strName = m_strGroupName;
-    m_strCreated = FormatStoredDateTime(VariantToString(rs[2]));
+    m_strCreated = FormatStoredDateTime(group->CreateDate);
 }
 
 void CGroupMgr::FillList() {
@@ -49,13 +47,10 @@ void CGroupMgr::RefillList(bool takeLastChosen) {
         return;
     const int lastChosen = takeLastChosen ? m_pListDoc->m_nLastGroupId : 0;
     try {
-        for (db::Recordset rs = connection->Query(
-                 "select groupid, name from groups order by name collate pelloran, groupid");
-             !rs.IsEOF(); rs.MoveNext()) {
-            const int id = VariantToInt(rs[0]);
-            m_rows.Append(VariantToString(rs[1]), id);
-            if (id == lastChosen)
-                m_nGroupId = id;
+        for (const GroupRecord& group : UnitGroups(*connection).All()) {
+            m_rows.Append(group.Name, group.GroupId);
+            if (group.GroupId == lastChosen)
+                m_nGroupId = group.GroupId;
         }
         m_nSelection = m_rows.FindId(m_nGroupId);
         if (m_nSelection >= 0)
@@ -93,10 +88,7 @@ void CGroupMgr::OnAdd() {
     if (!connection || RefuseTooLong())
         return;
     try {
-        CPathArray columns;
-        columns.AddStringLimited("name", m_strName, 0);
-        columns.AddStringLimited("description", m_strDescription, 0);
-        m_nGroupId = static_cast<int>(columns.AddNew(*connection, "groups"));
+        m_nGroupId = UnitGroups(*connection).Add(m_strName, m_strDescription);
         m_strGroupName = m_strName;
     } catch (const db::DbError& e) {
         ShowComError(e, wxString(), wxString());
@@ -109,10 +101,7 @@ void CGroupMgr::OnChange() {
     if (!connection || m_nGroupId == 0 || RefuseTooLong())
         return;
     try {
-        CPathArray columns;
-        columns.AddStringLimited("name", m_strName, 0);
-        columns.AddStringLimited("description", m_strDescription, 0);
-        if (columns.Update(*connection, "groups", "groupid", m_nGroupId) > 0)
+        if (UnitGroups(*connection).Update(m_nGroupId, m_strName, m_strDescription) > 0)
             m_strGroupName = m_strName;
     } catch (const db::DbError& e) {
         ShowComError(e, wxString(), wxString());
@@ -125,17 +114,12 @@ void CGroupMgr::OnDelete() {
     if (!connection || m_nGroupId == 0)
         return;
     try {
-        const int users = VariantToInt(
-            connection->QueryValue("select count(*) from units where groupid = ?", {m_nGroupId}));
+        UnitGroups groups(*connection);
+        const int users = groups.Members(m_nGroupId);
         if (users == 0 ||
             ui::Message(wxString::Format(LoadResourceString(kStrGroupInUse), m_strGroupName, users),
                         ui::Buttons::YesNo, ui::Icon::Question) == ui::Answer::Yes) {
-            // The units keep no group id that names nothing: the clearing and the delete go together.
-            JoinedTransaction transaction(*connection);
-            if (users > 0)
-                connection->Execute("update units set groupid = null where groupid = ?", {m_nGroupId});
-            connection->Execute("delete from groups where groupid = ?", {m_nGroupId});
-            transaction.Commit();
+            groups.Remove(m_nGroupId);
             m_nGroupId = 0;
             ClearFields();
         }

@@ -17,11 +17,12 @@
 #include "core/XmlSettings.h"
 #include "database/DatabaseInfo.h"
 #include "database/DatabaseInfoDialog.h"
-#include "database/DescendantTables.h"
-#include "family/FamilyDatabaseCheck.h"
 #include "database/ListDocHints.h"
 #include "database/MediaFolder.h"
 #include "database/PersonDeletion.h"
+#include "family/DatabaseVariables.h"
+#include "family/DescendantTables.h"
+#include "family/FamilyDatabaseCheck.h"
 #include "platform/AtomicFile.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/UserInterface.h"
@@ -264,14 +265,8 @@ void CListDoc::CheckWorkFamilyColumns() {
     if (!m_pConnection)
         return;
     try {
-        db::Recordset rs =
-            m_pConnection->Query("SELECT * FROM WorkFamilyRelation WHERE FamilyRelationId IS NULL");
-        for (int i = 0; i < rs.FieldCount(); ++i) {
-            if (rs.FieldName(i).CmpNoCase("description") == 0) {
-                m_nOptions |= OPTION_WORK_FAMILY_DESCRIPTION;
-                break;
-            }
-        }
+        if (FamilyTables::StoresAdoptions(*m_pConnection))
+            m_nOptions |= OPTION_WORK_FAMILY_DESCRIPTION;
     } catch (const db::DbError& e) {
         ShowComError(e, wxString(), wxString());
     }
@@ -285,9 +280,9 @@ void CListDoc::ReadOwnerInfo() {
     if (!m_pConnection)
         return;
     try {
-        db::Recordset rs = m_pConnection->Query("SELECT OwnerInfo FROM VemoVariables ORDER BY rowid LIMIT 1");
-        if (!rs.IsEOF())
-            m_strOwnerInfo = VariantToString(rs[0]);
+        if (const std::optional<DatabaseVariables::Owner> owner =
+                DatabaseVariables(*m_pConnection).ReadOwner())
+            m_strOwnerInfo = owner->info;
     } catch (const db::DbError& e) {
         ShowComError(e, wxString(), wxString());
     }

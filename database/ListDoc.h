@@ -9,8 +9,8 @@
 #include <wx/docview.h>
 
 #include "core/DocumentInterfaces.h"
-#include "database/DlgCriteria.h"
-#include "database/FamilyTables.h"
+#include "family/DlgCriteria.h"
+#include "family/FamilyTables.h"
 
 class WorkerStatus;
 class CListDoc;

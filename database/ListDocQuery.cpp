@@ -3,17 +3,16 @@
 #include "database/CriteriaDialog.h"
 #include "database/ListDoc.h"
 #include "database/ListDocHints.h"
-#include "database/PersonQuery.h"
+#include "family/PersonQuery.h"
 #include "platform/ui/UserInterface.h"
 
 bool CListDoc::RefreshPersonList(bool firstTime) {
     m_bInQueryOrder = 1;
-    m_criteria.m_pDoc = this;
     XmlSettings* settings = GetApp().m_pSettings;
     if (firstTime) {
         if (m_criteria.LoadCriteria(settings, m_strDatabasePath) == 0)
-            CCriteriaDialog::Run(m_criteria);
-    } else if (CCriteriaDialog::Run(m_criteria) != wxID_OK) {
+            CCriteriaDialog::Run(m_criteria, m_pConnection.get());
+    } else if (CCriteriaDialog::Run(m_criteria, m_pConnection.get()) != wxID_OK) {
         return false;
     }
     m_criteria.SaveCriteria(settings, m_strDatabasePath);
@@ -27,7 +26,6 @@ bool CListDoc::RefreshPersonList(bool firstTime) {
 }
 
 void CListDoc::QueryPersons() {
-    m_criteria.m_pDoc = this;
     PersonRows rows;
     if (m_pConnection) {
         PersonQuery query(*m_pConnection, m_criteria);

@@ -4,6 +4,7 @@
 #include "core/PelloraniaApp.h"
 #include "core/Utilities.h"
 #include "database/ListDoc.h"
+#include "family/PersonSets.h"
 #include "platform/StringTable.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/UserInterface.h"
@@ -71,16 +72,12 @@ bool DropOnList(CListDoc& target, wxDocument* source) {
         ui::Message(LoadResourceString(kStrNoDatabaseJoin), ui::Buttons::Ok, ui::Icon::Information);
         return false;
     }
-    int count = 0;
+    std::vector<int> unitIds;
+    for (const CListPerson* row : from.m_dragPersons)
+        unitIds.push_back(row->UnitId);
+    const int count = static_cast<int>(unitIds.size());
     try {
-        db::Connection* c = from.GetConnection();
-        db::Transaction transaction(*c);
-        c->Execute("delete from viewunits where viewid = -1");
-        for (const CListPerson* row : from.m_dragPersons) {
-            ++count;
-            c->Execute("insert into viewunits (viewid, unitid) values (-1, ?)", {row->UnitId});
-        }
-        transaction.Commit();
+        PersonSets(*from.GetConnection()).Fill(-1, unitIds);
     } catch (const db::DbError& e) {
         ShowComError(e, wxString(), wxString());
         return false;

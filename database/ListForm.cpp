@@ -22,6 +22,7 @@
 #include "database/ListDrag.h"
 #include "database/ListFrame.h"
 #include "database/ViewSetsSheet.h"
+#include "family/UnitGroups.h"
 #include "platform/StringTable.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/UserInterface.h"
@@ -250,8 +251,7 @@ void CListForm::UpdatePersonRow(int unitId) {
         wxString name;
         if (row->GroupId >= 1 && doc->GetConnection()) {
             try {
-                name = VariantToString(doc->GetConnection()->QueryValue(
-                    "select name from groups where groupid = ?", {row->GroupId}));
+                name = UnitGroups(*doc->GetConnection()).Name(row->GroupId);
             } catch (const db::DbError& e) {
                 ShowComError(e, wxString(), wxString());
             }

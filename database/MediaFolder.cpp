@@ -7,6 +7,7 @@
 #include <wx/tokenzr.h>
 
 #include "core/Utilities.h"
+#include "family/DatabaseVariables.h"
 #include "platform/db/Connection.h"
 
 wxString RelativeMediaName(wxString stored) {
@@ -69,7 +70,8 @@ wxString GetMediaFolderOf(db::Connection& connection, const wxString& databasePa
         return wxString();
     const wxString folder = databasePath.Left(slash);
     try {
-        const wxString stored = connection.QueryValue("SELECT mediapath FROM VemoVariables").AsString();
+        DatabaseVariables variables(connection);
+        const wxString stored = variables.MediaPath();
         if (!stored.empty()) {
             const wxString mediaPath = RelativeMediaName(stored);
             if (mediaPath.empty())
@@ -78,8 +80,7 @@ wxString GetMediaFolderOf(db::Connection& connection, const wxString& databasePa
             if (IsFolder(path))
                 return ResolvesInside(path, folder) ? path : wxString();
             // A folder that is gone stays in use while notices name pictures in it: they may come back.
-            if (connection.QueryValue("SELECT EXISTS (SELECT 1 FROM Notices WHERE MediaFilename IS NOT NULL)")
-                    .AsInt() != 0)
+            if (variables.NoticesNamePictures())
                 return path;
         }
         const wxString made = DefaultMediaFolderOf(databasePath);
@@ -90,7 +91,7 @@ wxString GetMediaFolderOf(db::Connection& connection, const wxString& databasePa
             return wxString();
         if (!IsFolder(made))
             return wxString();
-        connection.Execute("UPDATE VemoVariables SET mediapath = ?", {made.Mid(slash + 1)});
+        variables.SetMediaPath(made.Mid(slash + 1));
         return made;
     } catch (const db::DbError& e) {
         ShowComError(e, wxString(), wxString());

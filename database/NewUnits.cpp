@@ -2,6 +2,7 @@
 
 #include "core/ListPerson.h"
 #include "core/Utilities.h"
+#include "family/UnitWrites.h"
 #include "platform/db/Connection.h"
 
 namespace {
@@ -146,18 +147,11 @@ void NewPersonRows::AddNotice(const wxString& tag, const CPathArray& columns) {
 
 int NewPersonRows::Write(db::Connection& connection) const {
     db::Transaction transaction(connection);
-    const int unitId = static_cast<int>(m_unit.AddNew(connection, "units"));
+    UnitWrites writes(connection);
+    const int unitId = writes.AddUnit(m_unit);
     int row = 0;
-    CPathArray columns;
-    for (const Notice& notice : m_notices) {
-        columns.Clear();
-        columns.AddString("tag", notice.tag);
-        columns.AddInt("unitid", unitId);
-        columns.AddInt("noticerow", ++row);
-        for (int i = 0; i < notice.columns.GetCount(); ++i)
-            columns.AddVariant(notice.columns.GetNames()[i], notice.columns.GetValues()[i]);
-        columns.AddNew(connection, "notices");
-    }
+    for (const Notice& notice : m_notices)
+        writes.AddNotice(unitId, notice.tag, ++row, notice.columns);
     transaction.Commit();
     return unitId;
 }
@@ -184,5 +178,5 @@ int WriteNewUnit(db::Connection& connection, const NewUnitFields& fields, const 
     columns.AddStringLimited("Sex", letter, 0);
     columns.AddStringLimited("surname", fields.moreNames, 0);
     columns.AddStringLimited("givenname", fields.name, 0);
-    return static_cast<int>(columns.AddNew(connection, "units"));
+    return UnitWrites(connection).AddUnit(columns);
 }

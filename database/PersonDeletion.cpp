@@ -3,8 +3,10 @@
 #include "core/ListPerson.h"
 #include "core/PelloraniaApp.h"
 #include "core/Utilities.h"
-#include "database/FamilyTables.h"
 #include "database/ListDoc.h"
+#include "family/RelationReads.h"
+#include "family/UnitReads.h"
+#include "family/UnitWrites.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/UserInterface.h"
 
@@ -46,23 +48,13 @@ int PersonDeletion::FindLending(int unitId) {
     if (!connection)
         return 1;
     try {
-        db::Recordset unit = connection->Query("SELECT CheckOutId FROM Units WHERE UnitId = ?", {unitId});
-        if (unit.IsEOF())
+        const std::optional<int> lent = UnitReads(*connection).CheckoutId(unitId);
+        if (!lent)
             return -1;
-        if (const int lent = VariantToInt(unit[0]))
-            return lent;
-        // The relatives on either side of the unit's relations: a lent spouse, parent or child keeps its
-        // relations, so the unit's cannot go.
-        static const char* const kRelatives[] = {
-            "SELECT u.CheckOutId FROM Units AS u INNER JOIN Relations AS r ON u.UnitId = r.UnitIdB "
-            "WHERE u.CheckOutId IS NOT NULL AND u.CheckOutId <> 0 AND r.UnitIdA = ? LIMIT 1",
-            "SELECT u.CheckOutId FROM Units AS u INNER JOIN Relations AS r ON u.UnitId = r.UnitIdA "
-            "WHERE u.CheckOutId IS NOT NULL AND u.CheckOutId <> 0 AND r.UnitIdB = ? LIMIT 1"};
-        for (const char* sql : kRelatives) {
-            db::Recordset relative = connection->Query(sql, {unitId});
-            if (!relative.IsEOF())
-                return VariantToInt(relative[0]);
-        }
+        if (*lent)
+            return *lent;
+        if (const int relative = RelationReads(*connection).LentRelative(unitId))
+            return relative;
         return 0;
     } catch (const db::DbError& e) {
         // Not knowing is no permission: a person whose lending cannot be read stays.
@@ -76,29 +68,10 @@ bool PersonDeletion::DeleteUnit(int unitId) {
     try {
         if (!connection.InTransaction())
             connection.Begin();
-        connection.Execute("SAVEPOINT delete_person");
-        try {
-            // The family work tables are rebuilt before their next use once this mark is gone.
-            if (!m_bMarkedStale && !m_bStaleUncommitted)
-                MarkFamilyTablesStale(connection);
-            connection.Execute("DELETE FROM Relations WHERE UnitIdA = ? OR UnitIdB = ?", {unitId, unitId});
-            connection.Execute("DELETE FROM Notices WHERE UnitId = ?", {unitId});
-            connection.Execute("DELETE FROM Units WHERE UnitId = ?", {unitId});
-            connection.Execute("RELEASE delete_person");
-        } catch (const db::DbError& e) {
-            m_error = e;
-            // An error that ended the whole transaction leaves no savepoint: Settle finds out.
-            if (connection.InTransaction()) {
-                connection.Execute("ROLLBACK TO delete_person");
-                connection.Execute("RELEASE delete_person");
-            }
-            return false;
-        }
-        m_bStaleUncommitted = !m_bMarkedStale;
+        UnitWrites(connection).Delete(unitId);
         return true;
     } catch (const db::DbError& e) {
-        if (!m_error)
-            m_error = e;
+        m_error = e;
         return false;
     }
 }
@@ -111,7 +84,6 @@ bool PersonDeletion::Settle() {
         // The engine rolled back what was not committed yet: those persons are still there.
         const bool lost = !m_uncommitted.empty();
         m_uncommitted.clear();
-        m_bStaleUncommitted = false;
         return !lost;
     }
     try {
@@ -124,7 +96,6 @@ bool PersonDeletion::Settle() {
             // The failed commit may have ended the transaction already.
         }
         m_uncommitted.clear();
-        m_bStaleUncommitted = false;
         return false;
     }
     for (const Deleted& deleted : m_uncommitted) {
@@ -132,8 +103,6 @@ bool PersonDeletion::Settle() {
         m_deleted.push_back(deleted);
     }
     m_uncommitted.clear();
-    m_bMarkedStale = m_bMarkedStale || m_bStaleUncommitted;
-    m_bStaleUncommitted = false;
     return true;
 }
 

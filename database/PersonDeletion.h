@@ -4,10 +4,10 @@
 // person whose editor is open ends the command; a person who, or whose relative, is lent to another
 // database is passed over.
 //
-// Each person's deletion is atomic: the stale mark of the family tables (before the first), the relations,
-// the notices and the unit, under a savepoint of its own. What has been deleted is committed before anything
-// is shown to the person and at the end, so each question stands on a stored state, while a run without
-// questions pays for one commit instead of one per person.
+// Each person's deletion is atomic: the relations with the stale mark of the family tables, the notices and
+// the unit, under a savepoint of its own (UnitWrites::Delete). What has been deleted is committed before
+// anything is shown to the person and at the end, so each question stands on a stored state, while a run
+// without questions pays for one commit instead of one per person.
 //
 // The selection is the list window's, reached through PersonListSelection, so that the command runs in a
 // test without a display. Items keep their indexes while the command runs: the rows deleted leave the list
@@ -56,8 +56,8 @@ private:
         long item;
         int unitId;
     };
-    // Deletes the unit with its relations and notices under a savepoint; false, with the error kept and
-    // nothing of the unit deleted, when a statement fails.
+    // Deletes the unit with its relations and notices; false, with the error kept and nothing of the unit
+    // deleted, when a statement fails.
     bool DeleteUnit(int unitId);
     // Commits what was deleted since the last commit; those items leave the selection. False, with the error
     // kept and those persons back in the database and still selected, when the commit fails.
@@ -68,5 +68,4 @@ private:
     PersonListSelection& m_selection;
     std::optional<db::DbError> m_error;
     std::vector<Deleted> m_uncommitted, m_deleted;
-    bool m_bMarkedStale = false, m_bStaleUncommitted = false;
 };

@@ -1,12 +1,9 @@
 #include "database/SourceMgr.h"
 
-#include <array>
-
 #include "core/Log.h"
-#include "core/PathArray.h"
 #include "core/Utilities.h"
-#include "database/JoinedTransaction.h"
 #include "database/ListDoc.h"
+#include "family/SourceNotes.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/UserInterface.h"
 
@@ -14,18 +11,6 @@ namespace {
 
 constexpr unsigned kStrSourceInUse = 32889, kStrUsage = 32899;
 const char* const kMoreRows = "...";
-
-// The tables whose rows can cite a source, in the order the usage text names them.
-const char* const kCitingTables[] = {"units", "notices", "relations"};
-
-// How many rows of each citing table cite the source.
-std::array<int, 3> CountUses(db::Connection& connection, int sourceId) {
-    std::array<int, 3> uses{};
-    for (size_t i = 0; i < uses.size(); ++i)
-        uses[i] = VariantToInt(connection.QueryValue(
-            wxString::Format("select count(*) from %s where sourceid = ?", kCitingTables[i]), {sourceId}));
-    return uses;
-}
 
 }  // namespace
 
@@ -73,19 +58,13 @@ void CSourceMgr::SearchSources() {
     if (!connection)
         return;
     try {
-        // The Unicode like() folds case; the typed text's own % and _ match themselves.
-        db::Recordset rs = connection->Query(
-            "select sourceid, sourcenote from sources where sourcenote like ? escape '\\' "
-            "order by sourcenote collate pelloran, sourceid",
-            {db::EscapeLike(SearchPrefix(m_strSearch)) + "%"});
-        bool more = false;
-        for (int added = 0; !rs.IsEOF(); rs.MoveNext()) {
-            m_rows.Append(GetFirstLine(VariantToString(rs[1])), VariantToInt(rs[0]));
-            if (m_nMaxRows > 0 && added++ > m_nMaxRows) {
-                more = true;
-                break;
-            }
-        }
+        // Two rows beyond the limit tell that there are more.
+        const size_t limit = m_nMaxRows > 0 ? static_cast<size_t>(m_nMaxRows) + 2 : 0;
+        const std::vector<SourceRecord> found =
+            SourceNotes(*connection).BeginningWith(SearchPrefix(m_strSearch), limit);
+        for (const SourceRecord& source : found)
+            m_rows.Append(GetFirstLine(source.SourceNote), source.SourceId);
+        const bool more = limit > 0 && found.size() == limit;
         // The rows came in the order of whole notes; the list is in the order of the lines it shows.
         m_rows.Sort();
         if (more)
@@ -102,17 +81,16 @@ void CSourceMgr::ShowSource() {
     if (!connection || m_nSourceId == 0)
         return;
     try {
-        Log(wxString::Format("select sourcenote,createdate from sources where sourceid = %d ", m_nSourceId));
-        db::Recordset rs =
-            connection->Query("select sourcenote, createdate from sources where sourceid = ?", {m_nSourceId});
-        if (!rs.IsEOF()) {
-            m_strSourceText = VariantToString(rs[0]);
+        SourceNotes sources(*connection);
+        if (const std::optional<SourceRecord> source = sources.Source(m_nSourceId)) {
+            m_strSourceText = source->SourceNote;
             Log(wxString::Format("Show source id =%d, note=%s", m_nSourceId, m_strSourceText));
             m_strText = m_strSourceText;
-            m_strCreated = FormatStoredDateTime(VariantToString(rs[1]));
+            m_strCreated = FormatStoredDateTime(source->CreateDate);
         }
-        const std::array<int, 3> uses = CountUses(*connection, m_nSourceId);
-        m_strUsage = wxString::Format(LoadResourceString(kStrUsage), uses[0], uses[1], uses[2]);
+        const SourceNotes::Uses uses = sources.UsesOf(m_nSourceId);
+        m_strUsage =
+            wxString::Format(LoadResourceString(kStrUsage), uses.units, uses.notices, uses.relations);
     } catch (const db::DbError& e) {
         ShowComError(e, wxString(), wxString());
     }
@@ -133,18 +111,9 @@ void CSourceMgr::OnAddSource() {
     const wxString text = m_strText;
     try {
         // A note that is there already is chosen, the oldest when there are several: never a second copy.
-        const int existing =
-            text.empty()
-                ? 0
-                : VariantToInt(connection->QueryValue(
-                      "select sourceid from sources where sourcenote = ? order by sourceid", {text}));
-        if (existing > 0) {
-            m_nSourceId = existing;
-        } else {
-            CPathArray columns;
-            columns.AddStringLimited("sourcenote", text, 0);
-            m_nSourceId = static_cast<int>(columns.AddNew(*connection, "sources"));
-        }
+        SourceNotes sources(*connection);
+        const int existing = text.empty() ? 0 : sources.FindByNote(text);
+        m_nSourceId = existing > 0 ? existing : sources.Add(text);
         ShowSource();
     } catch (const db::DbError& e) {
         ShowComError(e, wxString(), wxString());
@@ -157,9 +126,7 @@ void CSourceMgr::OnUpdateSource() {
     db::Connection* connection = GetConnection();
     if (connection && m_nSourceId > 0) {
         try {
-            CPathArray columns;
-            columns.AddStringLimited("sourcenote", m_strText, 0);
-            columns.Update(*connection, "sources", "sourceid", m_nSourceId);
+            SourceNotes(*connection).SetNote(m_nSourceId, m_strText);
         } catch (const db::DbError& e) {
             ShowComError(e, wxString(), wxString());
         }
@@ -172,21 +139,12 @@ bool CSourceMgr::OnDeleteSource() {
     if (!connection || m_nSourceId == 0)
         return false;
     try {
-        const std::array<int, 3> uses = CountUses(*connection, m_nSourceId);
-        const int total = uses[0] + uses[1] + uses[2];
+        SourceNotes sources(*connection);
+        const int total = sources.UsesOf(m_nSourceId).Total();
         if (total > 0 && ui::Message(wxString::Format(LoadResourceString(kStrSourceInUse), total),
                                      ui::Buttons::YesNo, ui::Icon::Question) != ui::Answer::Yes)
             return false;
-        // A citation that names a deleted source would name nothing: the clearing and the delete go together.
-        // The citation texts (SourceText) stay.
-        JoinedTransaction transaction(*connection);
-        for (size_t i = 0; i < uses.size(); ++i)
-            if (uses[i] > 0)
-                connection->Execute(
-                    wxString::Format("update %s set sourceid = null where sourceid = ?", kCitingTables[i]),
-                    {m_nSourceId});
-        connection->Execute("delete from sources where sourceid = ?", {m_nSourceId});
-        transaction.Commit();
+        sources.Remove(m_nSourceId);
     } catch (const db::DbError& e) {
         ShowComError(e, wxString(), wxString());
         return false;

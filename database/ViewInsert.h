@@ -1,14 +1,16 @@
 #pragma once
-// Adding persons, or whole kinds of a person's relatives, to a person set and removing them. Relatives
-// follow CHIL relations (UnitIdA the child, UnitIdB the parent; a null Description marks an own child).
+// Adding persons, or whole kinds of a person's relatives (family/PersonSets.h), to a person set and removing
+// them.
 #include <wx/string.h>
+
+#include "family/PersonSets.h"
 
 class CListDoc;
 
 class CViewInsert {
 public:
     // The kinds of relatives in the order the page offers them ("Syskon" ... "Far och morföräldrar").
-    enum { KIND_COUNT = 10 };
+    enum { KIND_COUNT = PersonSets::kRelativeKinds };
     // Ends of the sheet: the caller adds (3) or removes (4) its selected persons; 5 the relatives were added.
     enum {
         RESULT_CANCEL = 0,
@@ -25,10 +27,6 @@ public:
     int AddRelatives(int kind);
     // The "Avlägsna" button: removes the relatives of kinds 0 to 5; always ends with RESULT_REMOVE_SELECTED.
     int RemoveRelatives(int kind);
-
-    // A SELECT of column UnitId: one row per relation that makes a unit a relative of that kind (numbers
-    // only are formatted in); empty for an unknown kind.
-    static wxString RelativesQuery(int kind, int personId);
 
     CListDoc* m_pDatabase = nullptr;
     int m_nPersonId = 0;

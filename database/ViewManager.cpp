@@ -2,6 +2,7 @@
 
 #include "core/Utilities.h"
 #include "database/ListDoc.h"
+#include "family/PersonSets.h"
 #include "platform/StringTable.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/UserInterface.h"
@@ -18,10 +19,8 @@ std::vector<CViewManager::ViewRow> CViewManager::LoadViews() {
     std::vector<ViewRow> rows;
     if (db::Connection* c = ConnectionOf(m_pDatabase)) {
         try {
-            for (db::Recordset rs =
-                     c->Query("SELECT ViewId, Description FROM Views ORDER BY Description COLLATE PELLORAN");
-                 !rs.IsEOF(); rs.MoveNext())
-                rows.push_back({VariantToInt(rs[0]), VariantToString(rs[1])});
+            for (const PersonSets::NamedSet& set : PersonSets(*c).Named())
+                rows.push_back({set.viewId, set.description});
         } catch (const db::DbError& e) {
             ShowComError(e, wxString(), wxString());
         }
@@ -34,12 +33,22 @@ int CViewManager::CountPersons() {
     if (!c)
         return 0;
     try {
-        return VariantToInt(c->QueryValue(
-            "SELECT count(UnitId) FROM Units WHERE UnitId IN (SELECT UnitId FROM ViewUnits WHERE ViewId = ?)",
-            {m_nViewId}));
+        return PersonSets(*c).CountPersons(m_nViewId);
     } catch (const db::DbError& e) {
         ShowComError(e, wxString(), wxString());
         return 0;
+    }
+}
+
+std::optional<PersonSets::NamedSet> CViewManager::ReadView() {
+    db::Connection* c = ConnectionOf(m_pDatabase);
+    if (!c)
+        return std::nullopt;
+    try {
+        return PersonSets(*c).Set(m_nViewId);
+    } catch (const db::DbError& e) {
+        ShowComError(e, wxString(), wxString());
+        return std::nullopt;
     }
 }
 
@@ -49,15 +58,14 @@ bool CViewManager::AddOrRename(const wxString& name, const wxString& info) {
         return false;
     if (!m_bAddMode && m_nViewId < 1)
         return false;
-    const db::Value author = info.empty() ? db::Value() : db::Value(info);
     try {
-        if (VariantToInt(c->QueryValue("SELECT count(*) FROM Views WHERE Description = ?", {name})) > 0)
+        PersonSets sets(*c);
+        if (sets.NameTaken(name))
             return false;
         if (m_bAddMode)
-            c->Execute("INSERT INTO Views (Description, Author) VALUES (?, ?)", {name, author});
+            sets.Add(name, info);
         else
-            c->Execute("UPDATE Views SET Description = ?, Author = ? WHERE ViewId = ?",
-                       {name, author, m_nViewId});
+            sets.Rename(m_nViewId, name, info);
     } catch (const db::DbError& e) {
         ShowComError(e, wxString(), wxString());
         return false;
@@ -71,12 +79,12 @@ bool CViewManager::DeleteView() {
         return false;
     try {
         // Member rows are counted, not units: rows of deleted units still make the set non-empty.
-        if (VariantToInt(c->QueryValue("SELECT count(*) FROM ViewUnits WHERE ViewId = ?", {m_nViewId})) >=
-            1) {
+        PersonSets sets(*c);
+        if (sets.MemberRows(m_nViewId) >= 1) {
             ui::Message(LoadResourceString(32817), ui::Buttons::Ok);
             return false;
         }
-        c->Execute("DELETE FROM Views WHERE ViewId = ?", {m_nViewId});
+        sets.Delete(m_nViewId);
     } catch (const db::DbError& e) {
         ShowComError(e, wxString(), wxString());
         return false;
@@ -89,7 +97,7 @@ void CViewManager::EmptyView() {
     if (!c || m_nViewId <= 0)
         return;
     try {
-        c->Execute("DELETE FROM ViewUnits WHERE ViewId = ?", {m_nViewId});
+        PersonSets(*c).Empty(m_nViewId);
     } catch (const db::DbError& e) {
         ShowComError(e, wxString(), wxString());
     }

@@ -2,8 +2,11 @@
 // The named person sets of a database (rows of Views with members in ViewUnits): listing, creating,
 // renaming, emptying and deleting them. The program's own sets (ids 0, -1, -3) have no Views row and are
 // never listed here.
+#include <optional>
 #include <vector>
 #include <wx/string.h>
+
+#include "family/PersonSets.h"
 
 class CListDoc;
 
@@ -17,6 +20,9 @@ public:
     std::vector<ViewRow> LoadViews();
     // The number of existing units in the selected set.
     int CountPersons();
+    // The name, info text and creation time of the selected set; none when it is gone or cannot be read
+    // (the error is shown).
+    std::optional<PersonSets::NamedSet> ReadView();
     // Adds a set (add mode) or renames the selected one with its info text (an empty info is stored as
     // null). An empty name or a name already used changes nothing: false.
     bool AddOrRename(const wxString& name, const wxString& info);

@@ -147,19 +147,10 @@ void CViewSetsSheet::BuildManagerPage(CXrcPanel* page) {
             static_cast<int>(reinterpret_cast<wxIntPtr>(list->GetClientData(list->GetSelection())));
         page->Control<wxStaticText>(1354)->SetLabel(
             wxString::Format(LoadResourceString(32910), m_manager.CountPersons()));
-        if (db::Connection* c = m_manager.m_pDatabase ? m_manager.m_pDatabase->GetConnection() : nullptr) {
-            try {
-                db::Recordset rs =
-                    c->Query("SELECT Description, Author, CreateDate FROM Views WHERE ViewId = ?",
-                             {m_manager.m_nViewId});
-                if (!rs.IsEOF()) {
-                    page->Control<wxTextCtrl>(1129)->ChangeValue(VariantToString(rs[0]));
-                    page->Control<wxTextCtrl>(1130)->ChangeValue(VariantToString(rs[1]));
-                    page->Control<wxTextCtrl>(1127)->ChangeValue(VariantToString(rs[2]));
-                }
-            } catch (const db::DbError& e) {
-                ShowComError(e, wxString(), wxString());
-            }
+        if (const std::optional<PersonSets::NamedSet> set = m_manager.ReadView()) {
+            page->Control<wxTextCtrl>(1129)->ChangeValue(set->description);
+            page->Control<wxTextCtrl>(1130)->ChangeValue(set->author);
+            page->Control<wxTextCtrl>(1127)->ChangeValue(set->createDate);
         }
         m_manager.m_bAddMode = 0;
         page->Control<wxButton>(1133)->SetLabel(LoadResourceString(40035).AfterFirst('/'));

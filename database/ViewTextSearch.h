@@ -1,27 +1,15 @@
 #pragma once
-// Filling a person set from a search: the units whose notices, unit row or relations (with the text of the
-// cited source) contain a text, or that were stored in a range of entry dates. A unit found in several
-// places gets a member row for each.
+// The person-set page's searches on a database document (family/PersonSetSearch.h does the work): nothing
+// without a connection.
 #include <wx/string.h>
 
 class CListDoc;
-namespace db {
-class Connection;
-}
 
 class CViewTextSearch {
 public:
-    // Semicolon-separated texts; empty parts are skipped. Returns the member rows added.
-    static int TextSearch(db::Connection& connection, int viewId, const wxString& texts);
-    // Stored dates (YYYY, YYYYMM or YYYYMMDD) as bounds on CreateDate; both empty adds nothing.
-    static int DateSearch(db::Connection& connection, int viewId, const wxString& fromDate,
-                          const wxString& toDate);
-    static void EmptyView(db::Connection& connection, int viewId);
-    // The same on a document's connection; nothing without one.
     static int TextSearch(CListDoc* database, int viewId, const wxString& texts);
     static int DateSearch(CListDoc* database, int viewId, const wxString& fromDate, const wxString& toDate);
+    // Empties the set; a database error is shown.
     static void EmptyView(CListDoc* database, int viewId);
-    // The "YYYY-MM-DD HH:MM:SS" bound of the first (rangeStart) or last second of the period a stored date
-    // names; empty for a text shorter than four characters or with anything but digits.
     static wxString ToDateBound(const wxString& storedDate, bool rangeStart);
 };

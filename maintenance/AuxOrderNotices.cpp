@@ -7,7 +7,7 @@
 #include "core/TypeTable.h"
 #include "core/Utilities.h"
 #include "core/XmlSettings.h"
-#include "database/NoticeOrder.h"
+#include "family/NoticeOrder.h"
 #include "family/UnitSelection.h"
 #include "maintenance/AuxOrderThread.h"
 #include "maintenance/AuxRunner.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "database/NoticeOrder.h"
+#include "family/NoticeOrder.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Savepoint.h"
 

@@ -6,59 +6,9 @@
 #include "core/Log.h"
 #include "core/Utilities.h"
 #include "database/ListDoc.h"
+#include "family/SimilarPersons.h"
 #include "person/ListManagerDialog.h"
 #include "platform/db/Connection.h"
-
-namespace {
-
-// The parts of a text separated by ';', left to right; a ';' at the end leaves an empty last part.
-std::vector<wxString> SplitAtSemicolons(const wxString& text) {
-    std::vector<wxString> parts;
-    size_t start = 0;
-    for (;;) {
-        const size_t separator = text.find(';', start);
-        if (separator == wxString::npos) {
-            parts.push_back(text.Mid(start));
-            return parts;
-        }
-        parts.push_back(text.Mid(start, separator - start));
-        start = separator + 1;
-    }
-}
-
-// The name condition, for the unit row and for the name notices alike.
-wxString NameCondition(const wxString& givenName, const std::vector<wxString>& surnames, db::Params& params) {
-    wxString condition;
-    if (givenName.empty()) {
-        condition = "givenname is null ";
-    } else {
-        condition = "(givenname like ? escape '\\' or givenname like ? escape '\\') ";
-        params.emplace_back(db::EscapeLike(givenName) + "%");
-        params.emplace_back("% " + db::EscapeLike(givenName) + "%");
-    }
-    if (surnames.empty())
-        return condition + "and surname is null ";
-    condition += "and (";
-    for (size_t i = 0; i < surnames.size(); ++i) {
-        if (i > 0)
-            condition += " or ";
-        condition += "surname like ? escape '\\'";
-        params.emplace_back(db::EscapeLike(surnames[i]) + "%");
-    }
-    return condition + ") ";
-}
-
-wxString ParamsText(const db::Params& params) {
-    wxString text;
-    for (const db::Value& value : params) {
-        if (!text.empty())
-            text += ", ";
-        text += "'" + VariantToString(value) + "'";
-    }
-    return text;
-}
-
-}  // namespace
 
 CNewPerson::CNewPerson(CListDoc* database, int dateFormat)
     : m_pDatabase(database), m_nDateFormat(dateFormat) {}
@@ -162,35 +112,6 @@ bool CNewPerson::OnShowMemoryList(wxString& fieldText) {
     return true;
 }
 
-CNewPerson::Query CNewPerson::BuildSimilarQuery(const wxString& givenName, const wxString& surname,
-                                                const wxString& birthDate, const wxString& deathDate) {
-    Query query;
-    const std::vector<wxString> surnames =
-        surname.empty() ? std::vector<wxString>() : SplitAtSemicolons(surname);
-    query.sql = "select unitid, givenname, surname, firstdate, lastdate from units where (";
-    query.sql += NameCondition(givenName, surnames, query.params);
-    query.sql += " or unitid in (select unitid from notices where tag = 'NAME' and ";
-    query.sql += NameCondition(givenName, surnames, query.params);
-    query.sql += ")) ";
-    const struct {
-        const char* tag;
-        const wxString& date;
-    } events[] = {{"BIRT", birthDate}, {"DEAT", deathDate}};
-    for (const auto& event : events) {
-        if (event.date.empty())
-            continue;
-        query.sql += wxString::Format(
-            " and unitid in (select unitid from notices where tag = '%s' and fromdate like ? escape '\\') ",
-            event.tag);
-        query.params.emplace_back(db::EscapeLike(event.date) + "%");
-    }
-    // Only the first six are listed: the database need not order more than those.
-    query.sql += wxString::Format(
-        " order by surname collate PELLORAN, givenname collate PELLORAN, firstdate collate PELLORAN limit %d",
-        static_cast<int>(kMaxSimilar));
-    return query;
-}
-
 wxString CNewPerson::SimilarText(const wxString& givenName, const wxString& surname,
                                  const wxString& firstDate, const wxString& lastDate) {
     wxString text = givenName;
@@ -206,15 +127,13 @@ void CNewPerson::OnCompare(const wxString& givenName, const wxString& surname) {
     db::Connection* connection = m_pDatabase ? m_pDatabase->GetConnection() : nullptr;
     if (!connection)
         return;
-    const Query query = BuildSimilarQuery(givenName, surname, m_strBirthDate, m_strDeathDate);
-    if (LogEnabled())
-        Log(query.sql + " | " + ParamsText(query.params));
     try {
-        db::Recordset rs = connection->Query(query.sql, query.params);
-        for (; !rs.IsEOF() && m_similar.size() < kMaxSimilar; rs.MoveNext())
-            m_similar.push_back({SimilarText(VariantToString(rs[1]), VariantToString(rs[2]),
-                                             VariantToString(rs[3]), VariantToString(rs[4])),
-                                 VariantToInt(rs[0])});
+        for (const SimilarPersons::Found& person :
+             SimilarPersons(*connection)
+                 .Find(givenName, surname, m_strBirthDate, m_strDeathDate, kMaxSimilar))
+            m_similar.push_back(
+                {SimilarText(person.givenName, person.surname, person.firstDate, person.lastDate),
+                 person.unitId});
     } catch (const db::DbError& e) {
         m_similar.clear();
         ShowComError(e, wxString(), wxString());

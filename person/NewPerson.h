@@ -87,14 +87,6 @@ public:
     // in the unit or a name notice; the birth and death dates, when known, must begin their notices' dates.
     // A database error is shown and leaves the list empty.
     void OnCompare(const wxString& givenName, const wxString& surname);
-    // The statement of that search with its bound values: typed texts reach it only as values, with the
-    // wildcards of LIKE escaped.
-    struct Query {
-        wxString sql;
-        db::Params params;
-    };
-    static Query BuildSimilarQuery(const wxString& givenName, const wxString& surname,
-                                   const wxString& birthDate, const wxString& deathDate);
     // "Anna Berg (1850 - 1910)": the names and, when there are dates, their years.
     static wxString SimilarText(const wxString& givenName, const wxString& surname, const wxString& firstDate,
                                 const wxString& lastDate);

@@ -7,6 +7,8 @@
 #include "core/Log.h"
 #include "core/ParishWindow.h"
 #include "core/Utilities.h"
+#include "family/RelationReads.h"
+#include "family/UnitReads.h"
 #include "person/EditorControls.h"
 #include "person/ZUpdAction.h"
 #include "person/ZUpdFields.h"
@@ -55,7 +57,7 @@ bool PersonEditor::CheckUnitRow(db::Connection* connection, int unitId) {
     if (!connection || unitId == 0)
         return true;
     try {
-        if (!connection->Query("select unitid from units where unitid = ?", {unitId}).IsEOF())
+        if (UnitReads(*connection).Exists(unitId))
             return true;
     } catch (const db::DbError& e) {
         ShowComError(e);
@@ -274,7 +276,7 @@ bool PersonEditor::LoadPersonRecord(int unitId, wxString& unitTypeName) {
     if (!connection)
         return false;
     try {
-        db::Recordset rs = connection->Query("select * from units where unitid = ?", {unitId});
+        db::Recordset rs = UnitReads(*connection).UnitRow(unitId);
         if (rs.IsEOF()) {
             ReportMissingUnit(unitId);
             return false;
@@ -302,9 +304,7 @@ void PersonEditor::LoadNoticesAndRelations(int unitId) {
         return;
     int tab = 0;
     try {
-        // The key closes every order, so rows with equal row numbers keep one order from opening to opening.
-        db::Recordset notices = connection->Query(
-            "select * from notices where unitid = ? order by noticerow, noticeid", {unitId});
+        db::Recordset notices = UnitReads(*connection).NoticeRows(unitId);
         for (; !notices.IsEOF(); notices.MoveNext()) {
             ZUpdNotice* notice = LoadGroup(ZUpdNotice::KindFromTag(VariantToString(notices["tag"])), notices);
             const wxString text = TagText(notice->GetTag());
@@ -328,24 +328,13 @@ void PersonEditor::LoadRelationRecords(db::Connection& connection, int unitId) {
         if (kind == 9)
             InsertTab(at, TagText(loaded->GetTag()));
     };
-    // A woman's marriages, and those of a person of unknown sex, are kept on the wife's side.
-    const bool husband = GetPerson().Sex.Get() == "M";
-    db::Recordset spouses = connection.Query(husband ? "select * from relations where unitida = ? and "
-                                                       "tag = 'MARR' order by relationrowa, relationid"
-                                                     : "select * from relations where unitidb = ? and "
-                                                       "tag = 'MARR' order by relationrowb, relationid",
-                                             {unitId});
-    for (; !spouses.IsEOF(); spouses.MoveNext())
+    RelationReads relations(connection);
+    for (db::Recordset spouses = relations.MarriageRows(unitId, GetPerson().Sex.Get()); !spouses.IsEOF();
+         spouses.MoveNext())
         load(9, spouses);
-    db::Recordset parents = connection.Query(
-        "select * from relations where unitida = ? and tag = 'CHIL' order by relationrowa, relationid",
-        {unitId});
-    for (; !parents.IsEOF(); parents.MoveNext())
+    for (db::Recordset parents = relations.ParentRows(unitId); !parents.IsEOF(); parents.MoveNext())
         load(7, parents);
-    db::Recordset children = connection.Query(
-        "select * from relations where unitidb = ? and tag = 'CHIL' order by relationrowb, relationid",
-        {unitId});
-    for (; !children.IsEOF(); children.MoveNext())
+    for (db::Recordset children = relations.ChildRows(unitId); !children.IsEOF(); children.MoveNext())
         load(8, children);
 }
 
@@ -482,10 +471,7 @@ void PersonEditor::OnRelationListClick(int listId, int row) {
 }
 
 bool PersonEditor::IsOwnChild(int childId, int parentId) const {
-    return QueryInt(
-               "select count(*) from relations where unitida = ? and unitidb = ? and description is null "
-               "and tag = 'CHIL'",
-               {childId, parentId}) == 1;
+    return ReadOr(false, [&](db::Connection& c) { return RelationReads(c).IsOwnChild(childId, parentId); });
 }
 
 void PersonEditor::RefreshRelationLists() {

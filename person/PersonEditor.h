@@ -174,9 +174,6 @@ public:
     // Moves the notice of row `from` of the notice list before row `to` (-1: after the last) and writes the
     // notices' new row numbers; after a failure the notice goes back.
     bool MoveNotice(int from, int to);
-    // The first two columns of every row of a query, as integers, into m_rowList and m_unitList; the row
-    // count, or -1 after a database error (shown).
-    int ReadRowAndUnitLists(const wxString& sql, const db::Params& params);
     // A text typed into a field: its record's field, or the quick-entry panel, takes it.
     void TakeTypedText(int id);
 
@@ -219,7 +216,6 @@ public:
     // The kind of list a drag of this editor started from (0 when none runs) and its row (-1).
     int m_nDragKind = 0;
     int m_nDragIndex = -1;
-    std::vector<int> m_rowList, m_unitList;
 
     // The controls whose changes are typing (EN_CHANGE), the quick-entry panel's, and those whose focus the
     // editor follows.

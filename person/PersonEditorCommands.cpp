@@ -5,11 +5,13 @@
 #include "core/DataPerson.h"
 #include "core/PathArray.h"
 #include "core/Utilities.h"
-#include "database/FamilyTables.h"
 #include "database/GroupMgr.h"
-#include "database/JoinedTransaction.h"
-#include "database/NoticeOrder.h"
 #include "database/SourceMgr.h"
+#include "family/JoinedTransaction.h"
+#include "family/NoticeOrder.h"
+#include "family/RelationReads.h"
+#include "family/RelationWrites.h"
+#include "family/UnitWrites.h"
 #include "person/EditorControls.h"
 #include "person/PersonEditor.h"
 #include "person/PersonNewNotices.h"
@@ -134,7 +136,7 @@ void PersonEditor::UpdatePersonSummary() {
             columns.AddStringLimited("firstdate", firstDate, 0);
             columns.AddStringLimited("lasttag", lastTag, 0);
             columns.AddStringLimited("lastdate", lastDate, 0);
-            columns.Update(*connection, "units", "unitid", unitId);
+            UnitWrites(*connection).UpdateUnit(unitId, columns);
             transaction.Commit();
             // The person record holds the four columns too: a later save of it must not put the old ones
             // back.
@@ -214,7 +216,7 @@ void PersonEditor::ChangeNoticeType(int index, const wxString& tag) {
     if (!action || !connection || action->GetRecordId() <= 0 || record->GetKind() != 5 || tag.empty())
         return;
     try {
-        connection->Execute("update notices set tag = ? where noticeid = ?", {tag, action->GetRecordId()});
+        UnitWrites(*connection).SetNoticeTag(action->GetRecordId(), tag);
     } catch (const db::DbError& e) {
         ShowComError(e, wxString(), wxString());
         return;
@@ -236,11 +238,7 @@ ZUpdNotice* PersonEditor::CreateNotice(const wxString& tag, int index) {
     int at = -1;
     try {
         JoinedTransaction transaction(*connection);
-        CPathArray columns;
-        columns.AddInt("NoticeRow", index);
-        columns.AddString("Tag", tag);
-        columns.AddInt("UnitId", unitId);
-        const int noticeId = static_cast<int>(columns.AddNew(*connection, "notices"));
+        const int noticeId = UnitWrites(*connection).AddNotice(unitId, tag, index);
         auto record = std::make_unique<ZUpdNotice>(this, kind);
         ZUpdAction* action = record->GetAction();
         action->SetRecordId(noticeId);
@@ -276,32 +274,32 @@ bool PersonEditor::RenumberRows(int kind) {
     if (IsReadOnly() || !connection)
         return false;
     const int first = GetFirstGroupIndex(kind), end = GetEndGroupIndex(kind);
-    wxString column;
-    if (kind == 7)
-        column = "relationrowa";
-    else if (kind == 8)
-        column = "relationrowb";
-    else if (kind == 9)
-        column = GetPersonSex() == "M" ? "relationrowa" : "relationrowb";
     std::vector<std::pair<ZUpdAction*, int>> rows;
+    std::vector<int> relations;
+    for (int i = first; i < end; ++i) {
+        ZUpdNotice* record = GetGroupOfKind(kind, i);
+        ZUpdAction* action = record ? record->GetAction() : nullptr;
+        if (!action)
+            continue;
+        if (kind >= 4 && kind <= 6) {
+            rows.emplace_back(action, action->GetRow() == 0 ? 0 : i);
+        } else {
+            rows.emplace_back(action, i - first + 1);
+            relations.push_back(action->GetRecordId());
+        }
+    }
     try {
         JoinedTransaction transaction(*connection);
-        for (int i = first; i < end; ++i) {
-            ZUpdNotice* record = GetGroupOfKind(kind, i);
-            ZUpdAction* action = record ? record->GetAction() : nullptr;
-            if (!action)
-                continue;
-            if (kind >= 4 && kind <= 6) {
-                const int row = action->GetRow() == 0 ? 0 : i;
-                connection->Execute("update notices set noticerow = ? where noticeid = ?",
-                                    {row, action->GetRecordId()});
-                rows.emplace_back(action, row);
-            } else {
-                const int row = i - first + 1;
-                connection->Execute("update relations set " + column + " = ? where relationid = ?",
-                                    {row, action->GetRecordId()});
-                rows.emplace_back(action, row);
-            }
+        if (kind >= 4 && kind <= 6) {
+            UnitWrites notices(*connection);
+            for (const auto& [action, row] : rows)
+                notices.SetNoticeRow(action->GetRecordId(), row);
+        } else {
+            // A parent row stands on the child's side A, a child row on the parent's side B.
+            const RelationSide side = kind == 7   ? RelationSide::A
+                                      : kind == 8 ? RelationSide::B
+                                                  : MarriageSideOf(GetPersonSex());
+            RelationWrites(*connection).Renumber(side, relations);
         }
         transaction.Commit();
     } catch (const db::DbError& e) {
@@ -361,26 +359,19 @@ void PersonEditor::OnRemoveButton() {
     if (!action || action->GetRecordId() <= 0 || kind < 4 || kind > 9 || !connection)
         return;
     int nextTab = index - 1;
-    long long removed = 0;
+    bool removed = false;
     try {
-        // The stale mark and the delete go together: the family tables are rebuilt only when marked.
-        JoinedTransaction transaction(*connection);
         if (relation) {
-            MarkFamilyTablesStale(*connection);
-            removed =
-                connection->Execute("delete from relations where relationid = ?", {action->GetRecordId()});
+            removed = RelationWrites(*connection).Remove(action->GetRecordId());
             nextTab = 1;
         } else {
-            removed = connection->Execute("delete from notices where noticeid = ?", {action->GetRecordId()});
+            removed = UnitWrites(*connection).RemoveNotice(action->GetRecordId());
         }
-        // A record already gone changes nothing, not even the mark.
-        if (removed > 0)
-            transaction.Commit();
     } catch (const db::DbError& e) {
         ShowComError(e, wxString(), wxString());
         return;
     }
-    if (removed < 1) {
+    if (!removed) {
         ui::Message(LoadResourceString(kStrNoticeNotFound), ui::Buttons::Ok);
         return;
     }
@@ -417,10 +408,7 @@ void PersonEditor::OnSexChange(int entry) {
     if (!IsReadOnly() && connection) {
         try {
             // The husband's and the wife's side of a marriage follow the sex: a married person keeps it.
-            married =
-                VariantToInt(connection->QueryValue(
-                    "select count(*) from relations where (unitida = ? or unitidb = ?) and tag = 'MARR'",
-                    {unitId, unitId})) > 0;
+            married = RelationReads(*connection).IsMarried(unitId);
             if (married)
                 ui::Message(LoadResourceString(kStrMarriedSex), ui::Buttons::Ok);
         } catch (const db::DbError& e) {

@@ -11,10 +11,12 @@
 #include "core/DocumentInterfaces.h"
 #include "core/ListPerson.h"
 #include "core/Utilities.h"
-#include "database/FamilyTables.h"
-#include "database/JoinedTransaction.h"
 #include "database/ListDoc.h"
 #include "database/ListDrag.h"
+#include "family/JoinedTransaction.h"
+#include "family/RelationReads.h"
+#include "family/RelationWrites.h"
+#include "family/UnitReads.h"
 #include "person/EditorControls.h"
 #include "person/PersonEditor.h"
 #include "person/ZUpdAction.h"
@@ -236,7 +238,9 @@ bool PersonEditor::DropRelation(int position, int kind, wxDocument* source) {
 
 bool PersonEditor::RefuseLentPersons(std::initializer_list<const CDataPerson*> persons) const {
     for (const CDataPerson* person : persons) {
-        if (!person || QueryInt("select checkoutid from units where unitid = ?", {person->UnitId}) <= 0)
+        if (!person || ReadOr(0, [person](db::Connection& c) {
+                           return UnitReads(c).CheckoutId(person->UnitId).value_or(0);
+                       }) <= 0)
             continue;
         ui::Message(wxString::Format(LoadResourceString(kStrLentPerson), person->FormatName(2)),
                     ui::Buttons::Ok, ui::Icon::Warning);
@@ -295,10 +299,9 @@ bool PersonEditor::StoreRelationOrder(int kind, const ZUpdNotice* current,
     db::Connection& connection = *GetConnection();
     bool stored = false;
     try {
-        // The change, the new order of the relatives and the stale mark: all or nothing.
+        // The change and the new order of the relatives: all or nothing.
         JoinedTransaction transaction(connection);
         if (change() && RenumberRows(kind)) {
-            MarkFamilyTablesStale(connection);
             transaction.Commit();
             stored = true;
         }
@@ -332,62 +335,22 @@ bool PersonEditor::MakeSpouseOtherParent(int spouseRow) {
         return false;
     const int childId = child->UnitId, spouseId = spouse->UnitId, personId = GetPersonId();
     // The child's own parents of the spouse's sex: with one known, the spouse can only be an adoptive parent.
-    const int ownParents = QueryInt(
-        "select count(*) from relations as r inner join units as u on u.unitid = r.unitidb "
-        "where r.unitida = ? and r.description is null and r.tag = 'CHIL' and u.sex = ?",
-        {childId, spouseSex});
+    const int ownParents = ReadOr(
+        0, [&](db::Connection& c) { return RelationReads(c).CountOwnParents(childId, spouseSex, false); });
     const bool adopted = ownParents > 0;
     if (adopted && ui::Message(LoadResourceString(kStrAdoptiveParent), ui::Buttons::YesNo,
                                ui::Icon::Question) != ui::Answer::Yes)
         return false;
 
     const ZUpdNotice* current = GetGroup(-1);
-    bool stored = false;
     try {
-        JoinedTransaction transaction(*connection);
-        const int rowB =
-            VariantToInt(connection->QueryValue(
-                "select max(relationrowb) from relations where tag = 'CHIL' and unitidb = ?", {spouseId})) +
-            1;
-        const int rowA =
-            VariantToInt(connection->QueryValue(
-                "select max(relationrowa) from relations where tag = 'CHIL' and unitida = ?", {childId})) +
-            1;
-        connection->Execute(
-            "insert into relations (tag, unitida, unitidb, relationrowa, relationrowb, description) "
-            "values ('CHIL', ?, ?, ?, ?, ?)",
-            {childId, spouseId, rowA, rowB, adopted ? db::Value("adopted") : db::Value()});
-        // The children the two have in common take the spouse's row numbers of them in this person's order.
-        const char* common =
-            "select relationrowb, %s from relations where tag = 'CHIL' and unitidb = ? and "
-            "unitida in (select unitida from relations where tag = 'CHIL' and unitidb = ?) order by "
-            "relationrowb";
-        if (ReadRowAndUnitLists(wxString::Format(common, "unitidb"), {spouseId, personId}) >= 0) {
-            std::vector<int> spouseRows = m_rowList;
-            std::sort(spouseRows.begin(), spouseRows.end(), std::greater<int>());
-            if (ReadRowAndUnitLists(wxString::Format(common, "unitida"), {personId, spouseId}) >= 0) {
-                for (size_t i = 0; i < m_rowList.size(); ++i) {
-                    int row = 99999999;
-                    if (!spouseRows.empty()) {
-                        row = spouseRows.back();
-                        spouseRows.pop_back();
-                    }
-                    connection->Execute(
-                        "update relations set relationrowb = ? where unitida = ? and unitidb = ? and tag = "
-                        "'CHIL'",
-                        {row, m_unitList[i], spouseId});
-                }
-                MarkFamilyTablesStale(*connection);
-                transaction.Commit();
-                stored = true;
-            }
-        }
+        RelationWrites(*connection).AddOtherParent(childId, spouseId, personId, adopted);
+        return true;
     } catch (const db::DbError& e) {
         ShowComError(e, wxString(), wxString());
     }
-    if (!stored)
-        ReloadRelationRecords(current);
-    return stored;
+    ReloadRelationRecords(current);
+    return false;
 }
 
 bool PersonEditor::DetachChildFromSpouses() {
@@ -396,23 +359,16 @@ bool PersonEditor::DetachChildFromSpouses() {
     const ZUpdRelative* child = childRecord ? childRecord->FindRelative() : nullptr;
     if (!connection || !child)
         return false;
-    // The spouses are on the other side of the person's marriages: a man's wives on side B, a woman's
-    // husbands (and those of a person of unknown sex) on side A.
-    const wxString spouses =
-        GetPersonSex() == "M" ? "select b.unitidb from relations as b where b.unitida = ? and b.tag = 'MARR'"
-                              : "select b.unitida from relations as b where b.unitidb = ? and b.tag = 'MARR'";
-    const wxString rows =
-        "from relations where unitida = ? and tag = 'CHIL' and description is null and unitidb in (" +
-        spouses + ")";
-    const db::Params params = {child->UnitId, GetPersonId()};
     // Only the child's own parent rows to the spouses go; an adoptive one stays, and so does the row to this
     // person.
     std::vector<CDataPerson> parents;
     try {
-        for (db::Recordset rs = connection->Query("select unitidb " + rows, params); !rs.IsEOF();
-             rs.MoveNext()) {
+        UnitReads units(*connection);
+        for (int parentId : RelationReads(*connection)
+                                .OwnParentsAmongSpouses(child->UnitId, GetPersonId(), GetPersonSex())) {
             CDataPerson parent;
-            parent.Load(connection, VariantToInt(rs[0]), false);
+            parent.UnitId = parentId;
+            units.Read(parentId, parent, false);
             parents.push_back(parent);
         }
     } catch (const db::DbError& e) {
@@ -425,35 +381,17 @@ bool PersonEditor::DetachChildFromSpouses() {
         if (RefuseLentPersons({&parent}))
             return false;
     const ZUpdNotice* current = GetGroup(-1);
+    std::vector<int> parentIds;
+    for (const CDataPerson& parent : parents)
+        parentIds.push_back(parent.UnitId);
     try {
-        JoinedTransaction transaction(*connection);
-        connection->Execute("delete " + rows, params);
-        MarkFamilyTablesStale(*connection);
-        transaction.Commit();
+        RelationWrites(*connection).RemoveOwnParents(child->UnitId, parentIds);
         return true;
     } catch (const db::DbError& e) {
         ShowComError(e, wxString(), wxString());
     }
     ReloadRelationRecords(current);
     return false;
-}
-
-int PersonEditor::ReadRowAndUnitLists(const wxString& sql, const db::Params& params) {
-    m_rowList.clear();
-    m_unitList.clear();
-    db::Connection* connection = GetConnection();
-    if (!connection)
-        return -1;
-    try {
-        for (db::Recordset rs = connection->Query(sql, params); !rs.IsEOF(); rs.MoveNext()) {
-            m_rowList.push_back(VariantToInt(rs[0]));
-            m_unitList.push_back(VariantToInt(rs[1]));
-        }
-    } catch (const db::DbError& e) {
-        ShowComError(e, wxString(), wxString());
-        return -1;
-    }
-    return static_cast<int>(m_rowList.size());
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -45,27 +45,3 @@ wxString PersonFormHost::GetGroupFieldText(int kind, const wxString& tag, int co
     }
     return wxString();
 }
-
-int PersonFormHost::QueryInt(const wxString& sql, const db::Params& params) const {
-    db::Connection* connection = GetConnection();
-    if (!connection)
-        return 0;
-    try {
-        return VariantToInt(connection->QueryValue(sql, params));
-    } catch (const db::DbError& e) {
-        ShowComError(e);
-        return 0;
-    }
-}
-
-wxString PersonFormHost::QueryText(const wxString& sql, const db::Params& params) const {
-    db::Connection* connection = GetConnection();
-    if (!connection)
-        return wxString();
-    try {
-        return VariantToString(connection->QueryValue(sql, params));
-    } catch (const db::DbError& e) {
-        ShowComError(e);
-        return wxString();
-    }
-}

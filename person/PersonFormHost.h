@@ -8,7 +8,8 @@
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
-#include "platform/db/Value.h"
+#include "core/Utilities.h"
+#include "platform/db/DbError.h"
 
 class CDataPerson;
 class ZUpdNotice;
@@ -74,8 +75,18 @@ public:
     wxString GetPersonSex() const;
     // The text of a field in the first record editor of the kind with that tag; "" when there is none.
     wxString GetGroupFieldText(int kind, const wxString& tag, int controlId) const;
-    // The first column of the first row; 0 or "" when there is none, and after a database error, which is
-    // shown.
-    int QueryInt(const wxString& sql, const db::Params& params = {}) const;
-    wxString QueryText(const wxString& sql, const db::Params& params = {}) const;
+    // What a read over the editor's connection gives, or `otherwise` without a connection and after a
+    // database error, which is shown.
+    template <typename Result, typename Read>
+    Result ReadOr(Result otherwise, Read&& read) const {
+        db::Connection* connection = GetConnection();
+        if (!connection)
+            return otherwise;
+        try {
+            return read(*connection);
+        } catch (const db::DbError& e) {
+            ShowComError(e);
+            return otherwise;
+        }
+    }
 };

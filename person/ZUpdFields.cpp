@@ -2,6 +2,8 @@
 
 #include "core/PathArray.h"
 #include "core/Utilities.h"
+#include "family/UnitGroups.h"
+#include "family/SourceNotes.h"
 #include "person/EditorControls.h"
 #include "person/PersonFormHost.h"
 #include "person/ZUpdNotice.h"
@@ -310,13 +312,14 @@ void ZUpdROField::Load(const db::Recordset& row) {
         case form::kSource:
             m_nIdValue = VariantToInt(row[m_strColumn]);
             if (m_nIdValue > 0 && m_pHost)
-                m_strText =
-                    m_pHost->QueryText("select sourcenote from sources where sourceid = ?", {m_nIdValue});
+                m_strText = m_pHost->ReadOr(
+                    wxString(), [this](db::Connection& c) { return SourceNotes(c).Note(m_nIdValue); });
             break;
         case form::kGroup:
             m_nIdValue = VariantToInt(row[m_strColumn]);
             if (m_nIdValue > 0 && m_pHost)
-                m_strText = m_pHost->QueryText("select name from groups where groupid = ?", {m_nIdValue});
+                m_strText = m_pHost->ReadOr(
+                    wxString(), [this](db::Connection& c) { return UnitGroups(c).Name(m_nIdValue); });
             break;
         default:
             break;

@@ -6,6 +6,8 @@
 #include "core/DateText.h"
 #include "core/PathArray.h"
 #include "core/Utilities.h"
+#include "family/RelationWrites.h"
+#include "family/UnitWrites.h"
 #include "person/EditorControls.h"
 #include "person/PersonFormHost.h"
 #include "person/ZUpdAction.h"
@@ -335,10 +337,17 @@ bool ZUpdNotice::SaveRecord() {
         wxDateTime now = wxDateTime::Now();
         now.SetMillisecond(0);
         list.AddVariant("CreateDate", db::Value::Date(now));
-        db::ColumnValues row;
-        row.Set(m_pAction->GetIdColumn(), m_pAction->GetRecordId());
-        row.Set("tag", m_pAction->GetTag());
-        if (list.Update(*m_pHost->GetConnection(), m_pAction->GetTableName(), row) < 1) {
+        db::Connection& connection = *m_pHost->GetConnection();
+        const int id = m_pAction->GetRecordId();
+        const wxString& tag = m_pAction->GetTag();
+        long long written = 0;
+        if (m_nKind == 3)
+            written = UnitWrites(connection).UpdateUnit(id, tag, list);
+        else if (m_nKind >= 7)
+            written = RelationWrites(connection).Update(id, tag, list);
+        else
+            written = UnitWrites(connection).UpdateNotice(id, tag, list);
+        if (written < 1) {
             ui::Message(LoadResourceString(kStrNoticeNotFound), ui::Buttons::Ok);
             return false;
         }
@@ -362,10 +371,8 @@ bool ZUpdNotice::SaveRow() {
     try {
         wxDateTime now = wxDateTime::Now();
         now.SetMillisecond(0);
-        CPathArray list;
-        list.AddInt("noticerow", m_pAction->GetRow());
-        if (list.Update(*m_pHost->GetConnection(), "notices", m_pAction->GetIdColumn(),
-                        m_pAction->GetRecordId()) < 1)
+        if (UnitWrites(*m_pHost->GetConnection())
+                .SetNoticeRow(m_pAction->GetRecordId(), m_pAction->GetRow()) < 1)
             return false;
         m_pHost->SetSaveTime(now);
         return true;

@@ -3,8 +3,9 @@
 #include <cstdlib>
 
 #include "core/DataPerson.h"
-#include "core/PathArray.h"
 #include "core/Utilities.h"
+#include "family/RelationReads.h"
+#include "family/RelationWrites.h"
 #include "person/EditorControls.h"
 #include "person/PersonFormHost.h"
 #include "person/ZUpdAction.h"
@@ -50,41 +51,17 @@ bool ZUpdNotice::InsertRelation() {
         return false;
     const int unit = m_pAction->GetUnitId(), other = relative->UnitId;
     // The relative gets the next row on its side; the edited person's side gets 0 for parent and child, 1
-    // for a marriage.
-    auto nextRow = [&](const char* sql) { return VariantToInt(connection->QueryValue(sql, {other})) + 1; };
+    // for a marriage, until the editor numbers the person's side as its list shows it.
     try {
-        CPathArray list;
-        list.AddStringLimited("Tag", GetTag(), 8);
-        if (m_nKind == 7) {
-            const int next =
-                nextRow("select max(relationrowb) from relations where tag = 'CHIL' and unitidb = ?");
-            list.AddInt("unitIdA", unit);
-            list.AddInt("unitIdB", other);
-            list.AddInt("relationrowb", next);
-            list.AddInt("relationrowa", 0);
-        } else if (m_nKind == 8) {
-            const int next =
-                nextRow("select max(relationrowa) from relations where tag = 'CHIL' and unitida = ?");
-            list.AddInt("unitIdB", unit);
-            list.AddInt("unitIdA", other);
-            list.AddInt("relationrowa", next);
-            list.AddInt("relationrowb", 0);
-        } else if (m_pHost->GetPersonSex() != "M") {
-            const int next =
-                nextRow("select max(relationrowa) from relations where tag = 'MARR' and unitida = ?");
-            list.AddInt("unitIdB", unit);
-            list.AddInt("unitIdA", other);
-            list.AddInt("relationrowa", next);
-            list.AddInt("relationrowb", 1);
-        } else {
-            const int next =
-                nextRow("select max(relationrowb) from relations where tag = 'MARR' and unitidb = ?");
-            list.AddInt("unitIdA", unit);
-            list.AddInt("unitIdB", other);
-            list.AddInt("relationrowb", next);
-            list.AddInt("relationrowa", 1);
-        }
-        m_pAction->SetRecordId(static_cast<int>(list.AddNew(*connection, "relations")));
+        RelationWrites writes(*connection);
+        int id = 0;
+        if (m_nKind == 7)
+            id = writes.AddChild(unit, other, SideRow::At(0), SideRow::Next());
+        else if (m_nKind == 8)
+            id = writes.AddChild(other, unit, SideRow::Next(), SideRow::At(0));
+        else
+            id = writes.AddSpouse(unit, m_pHost->GetPersonSex(), other, SideRow::At(1), SideRow::Next());
+        m_pAction->SetRecordId(id);
         return true;
     } catch (const db::DbError& e) {
         ShowComError(e);
@@ -152,18 +129,13 @@ int ZUpdNotice::CheckParentChild(const CDataPerson& parent, const CDataPerson& c
     try {
         // The relations between the two: a parent-child row refuses at once, so those come first; a marriage
         // is asked about.
-        db::Recordset rs = connection->Query(
-            "select tag from relations where (unitida = ? and unitidb = ?) or (unitida = ? and unitidb = ?) "
-            "order by case when tag = 'CHIL' then 0 else 1 end, relationid",
-            {parent.UnitId, child.UnitId, child.UnitId, parent.UnitId});
-        for (; !rs.IsEOF(); rs.MoveNext()) {
-            const wxString tag = VariantToString(rs[0]);
+        RelationReads relations(*connection);
+        for (const wxString& tag : relations.TagsBetween(parent.UnitId, child.UnitId)) {
             if (tag.CmpNoCase("CHIL") == 0)
                 return IDS_ALREADY_PARENT_CHILD;
             if (tag.CmpNoCase("MARR") == 0 && !AskYes(IDS_CHILD_IS_SPOUSE))
                 return -1;
         }
-        rs.Close();
         // Other units (a place, a farm) can hold any unit as a child.
         if (!IsIndividual(parent))
             return 0;
@@ -177,11 +149,7 @@ int ZUpdNotice::CheckParentChild(const CDataPerson& parent, const CDataPerson& c
         if (parentLast > 0 && childFirst > 0 && parentLast + 1 < childFirst)
             return IDS_PARENT_DEAD;
         // A child has one own parent of each sex: a second one of the same sex becomes an adoptive parent.
-        const int ownParents = VariantToInt(connection->QueryValue(
-            "select count(*) from relations r inner join units u on u.unitid = r.unitidb "
-            "where r.tag = 'CHIL' and r.description is null and r.unitida = ? and u.tag = 'INDI' and u.sex = "
-            "?",
-            {child.UnitId, parent.Sex.Get()}));
+        const int ownParents = relations.CountOwnParents(child.UnitId, parent.Sex.Get(), true);
         if (ownParents != 0)
             SetFieldText(form::kAdopted, "adopted");
         return 0;

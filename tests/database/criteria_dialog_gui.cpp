@@ -6,7 +6,7 @@
 #include <wx/textctrl.h>
 
 #include "database/CriteriaDialog.h"
-#include "database/DlgCriteria.h"
+#include "family/DlgCriteria.h"
 #include "tests/common/TestSupport.h"
 
 namespace {

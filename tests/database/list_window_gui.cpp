@@ -18,7 +18,7 @@
 #include "database/ListDoc.h"
 #include "database/ListForm.h"
 #include "database/PersonListRows.h"
-#include "database/PersonQuery.h"
+#include "family/PersonQuery.h"
 #include "database/ViewInsert.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"

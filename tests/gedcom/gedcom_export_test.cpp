@@ -6,7 +6,7 @@
 
 #include "core/RepoThread.h"
 #include "core/TemplateDatabase.h"
-#include "database/FamilyTables.h"
+#include "family/FamilyTables.h"
 #include "database/ListDoc.h"
 #include "gedcom/ExportGedcom.h"
 #include "gedcom/GedcomExportText.h"

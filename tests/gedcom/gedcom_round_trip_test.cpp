@@ -17,7 +17,7 @@
 
 #include "core/DatabaseCommands.h"
 #include "core/TemplateDatabase.h"
-#include "database/FamilyTables.h"
+#include "family/FamilyTables.h"
 #include "gedcom/GedcomExporter.h"
 #include "gedcom/GedcomImporter.h"
 #include "platform/db/Connection.h"

@@ -75,7 +75,7 @@ TEST_F(RelationRecords, AFailedInsertLeavesTheRecordWithoutARow) {
     host->LoadPerson(anna);
     ZUpdNotice* record = NewRelation(7, anna, per);
     db.Execute("drop table relations");
-    script->ExpectMessage(ui::Answer::Ok, "relations");
+    script->ExpectMessage(ui::Answer::Ok, "Relations");
     EXPECT_FALSE(record->InsertRelation());
     EXPECT_EQ(record->GetAction()->GetRecordId(), 0);
     // Records that are not relations insert nothing.
@@ -219,10 +219,10 @@ TEST_F(RelationRecords, ADatabaseErrorLetsNoRelationThrough) {
     host->LoadPerson(person);
     db.Execute("drop table relations");
     for (int kind : {7, 8}) {
-        script->ExpectMessage(ui::Answer::Ok, "relations");
+        script->ExpectMessage(ui::Answer::Ok, "Relations");
         EXPECT_EQ(NewRelation(kind, person, child)->CheckRelation(Person(child)), -1) << kind;
     }
-    script->ExpectMessage(ui::Answer::Ok, "relations");
+    script->ExpectMessage(ui::Answer::Ok, "Relations");
     ZUpdNotice* marriage = NewRelation(9, person, AddPerson("F", "Eva"));
     EXPECT_EQ(marriage->CheckChildOfCouple(Person(person), Person(child)), -1);
 }

@@ -5,8 +5,8 @@
 // numbered from Karl: his family is table 1, Erik's table 2.
 #include <gtest/gtest.h>
 
-#include "database/DescendantTables.h"
-#include "database/FamilyTables.h"
+#include "family/DescendantTables.h"
+#include "family/FamilyTables.h"
 #include "platform/db/Connection.h"
 #include "tests/common/TestSupport.h"
 

@@ -1,9 +1,9 @@
-#include "database/NoticeOrder.h"
+#include "family/NoticeOrder.h"
 
 #include <vector>
 
 #include "core/Utilities.h"
-#include "database/JoinedTransaction.h"
+#include "family/JoinedTransaction.h"
 #include "platform/db/Connection.h"
 
 namespace {

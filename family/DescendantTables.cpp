@@ -1,4 +1,4 @@
-#include "database/DescendantTables.h"
+#include "family/DescendantTables.h"
 
 #include <memory>
 #include <vector>
@@ -6,7 +6,7 @@
 #include "core/Log.h"
 #include "core/Utilities.h"
 #include "core/WorkerStatus.h"
-#include "database/FamilyItem.h"
+#include "family/FamilyItem.h"
 #include "platform/db/Connection.h"
 
 int DescendantTables::Walk(int person, const wxString& sex, int last, int generation) {

@@ -1,3 +1,3 @@
-#include "database/FamilyItem.h"
+#include "family/FamilyItem.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(CFamilyItem, wxObject);

@@ -7,7 +7,7 @@
 #include "core/PelloraniaApp.h"
 #include "core/TemplateDatabase.h"
 #include "core/WorkerStatus.h"
-#include "database/FamilyTables.h"
+#include "family/FamilyTables.h"
 #include "database/ListDoc.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/TemplateDatabase.h"
-#include "database/NoticeOrder.h"
+#include "family/NoticeOrder.h"
 #include "platform/db/Connection.h"
 #include "tests/common/TestSupport.h"
 

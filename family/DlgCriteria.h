@@ -2,12 +2,15 @@
 // The search criteria of a database's person list ("Sökargument"): what the user asked for, how it is kept
 // per database in the settings section "Query", and the one SELECT it turns into. Every text the user typed
 // reaches SQLite as a bound parameter; "begins with" is a LIKE whose own % and _ are escaped.
+#include <vector>
 #include <wx/string.h>
 
 #include "platform/db/Value.h"
 
-class CListDoc;
 class XmlSettings;
+namespace db {
+class Connection;
+}
 
 class CDlgCriteria {
 public:
@@ -27,8 +30,16 @@ public:
     // The row limit typed: -1 when empty or not a number.
     long GetMaxRows() const;
 
+    // The person sets and the groups the criteria can name, in the stored order of their names (not the
+    // collation PELLORAN). A database error reaches the caller.
+    struct Choice {
+        int id = 0;
+        wxString name;
+    };
+    static std::vector<Choice> SetChoices(db::Connection& connection);
+    static std::vector<Choice> GroupChoices(db::Connection& connection);
+
     int m_nTagSelection = -1;
-    CListDoc* m_pDoc = nullptr;
     int m_nViewId = 0;
     int m_nGroupId = 0;
     wxString m_strGivenname;

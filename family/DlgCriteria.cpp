@@ -1,4 +1,4 @@
-#include "database/DlgCriteria.h"
+#include "family/DlgCriteria.h"
 
 #include "core/XmlSettings.h"
 #include "platform/db/Connection.h"
@@ -34,9 +34,7 @@ wxString BeginsWith(const wxString& text) {
 }  // namespace
 
 void CDlgCriteria::Clear() {
-    CListDoc* doc = m_pDoc;
     *this = CDlgCriteria();
-    m_pDoc = doc;
 }
 
 int CDlgCriteria::LoadCriteria(XmlSettings* settings, const wxString& databasePath) {
@@ -114,6 +112,25 @@ void CDlgCriteria::SaveCriteria(XmlSettings* settings, const wxString& databaseP
     checks[0] = m_bMainPersonsOnly ? '1' : '0';
     checks[1] = m_bAllNameNotices ? '1' : '0';
     settings->SetString(kSection, "Checks", checks);
+}
+
+namespace {
+
+std::vector<CDlgCriteria::Choice> Choices(db::Connection& connection, const char* sql) {
+    std::vector<CDlgCriteria::Choice> choices;
+    for (db::Recordset rs = connection.Query(sql); !rs.IsEOF(); rs.MoveNext())
+        choices.push_back({db::VariantToInt(rs[0]), db::VariantToString(rs[1])});
+    return choices;
+}
+
+}  // namespace
+
+std::vector<CDlgCriteria::Choice> CDlgCriteria::SetChoices(db::Connection& connection) {
+    return Choices(connection, "SELECT ViewId, Description FROM Views ORDER BY Description");
+}
+
+std::vector<CDlgCriteria::Choice> CDlgCriteria::GroupChoices(db::Connection& connection) {
+    return Choices(connection, "SELECT GroupId, Name FROM Groups ORDER BY Name");
 }
 
 long CDlgCriteria::GetMaxRows() const {

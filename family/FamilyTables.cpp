@@ -1,4 +1,4 @@
-#include "database/FamilyTables.h"
+#include "family/FamilyTables.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -135,9 +135,13 @@ void MarkFamilyTablesStale(db::Connection& connection) {
 FamilyTables::FamilyTables(db::Connection& connection, bool storesAdoptions)
     : m_c(connection), m_bStoresAdoptions(storesAdoptions) {}
 
+bool FamilyTables::StoresAdoptions(db::Connection& connection) {
+    return connection.ColumnExists("WorkFamilyRelation", "Description");
+}
+
 FamilyTables::FamilyTables(db::Connection& connection) : m_c(connection), m_bStoresAdoptions(false) {
     try {
-        m_bStoresAdoptions = connection.ColumnExists("WorkFamilyRelation", "Description");
+        m_bStoresAdoptions = StoresAdoptions(connection);
     } catch (const db::DbError& e) {
         ShowComError(e, wxString(), wxString());
     }

@@ -1,4 +1,4 @@
-#include "database/PersonQuery.h"
+#include "family/PersonQuery.h"
 
 #include <climits>
 
@@ -7,8 +7,10 @@
 #include "core/Log.h"
 #include "core/Utilities.h"
 #include "core/WorkerStatus.h"
-#include "database/DlgCriteria.h"
-#include "database/ViewTextSearch.h"
+#include "family/DlgCriteria.h"
+#include "family/PersonSetSearch.h"
+#include "family/PersonSets.h"
+#include "family/UnitReads.h"
 #include "platform/db/Connection.h"
 
 namespace {
@@ -29,13 +31,21 @@ PersonRows PersonQuery::Run(WorkerStatus* job) {
 void PersonQuery::FillSearchSets() {
     const CDlgCriteria& c = m_criteria;
     const bool dates = !c.m_strUpdateFrom.empty() || !c.m_strUpdateTo.empty();
+    // A set that cannot be emptied is shown as an error, and the search adds to it.
+    const auto empty = [this](int viewId) {
+        try {
+            PersonSets(m_c).Empty(viewId);
+        } catch (const db::DbError& e) {
+            ShowComError(e, wxString(), wxString());
+        }
+    };
     if (!c.m_strTextSearch.empty() || dates)
-        CViewTextSearch::EmptyView(m_c, 0);
+        empty(0);
     if (!c.m_strTextSearch.empty())
-        CViewTextSearch::TextSearch(m_c, 0, c.m_strTextSearch);
+        PersonSetSearch::TextSearch(m_c, 0, c.m_strTextSearch);
     if (dates) {
-        CViewTextSearch::EmptyView(m_c, -1);
-        CViewTextSearch::DateSearch(m_c, -1, StoredDate(c.m_strUpdateFrom, m_nDateFormat),
+        empty(-1);
+        PersonSetSearch::DateSearch(m_c, -1, StoredDate(c.m_strUpdateFrom, m_nDateFormat),
                                     StoredDate(c.m_strUpdateTo, m_nDateFormat));
     }
 }
@@ -43,7 +53,7 @@ void PersonQuery::FillSearchSets() {
 PersonRows PersonQuery::ReadRows(WorkerStatus* job) {
     PersonRows rows;
     try {
-        rows.maxUnitId = VariantToInt(m_c.QueryValue("Select max(UnitId) as maxi from units "));
+        rows.maxUnitId = UnitReads(m_c).LargestUnitId();
 
         wxString sql;
         db::Params params;

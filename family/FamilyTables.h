@@ -9,7 +9,7 @@
 #include <vector>
 #include <wx/string.h>
 
-#include "database/FamilyItem.h"
+#include "family/FamilyItem.h"
 
 class WorkerStatus;
 namespace db {
@@ -31,6 +31,9 @@ public:
     FamilyTables(db::Connection& connection, bool storesAdoptions);
     // Asks the database whether it can store adoptive children.
     explicit FamilyTables(db::Connection& connection);
+    // Whether WorkFamilyRelation has its Description column, which holds the adoptive children. DbError when
+    // it cannot be read.
+    static bool StoresAdoptions(db::Connection& connection);
 
     // Rebuilds both tables from the relations (adoptive children when asked and the database can store them;
     // viewId 1 or more limits the build to that person set) and marks them valid. A failed or cancelled

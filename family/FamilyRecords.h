@@ -1,0 +1,115 @@
+#pragma once
+// The rows of a family database as the program reads them: a notice, a relation, a source and a group. A
+// unit's record is CDataPerson (core/DataPerson.h), which the tree file also archives. Texts read from a null
+// column are empty and numbers 0; CreateDate is the stored local text "YYYY-MM-DD HH:MM:SS".
+//
+// Relations are pairwise rows whose two sides mean different things by tag: CHIL has the child on side A
+// and the parent on side B; MARR has the husband on side A and the wife on side B, and a spouse whose sex is
+// not "M" stands on the wife's side. RelationRowA orders the relations of the unit on side A among its own
+// (a child's parents, a husband's marriages), RelationRowB those of the unit on side B (a parent's children,
+// a wife's marriages). A CHIL row with a Description is an adoption; an own child's has none.
+#include <wx/string.h>
+
+namespace db {
+class Recordset;
+}
+
+namespace relation_tag {
+constexpr const char kChild[] = "CHIL";
+constexpr const char kMarriage[] = "MARR";
+}  // namespace relation_tag
+
+enum class RelationSide { A, B };
+
+// The side of a marriage a person of this sex stands on.
+inline RelationSide MarriageSideOf(const wxString& sex) {
+    return sex == "M" ? RelationSide::A : RelationSide::B;
+}
+
+struct NoticeRecord {
+    int NoticeId = 0;
+    int UnitId = 0;
+    int NoticeRow = 0;
+    wxString Tag;
+    wxString Privacy;
+    wxString NoticeType;
+    wxString Description;
+    wxString FromDatePrefix;
+    wxString FromDate;
+    wxString ToDate;
+    wxString Place;
+    wxString Address;
+    wxString PostOffice;
+    wxString PostalCode;
+    wxString Country;
+    wxString Email;
+    wxString NoteText;
+    wxString MediaFilename;
+    wxString MediaTitle;
+    wxString Prefix;
+    wxString Surname;
+    wxString GivenName;
+    wxString Postfix;
+    int SourceId = 0;
+    wxString SourceText;
+    wxString PrivateText;
+    wxString CreateDate;
+
+    // The columns a read selects, in the order FromRow takes them from the current row.
+    static const char kColumns[];
+    static NoticeRecord FromRow(const db::Recordset& row);
+};
+
+struct RelationRecord {
+    int RelationId = 0;
+    wxString Tag;
+    int UnitIdA = 0;
+    int UnitIdB = 0;
+    int RelationRowA = 0;
+    int RelationRowB = 0;
+    wxString Description;
+    wxString BeginType;
+    wxString BeginFromDatePrefix;
+    wxString BeginFromDate;
+    wxString BeginToDate;
+    wxString BeginPlace;
+    wxString EndType;
+    wxString EndFromDatePrefix;
+    wxString EndFromDate;
+    wxString EndToDate;
+    wxString EndPlace;
+    wxString NoteText;
+    int SourceId = 0;
+    wxString SourceText;
+    wxString PrivateText;
+    wxString CreateDate;
+
+    bool IsChild() const { return Tag.CmpNoCase(relation_tag::kChild) == 0; }
+    bool IsMarriage() const { return Tag.CmpNoCase(relation_tag::kMarriage) == 0; }
+    // An adoptive child's row carries a description; an own child's has none.
+    bool IsAdoption() const { return IsChild() && !Description.empty(); }
+    // The unit on the other side from `unitId`.
+    int OtherThan(int unitId) const { return UnitIdA == unitId ? UnitIdB : UnitIdA; }
+
+    static const char kColumns[];
+    static RelationRecord FromRow(const db::Recordset& row);
+};
+
+struct SourceRecord {
+    int SourceId = 0;
+    wxString SourceNote;
+    wxString CreateDate;
+
+    static const char kColumns[];
+    static SourceRecord FromRow(const db::Recordset& row);
+};
+
+struct GroupRecord {
+    int GroupId = 0;
+    wxString Name;
+    wxString Description;
+    wxString CreateDate;
+
+    static const char kColumns[];
+    static GroupRecord FromRow(const db::Recordset& row);
+};

@@ -1,0 +1,141 @@
+#include "family/PersonSets.h"
+
+#include "platform/db/Connection.h"
+
+namespace {
+
+db::Value TextOrNull(const wxString& text) {
+    return text.empty() ? db::Value() : db::Value(text);
+}
+
+wxString Parents(const wxString& of) {
+    return "SELECT UnitIdB FROM Relations WHERE Tag = 'CHIL' AND UnitIdA IN (" + of + ")";
+}
+
+// Adopted children carry a Description on their CHIL row; only own children count as kin here.
+wxString OwnChildren(const wxString& of, const char* column = "UnitIdA") {
+    return wxString::Format(
+               "SELECT %s FROM Relations WHERE Tag = 'CHIL' AND Description IS NULL AND UnitIdB IN (",
+               column) +
+           of + ")";
+}
+
+// A SELECT of column UnitId: one row per relation that makes a unit a relative of that kind (the person's id
+// is a number formatted in); empty for an unknown kind.
+wxString RelativesQuery(int kind, int p) {
+    const wxString self = wxString::Format("%d", p);
+    static const struct { int down, up; } kin[] = {{1, 1}, {2, 2}, {3, 3}, {1, 2}, {2, 3}, {1, 3}};
+    if (kind >= 0 && kind < 6) {
+        wxString q = self;
+        for (int i = 0; i < kin[kind].up; ++i)
+            q = i == 0
+                    ? wxString::Format("SELECT UnitIdB FROM Relations WHERE Tag = 'CHIL' AND UnitIdA = %d", p)
+                    : Parents(q);
+        for (int i = 0; i < kin[kind].down; ++i)
+            q = OwnChildren(q, i + 1 == kin[kind].down ? "UnitIdA AS UnitId" : "UnitIdA");
+        return q;
+    }
+    switch (kind) {
+        case 6:
+            return "SELECT UnitIdA AS UnitId FROM Relations WHERE Tag = 'CHIL' AND UnitIdB = " + self;
+        case 7:
+            return "SELECT UnitIdA AS UnitId FROM Relations WHERE Tag = 'CHIL' AND UnitIdB IN (SELECT "
+                   "UnitIdA FROM "
+                   "Relations WHERE Tag = 'CHIL' AND UnitIdB = " +
+                   self + ")";
+        case 8:
+            return "SELECT UnitIdB AS UnitId FROM Relations WHERE Tag = 'CHIL' AND UnitIdA = " + self;
+        case 9:
+            return "SELECT UnitIdB AS UnitId FROM Relations WHERE Tag = 'CHIL' AND UnitIdA IN (SELECT "
+                   "UnitIdB FROM "
+                   "Relations WHERE Tag = 'CHIL' AND UnitIdA = " +
+                   self + ")";
+        default:
+            return wxString();
+    }
+}
+
+}  // namespace
+
+std::vector<PersonSets::NamedSet> PersonSets::Named() {
+    std::vector<NamedSet> sets;
+    for (db::Recordset rs =
+             m_c.Query("SELECT ViewId, Description FROM Views ORDER BY Description COLLATE PELLORAN");
+         !rs.IsEOF(); rs.MoveNext())
+        sets.push_back({db::VariantToInt(rs[0]), db::VariantToString(rs[1]), wxString(), wxString()});
+    return sets;
+}
+
+std::optional<PersonSets::NamedSet> PersonSets::Set(int viewId) {
+    db::Recordset rs =
+        m_c.Query("SELECT Description, Author, CreateDate FROM Views WHERE ViewId = ?", {viewId});
+    if (rs.IsEOF())
+        return std::nullopt;
+    return NamedSet{viewId, db::VariantToString(rs[0]), db::VariantToString(rs[1]),
+                    db::VariantToString(rs[2])};
+}
+
+bool PersonSets::NameTaken(const wxString& name) {
+    return db::VariantToInt(m_c.QueryValue("SELECT count(*) FROM Views WHERE Description = ?", {name})) > 0;
+}
+
+int PersonSets::Add(const wxString& name, const wxString& info) {
+    m_c.Execute("INSERT INTO Views (Description, Author) VALUES (?, ?)", {name, TextOrNull(info)});
+    return static_cast<int>(m_c.LastInsertId());
+}
+
+void PersonSets::Rename(int viewId, const wxString& name, const wxString& info) {
+    m_c.Execute("UPDATE Views SET Description = ?, Author = ? WHERE ViewId = ?",
+                {name, TextOrNull(info), viewId});
+}
+
+void PersonSets::Delete(int viewId) {
+    m_c.Execute("DELETE FROM Views WHERE ViewId = ?", {viewId});
+}
+
+int PersonSets::MemberRows(int viewId) {
+    return db::VariantToInt(m_c.QueryValue("SELECT count(*) FROM ViewUnits WHERE ViewId = ?", {viewId}));
+}
+
+int PersonSets::CountPersons(int viewId) {
+    return db::VariantToInt(m_c.QueryValue(
+        "SELECT count(UnitId) FROM Units WHERE UnitId IN (SELECT UnitId FROM ViewUnits WHERE ViewId = ?)",
+        {viewId}));
+}
+
+void PersonSets::Empty(int viewId) {
+    m_c.Execute("DELETE FROM ViewUnits WHERE ViewId = ?", {viewId});
+}
+
+void PersonSets::AddMember(int viewId, int unitId) {
+    m_c.Execute("INSERT INTO ViewUnits (UnitId, ViewId) VALUES (?, ?)", {unitId, viewId});
+}
+
+void PersonSets::RemoveMember(int viewId, int unitId) {
+    m_c.Execute("DELETE FROM ViewUnits WHERE UnitId = ? AND ViewId = ?", {unitId, viewId});
+}
+
+void PersonSets::Fill(int viewId, const std::vector<int>& unitIds) {
+    db::Transaction transaction(m_c);
+    Empty(viewId);
+    for (int unitId : unitIds)
+        m_c.Execute("INSERT INTO ViewUnits (ViewId, UnitId) VALUES (?, ?)", {viewId, unitId});
+    transaction.Commit();
+}
+
+bool PersonSets::AddRelatives(int viewId, int kind, int personId) {
+    const wxString relatives = RelativesQuery(kind, personId);
+    if (relatives.empty())
+        return false;
+    m_c.Execute("INSERT INTO ViewUnits (UnitId, ViewId) SELECT UnitId, ? FROM (" + relatives + ")", {viewId});
+    return true;
+}
+
+bool PersonSets::RemoveRelatives(int viewId, int kind, int personId) {
+    if (kind < 0 || kind >= kRemovableKinds)
+        return false;
+    m_c.Execute(
+        "DELETE FROM ViewUnits WHERE ViewId = ? AND UnitId IN (" + RelativesQuery(kind, personId) + ")",
+        {viewId});
+    return true;
+}

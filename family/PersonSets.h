@@ -1,0 +1,56 @@
+#pragma once
+// The person sets of a database: named sets (rows of Views) and the program's own working sets (ids 0, -1,
+// -3, with no Views row), each a list of member rows in ViewUnits. A unit may stand in a set more than once;
+// a member row may name a unit deleted since. Relatives follow CHIL relations: a null Description marks an
+// own child, and only own children count as kin. Every call throws db::DbError on a database error.
+#include <optional>
+#include <vector>
+#include <wx/string.h>
+
+namespace db {
+class Connection;
+}
+
+class PersonSets {
+public:
+    explicit PersonSets(db::Connection& connection) : m_c(connection) {}
+
+    struct NamedSet {
+        int viewId = 0;
+        wxString description;  // the set's name
+        wxString author;       // the info text
+        wxString createDate;
+    };
+    // The named sets in the order of their names (collation PELLORAN); only id and name are read.
+    std::vector<NamedSet> Named();
+    std::optional<NamedSet> Set(int viewId);
+    bool NameTaken(const wxString& name);
+    // A new named set (an empty info text stored as null): its id.
+    int Add(const wxString& name, const wxString& info);
+    void Rename(int viewId, const wxString& name, const wxString& info);
+    // Deletes the Views row of a set; its member rows are not touched.
+    void Delete(int viewId);
+
+    // The member rows of a set, counting rows of deleted units and repeats.
+    int MemberRows(int viewId);
+    // The existing units among the members of a set.
+    int CountPersons(int viewId);
+    void Empty(int viewId);
+    void AddMember(int viewId, int unitId);
+    void RemoveMember(int viewId, int unitId);
+    // Empties the set and makes these units its members, all or nothing.
+    void Fill(int viewId, const std::vector<int>& unitIds);
+
+    // The kinds of relatives, in the order the person-set page offers them. Kinds 0 to 5 are the own
+    // descendants so many generations down of the ancestors so many generations up (down/up 1/1, 2/2, 3/3,
+    // 1/2, 2/3, 1/3: siblings, the person included, cousins and so on); 6 children, 7 grandchildren, 8
+    // parents, 9 grandparents, adoptive ones included.
+    enum { kRelativeKinds = 10, kRemovableKinds = 6 };
+    // Adds one member row per relation that makes a unit a relative of that kind; false for an unknown kind.
+    bool AddRelatives(int viewId, int kind, int personId);
+    // Removes the member rows of the relatives of a removable kind; false for another kind.
+    bool RemoveRelatives(int viewId, int kind, int personId);
+
+private:
+    db::Connection& m_c;
+};

@@ -1,0 +1,130 @@
+#include "family/RelationReads.h"
+
+#include "platform/db/Connection.h"
+
+namespace {
+
+// The rows of one kind of relative: a condition on one unit id and the order of that unit's side.
+struct Selection {
+    const char* where;
+    const char* order;
+};
+
+const Selection kParents = {"UnitIdA = ? AND Tag = 'CHIL'", "RelationRowA, RelationId"};
+const Selection kChildren = {"UnitIdB = ? AND Tag = 'CHIL'", "RelationRowB, RelationId"};
+const Selection kHusbandsMarriages = {"UnitIdA = ? AND Tag = 'MARR'", "RelationRowA, RelationId"};
+const Selection kWifesMarriages = {"UnitIdB = ? AND Tag = 'MARR'", "RelationRowB, RelationId"};
+
+const Selection& MarriagesOf(const wxString& sex) {
+    return MarriageSideOf(sex) == RelationSide::A ? kHusbandsMarriages : kWifesMarriages;
+}
+
+wxString Select(const wxString& columns, const Selection& s) {
+    return "SELECT " + columns + " FROM Relations WHERE " + s.where + " ORDER BY " + s.order;
+}
+
+}  // namespace
+
+std::vector<RelationRecord> RelationReads::Records(db::Recordset rs) {
+    std::vector<RelationRecord> records;
+    for (; !rs.IsEOF(); rs.MoveNext())
+        records.push_back(RelationRecord::FromRow(rs));
+    return records;
+}
+
+std::vector<RelationRecord> RelationReads::Parents(int childId) {
+    return Records(m_c.Query(Select(RelationRecord::kColumns, kParents), {childId}));
+}
+
+std::vector<RelationRecord> RelationReads::Children(int parentId) {
+    return Records(m_c.Query(Select(RelationRecord::kColumns, kChildren), {parentId}));
+}
+
+std::vector<RelationRecord> RelationReads::Marriages(int personId, const wxString& sex) {
+    return Records(m_c.Query(Select(RelationRecord::kColumns, MarriagesOf(sex)), {personId}));
+}
+
+std::vector<RelationRecord> RelationReads::Of(int unitId) {
+    return Records(m_c.Query(wxString("SELECT ") + RelationRecord::kColumns +
+                                 " FROM Relations WHERE UnitIdA = ? OR UnitIdB = ? ORDER BY RelationId",
+                             {unitId, unitId}));
+}
+
+db::Recordset RelationReads::ParentRows(int childId) {
+    return m_c.Query(Select("*", kParents), {childId});
+}
+
+db::Recordset RelationReads::ChildRows(int parentId) {
+    return m_c.Query(Select("*", kChildren), {parentId});
+}
+
+db::Recordset RelationReads::MarriageRows(int personId, const wxString& sex) {
+    return m_c.Query(Select("*", MarriagesOf(sex)), {personId});
+}
+
+bool RelationReads::HasParents(int unitId) {
+    return db::VariantToInt(m_c.QueryValue(
+               "SELECT count(*) FROM Relations WHERE UnitIdA = ? AND Tag = 'CHIL'", {unitId})) > 0;
+}
+
+bool RelationReads::IsMarried(int unitId) {
+    return db::VariantToInt(m_c.QueryValue(
+               "SELECT count(*) FROM Relations WHERE (UnitIdA = ? OR UnitIdB = ?) AND Tag = 'MARR'",
+               {unitId, unitId})) > 0;
+}
+
+bool RelationReads::IsOwnChild(int childId, int parentId) {
+    return db::VariantToInt(
+               m_c.QueryValue("SELECT count(*) FROM Relations WHERE UnitIdA = ? AND UnitIdB = ? AND "
+                              "Description IS NULL AND Tag = 'CHIL'",
+                              {childId, parentId})) == 1;
+}
+
+int RelationReads::CountOwnParents(int childId, const wxString& sex, bool individualsOnly) {
+    return db::VariantToInt(m_c.QueryValue(
+        wxString("SELECT count(*) FROM Relations AS r INNER JOIN Units AS u ON u.UnitId = r.UnitIdB "
+                 "WHERE r.UnitIdA = ? AND r.Description IS NULL AND r.Tag = 'CHIL' AND u.Sex = ?") +
+            (individualsOnly ? " AND u.Tag = 'INDI'" : ""),
+        {childId, sex}));
+}
+
+std::vector<int> RelationReads::OwnParentsAmongSpouses(int childId, int personId, const wxString& personSex) {
+    const bool husband = MarriageSideOf(personSex) == RelationSide::A;
+    const wxString spouses =
+        husband ? "SELECT s.UnitIdB FROM Relations AS s WHERE s.UnitIdA = ? AND s.Tag = 'MARR'"
+                : "SELECT s.UnitIdA FROM Relations AS s WHERE s.UnitIdB = ? AND s.Tag = 'MARR'";
+    std::vector<int> parents;
+    for (db::Recordset rs = m_c.Query("SELECT UnitIdB FROM Relations WHERE UnitIdA = ? AND Tag = 'CHIL' AND "
+                                      "Description IS NULL AND UnitIdB IN (" +
+                                          spouses + ")",
+                                      {childId, personId});
+         !rs.IsEOF(); rs.MoveNext())
+        parents.push_back(db::VariantToInt(rs[0]));
+    return parents;
+}
+
+int RelationReads::LentRelative(int unitId) {
+    // A lent spouse, parent or child keeps its relations, so those of the unit cannot change.
+    static const char* const kRelatives[] = {
+        "SELECT u.CheckOutId FROM Units AS u INNER JOIN Relations AS r ON u.UnitId = r.UnitIdB "
+        "WHERE u.CheckOutId IS NOT NULL AND u.CheckOutId <> 0 AND r.UnitIdA = ? LIMIT 1",
+        "SELECT u.CheckOutId FROM Units AS u INNER JOIN Relations AS r ON u.UnitId = r.UnitIdA "
+        "WHERE u.CheckOutId IS NOT NULL AND u.CheckOutId <> 0 AND r.UnitIdB = ? LIMIT 1"};
+    for (const char* sql : kRelatives) {
+        db::Recordset relative = m_c.Query(sql, {unitId});
+        if (!relative.IsEOF())
+            return db::VariantToInt(relative[0]);
+    }
+    return 0;
+}
+
+std::vector<wxString> RelationReads::TagsBetween(int unitId, int otherId) {
+    std::vector<wxString> tags;
+    for (db::Recordset rs = m_c.Query(
+             "SELECT Tag FROM Relations WHERE (UnitIdA = ? AND UnitIdB = ?) OR (UnitIdA = ? AND UnitIdB = ?) "
+             "ORDER BY CASE WHEN Tag = 'CHIL' THEN 0 ELSE 1 END, RelationId",
+             {unitId, otherId, otherId, unitId});
+         !rs.IsEOF(); rs.MoveNext())
+        tags.push_back(db::VariantToString(rs[0]));
+    return tags;
+}

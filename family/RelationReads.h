@@ -1,0 +1,54 @@
+#pragma once
+// The reads of a unit's relations (family/FamilyRecords.h says what the sides and rows mean): its parents,
+// children and marriages in its own order of them, own and adoptive links, and the relations between two
+// units. Every read throws db::DbError; the caller decides how a failure is shown.
+#include <vector>
+#include <wx/string.h>
+
+#include "family/FamilyRecords.h"
+
+namespace db {
+class Connection;
+class Recordset;
+}  // namespace db
+
+class RelationReads {
+public:
+    explicit RelationReads(db::Connection& connection) : m_c(connection) {}
+
+    // The orders below end with the RelationId, so rows of equal row numbers keep one order from read to
+    // read. A unit's parents, own and adoptive, in its order of them (side A).
+    std::vector<RelationRecord> Parents(int childId);
+    // A unit's children, own and adoptive, in its order of them (side B).
+    std::vector<RelationRecord> Children(int parentId);
+    // A person's marriages in the person's order of them, on the side the sex gives (MarriageSideOf).
+    std::vector<RelationRecord> Marriages(int personId, const wxString& sex);
+    // Every relation the unit stands in, on either side, by RelationId.
+    std::vector<RelationRecord> Of(int unitId);
+
+    // The same rows for readers that take their columns by name (the person editor's fields).
+    db::Recordset ParentRows(int childId);
+    db::Recordset ChildRows(int parentId);
+    db::Recordset MarriageRows(int personId, const wxString& sex);
+
+    // Whether the unit is the child of a CHIL row, own or adoptive.
+    bool HasParents(int unitId);
+    // Whether the unit stands in a marriage on either side.
+    bool IsMarried(int unitId);
+    // Whether the child has exactly one own (not adoptive) CHIL row to the parent.
+    bool IsOwnChild(int childId, int parentId);
+    // The number of the child's own parents of that sex; with individualsOnly only units tagged INDI count.
+    int CountOwnParents(int childId, const wxString& sex, bool individualsOnly);
+    // The child's own parents among the person's spouses, the person's sex giving the side of the marriages.
+    std::vector<int> OwnParentsAmongSpouses(int childId, int personId, const wxString& personSex);
+    // The CheckOutId of a lent unit on the other side of one of the unit's relations; 0 when none is lent.
+    int LentRelative(int unitId);
+    // The tags of the relations between two units either way round: parent-child rows first, then by
+    // RelationId.
+    std::vector<wxString> TagsBetween(int unitId, int otherId);
+
+private:
+    std::vector<RelationRecord> Records(db::Recordset rs);
+
+    db::Connection& m_c;
+};

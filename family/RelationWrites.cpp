@@ -1,0 +1,149 @@
+#include "family/RelationWrites.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "core/PathArray.h"
+#include "family/FamilyTables.h"
+#include "family/JoinedTransaction.h"
+#include "platform/db/Connection.h"
+
+namespace {
+
+const char* RowColumn(RelationSide side) {
+    return side == RelationSide::A ? "RelationRowA" : "RelationRowB";
+}
+
+const char* UnitColumn(RelationSide side) {
+    return side == RelationSide::A ? "UnitIdA" : "UnitIdB";
+}
+
+db::Value TextOrNull(const wxString& text) {
+    return text.empty() ? db::Value() : db::Value(text);
+}
+
+}  // namespace
+
+int RelationWrites::NextRow(const char* tag, RelationSide side, int unitId) {
+    return db::VariantToInt(
+               m_c.QueryValue(wxString::Format("SELECT max(%s) FROM Relations WHERE Tag = '%s' AND %s = ?",
+                                               RowColumn(side), tag, UnitColumn(side)),
+                              {unitId})) +
+           1;
+}
+
+int RelationWrites::Insert(const char* tag, int unitA, int unitB, SideRow sideA, SideRow sideB,
+                           const wxString& description) {
+    JoinedTransaction transaction(m_c);
+    const int rowA = sideA.Given() ? *sideA.Given() : NextRow(tag, RelationSide::A, unitA);
+    const int rowB = sideB.Given() ? *sideB.Given() : NextRow(tag, RelationSide::B, unitB);
+    m_c.Execute(
+        "INSERT INTO Relations (Tag, UnitIdA, UnitIdB, RelationRowA, RelationRowB, Description) "
+        "VALUES (?, ?, ?, ?, ?, ?)",
+        {wxString(tag), unitA, unitB, rowA, rowB, TextOrNull(description)});
+    const int id = static_cast<int>(m_c.LastInsertId());
+    MarkFamilyTablesStale(m_c);
+    transaction.Commit();
+    return id;
+}
+
+int RelationWrites::AddChild(int childId, int parentId, SideRow childSide, SideRow parentSide,
+                             const wxString& description) {
+    return Insert(relation_tag::kChild, childId, parentId, childSide, parentSide, description);
+}
+
+int RelationWrites::AddMarriage(int husbandId, int wifeId, SideRow husbandSide, SideRow wifeSide) {
+    return Insert(relation_tag::kMarriage, husbandId, wifeId, husbandSide, wifeSide, wxString());
+}
+
+int RelationWrites::AddSpouse(int personId, const wxString& personSex, int spouseId, SideRow personSide,
+                              SideRow spouseSide) {
+    if (MarriageSideOf(personSex) == RelationSide::A)
+        return AddMarriage(personId, spouseId, personSide, spouseSide);
+    return AddMarriage(spouseId, personId, spouseSide, personSide);
+}
+
+int RelationWrites::AddOtherParent(int childId, int parentId, int firstParentId, bool adoptive) {
+    JoinedTransaction transaction(m_c);
+    const int id = AddChild(childId, parentId, SideRow::Next(), SideRow::Next(), adoptive ? "adopted" : "");
+    // The common children as (row on the parent's side, child), each parent's rows in its own order.
+    const char* common =
+        "SELECT RelationRowB, UnitIdA FROM Relations WHERE Tag = 'CHIL' AND UnitIdB = ? AND "
+        "UnitIdA IN (SELECT UnitIdA FROM Relations WHERE Tag = 'CHIL' AND UnitIdB = ?) ORDER BY RelationRowB";
+    std::vector<int> rows;
+    for (db::Recordset rs = m_c.Query(common, {parentId, firstParentId}); !rs.IsEOF(); rs.MoveNext())
+        rows.push_back(db::VariantToInt(rs[0]));
+    std::vector<int> children;
+    for (db::Recordset rs = m_c.Query(common, {firstParentId, parentId}); !rs.IsEOF(); rs.MoveNext())
+        children.push_back(db::VariantToInt(rs[1]));
+    // The lowest row number to the first child; a child beyond the numbers there are goes to the end.
+    std::sort(rows.begin(), rows.end(), std::greater<int>());
+    for (int child : children) {
+        int row = 99999999;
+        if (!rows.empty()) {
+            row = rows.back();
+            rows.pop_back();
+        }
+        m_c.Execute(
+            "UPDATE Relations SET RelationRowB = ? WHERE UnitIdA = ? AND UnitIdB = ? AND Tag = 'CHIL'",
+            {row, child, parentId});
+    }
+    transaction.Commit();
+    return id;
+}
+
+void RelationWrites::Renumber(RelationSide side, const std::vector<int>& relationIds) {
+    JoinedTransaction transaction(m_c);
+    const wxString sql =
+        wxString::Format("UPDATE Relations SET %s = ? WHERE RelationId = ?", RowColumn(side));
+    int row = 0;
+    for (int id : relationIds)
+        m_c.Execute(sql, {++row, id});
+    MarkFamilyTablesStale(m_c);
+    transaction.Commit();
+}
+
+long long RelationWrites::Update(int relationId, const wxString& tag, const CPathArray& columns) {
+    // An update without columns would be invalid SQL; there is nothing to write.
+    if (columns.GetCount() == 0)
+        return 0;
+    JoinedTransaction transaction(m_c);
+    db::ColumnValues row;
+    row.Set("RelationId", relationId);
+    row.Set("Tag", tag);
+    const long long changed = m_c.UpdateRow("Relations", columns.ToColumnValues(), row);
+    // An adoption mark or a date changes what the family tables hold.
+    if (changed > 0)
+        MarkFamilyTablesStale(m_c);
+    transaction.Commit();
+    return changed;
+}
+
+bool RelationWrites::Remove(int relationId) {
+    JoinedTransaction transaction(m_c);
+    if (m_c.Execute("DELETE FROM Relations WHERE RelationId = ?", {relationId}) < 1)
+        return false;
+    MarkFamilyTablesStale(m_c);
+    transaction.Commit();
+    return true;
+}
+
+int RelationWrites::RemoveOwnParents(int childId, const std::vector<int>& parentIds) {
+    JoinedTransaction transaction(m_c);
+    long long removed = 0;
+    for (int parentId : parentIds)
+        removed += m_c.Execute(
+            "DELETE FROM Relations WHERE UnitIdA = ? AND UnitIdB = ? AND Tag = 'CHIL' AND Description IS "
+            "NULL",
+            {childId, parentId});
+    MarkFamilyTablesStale(m_c);
+    transaction.Commit();
+    return static_cast<int>(removed);
+}
+
+void RelationWrites::RemoveAllOf(int unitId) {
+    JoinedTransaction transaction(m_c);
+    MarkFamilyTablesStale(m_c);
+    m_c.Execute("DELETE FROM Relations WHERE UnitIdA = ? OR UnitIdB = ?", {unitId, unitId});
+    transaction.Commit();
+}

@@ -1,0 +1,85 @@
+#include "family/SourceNotes.h"
+
+#include "family/JoinedTransaction.h"
+#include "platform/db/Connection.h"
+
+namespace {
+
+// The tables whose rows can cite a source.
+const char* const kCitingTables[] = {"Units", "Notices", "Relations"};
+
+db::Value TextOrNull(const wxString& text) {
+    return text.empty() ? db::Value() : db::Value(text);
+}
+
+}  // namespace
+
+std::optional<SourceRecord> SourceNotes::Source(int sourceId) {
+    db::Recordset rs = m_c.Query(
+        wxString("SELECT ") + SourceRecord::kColumns + " FROM Sources WHERE SourceId = ?", {sourceId});
+    if (rs.IsEOF())
+        return std::nullopt;
+    return SourceRecord::FromRow(rs);
+}
+
+wxString SourceNotes::Note(int sourceId) {
+    return db::VariantToString(
+        m_c.QueryValue("SELECT SourceNote FROM Sources WHERE SourceId = ?", {sourceId}));
+}
+
+std::vector<SourceRecord> SourceNotes::BeginningWith(const wxString& prefix, size_t limit) {
+    std::vector<SourceRecord> found;
+    // The Unicode like() folds case.
+    for (db::Recordset rs = m_c.Query(wxString("SELECT ") + SourceRecord::kColumns +
+                                          " FROM Sources WHERE SourceNote LIKE ? ESCAPE '\\' "
+                                          "ORDER BY SourceNote COLLATE PELLORAN, SourceId",
+                                      {db::EscapeLike(prefix) + "%"});
+         !rs.IsEOF() && (limit == 0 || found.size() < limit); rs.MoveNext())
+        found.push_back(SourceRecord::FromRow(rs));
+    return found;
+}
+
+int SourceNotes::FindByNote(const wxString& note) {
+    return db::VariantToInt(
+        m_c.QueryValue("SELECT SourceId FROM Sources WHERE SourceNote = ? ORDER BY SourceId", {note}));
+}
+
+int SourceNotes::Add(const wxString& note) {
+    db::ColumnValues columns;
+    columns.Set("SourceNote", TextOrNull(note));
+    return static_cast<int>(m_c.InsertRow("Sources", columns));
+}
+
+void SourceNotes::SetNote(int sourceId, const wxString& note) {
+    m_c.Execute("UPDATE Sources SET SourceNote = ? WHERE SourceId = ?", {TextOrNull(note), sourceId});
+}
+
+SourceNotes::Uses SourceNotes::UsesOf(int sourceId) {
+    int counts[3] = {};
+    for (size_t i = 0; i < std::size(kCitingTables); ++i)
+        counts[i] = db::VariantToInt(m_c.QueryValue(
+            wxString::Format("SELECT count(*) FROM %s WHERE SourceId = ?", kCitingTables[i]), {sourceId}));
+    return {counts[0], counts[1], counts[2]};
+}
+
+void SourceNotes::Remove(int sourceId) {
+    // A citation that names a deleted source would name nothing.
+    JoinedTransaction transaction(m_c);
+    for (const char* table : kCitingTables)
+        m_c.Execute(wxString::Format("UPDATE %s SET SourceId = NULL WHERE SourceId = ?", table), {sourceId});
+    m_c.Execute("DELETE FROM Sources WHERE SourceId = ?", {sourceId});
+    transaction.Commit();
+}
+
+std::vector<SourceRecord> SourceNotes::OfUnit(int unitId) {
+    std::vector<SourceRecord> found;
+    for (db::Recordset rs = m_c.Query(
+             wxString("SELECT ") + SourceRecord::kColumns +
+                 " FROM Sources WHERE SourceId IN (SELECT SourceId FROM Units WHERE UnitId = ? "
+                 "UNION SELECT SourceId FROM Notices WHERE UnitId = ? "
+                 "UNION SELECT SourceId FROM Relations WHERE UnitIdA = ? OR UnitIdB = ?) ORDER BY SourceId",
+             {unitId, unitId, unitId, unitId});
+         !rs.IsEOF(); rs.MoveNext())
+        found.push_back(SourceRecord::FromRow(rs));
+    return found;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The shared source notes of a database (table Sources) and their citations by units, notices and
+// relations: found, read, added, changed and removed. Every call throws db::DbError on a database error.
+#include <optional>
+#include <vector>
+#include <wx/string.h>
+
+#include "family/FamilyRecords.h"
+
+namespace db {
+class Connection;
+}
+
+class SourceNotes {
+public:
+    explicit SourceNotes(db::Connection& connection) : m_c(connection) {}
+
+    std::optional<SourceRecord> Source(int sourceId);
+    // The note of a source; empty when there is no such source.
+    wxString Note(int sourceId);
+    // The sources whose note begins with `prefix` (without regard to case; its own % and _ match themselves),
+    // in the order of their notes (collation PELLORAN), then of their ids; at most `limit` of them, 0 for
+    // all.
+    std::vector<SourceRecord> BeginningWith(const wxString& prefix, size_t limit);
+    // The oldest source with exactly this note; 0 when there is none.
+    int FindByNote(const wxString& note);
+    // A new source (an empty note is stored as null): its id.
+    int Add(const wxString& note);
+    void SetNote(int sourceId, const wxString& note);
+
+    // How many rows cite the source, by citing table.
+    struct Uses {
+        int units = 0, notices = 0, relations = 0;
+        int Total() const { return units + notices + relations; }
+    };
+    Uses UsesOf(int sourceId);
+    // Clears every citation of the source (their citation texts stay) and deletes it, all or nothing.
+    void Remove(int sourceId);
+
+    // The sources the unit's row, its notices and its relations cite, each once, by id.
+    std::vector<SourceRecord> OfUnit(int unitId);
+
+private:
+    db::Connection& m_c;
+};

@@ -1,0 +1,66 @@
+#include "family/UnitGroups.h"
+
+#include "family/JoinedTransaction.h"
+#include "platform/db/Connection.h"
+
+namespace {
+
+db::Value TextOrNull(const wxString& text) {
+    return text.empty() ? db::Value() : db::Value(text);
+}
+
+std::optional<GroupRecord> First(db::Recordset rs) {
+    if (rs.IsEOF())
+        return std::nullopt;
+    return GroupRecord::FromRow(rs);
+}
+
+}  // namespace
+
+std::optional<GroupRecord> UnitGroups::Group(int groupId) {
+    return First(
+        m_c.Query(wxString("SELECT ") + GroupRecord::kColumns + " FROM Groups WHERE GroupId = ?", {groupId}));
+}
+
+wxString UnitGroups::Name(int groupId) {
+    return db::VariantToString(m_c.QueryValue("SELECT Name FROM Groups WHERE GroupId = ?", {groupId}));
+}
+
+std::vector<GroupRecord> UnitGroups::All() {
+    std::vector<GroupRecord> groups;
+    for (db::Recordset rs = m_c.Query(wxString("SELECT ") + GroupRecord::kColumns +
+                                      " FROM Groups ORDER BY Name COLLATE PELLORAN, GroupId");
+         !rs.IsEOF(); rs.MoveNext())
+        groups.push_back(GroupRecord::FromRow(rs));
+    return groups;
+}
+
+int UnitGroups::Add(const wxString& name, const wxString& description) {
+    db::ColumnValues columns;
+    columns.Set("Name", TextOrNull(name));
+    columns.Set("Description", TextOrNull(description));
+    return static_cast<int>(m_c.InsertRow("Groups", columns));
+}
+
+long long UnitGroups::Update(int groupId, const wxString& name, const wxString& description) {
+    return m_c.Execute("UPDATE Groups SET Name = ?, Description = ? WHERE GroupId = ?",
+                       {TextOrNull(name), TextOrNull(description), groupId});
+}
+
+int UnitGroups::Members(int groupId) {
+    return db::VariantToInt(m_c.QueryValue("SELECT count(*) FROM Units WHERE GroupId = ?", {groupId}));
+}
+
+void UnitGroups::Remove(int groupId) {
+    // A unit keeps no group id that names nothing.
+    JoinedTransaction transaction(m_c);
+    m_c.Execute("UPDATE Units SET GroupId = NULL WHERE GroupId = ?", {groupId});
+    m_c.Execute("DELETE FROM Groups WHERE GroupId = ?", {groupId});
+    transaction.Commit();
+}
+
+std::optional<GroupRecord> UnitGroups::OfUnit(int unitId) {
+    return First(m_c.Query(wxString("SELECT ") + GroupRecord::kColumns +
+                               " FROM Groups WHERE GroupId = (SELECT GroupId FROM Units WHERE UnitId = ?)",
+                           {unitId}));
+}

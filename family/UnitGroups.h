@@ -1,0 +1,37 @@
+#pragma once
+// The groups of a database (table Groups) and the units that belong to one: listed, read, added, changed
+// and removed. Every call throws db::DbError on a database error.
+#include <optional>
+#include <vector>
+#include <wx/string.h>
+
+#include "family/FamilyRecords.h"
+
+namespace db {
+class Connection;
+}
+
+class UnitGroups {
+public:
+    explicit UnitGroups(db::Connection& connection) : m_c(connection) {}
+
+    std::optional<GroupRecord> Group(int groupId);
+    // The name of a group; empty when there is no such group.
+    wxString Name(int groupId);
+    // Every group in the order of their names (collation PELLORAN), then of their ids.
+    std::vector<GroupRecord> All();
+    // A new group (empty texts are stored as null): its id.
+    int Add(const wxString& name, const wxString& description);
+    // The rows changed: 0 when the group is gone.
+    long long Update(int groupId, const wxString& name, const wxString& description);
+    // How many units belong to the group.
+    int Members(int groupId);
+    // Takes the group from its units and deletes it, all or nothing.
+    void Remove(int groupId);
+
+    // The group of a unit, when it names one that exists.
+    std::optional<GroupRecord> OfUnit(int unitId);
+
+private:
+    db::Connection& m_c;
+};

@@ -1,0 +1,54 @@
+#pragma once
+// The reads of one unit: its row, its notices in notice order, and the summary of its life that lists, trees
+// and reports show (first and last event, occupation, education, picture). Every read throws db::DbError; the
+// caller decides how a failure is shown.
+#include <optional>
+#include <vector>
+
+#include "core/DataPerson.h"
+#include "family/FamilyRecords.h"
+
+namespace db {
+class Connection;
+class Recordset;
+}  // namespace db
+
+// A unit with its notices in notice order.
+struct UnitWithNotices {
+    CDataPerson unit;
+    std::vector<NoticeRecord> notices;
+};
+
+class UnitReads {
+public:
+    explicit UnitReads(db::Connection& connection) : m_c(connection) {}
+
+    bool Exists(int unitId);
+    // Above 0 while the unit is lent to another database (its CheckOutId, 0 for null); none when the unit has
+    // no row.
+    std::optional<int> CheckoutId(int unitId);
+    // The largest unit id, 0 in an empty database.
+    int LargestUnitId();
+
+    // Reads the unit row into person; with allColumns also the private text, REFN, source and creation
+    // date. False when there is no row: person keeps its fields.
+    bool Read(int unitId, CDataPerson& person, bool allColumns);
+    // The current row of a recordset over Units, columns found by name.
+    static void ReadColumns(const db::Recordset& row, CDataPerson& person, bool allColumns);
+    // Empties the first and last dates of person, then takes the first and last events, occupation, education
+    // and picture from the notices of person.UnitId: a birth before a christening, a death before a burial,
+    // of several the last in notice order; tags compared exactly.
+    void ReadNoticeSummary(CDataPerson& person);
+
+    // The notices of a unit: by NoticeRow, equal rows by NoticeId, so the order is the same at every read.
+    std::vector<NoticeRecord> Notices(int unitId);
+    std::optional<UnitWithNotices> WithNotices(int unitId);
+
+    // The same rows for readers that take their columns by name (the person editor's fields): every column of
+    // the unit row, and of its notices in the order above.
+    db::Recordset UnitRow(int unitId);
+    db::Recordset NoticeRows(int unitId);
+
+private:
+    db::Connection& m_c;
+};

@@ -1,0 +1,149 @@
+// The reads of the family floor: a unit's relatives in its own order of them, own and adoptive links, the
+// side of a marriage by sex, a unit with its notices in notice order and the summary taken from them, and
+// the sources and group a unit names.
+#include <gtest/gtest.h>
+
+#include "family/RelationReads.h"
+#include "family/SourceNotes.h"
+#include "family/UnitGroups.h"
+#include "family/UnitReads.h"
+#include "tests/family/FamilyDatabase.h"
+
+namespace {
+
+class FamilyReadsTest : public testing_support::FamilyDatabase {
+protected:
+    int Notice(int unitId, int row, const char* tag, const char* date = "", const char* place = "") {
+        db::ColumnValues v;
+        v.Set("UnitId", unitId);
+        v.Set("NoticeRow", row);
+        v.Set("Tag", tag);
+        v.Set("FromDate", *date ? db::Value(date) : db::Value());
+        v.Set("Place", *place ? db::Value(place) : db::Value());
+        return static_cast<int>(c.InsertRow("Notices", v));
+    }
+    // The other units of the rows, in the order read.
+    static std::vector<int> Others(const std::vector<RelationRecord>& rows, int unitId) {
+        std::vector<int> ids;
+        for (const RelationRecord& r : rows)
+            ids.push_back(r.OtherThan(unitId));
+        return ids;
+    }
+};
+
+TEST_F(FamilyReadsTest, RelativesInTheUnitsOwnOrder) {
+    const int person = Unit("F"), father = Unit("M"), mother = Unit("F"), foster = Unit("M");
+    const int first = Unit("M"), second = Unit("F"), third = Unit("M");
+    const int husband = Unit("M"), later = Unit("M");
+    // Parents in the person's order (row A), ties by relation id; children in hers (row B), whatever their
+    // own rows say.
+    Relation("CHIL", person, foster, 2, 1, "fosterbarn");
+    Relation("CHIL", person, mother, 1, 1);
+    Relation("CHIL", person, father, 1, 1);
+    Relation("CHIL", third, person, 1, 3);
+    Relation("CHIL", first, person, 9, 1);
+    Relation("CHIL", second, person, 1, 2);
+    // A woman's marriages are on side B, ordered by her row.
+    Relation("MARR", later, person, 1, 2);
+    Relation("MARR", husband, person, 1, 1);
+
+    RelationReads reads(c);
+    const std::vector<RelationRecord> parents = reads.Parents(person);
+    EXPECT_EQ(Others(parents, person), (std::vector<int>{mother, father, foster}));
+    EXPECT_FALSE(parents[0].IsAdoption());
+    EXPECT_TRUE(parents[2].IsAdoption());
+    EXPECT_EQ(parents[2].Description, "fosterbarn");
+    EXPECT_EQ(Others(reads.Children(person), person), (std::vector<int>{first, second, third}));
+    EXPECT_EQ(Others(reads.Marriages(person, "F"), person), (std::vector<int>{husband, later}));
+    EXPECT_EQ(Others(reads.Marriages(person, ""), person), (std::vector<int>{husband, later}));
+    EXPECT_TRUE(reads.Marriages(person, "M").empty());
+    EXPECT_EQ(Others(reads.Marriages(husband, "M"), husband), (std::vector<int>{person}));
+    EXPECT_EQ(reads.Of(person).size(), 8u);
+    // The rows the editor reads by column name come in the same order.
+    db::Recordset rows = reads.ParentRows(person);
+    EXPECT_EQ(rows["UnitIdB"].AsInt(), mother);
+
+    EXPECT_TRUE(reads.HasParents(person));
+    EXPECT_FALSE(reads.HasParents(father));
+    EXPECT_TRUE(reads.IsMarried(husband));
+    EXPECT_FALSE(reads.IsMarried(father));
+    EXPECT_TRUE(reads.IsOwnChild(person, father));
+    EXPECT_FALSE(reads.IsOwnChild(person, foster));
+    EXPECT_EQ(reads.CountOwnParents(person, "M", false), 1);
+    EXPECT_EQ(reads.TagsBetween(husband, person), (std::vector<wxString>{"MARR"}));
+    EXPECT_EQ(reads.OwnParentsAmongSpouses(first, person, "F"), std::vector<int>{});
+    Relation("CHIL", first, husband, 2, 1);
+    EXPECT_EQ(reads.OwnParentsAmongSpouses(first, person, "F"), (std::vector<int>{husband}));
+}
+
+TEST_F(FamilyReadsTest, LentRelativesAndMissingUnits) {
+    const int person = Unit("F"), child = Unit("M");
+    Relation("CHIL", child, person, 1, 1);
+    UnitReads units(c);
+    RelationReads relations(c);
+    EXPECT_EQ(units.CheckoutId(person), 0);
+    EXPECT_EQ(units.CheckoutId(9999), std::nullopt);
+    EXPECT_EQ(relations.LentRelative(person), 0);
+    c.Execute("UPDATE Units SET CheckOutId = 7 WHERE UnitId = ?", {child});
+    EXPECT_EQ(relations.LentRelative(person), 7);
+    EXPECT_EQ(units.CheckoutId(child), 7);
+    EXPECT_EQ(units.LargestUnitId(), child);
+}
+
+TEST_F(FamilyReadsTest, AUnitWithItsNoticesAndTheirSummary) {
+    const int person = Unit("F", "Anna");
+    // Two christenings and two births out of row order, a burial before a death, an equal row.
+    Notice(person, 4, "BIRT", "18500102", "Lund");
+    Notice(person, 1, "CHR", "18500105", "Dalby");
+    Notice(person, 2, "BIRT", "18500101", "Malmö");
+    Notice(person, 5, "BURI", "19100110");
+    Notice(person, 6, "DEAT", "19100101", "Ystad");
+    Notice(person, 6, "OCCU");
+    Notice(person, 7, "birt", "17000101");
+
+    const std::optional<UnitWithNotices> read = UnitReads(c).WithNotices(person);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->unit.GivenName, "Anna");
+    std::vector<wxString> tags;
+    for (const NoticeRecord& n : read->notices)
+        tags.push_back(n.Tag);
+    EXPECT_EQ(tags, (std::vector<wxString>{"CHR", "BIRT", "BIRT", "BURI", "DEAT", "OCCU", "birt"}));
+    EXPECT_FALSE(UnitReads(c).WithNotices(9999));
+
+    // The last birth in notice order wins over the christening; a tag in other letters is no event.
+    CDataPerson summary = read->unit;
+    UnitReads(c).ReadNoticeSummary(summary);
+    EXPECT_EQ(summary.FirstDate, "18500102");
+    EXPECT_EQ(summary.FirstPlace, "Lund");
+    EXPECT_EQ(summary.LastTag, "DEAT");
+    EXPECT_EQ(summary.LastPlace, "Ystad");
+}
+
+TEST_F(FamilyReadsTest, SourcesAndGroupOfAUnit) {
+    const int person = Unit("F"), husband = Unit("M");
+    SourceNotes sources(c);
+    const int church = sources.Add("Kyrkbok"), census = sources.Add("Mantal"), other = sources.Add("Annat");
+    const int group = UnitGroups(c).Add("Släkten", "");
+    c.Execute("UPDATE Units SET SourceId = ?, GroupId = ? WHERE UnitId = ?", {church, group, person});
+    Notice(person, 1, "BIRT");
+    c.Execute("UPDATE Notices SET SourceId = ?", {church});
+    const int marriage = Relation("MARR", husband, person, 1, 1);
+    c.Execute("UPDATE Relations SET SourceId = ? WHERE RelationId = ?", {census, marriage});
+
+    std::vector<wxString> notes;
+    for (const SourceRecord& s : sources.OfUnit(person))
+        notes.push_back(s.SourceNote);
+    EXPECT_EQ(notes, (std::vector<wxString>{"Kyrkbok", "Mantal"}));
+    EXPECT_EQ(sources.UsesOf(church).Total(), 2);
+    EXPECT_EQ(sources.UsesOf(other).Total(), 0);
+    ASSERT_TRUE(UnitGroups(c).OfUnit(person));
+    EXPECT_EQ(UnitGroups(c).OfUnit(person)->Name, wxString::FromUTF8("Släkten"));
+    EXPECT_FALSE(UnitGroups(c).OfUnit(husband));
+
+    // A removed source is cited nowhere any more.
+    sources.Remove(church);
+    EXPECT_EQ(sources.UsesOf(church).Total(), 0);
+    EXPECT_EQ(c.QueryValue("SELECT count(*) FROM Units WHERE SourceId IS NULL").AsInt(), 2);
+}
+
+}  // namespace
