@@ -34,7 +34,7 @@ bool MakeReportDatabase(const wxString& path, int persons) {
     db::Transaction tx(c);
     db::Statement source = c.Prepare("INSERT INTO Sources (SourceId, SourceNote) VALUES (?, ?)");
     for (int id = 1; id <= 1000; ++id)
-        source.Execute({id, wxString::Format("Församlingsbok %d.", id)});
+        source.Execute({id, wxString::Format(wxString::FromUTF8("Församlingsbok %d."), id)});
     c.Execute(
         "UPDATE Notices SET SourceId = NoticeId % 1000 + 1, SourceText = 's. ' || (NoticeId % 50) "
         "WHERE UnitId % 2 = 0");

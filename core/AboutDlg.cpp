@@ -10,6 +10,7 @@
 #include "platform/Process.h"
 #include "platform/StringTable.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Engine.h"
 #include "resources/Bitmaps.h"
 
 namespace {
@@ -26,13 +27,7 @@ wxString DatabaseLibraryVersion() {
     const wxString known = GetApp().m_strAdoVersion;
     if (!known.empty())
         return known;
-    try {
-        db::Connection memory;
-        memory.Open(":memory:", db::Connection::Mode::Create);
-        return "SQLite " + db::VariantToString(memory.QueryValue("select sqlite_version()"));
-    } catch (const db::DbError&) {
-        return {};
-    }
+    return "SQLite " + db::EngineVersion();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "core/ZFileDialog.h"
 #include "platform/Paths.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Engine.h"
 #include "platform/ui/UserInterface.h"
 
 namespace {
@@ -132,8 +133,8 @@ bool RecomputeUnitDates(db::Connection& connection, DateNotice pick, std::option
     try {
         // The updates rewrite index pages all over the file; a larger page cache for their length keeps
         // those pages from being read and journaled again and again.
-        const int cacheSize = connection.QueryValue("PRAGMA cache_size").AsInt();
-        connection.Execute("PRAGMA cache_size = -65536");
+        const int cacheSize = db::PageCacheSetting(connection);
+        db::SetPageCacheSetting(connection, -65536);
         bool done = false;
         try {
             db::Transaction transaction(connection);
@@ -146,7 +147,7 @@ bool RecomputeUnitDates(db::Connection& connection, DateNotice pick, std::option
             if (failure)
                 failure->emplace(e);
         }
-        connection.Execute(wxString::Format("PRAGMA cache_size = %d", cacheSize));
+        db::SetPageCacheSetting(connection, cacheSize);
         return done;
     } catch (const db::DbError& e) {
         Log("Units dates not updated: " + e.Message());

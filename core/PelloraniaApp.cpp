@@ -29,6 +29,7 @@
 #include "platform/StringTable.h"
 #include "platform/WxAsserts.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Engine.h"
 #include "platform/ui/UserInterface.h"
 #include "resources/StringTable.h"
 
@@ -156,13 +157,7 @@ bool CPelloraniaApp::InitInstance(const wxArrayString& args) {
 
     m_cmdInfo = ScanCommandLine(args);
 
-    try {
-        db::Connection probe;
-        probe.Open(":memory:", db::Connection::Mode::Create);
-        m_strAdoVersion = "SQLite " + db::VariantToString(probe.QueryValue("select sqlite_version()"));
-    } catch (const db::DbError&) {
-        m_strAdoVersion = "########";
-    }
+    m_strAdoVersion = "SQLite " + db::EngineVersion();
     m_pSettings->SetString("properties", "MDAC.Version", m_strAdoVersion);
     GetLibraryVersionText();
 

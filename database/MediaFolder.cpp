@@ -8,6 +8,7 @@
 
 #include "core/Utilities.h"
 #include "family/DatabaseVariables.h"
+#include "family/MediaPathSetting.h"
 #include "platform/db/Connection.h"
 
 wxString RelativeMediaName(wxString stored) {
@@ -70,8 +71,7 @@ wxString GetMediaFolderOf(db::Connection& connection, const wxString& databasePa
         return wxString();
     const wxString folder = databasePath.Left(slash);
     try {
-        DatabaseVariables variables(connection);
-        const wxString stored = variables.MediaPath();
+        const wxString stored = ReadMediaPathSetting(connection);
         if (!stored.empty()) {
             const wxString mediaPath = RelativeMediaName(stored);
             if (mediaPath.empty())
@@ -80,7 +80,7 @@ wxString GetMediaFolderOf(db::Connection& connection, const wxString& databasePa
             if (IsFolder(path))
                 return ResolvesInside(path, folder) ? path : wxString();
             // A folder that is gone stays in use while notices name pictures in it: they may come back.
-            if (variables.NoticesNamePictures())
+            if (DatabaseVariables(connection).NoticesNamePictures())
                 return path;
         }
         const wxString made = DefaultMediaFolderOf(databasePath);
@@ -91,7 +91,7 @@ wxString GetMediaFolderOf(db::Connection& connection, const wxString& databasePa
             return wxString();
         if (!IsFolder(made))
             return wxString();
-        variables.SetMediaPath(made.Mid(slash + 1));
+        WriteMediaPathSetting(connection, made.Mid(slash + 1));
         return made;
     } catch (const db::DbError& e) {
         ShowComError(e, wxString(), wxString());

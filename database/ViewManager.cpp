@@ -3,6 +3,7 @@
 #include "core/Utilities.h"
 #include "database/ListDoc.h"
 #include "family/PersonSets.h"
+#include "family/ViewList.h"
 #include "platform/StringTable.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/UserInterface.h"
@@ -19,7 +20,7 @@ std::vector<CViewManager::ViewRow> CViewManager::LoadViews() {
     std::vector<ViewRow> rows;
     if (db::Connection* c = ConnectionOf(m_pDatabase)) {
         try {
-            for (const PersonSets::NamedSet& set : PersonSets(*c).Named())
+            for (const ViewListEntry& set : ReadViewList(*c))
                 rows.push_back({set.viewId, set.description});
         } catch (const db::DbError& e) {
             ShowComError(e, wxString(), wxString());

@@ -10,6 +10,7 @@
 #include "family/FamilyDatabaseCheck.h"
 #include "platform/StringTable.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Engine.h"
 #include "platform/ui/UserInterface.h"
 
 namespace {
@@ -63,7 +64,7 @@ bool CompactDatabase(const wxString& source, const wxString& target, const wxStr
                         ui::Buttons::Ok, ui::Icon::Error);
             return false;
         }
-        from.Execute("VACUUM INTO ?", {copy.GetPath()});
+        db::WriteCompactedCopy(from, copy.GetPath());
         from.Close();
     } catch (const db::DbError& e) {
         copy.Discard();

@@ -32,12 +32,22 @@ void DatabaseVariables::WriteOwner(const Owner& owner) {
     m_c.UpdateRow("VemoVariables", fields.ToColumnValues(), "rowid", rowid);
 }
 
-wxString DatabaseVariables::MediaPath() {
-    return m_c.QueryValue("SELECT mediapath FROM VemoVariables").AsString();
+void DatabaseVariables::Update(const db::ColumnValues& values) {
+    if (values.Empty())
+        return;
+    wxString sql = "UPDATE VemoVariables SET ";
+    db::Params params;
+    for (const auto& [column, value] : values.Items()) {
+        if (!params.empty())
+            sql += ", ";
+        sql += column + " = ?";
+        params.push_back(value);
+    }
+    m_c.Execute(sql, params);
 }
 
-void DatabaseVariables::SetMediaPath(const wxString& path) {
-    m_c.Execute("UPDATE VemoVariables SET mediapath = ?", {path});
+void DatabaseVariables::UpdateFirstRow(const db::ColumnValues& values) {
+    m_c.UpdateRow("VemoVariables", values, "rowid", m_c.QueryValue("SELECT min(rowid) FROM VemoVariables"));
 }
 
 bool DatabaseVariables::NoticesNamePictures() {

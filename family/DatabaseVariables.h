@@ -1,13 +1,15 @@
 #pragma once
 // The database-wide values of a family database: its one VemoVariables row (the first by rowid when a file
-// holds more) with the owner's name and address, the picture folder and the valid mark of the family tables
-// (family/FamilyTables.h). Every call throws db::DbError on a database error.
+// holds more) with the owner's name and address; the picture folder's name (family/MediaPathSetting.h) and
+// the valid mark of the family tables (family/FamilyTables.h) are kept there too. Every call throws
+// db::DbError on a database error.
 #include <optional>
 #include <wx/string.h>
 
 namespace db {
+class ColumnValues;
 class Connection;
-}
+}  // namespace db
 
 class DatabaseVariables {
 public:
@@ -22,10 +24,12 @@ public:
     // the row is never inserted here.
     void WriteOwner(const Owner& owner);
 
-    // The picture folder as stored, relative to the database's folder; empty when none is set.
-    wxString MediaPath();
-    void SetMediaPath(const wxString& path);
-    // Whether any notice names a picture file.
+    // Writes these columns into every row of the table (an import fills a new database's one row), or into
+    // the first row only (a restore).
+    void Update(const db::ColumnValues& values);
+    void UpdateFirstRow(const db::ColumnValues& values);
+
+    // Whether any notice names a picture file (the picture folder's name: family/MediaPathSetting.h).
     bool NoticesNamePictures();
 
 private:

@@ -1,6 +1,8 @@
 #include "family/DlgCriteria.h"
 
 #include "core/XmlSettings.h"
+#include "family/PersonSets.h"
+#include "family/UnitGroups.h"
 #include "platform/db/Connection.h"
 
 namespace {
@@ -114,23 +116,18 @@ void CDlgCriteria::SaveCriteria(XmlSettings* settings, const wxString& databaseP
     settings->SetString(kSection, "Checks", checks);
 }
 
-namespace {
-
-std::vector<CDlgCriteria::Choice> Choices(db::Connection& connection, const char* sql) {
-    std::vector<CDlgCriteria::Choice> choices;
-    for (db::Recordset rs = connection.Query(sql); !rs.IsEOF(); rs.MoveNext())
-        choices.push_back({db::VariantToInt(rs[0]), db::VariantToString(rs[1])});
+std::vector<CDlgCriteria::Choice> CDlgCriteria::SetChoices(db::Connection& connection) {
+    std::vector<Choice> choices;
+    for (const PersonSets::NamedSet& set : PersonSets(connection).NamedInByteOrder())
+        choices.push_back({set.viewId, set.description});
     return choices;
 }
 
-}  // namespace
-
-std::vector<CDlgCriteria::Choice> CDlgCriteria::SetChoices(db::Connection& connection) {
-    return Choices(connection, "SELECT ViewId, Description FROM Views ORDER BY Description");
-}
-
 std::vector<CDlgCriteria::Choice> CDlgCriteria::GroupChoices(db::Connection& connection) {
-    return Choices(connection, "SELECT GroupId, Name FROM Groups ORDER BY Name");
+    std::vector<Choice> choices;
+    for (const GroupRecord& group : UnitGroups(connection).AllInByteOrder())
+        choices.push_back({group.GroupId, group.Name});
+    return choices;
 }
 
 long CDlgCriteria::GetMaxRows() const {

@@ -57,10 +57,9 @@ wxString RelativesQuery(int kind, int p) {
 
 }  // namespace
 
-std::vector<PersonSets::NamedSet> PersonSets::Named() {
+std::vector<PersonSets::NamedSet> PersonSets::NamedInByteOrder() {
     std::vector<NamedSet> sets;
-    for (db::Recordset rs =
-             m_c.Query("SELECT ViewId, Description FROM Views ORDER BY Description COLLATE PELLORAN");
+    for (db::Recordset rs = m_c.Query("SELECT ViewId, Description FROM Views ORDER BY Description");
          !rs.IsEOF(); rs.MoveNext())
         sets.push_back({db::VariantToInt(rs[0]), db::VariantToString(rs[1]), wxString(), wxString()});
     return sets;

@@ -21,8 +21,9 @@ public:
         wxString author;       // the info text
         wxString createDate;
     };
-    // The named sets in the order of their names (collation PELLORAN); only id and name are read.
-    std::vector<NamedSet> Named();
+    // The named sets in the byte order of their names, as the person-list criteria and the GEDCOM export
+    // offer them (family/ViewList.h has them in the collation PELLORAN); only id and name are read.
+    std::vector<NamedSet> NamedInByteOrder();
     std::optional<NamedSet> Set(int viewId);
     bool NameTaken(const wxString& name);
     // A new named set (an empty info text stored as null): its id.

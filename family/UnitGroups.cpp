@@ -26,13 +26,21 @@ wxString UnitGroups::Name(int groupId) {
     return db::VariantToString(m_c.QueryValue("SELECT Name FROM Groups WHERE GroupId = ?", {groupId}));
 }
 
-std::vector<GroupRecord> UnitGroups::All() {
+std::vector<GroupRecord> UnitGroups::Read(const char* order) {
     std::vector<GroupRecord> groups;
-    for (db::Recordset rs = m_c.Query(wxString("SELECT ") + GroupRecord::kColumns +
-                                      " FROM Groups ORDER BY Name COLLATE PELLORAN, GroupId");
+    for (db::Recordset rs =
+             m_c.Query(wxString("SELECT ") + GroupRecord::kColumns + " FROM Groups ORDER BY " + order);
          !rs.IsEOF(); rs.MoveNext())
         groups.push_back(GroupRecord::FromRow(rs));
     return groups;
+}
+
+std::vector<GroupRecord> UnitGroups::All() {
+    return Read("Name COLLATE PELLORAN, GroupId");
+}
+
+std::vector<GroupRecord> UnitGroups::AllInByteOrder() {
+    return Read("Name");
 }
 
 int UnitGroups::Add(const wxString& name, const wxString& description) {

@@ -20,6 +20,8 @@ public:
     wxString Name(int groupId);
     // Every group in the order of their names (collation PELLORAN), then of their ids.
     std::vector<GroupRecord> All();
+    // The same in the byte order of their names, as the person-list criteria offer them.
+    std::vector<GroupRecord> AllInByteOrder();
     // A new group (empty texts are stored as null): its id.
     int Add(const wxString& name, const wxString& description);
     // The rows changed: 0 when the group is gone.
@@ -33,5 +35,7 @@ public:
     std::optional<GroupRecord> OfUnit(int unitId);
 
 private:
+    std::vector<GroupRecord> Read(const char* order);
+
     db::Connection& m_c;
 };

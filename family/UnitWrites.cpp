@@ -3,6 +3,7 @@
 #include "core/PathArray.h"
 #include "family/RelationWrites.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Savepoint.h"
 
 long long UnitWrites::UpdateUnit(int unitId, const CPathArray& columns) {
     // An update without columns would be invalid SQL; there is nothing to write.
@@ -60,22 +61,9 @@ bool UnitWrites::RemoveNotice(int noticeId) {
 }
 
 void UnitWrites::Delete(int unitId) {
-    m_c.Execute("SAVEPOINT delete_unit");
-    try {
-        RelationWrites(m_c).RemoveAllOf(unitId);
-        m_c.Execute("DELETE FROM Notices WHERE UnitId = ?", {unitId});
-        m_c.Execute("DELETE FROM Units WHERE UnitId = ?", {unitId});
-        m_c.Execute("RELEASE delete_unit");
-    } catch (const db::DbError&) {
-        try {
-            // An error that ended the whole transaction leaves no savepoint.
-            if (m_c.InTransaction()) {
-                m_c.Execute("ROLLBACK TO delete_unit");
-                m_c.Execute("RELEASE delete_unit");
-            }
-        } catch (const db::DbError&) {
-            // The first error is the one that tells what went wrong.
-        }
-        throw;
-    }
+    db::Savepoint savepoint(m_c);
+    RelationWrites(m_c).RemoveAllOf(unitId);
+    m_c.Execute("DELETE FROM Notices WHERE UnitId = ?", {unitId});
+    m_c.Execute("DELETE FROM Units WHERE UnitId = ?", {unitId});
+    savepoint.Release();
 }

@@ -13,6 +13,7 @@
 #include "core/ZFileDialog.h"
 #include "core/ZNotepad.h"
 #include "database/ListDoc.h"
+#include "family/PersonSets.h"
 #include "platform/Resources.h"
 #include "platform/StringTable.h"
 #include "platform/db/Connection.h"
@@ -69,11 +70,8 @@ bool CExportGedcom::Prepare() {
     views->Append(wxString(), reinterpret_cast<void*>(0));
     if (db::Connection* connection = m_pListDoc ? m_pListDoc->GetConnection() : nullptr) {
         try {
-            for (db::Recordset rs =
-                     connection->Query("SELECT ViewId, Description FROM Views ORDER BY Description");
-                 !rs.IsEOF(); rs.MoveNext())
-                views->Append(db::VariantToString(rs[1]),
-                              reinterpret_cast<void*>(static_cast<intptr_t>(db::VariantToInt(rs[0]))));
+            for (const PersonSets::NamedSet& set : PersonSets(*connection).NamedInByteOrder())
+                views->Append(set.description, reinterpret_cast<void*>(static_cast<intptr_t>(set.viewId)));
         } catch (const db::DbError& e) {
             ShowComError(e);
         }

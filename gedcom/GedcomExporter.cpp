@@ -7,6 +7,7 @@
 #include "core/PelloraniaApp.h"
 #include "core/Utilities.h"
 #include "gedcom/GedcomExportText.h"
+#include "family/GedcomExportQueries.h"
 #include "gedcom/ImportShared.h"
 #include "platform/StringTable.h"
 #include "platform/db/Connection.h"
@@ -98,114 +99,23 @@ bool IsTextTag(std::string_view tag) {
     return tag == "NOTE" || tag == "CONT" || tag == "CONC";
 }
 
-// Columns of the notices statement, read by position.
-enum NoticeColumn {
-    N_UNIT,
-    N_TAG,
-    N_PREFIX_DATE,
-    N_FROM,
-    N_TO,
-    N_PLACE,
-    N_NOTE,
-    N_SOURCE_TEXT,
-    N_SOURCE_ID,
-    N_DESCRIPTION,
-    N_TYPE,
-    N_ADDRESS,
-    N_POST_OFFICE,
-    N_POSTAL_CODE,
-    N_COUNTRY,
-    N_EMAIL,
-    N_MEDIA_FILE,
-    N_MEDIA_TITLE,
-    N_NAME_PREFIX,
-    N_GIVEN,
-    N_SURNAME,
-    N_POSTFIX,
-};
-
-const char kNoticesSql[] =
-    "SELECT UnitId, Tag, FromDatePrefix, FromDate, ToDate, Place, NoteText, SourceText, SourceId, "
-    "Description, "
-    "NoticeType, Address, PostOffice, PostalCode, Country, Email, MediaFilename, MediaTitle, Prefix, "
-    "Givenname, "
-    "Surname, Postfix FROM Notices ";
-
-enum PersonColumn {
-    P_UNIT,
-    P_PREFIX,
-    P_SURNAME,
-    P_GIVEN,
-    P_POSTFIX,
-    P_SEX,
-    P_SOURCE_TEXT,
-    P_SOURCE_ID,
-    P_REFN
-};
-
-enum FamilyColumn {
-    F_FAMILY,
-    F_DESCRIPTION,
-    F_TAG,
-    F_NOTE,
-    F_BEGIN_PREFIX,
-    F_BEGIN_FROM,
-    F_BEGIN_TO,
-    F_BEGIN_TYPE,
-    F_BEGIN_PLACE,
-    F_END_PREFIX,
-    F_END_FROM,
-    F_END_TO,
-    F_END_TYPE,
-    F_END_PLACE,
-    F_SOURCE_TEXT,
-    F_SOURCE_ID
-};
-
 wxString Utf8Text(std::string_view bytes) {
     return wxString::FromUTF8(bytes.data(), bytes.size());
 }
 
-wxString ViewCondition(const char* column, int viewId) {
-    return wxString::Format("%s IN (SELECT UnitId FROM ViewUnits WHERE ViewId = %d) ", column, viewId);
-}
-
 }  // namespace
+
+using Q = GedcomExportQueries;
 
 GedcomExporter::GedcomExporter(db::Connection& connection) : m_connection(connection) {}
 
-wxString GedcomExporter::ExportViewSql(int viewId) {
-    // Only the couple's marriage row belongs to the family: another relation of the same two persons would
-    // repeat the family's lines. A marriage stored with row 0 is the first marriage, as the family tables
-    // count it.
-    wxString sql =
-        "SELECT F.FamilyId, R.Description, R.Tag, R.NoteText, "
-        "R.BeginFromDatePrefix, R.BeginFromDate, R.BeginToDate, R.BeginType, R.BeginPlace, "
-        "R.EndFromDatePrefix, R.EndFromDate, R.EndToDate, R.EndType, R.EndPlace, S.SourceNote , "
-        "R.SourceText, "
-        "R.SourceId "
-        "FROM (WorkFamily AS F LEFT JOIN Relations AS R "
-        "ON F.FatherId = R.UnitIdA AND F.MotherId = R.UnitIdB AND R.Tag = 'MARR' "
-        "AND F.HusbandRow = coalesce(nullif(R.RelationRowA, 0), 1)) "
-        "LEFT JOIN Sources AS S ON R.SourceId = S.SourceId ";
-    if (viewId > 0)
-        sql += "WHERE " + ViewCondition("R.UnitIdA", viewId) + "AND " + ViewCondition("R.UnitIdB", viewId);
-    return sql;
-}
-
-void GedcomExporter::CreateExportView() {
-    // Names of views compare without regard to case in SQLite, so an older "ZZGEDEXPORT" goes too.
-    m_connection.Execute("DROP VIEW IF EXISTS zzGedExport");
-    m_connection.Execute("CREATE VIEW zzGedExport AS " + ExportViewSql(m_nViewId));
+GedcomExportQueries GedcomExporter::Queries() {
+    return GedcomExportQueries(m_connection, m_nViewId);
 }
 
 bool GedcomExporter::IsMarriedCouple(int husbandId, int wifeId) {
     try {
-        return m_connection
-                   .QueryValue(
-                       "SELECT count(*) FROM Relations WHERE Tag = 'MARR' AND UnitIdA = ? AND UnitIdB = ?",
-                       {husbandId, wifeId})
-                   .AsInt() >= 1;
+        return Queries().IsMarriedCouple(husbandId, wifeId);
     } catch (const db::DbError& e) {
         ShowComError(e);
         return false;
@@ -213,40 +123,28 @@ bool GedcomExporter::IsMarriedCouple(int husbandId, int wifeId) {
 }
 
 void GedcomExporter::CollectAdoptions() {
-    wxString sql =
-        "SELECT R.UnitIdA, R.UnitIdB, R.Description, R.BeginFromDatePrefix, R.BeginFromDate, R.BeginToDate, "
-        "R.BeginPlace, R.NoteText, U.Sex "
-        "FROM Units AS U INNER JOIN Relations AS R ON U.UnitId = R.UnitIdB "
-        "WHERE R.Tag = 'CHIL' AND R.Description IS NOT NULL ";
-    if (m_nViewId > 0)
-        sql += "AND " + ViewCondition("U.UnitId", m_nViewId);
-    sql += "ORDER BY R.UnitIdA, R.UnitIdB";
-
     // A parent of unknown sex takes the side its marriages give it.
-    std::unordered_set<int> wives;
-    for (db::Statement rows =
-             m_connection.Prepare("SELECT DISTINCT UnitIdB FROM Relations WHERE Tag = 'MARR'");
-         rows.Step();)
-        wives.insert(static_cast<int>(rows.FieldInt(0)));
+    const std::unordered_set<int> wives = Queries().Wives();
 
     // A record names one parent until a second row of the same child with the first parent's spouse joins
     // them: then the couple adopted together.
     auto singleParent = [](CAdoptionData& a) { a.m_strAdoptedBy = a.m_nFatherId >= 1 ? "HUSB" : "WIFE"; };
     bool pending = false;
     CAdoptionData waiting;
-    db::Statement rows = m_connection.Prepare(sql);
+    db::Statement rows = Queries().Adoptions();
     while (rows.Step()) {
         CAdoptionData record;
-        const int parent = static_cast<int>(rows.FieldInt(1));
-        const wxString sex = rows.FieldText(8);
+        const int parent = static_cast<int>(rows.FieldInt(Q::A_PARENT));
+        const wxString sex = rows.FieldText(Q::A_SEX);
         if (sex == "M" || (sex != "F" && !wives.count(parent)))
             record.m_nFatherId = parent;
         else
             record.m_nMotherId = parent;
-        record.m_nChildId = static_cast<int>(rows.FieldInt(0));
-        record.m_strDate = FormatGedcomDate(rows.FieldText(3), rows.FieldText(4), rows.FieldText(5));
-        record.m_strPlace = rows.FieldText(6);
-        record.m_strNote = rows.FieldText(7);
+        record.m_nChildId = static_cast<int>(rows.FieldInt(Q::A_CHILD));
+        record.m_strDate =
+            FormatGedcomDate(rows.FieldText(Q::A_PREFIX), rows.FieldText(Q::A_FROM), rows.FieldText(Q::A_TO));
+        record.m_strPlace = rows.FieldText(Q::A_PLACE);
+        record.m_strNote = rows.FieldText(Q::A_NOTE);
         if (!pending) {
             waiting = std::move(record);
             pending = true;
@@ -277,30 +175,17 @@ void GedcomExporter::CollectAdoptions() {
 void GedcomExporter::LoadFamilies() {
     m_families.clear();
     m_children.clear();
-    for (db::Statement rows = m_connection.Prepare(
-             "SELECT FamilyId, FatherId, MotherId, HusbandRow, WifeRow FROM WorkFamily ORDER BY FamilyId");
-         rows.Step();) {
+    for (db::Statement rows = Queries().Families(); rows.Step();) {
         m_families.push_back({rows.FieldInt(0), static_cast<int>(rows.FieldInt(1)),
                               static_cast<int>(rows.FieldInt(2)), static_cast<int>(rows.FieldInt(3)),
                               static_cast<int>(rows.FieldInt(4))});
     }
-    for (db::Statement rows = m_connection.Prepare("SELECT FamilyId, ChildId FROM WorkFamilyRelation ORDER "
-                                                   "BY FamilyId, FatherRow, MotherRow, rowid");
-         rows.Step();)
+    for (db::Statement rows = Queries().FamilyChildren(); rows.Step();)
         m_children.push_back({rows.FieldInt(0), static_cast<int>(rows.FieldInt(1))});
 }
 
 void GedcomExporter::LoadSources() {
-    m_sourceIds.clear();
-    wxString sql = "SELECT SourceId FROM Sources";
-    if (m_nViewId > 0) {
-        const wxString units = ViewCondition("UnitId", m_nViewId);
-        sql += " WHERE SourceId IN (SELECT SourceId FROM Units WHERE " + units +
-               "UNION SELECT SourceId FROM Notices WHERE " + units +
-               "UNION SELECT SourceId FROM Relations WHERE " + ViewCondition("UnitIdA", m_nViewId) + ")";
-    }
-    for (db::Statement rows = m_connection.Prepare(sql); rows.Step();)
-        m_sourceIds.insert(rows.FieldInt(0));
+    m_sourceIds = Queries().CitedSourceIds();
 }
 
 void GedcomExporter::NumberAdoptions(int firstFamily, int lastFamily) {
@@ -478,8 +363,8 @@ void GedcomExporter::WriteSubmitter(db::Statement& owner, bool hasOwner) {
         Put(1, "ADDR", "na");
         return;
     }
-    m_strMediaPath = owner.FieldText(7);
-    Put(1, "NAME", View(PrepareExportText(owner.FieldText(0)).utf8_string()));
+    m_strMediaPath = owner.FieldText(Q::O_MEDIA_PATH);
+    Put(1, "NAME", View(PrepareExportText(owner.FieldText(Q::O_NAME)).utf8_string()));
     int level = 1;
     const char* tag = "ADDR";
     auto put = [&](const wxString& value) {
@@ -487,20 +372,20 @@ void GedcomExporter::WriteSubmitter(db::Statement& owner, bool hasOwner) {
         level = 2;
         tag = "CONT";
     };
-    const wxString address = PrepareExportText(owner.FieldText(1));
+    const wxString address = PrepareExportText(owner.FieldText(Q::O_ADDRESS));
     if (!address.empty())
         for (const wxString& line : SplitStoredLines(address))
             put(line);
-    const wxString postalCode = PrepareExportText(owner.FieldText(3));
-    const wxString postOffice = PrepareExportText(owner.FieldText(2));
+    const wxString postalCode = PrepareExportText(owner.FieldText(Q::O_POSTAL_CODE));
+    const wxString postOffice = PrepareExportText(owner.FieldText(Q::O_POST_OFFICE));
     if (!postalCode.empty() && !postOffice.empty())
         put(postalCode + L" " + postOffice);
     else if (!postOffice.empty())
         put(postOffice);
-    const wxString country = PrepareExportText(owner.FieldText(4));
+    const wxString country = PrepareExportText(owner.FieldText(Q::O_COUNTRY));
     if (!country.empty())
         put(country);
-    const wxString email = PrepareExportText(owner.FieldText(5));
+    const wxString email = PrepareExportText(owner.FieldText(Q::O_EMAIL));
     if (!email.empty())
         put(email);
 }
@@ -524,37 +409,37 @@ void GedcomExporter::WriteAdoptionEvents(int unitId) {
 }
 
 void GedcomExporter::WriteNotice(db::Statement& n, int unitId) {
-    const std::string tag(n.FieldUtf8(N_TAG));
+    const std::string tag(n.FieldUtf8(Q::N_TAG));
     const bool attribute = InTagList(kAttributeTags, std::string_view(tag));
     std::string_view eventList = kEventTags;
     if (tag == "ADOP") {
         if (CAdoptionData* a = FirstAdoptionOf(unitId)) {
             if (a->m_strPlace.empty())
-                a->m_strPlace = n.FieldText(N_PLACE);
+                a->m_strPlace = n.FieldText(Q::N_PLACE);
             if (a->m_strDate.empty())
-                a->m_strDate =
-                    FormatGedcomDate(n.FieldText(N_PREFIX_DATE), n.FieldText(N_FROM), n.FieldText(N_TO));
+                a->m_strDate = FormatGedcomDate(n.FieldText(Q::N_PREFIX_DATE), n.FieldText(Q::N_FROM),
+                                                n.FieldText(Q::N_TO));
             if (a->m_strNote.empty())
-                a->m_strNote = n.FieldText(N_NOTE);
+                a->m_strNote = n.FieldText(Q::N_NOTE);
             eventList = kAdoptionTag;
         }
     }
     const std::string_view head = std::string_view(tag).substr(0, 4);
     if (head == "NOTE") {
-        LongText(1, tag, n.FieldUtf8(N_NOTE));
+        LongText(1, tag, n.FieldUtf8(Q::N_NOTE));
         return;
     }
     if (head == "NAME") {
         Put(1, "NAME",
-            View(FormatGedcomName(n.FieldText(N_NAME_PREFIX), n.FieldText(N_GIVEN), n.FieldText(N_SURNAME),
-                                  n.FieldText(N_POSTFIX))
+            View(FormatGedcomName(n.FieldText(Q::N_NAME_PREFIX), n.FieldText(Q::N_GIVEN),
+                                  n.FieldText(Q::N_SURNAME), n.FieldText(Q::N_POSTFIX))
                      .utf8_string()));
-        if (const std::string_view type = n.FieldUtf8(N_TYPE); !type.empty())
+        if (const std::string_view type = n.FieldUtf8(Q::N_TYPE); !type.empty())
             Put(2, "NOTE", type);
         return;
     }
     if (tag == "SOUR") {
-        Citation(1, n.FieldInt(N_SOURCE_ID), n.FieldUtf8(N_SOURCE_TEXT));
+        Citation(1, n.FieldInt(Q::N_SOURCE_ID), n.FieldUtf8(Q::N_SOURCE_TEXT));
         return;
     }
 
@@ -562,50 +447,45 @@ void GedcomExporter::WriteNotice(db::Statement& n, int unitId) {
     // description is the value of the line, for events as for attributes and user tags.
     const bool event = InTagList(eventList, std::string_view(tag));
     const std::string written = attribute || event || tag.rfind('_', 0) == 0 ? tag : "_" + tag;
-    if (const std::string description(n.FieldUtf8(N_DESCRIPTION)); !description.empty())
+    if (const std::string description(n.FieldUtf8(Q::N_DESCRIPTION)); !description.empty())
         LongText(1, written, description);
     else
         Put(1, written);
-    if (const std::string_view type = n.FieldUtf8(N_TYPE); !type.empty())
+    if (const std::string_view type = n.FieldUtf8(Q::N_TYPE); !type.empty())
         Put(2, "TYPE", type);
-    DateAndPlace(n, N_PREFIX_DATE, N_FROM, N_TO, N_PLACE);
+    DateAndPlace(n, Q::N_PREFIX_DATE, Q::N_FROM, Q::N_TO, Q::N_PLACE);
 
-    std::string address(n.FieldUtf8(N_ADDRESS));
-    const std::string postalCode(n.FieldUtf8(N_POSTAL_CODE)), postOffice(n.FieldUtf8(N_POST_OFFICE));
+    std::string address(n.FieldUtf8(Q::N_ADDRESS));
+    const std::string postalCode(n.FieldUtf8(Q::N_POSTAL_CODE)), postOffice(n.FieldUtf8(Q::N_POST_OFFICE));
     const std::string postal =
         !postalCode.empty() && !postOffice.empty() ? postalCode + " " + postOffice : postalCode + postOffice;
     for (const std::string& part :
-         {postal, std::string(n.FieldUtf8(N_COUNTRY)), std::string(n.FieldUtf8(N_EMAIL))})
+         {postal, std::string(n.FieldUtf8(Q::N_COUNTRY)), std::string(n.FieldUtf8(Q::N_EMAIL))})
         if (!part.empty())
             address += address.empty() ? part : "\n" + part;
     if (!address.empty())
         LongText(2, "ADDR", address);
 
-    const std::string media(n.FieldUtf8(N_MEDIA_FILE));
+    const std::string media(n.FieldUtf8(Q::N_MEDIA_FILE));
     const size_t dot = media.rfind('.');
     if (!m_strMediaPath.empty() && !media.empty() && dot != std::string::npos && dot > 0) {
         Put(2, "OBJE");
         const std::string form = media.substr(dot + 1);
         Put(3, "FORM", form == "jpg" ? "jpeg" : form);
-        if (const std::string_view title = n.FieldUtf8(N_MEDIA_TITLE); !title.empty())
+        if (const std::string_view title = n.FieldUtf8(Q::N_MEDIA_TITLE); !title.empty())
             Put(3, "TITL", title);
         // Paths in the file use "/" whatever the system: the reader joins them with its own folder.
         Put(3, "FILE", m_strMediaPath.utf8_string() + "/" + media);
         m_strPictureFiles += Utf8Text(media) + "\r\n";
     }
-    LongText(2, "NOTE", n.FieldUtf8(N_NOTE));
-    Citation(2, n.FieldInt(N_SOURCE_ID), n.FieldUtf8(N_SOURCE_TEXT));
+    LongText(2, "NOTE", n.FieldUtf8(Q::N_NOTE));
+    Citation(2, n.FieldInt(Q::N_SOURCE_ID), n.FieldUtf8(Q::N_SOURCE_TEXT));
 }
 
 bool GedcomExporter::WriteIndividuals(int firstFamily) {
-    const int unitCount = std::max(1, m_connection.QueryValue("SELECT count(UnitId) FROM Units").AsInt());
-    wxString where = m_nViewId > 0 ? "WHERE " + ViewCondition("UnitId", m_nViewId) : wxString();
-    db::Statement persons = m_connection.Prepare(
-        "SELECT UnitId, Prefix, Surname, Givenname, Postfix, Sex, SourceText, SourceId, UserREFN FROM "
-        "Units " +
-        where + "ORDER BY UnitId");
-    db::Statement notices =
-        m_connection.Prepare(kNoticesSql + where + "ORDER BY UnitId, NoticeRow, NoticeId");
+    const int unitCount = Queries().UnitCountForProgress();
+    db::Statement persons = Queries().Persons();
+    db::Statement notices = Queries().Notices();
     bool noticeReady = notices.Step();
 
     // A person's spouse families in the order of the person's marriages, families without a marriage row
@@ -647,28 +527,28 @@ bool GedcomExporter::WriteIndividuals(int firstFamily) {
     long long rowCount = 0;
     int lastPercent = -1;
     while (persons.Step()) {
-        const long long unitId = persons.FieldInt(P_UNIT);
+        const long long unitId = persons.FieldInt(Q::P_UNIT);
         Start(0, "INDI");
         m_line = "0";
         AddPointer('I', unitId);
         m_line += " INDI";
         Emit();
         Put(1, "NAME",
-            View(FormatGedcomName(persons.FieldText(P_PREFIX), persons.FieldText(P_GIVEN),
-                                  persons.FieldText(P_SURNAME), persons.FieldText(P_POSTFIX))
+            View(FormatGedcomName(persons.FieldText(Q::P_PREFIX), persons.FieldText(Q::P_GIVEN),
+                                  persons.FieldText(Q::P_SURNAME), persons.FieldText(Q::P_POSTFIX))
                      .utf8_string()));
-        const std::string_view sex = persons.FieldUtf8(P_SEX);
+        const std::string_view sex = persons.FieldUtf8(Q::P_SEX);
         if (sex == "M" || sex == "F" || sex == "m" || sex == "f")
             Put(1, "SEX", sex == "M" || sex == "m" ? "M" : "F");
-        while (noticeReady && notices.FieldInt(N_UNIT) < unitId)
+        while (noticeReady && notices.FieldInt(Q::N_UNIT) < unitId)
             noticeReady = notices.Step();
-        while (noticeReady && notices.FieldInt(N_UNIT) == unitId) {
+        while (noticeReady && notices.FieldInt(Q::N_UNIT) == unitId) {
             WriteNotice(notices, static_cast<int>(unitId));
             noticeReady = notices.Step();
         }
-        Citation(1, persons.FieldInt(P_SOURCE_ID), persons.FieldUtf8(P_SOURCE_TEXT));
+        Citation(1, persons.FieldInt(Q::P_SOURCE_ID), persons.FieldUtf8(Q::P_SOURCE_TEXT));
         WriteAdoptionEvents(static_cast<int>(unitId));
-        if (const std::string_view refn = persons.FieldUtf8(P_REFN); !refn.empty())
+        if (const std::string_view refn = persons.FieldUtf8(Q::P_REFN); !refn.empty())
             Put(1, "REFN", refn);
         putFamilies(spouses, spouseAt, unitId, "FAMS");
         putFamilies(parents, parentAt, unitId, "FAMC");
@@ -685,11 +565,7 @@ bool GedcomExporter::WriteIndividuals(int firstFamily) {
 }
 
 void GedcomExporter::WriteFamilies(int firstFamily, int lastFamily) {
-    db::Statement marriages = m_connection.Prepare(
-        "SELECT FamilyId, Description, Tag, NoteText, BeginFromDatePrefix, BeginFromDate, BeginToDate, "
-        "BeginType, "
-        "BeginPlace, EndFromDatePrefix, EndFromDate, EndToDate, EndType, EndPlace, SourceText, SourceId "
-        "FROM zzGedExport ORDER BY FamilyId");
+    db::Statement marriages = Queries().Marriages();
     bool marriageReady = marriages.Step();
     size_t childAt = 0;
     std::vector<int> children;
@@ -699,14 +575,14 @@ void GedcomExporter::WriteFamilies(int firstFamily, int lastFamily) {
         AddPointer('F', number);
         m_line += " FAM";
         Emit();
-        while (marriageReady && marriages.FieldInt(F_FAMILY) < family.id)
+        while (marriageReady && marriages.FieldInt(Q::F_FAMILY) < family.id)
             marriageReady = marriages.Step();
         const bool marriage =
-            marriageReady && marriages.FieldInt(F_FAMILY) == family.id &&
-            wxString::FromUTF8(std::string(marriages.FieldUtf8(F_TAG)).c_str()).Upper() == "MARR";
+            marriageReady && marriages.FieldInt(Q::F_FAMILY) == family.id &&
+            wxString::FromUTF8(std::string(marriages.FieldUtf8(Q::F_TAG)).c_str()).Upper() == "MARR";
         if (marriage) {
             db::Statement& m = marriages;
-            const wxString beginType = m.FieldText(F_BEGIN_TYPE);
+            const wxString beginType = m.FieldText(Q::F_BEGIN_TYPE);
             if (InTagList(kBeginEvents, beginType)) {
                 Put(1, View(beginType.utf8_string()));
             } else {
@@ -714,12 +590,13 @@ void GedcomExporter::WriteFamilies(int firstFamily, int lastFamily) {
                 if (!beginType.empty())
                     Put(2, "TYPE", View(beginType.utf8_string()));
             }
-            LongText(2, "NOTE", m.FieldUtf8(F_DESCRIPTION));
-            DateAndPlace(m, F_BEGIN_PREFIX, F_BEGIN_FROM, F_BEGIN_TO, F_BEGIN_PLACE);
-            Citation(2, m.FieldInt(F_SOURCE_ID), m.FieldUtf8(F_SOURCE_TEXT));
+            LongText(2, "NOTE", m.FieldUtf8(Q::F_DESCRIPTION));
+            DateAndPlace(m, Q::F_BEGIN_PREFIX, Q::F_BEGIN_FROM, Q::F_BEGIN_TO, Q::F_BEGIN_PLACE);
+            Citation(2, m.FieldInt(Q::F_SOURCE_ID), m.FieldUtf8(Q::F_SOURCE_TEXT));
 
-            const wxString endType = m.FieldText(F_END_TYPE);
-            if (!m.FieldUtf8(F_END_FROM).empty() || !m.FieldUtf8(F_END_PLACE).empty() || !endType.empty()) {
+            const wxString endType = m.FieldText(Q::F_END_TYPE);
+            if (!m.FieldUtf8(Q::F_END_FROM).empty() || !m.FieldUtf8(Q::F_END_PLACE).empty() ||
+                !endType.empty()) {
                 if (InTagList(kEndEvents, endType)) {
                     Put(1, View(endType.utf8_string()));
                 } else {
@@ -727,7 +604,7 @@ void GedcomExporter::WriteFamilies(int firstFamily, int lastFamily) {
                     if (!endType.empty())
                         Put(2, "TYPE", View(endType.utf8_string()));
                 }
-                DateAndPlace(m, F_END_PREFIX, F_END_FROM, F_END_TO, F_END_PLACE);
+                DateAndPlace(m, Q::F_END_PREFIX, Q::F_END_FROM, Q::F_END_TO, Q::F_END_PLACE);
             }
         }
         if (family.father > 0)
@@ -735,7 +612,7 @@ void GedcomExporter::WriteFamilies(int firstFamily, int lastFamily) {
         if (family.mother > 0)
             PutPointer(1, "WIFE", 'I', family.mother);
         if (marriage)
-            LongText(1, "NOTE", marriages.FieldUtf8(F_NOTE));
+            LongText(1, "NOTE", marriages.FieldUtf8(Q::F_NOTE));
         // Each child once, even when the family has several rows in the tables.
         children.clear();
         while (childAt < m_children.size() && m_children[childAt].family < family.id)
@@ -767,9 +644,7 @@ void GedcomExporter::WriteFamilies(int firstFamily, int lastFamily) {
 }
 
 void GedcomExporter::WriteSources() {
-    for (db::Statement rows =
-             m_connection.Prepare("SELECT SourceId, SourceNote FROM Sources ORDER BY SourceId");
-         rows.Step();) {
+    for (db::Statement rows = Queries().Sources(); rows.Step();) {
         const long long id = rows.FieldInt(0);
         if (!m_sourceIds.count(id))
             continue;
@@ -792,7 +667,7 @@ GedcomExporter::Result GedcomExporter::Run(const wxString& path) {
     // The saved query and the adoptions: an error is shown and the file still written (without them the
     // family pass fails in its turn and says so).
     try {
-        CreateExportView();
+        Queries().CreateExportView();
         CollectAdoptions();
     } catch (const db::DbError& e) {
         ShowComError(e);
@@ -806,12 +681,10 @@ GedcomExporter::Result GedcomExporter::Run(const wxString& path) {
     }
     try {
         WriteHeader();
-        db::Statement owner = m_connection.Prepare(
-            "SELECT OwnerName, OwnerAddress, OwnerPostOffice, OwnerPostalCode, OwnerCountry, OwnerEmail, "
-            "OwnerInfo, mediapath FROM VemoVariables");
+        db::Statement owner = Queries().Owner();
         const bool hasOwner = owner.Step();
         if (hasOwner)
-            LongText(1, "NOTE", owner.FieldUtf8(6));
+            LongText(1, "NOTE", owner.FieldUtf8(Q::O_INFO));
         WriteSubmitter(owner, hasOwner);
         owner.Reset();
 

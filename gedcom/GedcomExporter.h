@@ -17,6 +17,7 @@
 #include <wx/string.h>
 
 #include "core/ZZTextIO.h"
+#include "family/GedcomExportQueries.h"
 
 namespace db {
 class Connection;
@@ -65,9 +66,6 @@ public:
     // Characters the chosen character set could not hold, written as "?".
     int GetUnconvertedCount() const { return m_nUnconverted; }
 
-    // The saved family query: per family of WorkFamily the couple's marriage row and its source.
-    static wxString ExportViewSql(int viewId);
-    void CreateExportView();
     void CollectAdoptions();
     bool IsMarriedCouple(int husbandId, int wifeId);
 
@@ -97,6 +95,7 @@ private:
         int family = 0;
     };
 
+    GedcomExportQueries Queries();
     void WriteHeader();
     void WriteSubmitter(db::Statement& owner, bool hasOwner);
     void LoadFamilies();

@@ -8,7 +8,11 @@
 #include "core/DatabaseCommands.h"
 #include "core/Utilities.h"
 #include "gedcom/GedcomDate.h"
+#include "family/DatabaseVariables.h"
+#include "family/GedcomImportWrites.h"
+#include "family/ImportWrites.h"
 #include "gedcom/ImportShared.h"
+#include "platform/db/Engine.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/UserInterface.h"
 
@@ -597,13 +601,10 @@ void GedcomImporter::InsertRow(Table table) {
 
     db::Statement& insert = m_inserts[withCreateDate ? kTableCount : table];
     if (!insert.IsValid()) {
-        wxString names, marks;
-        for (size_t k = 0; k < columns.size(); ++k) {
-            names += (k ? L", " : L"") + wxString(kColumnNames[columns[k]]);
-            marks += k ? L", ?" : L"?";
-        }
-        insert = m_conn.Prepare(wxString(L"INSERT INTO ") + kTableNames[table] + L" (" + names +
-                                L") VALUES (" + marks + L")");
+        std::vector<wxString> names;
+        for (Column c : columns)
+            names.emplace_back(kColumnNames[c]);
+        insert = PrepareInsert(m_conn, kTableNames[table], names);
     }
     int position = 0;
     for (Column c : columns) {
@@ -640,8 +641,11 @@ void GedcomImporter::HandleHead() {
     if (i >= 1) {
         wxString text;
         AppendContinuation(i, text);
-        if (!text.empty())
-            m_conn.Execute(L"UPDATE VemoVariables SET OwnerInfo = ?", {text});
+        if (!text.empty()) {
+            db::ColumnValues owner;
+            owner.Set(L"OwnerInfo", text);
+            DatabaseVariables(m_conn).Update(owner);
+        }
     }
 }
 
@@ -679,17 +683,7 @@ void GedcomImporter::HandleSubm() {
 }
 
 void GedcomImporter::UpdateVemoVariables(const db::ColumnValues& values) {
-    if (values.Empty())
-        return;
-    wxString sql = L"UPDATE VemoVariables SET ";
-    db::Params params;
-    for (const auto& [column, value] : values.Items()) {
-        if (!params.empty())
-            sql += L", ";
-        sql += column + L" = ?";
-        params.push_back(value);
-    }
-    m_conn.Execute(sql, params);
+    DatabaseVariables(m_conn).Update(values);
 }
 
 void GedcomImporter::HandleNoteRecord() {
@@ -1418,34 +1412,20 @@ bool GedcomImporter::ReadAllRecords(int& n, wxString& lastTag) {
 
 // Each step runs only when the pass wrote what it works on: a small file is over in a few statements.
 void GedcomImporter::CleanUp() {
-    if (m_bNoteRecords) {
-        long long changed = m_conn.Execute(
-            L"UPDATE Notices AS a SET NoteText = b.NoteText FROM Notices AS b "
-            L"WHERE b.NoticeType = a.NoticeType AND a.Tag = 'NOTE' AND a.UnitId > 0 AND b.UnitId = 0");
-        if (changed > 0)
-            m_conn.Execute(L"UPDATE Notices SET NoticeType = NULL WHERE Tag = 'NOTE' AND UnitId > 0");
-        // Shared note records are never shown on their own; they must not stay behind unreferenced.
-        m_conn.Execute(L"DELETE FROM Notices WHERE Tag = 'NOTE' AND UnitId = 0");
-    }
+    if (m_bNoteRecords)
+        GedcomImportWrites(m_conn).FoldSharedNotes();
 
     if (!m_marriedFamilies.empty()) {
-        db::Transaction tx(m_conn);
-        db::Statement update =
-            m_conn.Prepare(L"UPDATE Relations SET RelationRowA = ?, RelationRowB = ? WHERE RelationId = ?");
+        std::vector<std::tuple<int, int, int>> rows;
+        rows.reserve(m_marriedFamilies.size());
         for (int f : m_marriedFamilies)
-            update.Execute({SpouseRow(f, m_husband[f]), SpouseRow(f, m_wife[f]), f});
-        tx.Commit();
+            rows.emplace_back(f, SpouseRow(f, m_husband[f]), SpouseRow(f, m_wife[f]));
+        GedcomImportWrites(m_conn).NumberMarriages(rows);
     }
 
     long long orphans = 0;
-    if (m_bRelations) {
-        orphans = m_conn.Execute(
-            L"DELETE FROM Relations WHERE NOT EXISTS (SELECT 1 FROM Units WHERE Units.UnitId = "
-            L"Relations.UnitIdA)");
-        orphans += m_conn.Execute(
-            L"DELETE FROM Relations WHERE NOT EXISTS (SELECT 1 FROM Units WHERE Units.UnitId = "
-            L"Relations.UnitIdB)");
-    }
+    if (m_bRelations)
+        orphans = RemoveOrphanRelations(m_conn);
     m_nOrphans = static_cast<int>(orphans);
     if (orphans >= 1)
         ui::Message(
@@ -1463,7 +1443,7 @@ GedcomImporter::Result GedcomImporter::Run() {
     try {
         // The indexes of a large import outgrow SQLite's small default page cache; every insert would then
         // wait on the disk.
-        m_conn.Execute(L"PRAGMA cache_size = -262144");
+        db::SetPageCacheSetting(m_conn, -262144);
         db::Transaction tx(m_conn);
         FirstPass();
         if (m_bStopped || !m_bGedcom) {

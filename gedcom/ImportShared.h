@@ -1,8 +1,7 @@
 #pragma once
 // Routines the GEDCOM reader and writer and the older-database import share: a strict decimal reader, a
-// join of two texts, the splitter of postal addresses into the address columns of a notice, the
-// lookup-or-insert of Sources and Groups rows in the database being filled, and setting the secondary
-// indexes aside while a table is filled in bulk.
+// join of two texts and the splitter of postal addresses into the address columns of a notice. What they
+// write into the database being filled is on the family floor (family/ImportWrites.h).
 #include <vector>
 #include <wx/string.h>
 
@@ -24,17 +23,3 @@ wxString TrimLeadingSpace(const wxString& text);
 // beyond the first line.
 int SplitAddressLines(const std::vector<wxString>& lines, wxString& address, wxString& postalCode,
                       wxString& postOffice, wxString& country, wxString& webAddress);
-
-// The SourceId of a Sources row holding the note: a short one-line note is looked up first (case
-// ignored), any other note always gets a new row. 0 after a failure, which has been shown.
-long FindOrAddSource(db::Connection& connection, const wxString& note);
-
-// The GroupId of the Groups row with that name, found or added; 0 after a failure, which has been shown.
-long FindOrAddGroup(db::Connection& connection, const wxString& name);
-
-// Drops the secondary indexes of the tables (Units, Notices, ...) and returns the statements that make them
-// again, in their order. Filling a table without them and making each once at the end is far faster than
-// keeping them up to date row by row; both belong inside the filling transaction, so that a crash never
-// leaves the file without its indexes.
-std::vector<wxString> DropSecondaryIndexes(db::Connection& connection, const std::vector<wxString>& tables);
-void RestoreSecondaryIndexes(db::Connection& connection, const std::vector<wxString>& statements);

@@ -13,11 +13,14 @@
 #include "core/PathArray.h"
 #include "core/Utilities.h"
 #include "database/MediaFolder.h"
+#include "family/DatabaseVariables.h"
+#include "family/ImportWrites.h"
 #include "gedcom/ImportShared.h"
 #include "platform/AtomicFile.h"
 #include "platform/StringTable.h"
 #include "platform/TableFile.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Engine.h"
 #include "platform/ui/UserInterface.h"
 
 namespace {
@@ -113,36 +116,6 @@ public:
 private:
     db::Connection& m_conn;
     std::unordered_map<wxString, long> m_known;
-};
-
-// Rows written from a column list through one prepared insert per list of columns.
-class RowWriter {
-public:
-    RowWriter(db::Connection& connection, const wxString& table) : m_conn(connection), m_table(table) {}
-    void Add(const CPathArray& row) {
-        const wxArrayString& names = row.GetNames();
-        wxString key;
-        for (const wxString& name : names)
-            key << name << ',';
-        db::Statement& insert = m_inserts[key];
-        if (!insert.IsValid()) {
-            wxString columns, marks;
-            for (size_t i = 0; i < names.size(); ++i) {
-                columns << (i ? ", " : "") << names[i];
-                marks << (i ? ", ?" : "?");
-            }
-            insert = m_conn.Prepare("INSERT INTO " + m_table + " (" + columns + ") VALUES (" + marks + ")");
-        }
-        const std::vector<db::Value>& values = row.GetValues();
-        for (size_t i = 0; i < values.size(); ++i)
-            insert.Bind(static_cast<int>(i) + 1, values[i]);
-        insert.Step();
-    }
-
-private:
-    db::Connection& m_conn;
-    wxString m_table;
-    std::map<wxString, db::Statement> m_inserts;
 };
 
 // Column names, made once: a name given as a literal would be converted anew for every row.
@@ -382,7 +355,7 @@ public:
     // to stop.
     bool ConvertPersons(const OlderDatabaseConversion::Data& data, int& converted) {
         const bool logging = LogEnabled();
-        RowWriter units(m_conn, "Units"), noticeRows(m_conn, "Notices");
+        ColumnListInserter units(m_conn, "Units"), noticeRows(m_conn, "Notices");
         CPathArray unit, notice;
         const auto& notices = data.notices;
         const size_t total = data.persons.size();
@@ -458,22 +431,8 @@ public:
     // The first and last events of each person; of several dated notices of one kind, the first in the
     // person's order.
     void FillDates() {
-        auto fill = [](const char* date, const char* tagColumn, const char* tag, bool onlyWhenEmpty) {
-            return wxString::Format(
-                "UPDATE Units SET %s = n.FromDate, %s = '%s' FROM (SELECT UnitId, FromDate, row_number() "
-                "OVER "
-                "(PARTITION BY UnitId ORDER BY NoticeRow, NoticeId) AS k FROM Notices WHERE Tag = '%s' AND "
-                "FromDate IS NOT NULL) AS n WHERE n.k = 1 AND Units.UnitId = n.UnitId%s",
-                date, tagColumn, tag, tag,
-                onlyWhenEmpty ? wxString::Format(" AND Units.%s IS NULL", tagColumn) : "");
-        };
         PhaseTransaction transaction(m_conn);
-        m_conn.Execute(fill("FirstDate", "FirstTag", "BIRT", false));
-        m_conn.Execute(fill("FirstDate", "FirstTag", "CHR", true));
-        m_conn.Execute(fill("LastDate", "LastTag", "DEAT", false));
-        m_conn.Execute("UPDATE Units SET Surname = NULL WHERE Surname = ' '");
-        m_conn.Execute("UPDATE Notices SET Surname = NULL WHERE Surname = ' '");
-        m_conn.Execute(fill("LastDate", "LastTag", "BURI", true));
+        FillOlderUnitDates(m_conn);
         transaction.Commit();
     }
 
@@ -484,7 +443,7 @@ public:
         for (const OlderRelation& r : relations)
             if (FromUtf8(r.type).IsSameAs("CHIL", false))
                 childRows.emplace(PairKey(r.id, r.relateId), &r);
-        RowWriter rows(m_conn, "Relations");
+        ColumnListInserter rows(m_conn, "Relations");
         CPathArray row;
         PhaseTransaction transaction(m_conn);
         for (const OlderRelation& f : relations) {
@@ -520,7 +479,7 @@ public:
                 ++marriageRows;
                 marriages.emplace(PairKey(r.id, r.relateId), &r);
             }
-        RowWriter rows(m_conn, "Relations");
+        ColumnListInserter rows(m_conn, "Relations");
         CPathArray row;
         int done = 0;
         PhaseTransaction transaction(m_conn);
@@ -547,14 +506,9 @@ public:
     // Relations naming a person the older file does not have; their number.
     int RemoveOrphans() {
         PhaseTransaction transaction(m_conn);
-        long long removed = m_conn.Execute(
-            "DELETE FROM Relations WHERE NOT EXISTS (SELECT 1 FROM Units WHERE Units.UnitId = "
-            "Relations.UnitIdA)");
-        removed += m_conn.Execute(
-            "DELETE FROM Relations WHERE NOT EXISTS (SELECT 1 FROM Units WHERE Units.UnitId = "
-            "Relations.UnitIdB)");
+        const int removed = RemoveOrphanRelations(m_conn);
         transaction.Commit();
-        return static_cast<int>(removed);
+        return removed;
     }
 
 private:
@@ -696,19 +650,12 @@ OlderDatabaseConversion::Result OlderDatabaseConversion::Run() {
     db::Connection conn;
     try {
         conn.Open(m_strDatabasePath);
-        if (picturesWritten || !ownerInfo.empty()) {
-            wxString set;
-            db::Params values;
-            if (!ownerInfo.empty()) {
-                set = "OwnerInfo = ?";
-                values.push_back(ownerInfo);
-            }
-            if (picturesWritten) {
-                set += wxString(set.empty() ? "" : ", ") + "mediapath = ?";
-                values.push_back(mediaName);
-            }
-            conn.Execute("UPDATE VemoVariables SET " + set, values);
-        }
+        db::ColumnValues values;
+        if (!ownerInfo.empty())
+            values.Set("OwnerInfo", ownerInfo);
+        if (picturesWritten)
+            values.Set("mediapath", mediaName);
+        DatabaseVariables(conn).Update(values);
     } catch (const db::DbError& e) {
         ShowComError(e);
         return Result::Failed;
@@ -727,7 +674,7 @@ OlderDatabaseConversion::Result OlderDatabaseConversion::Run() {
 
     Writer writer(conn, m_progress);
     try {
-        conn.Execute("PRAGMA cache_size = -262144");
+        db::SetPageCacheSetting(conn, -262144);
         const bool all = writer.ConvertPersons(data, m_nPersons);
         if (!all || m_progress.StopRequested())
             return Result::Stopped;

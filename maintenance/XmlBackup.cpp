@@ -10,6 +10,7 @@
 #include "core/Utilities.h"
 #include "core/WorkerStatus.h"
 #include "core/XmlString.h"
+#include "family/BackupReads.h"
 #include "platform/AtomicFile.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/UserInterface.h"
@@ -250,25 +251,19 @@ void WriteSourceRef(XmlBackup::Writer& w, Columns& c, int number) {
 
 void XmlBackup::NumberSources() {
     m_sourceNumbers.clear();
-    db::Recordset rs = m_conn.Query("SELECT SourceId FROM Sources ORDER BY SourceId");
+    BackupReads reads(m_conn);
     int counter = 1;
-    for (; !rs.IsEOF(); rs.MoveNext())
-        m_sourceNumbers.emplace(rs.Field(0).AsInt64(), counter++);
-    rs.Close();
+    for (long long id : reads.SourceIds())
+        m_sourceNumbers.emplace(id, counter++);
     // Other tools read the numbering of the last backup from the scratch set 0; a database that cannot be
     // written still backs up.
     if (m_conn.IsReadOnly())
         return;
-    db::Transaction tr(m_conn);
-    m_conn.Execute("DELETE FROM ViewUnits WHERE ViewId = 0");
-    db::Statement insert = m_conn.Prepare("INSERT INTO ViewUnits (UnitId, ViewId, Value) VALUES (?, 0, ?)");
-    for (const auto& [id, number] : m_sourceNumbers)
-        insert.Execute({id, number});
-    tr.Commit();
+    reads.KeepSourceNumbers(m_sourceNumbers);
 }
 
 void XmlBackup::WriteOwner(Writer& w) {
-    db::Recordset rs = m_conn.Query("SELECT * FROM VemoVariables");
+    db::Recordset rs = BackupReads(m_conn).Owner();
     if (rs.IsEOF())
         return;
     Columns c(rs);
@@ -299,13 +294,12 @@ bool Progress(WorkerStatus* job, long long count, long long total, const wxStrin
 }  // namespace
 
 bool XmlBackup::WriteUnits(Writer& w, WorkerStatus* job) {
-    const long long total = m_conn.QueryValue("SELECT count(*) FROM Units").AsInt64();
+    const long long total = BackupReads(m_conn).UnitCount();
     const wxString text = wxString::FromUTF8("Personer och andra individer");
     w.Start("units");
-    db::Recordset units = m_conn.Query("SELECT * FROM Units ORDER BY UnitId");
+    db::Recordset units = BackupReads(m_conn).Units();
     // One pass over all notices beside the units instead of a query per unit.
-    db::Recordset notices =
-        m_conn.Query("SELECT * FROM Notices WHERE UnitId IS NOT NULL ORDER BY UnitId, NoticeRow");
+    db::Recordset notices = BackupReads(m_conn).NoticesByUnit();
     Columns c(units), n(notices);
     long long count = 0;
     for (; !units.IsEOF(); units.MoveNext()) {
@@ -371,10 +365,10 @@ bool XmlBackup::WriteUnits(Writer& w, WorkerStatus* job) {
 }
 
 bool XmlBackup::WriteRelations(Writer& w, WorkerStatus* job) {
-    const long long total = m_conn.QueryValue("SELECT count(*) FROM Relations").AsInt64();
+    const long long total = BackupReads(m_conn).RelationCount();
     const wxString text = wxString::FromUTF8("Släktskap och andra förhållanden");
     w.Start("relations");
-    db::Recordset rs = m_conn.Query("SELECT * FROM Relations ORDER BY RelationId");
+    db::Recordset rs = BackupReads(m_conn).Relations();
     Columns c(rs);
     long long count = 0;
     for (; !rs.IsEOF(); rs.MoveNext()) {
@@ -406,7 +400,7 @@ bool XmlBackup::WriteRelations(Writer& w, WorkerStatus* job) {
 
 void XmlBackup::WriteGroups(Writer& w) {
     w.Start("groups");
-    db::Recordset rs = m_conn.Query("SELECT * FROM Groups ORDER BY GroupId");
+    db::Recordset rs = BackupReads(m_conn).Groups();
     Columns c(rs);
     for (; !rs.IsEOF(); rs.MoveNext()) {
         w.Start("group");
@@ -421,7 +415,7 @@ void XmlBackup::WriteGroups(Writer& w) {
 
 void XmlBackup::WriteSources(Writer& w) {
     w.Start("sources");
-    db::Recordset rs = m_conn.Query("SELECT * FROM Sources ORDER BY SourceId");
+    db::Recordset rs = BackupReads(m_conn).Sources();
     Columns c(rs);
     for (; !rs.IsEOF(); rs.MoveNext()) {
         const int number = SourceNumber(c.Int("SourceId"));
@@ -439,7 +433,7 @@ void XmlBackup::WriteSources(Writer& w) {
 
 void XmlBackup::WriteConversions(Writer& w) {
     w.Start("conversions");
-    db::Recordset rs = m_conn.Query("SELECT * FROM conversions ORDER BY Rule, FromText");
+    db::Recordset rs = BackupReads(m_conn).PlaceRules();
     Columns c(rs);
     for (; !rs.IsEOF(); rs.MoveNext()) {
         const wxString rule = c.Text("Rule"), from = c.Text("FromText");
@@ -459,7 +453,7 @@ void XmlBackup::WriteConversions(Writer& w) {
 
 void XmlBackup::WriteCheckouts(Writer& w) {
     w.Start("checkouts");
-    db::Recordset rs = m_conn.Query("SELECT * FROM checkouts ORDER BY CheckOutId");
+    db::Recordset rs = BackupReads(m_conn).Checkouts();
     Columns c(rs);
     for (; !rs.IsEOF(); rs.MoveNext()) {
         w.Start("checkout");
@@ -473,7 +467,7 @@ void XmlBackup::WriteCheckouts(Writer& w) {
 
 void XmlBackup::WriteReports(Writer& w) {
     w.Start("reports");
-    db::Recordset rs = m_conn.Query("SELECT * FROM Reports ORDER BY ReportId");
+    db::Recordset rs = BackupReads(m_conn).Reports();
     Columns c(rs);
     for (; !rs.IsEOF(); rs.MoveNext()) {
         w.Start("report");
@@ -492,7 +486,7 @@ void XmlBackup::WriteReports(Writer& w) {
 
 void XmlBackup::WriteViews(Writer& w) {
     w.Start("views");
-    db::Recordset rs = m_conn.Query("SELECT * FROM Views ORDER BY ViewId");
+    db::Recordset rs = BackupReads(m_conn).Views();
     Columns c(rs);
     for (; !rs.IsEOF(); rs.MoveNext()) {
         const long long viewId = c.Int("ViewId");
@@ -501,8 +495,7 @@ void XmlBackup::WriteViews(Writer& w) {
         w.Attr("author", c.Text("Author"));
         w.Attr("createdate", RecordDate(c["CreateDate"]));
         w.ElementIfAny("description", c.Text("Description"));
-        db::Recordset members =
-            m_conn.Query("SELECT UnitId FROM ViewUnits WHERE ViewId = ? ORDER BY UnitId", {viewId});
+        db::Recordset members = BackupReads(m_conn).ViewMembers(viewId);
         bool any = false;
         for (; !members.IsEOF(); members.MoveNext()) {
             if (!any)

@@ -23,6 +23,8 @@
 #include "core/WorkerStatus.h"
 #include "core/XmlString.h"
 #include "core/ZFileDialog.h"
+#include "family/DatabaseVariables.h"
+#include "family/ImportWrites.h"
 #include "platform/RegularFile.h"
 #include "platform/db/Connection.h"
 #include "platform/text/XmlPullReader.h"
@@ -217,10 +219,7 @@ public:
     // Whether a row with this key is in the table already; the queued rows are written first.
     bool HasKey(const char* keyColumn, long long key) {
         Flush();
-        return !m_connection
-                    .QueryValue(wxString::Format("SELECT 1 FROM \"%s\" WHERE \"%s\" = ?", m_table, keyColumn),
-                                {key})
-                    .IsNull();
+        return HasRowWithKey(m_connection, m_table, keyColumn, key);
     }
 
     void Flush() {
@@ -248,14 +247,10 @@ private:
     // Columns that are always written: they exist and their default is null.
     void LearnTable() {
         m_always = 0;
-        db::Recordset info = m_connection.Query(
-            "SELECT name FROM pragma_table_info(?) WHERE dflt_value IS NULL AND pk = 0", {wxString(m_table)});
-        for (; !info.IsEOF(); info.MoveNext()) {
-            const wxString name = info.Field(0).AsString();
+        for (const wxString& name : ColumnsWithoutDefault(m_connection, m_table))
             for (size_t column = 0; column < m_columns.size(); ++column)
                 if (name.CmpNoCase(m_columns[column]) == 0)
                     m_always |= 1u << column;
-        }
         m_known = true;
     }
 
@@ -280,26 +275,11 @@ private:
         for (Prepared& p : m_statements)
             if (p.shape == shape && p.count == count)
                 return p;
-        wxString sql = "INSERT INTO \"" + wxString(m_table) + "\"";
-        if (shape == 0) {
-            sql += " DEFAULT VALUES";
-        } else {
-            wxString columns, marks;
-            for (size_t column = 0; column < m_columns.size(); ++column) {
-                if (!((shape >> column) & 1u))
-                    continue;
-                if (!columns.empty()) {
-                    columns += ", ";
-                    marks += ", ";
-                }
-                columns += "\"" + wxString(m_columns[column]) + "\"";
-                marks += "?";
-            }
-            sql += " (" + columns + ") VALUES (" + marks + ")";
-            for (int i = 1; i < count; ++i)
-                sql += ", (" + marks + ")";
-        }
-        db::Statement statement = m_connection.Prepare(sql);
+        std::vector<wxString> columns;
+        for (size_t column = 0; column < m_columns.size(); ++column)
+            if ((shape >> column) & 1u)
+                columns.emplace_back(m_columns[column]);
+        db::Statement statement = PrepareInsert(m_connection, m_table, columns, count);
         // A new statement has every parameter null.
         std::vector<unsigned char> isNull(static_cast<size_t>(statement.ParameterCount()), 1);
         m_statements.push_back({shape, count, std::move(statement), std::move(isNull)});
@@ -894,8 +874,7 @@ struct XmlRestore::Reader {
         const RowType* type = r.type;
         if (type == &OwnerElement()) {
             if (!row.Empty())
-                conn.UpdateRow("VemoVariables", vemoVariables.Values(row), "rowid",
-                               conn.QueryValue("SELECT min(rowid) FROM VemoVariables"));
+                DatabaseVariables(conn).UpdateFirstRow(vemoVariables.Values(row));
         } else if (type == &UnitElement()) {
             if (r.write)
                 unitTable.Add();

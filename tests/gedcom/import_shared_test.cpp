@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/TemplateDatabase.h"
+#include "family/ImportWrites.h"
 #include "gedcom/ImportShared.h"
 #include "platform/db/Connection.h"
 #include "tests/common/TestSupport.h"

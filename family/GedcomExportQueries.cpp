@@ -1,0 +1,129 @@
+#include "family/GedcomExportQueries.h"
+
+#include <algorithm>
+
+#include "platform/db/Connection.h"
+
+namespace {
+
+wxString ViewCondition(const char* column, int viewId) {
+    return wxString::Format("%s IN (SELECT UnitId FROM ViewUnits WHERE ViewId = %d) ", column, viewId);
+}
+
+wxString UnitsWhere(int viewId) {
+    return viewId > 0 ? "WHERE " + ViewCondition("UnitId", viewId) : wxString();
+}
+
+}  // namespace
+
+wxString GedcomExportQueries::ExportViewSql(int viewId) {
+    // Only the couple's marriage row belongs to the family: another relation of the same two persons would
+    // repeat the family's lines. A marriage stored with row 0 is the first marriage, as the family tables
+    // count it.
+    wxString sql =
+        "SELECT F.FamilyId, R.Description, R.Tag, R.NoteText, "
+        "R.BeginFromDatePrefix, R.BeginFromDate, R.BeginToDate, R.BeginType, R.BeginPlace, "
+        "R.EndFromDatePrefix, R.EndFromDate, R.EndToDate, R.EndType, R.EndPlace, S.SourceNote , "
+        "R.SourceText, "
+        "R.SourceId "
+        "FROM (WorkFamily AS F LEFT JOIN Relations AS R "
+        "ON F.FatherId = R.UnitIdA AND F.MotherId = R.UnitIdB AND R.Tag = 'MARR' "
+        "AND F.HusbandRow = coalesce(nullif(R.RelationRowA, 0), 1)) "
+        "LEFT JOIN Sources AS S ON R.SourceId = S.SourceId ";
+    if (viewId > 0)
+        sql += "WHERE " + ViewCondition("R.UnitIdA", viewId) + "AND " + ViewCondition("R.UnitIdB", viewId);
+    return sql;
+}
+
+void GedcomExportQueries::CreateExportView() {
+    // Names of views compare without regard to case in SQLite, so an older "ZZGEDEXPORT" goes too.
+    m_c.Execute("DROP VIEW IF EXISTS zzGedExport");
+    m_c.Execute("CREATE VIEW zzGedExport AS " + ExportViewSql(m_nViewId));
+}
+
+db::Statement GedcomExportQueries::Persons() {
+    return m_c.Prepare(
+        "SELECT UnitId, Prefix, Surname, Givenname, Postfix, Sex, SourceText, SourceId, UserREFN FROM "
+        "Units " +
+        UnitsWhere(m_nViewId) + "ORDER BY UnitId");
+}
+
+db::Statement GedcomExportQueries::Notices() {
+    return m_c.Prepare(
+        "SELECT UnitId, Tag, FromDatePrefix, FromDate, ToDate, Place, NoteText, SourceText, SourceId, "
+        "Description, NoticeType, Address, PostOffice, PostalCode, Country, Email, MediaFilename, "
+        "MediaTitle, "
+        "Prefix, Givenname, Surname, Postfix FROM Notices " +
+        UnitsWhere(m_nViewId) + "ORDER BY UnitId, NoticeRow, NoticeId");
+}
+
+int GedcomExportQueries::UnitCountForProgress() {
+    return std::max(1, m_c.QueryValue("SELECT count(UnitId) FROM Units").AsInt());
+}
+
+db::Statement GedcomExportQueries::Adoptions() {
+    wxString sql =
+        "SELECT R.UnitIdA, R.UnitIdB, R.Description, R.BeginFromDatePrefix, R.BeginFromDate, R.BeginToDate, "
+        "R.BeginPlace, R.NoteText, U.Sex "
+        "FROM Units AS U INNER JOIN Relations AS R ON U.UnitId = R.UnitIdB "
+        "WHERE R.Tag = 'CHIL' AND R.Description IS NOT NULL ";
+    if (m_nViewId > 0)
+        sql += "AND " + ViewCondition("U.UnitId", m_nViewId);
+    return m_c.Prepare(sql + "ORDER BY R.UnitIdA, R.UnitIdB");
+}
+
+std::unordered_set<int> GedcomExportQueries::Wives() {
+    std::unordered_set<int> wives;
+    for (db::Statement rows = m_c.Prepare("SELECT DISTINCT UnitIdB FROM Relations WHERE Tag = 'MARR'");
+         rows.Step();)
+        wives.insert(static_cast<int>(rows.FieldInt(0)));
+    return wives;
+}
+
+bool GedcomExportQueries::IsMarriedCouple(int husbandId, int wifeId) {
+    return m_c.QueryValue("SELECT count(*) FROM Relations WHERE Tag = 'MARR' AND UnitIdA = ? AND UnitIdB = ?",
+                          {husbandId, wifeId})
+               .AsInt() >= 1;
+}
+
+db::Statement GedcomExportQueries::Families() {
+    return m_c.Prepare(
+        "SELECT FamilyId, FatherId, MotherId, HusbandRow, WifeRow FROM WorkFamily ORDER BY FamilyId");
+}
+
+db::Statement GedcomExportQueries::FamilyChildren() {
+    return m_c.Prepare(
+        "SELECT FamilyId, ChildId FROM WorkFamilyRelation ORDER BY FamilyId, FatherRow, MotherRow, rowid");
+}
+
+db::Statement GedcomExportQueries::Marriages() {
+    return m_c.Prepare(
+        "SELECT FamilyId, Description, Tag, NoteText, BeginFromDatePrefix, BeginFromDate, BeginToDate, "
+        "BeginType, BeginPlace, EndFromDatePrefix, EndFromDate, EndToDate, EndType, EndPlace, SourceText, "
+        "SourceId FROM zzGedExport ORDER BY FamilyId");
+}
+
+std::unordered_set<long long> GedcomExportQueries::CitedSourceIds() {
+    wxString sql = "SELECT SourceId FROM Sources";
+    if (m_nViewId > 0) {
+        const wxString units = ViewCondition("UnitId", m_nViewId);
+        sql += " WHERE SourceId IN (SELECT SourceId FROM Units WHERE " + units +
+               "UNION SELECT SourceId FROM Notices WHERE " + units +
+               "UNION SELECT SourceId FROM Relations WHERE " + ViewCondition("UnitIdA", m_nViewId) + ")";
+    }
+    std::unordered_set<long long> ids;
+    for (db::Statement rows = m_c.Prepare(sql); rows.Step();)
+        ids.insert(rows.FieldInt(0));
+    return ids;
+}
+
+db::Statement GedcomExportQueries::Sources() {
+    return m_c.Prepare("SELECT SourceId, SourceNote FROM Sources ORDER BY SourceId");
+}
+
+db::Statement GedcomExportQueries::Owner() {
+    return m_c.Prepare(
+        "SELECT OwnerName, OwnerAddress, OwnerPostOffice, OwnerPostalCode, OwnerCountry, OwnerEmail, "
+        "OwnerInfo, "
+        "mediapath FROM VemoVariables");
+}

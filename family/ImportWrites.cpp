@@ -1,0 +1,153 @@
+#include "family/ImportWrites.h"
+
+#include "core/PathArray.h"
+#include "core/Utilities.h"
+#include "platform/db/Connection.h"
+
+long FindOrAddSource(db::Connection& connection, const wxString& note) {
+    try {
+        wxString key = GetFirstLine(note);
+        // Only a short one-line note is worth looking up; longer ones are always stored anew.
+        if (key == note && key.Find('\'') == wxNOT_FOUND) {
+            db::Recordset rs = connection.Query(
+                "SELECT SourceId, SourceNote FROM Sources WHERE SourceNote LIKE ? ESCAPE '\\'",
+                {db::EscapeLike(key) + "%"});
+            while (!rs.IsEOF()) {
+                if (rs.Field("SourceNote").AsString().IsSameAs(note, false))
+                    return rs.Field("SourceId").AsInt();
+                rs.MoveNext();
+            }
+        }
+        db::ColumnValues values;
+        values.Set("SourceNote", note.empty() ? db::Value() : db::Value(note));
+        return static_cast<long>(connection.InsertRow("Sources", values));
+    } catch (const db::DbError& e) {
+        ShowComError(e);
+        return 0;
+    }
+}
+
+long FindOrAddGroup(db::Connection& connection, const wxString& name) {
+    try {
+        db::Value id = connection.QueryValue("SELECT GroupId FROM Groups WHERE Name = ?", {name});
+        if (id.AsInt() > 0)
+            return id.AsInt();
+        db::ColumnValues values;
+        values.Set("Name", name);
+        return static_cast<long>(connection.InsertRow("Groups", values));
+    } catch (const db::DbError& e) {
+        ShowComError(e);
+        return 0;
+    }
+}
+
+std::vector<wxString> DropSecondaryIndexes(db::Connection& connection, const std::vector<wxString>& tables) {
+    wxString list;
+    db::Params params;
+    for (const wxString& table : tables) {
+        list += list.empty() ? "?" : ", ?";
+        params.push_back(table);
+    }
+    std::vector<wxString> names, statements;
+    for (db::Recordset rs =
+             connection.Query("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS "
+                              "NOT NULL AND tbl_name IN (" +
+                                  list + ") ORDER BY rowid",
+                              params);
+         !rs.IsEOF(); rs.MoveNext()) {
+        names.push_back(rs.Field(0).AsString());
+        statements.push_back(rs.Field(1).AsString());
+    }
+    for (wxString name : names) {
+        name.Replace("\"", "\"\"");
+        connection.Execute("DROP INDEX \"" + name + "\"");
+    }
+    return statements;
+}
+
+void RestoreSecondaryIndexes(db::Connection& connection, const std::vector<wxString>& statements) {
+    for (const wxString& sql : statements)
+        connection.Execute(sql);
+}
+
+namespace {
+
+// Names come from the program's own lists, never from a file; the quotes keep any of them a plain name.
+wxString Quoted(const wxString& name) {
+    return "\"" + name + "\"";
+}
+
+}  // namespace
+
+db::Statement PrepareInsert(db::Connection& connection, const wxString& table,
+                            const std::vector<wxString>& columns, int rows) {
+    wxString sql = "INSERT INTO " + Quoted(table);
+    if (columns.empty())
+        return connection.Prepare(sql + " DEFAULT VALUES");
+    wxString names, marks;
+    for (size_t k = 0; k < columns.size(); ++k) {
+        names += (k ? ", " : "") + Quoted(columns[k]);
+        marks += k ? ", ?" : "?";
+    }
+    sql += " (" + names + ") VALUES (" + marks + ")";
+    for (int i = 1; i < rows; ++i)
+        sql += ", (" + marks + ")";
+    return connection.Prepare(sql);
+}
+
+std::vector<wxString> ColumnsWithoutDefault(db::Connection& connection, const wxString& table) {
+    std::vector<wxString> columns;
+    for (db::Recordset info = connection.Query(
+             "SELECT name FROM pragma_table_info(?) WHERE dflt_value IS NULL AND pk = 0", {table});
+         !info.IsEOF(); info.MoveNext())
+        columns.push_back(info.Field(0).AsString());
+    return columns;
+}
+
+bool HasRowWithKey(db::Connection& connection, const wxString& table, const wxString& keyColumn,
+                   long long key) {
+    return !connection
+                .QueryValue("SELECT 1 FROM " + Quoted(table) + " WHERE " + Quoted(keyColumn) + " = ?", {key})
+                .IsNull();
+}
+
+void ColumnListInserter::Add(const CPathArray& row) {
+    const wxArrayString& names = row.GetNames();
+    wxString key;
+    for (const wxString& name : names)
+        key << name << ',';
+    db::Statement& insert = m_inserts[key];
+    if (!insert.IsValid())
+        insert = PrepareInsert(m_conn, m_table, std::vector<wxString>(names.begin(), names.end()));
+    const std::vector<db::Value>& values = row.GetValues();
+    for (size_t i = 0; i < values.size(); ++i)
+        insert.Bind(static_cast<int>(i) + 1, values[i]);
+    insert.Step();
+}
+
+int RemoveOrphanRelations(db::Connection& connection) {
+    long long removed = connection.Execute(
+        "DELETE FROM Relations WHERE NOT EXISTS (SELECT 1 FROM Units WHERE Units.UnitId = "
+        "Relations.UnitIdA)");
+    removed += connection.Execute(
+        "DELETE FROM Relations WHERE NOT EXISTS (SELECT 1 FROM Units WHERE Units.UnitId = "
+        "Relations.UnitIdB)");
+    return static_cast<int>(removed);
+}
+
+void FillOlderUnitDates(db::Connection& connection) {
+    auto fill = [](const char* date, const char* tagColumn, const char* tag, bool onlyWhenEmpty) {
+        return wxString::Format(
+            "UPDATE Units SET %s = n.FromDate, %s = '%s' FROM (SELECT UnitId, FromDate, row_number() OVER "
+            "(PARTITION BY UnitId ORDER BY NoticeRow, NoticeId) AS k FROM Notices WHERE Tag = '%s' AND "
+            "FromDate IS NOT NULL) AS n WHERE n.k = 1 AND Units.UnitId = n.UnitId%s",
+            date, tagColumn, tag, tag,
+            onlyWhenEmpty ? wxString::Format(" AND Units.%s IS NULL", tagColumn) : "");
+    };
+    connection.Execute(fill("FirstDate", "FirstTag", "BIRT", false));
+    connection.Execute(fill("FirstDate", "FirstTag", "CHR", true));
+    connection.Execute(fill("LastDate", "LastTag", "DEAT", false));
+    connection.Execute("UPDATE Units SET Surname = NULL WHERE Surname = ' '");
+    connection.Execute("UPDATE Notices SET Surname = NULL WHERE Surname = ' '");
+    connection.Execute(fill("LastDate", "LastTag", "BURI", true));
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The writes the imports share while they fill a new family database: sources and groups found again or
+// added, the secondary indexes set aside while tables are filled in bulk, rows written through a prepared
+// insert per list of columns, and the relations that name no unit removed at the end.
+#include <map>
+#include <vector>
+#include <wx/string.h>
+
+#include "platform/db/Statement.h"
+
+class CPathArray;
+namespace db {
+class Connection;
+}
+
+// The SourceId of a Sources row holding the note: a short one-line note is looked up first (case
+// ignored), any other note always gets a new row. 0 after a failure, which has been shown.
+long FindOrAddSource(db::Connection& connection, const wxString& note);
+
+// The GroupId of the Groups row with that name, found or added; 0 after a failure, which has been shown.
+long FindOrAddGroup(db::Connection& connection, const wxString& name);
+
+// Drops the secondary indexes of the tables (Units, Notices, ...) and returns the statements that make them
+// again, in their order. Filling a table without them and making each once at the end is far faster than
+// keeping them up to date row by row; both belong inside the filling transaction, so that a crash never
+// leaves the file without its indexes.
+std::vector<wxString> DropSecondaryIndexes(db::Connection& connection, const std::vector<wxString>& tables);
+void RestoreSecondaryIndexes(db::Connection& connection, const std::vector<wxString>& statements);
+
+// A prepared insert of one row (or of `rows` rows at once) into the named columns of a table, each value a
+// parameter, bound in column order row by row; without columns, one row of the table's defaults.
+db::Statement PrepareInsert(db::Connection& connection, const wxString& table,
+                            const std::vector<wxString>& columns, int rows = 1);
+// The columns of a table, its key aside, whose default is null: a row that leaves one out gets the same
+// value as a row that writes null there.
+std::vector<wxString> ColumnsWithoutDefault(db::Connection& connection, const wxString& table);
+// Whether the table has a row whose keyColumn holds key.
+bool HasRowWithKey(db::Connection& connection, const wxString& table, const wxString& keyColumn,
+                   long long key);
+
+// Rows written from a column list through one prepared insert per list of columns.
+class ColumnListInserter {
+public:
+    ColumnListInserter(db::Connection& connection, const wxString& table)
+        : m_conn(connection), m_table(table) {}
+    void Add(const CPathArray& row);
+
+private:
+    db::Connection& m_conn;
+    wxString m_table;
+    std::map<wxString, db::Statement> m_inserts;
+};
+
+// Deletes the relations whose first or second unit has no row; their number.
+int RemoveOrphanRelations(db::Connection& connection);
+
+// The first and last dates of every unit of a converted older database from its notices (a birth before a
+// christening, a death before a burial, of several dated notices of one kind the first in the unit's order),
+// and the blank surnames the older files stored for none made null.
+void FillOlderUnitDates(db::Connection& connection);

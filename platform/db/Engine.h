@@ -1,0 +1,21 @@
+#pragma once
+// What the database engine offers beside the statements of the family data: its version, the size of a
+// connection's page cache, and a compacted copy of a whole database file.
+#include <wx/string.h>
+
+namespace db {
+
+class Connection;
+
+// The engine library's version text, "3.45.1" say.
+wxString EngineVersion();
+
+// A connection's page cache as SQLite's cache_size setting holds it: pages when positive, KiB when negative.
+int PageCacheSetting(Connection& connection);
+void SetPageCacheSetting(Connection& connection, int setting);
+
+// Writes a compacted copy of the connection's main database into `path`, which must not exist or be empty.
+// DbError when it cannot.
+void WriteCompactedCopy(Connection& connection, const wxString& path);
+
+}  // namespace db
