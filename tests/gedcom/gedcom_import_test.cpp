@@ -658,6 +658,7 @@ TEST_F(GedcomImport, LongRunsOfContinuationsAndCutLinesAreReadWhole) {
         EXPECT_FALSE(Log().Contains("CONC")) << "every continuation line is taken";
     }
 
+    conn.Execute("DELETE FROM Units; DELETE FROM Notices");
     std::string file = "0 HEAD\n0 @I1@ INDI\n1 NAME Per /Ek/\n1 NOTE ";
     file.append(17 << 20, 'x');
     ASSERT_EQ(ImportText(file + "\n1 SEX M\n0 TRLR\n"), GedcomImporter::Result::Imported);
