@@ -7,6 +7,7 @@
 
 #include "core/PelloraniaApp.h"
 #include "core/PlugIns.h"
+#include "database/CompactionCommand.h"
 #include "database/ListDoc.h"
 #include "database/ListForm.h"
 #include "gedcom/GedcomCommands.h"
@@ -35,6 +36,7 @@ void PlugInTheParts(PlugIns& parts) {
     for (const std::vector<FrameCommand>& part : {GedcomCommands(), BackupCommands(), NewPersonCommands()})
         commands.insert(commands.end(), part.begin(), part.end());
     commands.push_back(OlderDatabaseCommand());
+    commands.push_back(CompactionCommand());
     parts.documentClasses = {wxCLASSINFO(CListDoc),       wxCLASSINFO(CListForm),
                              wxCLASSINFO(CPelloraniaDoc), wxCLASSINFO(CPelloraniaView),
                              wxCLASSINFO(CPersonDoc),     wxCLASSINFO(CPersonView)};

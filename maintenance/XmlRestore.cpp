@@ -1101,7 +1101,7 @@ XmlRestore::Outcome XmlRestore::RestoreInto(db::Connection& connection, const wx
         }
         if (outcome == Outcome::Restored) {
             connection.Commit();
-            if (!RecomputeUnitDates(connection, DateNotice::LowestNoticeRow))
+            if (!RecomputeUnitDates(connection, DateNotice::LowestNoticeRow, &m_dbError))
                 outcome = Outcome::DatabaseError;
         } else {
             connection.Rollback();
@@ -1141,16 +1141,20 @@ void XmlRestore::ShowOutcome(Outcome outcome, const wxString& backupPath) const 
             ui::Message(wxString::FromUTF8("XML fil är inte typ pelloran"), ui::Buttons::Ok, ui::Icon::Error);
             return;
         case Outcome::WriteError:
-            ui::Message(
-                wxString::Format(L"Filen %s kunde inte skapas", m_strDatabasePath) + "\n" + m_readError,
-                ui::Buttons::Ok, ui::Icon::Error);
+            ui::Message(wxString::Format(L"Filen %s kunde inte skapas", m_strDatabasePath) + "\n" +
+                            m_readError + "\n" + UnchangedFilesText(),
+                        ui::Buttons::Ok, ui::Icon::Error);
             return;
-        case Outcome::DatabaseError:
+        case Outcome::DatabaseError: {
+            const wxString failure =
+                wxString::Format(wxString::FromUTF8("Säkerhetskopian %s kunde inte återtas till %s."),
+                                 backupPath, m_strDatabasePath);
             if (m_dbError)
-                ShowComError(*m_dbError);
+                ShowFailureAfterError(failure + "\n" + UnchangedFilesText(), *m_dbError);
             else
-                ui::Message(wxString::FromUTF8("Fel i databasprogrammet"), ui::Buttons::Ok, ui::Icon::Error);
+                ui::Message(failure + "\n" + UnchangedFilesText(), ui::Buttons::Ok, ui::Icon::Error);
             return;
+        }
     }
 }
 

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <vector>
+#include <unistd.h>
 #include <zlib.h>
+
+#include "platform/RegularFile.h"
 
 namespace pf {
 
@@ -76,9 +79,13 @@ bool GzipWriter::Failed() const {
 
 bool ReadPossiblyCompressed(const wxString& path,
                             const std::function<void(const char* data, size_t size)>& piece) {
-    gzFile file = gzopen(path.utf8_str(), "rb");
-    if (!file)
+    const int fd = OpenRegularFile(path);
+    gzFile file = fd >= 0 ? gzdopen(fd, "rb") : nullptr;
+    if (!file) {
+        if (fd >= 0)
+            ::close(fd);
         return false;
+    }
     gzbuffer(file, 1 << 18);
     std::vector<char> buffer(size_t{1} << 18);
     bool ok = true;

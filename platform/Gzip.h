@@ -32,7 +32,8 @@ private:
 };
 
 // Reads a file in pieces, uncompressed when it is a gzip file and as it is otherwise. False when it cannot be
-// opened or a read fails; the pieces read before a failure have been handed over.
+// opened, is no regular file (platform/RegularFile.h) or a read fails; the pieces read before a failure have
+// been handed over.
 bool ReadPossiblyCompressed(const wxString& path,
                             const std::function<void(const char* data, size_t size)>& piece);
 

@@ -1,0 +1,12 @@
+#pragma once
+// "Komprimera databasen" (60038): asks for a database and for the name of its compacted copy, then compacts
+// (family/DatabaseCompaction.h). All talk with the person goes through platform/ui, so tests drive the
+// command with a scripted interface.
+#include "core/PlugIns.h"
+
+constexpr int ID_COMPACT_DATABASE = 60038;
+
+void OnCompactDatabase();
+
+// Command 60038 of the main window.
+FrameCommand CompactionCommand();
