@@ -34,7 +34,7 @@ protected:
     ReportSheetWindow() {
         testing_support::EnsureWxStarted();
         RegisterProgramStrings();
-        testing_support::UseProgramDocuments(app);
+        testing_support::UseProgramDocuments();
         GetPlugIns().reportSheet = ShowReportSheet;
         GetPlugIns().personPage = ShowPersonPage;
     }
