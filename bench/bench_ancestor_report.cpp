@@ -9,20 +9,10 @@
 #include <cstdio>
 
 #include "bench/BenchSupport.h"
-#include "core/OutsidePrograms.h"
 #include "family/KinshipIndex.h"
 #include "reports/ReportRun.h"
 
 namespace {
-
-class NoLauncher : public ProgramLauncher {
-public:
-    pf::ProcessResult OpenWithDefaultApp(const wxString&) override {
-        pf::ProcessResult result;
-        result.started = true;
-        return result;
-    }
-};
 
 const int kPedigree = 10000;
 
@@ -58,7 +48,7 @@ int main() {
     const bench::ScratchHome home;
     if (!home.Ok())
         return 1;
-    InstallLauncher(std::make_unique<NoLauncher>());
+    InstallLauncher(std::make_unique<bench::NoLauncher>());
     CPelloraniaApp app;
     bench::LoadProgramTypes(app);
     XmlSettings settings(home.File("settings.xml"));
