@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr unsigned kStrFieldTooLong = 33390;
+
 // The schema's widths of the columns a new unit fills with typed text.
 constexpr int kSurnameWidth = 50, kPrefixWidth = 50, kGivenNameWidth = 255, kPlaceWidth = 255,
               kDescriptionWidth = 255;
@@ -49,9 +51,7 @@ const NewUnitDialogs& GetNewUnitDialogs() {
 wxString FindTooLong(const std::vector<ColumnLimit>& values) {
     for (const ColumnLimit& value : values)
         if (value.value.length() > static_cast<size_t>(value.width))
-            return wxString::Format(
-                wxString::FromUTF8("Fältet \"%s\" får ha högst %d tecken. Ingenting har sparats."),
-                value.field, value.width);
+            return wxString::Format(LoadResourceString(kStrFieldTooLong), value.field, value.width);
     return wxString();
 }
 
@@ -113,16 +113,15 @@ NewPersonRows::NewPersonRows(const NewPersonFields& fields)
         m_limits.push_back({wxString::FromUTF8(event.field), event.place, kPlaceWidth});
     }
 
-    // Only a ';' at the very start is no separator, so ";Präst" is one occupation; after that every ';'
+    // A text that begins with ';' is one occupation as typed, ";Präst;Klockare" too; otherwise every ';'
     // ends one, and two in a row leave an occupation without a description.
     wxString occupations = fields.occupation;
     bool first = true;
     while (!occupations.empty()) {
         wxString piece;
         if (first && occupations[0] == ';') {
-            const size_t next = occupations.find(';', 1);
-            piece = next == wxString::npos ? occupations : occupations.Left(next);
-            occupations = next == wxString::npos ? wxString() : occupations.Mid(next + 1);
+            piece = occupations;
+            occupations.clear();
         } else {
             piece = TakePiece(occupations);
         }
