@@ -223,6 +223,14 @@ TEST_F(NewPersonDialogs, NewPersonRefusesATooLongSurnameAndStaysOpen) {
         ClickButton(dialog, wxID_OK);
         EXPECT_TRUE(dialog.IsModal());
         dialog.Control<wxTextCtrl>(CNewPerson::kSurname)->ChangeValue("Berg");
+        // A date typed and OK clicked before the field heard it lost the focus: read all the same, and
+        // refused.
+        dialog.Control<wxTextCtrl>(CNewPerson::kBirthDate)->ChangeValue("31.2.1855");
+        script->ExpectMessage(ui::Answer::Ok,
+                              wxString::FromUTF8("fältet \"Född\" går inte att läsa: \"31.2.1855\""));
+        ClickButton(dialog, wxID_OK);
+        EXPECT_TRUE(dialog.IsModal());
+        dialog.Control<wxTextCtrl>(CNewPerson::kBirthDate)->ChangeValue("28.2.1855");
         // The date typed in the field that has the focus is read also when OK comes by the Enter key.
         dialog.Control<wxTextCtrl>(CNewPerson::kBurialDate)->SetFocus();
         Settle();
@@ -232,6 +240,7 @@ TEST_F(NewPersonDialogs, NewPersonRefusesATooLongSurnameAndStaysOpen) {
     EXPECT_EQ(ended, wxID_OK);
     EXPECT_EQ(person.m_strSurname, "Berg");
     EXPECT_EQ(person.m_strBurialDate, "1910");
+    EXPECT_EQ(person.m_strBirthDate, "18550228");
 }
 
 TEST_F(NewPersonDialogs, ListsShowAddRemoveAndChoose) {
