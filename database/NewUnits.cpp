@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr unsigned kStrFieldTooLong = 33390;
-
 // The schema's widths of the columns a new unit fills with typed text.
 constexpr int kSurnameWidth = 50, kPrefixWidth = 50, kGivenNameWidth = 255, kPlaceWidth = 255,
               kDescriptionWidth = 255;
@@ -51,7 +49,9 @@ const NewUnitDialogs& GetNewUnitDialogs() {
 wxString FindTooLong(const std::vector<ColumnLimit>& values) {
     for (const ColumnLimit& value : values)
         if (value.value.length() > static_cast<size_t>(value.width))
-            return wxString::Format(LoadResourceString(kStrFieldTooLong), value.field, value.width);
+            return wxString::Format(
+                wxString::FromUTF8("Fältet \"%s\" får ha högst %d tecken. Ingenting har sparats."),
+                value.field, value.width);
     return wxString();
 }
 
