@@ -270,6 +270,11 @@ void CListForm::AppendPersonRow(int unitId) {
         return;
     const long item = m_rows.Append(row);
     m_pList->SetItemCount(item + 1);
+    // The new person is the one selected, so the commands of the list reach it at once.
+    for (long selected = NextSelected(-1); selected >= 0; selected = NextSelected(selected))
+        Deselect(selected);
+    m_pList->SetItemState(item, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                          wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
     m_pList->EnsureVisible(item);
     ShowRowCountInFront();
 }

@@ -304,6 +304,11 @@ TEST(AppCommands, OpenAsksOwnerThenCriteriaRemembersTheFolderAndKeepsTheRecentFi
     EXPECT_EQ(pf::GetProfileString("Previous Folder", "Gdb"), home.Path());
     EXPECT_EQ(RecentEntries(frame), std::vector<wxString>{wxString::FromUTF8("Släkt.plb")});
     EXPECT_EQ(frame->GetMenuBar()->FindItem(57616), nullptr);
+    // Unchanged, the menu is left alone: GTK has sized an opening menu already and would cut off entries
+    // put in then.
+    wxMenuItem* entry = frame->GetMenuBar()->FindItem(wxID_FILE1);
+    frame->RefreshRecentFiles();
+    EXPECT_EQ(frame->GetMenuBar()->FindItem(wxID_FILE1), entry);
 
     // Every later opening comes to the front of the list in the same run.
     script->ExpectModal(wxID_CANCEL, "186");
