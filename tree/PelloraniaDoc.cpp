@@ -350,6 +350,14 @@ CDefAncPage* CPelloraniaDoc::GetCurrentAncPageDefinition() const {
     return m_ancPageDefinitions[m_nDefinitionSet];
 }
 
+void CPelloraniaDoc::SetCurrentAncPageDefinition(const CDefItem& definition) {
+    if (m_nDefinitionSet < 0 || m_nDefinitionSet >= static_cast<int>(m_ancPageDefinitions.size()))
+        return;
+    CDefAncPage* current = m_ancPageDefinitions[m_nDefinitionSet];
+    if (current != &definition)
+        *current = CDefAncPage(CDefAncPage::kDialogId, definition);
+}
+
 void CPelloraniaDoc::BuildUnitIndex() {
     m_pUnitIndex = std::make_unique<CUnitIndex>(m_units);
 }
@@ -394,7 +402,8 @@ bool CPelloraniaDoc::OnNewDocument() {
     std::vector<CDefAncPage*> pages;
     for (size_t i = 0; i < kDefinitionSets; ++i) {
         texts.push_back(new CDefText);
-        pages.push_back(new CDefAncPage);
+        // The page form: full names and full dates, as a new tree's pages are meant to show them.
+        pages.push_back(new CDefAncPage(CDefAncPage::kDialogId));
     }
     ReplaceDefinitions(std::move(texts), std::move(pages));
     m_nNextItemId = 0;
