@@ -30,6 +30,7 @@
 #include "platform/WxAsserts.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Engine.h"
+#include "platform/ui/ToolkitTexts.h"
 #include "platform/ui/UserInterface.h"
 #include "resources/StringTable.h"
 
@@ -113,6 +114,7 @@ wxString DefaultSetting(const wxString& key) {
 
 bool CPelloraniaApp::InitInstance(const wxArrayString& args) {
     RegisterProgramStrings();
+    pf::UseSwedishToolkitTexts();
     pf::AcceptWideCommandIds();
 
     m_nInternetConsent = 0;
@@ -163,7 +165,11 @@ bool CPelloraniaApp::InitInstance(const wxArrayString& args) {
 
     m_strDocumentsFolder = pf::DocumentsFolder();
 
+    // Without a print service the paper is unknown until a page setup names one; the trees' page grid is cut
+    // by it from the start, so it is the page setup's own first choice.
     wxPrintData printer;
+    if (printer.GetPaperId() == wxPAPER_NONE)
+        printer.SetPaperId(wxPAPER_A4);
     SetupPageGeometry(printer.IsOk() ? &printer : nullptr);
 
     ReadProfileValues();
