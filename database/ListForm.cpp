@@ -557,6 +557,8 @@ void CListForm::OnActivateView(bool activate, wxView*, wxView*) {
     // query has given it one.
     if (activate && m_bRowsCounted)
         ShowRowCount();
+    else if (activate && HasApp())
+        GetApp().SetStatusText(wxString());
 }
 
 void CListForm::OnRefresh(wxCommandEvent&) {

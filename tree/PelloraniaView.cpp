@@ -550,6 +550,15 @@ void CPelloraniaView::ShowOriginText() {
         ui::Get().SetStatusText(OriginText(m_ptOrigin, GetPrinterPageSize()), kStatusTextPane);
 }
 
+void CPelloraniaView::OnActivateView(bool activate, wxView*, wxView*) {
+    if (!activate)
+        return;
+    CPelloraniaDoc* doc = GetTreeDocument();
+    ui::Get().SetStatusText(
+        doc && doc->m_bShowOrigin ? OriginText(m_ptOrigin, GetPrinterPageSize()) : wxString(),
+        kStatusTextPane);
+}
+
 bool CPelloraniaView::OnKeyDown(int keyCode) {
     switch (keyCode) {
         case WXK_PAGEUP:
@@ -641,7 +650,9 @@ void CPelloraniaView::PrintPage(wxDC& dc, int page, const PrintGeometry& geometr
         wxPoint(m_ptOrigin.x - static_cast<int>(std::lround(geometry.paperOffset.x / mapping.ScaleX())),
                 m_ptOrigin.y + static_cast<int>(std::lround(geometry.paperOffset.y / mapping.ScaleY())));
     pf::WxCanvas canvas(dc, mapping, true);
-    if (!m_bPrintAreaSet && !geometry.preview) {
+    // A preview draws what the printer will: the printable area clips it and no grid is drawn. Its scale
+    // changes with the preview's zoom, so its area is taken on each page.
+    if (!m_bPrintAreaSet || geometry.preview) {
         const wxPoint topLeft = canvas.ToDevice(wxPoint(m_ptOrigin.x + ml, m_ptOrigin.y - mt));
         const wxPoint bottomRight = canvas.ToDevice(wxPoint(m_ptOrigin.x + w + ml, m_ptOrigin.y - h - mt));
         m_rcPrintArea = wxRect(topLeft, wxSize(bottomRight.x - topLeft.x, bottomRight.y - topLeft.y));

@@ -103,6 +103,9 @@ public:
     // The document's hints (TreeDocHints.h): an item's rectangle (a unit's with its lines) redrawn, the
     // scroll ranges after the extent, a leaving unit forgotten; no hint: the whole window redrawn.
     void OnUpdate(wxView* sender, wxObject* hint) override;
+    // A tree coming to the front shows its own text in the status pane (its origin, or nothing), never the
+    // text another tab left there.
+    void OnActivateView(bool activate, wxView* activeView, wxView* deactiveView) override;
     // Closes the preview of this view, stores the frame's place and closes the frame.
     bool OnClose(bool deleteWindow) override;
 

@@ -204,18 +204,27 @@ wxString PdfText(const wxString& path) {
     return text;
 }
 
-// Per page of a PDF whether anything is drawn on it: its pages as grey pictures, looked at pixel by pixel.
-std::vector<bool> PdfPagesWithInk(const wxString& path, const wxString& folder) {
+// The pages of a PDF as grey pictures, file bytes each.
+std::vector<std::string> PdfPictures(const wxString& path, const wxString& folder) {
     wxArrayString output, errors;
-    const wxString prefix = folder + "/ink";
-    if (wxExecute("pdftoppm -r 20 -gray " + path + " " + prefix, output, errors, wxEXEC_SYNC) != 0)
+    const wxString prefix = folder + "/page";
+    if (wxExecute("pdftoppm -r 30 -gray " + path + " " + prefix, output, errors, wxEXEC_SYNC) != 0)
         return {};
     wxArrayString pictures;
-    wxDir::GetAllFiles(folder, &pictures, "ink*.pgm", wxDIR_FILES);
+    wxDir::GetAllFiles(folder, &pictures, "page*.pgm", wxDIR_FILES);
     pictures.Sort();
-    std::vector<bool> ink;
+    std::vector<std::string> pages;
     for (const wxString& picture : pictures) {
-        const std::string bytes = testing_support::ReadFileBytes(picture);
+        pages.push_back(testing_support::ReadFileBytes(picture));
+        wxRemoveFile(picture);
+    }
+    return pages;
+}
+
+// Per page of a PDF whether anything is drawn on it, looked at pixel by pixel.
+std::vector<bool> PdfPagesWithInk(const wxString& path, const wxString& folder) {
+    std::vector<bool> ink;
+    for (const std::string& bytes : PdfPictures(path, folder)) {
         // "P5", width, height and the greatest value, each followed by one white-space byte.
         size_t at = 0;
         for (int field = 0; field < 4 && at != std::string::npos; ++field)
@@ -223,7 +232,6 @@ std::vector<bool> PdfPagesWithInk(const wxString& path, const wxString& folder) 
         const std::string pixels = at == std::string::npos ? std::string() : bytes.substr(at + 1);
         ink.push_back(std::any_of(pixels.begin(), pixels.end(),
                                   [](char pixel) { return static_cast<unsigned char>(pixel) < 200; }));
-        wxRemoveFile(picture);
     }
     return ink;
 }
@@ -266,6 +274,9 @@ TEST_F(TreeWindowTest, APrintedTreeHasASheetPerCellWithUnitsAndThePreviewShowsTh
     EXPECT_EQ(PdfPages(printed), 2);
     EXPECT_EQ(PdfPages(previewed), 2);
     EXPECT_EQ(PdfPagesWithInk(printed, home.Path()), (std::vector<bool>{true, true}));
+    // The preview is the print, pixel for pixel: no grid, and the same clip.
+    EXPECT_EQ(PdfText(previewed), PdfText(printed));
+    EXPECT_EQ(PdfPictures(previewed, home.Path()), PdfPictures(printed, home.Path()));
 
     // The headers read upright: the title and the page numbers with their cells.
     const wxString text = PdfText(printed);
@@ -274,4 +285,14 @@ TEST_F(TreeWindowTest, APrintedTreeHasASheetPerCellWithUnitsAndThePreviewShowsTh
     EXPECT_TRUE(text.Contains("6 (2,-1)")) << text;
     // The job put the view's scroll position back.
     EXPECT_EQ(view.m_ptOrigin, wxPoint(0, 0));
+}
+
+TEST_F(TreeWindowTest, ATreeInFrontShowsItsOwnStatusText) {
+    // Whatever another tab left in the pane ("29 Rader" of a list), a tree brings its own text along.
+    ui::Get().SetStatusText("29 Rader", 1);
+    view.OnActivateView(true, &view, nullptr);
+    EXPECT_EQ(script->StatusTexts().back(), "Origo in (0,0)");
+    doc.m_bShowOrigin = 0;
+    view.OnActivateView(true, &view, nullptr);
+    EXPECT_EQ(script->StatusTexts().back(), "");
 }
