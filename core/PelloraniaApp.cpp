@@ -30,7 +30,6 @@
 #include "platform/WxAsserts.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Engine.h"
-#include "platform/ui/ToolkitTexts.h"
 #include "platform/ui/UserInterface.h"
 #include "resources/StringTable.h"
 
@@ -114,7 +113,6 @@ wxString DefaultSetting(const wxString& key) {
 
 bool CPelloraniaApp::InitInstance(const wxArrayString& args) {
     RegisterProgramStrings();
-    pf::UseSwedishToolkitTexts();
     pf::AcceptWideCommandIds();
 
     m_nInternetConsent = 0;

@@ -6,6 +6,7 @@
 
 #include "core/Log.h"
 #include "database/ListDoc.h"
+#include "core/Utilities.h"
 #include "platform/StringTable.h"
 #include "platform/archive/Archive.h"
 #include "platform/storage/CompoundFile.h"
@@ -702,6 +703,7 @@ void CPelloraniaDoc::FitExtentToUnits() {
 void CPelloraniaDoc::OnFileProperties() {
     wxView* view = GetFirstView();
     ui::PropertySheet sheet(view ? view->GetFrame() : nullptr, pf::LoadResourceString(kIdsProperties));
+    UseSwedishButtonLabels(sheet);
     SummaryFields summary;
     summary.Fill(*m_pSummaryInfo, ReadPageShowFlags());
     StatisticsFields statistics;
@@ -727,6 +729,7 @@ void CPelloraniaDoc::OnEditDefinitions() {
         return;
     wxView* view = GetFirstView();
     ui::PropertySheet sheet(view ? view->GetFrame() : nullptr, pf::LoadResourceString(kIdsDefinitions));
+    UseSwedishButtonLabels(sheet);
     text->m_bReadOnly = 1;
     CDefItemPage* textPage = CDefItemPage::Create(sheet.GetBookCtrl(), text);
     CDefItemPage* ancestorPage = CDefItemPage::Create(sheet.GetBookCtrl(), page);

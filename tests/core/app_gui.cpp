@@ -245,22 +245,14 @@ TEST(AppStartup, AStartUpDatabaseThatIsGoneIsForgotten) {
     EXPECT_EQ(StoredSetting("default", "pathname"), "");
 }
 
-// Without a print service the paper is A4 from the start, as the page setup first offers it, and the
-// toolkit's own texts (page setup, preview, sheets' buttons, new documents' names) are Swedish under the C
-// locale the tests run in.
-TEST(AppStartup, ThePaperIsA4FromTheStartAndTheToolkitSpeaksSwedish) {
+// Without a print service the paper is A4 from the start, as the page setup first offers it.
+TEST(AppStartup, ThePaperIsA4FromTheStart) {
     testing_support::TempHome home;
     testing_support::EnsureWxStarted();
     ui::ScriptedUserInterfaceScope script;
     AppRun run(Args({"-dde"}));
     EXPECT_TRUE(run.shown);
     EXPECT_EQ(run.app.m_sizePrintable, wxSize(2100 - 400, 2970 - 500));
-    for (const auto& [english, swedish] : {std::pair{"Cancel", "Avbryt"},
-                                           {"Close", "Stäng"},
-                                           {"Apply", "Verkställ"},
-                                           {"Paper size", "Pappersstorlek"},
-                                           {"unnamed", "namnlös"}})
-        EXPECT_EQ(wxGetTranslation(english), wxString::FromUTF8(swedish)) << english;
     run.Stop();
 }
 
