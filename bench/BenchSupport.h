@@ -19,6 +19,7 @@
 #include <wx/init.h>
 #include <wx/string.h>
 
+#include "core/OutsidePrograms.h"
 #include "core/PelloraniaApp.h"
 #include "core/RepoRunning.h"
 #include "core/RepoThread.h"
@@ -60,6 +61,16 @@ public:
 
 private:
     std::filesystem::path m_folder;
+};
+
+// A launcher that opens nothing: a report's result is only written.
+class NoLauncher : public ProgramLauncher {
+public:
+    pf::ProcessResult OpenWithDefaultApp(const wxString&) override {
+        pf::ProcessResult result;
+        result.started = true;
+        return result;
+    }
 };
 
 inline wxString TemplateDatabasePath() {

@@ -7,22 +7,12 @@
 #include <cstdio>
 
 #include "bench/BenchSupport.h"
-#include "core/OutsidePrograms.h"
 #include "family/DescendantTables.h"
 #include "family/FamilyTables.h"
 #include "reports/RepoLaunch.h"
 #include "reports/ReportRun.h"
 
 namespace {
-
-class NoLauncher : public ProgramLauncher {
-public:
-    pf::ProcessResult OpenWithDefaultApp(const wxString&) override {
-        pf::ProcessResult result;
-        result.started = true;
-        return result;
-    }
-};
 
 struct Polled {
     double seconds = 0;
@@ -62,7 +52,7 @@ int main() {
     const bench::ScratchHome home;
     if (!home.Ok())
         return 1;
-    InstallLauncher(std::make_unique<NoLauncher>());
+    InstallLauncher(std::make_unique<bench::NoLauncher>());
     CPelloraniaApp app;
     bench::LoadProgramTypes(app);
     XmlSettings settings(home.File("settings.xml"));

@@ -12,21 +12,11 @@
 #include "platform/db/Connection.h"
 #include "reports/RepoRelation.h"
 #include "reports/RepoUtil.h"
+#include "reports/ReportNodes.h"
 #include "reports/XmlReports.h"
 
-namespace {
-
-const xmlChar* X(const char* name) {
-    return reinterpret_cast<const xmlChar*>(name);
-}
-
-xmlNode* NewTyped(xmlNode* parent, const char* name, const char* type) {
-    xmlNode* node = xmlNewChild(parent, nullptr, X(name), nullptr);
-    xmlNewProp(node, X("type"), X(type));
-    return node;
-}
-
-}  // namespace
+using report_nodes::NewTyped;
+using report_nodes::X;
 
 bool XmlReports::CreateListReport(const wxString& path, int id, RepoThread* status) {
     if (!m_pConnection)

@@ -248,11 +248,13 @@ const pf::StringTableEntry kStrings[] = {
      "släktträd."},
 
     // Report output: a stylesheet that cannot be read or stops, a file that cannot be written, the progress
-    // line while the document is written, and a stylesheet setting that names no file of this computer.
+    // lines while the document is finished and written, and a stylesheet setting that names no file of this
+    // computer.
     {32960, "XSL filen är felaktig \n\n%s"},
     {32981, "XSLT bearbetningen misslyckades. Orsaken skrivits till log-filen (om loggen är på)"},
     {40071, "Fel i filhanteringen"},
     {33009, "Formaterar rapporten....."},
+    {32965, "Övriga uppgifter. Vänta ännu litet"},
     {33191, "Formatmallen %s används inte: bara en fil på den här datorn kan vara formatmall."},
     {33192, "%s: bilden ligger utanför databasens bildmapp och kopieras inte"},
 
