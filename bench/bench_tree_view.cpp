@@ -90,8 +90,8 @@ Figures Measure(CListDoc& database, int boxes) {
             figures.skipping = std::min(figures.skipping, bench::Millis(start));
             printout.OnEndPrinting();
             figures.printed = printed;
-            if (run == 0 && to != 200)
-                std::printf("  (the job has %d pages, not 200)\n", to);
+            if (run == 0 && view.GetPageGrid().Count() != 200)
+                std::printf("  (the grid has %d pages, not 200)\n", view.GetPageGrid().Count());
         }
 
         view.SetPageRectAt(1, -1);

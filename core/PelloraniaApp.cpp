@@ -163,7 +163,11 @@ bool CPelloraniaApp::InitInstance(const wxArrayString& args) {
 
     m_strDocumentsFolder = pf::DocumentsFolder();
 
+    // Without a print service the paper is unknown until a page setup names one; the trees' page grid is cut
+    // by it from the start, so it is the page setup's own first choice.
     wxPrintData printer;
+    if (printer.GetPaperId() == wxPAPER_NONE)
+        printer.SetPaperId(wxPAPER_A4);
     SetupPageGeometry(printer.IsOk() ? &printer : nullptr);
 
     ReadProfileValues();

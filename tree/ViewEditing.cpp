@@ -10,6 +10,7 @@
 #include "core/PopupMenu.h"
 #include "database/ListDoc.h"
 #include "database/ListDrag.h"
+#include "core/Utilities.h"
 #include "platform/StringTable.h"
 #include "platform/ui/PropertySheet.h"
 #include "tree/DefAncPage.h"
@@ -397,6 +398,7 @@ void CPelloraniaView::OnModifyProperties() {
         return;
     copy->m_strComment = item->m_strLabel;
     ui::PropertySheet sheet(GetFrame(), pf::LoadResourceString(kIdsDefinitions));
+    UseSwedishButtonLabels(sheet);
     CDefItemPage* page = CDefItemPage::Create(sheet.GetBookCtrl(), copy.get());
     if (!page)
         return;

@@ -90,10 +90,14 @@ CDefItem* CZZAncPage::GetDefinition() {
 }
 
 void CZZAncPage::ResetDefinition(CDefItem* definition) {
-    if (definition)
-        m_pDefinition = std::make_unique<CDefAncPage>(CDefAncPage::kDialogId, *definition);
-    else
+    if (!definition) {
         m_pDefinition.reset();
+        return;
+    }
+    m_pDefinition = std::make_unique<CDefAncPage>(CDefAncPage::kDialogId, *definition);
+    // The pages draw through the document's definition, so that is where the properties go.
+    if (m_pDocument)
+        m_pDocument->SetCurrentAncPageDefinition(*definition);
 }
 
 std::unique_ptr<CDefItem> CZZAncPage::CreatePropertyPage(CDefItem* definition) {

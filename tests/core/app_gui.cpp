@@ -245,6 +245,17 @@ TEST(AppStartup, AStartUpDatabaseThatIsGoneIsForgotten) {
     EXPECT_EQ(StoredSetting("default", "pathname"), "");
 }
 
+// Without a print service the paper is A4 from the start, as the page setup first offers it.
+TEST(AppStartup, ThePaperIsA4FromTheStart) {
+    testing_support::TempHome home;
+    testing_support::EnsureWxStarted();
+    ui::ScriptedUserInterfaceScope script;
+    AppRun run(Args({"-dde"}));
+    EXPECT_TRUE(run.shown);
+    EXPECT_EQ(run.app.m_sizePrintable, wxSize(2100 - 400, 2970 - 500));
+    run.Stop();
+}
+
 TEST(AppStartup, PageGeometryFollowsThePrinterPaper) {
     testing_support::EnsureWxStarted();
     CPelloraniaApp app;
