@@ -10,6 +10,7 @@
 #include "core/OutsidePrograms.h"
 #include "family/DescendantTables.h"
 #include "family/FamilyTables.h"
+#include "family/ReadTransaction.h"
 #include "reports/RepoName.h"
 #include "reports/RepoUtil.h"
 #include "reports/XmlReports.h"
@@ -51,6 +52,7 @@ double WriteNotices(db::Connection& c, const ReportEnvironment& environment, int
     xmlDocSetRootElement(doc, root);
     RepoUtil writer(c, environment);
     const auto start = std::chrono::steady_clock::now();
+    const ReadTransaction reading(c);  // as a report run reads
     for (int id = first; id < first + count; ++id) {
         xmlNode* person = xmlNewChild(root, nullptr, BAD_CAST "person", nullptr);
         writer.SetPersonName("Anna Maria*", "", "Berg", "", "1850", "1921");
@@ -98,11 +100,12 @@ int main() {
         // The persons spread over the whole database.
         const int step = sizes[i] / 10000;
         double seconds = 0;
+        const double cpu = bench::CpuSeconds();
         for (int part = 0; part < 10; ++part)
             seconds += WriteNotices(c, environment, 1 + part * 1000 * step, 1000);
         perPerson[i] = seconds / 10000;
-        std::printf("WriteNotices: 10,000 persons of %d in %.3f s (%.1f us a person)\n", sizes[i], seconds,
-                    perPerson[i] * 1e6);
+        std::printf("WriteNotices: 10,000 persons of %d in %.3f s, processor %.3f s (%.1f us a person)\n",
+                    sizes[i], seconds, bench::CpuSeconds() - cpu, perPerson[i] * 1e6);
         if (i == 0)
             continue;
 
