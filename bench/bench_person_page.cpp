@@ -7,7 +7,6 @@
 #include <libxml/tree.h>
 
 #include "bench/BenchSupport.h"
-#include "core/OutsidePrograms.h"
 #include "family/DescendantTables.h"
 #include "family/FamilyTables.h"
 #include "family/ReadTransaction.h"
@@ -16,16 +15,6 @@
 #include "reports/XmlReports.h"
 
 namespace {
-
-// The person page opens its result; here nothing is started.
-class NoLauncher : public ProgramLauncher {
-public:
-    pf::ProcessResult OpenWithDefaultApp(const wxString&) override {
-        pf::ProcessResult result;
-        result.started = true;
-        return result;
-    }
-};
 
 bool MakeReportDatabase(const wxString& path, int persons) {
     if (!bench::MakeFamilyDatabase(path, persons, 10))
@@ -71,20 +60,12 @@ int main() {
     const bench::ScratchHome home;
     if (!home.Ok())
         return 1;
-    InstallLauncher(std::make_unique<NoLauncher>());
-    CPelloraniaApp app;
-    bench::LoadProgramTypes(app);
-    XmlSettings settings(home.File("settings.xml"));
-    app.m_pSettings = &settings;
-    settings.SelectActiveGroup();
+    bench::ReportBench program(home);
+    XmlSettings& settings = program.Settings();
     for (const char* key : {"pictures", "sources"})
         settings.SetGroupInt("include", key, 1);
-    for (const char* key : {"parents", "spouses", "children"})
-        settings.SetGroupInt("ancestor", key, 1);
     settings.SetGroupInt("names", "underline", 1);
-    ReportEnvironment environment;
-    environment.settings = &settings;
-    environment.programFolder = wxString::FromUTF8(PELLORAN_BUILD_DATA_DIR);
+    const ReportEnvironment& environment = program.environment;
 
     const int sizes[2] = {10000, 100000};
     double perPerson[2] = {0, 0};
@@ -139,7 +120,5 @@ int main() {
     if (perPerson[0] > 0)
         std::printf("WriteNotices per-person time ratio 100,000 / 10,000 persons: %.2f (1 would be flat)\n",
                     perPerson[1] / perPerson[0]);
-    app.m_pSettings = nullptr;
-    InstallLauncher(nullptr);
     return 0;
 }
