@@ -52,20 +52,10 @@ int main() {
     const bench::ScratchHome home;
     if (!home.Ok())
         return 1;
-    InstallLauncher(std::make_unique<bench::NoLauncher>());
-    CPelloraniaApp app;
-    bench::LoadProgramTypes(app);
-    XmlSettings settings(home.File("settings.xml"));
-    app.m_pSettings = &settings;
-    settings.SelectActiveGroup();
-    for (const char* key : {"parents", "spouses", "children"})
-        settings.SetGroupInt("ancestor", key, 1);
-    ReportEnvironment environment;
-    environment.settings = &settings;
-    environment.language = "SE";
-    environment.programFolder = wxString::FromUTF8(PELLORAN_BUILD_DATA_DIR);
-    settings.SetString("reportformat", "transformation",
-                       environment.programFolder + "/Utskrift_med_ram.SE.xsl");
+    bench::ReportBench program(home);
+    const ReportEnvironment& environment = program.environment;
+    program.Settings().SetString("reportformat", "transformation",
+                                 environment.programFolder + "/Utskrift_med_ram.SE.xsl");
 
     const int sizes[2] = {10000, 100000};
     double perUnit[2] = {0, 0};
@@ -133,7 +123,5 @@ int main() {
     std::printf("run page shown for a proband of tables %d to %d: %.1f ms (median of 5)\n",
                 launch.m_nFirstTable, last, activation);
 
-    app.m_pSettings = nullptr;
-    InstallLauncher(nullptr);
     return 0;
 }

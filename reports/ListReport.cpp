@@ -2,11 +2,13 @@
 // unit's id, holding the unit with its notices and, as the setting group asks, its parents, its spouses with
 // the marriage events and its children, each related unit a reference to its own table.
 #include <functional>
+#include <optional>
 
 #include "core/DataPerson.h"
 #include "core/RepoThread.h"
 #include "core/Utilities.h"
 #include "core/XmlSettings.h"
+#include "family/ReadTransaction.h"
 #include "family/ReportReads.h"
 #include "family/UnitSelection.h"
 #include "platform/db/Connection.h"
@@ -23,6 +25,13 @@ bool XmlReports::CreateListReport(const wxString& path, int id, RepoThread* stat
         return false;
     db::Connection& connection = *m_pConnection;
     RepoUtil writer(connection, m_environment);
+    // The reads of the whole selection as one read transaction, ended before the output is written. It only
+    // saves time: without it every read runs on its own, so a failure to begin is not shown.
+    std::optional<ReadTransaction> reading;
+    try {
+        reading.emplace(connection);
+    } catch (const db::DbError&) {
+    }
     int highest = 0;
     try {
         highest = family::ReadMaxUnitId(connection);
@@ -64,6 +73,8 @@ bool XmlReports::CreateListReport(const wxString& path, int id, RepoThread* stat
         if (highest > 0)
             status->m_nPercent = static_cast<int>(static_cast<long long>(unitId) * 100 / highest);
     }
+
+    reading.reset();
 
     if (status) {
         long long position;
