@@ -171,9 +171,12 @@ TEST(ListWindow, EachQueryFillsTheListOnce) {
     const wxListCtrl& list = *form->GetListCtrl();
     // The empty list of the new window, then the first query's rows.
     EXPECT_EQ(form->GetFillCount(), 2);
-    // The count stands in the status bar (again whenever the tab comes to the front).
+    // The count stands in the status bar (again whenever the tab comes to the front); before the first query
+    // has counted, the bar is only cleared.
     ASSERT_FALSE(script->StatusTexts().empty());
-    EXPECT_EQ(Count(script->StatusTexts(), "60 Rader"), static_cast<long>(script->StatusTexts().size()));
+    EXPECT_EQ(script->StatusTexts().back(), "60 Rader");
+    EXPECT_EQ(Count(script->StatusTexts(), "60 Rader") + Count(script->StatusTexts(), wxString()),
+              static_cast<long>(script->StatusTexts().size()));
     EXPECT_EQ(Column(list, 0), ExpectedColumn(path, *form, 0));
 
     // A new query keeps the sort column and its direction, and cuts at the row limit.
