@@ -6,6 +6,7 @@
 #include "core/ListPerson.h"
 #include "core/Utilities.h"
 #include "database/ListDoc.h"
+#include "family/PersonLoads.h"
 #include "platform/db/Connection.h"
 #include "reports/XmlAncPerson.h"
 #include "tree/PelloraniaDoc.h"
@@ -140,7 +141,7 @@ void CPelloraniaView::OnShowKinship() {
         if (auto* box = dynamic_cast<CZZPerson*>(doc->FindUnit(id, 1)))
             return box;
         CDataPerson person;
-        person.Load(connection, id, true);
+        LoadPerson(connection, id, person, true);
         CZZPerson* box = doc->AddPersonBox(person, x, y);
         record->AddItem(box);
         *created = true;

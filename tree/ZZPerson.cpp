@@ -1,6 +1,7 @@
 #include "tree/ZZPerson.h"
 
 #include "core/Utilities.h"
+#include "family/PersonLoads.h"
 #include "platform/StringTable.h"
 #include "platform/canvas/Picture.h"
 #include "platform/db/Connection.h"
@@ -96,7 +97,7 @@ void CZZPerson::SetPersonData(const CDataPerson& record) {
     db::Connection* connection = m_pDocument ? m_pDocument->GetConnection() : nullptr;
     if (!connection)
         return;
-    LoadWithNotices(connection, record);
+    LoadPersonWithNotices(connection, record, *this);
     LoadPhoto();
     LoadViewList();
 }

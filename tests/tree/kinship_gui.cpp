@@ -8,6 +8,8 @@
 #include "core/TemplateDatabase.h"
 #include "database/ListDoc.h"
 #include "database/ListDrag.h"
+#include "family/PersonLoads.h"
+#include "family/UnitReads.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "resources/StringTable.h"
@@ -39,7 +41,7 @@ protected:
     }
     CZZPerson* AddPerson(int unitId, int x, int y) {
         CDataPerson row;
-        row.Load(database.GetConnection(), unitId, false);
+        LoadPerson(database.GetConnection(), unitId, row, false);
         row.UnitId = unitId;
         auto* box = new CZZPerson(&doc, x, y);
         doc.m_units.push_back(box);
@@ -48,7 +50,8 @@ protected:
     }
     // The drop of a person row on a box, then "Visa släktskap".
     void ShowKinship(CZZPerson* on, int draggedId) {
-        database.m_dragPersons.push_back(new CListPerson(database.GetConnection(), draggedId));
+        database.m_dragPersons.push_back(
+            new CListPerson(UnitReads(*database.GetConnection()).ListRow(draggedId).value()));
         view.m_pDropPerson = on;
         wxUpdateUIEvent update(ID_SHOW_KINSHIP);
         ASSERT_TRUE(view.ProcessEvent(update));

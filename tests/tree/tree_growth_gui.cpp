@@ -7,6 +7,7 @@
 #include <wx/textctrl.h>
 
 #include "database/ListDoc.h"
+#include "family/PersonLoads.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "resources/StringTable.h"
@@ -35,7 +36,7 @@ protected:
     }
     CZZPerson* AddPerson(int unitId, int x, int y) {
         CDataPerson row;
-        row.Load(database.GetConnection(), unitId, false);
+        LoadPerson(database.GetConnection(), unitId, row, false);
         auto* box = new CZZPerson(&doc, x, y);
         doc.m_units.push_back(box);
         box->SetPersonData(row);
