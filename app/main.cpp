@@ -11,14 +11,16 @@
 #include "gedcom/ImportVemo.h"
 #include "maintenance/BackupCommands.h"
 #include "maintenance/MaintenanceSheet.h"
+#include "maps/ParishMaps.h"
 #include "person/NewPersonCommands.h"
 #include "person/PersonDoc.h"
 #include "person/PersonView.h"
-#include "reports/PersonPage.h"
+#include "reports/ReportCommands.h"
 #include "tree/ApplicationTrees.h"
 #include "tree/PelloraniaDoc.h"
 #include "tree/PelloraniaView.h"
 #include "platform/StringTable.h"
+#include "platform/http/HttpClient.h"
 #include "platform/ui/WxUserInterface.h"
 #include "resources/StringTable.h"
 
@@ -36,6 +38,7 @@ public:
         RegisterNewPersonCommands();
         RegisterApplicationTrees();
         RegisterReportCommands();
+        RegisterParishMaps();
         SetAppDisplayName(pf::LoadResourceString(57344));
         wxInitAllImageHandlers();
         m_app = std::make_unique<CPelloraniaApp>();
@@ -79,6 +82,8 @@ int main(int argc, char** argv) {
     // Source texts and file names are UTF-8, and wx converts narrow text through the C library's character
     // type: it has to be UTF-8 before wx reads the first argument.
     std::setlocale(LC_CTYPE, "C.UTF-8");
+    // The HTTP library prepares itself once, before any other thread runs.
+    pf::InitHttp();
     const int code = wxEntry(argc, argv);
     return PelloraniaWxApp::s_stoppedOnRequest ? 0 : code;
 }

@@ -19,6 +19,9 @@
 #include "tree/DocSummaryInfo.h"
 #include "tree/PelloraniaDoc.h"
 #include "tree/PelloraniaView.h"
+#include "tree/TableFiller.h"
+#include "tree/TableLevels.h"
+#include "tree/TreeGrowth.h"
 #include "tree/UndoItem.h"
 #include "tree/ZZPerson.h"
 #include "tree/ZZTable.h"
@@ -66,16 +69,20 @@ void ExpandTables(CListDoc& database) {
     const int last = DescendantTables(c).Number(1, "M", 0, 1, 9, 0, nullptr);
     Tree tree(database);
     auto* start = new CZZTable(tree.doc, "M", 0, 0);
-    start->FillFromWorkFamily(1, "M", 0, 0, "U", false);
+    CTableFiller(c).FillFromWorkFamily(*start, 1, "M", 0, 0, "U", false);
     tree.doc->m_units.push_back(start);
     const auto begin = std::chrono::steady_clock::now();
     CUndoItem undo(CUndoItem::ADDED);
-    tree.view->m_ptInsert = start->GetPosition();
-    const int made = tree.view->ExpandTables(8, 0, false, start, &undo);
+    int made = 0;
+    {
+        CTreeGrowth growth(*tree.doc, start->GetPosition(), &undo);
+        made = growth.ExpandTables(8, 0, false, start);
+    }
     const double grown = bench::Seconds(begin);
-    tree.view->LayoutTables(start, 0, 8, false);
+    const std::unique_ptr<pf::Canvas> canvas = tree.view->CreateClientCanvas();
+    CTableLevels(*canvas, tree.doc->m_nSpacing).Layout(start, 8, false);
     const double laid = bench::Seconds(begin);
-    tree.view->OnUpdateReferences();
+    tree.doc->UpdateTableReferences();
     const double all = bench::Seconds(begin);
     std::printf(
         "Utöka tabellens ättlingar, 8 generations (%d tables numbered): %d tables grown %.3f s, laid out "

@@ -20,6 +20,7 @@
 #include "tree/GrowDialogs.h"
 #include "tree/PelloraniaDoc.h"
 #include "tree/PelloraniaView.h"
+#include "tree/RelativeSelection.h"
 #include "tree/ZZPerson.h"
 
 namespace {
@@ -150,7 +151,7 @@ Growth Grow(CListDoc& database, int unitId, bool ancestors, int generations) {
         result.boxes = doc->m_units.size() - 1;
         doc->SelectAll(false);
         const auto selecting = std::chrono::steady_clock::now();
-        view.SelectRelatives(start, ancestors ? 0 : 3);
+        SelectRelatives(*doc, start, ancestors ? 0 : 3);
         result.selectMillis = bench::Millis(selecting);
         doc->SelectAll(true);
         const auto deleting = std::chrono::steady_clock::now();

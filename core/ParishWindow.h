@@ -18,6 +18,9 @@ public:
     virtual void ShowWindow() = 0;
     // Closes and destroys the window for the application, which has already let go of it.
     virtual void DestroyWindow() = 0;
+    // A tree view is closing: a window opened from it lets go of it and asks for a tree when it would
+    // need one.
+    virtual void ForgetView(wxView* view) { (void)view; }
 };
 
 // Makes the window for a calling tree view (or none) at a position; null when the consent was refused.

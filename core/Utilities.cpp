@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <libxml/xmlmemory.h>
+#include <wx/window.h>
 
 #include "core/Log.h"
 #include "core/XmlString.h"
@@ -209,4 +211,11 @@ wxString XmlCharToString(unsigned char* utf8) {
         TextFromUtf8(reinterpret_cast<const char*>(utf8), std::strlen(reinterpret_cast<char*>(utf8)));
     xmlFree(utf8);
     return text;
+}
+
+void UseSwedishButtonLabels(wxWindow& dialog) {
+    for (const auto& [id, label] : {std::pair{wxID_CANCEL, "Avbryt"}, std::pair{wxID_APPLY, "Verkställ"},
+                                    std::pair{wxID_CLOSE, "Stäng"}})
+        if (wxWindow* button = dialog.FindWindow(id))
+            button->SetLabel(wxString::FromUTF8(label));
 }

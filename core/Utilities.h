@@ -9,6 +9,7 @@
 #include "platform/db/Value.h"
 
 class wxDataObject;
+class wxWindow;
 struct _xmlChar;
 
 // Shows a database error in a message box (a Swedish headline by the kind of error, the engine's message,
@@ -26,6 +27,10 @@ wxString GetCountryCode(int index);
 wxString EscapeSqlQuotes(const wxString& text);
 wxString DoubleApostrophes(const wxString& text);
 wxString GetFirstLine(const wxString& text);
+
+// wx names its stock buttons in English unless its own translations are loaded, which they are not: the
+// Swedish labels of the Cancel, Apply and Close buttons of a dialog or sheet.
+void UseSwedishButtonLabels(wxWindow& dialog);
 
 // Reads extent and offset from the drag data block of the program's own item format (at least 40 bytes).
 bool GetDragObjectInfo(const void* block, size_t blockSize, wxSize* size, wxSize* offset);

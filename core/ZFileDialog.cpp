@@ -15,7 +15,22 @@ namespace {
 const char kFolderSection[] = "folder";
 const char kPreviousFolder[] = "Previous Folder";
 
-// The patterns of one filter entry with their other-case forms added after them, without repeats.
+// A pattern that finds its names whatever their case: every letter becomes the class of its two cases
+// ("*.se.xsl" finds "Utskrift_med_ram.SE.xsl"). GTK's chooser matches patterns as written, and the upper-
+// and lower-case forms alone miss mixed-case names. A pattern that has classes of its own stays as it is.
+wxString CaseFreePattern(const wxString& pattern) {
+    if (pattern.find_first_of("[]") != wxString::npos)
+        return pattern;
+    wxString free;
+    for (wxUniChar c : pattern) {
+        const wxString lower = wxString(c).Lower(), upper = wxString(c).Upper();
+        free += lower == upper ? wxString(c) : "[" + lower + upper + "]";
+    }
+    return free;
+}
+
+// The patterns of one filter entry as given, then their case-free forms, without repeats. The given ones
+// come first: wx appends the first pattern's extension to a name typed without one.
 wxString CaseFreePatterns(const wxString& patterns) {
     wxArrayString all;
     auto add = [&all](const wxString& pattern) {
@@ -26,9 +41,7 @@ wxString CaseFreePatterns(const wxString& patterns) {
     for (wxString& pattern : given)
         add(pattern.Trim().Trim(false));
     for (const wxString& pattern : given)
-        add(pattern.Lower());
-    for (const wxString& pattern : given)
-        add(pattern.Upper());
+        add(CaseFreePattern(pattern));
     return wxJoin(all, ';', 0);
 }
 

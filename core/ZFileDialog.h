@@ -43,8 +43,8 @@ public:
     // The key of a default extension: the text after its last '.' when that '.' is not the first character
     // ("fop.bat" gives "bat", "a." gives ""), else the extension as given ("plb", ".plb").
     static wxString ExtensionKeyOf(const wxString& defaultExtension);
-    // The wx wildcard of a filter. GTK matches patterns exactly, so each pattern is joined by its upper- and
-    // lower-case forms ("*.plb" also finds "FAMILJ.PLB").
+    // The wx wildcard of a filter. GTK matches patterns exactly, so each pattern is joined by a form that
+    // ignores case ("*.plb" also finds "FAMILJ.PLB" as "*.[pP][lL][bB]").
     static wxString FilterToWildcard(const wxString& filter);
 
     wxString m_strExtensionKey;

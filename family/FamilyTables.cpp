@@ -254,20 +254,50 @@ void FamilyTables::ReadChildLinks(int viewId, std::vector<ChildLink>& mothers,
         m_sql += InView("U.Unitid", viewId) + InView("P.Unitid", viewId);
     m_sql += "ORDER BY P.Sex,R.UnitIdA, R.UnitIdB, R.RelationId ";
     // A parent whose sex is neither "F" nor "M" (empty, null, "U", a small letter) stands where the marriages
-    // put him or her: a wife in a marriage is a mother, anyone else a father. The rows are read after the
-    // sorted query, so they join the links of the other parents in the same order.
+    // put him or her: a wife in a marriage is a mother, a husband a father. One in no marriage takes the side
+    // the child's other parents leave free, in the order of the child's own rows: a father first, then a
+    // mother, anyone beyond them a father. These rows are placed after the sorted query, so they join the
+    // links of the other parents in the same order.
     std::vector<ChildLink> mothersOfNoSex, fathersOfNoSex;
+    struct Unmarried {
+        int childRow, relationId;
+        ChildLink link;
+    };
+    std::vector<Unmarried> unmarried;
+    std::unordered_map<int, std::pair<bool, bool>> sidesTaken;  // by child: a father, a mother
     for (db::Recordset rs = m_c.Query(m_sql); !rs.IsEOF(); rs.MoveNext()) {
         const wxString parentSex = VariantToString(rs[6]);
         ChildLink link{VariantToInt(rs[1]), VariantToInt(rs[2]), VariantToInt(rs[4]), VariantToString(rs[5])};
+        const bool married = m_husbands.count(link.parentId) || m_wives.count(link.parentId);
+        if (parentSex != "F" && parentSex != "M" && !married) {
+            unmarried.push_back({VariantToInt(rs[3]), VariantToInt(rs[0]), std::move(link)});
+            continue;
+        }
+        const bool father = parentSex == "M" || (parentSex != "F" && IsFatherSide(link.parentId, parentSex));
+        (father ? sidesTaken[link.childId].first : sidesTaken[link.childId].second) = true;
         if (parentSex == "F")
             mothers.push_back(std::move(link));
         else if (parentSex == "M")
             fathers.push_back(std::move(link));
-        else if (IsFatherSide(link.parentId, parentSex))
+        else if (father)
             fathersOfNoSex.push_back(std::move(link));
         else
             mothersOfNoSex.push_back(std::move(link));
+    }
+    std::stable_sort(unmarried.begin(), unmarried.end(), [](const Unmarried& a, const Unmarried& b) {
+        if (a.link.childId != b.link.childId)
+            return a.link.childId < b.link.childId;
+        return a.childRow != b.childRow ? a.childRow < b.childRow : a.relationId < b.relationId;
+    });
+    for (Unmarried& u : unmarried) {
+        auto& [hasFather, hasMother] = sidesTaken[u.link.childId];
+        if (hasFather && !hasMother) {
+            hasMother = true;
+            mothersOfNoSex.push_back(std::move(u.link));
+        } else {
+            hasFather = true;
+            fathersOfNoSex.push_back(std::move(u.link));
+        }
     }
     mothers.insert(mothers.end(), mothersOfNoSex.begin(), mothersOfNoSex.end());
     fathers.insert(fathers.end(), fathersOfNoSex.begin(), fathersOfNoSex.end());

@@ -64,7 +64,7 @@ int GedcomExportQueries::UnitCountForProgress() {
 db::Statement GedcomExportQueries::Adoptions() {
     wxString sql =
         "SELECT R.UnitIdA, R.UnitIdB, R.Description, R.BeginFromDatePrefix, R.BeginFromDate, R.BeginToDate, "
-        "R.BeginPlace, R.NoteText, U.Sex "
+        "R.BeginPlace, R.NoteText, U.Sex, R.BeginType, R.SourceId, R.SourceText "
         "FROM Units AS U INNER JOIN Relations AS R ON U.UnitId = R.UnitIdB "
         "WHERE R.Tag = 'CHIL' AND R.Description IS NOT NULL ";
     if (m_nViewId > 0)
@@ -92,8 +92,15 @@ db::Statement GedcomExportQueries::Families() {
 }
 
 db::Statement GedcomExportQueries::FamilyChildren() {
+    // Databases made before the family tables kept adoptions have no pedigree column.
+    const bool pedigrees = m_c.ColumnExists("WorkFamilyRelation", "Description");
+    return m_c.Prepare(wxString("SELECT FamilyId, ChildId, ") + (pedigrees ? "Description" : "NULL") +
+                       " FROM WorkFamilyRelation ORDER BY FamilyId, FatherRow, MotherRow, rowid");
+}
+
+db::Statement GedcomExportQueries::ChildRelationRows() {
     return m_c.Prepare(
-        "SELECT FamilyId, ChildId FROM WorkFamilyRelation ORDER BY FamilyId, FatherRow, MotherRow, rowid");
+        "SELECT UnitIdA, UnitIdB, RelationRowA, RelationRowB FROM Relations WHERE Tag = 'CHIL'");
 }
 
 db::Statement GedcomExportQueries::Marriages() {

@@ -71,7 +71,20 @@ public:
         F_SOURCE_TEXT,
         F_SOURCE_ID
     };
-    enum AdoptionColumn { A_CHILD, A_PARENT, A_DESCRIPTION, A_PREFIX, A_FROM, A_TO, A_PLACE, A_NOTE, A_SEX };
+    enum AdoptionColumn {
+        A_CHILD,
+        A_PARENT,
+        A_DESCRIPTION,
+        A_PREFIX,
+        A_FROM,
+        A_TO,
+        A_PLACE,
+        A_NOTE,
+        A_SEX,
+        A_TYPE,
+        A_SOURCE_ID,
+        A_SOURCE_TEXT
+    };
     enum OwnerColumn {
         O_NAME,
         O_ADDRESS,
@@ -99,9 +112,13 @@ public:
     std::unordered_set<int> Wives();
     bool IsMarriedCouple(int husbandId, int wifeId);
     // WorkFamily (FamilyId, FatherId, MotherId, HusbandRow, WifeRow) and WorkFamilyRelation (FamilyId,
-    // ChildId) in the families' and the children's order.
+    // ChildId, Description: how the child is the family's when not by birth) in the families' and the
+    // children's order.
     db::Statement Families();
     db::Statement FamilyChildren();
+    // Every parent relation (Tag CHIL), in no particular order: the child, the parent, the child's row
+    // (the order it has its parents in) and the parent's (the order the parent has its children in).
+    db::Statement ChildRelationRows();
     db::Statement Marriages();
     // The sources the exported units, notices and relations cite (all sources for the whole database).
     std::unordered_set<long long> CitedSourceIds();

@@ -65,6 +65,17 @@ std::vector<PersonSets::NamedSet> PersonSets::NamedInByteOrder() {
     return sets;
 }
 
+std::vector<wxString> PersonSets::NamesHolding(int unitId) {
+    std::vector<wxString> names;
+    for (db::Recordset rs = m_c.Query(
+             "SELECT V.Description FROM Views AS V INNER JOIN ViewUnits AS U ON V.ViewId = U.ViewId "
+             "WHERE U.UnitId = ? ORDER BY V.ViewId",
+             {unitId});
+         !rs.IsEOF(); rs.MoveNext())
+        names.push_back(db::VariantToString(rs[0]));
+    return names;
+}
+
 std::optional<PersonSets::NamedSet> PersonSets::Set(int viewId) {
     db::Recordset rs =
         m_c.Query("SELECT Description, Author, CreateDate FROM Views WHERE ViewId = ?", {viewId});

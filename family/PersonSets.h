@@ -25,6 +25,8 @@ public:
     // offer them (family/ViewList.h has them in the collation PELLORAN); only id and name are read.
     std::vector<NamedSet> NamedInByteOrder();
     std::optional<NamedSet> Set(int viewId);
+    // The names of the named sets that hold the unit, in the order the sets were made.
+    std::vector<wxString> NamesHolding(int unitId);
     bool NameTaken(const wxString& name);
     // A new named set (an empty info text stored as null): its id.
     int Add(const wxString& name, const wxString& info);

@@ -62,9 +62,53 @@ db::Recordset RelationReads::MarriageRows(int personId, const wxString& sex) {
     return m_c.Query(Select("*", MarriagesOf(sex)), {personId});
 }
 
+namespace {
+
+std::vector<NamedRelative> NamedRelatives(db::Recordset rs) {
+    std::vector<NamedRelative> relatives;
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        NamedRelative relative;
+        relative.unitId = db::VariantToInt(rs[0]);
+        relative.name.prefix = db::VariantToString(rs[1]);
+        relative.name.surname = db::VariantToString(rs[2]);
+        relative.name.givenName = db::VariantToString(rs[3]);
+        relative.name.postfix = db::VariantToString(rs[4]);
+        relative.name.sex = db::VariantToString(rs[5]);
+        relatives.push_back(std::move(relative));
+    }
+    return relatives;
+}
+
+}  // namespace
+
+std::vector<NamedRelative> RelationReads::OwnChildrenNamed(int parentId) {
+    return NamedRelatives(m_c.Query(
+        "SELECT U.UnitId, U.Prefix, U.Surname, U.Givenname, U.Postfix, U.Sex FROM Units AS U INNER JOIN "
+        "Relations AS R ON U.UnitId = R.UnitIdA WHERE R.Tag = 'CHIL' AND R.Description IS NULL AND "
+        "R.UnitIdB = ? ORDER BY R.RelationRowB, R.RelationId",
+        {parentId}));
+}
+
+std::vector<NamedRelative> RelationReads::SpousesNamed(int personId, const wxString& sex) {
+    const bool husband = MarriageSideOf(sex) == RelationSide::A;
+    return NamedRelatives(m_c.Query(
+        husband ? "SELECT U.UnitId, U.Prefix, U.Surname, U.Givenname, U.Postfix, U.Sex FROM Units AS U INNER "
+                  "JOIN Relations AS R ON U.UnitId = R.UnitIdB WHERE R.Tag = 'MARR' AND R.UnitIdA = ? ORDER "
+                  "BY R.RelationRowA, R.RelationId"
+                : "SELECT U.UnitId, U.Prefix, U.Surname, U.Givenname, U.Postfix, U.Sex FROM Units AS U INNER "
+                  "JOIN Relations AS R ON U.UnitId = R.UnitIdA WHERE R.Tag = 'MARR' AND R.UnitIdB = ? ORDER "
+                  "BY R.RelationRowB, R.RelationId",
+        {personId}));
+}
+
 bool RelationReads::HasParents(int unitId) {
     return db::VariantToInt(m_c.QueryValue(
                "SELECT count(*) FROM Relations WHERE UnitIdA = ? AND Tag = 'CHIL'", {unitId})) > 0;
+}
+
+bool RelationReads::HasChildren(int unitId) {
+    return db::VariantToInt(m_c.QueryValue(
+               "SELECT count(*) FROM Relations WHERE UnitIdB = ? AND Tag = 'CHIL'", {unitId})) > 0;
 }
 
 bool RelationReads::IsMarried(int unitId) {

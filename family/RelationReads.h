@@ -6,11 +6,18 @@
 #include <wx/string.h>
 
 #include "family/FamilyRecords.h"
+#include "family/UnitName.h"
 
 namespace db {
 class Connection;
 class Recordset;
 }  // namespace db
+
+// A relative's unit id and name columns.
+struct NamedRelative {
+    int unitId = 0;
+    family::UnitName name;
+};
 
 class RelationReads {
 public:
@@ -31,8 +38,16 @@ public:
     db::Recordset ChildRows(int parentId);
     db::Recordset MarriageRows(int personId, const wxString& sex);
 
+    // A parent's own children (not adoptive ones), and a person's spouses on the side the sex gives, each
+    // with its name columns, in the parent's or the person's own order: what growing a tree makes its boxes
+    // of, one read for all of them. A relative without a unit row is left out.
+    std::vector<NamedRelative> OwnChildrenNamed(int parentId);
+    std::vector<NamedRelative> SpousesNamed(int personId, const wxString& sex);
+
     // Whether the unit is the child of a CHIL row, own or adoptive.
     bool HasParents(int unitId);
+    // Whether the unit is the parent of a CHIL row, own or adoptive.
+    bool HasChildren(int unitId);
     // Whether the unit stands in a marriage on either side.
     bool IsMarried(int unitId);
     // Whether the child has exactly one own (not adoptive) CHIL row to the parent.

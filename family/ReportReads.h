@@ -9,6 +9,7 @@
 #include <vector>
 #include <wx/string.h>
 
+#include "family/UnitName.h"
 #include "platform/db/Recordset.h"
 
 namespace db {
@@ -17,9 +18,6 @@ class Connection;
 
 namespace family {
 
-struct UnitName {
-    wxString givenName, prefix, surname, postfix, sex;
-};
 // The name parts and sex of a unit; nullopt when there is no such row.
 std::optional<UnitName> ReadUnitName(db::Connection& connection, int unitId);
 

@@ -38,8 +38,9 @@ int MonthNumber(const wxString& word) {
 }
 
 // Reads "[day] [month] year" from the start of text; on success text is left at the year word and date
-// holds the stored form. A day without a month is dropped: "15 1900" can only be trusted as the year.
-bool ReadOneDate(wxString& text, wxString& date) {
+// holds the stored form. A day without a month cannot be stored ("15 1900" gives the year alone), so
+// *dayDropped says when one was left out.
+bool ReadOneDate(wxString& text, wxString& date, bool* dayDropped) {
     wxString word = FirstWord(text);
     int day = ParseDigits(word);
     bool hasDay = false;
@@ -58,6 +59,7 @@ bool ReadOneDate(wxString& text, wxString& date) {
     int year = ParseDigits(word);
     if (year < 100 || year > 9998)
         return false;
+    *dayDropped = hasDay && month == 0;
     // Every date of an import passes here; formatting through printf was a noticeable share of its time.
     auto appendDigits = [&date](int value, int width) {
         wchar_t digits[4];
@@ -91,12 +93,17 @@ bool EndsWithEra(const wxString& upper) {
 
 }  // namespace
 
-int ParseGedcomDate(const wxString& input, wxString& from, wxString& to, wxString& prefix, wxString& phrase) {
+int ParseGedcomDate(const wxString& input, wxString& from, wxString& to, wxString& prefix, wxString& phrase,
+                    bool* exact) {
     from.clear();
     to.clear();
     prefix.clear();
     phrase.clear();
-    wxString text = TrimStart(input);
+    bool dummy = true;
+    bool& whole = exact ? *exact : dummy;
+    whole = true;
+    const wxString trimmed = TrimStart(input);
+    wxString text = trimmed;
     if (text.empty())
         return 0;
     if (text.StartsWith(L"(") && text.EndsWith(L")")) {
@@ -118,23 +125,38 @@ int ParseGedcomDate(const wxString& input, wxString& from, wxString& to, wxStrin
             text = TrimStart(text.Mid(blank + 1));
         }
     }
-    if (!ReadOneDate(text, from))
+    bool firstDayDropped = false, secondDayDropped = false;
+    if (!ReadOneDate(text, from, &firstDayDropped))
         return 0;
+    whole = !firstDayDropped;
 
+    // What follows the first date is read as far as the stored date can say it; anything more makes the
+    // date inexact, and the callers keep the written text rather than a date that says less than it.
     blank = text.Find(' ');
     if (blank <= 0)
         return 1;
     text = TrimStart(text.Mid(blank + 1));
+    // The phrase an interpreted date gives its reading of the text ("INT 1995 (from estimated age)").
+    if (prefix == L"INT" && text.StartsWith(L"(") && text.EndsWith(L")")) {
+        phrase = trimmed.Right(text.length());
+        return 1;
+    }
+    whole = false;
     blank = text.Find(' ');
     if (blank == wxNOT_FOUND)
         return 1;
-    if (!IsOneOf(text.Left(blank), {L"AND", L"TO"}))
+    const wxString joint = text.Left(blank);
+    // A range is FROM .. TO or BET .. AND; without its first word it is still one of them.
+    const wxString rangeWord = joint == L"AND" ? L"BET" : L"FROM";
+    if (!IsOneOf(joint, {L"AND", L"TO"}) || (!prefix.empty() && prefix != rangeWord))
         return 1;
     text = TrimStart(text.Mid(blank + 1));
-    if (!ReadOneDate(text, to)) {
-        to.clear();
+    wxString second;
+    if (!ReadOneDate(text, second, &secondDayDropped))
         return 1;
-    }
+    to = second;
+    prefix = rangeWord;
+    whole = !firstDayDropped && !secondDayDropped && text.Find(' ') == wxNOT_FOUND;
     return 2;
 }
 
@@ -165,6 +187,9 @@ void FormatUnusedLines(std::vector<std::unique_ptr<CGedcomLine>>& lines,
             if (tags[l])
                 path.append(*tags[l]);
         }
-        write(path + L": " + line.GetValue());
+        // A pointer is all a pointer line says: the log shows it where a value would stand.
+        const wxString& value = line.GetValue();
+        write(path + L": " +
+              (value.empty() && !line.m_strPointer.empty() ? L"@" + line.m_strPointer + L"@" : value));
     }
 }

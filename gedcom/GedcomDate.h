@@ -9,11 +9,16 @@
 #include "gedcom/GedcomLine.h"
 
 // 0: no date (a text in parentheses is returned as the phrase); 1: one date in from; 2: a range in from
-// and to. The prefix receives the qualifier word (ABT, BET, FROM, INT, ...) in upper case.
-int ParseGedcomDate(const wxString& text, wxString& from, wxString& to, wxString& prefix, wxString& phrase);
+// and to. The prefix receives the qualifier word (ABT, BET, FROM, INT, ...) in upper case; a range written
+// without it gets the one its joining word belongs to (AND: BET, TO: FROM). An interpreted date's phrase
+// ("INT 1995 (from estimated age)") is returned too. *exact, when given, is false when the date read says
+// less than the text: words after it ("1076 or 1088"), a range whose end or joining word cannot be read
+// ("BET OCT 1671 AND 74", "BEF 1900 AND 1910"), a day without a month.
+int ParseGedcomDate(const wxString& text, wxString& from, wxString& to, wxString& prefix, wxString& phrase,
+                    bool* exact = nullptr);
 
 // The log lines of the lines of a record that no handler marked used, in order: the tag path
 // from the record to the line ("@I12@ INDI|BIRT|AGE", an empty part for a level the line skipped), ": " and
-// the line's value. Each is marked used.
+// the line's value (its pointer, "@N1@", when it has no value). Each is marked used.
 void FormatUnusedLines(std::vector<std::unique_ptr<CGedcomLine>>& lines,
                        const std::function<void(const wxString&)>& write);

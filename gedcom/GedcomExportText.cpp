@@ -50,9 +50,11 @@ wxString FormatGedcomDate(const wxString& prefix, const wxString& fromDate, cons
                     qualifier == "ABT" || qualifier == "EST" || qualifier == "CAL" || qualifier == "INT") &&
                    toDate.empty()) {
             word = qualifier;
-        } else if (qualifier == "BET" && !toDate.empty()) {
+        } else if (qualifier == "BET") {
+            // Without its end the range is written as stored, rather than as a plain date.
             word = qualifier;
-            separator = "AND";
+            if (!toDate.empty())
+                separator = "AND";
         }
     }
     wxString phrase;

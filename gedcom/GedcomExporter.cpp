@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 
 #include "core/Markup.h"
 #include "core/PelloraniaApp.h"
@@ -99,6 +100,55 @@ bool IsTextTag(std::string_view tag) {
     return tag == "NOTE" || tag == "CONT" || tag == "CONC";
 }
 
+// The families of one spouse in one order that keeps the order of the marriages (marriageRow, 1 or more
+// for a family with a marriage row) and that of the children (childRow, the spouse's row of the family's
+// first child; INT_MAX for a family without children): the two orders are merged, a family in both standing
+// where both put it. Where they leave it open, a family with a marriage row comes first; one with neither
+// comes last.
+template <class Family>
+std::vector<const Family*> MarriagesAndChildrenInOrder(const Family* families, size_t count) {
+    std::vector<const Family*> byMarriage, byChildren, neither, order;
+    constexpr int kNone = std::numeric_limits<int>::max();
+    for (size_t k = 0; k < count; ++k) {
+        const Family* f = families + k;
+        if (f->marriageRow >= 1)
+            byMarriage.push_back(f);
+        if (f->childRow != kNone)
+            byChildren.push_back(f);
+        if (f->marriageRow < 1 && f->childRow == kNone)
+            neither.push_back(f);
+    }
+    std::stable_sort(byMarriage.begin(), byMarriage.end(),
+                     [](const Family* a, const Family* b) { return a->marriageRow < b->marriageRow; });
+    std::stable_sort(byChildren.begin(), byChildren.end(),
+                     [](const Family* a, const Family* b) { return a->childRow < b->childRow; });
+    std::vector<const Family*> placed;
+    auto isPlaced = [&](const Family* f) {
+        return std::find(placed.begin(), placed.end(), f) != placed.end();
+    };
+    size_t m = 0, c = 0;
+    while (m < byMarriage.size() || c < byChildren.size()) {
+        if (m < byMarriage.size() && isPlaced(byMarriage[m])) {
+            ++m;
+            continue;
+        }
+        if (c < byChildren.size() && isPlaced(byChildren[c])) {
+            ++c;
+            continue;
+        }
+        const Family* next = nullptr;
+        if (m < byMarriage.size() && byMarriage[m]->childRow == kNone)
+            next = byMarriage[m];  // a marriage without children stands where the marriages put it
+        else if (c < byChildren.size() && byChildren[c]->marriageRow < 1)
+            next = byChildren[c];  // children without a marriage row stand where the children put them
+        else
+            next = m < byMarriage.size() ? byMarriage[m] : byChildren[c];
+        placed.push_back(next);
+    }
+    placed.insert(placed.end(), neither.begin(), neither.end());
+    return placed;
+}
+
 wxString Utf8Text(std::string_view bytes) {
     return wxString::FromUTF8(bytes.data(), bytes.size());
 }
@@ -108,6 +158,33 @@ wxString Utf8Text(std::string_view bytes) {
 using Q = GedcomExportQueries;
 
 GedcomExporter::GedcomExporter(db::Connection& connection) : m_connection(connection) {}
+
+const std::vector<GedcomExporter::NotCarriedColumn>& GedcomExporter::NotCarried() {
+    static const std::vector<NotCarriedColumn> kColumns = {
+        {"Notices.NoticeId",
+         "a key; the importing database gives its own, and the notices' order is carried"},
+        {"Notices.NoticeRow", "as a number; the order of a person's notices is carried"},
+        {"Relations.RelationId", "a key; the importing database gives its own"},
+        {"Relations.RelationRowA", "as a number; the order of a person's marriages and parents is carried"},
+        {"Relations.RelationRowB",
+         "as a number; the order of a spouse's marriages and a parent's children is "
+         "carried"},
+        {"Units.Tag", "every unit is written as an individual"},
+        {"Units.CreateDate", "GEDCOM dates a record's last change, not its making"},
+        {"Notices.CreateDate", "as Units.CreateDate"},
+        {"Relations.CreateDate", "as Units.CreateDate"},
+        {"Sources.CreateDate", "as Units.CreateDate"},
+        {"Units.privacy", "private persons and notices are written as all others"},
+        {"Notices.privacy", "as Units.privacy"},
+        {"Units.PrivateText", "private texts never leave the database"},
+        {"Notices.PrivateText", "as Units.PrivateText"},
+        {"Relations.PrivateText", "as Units.PrivateText"},
+        {"Units.CheckOutId", "the database's own bookkeeping"},
+        {"Units.GroupId", "groups are the database's own"},
+        {"VemoVariables.mediapath", "the importing database makes its own picture folder"},
+    };
+    return kColumns;
+}
 
 GedcomExportQueries GedcomExporter::Queries() {
     return GedcomExportQueries(m_connection, m_nViewId);
@@ -145,6 +222,9 @@ void GedcomExporter::CollectAdoptions() {
             FormatGedcomDate(rows.FieldText(Q::A_PREFIX), rows.FieldText(Q::A_FROM), rows.FieldText(Q::A_TO));
         record.m_strPlace = rows.FieldText(Q::A_PLACE);
         record.m_strNote = rows.FieldText(Q::A_NOTE);
+        record.m_strType = rows.FieldText(Q::A_TYPE);
+        record.m_nSourceId = rows.FieldInt(Q::A_SOURCE_ID);
+        record.m_strSourceText = rows.FieldText(Q::A_SOURCE_TEXT);
         if (!pending) {
             waiting = std::move(record);
             pending = true;
@@ -181,7 +261,7 @@ void GedcomExporter::LoadFamilies() {
                               static_cast<int>(rows.FieldInt(4))});
     }
     for (db::Statement rows = Queries().FamilyChildren(); rows.Step();)
-        m_children.push_back({rows.FieldInt(0), static_cast<int>(rows.FieldInt(1))});
+        m_children.push_back({rows.FieldInt(0), static_cast<int>(rows.FieldInt(1)), rows.FieldText(2)});
 }
 
 void GedcomExporter::LoadSources() {
@@ -266,27 +346,36 @@ void GedcomExporter::LongText(int level, std::string_view tag, std::string_view 
     if (rest.empty())
         return;
     std::string_view currentTag = tag;
-    while (!rest.empty()) {
+    // A text that ends with a line break ends with an empty line.
+    bool emptyLineLeft = false;
+    while (!rest.empty() || emptyLineLeft) {
         const size_t lf = rest.find('\n');
         const size_t sixty = BytesOfChars(rest, 60);
         std::string_view line, nextTag;
+        emptyLineLeft = false;
         if (lf != std::string_view::npos && lf < sixty) {
             line = rest.substr(0, lf);
             if (!line.empty() && line.back() == '\r')
                 line.remove_suffix(1);
             rest.remove_prefix(lf + 1);
             nextTag = "CONT";
+            emptyLineLeft = rest.empty();
         } else if (lf == std::string_view::npos && sixty == rest.size() && CountChars(rest) < 60) {
             line = rest;
             rest = {};
         } else {
-            // Cut at the last blank of the first 60 characters, the blank ending the line; a blank too near
-            // the start would make a run of short lines, so then the cut is at 60. A line whose tag is not a
-            // text tag loses a blank at its end when it is read, so there the blank starts the next line.
+            // Cut at the last blanks of the first 60 characters; a cut too near the start would make a run of
+            // short lines, so then the cut is at 60. A reader keeps one blank at the end of a text tag's line
+            // and none at the end of any other, and keeps every blank a CONC line starts with: so a text
+            // tag's line ends with the first blank of the run and any other line before it, the rest of the
+            // run starting the next line.
             const size_t blank = rest.substr(0, sixty).rfind(' ');
+            size_t run = blank;
+            while (run != std::string_view::npos && run > 0 && rest[run - 1] == ' ')
+                --run;
             size_t cut = sixty;
-            if (blank != std::string_view::npos && CountChars(rest.substr(0, blank)) >= 10)
-                cut = IsTextTag(currentTag) ? blank + 1 : blank;
+            if (blank != std::string_view::npos && CountChars(rest.substr(0, run)) >= 10)
+                cut = IsTextTag(currentTag) ? run + 1 : run;
             line = rest.substr(0, cut);
             rest.remove_prefix(cut);
             nextTag = "CONC";
@@ -388,6 +477,33 @@ void GedcomExporter::WriteSubmitter(db::Statement& owner, bool hasOwner) {
     const wxString email = PrepareExportText(owner.FieldText(Q::O_EMAIL));
     if (!email.empty())
         put(email);
+    if (level == 2)
+        AddressParts(2, View(address.utf8_string()), View(postalCode.utf8_string()),
+                     View(postOffice.utf8_string()), View(country.utf8_string()));
+}
+
+// The parts of an address one by one after its text, as GEDCOM has them: a reader takes them as they are
+// instead of guessing them from the lines (a street alone is no post office).
+void GedcomExporter::AddressParts(int level, std::string_view address, std::string_view postalCode,
+                                  std::string_view postOffice, std::string_view country) {
+    const char* const lineTags[] = {"ADR1", "ADR2"};
+    for (const char* tag : lineTags) {
+        if (address.empty())
+            break;
+        const size_t lf = address.find('\n');
+        std::string_view line = address.substr(0, lf);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (!line.empty())
+            Put(level, tag, line);
+        address.remove_prefix(lf == std::string_view::npos ? address.size() : lf + 1);
+    }
+    if (!postOffice.empty())
+        Put(level, "CITY", postOffice);
+    if (!postalCode.empty())
+        Put(level, "POST", postalCode);
+    if (!country.empty())
+        Put(level, "CTRY", country);
 }
 
 void GedcomExporter::WriteAdoptionEvents(int unitId) {
@@ -401,8 +517,11 @@ void GedcomExporter::WriteAdoptionEvents(int unitId) {
             Put(2, "DATE", View(a.m_strDate.utf8_string()));
         if (!a.m_strPlace.empty())
             Put(2, "PLAC", View(a.m_strPlace.utf8_string()));
+        if (!a.m_strType.empty())
+            Put(2, "TYPE", View(a.m_strType.utf8_string()));
         if (!a.m_strNote.empty())
             WriteLongText(2, "NOTE", a.m_strNote);
+        WriteCitation(2, a.m_nSourceId, a.m_strSourceText);
         PutPointer(2, "FAMC", 'F', a.m_nFamilyNumber);
         Put(3, "ADOP", View(a.m_strAdoptedBy.utf8_string()));
     }
@@ -463,19 +582,24 @@ void GedcomExporter::WriteNotice(db::Statement& n, int unitId) {
          {postal, std::string(n.FieldUtf8(Q::N_COUNTRY)), std::string(n.FieldUtf8(Q::N_EMAIL))})
         if (!part.empty())
             address += address.empty() ? part : "\n" + part;
-    if (!address.empty())
+    if (!address.empty()) {
         LongText(2, "ADDR", address);
+        AddressParts(3, n.FieldUtf8(Q::N_ADDRESS), postalCode, postOffice, n.FieldUtf8(Q::N_COUNTRY));
+    }
 
+    // A picture's file is named in the database's picture folder when it has one, else alone: the reader
+    // looks for it beside the file.
     const std::string media(n.FieldUtf8(Q::N_MEDIA_FILE));
-    const size_t dot = media.rfind('.');
-    if (!m_strMediaPath.empty() && !media.empty() && dot != std::string::npos && dot > 0) {
+    if (!media.empty()) {
         Put(2, "OBJE");
-        const std::string form = media.substr(dot + 1);
-        Put(3, "FORM", form == "jpg" ? "jpeg" : form);
+        if (const size_t dot = media.rfind('.'); dot != std::string::npos && dot > 0) {
+            const std::string form = media.substr(dot + 1);
+            Put(3, "FORM", form == "jpg" ? "jpeg" : form);
+        }
         if (const std::string_view title = n.FieldUtf8(Q::N_MEDIA_TITLE); !title.empty())
             Put(3, "TITL", title);
         // Paths in the file use "/" whatever the system: the reader joins them with its own folder.
-        Put(3, "FILE", m_strMediaPath.utf8_string() + "/" + media);
+        Put(3, "FILE", m_strMediaPath.empty() ? media : m_strMediaPath.utf8_string() + "/" + media);
         m_strPictureFiles += Utf8Text(media) + "\r\n";
     }
     LongText(2, "NOTE", n.FieldUtf8(Q::N_NOTE));
@@ -488,26 +612,86 @@ bool GedcomExporter::WriteIndividuals(int firstFamily) {
     db::Statement notices = Queries().Notices();
     bool noticeReady = notices.Step();
 
-    // A person's spouse families in the order of the person's marriages, families without a marriage row
-    // last (so the rows the marriages have come back as they were); a parent of unknown sex is a spouse
-    // wherever the tables name him or her.
-    std::vector<PersonLink> spouses, parents;
-    spouses.reserve(m_families.size() * 2);
-    auto orderOf = [](int row, long long id) {
-        return (row >= 1 ? static_cast<long long>(row) : (1LL << 31)) * (1LL << 32) + id;
+    // The rows of every child relation: the child's (A) and the parent's (B), the lower where a child has a
+    // parent twice.
+    struct Rows {
+        int child = std::numeric_limits<int>::max(), parent = std::numeric_limits<int>::max();
     };
-    for (const FamilyRow& f : m_families) {
+    std::unordered_map<unsigned long long, Rows> childRows;
+    childRows.reserve(m_children.size() * 2);
+    auto pair = [](int child, int parent) {
+        return (static_cast<unsigned long long>(static_cast<unsigned>(child)) << 32) |
+               static_cast<unsigned>(parent);
+    };
+    for (db::Statement relations = Queries().ChildRelationRows(); relations.Step();) {
+        Rows& rows =
+            childRows[pair(static_cast<int>(relations.FieldInt(0)), static_cast<int>(relations.FieldInt(1)))];
+        rows.child = std::min(rows.child, static_cast<int>(relations.FieldInt(2)));
+        rows.parent = std::min(rows.parent, static_cast<int>(relations.FieldInt(3)));
+    }
+    auto rowsOf = [&](int child, int parent) {
+        const auto found = parent > 0 ? childRows.find(pair(child, parent)) : childRows.end();
+        return found == childRows.end() ? Rows() : found->second;
+    };
+    std::unordered_map<long long, size_t> familyIndex;
+    familyIndex.reserve(m_families.size());
+    for (size_t k = 0; k < m_families.size(); ++k)
+        familyIndex.emplace(m_families[k].id, k);
+
+    // A child's parent families in the order of the child's own rows (a family by the later of its two
+    // parents' rows, as a child linked twice to one parent has that parent's rows in both).
+    std::vector<PersonLink> spouses, parents;
+    std::vector<int> fatherFirstChild(m_families.size(), std::numeric_limits<int>::max()),
+        motherFirstChild(m_families.size(), std::numeric_limits<int>::max());
+    parents.reserve(m_children.size());
+    for (const ChildRow& c : m_children) {
+        const auto index = familyIndex.find(c.family);
+        int row = 0;
+        if (index != familyIndex.end()) {
+            const FamilyRow& f = m_families[index->second];
+            const Rows father = rowsOf(c.child, f.father), mother = rowsOf(c.child, f.mother);
+            row = std::max(f.father > 0 ? father.child : 0, f.mother > 0 ? mother.child : 0);
+            fatherFirstChild[index->second] = std::min(fatherFirstChild[index->second], father.parent);
+            motherFirstChild[index->second] = std::min(motherFirstChild[index->second], mother.parent);
+        }
+        parents.push_back({c.child, row >= 1 ? row : std::numeric_limits<int>::max(),
+                           FamilyNumber(c.family, firstFamily), &c.pedigree});
+    }
+    // A person's spouse families in the one order that keeps both the order of the person's marriages and
+    // that of the person's children (so the rows both have come back as they were); a parent of unknown sex
+    // is a spouse wherever the tables name him or her.
+    struct SpouseFamily {
+        int person, marriageRow, childRow, family;
+    };
+    std::vector<SpouseFamily> spouseFamilies;
+    spouseFamilies.reserve(m_families.size() * 2);
+    for (size_t k = 0; k < m_families.size(); ++k) {
+        const FamilyRow& f = m_families[k];
         const int number = FamilyNumber(f.id, firstFamily);
         if (f.father > 0)
-            spouses.push_back({f.father, orderOf(f.husbandRow, f.id), number});
+            spouseFamilies.push_back({f.father, f.husbandRow, fatherFirstChild[k], number});
         if (f.mother > 0 && f.mother != f.father)
-            spouses.push_back({f.mother, orderOf(f.wifeRow, f.id), number});
+            spouseFamilies.push_back({f.mother, f.wifeRow, motherFirstChild[k], number});
     }
-    parents.reserve(m_children.size());
-    for (const ChildRow& c : m_children)
-        parents.push_back({c.child, c.family, FamilyNumber(c.family, firstFamily)});
+    std::sort(spouseFamilies.begin(), spouseFamilies.end(), [](const SpouseFamily& a, const SpouseFamily& b) {
+        return a.person != b.person ? a.person < b.person : a.family < b.family;
+    });
+    spouses.reserve(spouseFamilies.size());
+    for (size_t from = 0; from < spouseFamilies.size();) {
+        size_t to = from + 1;
+        while (to < spouseFamilies.size() && spouseFamilies[to].person == spouseFamilies[from].person)
+            ++to;
+        if (to == from + 1)
+            spouses.push_back({spouseFamilies[from].person, 0, spouseFamilies[from].family});
+        else
+            for (const SpouseFamily* f : MarriagesAndChildrenInOrder(spouseFamilies.data() + from, to - from))
+                spouses.push_back({f->person, static_cast<long long>(spouses.size()), f->family});
+        from = to;
+    }
     auto byPerson = [](const PersonLink& a, const PersonLink& b) {
-        return a.person != b.person ? a.person < b.person : a.order < b.order;
+        if (a.person != b.person)
+            return a.person < b.person;
+        return a.order != b.order ? a.order < b.order : a.family < b.family;
     };
     std::sort(spouses.begin(), spouses.end(), byPerson);
     std::sort(parents.begin(), parents.end(), byPerson);
@@ -518,9 +702,14 @@ bool GedcomExporter::WriteIndividuals(int firstFamily) {
         while (at < links.size() && links[at].person < unitId)
             ++at;
         for (int previous = 0; at < links.size() && links[at].person == unitId; ++at) {
-            if (links[at].family != previous)
-                PutPointer(1, tag, 'F', links[at].family);
+            if (links[at].family == previous)
+                continue;
             previous = links[at].family;
+            PutPointer(1, tag, 'F', links[at].family);
+            // An adoption is told by the ADOP event; any other pedigree by its own word.
+            if (const wxString* pedigree = links[at].pedigree;
+                pedigree && !pedigree->empty() && *pedigree != "adopted")
+                Put(2, "PEDI", View(pedigree->utf8_string()));
         }
     };
 
@@ -537,9 +726,12 @@ bool GedcomExporter::WriteIndividuals(int firstFamily) {
             View(FormatGedcomName(persons.FieldText(Q::P_PREFIX), persons.FieldText(Q::P_GIVEN),
                                   persons.FieldText(Q::P_SURNAME), persons.FieldText(Q::P_POSTFIX))
                      .utf8_string()));
+        // U is what a person without a SEX line gets; any other value is written as it is stored.
         const std::string_view sex = persons.FieldUtf8(Q::P_SEX);
-        if (sex == "M" || sex == "F" || sex == "m" || sex == "f")
-            Put(1, "SEX", sex == "M" || sex == "m" ? "M" : "F");
+        if (sex == "m" || sex == "f")
+            Put(1, "SEX", sex == "m" ? "M" : "F");
+        else if (!sex.empty() && sex != "U" && sex != "u")
+            Put(1, "SEX", sex);
         while (noticeReady && notices.FieldInt(Q::N_UNIT) < unitId)
             noticeReady = notices.Step();
         while (noticeReady && notices.FieldInt(Q::N_UNIT) == unitId) {

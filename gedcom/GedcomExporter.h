@@ -32,6 +32,9 @@ struct CAdoptionData {
     wxString m_strDate;       // date phrase
     wxString m_strPlace;
     wxString m_strNote;
+    wxString m_strType;  // the kind of adoption, as the file gave it (a court order, ...)
+    long long m_nSourceId = 0;
+    wxString m_strSourceText;
     int m_nFatherId = 0;
     int m_nMotherId = 0;
     int m_nChildId = 0;
@@ -57,6 +60,14 @@ public:
 
     // Re-creates the saved family query, collects the adoptions and writes the file at path.
     Result Run(const wxString& path);
+
+    // What a file of this export cannot carry: importing it gives back every other column of the database as
+    // it was. A column is "Table.Column"; why says which of its values go and what comes back instead.
+    struct NotCarriedColumn {
+        const char* column;
+        const char* why;
+    };
+    static const std::vector<NotCarriedColumn>& NotCarried();
 
     // The picture files the file refers to, each followed by CR LF.
     const wxString& GetPictureFiles() const { return m_strPictureFiles; }
@@ -87,12 +98,14 @@ private:
     struct ChildRow {
         long long family = 0;
         int child = 0;
+        wxString pedigree;  // how the child is the family's when not by birth ("adopted", "foster", ...)
     };
     // A person's family link: the family number and the key it is written in order of.
     struct PersonLink {
         int person = 0;
         long long order = 0;
         int family = 0;
+        const wxString* pedigree = nullptr;
     };
 
     GedcomExportQueries Queries();
@@ -131,6 +144,8 @@ private:
     void LongText(int level, std::string_view tag, std::string_view utf8);
     void Citation(int level, long long sourceId, std::string_view sourceText);
     void DateAndPlace(db::Statement& row, int prefix, int from, int to, int place);
+    void AddressParts(int level, std::string_view address, std::string_view postalCode,
+                      std::string_view postOffice, std::string_view country);
     std::string_view Prepared(std::string_view utf8);
 
     db::Connection& m_connection;

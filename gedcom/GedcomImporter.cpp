@@ -54,13 +54,36 @@ wxString AdoptingParent(const wxString& value) {
     return value;
 }
 
-// The file name of a picture path written on either system.
-wxString MediaFileName(const wxString& value) {
-    int slash = value.Find('\\', true);
-    if (slash == wxNOT_FOUND)
-        slash = value.Find('/', true);
-    return slash == wxNOT_FOUND ? value : value.Mid(slash + 1);
+// The position of the last folder separator of a picture path written on either system; wxNOT_FOUND when it
+// names a file alone.
+int LastSlash(const wxString& value) {
+    const int slash = value.Find('\\', true);
+    return slash == wxNOT_FOUND ? value.Find('/', true) : slash;
 }
+
+// Appends a CONC or CONT line's value to the text it continues. A writer that splits a text at a blank may
+// leave the blank at the end of the line before, where reading the line drops it: it is put back.
+void JoinContinuation(wxString& text, bool previousEndedInBlank, const CGedcomLine& line,
+                      const wxString& value) {
+    if (line.m_strTag == L"CONT") {
+        text += L"\r\n";
+    } else if (previousEndedInBlank && !text.empty() && !wxIsspace(text.Last()) &&
+               (value.empty() || !wxIsspace(value[0]))) {
+        text += L' ';
+    }
+    text += value;
+}
+
+void JoinContinuation(wxString& text, bool previousEndedInBlank, const CGedcomLine& line) {
+    JoinContinuation(text, previousEndedInBlank, line, line.m_strValue);
+}
+
+bool IsContinuation(const CGedcomLine& line) {
+    return line.m_strTag == L"CONC" || line.m_strTag == L"CONT";
+}
+
+// The width of the citation columns.
+constexpr size_t kSourceTextWidth = 255;
 
 }  // namespace
 
@@ -180,9 +203,10 @@ bool GedcomImporter::ScanLine(CGedcomLine& line) {
         if (atEnd)
             return false;
     }
+    line.m_nLineNumber = m_nLineNumber;
     const int level = line.m_nLevel;
-    if (m_adoptionEventOpen && level <= 1)
-        EndAdoptionEvent();
+    if (m_captureOpen && level <= 1)
+        EndCapture();
     if (level == 0)
         m_strRecordXref = line.m_strXref;
     if (level <= 9) {
@@ -209,50 +233,37 @@ bool GedcomImporter::ScanLine(CGedcomLine& line) {
         line.m_strValue == L"Pellorania")
         m_bOwnFile = true;
 
-    const bool underIndi = level >= 1 && m_tagStack[0] == L"INDI";
-    if (underIndi && level == 2 && m_tagStack[1] == L"FAMC" && m_tagStack[2] == L"PEDI" &&
-        !m_pointerStack[1].empty()) {
-        if (!line.m_strValue.IsSameAs(L"birth", false))
-            m_adoptions.push_back({m_strRecordXref, m_pointerStack[1], line.m_strValue, {}, {}, {}});
-    }
-    if (!m_adoptions.empty() && underIndi && (level == 2 || level == 3) && m_tagStack[1] == L"FAMC" &&
-        m_tagStack[2] == L"NOTE" && !m_pointerStack[1].empty()) {
-        wxString& note = m_adoptions.back().note;
-        if (level == 2)
-            note = line.m_strValue;
-        else if (line.m_strTag == L"CONC")
-            note += line.m_strValue;
-        else if (line.m_strTag == L"CONT")
-            note += L"\r\n" + line.m_strValue;
-    }
-    if (underIndi && m_tagStack[1] == L"ADOP") {
-        // The event counts only when it names the adoptive family; its date, place and note go with it.
+    // An adoption event or a link to parents may hold an adoption: from its first line below, its lines are
+    // kept until it ends (one without lines below it holds none).
+    if (level == 0) {
+        m_captureHeadPending = false;
+        if (line.m_strTag == L"INDI")
+            m_recordHead = line;
+    } else if (m_tagStack[0] == L"INDI") {
         if (level == 1) {
-            m_adoptionEvent = Adoption{m_strRecordXref, {}, L"BOTH", {}, {}, {}};
-            m_adoptionEventOpen = true;
-        } else if (level == 2 && line.m_strTag == L"FAMC") {
-            m_adoptionEvent.family = line.m_strPointer;
-        } else if (level == 3 && m_tagStack[2] == L"FAMC" && line.m_strTag == L"ADOP") {
-            m_adoptionEvent.kind = AdoptingParent(line.m_strValue);
-        } else if (level == 2 && line.m_strTag == L"DATE" && m_adoptionEvent.date.empty()) {
-            m_adoptionEvent.date = line.m_strValue;
-        } else if (level == 2 && line.m_strTag == L"PLAC" && m_adoptionEvent.place.empty()) {
-            m_adoptionEvent.place = line.m_strValue;
-        } else if (level == 2 && line.m_strTag == L"NOTE") {
-            m_adoptionEvent.note = line.m_strValue;
-        } else if (level == 3 && m_tagStack[2] == L"NOTE" && line.m_strTag == L"CONC") {
-            m_adoptionEvent.note += line.m_strValue;
-        } else if (level == 3 && m_tagStack[2] == L"NOTE" && line.m_strTag == L"CONT") {
-            m_adoptionEvent.note += L"\r\n" + line.m_strValue;
+            m_captureHeadPending = line.m_strTag == L"ADOP" || line.m_strTag == L"FAMC";
+            if (m_captureHeadPending)
+                m_captureHead = line;
+        } else if (m_captureHeadPending) {
+            if (!m_captureOpen) {
+                m_capture.clear();
+                m_capture.push_back(std::make_unique<CGedcomLine>(m_recordHead));
+                m_capture.push_back(std::make_unique<CGedcomLine>(m_captureHead));
+                m_captureOpen = true;
+            }
+            m_capture.push_back(std::make_unique<CGedcomLine>(line));
         }
     }
 
     if (level == 0 && line.m_strTag == L"INDI") {
         m_indiFamilies.push_back(line.m_strXref);
+        m_indiParentFamilies.emplace_back();
         m_nCurrentIndi = static_cast<int>(m_indiFamilies.size()) - 1;
     } else if (level == 1 && line.m_strTag == L"FAMS" && m_tagStack[0] == L"INDI" && m_nCurrentIndi >= 0) {
         m_indiFamilies[m_nCurrentIndi].append(1, L'|').append(line.m_strPointer);
         ++m_nFamsPointers;
+    } else if (level == 1 && line.m_strTag == L"FAMC" && m_tagStack[0] == L"INDI" && m_nCurrentIndi >= 0) {
+        m_indiParentFamilies[m_nCurrentIndi].append(1, L'|').append(line.m_strPointer);
     } else if (level == 0 && line.m_strTag == L"FAM") {
         m_famChildren.push_back(line.m_strXref);
         m_nCurrentFam = static_cast<int>(m_famChildren.size()) - 1;
@@ -262,27 +273,76 @@ bool GedcomImporter::ScanLine(CGedcomLine& line) {
     return true;
 }
 
-void GedcomImporter::EndAdoptionEvent() {
-    m_adoptionEventOpen = false;
-    if (!m_adoptionEvent.family.empty())
-        m_adoptions.push_back(std::move(m_adoptionEvent));
-    m_adoptionEvent = Adoption();
+// An ADOP event counts only when it names the adoptive family (its FAMC, and the parent below that); a FAMC
+// counts when its PEDI is other than birth.
+void GedcomImporter::EndCapture() {
+    m_captureOpen = false;
+    const CGedcomLine& head = *m_capture[1];
+    const int depth = head.m_nLevel + 1;
+    Adoption adoption;
+    adoption.person = m_strRecordXref;
+    adoption.event = head.m_strTag == L"ADOP";
+    if (adoption.event) {
+        adoption.kind = L"BOTH";
+        for (size_t k = 2; k < m_capture.size(); ++k) {
+            const CGedcomLine& line = *m_capture[k];
+            if (line.m_nLevel == depth && line.m_strTag == L"FAMC" && adoption.family.empty()) {
+                adoption.family = line.m_strPointer;
+                if (k + 1 < m_capture.size() && m_capture[k + 1]->m_nLevel == depth + 1 &&
+                    m_capture[k + 1]->m_strTag == L"ADOP")
+                    adoption.kind = AdoptingParent(m_capture[k + 1]->m_strValue);
+            }
+        }
+    } else {
+        adoption.family = head.m_strPointer;
+        for (size_t k = 2; k < m_capture.size() && adoption.kind.empty(); ++k)
+            if (m_capture[k]->m_nLevel == depth && m_capture[k]->m_strTag == L"PEDI" &&
+                !m_capture[k]->m_strValue.IsSameAs(L"birth", false))
+                adoption.kind = m_capture[k]->m_strValue;
+        if (adoption.kind.empty())
+            adoption.family.clear();
+    }
+    if (!adoption.family.empty()) {
+        adoption.lines = std::move(m_capture);
+        m_adoptions.push_back(std::move(adoption));
+    }
+    m_capture.clear();
+}
+
+void GedcomImporter::WriteSource(int number, const wxString& text) {
+    db::ColumnValues row;
+    row.Set(L"SourceId", number);
+    if (!text.empty())
+        row.Set(L"SourceNote", text);
+    m_conn.InsertRow(L"Sources", row);
 }
 
 void GedcomImporter::EndPendingSource() {
     if (!m_sourcePending)
         return;
-    db::ColumnValues row;
-    int number = static_cast<int>(m_sourceIds.size());
-    row.Set(L"SourceId", number);
-    if (!m_pendingSourceText.empty())
-        row.Set(L"SourceNote", m_pendingSourceText);
-    m_conn.InsertRow(L"Sources", row);
+    const int number = static_cast<int>(m_sourceIds.size());
+    wxString text = m_pendingSourceText.Finish();
+    if (m_pendingSourceText.notes.empty())
+        WriteSource(number, text);
+    else
+        m_sourcesAwaitingNotes.push_back({number, std::move(text), std::move(m_pendingSourceText.notes)});
     m_sourceIds.push_back(m_pendingSource);
     m_sourceIndex.emplace(m_pendingSource, number);
     m_pendingSource.clear();
-    m_pendingSourceText.clear();
+    m_pendingSourceText.Clear();
     m_sourcePending = false;
+}
+
+void GedcomImporter::EndPendingNote() {
+    m_pendingNote = nullptr;
+}
+
+const wxString* GedcomImporter::SharedNoteText(const wxString& id) {
+    auto it = m_sharedNotes.find(id);
+    if (it == m_sharedNotes.end())
+        return nullptr;
+    it->second.taken = true;
+    return &it->second.text;
 }
 
 void GedcomImporter::FirstPass() {
@@ -291,6 +351,7 @@ void GedcomImporter::FirstPass() {
     while (ScanLine(line)) {
         if (line.m_nLevel == 0) {
             EndPendingSource();
+            EndPendingNote();
             if (line.m_strTag == L"SOUR") {
                 m_sourcePending = true;
                 m_pendingSource = line.m_strXref;
@@ -298,27 +359,55 @@ void GedcomImporter::FirstPass() {
                 ++m_nIndiRecords;
             } else if (line.m_strTag == L"FAM") {
                 ++m_nFamRecords;
+            } else if (line.m_strTag == L"NOTE" && !line.m_strXref.empty()) {
+                // A repeated id keeps its first record, as the persons and families do.
+                auto [it, made] = m_sharedNotes.try_emplace(line.m_strXref);
+                if (made) {
+                    m_pendingNote = &it->second;
+                    m_pendingNote->text = line.m_strValue;
+                    m_pendingNote->line = line.m_nLineNumber;
+                    m_pendingNote->lastEndedInBlank = line.m_bEndedInBlank;
+                    m_sharedNoteIds.push_back(line.m_strXref);
+                }
+            }
+        } else if (m_pendingNote) {
+            if (line.m_nLevel == 1 && (line.m_strTag == L"CONC" || line.m_strTag == L"CONT")) {
+                JoinContinuation(m_pendingNote->text, m_pendingNote->lastEndedInBlank, line);
+                m_pendingNote->lastEndedInBlank = line.m_bEndedInBlank;
             }
         } else if (m_sourcePending) {
-            // Our own export writes a source's text as it is stored: a TITL line with its continuations.
-            if (m_bOwnFile && line.m_nLevel == 1 && line.m_strTag == L"TITL")
-                m_pendingSourceText += line.m_strValue;
-            else if (m_bOwnFile && line.m_nLevel == 2 && line.m_strTag == L"CONC")
-                m_pendingSourceText += line.m_strValue;
-            else if (m_bOwnFile && line.m_nLevel == 2 && line.m_strTag == L"CONT")
-                m_pendingSourceText += L"\r\n" + line.m_strValue;
-            else
-                m_pendingSourceText += GetReportText(line.m_strTag) + L": " + line.m_strValue + L". ";
+            if (line.m_strTag == L"NOTE" && !line.m_strPointer.empty()) {
+                if (const wxString* note = SharedNoteText(line.m_strPointer))
+                    m_pendingSourceText.Add(line, *note);
+                else
+                    m_pendingSourceText.AddNotePointer(line, line.m_strPointer);
+            } else if (m_bOwnFile && line.m_nLevel == 1 && line.m_strTag == L"TITL") {
+                // Our own export writes a source's text as it is stored: a TITL line with its continuations.
+                m_pendingSourceText.AddExact(line);
+            } else {
+                m_pendingSourceText.Add(line, line.m_strValue);
+            }
         }
     }
-    if (m_adoptionEventOpen)
-        EndAdoptionEvent();
+    if (m_captureOpen)
+        EndCapture();
     // A source record at the very end (no trailer, or a trailer without a line end) is still written.
     EndPendingSource();
+    EndPendingNote();
+    // Sources whose notes point to records that came after them.
+    for (SourceAwaitingNotes& source : m_sourcesAwaitingNotes) {
+        for (auto it = source.notes.rbegin(); it != source.notes.rend(); ++it) {
+            const wxString* note = SharedNoteText(it->second);
+            source.text.insert(it->first, note ? *note : L"@" + it->second + L"@");
+        }
+        WriteSource(source.number, source.text);
+    }
+    m_sourcesAwaitingNotes.clear();
 }
 
 void GedcomImporter::BuildTables() {
     m_indiByNumber.assign(1, wxString());
+    m_parentFamiliesByNumber.assign(1, wxString());
     m_relationCount.assign(1, 0);
     m_famByNumber.assign(1, wxString());
     m_husband.assign(1, 0);
@@ -329,11 +418,14 @@ void GedcomImporter::BuildTables() {
     m_famNumbers.reserve(m_famChildren.size());
     // The entries are not needed once they are filed by number.
     // A repeated id keeps the links of its first record: the second pass leaves the later one out.
-    for (wxString& entry : m_indiFamilies) {
+    for (size_t k = 0; k < m_indiFamilies.size(); ++k) {
+        wxString& entry = m_indiFamilies[k];
         int bar = entry.Find('|');
         int n = LookupIndividual(bar > 0 ? entry.Left(bar) : entry, true);
-        if (m_indiByNumber[n].empty())
+        if (m_indiByNumber[n].empty()) {
             m_indiByNumber[n] = std::move(entry);
+            m_parentFamiliesByNumber[n] = std::move(m_indiParentFamilies[k]);
+        }
     }
     for (wxString& entry : m_famChildren) {
         int bar = entry.Find('|');
@@ -342,6 +434,7 @@ void GedcomImporter::BuildTables() {
             m_famByNumber[n] = std::move(entry);
     }
     m_indiFamilies.clear();
+    m_indiParentFamilies.clear();
     m_famChildren.clear();
     // Family numbers are the ids of marriage rows; every family id the file can name gets a number
     // below the first child row.
@@ -365,6 +458,7 @@ int GedcomImporter::LookupIndividual(const wxString& id, bool insert) {
     int n = ++m_nIndiCounter;
     m_indiNumbers.emplace(id, n);
     m_indiByNumber.resize(n + 1);
+    m_parentFamiliesByNumber.resize(n + 1);
     m_relationCount.resize(n + 1, 0);
     m_indiWritten.resize(n + 1, false);
     return n;
@@ -452,38 +546,146 @@ int GedcomImporter::FindPath(const wxString& path, int start) const {
     return -1;
 }
 
-void GedcomImporter::AppendContinuation(int& i, wxString& text) {
-    text = m_lines[i]->GetValue();
-    const int deeper = m_lines[i]->m_nLevel + 1;
-    while (i + 1 < static_cast<int>(m_lines.size()) && m_lines[i + 1]->m_nLevel == deeper) {
-        CGedcomLine& next = *m_lines[++i];
-        if (next.m_strTag == L"CONC")
-            text += next.GetValue();
-        else if (next.m_strTag == L"CONT")
-            text += L"\r\n" + next.GetValue();
-    }
+void GedcomImporter::FlatText::Clear() {
+    m_text.clear();
+    m_open = m_exact = m_lastEndedInBlank = false;
+    notes.clear();
 }
 
-void GedcomImporter::AppendSubordinateText(int& i, wxString& text) {
-    text = m_lines[i]->GetValue();
-    const int level = m_lines[i]->m_nLevel;
-    while (i + 1 < static_cast<int>(m_lines.size()) && m_lines[i + 1]->m_nLevel > level) {
-        CGedcomLine& next = *m_lines[++i];
-        text += GetReportText(next.m_strTag) + L": " + next.GetValue() + L". ";
-    }
+void GedcomImporter::FlatText::Start(const wxString& head) {
+    if (m_open && !m_exact)
+        m_text += L". ";
+    else if (m_open)
+        m_text += L' ';
+    m_text += head;
+    m_open = true;
+    m_exact = false;
 }
 
-std::vector<wxString> GedcomImporter::ReadAddressLines(int& i, int depth) {
-    std::vector<wxString> lines;
-    wxString first = m_lines[i]->GetValue();
-    if (!first.empty())
-        lines.push_back(first);
-    while (i + 1 < static_cast<int>(m_lines.size()) && m_lines[i + 1]->m_nLevel == depth) {
-        wxString value = m_lines[++i]->GetValue();
-        if (!value.empty() && lines.size() < 8)
-            lines.push_back(value);
+void GedcomImporter::FlatText::Add(const CGedcomLine& line, const wxString& value) {
+    if (m_open && IsContinuation(line)) {
+        JoinContinuation(m_text, m_lastEndedInBlank, line, value);
+    } else {
+        Start(GetReportText(line.m_strTag) + L": " + value);
     }
-    return lines;
+    m_lastEndedInBlank = line.m_bEndedInBlank;
+}
+
+void GedcomImporter::FlatText::AddNotePointer(const CGedcomLine& line, const wxString& id) {
+    Start(GetReportText(line.m_strTag) + L": ");
+    notes.push_back({m_text.length(), id});
+    m_lastEndedInBlank = false;
+}
+
+void GedcomImporter::FlatText::AddExact(const CGedcomLine& line) {
+    Start(line.m_strValue);
+    m_exact = true;
+    m_lastEndedInBlank = line.m_bEndedInBlank;
+}
+
+wxString GedcomImporter::FlatText::Finish() {
+    if (m_open && !m_exact)
+        m_text += L". ";
+    else if (m_open && m_lastEndedInBlank && !m_text.empty() && m_text.Last() != L' ')
+        m_text += L' ';  // our own writer's text ended in the blank the line's reading dropped
+    m_open = false;
+    return m_text;
+}
+
+void GedcomImporter::AppendContinuation(const LineList& lines, int& i, wxString& text) {
+    CGedcomLine& head = *lines[i];
+    if (head.m_strTag == L"NOTE" && !head.m_strPointer.empty()) {
+        const wxString* shared = SharedNoteText(head.m_strPointer);
+        text = shared ? *shared : wxString();
+        if (shared)
+            head.MarkUsed();
+    } else {
+        text = head.GetValue();
+    }
+    bool endedInBlank = head.m_bEndedInBlank;
+    const int deeper = head.m_nLevel + 1;
+    while (i + 1 < static_cast<int>(lines.size()) && lines[i + 1]->m_nLevel == deeper) {
+        CGedcomLine& next = *lines[++i];
+        if (!IsContinuation(next))
+            continue;
+        JoinContinuation(text, endedInBlank, next, next.GetValue());
+        endedInBlank = next.m_bEndedInBlank;
+    }
+    // Our own writer's texts end as stored; one blank the line's reading dropped is put back.
+    if (m_bOwnFile && endedInBlank && !text.empty() && text.Last() != L' ')
+        text += L' ';
+}
+
+GedcomImporter::AddressParts GedcomImporter::ReadAddress(int& i) {
+    CGedcomLine& head = *m_lines[i];
+    const int depth = head.m_nLevel + 1;
+    std::vector<wxString> free;  // the lines of the address as text: the ADDR value and its continuations
+    if (const wxString& value = head.GetValue(); !value.empty())
+        free.push_back(value);
+    bool endedInBlank = head.m_bEndedInBlank;
+    wxString lines[3], city, state, postalCode, country, email;
+    const std::pair<const wchar_t*, wxString*> kParts[] = {
+        {L"ADR1", &lines[0]}, {L"ADR2", &lines[1]}, {L"ADR3", &lines[2]},
+        {L"CITY", &city},     {L"STAE", &state},    {L"POST", &postalCode},
+        {L"CTRY", &country},  {L"EMAIL", &email},   {L"_EMAIL", &email}};
+    bool structured = false;
+    const int count = static_cast<int>(m_lines.size());
+    while (i + 1 < count && m_lines[i + 1]->m_nLevel >= depth) {
+        CGedcomLine& line = *m_lines[++i];
+        if (line.m_nLevel != depth)
+            continue;
+        if (line.m_strTag == L"CONT" || (line.m_strTag == L"CONC" && free.empty())) {
+            free.push_back(line.GetValue());
+        } else if (line.m_strTag == L"CONC") {
+            JoinContinuation(free.back(), endedInBlank, line, line.GetValue());
+        } else {
+            for (const auto& [tag, part] : kParts) {
+                if (line.m_strTag == tag && part->empty()) {
+                    *part = line.GetValue();
+                    structured |= part != &email;
+                    break;
+                }
+            }
+        }
+        endedInBlank = line.m_bEndedInBlank;
+    }
+    std::erase_if(free, [](const wxString& line) { return line.empty(); });
+
+    AddressParts parts;
+    if (!structured) {
+        std::vector<size_t> dropped;
+        SplitAddressLines(free, parts.address, parts.postalCode, parts.postOffice, parts.country, parts.email,
+                          &dropped);
+        for (size_t k : dropped)
+            LogAt(head, L"adressraden sparades inte: " + free[k]);
+        if (parts.email.empty())
+            parts.email = email;
+        else if (!email.empty() && email != parts.email)
+            LogAt(head, L"e-postadressen sparades inte: " + email);
+        return parts;
+    }
+    // The free text repeats the parts at its end, in the order they are written: the postal line, the
+    // country and a web or mail address. Those lines go; any other line stays with the street.
+    parts.postalCode = postalCode;
+    parts.postOffice = state.empty() ? city : city.empty() ? state : city + L", " + state;
+    parts.country = country;
+    parts.email = email;
+    if (!free.empty() && IsWebAddress(free.back()) && (email.empty() || email == free.back())) {
+        parts.email = free.back();
+        free.pop_back();
+    }
+    if (!free.empty() && !country.empty() && free.back() == country)
+        free.pop_back();
+    const wxString postal = JoinWithBlank(parts.postOffice, postalCode);
+    if (!free.empty() && (free.back() == postal || free.back() == city))
+        free.pop_back();
+    // Street lines the free text lacks are kept after it.
+    for (const wxString& line : lines)
+        if (!line.empty() && std::find(free.begin(), free.end(), line) == free.end())
+            free.push_back(line);
+    for (const wxString& line : free)
+        parts.address += (parts.address.empty() ? L"" : L"\r\n") + line;
+    return parts;
 }
 
 int GedcomImporter::SourceNumber(const wxString& pointer) const {
@@ -590,11 +792,21 @@ void GedcomImporter::LogLine(const wxString& text) {
         m_log.WriteLine(text);
 }
 
+void GedcomImporter::LogAt(const LineList& lines, const CGedcomLine& line, const wxString& what) {
+    const CGedcomLine& head = *lines[0];
+    const wxString record =
+        head.m_strXref.empty() ? head.m_strTag : L"@" + head.m_strXref + L"@ " + head.m_strTag;
+    LogLine(wxString::Format(L"%s: rad %d: %s", record, line.m_nLineNumber, what));
+}
+
 void GedcomImporter::HandleHead() {
     m_lines[0]->MarkUsed();
     int i = FindPath(L"HEAD|CHAR", 0);
     if (i >= 1)
         m_lines[i]->MarkUsed();
+    i = FindPath(L"HEAD|SUBM", 0);
+    if (i >= 1)
+        m_strSubmitter = m_lines[i]->m_strPointer;
     i = FindPath(L"HEAD|NOTE", 0);
     if (i >= 1) {
         wxString text;
@@ -607,8 +819,14 @@ void GedcomImporter::HandleHead() {
     }
 }
 
+// The owner is one: the submitter the header names, or else the first. Any other submitter is left to the
+// log whole.
 void GedcomImporter::HandleSubm() {
-    m_lines[0]->MarkUsed();
+    CGedcomLine& head = *m_lines[0];
+    if (m_bSubmitterTaken || (!m_strSubmitter.empty() && head.m_strXref != m_strSubmitter))
+        return;
+    m_bSubmitterTaken = true;
+    head.MarkUsed();
     wxString name;
     bool found = false;
     int i = FindPath(L"SUBM|NAME", 0);
@@ -618,22 +836,29 @@ void GedcomImporter::HandleSubm() {
         name = TrimEnd(name);
         found = true;
     }
-    wxString address, postalCode, postOffice, country, web;
+    AddressParts address;
     i = FindPath(L"SUBM|ADDR", 0);
     if (i >= 1) {
-        std::vector<wxString> lines = ReadAddressLines(i, 2);
-        SplitAddressLines(lines, address, postalCode, postOffice, country, web);
+        address = ReadAddress(i);
         found = true;
+    }
+    // GEDCOM 5.5.1 gives the mail address beside the postal one.
+    for (const wchar_t* tag : {L"SUBM|EMAIL", L"SUBM|WWW"}) {
+        i = FindPath(tag, 0);
+        if (i >= 1 && address.email.empty()) {
+            address.email = m_lines[i]->GetValue();
+            found = true;
+        }
     }
     if (!found)
         return;
     db::ColumnValues owner;
     const std::pair<const wchar_t*, const wxString*> columns[] = {{L"OwnerName", &name},
-                                                                  {L"OwnerAddress", &address},
-                                                                  {L"OwnerPostOffice", &postOffice},
-                                                                  {L"OwnerPostalCode", &postalCode},
-                                                                  {L"OwnerCountry", &country},
-                                                                  {L"OwnerEmail", &web}};
+                                                                  {L"OwnerAddress", &address.address},
+                                                                  {L"OwnerPostOffice", &address.postOffice},
+                                                                  {L"OwnerPostalCode", &address.postalCode},
+                                                                  {L"OwnerCountry", &address.country},
+                                                                  {L"OwnerEmail", &address.email}};
     for (const auto& [column, value] : columns)
         if (!value->empty())
             owner.Set(column, *value);
@@ -644,32 +869,56 @@ void GedcomImporter::UpdateVemoVariables(const db::ColumnValues& values) {
     DatabaseVariables(m_conn).Update(values);
 }
 
+// The text was kept by the first pass, for the notes that point to it.
 void GedcomImporter::HandleNoteRecord() {
     int i = 0;
     wxString text;
     AppendContinuation(i, text);
     m_lines[0]->MarkUsed();
-    if (text.empty())
-        return;
-    ResetFields();
-    AddFieldInt(kUnitId, 0);
-    AddField(kTag, L"NOTE");
-    AddField(kNoteText, text);
-    AddField(kNoticeType, m_lines[0]->m_strXref);
-    AddFieldInt(kNoticeRow, 0);
-    InsertRow(kNotices);
-    m_bNoteRecords = true;
 }
 
-void GedcomImporter::ReadMediaLine(CGedcomLine& line) {
-    wxString value = line.GetValue();
-    if (line.m_strTag == L"TITL") {
-        AddField(kMediaTitle, value);
-    } else if (line.m_strTag == L"FILE") {
-        wxString name = MediaFileName(value);
-        if (name != L"." && name != L"..")
-            AddField(kMediaFilename, name);
-        m_strPictureFiles += value + L"\r\n";
+void GedcomImporter::ReadMedia(int& i, int depth, bool noteFree) {
+    const int count = static_cast<int>(m_lines.size());
+    wxString file, form;
+    const CGedcomLine* formLine = nullptr;
+    while (i + 1 < count && m_lines[i + 1]->m_nLevel >= depth) {
+        CGedcomLine& line = *m_lines[++i];
+        const wxString& t = line.m_strTag;
+        if (t == L"TITL" && !HasField(kMediaTitle)) {
+            AddField(kMediaTitle, line.GetValue());
+        } else if (t == L"FILE" && file.empty()) {
+            file = line.GetValue();
+            const int slash = LastSlash(file);
+            const wxString name = slash == wxNOT_FOUND ? file : file.Mid(slash + 1);
+            if (name != L"." && name != L"..")
+                AddField(kMediaFilename, name);
+            // The pictures of a file mostly share a folder: it is logged once.
+            if (slash != wxNOT_FOUND && m_loggedFolders.insert(file.Left(slash)).second)
+                LogAt(line, L"bildmappen sparades inte, bara bildernas namn: " + file.Left(slash));
+            m_strPictureFiles += file + L"\r\n";
+        } else if (t == L"FORM" && !formLine) {
+            formLine = &line;
+        } else if (t == L"NOTE" && line.m_nLevel == depth && noteFree) {
+            wxString note;
+            AppendContinuation(i, note);
+            if (!note.empty()) {
+                AddField(kNoteText, note);
+                noteFree = false;
+            }
+        }
+    }
+    // The form says what the file's own name says; a form its name does not say is left to the log.
+    if (formLine) {
+        wxString extension = file.AfterLast('.').Lower();
+        wxString value = formLine->m_strValue.Lower();
+        for (wxString* word : {&extension, &value}) {
+            if (*word == L"jpeg")
+                *word = L"jpg";
+            else if (*word == L"tiff")
+                *word = L"tif";
+        }
+        if (!file.empty() && file.Find('.') != wxNOT_FOUND && extension == value)
+            const_cast<CGedcomLine*>(formLine)->MarkUsed();
     }
 }
 
@@ -683,11 +932,11 @@ int GedcomImporter::SkipSubordinates(int i) const {
 
 // A structure keeps one citation: the last of its SOUR lines at `level`. The others stay unmarked, so the
 // log lists them with their lines.
-int GedcomImporter::LastSourceLine(int from, int level) const {
+int GedcomImporter::LastSourceLine(const LineList& lines, int from, int level) {
     int last = -1;
-    const int count = static_cast<int>(m_lines.size());
-    for (int k = from; k < count && m_lines[k]->m_nLevel >= level; ++k)
-        if (m_lines[k]->m_nLevel == level && m_lines[k]->m_strTag == L"SOUR")
+    const int count = static_cast<int>(lines.size());
+    for (int k = from; k < count && lines[k]->m_nLevel >= level; ++k)
+        if (lines[k]->m_nLevel == level && lines[k]->m_strTag == L"SOUR")
             last = k;
     return last;
 }
@@ -695,7 +944,8 @@ int GedcomImporter::LastSourceLine(int from, int level) const {
 bool GedcomImporter::AddDateFields(const wxString& value, Column from, Column to, Column prefix,
                                    wxString* phrase) {
     wxString fromDate, toDate, prefixText, words;
-    const bool read = ParseGedcomDate(value, fromDate, toDate, prefixText, words) > 0;
+    bool exact = true;
+    const bool read = ParseGedcomDate(value, fromDate, toDate, prefixText, words, &exact) > 0 && exact;
     if (read) {
         AddField(from, fromDate);
         AddField(to, toDate);
@@ -713,13 +963,14 @@ bool GedcomImporter::ReadEventDate(CGedcomLine& line, bool& taken, Column from, 
     taken = true;
     const wxString& raw = line.GetValue();
     wxString phrase;
-    if (AddDateFields(raw, from, to, prefix, &phrase))
+    const bool dated = AddDateFields(raw, from, to, prefix, &phrase);
+    if (dated && phrase.empty())
         return false;
     if (!asText) {
         line.ClearUsed();
         return false;
     }
-    const wxString text = phrase.empty() ? TrimEnd(raw) : phrase;
+    const wxString text = !phrase.empty() ? phrase : TrimEnd(raw);
     AddField(kDescription, text);
     return !text.empty();
 }
@@ -731,69 +982,78 @@ void GedcomImporter::ReadEventPlace(CGedcomLine& line, bool& taken, Column place
     AddField(place, line.GetValue());
 }
 
+void GedcomImporter::ReadType(CGedcomLine& line, bool& taken, Column column) {
+    if (taken)
+        return;
+    taken = true;
+    AddField(column, line.GetValue());
+}
+
 void GedcomImporter::AddCitationFields(int& i) {
-    bool set = false;
     int number = 0;
     wxString text;
-    ReadCitation(i, set, number, text);
+    ReadCitation(m_lines, i, number, text);
     if (number > 0)
         AddFieldInt(kSourceId, number);
     AddField(kSourceText, text);
 }
 
-void GedcomImporter::ReadCitation(int& i, bool& sourceSet, int& sourceNumber, wxString& sourceText) {
-    CGedcomLine& line = *m_lines[i];
-    sourceSet = true;
+void GedcomImporter::ReadCitation(const LineList& lines, int& i, int& sourceNumber, wxString& sourceText) {
+    CGedcomLine& line = *lines[i];
     sourceNumber = 0;
     sourceText.clear();
+    const int count = static_cast<int>(lines.size());
+    const int depth = line.m_nLevel + 1;
     if (!line.m_strPointer.empty()) {
         line.MarkUsed();
         sourceNumber = SourceNumber(line.m_strPointer);
-        const int count = static_cast<int>(m_lines.size());
-        if (m_bOwnFile && i + 1 < count && m_lines[i + 1]->m_nLevel == line.m_nLevel + 1 &&
-            m_lines[i + 1]->m_strTag == L"PAGE") {
+        if (m_bOwnFile && i + 1 < count && lines[i + 1]->m_nLevel == depth &&
+            lines[i + 1]->m_strTag == L"PAGE") {
             // Our own export writes the citation text as it is stored, as the page of the citation.
-            AppendContinuation(++i, sourceText);
+            AppendContinuation(lines, ++i, sourceText);
         } else {
-            AppendSubordinateText(i, sourceText);
+            // Another program's citation: every line below it, as one text.
+            FlatText flat;
+            while (i + 1 < count && lines[i + 1]->m_nLevel >= depth) {
+                CGedcomLine& next = *lines[++i];
+                if (next.m_strPointer.empty()) {
+                    flat.Add(next, next.GetValue());
+                    continue;
+                }
+                next.MarkUsed();
+                const wxString* note = next.m_strTag == L"NOTE" ? SharedNoteText(next.m_strPointer) : nullptr;
+                flat.Add(next, note ? *note : L"@" + next.m_strPointer + L"@");
+            }
+            sourceText = flat.Finish();
         }
-        sourceText = sourceText.Left(255);
-        return;
+    } else {
+        wxString text;
+        AppendContinuation(lines, i, text);
+        if (m_bOwnFile)
+            sourceText = text;  // a citation text of ours without a source
+        else if (!text.empty())
+            sourceNumber = static_cast<int>(FindOrAddSource(m_conn, text));
     }
-    wxString text;
-    AppendContinuation(i, text);
-    if (m_bOwnFile)
-        sourceText = text.Left(255);  // a citation text of ours without a source
-    else if (!text.empty())
-        sourceNumber = static_cast<int>(FindOrAddSource(m_conn, text));
+    if (sourceText.length() > kSourceTextWidth) {
+        LogAt(lines, line,
+              wxString::Format(L"källhänvisningen kortades till %d tecken, detta föll bort: %s",
+                               static_cast<int>(kSourceTextWidth), sourceText.Mid(kSourceTextWidth)));
+        sourceText.Truncate(kSourceTextWidth);
+    }
 }
 
-// An ADOP event is stored with the adoptive family's child rows (first pass); one that names no family
-// adopts nothing, and its lines are left to the log.
-int GedcomImporter::HandleAdoptionEvent(int i) {
+// An adoption is stored with the adoptive family's child rows: its lines were read before the records
+// (ReadAdoption); here the person's own record marks those that were taken. An ADOP that names no family, or
+// a FAMC without an adoption, takes nothing of what stands below it, and that is left to the log.
+int GedcomImporter::MarkAdoptionLines(int i) {
     const int end = SkipSubordinates(i);
-    bool namesFamily = false;
-    for (int k = i + 1; k <= end; ++k)
-        namesFamily |=
-            m_lines[k]->m_nLevel == 2 && m_lines[k]->m_strTag == L"FAMC" && !m_lines[k]->m_strPointer.empty();
-    if (!namesFamily)
+    const auto found = m_adoptionsByLine.find(m_lines[i]->m_nLineNumber);
+    if (found == m_adoptionsByLine.end())
         return end;
-    bool dateTaken = false, placeTaken = false;
-    for (int k = i; k <= end; ++k) {
-        CGedcomLine& line = *m_lines[k];
-        if (line.m_nLevel == 2 && line.m_strTag == L"DATE") {
-            wxString from, to, prefix, phrase;
-            // A date the relation cannot hold, or a second one, is logged.
-            if (dateTaken || ParseGedcomDate(line.m_strValue, from, to, prefix, phrase) == 0)
-                continue;
-            dateTaken = true;
-        } else if (line.m_nLevel == 2 && line.m_strTag == L"PLAC") {
-            if (placeTaken)
-                continue;
-            placeTaken = true;
-        }
-        line.MarkUsed();
-    }
+    const std::vector<int>& taken = m_adoptions[found->second].taken;
+    for (int k = i; k <= end; ++k)
+        if (std::binary_search(taken.begin(), taken.end(), m_lines[k]->m_nLineNumber))
+            m_lines[k]->MarkUsed();
     return end;
 }
 
@@ -801,7 +1061,7 @@ int GedcomImporter::HandleNotice(int i, int person) {
     CGedcomLine& head = *m_lines[i];
     const wxString gedTag = head.m_strTag;
     if (gedTag == L"ADOP")
-        return HandleAdoptionEvent(i);
+        return MarkAdoptionLines(i);
     wxString tag = gedTag;
     if (tag.StartsWith(L"_"))
         tag = tag.Mid(1).Left(15);  // the width of Notices.Tag
@@ -814,12 +1074,11 @@ int GedcomImporter::HandleNotice(int i, int person) {
     const int count = static_cast<int>(m_lines.size());
     // The value goes on in the CONC and CONT lines right below it.
     wxString value = head.GetValue();
-    while (i + 1 < count && m_lines[i + 1]->m_nLevel == 2 &&
-           (m_lines[i + 1]->m_strTag == L"CONC" || m_lines[i + 1]->m_strTag == L"CONT")) {
+    bool endedInBlank = head.m_bEndedInBlank;
+    while (i + 1 < count && m_lines[i + 1]->m_nLevel == 2 && IsContinuation(*m_lines[i + 1])) {
         CGedcomLine& next = *m_lines[++i];
-        if (next.m_strTag == L"CONT")
-            value += L"\r\n";
-        value += next.GetValue();
+        JoinContinuation(value, endedInBlank, next, next.GetValue());
+        endedInBlank = next.m_bEndedInBlank;
     }
     const wxString valueText = TrimEnd(value);
     bool hasDescription = false;
@@ -828,12 +1087,10 @@ int GedcomImporter::HandleNotice(int i, int person) {
         hasDescription = true;
     }
     // A picture of the person: every line below it describes the file.
-    if (gedTag == L"OBJE") {
-        while (i + 1 < count && m_lines[i + 1]->m_nLevel >= 2)
-            ReadMediaLine(*m_lines[++i]);
-    }
-    const int lastSource = LastSourceLine(i + 1, 2);
-    bool dateTaken = false, placeTaken = false;
+    if (gedTag == L"OBJE")
+        ReadMedia(i, 2, true);
+    const int lastSource = LastSourceLine(m_lines, i + 1, 2);
+    bool dateTaken = false, placeTaken = false, typeTaken = false;
     wxString kept;
     while (i + 1 < count && m_lines[i + 1]->m_nLevel >= 2) {
         CGedcomLine& line = *m_lines[++i];
@@ -841,7 +1098,7 @@ int GedcomImporter::HandleNotice(int i, int person) {
             continue;
         const wxString& t = line.m_strTag;
         if (t == L"DATE") {
-            // A date no calendar rule reads is kept as written rather than lost.
+            // A date the stored form cannot say is kept as written rather than lost.
             if (ReadEventDate(line, dateTaken, kFromDate, kToDate, kFromDatePrefix, !hasDescription))
                 hasDescription = true;
         } else if (t == L"PLAC") {
@@ -850,6 +1107,8 @@ int GedcomImporter::HandleNotice(int i, int person) {
             wxString note;
             const int noteIndex = i;
             AppendContinuation(i, note);
+            if (note.empty())
+                continue;
             if (!kept.empty() && kept.length() < 90 && !hasDescription) {
                 AddField(kDescription, kept);
                 hasDescription = true;
@@ -870,16 +1129,14 @@ int GedcomImporter::HandleNotice(int i, int person) {
             }
             AddCitationFields(i);
         } else if (t == L"ADDR") {
-            std::vector<wxString> lines = ReadAddressLines(i, 3);
-            wxString address, postalCode, postOffice, country, web;
-            SplitAddressLines(lines, address, postalCode, postOffice, country, web);
-            AddField(kAddress, address);
-            AddField(kPostalCode, postalCode);
-            AddField(kPostOffice, postOffice);
-            AddField(kCountry, country);
-            AddField(kEmail, web);
+            const AddressParts address = ReadAddress(i);
+            AddField(kAddress, address.address);
+            AddField(kPostalCode, address.postalCode);
+            AddField(kPostOffice, address.postOffice);
+            AddField(kCountry, address.country);
+            AddField(kEmail, address.email);
         } else if (t == L"TYPE") {
-            AddField(kNoticeType, line.GetValue());
+            ReadType(line, typeTaken, kNoticeType);
         } else if (t == L"CAUS") {
             wxString cause = line.GetValue();
             if (!cause.empty()) {
@@ -891,10 +1148,9 @@ int GedcomImporter::HandleNotice(int i, int person) {
             line.GetValue();
             if (i + 1 < count && m_lines[i + 1]->m_strTag == L"ADOP")
                 m_lines[++i]->GetValue();
-        } else if (t == L"OBJE") {
+        } else if (t == L"OBJE" && !HasField(kMediaFilename)) {
             line.MarkUsed();
-            while (i + 1 < count && m_lines[i + 1]->m_nLevel >= 3)
-                ReadMediaLine(*m_lines[++i]);
+            ReadMedia(i, 3, false);
         }
     }
     if (!kept.empty())
@@ -931,9 +1187,8 @@ void GedcomImporter::HandleIndi() {
     wxString userRefn = m_bNoGedcomId ? wxString() : head.m_strXref;
     wxString privateText, sourceText, createDate;
     int sourceNumber = 0;
-    bool sourceSet = false;
     const int count = static_cast<int>(m_lines.size());
-    const int lastSource = LastSourceLine(1, 1);
+    const int lastSource = LastSourceLine(m_lines, 1, 1);
 
     for (int i = 1; i < count; ++i) {
         CGedcomLine& line = *m_lines[i];
@@ -972,15 +1227,12 @@ void GedcomImporter::HandleIndi() {
         } else if (t == L"NOTE") {
             wxString text;
             AppendContinuation(i, text);
+            if (text.empty())
+                continue;
             ResetFields();
             AddFieldInt(kUnitId, person);
             AddField(kTag, L"NOTE");
-            if (!text.empty())
-                AddField(kNoteText, text);
-            else if (!line.m_strPointer.empty())
-                AddField(kNoticeType, line.m_strPointer);
-            else
-                continue;
+            AddField(kNoteText, text);
             AddFieldInt(kNoticeRow, i);
             InsertRow(kNotices);
         } else if (t == L"REFN") {
@@ -1000,19 +1252,18 @@ void GedcomImporter::HandleIndi() {
                     createDate = from.Left(4) + L"-" + from.Mid(4, 2) + L"-" + from.Mid(6, 2);
             }
         } else if (t == L"ADDR") {
-            std::vector<wxString> lines = ReadAddressLines(i, 2);
-            wxString address, postalCode, postOffice, country, web;
-            int filled = SplitAddressLines(lines, address, postalCode, postOffice, country, web);
-            if (filled > 0 || !address.empty() || !postOffice.empty() || !web.empty()) {
+            const int row = i;
+            const AddressParts address = ReadAddress(i);
+            if (!address.Empty()) {
                 ResetFields();
                 AddFieldInt(kUnitId, person);
                 AddField(kTag, L"RESI");
-                AddFieldInt(kNoticeRow, i);
-                AddField(kAddress, address);
-                AddField(kPostalCode, postalCode);
-                AddField(kPostOffice, postOffice);
-                AddField(kCountry, country);
-                AddField(kEmail, web);
+                AddFieldInt(kNoticeRow, row);
+                AddField(kAddress, address.address);
+                AddField(kPostalCode, address.postalCode);
+                AddField(kPostOffice, address.postOffice);
+                AddField(kCountry, address.country);
+                AddField(kEmail, address.email);
                 InsertRow(kNotices);
             }
         } else if (t == L"FAMS") {
@@ -1022,22 +1273,19 @@ void GedcomImporter::HandleIndi() {
             // The FAM record's HUSB and WIFE decide the side; the row is kept for whichever it is.
             SpouseRow(f, person) = c;
         } else if (t == L"FAMC") {
+            // The link itself is made by the family's CHIL line; a pedigree of birth says no more than
+            // the link. An adoption takes what ReadAdoption read.
             line.MarkUsed();
-            while (i + 1 < count) {
-                const CGedcomLine& next = *m_lines[i + 1];
-                bool taken = (next.m_nLevel == 2 && next.m_strTag == L"PEDI") ||
-                             (next.m_nLevel == 3 && next.m_strTag == L"NOTE") ||
-                             ((next.m_nLevel == 3 || next.m_nLevel == 4) &&
-                              (next.m_strTag == L"CONC" || next.m_strTag == L"CONT"));
-                if (!taken)
-                    break;
-                m_lines[++i]->GetValue();
-            }
+            for (int k = i + 1; k < count && m_lines[k]->m_nLevel > 1; ++k)
+                if (m_lines[k]->m_nLevel == 2 && m_lines[k]->m_strTag == L"PEDI" &&
+                    m_lines[k]->m_strValue.IsSameAs(L"birth", false))
+                    m_lines[k]->MarkUsed();
+            i = MarkAdoptionLines(i);
         } else if (t == L"SOUR") {
             if (i != lastSource)
                 i = SkipSubordinates(i);
             else
-                ReadCitation(i, sourceSet, sourceNumber, sourceText);
+                ReadCitation(m_lines, i, sourceNumber, sourceText);
         }
     }
 
@@ -1089,6 +1337,21 @@ bool IsEndEvent(const wxString& tag) {
 
 }  // namespace
 
+int GedcomImporter::ParentRow(int child, int family, bool wife) {
+    // The families the child's own record names come first, in its order, the husband before the wife; a
+    // family it does not name comes after them.
+    int position = 0, named = 0;
+    ForEachLinkedId(m_parentFamiliesByNumber[child], [&](std::wstring_view familyId) {
+        ++named;
+        if (position == 0 && FindFamily(familyId) == family)
+            position = named;
+        return true;
+    });
+    if (position > 0)
+        return 2 * position - (wife ? 0 : 1);
+    return 2 * named + ++m_relationCount[child];
+}
+
 int GedcomImporter::GetChildRow(int parent, int child) {
     if (parent <= 0 || parent >= static_cast<int>(m_indiByNumber.size()))
         return 0;
@@ -1123,7 +1386,7 @@ void GedcomImporter::HandleFam() {
     head.MarkUsed();
     int husband = 0, wife = 0;
     std::vector<int> children;
-    wxString relationNote;
+    std::vector<int> notes;
     // MARR stands for the marriage whatever the order; of the other begin kinds, and of the end kinds other
     // than DIV, the first. An event not stored is left to the log with its lines.
     int begin = -1, end = -1;
@@ -1147,10 +1410,7 @@ void GedcomImporter::HandleFam() {
                 continue;  // a second husband or wife: logged
             line.MarkUsed();
         } else if (t == L"NOTE") {
-            wxString note;
-            AppendContinuation(i, note);
-            if (!note.empty())
-                relationNote += (relationNote.empty() ? L"" : L"\r\n") + note;
+            notes.push_back(i);
         } else if (IsBeginEvent(t)) {
             if (begin < 0 || (t == L"MARR" && m_lines[begin]->m_strTag != L"MARR"))
                 begin = i;
@@ -1161,8 +1421,20 @@ void GedcomImporter::HandleFam() {
     }
     m_husband[f] = husband;
     m_wife[f] = wife;
+    // Siblings are linked only through their parents.
+    if (husband < 1 && wife < 1 && children.size() >= 2)
+        LogAt(head, L"barnen har ingen förälder i filen, att de är syskon sparades inte");
 
-    if (husband >= 1 && wife >= 1) {
+    // The family's notes have their place only in the marriage row; without one they are left to the log.
+    const bool couple = husband >= 1 && wife >= 1;
+    if (couple && (begin >= 0 || end >= 0 || m_bAllMarriages)) {
+        wxString relationNote;
+        for (int i : notes) {
+            wxString note;
+            AppendContinuation(i, note);
+            if (!note.empty())
+                relationNote += (relationNote.empty() ? L"" : L"\r\n") + note;
+        }
         ResetFields();
         AddFieldInt(kRelationId, f);
         AddField(kTag, L"MARR");
@@ -1170,15 +1442,14 @@ void GedcomImporter::HandleFam() {
         AddFieldInt(kUnitIdB, wife);
         AddFieldInt(kRelationRowA, SpouseRow(f, husband));
         AddFieldInt(kRelationRowB, SpouseRow(f, wife));
-        AddField(kNoteText, relationNote);
         if (begin >= 0) {
             CGedcomLine& line = *m_lines[begin];
             const wxString& t = line.m_strTag;
             AddField(kDescription, TrimEnd(line.GetValue()));
             if (t != L"MARR")
                 AddField(kBeginType, t);
-            const int lastSource = LastSourceLine(begin + 1, 2);
-            bool dateTaken = false, placeTaken = false;
+            const int lastSource = LastSourceLine(m_lines, begin + 1, 2);
+            bool dateTaken = false, placeTaken = false, typeTaken = false;
             for (int i = begin + 1; i < count && m_lines[i]->m_nLevel >= 2; ++i) {
                 CGedcomLine& sub = *m_lines[i];
                 if (sub.m_nLevel != 2)
@@ -1190,14 +1461,20 @@ void GedcomImporter::HandleFam() {
                 } else if (st == L"PLAC") {
                     ReadEventPlace(sub, placeTaken, kBeginPlace);
                 } else if (st == L"TYPE") {
-                    AddField(kBeginType, sub.GetValue());
+                    ReadType(sub, typeTaken, kBeginType);
                 } else if (st == L"NOTE") {
+                    // The marriage's note is the description where that is free (as our own export writes
+                    // it), unless it is long and the family has no note of its own; otherwise it joins the
+                    // family's note.
                     wxString note;
                     AppendContinuation(i, note);
-                    if (note.length() >= 90 && !m_bOwnFile)
-                        AddField(kNoteText, note);
-                    else
+                    if (note.empty())
+                        continue;
+                    if (!HasField(kDescription) &&
+                        (m_bOwnFile || note.length() < 90 || !relationNote.empty()))
                         AddField(kDescription, note);
+                    else
+                        relationNote += (relationNote.empty() ? L"" : L"\r\n") + note;
                 } else if (st == L"SOUR") {
                     if (i != lastSource) {
                         i = SkipSubordinates(i);
@@ -1212,7 +1489,7 @@ void GedcomImporter::HandleFam() {
             line.MarkUsed();
             // A divorce is recorded even without date or place.
             AddField(kEndType, line.m_strTag);
-            bool dateTaken = false, placeTaken = false;
+            bool dateTaken = false, placeTaken = false, typeTaken = false;
             for (int i = end + 1; i < count && m_lines[i]->m_nLevel >= 2; ++i) {
                 CGedcomLine& sub = *m_lines[i];
                 if (sub.m_nLevel != 2)
@@ -1223,58 +1500,77 @@ void GedcomImporter::HandleFam() {
                 } else if (st == L"PLAC") {
                     ReadEventPlace(sub, placeTaken, kEndPlace);
                 } else if (st == L"TYPE") {
-                    AddField(kEndType, sub.GetValue());
+                    ReadType(sub, typeTaken, kEndType);
                 }
             }
         }
-        if (begin >= 0 || end >= 0 || m_bAllMarriages) {
-            InsertRow(kRelations);
-            m_marriedFamilies.push_back(f);
-        } else {
-            ++m_nCouplesNotStored;
-            LogLine(wxString::Format(
-                L"@%s@ FAM: rad %d: makarna sparades inte som par (ingen vigsel eller skilsmässa)",
-                head.m_strXref, head.m_nLineNumber));
-        }
+        AddField(kNoteText, relationNote);
+        InsertRow(kRelations);
+        m_marriedFamilies.push_back(f);
+    } else if (couple) {
+        ++m_nCouplesNotStored;
+        LogLine(wxString::Format(
+            L"@%s@ FAM: rad %d: makarna sparades inte som par (ingen vigsel eller skilsmässa)",
+            head.m_strXref, head.m_nLineNumber));
     }
 
     for (int c : children) {
-        const Adoption* adoption = nullptr;
+        // The entries of this family that name the child, each used up: an adoption event says who adopted
+        // (the last one) and brings its date, place, type, note and citation; a pedigree says how the child
+        // is the family's ("adopted", "foster", ...) and brings its notes.
+        const Adoption* event = nullptr;
+        wxString pedigree, pedigreeNote;
+        bool adopted = false;
         if (!m_adoptions.empty()) {
-            // The entries of this family in list order; the last that names the child decides, and every one
-            // that names it is used up.
             auto own = m_adoptionsByFamily.find(head.m_strXref);
             if (own != m_adoptionsByFamily.end()) {
                 for (size_t k : own->second) {
                     if (m_adoptionTaken[k] || LookupIndividual(m_adoptions[k].person, false) != c)
                         continue;
-                    adoption = &m_adoptions[k];
+                    const Adoption& a = m_adoptions[k];
                     m_adoptionTaken[k] = true;
+                    adopted = true;
+                    if (a.event) {
+                        event = &a;
+                    } else {
+                        pedigree = a.kind;
+                        if (!a.note.empty())
+                            pedigreeNote += (pedigreeNote.empty() ? L"" : L"\r\n") + a.note;
+                    }
                 }
             }
         }
-        const wxString kind = adoption ? adoption->kind : wxString();
-        auto addChild = [&](int parent, const wchar_t* side) {
+        const wxString side = event ? event->kind : wxString(L"BOTH");
+        auto addChild = [&](int parent) {
             ResetFields();
             AddFieldInt(kRelationId, m_nNextChildRelation++);
             AddField(kTag, L"CHIL");
             AddFieldInt(kUnitIdA, c);
             AddFieldInt(kUnitIdB, parent);
-            AddFieldInt(kRelationRowA, ++m_relationCount[c]);
+            AddFieldInt(kRelationRowA, ParentRow(c, f, parent == wife));
             int row = GetChildRow(parent, c);
             AddFieldInt(kRelationRowB, row >= 1 ? row : ++m_relationCount[parent]);
-            if (adoption) {
-                AddField(kDescription, kind == L"BOTH" || kind == side ? wxString(L"adopted") : kind);
-                AddField(kNoteText, adoption->note);
-                AddDateFields(adoption->date, kBeginFromDate, kBeginToDate, kBeginFromDatePrefix);
-                AddField(kBeginPlace, adoption->place);
+            if (adopted) {
+                AddField(kDescription, pedigree.empty() ? wxString(L"adopted") : pedigree);
+                wxString note = event ? event->note : wxString();
+                if (!pedigreeNote.empty())
+                    note += (note.empty() ? L"" : L"\r\n") + pedigreeNote;
+                AddField(kNoteText, note);
+            }
+            if (event) {
+                AddDateFields(event->date, kBeginFromDate, kBeginToDate, kBeginFromDatePrefix);
+                AddField(kBeginPlace, event->place);
+                AddField(kBeginType, event->type);
+                if (event->sourceNumber > 0)
+                    AddFieldInt(kSourceId, event->sourceNumber);
+                AddField(kSourceText, event->sourceText);
             }
             InsertRow(kRelations);
         };
-        if (husband >= 1 && kind != L"WIFE")
-            addChild(husband, L"HUSB");
-        if (wife >= 1 && kind != L"HUSB")
-            addChild(wife, L"WIFE");
+        if (husband >= 1 && side != L"WIFE")
+            addChild(husband);
+        if (wife >= 1 && side != L"HUSB")
+            addChild(wife);
     }
 }
 
@@ -1283,9 +1579,70 @@ void GedcomImporter::HandleFam() {
 
 void GedcomImporter::IndexAdoptions() {
     m_adoptionsByFamily.clear();
+    m_adoptionsByLine.clear();
     m_adoptionTaken.assign(m_adoptions.size(), false);
-    for (size_t k = 0; k < m_adoptions.size(); ++k)
-        m_adoptionsByFamily[m_adoptions[k].family].push_back(k);
+    for (size_t k = 0; k < m_adoptions.size(); ++k) {
+        Adoption& adoption = m_adoptions[k];
+        ReadAdoption(adoption);
+        m_adoptionsByFamily[adoption.family].push_back(k);
+        m_adoptionsByLine.emplace(adoption.lines[1]->m_nLineNumber, k);
+        adoption.lines.clear();
+    }
+}
+
+// What the adoptive child rows can hold of an adoption: the first date (one the stored form says in full),
+// place and type, the notes, and the last citation. What they cannot hold stays unmarked, and the person's
+// record leaves it to the log.
+void GedcomImporter::ReadAdoption(Adoption& adoption) {
+    const LineList& lines = adoption.lines;
+    CGedcomLine& head = *lines[1];
+    head.MarkUsed();
+    const int depth = head.m_nLevel + 1;
+    const bool event = head.m_strTag == L"ADOP";
+    const int count = static_cast<int>(lines.size());
+    const int lastSource = LastSourceLine(lines, 2, depth);
+    bool dateTaken = false, placeTaken = false, typeTaken = false;
+    for (int k = 2; k < count; ++k) {
+        CGedcomLine& line = *lines[k];
+        if (line.m_nLevel != depth)
+            continue;
+        const wxString& t = line.m_strTag;
+        if (t == L"NOTE") {
+            wxString note;
+            AppendContinuation(lines, k, note);
+            if (!note.empty())
+                adoption.note += (adoption.note.empty() ? L"" : L"\r\n") + note;
+        } else if (!event) {
+            if (t == L"PEDI")
+                line.MarkUsed();
+        } else if (t == L"FAMC" && line.m_strPointer == adoption.family) {
+            line.MarkUsed();
+            if (k + 1 < count && lines[k + 1]->m_nLevel == depth + 1 && lines[k + 1]->m_strTag == L"ADOP")
+                lines[++k]->MarkUsed();
+        } else if (t == L"DATE" && !dateTaken) {
+            dateTaken = true;
+            wxString from, to, prefix, phrase;
+            bool exact = false;
+            if (ParseGedcomDate(line.m_strValue, from, to, prefix, phrase, &exact) > 0 && exact) {
+                adoption.date = line.m_strValue;
+                // The phrase of an interpreted date has no place here.
+                if (phrase.empty())
+                    line.MarkUsed();
+            }
+        } else if (t == L"PLAC" && !placeTaken) {
+            placeTaken = true;
+            adoption.place = line.GetValue();
+        } else if (t == L"TYPE" && !typeTaken) {
+            typeTaken = true;
+            adoption.type = line.GetValue();
+        } else if (t == L"SOUR" && k == lastSource) {
+            ReadCitation(lines, k, adoption.sourceNumber, adoption.sourceText);
+        }
+    }
+    for (int k = 1; k < count; ++k)
+        if (lines[k]->IsUsed())
+            adoption.taken.push_back(lines[k]->m_nLineNumber);
+    std::sort(adoption.taken.begin(), adoption.taken.end());
 }
 
 // The whole pass is one transaction. The secondary indexes of the three tables it fills are dropped at its
@@ -1298,8 +1655,8 @@ void GedcomImporter::SecondPass() {
     wxString lastTag;
     int n = 0;
     bool stopped = false;
-    IndexAdoptions();
     m_conn.Begin();
+    IndexAdoptions();
     const std::vector<wxString> indexes =
         m_nFileLength >= m_nKeepIndexesBelow ? DropSecondaryIndexes(m_conn, {"Units", "Notices", "Relations"})
                                              : std::vector<wxString>();
@@ -1316,6 +1673,8 @@ void GedcomImporter::SecondPass() {
     }
     RestoreSecondaryIndexes(m_conn, indexes);
     m_conn.Commit();
+    if (!stopped)
+        LogUntakenNotes();
     if (stopped || n < 1 || lastTag != L"TRLR")
         ui::Message(L"TRLR post saknas från GEDCOM filen");
     if (m_nDuplicateRecords > 0 || m_nRecordsFailed > 0)
@@ -1368,11 +1727,20 @@ bool GedcomImporter::ReadAllRecords(int& n, wxString& lastTag) {
     return false;
 }
 
+// A shared note is stored where a record points to it; one that nothing took would be lost without a word.
+void GedcomImporter::LogUntakenNotes() {
+    for (const wxString& id : m_sharedNoteIds) {
+        const SharedNote& note = m_sharedNotes.find(id)->second;
+        if (!note.taken)
+            LogLine(
+                wxString::Format(L"@%s@ NOTE: rad %d: anteckningen togs inte med, ingen sparad uppgift "
+                                 L"hänvisar till den",
+                                 id, note.line));
+    }
+}
+
 // Each step runs only when the pass wrote what it works on: a small file is over in a few statements.
 void GedcomImporter::CleanUp() {
-    if (m_bNoteRecords)
-        GedcomImportWrites(m_conn).FoldSharedNotes();
-
     if (!m_marriedFamilies.empty()) {
         std::vector<std::tuple<int, int, int>> rows;
         rows.reserve(m_marriedFamilies.size());
@@ -1429,7 +1797,9 @@ GedcomImporter::Result GedcomImporter::Run() {
     m_pendingValid = false;
     m_nCharsRead = 0;
     m_nLineNumber = 0;
-    m_logOpen = !m_strLogPath.empty() && m_log.OpenWrite(m_strLogPath, m_nLogCharset);
+    // UTF-8: the log quotes the file, and every character it quotes must survive.
+    constexpr int kLogInUtf8 = 2;
+    m_logOpen = !m_strLogPath.empty() && m_log.OpenWrite(m_strLogPath, kLogInUtf8);
     if (m_logOpen) {
         m_log.WriteLine(wxDateTime::Now().Format(L"%Y-%m-%d %H:%M:%S") +
                         L" | Förteckning över datatyper som inte tagits med i GEDCOM importen\n");
@@ -1451,7 +1821,10 @@ GedcomImporter::Result GedcomImporter::Run() {
     }
     m_adoptions.clear();
     m_adoptionsByFamily.clear();
+    m_adoptionsByLine.clear();
     m_adoptionTaken.clear();
+    m_sharedNotes.clear();
+    m_sharedNoteIds.clear();
     m_childRows.clear();
     m_lines.clear();
     m_spareLines.clear();

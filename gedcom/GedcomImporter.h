@@ -1,15 +1,17 @@
 #pragma once
 // Reads a GEDCOM file into a new, empty family database. The file is read twice: the first pass writes the
-// source records, settles the character set and counts persons and families, collecting each person's
-// spouse families, each family's children and every adoption; the second pass turns each record into
-// Units, Notices and Relations rows, listing every line it did not take in the import log; clean-up
-// statements then resolve shared notes, set the marriage orders and remove relations to persons the file
-// never defined. The class talks to the person only through ui::Get(); the dialog drives it.
+// source records, keeps the shared note records, settles the character set and counts persons and families,
+// collecting each person's spouse families, each family's children and every adoption; the second pass turns
+// each record into Units, Notices and Relations rows, a note that points to a shared note taking its text,
+// and lists every line it did not take in the import log (UTF-8, so every logged character survives);
+// clean-up statements then set the marriage orders and remove relations to persons the file never defined.
+// The class talks to the person only through ui::Get(); the dialog drives it.
 #include <array>
 #include <functional>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 #include <wx/string.h>
 
@@ -52,7 +54,6 @@ public:
 
     bool m_bAllMarriages = false;  // a marriage row for every family with two parents
     bool m_bNoGedcomId = true;     // REFN values become UserREFN instead of the GEDCOM id
-    int m_nLogCharset = 0;         // character-set setting of the log file (CPelloraniaApp::m_nTextCharset)
     // A file smaller than this many bytes is read with the tables' indexes kept up to date row by row.
     long long m_nKeepIndexesBelow = 1 << 20;
     // Called with the percent read after every record of the second pass; false stops the import.
@@ -90,12 +91,13 @@ private:
     void FirstPass();
     bool ScanLine(CGedcomLine& line);
     void EndPendingSource();
+    void EndPendingNote();
+    void EndCapture();
     void BuildTables();
     int LookupIndividual(const wxString& id, bool insert);
     int LookupFamily(const wxString& id, bool insert);
     int FindIndividual(std::wstring_view id) const;
     int FindFamily(std::wstring_view id) const;
-    void EndAdoptionEvent();
     void SecondPass();
     bool ReadAllRecords(int& n, wxString& lastTag);  // true when the progress callback stopped it
     int ReadRecord();
@@ -109,18 +111,43 @@ private:
     void HandleNoteRecord();
     void HandleFam();
     int HandleNotice(int i, int person);
-    int HandleAdoptionEvent(int i);
+    int MarkAdoptionLines(int i);
     bool TakeDuplicate(std::vector<bool>& written, int number);
-    int LastSourceLine(int from, int level) const;
+    static int LastSourceLine(const LineList& lines, int from, int level);
     int SkipSubordinates(int i) const;
-    void ReadCitation(int& i, bool& sourceSet, int& sourceNumber, wxString& sourceText);
-    void ReadMediaLine(CGedcomLine& line);
-    void AppendContinuation(int& i, wxString& text);
-    void AppendSubordinateText(int& i, wxString& text);
-    std::vector<wxString> ReadAddressLines(int& i, int depth);
+    // The citation of the SOUR line at i: the number of the source it names (or, for a citation of text
+    // only from another program, of the source that text becomes) and the citation text, cut to the
+    // column's width with a log line for what the cut took. i moves past the lines it read.
+    void ReadCitation(const LineList& lines, int& i, int& sourceNumber, wxString& sourceText);
+    // The lines below a picture (OBJE) from i + 1 on, as deep as `depth` or deeper: its file and title, a
+    // note into the notice's note text when that is free. The form is the file's own; the rest (a second
+    // note, user tags) is left to the log, and so is the folder of the file, which the database does not
+    // keep. i moves to the last of them.
+    void ReadMedia(int& i, int depth, bool noteFree);
+    // The text of the line at i and the CONC and CONT lines one level below it; a NOTE that points to a
+    // shared note record gives that record's text instead (a pointer to none is left to the log).
+    void AppendContinuation(const LineList& lines, int& i, wxString& text);
+    void AppendContinuation(int& i, wxString& text) { AppendContinuation(m_lines, i, text); }
+    const wxString* SharedNoteText(const wxString& id);
+    struct AddressParts {
+        wxString address, postalCode, postOffice, country, email;
+        bool Empty() const {
+            return address.empty() && postalCode.empty() && postOffice.empty() && country.empty() &&
+                   email.empty();
+        }
+    };
+    // The address of the ADDR line at i and the lines one level below it. Parts given one by one (ADR1,
+    // CITY, POST, CTRY) are taken as they are, the free text lines without those they repeat; otherwise the
+    // lines are split by their look. A line neither way keeps is left to the log. i moves past them.
+    AddressParts ReadAddress(int& i);
     int SourceNumber(const wxString& pointer) const;
     int GetChildRow(int parent, int child);
+    // The child's row of its relation to a parent of the family.
+    int ParentRow(int child, int family, bool wife);
     void LogLine(const wxString& text);
+    // One line of the log for what a line of a record lost, with the line's number.
+    void LogAt(const LineList& lines, const CGedcomLine& line, const wxString& what);
+    void LogAt(const CGedcomLine& line, const wxString& what) { LogAt(m_lines, line, what); }
     int& SpouseRow(int family, int person);
 
     // The columns the import writes, over all three tables. A row is built in fixed slots and bound by
@@ -203,18 +230,21 @@ private:
         m_fields[column].number = value;
     }
     bool HasField(Column column) const { return m_fields[column].kind != Field::Unset; }
-    // A date the calendar rules read goes into the three date columns of the row; false, with the phrase a
-    // date in words gives, for one they do not.
+    // A date the stored form says in full goes into the three date columns of the row; false, with the
+    // phrase a date in words gives, for one it does not. An interpreted date's phrase goes into *phrase
+    // with its date stored.
     bool AddDateFields(const wxString& value, Column from, Column to, Column prefix,
                        wxString* phrase = nullptr);
     // The first DATE line of an event into the three date columns; a second one is left for the log. A date
-    // no calendar rule reads goes into the description as written when `asText`, else it is left for the log
-    // too. True when it went into the description.
+    // the stored form cannot say in full goes into the description as written when `asText`, else it is
+    // left for the log too; so does the phrase of an interpreted date. True when the description was set.
     bool ReadEventDate(CGedcomLine& line, bool& taken, Column from, Column to, Column prefix, bool asText);
     // The first PLAC line of an event; a second one is left for the log.
     void ReadEventPlace(CGedcomLine& line, bool& taken, Column place);
     // The citation of the SOUR line at i into the row's source columns; i moves past the lines it read.
     void AddCitationFields(int& i);
+    // The first TYPE line of a structure into the column; a second one is left for the log.
+    void ReadType(CGedcomLine& line, bool& taken, Column column);
     void InsertRow(Table table);
     void UpdateVemoVariables(const db::ColumnValues& values);
 
@@ -233,32 +263,89 @@ private:
     wxString m_tagStack[10], m_pointerStack[10];
     wxString m_strRecordXref;
     std::vector<wxString> m_indiFamilies, m_famChildren;
+    std::vector<wxString> m_indiParentFamilies;  // by INDI record: "|F3|F9", its FAMC lines
     int m_nCurrentIndi = -1, m_nCurrentFam = -1;
-    // One adoption: a FAMC with a PEDI other than birth, or an ADOP event that names its family.
+    // One adoption: a FAMC with a PEDI other than birth, or an ADOP event that names its family. The first
+    // pass keeps its lines; before the second pass they are read into the columns the adoptive child rows
+    // give them, and the numbers of the lines taken are kept, so that the person's record marks the same.
     struct Adoption {
-        wxString person;  // the adopted person's id
-        wxString family;  // the adoptive family's id
-        wxString kind;    // BOTH, HUSB, WIFE or the PEDI value
-        wxString note, date, place;
+        wxString person;     // the adopted person's id
+        wxString family;     // the adoptive family's id
+        bool event = false;  // an ADOP event, else a FAMC with a pedigree
+        wxString kind;       // of an event BOTH, HUSB or WIFE; else the PEDI value
+        LineList lines;      // the person's record line, the ADOP or FAMC line and the lines below it
+        wxString note, date, place, type, sourceText;
+        int sourceNumber = 0;
+        std::vector<int> taken;  // line numbers
+        Adoption() = default;
+        // A list of them moves its entries when it grows; the lines cannot be copied.
+        Adoption(Adoption&&) noexcept = default;
+        Adoption& operator=(Adoption&&) noexcept = default;
     };
     std::vector<Adoption> m_adoptions;
-    Adoption m_adoptionEvent;  // the ADOP event being read
-    bool m_adoptionEventOpen = false;
+    void ReadAdoption(Adoption& adoption);
+    // The ADOP or FAMC structure of a person that the first pass is keeping, until a line of level 1 or 0,
+    // after a copy of the person's record line.
+    LineList m_capture;
+    CGedcomLine m_recordHead, m_captureHead;
+    bool m_captureHeadPending = false;
+    bool m_captureOpen = false;
     // The adoptions by the family they name (those that name none under ""), in list order, and which of them
     // a family has already taken: a family looks at its own few instead of the whole list.
     GedcomIdMap<std::vector<size_t>> m_adoptionsByFamily;
+    std::unordered_map<int, size_t> m_adoptionsByLine;  // by the number of its ADOP or FAMC line
     std::vector<bool> m_adoptionTaken;
     void IndexAdoptions();
     std::vector<wxString> m_sourceIds;
     GedcomIdMap<int> m_sourceIndex;
-    wxString m_pendingSource, m_pendingSourceText;
+    wxString m_pendingSource;
     bool m_sourcePending = false;
+    // The lines of a record or citation that have no column of their own, as one text: "Tag: value. " per
+    // line (Titel: Kyrkobok. Sida: 12. ), CONC and CONT continuing the value before them as they do
+    // everywhere. A note that points to a shared note the first pass has not met yet is marked, and filled
+    // in when all are known.
+    class FlatText {
+    public:
+        void Clear();
+        void Add(const CGedcomLine& line, const wxString& value);
+        void AddNotePointer(const CGedcomLine& line, const wxString& id);
+        // A record of our own export: its TITL line is the text as stored.
+        void AddExact(const CGedcomLine& line);
+        wxString Finish();
+        // Where a shared note's text goes, and its id, in text order.
+        std::vector<std::pair<size_t, wxString>> notes;
+
+    private:
+        void Start(const wxString& head);
+        wxString m_text;
+        bool m_open = false, m_exact = false, m_lastEndedInBlank = false;
+    };
+    FlatText m_pendingSourceText;
+    struct SourceAwaitingNotes {
+        int number;
+        wxString text;
+        std::vector<std::pair<size_t, wxString>> notes;
+    };
+    std::vector<SourceAwaitingNotes> m_sourcesAwaitingNotes;
+    void WriteSource(int number, const wxString& text);
+    // The shared note records (0 @N1@ NOTE), kept whole by the first pass: a note anywhere may point to one.
+    struct SharedNote {
+        wxString text;
+        int line = 0;
+        bool taken = false;  // a record took its text
+        bool lastEndedInBlank = false;
+    };
+    GedcomIdMap<SharedNote> m_sharedNotes;
+    std::vector<wxString> m_sharedNoteIds;  // in file order
+    SharedNote* m_pendingNote = nullptr;
+    void LogUntakenNotes();
     int m_nIndiRecords = 0, m_nFamRecords = 0, m_nFamsPointers = 0;
 
     // Cross-reference tables: ids are case-sensitive keys; numbers are given in order of first sight.
     GedcomIdMap<int> m_indiNumbers, m_famNumbers;
     int m_nIndiCounter = 0, m_nFamCounter = 0;
     std::vector<wxString> m_indiByNumber, m_famByNumber;
+    std::vector<wxString> m_parentFamiliesByNumber;
     std::vector<int> m_relationCount, m_husband, m_wife;
     std::vector<bool> m_indiWritten, m_famWritten;
     // Per parent, the row each child has among all the parent's children (families in FAMS order, children in
@@ -276,13 +363,17 @@ private:
     bool m_pendingValid = false;
     int m_nLineNumber = 0;  // of the line last read
     int m_nCouplesNotStored = 0, m_nDuplicateRecords = 0, m_nRecordsFailed = 0;
+    // The submitter the header names; the owner columns take that one, or the first.
+    wxString m_strSubmitter;
+    bool m_bSubmitterTaken = false;
     // What the clean-up has to work on.
-    bool m_bNoteRecords = false, m_bRelations = false;
+    bool m_bRelations = false;
     // A person's first and last dates, by the rule the restore of a backup follows too (each dated notice
     // is offered as it is written).
     UnitDateRule m_unitDates{DateNotice::LowestNoticeRow};
     long long m_nCharsRead = 0;
     long long m_nFileLength = 0;
     wxString m_strPictureFiles;
+    std::unordered_set<wxString> m_loggedFolders;
     int m_nOrphans = 0;
 };

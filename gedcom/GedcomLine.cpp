@@ -44,6 +44,7 @@ void Assign(wxString& target, std::wstring_view text) {
 // characters: no intermediate strings.
 void CGedcomLine::Parse(const wxString& text) {
     m_bUsed = false;
+    m_bEndedInBlank = false;
     m_nLevel = -1;
     m_strValue.clear();
     m_strPointer.clear();
@@ -105,6 +106,7 @@ void CGedcomLine::Parse(const wxString& text) {
     while (end > 0 && IsSpace(rest[end - 1]))
         --end;
     Assign(m_strValue, rest.substr(0, end));
+    m_bEndedInBlank = end < rest.size();
     // Long texts are split inside a word or after a blank; the blank must survive the join. The tag is
     // looked for inside the text, so a part such as "ONT" also qualifies.
     if (endedInBlank && !tag.empty() &&

@@ -25,4 +25,6 @@ public:
     wxString m_strValue;    // empty when the value is a pointer
     wxString m_strPointer;  // "@F3@" without its "@" signs
     int m_nLineNumber = 0;  // in the file, counted from 1; set by the reader
+    // The value ended in white space that the parse removed: a CONC after it continues after a blank.
+    bool m_bEndedInBlank = false;
 };

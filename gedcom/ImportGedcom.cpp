@@ -58,7 +58,6 @@ void GedcomImportRun::Run(WorkerStatus& status) {
         GedcomImporter importer(conn, m_strSourcePath, LogPathOf(m_strTargetPath));
         importer.m_bAllMarriages = m_bAllMarriages;
         importer.m_bNoGedcomId = m_bNoGedcomId;
-        importer.m_nLogCharset = m_nLogCharset;
         importer.m_started = [&status](int persons) {
             status.SetText(wxString::Format(L"Hämtas %d personer från GEDCOM filen", persons));
         };
@@ -117,7 +116,6 @@ void CImportGedcom::ReadInput() {
     m_run.m_strTemplatePath = m_strTemplatePath;
     m_run.m_bAllMarriages = m_bAllMarriages;
     m_run.m_bNoGedcomId = m_bNoGedcomId;
-    m_run.m_nLogCharset = HasApp() ? GetApp().m_nTextCharset : 0;
 }
 
 void CImportGedcom::ShowProgress(const RepoProgress::View& view) {

@@ -17,7 +17,6 @@ public:
     wxString m_strTemplatePath;  // the template database; the application's when empty
     bool m_bAllMarriages = false;
     bool m_bNoGedcomId = true;
-    int m_nLogCharset = 0;  // the text character-set setting, for the log file
 
     GedcomImporter::Result m_result = GedcomImporter::Result::FirstPassFailed;
     wxString m_strPictureFiles;

@@ -41,23 +41,12 @@ bool IsEmailAddress(const wxString& line) {
     return true;
 }
 
+}  // namespace
+
 bool IsWebAddress(const wxString& line) {
     return line.Left(7).IsSameAs("mailto:", false) || line.Left(5).IsSameAs("http:", false) ||
            IsEmailAddress(line);
 }
-
-// Street lines after the first: a web address replaces an earlier one, anything else joins the address.
-int TakeStreetLine(const wxString& line, wxString& address, wxString& webAddress) {
-    if (line.empty())
-        return 0;
-    if (IsWebAddress(line))
-        webAddress = line.Left(50);
-    else
-        address += "\r\n" + line;
-    return 1;
-}
-
-}  // namespace
 
 wxString TrimLeadingSpace(const wxString& s) {
     size_t i = 0;
@@ -67,7 +56,8 @@ wxString TrimLeadingSpace(const wxString& s) {
 }
 
 int SplitAddressLines(const std::vector<wxString>& lines, wxString& address, wxString& postalCode,
-                      wxString& postOffice, wxString& country, wxString& webAddress) {
+                      wxString& postOffice, wxString& country, wxString& webAddress,
+                      std::vector<size_t>* dropped) {
     address.clear();
     postalCode.clear();
     postOffice.clear();
@@ -81,10 +71,15 @@ int SplitAddressLines(const std::vector<wxString>& lines, wxString& address, wxS
         if (IsWebAddress(line)) {
             webAddress = line.Left(50);
         } else {
+            // A place name alone is the post office; a line with a separator or a number ("123 Main St")
+            // is a street.
             bool separator = false;
             for (size_t i = 1; i < line.length() && !separator; ++i)
                 separator = line[i] == ',' || line[i] == ';' || line[i] == '/';
-            if (line.length() > 30 || separator)
+            bool number = false;
+            for (wxUniChar c : line)
+                number = number || (c >= '0' && c <= '9');
+            if (line.length() > 30 || separator || number)
                 address = line.Left(255);
             else
                 postOffice = line.Left(255);
@@ -109,37 +104,63 @@ int SplitAddressLines(const std::vector<wxString>& lines, wxString& address, wxS
         }
     }
 
+    // Which line each output took: what none took is reported to the caller.
+    std::vector<bool> taken(lines.size(), false);
+    int webLine = -1;
+    auto takeWeb = [&](size_t i) {
+        webAddress = lines[i].Left(50);
+        webLine = static_cast<int>(i);
+    };
     int count = 0;
     address = lines[0];
+    taken[0] = true;
+    // Street lines after the first: a web address replaces an earlier one, anything else joins the address.
     size_t streetEnd = postalLine < 0 ? lines.size() : static_cast<size_t>(postalLine);
-    for (size_t i = 1; i < streetEnd; ++i)
-        count += TakeStreetLine(lines[i], address, webAddress);
-    if (postalLine < 0)
-        return count;
-
-    const wxString& postal = lines[postalLine];
-    int blank = postal.Find(' ');
-    if (blank == wxNOT_FOUND) {
-        postOffice = TrimLeadingSpace(postal.Left(50));
-    } else {
-        postalCode = postal.Left(blank).Left(10);
-        postOffice = TrimLeadingSpace(postal.Mid(blank + 1).Left(50));
-    }
-    ++count;
-    size_t last = lines.size() - 1;
-    if (static_cast<size_t>(postalLine) != last && !lines[last].empty()) {
-        if (IsWebAddress(lines[last])) {
-            webAddress = lines[last].Left(50);
-            // The country stands before the e-mail line: keep it rather than dropping it.
-            for (size_t i = last - 1; i > static_cast<size_t>(postalLine) && country.empty(); --i)
-                if (!lines[i].empty() && !IsWebAddress(lines[i])) {
-                    country = lines[i].Left(50);
-                    ++count;
-                }
+    for (size_t i = 1; i < streetEnd; ++i) {
+        if (lines[i].empty())
+            continue;
+        if (IsWebAddress(lines[i])) {
+            takeWeb(i);
         } else {
-            country = lines[last].Left(50);
+            address += "\r\n" + lines[i];
+            taken[i] = true;
         }
         ++count;
     }
+    if (postalLine >= 0) {
+        const wxString& postal = lines[postalLine];
+        taken[postalLine] = true;
+        int blank = postal.Find(' ');
+        if (blank == wxNOT_FOUND) {
+            postOffice = TrimLeadingSpace(postal.Left(50));
+        } else {
+            postalCode = postal.Left(blank).Left(10);
+            postOffice = TrimLeadingSpace(postal.Mid(blank + 1).Left(50));
+        }
+        ++count;
+        size_t last = lines.size() - 1;
+        if (static_cast<size_t>(postalLine) != last && !lines[last].empty()) {
+            if (IsWebAddress(lines[last])) {
+                takeWeb(last);
+                // The country stands before the e-mail line: keep it rather than dropping it.
+                for (size_t i = last - 1; i > static_cast<size_t>(postalLine) && country.empty(); --i)
+                    if (!lines[i].empty() && !IsWebAddress(lines[i])) {
+                        country = lines[i].Left(50);
+                        taken[i] = true;
+                        ++count;
+                    }
+            } else {
+                country = lines[last].Left(50);
+                taken[last] = true;
+            }
+            ++count;
+        }
+    }
+    if (webLine >= 0)
+        taken[webLine] = true;
+    if (dropped)
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (!taken[i] && !lines[i].empty())
+                dropped->push_back(i);
     return count;
 }

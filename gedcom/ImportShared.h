@@ -20,6 +20,10 @@ wxString JoinWithBlank(const wxString& addition, const wxString& text);
 wxString TrimLeadingSpace(const wxString& text);
 
 // Splits the non-empty lines of one address into the five outputs; returns the number of fields filled
-// beyond the first line.
+// beyond the first line. *dropped, when given, receives the indexes of the lines no output took.
 int SplitAddressLines(const std::vector<wxString>& lines, wxString& address, wxString& postalCode,
-                      wxString& postOffice, wxString& country, wxString& webAddress);
+                      wxString& postOffice, wxString& country, wxString& webAddress,
+                      std::vector<size_t>* dropped = nullptr);
+
+// A line that is a web or mail address: "mailto:", "http:" or one word with "@" and a "." after it.
+bool IsWebAddress(const wxString& line);

@@ -74,7 +74,30 @@ wxString CAuxMediadir::GetCaption() const {
 }
 
 void CAuxMediadir::OnCreated() {
-    Control<wxListBox>(IDC_FOLDERS)->Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { OnSelChangeFolder(); });
+    wxListBox* folders = Control<wxListBox>(IDC_FOLDERS);
+    // GTK selects the first row of a list that takes the focus with no row under its cursor, as it does when
+    // a tab click moves the focus into this page. That is no choice of the person's, and leaving the page
+    // would store that folder: only a selection made by a click or a key is taken.
+    const auto personActs = [this](wxEvent& event) {
+        m_bPersonActs = true;
+        CallAfter([this] { m_bPersonActs = false; });
+        event.Skip();
+    };
+    folders->Bind(wxEVT_LEFT_DOWN, personActs);
+    folders->Bind(wxEVT_KEY_DOWN, personActs);
+    folders->Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) {
+        if (m_bPersonActs)
+            OnSelChangeFolder();
+        else
+            ShowChoice();
+    });
+}
+
+void CAuxMediadir::ShowChoice() {
+    wxListBox* folders = Control<wxListBox>(IDC_FOLDERS);
+    const int row =
+        m_choice.m_strMediaPath.empty() ? wxNOT_FOUND : folders->FindString(m_choice.m_strMediaPath, true);
+    folders->SetSelection(row);
 }
 
 bool CAuxMediadir::OnSetActive() {
@@ -84,6 +107,7 @@ bool CAuxMediadir::OnSetActive() {
     m_choice.Load(GetConnection(), m_pDoc ? m_pDoc->GetDatabasePath() : wxString());
     Control<wxListBox>(IDC_FOLDERS)->Set(m_choice.m_folders);
     Control<wxTextCtrl>(IDC_MEDIA_PATH)->ChangeValue(m_choice.m_strMediaPath);
+    ShowChoice();
     return true;
 }
 

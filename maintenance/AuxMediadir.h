@@ -47,12 +47,18 @@ public:
     // Stores the chosen folder.
     bool OnKillActive() override;
 
+    // The person chose the folder selected in list 1352.
     void OnSelChangeFolder();
 
     MediaFolderChoice m_choice;
 
 private:
     void OnCreated() override;
+    // The list's selection as the choice stands: its folder when listed, else none.
+    void ShowChoice();
+
+    // Set while the list handles a click or a key of the person's.
+    bool m_bPersonActs = false;
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(CAuxMediadir);
 };

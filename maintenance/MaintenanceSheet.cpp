@@ -30,10 +30,7 @@ constexpr unsigned kIdsCaption = 60069;
 
 void OnMaintenanceSheet(CListDoc& database, int firstPage) {
     ui::PropertySheet sheet(nullptr, LoadResourceString(kIdsCaption));
-    // wx names its stock buttons in English unless its own translations are loaded, which they are not.
-    for (const auto& [id, label] : {std::pair{wxID_CANCEL, "Avbryt"}, std::pair{wxID_APPLY, "Verkställ"}})
-        if (wxWindow* button = sheet.FindWindow(id))
-            button->SetLabel(wxString::FromUTF8(label));
+    UseSwedishButtonLabels(sheet);
     int start = 0;
     for (const auto& entry : kPages) {
         std::unique_ptr<CAuxAbstract> page(entry.make());

@@ -29,9 +29,9 @@ xmlNode* NewTyped(xmlNode* parent, const char* name, const char* type) {
 
 }  // namespace
 
-void XmlReports::CreateListReport(const wxString& path, int id, RepoThread* status) {
+bool XmlReports::CreateListReport(const wxString& path, int id, RepoThread* status) {
     if (!m_pConnection)
-        return;
+        return false;
     db::Connection& connection = *m_pConnection;
     RepoUtil writer(connection, m_environment);
     int highest = 0;
@@ -40,13 +40,14 @@ void XmlReports::CreateListReport(const wxString& path, int id, RepoThread* stat
     } catch (const db::DbError& e) {
         ShowComError(e);
     }
+    // A cancel asked for before the worker got here stays asked for.
+    if (status && status->CheckCancelAndSetPosition(0))
+        return false;
     xmlDoc* doc = xmlNewDoc(X("1.0"));
     xmlNode* root = xmlNewNode(nullptr, X("raport"));
     xmlDocSetRootElement(doc, root);
     xmlNewProp(root, X("type"), X("L"));
     xmlNode* tables = xmlNewChild(root, nullptr, X("tables"), nullptr);
-    if (status)
-        status->SetStatus(0);
 
     // The units: all, a person set (with a status block), or the one unit of the person page while it exists.
     std::vector<int> units;
@@ -65,6 +66,7 @@ void XmlReports::CreateListReport(const wxString& path, int id, RepoThread* stat
         if (!status)
             continue;
         const auto lock = status->Lock();
+        status->OnStep(name);
         if (status->m_nStatus == WorkerStatus::kCancelRequest)
             break;
         status->m_strText = name;
@@ -86,11 +88,12 @@ void XmlReports::CreateListReport(const wxString& path, int id, RepoThread* stat
         // finished once this returns.
         if (position <= 0) {
             xmlFreeDoc(doc);
-            return;
+            return false;
         }
     }
     writer.WriteSourceList(root);
     WriteOutput(doc, path, status, &writer);
+    return true;
 }
 
 wxString XmlReports::WriteListEntry(xmlNode* tables, RepoUtil& writer, int unitId) {

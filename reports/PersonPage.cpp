@@ -3,7 +3,6 @@
 #include "core/PelloraniaApp.h"
 #include "core/XmlSettings.h"
 #include "core/ZNotepad.h"
-#include "database/DatabaseSeams.h"
 #include "platform/ui/UserInterface.h"
 #include "reports/XmlReports.h"
 
@@ -22,8 +21,4 @@ void ShowPersonPage(CListDoc& database, const wxString& path, int unitId) {
     ZNotepad notepad;
     notepad.m_strText = wxJoin(messages, '\n', '\0');
     notepad.DoModal();
-}
-
-void RegisterReportCommands() {
-    database_seams::SetPersonPage(ShowPersonPage);
 }

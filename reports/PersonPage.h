@@ -8,6 +8,3 @@
 class CListDoc;
 
 void ShowPersonPage(CListDoc& database, const wxString& path, int unitId);
-
-// Makes the person page reachable from the person list (the command stays disabled until then).
-void RegisterReportCommands();

@@ -145,8 +145,8 @@ void XmlReports::CopyPictures(const wxString& supportFolder, RepoUtil* writer, R
             CopySupportFile(source, target, false);
             continue;
         }
-        const bool base64 = job->m_bBase64;
-        if (CopySupportFile(source, base64 ? target + ".xml" : target, base64) && !withStylesheet)
+        if (CopySupportFile(source, m_bBase64 ? target + ".xml" : target, m_bBase64) && !m_bBase64 &&
+            !withStylesheet)
             CopySupportFile(source, target + ".xml", true);
     }
 }

@@ -107,10 +107,10 @@ void XmlReports::AddFileError(const wxString& path, int error) {
     m_messages.Add(pf::LoadResourceString(IDS_FILE_ERROR) + " " + path + ": " + pf::SystemErrorText(error));
 }
 
-wxString XmlReports::StylesheetPath(const wxString& setting) {
+wxString XmlReports::StylesheetPath(const wxString& setting, const wxString& programFolder) {
     const wxString scheme = SchemeOf(setting);
     if (scheme.empty())
-        return wxFileName(setting).IsAbsolute() ? setting : m_environment.programFolder + "/" + setting;
+        return wxFileName(setting).IsAbsolute() ? setting : programFolder + "/" + setting;
     if (scheme == "file") {
         xmlURIPtr uri = xmlParseURI(setting.utf8_str());
         wxString path;
@@ -150,7 +150,7 @@ void XmlReports::WriteOutput(xmlDoc* doc, const wxString& path, RepoThread* job,
 
     wxString stylesheet;
     if (!setting.empty()) {
-        stylesheet = StylesheetPath(setting);
+        stylesheet = StylesheetPath(setting, m_environment.programFolder);
         if (stylesheet.empty())
             return;
     }
@@ -167,12 +167,6 @@ void XmlReports::WriteOutput(xmlDoc* doc, const wxString& path, RepoThread* job,
         const wxString lower = result.Lower();
         if (!result.empty() && !lower.EndsWith(".txt") && !lower.EndsWith(".fo"))
             OpenInDefaultApplication(lower.EndsWith(".html") ? result : result.BeforeLast('/'));
-    }
-
-    if (job) {
-        const wxString text = wxJoin(m_messages, '\n', '\0');
-        job->SetResult(text);
-        m_messages.clear();
     }
 }
 

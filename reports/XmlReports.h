@@ -45,13 +45,17 @@ public:
     // "sex" and "unitid" ("I" and the id) of a person element.
     static void WritePersonAttributes(xmlNode* person, const CDataPerson& record);
 
-    // The output step; it always frees doc. job: the report's status block (its base64 flag chooses the
-    // picture form, and its final text receives the messages), or null.
+    // The output step; it always frees doc. job: the report's status block, or null for the person page,
+    // whose XML is opened when no stylesheet is chosen. Its file messages are left in GetMessages.
     void WriteOutput(xmlDoc* doc, const wxString& path, RepoThread* job, RepoUtil* writer);
 
     // Lower case, with every character above "z" replaced: ä and å by a, ö by o, the others by the letters
     // A, B, … Z in turn and A after that.
     static wxString MakeAsciiFileName(const wxString& name);
+
+    // The chosen stylesheet as a path: a relative one in the program's data folder. Empty, after a message,
+    // for an address that is not a file on this computer: nothing is fetched from elsewhere.
+    static wxString StylesheetPath(const wxString& setting, const wxString& programFolder);
 
     // The stylesheet pipeline; the path of the result, empty on failure (said in a message box).
     wxString Transform(const wxString& folder, const wxString& baseName, const wxString& fileName,
@@ -68,8 +72,9 @@ public:
     bool WriteBase64Picture(const wxString& source, const wxString& target);
 
     // The list report (kind L). With a status block id is a person set (below 1: all units); without one
-    // it is one unit: the person page.
-    void CreateListReport(const wxString& path, int id, RepoThread* status);
+    // it is one unit: the person page. False when nothing reached the output step: an empty person set, or
+    // a cancel.
+    bool CreateListReport(const wxString& path, int id, RepoThread* status);
     // The table of one unit; the unit's name, for the progress line.
     wxString WriteListEntry(xmlNode* tables, RepoUtil& writer, int unitId);
 
@@ -78,6 +83,8 @@ public:
     const ReportEnvironment& GetEnvironment() const { return m_environment; }
 
     wxString m_strStatusName;  // the name written last, for the progress line
+    // A run's pictures go into the support folder as base64 wrappers only (the stylesheet's "base64").
+    bool m_bBase64 = false;
 
 private:
     void AddFileError(const wxString& path, int error);
@@ -89,9 +96,6 @@ private:
     void AddOutsideError(const wxString& stored);
     void CopyPictures(const wxString& supportFolder, RepoUtil* writer, RepoThread* job, bool withStylesheet);
     bool SaveXml(xmlDoc* doc, const wxString& path);
-    // The chosen stylesheet as a path: a relative one in the program's data folder. Empty, after a message,
-    // for an address that is not a file on this computer.
-    wxString StylesheetPath(const wxString& setting);
 
     db::Connection* m_pConnection = nullptr;
     wxString m_strDatabasePath;

@@ -225,6 +225,26 @@ const pf::StringTableEntry kStrings[] = {
     {32865, "Text"},
     {33001, "Bildfil %s är felaktig"},
 
+    // The parish maps: the parish window, the location map and the parish service's answers.
+    {32986, "Grannförsamlingar"},
+    {32987, "Byar"},
+    {32989, "Felaktig uppgift från servicen vid Finlands församlingar på adressen %s"},
+    {32990, "Församlingen hittas inte"},
+    {32992, "Mikrokort"},
+    {32993, "Mikrofilmer"},
+    {32994, "Svarta böcker"},
+    {32995, "---- Alla personer ---"},
+    {32996, "x,y koordinaterna saknas för följande församlingar"},
+    {32997, "Platsen hittas inte från Finlands församlingars uppgifter"},
+    {32998,
+     "Finlands församlingars databas finns på servern %s och fordrar Internetkontakt. Har du "
+     "Internetkontakt"},
+    {32999, "Internetkontakten lyckades inte"},
+    {33000, "Felaktigt svar från server %s"},
+    {33240,
+     "Släktträdet som fönstret öppnades från är stängt. Öppna fönstret på nytt med Tillägg karta i ett "
+     "släktträd."},
+
     // Report output: a stylesheet that cannot be read or stops, a file that cannot be written, the progress
     // line while the document is written, and a stylesheet setting that names no file of this computer.
     {32960, "XSL filen är felaktig \n\n%s"},
@@ -233,6 +253,20 @@ const pf::StringTableEntry kStrings[] = {
     {33009, "Formaterar rapporten....."},
     {33191, "Formatmallen %s används inte: bara en fil på den här datorn kan vara formatmall."},
     {33192, "%s: bilden ligger utanför databasens bildmapp och kopieras inte"},
+
+    // The report sheet: the settings page's notice columns and empty stylesheet, the stylesheet chooser's
+    // filter, the run page's file filters and messages, the tables page's count of numbered tables.
+    {32948, "Notis"},
+    {32949, "Namn"},
+    {32950, "Huvudperson"},
+    {32951, "Barn"},
+    {32953, "XML-Fil"},
+    {32979, "Rapportbearbetningar (*.%s.xsl)|*.%s.xsl|"},
+    {32975, "Rapport filer ((*.%s)|*.%s|Alla filer (*.*)|*.*||"},
+    {32976, "Xml filer (*.xml)|*.xml|Alla filer (*.*)|*.*||"},
+    {40063, "Rapport är inte vald eller rapporten saknas"},
+    {33250, "Ingen rapport gjordes: det fanns ingenting att skriva för det valda urvalet."},
+    {32840, "%d tabeller är skapade för huvudpersonen %s"},
 
     // The tree document: its properties sheet, the shared family window's key, a file of the wrong format.
     {32804, "Egenskaper"},

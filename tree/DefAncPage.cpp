@@ -6,7 +6,7 @@
 #include "core/DateText.h"
 #include "core/Markup.h"
 #include "core/Utilities.h"
-#include "tree/PelloraniaView.h"
+#include "tree/TreeSurface.h"
 #include "tree/TreeServices.h"
 #include "tree/ZZAncPage.h"
 
@@ -111,7 +111,7 @@ pf::Rect CDefAncPage::GetSlotRect(pf::Canvas& dc, CZZAncPage& page, int box) {
     return GetBoxRect(grid, box);
 }
 
-void CDefAncPage::DrawIfVisible(pf::Canvas& dc, CPelloraniaView* view, CZZItem* item) {
+void CDefAncPage::DrawIfVisible(pf::Canvas& dc, TreeSurface* view, CZZItem* item) {
     auto* page = dynamic_cast<CZZAncPage*>(item);
     if (!page)
         return;

@@ -22,7 +22,7 @@ public:
     CDefAncPage(unsigned dialogId, const CDefItem& other);
 
     // For an ancestor page: its rectangle in view terms, when the view shows it.
-    void DrawIfVisible(pf::Canvas& dc, CPelloraniaView* view, CZZItem* item) override;
+    void DrawIfVisible(pf::Canvas& dc, TreeSurface* view, CZZItem* item) override;
     // The whole chart of an ancestor page; nothing for any other item.
     void DrawItem(pf::Canvas& dc, CPelloraniaDoc* document, CZZItem* item) override;
     // Always a rectangle, whatever the layout.

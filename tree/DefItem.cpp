@@ -35,7 +35,7 @@ void CDefItem::CopyItemFields(const CDefItem& other) {
     m_bItalic = other.m_bItalic;
 }
 
-void CDefItem::DrawIfVisible(pf::Canvas&, CPelloraniaView*, CZZItem*) {}
+void CDefItem::DrawIfVisible(pf::Canvas&, TreeSurface*, CZZItem*) {}
 
 void CDefItem::DrawItem(pf::Canvas&, CPelloraniaDoc*, CZZItem*) {}
 

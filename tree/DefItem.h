@@ -13,7 +13,7 @@
 #include "platform/canvas/Canvas.h"
 
 class CPelloraniaDoc;
-class CPelloraniaView;
+class TreeSurface;
 class CZZItem;
 
 // A tree font's character height in 0.1 mm for a size in tenths of a point: the size x 254 / 100 read as
@@ -30,7 +30,7 @@ public:
     ~CDefItem() override;
 
     // Draws the item through DrawItem when it shows in the view.
-    virtual void DrawIfVisible(pf::Canvas& dc, CPelloraniaView* view, CZZItem* item);
+    virtual void DrawIfVisible(pf::Canvas& dc, TreeSurface* view, CZZItem* item);
     // Draws the item by this definition; another kind of item than the definition's own draws nothing.
     virtual void DrawItem(pf::Canvas& dc, CPelloraniaDoc* document, CZZItem* item);
     // Called on a page right after it was made for the property command.

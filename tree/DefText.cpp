@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "tree/PelloraniaView.h"
+#include "tree/TreeSurface.h"
 #include "tree/ZZText.h"
 
 const pf::ArchiveClass CDefText::s_class{"CDefText", 0, false,
@@ -16,7 +16,7 @@ CDefText::CDefText(unsigned dialogId) : CDefUnit(dialogId) {}
 
 CDefText::CDefText(unsigned dialogId, const CDefItem& other) : CDefUnit(dialogId, other) {}
 
-void CDefText::DrawIfVisible(pf::Canvas& dc, CPelloraniaView* view, CZZItem* item) {
+void CDefText::DrawIfVisible(pf::Canvas& dc, TreeSurface* view, CZZItem* item) {
     auto* text = dynamic_cast<CZZText*>(item);
     if (!text)
         return;

@@ -20,6 +20,7 @@
 #include "core/Log.h"
 #include "core/PelloraniaApp.h"
 #include "core/Utilities.h"
+#include "family/ViewList.h"
 #include "core/XmlSettings.h"
 #include "platform/StringTable.h"
 #include "platform/canvas/WxCanvas.h"
@@ -327,10 +328,8 @@ wxArrayString FigureStyleEditor::ReadViews(db::Connection* connection) {
         return views;
     try {
         // Swedish order, as the Windows database sorted the descriptions.
-        db::Recordset rs =
-            connection->Query("select description from views order by description COLLATE PELLORAN");
-        for (; !rs.IsEOF(); rs.MoveNext())
-            views.push_back(rs[0].AsString());
+        for (const ViewListEntry& view : ReadViewList(*connection))
+            views.push_back(view.description);
     } catch (const db::DbError& e) {
         ShowComError(e);
     }

@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
-#include "tree/PelloraniaDoc.h"
-#include "tree/PelloraniaView.h"
 #include "tree/ZZPerson.h"
 #include "tree/ZZRelation.h"
-#include "tree/ZZTable.h"
 
 namespace {
 
@@ -76,11 +74,11 @@ wxString SexOfUnit(const CZZUnit* unit) {
     return unit->m_strKind;
 }
 
-CGenerationLayout::CGenerationLayout(CPelloraniaView* view, int numbering, int spacing)
-    : m_pView(view), m_nNumbering(numbering), m_nSpacing(spacing) {}
+CGenerationLayout::CGenerationLayout(pf::Canvas& canvas, int numbering)
+    : m_canvas(canvas), m_nNumbering(numbering) {}
 
 pf::Rect CGenerationLayout::Bounds(CZZUnit* unit) {
-    return unit ? unit->GetBoundsView(m_pView, 0) : pf::Rect{};
+    return unit ? unit->GetBoundsDC(m_canvas, 0) : pf::Rect{};
 }
 
 void CGenerationLayout::Place(CZZUnit* unit, int x, int y) {
@@ -228,110 +226,4 @@ int CGenerationLayout::LayoutDescendants(bool move, CZZUnit* item, int generatio
         spouseX += w + kColumnGap;
     }
     return std::max(greatestChild, greatestSpouse);
-}
-
-// ---------------------------------------------------------------------------------------------------------
-// Family-table levels
-
-int CGenerationLayout::LayoutTableLevels(CZZTable* table, int generations, bool fromLeft) {
-    m_levelHeads.clear();
-    m_levelTails.clear();
-    m_collected.clear();
-    if (!table)
-        return 0;
-    table->m_pNextInLevel = nullptr;
-    table->m_nGeneration = 0;
-    CollectTableLevels(table, 0, generations);
-    const wxPoint start = table->GetPosition();
-    const int halfStart = Width(Bounds(table)) / 2;
-    int y = start.y;
-    for (size_t i = 1; i < m_levelHeads.size(); ++i) {
-        int tallest = 0;
-        for (CZZUnit* t = m_levelHeads[i - 1]; t; t = t->m_pNextInLevel)
-            tallest = std::max(tallest, std::abs(Height(Bounds(t))));
-        int count = 0;
-        for (CZZUnit* t = m_levelHeads[i]; t; t = t->m_pNextInLevel)
-            ++count;
-        const int n = std::max(count - 1, 4);
-        y -= m_nSpacing * n / 2 + tallest;
-        int x = start.x;
-        int rowWidth = 0;
-        for (CZZUnit* t = m_levelHeads[i]; t; t = t->m_pNextInLevel) {
-            t->SetPosition(x, y);
-            const int width = std::abs(Width(Bounds(t)));
-            rowWidth += width + (t == m_levelHeads[i] ? 0 : m_nSpacing);
-            x += width + m_nSpacing;
-        }
-        if (!fromLeft) {
-            const int shift = halfStart - rowWidth / 2;
-            for (CZZUnit* t = m_levelHeads[i]; t; t = t->m_pNextInLevel) {
-                const wxPoint p = t->GetPosition();
-                t->SetPosition(p.x + shift, p.y);
-            }
-        }
-    }
-    return 0;
-}
-
-int CGenerationLayout::CollectTableLevels(CZZTable* table, int level, int generations) {
-    table->m_nGeneration = level;
-    if (!m_collected.insert(table).second)
-        return level;
-    table->m_pNextInLevel = nullptr;
-    if (static_cast<size_t>(level) < m_levelHeads.size()) {
-        m_levelTails[level]->m_pNextInLevel = table;
-        m_levelTails[level] = table;
-    } else {
-        // A level is opened only right below the deepest one, so the lists grow one level at a time.
-        m_levelHeads.push_back(table);
-        m_levelTails.push_back(table);
-    }
-    const std::vector<CZZRelation*> lines(table->m_relations.begin(), table->m_relations.end());
-    for (CZZRelation* line : lines)
-        if ((line->m_nType == CZZRelation::FATHER || line->m_nType == CZZRelation::MOTHER) &&
-            line->m_pUnitA == table)
-            if (auto* child = dynamic_cast<CZZTable*>(line->m_pUnitB))
-                CollectTableLevels(child, level + 1, generations - 1);
-    return level;
-}
-
-// ---------------------------------------------------------------------------------------------------------
-// Kinship selection
-
-namespace {
-
-void SelectWalk(CPelloraniaDoc& doc, CZZUnit* item, int mode,
-                std::set<std::pair<const CZZUnit*, int>>& walked) {
-    if (!walked.insert({item, mode}).second)
-        return;
-    item->SetSelection(CZZItem::Selected());
-    doc.UpdateAllViews(nullptr, item);
-    const std::vector<CZZRelation*> lines(item->m_relations.begin(), item->m_relations.end());
-    for (CZZRelation* line : lines) {
-        CZZUnit* relative = nullptr;
-        const bool parentLine = line->m_nType == CZZRelation::FATHER || line->m_nType == CZZRelation::MOTHER;
-        if (mode == 0 && parentLine && line->m_pUnitB == item)
-            relative = line->m_pUnitA;
-        else if (mode == 3 && parentLine && line->m_pUnitA == item)
-            relative = line->m_pUnitB;
-        else if (mode == 4 && line->m_nType == CZZRelation::MARRIAGE)
-            relative = line->m_pUnitA == item ? line->m_pUnitB : line->m_pUnitA;
-        if (!relative)
-            continue;
-        relative->SetSelection(CZZItem::Selected());
-        doc.UpdateAllViews(nullptr, relative);
-        if (mode != 4)
-            SelectWalk(doc, relative, mode, walked);
-        if (mode == 3)
-            SelectWalk(doc, relative, 4, walked);
-    }
-}
-
-}  // namespace
-
-void SelectRelatives(CPelloraniaDoc& doc, CZZUnit* item, int mode) {
-    if (!item)
-        return;
-    std::set<std::pair<const CZZUnit*, int>> walked;
-    SelectWalk(doc, item, mode, walked);
 }

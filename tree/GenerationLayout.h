@@ -1,25 +1,21 @@
 #pragma once
 // Placing what a growth put at one anchor point: parents above a person, children below and spouses beside
-// (LayoutTree, with the column count CountLeaves), the levels of descendant family tables, and the walk that
-// selects a person with his kin. The layout treats an item whose selection marker is set as placed and marks
-// each item it places, so an item reached along two paths is placed once.
+// (LayoutTree, with the column count CountLeaves). The layout measures the boxes on the canvas it is given
+// (the view's, or any other for a test) and needs no window. It treats an item whose selection marker is set
+// as placed and marks each item it places, so an item reached along two paths is placed once.
 //
 // A database may record a person as his own ancestor, and cousins who marry make one ancestor reachable
 // along many paths. Every walk here therefore stops at a unit on its own path, and a layout keeps what it has
 // learnt of a unit (its counts, the generations above it already walked) for its own duration, so a tree
 // with pedigree collapse is walked in time linear in its boxes, not in its paths.
 #include <map>
-#include <set>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
-#include <vector>
 #include <wx/string.h>
 
 #include "platform/canvas/Canvas.h"
 
-class CPelloraniaDoc;
-class CPelloraniaView;
-class CZZTable;
 class CZZUnit;
 
 // Ancestor numbers double with each generation, and a tree may be grown 99 generations high.
@@ -35,9 +31,8 @@ wxString SexOfUnit(const CZZUnit* unit);
 
 class CGenerationLayout {
 public:
-    // The view measures the items (a view without a window measures on a recording canvas); numbering as
-    // AncestorLabel takes it; spacing is the gap of the family-table layout.
-    CGenerationLayout(CPelloraniaView* view, int numbering, int spacing);
+    // The items are measured on the canvas; numbering as AncestorLabel takes it.
+    CGenerationLayout(pf::Canvas& canvas, int numbering);
 
     // Ancestors: places the parents of the item above it, each parent's column as wide as its leaves need,
     // and numbers them; the result is one more than the last recursive call's. Descendants (person boxes
@@ -48,21 +43,14 @@ public:
     // mode 0. Descendants: the greatest of the children's summed counts, the children and the marriages.
     int CountLeaves(bool ancestors, CZZUnit* item, int mode);
 
-    // The family tables reached from the start table by father and mother lines, level by level below it,
-    // each level lowered by spacing × max(tables − 1, 4) / 2 plus the tallest table of the level above;
-    // centred under the start table unless fromLeft. Returns 0.
-    int LayoutTableLevels(CZZTable* table, int generations, bool fromLeft);
-    int CollectTableLevels(CZZTable* table, int level, int generations);
-
 private:
     pf::Rect Bounds(CZZUnit* unit);
     int LayoutAncestors(bool move, CZZUnit* item, AncestorNumber number, int generation, int remaining);
     int LayoutDescendants(bool move, CZZUnit* item, int generation, int remaining);
     void Place(CZZUnit* unit, int x, int y);
 
-    CPelloraniaView* m_pView;
+    pf::Canvas& m_canvas;
     int m_nNumbering;
-    int m_nSpacing;
     // Counts known for this layout, by unit, direction and mode.
     std::map<std::tuple<const CZZUnit*, bool, int>, int> m_leaves;
     // The units on the path of the walk under way.
@@ -70,11 +58,4 @@ private:
     // The greatest remaining count an ancestor walk has gone up from a unit with: walking it again with no
     // more generations to go cannot change a placement or a label.
     std::unordered_map<const CZZUnit*, int> m_walkedAbove;
-    std::vector<CZZTable*> m_levelHeads;
-    std::vector<CZZTable*> m_levelTails;
-    std::unordered_set<const CZZTable*> m_collected;
 };
-
-// Selects the item and its relatives with a redraw of each: mode 0 ancestors, 3 descendants with their
-// spouses, 4 spouses. Each unit is walked once in each mode.
-void SelectRelatives(CPelloraniaDoc& doc, CZZUnit* item, int mode);

@@ -12,16 +12,16 @@
 #include "platform/ui/PropertySheet.h"
 #include "platform/ui/UserInterface.h"
 #include "tree/BoxIndex.h"
-#include "tree/ChildFrame.h"
 #include "tree/DefAncPage.h"
 #include "tree/DefText.h"
 #include "tree/DefinitionPages.h"
 #include "tree/DocSummaryInfo.h"
-#include "tree/PelloraniaView.h"
 #include "tree/SummaryPages.h"
 #include "tree/TreeArchive.h"
+#include "tree/TreeDocHints.h"
 #include "tree/TreeServices.h"
 #include "tree/UndoItem.h"
+#include "tree/TreeSurface.h"
 #include "tree/UnitIndex.h"
 #include "tree/ZUnitView.h"
 #include "tree/ZZAncPage.h"
@@ -152,12 +152,16 @@ const CDataPerson* CPelloraniaDoc::GetDraggedPerson() const {
 }
 
 void CPelloraniaDoc::UpdateAllScrollSizes() {
-    for (wxView* view : GetViewsVector())
-        if (auto* treeView = dynamic_cast<CPelloraniaView*>(view))
-            treeView->UpdateScrollSizes();
+    TreeExtentChangedHint hint;
+    UpdateAllViews(nullptr, &hint);
 }
 
-pf::Rect CPelloraniaDoc::GetItemsBounds(CPelloraniaView* view) {
+void CPelloraniaDoc::RedrawItem(CZZItem* item) {
+    TreeItemChangedHint hint(item);
+    UpdateAllViews(nullptr, &hint);
+}
+
+pf::Rect CPelloraniaDoc::GetItemsBounds(TreeSurface* view) {
     pf::Rect bounds{0, 0, m_sizePage.GetWidth(), -m_sizePage.GetHeight()};
     for (CZZUnit* unit : m_units)
         bounds = bounds.Union(unit->GetBoundsView(view, 1).YUp());
@@ -187,9 +191,8 @@ void CPelloraniaDoc::TrimUndoList() {
 void CPelloraniaDoc::UnitLeaving(CZZUnit* unit) {
     if (m_pDragUnit == unit)
         m_pDragUnit = nullptr;
-    for (wxView* view : GetViewsVector())
-        if (auto* treeView = dynamic_cast<CPelloraniaView*>(view))
-            treeView->ForgetUnit(unit);
+    TreeUnitLeavingHint hint(unit);
+    UpdateAllViews(nullptr, &hint);
 }
 
 void CPelloraniaDoc::ChoosePersonStyle(CZZPerson* box, bool bumpRevision) {
@@ -258,12 +261,45 @@ CZZRelation* CPelloraniaDoc::AddRelation(CZZUnit* a, CZZUnit* b, int type) {
     return line;
 }
 
+std::unique_ptr<CUndoItem> CPelloraniaDoc::TakeRelationLines(bool all) {
+    auto record = std::make_unique<CUndoItem>(CUndoItem::REMOVED);
+    m_pCurrentUndo = record.get();
+    for (CZZUnit* unit : m_units) {
+        // An unlinked line leaves both ends' lists: the list is walked as it was.
+        const std::list<CZZRelation*> lines = unit->m_relations;
+        for (CZZRelation* line : lines) {
+            if (!all && !line->GetSelection())
+                continue;
+            RedrawItem(line);
+            line->UnlinkRelation();
+            record->AddItem(line);
+        }
+    }
+    m_pCurrentUndo = nullptr;
+    return record;
+}
+
+void CPelloraniaDoc::RemoveRelationLines(bool all) {
+    std::unique_ptr<CUndoItem> record = TakeRelationLines(all);
+    if (!record->IsEmpty())
+        Modify(true);
+    AddUndo(record.release());
+}
+
+void CPelloraniaDoc::UpdateTableReferences() {
+    ui::WaitCursor wait;
+    const TablePersons index = IndexTablePersons(m_units);
+    for (CZZUnit* unit : m_units)
+        if (auto* table = dynamic_cast<CZZTable*>(unit); table && table->UpdateTableReferences(&index) > 0)
+            RedrawItem(table);
+}
+
 int CPelloraniaDoc::SelectAll(bool select) {
     int count = 0;
     for (CZZUnit* unit : m_units) {
         const CZZItem::Marker previous = unit->SetSelection(select ? CZZItem::Selected() : nullptr);
         if ((previous != nullptr) != select)
-            UpdateAllViews(nullptr, unit);
+            RedrawItem(unit);
         ++count;
     }
     return count;
@@ -338,11 +374,8 @@ void CPelloraniaDoc::DropBoxIndex() {
     m_pBoxIndex.reset();
 }
 
-CChildFrame* CPelloraniaDoc::GetTreeFrame() const {
-    const wxList& views = GetViews();
-    if (views.empty())
-        return nullptr;
-    return dynamic_cast<CChildFrame*>(static_cast<wxView*>(views.front())->GetFrame());
+TreeSurface* CPelloraniaDoc::GetSurface() const {
+    return dynamic_cast<TreeSurface*>(GetFirstView());
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -526,10 +559,12 @@ bool CPelloraniaDoc::OnSaveModified() {
 
 std::string CPelloraniaDoc::WriteContents() const {
     pf::ArchiveWriter ar;
-    const CChildFrame* frame = GetTreeFrame();
+    const TreeSurface* surface = GetSurface();
+    const TreeSurface::WindowValues window =
+        surface ? surface->GetWindowValues() : TreeSurface::WindowValues{};
     ar.WriteInt(kContentsMarker);
-    ar.WriteInt(frame ? frame->m_nZoom : 100);
-    ar.WriteInt(frame ? frame->m_nPrinterZoom : 100);
+    ar.WriteInt(window.zoom);
+    ar.WriteInt(window.printerZoom);
     ar.WriteWord(m_nOrientation);
     ar.WriteInt(m_rcMargins.left);
     ar.WriteInt(m_rcMargins.top);
@@ -537,7 +572,7 @@ std::string CPelloraniaDoc::WriteContents() const {
     ar.WriteInt(m_rcMargins.bottom);
     ar.WriteInt(m_sizePage.GetWidth());
     ar.WriteInt(m_sizePage.GetHeight());
-    ar.WriteInt(frame ? frame->m_bLockPage : 0);
+    ar.WriteInt(window.lockPage);
     ar.WriteInt(m_nDefinitionSet);
     ar.WriteString(m_strMediaFolder);
     ar.WriteCount(static_cast<uint32_t>(m_textDefinitions.size()));
@@ -559,7 +594,7 @@ std::string CPelloraniaDoc::WriteContents() const {
 void CPelloraniaDoc::ReadContents(const std::string& bytes) {
     LoadingTreeDocumentScope loading(this);
     pf::ArchiveReader ar(bytes, &TreeArchiveClasses());
-    CChildFrame* frame = GetTreeFrame();
+    TreeSurface* surface = GetSurface();
     const int32_t first = ar.ReadInt();
     if (first < kFirstZoomLayout) {
         m_nDefinitionSet = first;
@@ -580,11 +615,8 @@ void CPelloraniaDoc::ReadContents(const std::string& bytes) {
         }
         m_bLockPage = ar.ReadInt();
         m_nDefinitionSet = ar.ReadInt();
-        if (frame) {
-            frame->m_nZoom = m_nZoom;
-            frame->m_nPrinterZoom = m_nPrinterZoom;
-            frame->m_bLockPage = m_bLockPage;
-        }
+        if (surface)
+            surface->SetWindowValues({m_nZoom, m_nPrinterZoom, m_bLockPage});
     }
     m_strMediaFolder = ar.ReadString();
 

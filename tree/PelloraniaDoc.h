@@ -22,9 +22,8 @@ namespace db {
 class Connection;
 }
 
-class CChildFrame;
-class CPelloraniaView;
 class CUndoItem;
+class TreeSurface;
 class CZZPerson;
 class CDefAncPage;
 class CDefText;
@@ -114,14 +113,21 @@ public:
     }
     void SetExtentRight(int x) { m_rcExtent.right = x; }
     void SetExtentBottom(int y) { m_rcExtent.bottom = y; }
-    // The first page, (0, 0) to (page width, -page height), united with every unit's bounds in the view's
-    // terms (mode 1), y up.
-    pf::Rect GetItemsBounds(CPelloraniaView* view);
+    // The first page, (0, 0) to (page width, -page height), united with every unit's bounds as the window
+    // measures them (mode 1), y up.
+    pf::Rect GetItemsBounds(TreeSurface* view);
     // The printable page of a paper of that size (0.1 mm): the paper inside the margins.
     void SetPrintableArea(wxSize paper);
     // Lets every view recompute its scroll ranges after the extent changed.
     void UpdateAllScrollSizes();
+    // Lets every view draw the item's area again (TreeDocHints.h).
+    void RedrawItem(CZZItem* item);
 
+    // The selected units and the one given (which may be null) leave the tree with their lines, into one
+    // removal record (TreeUndo.cpp).
+    void RemoveUnits(CZZUnit* also);
+    // The last undo record undone and deleted; every view redrawn.
+    void UndoLast();
     // An edit's undo record joins the undo list at its end; an empty one is deleted.
     void AddUndo(CUndoItem* record);
     // Deletes the oldest undo record while more than ten are kept, one per call: the Undo command's state
@@ -147,6 +153,14 @@ public:
     // A new line of that type from a to b at the end of the line list; null, and nothing added, when the
     // line rejects its ends.
     CZZRelation* AddRelation(CZZUnit* a, CZZUnit* b, int type);
+    // Takes the lines (all, or those whose both ends are selected) out of the document into a removal record,
+    // which the caller owns, each redrawn as it goes.
+    std::unique_ptr<CUndoItem> TakeRelationLines(bool all);
+    // The same lines taken away as one undo record.
+    void RemoveRelationLines(bool all);
+    // Gives every family table's rows the numbers of the other tables that list their persons (looked up,
+    // not walked: 2,000 tables would take minutes) and redraws each table that got one.
+    void UpdateTableReferences();
     // The connection of the family database the tree is tied to (GetDatabaseDoc), or null.
     db::Connection* GetConnection(bool firstIfNone = false);
     // The text definition that new texts copy, or null.
@@ -179,6 +193,10 @@ public:
     static const char kContentsStream[];
 
     CListDoc* m_pDatabaseDoc = nullptr;  // the family database the tree was built from
+    // What the last growing dialog chose, which later layouts of this tree keep to: the labels the ancestor
+    // layout writes (0 Stradonitz, 1 Hager, else none) and the gap of the family-table layout. Not stored.
+    int m_nNumbering = -1;
+    int m_nSpacing = 50;
 
     pf::Rect m_rcExtent;
     int m_bShowOrigin = 1;
@@ -219,7 +237,8 @@ protected:
     bool DoSaveDocument(const wxString& file) override;
 
 private:
-    CChildFrame* GetTreeFrame() const;
+    // The window showing the tree, or null.
+    TreeSurface* GetSurface() const;
     // The window flags of a tree whose window waits for its file to be read; -1 when none waits.
     long m_nWaitingViewFlags = -1;
     void ReplaceDefinitions(std::vector<CDefText*> texts, std::vector<CDefAncPage*> pages);

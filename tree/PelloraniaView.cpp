@@ -9,6 +9,7 @@
 
 #include "core/ChildFrames.h"
 #include "core/MainFrame.h"
+#include "core/ParishWindow.h"
 #include "core/PelloraniaApp.h"
 #include "core/XmlSettings.h"
 #include "platform/StringTable.h"
@@ -19,6 +20,7 @@
 #include "tree/DocSummaryInfo.h"
 #include "tree/PelloraniaDoc.h"
 #include "tree/TreeCommands.h"
+#include "tree/TreeDocHints.h"
 #include "tree/TreeServices.h"
 #include "tree/TreeWindow.h"
 #include "tree/ZZItem.h"
@@ -119,6 +121,9 @@ CPelloraniaView::CPelloraniaView() {
 }
 
 CPelloraniaView::~CPelloraniaView() {
+    // The parish window may hold this view for its map button.
+    if (HasApp() && GetApp().m_pParishWindow)
+        GetApp().m_pParishWindow->ForgetView(this);
     CPelloraniaDoc* doc = GetTreeDocument();
     LogTreeLine("PelloranView Destructor " + (doc ? doc->GetTemplate() : wxString()));
     if (m_pWindow)
@@ -296,16 +301,28 @@ std::unique_ptr<pf::Canvas> CPelloraniaView::CreateClientCanvas() {
     return std::make_unique<pf::WxCanvas>(std::make_unique<wxClientDC>(m_pWindow), GetScreenMapping());
 }
 
-std::unique_ptr<pf::Canvas> CreatePreparedCanvas(CPelloraniaView* view) {
-    if (!view)
-        return std::make_unique<pf::RecordingCanvas>();
-    return view->CreateClientCanvas();
+TreeSurface::WindowValues CPelloraniaView::GetWindowValues() const {
+    const CChildFrame* frame = GetChildFrame();
+    return frame ? WindowValues{frame->m_nZoom, frame->m_nPrinterZoom, frame->m_bLockPage} : WindowValues{};
 }
 
-wxSize GetPageStep(CPelloraniaView* view, const CPelloraniaDoc* document) {
-    if (view && view->GetChildFrame())
-        return view->GetPrinterPageSize();
-    return document ? document->GetPageSize() : wxSize(0, 0);
+void CPelloraniaView::SetWindowValues(const WindowValues& values) {
+    if (CChildFrame* frame = GetChildFrame()) {
+        frame->m_nZoom = values.zoom;
+        frame->m_nPrinterZoom = values.printerZoom;
+        frame->m_bLockPage = values.lockPage;
+    }
+}
+
+void CPelloraniaView::ShowWindowValues() {
+    if (CChildFrame* frame = GetChildFrame()) {
+        frame->UpdateStatusText();
+        frame->InvalidatePanes();
+    }
+}
+
+wxSize CPelloraniaView::GetPageStep() const {
+    return GetChildFrame() ? GetPrinterPageSize() : wxSize(0, 0);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -410,9 +427,18 @@ pf::Rect CPelloraniaView::PrintAreaLogical(const pf::CanvasMapping& mapping) con
 }
 
 void CPelloraniaView::OnUpdate(wxView*, wxObject* hint) {
+    if (dynamic_cast<TreeExtentChangedHint*>(hint)) {
+        UpdateScrollSizes();
+        return;
+    }
+    if (auto* leaving = dynamic_cast<TreeUnitLeavingHint*>(hint)) {
+        ForgetUnit(leaving->m_pUnit);
+        return;
+    }
     if (!m_pWindow)
         return;
-    auto* item = dynamic_cast<CZZItem*>(hint);
+    auto* changed = dynamic_cast<TreeItemChangedHint*>(hint);
+    CZZItem* item = changed ? changed->m_pItem : nullptr;
     if (!item) {
         m_pWindow->Refresh();
         return;
@@ -426,7 +452,7 @@ void CPelloraniaView::OnUpdate(wxView*, wxObject* hint) {
 
 void CPelloraniaView::RedrawItem(CZZItem* item) {
     if (CPelloraniaDoc* doc = GetTreeDocument())
-        doc->UpdateAllViews(nullptr, item);
+        doc->RedrawItem(item);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 
 #include "platform/canvas/Canvas.h"
 #include "platform/canvas/WxCanvas.h"
+#include "tree/TreeSurface.h"
 
 class CChildFrame;
 class CDataPerson;
@@ -87,18 +88,7 @@ struct CopyPlan {
 // The bitmap for an area of that logical size at the printer zoom, shrunk to at most 20,000,000 pixels.
 CopyPlan PlanCopySize(const pf::Rect& area, int printerZoom, double dpi);
 
-// One unit of the parent graph while "Visa släktskap" runs: its parents, and for each of the two persons the
-// child through which the walk from that person reached it (0 not reached, -1 the person himself).
-struct KinshipNode {
-    int unitId = 0;
-    int fatherId = 0;
-    int motherId = 0;
-    int fromFirst = 0;
-    int fromSecond = 0;
-    int index = 0;
-};
-
-class CPelloraniaView : public wxView {
+class CPelloraniaView : public wxView, public TreeSurface {
 public:
     CPelloraniaView();
     ~CPelloraniaView() override;
@@ -107,12 +97,13 @@ public:
     bool OnCreate(wxDocument* doc, long flags) override;
     // What the screen shows, on any DC in screen terms.
     void OnDraw(wxDC* dc) override;
-    // No hint: the whole window is redrawn; an item: its rectangle (a unit's with its lines).
+    // The document's hints (TreeDocHints.h): an item's rectangle (a unit's with its lines) redrawn, the
+    // scroll ranges after the extent, a leaving unit forgotten; no hint: the whole window redrawn.
     void OnUpdate(wxView* sender, wxObject* hint) override;
     // Closes the preview of this view, stores the frame's place and closes the frame.
     bool OnClose(bool deleteWindow) override;
 
-    CPelloraniaDoc* GetTreeDocument() const;
+    CPelloraniaDoc* GetTreeDocument() const override;
     CChildFrame* GetChildFrame() const;
     CTreeWindow* GetWindow() const { return m_pWindow; }
     // The frame's zoom; 100 without a frame.
@@ -136,15 +127,20 @@ public:
     private:
         CPelloraniaView& m_view;
     };
-    // True while a drag of the selection is under way; otherwise whether the rectangle meets the shown
-    // area (both taken one unit wider on every side).
-    bool IsRectVisible(const pf::Rect& rect) const;
+    // Narrowed to the part a paint draws while one runs.
+    bool IsRectVisible(const pf::Rect& rect) const override;
     // A canvas over the view's client area prepared as for painting (zoom, scroll origin), for measuring
     // items outside a paint. A view without a window measures on a recording canvas.
-    std::unique_ptr<pf::Canvas> CreateClientCanvas();
-    wxPoint GetScrollOrigin() const { return m_ptOrigin; }
-    wxSize GetViewSize() const { return m_sizeView; }
-    void ResetScrollOrigin() { m_ptOrigin = wxPoint(0, 0); }
+    std::unique_ptr<pf::Canvas> CreateClientCanvas() override;
+    // The frame's page cells (the printable page at the printer zoom); none without a frame.
+    wxSize GetPageStep() const override;
+    wxPoint GetScrollOrigin() const override { return m_ptOrigin; }
+    wxSize GetViewSize() const override { return m_sizeView; }
+    void ResetScrollOrigin() override { m_ptOrigin = wxPoint(0, 0); }
+    // The frame's values; without a frame zoom 100 and no lock, and nothing is set.
+    WindowValues GetWindowValues() const override;
+    void SetWindowValues(const WindowValues& values) override;
+    void ShowWindowValues() override;
 
     // The page grid, the lines and the units in stacking order; printing adds the headers and crop marks.
     struct PrintInfo {
@@ -218,12 +214,8 @@ public:
     void OnCopyTable();
     void OnCopyTableWithSpouses();
     void CopyTable(bool withSpouses);
-    // "Utöka tabellens ättlingar": the numbered tables of the right-clicked table's children who have
-    // families, and theirs, generations deep, laid out in levels below it; then every table's references.
+    // "Utöka tabellens ättlingar" (TreeGrowth.h) from the right-clicked table.
     void OnExpandTables();
-    // The number of new tables, or -1 when a child's table cannot be filled (after the message).
-    int ExpandTables(int generations, int depth, bool withSpouses, CZZTable* table, CUndoItem* undo);
-    void OnUpdateReferences();
     // "Bilda förfäderstabeller": the ancestor chart of the person under the last right click.
     void OnCreateAncestorPage();
     // "Lägg till vyn": adds the selected units' persons to the person set chosen in the sheet, or removes
@@ -250,33 +242,17 @@ public:
     // The feedback rectangle in device units while a drag is over the window; empty otherwise.
     wxRect GetDropFeedback() const;
 
-    // Growing trees from the database and laying them out (ViewGrowing.cpp). Each growing command collects
-    // what it adds in one undo record; a box the tree had before is reused and its old place kept in a record
-    // of its own just before.
+    // Growing trees from the database (ViewGrowing.cpp, the work in TreeGrowth.h): the dialogs' answers
+    // for the context item.
     void OnExpandAncestors();
     void OnExpandDescendants();
-    void OnAlignGeneration();
-    int ExpandAncestors(int generations, int depth, CZZUnit* item, CUndoItem* undo);
-    int AddParentMarriages(CZZUnit* item, int depth);
-    // The number is 1 for the start item: Stradonitz and Hager numbers are computed wide enough for 99
-    // generations.
-    int LayoutTree(bool ancestors, bool move, CZZUnit* item, int number, int generation, int remaining);
-    int CountLeaves(bool ancestors, CZZUnit* item, int mode);
-    void LayoutTables(CZZTable* table, int zero, int generations, bool fromLeft);
-    // Mode 0 ancestors, 3 descendants with their spouses, 4 spouses.
-    void SelectRelatives(CZZUnit* item, int mode);
-    void SetGrowAnchor(wxPoint pt) { m_ptGrowAnchor = pt; }
 
-    // Kinship (ViewKinship.cpp). "Visa släktskap" draws the lines of descent from the nearest common
-    // ancestors of the box the drop landed on and the first dragged person; the kinship lines replace the
-    // relation lines between the boxes (all, or the selected) by those the database holds.
+    // Kinship (ViewKinship.cpp, the work in TreeKinship.h). "Visa släktskap" between the box the drop
+    // landed on and the first dragged person; the kinship lines replace the relation lines between the boxes
+    // (all, or the selected) by those the database holds; removing takes them away.
     void OnShowKinship();
-    // Side 0 walks from the first person, 1 from the second; the persons walked.
-    int MarkKinshipAncestors(int unitId, int side);
     void OnAddKinshipLines();
     void OnRemoveKinshipLines();
-    // All lines, or those whose both ends are selected, in one undo record.
-    void RemoveRelationLines(bool all);
 
     // The further commands (ViewFurther.cpp). Each acts on the context person only while its item is still
     // in the document.
@@ -293,10 +269,6 @@ public:
     CDataPerson* GetContextPerson() const;
 
     // Members of the tree view.
-    int m_nNumbering = -1;  // of the labels LayoutTree writes: 0 Stradonitz, 1 Hager, else none
-    int m_nSpacing = 50;    // the gap of the family-table layout
-    int m_nGrownCount = 0;  // boxes handled by the growth under way, for the status text
-    wxPoint m_ptGrowAnchor;
     wxPoint m_ptContext;
     pf::Rect m_rcRubberBand;
     int m_nRubberBandState = 0;  // 0 none, 1 pressed on empty space, 2 band shown
@@ -320,8 +292,6 @@ public:
     CListPerson* m_pDropListPerson = nullptr;
     // The window's client area in pixels.
     wxSize m_sizeClient;
-    // The parent graph while "Visa släktskap" runs, indexed by unit id.
-    std::vector<KinshipNode> m_pKinship;
 
 private:
     friend class CTreeWindow;
@@ -335,8 +305,6 @@ private:
     void BindCommands();
     void BindGrowingCommands();
     void BindFurtherCommands();
-    // Takes the lines out of the document into a removal record, which the caller owns.
-    std::unique_ptr<CUndoItem> TakeRelationLines(bool all);
     void RedrawItem(CZZItem* item);
     void ShowContextMenu(wxPoint device);
     void ShowDropMenu(wxPoint device);
@@ -356,11 +324,3 @@ private:
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(CPelloraniaView);
 };
-
-// The page cells of the view's frame (the document's printable page scaled by the frame's printer zoom); the
-// document's page itself without a view or frame, as at printer zoom 100.
-wxSize GetPageStep(CPelloraniaView* view, const CPelloraniaDoc* document);
-
-// The view's prepared canvas, or a recording canvas without a view: what an item measures on when it is
-// asked for its bounds in view terms.
-std::unique_ptr<pf::Canvas> CreatePreparedCanvas(CPelloraniaView* view);

@@ -1,12 +1,15 @@
 // The trees the program builds itself: the shared family window and the ancestor chart, both grown from the
-// database with the view's growers and emptied before each build.
+// database (TreeGrowth.h) and emptied before each build.
 #include "core/ListPerson.h"
 #include "database/ListDoc.h"
+#include "platform/db/Connection.h"
 #include "platform/StringTable.h"
 #include "platform/ui/UserInterface.h"
-#include "tree/ChildFrame.h"
 #include "tree/PelloraniaDoc.h"
-#include "tree/PelloraniaView.h"
+#include "tree/GenerationLayout.h"
+#include "tree/TableFiller.h"
+#include "tree/TreeGrowth.h"
+#include "tree/TreeSurface.h"
 #include "tree/UndoItem.h"
 #include "tree/ZZAncPage.h"
 #include "tree/ZZPerson.h"
@@ -47,13 +50,12 @@ void CPelloraniaDoc::ClearTree() {
 }
 
 void CPelloraniaDoc::BuildFamilyTree(CListPerson* row, CZZPerson* box) {
-    auto* view = dynamic_cast<CPelloraniaView*>(GetFirstView());
+    TreeSurface* view = GetSurface();
     if (!view || (!row && !box))
         return;
-    CChildFrame* frame = view->GetChildFrame();
-    view->m_nGrownCount = 0;
-    if (frame)
-        frame->m_nZoom = 100;
+    TreeSurface::WindowValues window = view->GetWindowValues();
+    window.zoom = 100;
+    view->SetWindowValues(window);
     m_nZoom = 100;
     view->ResetScrollOrigin();
     UpdateAllScrollSizes();
@@ -77,11 +79,13 @@ void CPelloraniaDoc::BuildFamilyTree(CListPerson* row, CZZPerson* box) {
     ClearTree();
 
     auto* table = new CZZTable(this, sex, centre.x, centre.y);
-    const bool asTable = table->FillFromRelations(unitId, sex) > 1;
+    db::Connection* connection = GetConnection(false);
+    const bool asTable = connection && CTableFiller(*connection).FillFromRelations(*table, unitId, sex) > 1;
+    const std::unique_ptr<pf::Canvas> canvas = CreatePreparedCanvas(view);
     CZZUnit* item = nullptr;
     // Its bottom edge on the bottom of the shown area, centred.
     const auto place = [&](CZZUnit* unit) {
-        const pf::Rect r = unit->GetBoundsView(view, 1);
+        const pf::Rect r = unit->GetBoundsDC(*canvas, 1);
         const wxPoint at(origin.x + shown.GetWidth() / 2 - Width(r) / 2,
                          origin.y - shown.GetHeight() + Height(r));
         unit->SetPosition(at.x, at.y);
@@ -101,22 +105,28 @@ void CPelloraniaDoc::BuildFamilyTree(CListPerson* row, CZZPerson* box) {
         anchor = place(subject);
         item = subject;
     }
-    view->SetGrowAnchor(anchor);
     auto undo = std::make_unique<CUndoItem>(CUndoItem::ADDED);
-    const int grown = view->ExpandAncestors(2, 1, item, undo.get());
-    const int marriages = view->AddParentMarriages(item, 0);
+    int grown = 0, marriages = 0;
+    {
+        CTreeGrowth growth(*this, anchor, undo.get());
+        grown = growth.ExpandAncestors(2, 1, item);
+    }
+    {
+        CTreeGrowth growth(*this, anchor, nullptr);
+        marriages = growth.AddParentMarriages(item, 0);
+    }
     undo.reset();
     if (grown > 0 && (!asTable || marriages >= 0)) {
-        view->m_nSpacing = 50;
-        view->LayoutTree(true, true, item, 1, 1, 2);
+        m_nSpacing = 50;
+        CGenerationLayout(*canvas, m_nNumbering).LayoutTree(true, true, item, 1, 1, 2);
     }
 
-    pf::Rect bounds = item->GetBoundsView(view, 1).YUp();
+    pf::Rect bounds = item->GetBoundsDC(*canvas, 1).YUp();
     for (CZZUnit* unit : m_units)
-        bounds = bounds.Union(unit->GetBoundsView(view, 1).YUp());
+        bounds = bounds.Union(unit->GetBoundsDC(*canvas, 1).YUp());
     const int zoom = FamilyTreeZoom(Height(bounds), shown.GetHeight());
-    if (frame)
-        frame->m_nZoom = zoom;
+    window.zoom = zoom;
+    view->SetWindowValues(window);
     m_nZoom = zoom;
     // The tree's top-left corner to the origin, where the first page starts.
     const int dx = bounds.left < 0 ? -bounds.left : 0;
@@ -128,10 +138,7 @@ void CPelloraniaDoc::BuildFamilyTree(CListPerson* row, CZZPerson* box) {
     }
     // The growers' records of moved boxes go too: building is not undone.
     DeleteAll(m_undoList);
-    if (frame) {
-        frame->UpdateStatusText();
-        frame->InvalidatePanes();
-    }
+    view->ShowWindowValues();
     // The family window is never saved: the units it deleted do not make it a changed document.
     Modify(false);
     UpdateAllScrollSizes();
@@ -139,7 +146,7 @@ void CPelloraniaDoc::BuildFamilyTree(CListPerson* row, CZZPerson* box) {
 }
 
 void CPelloraniaDoc::BuildAncestorPages(CDataPerson* subject, int generations) {
-    auto* view = dynamic_cast<CPelloraniaView*>(GetFirstView());
+    TreeSurface* view = GetSurface();
     if (!view || !subject)
         return;
     if (generations > kMaxAncestorGenerations) {
@@ -148,17 +155,19 @@ void CPelloraniaDoc::BuildAncestorPages(CDataPerson* subject, int generations) {
         generations = kMaxAncestorGenerations;
     }
     ui::WaitCursor wait;
-    view->m_nGrownCount = 0;
     const wxSize shown = view->GetViewSize();
     const wxPoint centre = view->GetScrollOrigin() + wxPoint(shown.GetWidth() / 2, -shown.GetHeight() / 2);
     ClearTree();
 
     CZZPerson* box = AddPersonBox(*subject, centre.x, centre.y);
-    view->SetGrowAnchor(centre);
     {
         auto undo = std::make_unique<CUndoItem>(CUndoItem::ADDED);
-        view->ExpandAncestors(generations, 1, box, undo.get());
-        view->AddParentMarriages(box, 0);
+        {
+            CTreeGrowth growth(*this, centre, undo.get());
+            growth.ExpandAncestors(generations, 1, box);
+        }
+        CTreeGrowth growth(*this, centre, nullptr);
+        growth.AddParentMarriages(box, 0);
     }
 
     BuildPersonIndex();

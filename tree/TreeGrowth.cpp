@@ -4,10 +4,13 @@
 #include "family/PersonLoads.h"
 #include "platform/StringTable.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "platform/ui/UserInterface.h"
 #include "tree/BoxIndex.h"
+#include "tree/GenerationLayout.h"
 #include "tree/PelloraniaDoc.h"
-#include "tree/PelloraniaView.h"
+#include "tree/TableFiller.h"
+#include "tree/TableLevels.h"
 #include "tree/UndoItem.h"
 #include "tree/ZZPerson.h"
 #include "tree/ZZRelation.h"
@@ -16,42 +19,22 @@
 namespace {
 
 const unsigned kIdsGrowthStatus = 32839;  // "Generationer %d, personer %d"
+const unsigned kIdsNoTable = 32862;       // "För tabellen %s hittas inte"
 
-// The parents (own, not adoptive) and the marriages in which the person is the husband; while no generations
-// remain, the marriages alone. Column positions are what the reading below takes.
-const char kParentsAndMarriages[] =
-    "SELECT r.Tag,u.UnitId, u.Prefix, u.Surname, u.Givenname,u.Postfix, u.Sex, u.FirstDate, u.FirstTag, "
-    "u.LastDate, u.LastTag, r.unitida,r.unitidb,r.beginfromdate,r.beginplace,r.endtype,r.endfromdate,"
-    "r.endplace FROM Units as U INNER JOIN Relations as R ON U.UnitId = R.UnitIdB WHERE R.UnitIdA=? and "
-    "U.tag = 'INDI' and ((R.Tag = 'CHIL' and R.Description is null) or (R.tag = 'MARR'))";
-const char kMarriagesOnly[] =
-    "SELECT r.Tag,u.UnitId, u.Prefix, u.Surname, u.Givenname,u.Postfix, u.Sex, u.FirstDate, u.FirstTag, "
-    "u.LastDate, u.LastTag, r.unitida,r.unitidb,r.beginfromdate,r.beginplace,r.endtype,r.endfromdate,"
-    "r.endplace FROM Units as U INNER JOIN Relations as R ON U.UnitId = R.UnitIdB WHERE R.UnitIdA=? and "
-    "U.tag = 'INDI' and R.tag = 'MARR'";
-// A husband's wives in the order of his marriages, a wife's husbands in the order of hers.
-const char kWives[] =
-    "SELECT U.UnitId, U.Prefix, U.Surname, U.Givenname,U.Postfix, U.Sex FROM Units as U INNER JOIN "
-    "Relations as R ON U.UnitId = R.UnitIdB WHERE R.Tag = 'MARR' and R.UnitIdA=? ORDER BY R.RelationRowA";
-const char kHusbands[] =
-    "SELECT U.UnitId, U.Prefix, U.Surname, U.Givenname,U.Postfix, U.Sex FROM Units as U INNER JOIN "
-    "Relations as R ON U.UnitId = R.UnitIdA WHERE R.Tag = 'MARR' and R.UnitIdB=? ORDER BY R.RelationRowB";
-// Own children in the parent's order of them.
-const char kChildren[] =
-    "SELECT UnitId, Prefix, Surname, Givenname,Postfix, Sex, FirstDate, FirstTag, LastDate, LastTag FROM "
-    "Units as U INNER JOIN Relations as R ON U.UnitId = R.UnitIdA WHERE R.Tag = 'CHIL' and R.Description "
-    "is null and R.UnitIdB=? ORDER BY R.RelationRowB";
-
-// The six person columns every growth statement starts with after its first `skip` columns.
-CDataPerson ReadPerson(const db::Statement& s, int skip) {
+// The record a new box is made of: the name columns alone, its notices read when the box is filled.
+CDataPerson RecordOf(int unitId, const family::UnitName& name) {
     CDataPerson p;
-    p.UnitId = static_cast<int>(s.FieldInt(skip));
-    p.Prefix = s.FieldText(skip + 1);
-    p.Surname = s.FieldText(skip + 2);
-    p.GivenName = s.FieldText(skip + 3);
-    p.Postfix = s.FieldText(skip + 4);
-    p.Sex = s.FieldText(skip + 5);
+    p.UnitId = unitId;
+    p.Prefix = name.prefix;
+    p.Surname = name.surname;
+    p.GivenName = name.givenName;
+    p.Postfix = name.postfix;
+    p.Sex = name.sex;
     return p;
+}
+
+bool IsBoxOrTable(const CZZUnit* unit) {
+    return dynamic_cast<const CZZPerson*>(unit) || dynamic_cast<const CZZTable*>(unit);
 }
 
 int PersonIdOf(const CZZUnit* item) {
@@ -64,12 +47,16 @@ int PersonIdOf(const CZZUnit* item) {
 
 }  // namespace
 
-CTreeGrowth::CTreeGrowth(CPelloraniaView& view, CUndoItem* added)
-    : m_view(view),
-      m_doc(*view.GetTreeDocument()),
-      m_pConnection(m_doc.GetConnection(false)),
+CTreeGrowth::CTreeGrowth(CPelloraniaDoc& doc, wxPoint anchor, CUndoItem* added)
+    : m_doc(doc),
+      m_ptAnchor(anchor),
+      m_pConnection(doc.GetConnection(false)),
       m_pAdded(added),
       m_pMoved(std::make_unique<CUndoItem>(CUndoItem::MOVED)) {
+    if (m_pConnection) {
+        m_graph.emplace(*m_pConnection);
+        m_relations.emplace(*m_pConnection);
+    }
     m_doc.BuildBoxIndex();
 }
 
@@ -78,15 +65,9 @@ CTreeGrowth::~CTreeGrowth() {
     m_doc.AddUndo(m_pMoved.release());
 }
 
-db::Statement& CTreeGrowth::Prepared(std::optional<db::Statement>& slot, const char* sql) {
-    if (!slot)
-        slot = m_pConnection->Prepare(sql);
-    return *slot;
-}
-
 void CTreeGrowth::ShowStatus(int depth) {
-    ui::Get().SetStatusText(
-        wxString::Format(pf::LoadResourceString(kIdsGrowthStatus), depth, m_view.m_nGrownCount), 1);
+    ui::Get().SetStatusText(wxString::Format(pf::LoadResourceString(kIdsGrowthStatus), depth, m_nGrownCount),
+                            1);
 }
 
 CZZUnit* CTreeGrowth::BoxFor(const CDataPerson& record) {
@@ -104,7 +85,7 @@ CZZUnit* CTreeGrowth::BoxFor(const CDataPerson& record) {
 void CTreeGrowth::TakeBox(CZZUnit* box) {
     if (Existed(box) && m_recordedMoves.insert(box).second)
         m_pMoved->AddItem(box);
-    box->SetPositionPt(m_view.m_ptGrowAnchor);
+    box->SetPositionPt(m_ptAnchor);
 }
 
 void CTreeGrowth::Link(CZZUnit* a, CZZUnit* b, int type) {
@@ -140,27 +121,25 @@ int CTreeGrowth::ExpandAncestors(int generations, int depth, CZZUnit* item) {
     CDataPerson father, mother;
     father.UnitId = mother.UnitId = -1;
     try {
-        db::Statement& s = generations >= 0 ? Prepared(m_parentsAndMarriages, kParentsAndMarriages)
-                                            : Prepared(m_marriagesOnly, kMarriagesOnly);
-        s.BindInt(1, personId);
-        while (s.Step()) {
-            if (s.FieldText(0) == "CHIL") {
-                CDataPerson& parent = s.FieldText(6) == "M" ? father : mother;
-                parent = ReadPerson(s, 1);
-                parent.FirstDate = s.FieldText(7);
-                parent.LastDate = s.FieldText(9);
-            } else {
+        if (const XmlAncPerson* entry = m_graph->Find(personId)) {
+            // While no generations remain, the marriages alone.
+            const int parentIds[2] = {generations >= 0 ? entry->m_nFatherId : 0,
+                                      generations >= 0 ? entry->m_nMotherId : 0};
+            CDataPerson* records[2] = {&father, &mother};
+            for (int side = 0; side < 2; ++side)
+                if (const family::UnitName* name =
+                        parentIds[side] > 0 ? m_graph->Name(parentIds[side]) : nullptr)
+                    *records[side] = RecordOf(parentIds[side], *name);
+            for (const MarriageLink& link : m_graph->Marriages(personId)) {
                 auto marriage = std::make_unique<CDataRelation>();
-                marriage->m_nOwnId = static_cast<int>(s.FieldInt(11));
-                marriage->m_nOtherId = static_cast<int>(s.FieldInt(12));
-                marriage->m_strBeginDate = s.FieldText(13);
-                marriage->m_strBeginPlace = s.FieldText(14);
-                marriage->m_bEnded =
-                    !s.FieldText(15).empty() || !s.FieldText(16).empty() || !s.FieldText(17).empty();
+                marriage->m_nOwnId = link.husbandId;
+                marriage->m_nOtherId = link.wifeId;
+                marriage->m_strBeginDate = link.beginDate;
+                marriage->m_strBeginPlace = link.beginPlace;
+                marriage->m_bEnded = link.ended;
                 item->m_dataRelations.push_back(std::move(marriage));
             }
         }
-        s.Reset();
     } catch (const db::DbError& e) {
         ShowComError(e);
         return 0;
@@ -184,7 +163,7 @@ int CTreeGrowth::ExpandAncestors(int generations, int depth, CZZUnit* item) {
             if (auto* person = dynamic_cast<CZZPerson*>(box))
                 LoadHasParents(m_pConnection, *person);
     }
-    m_view.m_nGrownCount += handled[0] + handled[1];
+    m_nGrownCount += handled[0] + handled[1];
     ShowStatus(depth);
     return sides[0] + sides[1];
 }
@@ -240,14 +219,11 @@ int CTreeGrowth::ExpandDescendants(int generations, int depth, bool withSpouses,
     const bool husband = person->Sex == "M";
     int spouses = 0, children = 0;
 
-    const auto readAll = [this](std::optional<db::Statement>& slot, const char* sql, int personId) {
+    const auto readAll = [this](auto read) {
         std::vector<CDataPerson> rows;
         try {
-            db::Statement& s = Prepared(slot, sql);
-            s.BindInt(1, personId);
-            while (s.Step())
-                rows.push_back(ReadPerson(s, 0));
-            s.Reset();
+            for (const NamedRelative& relative : read())
+                rows.push_back(RecordOf(relative.unitId, relative.name));
         } catch (const db::DbError& e) {
             ShowComError(e);
         }
@@ -255,8 +231,8 @@ int CTreeGrowth::ExpandDescendants(int generations, int depth, bool withSpouses,
     };
 
     if (withSpouses) {
-        const std::vector<CDataPerson> rows = husband ? readAll(m_wives, kWives, person->UnitId)
-                                                      : readAll(m_husbands, kHusbands, person->UnitId);
+        const std::vector<CDataPerson> rows =
+            readAll([&] { return m_relations->SpousesNamed(person->UnitId, person->Sex); });
         for (const CDataPerson& record : rows) {
             CZZUnit* spouse = BoxFor(record);
             ++spouses;
@@ -267,7 +243,7 @@ int CTreeGrowth::ExpandDescendants(int generations, int depth, bool withSpouses,
     }
 
     const int type = husband ? CZZRelation::FATHER : CZZRelation::MOTHER;
-    for (const CDataPerson& record : readAll(m_children, kChildren, person->UnitId)) {
+    for (const CDataPerson& record : readAll([&] { return m_relations->OwnChildrenNamed(person->UnitId); })) {
         CZZUnit* child = m_doc.FindUnit(record.UnitId, 1);
         if (!child) {
             // A child shown by a family table of its own is linked to that table.
@@ -284,7 +260,117 @@ int CTreeGrowth::ExpandDescendants(int generations, int depth, bool withSpouses,
             if (auto* box = dynamic_cast<CZZPerson*>(child))
                 children += ExpandDescendants(generations - 1, depth, withSpouses, box);
     }
-    m_view.m_nGrownCount += children + spouses;
+    m_nGrownCount += children + spouses;
     ShowStatus(depth);
     return children + spouses;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Family tables
+
+int CTreeGrowth::ExpandTables(int generations, int depth, bool withSpouses, CZZTable* table) {
+    if (!table)
+        return -1;
+    const wxPoint position = table->GetPosition();
+    int count = 0;
+    for (size_t i = 0; i < table->m_childRows.size(); ++i) {
+        CZZTableItem* row = table->m_childRows[i].get();
+        if (row->m_nTableNumber <= 0)
+            continue;
+        auto* child = dynamic_cast<CZZTable*>(m_doc.FindUnit(row->m_nTableNumber, 2));
+        if (!child) {
+            auto made = std::make_unique<CZZTable>(&m_doc, row->Sex, m_ptAnchor.x, m_ptAnchor.y);
+            if (!m_pConnection ||
+                CTableFiller(*m_pConnection)
+                        .FillFromWorkFamily(*made, row->UnitId, row->Sex, row->m_nTableNumber, 0, "U",
+                                            withSpouses) == 0) {
+                ui::Message(wxString::Format(pf::LoadResourceString(kIdsNoTable), row->FormatName(2)));
+                return -1;
+            }
+            child = made.release();
+            child->SetPositionPt(position);
+            m_doc.m_units.push_back(child);
+            m_doc.ChooseTableStyle(child, true);
+            if (m_pAdded)
+                m_pAdded->AddItem(child);
+            ++count;
+        }
+        const int type = table->m_strKind == "M" ? CZZRelation::FATHER : CZZRelation::MOTHER;
+        if (!m_doc.FindRelation(table, child, type))
+            m_doc.AddRelation(table, child, type);
+        // A table that was there before is only linked: what hangs below it was grown with it.
+        if (generations >= 2 && count > 0)
+            count += ExpandTables(generations - 1, depth + 1, withSpouses, child);
+    }
+    m_nGrownCount += count;
+    ShowStatus(depth + 1);
+    return count;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The commands
+
+void GrowAncestors(CPelloraniaDoc& doc, CZZUnit* item, int generations, pf::Canvas& canvas) {
+    // From here on a unit's selection marker tells the layout that it is placed.
+    doc.SelectAll(false);
+    ui::WaitCursor wait;
+    if (!IsBoxOrTable(item))
+        return;
+    auto* added = new CUndoItem(CUndoItem::ADDED);
+    {
+        CTreeGrowth growth(doc, item->GetPosition(), added);
+        if (growth.ExpandAncestors(generations, 1, item) > 0) {
+            growth.AddParentMarriages(item, 0);
+            CGenerationLayout(canvas, doc.m_nNumbering).LayoutTree(true, true, item, 1, 1, 99);
+        }
+    }
+    item->SetSelection(CZZItem::Selected());
+    if (!added->IsEmpty())
+        doc.Modify(true);
+    doc.AddUndo(added);
+    doc.UpdateAllViews();
+}
+
+void GrowDescendants(CPelloraniaDoc& doc, CZZPerson* person, int generations, bool withSpouses,
+                     pf::Canvas& canvas) {
+    doc.SelectAll(false);
+    ui::WaitCursor wait;
+    if (!person)
+        return;
+    auto* added = new CUndoItem(CUndoItem::ADDED);
+    int result = 0;
+    {
+        CTreeGrowth growth(doc, person->GetPosition(), added);
+        result = growth.ExpandDescendants(generations, 0, withSpouses, person);
+        if (result > 0)
+            CGenerationLayout(canvas, doc.m_nNumbering).LayoutTree(false, true, person, 1, 1, generations);
+    }
+    if (result > 0) {
+        if (!added->IsEmpty())
+            doc.Modify(true);
+        doc.AddUndo(added);
+    } else {
+        delete added;
+    }
+    person->SetSelection(CZZItem::Selected());
+    doc.UpdateAllViews();
+}
+
+void GrowTables(CPelloraniaDoc& doc, CZZTable* table, int generations, bool withSpouses, bool fromLeft,
+                pf::Canvas& canvas) {
+    doc.SelectAll(false);
+    ui::WaitCursor wait;
+    if (!table)
+        return;
+    auto* undo = new CUndoItem(CUndoItem::ADDED);
+    {
+        CTreeGrowth growth(doc, table->GetPosition(), undo);
+        growth.ExpandTables(generations, 0, withSpouses, table);
+    }
+    CTableLevels(canvas, doc.m_nSpacing).Layout(table, generations, fromLeft);
+    if (!undo->IsEmpty())
+        doc.Modify(true);
+    doc.AddUndo(undo);
+    doc.UpdateTableReferences();
+    doc.UpdateAllViews();
 }

@@ -31,7 +31,7 @@ void CPelloraniaDoc::UpdatePersonItems(CListDoc* database, CListPerson* person, 
             if (box->UnitId != record.UnitId)
                 continue;
             box->SetPersonData(record);
-            UpdateAllViews(nullptr, box);
+            RedrawItem(box);
         } else if (auto* table = dynamic_cast<CZZTable*>(unit)) {
             bool changed = false;
             for (int i = 0; i < table->GetRowCount(); ++i) {
@@ -42,7 +42,7 @@ void CPelloraniaDoc::UpdatePersonItems(CListDoc* database, CListPerson* person, 
                 changed = true;
             }
             if (changed)
-                UpdateAllViews(nullptr, table);
+                RedrawItem(table);
         }
     }
 }

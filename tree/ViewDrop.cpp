@@ -8,13 +8,16 @@
 #include "core/PopupMenu.h"
 #include "core/Utilities.h"
 #include "database/ListDoc.h"
+#include "family/FamilyTableReads.h"
 #include "platform/StringTable.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "platform/ui/UserInterface.h"
 #include "tree/ChildFrame.h"
 #include "tree/DocSummaryInfo.h"
 #include "tree/PelloraniaDoc.h"
 #include "tree/PelloraniaView.h"
+#include "tree/TableFiller.h"
 #include "tree/TreeClipboard.h"
 #include "tree/TreeCommands.h"
 #include "tree/TreeServices.h"
@@ -297,11 +300,7 @@ void CPelloraniaView::ShowDropMenu(wxPoint device) {
     const wxString name = m_pDropListPerson->FormatName(2);
     bool hasTable = false;
     try {
-        db::Recordset rs = connection->Query(
-            "SELECT workfamily.TableNumber, VemoVariables.WorkFamilyDate FROM workfamily, VemoVariables "
-            "WHERE workfamily.SubjectId=? AND VemoVariables.WorkFamilyDate Is Not Null",
-            {m_pDropListPerson->UnitId});
-        hasTable = !rs.IsEOF();
+        hasTable = FamilyTableReads(*connection).HasNumberedFamily(m_pDropListPerson->UnitId);
     } catch (const db::DbError& e) {
         ShowComError(e);
     }
@@ -314,7 +313,8 @@ void CPelloraniaView::ShowDropMenu(wxPoint device) {
     } else {
         // Without numbered tables the person's family comes from Relations, when there is one to show.
         CZZTable family(doc, m_pDropListPerson->Sex, m_ptInsert.x, m_ptInsert.y);
-        if (family.FillFromRelations(m_pDropListPerson->UnitId, m_pDropListPerson->Sex) > 1)
+        if (CTableFiller(*connection)
+                .FillFromRelations(family, m_pDropListPerson->UnitId, m_pDropListPerson->Sex) > 1)
             commands.push_back(ID_COPY_FAMILY);
     }
     if (!m_pWindow)

@@ -8,12 +8,15 @@
 #include "database/ListDoc.h"
 #include "database/ViewSetsSheet.h"
 #include "family/PersonLoads.h"
+#include "platform/db/Connection.h"
 #include "platform/StringTable.h"
 #include "platform/ui/UserInterface.h"
 #include "tree/GrowDialogs.h"
 #include "tree/PelloraniaDoc.h"
 #include "tree/PelloraniaView.h"
+#include "tree/TableFiller.h"
 #include "tree/TreeCommands.h"
+#include "tree/TreeGrowth.h"
 #include "tree/UndoItem.h"
 #include "tree/ZZAncPage.h"
 #include "tree/ZZPerson.h"
@@ -25,7 +28,6 @@ namespace {
 const unsigned kIdsNoTable = 32862;       // "För tabellen %s hittas inte"
 const unsigned kIdsAlreadyThere = 32868;  // "Personen (personerna) finns redan"
 const unsigned kIdsTableThere = 32869;    // "Tabellen finns redan"
-const unsigned kIdsGrowthStatus = 32839;  // "Generationer %d, personer %d"
 
 // A filled table put into the tree as one undoable addition, unless the tree holds it already. Filled without
 // numbers from Relations, every such table has number 0: the subject tells them apart.
@@ -92,7 +94,10 @@ void CPelloraniaView::CopyTable(bool withSpouses) {
     if (!doc || !person)
         return;
     auto table = std::make_unique<CZZTable>(doc, person->Sex, m_ptInsert.x, m_ptInsert.y);
-    if (table->FillFromWorkFamily(person->UnitId, "U", 0, 0, "U", withSpouses) == 0) {
+    db::Connection* connection = doc->GetConnection(false);
+    if (!connection ||
+        CTableFiller(*connection).FillFromWorkFamily(*table, person->UnitId, "U", 0, 0, "U", withSpouses) ==
+            0) {
         ui::Message(wxString::Format(pf::LoadResourceString(kIdsNoTable), person->FormatName(2)));
         return;
     }
@@ -104,8 +109,11 @@ void CPelloraniaView::OnCopyTableWithSpouses() {
     CListPerson* person = m_pDropListPerson;
     if (!doc || !person)
         return;
+    db::Connection* connection = doc->GetConnection(false);
+    if (!connection)
+        return;
     auto table = std::make_unique<CZZTable>(doc, person->Sex, m_ptInsert.x, m_ptInsert.y);
-    if (table->FillFromRelations(person->UnitId, person->Sex) <= 1)
+    if (CTableFiller(*connection).FillFromRelations(*table, person->UnitId, person->Sex) <= 1)
         return;
     AddDroppedTable(*doc, std::move(table));
 }
@@ -114,83 +122,17 @@ void CPelloraniaView::OnExpandTables() {
     CPelloraniaDoc* doc = GetTreeDocument();
     if (!doc)
         return;
-    m_nGrownCount = 0;
     CDlgDescendants dialog;
     dialog.m_nGenerations = 1;
     dialog.m_nSpacing = 50;
     if (ui::Get().RunModal(dialog, "135") != wxID_OK)
         return;
-    const int generations = dialog.m_nGenerations;
-    const bool withSpouses = dialog.m_bWithSpouses != 0;
-    const bool fromLeft = dialog.m_bFromLeft != 0;
-    m_nSpacing = dialog.m_nSpacing * 2 + 50;
-    doc->SelectAll(false);
-    ui::WaitCursor wait;
-    auto* table = dynamic_cast<CZZTable*>(m_pContextItem);
-    if (!table)
-        return;
-    m_ptGrowAnchor = m_ptInsert = table->GetPosition();
-    auto* undo = new CUndoItem(CUndoItem::ADDED);
-    ExpandTables(generations, 0, withSpouses, table, undo);
-    LayoutTables(table, 0, generations, fromLeft);
-    if (!undo->IsEmpty())
-        doc->Modify(true);
-    doc->AddUndo(undo);
-    OnUpdateReferences();
-    doc->UpdateAllViews();
-}
-
-int CPelloraniaView::ExpandTables(int generations, int depth, bool withSpouses, CZZTable* table,
-                                  CUndoItem* undo) {
-    CPelloraniaDoc* doc = GetTreeDocument();
-    if (!doc || !table)
-        return -1;
-    const wxPoint position = table->GetPosition();
-    int count = 0;
-    for (size_t i = 0; i < table->m_childRows.size(); ++i) {
-        CZZTableItem* row = table->m_childRows[i].get();
-        if (row->m_nTableNumber <= 0)
-            continue;
-        auto* child = dynamic_cast<CZZTable*>(doc->FindUnit(row->m_nTableNumber, 2));
-        if (!child) {
-            auto made = std::make_unique<CZZTable>(doc, row->Sex, m_ptInsert.x, m_ptInsert.y);
-            if (made->FillFromWorkFamily(row->UnitId, row->Sex, row->m_nTableNumber, 0, "U", withSpouses) ==
-                0) {
-                ui::Message(wxString::Format(pf::LoadResourceString(kIdsNoTable), row->FormatName(2)));
-                return -1;
-            }
-            child = made.release();
-            child->SetPositionPt(position);
-            doc->m_units.push_back(child);
-            doc->ChooseTableStyle(child, true);
-            if (undo)
-                undo->AddItem(child);
-            ++count;
-        }
-        const int type = table->m_strKind == "M" ? CZZRelation::FATHER : CZZRelation::MOTHER;
-        if (!doc->FindRelation(table, child, type))
-            doc->AddRelation(table, child, type);
-        // A table that was there before is only linked: what hangs below it was grown with it.
-        if (generations >= 2 && count > 0)
-            count += ExpandTables(generations - 1, depth + 1, withSpouses, child, undo);
-    }
-    m_nGrownCount += count;
-    ui::Get().SetStatusText(
-        wxString::Format(pf::LoadResourceString(kIdsGrowthStatus), depth + 1, m_nGrownCount), 1);
-    return count;
-}
-
-void CPelloraniaView::OnUpdateReferences() {
-    CPelloraniaDoc* doc = GetTreeDocument();
-    if (!doc)
-        return;
-    ui::WaitCursor wait;
-    // Every row asks which other table lists its person: looked up, not walked, or 2,000 tables would take
-    // minutes.
-    const TablePersons index = IndexTablePersons(doc->m_units);
-    for (CZZUnit* unit : doc->m_units)
-        if (auto* table = dynamic_cast<CZZTable*>(unit); table && table->UpdateTableReferences(&index) > 0)
-            RedrawItem(table);
+    doc->m_nSpacing = dialog.m_nSpacing * 2 + 50;
+    if (auto* table = dynamic_cast<CZZTable*>(m_pContextItem))
+        m_ptInsert = table->GetPosition();
+    const std::unique_ptr<pf::Canvas> canvas = CreateClientCanvas();
+    GrowTables(*doc, dynamic_cast<CZZTable*>(m_pContextItem), dialog.m_nGenerations,
+               dialog.m_bWithSpouses != 0, dialog.m_bFromLeft != 0, *canvas);
 }
 
 void CPelloraniaView::OnCreateAncestorPage() {

@@ -7,7 +7,7 @@
 #include "family/PersonLoads.h"
 #include "tree/DefAncPage.h"
 #include "tree/PelloraniaDoc.h"
-#include "tree/PelloraniaView.h"
+#include "tree/TreeSurface.h"
 #include "tree/UnitIndex.h"
 #include "tree/ZZPerson.h"
 #include "tree/ZZRelation.h"
@@ -69,21 +69,20 @@ void CZZAncPage::Draw(pf::Canvas& dc, CPelloraniaDoc* document) {
         definition->DrawItem(dc, document, this);
 }
 
-void CZZAncPage::DrawInView(pf::Canvas& dc, CPelloraniaView* view) {
+void CZZAncPage::DrawInView(pf::Canvas& dc, TreeSurface* view) {
     if (CDefItem* definition = GetDefinition())
         definition->DrawIfVisible(dc, view, this);
     DrawSelectionMarks(dc, view);
 }
 
-pf::Rect CZZAncPage::GetBoundsView(CPelloraniaView* view, int) {
+pf::Rect CZZAncPage::GetBoundsView(TreeSurface* view, int) {
     const wxSize step = GetPageStep(view, m_pDocument);
     const long long w = step.GetWidth(), h = step.GetHeight(), c = m_nPageColumn;
     return pf::Rect{ToInt(w * (c - 1) + 2), -2, ToInt(c * w - 2), ToInt(2 - h)};
 }
 
 pf::Rect CZZAncPage::GetBoundsDC(pf::Canvas&, int mode) {
-    CPelloraniaView* view =
-        m_pDocument ? dynamic_cast<CPelloraniaView*>(m_pDocument->GetFirstView()) : nullptr;
+    TreeSurface* view = m_pDocument ? dynamic_cast<TreeSurface*>(m_pDocument->GetFirstView()) : nullptr;
     return GetBoundsView(view, mode);
 }
 

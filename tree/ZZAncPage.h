@@ -49,9 +49,9 @@ public:
 
     // Drawn by the document's current ancestor-page definition.
     void Draw(pf::Canvas& dc, CPelloraniaDoc* document) override;
-    void DrawInView(pf::Canvas& dc, CPelloraniaView* view) override;
+    void DrawInView(pf::Canvas& dc, TreeSurface* view) override;
     // The page column's cell of the view's page grid, 2 inside each edge; the mode does not matter.
-    pf::Rect GetBoundsView(CPelloraniaView* view, int mode) override;
+    pf::Rect GetBoundsView(TreeSurface* view, int mode) override;
     // As in the document's first view; the canvas does not matter.
     pf::Rect GetBoundsDC(pf::Canvas& dc, int mode) override;
     // The document's current ancestor-page definition, not the page's own.

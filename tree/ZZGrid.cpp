@@ -1,12 +1,12 @@
 #include "tree/ZZGrid.h"
 
 #include "tree/PelloraniaDoc.h"
-#include "tree/PelloraniaView.h"
+#include "tree/TreeSurface.h"
 #include "tree/TreeServices.h"
 
 CZZGrid::CZZGrid(CPelloraniaDoc* document) : CZZItem(document) {}
 
-void CZZGrid::DrawInView(pf::Canvas& dc, CPelloraniaView* view) {
+void CZZGrid::DrawInView(pf::Canvas& dc, TreeSurface* view) {
     if (!m_pDocument || !m_pDocument->m_bShowGrid)
         return;
     // The page cells are the frame's: the printable page scaled by the printer zoom.

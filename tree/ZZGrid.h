@@ -8,5 +8,5 @@ class CZZGrid : public CZZItem {
 public:
     explicit CZZGrid(CPelloraniaDoc* document);
 
-    void DrawInView(pf::Canvas& dc, CPelloraniaView* view) override;
+    void DrawInView(pf::Canvas& dc, TreeSurface* view) override;
 };

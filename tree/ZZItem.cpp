@@ -5,7 +5,7 @@
 
 #include "tree/DefItem.h"
 #include "tree/PelloraniaDoc.h"
-#include "tree/PelloraniaView.h"
+#include "tree/TreeSurface.h"
 #include "tree/TreeServices.h"
 #include "tree/ZZRelation.h"
 
@@ -41,13 +41,13 @@ void CZZItem::SetModified() {
 
 void CZZItem::Draw(pf::Canvas&, CPelloraniaDoc*) {}
 
-void CZZItem::DrawInView(pf::Canvas&, CPelloraniaView*) {}
+void CZZItem::DrawInView(pf::Canvas&, TreeSurface*) {}
 
 pf::Rect CZZItem::GetBoundsDC(pf::Canvas&, int) {
     return pf::Rect{};
 }
 
-pf::Rect CZZItem::GetBoundsView(CPelloraniaView*, int) {
+pf::Rect CZZItem::GetBoundsView(TreeSurface*, int) {
     return pf::Rect{};
 }
 
@@ -163,7 +163,7 @@ int CZZUnit::GetId(int) const {
     return m_nItemNumber;
 }
 
-void CZZUnit::DrawSelectionMarks(pf::Canvas& dc, CPelloraniaView* view) {
+void CZZUnit::DrawSelectionMarks(pf::Canvas& dc, TreeSurface* view) {
     if (!GetSelection() || dc.IsPrinting() || (m_pDocument && m_pDocument->m_pDragUnit))
         return;
     const pf::Rect r = GetBoundsView(view, 0).YUp();
@@ -205,7 +205,7 @@ wxPoint CZZUnit::GetAnchorPoint(pf::Canvas& dc, int refX, int, int anchorKind) {
     }
 }
 
-pf::Rect CZZUnit::GetBoundsWithRelations(CPelloraniaView* view) {
+pf::Rect CZZUnit::GetBoundsWithRelations(TreeSurface* view) {
     pf::Rect bounds = GetBoundsView(view, 1).YUp();
     for (CZZRelation* line : m_relations)
         bounds = bounds.Union(line->GetBoundsView(view, 1));

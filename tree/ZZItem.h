@@ -15,7 +15,7 @@
 #include "platform/canvas/Canvas.h"
 
 class CPelloraniaDoc;
-class CPelloraniaView;
+class TreeSurface;
 class CDefItem;
 class CDataRelation;
 class CZZRelation;
@@ -36,10 +36,10 @@ public:
     ~CZZItem() override;
 
     virtual void Draw(pf::Canvas& dc, CPelloraniaDoc* document);
-    virtual void DrawInView(pf::Canvas& dc, CPelloraniaView* view);
+    virtual void DrawInView(pf::Canvas& dc, TreeSurface* view);
     // Mode 0 the tight rectangle, 1 the one for redrawing and selection.
     virtual pf::Rect GetBoundsDC(pf::Canvas& dc, int mode);
-    virtual pf::Rect GetBoundsView(CPelloraniaView* view, int mode);
+    virtual pf::Rect GetBoundsView(TreeSurface* view, int mode);
     virtual void ResetDefinition(CDefItem* definition);
     // Snaps and stores the position; the unit's form may grow the page and then answers 1.
     virtual int SetPosition(int x, int y);
@@ -91,7 +91,7 @@ public:
     virtual int GetId(int kind) const;
 
     // Four black squares at the corners of a selected unit, on the screen only and not while dragging.
-    void DrawSelectionMarks(pf::Canvas& dc, CPelloraniaView* view);
+    void DrawSelectionMarks(pf::Canvas& dc, TreeSurface* view);
     // The first line of the given type that ends here as end B (the line to the unit's father for type 1,
     // to its mother for 2).
     CZZRelation* FindRelation(int type) const;
@@ -99,7 +99,7 @@ public:
     // Where a line meets the unit: kinds 1 and 2 the middle of the lower edge, 3 the middle of the upper
     // edge, 4 the middle of the side that faces the reference point.
     wxPoint GetAnchorPoint(pf::Canvas& dc, int refX, int refY, int anchorKind);
-    pf::Rect GetBoundsWithRelations(CPelloraniaView* view);
+    pf::Rect GetBoundsWithRelations(TreeSurface* view);
 
     static const pf::ArchiveClass s_class;
     const pf::ArchiveClass& GetArchiveClass() const override { return s_class; }

@@ -2,11 +2,13 @@
 
 #include "core/Utilities.h"
 #include "family/PersonLoads.h"
+#include "family/PersonSets.h"
 #include "platform/StringTable.h"
 #include "platform/canvas/Picture.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "tree/PelloraniaDoc.h"
-#include "tree/PelloraniaView.h"
+#include "tree/TreeSurface.h"
 #include "tree/ZUnitView.h"
 #include "tree/ZZPicture.h"
 
@@ -48,7 +50,7 @@ void CZZPerson::Draw(pf::Canvas& dc, CPelloraniaDoc*) {
     m_pRenderer->EndItem(dc);
 }
 
-void CZZPerson::DrawInView(pf::Canvas& dc, CPelloraniaView* view) {
+void CZZPerson::DrawInView(pf::Canvas& dc, TreeSurface* view) {
     Draw(dc, view ? view->GetTreeDocument() : m_pDocument);
     DrawSelectionMarks(dc, view);
 }
@@ -62,7 +64,7 @@ pf::Rect CZZPerson::GetBoundsDC(pf::Canvas& dc, int mode) {
     return r;
 }
 
-pf::Rect CZZPerson::GetBoundsView(CPelloraniaView* view, int mode) {
+pf::Rect CZZPerson::GetBoundsView(TreeSurface* view, int mode) {
     const std::unique_ptr<pf::Canvas> canvas = CreatePreparedCanvas(view);
     return GetBoundsDC(*canvas, mode);
 }
@@ -115,12 +117,8 @@ void CZZPerson::LoadViewList() {
     if (!connection)
         return;
     try {
-        db::Recordset rs = connection->Query(
-            "SELECT V.Description FROM Views AS V INNER JOIN ViewUnits AS U ON V.ViewId = U.ViewId "
-            "WHERE U.UnitId = ? ORDER BY V.ViewId",
-            {UnitId});
-        for (; !rs.IsEOF(); rs.MoveNext())
-            m_viewNames.Add(VariantToString(rs[0]));
+        for (const wxString& name : PersonSets(*connection).NamesHolding(UnitId))
+            m_viewNames.Add(name);
     } catch (const db::DbError& e) {
         ShowComError(e);
     }

@@ -30,10 +30,10 @@ public:
     ~CZZPerson() override;
 
     void Draw(pf::Canvas& dc, CPelloraniaDoc* document) override;
-    void DrawInView(pf::Canvas& dc, CPelloraniaView* view) override;
+    void DrawInView(pf::Canvas& dc, TreeSurface* view) override;
     // The measured box moved to the position; mode 1 widens it by 10 on every side. Keeps its height.
     pf::Rect GetBoundsDC(pf::Canvas& dc, int mode) override;
-    pf::Rect GetBoundsView(CPelloraniaView* view, int mode) override;
+    pf::Rect GetBoundsView(TreeSurface* view, int mode) override;
     void ResetDefinition(CDefItem* definition) override;
     // None: the renderer stands in for a definition.
     CDefItem* GetDefinition() override;
@@ -48,8 +48,7 @@ public:
     // The photo named by MediaFilename in the document's media folder. A missing or unreadable file leaves
     // the box without a photo, its sizes as they were, and says nothing.
     void LoadPhoto();
-    // The descriptions of the person sets that hold the person; a database error is shown and what was read
-    // stays.
+    // The descriptions of the person sets that hold the person; a database error is shown and leaves none.
     void LoadViewList();
 
     static const pf::ArchiveClass s_class;

@@ -5,7 +5,7 @@
 #include "platform/ui/UserInterface.h"
 #include "tree/MapEntry.h"
 #include "tree/PelloraniaDoc.h"
-#include "tree/PelloraniaView.h"
+#include "tree/TreeSurface.h"
 #include "tree/ZUnitView.h"
 
 namespace {
@@ -38,7 +38,7 @@ std::unique_ptr<pf::Picture> LoadMediaPhoto(const wxString& folder, const wxStri
     return photo;
 }
 
-const pf::ArchiveClass CZZPicture::s_class{"CZZPicture", 1, true,
+const pf::ArchiveClass CZZPicture::s_class{"CZZPicture", 2, true,
                                            []() -> pf::ArchiveObject* { return new CZZPicture; }};
 
 CZZPicture::CZZPicture(CPelloraniaDoc* document, int x, int y, const wxString& path)
@@ -58,15 +58,39 @@ CZZPicture::~CZZPicture() = default;
 void CZZPicture::Serialize(pf::ArchiveWriter& ar) const {
     CZZUnit::Serialize(ar);
     ar.WriteString(m_strPath);
+    ar.WriteCount(static_cast<uint32_t>(m_mapItems.size()));
+    for (const std::unique_ptr<CMapEntry>& entry : m_mapItems) {
+        if (const auto* place = dynamic_cast<const CMapPlaceEntry*>(entry.get())) {
+            place->Write(ar);
+            continue;
+        }
+        // An entry of another kind keeps what it draws by: its position and its first count.
+        CMapPlaceEntry drawn;
+        drawn.m_nX = entry->m_nX;
+        drawn.m_nY = entry->m_nY;
+        drawn.m_lines.Add(wxString());
+        drawn.m_counts.push_back(entry->GetFirstCount());
+        drawn.Write(ar);
+    }
 }
 
 void CZZPicture::Serialize(pf::ArchiveReader& ar) {
     const int schema = ar.ObjectSchema();
     CZZUnit::Serialize(ar);
-    m_bUnreadable = schema >= 0 && schema != static_cast<int>(s_class.schema);
+    m_bUnreadable = schema >= 0 && schema != 1 && schema != static_cast<int>(s_class.schema);
     if (m_bUnreadable)
         return;
     m_strPath = ar.ReadString();
+    m_mapItems.clear();
+    if (schema != 1) {
+        // An entry is at least two strings, two integers and a count.
+        const uint32_t entries = ar.ReadCount(11);
+        for (uint32_t i = 0; i < entries; ++i) {
+            auto entry = std::make_unique<CMapPlaceEntry>();
+            entry->Read(ar);
+            m_mapItems.push_back(std::move(entry));
+        }
+    }
     LoadPicture();
 }
 
@@ -95,7 +119,7 @@ void CZZPicture::Draw(pf::Canvas& dc, CPelloraniaDoc* document) {
     document->m_pUnitView->DrawPicture(dc, this);
 }
 
-void CZZPicture::DrawInView(pf::Canvas& dc, CPelloraniaView* view) {
+void CZZPicture::DrawInView(pf::Canvas& dc, TreeSurface* view) {
     Draw(dc, view ? view->GetTreeDocument() : m_pDocument);
     DrawSelectionMarks(dc, view);
 }
@@ -108,7 +132,7 @@ pf::Rect CZZPicture::GetBoundsDC(pf::Canvas&, int mode) {
     return mode == 1 ? r.Inflated(10) : r;
 }
 
-pf::Rect CZZPicture::GetBoundsView(CPelloraniaView* view, int mode) {
+pf::Rect CZZPicture::GetBoundsView(TreeSurface* view, int mode) {
     const std::unique_ptr<pf::Canvas> canvas = CreatePreparedCanvas(view);
     return GetBoundsDC(*canvas, mode);
 }

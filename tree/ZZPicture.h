@@ -42,13 +42,15 @@ public:
 
     // Drawn by the document's renderer; a picture without a document draws nothing.
     void Draw(pf::Canvas& dc, CPelloraniaDoc* document) override;
-    void DrawInView(pf::Canvas& dc, CPelloraniaView* view) override;
+    void DrawInView(pf::Canvas& dc, TreeSurface* view) override;
     pf::Rect GetBoundsDC(pf::Canvas& dc, int mode) override;
-    pf::Rect GetBoundsView(CPelloraniaView* view, int mode) override;
+    pf::Rect GetBoundsView(TreeSurface* view, int mode) override;
 
-    // Schema 1: the unit record and the image path; the map marks are not kept. The Windows program writes
-    // its pictures with no schema of their own and cannot read them back, nor this record: a picture in its
-    // form (any other schema) reads as a unit record alone and is left out of the tree (IsUnreadable).
+    // Schema 2: the unit record, the image path and the map's place entries (CMapPlaceEntry), so a location
+    // map keeps its marks without asking anyone; schema 1, written before, holds no entries. The Windows
+    // program writes its pictures with no schema of their own and cannot read them back, nor these records:
+    // a picture in its form (any other schema) reads as a unit record alone and is left out of the tree
+    // (IsUnreadable).
     static const pf::ArchiveClass s_class;
     const pf::ArchiveClass& GetArchiveClass() const override { return s_class; }
     void Serialize(pf::ArchiveWriter& ar) const override;

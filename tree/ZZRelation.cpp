@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "tree/PelloraniaDoc.h"
-#include "tree/PelloraniaView.h"
+#include "tree/TreeSurface.h"
 #include "tree/UnitIndex.h"
 #include "tree/ZUnitView.h"
 
@@ -64,7 +64,7 @@ void CZZRelation::Draw(pf::Canvas& dc, CPelloraniaDoc*) {
     m_pRenderer->EndItem(dc);
 }
 
-void CZZRelation::DrawInView(pf::Canvas& dc, CPelloraniaView* view) {
+void CZZRelation::DrawInView(pf::Canvas& dc, TreeSurface* view) {
     Draw(dc, view ? view->GetTreeDocument() : m_pDocument);
 }
 
@@ -92,7 +92,7 @@ pf::Rect CZZRelation::GetBoundsDC(pf::Canvas& dc, int) {
     }
 }
 
-pf::Rect CZZRelation::GetBoundsView(CPelloraniaView* view, int mode) {
+pf::Rect CZZRelation::GetBoundsView(TreeSurface* view, int mode) {
     const std::unique_ptr<pf::Canvas> canvas = CreatePreparedCanvas(view);
     return GetBoundsDC(*canvas, mode);
 }

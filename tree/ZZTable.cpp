@@ -5,7 +5,7 @@
 #include "platform/StringTable.h"
 #include "platform/canvas/Picture.h"
 #include "tree/PelloraniaDoc.h"
-#include "tree/PelloraniaView.h"
+#include "tree/TreeSurface.h"
 #include "tree/ZUnitView.h"
 #include "tree/ZZPicture.h"
 
@@ -83,7 +83,7 @@ void CZZTable::Draw(pf::Canvas& dc, CPelloraniaDoc*) {
     m_pRenderer->EndItem(dc);
 }
 
-void CZZTable::DrawInView(pf::Canvas& dc, CPelloraniaView* view) {
+void CZZTable::DrawInView(pf::Canvas& dc, TreeSurface* view) {
     Draw(dc, view ? view->GetTreeDocument() : m_pDocument);
     DrawSelectionMarks(dc, view);
 }
@@ -97,7 +97,7 @@ pf::Rect CZZTable::GetBoundsDC(pf::Canvas& dc, int mode) {
     return r;
 }
 
-pf::Rect CZZTable::GetBoundsView(CPelloraniaView* view, int mode) {
+pf::Rect CZZTable::GetBoundsView(TreeSurface* view, int mode) {
     const std::unique_ptr<pf::Canvas> canvas = CreatePreparedCanvas(view);
     return GetBoundsDC(*canvas, mode);
 }

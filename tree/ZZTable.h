@@ -1,8 +1,8 @@
 #pragma once
 // A family table: one person (the subject) with every spouse and child in one box, as the numbered family
 // tables of a descendant report show them. Each listed person is a row carrying a whole person record; the
-// table keeps all it shows, so a tree opens and prints without its database. Its own renderer measures and
-// draws it in the figure style the table names.
+// table keeps all it shows, so a tree opens and prints without its database; CTableFiller fills it from one.
+// Its own renderer measures and draws it in the figure style the table names.
 #include <list>
 #include <memory>
 #include <unordered_map>
@@ -14,9 +14,6 @@
 
 class ZUnitView;
 
-namespace db {
-class Connection;
-}
 namespace pf {
 class Picture;
 }
@@ -74,11 +71,11 @@ public:
     ~CZZTable() override;
 
     void Draw(pf::Canvas& dc, CPelloraniaDoc* document) override;
-    void DrawInView(pf::Canvas& dc, CPelloraniaView* view) override;
+    void DrawInView(pf::Canvas& dc, TreeSurface* view) override;
     // The measured table moved to the position; mode 1 gives it 80 more on the right for the references
     // to other tables and widens it by 10 on every side. Keeps its height.
     pf::Rect GetBoundsDC(pf::Canvas& dc, int mode) override;
-    pf::Rect GetBoundsView(CPelloraniaView* view, int mode) override;
+    pf::Rect GetBoundsView(TreeSurface* view, int mode) override;
     wxString GetSelectionTitle() const override;
     int IsPerson() const override { return 2; }
     // Kind 1 the subject's UnitId, kinds 2 and 3 the table number, else -1.
@@ -103,20 +100,6 @@ public:
     // The photo named by the row's MediaFilename in the document's picture folder; an unreadable one leaves
     // the row without a photo, its sizes as they were.
     void LoadRowPhoto(CZZTableItem& row);
-
-    // Filling from the family database of the tree (TableFilling.cpp). From the numbered family work
-    // tables: the subject (0, or sex "U", finds the subject by table number or by person), the spouses in
-    // marriage order and the children, each child's spouses after it when withChildSpouses; the rows made
-    // (spouse list and children), 0 when the table cannot be filled. The subject row carries parentTable and
-    // parentKind.
-    int FillFromWorkFamily(int subjectId, const wxString& sex, int tableNumber, int parentTable,
-                           const wxString& parentKind, bool withChildSpouses);
-    // From Relations, without table numbers (a child with children of its own gets -1): the spouse list
-    // and the children; 0 without a database.
-    int FillFromRelations(int subjectId, const wxString& sex);
-    // The rows' names, first and last events, occupation, education and photo, the subject's group and
-    // person sets. ids is a comma-separated list of UnitIds the filling made itself.
-    void LoadRowPersons(db::Connection& connection, const wxString& ids);
 
     static const pf::ArchiveClass s_class;
     const pf::ArchiveClass& GetArchiveClass() const override { return s_class; }

@@ -18,7 +18,7 @@ void CZZText::Draw(pf::Canvas& dc, CPelloraniaDoc* document) {
         m_pDefinition->DrawItem(dc, document, this);
 }
 
-void CZZText::DrawInView(pf::Canvas& dc, CPelloraniaView* view) {
+void CZZText::DrawInView(pf::Canvas& dc, TreeSurface* view) {
     if (m_pDefinition)
         m_pDefinition->DrawIfVisible(dc, view, this);
     DrawSelectionMarks(dc, view);
@@ -28,7 +28,7 @@ pf::Rect CZZText::GetBoundsDC(pf::Canvas&, int mode) {
     return GetBoundsView(nullptr, mode);
 }
 
-pf::Rect CZZText::GetBoundsView(CPelloraniaView*, int mode) {
+pf::Rect CZZText::GetBoundsView(TreeSurface*, int mode) {
     CDefText* definition = GetTextDefinition();
     if (!definition)
         return pf::Rect{};

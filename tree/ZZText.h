@@ -12,10 +12,10 @@ public:
     CZZText(CPelloraniaDoc* document, int x, int y);
 
     void Draw(pf::Canvas& dc, CPelloraniaDoc* document) override;
-    void DrawInView(pf::Canvas& dc, CPelloraniaView* view) override;
+    void DrawInView(pf::Canvas& dc, TreeSurface* view) override;
     // The definition's extent moved to the text's position; the DC is not needed.
     pf::Rect GetBoundsDC(pf::Canvas& dc, int mode) override;
-    pf::Rect GetBoundsView(CPelloraniaView* view, int mode) override;
+    pf::Rect GetBoundsView(TreeSurface* view, int mode) override;
     // A copy of the given definition, or of the document's current one for null; nothing when both the
     // argument and the text's own definition are null.
     void ResetDefinition(CDefItem* definition) override;

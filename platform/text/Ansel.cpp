@@ -8,13 +8,13 @@
 namespace pf::text {
 namespace {
 
-// Spacing letters and signs (0xA1..0xCF). 0 = none: the byte is read through the fallback. 0xA3, 0xB3
-// and 0xB8 keep the values the writer below and older files agree on (Ð, ð, i).
+// Spacing letters and signs (0xA1..0xCF), as the standard has them. 0 = none: the byte is read through the
+// fallback.
 constexpr wchar_t kSpecials[0xD0 - 0xA0] = {
-    /* A0 */ 0,      0x0141, 0x00D8, 0x00D0, 0x00DE, 0x00C6, 0x0152, 0x02B9,
-    /* A8 */ 0x00B7, 0x266D, 0x00AE, 0x00B1, 0x01A0, 0x01AF, 0x2019, 0,
-    /* B0 */ 0x2018, 0x0142, 0x00F8, 0x00F0, 0x00FE, 0x00E6, 0x0153, 0x02BA,
-    /* B8 */ 0x0069, 0x00A3, 0x00F0, 0,      0x01A1, 0x01B0, 0,      0,
+    /* A0 */ 0,      0x0141, 0x00D8, 0x0110, 0x00DE, 0x00C6, 0x0152, 0x02B9,
+    /* A8 */ 0x00B7, 0x266D, 0x00AE, 0x00B1, 0x01A0, 0x01AF, 0x02BC, 0,
+    /* B0 */ 0x02BB, 0x0142, 0x00F8, 0x0111, 0x00FE, 0x00E6, 0x0153, 0x02BA,
+    /* B8 */ 0x0131, 0x00A3, 0x00F0, 0,      0x01A1, 0x01B0, 0,      0,
     /* C0 */ 0x00B0, 0x2113, 0x2117, 0x00A9, 0x266F, 0x00BF, 0x00A1, 0x00DF,
     /* C8 */ 0x20AC, 0,      0,      0,      0,      0,      0,      0x00DF,
 };
@@ -57,9 +57,9 @@ wchar_t Single(unsigned char b, const wchar_t* fallback) {
 }
 
 // The writer's side of the same two tables: a character to its letter byte, a combining mark to its mark
-// byte. Where the reader gives one character for two bytes, the byte older files and the writer agree on
-// wins (ð 0xBA, ß 0xCF); the letters that older files wrote with the bytes the reader gives other letters
-// for (Đ 0xA3, đ 0xB3, ı 0xB8) are written with them all the same.
+// byte. Where the reader gives one character for two bytes, the byte the writer has always used wins
+// (ß 0xCF). The capital eth, which looks the same as Đ, has no byte of its own: the standard writes it as
+// Đ's 0xA3.
 struct EncodeTable {
     std::unordered_map<unsigned, unsigned char> letters, marks;
     EncodeTable() {
@@ -68,11 +68,8 @@ struct EncodeTable {
             if (c >= 0x80)
                 letters.emplace(c, static_cast<unsigned char>(b));
         }
-        letters[0x00F0] = 0xBA;
         letters[0x00DF] = 0xCF;
-        letters.emplace(0x0110, 0xA3);
-        letters.emplace(0x0111, 0xB3);
-        letters.emplace(0x0131, 0xB8);
+        letters.emplace(0x00D0, 0xA3);
         for (unsigned b = 0xE0; b <= 0xFE; ++b)
             if (kMarks[b - 0xE0])
                 marks.emplace(kMarks[b - 0xE0], static_cast<unsigned char>(b));

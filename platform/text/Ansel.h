@@ -19,8 +19,8 @@ void AppendAnselDecoded(const unsigned char* bytes, size_t count, const wchar_t*
 // as its byte, a letter with marks (precomposed or followed by combining marks) as the marks' bytes and the
 // base letter; every other character as "?", counted in *unconverted when given.
 //
-// Not the exact reverse of the reader: Đ (U+0110), đ (U+0111) and ı (U+0131) are written as 0xA3, 0xB3 and
-// 0xB8, which the reader takes as Ð, ð and i, the values older files use those bytes for.
+// Not the exact reverse of the reader: the capital eth Ð (U+00D0), which ANSEL lacks, is written as 0xA3,
+// the standard's Đ (U+0110).
 std::string EncodeAnsel(const wxString& text, int* unconverted = nullptr);
 
 }  // namespace pf::text

@@ -1,5 +1,6 @@
 #include "platform/xslt/Xslt.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -313,6 +314,37 @@ XsltOutcome TransformXml(const XsltRun& run, xmlDoc* doc) {
         outcome.message = error;
     }
     return outcome;
+}
+
+std::map<wxString, wxString> ReadStylesheetVariables(const wxString& stylesheet,
+                                                     const std::vector<wxString>& names,
+                                                     const std::vector<wxString>& readFolders) {
+    InstallOnce();
+    Fence fence;
+    fence.readFolders.push_back(fs::path(Utf8(stylesheet)).parent_path().string());
+    for (const wxString& folder : readFolders)
+        fence.readFolders.push_back(Utf8(folder));
+    std::string messages;
+    RunScope scope(fence, messages);
+    std::map<wxString, wxString> values;
+    if (stylesheet.empty())
+        return values;
+    std::unique_ptr<xsltStylesheet, StylesheetFree> style(
+        xsltParseStylesheetFile(BAD_CAST Utf8(stylesheet).c_str()));
+    xmlNode* root = style && style->doc ? xmlDocGetRootElement(style->doc) : nullptr;
+    for (xmlNode* child = root ? root->children : nullptr; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE || !xmlStrEqual(child->name, BAD_CAST "variable"))
+            continue;
+        xmlChar* name = xmlGetProp(child, BAD_CAST "name");
+        const wxString key = name ? FromUtf8(reinterpret_cast<const char*>(name)) : wxString();
+        xmlFree(name);
+        if (std::find(names.begin(), names.end(), key) == names.end())
+            continue;
+        xmlChar* content = xmlNodeGetContent(child);
+        values[key] = content ? FromUtf8(reinterpret_cast<const char*>(content)) : wxString();
+        xmlFree(content);
+    }
+    return values;
 }
 
 }  // namespace pf

@@ -4,6 +4,7 @@
 // and write them (exsl:document). A run may read only inside the folders it names, write files and make
 // folders only inside its write folder, and never reach the network; whatever it tries beyond that is
 // refused and fails the run. The result file is written whole or not at all.
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +42,13 @@ struct XsltOutcome {
 
 // Transforms doc (left as it is) with the stylesheet into run.outputPath.
 XsltOutcome TransformXml(const XsltRun& run, xmlDoc* doc);
+
+// The text contents of the stylesheet's top-level variables among `names` (by local name "variable" and
+// attribute "name"), as a run would parse the stylesheet: reading only in its own folder and readFolders,
+// never through the network. Nothing when it cannot be parsed.
+std::map<wxString, wxString> ReadStylesheetVariables(const wxString& stylesheet,
+                                                     const std::vector<wxString>& names,
+                                                     const std::vector<wxString>& readFolders);
 
 // True when path lies inside folder once every link of both is followed; a part of path that does not exist
 // yet is taken as written, with "." and ".." worked out. False for a relative path.

@@ -32,13 +32,16 @@ TEST(ZFileDialog, FiltersBecomeWildcardsThatIgnoreCase) {
         const char* wildcard;
     } cases[] = {
         {"Tillämpningens filer (*.plb;*.vem)|*.plb;*.vem||",
-         "Tillämpningens filer (*.plb;*.vem)|*.plb;*.vem;*.PLB;*.VEM"},
+         "Tillämpningens filer (*.plb;*.vem)|*.plb;*.vem;*.[pP][lL][bB];*.[vV][eE][mM]"},
         {"Jpeg filer (*.jpg,*.jpeg)|*.jpg;*.jpeg|Alla filer (*.*)|*.*||",
-         "Jpeg filer (*.jpg,*.jpeg)|*.jpg;*.jpeg;*.JPG;*.JPEG|Alla filer (*.*)|*.*"},
-        {"Mixed|*.Ged||", "Mixed|*.Ged;*.ged;*.GED"},
+         "Jpeg filer (*.jpg,*.jpeg)|*.jpg;*.jpeg;*.[jJ][pP][gG];*.[jJ][pP][eE][gG]|Alla filer (*.*)|*.*"},
+        {"Mixed|*.Ged||", "Mixed|*.Ged;*.[gG][eE][dD]"},
+        {"Rapportbearbetningar (*.se.xsl)|*.se.xsl|",
+         "Rapportbearbetningar (*.se.xsl)|*.se.xsl;*.[sS][eE].[xX][sS][lL]"},
+        {"Åäö|*.åö;*.[ab]||", "Åäö|*.åö;*.[ab];*.[åÅ][öÖ]"},
         {"", ""},
         {"Ensam beskrivning||", ""},  // an entry without a pattern is dropped
-        {"Utan slut|*.sql", "Utan slut|*.sql;*.SQL"},
+        {"Utan slut|*.sql", "Utan slut|*.sql;*.[sS][qQ][lL]"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ZFileDialog::FilterToWildcard(wxString::FromUTF8(c.filter)), wxString::FromUTF8(c.wildcard))
@@ -95,8 +98,9 @@ TEST_F(FileDialogRun, SecondDialogStartsWhereTheFirstChoseAFile) {
     ASSERT_EQ(requests.size(), 3u);
     EXPECT_EQ(requests[0].folder, m_home.File("Dokument"));
     EXPECT_FALSE(requests[0].save);
-    EXPECT_EQ(requests[0].wildcard,
-              wxString::FromUTF8("Tillämpningens filer (*.plb;*.vem)|*.plb;*.vem;*.PLB;*.VEM"));
+    EXPECT_EQ(
+        requests[0].wildcard,
+        wxString::FromUTF8("Tillämpningens filer (*.plb;*.vem)|*.plb;*.vem;*.[pP][lL][bB];*.[vV][eE][mM]"));
     // The cancelled dialog in between left the remembered folder alone.
     EXPECT_EQ(requests[1].folder, wxString::FromUTF8("/data/släkt"));
     EXPECT_EQ(requests[2].folder, wxString::FromUTF8("/data/släkt"));

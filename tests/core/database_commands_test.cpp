@@ -217,9 +217,9 @@ TEST_F(DatabaseCommands, CommandsAskForTheFilesInTheRememberedFolderAndStopOnCan
     EXPECT_TRUE(create.save);
     EXPECT_EQ(create.title, "Skapa en ny databas");
     EXPECT_EQ(create.folder, folder);
-    // GTK matches patterns as written: a FAMILJ.PLB is listed only through the upper-case pattern.
+    // GTK matches patterns as written: a FAMILJ.PLB is listed only through the case-free pattern.
     EXPECT_EQ(create.wildcard,
-              wxString::FromUTF8("Släktdatabaser (*.plb)|*.plb;*.PLB|Alla databaser (*.*)|*.*"));
+              wxString::FromUTF8("Släktdatabaser (*.plb)|*.plb;*.[pP][lL][bB]|Alla databaser (*.*)|*.*"));
 
     // The compaction starts in the folder the last .plb chooser left, and remembers its own.
     const wxString other = home.File("annan");

@@ -109,7 +109,8 @@ TEST_F(FamilyTablesTest, CouplesChildrenAndOrders) {
     // father beside the mother.
     const int m = P("M", "F"), u = P("U", "U"), k = P("k", "F");
     Child(k, m, 1), Child(k, u, 1);
-    // A parent without any sex must not hide the other parents' rows; two fathers make two families.
+    // A parent without any sex and without a marriage takes the side the child's other parent leaves free:
+    // one family, no row hidden.
     const int n = P("N", ""), f = P("F", "M"), j = P("j", "M");
     Child(j, n, 1), Child(j, f, 1);
     // A wife of unknown sex is the mother; a child of two couples keeps each couple together, whatever
@@ -121,8 +122,8 @@ TEST_F(FamilyTablesTest, CouplesChildrenAndOrders) {
 
     Build(true);
     EXPECT_EQ(Families(),
-              "H/1+W/1: c1(1,1) | H/2+W/2: c2(2,2) | A/1+B/1: | U/-+M/-: k(1,1) | N/-+-/-: j(1,0) | "
-              "F/-+-/-: j(1,0) | H2/1+W2/1: x(1,2) | H3/1+W3/1: x(2,1)");
+              "H/1+W/1: c1(1,1) | H/2+W/2: c2(2,2) | A/1+B/1: | U/-+M/-: k(1,1) | F/-+N/-: j(1,1) | "
+              "H2/1+W2/1: x(1,2) | H3/1+W3/1: x(2,1)");
     EXPECT_FALSE(FamilyDate().empty());
     EXPECT_TRUE(script->Messages().empty());
 }

@@ -11,6 +11,7 @@ struct DateCase {
     const char* to;
     const char* prefix;
     const char* phrase;
+    bool exact = true;  // the stored date says all the text says
 };
 
 TEST(GedcomDate, ParsesTable) {
@@ -19,7 +20,6 @@ TEST(GedcomDate, ParsesTable) {
         {"5 MAR 1900", 1, "19000305", "", "", ""},
         {"  mar 1900", 1, "190003", "", "", ""},
         {"1900", 1, "1900", "", "", ""},
-        {"15 1900", 1, "1900", "", "", ""},
         {"99", 0, "", "", "", ""},
         {"9999", 0, "", "", "", ""},
         {"1900/01", 0, "", "", "", ""},
@@ -27,12 +27,23 @@ TEST(GedcomDate, ParsesTable) {
         {"ABT 1900", 1, "1900", "", "ABT", ""},
         {"abt 1900", 1, "1900", "", "ABT", ""},
         {"TO 1900", 1, "1900", "", "TO", ""},
-        {"1900 TO 1910", 2, "1900", "1910", "", ""},
+        {"BET 1900", 1, "1900", "", "BET", ""},
         {"FROM 1900 TO 1910", 2, "1900", "1910", "FROM", ""},
         {"BET 5 MAR 1900 AND 1910", 2, "19000305", "1910", "BET", ""},
-        {"BET 1900 AND X", 1, "1900", "", "BET", ""},
-        {"INT 1900 (om sommaren)", 1, "1900", "", "INT", ""},
+        // A range without its first word is still the range its joining word belongs to.
+        {"1900 TO 1910", 2, "1900", "1910", "FROM", ""},
+        {"1450 and 1456", 2, "1450", "1456", "BET", ""},
+        {"INT 1995 (from estimated age)", 1, "1995", "", "INT", "(from estimated age)"},
         {"(okänt)", 0, "", "", "", "(okänt)"},
+        // What the stored date cannot say makes it inexact: the callers keep the text instead.
+        {"1076 or 1088", 1, "1076", "", "", "", false},
+        {"BET OCT 1671 AND 74", 1, "167110", "", "BET", "", false},
+        {"BET 1900 AND X", 1, "1900", "", "BET", "", false},
+        {"BEF 1900 AND 1910", 1, "1900", "", "BEF", "", false},
+        {"FROM 1900 AND 1910", 1, "1900", "", "FROM", "", false},
+        {"ABT 1900 (ungefär)", 1, "1900", "", "ABT", "", false},
+        {"15 1900", 1, "1900", "", "", "", false},
+        {"FROM 1900 TO 1910 ca", 2, "1900", "1910", "FROM", "", false},
         // The stored date is Gregorian and of the common era: anything else is no date, so the callers keep
         // the written text.
         {"@#DJULIAN@ 1 JAN 1700", 0, "", "", "", ""},
@@ -50,11 +61,13 @@ TEST(GedcomDate, ParsesTable) {
     for (const DateCase& c : cases) {
         SCOPED_TRACE(c.text);
         wxString from, to, prefix, phrase;
-        EXPECT_EQ(ParseGedcomDate(wxString::FromUTF8(c.text), from, to, prefix, phrase), c.result);
+        bool exact = !c.exact;
+        EXPECT_EQ(ParseGedcomDate(wxString::FromUTF8(c.text), from, to, prefix, phrase, &exact), c.result);
         EXPECT_EQ(from, c.from);
         EXPECT_EQ(to, c.to);
         if (c.result > 0) {
             EXPECT_EQ(prefix, c.prefix);
+            EXPECT_EQ(exact, c.exact);
         }
         EXPECT_EQ(phrase, wxString::FromUTF8(c.phrase));
     }

@@ -153,6 +153,11 @@ TEST_F(GedcomExport, WriteLongTextCutsAtLineEndsBlanksAndSixty) {
     exporter.WriteCitation(1, 0, "");
     // A line whose tag is no text tag would lose a blank at its end: there the blank starts the next line.
     exporter.WriteLongText(1, "SOUR", wxString(20, 'g') + " " + wxString(50, 'h'));
+    // A run of blanks at a cut: a reader keeps one at a text tag's line end and all at a CONC's start.
+    exporter.WriteLongText(1, "NOTE", wxString(20, 'i') + "   " + wxString(50, 'j'));
+    exporter.WriteLongText(1, "SOUR", wxString(20, 'k') + "  " + wxString(50, 'l'));
+    // A text that ends with a line break ends with an empty line.
+    exporter.WriteLongText(1, "NOTE", "slut\r\n");
     ASSERT_TRUE(exporter.m_file.Close());
     const std::vector<wxString> expected = {
         "1 NOTE " + wxString(60, 'a'),
@@ -173,6 +178,12 @@ TEST_F(GedcomExport, WriteLongTextCutsAtLineEndsBlanksAndSixty) {
         "1 SOUR s. 12",
         "1 SOUR " + wxString(20, 'g'),
         "2 CONC  " + wxString(50, 'h'),
+        "1 NOTE " + wxString(20, 'i') + " ",
+        "2 CONC   " + wxString(50, 'j'),
+        "1 SOUR " + wxString(20, 'k'),
+        "2 CONC   " + wxString(50, 'l'),
+        "1 NOTE slut",
+        "2 CONT ",
     };
     EXPECT_EQ(Lines(), expected);
 }
@@ -367,6 +378,59 @@ TEST_F(GedcomExport, EveryLinkAndLetterTable) {
           "0 @F2@ FAM|1 MARR|1 HUSB @I3@|1 WIFE @I4@|1 CHIL @I5@"},
          {},
          ""},
+        {"a parent's families follow the parent's children: a family without a marriage row after the "
+         "marriage "
+         "whose children come first",
+         GedcomExporter::kUtf8,
+         true,
+         [&] {
+             const int f = Person("A", "X", "M"), w1 = Person("B", "X", "F"), w2 = Person("C", "Y", "F"),
+                       c1 = Person("D", "X", "F"), c2 = Person("E", "Y", "F");
+             Relation("MARR", f, w1, 1, 1);
+             Relation("CHIL", c1, f, 1, 1);
+             Relation("CHIL", c1, w1, 2, 1);
+             Relation("CHIL", c2, f, 1, 2);
+             Relation("CHIL", c2, w2, 2, 1);
+         },
+         {"0 @I1@ INDI|1 NAME A/X/|1 SEX M|1 FAMS @F1@|1 FAMS @F2@"},
+         {},
+         ""},
+        {"a family without a marriage row before the marriage when its children come first",
+         GedcomExporter::kUtf8,
+         true,
+         [&] {
+             const int f = Person("A", "X", "M"), w1 = Person("B", "X", "F"), w2 = Person("C", "Y", "F"),
+                       c1 = Person("D", "X", "F"), c2 = Person("E", "Y", "F");
+             Relation("MARR", f, w1, 1, 1);
+             Relation("CHIL", c1, f, 1, 2);
+             Relation("CHIL", c1, w1, 2, 1);
+             Relation("CHIL", c2, f, 1, 1);
+             Relation("CHIL", c2, w2, 2, 1);
+         },
+         {"0 @I1@ INDI|1 NAME A/X/|1 SEX M|1 FAMS @F2@|1 FAMS @F1@"},
+         {},
+         ""},
+        {"parents of unknown sex without a marriage stand in one family",
+         GedcomExporter::kUtf8,
+         true,
+         [&] {
+             const int a = Person("Kim", "Berg", "U"), b = Person("Alex", "Berg", ""),
+                       c = Person("Per", "Berg", "M");
+             Relation("CHIL", c, a, 1, 1);
+             Relation("CHIL", c, b, 2, 1);
+         },
+         {"0 @F1@ FAM|1 HUSB @I1@|1 WIFE @I2@|1 CHIL @I3@"},
+         {"0 @F2@ FAM"},
+         ""},
+        {"a sex other than M, F and U and a range without its end are written as stored",
+         GedcomExporter::kUtf8,
+         true,
+         [&] {
+             Notice(Person("Kim", "Ek", "X"), 1, "BIRT", {{"FromDatePrefix", "BET"}, {"FromDate", "1900"}});
+         },
+         {"1 SEX X", "1 BIRT|2 DATE BET 1900"},
+         {},
+         ""},
         {"user tags keep their values",
          GedcomExporter::kUtf8,
          true,
@@ -386,12 +450,12 @@ TEST_F(GedcomExport, EveryLinkAndLetterTable) {
           "berg/"},
          {},
          "5 tecken finns inte i den valda teckenuppsättningen"},
-        {"ANSEL writes every sign and marked letter its table has",
+        {"ANSEL writes every sign and marked letter its table has, as the standard has them",
          GedcomExporter::kAnsel,
          true,
-         [&] { Person("Ā®°’", "Ǎberg", "M"); },
+         [&] { Person("Ā®°ʼʻĐđıÐ", "Ǎberg", "M"); },
          {"1 NAME \xE5"
-          "A\xAA\xC0\xAE/\xE9"
+          "A\xAA\xC0\xAE\xB0\xA3\xB3\xB8\xA3/\xE9"
           "Aberg/"},
          {},
          ""},

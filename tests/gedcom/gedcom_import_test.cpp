@@ -38,9 +38,7 @@ protected:
     int Int(const wxString& sql, const db::Params& params = {}) {
         return conn.QueryValue(sql, params).AsInt();
     }
-    wxString Log() {
-        return wxString(testing_support::ReadFileBytes(home.File("ny.log")).c_str(), wxConvISO8859_1);
-    }
+    wxString Log() { return wxString::FromUTF8(testing_support::ReadFileBytes(home.File("ny.log"))); }
 
     testing_support::TempHome home;
     ui::ScriptedUserInterfaceScope uiScope;
@@ -99,9 +97,8 @@ TEST_F(GedcomImport, RecordsBecomeRows) {
     EXPECT_EQ(Int("SELECT COUNT(*) FROM Relations WHERE Tag = 'CHIL' AND Description = 'foster'"), 2);
     EXPECT_EQ(Int("SELECT COUNT(*) FROM Relations WHERE UnitIdA = 4 OR UnitIdB = 4"), 0);
 
-    // The log is written in the text character-set setting; its ASCII parts are enough here.
     wxString log = Log();
-    EXPECT_NE(log.Find(" som inte tagits med i GEDCOM importen\r\n\r\n"), wxNOT_FOUND);
+    EXPECT_NE(log.Find(wxString::FromUTF8(" som inte tagits med i GEDCOM importen\n\n")), wxNOT_FOUND);
     EXPECT_NE(log.Find("@I1@ INDI|OCCU|DATE: 31 FOO 1900"), wxNOT_FOUND);
     bool orphanMessage = false;
     for (const auto& m : uiScope->Messages())
@@ -393,7 +390,7 @@ const std::vector<RuleCase>& RuleCases() {
          "0 HEAD\n1 ADOP\n0 @I1@ INDI\n2 X y\n0 TRLR\n",
          false,
          {{"SELECT COUNT(*) FROM Units", "1"}},
-         {"\r\n@I1@ INDI||X y: \r\n"},
+         {"\n@I1@ INDI||X y: \n"},
          ""},
         {"a repeated id: the first record stays, the second is logged with its line and the import goes on",
          H + "0 @I1@ INDI\n1 NAME A /B/\n0 @I1@ INDI\n1 NAME C /D/\n0 @I2@ INDI\n1 NAME E /F/\n"
@@ -424,7 +421,7 @@ const std::vector<RuleCase>& RuleCases() {
          {{"SELECT ifnull(BeginType, '-') || BeginFromDate || BeginPlace || EndType || EndFromDate FROM "
            "Relations",
            "-19950527San RamonDIV2000"}},
-         {"@F1@ FAM|ENGA: \r\n", "@F1@ FAM|ENGA|DATE: 5 OCT 1994", "@F1@ FAM|DIVF: \r\n",
+         {"@F1@ FAM|ENGA: \n", "@F1@ FAM|ENGA|DATE: 5 OCT 1994", "@F1@ FAM|DIVF: \n",
           "@F1@ FAM|DIVF|DATE: 1999"},
          ""},
         {"one citation is kept, the last; the others are logged",
@@ -432,7 +429,7 @@ const std::vector<RuleCase>& RuleCases() {
              "0 @S1@ SOUR\n1 TITL A\n0 @S2@ SOUR\n1 TITL B\n0 TRLR\n",
          false,
          {{"SELECT SourceId FROM Notices WHERE Tag = 'BIRT'", "2"}, {"SELECT SourceId FROM Units", "1"}},
-         {"@I1@ INDI|BIRT|SOUR: \r\n", "@I1@ INDI|BIRT|SOUR|PAGE: 4", "@I1@ INDI|SOUR: \r\n"},
+         {"@I1@ INDI|BIRT|SOUR: @S1@\n", "@I1@ INDI|BIRT|SOUR|PAGE: 4", "@I1@ INDI|SOUR: @S2@\n"},
          ""},
         {"a couple without a marriage or divorce is logged and counted without the option",
          H + kCouple + "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n0 TRLR\n",
@@ -457,7 +454,7 @@ const std::vector<RuleCase>& RuleCases() {
            "WHERE Tag = 'CHIL' AND UnitIdA = 3",
            "2adopted1910Åbotinget"},
           {"SELECT COUNT(*) FROM Relations WHERE Tag = 'CHIL' AND UnitIdA = 4 AND Description IS NULL", "2"}},
-         {"@I4@ INDI|ADOP: \r\n", "@I4@ INDI|ADOP|DATE: 1911"},
+         {"@I4@ INDI|ADOP: \n", "@I4@ INDI|ADOP|DATE: 1911"},
          ""},
         {"a FAMC with PEDI adopted is an adoption into that family",
          H + kCouple +
@@ -552,6 +549,108 @@ const std::vector<RuleCase>& RuleCases() {
            "Tag = 'MARR' ORDER BY RelationRowA)",
            "3:1,2:2"}},
          {},
+         ""},
+        {"a shared note is taken under an event, on a family and on a source as it is on a person; one "
+         "nothing "
+         "takes is logged",
+         H + kCouple +
+             "1 BIRT\n2 NOTE @N2@\n0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n1 NOTE @N3@\n"
+             "0 @S1@ SOUR\n1 TITL Kyrkobok\n1 NOTE @N4@\n0 @N2@ NOTE född \n1 CONC hemma\n0 @N3@ NOTE gifta\n"
+             "0 @N4@ NOTE i arkivet\n0 @N5@ NOTE ingen\n0 TRLR\n",
+         false,
+         {{"SELECT NoteText FROM Notices WHERE Tag = 'BIRT'", "född hemma"},
+          {"SELECT NoteText FROM Relations", "gifta"},
+          {"SELECT SourceNote FROM Sources", "TITL: Kyrkobok. NOTE: i arkivet. "},
+          {"SELECT COUNT(*) FROM Notices WHERE UnitId = 0", "0"}},
+         {"@N5@ NOTE: rad 23: anteckningen togs inte med"},
+         ""},
+        {"a family's note without a marriage row is logged; a long marriage note keeps the family's note "
+         "beside it",
+         H + kCouple + "0 @I3@ INDI\n0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 NOTE " +
+             std::string(95, 'v') +
+             "\n1 NOTE familjens\n0 @F2@ FAM\n1 HUSB @I1@\n1 WIFE @I3@\n1 NOTE utan vigsel\n0 TRLR\n",
+         false,
+         {{"SELECT length(Description) || NoteText FROM Relations WHERE Tag = 'MARR'", "95familjens"}},
+         {"@F2@ FAM|NOTE: utan vigsel"},
+         "1 familjer med man och hustru men utan vigsel eller skilsmässa sparades inte som par"},
+        {"words after a date are kept with it as written, or logged; an interpreted date keeps its phrase",
+         H + "0 @I1@ INDI\n1 BIRT\n2 DATE 1076 or 1088\n1 DEAT\n2 DATE INT 1995 (from estimated age)\n1 "
+             "BURI\n"
+             "2 DATE BET OCT 1671 AND 74\n1 CHR\n2 DATE 1450 and 1456\n1 OCCU Smed\n2 DATE 1900 or 1901\n0 "
+             "TRLR\n",
+         false,
+         {{"SELECT group_concat(Tag || ':' || ifnull(FromDatePrefix, '') || ifnull(FromDate, '-') || "
+           "ifnull(ToDate, '') || ':' || ifnull(Description, ''), ',') FROM (SELECT * FROM Notices ORDER BY "
+           "NoticeRow)",
+           "BIRT:-:1076 or 1088,DEAT:INT1995:(from estimated age),BURI:-:BET OCT 1671 AND 74,"
+           "CHR:BET14501456:,OCCU:-:Smed"}},
+         {"@I1@ INDI|OCCU|DATE: 1900 or 1901"},
+         ""},
+        {"a citation cut to its column's width is logged with its line and what the cut took",
+         H + "0 @I1@ INDI\n1 BIRT\n2 SOUR @S1@\n3 PAGE " + std::string(240, 'p') +
+             "\n3 DATA\n4 TEXT slutet\n0 @S1@ SOUR\n1 TITL A\n0 TRLR\n",
+         false,
+         {{"SELECT length(SourceText) FROM Notices", "255"}},
+         {"@I1@ INDI: rad 5: källhänvisningen kortades till 255 tecken, detta föll bort:  TEXT: slutet. \n"},
+         ""},
+        {"an adoption keeps its type and citation; a picture its note, and what has no column is logged",
+         H + kCouple +
+             "0 @I3@ INDI\n1 ADOP\n2 TYPE Court order\n2 SOUR @S1@\n3 PAGE dom 5\n2 FAMC @F1@\n3 ADOP BOTH\n"
+             "1 OBJE\n2 FORM jpg\n2 FILE C:\\bilder\\anna.jpg\n2 TITL Anna\n2 NOTE i albumet\n2 _PRIM Y\n"
+             "2 FORM png\n0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n1 CHIL @I3@\n0 @S1@ SOUR\n1 TITL "
+             "Dombok\n"
+             "0 TRLR\n",
+         false,
+         {{"SELECT group_concat(Description || BeginType || SourceId || SourceText, ',') FROM Relations "
+           "WHERE Tag "
+           "= 'CHIL'",
+           "adoptedCourt order1PAGE: dom 5. ,adoptedCourt order1PAGE: dom 5. "},
+          {"SELECT MediaFilename || MediaTitle || NoteText FROM Notices WHERE Tag = 'PHOT'",
+           "anna.jpgAnnai albumet"}},
+         {"@I3@ INDI|OBJE|_PRIM: Y", "@I3@ INDI|OBJE|FORM: png",
+          "@I3@ INDI: rad 18: bildmappen sparades inte, bara bildernas namn: C:\\bilder"},
+         ""},
+        {"CONC and CONT join under source records and citations, and a CONC after a blank keeps it",
+         H + "0 @I1@ INDI\n1 BIRT\n2 SOUR @S1@\n3 PAGE sid \n4 CONC 12\n3 DATA\n4 TEXT rad ett\n5 CONT rad "
+             "två\n"
+             "0 @S1@ SOUR\n1 TITL Folkräkning i \n2 CONC Borgå\n2 CONT andra raden\n1 AUTH Statistiska "
+             "central\n"
+             "2 CONC byrån\n0 TRLR\n",
+         false,
+         {{"SELECT SourceNote FROM Sources",
+           "TITL: Folkräkning i Borgå\r\nandra raden. AUTH: Statistiska centralbyrån. "},
+          {"SELECT SourceText FROM Notices", "PAGE: sid 12. DATA: . TEXT: rad ett\r\nrad två. "}},
+         {},
+         ""},
+        {"a second TYPE and a submitter the header does not name are logged; siblings without parents too",
+         "0 HEAD\n1 CHAR UTF-8\n1 SUBM @U2@\n0 @U1@ SUBM\n1 NAME Fel /Person/\n0 @U2@ SUBM\n1 NAME Karl "
+         "/Berg/\n"
+         "1 ADDR 123 Main St\n2 CONT\n1 EMAIL karl@example.se\n0 @I1@ INDI\n1 EVEN\n2 TYPE Flytt\n2 TYPE "
+         "Resa\n"
+         "0 @I2@ INDI\n0 @I3@ INDI\n0 @F1@ FAM\n1 CHIL @I2@\n1 CHIL @I3@\n0 TRLR\n",
+         false,
+         {{"SELECT OwnerName || '|' || OwnerAddress || '|' || ifnull(OwnerPostOffice, '') || '|' || "
+           "OwnerEmail "
+           "FROM VemoVariables",
+           "Karl  Berg|123 Main St||karl@example.se"},
+          {"SELECT NoticeType FROM Notices", "Flytt"}},
+         {"@U1@ SUBM|NAME: Fel /Person/", "@I1@ INDI|EVEN|TYPE: Resa",
+          "@F1@ FAM: rad 17: barnen har ingen förälder i filen, att de är syskon sparades inte"},
+         ""},
+        {"address parts given one by one are taken as they are; the free text keeps what they do not repeat",
+         H + "0 @I1@ INDI\n1 RESI\n2 ADDR c/o Berg\n3 CONT Storgatan 5\n3 CONT 12345 Byn\n3 CONT Sverige\n"
+             "3 ADR1 Storgatan 5\n3 CITY Byn\n3 POST 12345\n3 CTRY Sverige\n3 _SORT x\n0 TRLR\n",
+         false,
+         {{"SELECT Address || '|' || PostalCode || '|' || PostOffice || '|' || Country FROM Notices",
+           "c/o Berg\r\nStorgatan 5|12345|Byn|Sverige"}},
+         {"@I1@ INDI|RESI|ADDR|_SORT: x"},
+         ""},
+        {"ANSEL letters and signs as the standard has them, and a log that keeps every letter it quotes",
+         "0 HEAD\n1 CHAR ANSEL\n0 @I1@ INDI\n1 NAME \xA3ur\xB3"
+         "a\xB8 /\xAE\xB0/\n2 GIVN \xB8\n0 TRLR\n",
+         false,
+         {{"SELECT Givenname || Surname FROM Units", "Đurđaıʼʻ"}},
+         {"@I1@ INDI|NAME|GIVN: ı\n"},
          ""},
         {"ENGA with TYPE and NOTE begins, ANUL ends a family, its NOTE is the relation's",
          H + kCouple +

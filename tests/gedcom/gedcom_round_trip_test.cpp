@@ -1,19 +1,15 @@
-// Our own round trip: a generated database that fills every column the export writes is exported in UTF-8
-// and imported into a new database, and the two are compared table by table, column by column.
-//
-// What the format cannot carry, and is therefore left out of the comparison:
-// - the surrogate keys NoticeId and RelationId, and NoticeRow, RelationRowA and RelationRowB as numbers: the
-//   order they give a person's notices, a spouse's marriages and a parent's children is compared instead
-//   (a child's own RelationRowA counts the child's rows as the importer meets them);
-// - CreateDate, privacy, CheckOutId, GroupId and PrivateText of every table, and Units.Tag (every unit is
-//   an INDI record);
-// - notices with the tags SOUR (a citation of the person) and ADOP of an adopted person (its date and place
-//   go into the adoption), sources and dates of NAME and NOTE notices;
-// - adoption kinds other than "adopted" (the file says only who adopted), and a marriage's BeginType "MARR";
-// - VemoVariables.mediapath (the import makes the database's own picture folder).
+// The round trip: a database exported (UTF-8 and UTF-16) and imported into a new one gives back every column
+// the format carries, row for row. Two kinds of database go round: one generated to fill every column the
+// export writes, and the databases the fixture files give when imported (the files of other programs, and one
+// small file for each loss the import or export once had). What the format cannot carry is listed once, by
+// GedcomExporter::NotCarried(); the comparison leaves out its whole columns, and every other column that
+// differs is named by the test, never passed over.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
+#include <set>
+#include <wx/filefn.h>
 
 #include "core/DatabaseCommands.h"
 #include "core/TemplateDatabase.h"
@@ -45,9 +41,6 @@ protected:
         sourcePath = home.File("original.plb");
         ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), sourcePath));
         source.Open(sourcePath);
-        backPath = home.File("tillbaka.plb");
-        ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), backPath));
-        back.Open(backPath);
     }
 
     void Row(const char* table, std::initializer_list<std::pair<const char*, db::Value>> values) {
@@ -60,22 +53,10 @@ protected:
 
     void Generate(int persons);
 
-    // Every row of a query as one text, in the query's order.
-    static std::vector<std::string> Rows(db::Connection& c, const wxString& sql) {
-        std::vector<std::string> rows;
-        for (db::Recordset rs = c.Query(sql); !rs.IsEOF(); rs.MoveNext()) {
-            std::string row;
-            for (int i = 0; i < rs.FieldCount(); ++i)
-                row += (i ? "|" : "") + rs.Field(i).AsString().utf8_string();
-            rows.push_back(row);
-        }
-        return rows;
-    }
-
     testing_support::TempHome home;
     ui::ScriptedUserInterfaceScope uiScope;
-    wxString sourcePath, backPath;
-    db::Connection source, back;
+    wxString sourcePath;
+    db::Connection source;
 };
 
 struct DateForm {
@@ -149,15 +130,17 @@ void RoundTrip::Generate(int persons) {
                                               : U("Torpare och fiskare i skärgården, senare också "
                                                   "kyrkvärd och nämndeman i socknen")},
                         {"FromDate", p % 3 ? "" : "1880"}});
-        if (p % 3 == 0)
+        if (p % 3 == 0)  // every part; a street alone; a postal code alone
             Row("Notices", {{"UnitId", p},
                             {"NoticeRow", ++row},
                             {"Tag", "RESI"},
-                            {"Address", "Storgatan 5"},
-                            {"PostalCode", "12345"},
-                            {"PostOffice", "Byn"},
-                            {"Country", "Sverige"},
-                            {"Email", "a@example.se"}});
+                            {"Address", p % 9 == 0 ? "Storgatan" : "c/o Berg\r\nStorgatan 5"},
+                            {"PostalCode", p % 9 == 0 ? "" : "12345"},
+                            {"PostOffice", p % 9 == 0 ? "" : "Byn"},
+                            {"Country", p % 9 == 0 ? "" : "Sverige"},
+                            {"Email", p % 9 == 0 ? "" : "a@example.se"}});
+        if (p % 10 == 1)
+            Row("Notices", {{"UnitId", p}, {"NoticeRow", ++row}, {"Tag", "RESI"}, {"PostalCode", "12345"}});
         if (p % 4 == 2)
             Row("Notices", {{"UnitId", p},
                             {"NoticeRow", ++row},
@@ -187,14 +170,15 @@ void RoundTrip::Generate(int persons) {
                  {"NoticeRow", ++row},
                  {"Tag", "NOTE"},
                  {"NoteText", U("En lång anteckning som går över flera rader i filen, eftersom den är "
-                                "längre än sextio tecken.\r\nOch en rad till.")}});
+                                "längre än sextio tecken.\r\nOch en rad till,  med  två  blanksteg  mellan  "
+                                "orden  så  att  ett  snitt  hamnar  mitt  i  ett  par.\r\n")}});
     }
     source.Execute("UPDATE VemoVariables SET mediapath = 'bilder'");
 
     // Couples (2k-1, 2k) of the first half are married; every fifth husband marries again, a woman of the
     // second half. Children come from the rest of the second half, one or two per marriage, and every
-    // eighth marriage adopts a child of the marriage before it. The last few persons are children of an
-    // unmarried couple.
+    // eighth marriage adopts a child of the marriage before it (every sixteenth fosters one). The last few
+    // persons are children of an unmarried couple.
     std::map<int, int> childRows;  // by parent: the rows given so far
     std::vector<int> pool;
     for (int p = persons / 2 + 1; p <= persons - 6; ++p)
@@ -212,6 +196,9 @@ void RoundTrip::Generate(int persons) {
                               {"Description", description ? description : ""},
                               {"BeginFromDate", begin},
                               {"BeginPlace", description ? U("Åbo") : wxString()},
+                              {"BeginType", description ? U("Domstolens beslut") : wxString()},
+                              {"SourceId", description ? db::Value(3) : db::Value()},
+                              {"SourceText", description ? U("dom nr 5") : wxString()},
                               {"NoteText", description ? U("Adoptionen godkändes av tinget") : wxString()}});
         }
     };
@@ -245,7 +232,7 @@ void RoundTrip::Generate(int persons) {
             if (const int c = takeChild())
                 addChild(c, h, w, nullptr);
         if (marriage % 8 == 0 && next > 2)
-            addChild(pool[next - 3], h, w, "adopted");
+            addChild(pool[next - 3], h, w, marriage % 16 == 0 ? "foster" : "adopted");
         if (marriage % 5 == 0) {
             const int second = takeChild();
             if (!second)
@@ -271,53 +258,195 @@ void RoundTrip::Generate(int persons) {
     ASSERT_TRUE(RecomputeUnitDates(source, DateNotice::LowestNoticeRow));
 }
 
-TEST_F(RoundTrip, ExportThenImportGivesTheSameDatabase) {
-    Generate(300);
-    FamilyTables(source).Build(true, 0, nullptr);
-    GedcomExporter exporter(source);
-    exporter.m_nCharset = GedcomExporter::kUtf8;
-    const wxString file = home.File("ut.ged");
-    ASSERT_EQ(exporter.Run(file), GedcomExporter::Result::Written);
-    GedcomImporter importer(back, file, home.File("tillbaka.log"));
-    ASSERT_EQ(importer.Run(), GedcomImporter::Result::Imported);
+// The rows compared, table by table. Persons keep their ids in the file; notices are met by their order
+// under the person, relations by their two persons, and the orders a person's marriages and a parent's
+// children have are compared as orders. The columns of NotCarried() are not selected.
+const struct {
+    const char* table;
+    int keyColumns;
+    const char* sql;
+} kCompared[] = {
+    {"Units", 1,
+     "SELECT UnitId, Sex, Givenname, Surname, Prefix, Postfix, FirstDate, FirstTag, LastDate, LastTag, "
+     "SourceId, SourceText, UserREFN FROM Units ORDER BY UnitId"},
+    {"Notices", 2,
+     "SELECT UnitId, row_number() OVER (PARTITION BY UnitId ORDER BY NoticeRow, NoticeId) AS NoticeOrder, "
+     "Tag, "
+     "NoticeType, Description, FromDatePrefix, FromDate, ToDate, Place, Address, PostOffice, PostalCode, "
+     "Country, Email, NoteText, MediaFilename, MediaTitle, Prefix, Surname, Givenname, Postfix, SourceId, "
+     "SourceText FROM Notices ORDER BY UnitId, 2"},
+    {"Relations", 3,
+     "SELECT Tag, UnitIdA, UnitIdB, "
+     "row_number() OVER (PARTITION BY Tag, UnitIdA ORDER BY RelationRowA, RelationId) AS OrderUnderA, "
+     "row_number() OVER (PARTITION BY Tag, UnitIdB ORDER BY RelationRowB, UnitIdA, RelationRowA) AS "
+     "OrderUnderB, "
+     "Description, "
+     "BeginType, BeginFromDatePrefix, BeginFromDate, BeginToDate, BeginPlace, EndType, EndFromDatePrefix, "
+     "EndFromDate, EndToDate, EndPlace, NoteText, SourceId, SourceText FROM Relations "
+     "ORDER BY Tag, UnitIdA, UnitIdB, RelationRowA"},
+    {"Sources", 1, "SELECT SourceId, SourceNote FROM Sources ORDER BY SourceId"},
+    {"VemoVariables", 0,
+     "SELECT OwnerName, OwnerAddress, OwnerPostOffice, OwnerPostalCode, OwnerCountry, OwnerEmail, OwnerInfo "
+     "FROM VemoVariables"},
+};
 
-    const wxString queries[] = {
-        "SELECT UnitId, Sex, Givenname, Surname, Prefix, Postfix, FirstDate, FirstTag, LastDate, LastTag, "
-        "SourceId, SourceText, UserREFN FROM Units ORDER BY UnitId",
-        "SELECT UnitId, row_number() OVER (PARTITION BY UnitId ORDER BY NoticeRow, NoticeId), Tag, "
-        "NoticeType, "
-        "Description, FromDatePrefix, FromDate, ToDate, Place, Address, PostOffice, PostalCode, Country, "
-        "Email, "
-        "NoteText, MediaFilename, MediaTitle, Prefix, Surname, Givenname, Postfix, "
-        "CASE WHEN Tag IN ('NAME', 'NOTE') THEN NULL ELSE SourceId END, "
-        "CASE WHEN Tag IN ('NAME', 'NOTE') THEN NULL ELSE SourceText END "
-        "FROM Notices ORDER BY UnitId, 2",
-        "SELECT UnitIdA, UnitIdB, rank() OVER (PARTITION BY UnitIdA ORDER BY RelationRowA), "
-        "rank() OVER (PARTITION BY UnitIdB ORDER BY RelationRowB), Description, BeginType, "
-        "BeginFromDatePrefix, "
-        "BeginFromDate, BeginToDate, BeginPlace, EndType, EndFromDatePrefix, EndFromDate, EndToDate, "
-        "EndPlace, "
-        "NoteText, SourceId, SourceText FROM Relations WHERE Tag = 'MARR' ORDER BY UnitIdA, UnitIdB",
-        "SELECT UnitIdA, UnitIdB, row_number() OVER (PARTITION BY UnitIdB ORDER BY RelationRowB, UnitIdA), "
-        "Description, BeginFromDatePrefix, BeginFromDate, BeginToDate, BeginPlace, NoteText "
-        "FROM Relations WHERE Tag = 'CHIL' ORDER BY UnitIdA, UnitIdB",
-        "SELECT SourceId, SourceNote FROM Sources ORDER BY SourceId",
-        "SELECT OwnerName, OwnerInfo FROM VemoVariables",
-    };
-    for (const wxString& sql : queries) {
-        SCOPED_TRACE(sql.utf8_string());
-        const std::vector<std::string> before = Rows(source, sql), after = Rows(back, sql);
-        EXPECT_GT(before.size(), 0u);
-        EXPECT_EQ(before.size(), after.size());
-        for (size_t i = 0; i < std::min(before.size(), after.size()); ++i)
-            EXPECT_EQ(before[i], after[i]);
+using Row = std::vector<wxString>;
+
+std::vector<Row> Rows(db::Connection& c, const char* sql, std::vector<wxString>& names) {
+    std::vector<Row> rows;
+    for (db::Recordset rs = c.Query(sql); !rs.IsEOF(); rs.MoveNext()) {
+        if (names.empty())
+            for (int i = 0; i < rs.FieldCount(); ++i)
+                names.push_back(rs.FieldName(i));
+        Row row;
+        for (int i = 0; i < rs.FieldCount(); ++i)
+            row.push_back(rs.Field(i).AsString());
+        rows.push_back(std::move(row));
     }
+    return rows;
+}
 
-    // Nothing of the file was left out but the unmarried couple, which the option would have kept.
-    const std::string log = testing_support::ReadFileBytes(home.File("tillbaka.log"));
-    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3) << log;
+// Where two texts part, with a little of each around it.
+std::string Change(const wxString& before, const wxString& after) {
+    size_t at = 0;
+    while (at < before.length() && at < after.length() && before[at] == after[at])
+        ++at;
+    const size_t from = at > 20 ? at - 20 : 0;
+    auto part = [&](const wxString& text) {
+        wxString shown = text.Mid(from, 40);
+        shown.Replace("\r", "\\r");
+        shown.Replace("\n", "\\n");
+        return (from ? "..." : "") + shown.utf8_string() + (from + 40 < text.length() ? "..." : "");
+    };
+    return "\"" + part(before) + "\" became \"" + part(after) + "\"";
+}
+
+// Each column ("Relations.NoteText") in which a row of the database read back differs from its row before,
+// with the first such row; a row on one side only is named by its table and key ("Notices row 3|2").
+std::map<std::string, std::string> Differences(db::Connection& before, db::Connection& after) {
+    std::map<std::string, std::string> found;
+    for (const auto& t : kCompared) {
+        std::vector<wxString> names;
+        const std::vector<Row> a = Rows(before, t.sql, names), b = Rows(after, t.sql, names);
+        auto key = [&](const Row& row) {
+            wxString k;
+            for (int i = 0; i < t.keyColumns; ++i)
+                k += (i ? "|" : "") + row[i];
+            return k;
+        };
+        // Rows of one key (a child linked twice to one parent) meet in their order.
+        std::multimap<wxString, const Row*> back;
+        for (const Row& row : b)
+            back.emplace(key(row), &row);
+        for (const Row& row : a) {
+            const auto other = back.find(key(row));
+            if (other == back.end()) {
+                found.try_emplace(std::string(t.table) + " row " + key(row).utf8_string(), "not read back");
+                continue;
+            }
+            for (size_t i = t.keyColumns; i < row.size(); ++i)
+                if (row[i] != (*other->second)[i])
+                    found.try_emplace(std::string(t.table) + "." + names[i].utf8_string(),
+                                      key(row).utf8_string() + ": " + Change(row[i], (*other->second)[i]));
+            back.erase(other);
+        }
+        for (const auto& [k, row] : back)
+            found.try_emplace(std::string(t.table) + " row " + k.utf8_string(), "only read back");
+    }
+    return found;
+}
+
+// Exports the database and imports the file into a new one, in each of the two Unicode character sets; the
+// columns that differ must be those expected, each of them one the format cannot carry.
+void ExpectRoundTrip(db::Connection& original, const testing_support::TempHome& home, const wxString& name,
+                     const std::set<std::string>& expected) {
+    std::set<std::string> notCarried;
+    for (const GedcomExporter::NotCarriedColumn& c : GedcomExporter::NotCarried())
+        notCarried.insert(c.column);
+    for (const std::string& column : expected)
+        EXPECT_TRUE(notCarried.count(column)) << column << " is not listed as one the format cannot carry";
+    FamilyTables(original).Build(true, 0, nullptr);
+    for (int charset : {GedcomExporter::kUtf8, GedcomExporter::kUtf16}) {
+        SCOPED_TRACE(charset == GedcomExporter::kUtf8 ? "UTF-8" : "UTF-16");
+        GedcomExporter exporter(original);
+        exporter.m_nCharset = charset;
+        const wxString file = home.File(name + ".ut.ged"), backPath = home.File(name + ".tillbaka.plb");
+        ASSERT_EQ(exporter.Run(file), GedcomExporter::Result::Written);
+        if (wxFileExists(backPath))
+            wxRemoveFile(backPath);
+        ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), backPath));
+        db::Connection back;
+        back.Open(backPath);
+        GedcomImporter importer(back, file, home.File(name + ".tillbaka.log"));
+        ASSERT_EQ(importer.Run(), GedcomImporter::Result::Imported);
+        std::set<std::string> differing;
+        std::string shown;
+        for (const auto& [column, example] : Differences(original, back)) {
+            differing.insert(column);
+            shown += "\n  " + column + " (" + example + ")";
+        }
+        EXPECT_EQ(differing, expected) << name << " differs in:" << shown;
+    }
+}
+
+TEST_F(RoundTrip, AGeneratedDatabaseComesBackWhole) {
+    Generate(300);
+    ExpectRoundTrip(source, home, "generated", {});
+
+    // Nothing of the file was left out but the unmarried couple, which the option would have kept, and the
+    // picture folder, which the new database has its own of.
+    const std::string log = testing_support::ReadFileBytes(home.File("generated.tillbaka.log"));
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 4) << log;
     EXPECT_NE(log.find("makarna sparades inte som par"), std::string::npos) << log;
-    EXPECT_EQ(importer.GetCouplesNotStored(), 1);
+    EXPECT_NE(log.find("bildmappen sparades inte, bara bildernas namn: bilder"), std::string::npos) << log;
+}
+
+// Every fixture file: the database it gives, exported and imported again, gives the same database.
+TEST(RoundTripFiles, WhatAFileGaveComesBackWhole) {
+    testing_support::TempHome home;
+    ui::ScriptedUserInterfaceScope uiScope;
+    const struct {
+        const char* name;
+        std::set<std::string> differing;
+    } files[] = {
+        {"ansi-cp1252-ftm17.ged", {}},
+        {"calendar-dates.ged", {}},
+        {"cont-conc.ged", {}},
+        {"date-dual-years.ged", {}},
+        {"ibmpc-cp437-broskeep.ged", {}},
+        {"indented-lines.ged", {}},
+        {"relationships-complex.ged", {}},
+        {"royal92.ged", {}},
+        {"structural-edge-cases.ged", {}},
+        {"vendor-ftm.ged", {}},
+        {"vendor-legacy.ged", {}},
+        {"xref-case.ged", {}},
+        {"items/01-shared-notes.ged", {}},
+        {"items/02-family-notes.ged", {}},
+        {"items/03-date-words.ged", {}},
+        {"items/04-long-citation.ged", {}},
+        {"items/05-adoption-and-picture.ged", {}},
+        {"items/06-source-continuations.ged", {}},
+        {"items/07-types-submitters-siblings.ged", {}},
+        {"items/08-children-across-families.ged", {}},
+        {"items/09-parents-of-unknown-sex.ged", {}},
+        {"items/10-ansel-letters.ged", {}},
+        {"items/11-non-latin-log.ged", {}},
+        {"items/12-dates-and-sex.ged", {}},
+    };
+    int index = 0;
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        const wxString name = wxString::Format("f%d", ++index);
+        const wxString path = home.File(name + ".plb");
+        ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), path));
+        db::Connection read;
+        read.Open(path);
+        GedcomImporter importer(read, testing_support::FixturePath(wxString("gedcom/") + f.name),
+                                home.File(name + ".log"));
+        ASSERT_EQ(importer.Run(), GedcomImporter::Result::Imported);
+        ExpectRoundTrip(read, home, name, f.differing);
+    }
 }
 
 }  // namespace

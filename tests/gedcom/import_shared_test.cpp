@@ -32,6 +32,7 @@ struct AddressCase {
     const char* postOffice;
     const char* country;
     const char* web;
+    std::vector<size_t> dropped = {};  // the lines no output took
 };
 
 TEST(ImportShared, SplitAddressLinesTable) {
@@ -40,6 +41,7 @@ TEST(ImportShared, SplitAddressLinesTable) {
         {{""}, 0, "", "", "", "", ""},
         {{"Storgatan 5, Byn"}, 1, "Storgatan 5, Byn", "", "", "", ""},
         {{"Byn"}, 1, "", "", "Byn", "", ""},
+        {{"123 Main St"}, 1, "123 Main St", "", "", "", ""},  // a street, for its number
         {{"http://x.se"}, 1, "", "", "", "", "http://x.se"},
         {{"Anna Berg", "Storgatan", "123 45 Byn", "Sverige"},
          3,
@@ -69,7 +71,16 @@ TEST(ImportShared, SplitAddressLinesTable) {
          "12345",
          "Byn",
          "Sverige",
-         ""},
+         "",
+         {3}},
+        {{"Anna Berg", "http://a.se", "http://b.se", "12345 Byn"},
+         3,
+         "Anna Berg",
+         "12345",
+         "Byn",
+         "",
+         "http://b.se",
+         {1}},
         {{"Anna Berg", "mailto:a@b.se", "12345 Byn", "Sverige"},
          3,
          "Anna Berg",
@@ -94,7 +105,9 @@ TEST(ImportShared, SplitAddressLinesTable) {
             lines.push_back(l);
         SCOPED_TRACE(lines.empty() ? wxString("(none)") : lines[0]);
         wxString address, code, office, country, web;
-        EXPECT_EQ(SplitAddressLines(lines, address, code, office, country, web), c.result);
+        std::vector<size_t> dropped;
+        EXPECT_EQ(SplitAddressLines(lines, address, code, office, country, web, &dropped), c.result);
+        EXPECT_EQ(dropped, c.dropped);
         EXPECT_EQ(address, c.address);
         EXPECT_EQ(code, c.postalCode);
         EXPECT_EQ(office, c.postOffice);

@@ -71,7 +71,7 @@ TEST_F(OlderCommand, AJetFileWithoutSttIsAnEmptyDatabase) {
     EXPECT_FALSE(open.save);
     EXPECT_EQ(open.defaultExtension, "mdb");
     EXPECT_TRUE(open.wildcard.Contains("*.mdb")) << open.wildcard;
-    EXPECT_TRUE(open.wildcard.Contains("*.MDB")) << open.wildcard;
+    EXPECT_TRUE(open.wildcard.Contains("*.[mM][dD][bB]")) << open.wildcard;
     EXPECT_EQ(pf::GetProfileString("Previous Folder", "Mdb"), wxFileName(jet).GetPath());
     EXPECT_EQ(DatabasesMade(), 0u);
     EXPECT_EQ(testing_support::ReadFileBytes(jet), before);

@@ -229,6 +229,13 @@ TEST_F(MaintenanceSheet, ThePictureFolderPageStoresWhatWasChosenOnLeaving) {
         auto& page = PageOf<CAuxMediadir>(sheet, 1);
         auto* folders = page.Control<wxListBox>(CAuxMediadir::IDC_FOLDERS);
         EXPECT_EQ(folders->GetCount(), 2u);
+        // A selection that no click or key made (GTK's, when the list takes the focus) is no choice.
+        folders->SetSelection(0);
+        wxCommandEvent selected(wxEVT_LISTBOX, CAuxMediadir::IDC_FOLDERS);
+        selected.SetEventObject(folders);
+        folders->GetEventHandler()->ProcessEvent(selected);
+        EXPECT_EQ(folders->GetSelection(), wxNOT_FOUND);
+        EXPECT_TRUE(page.m_choice.m_strMediaPath.empty());
         folders->SetSelection(folders->FindString("O'Brien bilder"));
         page.OnSelChangeFolder();
         EXPECT_EQ(page.Control<wxTextCtrl>(CAuxMediadir::IDC_MEDIA_PATH)->GetValue(), "O'Brien bilder");

@@ -55,8 +55,11 @@ TEST(Ansel, WriterTable) {
         {L"a\tb", "a\tb"},
         {L"ŁœŒ€", "\xA1\xB6\xA6\xC8"},  // Œ stays out of windows-1252's 0x8C, a control code in ANSEL
         {L"ĐđıŠ\U0001F600", "\xA3\xB3\xB8\xE9S?"},
-        // Signs of ANSEL's own and letters beyond Latin-1 with marks the table has.
-        {L"®°’‘©", "\xAA\xC0\xAE\xB0\xC3"},
+        // The capital eth has no byte of its own: the standard writes it as Đ.
+        {L"Ðð", "\xA3\xBA"},
+        // Signs of ANSEL's own and letters beyond Latin-1 with marks the table has; the typographic quotes
+        // are not among them.
+        {L"®°ʼʻ©’‘", "\xAA\xC0\xAE\xB0\xC3??"},
         {L"ĀĂǍ",
          "\xE5"
          "A\xE6"
@@ -91,6 +94,8 @@ TEST(Ansel, ReaderTable) {
         {"\xE3I\xE3i\xE4N\xE4n\xE8I\xE8i\xE8y\xA5\xCF\xBA\xB4",
          L"\u00CE\u00EE\u00D1\u00F1\u00CF\u00EF\u00FF\u00C6\u00DF\u00F0\u00FE"},
         {"\xE9S\xE9z\xA1\xB1", L"\u0160\u017E\u0141\u0142"},
+        // Letters and signs the standard has where older readers took look-alikes.
+        {"\xA3\xB3\xB8\xAE\xB0", L"\u0110\u0111\u0131\u02BC\u02BB"},
         // Two marks on one letter, composed as far as Unicode goes.
         {"\xE8\xE2u", L"\u01D8"},
         // Carriage returns are skipped, also between a mark and its letter.
@@ -118,12 +123,10 @@ TEST(Ansel, RoundTripOverTheWholeTable) {
         if (const std::wstring back = Decode(bytes); back != std::wstring(1, c))
             charactersChanged[c] = back;
     }
-    EXPECT_EQ(charactersChanged,
-              (std::map<wchar_t, std::wstring>{{L'\r', L""},
-                                               {0x0110, L"\u00D0"},
-                                               {0x0111, L"\u00F0"},
-                                               {0x0131, L"i"},
-                                               {0x212B, L"\u00C5"}}));  // the ångström sign is Å to Unicode
+    EXPECT_EQ(
+        charactersChanged,
+        (std::map<wchar_t, std::wstring>{
+            {L'\r', L""}, {0x00D0, L"\u0110"}, {0x212B, L"\u00C5"}}));  // the ångström sign is Å to Unicode
 
     std::map<std::string, std::string> bytesChanged;
     std::vector<std::string> inputs;
@@ -140,8 +143,7 @@ TEST(Ansel, RoundTripOverTheWholeTable) {
         if (back != bytes)
             bytesChanged[bytes] = back;
     }
-    EXPECT_EQ(bytesChanged,
-              (std::map<std::string, std::string>{{"\xB3", "\xBA"}, {"\xB8", "i"}, {"\xC7", "\xCF"}}));
+    EXPECT_EQ(bytesChanged, (std::map<std::string, std::string>{{"\xC7", "\xCF"}}));
 }
 
 }  // namespace

@@ -188,6 +188,48 @@ TEST_F(XsltTest, FailuresSayWhy) {
     }
 }
 
+// The variables a stylesheet sets for the program ("ext", "base64") are read as a run reads the stylesheet:
+// an import from outside its folder, or over the network, is not read, and then nothing is known.
+TEST_F(XsltTest, StylesheetVariablesAreReadInsideTheFence) {
+    CountingListener server;
+    WriteFile(home.File("utanfor.xsl"), Stylesheet("<xsl:variable name='ext'>exe</xsl:variable>"));
+    const struct {
+        const char* what;
+        std::string stylesheet;
+        const char* ext;  // nullptr: not set
+        const char* base64;
+    } cases[] = {
+        {"both",
+         Stylesheet("<xsl:variable name='ext'>txt</xsl:variable><xsl:variable name='base64'>yes"
+                    "</xsl:variable><xsl:variable name='annan'>x</xsl:variable>"),
+         "txt", "yes"},
+        {"content, not a select", Stylesheet("<xsl:variable name='ext' select=\"'doc'\"/>"), "", nullptr},
+        {"none", Stylesheet(""), nullptr, nullptr},
+        {"not well-formed", "<xsl:stylesheet", nullptr, nullptr},
+        {"an import from outside",
+         "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'><xsl:import href='" +
+             home.File("utanfor.xsl").utf8_string() + "'/><xsl:variable name='ext'>fo</xsl:variable>" +
+             "</xsl:stylesheet>",
+         nullptr, nullptr},
+        {"an import over the network",
+         "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+         "<xsl:import href='http://127.0.0.1:" +
+             std::to_string(server.Port()) +
+             "/x.xsl'/><xsl:variable name='ext'>fo</xsl:variable></xsl:stylesheet>",
+         nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        WriteFile(styles + "/v.xsl", c.stylesheet);
+        const auto values = pf::ReadStylesheetVariables(styles + "/v.xsl", {"ext", "base64"}, {});
+        EXPECT_EQ(values.count("annan"), 0u) << c.what;
+        EXPECT_EQ(values.count("ext") ? values.at("ext").utf8_string() : "-", c.ext ? c.ext : "-") << c.what;
+        EXPECT_EQ(values.count("base64") ? values.at("base64").utf8_string() : "-", c.base64 ? c.base64 : "-")
+            << c.what;
+    }
+    EXPECT_EQ(server.Connections(), 0);
+    EXPECT_TRUE(pf::ReadStylesheetVariables(styles + "/saknas.xsl", {"ext"}, {}).empty());
+}
+
 TEST(PathWithin, LinksAndStepsAreFollowed) {
     testing_support::TempHome home;
     const std::string root = home.Path().utf8_string();

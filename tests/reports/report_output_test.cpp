@@ -128,11 +128,9 @@ TEST_F(ReportOutputTest, WithoutAStylesheetTheXmlAndBothPictureForms) {
     EXPECT_EQ(files.size(), 2u);
     EXPECT_FALSE(wxFileExists(folder + "/Släkt Öberg.html"));
     EXPECT_TRUE(opened.empty());
-    // Each refused or missing picture is a line of the final text, and the messages were handed over.
-    const wxString result = job.m_strResult;
-    EXPECT_EQ(wxSplit(result, '\n').size(), 4u) << result;
-    EXPECT_TRUE(result.StartsWith("Fel i filhanteringen")) << result;
-    EXPECT_TRUE(messages.empty());
+    // Each refused or missing picture is a message, left for the run to say when the worker is done.
+    ASSERT_EQ(messages.size(), 4u) << wxJoin(messages, '\n');
+    EXPECT_TRUE(messages[0].StartsWith("Fel i filhanteringen")) << messages[0];
 }
 
 TEST_F(ReportOutputTest, ThePersonPageOpensItsXmlAndKeepsItsMessages) {

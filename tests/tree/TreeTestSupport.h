@@ -11,6 +11,7 @@
 #include "core/TemplateDatabase.h"
 #include "core/XmlSettings.h"
 #include "database/ListDoc.h"
+#include "family/PersonLoads.h"
 #include "platform/canvas/RecordingCanvas.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
@@ -18,6 +19,7 @@
 #include "tests/common/TestSupport.h"
 #include "tree/PelloraniaDoc.h"
 #include "tree/PelloraniaView.h"
+#include "tree/ZZPerson.h"
 #include "tree/ZZItem.h"
 
 namespace tree_test {
@@ -38,7 +40,7 @@ public:
         const pf::Rect r{p.x, p.y, p.x + m_nWidth, p.y - m_nBoxHeight};
         return mode == 1 ? r.Inflated(10) : r;
     }
-    pf::Rect GetBoundsView(CPelloraniaView*, int mode) override {
+    pf::Rect GetBoundsView(TreeSurface*, int mode) override {
         pf::RecordingCanvas canvas;
         return GetBoundsDC(canvas, mode);
     }
@@ -73,6 +75,18 @@ struct WindowlessTree {
     CPelloraniaView view;
 };
 
+// A box of the person filled from the database (or from nothing but the id when it has no such person), at
+// the end of the document's unit list.
+inline CZZPerson* AddFilledBox(CPelloraniaDoc& doc, db::Connection* connection, int unitId, int x, int y) {
+    CDataPerson row;
+    LoadPerson(connection, unitId, row, false);
+    row.UnitId = unitId;
+    auto* box = new CZZPerson(&doc, x, y);
+    doc.m_units.push_back(box);
+    box->SetPersonData(row);
+    return box;
+}
+
 // A windowless tree with a scripted user interface and a family database document; every answer scripted
 // must have been taken and nothing unexpected asked by the end of each test.
 class TreeWithDatabase : public ::testing::Test {
@@ -96,6 +110,53 @@ protected:
     WindowlessTree tree;
     CPelloraniaDoc& doc = tree.doc;
     CPelloraniaView& view = tree.view;
+};
+
+// A tree without a view tied to a family database document, with a scripted user interface, for the logic
+// that needs no window: growing, laying out and kinship. The boxes are measured on a recording canvas. Every
+// answer scripted must have been taken and nothing unexpected asked by the end of each test.
+class TreeOnDatabase : public ::testing::Test {
+protected:
+    TreeOnDatabase() { RegisterProgramStrings(); }
+    ~TreeOnDatabase() override { doc.Modify(false); }
+    void TearDown() override { testing_support::ExpectScriptFinished(script.Script()); }
+
+    // The tree's database: a copy of the template, named so in the temporary home, opened, and filled by
+    // the fixture script of tests/fixtures/growing when one is named (wrap the call in
+    // ASSERT_NO_FATAL_FAILURE: a template that cannot be expanded ends the test).
+    void Open(const char* fixture = nullptr, const wxString& name = "tree.plb") {
+        const wxString path = home.File(name);
+        ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), path));
+        database.m_pConnection = std::make_unique<db::Connection>();
+        database.m_pConnection->Open(path);
+        doc.m_pDatabaseDoc = &database;
+        if (fixture)
+            database.m_pConnection->Execute(wxString::FromUTF8(testing_support::ReadFileBytes(
+                testing_support::FixturePath(wxString("growing/") + fixture))));
+    }
+    db::Connection& Db() { return *database.m_pConnection; }
+    CZZPerson* AddPerson(int unitId, int x, int y) { return AddFilledBox(doc, &Db(), unitId, x, y); }
+    // The boxes of a person, in list order.
+    std::vector<CZZPerson*> Boxes(int unitId) const {
+        std::vector<CZZPerson*> found;
+        for (CZZUnit* unit : doc.m_units)
+            if (auto* box = dynamic_cast<CZZPerson*>(unit); box && box->UnitId == unitId)
+                found.push_back(box);
+        return found;
+    }
+    // The one box of a person.
+    CZZPerson* Person(int unitId) const {
+        const std::vector<CZZPerson*> found = Boxes(unitId);
+        EXPECT_EQ(found.size(), 1u) << "boxes of " << unitId;
+        return found.empty() ? nullptr : found.front();
+    }
+
+    testing_support::TempHome home;
+    CPelloraniaApp app;
+    ui::ScriptedUserInterfaceScope script;
+    CListDoc database;
+    CPelloraniaDoc doc;
+    pf::RecordingCanvas canvas;
 };
 
 // An application object whose settings store lives in a temporary home and holds one new style, as the

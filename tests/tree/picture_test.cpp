@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <wx/ffile.h>
 
+#include "platform/archive/Archive.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "resources/StringTable.h"
 #include "tests/tree/TreeTestSupport.h"
 #include "tree/MapEntry.h"
+#include "tree/TreeArchive.h"
+#include "tree/TreeServices.h"
 #include "tree/ZZPicture.h"
 
 namespace {
@@ -146,6 +149,91 @@ TEST(PictureItems, MapEntriesAreMarkedAndOwned) {
         EXPECT_EQ(alive, 2);
     }
     EXPECT_EQ(alive, 0);
+}
+
+CMapPlaceEntry* AddPlace(CZZPicture& picture, const char* place, const char* parish, int x, int y,
+                         std::vector<std::pair<const char*, uint32_t>> lines) {
+    auto entry = std::make_unique<CMapPlaceEntry>();
+    entry->m_strPlace = wxString::FromUTF8(place);
+    entry->m_strParish = wxString::FromUTF8(parish);
+    entry->m_nX = x;
+    entry->m_nY = y;
+    for (const auto& [tag, count] : lines) {
+        entry->m_lines.Add(tag);
+        entry->m_counts.push_back(count);
+    }
+    picture.m_mapItems.push_back(std::move(entry));
+    return static_cast<CMapPlaceEntry*>(picture.m_mapItems.back().get());
+}
+
+std::unique_ptr<CZZPicture> ReadPicture(const std::string& bytes, CPelloraniaDoc& doc) {
+    LoadingTreeDocumentScope loading(&doc);
+    pf::ArchiveReader reader(bytes, &TreeArchiveClasses());
+    return reader.ReadOwnedObject<CZZPicture>();
+}
+
+TEST(PictureItems, AMapKeepsItsPlaceEntriesInTheTreeFile) {
+    PictureTree t;
+    const wxString path = t.home.File("suomi.png");
+    tree_test::WriteImage(path, 100, 50);
+    CZZPicture picture(&t.doc, 1000, 2000, path);
+    AddPlace(picture, "Borgå", "Porvoo", 110, 162, {{"BIRT", 7}, {"NOTE", 2}});
+    AddPlace(picture, "Pälkäne 2", "Pälkäne", 20, 10, {});
+    pf::ArchiveWriter writer;
+    writer.WriteObject(&picture);
+
+    const std::unique_ptr<CZZPicture> read = ReadPicture(writer.Bytes(), t.doc);
+    ASSERT_TRUE(read);
+    EXPECT_FALSE(read->IsUnreadable());
+    EXPECT_TRUE(read->HasPicture());
+    ASSERT_EQ(read->m_mapItems.size(), 2u);
+    const auto* first = dynamic_cast<const CMapPlaceEntry*>(read->m_mapItems[0].get());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->m_strPlace, wxString::FromUTF8("Borgå"));
+    EXPECT_EQ(first->m_strParish, "Porvoo");
+    EXPECT_EQ(first->m_nX, 110);
+    EXPECT_EQ(first->m_nY, 162);
+    ASSERT_EQ(first->m_lines.size(), 2u);
+    EXPECT_EQ(first->m_lines[0], "BIRT");
+    EXPECT_EQ(first->m_lines[1], "NOTE");
+    EXPECT_EQ(first->m_counts, (std::vector<uint32_t>{7, 2}));
+    EXPECT_EQ(read->m_mapItems[1]->GetFirstCount(), 0u);
+    // Drawn as before it was saved: the picture and one mark per entry.
+    pf::RecordingCanvas dc;
+    read->DrawInView(dc, nullptr);
+    EXPECT_EQ(dc.OpsOf(pf::CanvasOp::Ellipse).size(), 2u);
+}
+
+TEST(PictureItems, AnOlderRecordHasNoEntriesAndADamagedCountIsRefused) {
+    PictureTree t;
+    const wxString path = t.home.File("karta.png");
+    tree_test::WriteImage(path, 10, 10);
+    CZZPicture picture(&t.doc, 0, 0, path);
+    const CMapPlaceEntry* entry = AddPlace(picture, "Ekenäs", "Tammisaari", 5, 6, {{"BIRT", 1}});
+    pf::ArchiveWriter writer, entryAlone;
+    writer.WriteObject(&picture);
+    entry->Write(entryAlone);
+    const std::string bytes = writer.Bytes();
+
+    // The record ends with the path, then the entry count (a 16-bit 1) and the entry.
+    const size_t count = bytes.size() - entryAlone.Bytes().size() - 2;
+    ASSERT_EQ(bytes.substr(count, 2), std::string("\x01\x00", 2));
+    // Schema 1, the record before entries were kept: the class word's schema and the record up to the path.
+    std::string older = bytes.substr(0, count);
+    const size_t schema = older.find("CZZPicture") - 4;
+    ASSERT_EQ(older.substr(schema, 2), std::string("\x02\x00", 2));
+    older[schema] = '\x01';
+    std::unique_ptr<CZZPicture> read = ReadPicture(older, t.doc);
+    ASSERT_TRUE(read);
+    EXPECT_FALSE(read->IsUnreadable());
+    EXPECT_TRUE(read->HasPicture());
+    EXPECT_TRUE(read->m_mapItems.empty());
+
+    // A count of 0xFFFE entries where one short entry follows.
+    std::string damaged = bytes;
+    damaged[count] = '\xFE';
+    damaged[count + 1] = '\xFF';
+    EXPECT_THROW(ReadPicture(damaged, t.doc), pf::ArchiveError);
 }
 
 }  // namespace

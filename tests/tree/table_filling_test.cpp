@@ -9,6 +9,7 @@
 #include "resources/StringTable.h"
 #include "tests/tree/FamilyFixture.h"
 #include "tests/tree/TreeTestSupport.h"
+#include "tree/TableFiller.h"
 #include "tree/ZZTable.h"
 
 namespace {
@@ -29,6 +30,7 @@ protected:
     void TearDown() override { EXPECT_TRUE(script->Unexpected().empty()); }
 
     db::Connection& Db() { return *database.m_pConnection; }
+    CTableFiller Filler() { return CTableFiller(Db()); }
     // "id:sex:table" of every row, spouse list then child list, a child's spouse marked with "+".
     static std::string Rows(const CZZTable& table) {
         std::string out;
@@ -53,7 +55,7 @@ protected:
 
 TEST_F(TableFilling, AWorkTableFindsItsSubjectAndListsSpousesChildrenAndChildrensSpouses) {
     // Found by person with the sex unknown: Karl's family.
-    EXPECT_EQ(table.FillFromWorkFamily(1, "U", 0, 7, "F", true), 4);
+    EXPECT_EQ(Filler().FillFromWorkFamily(table, 1, "U", 0, 7, "F", true), 4);
     EXPECT_EQ(table.m_strKind, "M");
     EXPECT_EQ(table.m_nTableNumber, 1);
     EXPECT_EQ(table.m_nSubjectId, 1);
@@ -82,17 +84,14 @@ TEST_F(TableFilling, AWorkTableFindsItsSubjectAndListsSpousesChildrenAndChildren
 
     // By table number; without the flag no children's spouses.
     CZZTable erik(&doc, "U", 0, 0);
-    EXPECT_EQ(erik.FillFromWorkFamily(0, "U", 2, 0, "U", false), 3);
+    EXPECT_EQ(Filler().FillFromWorkFamily(erik, 0, "U", 2, 0, "U", false), 3);
     EXPECT_EQ(Rows(erik), "4:M:2 7:F:2 8:M:0");
 }
 
 TEST_F(TableFilling, ATableThatCannotBeFoundFillsNothing) {
-    EXPECT_EQ(table.FillFromWorkFamily(0, "U", 99, 0, "U", false), 0);
+    EXPECT_EQ(Filler().FillFromWorkFamily(table, 0, "U", 99, 0, "U", false), 0);
     // Lisa has no family of her own.
-    EXPECT_EQ(table.FillFromWorkFamily(3, "U", 0, 0, "U", false), 0);
-    CZZTable unlinked(nullptr, "M", 0, 0);
-    EXPECT_EQ(unlinked.FillFromWorkFamily(1, "U", 0, 0, "U", false), 0);
-    EXPECT_EQ(unlinked.FillFromRelations(1, "M"), 0);
+    EXPECT_EQ(Filler().FillFromWorkFamily(table, 3, "U", 0, 0, "U", false), 0);
 }
 
 TEST_F(TableFilling, AFamilyWithoutMotherAddsNoSpouseAndTheRowsStopAt256) {
@@ -102,7 +101,7 @@ TEST_F(TableFilling, AFamilyWithoutMotherAddsNoSpouseAndTheRowsStopAt256) {
     Db().Execute(
         "INSERT INTO WorkFamilyRelation (FamilyId, ChildId, ChildSex, FatherRow, TableNumber) VALUES "
         "(100, 21, 'F', 1, 0)");
-    EXPECT_EQ(table.FillFromWorkFamily(20, "M", 5, 0, "U", true), 2);
+    EXPECT_EQ(Filler().FillFromWorkFamily(table, 20, "M", 5, 0, "U", true), 2);
     EXPECT_EQ(Rows(table), "20:M:5 21:F:0");
     EXPECT_EQ(table.GetRow(1)->m_nSpouseIndex, -1);
 
@@ -114,14 +113,14 @@ TEST_F(TableFilling, AFamilyWithoutMotherAddsNoSpouseAndTheRowsStopAt256) {
             {1000 + child, child});
     inserts.Commit();
     CZZTable many(&doc, "M", 0, 0);
-    EXPECT_EQ(many.FillFromWorkFamily(30, "M", 6, 0, "U", false), 258);
+    EXPECT_EQ(Filler().FillFromWorkFamily(many, 30, "M", 6, 0, "U", false), 258);
     EXPECT_EQ(many.m_childRows.size(), 256u);
     EXPECT_EQ(many.m_childRows.back()->UnitId, 1256);
 }
 
 TEST_F(TableFilling, RelationsGiveSpousesChildrenWithoutNumbersAndEndedMarriages) {
     Db().Execute("UPDATE Relations SET EndType = 'DIV' WHERE Tag = 'MARR' AND UnitIdA = 1");
-    EXPECT_EQ(table.FillFromRelations(1, "M"), 4);
+    EXPECT_EQ(Filler().FillFromRelations(table, 1, "M"), 4);
     EXPECT_EQ(Rows(table), "1:M:0 2:F:0 3:U:0 4:U:-1");
     EXPECT_EQ(table.m_nTableNumber, 0);
     EXPECT_EQ(table.GetRow(1)->m_bEnded, 1);
@@ -131,6 +130,6 @@ TEST_F(TableFilling, RelationsGiveSpousesChildrenWithoutNumbersAndEndedMarriages
 
     // A wife's table: her marriages in her own order, no children.
     CZZTable lisa(&doc, "F", 0, 0);
-    EXPECT_EQ(lisa.FillFromRelations(3, "F"), 3);
+    EXPECT_EQ(Filler().FillFromRelations(lisa, 3, "F"), 3);
     EXPECT_EQ(Rows(lisa), "3:F:0 6:M:0 5:M:0");
 }

@@ -13,6 +13,7 @@
 #include "tests/tree/FamilyFixture.h"
 #include "tests/tree/TreeTestSupport.h"
 #include "tree/DocSummaryInfo.h"
+#include "tree/TableFiller.h"
 #include "tree/ZZAncPage.h"
 #include "tree/ZZPerson.h"
 #include "tree/ZZTable.h"
@@ -42,7 +43,7 @@ protected:
         if (table) {
             auto* karl = new CZZTable(&doc, "M", 0, 0);
             doc.m_units.push_back(karl);
-            ASSERT_EQ(karl->FillFromRelations(1, "M"), 4);
+            ASSERT_EQ(CTableFiller(*database.GetConnection()).FillFromRelations(*karl, 1, "M"), 4);
         }
     }
 

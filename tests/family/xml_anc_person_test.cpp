@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "reports/XmlAncPerson.h"
+#include "family/XmlAncPerson.h"
 
 TEST(XmlAncPerson, ANewEntryHasNoNumbersAndIsMadeByName) {
     const XmlAncPerson entry;

@@ -1,4 +1,4 @@
-#include "reports/XmlAncPerson.h"
+#include "family/XmlAncPerson.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
-// One unit of the reports' kinship index: who the unit's parents, spouses and children are, and the numbers
-// a report gives it. The reports keep one per unit id; the tree's kinship lines use the same entry for the
-// parents, spouses and children alone. An entry names other units only by id.
+// One unit of the family's kinship index: who the unit's parents, spouses and children are, and the numbers
+// a report gives it. The parent graph (ParentGraph.h) keeps one per unit id it has read; the tree's growth
+// and kinship use an entry for the parents and spouses alone. An entry names other units only by id.
 #include <cstdint>
 #include <vector>
 #include <wx/object.h>

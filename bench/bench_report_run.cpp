@@ -1,0 +1,149 @@
+// The run page's list report over generated databases of 10,000 and 100,000 persons with ten notices each:
+// every unit with its parents, spouses and children, through the default stylesheet, on a worker while this
+// thread polls the status block every 100 ms as the progress dialog does. Prints the whole run, the time per
+// unit and its ratio between the two sizes, the peak memory, and how long a poll ever waited or went without
+// a turn (the dialog stays live when both stay short). Then the run page's activation for a proband whose
+// descendant tables make a chain of 10,000. Never fails on a time.
+#include <cstdio>
+
+#include "bench/BenchSupport.h"
+#include "core/OutsidePrograms.h"
+#include "family/DescendantTables.h"
+#include "family/FamilyTables.h"
+#include "reports/RepoLaunch.h"
+#include "reports/ReportRun.h"
+
+namespace {
+
+class NoLauncher : public ProgramLauncher {
+public:
+    pf::ProcessResult OpenWithDefaultApp(const wxString&) override {
+        pf::ProcessResult result;
+        result.started = true;
+        return result;
+    }
+};
+
+struct Polled {
+    double seconds = 0;
+    double longestWait = 0;  // ms, for the block's lock
+    double longestGap = 0;   // ms between two polls
+};
+
+// The run on a worker; this thread polls as the progress dialog does.
+Polled RunPolled(ReportRun& run) {
+    Polled polled;
+    RepoThread job;
+    RepoWorker worker;
+    const auto start = std::chrono::steady_clock::now();
+    worker.Start(job, [&run](RepoThread& block) { run.Run(block); });
+    auto last = std::chrono::steady_clock::now();
+    for (;;) {
+        const auto asked = std::chrono::steady_clock::now();
+        const bool finished = RepoProgress(&job, "Tabell %d = %s").Poll().finished;
+        const auto answered = std::chrono::steady_clock::now();
+        polled.longestWait =
+            std::max(polled.longestWait, std::chrono::duration<double, std::milli>(answered - asked).count());
+        polled.longestGap =
+            std::max(polled.longestGap, std::chrono::duration<double, std::milli>(answered - last).count());
+        last = answered;
+        if (finished)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    polled.seconds = bench::Seconds(start);
+    worker.Join();
+    return polled;
+}
+
+}  // namespace
+
+int main() {
+    const bench::ScratchHome home;
+    if (!home.Ok())
+        return 1;
+    InstallLauncher(std::make_unique<NoLauncher>());
+    CPelloraniaApp app;
+    bench::LoadProgramTypes(app);
+    XmlSettings settings(home.File("settings.xml"));
+    app.m_pSettings = &settings;
+    settings.SelectActiveGroup();
+    for (const char* key : {"parents", "spouses", "children"})
+        settings.SetGroupInt("ancestor", key, 1);
+    ReportEnvironment environment;
+    environment.settings = &settings;
+    environment.language = "SE";
+    environment.programFolder = wxString::FromUTF8(PELLORAN_BUILD_DATA_DIR);
+    settings.SetString("reportformat", "transformation",
+                       environment.programFolder + "/Utskrift_med_ram.SE.xsl");
+
+    const int sizes[2] = {10000, 100000};
+    double perUnit[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        const wxString path = home.File("l" + std::to_string(sizes[i]) + ".plb");
+        if (!bench::MakeFamilyDatabase(path, sizes[i], 10))
+            return 1;
+        db::Connection c;
+        c.Open(path);
+        ReportRun run;
+        run.m_pConnection = &c;
+        run.m_strDatabasePath = path;
+        run.m_environment = environment;
+        run.m_nKind = kListReport;
+        run.m_nStart = -1;
+        run.m_strPath = home.File("lista" + std::to_string(sizes[i]) + ".html");
+        const Polled polled = RunPolled(run);
+        perUnit[i] = polled.seconds / sizes[i];
+        std::error_code ignored;
+        const auto bytes = std::filesystem::file_size(
+            home.Folder() / ("lista" + std::to_string(sizes[i]) + ".html"), ignored);
+        std::printf(
+            "list report of %d persons (%d notices) through the default stylesheet: %.1f s "
+            "(%.0f us a unit), %.0f MB of HTML, peak memory so far %ld MB\n",
+            sizes[i], sizes[i] * 10, polled.seconds, perUnit[i] * 1e6, bytes / 1e6, bench::PeakMegabytes());
+        std::printf(
+            "  progress polls: longest wait for the block %.2f ms, longest time between polls %.0f ms%s\n",
+            polled.longestWait, polled.longestGap,
+            run.m_strResult.empty() ? "" : (" -- " + run.m_strResult.utf8_string()).c_str());
+        std::filesystem::remove_all(home.Folder() / ("lista" + std::to_string(sizes[i]) + "_files"), ignored);
+        std::filesystem::remove(home.Folder() / ("lista" + std::to_string(sizes[i]) + ".html"), ignored);
+    }
+    std::printf("time per unit, 100,000 / 10,000 persons: %.2f (1 would be flat)\n", perUnit[1] / perUnit[0]);
+
+    // A chain of 10,000 descendant tables, each family's child the subject of the next table.
+    const wxString chainPath = home.File("kedja.plb");
+    if (!bench::MakeFamilyDatabase(chainPath, 10, 0))
+        return 1;
+    db::Connection c;
+    c.Open(chainPath);
+    {
+        db::Transaction tx(c);
+        db::Statement family = c.Prepare(
+            "INSERT INTO WorkFamily (FamilyId, FatherId, TableNumber, Generation, SubjectId) VALUES (?, ?, "
+            "?, ?, ?)");
+        db::Statement child = c.Prepare(
+            "INSERT INTO WorkFamilyRelation (FamilyId, ChildId, ChildSex, TableNumber) VALUES (?, ?, 'M', "
+            "?)");
+        for (int table = 1; table <= 10000; ++table) {
+            family.Execute({table, 100000 + table, table, table, 100000 + table});
+            child.Execute({table, 100001 + table, table < 10000 ? db::Value(table + 1) : db::Value()});
+        }
+        c.Execute("UPDATE VemoVariables SET WorkFamilyDate = '2026-01-01 00:00:00'");
+        tx.Commit();
+    }
+    CDataPerson proband;
+    proband.UnitId = 100001;
+    proband.Tag = "INDI";
+    RepoLaunch launch(&c, chainPath, proband, environment);
+    int last = 0;
+    const double activation = bench::MedianMillis(5, [&](int) {
+        launch.Activate();
+        last = launch.m_nLastTable;
+    });
+    std::printf("run page shown for a proband of tables %d to %d: %.1f ms (median of 5)\n",
+                launch.m_nFirstTable, last, activation);
+
+    app.m_pSettings = nullptr;
+    InstallLauncher(nullptr);
+    return 0;
+}

@@ -1,0 +1,125 @@
+#include "family/FamilyTableReads.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+
+namespace {
+
+// The ids as a list for IN: only numbers the caller read itself, never text from outside.
+wxString IdList(const std::vector<int>& ids) {
+    wxString list;
+    for (int id : ids)
+        list = list.empty() ? wxString::Format("%d", id) : wxString::Format("%s,%d", list, id);
+    return list;
+}
+
+std::optional<WorkFamilySubject> ReadSubject(db::Recordset rs) {
+    if (rs.IsEOF())
+        return std::nullopt;
+    return WorkFamilySubject{rs[0].AsInt(), rs[1].AsInt(), rs[2].AsInt()};
+}
+
+}  // namespace
+
+FamilyTableReads::FamilyTableReads(db::Connection& connection) : m_connection(connection) {}
+
+std::optional<WorkFamilySubject> FamilyTableReads::WorkFamilyOfTable(int tableNumber) {
+    return ReadSubject(m_connection.Query(
+        "SELECT SubjectId, FatherId, MotherId FROM WorkFamily WHERE TableNumber=?", {tableNumber}));
+}
+
+std::optional<WorkFamilySubject> FamilyTableReads::WorkFamilyOfSubject(int subjectId) {
+    return ReadSubject(m_connection.Query(
+        "SELECT SubjectId, FatherId, MotherId FROM WorkFamily WHERE SubjectId=?", {subjectId}));
+}
+
+std::vector<WorkFamilyRow> FamilyTableReads::WorkFamilyRows(int personId, bool asWife, size_t limit) {
+    const wxString sql = wxString::Format(
+        "SELECT F.FatherId, F.MotherId, F.TableNumber as ftableno, F.SubjectId, F.Generation, R.ChildId, "
+        "R.ChildSex, R.TableNumber as rtableno,%s "
+        "FROM WorkFamily AS F LEFT JOIN WorkFamilyRelation AS R ON F.FamilyId = R.FamilyId "
+        "WHERE %s=? ORDER BY %s",
+        asWife ? "f.WifeRow as row1,r.MotherRow as row2" : "f.HusbandRow as row1,r.FatherRow as row2",
+        asWife ? "f.MotherId" : "f.FatherId", asWife ? "r.MotherRow" : "r.FatherRow");
+    std::vector<WorkFamilyRow> rows;
+    for (db::Recordset rs = m_connection.Query(sql, {personId}); !rs.IsEOF() && rows.size() < limit;
+         rs.MoveNext()) {
+        WorkFamilyRow r;
+        r.fatherId = rs[0].AsInt();
+        r.motherId = rs[1].AsInt();
+        r.familyTable = rs[2].AsInt();
+        r.subjectId = rs[3].AsInt();
+        r.generation = rs[4].AsInt();
+        r.childId = rs[5].AsInt();
+        r.childSex = rs[6].AsString();
+        r.childTable = rs[7].AsInt();
+        r.row1 = rs[8].AsInt();
+        r.row2 = rs[9].AsInt();
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+bool FamilyTableReads::HasNumberedFamily(int personId) {
+    return !m_connection
+                .Query(
+                    "SELECT workfamily.TableNumber, VemoVariables.WorkFamilyDate FROM workfamily, "
+                    "VemoVariables "
+                    "WHERE workfamily.SubjectId=? AND VemoVariables.WorkFamilyDate Is Not Null",
+                    {personId})
+                .IsEOF();
+}
+
+std::vector<MarriageRows> FamilyTableReads::MarriagesOfAny(const std::vector<int>& personIds, size_t limit) {
+    std::vector<MarriageRows> marriages;
+    if (personIds.empty())
+        return marriages;
+    const wxString list = IdList(personIds);
+    for (db::Recordset rs =
+             m_connection.Query(wxString::Format("SELECT UnitIdA, UnitIdB, RelationRowA, "
+                                                 "RelationRowB FROM Relations WHERE Tag='MARR' "
+                                                 "AND ( UnitIdA In (%s) OR UnitIdB In (%s)) ",
+                                                 list, list));
+         !rs.IsEOF() && marriages.size() < limit; rs.MoveNext())
+        marriages.push_back({rs[0].AsInt(), rs[1].AsInt(), rs[2].AsInt(), rs[3].AsInt()});
+    return marriages;
+}
+
+std::vector<ChildRelation> FamilyTableReads::ChildrenWithParents(int personId) {
+    std::vector<ChildRelation> rows;
+    for (db::Recordset rs =
+             m_connection.Query("Select a.unitida as ida,a.tag as taga, b.unitidb as idb, b.tag as tagb "
+                                "FROM relations AS a LEFT JOIN Relations AS b ON a.UnitIdA = b.UnitIdA "
+                                "where a.unitidb = ? and (a.tag = 'CHIL') order by a.relationrowb",
+                                {personId});
+         !rs.IsEOF(); rs.MoveNext())
+        rows.push_back(ChildRelation{rs[0].AsInt(), rs[2].AsInt(), rs[3].AsString()});
+    return rows;
+}
+
+std::vector<PersonNoticeRow> FamilyTableReads::PersonNotices(const std::vector<int>& unitIds) {
+    std::vector<PersonNoticeRow> rows;
+    if (unitIds.empty())
+        return rows;
+    for (db::Recordset rs = m_connection.Query(wxString::Format(
+             "select U.unitid,U.givenname,U.prefix,U.surname,U.postfix,U.groupId,N.tag,N.FromDate,N.Place,"
+             "N.Description,N.mediafilename from units as U LEFT JOIN Notices as N ON U.UnitId = N.UnitId "
+             "where U.tag = 'INDI' and U.unitid in (%s) order by U.UnitId,N.NoticeRow",
+             IdList(unitIds)));
+         !rs.IsEOF(); rs.MoveNext()) {
+        PersonNoticeRow row;
+        row.unitId = rs[0].AsInt();
+        row.givenName = rs[1].AsString();
+        row.prefix = rs[2].AsString();
+        row.surname = rs[3].AsString();
+        row.postfix = rs[4].AsString();
+        row.groupId = rs[5].AsInt();
+        row.tag = rs[6].AsString();
+        row.fromDate = rs[7].AsString();
+        row.place = rs[8].AsString();
+        row.description = rs[9].AsString();
+        row.mediaFilename = rs[10].AsString();
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}

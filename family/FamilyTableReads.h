@@ -1,0 +1,76 @@
+#pragma once
+// What filling a family table reads: from the numbered family work tables (WorkFamily and its children,
+// WorkFamilyRelation) or straight from Relations, and then the listed persons' names and notices. Each read
+// gives rows as the database holds them; what they mean for a table is the filler's. A database error is
+// thrown (db::DbError).
+#include <optional>
+#include <vector>
+#include <wx/string.h>
+
+namespace db {
+class Connection;
+}
+
+// A numbered family: its subject and the husband and wife.
+struct WorkFamilySubject {
+    int subjectId = 0;
+    int fatherId = 0;
+    int motherId = 0;
+};
+
+// One row of a person's families as husband or wife, with one child (or none).
+struct WorkFamilyRow {
+    int fatherId = 0, motherId = 0, familyTable = 0, subjectId = 0, generation = 0;
+    int childId = 0, childTable = 0;
+    // The marriage's place in the person's own order, and the child's place in it.
+    int row1 = 0, row2 = 0;
+    wxString childSex;
+};
+
+// A marriage of Relations with both ends' orders.
+struct MarriageRows {
+    int husbandId = 0, wifeId = 0, rowA = 0, rowB = 0;
+};
+
+// A child of the subject with one relation in which the child is end A (or none): its CHIL relations name
+// its parents, its MARR relations its wives.
+struct ChildRelation {
+    int childId = 0;
+    int otherId = 0;
+    wxString otherTag;
+};
+
+// One notice of a listed person (the columns empty and 0 for a person without notices).
+struct PersonNoticeRow {
+    int unitId = 0;
+    wxString givenName, prefix, surname, postfix;
+    int groupId = 0;
+    wxString tag, fromDate, place, description, mediaFilename;
+};
+
+class FamilyTableReads {
+public:
+    explicit FamilyTableReads(db::Connection& connection);
+
+    // The numbered family of that number, or whose subject is that person; none when there is none.
+    std::optional<WorkFamilySubject> WorkFamilyOfTable(int tableNumber);
+    std::optional<WorkFamilySubject> WorkFamilyOfSubject(int subjectId);
+    // The person's families as husband (or as wife), one row per child, in the order of the children in
+    // the person's own order of them; at most limit rows.
+    std::vector<WorkFamilyRow> WorkFamilyRows(int personId, bool asWife, size_t limit);
+    // Whether the person is the subject of a numbered family while the work tables are built.
+    bool HasNumberedFamily(int personId);
+
+    // The marriages of Relations in which any of the persons is husband or wife; at most limit.
+    std::vector<MarriageRows> MarriagesOfAny(const std::vector<int>& personIds, size_t limit);
+    // The person's children (adopted ones too) in the person's order of them, each once for every relation
+    // in which it is end A.
+    std::vector<ChildRelation> ChildrenWithParents(int personId);
+
+    // The notices of the persons (given by unit id, only persons with Tag "INDI") in unit id and notice
+    // order, one row for a person without notices.
+    std::vector<PersonNoticeRow> PersonNotices(const std::vector<int>& unitIds);
+
+private:
+    db::Connection& m_connection;
+};

@@ -1,0 +1,88 @@
+#pragma once
+// The client of the parish-register web service: its addresses, the person's leave to go online, the
+// requests with their escaped names, and the two ways an answer comes back (an XML answer into memory, an
+// image into the images folder). It has no window: the parish window and the location map each make one.
+//
+// Made on the user-interface thread, it takes there what it needs of the settings and the application (the
+// addresses, the report language, the consent given so far); its requests may then run on a worker thread.
+// Nothing is sent without the person's leave: a request made while the consent is not 1 sends nothing.
+// Every failure is told to the person here, through the user-interface door, with the address that was
+// contacted; the caller only learns that there is nothing to read.
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <string>
+#include <wx/string.h>
+
+#include "maps/ParishAnswer.h"
+#include "platform/http/HttpClient.h"
+
+class ParishService {
+public:
+    ParishService();
+
+    // The address every request goes to: the setting "miniurl" of section "default", the built-in address
+    // when it is empty.
+    const wxString& BaseAddress() const { return m_strBase; }
+    // The address of the images and of the batch lookup, which the older built-in address does not serve:
+    // the built-in address in its place.
+    const wxString& MapAddress() const { return m_strMapBase; }
+
+    // The consent for this session of the program, as the application holds it now: 1 when the person allowed
+    // Internet contact. Otherwise the person is asked now, with the address that will be contacted; a refusal
+    // is remembered until the person is asked again. User-interface thread only.
+    bool AskConsent(const wxString& address);
+    bool HasConsent() const { return m_nConsent > 0; }
+
+    // A name for the NAME key: letters a-z and A-Z, ".", ",", "-", "*" and "_" as they are, a blank as "+",
+    // everything else "%" and two lower-case hex digits of the character's low eight bits. The service reads
+    // one byte per character (Latin-1); no UTF-8 is made.
+    static wxString EscapeName(const wxString& name);
+
+    // The request URLs.
+    wxString SearchUrl(const wxString& name) const;
+    wxString DetailsUrl(int parishId) const;
+    // command: "BOOKS", "CARDS" or "FILMS".
+    wxString RecordListUrl(const char* command, int parishId) const;
+    wxString ParishMapUrl(int parishId) const;
+    wxString CountryMapUrl() const;
+    // names: "&NAME=..." for each place, already escaped.
+    wxString BatchUrl(const wxString& names) const;
+
+    // The order in which an answer's verdicts are asked: the search looks for a document first (an empty
+    // answer ends it silently), every other request at the well-formed flag first.
+    enum class Checks { DocumentFirst, WellFormedFirst };
+    // An answer to read, or none after a failure already told: no connection (32999, and the consent goes
+    // back to 0), an answer other than a whole body with status 200, or one not well formed (33000 with the
+    // base address given), and a missing document (nothing told).
+    std::optional<ParishAnswer> FetchAnswer(const wxString& url, const wxString& base, Checks checks);
+
+    // The images folder in the program's data folder, created when missing; empty when it cannot be.
+    static wxString ImagesFolder();
+    // Downloads an image over the file at path. The bytes go to a temporary file beside it, which replaces
+    // the file only when it is complete and reads as a picture: a map a tree shows is never destroyed by a
+    // failed download, and nothing but the temporary file is ever removed. False after a failure told.
+    bool DownloadPicture(const wxString& url, const wxString& base, const wxString& path);
+
+    // Whoever runs requests on a worker sets these first: what happens when no connection is made (the
+    // application's consent goes back to 0 otherwise, which only the user-interface thread may write), and
+    // when a transfer stops half way because the person asked.
+    std::function<void()> m_onNoConnection;
+    std::function<bool()> m_cancelled;
+    long m_nConnectTimeoutMs = 10000;
+    long m_nTotalTimeoutMs = 60000;
+
+    static constexpr size_t kMaxAnswerBytes = size_t{4} << 20;
+    static constexpr size_t kMaxImageBytes = size_t{16} << 20;
+
+private:
+    void NoConnection();
+    // The request with this client's timeouts. None after a failure told: no connection, an answer other than
+    // a whole body with status 200 (33000 with the base address); none, untold, when the person stopped it. A
+    // failed write comes back for the writer's owner to tell.
+    std::optional<pf::HttpResponse> Get(const wxString& url, const wxString& base, size_t maxBytes,
+                                        std::function<bool(const char*, size_t)> write);
+
+    wxString m_strBase, m_strMapBase, m_strLanguage;
+    std::atomic<int> m_nConsent;
+};

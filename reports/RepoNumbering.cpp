@@ -1,0 +1,191 @@
+#include "reports/RepoNumbering.h"
+
+#include <wx/datetime.h>
+
+#include "core/DataPerson.h"
+#include "core/Log.h"
+#include "core/RepoRunning.h"
+#include "core/RepoThread.h"
+#include "core/Utilities.h"
+#include "core/XmlSettings.h"
+#include "family/DescendantTables.h"
+#include "family/FamilyTables.h"
+#include "family/NumberedTables.h"
+#include "family/ReportDescriptions.h"
+#include "platform/StringTable.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/UserInterface.h"
+
+namespace {
+
+// What the numbering worker reads and gives back; the page does not change while the dialog is open.
+struct NumberingRun {
+    db::Connection* connection;
+    int probandId;
+    wxString probandSex;
+    bool buildTables;
+    bool adopted;
+    int firstTable;
+    int generations;
+    int branch;
+    int lastTable = -1;
+
+    void Run(RepoThread& job) {
+        if (buildTables) {
+            Log("Alkaa taulujen teko", true);
+            FamilyTables(*connection).Build(adopted, 0, &job);
+        }
+        Log("Perheet luotu", true);
+        lastTable = DescendantTables(*connection)
+                        .Number(probandId, probandSex, firstTable - 1, 1, generations, branch, &job);
+        Log("Taulut luotu", true);
+    }
+};
+
+}  // namespace
+
+RepoNumbering::RepoNumbering(db::Connection* connection, CDataPerson& proband, XmlSettings* settings)
+    : m_pConnection(connection), m_proband(proband), m_pSettings(settings) {}
+
+RepoNumbering::Outcome RepoNumbering::Load() {
+    m_strName = m_proband.FormatName(2);
+    return Fill();
+}
+
+RepoNumbering::Outcome RepoNumbering::Fill() {
+    m_nReportId = 0;
+    m_strNote.clear();
+    m_entries.clear();
+    m_nSelected = -1;
+    Outcome outcome = Outcome::Stay;
+    if (m_pConnection) {
+        try {
+            NumberedTables tables(*m_pConnection);
+            if (!tables.AreValid())
+                tables.Clear();
+            m_nWorkFamilyRows = tables.CountFamilies();
+            ReportDescriptions reports(*m_pConnection);
+            m_nFirstTable = reports.NextFreeTable();
+            for (const ReportDescription& row : reports.List()) {
+                if (m_nSelected < 0 && row.subjectId == m_proband.UnitId)
+                    m_nSelected = static_cast<int>(m_entries.size());
+                m_entries.push_back({row.reportId, wxString::Format("(%d-%d) %s", row.firstTable,
+                                                                    row.lastTable, row.description)});
+            }
+        } catch (const db::DbError& e) {
+            ShowComError(e);
+            outcome = Outcome::Close;
+        }
+    }
+    m_bAdopted = !m_pSettings || m_pSettings->GetInt("reportset", "adopted", 1) != 0;
+    m_nBranch = 0;
+    return outcome;
+}
+
+RepoNumbering::Outcome RepoNumbering::Choose(int index) {
+    if (index < 0 || index >= static_cast<int>(m_entries.size()) || !m_pConnection)
+        return Outcome::Stay;
+    const int id = m_entries[index].reportId;
+    try {
+        const std::optional<ReportDescription> row = ReportDescriptions(*m_pConnection).Read(id);
+        if (!row)
+            return Outcome::Stay;
+        if (row->subjectId != m_proband.UnitId) {
+            CDataPerson subject;
+            if (!subject.Load(m_pConnection, row->subjectId, true))
+                return Outcome::Close;
+            m_proband = subject;
+        }
+        m_nReportId = id;
+        m_strName = row->description;
+        m_nFirstTable = row->firstTable;
+        m_strNote = row->noteText;
+        m_nSelected = index;
+    } catch (const db::DbError& e) {
+        ShowComError(e);
+        return Outcome::Close;
+    }
+    return Outcome::Stay;
+}
+
+RepoNumbering::Outcome RepoNumbering::EmptyTables() {
+    if (m_pConnection) {
+        try {
+            NumberedTables(*m_pConnection).Clear();
+        } catch (const db::DbError& e) {
+            ShowComError(e);
+        }
+    }
+    return Fill();
+}
+
+RepoNumbering::Outcome RepoNumbering::RemoveAll() {
+    if (m_pConnection) {
+        try {
+            ReportDescriptions(*m_pConnection).RemoveAll();
+        } catch (const db::DbError& e) {
+            ShowComError(e);
+            return Outcome::CloseFailed;
+        }
+    }
+    return EmptyTables();
+}
+
+RepoNumbering::Outcome RepoNumbering::SaveDescription(const Typed& typed) {
+    m_nGenerations = typed.generations;
+    m_nBranch = typed.branch;
+    if (typed.name.empty())
+        return Outcome::Close;
+    m_strName = typed.name;
+    m_strNote = typed.note;
+    if (!m_pConnection)
+        return Outcome::Stay;
+    try {
+        ReportDescriptions reports(*m_pConnection);
+        for (const ReportDescription& row : reports.List()) {
+            if (row.description == typed.name && row.subjectId == m_proband.UnitId) {
+                m_nReportId = row.reportId;
+                break;
+            }
+        }
+        m_nReportId = reports.Save(m_nReportId, m_proband.UnitId, typed.name, typed.note);
+    } catch (const db::DbError& e) {
+        ShowComError(e);
+        return Outcome::CloseFailed;
+    }
+    return Outcome::Stay;
+}
+
+RepoNumbering::Outcome RepoNumbering::Apply(const Typed& typed) {
+    const wxString now = wxDateTime::Now().Format("%Y-%m-%d %H:%M:%S");
+    Outcome outcome = SaveDescription(typed);
+    // Without a name the numbering still runs; a description that could not be written stops here.
+    if (outcome == Outcome::CloseFailed)
+        return outcome;
+    m_nFirstTable = typed.firstTable;
+    m_bAdopted = typed.adopted;
+    if (m_pSettings)
+        m_pSettings->SetInt("reportset", "adopted", m_bAdopted ? 1 : 0);
+
+    if (m_nGenerations > 0 && m_pConnection) {
+        NumberingRun run{m_pConnection, m_proband.UnitId, m_proband.Sex,  m_nWorkFamilyRows == 0,
+                         m_bAdopted,    m_nFirstTable,    m_nGenerations, m_nBranch};
+        RepoThread job;
+        RunRepoJob(job, IDS_NUMBERING_TITLE, IDS_NUMBERING_LINE,
+                   [&run](RepoThread& block) { run.Run(block); });
+        m_nLastTable = run.lastTable;
+        if (m_nLastTable < m_nFirstTable)
+            return outcome;
+        ui::Message(wxString::Format(pf::LoadResourceString(IDS_TABLES_MADE),
+                                     m_nLastTable - m_nFirstTable + 1, m_proband.FormatName(1)),
+                    ui::Buttons::Ok, ui::Icon::Information);
+        try {
+            ReportDescriptions(*m_pConnection)
+                .RecordNumbering(m_nReportId, m_nFirstTable, m_nLastTable, m_proband.UnitId, now);
+        } catch (const db::DbError& e) {
+            ShowComError(e);
+        }
+    }
+    const Outcome filled = Fill();
+    return outcome == Outcome::Stay ? filled : outcome;
+}

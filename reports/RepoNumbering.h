@@ -1,0 +1,86 @@
+#pragma once
+// The tables page of the report sheet without its window ("Rapporternas inställningar", 221): the saved
+// report descriptions, and the numbering of the proband's descendant tables in the family work tables, run
+// on a worker behind the progress dialog "Tabellstrukturen förbereds". The window shows the fields below and
+// hands over what the person typed; database errors are shown here, and each step answers whether the sheet
+// stays open.
+#include <vector>
+#include <wx/string.h>
+
+class CDataPerson;
+class XmlSettings;
+namespace db {
+class Connection;
+}
+
+class RepoNumbering {
+public:
+    // The proband is the sheet's, shared with its other pages: choosing a saved report of another proband
+    // loads that one into it.
+    RepoNumbering(db::Connection* connection, CDataPerson& proband, XmlSettings* settings);
+
+    // What a step leaves of the sheet: open, or closed with 0 (as with OK) or -1.
+    enum class Outcome { Stay, Close, CloseFailed };
+
+    // One line of the list "Rapporter": "(first-last) name".
+    struct Entry {
+        int reportId = 0;
+        wxString text;
+    };
+
+    // The page as it is shown: the proband's name, then Fill.
+    Outcome Load();
+    // Reads the page afresh: stale work tables are emptied first; the first table proposed lies above every
+    // table numbered or saved; the list of saved reports, the proband's first one selected.
+    Outcome Fill();
+    // The saved report at `index` of the list was chosen: its name, explanation and first table, and its
+    // proband becomes the sheet's.
+    Outcome Choose(int index);
+    // "&Töm tabeller": the work tables and the saved ranges emptied, the page read afresh.
+    Outcome EmptyTables();
+    // "Avlägsna alla": every saved report removed, then as EmptyTables.
+    Outcome RemoveAll();
+
+    // What the person typed, for OK and Apply.
+    struct Typed {
+        wxString name, note;
+        int generations = 0;
+        int branch = 0;  // 0 all lines, 1 male lines, 2 female lines
+        int firstTable = 0;
+        bool adopted = false;
+    };
+    // Saves the description of the report named typed.name for the proband: the lowest-numbered row of that
+    // name (case counts) and proband, else the report chosen in the list, else a new one. Without a name
+    // nothing is saved and the sheet closes.
+    Outcome SaveDescription(const Typed& typed);
+    // Apply with this page shown: saves the description, then, for generations above 0, numbers that many
+    // generations of tables from typed.firstTable (building the work tables first when they are empty),
+    // says how many were made and records the range in the report. A cancelled numbering says nothing.
+    Outcome Apply(const Typed& typed);
+
+    // Shown by the page.
+    wxString m_strName;  // the label 1341 and the name 1082
+    wxString m_strNote;
+    std::vector<Entry> m_entries;
+    int m_nSelected = -1;
+    int m_nFirstTable = 0;
+    bool m_bAdopted = true;
+    // The adoption box is offered only while the work tables are empty.
+    bool CanChooseAdopted() const { return m_nWorkFamilyRows == 0; }
+
+    int m_nReportId = 0;
+    int m_nBranch = 0;
+    int m_nGenerations = 0;
+    int m_nWorkFamilyRows = 0;
+    int m_nLastTable = 0;
+
+private:
+    db::Connection* m_pConnection;
+    CDataPerson& m_proband;
+    XmlSettings* m_pSettings;
+};
+
+// "%d tabeller är skapade för huvudpersonen %s"
+constexpr unsigned IDS_TABLES_MADE = 32840;
+constexpr unsigned IDS_NUMBERING_TITLE = 32919;  // "Tabellstrukturen förbereds"
+constexpr unsigned IDS_NUMBERING_LINE = 32918;   // "Tabell %d. %s"

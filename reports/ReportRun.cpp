@@ -1,0 +1,48 @@
+#include "reports/ReportRun.h"
+
+#include "core/RepoThread.h"
+#include "platform/StringTable.h"
+#include "reports/XmlReports.h"
+
+namespace {
+
+// A builder answers whether its document reached the output step.
+using Builder = bool (*)(XmlReports& reports, const ReportRun& run, RepoThread& job);
+
+bool BuildList(XmlReports& reports, const ReportRun& run, RepoThread& job) {
+    return reports.CreateListReport(run.m_strPath, run.m_nStart, &job);
+}
+
+const struct {
+    int kind;
+    Builder build;
+} kBuilders[] = {
+    {kListReport, &BuildList},
+};
+
+Builder FindBuilder(int kind) {
+    for (const auto& entry : kBuilders)
+        if (entry.kind == kind)
+            return entry.build;
+    return nullptr;
+}
+
+}  // namespace
+
+bool ReportRun::HasBuilder(int kind) {
+    return FindBuilder(kind) != nullptr;
+}
+
+void ReportRun::Run(RepoThread& job) {
+    m_strResult.clear();
+    const Builder build = FindBuilder(m_nKind);
+    if (!build || !m_pConnection)
+        return;
+    XmlReports reports(m_pConnection, m_strDatabasePath, m_environment);
+    reports.m_bBase64 = m_bBase64;
+    const bool written = build(reports, *this, job);
+    wxArrayString lines = reports.GetMessages();
+    if (!written && job.GetStatus() != RepoThread::kCancelRequest)
+        lines.Add(pf::LoadResourceString(IDS_REPORT_EMPTY));
+    m_strResult = wxJoin(lines, '\n', '\0');
+}

@@ -1,0 +1,162 @@
+// The parish window and the location-map dialog as windows: what they show and enable, the window that ends
+// itself and is forgotten, a tree that closes under the parish window, and the lookup on its worker with its
+// stop button.
+#include <gtest/gtest.h>
+#include <chrono>
+#include <thread>
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/gauge.h>
+#include <wx/listbox.h>
+#include <wx/textctrl.h>
+
+#include "core/ParishWindow.h"
+#include "maps/ParishMaps.h"
+#include "maps/ZMiniProjekt.h"
+#include "maps/ZMiniSuomi.h"
+#include "tests/common/ProgramRun.h"
+#include "tests/maps/MapsTestSupport.h"
+#include "tree/ZZPicture.h"
+
+namespace {
+
+using maps_test::U;
+using testing_support::StandInReply;
+
+template <class T>
+T* Find(wxWindow& window, int id) {
+    return dynamic_cast<T*>(window.FindWindow(id));
+}
+
+class ParishWindowTest : public maps_test::LocationMapTest {
+protected:
+    void SetUp() override {
+        maps_test::LocationMapTest::SetUp();
+        RegisterParishMaps();
+    }
+    void TearDown() override {
+        if (app.m_pParishWindow)
+            app.m_pParishWindow->DestroyWindow();
+        app.m_pParishWindow = nullptr;
+        testing_support::ProcessPending();
+        RegisterParishWindows({});
+        RegisterLocationMap({});
+        maps_test::LocationMapTest::TearDown();
+    }
+    ZMiniProjekt& Window() { return *dynamic_cast<ZMiniProjekt*>(app.m_pParishWindow); }
+};
+
+TEST_F(ParishWindowTest, SearchesShowsDetailsAndEndsItselfOnAWrongAnswer) {
+    app.m_nInternetConsent = 0;
+    script->ExpectMessage(ui::Answer::Yes, service.Base());
+    app.OpenParishWindow(U("Borg"), nullptr, 0, 0);
+    ASSERT_TRUE(app.m_pParishWindow);
+    ZMiniProjekt& window = Window();
+    EXPECT_TRUE(window.IsShown()) << "the leave was given as it was made";
+    EXPECT_TRUE(service.Taken().empty()) << "nothing is sent before a search";
+    // Opened without a tree: no map button; the record-list buttons are always hidden.
+    for (int id : {1498, 1494, 1496})
+        EXPECT_FALSE(Find<wxButton>(window, id)->IsShown()) << id;
+    EXPECT_EQ(Find<wxTextCtrl>(window, 1100)->GetValue(), "Borg");
+
+    testing_support::ClickButton(window, 1491);
+    auto* list = Find<wxListBox>(window, 1490);
+    ASSERT_EQ(list->GetCount(), 1u);
+    EXPECT_EQ(list->GetString(0), U("(123) - Borgå"));
+    list->SetSelection(0);
+    window.OnSelChangeParish();
+    EXPECT_EQ(window.m_nParishId, 123);
+    EXPECT_TRUE(Find<wxTextCtrl>(window, 1142)->GetValue().StartsWith(U("Borgå (123) - Uusimaa\r\n")));
+    EXPECT_TRUE(Find<wxButton>(window, 1494)->IsEnabled());
+    window.ShowRecordList(32994);
+    EXPECT_TRUE(
+        Find<wxTextCtrl>(window, 1142)->GetValue().StartsWith(U("Svarta böcker\r\n\r\n(1) : Födda I")));
+
+    service.server.SetHandler([](const std::string&) { return StandInReply(200, "text/xml", "<x/>"); });
+    script->ExpectMessage(ui::Answer::Ok, "Felaktig uppgift");
+    testing_support::ClickButton(window, 1491);
+    EXPECT_EQ(app.m_pParishWindow, nullptr) << "destroyed and forgotten";
+    testing_support::ProcessPending();
+}
+
+TEST_F(ParishWindowTest, RefusedLeaveMakesNoWindowAndAClosedTreeIsNotUsed) {
+    app.m_nInternetConsent = 0;
+    script->ExpectMessage(ui::Answer::No);
+    app.OpenParishWindow(wxString(), nullptr, 0, 0);
+    EXPECT_EQ(app.m_pParishWindow, nullptr);
+    EXPECT_EQ(app.m_nInternetConsent, -1);
+
+    script->ExpectMessage(ui::Answer::Yes);
+    auto other = std::make_unique<tree_test::WindowlessTree>();
+    app.OpenParishWindow(wxString(), &other->view, 300, -400);
+    ZMiniProjekt& window = Window();
+    EXPECT_TRUE(Find<wxButton>(window, 1498)->IsShown());
+    EXPECT_FALSE(Find<wxButton>(window, 1498)->IsEnabled());
+    auto* list = Find<wxListBox>(window, 1490);
+    testing_support::ClickButton(window, 1491);  // the empty name: the stand-in lists every parish
+    list->SetSelection(0);
+    window.OnSelChangeParish();
+    EXPECT_TRUE(Find<wxButton>(window, 1498)->IsEnabled()) << "the parish has a map";
+
+    // The tree goes: the window lets go of its view and asks for a tree instead of inserting the map.
+    other.reset();
+    service.Taken();
+    script->ExpectMessage(ui::Answer::Ok, U("Släktträdet"));
+    testing_support::ClickButton(window, 1498);
+    EXPECT_TRUE(service.Taken().empty());
+
+    // From a living tree the map goes in at the right-click point.
+    app.OpenParishWindow(wxString(), &view, 300, -400);
+    ZMiniProjekt& second = Window();
+    second.m_nParishId = 123;
+    Find<wxButton>(second, 1498)->Enable();
+    testing_support::ClickButton(second, 1498);
+    auto* picture = dynamic_cast<CZZPicture*>(doc.m_units.back());
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->GetPosition(), wxPoint(300, -400));
+    EXPECT_TRUE(doc.IsModified());
+}
+
+TEST_F(ParishWindowTest, TheLocationMapLooksUpOnItsWorkerAndStopsAfterTheCurrentRequest) {
+    AddUnit(1);
+    for (int i = 1; i <= 60; ++i)
+        AddNotice(1, "BIRT", wxString::Format("Plats%03d", i).utf8_str());
+    AddNotice(1, "BIRT", "Borgå");
+    service.server.SetHandler([](const std::string& target) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return testing_support::ParishStandInReply(target);
+    });
+    ZMiniSuomi dialog(&view, 10, -20);
+    ASSERT_TRUE(dialog.Prepare());
+    EXPECT_EQ(Find<wxChoice>(dialog, 1134)->GetString(0), "---- Alla personer ---");
+    EXPECT_FALSE(Find<wxButton>(dialog, 1500)->IsEnabled()) << "no lookup before tags are counted";
+    testing_support::ClickButton(dialog, 1499);
+    EXPECT_EQ(Find<wxListBox>(dialog, 1214)->GetString(0), U("(  61) Född"));
+
+    testing_support::ClickButton(dialog, 1500);
+    EXPECT_TRUE(dialog.IsLookingUp());
+    EXPECT_FALSE(Find<wxButton>(dialog, 1499)->IsEnabled());
+    EXPECT_FALSE(Find<wxButton>(dialog, wxID_CANCEL)->IsEnabled());
+    EXPECT_TRUE(Find<wxButton>(dialog, 1506)->IsShown());
+    testing_support::ClickButton(dialog, 1506);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (dialog.IsLookingUp() && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        dialog.PollLookup();
+    }
+    ASSERT_FALSE(dialog.IsLookingUp());
+    EXPECT_EQ(service.Taken().size(), 1u) << "the second batch was not sent";
+    EXPECT_EQ(Find<wxListBox>(dialog, 1503)->GetCount(), 1u);  // Borgå, in the first batch
+    EXPECT_TRUE(Find<wxButton>(dialog, wxID_CANCEL)->IsEnabled());
+    EXPECT_FALSE(Find<wxButton>(dialog, 1506)->IsShown());
+
+    service.server.SetHandler(testing_support::ParishStandInReply);
+    doc.Modify(false);
+    testing_support::ClickButton(dialog, 1498);
+    auto* picture = dynamic_cast<CZZPicture*>(doc.m_units.back());
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->m_mapItems.size(), 1u);
+    EXPECT_TRUE(doc.IsModified());
+}
+
+}  // namespace

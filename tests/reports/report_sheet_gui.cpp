@@ -1,0 +1,197 @@
+// "Rapporter" in the running program: the page it opens on, OK and Apply that start a report only on the run
+// page, a saved report that brings its own proband to every page, the kinds offered, the notice marks a click
+// flips, and a list report written from the run page.
+#include <gtest/gtest.h>
+#include <filesystem>
+#include <wx/combobox.h>
+#include <wx/listbox.h>
+#include <wx/listctrl.h>
+#include <wx/notebook.h>
+#include <wx/radiobut.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "core/AppCommands.h"
+#include "core/TemplateDatabase.h"
+#include "core/XmlSettings.h"
+#include "core/ZNotepad.h"
+#include "database/DatabaseSeams.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/ScriptedUserInterface.h"
+#include "reports/RepoExecute.h"
+#include "reports/RepoSettings.h"
+#include "reports/RepoTables.h"
+#include "reports/ReportCommands.h"
+#include "resources/StringTable.h"
+#include "tests/common/ProgramRun.h"
+#include "tests/common/TestSupport.h"
+
+namespace {
+
+class ReportSheetWindow : public ::testing::Test {
+protected:
+    ReportSheetWindow() {
+        testing_support::EnsureWxStarted();
+        RegisterProgramStrings();
+        testing_support::UseProgramDocuments(app);
+        RegisterReportCommands();
+    }
+    ~ReportSheetWindow() override {
+        database_seams::SetReportSheet({});
+        database_seams::SetPersonPage({});
+        testing_support::CloseProgram(app);
+    }
+
+    // Karl and Anna with their son Per; a saved report of Per's.
+    CListDoc* OpenFamily() {
+        const wxString path = home.File("Släkt.plb");
+        EXPECT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), path));
+        {
+            db::Connection c;
+            c.Open(path);
+            // Valid work tables: the saved range below is not cleared as stale.
+            c.Execute(
+                "UPDATE VemoVariables SET OwnerName = 'Anna', OwnerInfo = 'x', "
+                "WorkFamilyDate = '2026-01-01 00:00:00'");
+            c.Execute(
+                "INSERT INTO Units (UnitId, Tag, Sex, Givenname, Surname) VALUES (1, 'INDI', 'M', 'Karl', "
+                "'Berg'), (2, 'INDI', 'F', 'Anna', 'Ek'), (3, 'INDI', 'M', 'Per', 'Berg')");
+            testing_support::InsertRelation(c, "MARR", 1, 2, 1, 1);
+            testing_support::InsertRelation(c, "CHIL", 3, 1, 1, 1);
+            testing_support::InsertRelation(c, "CHIL", 3, 2, 1, 1);
+            c.Execute(
+                "INSERT INTO Reports (Description, SubjectId, FirstTableNumber, LastTableNumber) "
+                "VALUES ('Pers tavlor', 3, 1, 1)");
+        }
+        EXPECT_TRUE(testing_support::StartFromDesktop(app));
+        script->ExpectModal(wxID_OK, "146");
+        if (!OpenApplicationFile(path))
+            return nullptr;
+        testing_support::ProcessPending();
+        return ActiveDatabaseDocument();
+    }
+    // "Rapporter" for a person of the list, with the sheet shown to `act`.
+    void Reports(CListDoc& doc, int person, int remembered, std::function<void(ui::PropertySheet&)> act) {
+        doc.m_nOpenPersonId = person;
+        app.m_nLastReportPage = remembered;
+        script->ExpectModal(wxID_CANCEL, "60090",
+                            [act](wxDialog& shown) { act(dynamic_cast<ui::PropertySheet&>(shown)); });
+        wxCommandEvent command(wxEVT_MENU, 60090);
+        app.m_pMainFrame->GetEventHandler()->ProcessEvent(command);
+    }
+
+    testing_support::TempHome home;
+    ui::ScriptedUserInterfaceScope script;
+    CPelloraniaApp app;
+};
+
+template <class Page>
+Page& PageOf(ui::PropertySheet& sheet, int index) {
+    return dynamic_cast<Page&>(*sheet.GetPage(index));
+}
+
+TEST_F(ReportSheetWindow, OpensOnTheRememberedPageAndStartsReportsOnlyOnTheRunPage) {
+    CListDoc* doc = OpenFamily();
+    ASSERT_NE(doc, nullptr);
+    for (int remembered : {0, 1, 2, 7}) {
+        int shown = -1;
+        Reports(*doc, 1, remembered, [&shown](ui::PropertySheet& sheet) {
+            shown = sheet.GetBookCtrl()->GetSelection();
+            EXPECT_EQ(sheet.GetBookCtrl()->GetPageText(0), wxString::FromUTF8("Rapporternas inställningar"));
+        });
+        EXPECT_EQ(shown, remembered == 7 ? 0 : remembered) << remembered;
+    }
+
+    // OK on the tables page and Apply on the settings page start no report; on the run page the file is
+    // asked for.
+    size_t files = 0;
+    Reports(*doc, 1, 0, [&](ui::PropertySheet& sheet) {
+        sheet.PressApply();
+        EXPECT_TRUE(sheet.SetActivePage(1));
+        sheet.PressApply();
+        files = script->FileRequests().size();
+        EXPECT_TRUE(sheet.SetActivePage(2));
+        script->ExpectFile(ui::FileAnswer{});
+        sheet.PressApply();
+    });
+    EXPECT_EQ(files, 0u);
+    EXPECT_EQ(script->FileRequests().size(), 1u);
+    testing_support::ExpectScriptFinished(script.Script());
+}
+
+TEST_F(ReportSheetWindow, ASavedReportBringsItsProbandToEveryPage) {
+    CListDoc* doc = OpenFamily();
+    ASSERT_NE(doc, nullptr);
+    Reports(*doc, 1, 0, [](ui::PropertySheet& sheet) {
+        RepoTables& tables = PageOf<RepoTables>(sheet, 0);
+        EXPECT_EQ(tables.Control<wxStaticText>(1341)->GetLabel(), "Karl Berg");
+        wxListBox* list = tables.Control<wxListBox>(1080);
+        ASSERT_EQ(list->GetCount(), 1u);
+        EXPECT_EQ(list->GetString(0), "(1-1) Pers tavlor");
+        list->SetSelection(0);
+        tables.OnSelchangeReports();
+        EXPECT_EQ(tables.Control<wxTextCtrl>(1082)->GetValue(), "Pers tavlor");
+        EXPECT_EQ(tables.Control<wxStaticText>(1341)->GetLabel(), "Karl Berg");  // the label keeps its text
+
+        ASSERT_TRUE(sheet.SetActivePage(2));
+        RepoExecute& run = PageOf<RepoExecute>(sheet, 2);
+        EXPECT_EQ(run.Control<wxStaticText>(1341)->GetLabel(), "Per Berg");
+        // The kinds still to come are not offered; the list is, and is the one chosen.
+        for (int radio : {1411, 1412, 1413, 1414})
+            EXPECT_FALSE(run.Control<wxRadioButton>(radio)->IsEnabled()) << radio;
+        EXPECT_FALSE(run.Control<wxTextCtrl>(1388)->IsEnabled());
+        EXPECT_TRUE(run.Control<wxRadioButton>(1415)->IsEnabled());
+        EXPECT_TRUE(run.Control<wxRadioButton>(1415)->GetValue());
+        EXPECT_EQ(run.Control<wxComboBox>(1134)->GetSelection(), wxNOT_FOUND);
+    });
+}
+
+TEST_F(ReportSheetWindow, AClickOnAMarkFlipsItAndBelowTheRowsNothing) {
+    CListDoc* doc = OpenFamily();
+    ASSERT_NE(doc, nullptr);
+    Reports(*doc, 1, 1, [this](ui::PropertySheet& sheet) {
+        sheet.Show();
+        testing_support::ProcessPending();
+        RepoSettings& page = PageOf<RepoSettings>(sheet, 1);
+        wxListCtrl* list = page.Control<wxListCtrl>(1384);
+        ASSERT_GT(list->GetItemCount(), 0);
+        wxRect row;
+        ASSERT_TRUE(list->GetItemRect(0, row));
+        // The rows' own window's coordinates: the header lies above it.
+        const int y = row.y + row.height / 2 - ListRowsWindow(*list).GetPosition().y;
+        const int mainX = list->GetColumnWidth(0) + list->GetColumnWidth(1) + 5;  // in "Huvudperson"
+        const wxString before = list->GetItemText(0, 2);
+        page.OnClickNotices(wxPoint(mainX, y));
+        const wxString after = list->GetItemText(0, 2);
+        EXPECT_NE(after, before);
+        app.m_pSettings->SelectNotice(0);
+        EXPECT_EQ(app.m_pSettings->GetNoticeMain() == "1", after == "X");
+
+        page.OnClickNotices(wxPoint(mainX, row.height * (list->GetItemCount() + 2)));
+        page.OnClickNotices(wxPoint(5, y));
+        for (int column = 1; column < 4; ++column)
+            EXPECT_EQ(list->GetItemText(0, column),
+                      column == 2 ? after : page.m_options.m_notices[0][column]);
+        EXPECT_EQ(list->GetItemText(0, 2), after);
+        sheet.Hide();
+    });
+}
+
+TEST_F(ReportSheetWindow, TheRunPageWritesAList) {
+    CListDoc* doc = OpenFamily();
+    ASSERT_NE(doc, nullptr);
+    const wxString output = home.File("Lista.xml");
+    // The first start chose the default stylesheet; without one the run writes its XML.
+    app.m_pSettings->SetString("reportformat", "transformation", wxString());
+    Reports(*doc, 3, 2, [&](ui::PropertySheet& sheet) {
+        script->ExpectFile(testing_support::Chosen(output));
+        script->ExpectModal(wxID_OK, "223");
+        EXPECT_TRUE(sheet.PressApply());
+    });
+    const std::string xml = testing_support::ReadFileBytes(home.File("lista.xml"));
+    for (const char* table : {"<table number=\"1\">", "<table number=\"2\">", "<table number=\"3\">"})
+        EXPECT_NE(xml.find(table), std::string::npos) << table;
+    testing_support::ExpectScriptFinished(script.Script());
+}
+
+}  // namespace

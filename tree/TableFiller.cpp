@@ -1,0 +1,251 @@
+#include "tree/TableFiller.h"
+
+#include <algorithm>
+#include <memory>
+#include <set>
+
+#include "core/Utilities.h"
+#include "family/PersonSets.h"
+#include "family/RelationReads.h"
+#include "family/UnitGroups.h"
+#include "platform/db/DbError.h"
+#include "tree/ZZTable.h"
+
+namespace {
+
+const size_t kMaxRows = 256;
+
+wxString OppositeSex(bool male) {
+    return male ? "F" : "M";
+}
+
+std::unique_ptr<CZZTableItem> NewRow(int unitId, const wxString& sex) {
+    auto row = std::make_unique<CZZTableItem>();
+    row->UnitId = unitId;
+    row->Sex = sex;
+    return row;
+}
+
+// A table about to be filled: no rows, no generation.
+void Empty(CZZTable& table, int tableNumber, int subjectId, const wxString& sex) {
+    table.m_nTableNumber = tableNumber;
+    table.m_nSubjectId = subjectId;
+    table.m_strKind = sex;
+    table.m_nGeneration = 0;
+    table.m_spouseRows.clear();
+    table.m_childRows.clear();
+}
+
+}  // namespace
+
+CTableFiller::CTableFiller(db::Connection& connection) : m_connection(connection), m_reads(connection) {}
+
+int CTableFiller::FillFromWorkFamily(CZZTable& table, int subjectId, const wxString& sex, int tableNumber,
+                                     int parentTable, const wxString& parentKind, bool withChildSpouses) {
+    Empty(table, tableNumber, subjectId, sex);
+    int children = 0, spouses = 0;
+    try {
+        if (tableNumber == 0 || subjectId == 0 || sex == "U") {
+            std::optional<WorkFamilySubject> found;
+            bool asked = false;
+            if (table.m_nTableNumber >= 1) {
+                found = m_reads.WorkFamilyOfTable(table.m_nTableNumber);
+                asked = true;
+            } else if (sex == "U") {
+                found = m_reads.WorkFamilyOfSubject(table.m_nSubjectId);
+                asked = true;
+            }
+            if (asked) {
+                if (!found || found->subjectId == 0)
+                    return 0;
+                table.m_nSubjectId = found->subjectId;
+                table.m_strKind = table.m_nSubjectId == found->fatherId ? "M" : "F";
+            }
+        }
+        const std::vector<WorkFamilyRow> kept =
+            m_reads.WorkFamilyRows(table.m_nSubjectId, table.m_strKind == "F", kMaxRows);
+        for (const WorkFamilyRow& r : kept)
+            if (r.subjectId == table.m_nSubjectId && r.familyTable != 0) {
+                table.m_nTableNumber = r.familyTable;
+                table.m_nGeneration = r.generation;
+            }
+
+        auto subject = NewRow(table.m_nSubjectId, table.m_strKind);
+        subject->m_nTableNumber = table.m_nTableNumber;
+        subject->m_nParentTable = parentTable;
+        subject->m_strParentKind = parentKind;
+        table.m_spouseRows.push_back(std::move(subject));
+        std::vector<int> ids{table.m_nSubjectId};
+
+        const bool man = table.m_strKind == "M";
+        // The marriages in their order; rows of one family share their row1, and a row1 of 0 names none.
+        for (int last = 0;;) {
+            const WorkFamilyRow* next = nullptr;
+            for (const WorkFamilyRow& r : kept)
+                if (r.row1 > last && (!next || r.row1 < next->row1))
+                    next = &r;
+            if (!next)
+                break;
+            last = next->row1;
+            const int spouse = man ? next->motherId : next->fatherId;
+            if (spouse < 1)
+                continue;
+            auto row = NewRow(spouse, OppositeSex(man));
+            row->m_nTableNumber = next->familyTable;
+            table.m_spouseRows.push_back(std::move(row));
+            ids.push_back(spouse);
+            ++spouses;
+        }
+
+        for (const WorkFamilyRow& r : kept) {
+            if (r.childId < 1)
+                continue;
+            auto row = NewRow(r.childId, r.childSex);
+            row->m_nTableNumber = r.childTable;
+            row->m_nParentTable = table.m_nTableNumber;
+            row->m_strParentKind = table.m_strKind;
+            if (table.m_nSubjectId == r.fatherId)
+                row->m_nOtherParentId = r.motherId;
+            else if (table.m_nSubjectId == r.motherId)
+                row->m_nOtherParentId = r.fatherId;
+            for (size_t i = 1; i < table.m_spouseRows.size(); ++i)
+                if (row->m_nOtherParentId != 0 && table.m_spouseRows[i]->UnitId == row->m_nOtherParentId) {
+                    row->m_nSpouseIndex = static_cast<int>(i) - 1;
+                    break;
+                }
+            table.m_childRows.push_back(std::move(row));
+            ids.push_back(r.childId);
+            ++children;
+        }
+
+        if (withChildSpouses) {
+            std::vector<CZZTableItem*> without;
+            std::vector<int> list;
+            for (const auto& row : table.m_childRows)
+                if (row->m_nTableNumber == 0 && without.size() < kMaxRows) {
+                    without.push_back(row.get());
+                    list.push_back(row->UnitId);
+                }
+            const std::vector<MarriageRows> marriages = m_reads.MarriagesOfAny(list, kMaxRows);
+            for (CZZTableItem* child : without) {
+                const bool male = child->Sex.StartsWith("M");
+                std::vector<MarriageRows> own;
+                for (const MarriageRows& m : marriages)
+                    if ((male ? m.husbandId : m.wifeId) == child->UnitId)
+                        own.push_back(m);
+                std::stable_sort(own.begin(), own.end(),
+                                 [male](const MarriageRows& x, const MarriageRows& y) {
+                                     return male ? x.rowA < y.rowA : x.rowB < y.rowB;
+                                 });
+                auto at = std::find_if(table.m_childRows.begin(), table.m_childRows.end(),
+                                       [child](const auto& row) { return row.get() == child; });
+                for (const MarriageRows& m : own) {
+                    auto row = NewRow(male ? m.wifeId : m.husbandId, OppositeSex(male));
+                    row->m_bChildSpouse = 1;
+                    row->m_strParentKind = table.m_strKind;
+                    ids.push_back(row->UnitId);
+                    at = table.m_childRows.insert(at + 1, std::move(row));
+                }
+            }
+        }
+        LoadRowPersons(table, ids);
+    } catch (const db::DbError& e) {
+        ShowComError(e);
+    }
+    return children + spouses + 1;
+}
+
+int CTableFiller::FillFromRelations(CZZTable& table, int subjectId, const wxString& sex) {
+    Empty(table, 0, subjectId, sex);
+    table.m_spouseRows.push_back(NewRow(subjectId, sex));
+    std::vector<int> ids{subjectId};
+    try {
+        const bool man = sex == "M";
+        RelationReads relations(m_connection);
+        for (const RelationRecord& marriage : relations.Marriages(subjectId, sex)) {
+            auto row = NewRow(marriage.OtherThan(subjectId), OppositeSex(man));
+            row->m_bEnded =
+                !marriage.EndType.empty() || !marriage.EndFromDate.empty() || !marriage.EndPlace.empty();
+            ids.push_back(row->UnitId);
+            table.m_spouseRows.push_back(std::move(row));
+        }
+        std::set<int> listed{subjectId};
+        CZZTableItem* child = nullptr;
+        for (const ChildRelation& relation : m_reads.ChildrenWithParents(subjectId)) {
+            const int id = relation.childId;
+            if (!child || child->UnitId != id) {
+                auto row = NewRow(id, "U");
+                if (relations.HasChildren(id))
+                    row->m_nTableNumber = -1;
+                child = row.get();
+                table.m_childRows.push_back(std::move(row));
+            }
+            if (relation.otherTag == "CHIL" && relation.otherId != subjectId)
+                child->m_nOtherParentId = relation.otherId;
+            // A child stands in the list once: a second entry would only read its notices again.
+            if (listed.insert(id).second)
+                ids.push_back(id);
+        }
+        for (size_t i = 1; i < table.m_spouseRows.size(); ++i)
+            for (const auto& row : table.m_childRows)
+                if (row->m_nOtherParentId == table.m_spouseRows[i]->UnitId && row->m_nSpouseIndex == -1)
+                    row->m_nSpouseIndex = static_cast<int>(i) - 1;
+        LoadRowPersons(table, ids);
+    } catch (const db::DbError& e) {
+        ShowComError(e);
+    }
+    return table.GetRowCount();
+}
+
+void CTableFiller::LoadRowPersons(CZZTable& table, const std::vector<int>& ids) {
+    try {
+        for (const PersonNoticeRow& notice : m_reads.PersonNotices(ids)) {
+            const wxString& tag = notice.tag;
+            // A person listed twice (a child's spouse who is also the subject's) gets every row in both
+            // places.
+            for (auto* rows : {&table.m_spouseRows, &table.m_childRows})
+                for (auto& row : *rows) {
+                    if (row->UnitId != notice.unitId)
+                        continue;
+                    if (row->m_nNoticeRows == 0) {
+                        row->GivenName = notice.givenName;
+                        row->Prefix = notice.prefix;
+                        row->Surname = notice.surname;
+                        row->Postfix = notice.postfix;
+                        row->GroupId = notice.groupId;
+                    }
+                    ++row->m_nNoticeRows;
+                    if (tag == "BIRT" || (tag == "CHR" && row->FirstDate.empty())) {
+                        row->FirstDate = notice.fromDate;
+                        row->FirstPlace = notice.place;
+                        row->FirstTag = tag;
+                    } else if (tag == "DEAT" || (tag == "BURI" && row->LastDate.empty())) {
+                        row->LastDate = notice.fromDate;
+                        row->LastPlace = notice.place;
+                        row->LastTag = tag;
+                    } else if (tag == "OCCU") {
+                        row->Occupation = notice.description;
+                    } else if (tag == "EDUC") {
+                        row->Education = notice.description;
+                    } else if (tag == "PHOT") {
+                        row->MediaFilename = notice.mediaFilename;
+                    }
+                }
+        }
+        // The photo of the last PHOT notice is the one shown: read once, after every notice.
+        for (auto* rows : {&table.m_spouseRows, &table.m_childRows})
+            for (auto& row : *rows)
+                if (!row->MediaFilename.empty())
+                    table.LoadRowPhoto(*row);
+        CZZTableItem* subject = table.m_spouseRows.empty() ? nullptr : table.m_spouseRows.front().get();
+        if (!subject)
+            return;
+        if (subject->GroupId > 0)
+            table.m_strGroupName = UnitGroups(m_connection).Name(subject->GroupId);
+        table.m_viewNames.Clear();
+        for (const wxString& name : PersonSets(m_connection).NamesHolding(subject->UnitId))
+            table.m_viewNames.Add(name);
+    } catch (const db::DbError& e) {
+        ShowComError(e);
+    }
+}
