@@ -5,6 +5,7 @@
 #include <wx/image.h>
 
 #include "core/PelloraniaApp.h"
+#include "database/CompactionCommand.h"
 #include "database/ListDoc.h"
 #include "database/ListForm.h"
 #include "gedcom/GedcomCommands.h"
@@ -33,6 +34,7 @@ public:
         RegisterProgramStrings();
         RegisterGedcomCommands();
         RegisterOlderDatabaseCommand();
+        RegisterCompactionCommand();
         RegisterBackupCommands();
         RegisterMaintenanceSheet();
         RegisterNewPersonCommands();

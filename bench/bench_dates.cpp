@@ -8,6 +8,7 @@
 
 #include "core/DataPerson.h"
 #include "core/DatabaseCommands.h"
+#include "family/DatabaseCompaction.h"
 #include "core/PelloraniaApp.h"
 #include "core/TemplateDatabase.h"
 #include "bench/BenchSupport.h"

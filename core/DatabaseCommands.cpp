@@ -18,23 +18,11 @@
 
 namespace {
 
-constexpr unsigned IDS_FILE_NOT_RENAMED = 32878;
 constexpr unsigned IDS_DATABASE_FILTER = 32972;
-
-const char* const kSwedishLocale = "0x0000041d";
-const char* const kEnglishLocale = "0x00000409";
 
 wxString TextOf(unsigned id, const wchar_t* fallback) {
     const wxString text = LoadResourceString(id);
     return text.empty() ? wxString(fallback) : text;
-}
-
-wxString CollationLanguageOf(const wxString& locale) {
-    return locale == kSwedishLocale ? "SE" : "EN";
-}
-
-wxString ReportLanguage() {
-    return GetApp().m_strLanguage;
 }
 
 }  // namespace
@@ -70,66 +58,6 @@ bool CreateNewDatabase(NewDatabaseFile& file) {
     if (FindOpenDocumentByPath(file.GetTarget(), true))
         return false;
     return file.Create(GetTemplateDatabasePath());
-}
-
-wxString CompactionLocale(const wxString& reportLanguage) {
-    return reportLanguage == "FI" || reportLanguage == "SE" ? kSwedishLocale : kEnglishLocale;
-}
-
-bool CompactDatabase(const wxString& source, const wxString& target, const wxString& locale) {
-    const wxString localeId = locale.empty() ? CompactionLocale(ReportLanguage()) : locale;
-
-    // The program's own connection would keep writing into the file that is being replaced.
-    for (const wxString& path : {source, target}) {
-        if (FindOpenDocumentByPath(path, false)) {
-            ui::Message(wxString::Format(L"Databasen %s är öppen. Stäng den innan den komprimeras.", path),
-                        ui::Buttons::Ok, ui::Icon::Warning);
-            return false;
-        }
-    }
-
-    ui::WaitCursor wait;
-    // The compacted copy is made and its dates recomputed under a temporary name; only the complete file
-    // replaces the target, with the target's mode (in place: the source's).
-    NewDatabaseFile copy(target);
-    if (!copy.Reserve()) {
-        ui::Message(wxString::Format(L"Filen %s kunde inte skapas\n%s", target, copy.GetErrorText()),
-                    ui::Buttons::Ok, ui::Icon::Error);
-        return false;
-    }
-
-    Log("Starting to Compact database " + source);
-    try {
-        db::Connection from;
-        from.Open(source, db::Connection::Mode::ReadOnly);
-        db::WriteCompactedCopy(from, copy.GetPath());
-        from.Close();
-    } catch (const db::DbError& e) {
-        copy.Discard();
-        ShowComError(e);
-        return false;
-    }
-    Log("Compact performed to " + target);
-
-    Log("Starting update of units dates. LanguageId: " + ReportLanguage() + ", Locale:" + localeId);
-    try {
-        db::Connection connection;
-        connection.Open(copy.GetPath(), db::Connection::Mode::ReadWrite);
-        connection.SetCollationLanguage(CollationLanguageOf(localeId));
-        if (RecomputeUnitDates(connection))
-            Log("Units dates updated");
-    } catch (const db::DbError& e) {
-        // The compacted copy is complete; only its derived dates stay as they were.
-        Log("Units dates not updated: " + e.Message());
-    }
-
-    if (!copy.Commit()) {
-        ui::Message(wxString::Format(TextOf(IDS_FILE_NOT_RENAMED, L"Filen %s kunden inte omdöpas"), target) +
-                        "\n" + copy.GetErrorText(),
-                    ui::Buttons::Ok, ui::Icon::Error);
-        return false;
-    }
-    return true;
 }
 
 void UnitDateRule::Reset() {
@@ -179,7 +107,7 @@ void UnitDateRule::Offer(const wxString& tag, const wxString& fromDate) {
     Take(m_last, kLastTags, tag, fromDate);
 }
 
-bool RecomputeUnitDates(db::Connection& connection, DateNotice pick) {
+bool RecomputeUnitDates(db::Connection& connection, DateNotice pick, std::optional<db::DbError>* failure) {
     // One statement per event kind. The subquery picks one qualifying notice by notice order, so the
     // result does not depend on the engine's join order; the IN list limits the work to units that have
     // such a notice (index Notices(Tag, FromDate)). The '+' keeps the planner on Notices(UnitId, Tag), which
@@ -216,11 +144,15 @@ bool RecomputeUnitDates(db::Connection& connection, DateNotice pick) {
             done = true;
         } catch (const db::DbError& e) {
             Log("Units dates not updated: " + e.Message());
+            if (failure)
+                failure->emplace(e);
         }
         db::SetPageCacheSetting(connection, cacheSize);
         return done;
     } catch (const db::DbError& e) {
         Log("Units dates not updated: " + e.Message());
+        if (failure && !*failure)
+            failure->emplace(e);
         return false;
     }
 }
@@ -238,21 +170,4 @@ void OnNewDatabase() {
     if (!CreateNewDatabase(path))
         return;
     OpenApplicationFile(path);
-}
-
-void OnCompactDatabase() {
-    const wxString filter =
-        TextOf(IDS_DATABASE_FILTER, L"Släktdatabaser (*.plb)|*.plb|Alla databaser (*.*)|*.*||");
-    ZFileDialog open(true, "plb", {}, ZFileDialog::kHideReadOnly | ZFileDialog::kFileMustExist, filter);
-    open.m_request.title = wxString::FromUTF8("Komprimera databasen");
-    if (open.DoModal() != wxID_OK || open.GetPathName().empty())
-        return;
-
-    const wxString source = open.GetPathName();
-    ZFileDialog save(false, "plb", open.GetFileTitle() + ".plb",
-                     ZFileDialog::kHideReadOnly | ZFileDialog::kOverwritePrompt, filter);
-    save.m_request.title = wxString::FromUTF8("Spara den komprimerade databasen som");
-    if (save.DoModal() != wxID_OK || save.GetPathName().empty())
-        return;
-    CompactDatabase(source, save.GetPathName(), wxString());
 }

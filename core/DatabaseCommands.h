@@ -1,8 +1,11 @@
 #pragma once
-// The application commands that make and compact family database files: "Skapa en ny &Databas" (40007) and
-// "Komprimera databasen" (60038). The main frame's handlers call OnNewDatabase and OnCompactDatabase; all
-// talk with the person goes through platform/ui, so tests drive the commands with a scripted interface.
+// The application command that makes a family database file, "Skapa en ny &Databas" (40007), and the rule of
+// a unit's first and last dates. The main frame's handler calls OnNewDatabase; all talk with the person goes
+// through platform/ui, so tests drive the command with a scripted interface.
+#include <optional>
 #include <wx/string.h>
+
+#include "platform/db/DbError.h"
 
 class wxDocument;
 class NewDatabaseFile;
@@ -11,7 +14,6 @@ class Connection;
 }
 
 constexpr int ID_NEW_DATABASE = 40007;
-constexpr int ID_COMPACT_DATABASE = 60038;
 
 // The open document whose file is `path` (the same file, however the path is written), or null. With
 // `activate` its window comes to the front.
@@ -26,15 +28,6 @@ bool CreateNewDatabase(const wxString& path);
 // The same for a database that is filled before it replaces anything: the template is expanded into the
 // file's temporary name; the caller commits it over the target when the database is complete.
 bool CreateNewDatabase(NewDatabaseFile& file);
-
-// The locale identifier of compaction for a report language: Swedish order for "FI" and "SE".
-wxString CompactionLocale(const wxString& reportLanguage);
-
-// Copies `source` into `target` in compacted form (the same path compacts in place), then recomputes the
-// first and last dates of every unit in the copy. An empty locale follows the report language. Nothing is
-// replaced until the compacted copy is complete: a failure leaves the source and any old target as they
-// were, removes the temporary file and shows why. A database open in the program is refused.
-bool CompactDatabase(const wxString& source, const wxString& target, const wxString& locale = {});
 
 // Which of several dated notices of one kind gives a unit's date.
 enum class DateNotice {
@@ -71,9 +64,10 @@ private:
 };
 
 // The first and last dates and tags of every unit from its notices (UnitDateRule), set-based. All or
-// nothing: false, with the old values kept, when a statement fails.
-bool RecomputeUnitDates(db::Connection& connection, DateNotice pick = DateNotice::LastInOrder);
+// nothing: false, with the old values kept, when a statement fails; the error then goes into *failure when
+// one is given (a full disk is a reason the person must hear).
+bool RecomputeUnitDates(db::Connection& connection, DateNotice pick = DateNotice::LastInOrder,
+                        std::optional<db::DbError>* failure = nullptr);
 
-// The command handlers.
+// The command handler.
 void OnNewDatabase();
-void OnCompactDatabase();

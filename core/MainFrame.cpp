@@ -101,7 +101,6 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     Bind(wxEVT_MENU, [](wxCommandEvent&) { OnFileNewTree(); }, ID_NEW_TREE);
     Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(TreesUsable()); }, ID_NEW_TREE);
     Bind(wxEVT_MENU, [](wxCommandEvent&) { OnNewDatabase(); }, ID_NEW_DATABASE);
-    Bind(wxEVT_MENU, [](wxCommandEvent&) { OnCompactDatabase(); }, ID_COMPACT_DATABASE);
     Bind(wxEVT_MENU, [](wxCommandEvent&) { GetApp().OnSettings(); }, kIdSettings);
     Bind(wxEVT_MENU, [](wxCommandEvent&) { GetApp().OpenAncestorTree(nullptr, nullptr); }, kIdAncestorTree);
     Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) {

@@ -7,38 +7,12 @@
 #include <unistd.h>
 
 #include "platform/Process.h"
+#include "platform/RegularFile.h"
 #include "platform/StringTable.h"
 #include "platform/Szdd.h"
 #include "platform/ui/UserInterface.h"
 
 namespace {
-
-bool ReadRegularFile(const wxString& path, std::string* bytes) {
-    const int fd = ::open(path.utf8_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (ok) {
-        bytes->clear();
-        bytes->reserve(static_cast<size_t>(st.st_size));
-        char buffer[65536];
-        for (;;) {
-            const ssize_t got = ::read(fd, buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0) {
-                ok = false;
-                break;
-            }
-            if (got == 0)
-                break;
-            bytes->append(buffer, static_cast<size_t>(got));
-        }
-    }
-    ::close(fd);
-    return ok;
-}
 
 bool ReportNotCreated(const wxString& target, const wxString& reason) {
     ui::Message(wxString::Format(L"Filen %s kunde inte skapas", target) + "\n" + reason, ui::Buttons::Ok,
@@ -72,7 +46,8 @@ bool NewDatabaseFile::Create(const wxString& templatePath) {
     Discard();
     const wxString& target = m_file.TargetPath();
     std::string bytes;
-    if (!ReadRegularFile(templatePath, &bytes)) {
+    // The template is a few hundred kilobytes; anything near the bound is no template.
+    if (!pf::ReadRegularFile(templatePath, &bytes, size_t{1} << 30)) {
         ui::Message(pf::LoadResourceString(IDS_TEMPLATE_MISSING), ui::Buttons::Ok, ui::Icon::Error);
         return false;
     }

@@ -20,6 +20,11 @@ wxString DatabaseErrorHeadline(const db::DbError& e) {
         case db::ErrorKind::ReadOnly:
             text = "Databasen kan inte ändras: filen eller dess mapp är skrivskyddad.";
             break;
+        case db::ErrorKind::Moved:
+            text =
+                "Databasfilen har flyttats, tagits bort eller ersatts av ett annat program sedan den "
+                "öppnades. Ändringen sparades inte: stäng databasen och öppna den igen.";
+            break;
         case db::ErrorKind::IoError:
             text = "Databasfilen kunde inte läsas eller skrivas.";
             break;
@@ -38,6 +43,9 @@ wxString DatabaseErrorHeadline(const db::DbError& e) {
         case db::ErrorKind::NotADatabase:
             text = "Filen är inte en databas.";
             break;
+        case db::ErrorKind::Interrupted:
+            text = "Arbetet avbröts.";
+            break;
         case db::ErrorKind::Other:
             break;
     }
@@ -53,6 +61,16 @@ void ShowComError(const db::DbError& e, const wxString& where, const wxString& d
         Log(wxString::Format("%s\n%s/%s", text, where, detail), true);
     else
         Log(text, true);
+}
+
+wxString UnchangedFilesText() {
+    return wxString::FromUTF8("Inget har ändrats: filerna är som de var.");
+}
+
+void ShowFailureAfterError(const wxString& failure, const db::DbError& e) {
+    const wxString text = wxString::Format("%s\n%s\n%s", e.Message(), e.Source(), e.Description());
+    ui::Message(failure + "\n" + DatabaseErrorHeadline(e) + "\n\n" + text, ui::Buttons::Ok, ui::Icon::Error);
+    Log(failure + "\n" + text, true);
 }
 
 wxString ToRoman(int n) {

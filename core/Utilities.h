@@ -19,6 +19,13 @@ void ShowComError(const db::DbError& e, const wxString& where = {}, const wxStri
 // The headline of that box.
 wxString DatabaseErrorHeadline(const db::DbError& e);
 
+// Shows the database error that ended an operation (an import, a restore, a compaction): what could not be
+// done and what that left as it was, then the kind of error in words and the engine's words below; logs it
+// as ShowComError does.
+void ShowFailureAfterError(const wxString& failure, const db::DbError& e);
+// "Inget har ändrats: filerna är som de var."
+wxString UnchangedFilesText();
+
 using db::VariantToInt;
 using db::VariantToString;
 

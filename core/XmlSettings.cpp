@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <unordered_set>
 #include <libxml/parser.h>
@@ -16,6 +15,7 @@
 #include "core/XmlSettingsInternal.h"
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
+#include "platform/RegularFile.h"
 #include "platform/text/CaseFold.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(XmlSettings, wxObject);
@@ -214,6 +214,9 @@ using namespace xml_settings;
 
 namespace {
 
+// Far beyond any store the program writes (100,000 groups are a few megabytes).
+constexpr size_t kMaxSettingsBytes = size_t{256} << 20;
+
 wxString DefaultGroupName() {
     return wxString::Format(LoadResourceString(32958), 1);
 }
@@ -240,12 +243,12 @@ void XmlSettings::Load() {
     std::error_code ec;
     const bool exists = fs::exists(fs::symlink_status(file, ec)) || fs::exists(file, ec);
     if (exists) {
+        // A folder, a pipe or a device in the file's place is set aside as a file that cannot be parsed is:
+        // the program starts with empty settings, and the next save writes a file there again.
         std::string bytes;
-        std::ifstream in(file, std::ios::binary);
-        if (in)
-            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         wxString reason;
-        m_doc = ParseSettingsDocument(bytes, &reason);
+        if (pf::ReadRegularFile(m_path, &bytes, kMaxSettingsBytes, &reason))
+            m_doc = ParseSettingsDocument(bytes, &reason);
         if (m_doc) {
             m_root = xmlDocGetRootElement(m_doc);
             m_groups = IsElementNamed(m_root, "vemo") ? LastChild(m_root, "settings") : nullptr;

@@ -5,11 +5,13 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <wx/buffer.h>
 
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/Process.h"
+#include "platform/RegularFile.h"
 #include "platform/text/Ansel.h"
 #include "platform/text/Utf.h"
 #include "platform/ui/UserInterface.h"
@@ -110,11 +112,13 @@ bool ZZTextIO::Open(const wxString& path, int encoding) {
     m_encoding = encoding;
     m_gedcomLineEnds = encoding == kGedcomProbe;
     m_fileName = path;
-    m_file = std::fopen(path.utf8_str(), "rb");
-    if (!m_file) {
+    const int fd = pf::OpenRegularFile(path, &m_errorText);
+    if (fd >= 0 && !(m_file = ::fdopen(fd, "rb"))) {
         m_errorText = pf::SystemErrorText(errno);
-        return false;
+        ::close(fd);
     }
+    if (!m_file)
+        return false;
     // A small file gets a buffer of its own size: many small files are read one after the other (the type
     // table, the import's two passes), and clearing a full block for each cost more than reading them.
     struct stat st;

@@ -42,7 +42,8 @@ public:
 
     // Forgets the file (closing an open one), leaves the encoding undecided and zeroes the counters.
     void Reset();
-    // Opens for reading; encoding is 0 (detect) or 7 (GEDCOM). False when the file cannot be opened. A
+    // Opens for reading; encoding is 0 (detect) or 7 (GEDCOM). False, with GetErrorText, when the file cannot
+    // be opened or is no regular file (a pipe or a device would never end, a folder fails in the read). A
     // GEDCOM file may end its lines with CR, LF, CR LF or LF CR; other files end them with LF (a CR before
     // it is dropped).
     bool Open(const wxString& path, int encoding = kUndecided);

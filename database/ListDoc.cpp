@@ -24,6 +24,7 @@
 #include "family/DescendantTables.h"
 #include "family/FamilyDatabaseCheck.h"
 #include "family/UnitReads.h"
+#include "platform/AtomicFile.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/UserInterface.h"
 
@@ -82,8 +83,12 @@ bool CListDoc::OnOpenDocument(const wxString& path) {
     // A start-up database that has been moved or deleted fails quietly; the caller forgets it.
     struct stat info {};
     const std::string bytes = path.utf8_string();
-    if (::stat(bytes.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (::stat(bytes.c_str(), &info) != 0)
         return false;
+    if (const wxString refusal = RefusalOfIrregularFile(path); !refusal.empty()) {
+        ui::Message(refusal, ui::Buttons::Ok, ui::Icon::Warning);
+        return false;
+    }
     if (!IsWritableDatabase(bytes, info.st_mode)) {
         ui::Message(ReadOnlyMessage(), ui::Buttons::Ok);
         return false;
@@ -95,20 +100,15 @@ bool CListDoc::OnOpenDocument(const wxString& path) {
 
     auto connection = std::make_unique<db::Connection>();
     try {
-        connection->Open(connectionText);
         // A file that is no family database, holds code of its own or is damaged is refused with one
         // message, before anything reads it; nothing of it is remembered.
-        const wxString refusal = CheckFamilyDatabase(*connection, path);
+        const wxString refusal = OpenFamilyDatabase(*connection, path);
         if (!refusal.empty()) {
             ui::Message(refusal, ui::Buttons::Ok, ui::Icon::Warning);
             return false;
         }
     } catch (const db::DbError& e) {
-        const wxString refusal = RefusalOfUnopenableFile(e, path);
-        if (!refusal.empty())
-            ui::Message(refusal, ui::Buttons::Ok, ui::Icon::Warning);
-        else
-            ShowComError(e, "CListDoc::OnOpenDocument");
+        ShowComError(e, "CListDoc::OnOpenDocument");
         return false;
     }
     if (HasApp())
@@ -116,6 +116,10 @@ bool CListDoc::OnOpenDocument(const wxString& path) {
     m_pConnection = std::move(connection);
     m_bOpen = 1;
     Log(connectionText, true);
+    // An import, restore or compaction stopped by a kill leaves its hidden file (up to the size of a whole
+    // database) beside its target, where nothing else would ever remove it.
+    if (const int removed = pf::RemoveStaleTemporaries(wxFileName(path).GetPath()); removed > 0)
+        Log(wxString::Format("Removed %d temporary files left in the folder of %s", removed, path), true);
     if (XmlSettings* settings = AppSettings())
         settings->SetString("properties", "ProviderOutParams", connectionText);
     SetFilename(path, true);

@@ -1,8 +1,7 @@
 #include "family/FamilyDatabaseCheck.h"
 
 #include <set>
-
-#include "platform/db/Connection.h"
+#include <sys/stat.h>
 
 namespace {
 
@@ -10,9 +9,12 @@ wxString Lower(const wxString& text) {
     return text.Lower();
 }
 
-wxString NotAFamilyDatabase(const wxString& path) {
-    return wxString::Format(wxString::FromUTF8("Filen %s är inte en släktdatabas och kan inte öppnas."),
-                            path);
+wxString NotAFamilyDatabase(const wxString& path, const wxString& finding = {}) {
+    wxString text =
+        wxString::Format(wxString::FromUTF8("Filen %s är inte en släktdatabas och kan inte öppnas."), path);
+    if (!finding.empty())
+        text += "\n\n" + finding;
+    return text;
 }
 
 wxString Damaged(const wxString& path, const wxString& finding) {
@@ -32,6 +34,18 @@ wxString ForeignObject(const wxString& path, const wxString& type, const wxStrin
                             path, what, name);
 }
 
+// The first column the program reads that the table lacks; empty when it has them all.
+wxString MissingColumn(db::Connection& connection, const FamilyTableColumns& table) {
+    std::set<wxString> present;
+    for (db::Recordset rs = connection.Query("SELECT name FROM pragma_table_info(?)", {table.table});
+         !rs.IsEOF(); rs.MoveNext())
+        present.insert(Lower(db::VariantToString(rs[0])));
+    for (const wxString& column : table.columns)
+        if (!present.contains(Lower(column)))
+            return column;
+    return {};
+}
+
 }  // namespace
 
 const std::vector<wxString>& FamilyDatabaseTables() {
@@ -39,6 +53,58 @@ const std::vector<wxString>& FamilyDatabaseTables() {
         "Units", "Notices",   "Relations",     "Sources",    "Groups",
         "Views", "ViewUnits", "VemoVariables", "WorkFamily", "WorkFamilyRelation"};
     return tables;
+}
+
+const std::vector<FamilyTableColumns>& RequiredFamilyColumns() {
+    // The template's columns. WorkFamilyRelation.Description came later: the family tables are built without
+    // it in a file that lacks it.
+    static const std::vector<FamilyTableColumns> columns = {
+        {"Units",
+         {"UnitId", "Tag", "privacy", "CheckOutId", "Prefix", "Surname", "Givenname", "Postfix", "GroupId",
+          "Sex", "FirstDate", "FirstTag", "LastDate", "LastTag", "SourceId", "SourceText", "PrivateText",
+          "UserREFN", "CreateDate"}},
+        {"Notices", {"NoticeId",    "UnitId",         "NoticeRow", "Tag",       "privacy",  "NoticeType",
+                     "Description", "fromdateprefix", "FromDate",  "todate",    "Place",    "Address",
+                     "PostOffice",  "postalcode",     "Country",   "Email",     "NoteText", "MediaFilename",
+                     "MediaTitle",  "Prefix",         "Surname",   "Givenname", "Postfix",  "SourceId",
+                     "SourceText",  "PrivateText",    "CreateDate"}},
+        {"Relations",
+         {"RelationId",
+          "Tag",
+          "UnitIdA",
+          "UnitIdB",
+          "RelationRowA",
+          "RelationRowB",
+          "Description",
+          "BeginType",
+          "BeginFromDatePrefix",
+          "BeginFromDate",
+          "BeginToDate",
+          "BeginPlace",
+          "EndType",
+          "EndFromDatePrefix",
+          "EndFromDate",
+          "EndToDate",
+          "EndPlace",
+          "NoteText",
+          "SourceId",
+          "SourceText",
+          "PrivateText",
+          "CreateDate"}},
+        {"Sources", {"SourceId", "SourceNote", "CreateDate"}},
+        {"Groups", {"GroupId", "Name", "Description", "CreateDate"}},
+        {"Views", {"ViewId", "Description", "Author", "CreateDate"}},
+        {"ViewUnits", {"ViewId", "UnitId", "Value"}},
+        {"VemoVariables",
+         {"OwnerName", "OwnerAddress", "OwnerPostOffice", "OwnerPostalCode", "OwnerCountry", "OwnerEmail",
+          "OwnerInfo", "mediapath", "WorkFamilyDate"}},
+        {"WorkFamily",
+         {"FamilyId", "FatherId", "MotherId", "HusbandRow", "WifeRow", "TableNumber", "Generation",
+          "SubjectId"}},
+        {"WorkFamilyRelation",
+         {"FamilyRelationId", "FamilyId", "ChildId", "ChildSex", "FatherRow", "MotherRow", "TableNumber"}},
+    };
+    return columns;
 }
 
 const std::vector<SchemaObject>& KnownSchemaObjects() {
@@ -72,6 +138,13 @@ wxString CheckFamilyDatabase(db::Connection& connection, const wxString& path) {
             if (!known)
                 return ForeignObject(path, object.type, object.name);
         }
+        for (const FamilyTableColumns& table : RequiredFamilyColumns()) {
+            const wxString missing = MissingColumn(connection, table);
+            if (!missing.empty())
+                return NotAFamilyDatabase(
+                    path, wxString::Format(wxString::FromUTF8("Tabellen %s saknar kolumnen %s."), table.table,
+                                           missing));
+        }
         // The quick check reads every page once but does not match indexes against their tables: a damaged
         // file is found at opening for a fraction of the full check's time.
         const wxString result = db::VariantToString(connection.QueryValue("PRAGMA quick_check(1)"));
@@ -98,4 +171,31 @@ wxString RefusalOfUnopenableFile(const db::DbError& error, const wxString& path)
     if (error.Kind() == db::ErrorKind::Corrupt)
         return Damaged(path, error.Message());
     return {};
+}
+
+wxString RefusalOfIrregularFile(const wxString& path) {
+    struct stat info {};
+    if (::stat(path.utf8_str(), &info) != 0 || S_ISREG(info.st_mode))
+        return {};
+    const char* what = S_ISDIR(info.st_mode) ? "en mapp" : "ingen vanlig fil";
+    return wxString::Format(wxString::FromUTF8("%s är %s och kan inte öppnas som släktdatabas."), path,
+                            wxString::FromUTF8(what));
+}
+
+wxString OpenFamilyDatabase(db::Connection& connection, const wxString& path, db::Connection::Mode mode) {
+    wxString refusal = RefusalOfIrregularFile(path);
+    if (!refusal.empty())
+        return refusal;
+    try {
+        connection.Open(path, mode);
+        refusal = CheckFamilyDatabase(connection, path);
+    } catch (const db::DbError& e) {
+        connection.Close();
+        refusal = RefusalOfUnopenableFile(e, path);
+        if (refusal.empty())
+            throw;
+    }
+    if (!refusal.empty())
+        connection.Close();
+    return refusal;
 }

@@ -3,17 +3,22 @@
 // anywhere: a file that is no family database would fail at every query with the engine's own words, a
 // damaged one somewhere in the middle of the work, and triggers or views of its own would run the file's code
 // whenever the program writes or reads. So the file is checked once, when it opens, and refused with one
-// message that says why.
+// message that says why. Every way into a family database file (Öppna, compaction, the tools) opens it
+// through OpenFamilyDatabase, so that none of them skips the check or the connection's defensive settings.
 #include <vector>
 #include <wx/string.h>
 
-namespace db {
-class Connection;
-class DbError;
-}  // namespace db
+#include "platform/db/Connection.h"
 
 // The tables every family database has; the program reads them all without asking.
 const std::vector<wxString>& FamilyDatabaseTables();
+// The columns of those tables that the program reads. A file that lacks one would fail in the middle of the
+// work with the engine's words; a column the file has beyond these is left alone.
+struct FamilyTableColumns {
+    wxString table;
+    std::vector<wxString> columns;
+};
+const std::vector<FamilyTableColumns>& RequiredFamilyColumns();
 // The views and triggers a family database may hold: what the template database defines ("view" or
 // "trigger" and the name, compared without regard to case).
 struct SchemaObject {
@@ -23,10 +28,22 @@ struct SchemaObject {
 const std::vector<SchemaObject>& KnownSchemaObjects();
 
 // Empty when the open connection holds a family database; otherwise the message, in Swedish, that says why
-// it is refused (no family database, an object of its own named, or a failed integrity check).
+// it is refused (no family database, a table without the columns the program reads, an object of its own
+// named, or a failed integrity check).
 wxString CheckFamilyDatabase(db::Connection& connection, const wxString& path);
 
 // The message for a file the database library would not open at all: a Jet file of the Windows program, a
 // file that is no database, a damaged one; empty for other errors (a locked or missing file), which the
 // caller shows as database errors.
 wxString RefusalOfUnopenableFile(const db::DbError& error, const wxString& path);
+
+// The message for a name that exists but is no regular file (a folder, a named pipe, a device): the
+// database library would block on a pipe or fail with its own words. Empty for a regular file and for a
+// name that does not exist.
+wxString RefusalOfIrregularFile(const wxString& path);
+
+// Opens the file as a family database and checks it: empty when the connection is open on a file fit to be
+// read; otherwise the refusal (RefusalOfIrregularFile, RefusalOfUnopenableFile, CheckFamilyDatabase) with
+// the connection closed. Other database errors (a locked or missing file) are thrown as they are.
+wxString OpenFamilyDatabase(db::Connection& connection, const wxString& path,
+                            db::Connection::Mode mode = db::Connection::Mode::ReadWrite);

@@ -142,6 +142,7 @@ wxString GedcomImporter::ReadWholeLine() {
     // The reader hands over very long lines in pieces; a record must not end inside one. No GEDCOM value
     // comes near the cap: beyond it a hostile line is read through but not kept.
     constexpr size_t kMaxLineChars = 16 * ZZTextIO::kMaxLineBytes;
+    bool cut = false;
     while (m_reader.WasLineCut()) {
         if (StopRequested()) {
             m_bStopped = true;
@@ -152,7 +153,13 @@ wxString GedcomImporter::ReadWholeLine() {
         wxString piece = m_reader.ReadLine();
         if (line.length() < kMaxLineChars)
             line += piece;
+        else
+            cut = true;
     }
+    // The second pass writes the log; the first reads the same lines.
+    if (cut)
+        LogLine(wxString::Format(L"Rad %d: raden är längre än %zu tecken; resten av den har inte lästs.",
+                                 m_nLineNumber, line.length()));
     return line;
 }
 
@@ -504,10 +511,11 @@ int GedcomImporter::ReadRecord() {
             line->m_nLineNumber = m_nLineNumber;
             // A level-0 line starts a record even when it is indented.
             if (line->m_nLevel == 0 && !m_lines.empty()) {
+                m_nContinuationRun = 0;
                 m_nextRecordLine = std::move(line);
                 return static_cast<int>(m_lines.size());
             }
-            if (line->m_nLevel >= 0)
+            if (line->m_nLevel >= 0 && !MergeIntoContinuationRun(*line))
                 m_lines.push_back(std::move(line));
             else
                 m_spareLines.push_back(std::move(line));
@@ -520,6 +528,35 @@ int GedcomImporter::ReadRecord() {
         // The last line may have had no line end: it is taken on the next round all the same.
         m_pendingValid = true;
     }
+}
+
+// A record of ten million CONC lines took gigabytes: a parsed line costs some 350 bytes beside its text. So
+// past the first lines of a run, CONC and CONT lines at one level are joined into chunks of one line each,
+// exactly as every reader of continuation lines joins them; only the log of lines not taken shows a chunk as
+// one line.
+bool GedcomImporter::MergeIntoContinuationRun(const CGedcomLine& line) {
+    constexpr int kLinesBeforeChunks = 64;
+    constexpr size_t kChunkChars = size_t{1} << 16;
+    auto plainContinuation = [](const CGedcomLine& l) {
+        return (l.m_strTag == L"CONC" || l.m_strTag == L"CONT") && l.m_strXref.empty() &&
+               l.m_strPointer.empty();
+    };
+    if (!plainContinuation(line)) {
+        m_nContinuationRun = 0;
+        return false;
+    }
+    if (m_lines.empty() || !plainContinuation(*m_lines.back()) || m_lines.back()->m_nLevel != line.m_nLevel) {
+        m_nContinuationRun = 1;
+        return false;
+    }
+    CGedcomLine& chunk = *m_lines.back();
+    // An empty chunk would not know whether the text before it ends in a blank, which a CONC's join asks.
+    if (++m_nContinuationRun <= kLinesBeforeChunks || chunk.m_strValue.empty() ||
+        chunk.m_strValue.length() >= kChunkChars)
+        return false;
+    JoinContinuation(chunk.m_strValue, chunk.m_bEndedInBlank, line);
+    chunk.m_bEndedInBlank = line.m_bEndedInBlank;
+    return true;
 }
 
 int GedcomImporter::FindPath(const wxString& path, int start) const {
@@ -600,7 +637,14 @@ void GedcomImporter::AppendContinuation(const LineList& lines, int& i, wxString&
         if (shared)
             head.MarkUsed();
     } else {
-        text = head.GetValue();
+        // A note of millions of lines is joined once, into room made for all of it.
+        size_t length = head.m_strValue.length();
+        for (size_t k = static_cast<size_t>(i) + 1;
+             k < lines.size() && lines[k]->m_nLevel == head.m_nLevel + 1; ++k)
+            length += lines[k]->m_strValue.length() + 2;
+        text.clear();
+        text.reserve(length);
+        text += head.GetValue();
     }
     bool endedInBlank = head.m_bEndedInBlank;
     const int deeper = head.m_nLevel + 1;
@@ -1232,7 +1276,7 @@ void GedcomImporter::HandleIndi() {
             ResetFields();
             AddFieldInt(kUnitId, person);
             AddField(kTag, L"NOTE");
-            AddField(kNoteText, text);
+            AddField(kNoteText, std::move(text));
             AddFieldInt(kNoticeRow, i);
             InsertRow(kNotices);
         } else if (t == L"REFN") {
@@ -1804,6 +1848,7 @@ GedcomImporter::Result GedcomImporter::Run() {
         m_log.WriteLine(wxDateTime::Now().Format(L"%Y-%m-%d %H:%M:%S") +
                         L" | Förteckning över datatyper som inte tagits med i GEDCOM importen\n");
     }
+    Result result = Result::Imported;
     try {
         // The first line is plain ASCII in every character set; the set the header named applies from
         // the second line on, so the header note and everything after it decode alike in both passes.
@@ -1815,9 +1860,19 @@ GedcomImporter::Result GedcomImporter::Run() {
         SecondPass();
         CleanUp();
     } catch (const db::DbError& e) {
-        if (m_conn.InTransaction())
-            m_conn.Commit();
-        ShowComError(e);
+        if (m_conn.InTransaction()) {
+            try {
+                m_conn.Rollback();
+            } catch (const db::DbError&) {
+                // The engine has given the transaction up itself.
+            }
+        }
+        ShowFailureAfterError(
+            wxString::Format(
+                wxString::FromUTF8("GEDCOM filen %s kunde inte läsas in: ingenting av den sparas."),
+                m_strSourcePath),
+            e);
+        result = Result::DatabaseFailed;
     }
     m_adoptions.clear();
     m_adoptionsByFamily.clear();
@@ -1832,5 +1887,5 @@ GedcomImporter::Result GedcomImporter::Run() {
     m_reader.Close();
     if (m_logOpen)
         m_log.Close();
-    return Result::Imported;
+    return result;
 }

@@ -41,11 +41,14 @@ using GedcomIdMap = std::unordered_map<wxString, T, GedcomIdHash, GedcomIdEqual>
 class GedcomImporter {
 public:
     enum class Result {
-        Imported,         // the database holds what was read (perhaps after a cancel or a database error)
+        Imported,         // the database holds what was read (perhaps after a cancel)
         NotOpened,        // the GEDCOM file could not be opened; reported, nothing written
         FirstPassFailed,  // a database error before any person was written; reported
-        NotGedcom,        // the file does not begin with a GEDCOM record; reported, nothing written
-        Stopped,          // stopped by the person before any person was written
+        // A database error (a full disk) while the persons were written or cleaned up; reported. What the
+        // database holds then is a part of the file at best: the caller must not keep it.
+        DatabaseFailed,
+        NotGedcom,  // the file does not begin with a GEDCOM record; reported, nothing written
+        Stopped,    // stopped by the person before any person was written
     };
 
     // An empty log path writes no log.
@@ -101,6 +104,9 @@ private:
     void SecondPass();
     bool ReadAllRecords(int& n, wxString& lastTag);  // true when the progress callback stopped it
     int ReadRecord();
+    // Whether the line, a CONC or CONT of a long run, went into the chunk the run's lines are kept in.
+    bool MergeIntoContinuationRun(const CGedcomLine& line);
+    int m_nContinuationRun = 0;  // CONC and CONT lines in a row at one level, ending with the last line read
     int FindPath(const wxString& path, int start) const;
     void LogUnusedLines();
     void CleanUp();
@@ -209,14 +215,26 @@ private:
     };
 
     void ResetFields() {
-        for (Field& f : m_fields)
+        for (Field& f : m_fields) {
             f.kind = Field::Unset;
+            // The buffer of a whole long note goes with its row.
+            if (f.text.capacity() > kKeptFieldChars)
+                wxString().swap(f.text);
+        }
     }
+    static constexpr size_t kKeptFieldChars = size_t{1} << 16;
     // An empty text leaves the column null; a column set twice keeps the later value.
     void AddField(Column column, const wxString& text) {
         if (!text.empty()) {
             m_fields[column].kind = Field::Text;
             m_fields[column].text = text;
+        }
+    }
+    // A long text (a note of a whole record) is taken over rather than copied.
+    void AddField(Column column, wxString&& text) {
+        if (!text.empty()) {
+            m_fields[column].kind = Field::Text;
+            m_fields[column].text = std::move(text);
         }
     }
     void AddField(Column column, const wchar_t* text) {

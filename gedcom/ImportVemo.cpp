@@ -1,5 +1,6 @@
 #include "gedcom/ImportVemo.h"
 
+#include <optional>
 #include <wx/filename.h>
 #include <wx/gauge.h>
 #include <wx/stattext.h>
@@ -54,19 +55,35 @@ private:
     int m_position = 0;
 };
 
-// The lastid of the first STT row; 0 when there is none. A file that cannot be read is shown as the
-// database error it is and counts as empty.
+constexpr unsigned IDS_READING_OLDER = 33191, IDS_READING_LINE = 33192;
+
+// The lastid of the first STT row; 0 when there is none; -1 when the file could not be read, which has
+// been said in one message, or the person stopped. The catalogue of a damaged Jet file may keep its reader
+// busy for the whole silence limit: the reading runs on a worker behind the progress dialog, whose Avbryt
+// ends it.
 int ReadLastId(const wxString& path) {
-    try {
-        std::unique_ptr<pf::TableFile> file = pf::OpenTableFile(path);
-        auto stt = file->Read("STT", {"lastid"});
-        pf::TableRow row;
-        if (stt->Next(row))
-            return static_cast<int>(row[0].Int());
-    } catch (const db::DbError& e) {
-        ShowComError(e);
-    }
-    return 0;
+    RepoThread job;
+    job.m_strText = path;
+    int lastId = 0;
+    std::optional<db::DbError> failure;
+    RunRepoJob(job, IDS_READING_OLDER, IDS_READING_LINE, [&](RepoThread& j) {
+        try {
+            std::unique_ptr<pf::TableFile> file =
+                pf::OpenTableFile(path, [&j] { return j.GetStatus() == WorkerStatus::kCancelRequest; });
+            auto stt = file->Read("STT", {"lastid"});
+            pf::TableRow row;
+            if (stt->Next(row))
+                lastId = static_cast<int>(row[0].Int());
+        } catch (const db::DbError& e) {
+            failure = e;
+        }
+    });
+    if (!failure)
+        return lastId;
+    const wxString refusal = OlderFileRefusal(*failure, path);
+    if (!refusal.empty())
+        ui::Message(refusal, ui::Buttons::Ok, ui::Icon::Error);
+    return -1;
 }
 
 }  // namespace
@@ -151,7 +168,10 @@ void OnImportOlderDatabase() {
         return;
     const wxString olderPath = open.GetPathName();
 
-    if (ReadLastId(olderPath) == 0) {
+    const int lastId = ReadLastId(olderPath);
+    if (lastId < 0)
+        return;
+    if (lastId == 0) {
         ui::Message("Empty database");
         return;
     }
@@ -168,8 +188,8 @@ void OnImportOlderDatabase() {
     if (wxFileName(dbPath).GetExt().empty() && save.GetFilterIndex() == 0)
         dbPath += ".plb";
     // The conversion fills a database under a temporary name beside the target, which takes the target's
-    // place once a run has converted something worth opening (a stop or an error after the persons keeps
-    // what was converted); an earlier failure leaves an existing file as it was.
+    // place once a run has converted something worth opening (a stop after the persons keeps what was
+    // converted); a failure leaves an existing file as it was.
     NewDatabaseFile file(dbPath);
     if (!CreateNewDatabase(file))
         return;

@@ -175,21 +175,24 @@ wxString NewTag(const wxString& type) {
     return type;
 }
 
-// One transaction for a phase, committed on every way out: what was written before an error or a stop is
-// kept, as the older program kept every row it had added.
+// One transaction for a phase. Commit ends it; a phase left by an error is rolled back, as the whole run
+// fails then and its database is not kept.
 class PhaseTransaction {
 public:
     explicit PhaseTransaction(db::Connection& connection) : m_conn(connection) { m_conn.Begin(); }
     ~PhaseTransaction() {
         try {
             if (m_conn.InTransaction())
-                m_conn.Commit();
+                m_conn.Rollback();
         } catch (const db::DbError&) {
-            // SQLite has given the transaction up itself; nothing is left to keep.
+            // SQLite has given the transaction up itself.
         }
     }
     PhaseTransaction(const PhaseTransaction&) = delete;
     PhaseTransaction& operator=(const PhaseTransaction&) = delete;
+
+    // A commit that fails (a full disk) throws: the phase's rows are not in the file.
+    void Commit() { m_conn.Commit(); }
 
 private:
     db::Connection& m_conn;
@@ -197,24 +200,13 @@ private:
 
 // The secondary indexes of Units and Notices are dropped while the persons are added and made again from
 // their stored SQL at the end, inside the same transaction: keeping them up to date row by row costs more
-// than building them once. Should they not come back, the phase's rows go with them: the file must never be
-// kept without its indexes.
+// than building them once. A phase that fails before Restore rolls back, which brings them back too: the
+// file is never kept without its indexes.
 class IndexesSetAside {
 public:
     explicit IndexesSetAside(db::Connection& connection)
         : m_conn(connection), m_statements(DropSecondaryIndexes(connection, {"Units", "Notices"})) {}
-    ~IndexesSetAside() {
-        try {
-            RestoreSecondaryIndexes(m_conn, m_statements);
-        } catch (const db::DbError&) {
-            try {
-                m_conn.Rollback();
-            } catch (const db::DbError&) {
-            }
-        }
-    }
-    IndexesSetAside(const IndexesSetAside&) = delete;
-    IndexesSetAside& operator=(const IndexesSetAside&) = delete;
+    void Restore() { RestoreSecondaryIndexes(m_conn, m_statements); }
 
 private:
     db::Connection& m_conn;
@@ -337,6 +329,20 @@ OlderDatabaseConversion::OlderDatabaseConversion(const wxString& sourcePath, con
 
 OlderDatabaseConversion::~OlderDatabaseConversion() = default;
 
+OlderDatabaseConversion::Result OlderDatabaseConversion::RefuseSource(const db::DbError& error) const {
+    const wxString refusal = OlderFileRefusal(error, m_strSourcePath);
+    if (!refusal.empty())
+        ui::Message(refusal, ui::Buttons::Ok, ui::Icon::Error);
+    return Result::Failed;
+}
+
+wxString OlderFileRefusal(const db::DbError& error, const wxString& path) {
+    if (error.Kind() == db::ErrorKind::Interrupted)
+        return {};
+    return wxString::Format(wxString::FromUTF8("Den äldre databasen %s kan inte läsas."), path) + "\n\n" +
+           error.Message();
+}
+
 namespace {
 
 // The parts of the run that write the new database.
@@ -416,6 +422,9 @@ public:
             if (!m_progress.Show(0, static_cast<int>(10 + 50 * converted / total)))
                 break;
         }
+        // A stop keeps what was converted: the phase ends as a finished one does.
+        indexes.Restore();
+        transaction.Commit();
         return converted == static_cast<int>(total);
     }
 
@@ -424,6 +433,7 @@ public:
     void FillDates() {
         PhaseTransaction transaction(m_conn);
         FillOlderUnitDates(m_conn);
+        transaction.Commit();
     }
 
     // Each parent link is kept twice: the child's FATH or MOTH row naming the parent and the parent's CHIL
@@ -452,6 +462,7 @@ public:
                 rows.Add(row);
             }
         }
+        transaction.Commit();
     }
 
     // A marriage is kept as two MARR rows, one from each spouse; the couple comes once, from the husband's
@@ -489,12 +500,15 @@ public:
                 }
             }
         }
+        transaction.Commit();
     }
 
     // Relations naming a person the older file does not have; their number.
     int RemoveOrphans() {
         PhaseTransaction transaction(m_conn);
-        return RemoveOrphanRelations(m_conn);
+        const int removed = RemoveOrphanRelations(m_conn);
+        transaction.Commit();
+        return removed;
     }
 
 private:
@@ -580,7 +594,8 @@ OlderDatabaseConversion::Result OlderDatabaseConversion::Run() {
     wxString ownerInfo;
     Data data;
     try {
-        source = pf::OpenTableFile(m_strSourcePath);
+        // The person's stop ends even a read that libmdb or the file's own schema would keep going.
+        source = pf::OpenTableFile(m_strSourcePath, [this] { return m_progress.StopRequested(); });
         const std::vector<wxString> sttColumns = source->ColumnNames("STT");
         const int owner = pf::table_detail::FindName(sttColumns, "ownerinfo");
         if (owner >= 0) {
@@ -599,8 +614,7 @@ OlderDatabaseConversion::Result OlderDatabaseConversion::Run() {
         if (data.nullRelationOrders > 0)
             Log(wxString::Format("%d null order fields in Relations table", data.nullRelationOrders));
     } catch (const db::DbError& e) {
-        ShowComError(e);
-        return Result::Failed;
+        return RefuseSource(e);
     }
 
     bool picturesWritten = false;
@@ -626,8 +640,7 @@ OlderDatabaseConversion::Result OlderDatabaseConversion::Run() {
             }
         }
     } catch (const db::DbError& e) {
-        ShowComError(e);
-        return Result::Failed;
+        return RefuseSource(e);
     }
     if (m_nPicturesLost > 0)
         Log(wxString::Format("%d pictures could not be written", m_nPicturesLost));
@@ -677,7 +690,13 @@ OlderDatabaseConversion::Result OlderDatabaseConversion::Run() {
         if (orphans > 0)
             ui::Message(wxString::Format(pf::LoadResourceString(IDS_OLDER_ORPHANS), orphans));
     } catch (const db::DbError& e) {
-        ShowComError(e);
+        // A full disk in the middle of a phase: what the file holds is a part of the older database, and
+        // a part must not take the place of the target.
+        ShowFailureAfterError(wxString::Format(wxString::FromUTF8("Databasen %s kunde inte konverteras: "
+                                                                  "ingenting av den sparas i %s."),
+                                               m_strSourcePath, m_strTargetPath),
+                              e);
+        return Result::Failed;
     }
     conn.Close();
     Log("Conversion completed");

@@ -7,10 +7,15 @@
 // The older file (tables person, notice, relations and STT) is read through pf::OpenTableFile and never
 // written. What the older program mended in the file before reading it is done while reading instead: a
 // person without an id is left out, a notice or relation without an order reads as order 0. The rows are
-// added in one transaction per phase, committed at the end of the phase and on every way out, so what was
-// converted before an error or a stop stays in the new database.
+// added in one transaction per phase, committed at the end of the phase and after a stop, so what was
+// converted before a stop stays in the new database. A database error (a full disk) fails the whole run:
+// the new database then holds a part, which must not be kept.
 #include <memory>
 #include <wx/string.h>
+
+namespace db {
+class DbError;
+}
 
 // Where the conversion shows how far it has come: a step text (a string-table id, 0 to keep the text) and
 // the bar's position (a negative one moves it on by one).
@@ -25,9 +30,9 @@ public:
 class OlderDatabaseConversion {
 public:
     enum class Result {
-        Completed,  // to the end, or to an error after the persons had begun: the result is opened
+        Completed,  // to the end: the result is opened
         Stopped,    // stopped by the person after a converted person: the result is opened
-        Failed      // nothing worth opening: an error before the persons, shown
+        Failed      // nothing worth keeping: an error, shown
     };
 
     OlderDatabaseConversion(const wxString& sourcePath, const wxString& targetPath,
@@ -47,6 +52,9 @@ public:
     struct Data;
 
 private:
+    // A failure to read the older file: the message (none after a stop), and the end of the run.
+    Result RefuseSource(const db::DbError& error) const;
+
     wxString m_strSourcePath;
     wxString m_strTargetPath;
     wxString m_strDatabasePath;
@@ -54,6 +62,11 @@ private:
     int m_nPersons = 0;
     int m_nPicturesLost = 0;
 };
+
+// The one message for an older file that cannot be read (damaged, no database, views or triggers of its own,
+// a reader that hangs): in Swedish, naming the file, with the reader's own words below. Empty for a stop
+// the person asked for, which needs no message.
+wxString OlderFileRefusal(const db::DbError& error, const wxString& path);
 
 // String-table ids of the step texts.
 constexpr unsigned IDS_OLDER_START = 32846;      // "Konverteringen börjar"

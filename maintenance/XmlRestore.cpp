@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 #include <wx/filename.h>
@@ -24,6 +25,7 @@
 #include "core/ZFileDialog.h"
 #include "family/DatabaseVariables.h"
 #include "family/ImportWrites.h"
+#include "platform/RegularFile.h"
 #include "platform/db/Connection.h"
 #include "platform/text/XmlPullReader.h"
 #include "platform/ui/UserInterface.h"
@@ -616,9 +618,13 @@ const RowType& RefElement() {
 // is a tag; one inside a comment or a CDATA section only makes the percent a little early.
 void CountRows(const wxString& path, long long& units, long long& relations) {
     units = relations = 0;
-    gzFile file = gzopen(path.utf8_str(), "rb");
-    if (!file)
+    const int fd = pf::OpenRegularFile(path);
+    gzFile file = fd >= 0 ? gzdopen(fd, "rb") : nullptr;
+    if (!file) {
+        if (fd >= 0)
+            ::close(fd);
         return;
+    }
     gzbuffer(file, 1 << 18);
     std::vector<char> buffer(size_t{1} << 18);
     constexpr size_t kTail = 10;  // "<relation" and the character after it
@@ -1117,7 +1123,7 @@ XmlRestore::Outcome XmlRestore::RestoreInto(db::Connection& connection, const wx
         }
         if (outcome == Outcome::Restored) {
             connection.Commit();
-            if (!RecomputeUnitDates(connection, DateNotice::LowestNoticeRow))
+            if (!RecomputeUnitDates(connection, DateNotice::LowestNoticeRow, &m_dbError))
                 outcome = Outcome::DatabaseError;
         } else {
             connection.Rollback();
@@ -1157,16 +1163,20 @@ void XmlRestore::ShowOutcome(Outcome outcome, const wxString& backupPath) const 
             ui::Message(wxString::FromUTF8("XML fil är inte typ pelloran"), ui::Buttons::Ok, ui::Icon::Error);
             return;
         case Outcome::WriteError:
-            ui::Message(
-                wxString::Format(L"Filen %s kunde inte skapas", m_strDatabasePath) + "\n" + m_readError,
-                ui::Buttons::Ok, ui::Icon::Error);
+            ui::Message(wxString::Format(L"Filen %s kunde inte skapas", m_strDatabasePath) + "\n" +
+                            m_readError + "\n" + UnchangedFilesText(),
+                        ui::Buttons::Ok, ui::Icon::Error);
             return;
-        case Outcome::DatabaseError:
+        case Outcome::DatabaseError: {
+            const wxString failure =
+                wxString::Format(wxString::FromUTF8("Säkerhetskopian %s kunde inte återtas till %s."),
+                                 backupPath, m_strDatabasePath);
             if (m_dbError)
-                ShowComError(*m_dbError);
+                ShowFailureAfterError(failure + "\n" + UnchangedFilesText(), *m_dbError);
             else
-                ui::Message(wxString::FromUTF8("Fel i databasprogrammet"), ui::Buttons::Ok, ui::Icon::Error);
+                ui::Message(failure + "\n" + UnchangedFilesText(), ui::Buttons::Ok, ui::Icon::Error);
             return;
+        }
     }
 }
 

@@ -9,6 +9,9 @@
 
 namespace {
 
+// The bytes a list is read for at most: lines beyond a name's length are cut into pieces of a megabyte.
+constexpr long long kMaxListBytes = 8 << 20;
+
 int Compare(const db::Connection* collation, const wxString& a, const wxString& b) {
     if (collation)
         return collation->CompareText(a, b);
@@ -79,6 +82,7 @@ void CListManager::Open() {
 void CListManager::LoadList() {
     m_entries.clear();
     m_nSelection = -1;
+    m_bCut = false;
     if (m_strFilePath.empty())
         return;
     ZZTextIO file;
@@ -88,6 +92,11 @@ void CListManager::LoadList() {
     size_t matched = 0;
     bool found = false;
     while (file.GetEofState() == 0) {
+        // Sorting a million entries in the collation took half a minute, and a list box of them is of no use.
+        if (lines.size() == kMaxEntries || file.GetBytesRead() > kMaxListBytes) {
+            m_bCut = !file.ReadLine().empty() || file.GetEofState() == 0;
+            break;
+        }
         wxString line = file.ReadLine();
         if (line.empty())
             continue;
@@ -98,6 +107,11 @@ void CListManager::LoadList() {
         lines.push_back(std::move(line));
     }
     file.Close();
+    if (m_bCut)
+        ui::Message(wxString::Format(wxString::FromUTF8("Listan %s är för lång: bara dess första %zu rader "
+                                                        "visas, och den kan inte ändras här."),
+                                     m_strFilePath, lines.size()),
+                    ui::Buttons::Ok, ui::Icon::Warning);
 
     // A file written by hand need not be in order; equal entries keep the file's order.
     std::vector<size_t> order(lines.size());
@@ -137,7 +151,7 @@ size_t CListManager::InsertPosition(const wxString& entry) const {
 }
 
 void CListManager::OnAdd(const wxString& text) {
-    if (text.empty())
+    if (text.empty() || m_bCut)
         return;
     m_strValue = text;
     const std::vector<wxString> before = m_entries;
@@ -153,7 +167,7 @@ void CListManager::OnAdd(const wxString& text) {
 }
 
 void CListManager::OnRemove() {
-    if (m_nSelection < 0 || m_nSelection >= static_cast<int>(m_entries.size()))
+    if (m_bCut || m_nSelection < 0 || m_nSelection >= static_cast<int>(m_entries.size()))
         return;
     const std::vector<wxString> before = m_entries;
     const int selectionBefore = m_nSelection;

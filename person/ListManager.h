@@ -50,8 +50,12 @@ public:
     // The dialog opens: an empty value becomes the list's last value, the file is found and read.
     void Open();
     // The entries of the file; the last one equal to m_strValue without regard to case is selected. A file
-    // that cannot be read gives an empty list.
+    // that cannot be read (or is no regular file) gives an empty list. Of a longer file than a list can
+    // serve only the first kMaxEntries lines are shown, with a message, and the list cannot be changed: a
+    // save would lose the rest.
     void LoadList();
+    static constexpr size_t kMaxEntries = 10000;
+    bool IsCut() const { return m_bCut; }
     // Rewrites the file with every entry; false, with a message, when it could not be written. Without a
     // file (an id outside the table) nothing is written.
     bool SaveList();
@@ -77,4 +81,5 @@ private:
 
     Store m_store;
     const db::Connection* m_collation;
+    bool m_bCut = false;
 };

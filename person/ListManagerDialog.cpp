@@ -1,5 +1,6 @@
 #include "person/ListManagerDialog.h"
 
+#include <wx/button.h>
 #include <wx/listbox.h>
 #include <wx/textctrl.h>
 
@@ -83,6 +84,9 @@ void CListManagerDialog::OnCreated() {
 bool CListManagerDialog::TransferDataToWindow() {
     m_manager.Open();
     Control<wxTextCtrl>(kValue)->ChangeValue(m_manager.m_strValue);
+    // A list cut short must not be saved: that would lose the lines that were not read.
+    Control<wxButton>(kAdd)->Enable(!m_manager.IsCut());
+    Control<wxButton>(kRemove)->Enable(!m_manager.IsCut());
     ShowList();
     return true;
 }

@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <mutex>
@@ -15,6 +17,31 @@
 
 namespace pf {
 namespace {
+
+const char kTemporarySuffix[] = ".tmp";
+// mkostemps fills its six places from these.
+bool IsNameLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// When this process began, as the clock that stamps files counts: a temporary file changed before it cannot
+// be one that this run is writing.
+const std::time_t g_processStart = std::time(nullptr);
+
+// A database engine locks its file while a transaction is open: another run that waits in the middle of one
+// (a question on the screen) still has its database. Only ever asked of a file this process did not make,
+// since closing any descriptor of a file drops every lock the process holds on it.
+bool LockedByAnotherProcess(int folder, const std::string& name) {
+    const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    const bool locked = ::fcntl(fd, F_GETLK, &lock) != 0 || lock.l_type != F_UNLCK;
+    ::close(fd);
+    return locked;
+}
 
 // A target that is a symbolic link is replaced where the link points, so the link stays a link.
 std::string ResolveTarget(const std::string& target) {
@@ -92,7 +119,7 @@ bool AtomicFile::Open() {
     struct stat st;
     if (::stat(folder.c_str(), &st) != 0)
         return Fail("The folder " + Text(folder) + " cannot be used", errno);
-    std::string tmpl = (folder == "/" ? std::string() : folder) + "/." + name + ".XXXXXX.tmp";
+    std::string tmpl = (folder == "/" ? std::string() : folder) + "/." + name + ".XXXXXX" + kTemporarySuffix;
     const int made = ::mkostemps(tmpl.data(), 4, O_CLOEXEC);
     if (made < 0)
         return Fail("A temporary file cannot be created in " + Text(folder), errno);
@@ -223,6 +250,55 @@ bool ReplaceFileWith(const wxString& path, const std::function<bool(const wxStri
         return false;
     }
     return true;
+}
+
+bool IsTemporaryFileName(const std::string& name) {
+    std::string base = name;
+    for (const char* companion : {"-journal", "-wal", "-shm"}) {
+        const std::string suffix = companion;
+        if (base.size() > suffix.size() &&
+            base.compare(base.size() - suffix.size(), suffix.size(), suffix) == 0) {
+            base.resize(base.size() - suffix.size());
+            break;
+        }
+    }
+    // "." + at least one character of the target's name + "." + six letters + ".tmp"
+    const std::string tail = kTemporarySuffix;
+    const size_t fixed = 1 + 1 + 1 + 6 + tail.size();
+    if (base.size() < fixed || base[0] != '.' ||
+        base.compare(base.size() - tail.size(), tail.size(), tail) != 0)
+        return false;
+    const size_t letters = base.size() - tail.size() - 6;
+    if (base[letters - 1] != '.')
+        return false;
+    for (size_t i = letters; i < letters + 6; ++i)
+        if (!IsNameLetter(base[i]))
+            return false;
+    return true;
+}
+
+int RemoveStaleTemporaries(const wxString& folder) {
+    const std::string path = folder.empty() ? std::string(".") : folder.utf8_string();
+    DIR* dir = ::opendir(path.c_str());
+    if (!dir)
+        return 0;
+    int removed = 0;
+    const uid_t user = ::geteuid();
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (!IsTemporaryFileName(name))
+            continue;
+        struct stat st;
+        if (::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != user || st.st_mtime >= g_processStart)
+            continue;
+        if (LockedByAnotherProcess(::dirfd(dir), name))
+            continue;
+        if (::unlinkat(::dirfd(dir), name.c_str(), 0) == 0)
+            ++removed;
+    }
+    ::closedir(dir);
+    return removed;
 }
 
 }  // namespace pf

@@ -54,4 +54,13 @@ bool ReplaceFileWith(const wxString& path, const std::function<bool(const wxStri
 // The permission bits a file newly created with mode 0666 gets under the process's umask.
 unsigned NewFileMode();
 
+// Whether a file name is one AtomicFile gives its temporary files (".<target>.XXXXXX.tmp"), or one a
+// database engine keeps beside such a file (the same with "-journal", "-wal" or "-shm").
+bool IsTemporaryFileName(const std::string& name);
+// Removes from the folder the temporary files a run of the program left behind when it was stopped before
+// it could remove them (a kill, a power cut): only names of IsTemporaryFileName, only regular files of this
+// user, only files last changed before this process started and locked by no process, so that a run still
+// writing one keeps it. Returns how many went.
+int RemoveStaleTemporaries(const wxString& folder);
+
 }  // namespace pf

@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/RegularFile.h"
+
 namespace pf {
 
 namespace {
@@ -53,7 +55,7 @@ int Copy(int in, int out) {
 }  // namespace
 
 int CopyFileNoReplace(const wxString& source, const wxString& target) {
-    Descriptor in(::open(source.utf8_str(), O_RDONLY | O_CLOEXEC));
+    Descriptor in(OpenRegularFile(source));
     if (in.Get() < 0)
         return errno;
     // O_EXCL: the check for an existing target and the creation are one step.

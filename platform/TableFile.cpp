@@ -3,7 +3,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sqlite3.h>
+#include <unistd.h>
 
+#include "platform/RegularFile.h"
 #include "platform/db/DbError.h"
 
 namespace pf {
@@ -77,22 +80,27 @@ std::vector<int> ChooseColumns(const std::vector<wxString>& names, const std::ve
     return chosen;
 }
 
+void ThrowStopped(const char* source, const wxString& path) {
+    throw db::DbError("The reading was stopped.", source, path, SQLITE_INTERRUPT);
+}
+
 }  // namespace table_detail
 
-std::unique_ptr<TableFile> OpenTableFile(const wxString& path) {
+std::unique_ptr<TableFile> OpenTableFile(const wxString& path, StopRequest stop) {
     char header[20] = {};
-    size_t got = 0;
-    if (FILE* f = std::fopen(path.utf8_string().c_str(), "rb")) {
-        got = std::fread(header, 1, sizeof header, f);
-        std::fclose(f);
-    } else {
-        throw db::DbError(wxString::FromUTF8(std::strerror(errno)), "TableFile", path);
+    wxString why;
+    const int fd = OpenRegularFile(path, &why);
+    if (fd < 0)
+        throw db::DbError(why, "TableFile", path);
+    ssize_t got = 0;
+    while ((got = ::read(fd, header, sizeof header)) < 0 && errno == EINTR) {
     }
+    ::close(fd);
     if (got >= 19 && (std::memcmp(header + 4, "Standard Jet DB", 15) == 0 ||
                       std::memcmp(header + 4, "Standard ACE DB", 15) == 0))
-        return table_detail::OpenJetTableFile(path);
+        return table_detail::OpenJetTableFile(path, std::move(stop));
     if (got >= 16 && std::memcmp(header, "SQLite format 3", 16) == 0)
-        return table_detail::OpenSqliteTableFile(path);
+        return table_detail::OpenSqliteTableFile(path, std::move(stop));
     throw db::DbError("The file is not a Jet database.", "TableFile", path);
 }
 

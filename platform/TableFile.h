@@ -2,7 +2,8 @@
 // A database file of another program read as plain tables: table names, column names and rows of typed
 // values. Jet files (.mdb) are read through libmdb; SQLite files through SQLite. Nothing is ever written to
 // the file. Names of tables and columns are compared without regard to case, as Jet does. Every failure,
-// a damaged file included, is a db::DbError.
+// a damaged file included, is a db::DbError; a stop the caller asked for is one of kind Interrupted.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,17 +62,27 @@ public:
 // No single value is read larger than this: a picture of an older database is read whole.
 constexpr size_t kMaxTableValueBytes = size_t(64) << 20;
 
+// Asked while one step of the reading has waited longer than kStuckMs for its answer (a catalogue that
+// libmdb reads in circles, a statement that runs long); true ends the reading there with a DbError of kind
+// Interrupted. A reader that keeps answering goes on: where ordinary work stops is the caller's to decide.
+using StopRequest = std::function<bool()>;
+constexpr int kStuckMs = 2000;
+
 // Opens a file by what its header says: "Standard Jet DB" or "Standard ACE DB" at byte 4 is a Jet file,
-// "SQLite format 3" an SQLite file. Anything else, or a file that cannot be read, throws.
-std::unique_ptr<TableFile> OpenTableFile(const wxString& path);
+// "SQLite format 3" an SQLite file. Anything else, a file that cannot be read or is no regular file, and an
+// SQLite file that holds views or triggers (which would run the file's own queries as the tables are read)
+// throw. The stop request applies to everything read through the returned file.
+std::unique_ptr<TableFile> OpenTableFile(const wxString& path, StopRequest stop = {});
 
 // A Jet file is read by a process of its own, since libmdb may loop for ever or read past its buffers on a
 // damaged file; a reader silent for longer than this is taken to hang on one. 30 s unless set.
 void SetJetReaderSilenceLimit(int milliseconds);
 
 namespace table_detail {
-std::unique_ptr<TableFile> OpenJetTableFile(const wxString& path);
-std::unique_ptr<TableFile> OpenSqliteTableFile(const wxString& path);
+std::unique_ptr<TableFile> OpenJetTableFile(const wxString& path, StopRequest stop);
+std::unique_ptr<TableFile> OpenSqliteTableFile(const wxString& path, StopRequest stop);
+// The error a stop request gives.
+[[noreturn]] void ThrowStopped(const char* source, const wxString& path);
 // The position of a name in a list, compared without regard to case; -1 when it is not there.
 int FindName(const std::vector<wxString>& names, const wxString& name);
 // The positions among a table's column names of the columns asked for, in the order asked; every column

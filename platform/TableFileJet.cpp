@@ -404,10 +404,14 @@ private:
 
 using ChildWork = std::function<void(TableFile& file, FrameWriter& out)>;
 
+// How often a wait for the reader looks at the stop request.
+constexpr int kStopCheckMs = 100;
+
 // One question asked of a forked reading process, and its answer read frame by frame.
 class Answer {
 public:
-    Answer(const wxString& path, const ChildWork& work) : m_path(path) {
+    Answer(const wxString& path, const ChildWork& work, const StopRequest& stop)
+        : m_path(path), m_stop(stop) {
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0)
             Fail(wxString::Format("No pipe to the reader: %s", wxString::FromUTF8(std::strerror(errno))),
@@ -495,12 +499,7 @@ private:
         while (got < size) {
             if (m_used == m_filled) {
                 m_used = m_filled = 0;
-                pollfd wait{m_fd, POLLIN, 0};
-                const int ready = poll(&wait, 1, g_silenceLimitMs.load());
-                if (ready < 0 && errno == EINTR)
-                    continue;
-                if (ready == 0)
-                    Broken("its reader gave no answer in time");
+                WaitForAnswer();
                 const ssize_t n = read(m_fd, m_buffer, sizeof m_buffer);
                 if (n < 0 && errno == EINTR)
                     continue;
@@ -512,6 +511,30 @@ private:
             std::memcpy(into + got, m_buffer + m_used, take);
             m_used += take;
             got += take;
+        }
+    }
+
+    // Until the reader has something to say; a stop request once it has been silent a while, or silence
+    // beyond the limit, ends the reader.
+    void WaitForAnswer() {
+        int waited = 0;
+        for (;;) {
+            if (waited >= kStuckMs && m_stop && m_stop()) {
+                Stop();
+                ThrowStopped(kSource, m_path);
+            }
+            const int limit = g_silenceLimitMs.load();
+            if (waited >= limit)
+                Broken("its reader gave no answer in time");
+            pollfd wait{m_fd, POLLIN, 0};
+            const int slice = m_stop ? std::min(kStopCheckMs, limit - waited) : limit - waited;
+            const int ready = poll(&wait, 1, slice);
+            if (ready > 0)
+                return;
+            if (ready == 0)
+                waited += slice;
+            else if (errno != EINTR)
+                Broken(wxString::FromUTF8(std::strerror(errno)));
         }
     }
 
@@ -539,6 +562,7 @@ private:
     }
 
     wxString m_path;
+    StopRequest m_stop;
     pid_t m_pid = -1;
     int m_fd = -1;
     char m_buffer[1 << 16];
@@ -548,7 +572,8 @@ private:
 class ForkedReader : public TableReader {
 public:
     // The reading side first says that the table and its columns were found, so a wrong name throws here.
-    ForkedReader(const wxString& path, const ChildWork& work) : m_answer(path, work) {
+    ForkedReader(const wxString& path, const ChildWork& work, const StopRequest& stop)
+        : m_answer(path, work, stop) {
         std::string payload;
         if (m_answer.Next(payload) != kName)
             m_answer.Broken("the table was not opened");
@@ -607,47 +632,57 @@ private:
 
 class JetFile : public TableFile {
 public:
-    explicit JetFile(const wxString& path) : m_path(path) {
-        m_tables = Answer(path, [](TableFile& file, FrameWriter& out) {
-                       for (const wxString& name : file.TableNames())
-                           out.Put(kName, name.utf8_string());
-                   }).Names();
+    JetFile(const wxString& path, StopRequest stop) : m_path(path), m_stop(std::move(stop)) {
+        m_tables = Answer(
+                       path,
+                       [](TableFile& file, FrameWriter& out) {
+                           for (const wxString& name : file.TableNames())
+                               out.Put(kName, name.utf8_string());
+                       },
+                       m_stop)
+                       .Names();
     }
 
     std::vector<wxString> TableNames() override { return m_tables; }
 
     std::vector<wxString> ColumnNames(const wxString& table) override {
-        return Answer(m_path,
-                      [table](TableFile& file, FrameWriter& out) {
-                          for (const wxString& name : file.ColumnNames(table))
-                              out.Put(kName, name.utf8_string());
-                      })
+        return Answer(
+                   m_path,
+                   [table](TableFile& file, FrameWriter& out) {
+                       for (const wxString& name : file.ColumnNames(table))
+                           out.Put(kName, name.utf8_string());
+                   },
+                   m_stop)
             .Names();
     }
 
     std::unique_ptr<TableReader> Read(const wxString& table, const std::vector<wxString>& columns) override {
-        return std::make_unique<ForkedReader>(m_path, [table, columns](TableFile& file, FrameWriter& out) {
-            auto reader = file.Read(table, columns);
-            out.Put(kName);
-            TableRow row;
-            while (reader->Next(row)) {
-                const uint32_t count = static_cast<uint32_t>(row.size());
-                out.Put(kRow, &count, sizeof count);
-                for (const TableCell& cell : row)
-                    out.PutCell(cell);
-            }
-        });
+        return std::make_unique<ForkedReader>(
+            m_path,
+            [table, columns](TableFile& file, FrameWriter& out) {
+                auto reader = file.Read(table, columns);
+                out.Put(kName);
+                TableRow row;
+                while (reader->Next(row)) {
+                    const uint32_t count = static_cast<uint32_t>(row.size());
+                    out.Put(kRow, &count, sizeof count);
+                    for (const TableCell& cell : row)
+                        out.PutCell(cell);
+                }
+            },
+            m_stop);
     }
 
 private:
     wxString m_path;
+    StopRequest m_stop;
     std::vector<wxString> m_tables;
 };
 
 }  // namespace
 
-std::unique_ptr<TableFile> OpenJetTableFile(const wxString& path) {
-    return std::make_unique<JetFile>(path);
+std::unique_ptr<TableFile> OpenJetTableFile(const wxString& path, StopRequest stop) {
+    return std::make_unique<JetFile>(path, std::move(stop));
 }
 
 }  // namespace pf::table_detail

@@ -1,9 +1,11 @@
-// SQLite files read as plain tables, opened read-only. A column declared BOOLEAN, YESNO or BIT holds yes/no
-// values, as Jet's yes/no columns do.
+// SQLite files read as plain tables, opened read-only with the schema distrusted, as family databases are. A
+// column declared BOOLEAN, YESNO or BIT holds yes/no values, as Jet's yes/no columns do.
+#include <chrono>
 #include <sqlite3.h>
 
 #include "platform/TableFile.h"
 #include "platform/db/DbError.h"
+#include "platform/db/DbInternal.h"
 
 namespace pf::table_detail {
 
@@ -22,16 +24,31 @@ bool IsYesNoType(const wxString& declared) {
     return type.Contains("BOOL") || type == "YESNO" || type == "BIT";
 }
 
+// When the step in hand began: a stop request ends only a step that has run longer than kStuckMs.
+class StepClock {
+public:
+    void Start() { m_start = std::chrono::steady_clock::now(); }
+    bool Stuck() const {
+        return std::chrono::steady_clock::now() - m_start > std::chrono::milliseconds(kStuckMs);
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+};
+
 class SqliteReader : public TableReader {
 public:
-    SqliteReader(sqlite3_stmt* statement, std::vector<bool> yesNo, wxString where)
-        : m_statement(statement), m_yesNo(std::move(yesNo)), m_where(std::move(where)) {}
+    SqliteReader(sqlite3_stmt* statement, std::vector<bool> yesNo, wxString where, StepClock& clock)
+        : m_statement(statement), m_yesNo(std::move(yesNo)), m_where(std::move(where)), m_clock(clock) {}
     ~SqliteReader() override { sqlite3_finalize(m_statement); }
 
     bool Next(TableRow& row) override {
+        m_clock.Start();
         const int rc = sqlite3_step(m_statement);
         if (rc == SQLITE_DONE)
             return false;
+        if (rc == SQLITE_INTERRUPT)
+            ThrowStopped(kSource, m_where);
         if (rc != SQLITE_ROW)
             throw db::DbError(wxString::FromUTF8(sqlite3_errmsg(sqlite3_db_handle(m_statement))), kSource,
                               m_where, rc);
@@ -71,17 +88,42 @@ private:
     sqlite3_stmt* m_statement;
     std::vector<bool> m_yesNo;
     wxString m_where;
+    StepClock& m_clock;
 };
 
 class SqliteFile : public TableFile {
 public:
-    SqliteFile(sqlite3* db, const wxString& path) : m_db(db), m_path(path) {}
+    SqliteFile(sqlite3* db, const wxString& path, StopRequest stop)
+        : m_db(db), m_path(path), m_stop(std::move(stop)) {
+        if (m_stop)
+            sqlite3_progress_handler(m_db, kStepsBetweenStopChecks, &SqliteFile::OnProgress, this);
+    }
     ~SqliteFile() override { sqlite3_close_v2(m_db); }
+
+    // A view, a trigger, a virtual table or a computed column is code of the file's own, which reading a
+    // table would run: a view that recursed without end grew to gigabytes, and a pattern match in a computed
+    // column can keep one step of the engine busy beyond any stop. Plain tables have none of them.
+    void RefuseOwnQueries() {
+        sqlite3_stmt* statement = Prepare(
+            "SELECT type, name FROM sqlite_master WHERE type IN ('view', 'trigger') OR (type = 'table' AND "
+            "sql LIKE 'CREATE VIRTUAL%') UNION ALL SELECT 'computed column', m.name || '.' || c.name FROM "
+            "sqlite_master AS m, pragma_table_xinfo(m.name) AS c WHERE m.type = 'table' AND c.hidden <> 0 "
+            "LIMIT 1");
+        const bool found = Step(statement);
+        const wxString type = found ? Text(statement, 0) : wxString();
+        const wxString name = found ? Text(statement, 1) : wxString();
+        sqlite3_finalize(statement);
+        if (found)
+            throw db::DbError(
+                wxString::Format("The file holds the %s \"%s\", which a file of plain tables does not have.",
+                                 type == "table" ? wxString("virtual table") : type, name),
+                kSource, m_path, SQLITE_NOTADB);
+    }
 
     std::vector<wxString> TableNames() override {
         std::vector<wxString> names;
         sqlite3_stmt* statement = Prepare(
-            "SELECT name FROM sqlite_master WHERE type IN ('table', 'view') AND name NOT LIKE 'sqlite\\_%' "
+            "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
             "ESCAPE '\\' ORDER BY rowid");
         while (Step(statement))
             names.push_back(
@@ -110,7 +152,7 @@ public:
             sql += "NULL";
         sql += " FROM " + Quote(table);
         sqlite3_stmt* statement = Prepare(sql);
-        return std::make_unique<SqliteReader>(statement, std::move(yesNo), m_path + ", " + table);
+        return std::make_unique<SqliteReader>(statement, std::move(yesNo), m_path + ", " + table, m_clock);
     }
 
 private:
@@ -139,10 +181,27 @@ private:
         return statement;
     }
 
+    static wxString Text(sqlite3_stmt* statement, int column) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        return wxString::FromUTF8(text ? text : "");
+    }
+
+    // Every few thousand instructions of the engine: a statement that runs long is ended on a stop request.
+    static constexpr int kStepsBetweenStopChecks = 10000;
+    static int OnProgress(void* file) {
+        const SqliteFile& self = *static_cast<SqliteFile*>(file);
+        return self.m_clock.Stuck() && self.m_stop() ? 1 : 0;
+    }
+
     bool Step(sqlite3_stmt* statement) {
+        m_clock.Start();
         const int rc = sqlite3_step(statement);
         if (rc == SQLITE_ROW)
             return true;
+        if (rc == SQLITE_INTERRUPT) {
+            sqlite3_finalize(statement);
+            ThrowStopped(kSource, m_path);
+        }
         if (rc != SQLITE_DONE) {
             const wxString message = wxString::FromUTF8(sqlite3_errmsg(m_db));
             sqlite3_finalize(statement);
@@ -153,19 +212,25 @@ private:
 
     sqlite3* m_db;
     wxString m_path;
+    StopRequest m_stop;
+    StepClock m_clock;
 };
 
 }  // namespace
 
-std::unique_ptr<TableFile> OpenSqliteTableFile(const wxString& path) {
+std::unique_ptr<TableFile> OpenSqliteTableFile(const wxString& path, StopRequest stop) {
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.utf8_string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    if (rc != SQLITE_OK) {
+    if (rc != SQLITE_OK || !db::detail::DistrustSchema(db)) {
         const wxString message = db ? wxString::FromUTF8(sqlite3_errmsg(db)) : wxString("out of memory");
         sqlite3_close_v2(db);
-        throw db::DbError(message, kSource, path, rc);
+        throw db::DbError(message, kSource, path, rc == SQLITE_OK ? SQLITE_MISUSE : rc);
     }
-    return std::make_unique<SqliteFile>(db, path);
+    // No value the reader takes is larger, so nothing the file computes may grow beyond it either.
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, static_cast<int>(kMaxTableValueBytes + 1024));
+    auto file = std::make_unique<SqliteFile>(db, path, std::move(stop));
+    file->RefuseOwnQueries();
+    return file;
 }
 
 }  // namespace pf::table_detail

@@ -104,6 +104,8 @@ const pf::StringTableEntry kStrings[] = {
     {32853, "Städar litet"},
     {32854, "Färdigt!"},
     {32900, "%d släktskap hittades för obefintliga släktingar. Avlägsnat"},
+    {33191, "Den äldre databasen läses"},
+    {33192, "Läser %s"},
 
     // Person list: column headers, the row count, the context menu and the criteria dialog's lists.
     {32828, "Namn"},

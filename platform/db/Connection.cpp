@@ -1,10 +1,10 @@
 #include "platform/db/Connection.h"
 
 #include <cstring>
-#include <fstream>
 #include <optional>
 #include <unistd.h>
 #include <wx/filename.h>
+#include "platform/RegularFile.h"
 #include "platform/db/DbInternal.h"
 #include "platform/db/UnicodeFunctions.h"
 
@@ -115,11 +115,25 @@ std::vector<std::pair<wxString, Value>> MergedColumns(const ColumnValues& values
 
 }  // namespace
 
+namespace detail {
+
+bool DistrustSchema(sqlite3* db) {
+    int defensive = 0;
+    return sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, &defensive) == SQLITE_OK && defensive == 1 &&
+           sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr) == SQLITE_OK;
+}
+
+}  // namespace detail
+
 // A database file of the Windows program starts with 00 01 00 00 and the engine's name.
 bool IsJetFile(const wxString& path) {
-    std::ifstream in(path.utf8_string(), std::ios::binary);
     char head[19] = {};
-    if (!in.read(head, sizeof head))
+    const int fd = pf::OpenRegularFile(path);
+    if (fd < 0)
+        return false;
+    const bool read = ::pread(fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head);
+    ::close(fd);
+    if (!read)
         return false;
     static const char kMagic[4] = {0, 1, 0, 0};
     return std::memcmp(head, kMagic, 4) == 0 && (std::memcmp(head + 4, "Standard Jet DB", 15) == 0 ||
@@ -267,13 +281,7 @@ void Connection::Open(const wxString& pathOrConnectionText, Mode mode) {
     }
     try {
         sqlite3_extended_result_codes(db, 1);
-        // A database file may come from anywhere, and its schema is code: triggers and views run when the
-        // program writes or reads. Defensive mode keeps ordinary SQL from corrupting the file (writable
-        // schema, journal off, page writes); with the schema untrusted, what it holds may call only
-        // functions that have no side effects.
-        int defensive = 0;
-        if (sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, &defensive) != SQLITE_OK || defensive != 1 ||
-            sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr) != SQLITE_OK)
+        if (!detail::DistrustSchema(db))
             throw DbError("The database library cannot be made to distrust the file's schema.", kLayerSource,
                           path, SQLITE_MISUSE);
         sqlite3_busy_timeout(db, m->busyTimeoutMs);

@@ -12,6 +12,9 @@ DbError::DbError(const wxString& message, const wxString& source, const wxString
       m_code(code) {}
 
 ErrorKind DbError::Kind() const {
+    // SQLite reports the moved file as a read-only one; the person must not be told to look at permissions.
+    if (m_code == SQLITE_READONLY_DBMOVED)
+        return ErrorKind::Moved;
     switch (m_code & 0xff) {
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
@@ -31,6 +34,8 @@ ErrorKind DbError::Kind() const {
             return ErrorKind::Constraint;
         case SQLITE_NOTADB:
             return ErrorKind::NotADatabase;
+        case SQLITE_INTERRUPT:
+            return ErrorKind::Interrupted;
         default:
             return ErrorKind::Other;
     }

@@ -7,7 +7,21 @@ namespace db {
 
 // What a failure means for the person, from SQLite's result code; the messages the program shows are chosen
 // by it.
-enum class ErrorKind { Other, Busy, ReadOnly, IoError, Corrupt, Full, CannotOpen, Constraint, NotADatabase };
+// Moved: the file was replaced, renamed or removed under an open connection, which then refuses to write.
+// Interrupted: the work was stopped on the person's request.
+enum class ErrorKind {
+    Other,
+    Busy,
+    ReadOnly,
+    Moved,
+    IoError,
+    Corrupt,
+    Full,
+    CannotOpen,
+    Constraint,
+    NotADatabase,
+    Interrupted
+};
 
 class DbError : public std::runtime_error {
 public:

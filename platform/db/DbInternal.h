@@ -1,5 +1,6 @@
 #pragma once
-// Parts shared by the files of the database layer only; nothing outside platform/db includes this.
+// Parts shared by the files of the database layer, and by the platform's other reader of SQLite files
+// (TableFileSqlite); nothing above the platform layer includes this.
 #include <list>
 #include <memory>
 #include <mutex>
@@ -29,6 +30,12 @@ public:
 private:
     sqlite3_mutex* m_mutex;
 };
+
+// A database file may come from anywhere, and its schema is code: triggers and views run when the program
+// writes or reads. Defensive mode keeps ordinary SQL from corrupting the file (writable schema, journal off,
+// page writes); with the schema untrusted, what it holds may call only functions that have no side effects.
+// False when the library cannot be made to do so.
+bool DistrustSchema(sqlite3* db);
 
 // The DbError for the connection's last failure; call it under DbLock.
 DbError SqliteError(sqlite3* db, const wxString& description);

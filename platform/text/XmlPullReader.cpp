@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include "platform/RegularFile.h"
 #include "platform/text/Utf.h"
 
 namespace pf {
@@ -86,11 +87,14 @@ XmlPullReader::~XmlPullReader() = default;
 
 bool XmlPullReader::Open(const wxString& path) {
     m_input = std::make_unique<Input>();
-    const int fd = ::open(path.utf8_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0)
+    wxString why;
+    const int fd = OpenRegularFile(path, &why);
+    if (fd >= 0) {
         m_input->file = gzdopen(fd, "rb");
+        why = wxString::FromUTF8(std::strerror(errno));
+    }
     if (!m_input->file) {
-        m_error = wxString::FromUTF8(std::strerror(errno));
+        m_error = why;
         if (fd >= 0)
             ::close(fd);
         m_failed = true;

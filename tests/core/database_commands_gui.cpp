@@ -6,6 +6,7 @@
 #include <wx/filename.h>
 
 #include "core/DatabaseCommands.h"
+#include "family/DatabaseCompaction.h"
 #include "core/PelloraniaApp.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "tests/common/TestSupport.h"

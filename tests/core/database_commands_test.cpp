@@ -6,11 +6,14 @@
 #include <wx/filename.h>
 
 #include "core/DatabaseCommands.h"
+#include "database/CompactionCommand.h"
+#include "family/DatabaseCompaction.h"
 #include "core/PelloraniaApp.h"
 #include "core/TemplateDatabase.h"
 #include "core/XmlSettings.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
+#include "tests/common/SmallFileSystem.h"
 #include "tests/common/TestSupport.h"
 
 namespace {
@@ -193,6 +196,91 @@ TEST_F(DatabaseCommands, FailedCompactionLeavesEverythingAsItWas) {
     EXPECT_FALSE(CompactDatabase(folder + "/none.plb", folder + "/new.plb"));
     EXPECT_EQ(wxJoin(FilesIn(folder), ','), "garbage.plb,jet.plb,target.plb");
     EXPECT_TRUE(script->Unexpected().empty());
+}
+
+TEST_F(DatabaseCommands, ADatabaseThatOpeningRefusesIsNotCompacted) {
+    const struct {
+        const char* name;
+        const char* sql;
+        const char* message;
+    } cases[] = {
+        // The recomputation of the dates writes every unit: the trigger would empty the notices.
+        {"trigger", "CREATE TRIGGER Tomt AFTER UPDATE ON Units BEGIN DELETE FROM Notices; END",
+         "triggern \"Tomt\""},
+        {"view", "CREATE VIEW Egen AS SELECT * FROM Units", "vyn \"Egen\""},
+        {"columns", "ALTER TABLE Units DROP COLUMN PrivateText", "saknar kolumnen PrivateText"},
+    };
+    for (const auto& c : cases) {
+        const wxString path = NewDatabase(wxString(c.name) + ".plb");
+        const std::vector<int> ids = Fill(path, {{"BIRT:1850", "DEAT:1900"}});
+        {
+            db::Connection db;
+            db.Open(path);
+            db.Execute(c.sql);
+        }
+        const std::string before = ReadBytes(path);
+        script->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8(c.message));
+        EXPECT_FALSE(CompactDatabase(path, path)) << c.name;
+        EXPECT_EQ(ReadBytes(path), before) << c.name;
+        db::Connection db;
+        db.Open(path, db::Connection::Mode::ReadOnly);
+        EXPECT_EQ(db.QueryValue("SELECT count(*) FROM Notices").AsInt(), 2) << c.name;
+        EXPECT_EQ(Dates(path, ids[0]), "XXXX 1111 null null") << c.name;
+    }
+    EXPECT_EQ(wxJoin(FilesIn(folder), ','), "columns.plb,trigger.plb,view.plb");
+    EXPECT_TRUE(script->Unexpected().empty());
+}
+
+TEST_F(DatabaseCommands, CompactionOnANearlyFullDiskRecomputesTheDatesOrChangesNothing) {
+    // The source lies outside the small file system; its copy and the recomputation's journal inside it need
+    // more than the copy alone, so some of the levels below make the copy and fail on the dates.
+    const wxString source = NewDatabase("source.plb");
+    {
+        db::Connection c;
+        c.Open(source);
+        db::Transaction t(c);
+        for (int i = 0; i < 3000; ++i) {
+            const long long id = c.InsertRow("Units", [] {
+                db::ColumnValues v;
+                v.Set("Tag", "INDI");
+                v.Set("Givenname", wxString('g', 60));
+                return v;
+            }());
+            c.Execute("INSERT INTO Notices (UnitId, NoticeRow, Tag, FromDate) VALUES (?, 1, 'BIRT', '1850')",
+                      {id});
+        }
+        t.Commit();
+    }
+    int succeeded = 0, failed = 0, failedOnTheDates = 0;
+    for (size_t leave = 0; leave <= (3200u << 10); leave += 128u << 10) {
+        testing_support::SmallFileSystem disk(4 << 20);
+        SKIP_WITHOUT_SMALL_FILE_SYSTEM(disk);
+        const wxString target = disk.File("Släkt.plb");
+        const std::string old = "an old file that stays as it was";
+        {
+            std::ofstream out(target.utf8_string(), std::ios::binary);
+            out << old;
+        }
+        disk.Fill(leave);
+        // The failure's message is answered with OK, as any box without a prepared answer is.
+        const size_t messages = script->Messages().size();
+        if (CompactDatabase(source, target, "0x0000041d")) {
+            ++succeeded;
+            EXPECT_EQ(Dates(target, 1), "BIRT 1850 null null") << leave;
+            EXPECT_EQ(script->Messages().size(), messages) << leave;
+        } else {
+            ++failed;
+            EXPECT_TRUE(testing_support::ReadFileBytes(target) == old) << leave;
+            ASSERT_EQ(script->Messages().size(), messages + 1) << leave;
+            const wxString said = script->Messages().back().text;
+            EXPECT_TRUE(said.Contains("full")) << said;
+            failedOnTheDates += said.Contains(wxString::FromUTF8("räknas om"));
+        }
+        EXPECT_EQ(disk.Names(), wxString::FromUTF8("Släkt.plb").utf8_string()) << leave;
+    }
+    EXPECT_GT(succeeded, 0);
+    EXPECT_GT(failedOnTheDates, 0);
+    EXPECT_GT(failed, failedOnTheDates);
 }
 
 TEST_F(DatabaseCommands, LocaleFollowsTheReportLanguage) {

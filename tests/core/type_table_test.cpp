@@ -1,6 +1,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "core/PelloraniaApp.h"
@@ -87,10 +88,13 @@ TEST_F(TypeTable, LanguagesComeFromTheLastTableLine) {
     EXPECT_EQ(app.m_tagDefinitions.size(), 2u);
 }
 
-TEST_F(TypeTable, MissingFileLeavesTheTablesAsTheyWere) {
+TEST_F(TypeTable, AMissingFileOrOneThatIsNoFileLeavesTheTablesAsTheyWere) {
     app.m_tagDefinitions.Add("Units\tINDI\t\t\tPerson\tPerson\tPerson");
     app.m_languages.Add("SE|Svenska");
     EXPECT_FALSE(LoadFile(home.File("none.txt")));
+    // A pipe would keep the start waiting for a writer.
+    ASSERT_EQ(::mkfifo(home.File("pipe.txt").utf8_str(), 0644), 0);
+    EXPECT_FALSE(LoadFile(home.File("pipe.txt")));
     EXPECT_EQ(app.m_tagDefinitions.size(), 1u);
     EXPECT_EQ(app.m_languages.size(), 1u);
 }

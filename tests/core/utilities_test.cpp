@@ -179,10 +179,15 @@ TEST(Utilities, DatabaseErrorsAreHeadedInSwedishByTheirKind) {
     const struct {
         int code;  // SQLite's result code
         const char* headline;
-    } cases[] = {{13, "Disken är full"},       {11, "skadad"},
-                 {5, "annat program"},         {8, "skrivskyddad"},
-                 {778, "läsas eller skrivas"}, {2067, "databasens regler"},
-                 {26, "inte en databas"},      {1, "Ett fel uppstod i databasen."}};
+    } cases[] = {{13, "Disken är full"},
+                 {11, "skadad"},
+                 {5, "annat program"},
+                 {8, "skrivskyddad"},
+                 {778, "läsas eller skrivas"},
+                 {2067, "databasens regler"},
+                 {26, "inte en databas"},
+                 {1032, "ersatts av ett annat program"},
+                 {1, "Ett fel uppstod i databasen."}};
     for (const auto& c : cases)
         EXPECT_TRUE(DatabaseErrorHeadline(db::DbError("raw", "SQLite", "", c.code))
                         .Contains(wxString::FromUTF8(c.headline)))

@@ -1,7 +1,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -100,6 +103,33 @@ TEST_F(SettingsTest, UnreadableOrForeignFileIsMovedAside) {
     EXPECT_NE(ReadBytes(app.GetAppDataFolder() + "/Pelloran.log")
                   .find("moved aside as " + Path().utf8_string() + ".bad"),
               std::string::npos);
+}
+
+// Something else in the file's place stopped the start (a folder threw, a pipe waited for a writer for
+// ever, a link to a device read without end): each is set aside, and the start goes on with empty settings.
+TEST_F(SettingsTest, AFolderPipeOrDeviceInTheFilesPlaceIsSetAside) {
+    const struct {
+        const char* what;
+        std::function<int(const char*)> make;
+    } cases[] = {
+        {"folder", [](const char* p) { return ::mkdir(p, 0755); }},
+        {"pipe", [](const char* p) { return ::mkfifo(p, 0644); }},
+        {"device", [](const char* p) { return ::symlink("/dev/zero", p); }},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(Path().utf8_string());
+        std::filesystem::remove_all((Path() + ".bad").utf8_string());
+        ASSERT_EQ(c.make(Path().utf8_str()), 0) << c.what;
+        Open();
+        EXPECT_EQ(store->GetString("default", "pathname"), "") << c.what;
+        std::error_code ec;
+        EXPECT_TRUE(
+            std::filesystem::exists(std::filesystem::symlink_status((Path() + ".bad").utf8_string(), ec)))
+            << c.what;
+        store->SetString("default", "pathname", "x");
+        store.reset();
+        EXPECT_NE(ReadBytes(Path()).find("pathname=\"x\""), std::string::npos) << c.what;
+    }
 }
 
 TEST_F(SettingsTest, EntityDeclarationsAreRefusedBeforeAnythingIsExpanded) {

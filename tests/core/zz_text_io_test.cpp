@@ -1,6 +1,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
@@ -150,6 +153,37 @@ TEST_F(TextIO, ReadsEveryEncoding) {
         EXPECT_EQ(ReadAll(io), c.lines) << c.what;
         EXPECT_EQ(io.GetEncoding(), c.finalEncoding) << c.what;
     }
+}
+
+// A pipe would block the open until some program writes, a device never ends, a folder fails in the read:
+// none of them is opened, and the reason is given.
+TEST_F(TextIO, OnlyARegularFileIsOpened) {
+    const wxString name = home.File("Types.txt");
+    const struct {
+        const char* what;
+        std::function<int(const char*)> make;
+        const char* reason;
+    } cases[] = {
+        {"folder", [](const char* p) { return ::mkdir(p, 0755); }, "mapp"},
+        {"pipe", [](const char* p) { return ::mkfifo(p, 0644); }, "ingen vanlig fil"},
+        {"device", [](const char* p) { return ::symlink("/dev/zero", p); }, "ingen vanlig fil"},
+        {"missing", [](const char*) { return 0; }, "No such file"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(name.utf8_string());
+        ASSERT_EQ(c.make(name.utf8_str()), 0) << c.what;
+        ZZTextIO file;
+        EXPECT_FALSE(file.Open(name)) << c.what;
+        EXPECT_TRUE(file.GetErrorText().Contains(wxString::FromUTF8(c.reason))) << file.GetErrorText();
+        EXPECT_EQ(file.ReadLine(), "") << c.what;
+    }
+    // A link to a regular file is read.
+    std::filesystem::remove_all(name.utf8_string());
+    std::ofstream(path.utf8_string()) << "rad\n";
+    ASSERT_EQ(::symlink(path.utf8_str(), name.utf8_str()), 0);
+    ZZTextIO file;
+    ASSERT_TRUE(file.Open(name));
+    EXPECT_EQ(file.ReadLine(), "rad");
 }
 
 TEST_F(TextIO, ReportsTheEndAsCallersExpectIt) {

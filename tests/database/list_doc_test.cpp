@@ -3,6 +3,7 @@
 #include <functional>
 #include <cstdlib>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <wx/file.h>
 #include <wx/filename.h>
 
@@ -111,6 +112,13 @@ TEST_F(ListDocTest, FilesThatAreNoSafeFamilyDatabaseAreRefusedWithOneSwedishMess
             f.Write(content.data(), content.size());
         };
     };
+    // The database's name taken by something that is no file.
+    auto replaced = [](int (*make)(const char*)) {
+        return [make](const wxString& path) {
+            RemoveDatabaseFile(path);
+            ASSERT_EQ(make(path.utf8_str()), 0);
+        };
+    };
     // Garbage over the first page of the notices: the schema still reads, the data does not.
     auto damage = [](const wxString& path) {
         int page = 0, pageSize = 0;
@@ -143,6 +151,11 @@ TEST_F(ListDocTest, FilesThatAreNoSafeFamilyDatabaseAreRefusedWithOneSwedishMess
          "triggern \"RaderaAllt\""},
         {"view", sql("CREATE VIEW Spion AS SELECT * FROM Units"), "vyn \"Spion\""},
         {"damaged", damage, "är skadad"},
+        {"a column short", sql("ALTER TABLE Notices DROP COLUMN Place"),
+         "Tabellen Notices saknar kolumnen Place"},
+        {"folder", replaced([](const char* p) { return ::mkdir(p, 0755); }), "är en mapp"},
+        // A pipe would keep the engine's open waiting for a writer.
+        {"pipe", replaced([](const char* p) { return ::mkfifo(p, 0644); }), "ingen vanlig fil"},
     };
     for (const auto& c : cases) {
         const wxString path = NewDatabase(wxString(c.name) + ".plb");
@@ -170,6 +183,21 @@ TEST_F(ListDocTest, FilesThatAreNoSafeFamilyDatabaseAreRefusedWithOneSwedishMess
         exported);
     CListDoc doc;
     EXPECT_TRUE(doc.OnOpenDocument(exported));
+}
+
+TEST_F(ListDocTest, OpeningRemovesTheTemporaryFilesAKilledRunLeftInTheFolder) {
+    const wxString path = NewDatabase("Släkt.plb");
+    const wxString left = home.File(".Import.plb.x1Y2z3.tmp"), journal = left + "-journal";
+    for (const wxString& file : {left, journal}) {
+        wxFile(file, wxFile::write).Write("a database the kill cut short");
+        const timeval times[2] = {{time(nullptr) - 600, 0}, {time(nullptr) - 600, 0}};
+        ASSERT_EQ(::utimes(file.utf8_str(), times), 0);
+    }
+    CListDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    EXPECT_FALSE(wxFileExists(left));
+    EXPECT_FALSE(wxFileExists(journal));
+    EXPECT_TRUE(wxFileExists(path));
 }
 
 TEST_F(ListDocTest, EveryViewAndTriggerOfTheTemplateIsKnown) {

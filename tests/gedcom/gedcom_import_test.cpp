@@ -724,6 +724,49 @@ TEST_F(GedcomImport, NotGedcomHostileLinesAndStop) {
     EXPECT_EQ(Int("SELECT COUNT(*) FROM Units"), 0);
 }
 
+// A record of millions of CONC lines took gigabytes: past the first lines of a run the lines are kept in
+// chunks, which every reader of continuations joins as it joined the lines. Runs of each length around the
+// first chunk and across a chunk's end give the text the lines spell, under a record, a person's note and an
+// event; a line beyond 16 Mi characters is cut with a line of the log that names it.
+TEST_F(GedcomImport, LongRunsOfContinuationsAndCutLinesAreReadWhole) {
+    for (int lines : {63, 64, 65, 66, 200, 9000}) {
+        SCOPED_TRACE(lines);
+        std::string file = "0 HEAD\n1 CHAR UTF-8\n0 @N1@ NOTE start";
+        std::string joined = "start";
+        for (int i = 0; i < lines; ++i) {
+            const std::string value = std::string(1 + i % 23, static_cast<char>('a' + i % 26));
+            const bool cont = i % 7 == 3;
+            file += std::string(cont ? "\n1 CONT " : "\n1 CONC ") + value;
+            joined += (cont ? "\r\n" : "") + value;
+        }
+        const std::string body = file.substr(file.find("start") + 5);
+        auto deeper = [&body](int by) {
+            std::string moved = body;
+            for (size_t at = 0; (at = moved.find("\n1 ", at)) != std::string::npos; at += 3)
+                moved[at + 1] = static_cast<char>('1' + by);
+            return moved;
+        };
+        file +=
+            "\n0 @I1@ INDI\n1 NOTE start" + deeper(1) + "\n1 BIRT\n2 NOTE start" + deeper(2) + "\n0 TRLR\n";
+        conn.Execute("DELETE FROM Units; DELETE FROM Notices");
+        ASSERT_EQ(ImportText(file), GedcomImporter::Result::Imported);
+        EXPECT_EQ(Text("SELECT NoteText FROM Notices WHERE Tag = 'NOTE' AND UnitId = 1"),
+                  wxString::FromUTF8(joined));
+        EXPECT_EQ(Text("SELECT coalesce(NoteText, Description) FROM Notices WHERE Tag = 'BIRT'"),
+                  wxString::FromUTF8(joined));
+        EXPECT_FALSE(Log().Contains("CONC")) << "every continuation line is taken";
+    }
+
+    conn.Execute("DELETE FROM Units; DELETE FROM Notices");
+    std::string file = "0 HEAD\n0 @I1@ INDI\n1 NAME Per /Ek/\n1 NOTE ";
+    file.append(17 << 20, 'x');
+    ASSERT_EQ(ImportText(file + "\n1 SEX M\n0 TRLR\n"), GedcomImporter::Result::Imported);
+    // The line is kept up to the cap, "1 NOTE " included.
+    EXPECT_EQ(Int("SELECT length(NoteText) FROM Notices WHERE Tag = 'NOTE'"), (16 << 20) - 7);
+    EXPECT_EQ(Text("SELECT Sex FROM Units"), "M");
+    EXPECT_TRUE(Log().Contains(wxString::FromUTF8("Rad 4: raden är längre än"))) << Log();
+}
+
 TEST(GedcomImportFiles, EveryTestFileEndsWithADatabaseThatOpens) {
     testing_support::TempHome home;
     ui::ScriptedUserInterfaceScope uiScope;

@@ -6,8 +6,10 @@
 #include <wx/filename.h>
 
 #include "core/PelloraniaApp.h"
+#include "core/RepoRunning.h"
 #include "gedcom/ImportVemo.h"
 #include "platform/Profile.h"
+#include "platform/TableFile.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "resources/StringTable.h"
@@ -54,16 +56,20 @@ protected:
     CPelloraniaApp app;  // the template beside the program, no open documents
 };
 
-// A Jet file without an STT table: libmdb's answer is shown as a database error, then the file counts as
-// empty. No database is made and the file is not touched.
-TEST_F(OlderCommand, AJetFileWithoutSttIsAnEmptyDatabase) {
+// A Jet file without an STT table cannot be read as an older database: one Swedish message names it, with
+// libmdb's words below. No database is made and the file is not touched. The reading runs behind the
+// progress dialog.
+TEST_F(OlderCommand, AJetFileWithoutSttIsRefusedWithOneMessage) {
     const wxString jet = testing_support::FixturePath("mdb/testV2000.mdb");
     const std::string before = testing_support::ReadFileBytes(jet);
     ASSERT_FALSE(before.empty());
     Choose(jet);
-    ui->ExpectMessage(ui::Answer::Ok, "STT");
-    ui->ExpectMessage(ui::Answer::Ok, "Empty database");
+    ui->ExpectModal(wxID_OK, "223");
+    ui->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8("Den äldre databasen"));
     OnImportOlderDatabase();
+    ASSERT_EQ(ui->Messages().size(), 1u);
+    EXPECT_TRUE(ui->Messages()[0].text.Contains(jet)) << ui->Messages()[0].text;
+    EXPECT_TRUE(ui->Messages()[0].text.Contains("STT")) << ui->Messages()[0].text;
 
     const std::vector<ui::FileRequest> requests = ui->FileRequests();
     ASSERT_EQ(requests.size(), 1u);
@@ -81,6 +87,7 @@ TEST_F(OlderCommand, AJetFileWithoutSttIsAnEmptyDatabase) {
 
 TEST_F(OlderCommand, ALastIdOfZeroIsAnEmptyDatabase) {
     Choose(MakeOlder("INSERT INTO STT VALUES (0, 'x')"));
+    ui->ExpectModal(wxID_OK, "223");
     ui->ExpectMessage(ui::Answer::Ok, "Empty database");
     OnImportOlderDatabase();
     EXPECT_EQ(ui->FileRequests().size(), 1u);
@@ -100,6 +107,7 @@ TEST_F(OlderCommand, ARunThatConvertsNothingLeavesTheChosenFileAsItWas) {
     }
     for (const wxString& target : {home.File("Ny"), existing}) {
         Choose(older);
+        ui->ExpectModal(wxID_OK, "223");
         Choose(target);
         ui->ExpectModal(wxID_CANCEL, "ImportVemo");
         OnImportOlderDatabase();
@@ -115,6 +123,39 @@ TEST_F(OlderCommand, ARunThatConvertsNothingLeavesTheChosenFileAsItWas) {
     EXPECT_EQ(testing_support::ReadFileBytes(existing), "earlier contents");
     EXPECT_EQ(DatabasesMade(), 1u);  // the existing file alone
     EXPECT_EQ(pf::GetProfileString("Previous Folder", "Gdb"), home.Path());
+    for (const wxString& u : ui->Unexpected())
+        ADD_FAILURE() << u;
+}
+
+// A Jet file whose catalogue libmdb reads in circles (one byte of a sample changed) froze the window until
+// the reader's silence limit, then said two things, one in English. The reading runs behind the progress
+// dialog: Avbryt ends it with nothing more said or asked, and without Avbryt one Swedish message names the
+// file once the limit is reached.
+TEST_F(OlderCommand, ALoopingJetFileIsReadBehindTheProgressDialog) {
+    std::string bytes = testing_support::ReadFileBytes(testing_support::FixturePath("mdb/test2V2000.mdb"));
+    bytes.at(132740) ^= static_cast<char>(236);
+    const wxString looping = home.File("kretsar.mdb");
+    std::ofstream(looping.utf8_string(), std::ios::binary) << bytes;
+
+    Choose(looping);
+    ui->ExpectModal(wxID_OK, "223", [](wxDialog& dialog) {
+        // The dialog is not shown: its Avbryt is the cancel request it writes.
+        EXPECT_TRUE(RepoProgress(static_cast<RepoRunning&>(dialog).m_pJob, wxString()).Cancel());
+    });
+    OnImportOlderDatabase();
+    EXPECT_TRUE(ui->Messages().empty());
+    EXPECT_EQ(ui->FileRequests().size(), 1u);
+
+    pf::SetJetReaderSilenceLimit(1500);
+    Choose(looping);
+    ui->ExpectModal(wxID_OK, "223");
+    ui->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8("Den äldre databasen"));
+    OnImportOlderDatabase();
+    pf::SetJetReaderSilenceLimit(30000);
+    ASSERT_EQ(ui->Messages().size(), 1u);
+    EXPECT_TRUE(ui->Messages()[0].text.Contains(looping));
+    EXPECT_EQ(ui->FileRequests().size(), 2u);
+    EXPECT_EQ(DatabasesMade(), 0u);
     for (const wxString& u : ui->Unexpected())
         ADD_FAILURE() << u;
 }

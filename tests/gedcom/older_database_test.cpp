@@ -306,4 +306,30 @@ TEST_F(OlderConversion, AFileWithoutSttOrANewDatabaseWithoutTablesFails) {
         ADD_FAILURE() << u;
 }
 
+// A view of the file's own that recursed without end grew to gigabytes while the dialog's Avbryt could not
+// stop it: such a file is refused before any table is read, with one Swedish message naming it.
+TEST_F(OlderConversion, AFileWithAQueryOfItsOwnIsRefusedBeforeItRuns) {
+    MakeOlder("older/pictures.sql");
+    {
+        db::Connection conn;
+        conn.Open(older);
+        conn.Execute("ALTER TABLE person RENAME TO persons");
+        conn.Execute(
+            "CREATE VIEW person AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) SELECT n "
+            "AS "
+            "id, 'INDI' AS type, NULL AS prefix, hex(zeroblob(1000)) AS last, NULL AS first, 1 AS sex, NULL "
+            "AS "
+            "\"group\" FROM r ORDER BY n DESC");
+    }
+    olderBytes = testing_support::ReadFileBytes(older);
+    ui->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8("Den äldre databasen"));
+    EXPECT_EQ(Convert(), Result::Failed);
+    ASSERT_EQ(ui->Messages().size(), 1u);
+    EXPECT_TRUE(ui->Messages()[0].text.Contains(older));
+    EXPECT_TRUE(ui->Messages()[0].text.Contains("view \"person\"")) << ui->Messages()[0].text;
+    EXPECT_EQ(Int("SELECT count(*) FROM Units"), 0);
+    for (const wxString& u : ui->Unexpected())
+        ADD_FAILURE() << u;
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // "Listor" without its window: which file a field's list lives in, the last value taken, the entries in the
 // database's collation, the files in every encoding the reader knows, empty lines, and writing the file.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <wx/dir.h>
 #include <wx/ffile.h>
 
@@ -187,6 +188,39 @@ TEST_F(MemoryListTest, FilesInEveryEncodingAndWithEmptyLinesAreRead) {
                   "Berga\nSmed\n\xC3\x85"
                   "by\n")
             << c.label;
+    }
+}
+
+// A list of a million names froze the window for half a minute and a link to a device grew without end: a
+// list shows its first lines with a message and is then left as it is on disk; a name that is no regular
+// file reads as an empty list.
+TEST_F(MemoryListTest, AnOverlongListOrOneThatIsNoFileIsReadOnlyInPart) {
+    std::string million;
+    for (int i = 0; i < 1000000; ++i)
+        million += "Namn" + std::to_string(999999 - i) + "\n";
+    WriteFile("Surname.txt", million);
+    script->ExpectMessage(ui::Answer::Ok, "är för lång");
+    CListManager lists = Opened(1089);
+    EXPECT_TRUE(lists.IsCut());
+    ASSERT_EQ(lists.m_entries.size(), CListManager::kMaxEntries);
+    EXPECT_EQ(lists.m_entries.back(), "Namn999999");  // sorted among those read
+    lists.OnAdd("Ek");
+    lists.Select(0);
+    lists.OnRemove();
+    EXPECT_EQ(lists.m_entries.size(), CListManager::kMaxEntries);
+    EXPECT_TRUE(FileBytes("Surname.txt") == million);
+
+    // Exactly as many lines as a list shows is no cut.
+    std::string full;
+    for (size_t i = 0; i < CListManager::kMaxEntries; ++i)
+        full += "N" + std::to_string(i) + "\n";
+    WriteFile("Place.txt", full);
+    EXPECT_FALSE(Opened(1332).IsCut());
+
+    for (const char* device : {"/dev/zero", "/dev/null"}) {
+        wxRemoveFile(store.folder + "/Givenname.txt");
+        ASSERT_EQ(::symlink(device, (store.folder + "/Givenname.txt").utf8_str()), 0);
+        EXPECT_TRUE(Opened(1090).m_entries.empty()) << device;
     }
 }
 

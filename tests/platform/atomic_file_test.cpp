@@ -4,8 +4,14 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <csignal>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/time.h>
 #include <unistd.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
 
 #include "platform/AtomicFile.h"
 #include "tests/common/SmallFileSystem.h"
@@ -149,6 +155,84 @@ TEST_F(AtomicFileTest, MissingFolderGivesAnError) {
 
 // A write that the disk cannot take, in any of the three forms: the old file stays byte for byte, no
 // temporary file is left and the error carries the system's reason.
+TEST_F(AtomicFileTest, OnlyTheProgramsOwnStaleTemporariesAreRemoved) {
+    // What an interrupted run leaves: the temporary name of a replaced file and the journal beside it.
+    pf::AtomicFile real(dir + "/Släkt.plb");
+    ASSERT_TRUE(real.Open());
+    const std::string made = wxFileName(real.TempPath()).GetFullName().utf8_string();
+    real.Discard();
+    const struct {
+        std::string name;
+        bool ours;  // of the program's naming
+        bool old;   // last changed before this process started
+    } cases[] = {
+        {made, true, true},
+        {made + "-journal", true, true},
+        {".Släkt.plb.aB3xY9.tmp-wal", true, true},
+        {".Släkt.plb.aB3xY9.tmp", true, false},  // a run of this process may be writing it
+        {"Släkt.plb.aB3xY9.tmp", false, true},   // not hidden
+        {".Släkt.plb.aB3x.tmp", false, true},    // not six places
+        {".Släkt.plb.aB3-Y9.tmp", false, true},
+        {"..aB3xY9.tmp", false, true},  // no target name
+        {".Släkt.plb.aB3xY9.tmp.bak", false, true},
+        {".Släkt.plb", false, true},
+    };
+    const time_t hourAgo = time(nullptr) - 3600;
+    int expected = 0;
+    for (const auto& c : cases) {
+        const wxString path = dir + "/" + wxString::FromUTF8(c.name);
+        WriteFile(path, "left behind");
+        if (c.old) {
+            const timeval times[2] = {{hourAgo, 0}, {hourAgo, 0}};
+            ASSERT_EQ(utimes(path.utf8_str(), times), 0);
+        }
+        EXPECT_EQ(pf::IsTemporaryFileName(c.name), c.ours) << c.name;
+        expected += c.ours && c.old;
+    }
+    // A link of the naming is neither followed nor removed.
+    const std::string link = ".link.plb.zzzzzz.tmp";
+    ASSERT_EQ(symlink(target.utf8_str(), (dir + "/" + link).utf8_str()), 0);
+
+    EXPECT_EQ(pf::RemoveStaleTemporaries(dir), expected);
+    for (const auto& c : cases)
+        EXPECT_EQ(wxFileExists(dir + "/" + wxString::FromUTF8(c.name)), !(c.ours && c.old)) << c.name;
+    EXPECT_TRUE(testing_support::ReadFileBytes(target) == kOld);
+    EXPECT_EQ(pf::RemoveStaleTemporaries(home.File("missing")), 0);
+}
+
+TEST_F(AtomicFileTest, AStaleTemporaryThatAnotherRunHoldsLockedStays) {
+    // Another run waits in the middle of a transaction on its new database, as the engine locks it.
+    const wxString path = dir + "/.Släkt.plb.Qw12Er.tmp";
+    WriteFile(path, "a database being filled");
+    const timeval times[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    ASSERT_EQ(utimes(path.utf8_str(), times), 0);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t other = fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        const int fd = open(path.utf8_str(), O_RDWR);
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        const char done = fd >= 0 && fcntl(fd, F_SETLK, &lock) == 0 ? 'y' : 'n';
+        (void)!write(ready[1], &done, 1);
+        pause();
+        _exit(0);
+    }
+    char locked = 0;
+    ASSERT_EQ(read(ready[0], &locked, 1), 1);
+    EXPECT_EQ(locked, 'y');
+    EXPECT_EQ(pf::RemoveStaleTemporaries(dir), 0);
+    EXPECT_TRUE(wxFileExists(path));
+    kill(other, SIGKILL);
+    waitpid(other, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+    EXPECT_EQ(pf::RemoveStaleTemporaries(dir), 1);
+    EXPECT_FALSE(wxFileExists(path));
+}
+
 TEST(AtomicFileFullDisk, TheOldFileStaysAndTheReasonIsGiven) {
     testing_support::SmallFileSystem disk(256 << 10);
     SKIP_WITHOUT_SMALL_FILE_SYSTEM(disk);

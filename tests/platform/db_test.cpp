@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <fstream>
 #include <thread>
 #include "platform/db/Connection.h"
@@ -497,9 +498,29 @@ TEST(DbError, KindFollowsThePrimaryResultCode) {
                  {3, ErrorKind::ReadOnly},      {10, ErrorKind::IoError},      {778, ErrorKind::IoError},
                  {11, ErrorKind::Corrupt},      {13, ErrorKind::Full},         {14, ErrorKind::CannotOpen},
                  {2067, ErrorKind::Constraint}, {26, ErrorKind::NotADatabase}, {1, ErrorKind::Other},
-                 {0, ErrorKind::Other}};
+                 {1032, ErrorKind::Moved},      {9, ErrorKind::Interrupted},   {0, ErrorKind::Other}};
     for (const auto& c : cases)
         EXPECT_EQ(DbError("m", "SQLite", "d", c.code).Kind(), c.kind) << c.code;
+}
+
+TEST(DbError, AFileReplacedUnderTheConnectionIsReportedAsMoved) {
+    testing_support::TempHome home;
+    const wxString path = home.File("Släkt.plb"), other = home.File("other.plb");
+    Connection conn;
+    conn.Open(path, Connection::Mode::Create);
+    conn.Execute("CREATE TABLE t (a)");
+    {
+        Connection c;
+        c.Open(other, Connection::Mode::Create);
+        c.Execute("CREATE TABLE t (a)");
+    }
+    ASSERT_EQ(::rename(other.utf8_str(), path.utf8_str()), 0);
+    try {
+        conn.Execute("INSERT INTO t VALUES (1)");
+        FAIL() << "the write went into a file that is gone";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.Kind(), ErrorKind::Moved) << e.Code();
+    }
 }
 
 TEST(DbOpen, RecordsetAndStatementMayOutliveTheConnection) {

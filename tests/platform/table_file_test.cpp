@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <sqlite3.h>
 
 #include "platform/TableFile.h"
@@ -168,6 +169,76 @@ TEST(TableFileSqlite, ReadsNullsYesNoTextsAndBytes) {
     EXPECT_THROW(file->Read("person", {"nosuch"}), db::DbError);
     file.reset();
     EXPECT_EQ(testing_support::ReadFileBytes(path), before);
+}
+
+// An SQLite file whose own code would run as its tables are read is refused when it opens: a view that
+// recursed without end grew to gigabytes, and a pattern in a computed column keeps one step of the engine
+// busy beyond any stop.
+TEST(TableFileSqlite, AFileWithCodeOfItsOwnIsRefused) {
+    testing_support::TempHome home;
+    const struct {
+        const char* what;
+        const char* sql;
+        const char* named;
+    } cases[] = {
+        {"endless view",
+         "CREATE VIEW person AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) "
+         "SELECT n AS id FROM r ORDER BY n",
+         "view \"person\""},
+        {"trigger", "CREATE TRIGGER t AFTER INSERT ON STT BEGIN DELETE FROM STT; END", "trigger \"t\""},
+        {"computed column",
+         "CREATE TABLE notice (id INTEGER, text TEXT AS (printf('%.*c', 200, 'a') LIKE "
+         "'%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a%b'))",
+         "computed column \"notice.text\""},
+    };
+    for (const auto& c : cases) {
+        const wxString path = home.File(wxString(c.what) + ".db");
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.utf8_string().c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE STT (lastid INTEGER); INSERT INTO STT VALUES (7);", nullptr,
+                               nullptr, nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr), SQLITE_OK) << c.what;
+        sqlite3_close(db);
+        try {
+            pf::OpenTableFile(path);
+            ADD_FAILURE() << c.what << " was opened";
+        } catch (const db::DbError& e) {
+            EXPECT_TRUE(e.Message().Contains(c.named)) << e.Message();
+        }
+    }
+}
+
+// A Jet file whose catalogue libmdb reads in circles: one byte of a sample file changed.
+wxString LoopingJetFile(const testing_support::TempHome& home) {
+    std::string bytes = testing_support::ReadFileBytes(Jet("test2V2000.mdb"));
+    bytes.at(132740) ^= static_cast<char>(236);
+    const wxString path = home.File("kretsar.mdb");
+    std::ofstream(path.utf8_string(), std::ios::binary) << bytes;
+    return path;
+}
+
+// A stop request ends a reader that has gone silent, instead of the silence limit; a reader that keeps
+// answering reads on, so the caller decides where its work stops.
+TEST(TableFile, AStopRequestEndsAReaderThatHangsButNoOtherOne) {
+    testing_support::TempHome home;
+    const auto always = [] { return true; };
+    const wxString sqlite = home.File("older.db");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(sqlite.utf8_string().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE STT (lastid INTEGER); INSERT INTO STT VALUES (7);", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    auto file = pf::OpenTableFile(sqlite, always);
+    EXPECT_EQ(ReadAll(*file, "STT").size(), 1u);
+
+    try {
+        pf::OpenTableFile(LoopingJetFile(home), always);
+        ADD_FAILURE() << "the catalogue was read";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.Kind(), db::ErrorKind::Interrupted) << e.Message();
+    }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/storage/CompoundFile.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "resources/StringTable.h"
+#include "tests/common/CraftedCompoundFile.h"
 #include "tests/tree/TreeTestSupport.h"
 #include "tree/DefAncPage.h"
 #include "tree/DefText.h"
@@ -400,6 +401,35 @@ TEST(TreeDocument, FilesThatAreNoTreesOrAreDamagedAreRefusedWithAMessage) {
     t.script->ExpectMessage(ui::Answer::Ok, "finns inte");
     CPelloraniaDoc missing;
     EXPECT_FALSE(missing.OnOpenDocument(t.home.File("borta.vem")));
+}
+
+// A directory of tens of thousands of entries overflowed the reader's stack or kept it busy for seconds; one
+// that runs in a circle never ended. Each is refused as a damaged tree before it is read; a directory of a
+// hundred entries is read (and holds no tree).
+TEST(TreeDocument, ACraftedDirectoryIsRefusedAsADamagedTree) {
+    using testing_support::DirectoryShape;
+    TreeFiles t;
+    const struct {
+        uint32_t entries;
+        DirectoryShape shape;
+        const char* message;
+    } cases[] = {
+        {20000, DirectoryShape::Nested, "skadat"},      {20000, DirectoryShape::Chained, "skadat"},
+        {30000, DirectoryShape::Nested, "skadat"},      {30000, DirectoryShape::Chained, "skadat"},
+        {33000, DirectoryShape::Nested, "skadat"},      {33000, DirectoryShape::Chained, "skadat"},
+        {10, DirectoryShape::Circle, "skadat"},         {100, DirectoryShape::Chained, "Fel filformat"},
+        {100, DirectoryShape::Nested, "Fel filformat"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.entries << " entries, shape " << static_cast<int>(c.shape));
+        const wxString path = t.home.File("riktat.vem");
+        const std::string bytes = testing_support::CraftedCompoundFile(c.entries, c.shape);
+        wxFFile(path, "wb").Write(bytes.data(), bytes.size());
+        t.script->ExpectMessage(ui::Answer::Ok, c.message);
+        CPelloraniaDoc doc;
+        EXPECT_FALSE(doc.OnOpenDocument(path));
+        EXPECT_FALSE(doc.IsModified());
+    }
 }
 
 TEST(TreeDocument, APictureOfTheWindowsProgramOpensWithoutItsPicture) {
