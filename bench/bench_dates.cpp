@@ -13,6 +13,7 @@
 #include "core/TemplateDatabase.h"
 #include "bench/BenchSupport.h"
 #include "family/PersonLoads.h"
+#include "family/UnitDates.h"
 #include "platform/db/Connection.h"
 
 int main(int argc, char** argv) {
