@@ -13,6 +13,7 @@
 #include "bench/BenchSupport.h"
 #include "core/PelloraniaApp.h"
 #include "database/ListDoc.h"
+#include "family/PersonLoads.h"
 #include "platform/canvas/WxCanvas.h"
 #include "tree/PelloraniaDoc.h"
 #include "tree/PelloraniaView.h"
@@ -39,7 +40,7 @@ Figures Measure(CListDoc& database, int boxes) {
     const int persons = 100000;
     for (int i = 0; i < boxes; ++i) {
         CDataPerson row;
-        row.Load(database.GetConnection(), 1 + i * (persons / boxes), false);
+        LoadPerson(database.GetConnection(), 1 + i * (persons / boxes), row, false);
         auto* box = new CZZPerson(doc, 100 + (i % kColumns) * (kWidth / kColumns),
                                   -100 - (i / kColumns) * (kHeight / rows));
         doc->m_units.push_back(box);

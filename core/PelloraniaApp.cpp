@@ -482,9 +482,10 @@ void CPelloraniaApp::SetStatusText(const wxString& text) {
 void CPelloraniaApp::UpdatePersonInTrees(DatabaseDocument* database, int unitId, int /*spare*/) {
     if (!database || !database->GetConnection())
         return;
-    CListPerson fresh(database->GetConnection(), unitId);
-    if (fresh.UnitId <= 0)
+    std::optional<CListPerson> read = database->ReadPersonRow(unitId);
+    if (!read)
         return;
+    CListPerson& fresh = *read;
     if (CListPerson* row = database->GetListPerson(unitId)) {
         row->GivenName = fresh.GivenName;
         row->Surname = fresh.Surname;

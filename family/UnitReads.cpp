@@ -38,6 +38,13 @@ bool UnitReads::Read(int unitId, CDataPerson& person, bool allColumns) {
     return true;
 }
 
+std::optional<CListPerson> UnitReads::ListRow(int unitId) {
+    CListPerson person;
+    if (!Read(unitId, person, false))
+        return std::nullopt;
+    return person;
+}
+
 void UnitReads::ReadColumns(const db::Recordset& rs, CDataPerson& person, bool allColumns) {
     using db::VariantToInt;
     using db::VariantToString;

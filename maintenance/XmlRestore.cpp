@@ -25,6 +25,7 @@
 #include "core/ZFileDialog.h"
 #include "family/DatabaseVariables.h"
 #include "family/ImportWrites.h"
+#include "family/UnitDates.h"
 #include "platform/RegularFile.h"
 #include "platform/db/Connection.h"
 #include "platform/text/XmlPullReader.h"

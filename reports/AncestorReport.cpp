@@ -10,6 +10,7 @@
 #include "core/Utilities.h"
 #include "core/XmlSettings.h"
 #include "family/KinshipReads.h"
+#include "family/PersonLoads.h"
 #include "platform/StringTable.h"
 #include "platform/db/Connection.h"
 #include "reports/RepoRelation.h"
@@ -106,7 +107,7 @@ void XmlReports::WriteOtherTables(xmlNode* person, int unitId, int64_t currentNu
 xmlNode* XmlReports::WriteRelative(xmlNode* relation, RepoUtil& writer, int unitId) {
     xmlNode* person = xmlNewChild(relation, nullptr, X("person"), nullptr);
     CDataPerson record;
-    record.Load(m_pConnection, unitId, true);
+    LoadPerson(m_pConnection, unitId, record, true);
     WritePersonAttributes(person, record);
     writer.SetPersonName(record.GivenName, record.Prefix, record.Surname, record.Postfix, record.FirstDate,
                          record.LastDate);
@@ -138,7 +139,7 @@ void XmlReports::WriteAncestorTable(xmlNode* tables, RepoUtil& writer, int unitI
     SetAttribute(main, "gen", wxString::Format("%d", g));
 
     CDataPerson record;
-    record.Load(m_pConnection, unitId, true);
+    LoadPerson(m_pConnection, unitId, record, true);
     m_strStatusName = record.FormatName(2);
     xmlNode* person = xmlNewChild(main, nullptr, X("person"), nullptr);
     WritePersonAttributes(person, record);

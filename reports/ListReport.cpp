@@ -8,6 +8,7 @@
 #include "core/RepoThread.h"
 #include "core/Utilities.h"
 #include "core/XmlSettings.h"
+#include "family/PersonLoads.h"
 #include "family/ReadTransaction.h"
 #include "family/ReportReads.h"
 #include "family/UnitSelection.h"
@@ -106,7 +107,7 @@ wxString XmlReports::WriteListEntry(xmlNode* tables, RepoUtil& writer, int unitI
     auto writeReference = [&](xmlNode* parent, int relatedId) {
         xmlNode* person = xmlNewChild(parent, nullptr, X("person"), nullptr);
         CDataPerson record;
-        record.Load(&connection, relatedId, false);
+        LoadPerson(&connection, relatedId, record, false);
         WritePersonAttributes(person, record);
         SetAttribute(person, "table", wxString::Format("%d", relatedId));
         writer.SetPersonNameWithoutDates(record.GivenName, record.Prefix, record.Surname, record.Postfix);
@@ -133,7 +134,7 @@ wxString XmlReports::WriteListEntry(xmlNode* tables, RepoUtil& writer, int unitI
     xmlNode* main = NewTyped(table, "section", "MAIN");
     SetAttribute(table, "number", wxString::Format("%d", unitId));
     CDataPerson record;
-    record.Load(&connection, unitId, true);
+    LoadPerson(&connection, unitId, record, true);
     m_strStatusName = record.FormatName(2);
     xmlNode* person = xmlNewChild(main, nullptr, X("person"), nullptr);
     WritePersonAttributes(person, record);

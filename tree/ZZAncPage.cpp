@@ -4,6 +4,7 @@
 #include <climits>
 #include <optional>
 
+#include "family/PersonLoads.h"
 #include "tree/DefAncPage.h"
 #include "tree/PelloraniaDoc.h"
 #include "tree/TreeSurface.h"
@@ -51,7 +52,7 @@ CZZAncPage::CZZAncPage() = default;
 CZZAncPage::CZZAncPage(CPelloraniaDoc* document, const CDataPerson& record, int pageColumn)
     : CZZUnit(document, 0, 0) {
     CZZAncPerson first;
-    first.LoadWithNotices(document ? document->GetConnection() : nullptr, record);
+    LoadPersonWithNotices(document ? document->GetConnection() : nullptr, record, first);
     first.m_nAncestorNumber = 1;
     BuildAncestorPage(document, &first, pageColumn);
 }

@@ -9,6 +9,7 @@
 #include "core/TypeTable.h"
 #include "core/Utilities.h"
 #include "database/ListDoc.h"
+#include "family/UnitReads.h"
 #include "person/EditorControls.h"
 #include "person/ZUpdAction.h"
 #include "tests/person/EditorFixture.h"
@@ -64,7 +65,8 @@ protected:
     }
     // A row of the database's person list, dragged out of it.
     CListDoc& ListDrag(int unitId) {
-        rows.push_back(std::make_unique<CListPerson>(database.GetConnection(), unitId));
+        rows.push_back(
+            std::make_unique<CListPerson>(UnitReads(*database.GetConnection()).ListRow(unitId).value()));
         database.m_dragPersons = {rows.back().get()};
         return database;
     }
@@ -406,9 +408,9 @@ TEST_F(RelationDropsTest, OnlyPersonsOfThisDatabaseAreTaken) {
             {lars});
         ASSERT_TRUE(other.OnOpenDocument(path));
     }
-    CListPerson stranger(other.GetConnection(), lars);
+    CListPerson stranger = UnitReads(*other.GetConnection()).ListRow(lars).value();
     other.m_dragPersons = {&stranger};
-    CListPerson box(database.GetConnection(), lars);
+    CListPerson box = UnitReads(*database.GetConnection()).ListRow(lars).value();
     FakeTree otherTree, looseTree, ownTree;
     otherTree.database = &other;
     ownTree.database = &database;

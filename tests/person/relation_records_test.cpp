@@ -2,6 +2,7 @@
 // checks that come before it.
 #include <gtest/gtest.h>
 
+#include "family/PersonLoads.h"
 #include "person/EditorControls.h"
 #include "platform/StringTable.h"
 #include "person/ZUpdAction.h"
@@ -24,12 +25,12 @@ protected:
         auto record = std::make_unique<ZUpdNotice>(host.get(), kind);
         record->GetAction()->SetUnitId(personId);
         record->GetAction()->SetTag(kind == 9 ? "MARR" : "CHIL");
-        record->FindRelative()->CDataPerson::Load(&db, relativeId, false);
+        LoadPerson(&db, relativeId, *record->FindRelative(), false);
         return host->Add(std::move(record));
     }
     CDataPerson Person(int unitId) {
         CDataPerson person;
-        person.Load(&db, unitId, false);
+        LoadPerson(&db, unitId, person, false);
         return person;
     }
     // "unitida/unitidb/relationrowa/relationrowb" of a row.

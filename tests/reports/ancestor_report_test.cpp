@@ -11,6 +11,7 @@
 
 #include "core/DataPerson.h"
 #include "core/RepoThread.h"
+#include "family/PersonLoads.h"
 #include "platform/Process.h"
 #include "platform/StringTable.h"
 #include "reports/ReportRun.h"
@@ -70,7 +71,7 @@ protected:
         RepoThread& status = job ? *job : own;
         status.m_pLock = &lock;
         CDataPerson proband;
-        proband.Load(&db, 1, true);
+        LoadPerson(&db, 1, proband, true);
         if (wxFileExists(home.File("anor.xml")))
             wxRemoveFile(home.File("anor.xml"));
         reports = std::make_unique<XmlReports>(&db, databasePath, environment);
@@ -309,7 +310,7 @@ TEST_F(AncestorReportTest, AProbandOutsideTheIndexWritesNothingAndSaysSo) {
     run.m_environment = environment;
     run.m_nKind = kAncestorReport;
     run.m_strPath = home.File("anor.html");
-    run.m_proband.Load(&db, 4, true);  // a farm
+    LoadPerson(&db, 4, run.m_proband, true);  // a farm
     RepoThread job;
     run.Run(job);
     EXPECT_FALSE(wxFileExists(home.File("anor.xml")));
@@ -362,7 +363,7 @@ TEST_F(AncestorReportTest, TheDefaultStylesheetsMakeCleanHtmlAndTheSameFromTheSa
         settings.SetString("reportformat", "transformation", stylesheet);
         environment.language = language.lang;
         CDataPerson proband;
-        proband.Load(&db, 1, true);
+        LoadPerson(&db, 1, proband, true);
         std::mutex lock;
         RepoThread job;
         job.m_pLock = &lock;
