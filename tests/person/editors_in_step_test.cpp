@@ -7,6 +7,7 @@
 #include "core/ListPerson.h"
 #include "core/TypeTable.h"
 #include "database/ListDoc.h"
+#include "family/UnitReads.h"
 #include "person/EditorControls.h"
 #include "tests/person/EditorFixture.h"
 #include "tests/person/FakeEditorForm.h"
@@ -53,7 +54,8 @@ protected:
         editor.OnTabChange();
     }
     CListDoc& ListDrag(int unitId) {
-        rows.push_back(std::make_unique<CListPerson>(database.GetConnection(), unitId));
+        rows.push_back(
+            std::make_unique<CListPerson>(UnitReads(*database.GetConnection()).ListRow(unitId).value()));
         database.m_dragPersons = {rows.back().get()};
         return database;
     }
