@@ -10,6 +10,7 @@
 
 #include "bench/BenchSupport.h"
 #include "family/KinshipIndex.h"
+#include "family/PersonLoads.h"
 #include "reports/ReportRun.h"
 
 namespace {
@@ -86,7 +87,7 @@ int main() {
     const int base = 1000000;
     AddPedigree(c, base);
     CDataPerson proband;
-    proband.Load(&c, base + 1, true);
+    LoadPerson(&c, base + 1, proband, true);
     const struct {
         int tables;
         int generations;  // a full pedigree has 2^(g + 1) - 1 tables up to generation g
