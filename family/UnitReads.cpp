@@ -40,7 +40,8 @@ bool UnitReads::Read(int unitId, CDataPerson& person, bool allColumns) {
 
 std::optional<CListPerson> UnitReads::ListRow(int unitId) {
     CListPerson person;
-    if (!Read(unitId, person, false))
+    // The list shows the user's own reference number too, which only the full column set holds.
+    if (!Read(unitId, person, true))
         return std::nullopt;
     return person;
 }
