@@ -25,6 +25,7 @@
 #include "tree/PelloraniaView.h"
 #include "platform/StringTable.h"
 #include "platform/http/HttpClient.h"
+#include "platform/ui/ToolkitLanguage.h"
 #include "platform/ui/WxUserInterface.h"
 #include "resources/StringTable.h"
 
@@ -58,6 +59,7 @@ public:
         // wxApp::OnInit is not called: its command-line parser would refuse the program's own "-dde" and
         // "/STARTSTOP" switches, which the application object reads itself.
         ui::Install(std::make_unique<ui::WxUserInterface>());
+        pf::UseSwedishToolkitTexts();
         RegisterProgramStrings();
         PlugInTheParts(GetPlugIns());
         SetAppDisplayName(pf::LoadResourceString(57344));

@@ -19,6 +19,7 @@
 #include <wx/init.h>
 #include <wx/string.h>
 
+#include "core/OutsidePrograms.h"
 #include "core/PelloraniaApp.h"
 #include "core/RepoRunning.h"
 #include "core/RepoThread.h"
@@ -26,6 +27,7 @@
 #include "core/TypeTable.h"
 #include "core/XmlSettings.h"
 #include "platform/db/Connection.h"
+#include "reports/ReportEnvironment.h"
 #include "resources/StringTable.h"
 
 namespace bench {
@@ -60,6 +62,16 @@ public:
 
 private:
     std::filesystem::path m_folder;
+};
+
+// A launcher that opens nothing: a report's result is only written.
+class NoLauncher : public ProgramLauncher {
+public:
+    pf::ProcessResult OpenWithDefaultApp(const wxString&) override {
+        pf::ProcessResult result;
+        result.started = true;
+        return result;
+    }
 };
 
 inline wxString TemplateDatabasePath() {
@@ -155,6 +167,37 @@ inline void LoadProgramTypes(CPelloraniaApp& app) {
     LoadTypesFile({app.m_tagDefinitions, app.m_reportTexts, app.m_languages}, app.m_strLanguage,
                   wxString::FromUTF8(PELLORAN_BUILD_DATA_DIR) + "/Types.txt");
 }
+
+// The program around a report benchmark's run: its texts and types, a settings store in the scratch home in
+// its active group with parents, spouses and children on, the environment a run is handed, and a launcher
+// that opens no result. Declare it after the ScratchHome.
+class ReportBench {
+public:
+    explicit ReportBench(const ScratchHome& home) : m_settings(home.File("settings.xml")) {
+        InstallLauncher(std::make_unique<NoLauncher>());
+        LoadProgramTypes(m_app);
+        m_app.m_pSettings = &m_settings;
+        m_settings.SelectActiveGroup();
+        for (const char* key : {"parents", "spouses", "children"})
+            m_settings.SetGroupInt("ancestor", key, 1);
+        environment.settings = &m_settings;
+        environment.programFolder = wxString::FromUTF8(PELLORAN_BUILD_DATA_DIR);
+    }
+    ~ReportBench() {
+        m_app.m_pSettings = nullptr;
+        InstallLauncher(nullptr);
+    }
+    ReportBench(const ReportBench&) = delete;
+    ReportBench& operator=(const ReportBench&) = delete;
+
+    XmlSettings& Settings() { return m_settings; }
+
+    ReportEnvironment environment;
+
+private:
+    CPelloraniaApp m_app;
+    XmlSettings m_settings;
+};
 
 // Wall-clock time since a point.
 inline double Seconds(std::chrono::steady_clock::time_point since) {

@@ -12,6 +12,8 @@
 #include "core/PelloraniaApp.h"
 #include "core/TemplateDatabase.h"
 #include "bench/BenchSupport.h"
+#include "family/PersonLoads.h"
+#include "family/UnitDates.h"
 #include "platform/db/Connection.h"
 
 int main(int argc, char** argv) {
@@ -70,9 +72,9 @@ int main(int argc, char** argv) {
         long found = 0;
         for (long i = 1; i <= loads && i <= units; ++i) {
             CDataPerson row;
-            row.Load(&conn, static_cast<int>(i * (units / loads > 0 ? units / loads : 1)), false);
+            LoadPerson(&conn, static_cast<int>(i * (units / loads > 0 ? units / loads : 1)), row, false);
             CDataPerson person;
-            person.LoadWithNotices(&conn, row);
+            LoadPersonWithNotices(&conn, row, person);
             found += !person.FirstDate.empty();
         }
         std::printf("LoadWithNotices over %ld persons: %.3f s (%ld with a first date)\n", loads,

@@ -14,6 +14,7 @@
 #include "core/ListPerson.h"
 #include "family/DescendantTables.h"
 #include "family/FamilyTables.h"
+#include "family/UnitReads.h"
 #include "database/ListDoc.h"
 #include "tree/DocSummaryInfo.h"
 #include "tree/PelloraniaDoc.h"
@@ -52,7 +53,7 @@ double FamilyWindow(CListDoc& database, int persons) {
     Tree tree(database);
     double best = 1e30;
     for (int run = 0; run < 5; ++run) {
-        CListPerson row(database.GetConnection(), persons - 10 * run);
+        CListPerson row = UnitReads(*database.GetConnection()).ListRow(persons - 10 * run).value();
         const auto start = std::chrono::steady_clock::now();
         tree.doc->BuildFamilyTree(&row, nullptr);
         best = std::min(best, bench::Seconds(start));
@@ -115,7 +116,7 @@ void AncestorChart(const bench::ScratchHome& home) {
     CListDoc database;
     Open(database, path);
     Tree tree(database);
-    CListPerson subject(database.GetConnection(), 1);
+    CListPerson subject = UnitReads(*database.GetConnection()).ListRow(1).value();
     const auto start = std::chrono::steady_clock::now();
     tree.doc->BuildAncestorPages(&subject, 12);
     std::printf("ancestor chart, 12 generations (%d persons): %zu pages in %.3f s\n", count,
@@ -137,7 +138,7 @@ void Refresh(CListDoc& database, int persons) {
     const int saves = 100;
     const auto start = std::chrono::steady_clock::now();
     for (int s = 0; s < saves; ++s) {
-        CListPerson saved(database.GetConnection(), 1 + s * 17);
+        CListPerson saved = UnitReads(*database.GetConnection()).ListRow(1 + s * 17).value();
         for (auto& tree : trees)
             tree->doc->UpdatePersonItems(&database, &saved, 0);
     }

@@ -12,6 +12,8 @@
 #include "core/ListPerson.h"
 #include "core/PelloraniaApp.h"
 #include "database/ListDoc.h"
+#include "family/PersonLoads.h"
+#include "family/UnitReads.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "tree/PelloraniaDoc.h"
 #include "tree/PelloraniaView.h"
@@ -42,7 +44,7 @@ void AddPedigree(db::Connection& c, int base) {
 
 CZZPerson* AddBox(CPelloraniaDoc& doc, CListDoc& database, int unitId, int x, int y) {
     CDataPerson row;
-    row.Load(database.GetConnection(), unitId, false);
+    LoadPerson(database.GetConnection(), unitId, row, false);
     auto* box = new CZZPerson(&doc, x, y);
     doc.m_units.push_back(box);
     box->SetPersonData(row);
@@ -73,7 +75,8 @@ Times Run(CListDoc& database, int base, bool withLines) {
     Times times;
     InTree(database, [&](CPelloraniaDoc& doc, CPelloraniaView& view) {
         CZZPerson* top = AddBox(doc, database, base + (1 << kGenerations), 0, 0);
-        database.m_dragPersons.push_back(new CListPerson(database.GetConnection(), base + 1));
+        database.m_dragPersons.push_back(
+            new CListPerson(UnitReads(*database.GetConnection()).ListRow(base + 1).value()));
         view.m_pDropPerson = top;
         const auto begin = std::chrono::steady_clock::now();
         view.OnShowKinship();

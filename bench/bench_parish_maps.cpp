@@ -21,6 +21,7 @@ namespace {
 
 struct Figures {
     double count = 0, places = 0, lookup = 0;
+    double countCpu = 0, placesCpu = 0;  // processor ms a run, steadier than the clock on a busy machine
     size_t requests = 0, placed = 0, entries = 0;
 };
 
@@ -47,12 +48,16 @@ Figures Run(const bench::ScratchHome& scratch, CPelloraniaApp& app, int persons)
     c.Open(path);
     PlacedNotices placed(c);
     std::vector<wxString> tags;
+    double cpu = bench::CpuSeconds();
     f.count = bench::MedianMillis(3, [&](int) {
         tags.clear();
         for (const auto& row : placed.CountByTag(0))
             tags.push_back(row.tag);
     });
+    f.countCpu = (bench::CpuSeconds() - cpu) * 1000 / 3;
+    cpu = bench::CpuSeconds();
     f.places = bench::MedianMillis(3, [&](int) { f.entries = placed.CountByPlace(tags, 0).size(); });
+    f.placesCpu = (bench::CpuSeconds() - cpu) * 1000 / 3;
 
     testing_support::StandInServer server(PlaceEverything);
     app.m_pSettings->SetString("default", "miniurl",
@@ -88,9 +93,9 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 2; ++i) {
         const Figures& f = figures[i];
         std::printf(
-            "  %6d persons: counting %7.1f ms, places %7.1f ms (%zu rows), lookup %6.2f s "
-            "(%zu requests, %zu parishes placed)\n",
-            sizes[i], f.count, f.places, f.entries, f.lookup, f.requests, f.placed);
+            "  %6d persons: counting %7.1f ms (processor %.1f), places %7.1f ms (processor %.1f, %zu rows), "
+            "lookup %6.2f s (%zu requests, %zu parishes placed)\n",
+            sizes[i], f.count, f.countCpu, f.places, f.placesCpu, f.entries, f.lookup, f.requests, f.placed);
     }
     std::printf("  ratio 100,000 / 10,000: counting %.1f, places %.1f, lookup %.1f\n",
                 figures[1].count / figures[0].count, figures[1].places / figures[0].places,

@@ -12,6 +12,7 @@
 #include "bench/BenchSupport.h"
 #include "core/PelloraniaApp.h"
 #include "database/ListDoc.h"
+#include "family/PersonLoads.h"
 #include "tree/PelloraniaDoc.h"
 #include "tree/ZZPerson.h"
 
@@ -56,7 +57,7 @@ Result FillBoxes(bench::ScratchHome& scratch, int persons, int boxes) {
     std::vector<CDataPerson> rows(boxes);
     const int step = persons / boxes;
     for (int i = 0; i < boxes; ++i)
-        rows[i].Load(database.GetConnection(), 1 + i * step + i % step, false);
+        LoadPerson(database.GetConnection(), 1 + i * step + i % step, rows[i], false);
 
     CPelloraniaDoc doc;
     doc.m_pDatabaseDoc = &database;

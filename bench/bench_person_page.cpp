@@ -7,24 +7,14 @@
 #include <libxml/tree.h>
 
 #include "bench/BenchSupport.h"
-#include "core/OutsidePrograms.h"
 #include "family/DescendantTables.h"
 #include "family/FamilyTables.h"
+#include "family/ReadTransaction.h"
 #include "reports/RepoName.h"
 #include "reports/RepoUtil.h"
 #include "reports/XmlReports.h"
 
 namespace {
-
-// The person page opens its result; here nothing is started.
-class NoLauncher : public ProgramLauncher {
-public:
-    pf::ProcessResult OpenWithDefaultApp(const wxString&) override {
-        pf::ProcessResult result;
-        result.started = true;
-        return result;
-    }
-};
 
 bool MakeReportDatabase(const wxString& path, int persons) {
     if (!bench::MakeFamilyDatabase(path, persons, 10))
@@ -51,6 +41,7 @@ double WriteNotices(db::Connection& c, const ReportEnvironment& environment, int
     xmlDocSetRootElement(doc, root);
     RepoUtil writer(c, environment);
     const auto start = std::chrono::steady_clock::now();
+    const ReadTransaction reading(c);  // as a report run reads
     for (int id = first; id < first + count; ++id) {
         xmlNode* person = xmlNewChild(root, nullptr, BAD_CAST "person", nullptr);
         writer.SetPersonName("Anna Maria*", "", "Berg", "", "1850", "1921");
@@ -69,20 +60,12 @@ int main() {
     const bench::ScratchHome home;
     if (!home.Ok())
         return 1;
-    InstallLauncher(std::make_unique<NoLauncher>());
-    CPelloraniaApp app;
-    bench::LoadProgramTypes(app);
-    XmlSettings settings(home.File("settings.xml"));
-    app.m_pSettings = &settings;
-    settings.SelectActiveGroup();
+    bench::ReportBench program(home);
+    XmlSettings& settings = program.Settings();
     for (const char* key : {"pictures", "sources"})
         settings.SetGroupInt("include", key, 1);
-    for (const char* key : {"parents", "spouses", "children"})
-        settings.SetGroupInt("ancestor", key, 1);
     settings.SetGroupInt("names", "underline", 1);
-    ReportEnvironment environment;
-    environment.settings = &settings;
-    environment.programFolder = wxString::FromUTF8(PELLORAN_BUILD_DATA_DIR);
+    const ReportEnvironment& environment = program.environment;
 
     const int sizes[2] = {10000, 100000};
     double perPerson[2] = {0, 0};
@@ -98,11 +81,12 @@ int main() {
         // The persons spread over the whole database.
         const int step = sizes[i] / 10000;
         double seconds = 0;
+        const double cpu = bench::CpuSeconds();
         for (int part = 0; part < 10; ++part)
             seconds += WriteNotices(c, environment, 1 + part * 1000 * step, 1000);
         perPerson[i] = seconds / 10000;
-        std::printf("WriteNotices: 10,000 persons of %d in %.3f s (%.1f us a person)\n", sizes[i], seconds,
-                    perPerson[i] * 1e6);
+        std::printf("WriteNotices: 10,000 persons of %d in %.3f s, processor %.3f s (%.1f us a person)\n",
+                    sizes[i], seconds, bench::CpuSeconds() - cpu, perPerson[i] * 1e6);
         if (i == 0)
             continue;
 
@@ -136,7 +120,5 @@ int main() {
     if (perPerson[0] > 0)
         std::printf("WriteNotices per-person time ratio 100,000 / 10,000 persons: %.2f (1 would be flat)\n",
                     perPerson[1] / perPerson[0]);
-    app.m_pSettings = nullptr;
-    InstallLauncher(nullptr);
     return 0;
 }

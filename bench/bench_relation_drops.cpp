@@ -12,6 +12,7 @@
 #include "core/ListPerson.h"
 #include "core/PelloraniaApp.h"
 #include "database/ListDoc.h"
+#include "family/UnitReads.h"
 #include "person/EditorControls.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "tests/person/FakeEditorForm.h"
@@ -75,7 +76,7 @@ Timing TimeDrops(CListDoc& database) {
     }
     std::vector<std::unique_ptr<CListPerson>> candidates;
     for (int id : candidateIds)
-        candidates.push_back(std::make_unique<CListPerson>(&c, id));
+        candidates.push_back(std::make_unique<CListPerson>(UnitReads(c).ListRow(id).value()));
     {
         auto editor = OpenEditor(database, personDoc, parent);
         std::vector<double> times;

@@ -11,6 +11,7 @@
 
 #include "bench/BenchSupport.h"
 #include "core/PelloraniaApp.h"
+#include "family/PersonLoads.h"
 #include "person/ZUpdAction.h"
 #include "person/ZUpdFields.h"
 #include "platform/ui/ScriptedUserInterface.h"
@@ -42,7 +43,7 @@ void Round(db::Connection& c, int person, int parent, int child, int spouse, Out
         record->GetAction()->SetUnitId(person);
         record->GetAction()->SetTag(r.tag);
         ZUpdRelative* relative = record->FindRelative();
-        relative->CDataPerson::Load(&c, r.relative, false);
+        LoadPerson(&c, r.relative, *relative, false);
         ZUpdNotice* added = host.Add(std::move(record));
         if (added->CheckRelation(*relative) != 0) {
             ++outcome.refused;

@@ -7,22 +7,12 @@
 #include <cstdio>
 
 #include "bench/BenchSupport.h"
-#include "core/OutsidePrograms.h"
 #include "family/DescendantTables.h"
 #include "family/FamilyTables.h"
 #include "reports/RepoLaunch.h"
 #include "reports/ReportRun.h"
 
 namespace {
-
-class NoLauncher : public ProgramLauncher {
-public:
-    pf::ProcessResult OpenWithDefaultApp(const wxString&) override {
-        pf::ProcessResult result;
-        result.started = true;
-        return result;
-    }
-};
 
 struct Polled {
     double seconds = 0;
@@ -62,20 +52,10 @@ int main() {
     const bench::ScratchHome home;
     if (!home.Ok())
         return 1;
-    InstallLauncher(std::make_unique<NoLauncher>());
-    CPelloraniaApp app;
-    bench::LoadProgramTypes(app);
-    XmlSettings settings(home.File("settings.xml"));
-    app.m_pSettings = &settings;
-    settings.SelectActiveGroup();
-    for (const char* key : {"parents", "spouses", "children"})
-        settings.SetGroupInt("ancestor", key, 1);
-    ReportEnvironment environment;
-    environment.settings = &settings;
-    environment.language = "SE";
-    environment.programFolder = wxString::FromUTF8(PELLORAN_BUILD_DATA_DIR);
-    settings.SetString("reportformat", "transformation",
-                       environment.programFolder + "/Utskrift_med_ram.SE.xsl");
+    bench::ReportBench program(home);
+    const ReportEnvironment& environment = program.environment;
+    program.Settings().SetString("reportformat", "transformation",
+                                 environment.programFolder + "/Utskrift_med_ram.SE.xsl");
 
     const int sizes[2] = {10000, 100000};
     double perUnit[2] = {0, 0};
@@ -143,7 +123,5 @@ int main() {
     std::printf("run page shown for a proband of tables %d to %d: %.1f ms (median of 5)\n",
                 launch.m_nFirstTable, last, activation);
 
-    app.m_pSettings = nullptr;
-    InstallLauncher(nullptr);
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "bench/BenchSupport.h"
 #include "bench/DrawingSupport.h"
 #include "core/PelloraniaApp.h"
+#include "family/PersonLoads.h"
 #include "platform/canvas/WxCanvas.h"
 #include "tree/PelloraniaDoc.h"
 #include "tree/ZZTable.h"
@@ -18,9 +19,9 @@ namespace {
 
 std::unique_ptr<CZZTableItem> LoadRow(db::Connection& c, int unitId) {
     CDataPerson unit;
-    unit.Load(&c, unitId, false);
+    LoadPerson(&c, unitId, unit, false);
     auto row = std::make_unique<CZZTableItem>();
-    row->LoadWithNotices(&c, unit);
+    LoadPersonWithNotices(&c, unit, *row);
     return row;
 }
 

@@ -13,6 +13,7 @@
 #include "core/DataPerson.h"
 #include "core/PelloraniaApp.h"
 #include "core/TemplateDatabase.h"
+#include "family/PersonLoads.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "tree/DocSummaryInfo.h"
 #include "tree/PelloraniaDoc.h"
@@ -33,7 +34,7 @@ void BuildTree(CPelloraniaDoc& doc, db::Connection& connection, int boxes, int m
     std::vector<CZZPerson*> byId(static_cast<size_t>(boxes) + 1, nullptr);
     for (int id = 1; id <= boxes; ++id) {
         CDataPerson row;
-        row.Load(&connection, id, false);
+        LoadPerson(&connection, id, row, false);
         auto* box = new CZZPerson(&doc, (id % 100) * 400, -(id / 100) * 300);
         box->SetPersonData(row);
         doc.m_units.push_back(box);

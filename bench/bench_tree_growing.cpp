@@ -14,6 +14,7 @@
 #include "bench/BenchSupport.h"
 #include "core/PelloraniaApp.h"
 #include "database/ListDoc.h"
+#include "family/PersonLoads.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "resources/StringTable.h"
 #include "tree/GrowDialogs.h"
@@ -123,7 +124,7 @@ Growth Grow(CListDoc& database, int unitId, bool ancestors, int generations) {
     doc->OnNewDocument();
     doc->m_pDatabaseDoc = &database;
     CDataPerson row;
-    row.Load(database.GetConnection(), unitId, false);
+    LoadPerson(database.GetConnection(), unitId, row, false);
     auto* start = new CZZPerson(doc, 0, 0);
     doc->m_units.push_back(start);
     start->SetPersonData(row);

@@ -13,6 +13,7 @@
 #include "bench/BenchSupport.h"
 #include "core/PelloraniaApp.h"
 #include "database/ListDoc.h"
+#include "family/PersonLoads.h"
 #include "platform/canvas/WxCanvas.h"
 #include "tree/PelloraniaDoc.h"
 #include "tree/PelloraniaView.h"
@@ -39,7 +40,7 @@ Figures Measure(CListDoc& database, int boxes) {
     const int persons = 100000;
     for (int i = 0; i < boxes; ++i) {
         CDataPerson row;
-        row.Load(database.GetConnection(), 1 + i * (persons / boxes), false);
+        LoadPerson(database.GetConnection(), 1 + i * (persons / boxes), row, false);
         auto* box = new CZZPerson(doc, 100 + (i % kColumns) * (kWidth / kColumns),
                                   -100 - (i / kColumns) * (kHeight / rows));
         doc->m_units.push_back(box);
@@ -90,8 +91,8 @@ Figures Measure(CListDoc& database, int boxes) {
             figures.skipping = std::min(figures.skipping, bench::Millis(start));
             printout.OnEndPrinting();
             figures.printed = printed;
-            if (run == 0 && to != 200)
-                std::printf("  (the job has %d pages, not 200)\n", to);
+            if (run == 0 && view.GetPageGrid().Count() != 200)
+                std::printf("  (the grid has %d pages, not 200)\n", view.GetPageGrid().Count());
         }
 
         view.SetPageRectAt(1, -1);

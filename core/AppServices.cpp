@@ -212,15 +212,15 @@ void CPelloraniaApp::OpenAncestorTree(CListDoc* database, CDataPerson* person) {
     // A person that is not in the list is read from the database for the chart. Without a unit to read
     // (nobody given and nobody chosen) or one the database no longer has, there is no chart to build: an
     // empty record would only give an empty page.
-    std::unique_ptr<CListPerson> loaded;
+    std::optional<CListPerson> loaded;
     if (!person) {
         DatabaseDocument* databaseDoc = FindDatabaseDocument(database);
         if (!databaseDoc || choice.unitId <= 0)
             return;
-        loaded = std::make_unique<CListPerson>(databaseDoc->GetConnection(), choice.unitId);
-        if (loaded->UnitId <= 0)
+        loaded = databaseDoc->ReadPersonRow(choice.unitId);
+        if (!loaded)
             return;
-        person = loaded.get();
+        person = &*loaded;
     }
 
     bool created = false;

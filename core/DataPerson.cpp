@@ -4,63 +4,8 @@
 
 #include "core/DateText.h"
 #include "core/Utilities.h"
-#include "platform/db/Connection.h"
-#include "platform/db/Recordset.h"
 
-namespace {
-
-pf::OleDateTime ToOleDate(const db::Value& v) {
-    if (v.IsNull())
-        return pf::OleDateTime::MakeNull();
-    return pf::OleDateTime::FromDateTime(v.AsDateTime());
-}
-
-}  // namespace
-
-int CDataPerson::ReadUnitColumns(const db::Recordset& rs, bool allColumns) {
-    UnitId = VariantToInt(rs["unitid"]);
-    Tag = VariantToString(rs["tag"]);
-    Sex = VariantToString(rs["sex"]);
-    Privacy = VariantToString(rs["privacy"]);
-    CheckoutId = VariantToInt(rs["checkoutid"]);
-    Prefix = VariantToString(rs["prefix"]);
-    GivenName = VariantToString(rs["givenname"]);
-    Surname = VariantToString(rs["surname"]);
-    Postfix = VariantToString(rs["postfix"]);
-    FirstTag = VariantToString(rs["firsttag"]);
-    FirstDate = VariantToString(rs["firstdate"]);
-    LastTag = VariantToString(rs["lasttag"]);
-    LastDate = VariantToString(rs["lastdate"]);
-    GroupId = VariantToInt(rs["GroupId"]);
-    if (allColumns) {
-        PrivateText = VariantToString(rs["privatetext"]);
-        UserREFN = VariantToString(rs["UserREFN"]);
-        SourceId = VariantToInt(rs["SourceId"]);
-        SourceText = VariantToString(rs["SourceText"]);
-        CreateDate = ToOleDate(rs["CreateDate"]);
-    }
-    return 1;
-}
-
-bool CDataPerson::Load(db::Connection* connection, int unitId, bool allColumns) {
-    AncestorNumber = 0;
-    if (!connection)
-        return false;
-    FirstDate.clear();
-    LastDate.clear();
-    UnitId = unitId;
-    try {
-        db::Recordset rs = connection->Query("SELECT * FROM Units WHERE UnitId = ?", {unitId});
-        if (!rs.IsEOF())
-            ReadUnitColumns(rs, allColumns);
-        return true;
-    } catch (const db::DbError& e) {
-        ShowComError(e);
-        return false;
-    }
-}
-
-void CDataPerson::LoadWithNotices(db::Connection* connection, const CDataPerson& unitRow) {
+void CDataPerson::TakeUnitRow(const CDataPerson& unitRow) {
     Tag = unitRow.Tag;
     Prefix = unitRow.Prefix;
     UnitId = unitRow.UnitId;
@@ -78,53 +23,6 @@ void CDataPerson::LoadWithNotices(db::Connection* connection, const CDataPerson&
     Education = unitRow.Education;
     MediaFilename = unitRow.MediaFilename;
     AncestorNumber = 0;
-    if (!connection)
-        return;
-
-    FirstDate.clear();
-    LastDate.clear();
-    try {
-        // NoticeId breaks ties between equal rows, so "the last in notice order" is always the same notice.
-        db::Recordset rs = connection->Query(
-            "SELECT Tag, FromDate, Place, Description, MediaFilename FROM Notices "
-            "WHERE Tag IN ('BIRT','CHR','DEAT','BURI','OCCU','EDUC','PHOT') AND UnitId = ? "
-            "ORDER BY NoticeRow, NoticeId",
-            {UnitId});
-        for (; !rs.IsEOF(); rs.MoveNext()) {
-            // Exact comparison: a tag stored in other letters is no event of these.
-            const wxString tag = VariantToString(rs[0]);
-            if (tag == "BIRT" || (tag == "CHR" && FirstDate.empty())) {
-                FirstDate = VariantToString(rs[1]);
-                FirstPlace = VariantToString(rs[2]);
-                FirstTag = tag;
-            } else if (tag == "DEAT" || (tag == "BURI" && LastDate.empty())) {
-                LastDate = VariantToString(rs[1]);
-                LastPlace = VariantToString(rs[2]);
-                LastTag = tag;
-            } else if (tag == "OCCU") {
-                Occupation = VariantToString(rs[3]);
-            } else if (tag == "EDUC") {
-                Education = VariantToString(rs[3]);
-            } else if (tag == "PHOT") {
-                MediaFilename = VariantToString(rs[4]);
-            }
-        }
-    } catch (const db::DbError& e) {
-        ShowComError(e);
-    }
-}
-
-void CDataPerson::LoadHasParents(db::Connection* connection) {
-    if (!connection)
-        return;
-    try {
-        db::Recordset rs = connection->Query(
-            "SELECT count(*) AS luku FROM Relations WHERE UnitIdA = ? AND Tag = 'CHIL'", {UnitId});
-        if (!rs.IsEOF() && VariantToInt(rs["luku"]) > 0)
-            m_nHasParents = 1;
-    } catch (const db::DbError& e) {
-        ShowComError(e);
-    }
 }
 
 void CDataPerson::CopyFrom(const CDataPerson& o) {

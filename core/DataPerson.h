@@ -9,11 +9,6 @@
 #include "core/PersonText.h"
 #include "platform/archive/Archive.h"
 
-namespace db {
-class Connection;
-class Recordset;
-}  // namespace db
-
 class CDataPerson {
 public:
     int UnitId = 0;  // 0 = none
@@ -41,18 +36,11 @@ public:
     CPersonText Occupation;
     CPersonText Education;
     CPersonText MediaFilename;
-    int m_nHasParents = 0;  // 1 when the person is the child of a CHIL relation (LoadHasParents only)
+    int m_nHasParents = 0;  // 1 when the person is the child of a CHIL relation (family/PersonLoads.h)
 
-    // Reads the current row of a Units recordset by column name; with allColumns also the private text,
-    // REFN, source and creation date. Returns 1.
-    int ReadUnitColumns(const db::Recordset& rs, bool allColumns);
-    // Reads the unit row. False on a null connection or a database error (shown); true also when the row
-    // does not exist.
-    bool Load(db::Connection* connection, int unitId, bool allColumns);
-    // Takes the unit fields from unitRow, then the first and last events, occupation, education and picture
-    // from the notices.
-    void LoadWithNotices(db::Connection* connection, const CDataPerson& unitRow);
-    void LoadHasParents(db::Connection* connection);
+    // Takes the unit fields of unitRow (its row of Units and the notice summary it carries) and clears the
+    // ancestor number; the notices themselves are read on the family floor (family/PersonLoads.h).
+    void TakeUnitRow(const CDataPerson& unitRow);
     // Copies everything but PrivateText, SourceId, SourceText, CreateDate and the parents flag.
     void CopyFrom(const CDataPerson& other);
 

@@ -6,14 +6,11 @@
 #include <wx/filename.h>
 
 #include "core/AppCommands.h"
-#include "core/Log.h"
 #include "core/PelloraniaApp.h"
 #include "core/TemplateDatabase.h"
 #include "core/Utilities.h"
 #include "core/ZFileDialog.h"
 #include "platform/Paths.h"
-#include "platform/db/Connection.h"
-#include "platform/db/Engine.h"
 #include "platform/ui/UserInterface.h"
 
 namespace {
@@ -105,56 +102,6 @@ void UnitDateRule::Offer(const wxString& tag, const wxString& fromDate) {
         return;
     Take(m_first, kFirstTags, tag, fromDate);
     Take(m_last, kLastTags, tag, fromDate);
-}
-
-bool RecomputeUnitDates(db::Connection& connection, DateNotice pick, std::optional<db::DbError>* failure) {
-    // One statement per event kind. The subquery picks one qualifying notice by notice order, so the
-    // result does not depend on the engine's join order; the IN list limits the work to units that have
-    // such a notice (index Notices(Tag, FromDate)). The '+' keeps the planner on Notices(UnitId, Tag), which
-    // finds the one or two candidates directly, instead of walking all of a unit's notices in row order.
-    const char* order =
-        pick == DateNotice::LastInOrder ? "+n.NoticeRow DESC, n.NoticeId DESC" : "+n.NoticeRow, n.NoticeId";
-    auto fill = [order](const char* dateColumn, const char* tagColumn, const char* tag, bool onlyWhenEmpty) {
-        return wxString::Format(
-            "UPDATE Units SET (%s, %s) = (SELECT n.FromDate, n.Tag FROM Notices AS n "
-            "WHERE n.UnitId = Units.UnitId AND n.Tag = '%s' AND n.FromDate IS NOT NULL "
-            "ORDER BY %s LIMIT 1) "
-            "WHERE UnitId IN (SELECT UnitId FROM Notices WHERE Tag = '%s' AND FromDate IS NOT NULL)%s",
-            dateColumn, tagColumn, tag, order, tag,
-            onlyWhenEmpty ? wxString::Format(" AND %s IS NULL", tagColumn) : "");
-    };
-    const wxString statements[] = {
-        "UPDATE Units SET FirstDate = NULL, FirstTag = NULL, LastDate = NULL, LastTag = NULL",
-        fill("FirstDate", "FirstTag", UnitDateRule::kFirstTags[0], false),
-        fill("FirstDate", "FirstTag", UnitDateRule::kFirstTags[1], true),
-        fill("LastDate", "LastTag", UnitDateRule::kLastTags[0], false),
-        fill("LastDate", "LastTag", UnitDateRule::kLastTags[1], true),
-    };
-    try {
-        // The updates rewrite index pages all over the file; a larger page cache for their length keeps
-        // those pages from being read and journaled again and again.
-        const int cacheSize = db::PageCacheSetting(connection);
-        db::SetPageCacheSetting(connection, -65536);
-        bool done = false;
-        try {
-            db::Transaction transaction(connection);
-            for (const wxString& sql : statements)
-                connection.Execute(sql);
-            transaction.Commit();
-            done = true;
-        } catch (const db::DbError& e) {
-            Log("Units dates not updated: " + e.Message());
-            if (failure)
-                failure->emplace(e);
-        }
-        db::SetPageCacheSetting(connection, cacheSize);
-        return done;
-    } catch (const db::DbError& e) {
-        Log("Units dates not updated: " + e.Message());
-        if (failure && !*failure)
-            failure->emplace(e);
-        return false;
-    }
 }
 
 void OnNewDatabase() {

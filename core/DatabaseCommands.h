@@ -2,16 +2,10 @@
 // The application command that makes a family database file, "Skapa en ny &Databas" (40007), and the rule of
 // a unit's first and last dates. The main frame's handler calls OnNewDatabase; all talk with the person goes
 // through platform/ui, so tests drive the command with a scripted interface.
-#include <optional>
 #include <wx/string.h>
-
-#include "platform/db/DbError.h"
 
 class wxDocument;
 class NewDatabaseFile;
-namespace db {
-class Connection;
-}
 
 constexpr int ID_NEW_DATABASE = 40007;
 
@@ -36,8 +30,9 @@ enum class DateNotice {
 };
 // The rule of a unit's first and last dates over its dated notices: a birth gives the first date before a
 // christening and a death the last before a burial (tags compared without regard to case, as the Tag column
-// does); of several dated notices of one kind `pick` decides. RecomputeUnitDates applies it to a whole
-// database; a writer that meets a unit's notices in their order (the GEDCOM import) offers each dated one.
+// does); of several dated notices of one kind `pick` decides. RecomputeUnitDates (family/UnitDates.h)
+// applies it to a whole database; a writer that meets a unit's notices in their order (the GEDCOM import)
+// offers each dated one.
 class UnitDateRule {
 public:
     static constexpr const char* kFirstTags[2] = {"BIRT", "CHR"};  // in order of preference
@@ -62,12 +57,6 @@ private:
     DateNotice m_pick;
     Chosen m_first, m_last;
 };
-
-// The first and last dates and tags of every unit from its notices (UnitDateRule), set-based. All or
-// nothing: false, with the old values kept, when a statement fails; the error then goes into *failure when
-// one is given (a full disk is a reason the person must hear).
-bool RecomputeUnitDates(db::Connection& connection, DateNotice pick = DateNotice::LastInOrder,
-                        std::optional<db::DbError>* failure = nullptr);
 
 // The command handler.
 void OnNewDatabase();

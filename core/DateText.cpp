@@ -46,6 +46,14 @@ bool SplitAtSeparator(const wxString& text, const wxString& separators, wxString
     return true;
 }
 
+// The Gregorian calendar's days of a month; February of an unknown year (0) may have 29.
+long long DaysInMonth(long long month, long long year) {
+    static const int days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month == 2 && year != 0 && !(year % 4 == 0 && (year % 100 != 0 || year % 400 == 0)))
+        return 28;
+    return days[month - 1];
+}
+
 bool ParseOneDate(wxString& text, int setting) {
     if (text.empty())
         return true;
@@ -108,6 +116,9 @@ bool ParseOneDate(wxString& text, int setting) {
         return false;
     if (day < 0 || day > 31 || month < 0 || month > 12)
         return false;
+    // A day the month has not ("31.2.1910") would be stored and exported as given.
+    if (day > 0 && month > 0 && day > DaysInMonth(month, year))
+        return false;
     // A negative year would be stored as "-005" and break every text comparison of dates.
     if (year < 0)
         return false;
@@ -159,6 +170,20 @@ wxString FormatDateText(const wxString& storedDate, int format) {
         }
     }
     return wxString();
+}
+
+wxString FormatDateTimeText(const wxString& stored, int format) {
+    // Exactly the stored form, digits where digits belong.
+    static const char kShape[] = "dddd-dd-dd dd:dd:dd";
+    if (stored.length() != sizeof kShape - 1)
+        return stored;
+    for (size_t i = 0; i < stored.length(); ++i) {
+        const bool digit = stored[i] >= '0' && stored[i] <= '9';
+        if (kShape[i] == 'd' ? !digit : stored[i] != kShape[i])
+            return stored;
+    }
+    const wxString date = stored.Left(4) + stored.Mid(5, 2) + stored.Mid(8, 2);
+    return FormatDateText(date, format == 4 ? 1 : format) + " " + stored.Mid(11);
 }
 
 bool ParseDateRange(int& qualifierCode, wxString& fromDate, wxString& toDate, int dateFormat) {

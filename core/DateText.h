@@ -9,6 +9,11 @@
 // 1 YYYY-MM-DD, 2 DD/MM/YYYY, 3 MM/DD/YYYY, 4 year only. Any other value leaves the text as stored.
 wxString FormatDateText(const wxString& storedDate, int format);
 
+// A stored creation time ("YYYY-MM-DD HH:MM:SS") with its date in the date format setting and the time to
+// the second ("03.02.2001 04:05:06"); the year-only setting shows the whole date year first. Any other
+// text is returned as it is.
+wxString FormatDateTimeText(const wxString& stored, int format);
+
 // Converts both typed dates in place to the stored form, reading them by the date format setting. Only the
 // range codes 6 (FROM..TO) and 8 (BET..AND) keep the second date. False when either text is not a date, or
 // when a second date is given without a first; the texts may then be partly converted.

@@ -2,6 +2,7 @@
 // What core/ asks of the documents that are built above it. The database document and the tree document
 // implement these; the application object finds them among the open documents with dynamic_cast, so core/
 // never includes a header of database/ or tree/.
+#include <optional>
 #include <wx/string.h>
 
 namespace db {
@@ -25,6 +26,9 @@ public:
     virtual CListPerson* GetListPerson(int unitId) = 0;
     // Asks the person list to rewrite the row of a unit from its cached record.
     virtual void UpdatePersonRow(int unitId) = 0;
+    // The unit's row read afresh from the database, as the list shows it; none when the database has no such
+    // unit or cannot be read (the error has been shown).
+    virtual std::optional<CListPerson> ReadPersonRow(int unitId) = 0;
 };
 
 class TreeDocument {

@@ -6,9 +6,6 @@
 class CListPerson : public wxObject, public CDataPerson {
 public:
     CListPerson() { UnitId = -1; }  // no row yet
-    // Reads the unit's row from the database document's connection. When the unit does not exist UnitId
-    // becomes 0, the caller's test for "not found".
-    CListPerson(db::Connection* connection, int unitId);
 
 private:
     wxDECLARE_DYNAMIC_CLASS(CListPerson);

@@ -124,6 +124,12 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     }
     // clang-format on
     Bind(wxEVT_MENU_OPEN, &CMainFrame::OnMenuOpen, this);
+    // GTK sizes a menu before the open event arrives: entries put in then are cut off at its foot. The list
+    // is kept up to date between events instead, so the menu is ready before it opens.
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+        event.Skip();
+        RefreshRecentFiles();
+    });
     Bind(wxEVT_DROP_FILES, &CMainFrame::OnDropFiles, this);
     // Document windows see these events first (the MDI parent hands them to the active child and its view),
     // so a view that handles one of these commands enables it for itself; the frame only catches the rest.
@@ -167,6 +173,12 @@ void CMainFrame::RefreshRecentFiles() {
     wxFileHistory* history = GetDocumentManager() ? GetDocumentManager()->GetFileHistory() : nullptr;
     if (!bar || !history)
         return;
+    wxString shown;
+    for (size_t i = 0; i < std::min<size_t>(history->GetCount(), 9); ++i)
+        shown += history->GetHistoryFile(i) + "\n";
+    if (m_recentMenu && shown == m_recentShown)
+        return;
+    m_recentShown = shown;
     // The entries stand where the placeholder stood, newest first; the placeholder shows only while the
     // list is empty. Once it is out of the menu the place is known by the menu and position kept here.
     if (wxMenu* menu = nullptr; wxMenuItem* placeholder = bar->FindItem(kIdRecentFile, &menu)) {

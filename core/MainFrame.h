@@ -23,8 +23,8 @@ public:
     // The first show maximises the window when it was maximised at the end of the last run.
     bool Show(bool show = true) override;
 
-    // Puts the recent files where the "Recent File" placeholder of the Arkiv menu stands (done whenever a
-    // menu opens).
+    // Puts the recent files where the "Senaste filer" placeholder of the Arkiv menu stands, when the list
+    // changed since (done between events and when a menu opens).
     void RefreshRecentFiles();
 
     wxStatusBar* m_wndStatusBar = nullptr;
@@ -58,6 +58,7 @@ private:
     wxMenuItem* m_recentPlaceholder = nullptr;  // owned while it is out of the menu
     wxMenu* m_recentMenu = nullptr;             // where the recent files stand, once known
     size_t m_recentPosition = 0;
+    wxString m_recentShown;  // the files the menu lists, one a line
     void OnUpdateAwaitingHandler(wxUpdateUIEvent& event);
     void OnIndicatorTimer(wxTimerEvent& event);
     void OnScreenshotTimer(wxTimerEvent& event);

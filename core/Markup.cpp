@@ -13,14 +13,18 @@ bool IsDigit(wxUniChar c) {
 }  // namespace
 
 wxString SelectLanguageText(const wxString& text, const wxString& languageCode, bool fallBack) {
+    // Most texts have no sections at all. The markers are wide literals: a narrow one would be converted
+    // through the C library's locale at every call.
+    if (text.find(L"{$") == wxString::npos)
+        return text;
     wxString wanted = languageCode;
     // "$$" is the code of the "other languages" sections ({$$$}).
-    if (fallBack && !text.Contains("{$" + languageCode + "}"))
-        wanted = "$$";
+    if (fallBack && !text.Contains(L"{$" + languageCode + L"}"))
+        wanted = L"$$";
     wxString out;
     size_t pos = 0;
     for (;;) {
-        const size_t marker = text.find("{$", pos);
+        const size_t marker = text.find(L"{$", pos);
         const size_t close = marker == wxString::npos ? wxString::npos : text.find('}', marker);
         if (close == wxString::npos) {
             out += text.Mid(pos);
@@ -28,15 +32,15 @@ wxString SelectLanguageText(const wxString& text, const wxString& languageCode, 
         }
         out += text.Mid(pos, marker - pos);
         const wxString code = text.Mid(marker + 2, close - marker - 2);
-        if (code == "$") {
+        if (code == L"$") {
             // {$$} closes a husband/wife part: what follows is common text in every language. The marker is
             // kept so that the husband/wife step, which runs after this one, still sees where the part ends.
-            out += "{$$}";
+            out += L"{$$}";
             pos = close + 1;
         } else if (code.empty() || code.CmpNoCase(wanted) == 0) {
             pos = close + 1;
         } else {
-            const size_t next = text.find("{$", marker + 1);
+            const size_t next = text.find(L"{$", marker + 1);
             if (next == wxString::npos)
                 return out;
             pos = next;
@@ -45,6 +49,8 @@ wxString SelectLanguageText(const wxString& text, const wxString& languageCode, 
 }
 
 wxString GetReportLanguageText(const wxString& text) {
+    if (text.find(L"{$") == wxString::npos)
+        return text;
     return SelectLanguageText(text, GetReportLanguage(), false);
 }
 
@@ -90,7 +96,7 @@ wxString GetPlainReportText(const wxString& text) {
 }
 
 wxString ApplyVariant(const wxString& text, const wxString& variantCode) {
-    if (variantCode != "A" && variantCode != "B")
+    if (variantCode != L"A" && variantCode != L"B")
         return text;
     enum { Common, Own, Other } state = Common;
     wxString out;
@@ -98,12 +104,12 @@ wxString ApplyVariant(const wxString& text, const wxString& variantCode) {
     const size_t n = text.length();
     for (size_t i = 0; i < n;) {
         if (text[i] == '{') {
-            if (text.compare(i, 3, "{A}") == 0 || text.compare(i, 3, "{B}") == 0) {
+            if (text.compare(i, 3, L"{A}") == 0 || text.compare(i, 3, L"{B}") == 0) {
                 state = text[i + 1] == variantCode[0] ? Own : Other;
                 i += 3;
                 continue;
             }
-            if (text.compare(i, 4, "{$$}") == 0) {
+            if (text.compare(i, 4, L"{$$}") == 0) {
                 state = Common;
                 i += 4;
                 continue;

@@ -164,7 +164,11 @@ bool CPelloraniaApp::InitInstance(const wxArrayString& args) {
 
     m_strDocumentsFolder = pf::DocumentsFolder();
 
+    // Without a print service the paper is unknown until a page setup names one; the trees' page grid is cut
+    // by it from the start, so it is the page setup's own first choice.
     wxPrintData printer;
+    if (printer.GetPaperId() == wxPAPER_NONE)
+        printer.SetPaperId(wxPAPER_A4);
     SetupPageGeometry(printer.IsOk() ? &printer : nullptr);
 
     ReadProfileValues();
@@ -479,9 +483,10 @@ void CPelloraniaApp::SetStatusText(const wxString& text) {
 void CPelloraniaApp::UpdatePersonInTrees(DatabaseDocument* database, int unitId, int /*spare*/) {
     if (!database || !database->GetConnection())
         return;
-    CListPerson fresh(database->GetConnection(), unitId);
-    if (fresh.UnitId <= 0)
+    std::optional<CListPerson> read = database->ReadPersonRow(unitId);
+    if (!read)
         return;
+    CListPerson& fresh = *read;
     if (CListPerson* row = database->GetListPerson(unitId)) {
         row->GivenName = fresh.GivenName;
         row->Surname = fresh.Surname;

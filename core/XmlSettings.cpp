@@ -548,7 +548,11 @@ bool XmlSettings::GetNoticeFlag(const wxString& noticeTag, int kind) {
     static const char* const kinds[] = {"name", "main", "sub"};
     if (kind < 0 || kind > 2)
         return false;
-    return Attr(m_notice, kinds[kind]) == "1";
+    // Compared as the bytes stored: a report asks this for every notice it writes.
+    xmlChar* value = xmlGetProp(m_notice, BAD_CAST kinds[kind]);
+    const bool on = value && xmlStrEqual(value, BAD_CAST "1");
+    xmlFree(value);
+    return on;
 }
 
 void XmlSettings::SetNoticeFlag(const wxString& attribute, bool on) {

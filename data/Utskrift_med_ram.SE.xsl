@@ -86,6 +86,12 @@
           <xsl:call-template name="text"><xsl:with-param name="key" select="'table'"/></xsl:call-template>
           <xsl:text> </xsl:text>
           <xsl:value-of select="@number"/>
+          <xsl:for-each select="section[@type = 'MAIN']/@gen">
+            <xsl:text>, </xsl:text>
+            <xsl:call-template name="text"><xsl:with-param name="key" select="'gen'"/></xsl:call-template>
+            <xsl:text> </xsl:text>
+            <xsl:value-of select="."/>
+          </xsl:for-each>
         </div>
       </xsl:if>
       <xsl:apply-templates select="section[@type = 'PARE']"/>
@@ -104,6 +110,16 @@
           </xsl:if>
           <xsl:call-template name="cite"/>
         </h2>
+        <xsl:if test="relation[@type = 'PARE']">
+          <div class="slakt">
+            <span class="rubrik">
+              <xsl:call-template name="text"><xsl:with-param name="key" select="'PARE'"/></xsl:call-template>
+            </span>
+            <ul>
+              <xsl:apply-templates select="relation[@type = 'PARE']"/>
+            </ul>
+          </div>
+        </xsl:if>
         <xsl:apply-templates select="notices"/>
         <xsl:apply-templates select="relation[@type = 'SPOU']"/>
       </div>
@@ -117,10 +133,35 @@
       </span>
       <ul>
         <xsl:for-each select="relation/person">
-          <li><xsl:apply-templates select="."/></li>
+          <li><xsl:call-template name="marriage-number"/><xsl:apply-templates select="."/></li>
         </xsl:for-each>
       </ul>
     </div>
+  </xsl:template>
+
+  <!-- A parent of an ancestor, who has a table of its own (or would have, beyond the generations asked
+       for): the relation's text and the table's number. -->
+  <xsl:template match="relation[@type = 'PARE']">
+    <li>
+      <xsl:value-of select="@text"/>
+      <xsl:text> </xsl:text>
+      <xsl:for-each select="person">
+        <xsl:call-template name="text"><xsl:with-param name="key" select="'table'"/></xsl:call-template>
+        <xsl:text> </xsl:text>
+        <xsl:choose>
+          <xsl:when test="key('table', @table)"><a href="#t{@table}"><xsl:value-of select="@table"/></a></xsl:when>
+          <xsl:otherwise><xsl:value-of select="@table"/></xsl:otherwise>
+        </xsl:choose>
+      </xsl:for-each>
+    </li>
+  </xsl:template>
+
+  <!-- The marriage a spouse or child belongs to, when a person has several. -->
+  <xsl:template name="marriage-number">
+    <xsl:if test="../@number">
+      <span class="nr">(<xsl:value-of select="../@number"/>)</span>
+      <xsl:text> </xsl:text>
+    </xsl:if>
   </xsl:template>
 
   <!-- A spouse with the marriage's events. -->
@@ -128,6 +169,10 @@
     <div class="make">
       <span class="rubrik">
         <xsl:call-template name="text"><xsl:with-param name="key" select="'SPOU'"/></xsl:call-template>
+        <xsl:if test="@number">
+          <xsl:text> </xsl:text>
+          <span class="nr">(<xsl:value-of select="@number"/>)</span>
+        </xsl:if>
       </span>
       <xsl:text> </xsl:text>
       <xsl:apply-templates select="person"/>
@@ -347,7 +392,7 @@ table.uppgifter { border-collapse: collapse; width: 100%; margin: 0.3em 0; }
 table.uppgifter th { text-align: left; vertical-align: top; font-weight: normal; color: #5b503c;
                      width: 9em; padding: 0.15em 0.8em 0.15em 0; }
 table.uppgifter td { vertical-align: top; padding: 0.15em 0; }
-.ar { color: #5b503c; }
+.ar, .nr { color: #5b503c; }
 .bild { margin: 0.3em 0; }
 .bild img { max-width: 100%; max-height: 20em; border: 1px solid #b9ad97; }
 .bildtext { font-size: 0.9em; color: #5b503c; }
@@ -365,6 +410,8 @@ sup.kalla { font-size: 0.75em; margin-left: 0.15em; }
        the tags themselves. -->
   <t:texts>
     <t:text key="title-L" SE="Förteckning" FI="Luettelo" EN="List"/>
+    <t:text key="title-A" SE="Förfäder" FI="Esivanhemmat" EN="Ancestors"/>
+    <t:text key="gen" SE="generation" FI="sukupolvi" EN="generation"/>
     <t:text key="made" SE="Skapad med Pellorania" FI="Tehty Pellorania-ohjelmalla" EN="Made with Pellorania"/>
     <t:text key="table" SE="Tavla" FI="Taulu" EN="Table"/>
     <t:text key="sources" SE="Källor" FI="Lähteet" EN="Sources"/>

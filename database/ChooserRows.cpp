@@ -1,9 +1,9 @@
 #include "database/ChooserRows.h"
 
 #include <algorithm>
-#include <wx/datetime.h>
-#include <wx/uilocale.h>
 
+#include "core/DateText.h"
+#include "core/PelloraniaApp.h"
 #include "platform/db/Connection.h"
 
 int ChooserRows::Compare(const wxString& a, const wxString& b) const {
@@ -44,16 +44,5 @@ std::vector<wxString> ChooserRows::Texts() const {
 }
 
 wxString FormatStoredDateTime(const wxString& stored) {
-    wxDateTime time;
-    wxString::const_iterator end;
-    if (stored.empty() || !time.ParseFormat(stored, "%Y-%m-%d %H:%M:%S", &end) || end != stored.end())
-        return stored;
-    // The program runs in the C locale (only its character type is set), so the user's own is asked for.
-    static const wxString format = [] {
-        const wxUILocale user(wxUILocale::GetSystemLocaleId());
-        if (!user.IsSupported())
-            return wxString("%x %X");
-        return user.GetInfo(wxLOCALE_SHORT_DATE_FMT) + " " + user.GetInfo(wxLOCALE_TIME_FMT);
-    }();
-    return time.Format(format);
+    return FormatDateTimeText(stored, HasApp() ? GetApp().m_nDateFormat : 0);
 }

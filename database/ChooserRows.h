@@ -45,6 +45,6 @@ private:
     std::vector<ChooserRow> m_rows;
 };
 
-// A stored date and time ("YYYY-MM-DD HH:MM:SS") in the locale's date and time format; the text as it is
-// when it is not one.
+// A stored date and time ("YYYY-MM-DD HH:MM:SS") with the date in the program's date format setting and
+// the time to the second; the text as it is when it is not one.
 wxString FormatStoredDateTime(const wxString& stored);

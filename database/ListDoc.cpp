@@ -23,6 +23,7 @@
 #include "family/DatabaseVariables.h"
 #include "family/DescendantTables.h"
 #include "family/FamilyDatabaseCheck.h"
+#include "family/UnitReads.h"
 #include "platform/AtomicFile.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/UserInterface.h"
@@ -180,6 +181,17 @@ wxString CListDoc::GetDatabaseTitle() const {
 CListPerson* CListDoc::GetListPerson(int unitId) {
     const auto it = m_personsById.find(unitId);
     return it == m_personsById.end() ? nullptr : it->second.get();
+}
+
+std::optional<CListPerson> CListDoc::ReadPersonRow(int unitId) {
+    if (!m_pConnection)
+        return std::nullopt;
+    try {
+        return UnitReads(*m_pConnection).ListRow(unitId);
+    } catch (const db::DbError& e) {
+        ShowComError(e);
+    }
+    return std::nullopt;
 }
 
 CListPerson* CListDoc::AddListPerson(std::unique_ptr<CListPerson> person) {

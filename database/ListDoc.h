@@ -57,6 +57,7 @@ public:
     void RemovePersons(const std::vector<int>& unitIds);
     // Tells the views that the cached row of a unit was rewritten.
     void UpdatePersonRow(int unitId) override;
+    std::optional<CListPerson> ReadPersonRow(int unitId) override;
 
     // Notes whether WorkFamilyRelation has its Description column (option bit 1).
     void CheckWorkFamilyColumns();

@@ -1,6 +1,7 @@
 // The database document's commands that make new units: "&Ny person" and "&Annan ny", and the list row
 // each new unit gets.
 #include <wx/docview.h>
+#include <wx/mdi.h>
 
 #include "core/ListPerson.h"
 #include "core/PlugIns.h"
@@ -79,6 +80,31 @@ void CListDoc::OnNewUnit() {
     AddPersonToList(std::move(row), true);
 }
 
+namespace {
+
+// Brings a window in front once the program is next idle, after the windows closed meanwhile have gone.
+class ActivateWhenIdle {
+public:
+    static void Bring(wxMDIChildFrame* frame) {
+        auto* once = new ActivateWhenIdle(frame);
+        frame->Bind(wxEVT_IDLE, &ActivateWhenIdle::OnIdle, once);
+    }
+
+private:
+    explicit ActivateWhenIdle(wxMDIChildFrame* frame) : m_frame(frame) {}
+    void OnIdle(wxIdleEvent& event) {
+        event.Skip();
+        wxMDIChildFrame* frame = m_frame;
+        frame->Unbind(wxEVT_IDLE, &ActivateWhenIdle::OnIdle, this);
+        delete this;
+        frame->CallAfter([frame] { frame->Activate(); });
+    }
+
+    wxMDIChildFrame* m_frame;
+};
+
+}  // namespace
+
 void CListDoc::AddPersonToList(std::unique_ptr<CListPerson> person, bool openEditor) {
     const int unitId = AddListPerson(std::move(person))->UnitId;
     PersonRowAddedHint hint(unitId);
@@ -95,8 +121,14 @@ void CListDoc::AddPersonToList(std::unique_ptr<CListPerson> person, bool openEdi
         return;
     // Opened and closed again, the editor has computed the person's first and last dates and filled them in
     // the row, as every editor does when it closes.
-    if (keepOpen == 0)
+    if (keepOpen == 0) {
         app.m_pDocManager->CloseDocument(editor, true);
-    else
+        // The editor's frame goes when the program is next idle, and the toolkit then brings the last tab
+        // forward: the list with its new row is brought back in front after that.
+        if (wxView* list = GetFirstView())
+            if (auto* frame = wxDynamicCast(list->GetFrame(), wxMDIChildFrame))
+                ActivateWhenIdle::Bring(frame);
+    } else {
         editor->Activate();
+    }
 }

@@ -1,5 +1,6 @@
 #include "database/ListForm.h"
 
+#include <utility>
 #include <wx/clipbrd.h>
 #include <wx/dcmemory.h>
 #include <wx/dnd.h>
@@ -192,6 +193,11 @@ bool CListForm::OnCreate(wxDocument* doc, long flags) {
     m_pList->Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, &CListForm::OnRightClick, this);
     m_pList->Bind(wxEVT_LIST_BEGIN_DRAG, [this](wxListEvent&) { BeginDrag(0); });
     m_pList->Bind(wxEVT_LIST_BEGIN_RDRAG, [this](wxListEvent&) { BeginDrag(1); });
+    // The rows' mouse events reach the control's inner windows, not the control.
+    for (wxWindow* inner : m_pList->GetChildren()) {
+        inner->Bind(wxEVT_RIGHT_UP, &CListForm::OnRightUp, this);
+        inner->Bind(wxEVT_CONTEXT_MENU, &CListForm::OnContextMenuKey, this);
+    }
     m_pList->SetDropTarget(new CListDropTarget(*this));
     // The document opens after its view is made and runs its first query itself (CListDoc::OnOpenDocument).
     FillList(m_nSortColumn, true);
@@ -270,6 +276,11 @@ void CListForm::AppendPersonRow(int unitId) {
         return;
     const long item = m_rows.Append(row);
     m_pList->SetItemCount(item + 1);
+    // The new person is the one selected, so the commands of the list reach it at once.
+    for (long selected = NextSelected(-1); selected >= 0; selected = NextSelected(selected))
+        Deselect(selected);
+    m_pList->SetItemState(item, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                          wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
     m_pList->EnsureVisible(item);
     ShowRowCountInFront();
 }
@@ -411,13 +422,34 @@ std::unique_ptr<wxMenu> CListForm::MakeContextMenu(const CListPerson& row) const
 }
 
 void CListForm::OnRightClick(wxListEvent& event) {
-    const CListPerson* row = ContextMenuRow(event.GetIndex());
+    // GTK reports the click on the button's press. A menu opened there would grab the pointer, and the
+    // right-button drag that starts with the same press could never begin.
+    m_bMenuPending = true;
+    m_nPendingMenuItem = event.GetIndex();
+}
+
+void CListForm::OnRightUp(wxMouseEvent& event) {
+    event.Skip();
+    if (std::exchange(m_bMenuPending, false))
+        ShowContextMenu(m_nPendingMenuItem);
+}
+
+void CListForm::OnContextMenuKey(wxContextMenuEvent& event) {
+    // The mouse's menu comes with the button's release; only the keyboard's is shown here.
+    if (event.GetPosition() != wxDefaultPosition)
+        return;
+    m_bMenuPending = false;
+    ShowContextMenu(m_pList ? m_pList->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED) : -1);
+}
+
+void CListForm::ShowContextMenu(long item) {
+    const CListPerson* row = ContextMenuRow(item);
     if (!row)
         return;
-    const long item = m_rows.FindUnit(row->UnitId);
+    const long shown = m_rows.FindUnit(row->UnitId);
     wxRect rect;
     wxPoint at(0, 0);
-    if (m_pList->GetItemRect(item, rect))
+    if (m_pList->GetItemRect(shown, rect))
         at = rect.GetTopLeft();
     at.y += 30;
     std::unique_ptr<wxMenu> menu = MakeContextMenu(*row);
@@ -456,6 +488,7 @@ void CListForm::OnViewSheet(wxCommandEvent&) {
 }
 
 void CListForm::BeginDrag(int kind) {
+    m_bMenuPending = false;
     CListDoc* doc = GetListDoc();
     if (!doc || !m_pList)
         return;
@@ -529,6 +562,8 @@ void CListForm::OnActivateView(bool activate, wxView*, wxView*) {
     // query has given it one.
     if (activate && m_bRowsCounted)
         ShowRowCount();
+    else if (activate && HasApp())
+        GetApp().SetStatusText(wxString());
 }
 
 void CListForm::OnRefresh(wxCommandEvent&) {

@@ -11,6 +11,8 @@
 class CListDoc;
 class wxListCtrl;
 class wxListEvent;
+class wxMouseEvent;
+class wxContextMenuEvent;
 class wxImageList;
 class wxMenu;
 
@@ -81,7 +83,12 @@ private:
     void OnColumnClick(wxListEvent& event);
     void OnItemClick(wxListEvent& event);
     void OnItemActivated(wxListEvent& event);
+    // The right button's press on the list: the menu waits for the release, see OnRightUp.
     void OnRightClick(wxListEvent& event);
+    void OnRightUp(wxMouseEvent& event);
+    // The context-menu key: the menu of the selected row.
+    void OnContextMenuKey(wxContextMenuEvent& event);
+    void ShowContextMenu(long item);
     void OnCopy(wxCommandEvent& event);
     void OnInsertInView(wxCommandEvent& event);
     void OnViewSheet(wxCommandEvent& event);
@@ -106,6 +113,9 @@ private:
     CPersonListRows m_rows;
     int m_nFillCount = 0;
     bool m_bRowsCounted = false;  // a query has filled the list
+    // The item of a right-button press whose menu waits for the release; a drag started meanwhile drops it.
+    bool m_bMenuPending = false;
+    long m_nPendingMenuItem = -1;
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(CListForm);
     wxDECLARE_EVENT_TABLE();

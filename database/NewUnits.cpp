@@ -100,16 +100,15 @@ NewPersonRows::NewPersonRows(const NewPersonFields& fields)
         m_limits.push_back({wxString::FromUTF8(event.field), event.place, kPlaceWidth});
     }
 
-    // Only a ';' at the very start is no separator, so ";Präst" is one occupation; after that every ';'
+    // A text that begins with ';' is one occupation as typed, ";Präst;Klockare" too; otherwise every ';'
     // ends one, and two in a row leave an occupation without a description.
     wxString occupations = fields.occupation;
     bool first = true;
     while (!occupations.empty()) {
         wxString piece;
         if (first && occupations[0] == ';') {
-            const size_t next = occupations.find(';', 1);
-            piece = next == wxString::npos ? occupations : occupations.Left(next);
-            occupations = next == wxString::npos ? wxString() : occupations.Mid(next + 1);
+            piece = occupations;
+            occupations.clear();
         } else {
             piece = TakePiece(occupations);
         }

@@ -8,6 +8,7 @@
 #include "core/TemplateDatabase.h"
 #include "core/Utilities.h"
 #include "family/FamilyDatabaseCheck.h"
+#include "family/UnitDates.h"
 #include "platform/StringTable.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Engine.h"

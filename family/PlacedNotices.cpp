@@ -1,5 +1,11 @@
 #include "family/PlacedNotices.h"
 
+#include <algorithm>
+#include <map>
+#include <tuple>
+#include <string>
+#include <unordered_map>
+
 #include "platform/db/Connection.h"
 
 namespace {
@@ -14,38 +20,85 @@ wxString InSet(int viewId) {
                : wxString();
 }
 
+// NOCASE, the tag column's collation, folds only the ASCII letters; a null tag is a group of its own, first.
+void TagKey(const db::Statement& s, int column, std::string& key) {
+    if (s.FieldIsNull(column)) {
+        key.assign(1, '\0');
+        return;
+    }
+    key.assign(1, '\1');
+    key += s.FieldUtf8(column);
+    for (size_t i = 1; i < key.size(); ++i)
+        if (key[i] >= 'A' && key[i] <= 'Z')
+            key[i] = static_cast<char>(key[i] - 'A' + 'a');
+}
+
 }  // namespace
 
 // Nearly every notice takes part in these counts. Reached through the tag index, each would be a random read
 // of the table, which on a large database is many times slower than reading the table once in order: the
 // unary plus keeps the tag and the unit from choosing an index without changing the tag's collation, and the
-// persons are a set made once from Units instead of a lookup per notice.
+// persons are a set made once from Units instead of a lookup per notice. The rows are grouped here, not by
+// GROUP BY: SQLite groups by sorting every row, which cost more than the scan, where a hash table of the few
+// groups costs next to nothing. The groups come out as SQLite would order them (a tag written in another case
+// counts with the spelling met first).
 std::vector<PlacedNotices::TagCount> PlacedNotices::CountByTag(int viewId) {
-    const wxString sql = wxString(
-                             "SELECT +Tag, count(*) FROM Notices WHERE +UnitId IN (SELECT UnitId FROM Units "
+    db::Statement s =
+        m_c.Prepare(wxString("SELECT +Tag FROM Notices WHERE +UnitId IN (SELECT UnitId FROM Units "
                              "WHERE Tag = 'INDI') AND ") +
-                         kPlaced + InSet(viewId) + " GROUP BY +Tag ORDER BY +Tag";
+                    kPlaced + InSet(viewId));
+    std::unordered_map<std::string, TagCount> groups;
+    std::string key;
+    while (s.Step()) {
+        TagKey(s, 0, key);
+        const auto [group, added] = groups.try_emplace(key);
+        if (added)
+            group->second.tag = s.FieldText(0);
+        ++group->second.count;
+    }
     std::vector<TagCount> rows;
-    for (db::Recordset r = m_c.Query(sql); !r.IsEOF(); r.MoveNext())
-        rows.push_back({db::VariantToString(r[0]), db::VariantToInt(r[1])});
+    for (auto& [tagKey, row] : std::map<std::string, TagCount>(groups.begin(), groups.end()))
+        rows.push_back(std::move(row));
     return rows;
 }
 
 std::vector<PlacedNotices::PlaceCount> PlacedNotices::CountByPlace(const std::vector<wxString>& tags,
                                                                    int viewId) {
-    std::vector<PlaceCount> rows;
     if (tags.empty())
-        return rows;
+        return {};
     wxString marks;
-    db::Params params;
-    for (const wxString& tag : tags) {
-        marks += marks.empty() ? "?" : ",?";
-        params.emplace_back(tag);
+    for (size_t i = 0; i < tags.size(); ++i)
+        marks += i == 0 ? "?" : ",?";
+    db::Statement s = m_c.Prepare(wxString("SELECT Place, +Tag FROM Notices WHERE ") + kPlaced +
+                                  " AND +Tag IN (" + marks + ")" + InSet(viewId));
+    for (size_t i = 0; i < tags.size(); ++i)
+        s.BindText(static_cast<int>(i) + 1, tags[i]);
+    struct Group {
+        std::string place, tagKey;  // the order: the place's bytes (its collation is binary), then the tag
+        PlaceCount row;
+    };
+    std::vector<Group> groups;
+    std::unordered_map<std::string, size_t> index;  // place, a zero byte and the tag's key: the group
+    std::string key, tagKey;
+    while (s.Step()) {
+        const std::string_view place = s.FieldUtf8(0);
+        TagKey(s, 1, tagKey);
+        key.assign(place);
+        key += '\0';
+        key += tagKey;
+        const auto [found, added] = index.try_emplace(key, groups.size());
+        if (added)
+            groups.push_back({std::string(place),
+                              tagKey,
+                              {wxString::FromUTF8(place.data(), place.size()), s.FieldText(1), 0}});
+        ++groups[found->second].row.count;
     }
-    const wxString sql = wxString("SELECT Place, +Tag, count(*) FROM Notices WHERE ") + kPlaced +
-                         " AND +Tag IN (" + marks + ")" + InSet(viewId) +
-                         " GROUP BY Place, +Tag ORDER BY Place, +Tag";
-    for (db::Recordset r = m_c.Query(sql, params); !r.IsEOF(); r.MoveNext())
-        rows.push_back({db::VariantToString(r[0]), db::VariantToString(r[1]), db::VariantToInt(r[2])});
+    std::sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
+        return std::tie(a.place, a.tagKey) < std::tie(b.place, b.tagKey);
+    });
+    std::vector<PlaceCount> rows;
+    rows.reserve(groups.size());
+    for (Group& group : groups)
+        rows.push_back(std::move(group.row));
     return rows;
 }

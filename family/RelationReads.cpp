@@ -124,6 +124,22 @@ bool RelationReads::IsOwnChild(int childId, int parentId) {
                               {childId, parentId})) == 1;
 }
 
+bool RelationReads::HasParent(int childId, int parentId) {
+    return db::VariantToInt(m_c.QueryValue(
+               "SELECT count(*) FROM Relations WHERE UnitIdA = ? AND UnitIdB = ? AND Tag = 'CHIL'",
+               {childId, parentId})) > 0;
+}
+
+bool RelationReads::IsAncestor(int ancestorId, int unitId) {
+    // UNION (not UNION ALL) keeps each unit once, which ends the walk; each step goes through the index on
+    // (UnitIdA, Tag).
+    return db::VariantToInt(m_c.QueryValue(
+               "WITH RECURSIVE Up(UnitId) AS (SELECT ? UNION SELECT r.UnitIdB FROM Relations AS r "
+               "INNER JOIN Up ON r.UnitIdA = Up.UnitId WHERE r.Tag = 'CHIL') "
+               "SELECT EXISTS (SELECT 1 FROM Up WHERE UnitId = ?)",
+               {unitId, ancestorId})) != 0;
+}
+
 int RelationReads::CountOwnParents(int childId, const wxString& sex, bool individualsOnly) {
     return db::VariantToInt(m_c.QueryValue(
         wxString("SELECT count(*) FROM Relations AS r INNER JOIN Units AS u ON u.UnitId = r.UnitIdB "

@@ -52,6 +52,11 @@ public:
     bool IsMarried(int unitId);
     // Whether the child has exactly one own (not adoptive) CHIL row to the parent.
     bool IsOwnChild(int childId, int parentId);
+    // Whether a CHIL row, own or adoptive, makes the unit a child of the parent.
+    bool HasParent(int childId, int parentId);
+    // Whether the ancestor is reached walking up the CHIL rows, own and adoptive, from the unit (the unit
+    // itself counts). The walk visits each unit once, so a database that already holds a loop ends too.
+    bool IsAncestor(int ancestorId, int unitId);
     // The number of the child's own parents of that sex; with individualsOnly only units tagged INDI count.
     int CountOwnParents(int childId, const wxString& sex, bool individualsOnly);
     // The child's own parents among the person's spouses, the person's sex giving the side of the marriages.

@@ -4,6 +4,16 @@
 
 namespace family {
 
+namespace {
+
+// The queries a report runs for every unit and notice are made wxStrings once: one made from a narrow
+// literal at each call is converted through the C library's locale, which cost more than the short reads.
+wxString Sql(const char* utf8) {
+    return wxString::FromUTF8(utf8);
+}
+
+}  // namespace
+
 std::optional<UnitName> ReadUnitName(db::Connection& connection, int unitId) {
     db::Recordset rs = connection.Query(
         "SELECT Givenname, Prefix, Surname, Postfix, Sex FROM Units WHERE UnitId = ?", {unitId});
@@ -55,8 +65,8 @@ RefnMatch FindUnitByRefn(db::Connection& connection, const wxString& refn) {
 }
 
 std::optional<UnitCitation> ReadUnitCitation(db::Connection& connection, int unitId) {
-    db::Recordset rs =
-        connection.Query("SELECT privacy, SourceId, SourceText FROM Units WHERE UnitId = ?", {unitId});
+    static const wxString sql = Sql("SELECT privacy, SourceId, SourceText FROM Units WHERE UnitId = ?");
+    db::Recordset rs = connection.Query(sql, {unitId});
     if (rs.IsEOF())
         return std::nullopt;
     UnitCitation citation;
@@ -68,12 +78,12 @@ std::optional<UnitCitation> ReadUnitCitation(db::Connection& connection, int uni
 
 void ForEachReportNotice(db::Connection& connection, int unitId,
                          const std::function<void(const ReportNotice&)>& visit) {
-    db::Recordset rs = connection.Query(
+    static const wxString sql = Sql(
         "SELECT Tag, NoticeType, Description, fromdateprefix, FromDate, todate, Place, NoteText, "
         "MediaFilename, MediaTitle, Address, postalcode, PostOffice, Country, Givenname, Prefix, Surname, "
         "Postfix, SourceId, SourceText FROM Notices "
-        "WHERE UnitId = ? AND NoticeRow > 0 AND privacy IS NULL ORDER BY NoticeRow, NoticeId",
-        {unitId});
+        "WHERE UnitId = ? AND NoticeRow > 0 AND privacy IS NULL ORDER BY NoticeRow, NoticeId");
+    db::Recordset rs = connection.Query(sql, {unitId});
     ReportNotice n;
     for (; !rs.IsEOF(); rs.MoveNext()) {
         int c = 0;
@@ -89,8 +99,8 @@ void ForEachReportNotice(db::Connection& connection, int unitId,
 }
 
 wxString ReadSourceNote(db::Connection& connection, int sourceId) {
-    return db::VariantToString(
-        connection.QueryValue("SELECT SourceNote FROM Sources WHERE SourceId = ?", {sourceId}));
+    static const wxString sql = Sql("SELECT SourceNote FROM Sources WHERE SourceId = ?");
+    return db::VariantToString(connection.QueryValue(sql, {sourceId}));
 }
 
 std::optional<wxString> ReadInflectedPlace(db::Connection& connection, const wxString& place,
@@ -120,28 +130,23 @@ std::vector<int> ReadIds(db::Connection& connection, const wxString& sql, int un
 }  // namespace
 
 std::vector<int> ReadParentIds(db::Connection& connection, int unitId) {
-    return ReadIds(
-        connection,
-        "SELECT UnitIdB FROM Relations WHERE UnitIdA = ? AND Tag = 'CHIL' ORDER BY RelationRowA, RelationId",
-        unitId);
+    static const wxString sql = Sql(
+        "SELECT UnitIdB FROM Relations WHERE UnitIdA = ? AND Tag = 'CHIL' ORDER BY RelationRowA, RelationId");
+    return ReadIds(connection, sql, unitId);
 }
 
 std::vector<int> ReadChildIds(db::Connection& connection, int unitId) {
-    return ReadIds(
-        connection,
-        "SELECT UnitIdA FROM Relations WHERE UnitIdB = ? AND Tag = 'CHIL' ORDER BY RelationRowB, RelationId",
-        unitId);
+    static const wxString sql = Sql(
+        "SELECT UnitIdA FROM Relations WHERE UnitIdB = ? AND Tag = 'CHIL' ORDER BY RelationRowB, RelationId");
+    return ReadIds(connection, sql, unitId);
 }
 
 db::Recordset QueryMarriages(db::Connection& connection, int unitId, bool asHusband) {
-    return asHusband ? connection.Query(
-                           "SELECT * FROM Relations WHERE UnitIdA = ? AND Tag = 'MARR' "
-                           "ORDER BY RelationRowA, RelationId",
-                           {unitId})
-                     : connection.Query(
-                           "SELECT * FROM Relations WHERE UnitIdB = ? AND Tag = 'MARR' "
-                           "ORDER BY RelationRowB, RelationId",
-                           {unitId});
+    static const wxString asA =
+        Sql("SELECT * FROM Relations WHERE UnitIdA = ? AND Tag = 'MARR' ORDER BY RelationRowA, RelationId");
+    static const wxString asB =
+        Sql("SELECT * FROM Relations WHERE UnitIdB = ? AND Tag = 'MARR' ORDER BY RelationRowB, RelationId");
+    return connection.Query(asHusband ? asA : asB, {unitId});
 }
 
 }  // namespace family

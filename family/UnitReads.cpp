@@ -38,6 +38,14 @@ bool UnitReads::Read(int unitId, CDataPerson& person, bool allColumns) {
     return true;
 }
 
+std::optional<CListPerson> UnitReads::ListRow(int unitId) {
+    CListPerson person;
+    // The list shows the user's own reference number too, which only the full column set holds.
+    if (!Read(unitId, person, true))
+        return std::nullopt;
+    return person;
+}
+
 void UnitReads::ReadColumns(const db::Recordset& rs, CDataPerson& person, bool allColumns) {
     using db::VariantToInt;
     using db::VariantToString;

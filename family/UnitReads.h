@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/DataPerson.h"
+#include "core/ListPerson.h"
 #include "family/FamilyRecords.h"
 
 namespace db {
@@ -30,6 +31,8 @@ public:
     // The largest unit id, 0 in an empty database.
     int LargestUnitId();
 
+    // The unit row as a person list holds it; none when there is no row.
+    std::optional<CListPerson> ListRow(int unitId);
     // Reads the unit row into person; with allColumns also the private text, REFN, source and creation
     // date. False when there is no row: person keeps its fields.
     bool Read(int unitId, CDataPerson& person, bool allColumns);

@@ -20,7 +20,7 @@ constexpr unsigned IDS_BACKUP_FILTER = 32970;
 
 wxString BackupDefaultName(const wxString& databasePath) {
     const wxString name = databasePath.AfterLast('/');
-    return name.length() > 4 ? name.Left(name.length() - 4) : wxString();
+    return name.length() > 4 ? name.Left(name.length() - 4) + ".xml.gz" : wxString();
 }
 
 wxString BackupPathWithExtension(const wxString& path, int fileType) {

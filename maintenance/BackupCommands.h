@@ -10,8 +10,9 @@ class CListDoc;
 // The file types of the backup chooser, in the order the chooser lists them (counted from 1).
 enum BackupFileType { kBackupCompressed = 1, kBackupPlain = 2, kBackupAllFiles = 3 };
 
-// The name proposed for a backup: the database file's name without its last four characters
-// ("Släkt.plb" gives "Släkt").
+// The name proposed for a backup, the one it will write: the database file's name without its last four
+// characters and with the compressed backup's ending ("Släkt.plb" gives "Släkt.xml.gz"). A bare name would
+// come back from the chooser with only the pattern's last part added ("Släkt.gz").
 wxString BackupDefaultName(const wxString& databasePath);
 // The chosen path ending in ".xml" (plain type) or ".xml.gz" (compressed): an ending ".xml.gz", ".gz" or
 // ".xml" of the file name, as typed or as the chooser added it, gives way to it. With "Alla filer" a name

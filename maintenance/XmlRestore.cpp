@@ -22,6 +22,7 @@
 #include "core/ZFileDialog.h"
 #include "family/DatabaseVariables.h"
 #include "family/ImportWrites.h"
+#include "family/UnitDates.h"
 #include "platform/Gzip.h"
 #include "platform/db/Connection.h"
 #include "platform/text/XmlPullReader.h"

@@ -46,6 +46,14 @@ CListManager::Kind CListManager::KindOfList(int listId) {
     }
 }
 
+wxString CListManager::TitleOf(Kind kind) {
+    const char* names[] = {"Släktnamn", "Förnamn", "Yrken", "Orter", "Referenstexter"};
+    wxString title = "Listor";
+    if (kind >= 0 && kind < kKindCount)
+        title += wxString::FromUTF8(" – ") + wxString::FromUTF8(names[kind]);
+    return title;
+}
+
 wxString CListManager::FileNameOf(Kind kind) {
     switch (kind) {
         case kSurname:

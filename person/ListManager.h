@@ -36,6 +36,8 @@ public:
     static Kind KindOfList(int listId);
     // "Surname.txt", "Givenname.txt", "Occupation.txt", "Place.txt", "Sourcetext.txt".
     static wxString FileNameOf(Kind kind);
+    // The dialog's title, naming the list it shows: "Listor – Släktnamn" and so on; "Listor" for no list.
+    static wxString TitleOf(Kind kind);
 
     // Set by the caller: the field's value, and the field's control id.
     wxString m_strValue;

@@ -37,6 +37,7 @@ CListManager::Store CListManagerDialog::ApplicationStore() {
 }
 
 void CListManagerDialog::OnCreated() {
+    SetTitle(CListManager::TitleOf(CListManager::KindOfList(m_manager.m_nListId)));
     if (HasApp()) {
         const int fontControls[] = {kValue, kList};
         GetApp().SetDialogFontOnControls(fontControls, sizeof fontControls, this);

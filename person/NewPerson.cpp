@@ -10,6 +10,12 @@
 #include "person/ListManagerDialog.h"
 #include "platform/db/Connection.h"
 
+namespace {
+
+constexpr unsigned kStrUnreadableDate = 33391;
+
+}  // namespace
+
 CNewPerson::CNewPerson(CListDoc* database, int dateFormat)
     : m_pDatabase(database), m_nDateFormat(dateFormat) {}
 
@@ -52,9 +58,14 @@ wxString CNewPerson::OnKillFocusDate(int id, const wxString& text) {
     wxString date = text, toDate;
     if (ParseDateRange(qualifier, date, toDate, m_nDateFormat)) {
         *member = date;
+        m_unreadDates.erase(id);
         return text;
     }
-    // The marks tell the person the date was not understood; it is not taken.
+    // The marks tell the person the date was not understood; it is not taken, and OK refuses it.
+    wxString typed = text;
+    while (typed.StartsWith("#") && typed.EndsWith("#") && typed.length() >= 2)
+        typed = typed.Mid(1, typed.length() - 2);
+    m_unreadDates[id] = typed;
     return "#" + text + "#";
 }
 
@@ -174,5 +185,14 @@ NewPersonFields CNewPerson::GetFields() const {
 wxString CNewPerson::CheckOnOK() const {
     if (m_nChosenPersonId > 0)
         return wxString();
+    const struct {
+        int id;
+        const char* name;
+    } dates[] = {
+        {kBirthDate, "Född"}, {kChristeningDate, "Döpt"}, {kDeathDate, "Död"}, {kBurialDate, "Begravd"}};
+    for (const auto& date : dates)
+        if (auto it = m_unreadDates.find(date.id); it != m_unreadDates.end())
+            return wxString::Format(LoadResourceString(kStrUnreadableDate), wxString::FromUTF8(date.name),
+                                    it->second);
     return NewPersonRows(GetFields()).FindTooLong();
 }

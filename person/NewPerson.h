@@ -3,6 +3,7 @@
 // search for similar persons already in the database ("Jämför") and the memory lists of the name, place and
 // occupation fields. It writes nothing: the database document writes the person from its fields, or opens
 // the similar person chosen instead.
+#include <map>
 #include <vector>
 #include <wx/string.h>
 
@@ -94,13 +95,16 @@ public:
     // rows.
     bool OnSimilarDblClk(int row);
 
-    // OK: the refusal of a value wider than its column, which keeps the dialog open; empty when it may close.
-    // A chosen similar person writes nothing and is never refused.
+    // OK: the refusal of a date that did not read or of a value wider than its column, which keeps the dialog
+    // open; empty when it may close. A chosen similar person writes nothing and is never refused.
     wxString CheckOnOK() const;
     NewPersonFields GetFields() const;
 
 private:
     wxString* DateMember(int id);
+
+    // The date fields whose text did not read when they were last left, with that text (without marks).
+    std::map<int, wxString> m_unreadDates;
 
     int m_nDateFormat;
 };

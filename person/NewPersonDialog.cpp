@@ -137,6 +137,7 @@ void CNewPersonDialog::TakeDate(int id) {
     const wxString shown = m_person.OnKillFocusDate(id, text);
     if (shown != text)
         field->ChangeValue(shown);
+    m_readDates[id] = shown;
 }
 
 void CNewPersonDialog::Compare() {
@@ -153,10 +154,10 @@ void CNewPersonDialog::ShowSimilar() {
 }
 
 void CNewPersonDialog::OnOK() {
-    // OK by the Enter key leaves the focus in its field: a date typed there is read as leaving it would.
-    const wxWindow* focus = FindFocus();
+    // OK by the Enter key leaves the focus in its field, and a click on OK may come before the field hears
+    // that it lost the focus: every date typed since it was last read is read now, as leaving it would.
     for (int id : kDateFields)
-        if (focus == Control<wxTextCtrl>(id))
+        if (Control<wxTextCtrl>(id)->GetValue() != m_readDates[id])
             TakeDate(id);
     TransferDataFromWindow();
     const wxString refusal = m_person.CheckOnOK();

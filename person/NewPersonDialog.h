@@ -32,4 +32,6 @@ private:
     void TakeDate(int id);
 
     CNewPerson& m_person;
+    // What each date field showed when it was last read: a text changed since has not been read yet.
+    std::map<int, wxString> m_readDates;
 };

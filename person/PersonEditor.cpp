@@ -427,19 +427,22 @@ void PersonEditor::OnTabChange() {
         // The quick entry of the person record may add notices while it is written, and with them tabs
         // before the one chosen: the chosen record is found again afterwards.
         const ZUpdNotice* chosen = GetGroup(GetTabSelection());
-        record->SaveRecord();
-        if (InRange(left, GetFirstGroupIndex(3), GetEndGroupIndex(4)))
-            UpdatePersonSummary();
-        if (InRange(left, GetFirstGroupIndex(4), GetEndGroupIndex(4))) {
-            const int row = left - 3;
-            SetListText(form::kNoticeList, row, 1, record->GetValue());
-            SetListText(form::kNoticeList, row, 2, record->GetDate());
-            SetListText(form::kNoticeList, row, 3, record->GetPlace());
+        if (!record->SaveRecord()) {
+            // Refused or failed (the person was told): the record stays shown with what was typed. A parent
+            // or child has no tab of its own; it stands on the relatives page.
+            const int index = IndexOf(record);
+            if (index < GetTabCount()) {
+                SelectTab(index);
+            } else {
+                SelectTabItem(1);
+                ShowGroup(index);
+            }
+            return;
         }
+        AfterRecordWritten(*record);
         if (const int index = IndexOf(chosen); index >= 0 && index < GetTabCount())
             SelectTabItem(index);
         SelectTabGroup();
-        record->ClearModified();
     } else {
         SelectTabGroup();
     }

@@ -113,6 +113,17 @@ public:
     // Copies the person's names and first and last dates into every relation record of this database's
     // open editors (this one included) that shows the person, and refreshes their relation lists.
     void PropagatePerson(const CDataPerson& person);
+    // What every write of a record is followed by, whichever command made it: the notice list's rows, the
+    // person's first and last events, title, list row and tree boxes, and the relatives in other editors.
+    void AfterRecordWritten(const ZUpdNotice& record);
+    // The notice list's rows as the notices hold them now.
+    void RefreshNoticeRows();
+    // The relation records read again from the database, the record shown staying shown (a relation record
+    // being typed into keeps the editor as it is). Called on the editors of the persons a relation change
+    // concerns.
+    void ReloadRelatives();
+    // ReloadRelatives on the other open editors of these persons.
+    void ReloadRelativesElsewhere(const std::vector<int>& unitIds);
     // "Lägg till/Byt" from the record at index: the notice-type dialog, then a new notice before or after
     // it, or the notice retyped.
     void AddOrChangeNotice(int index);

@@ -84,7 +84,78 @@ bool PersonEditor::CommitCurrentNotice() {
             ShowComError(e, wxString(), wxString());
         }
     }
+    AfterRecordWritten(*record);
     return true;
+}
+
+void PersonEditor::AfterRecordWritten(const ZUpdNotice& record) {
+    // The quick entry writes notices of its own while the person record is written: every row is shown
+    // again, not only the record's.
+    RefreshNoticeRows();
+    const int kind = record.GetKind();
+    if (kind >= 3 && kind <= 6) {
+        UpdatePersonSummary();
+    } else if (kind >= 7 && kind <= 9) {
+        // The other person of the relation shows the same row in an editor of its own.
+        ZUpdRelative* relative = const_cast<ZUpdNotice&>(record).FindRelative();
+        if (relative)
+            ReloadRelativesElsewhere({relative->UnitId});
+    }
+}
+
+void PersonEditor::RefreshNoticeRows() {
+    for (int i = GetFirstGroupIndex(4); i < GetEndGroupIndex(4); ++i) {
+        ZUpdNotice* notice = GetGroup(i);
+        if (!notice)
+            continue;
+        SetListText(form::kNoticeList, i - 3, 1, notice->GetValue());
+        SetListText(form::kNoticeList, i - 3, 2, notice->GetDate());
+        SetListText(form::kNoticeList, i - 3, 3, notice->GetPlace());
+    }
+}
+
+void PersonEditor::ReloadRelativesElsewhere(const std::vector<int>& unitIds) {
+    for (PersonEditor* editor : GetOpenEditors()) {
+        if (!editor || editor == this ||
+            std::find(unitIds.begin(), unitIds.end(), editor->GetPersonId()) == unitIds.end())
+            continue;
+        editor->ReloadRelatives();
+    }
+}
+
+void PersonEditor::ReloadRelatives() {
+    // A relation record the person is typing into is left as it is: what was typed is written when the
+    // record is left, and only the fields changed, so nothing stored meanwhile is lost.
+    const ZUpdNotice* current = GetGroup(-1);
+    if (!current || (current->IsModified() && current->GetKind() >= 7))
+        return;
+    const int kind = current->GetKind();
+    if (kind < 7) {
+        // The record shown is not one of those read again (a record being typed into among them): it stays
+        // as it is, and only the lists are new.
+        ReloadRelationRecords(current);
+        return;
+    }
+    const int relationId = current->GetAction() ? current->GetAction()->GetRecordId() : 0;
+    ReloadRelationRecords(nullptr);
+    int shown = -1;
+    for (int i = GetFirstGroupIndex(9); i < GetEndGroupIndex(8) && relationId > 0; ++i) {
+        const ZUpdNotice* record = GetGroup(i);
+        if (record && record->GetKind() == kind && record->GetAction() &&
+            record->GetAction()->GetRecordId() == relationId) {
+            shown = i;
+            break;
+        }
+    }
+    if (!m_bInitialized)
+        return;
+    if (shown < 0) {
+        SelectTab(1);  // the relation is gone: its relatives page instead
+        return;
+    }
+    // A spouse has a tab; a parent or child stands on the relatives page.
+    SelectTabItem(shown < GetTabCount() ? shown : 1);
+    ShowGroup(shown);
 }
 
 void PersonEditor::UpdatePersonSummary() {
@@ -376,6 +447,8 @@ void PersonEditor::OnRemoveButton() {
         return;
     }
     const int first = GetFirstGroupIndex(kind);
+    const ZUpdRelative* relative = relation ? record->FindRelative() : nullptr;
+    const int relativeId = relative ? relative->UnitId : 0;
     std::unique_ptr<ZUpdNotice> gone = RemoveGroup(kind, index);
     switch (kind) {
         case 7:
@@ -395,6 +468,10 @@ void PersonEditor::OnRemoveButton() {
             break;
     }
     SelectTab(nextTab);
+    if (relativeId > 0)
+        ReloadRelativesElsewhere({relativeId});
+    else if (!relation)
+        UpdatePersonSummary();  // a birth or death notice may have gone
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -259,6 +259,15 @@ bool PersonEditor::AddDroppedRelative(int position, int kind, const CDataPerson&
     if (!relative || !action)
         return false;
     relative->CopyFrom(dropped);
+    // A list row or tree box may be older than the unit's row (another editor changed the sex since): the
+    // checks read the person as stored.
+    try {
+        if (!UnitReads(*connection).Read(dropped.UnitId, *relative, false))
+            return false;
+    } catch (const db::DbError& e) {
+        ShowComError(e, wxString(), wxString());
+        return false;
+    }
     action->SetUnitId(GetPersonId());
     action->SetTag(kind == 9 ? "MARR" : "CHIL");
     const int answer = record->CheckRelation(*relative);
@@ -277,6 +286,8 @@ bool PersonEditor::AddDroppedRelative(int position, int kind, const CDataPerson&
     });
     if (stored && kind != 9)
         ShowGroup(at);
+    if (stored)
+        ReloadRelativesElsewhere({relative->UnitId});
     return stored;
 }
 
@@ -345,6 +356,7 @@ bool PersonEditor::MakeSpouseOtherParent(int spouseRow) {
     const ZUpdNotice* current = GetGroup(-1);
     try {
         RelationWrites(*connection).AddOtherParent(childId, spouseId, personId, adopted);
+        ReloadRelativesElsewhere({childId, spouseId});
         return true;
     } catch (const db::DbError& e) {
         ShowComError(e, wxString(), wxString());
@@ -386,6 +398,8 @@ bool PersonEditor::DetachChildFromSpouses() {
         parentIds.push_back(parent.UnitId);
     try {
         RelationWrites(*connection).RemoveOwnParents(child->UnitId, parentIds);
+        parentIds.push_back(child->UnitId);
+        ReloadRelativesElsewhere(parentIds);
         return true;
     } catch (const db::DbError& e) {
         ShowComError(e, wxString(), wxString());

@@ -179,9 +179,8 @@ void PersonEditor::OnOpenRelative() {
 void PersonEditor::OnRelativeFamily() {
     CListDoc* database = GetDatabase();
     if (database && m_nPopupUnitId > 0 && HasApp()) {
-        CListPerson row(database->GetConnection(), m_nPopupUnitId);
-        if (row.UnitId > 0)
-            GetApp().OpenFamilyTreeOfListPerson(database, &row);
+        if (std::optional<CListPerson> row = database->ReadPersonRow(m_nPopupUnitId))
+            GetApp().OpenFamilyTreeOfListPerson(database, &*row);
     }
     m_nPopupUnitId = 0;
 }

@@ -14,6 +14,7 @@
 
 #include "core/ChildFrames.h"
 #include "core/Log.h"
+#include "core/MainCommands.h"
 #include "core/PelloraniaApp.h"
 #include "core/PopupMenu.h"
 #include "core/PlugIns.h"
@@ -362,6 +363,12 @@ void CPersonView::OnUpdate(wxView* sender, wxObject* hint) {
     if (m_bInitialized)
         FitScrolling();
     wxView::OnUpdate(sender, hint);
+}
+
+void CPersonView::OnActivateView(bool activate, wxView* activeView, wxView* deactiveView) {
+    wxView::OnActivateView(activate, activeView, deactiveView);
+    if (activate)
+        ui::Get().SetStatusText(wxString(), main_commands::kStatusTextPane);
 }
 
 bool CPersonView::OnClose(bool deleteWindow) {

@@ -24,6 +24,8 @@ public:
     void OnDraw(wxDC* dc) override;
     // Fits the scrolling to the current record.
     void OnUpdate(wxView* sender, wxObject* hint) override;
+    // The status text of the window active before (a family tree's zoom) is not the editor's.
+    void OnActivateView(bool activate, wxView* activeView, wxView* deactiveView) override;
     // The document commits, the frame's size is kept for the next editor, then the frame goes.
     bool OnClose(bool deleteWindow) override;
 

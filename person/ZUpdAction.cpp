@@ -1,6 +1,7 @@
 #include "person/ZUpdAction.h"
 
 #include "core/Utilities.h"
+#include "family/PersonLoads.h"
 #include "person/EditorControls.h"
 #include "person/PersonFormHost.h"
 #include "person/ZUpdFields.h"
@@ -50,6 +51,6 @@ void ZUpdAction::Load(const db::Recordset& row) {
     }
     if (otherUnit > 0 && m_pOwner && m_pHost) {
         if (ZUpdRelative* relative = m_pOwner->FindRelative())
-            relative->CDataPerson::Load(m_pHost->GetConnection(), otherUnit, false);
+            LoadPerson(m_pHost->GetConnection(), otherUnit, *relative, false);
     }
 }

@@ -6,6 +6,12 @@
 #include "person/PersonFormHost.h"
 #include "platform/db/Recordset.h"
 
+namespace {
+
+constexpr unsigned kStrUnreadableDate = 33391;
+
+}  // namespace
+
 ZUpdDateField::ZUpdDateField(ZUpdNotice* owner, int qualifierId, int fromId, int toId, int labelId,
                              int joinLabelId, const wxString& qualifierColumn, const wxString& fromColumn,
                              const wxString& toColumn, bool labelLeft, int group, bool resize)
@@ -108,13 +114,27 @@ void ZUpdDateField::SetDateTexts(const wxString& from, const wxString& to) {
         m_pHost->SetModified(true);
 }
 
+wxString ZUpdDateField::SaveRefusal() {
+    wxString from = m_strFromText, to = m_strToText;
+    int qualifier = m_nQualifier;
+    if (ParseDateRange(qualifier, from, to, DateFormat()))
+        return wxString();
+    // Name the date that does not read: the from date unless only the to date is wrong.
+    wxString typed = m_strFromText, none;
+    int plain = 0;
+    if (ParseDateRange(plain, typed, none, DateFormat()) && !m_strToText.empty())
+        typed = m_strToText;
+    else
+        typed = m_strFromText;
+    return wxString::Format(LoadResourceString(kStrUnreadableDate), FieldName(), typed);
+}
+
 void ZUpdDateField::Save(CPathArray& list) {
     wxString from = m_strFromText, to = m_strToText;
     int qualifier = m_nQualifier;
     if (!ParseDateRange(qualifier, from, to, DateFormat())) {
-        m_strFromText = "???";
+        // The record refuses such a date before it writes anything (SaveRefusal); this keeps it modified.
         m_bUnreadable = true;
-        Display();
         return;
     }
     list.AddStringLimited(m_strQualifierColumn, GetDateModifierKeyword(qualifier), 8);

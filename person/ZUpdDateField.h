@@ -18,7 +18,9 @@ public:
     void Show(int show) override;
     void MeasureHeight() override;
     void Revert() override;
-    // Typed dates that cannot be read leave the columns as they are and show "???" in the from control.
+    // A typed date that does not read, or names a day its month has not, is refused: the record keeps it
+    // as typed and writes nothing.
+    wxString SaveRefusal() override;
     void Save(CPathArray& list) override;
     void Display() override;
     // The qualifier code (0 none, 1..8 ABT..BET) chosen in the drop-down.

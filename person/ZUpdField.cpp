@@ -72,6 +72,18 @@ int ZUpdField::OwnerKind() const {
     return m_pOwner ? m_pOwner->GetKind() : 0;
 }
 
+wxString ZUpdField::FieldName() const {
+    int labelId = m_nLabelId;
+    if (m_pHost && !m_pHost->IsPersonUnit() && GetId() == form::kGivenNames)
+        labelId = form::kNameLabel;
+    wxString name = m_pHost && labelId ? m_pHost->GetControlText(labelId) : wxString();
+    name.Replace("&", "");
+    name.Trim().Trim(false);
+    if (name.EndsWith(":"))
+        name.RemoveLast();
+    return name.empty() ? GetColumn() : name;
+}
+
 int ZUpdField::DateFormat() const {
     return m_pHost ? m_pHost->GetDateFormat() : 0;
 }

@@ -46,6 +46,9 @@ public:
     virtual void ClearModified() { m_bModified = false; }
     virtual void Revert() {}
     virtual void Save(CPathArray& list);
+    // Why the current value cannot be written (a date that does not read, a text wider than its column):
+    // the message for the person, naming the field; empty when it can.
+    virtual wxString SaveRefusal() { return {}; }
     virtual void Display() {}
     virtual void SetIntValue(int value);
     virtual void SetText(const wxString& text);
@@ -64,6 +67,8 @@ public:
     // The host's date-format setting; 0 before the field has a host.
     int DateFormat() const;
     int GetGroup() const { return m_nGroup; }
+    // The field's name for a message: its label as the form shows it, else its column.
+    wxString FieldName() const;
 
 protected:
     void MeasureNaturalHeight();

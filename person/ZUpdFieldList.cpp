@@ -69,7 +69,16 @@ void ZUpdFieldList::Display() {
 
 void ZUpdFieldList::Save(CPathArray& list) {
     for (const auto& field : m_fields)
-        field->Save(list);
+        if (field->IsModified())
+            field->Save(list);
+}
+
+wxString ZUpdFieldList::SaveRefusal() {
+    for (const auto& field : m_fields)
+        if (field->IsModified())
+            if (wxString refusal = field->SaveRefusal(); !refusal.empty())
+                return refusal;
+    return wxString();
 }
 
 void ZUpdFieldList::Revert() {

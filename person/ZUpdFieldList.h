@@ -27,7 +27,10 @@ public:
     void ClearModified() override;
     // The loaded values come back and are shown again.
     void Revert() override;
+    // Only the fields the person changed are written: a value another editor or another program wrote
+    // meanwhile stays as it is unless it was changed here too.
     void Save(CPathArray& list) override;
+    wxString SaveRefusal() override;
     void Display() override;
     wxSize GetLabelSize() override;
     void SetWidth(int width) override;

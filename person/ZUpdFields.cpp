@@ -1,5 +1,6 @@
 #include "person/ZUpdFields.h"
 
+#include "core/DateText.h"
 #include "core/PathArray.h"
 #include "core/Utilities.h"
 #include "family/UnitGroups.h"
@@ -8,6 +9,12 @@
 #include "person/PersonFormHost.h"
 #include "person/ZUpdNotice.h"
 #include "platform/db/Recordset.h"
+
+namespace {
+
+constexpr unsigned kStrFieldTooLong = 33390;
+
+}  // namespace
 
 // ---- ZUpdAbstractField
 
@@ -75,8 +82,9 @@ void ZUpdAbstractField::ApplyShow(bool show) {
         m_pHost->ShowControl(m_nControlId, show);
     if (m_nLabelId)
         m_pHost->ShowControl(m_nLabelId, show);
+    // The record shown again (a field group turned on, say) may hold a change not yet written.
     if (m_nControlId == form::kRevert)
-        m_pHost->SetModified(m_bModified);
+        m_pHost->SetModified(m_pOwner && m_pOwner->IsModified());
 }
 
 // ---- ZUpdButton
@@ -205,10 +213,13 @@ void ZUpdAbstractText::MeasureHeight() {
 void ZUpdAbstractText::Show(int show) {
     bool shown = show == 1 && IsVisible();
     int labelId = m_nLabelId;
-    // A unit that is not a person has one name: the surname field under the label "Namn".
+    // A unit that is not a person has one name: the given-name field under the label "Namn", placed where
+    // Layout put it (its own label would stand over it).
     if (m_pHost && !m_pHost->IsPersonUnit()) {
-        if (m_nControlId == form::kSurname && labelId)
+        if (m_nControlId == form::kGivenNames && labelId) {
+            m_pHost->ShowControl(labelId, false);
             labelId = form::kNameLabel;
+        }
         if (m_nControlId == form::kPrefix || m_nControlId == form::kPostfix)
             shown = false;
     }
@@ -290,6 +301,12 @@ ZUpdTextField::ZUpdTextField(ZUpdNotice* owner, int controlId, int labelId, cons
     : ZUpdAbstractText(owner, controlId, labelId, column, labelLeft, trailId, group, resize),
       m_nMaxLength(maxLength) {}
 
+wxString ZUpdTextField::SaveRefusal() {
+    if (m_nMaxLength <= 0 || m_strText.length() <= static_cast<size_t>(m_nMaxLength))
+        return wxString();
+    return wxString::Format(LoadResourceString(kStrFieldTooLong), FieldName(), m_nMaxLength);
+}
+
 void ZUpdTextField::Save(CPathArray& list) {
     list.AddStringLimited(m_strColumn, m_strText, m_nMaxLength);
     m_strLoaded = m_strText;
@@ -341,6 +358,13 @@ void ZUpdROField::Save(CPathArray& list) {
         default:
             break;  // the record editor writes the creation date itself
     }
+}
+
+void ZUpdROField::Display() {
+    if (m_nControlId == form::kCreateDate && m_pHost)
+        m_pHost->SetControlText(m_nControlId, FormatDateTimeText(m_strText, DateFormat()));
+    else
+        ZUpdAbstractText::Display();
 }
 
 void ZUpdROField::SetIntValue(int id) {

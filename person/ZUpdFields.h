@@ -105,6 +105,8 @@ public:
 
     void Revert() override { m_strText = m_strLoaded; }
     void Save(CPathArray& list) override;
+    // A text wider than its column is refused, never cut.
+    wxString SaveRefusal() override;
 
 private:
     int m_nMaxLength;  // 0 = no limit
@@ -122,6 +124,8 @@ public:
     void Save(CPathArray& list) override;
     // The id of a chosen group or source; its name is set with SetText.
     void SetIntValue(int id) override;
+    // The creation time shows its date in the date format setting.
+    void Display() override;
 
 private:
     int m_nIdValue = 0;

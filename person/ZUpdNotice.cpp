@@ -326,6 +326,12 @@ bool ZUpdNotice::SaveRecord() {
     }
     if (!m_pHost || m_pHost->IsUnitLent() || !m_pHost->GetConnection())
         return false;
+    // A value that cannot be written as shown stops the whole record: nothing of it is written, and it stays
+    // modified for the person to mend.
+    if (const wxString refusal = SaveRefusal(); !refusal.empty()) {
+        ui::Message(refusal, ui::Buttons::Ok, ui::Icon::Warning);
+        return false;
+    }
     try {
         CPathArray list;
         Save(list);

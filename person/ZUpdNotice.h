@@ -42,9 +42,10 @@ public:
     // the tab control around them.
     void MeasureHeight() override;
 
-    // Writes the changed record to its row, with the save time as CreateDate. True when the record is saved
-    // (or has nothing to write). A row that is gone (deleted elsewhere, tag changed) is reported and the
-    // record stays modified; a lent unit writes nothing.
+    // Writes the fields changed in the record to its row, with the save time as CreateDate. True when the
+    // record is saved (or has nothing to write). A value that cannot be written as shown (a date that does
+    // not read, a text wider than its column) and a row that is gone (deleted elsewhere, tag changed) are
+    // reported, nothing is written and the record stays modified; a lent unit writes nothing.
     bool SaveRecord();
     // Writes only a notice's row number; true when the row was written.
     bool SaveRow();

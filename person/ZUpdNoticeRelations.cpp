@@ -31,6 +31,8 @@ enum : int {
     IDS_SPOUSE_DEAD = 40057,
 };
 
+constexpr unsigned kStrAdoptiveParent = 40059, kStrOwnAncestor = 33392, kStrAlreadyParent = 33393;
+
 bool IsIndividual(const CDataPerson& person) {
     return person.Tag.CmpNoCase("INDI") == 0;
 }
@@ -89,6 +91,8 @@ int ZUpdNotice::CheckRelation(const CDataPerson& relative) {
 }
 
 int ZUpdNotice::CheckMarriage(const CDataPerson& person, const CDataPerson& relative) {
+    if (person.UnitId == relative.UnitId)
+        return IDS_SELF_RELATION;
     const bool personIsHusband = person.Sex == "M";
     const CDataPerson& husband = personIsHusband ? person : relative;
     const CDataPerson& wife = personIsHusband ? relative : person;
@@ -127,9 +131,22 @@ int ZUpdNotice::CheckParentChild(const CDataPerson& parent, const CDataPerson& c
     if (!connection)
         return -1;
     try {
+        RelationReads relations(*connection);
+        if (relations.HasParent(child.UnitId, parent.UnitId)) {
+            ui::Message(wxString::Format(LoadResourceString(kStrAlreadyParent), parent.FormatName(2),
+                                         child.FormatName(2)),
+                        ui::Buttons::Ok);
+            return -1;
+        }
+        // Any line up from the parent that reaches the child would make the child his own ancestor.
+        if (relations.IsAncestor(child.UnitId, parent.UnitId)) {
+            ui::Message(wxString::Format(LoadResourceString(kStrOwnAncestor), child.FormatName(2),
+                                         parent.FormatName(2)),
+                        ui::Buttons::Ok);
+            return -1;
+        }
         // The relations between the two: a parent-child row refuses at once, so those come first; a marriage
         // is asked about.
-        RelationReads relations(*connection);
         for (const wxString& tag : relations.TagsBetween(parent.UnitId, child.UnitId)) {
             if (tag.CmpNoCase("CHIL") == 0)
                 return IDS_ALREADY_PARENT_CHILD;
@@ -148,10 +165,14 @@ int ZUpdNotice::CheckParentChild(const CDataPerson& parent, const CDataPerson& c
         const int parentLast = parent.GetLastYear();
         if (parentLast > 0 && childFirst > 0 && parentLast + 1 < childFirst)
             return IDS_PARENT_DEAD;
-        // A child has one own parent of each sex: a second one of the same sex becomes an adoptive parent.
+        // A child has one own parent of each sex: a second one of the same sex can only be an adoptive
+        // parent, which the person confirms first (a spouse made the other parent asks for itself).
         const int ownParents = relations.CountOwnParents(child.UnitId, parent.Sex.Get(), true);
-        if (ownParents != 0)
+        if (ownParents != 0 && FindField(form::kAdopted)) {
+            if (!AskYes(kStrAdoptiveParent))
+                return -1;
             SetFieldText(form::kAdopted, "adopted");
+        }
         return 0;
     } catch (const db::DbError& e) {
         ShowComError(e);

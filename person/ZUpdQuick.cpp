@@ -1,10 +1,14 @@
 #include "person/ZUpdQuick.h"
 
+#include "core/DateText.h"
+#include "core/Utilities.h"
 #include "person/EditorControls.h"
 #include "person/PersonFormHost.h"
 #include "person/ZUpdNotice.h"
 
 namespace {
+
+constexpr unsigned kStrUnreadableDate = 33391;
 
 const int kPanelControls[] = {form::kQuickDateHead,   form::kQuickPlaceHead,  form::kQuickBirthLabel,
                               form::kQuickBirthDate,  form::kQuickBirthPlace, form::kQuickDeathLabel,
@@ -123,6 +127,28 @@ void ZUpdQuick::Display() {
         }
     }
     m_bModified = false;
+}
+
+wxString ZUpdQuick::SaveRefusal() {
+    if (!m_pHost)
+        return wxString();
+    const struct {
+        int id, label;
+        const wxString& shown;
+    } dates[] = {{form::kQuickBirthDate, form::kQuickBirthLabel, m_strBirthDate},
+                 {form::kQuickDeathDate, form::kQuickDeathLabel, m_strDeathDate}};
+    for (const auto& date : dates) {
+        wxString typed = m_pHost->GetControlText(date.id), to;
+        const wxString text = typed;
+        int qualifier = 0;
+        if (text == date.shown || ParseDateRange(qualifier, typed, to, DateFormat()))
+            continue;
+        wxString name = m_pHost->GetControlText(date.label);
+        name.Replace("&", "");
+        return wxString::Format(LoadResourceString(kStrUnreadableDate),
+                                name.empty() ? wxString("Datum") : name, text);
+    }
+    return wxString();
 }
 
 void ZUpdQuick::Save(CPathArray&) {

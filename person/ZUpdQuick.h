@@ -14,6 +14,8 @@ public:
     void Show(int show) override;
     void MeasureHeight() override;
     void Save(CPathArray& list) override;
+    // A changed birth or death date that does not read.
+    wxString SaveRefusal() override;
     void Display() override;
     // The view calls it on every change in the panel.
     void SetText(const wxString& text) override;

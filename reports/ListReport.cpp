@@ -2,37 +2,37 @@
 // unit's id, holding the unit with its notices and, as the setting group asks, its parents, its spouses with
 // the marriage events and its children, each related unit a reference to its own table.
 #include <functional>
+#include <optional>
 
 #include "core/DataPerson.h"
 #include "core/JobProgress.h"
 #include "core/Utilities.h"
 #include "core/XmlSettings.h"
+#include "family/PersonLoads.h"
+#include "family/ReadTransaction.h"
 #include "family/ReportReads.h"
 #include "family/UnitSelection.h"
 #include "platform/db/Connection.h"
 #include "reports/RepoRelation.h"
 #include "reports/RepoUtil.h"
+#include "reports/ReportNodes.h"
 #include "reports/XmlReports.h"
 
-namespace {
-
-const xmlChar* X(const char* name) {
-    return reinterpret_cast<const xmlChar*>(name);
-}
-
-xmlNode* NewTyped(xmlNode* parent, const char* name, const char* type) {
-    xmlNode* node = xmlNewChild(parent, nullptr, X(name), nullptr);
-    xmlNewProp(node, X("type"), X(type));
-    return node;
-}
-
-}  // namespace
+using report_nodes::NewTyped;
+using report_nodes::X;
 
 bool XmlReports::CreateListReport(const wxString& path, int id, JobProgress* progress) {
     if (!m_pConnection)
         return false;
     db::Connection& connection = *m_pConnection;
     RepoUtil writer(connection, m_environment);
+    // The reads of the whole selection as one read transaction, ended before the output is written. It only
+    // saves time: without it every read runs on its own, so a failure to begin is not shown.
+    std::optional<ReadTransaction> reading;
+    try {
+        reading.emplace(connection);
+    } catch (const db::DbError&) {
+    }
     int highest = 0;
     try {
         highest = family::ReadMaxUnitId(connection);
@@ -77,6 +77,8 @@ bool XmlReports::CreateListReport(const wxString& path, int id, JobProgress* pro
             progress->SetPercent(static_cast<int>(static_cast<long long>(unitId) * 100 / highest));
     }
 
+    reading.reset();
+
     if (progress) {
         progress->SetText(pf::LoadResourceString(IDS_FORMATTING_REPORT));
         progress->SetCancelEnabled(false);
@@ -102,7 +104,7 @@ wxString XmlReports::WriteListEntry(xmlNode* tables, RepoUtil& writer, int unitI
     auto writeReference = [&](xmlNode* parent, int relatedId) {
         xmlNode* person = xmlNewChild(parent, nullptr, X("person"), nullptr);
         CDataPerson record;
-        record.Load(&connection, relatedId, false);
+        LoadPerson(&connection, relatedId, record, false);
         WritePersonAttributes(person, record);
         SetAttribute(person, "table", wxString::Format("%d", relatedId));
         writer.SetPersonNameWithoutDates(record.GivenName, record.Prefix, record.Surname, record.Postfix);
@@ -129,7 +131,7 @@ wxString XmlReports::WriteListEntry(xmlNode* tables, RepoUtil& writer, int unitI
     xmlNode* main = NewTyped(table, "section", "MAIN");
     SetAttribute(table, "number", wxString::Format("%d", unitId));
     CDataPerson record;
-    record.Load(&connection, unitId, true);
+    LoadPerson(&connection, unitId, record, true);
     m_strStatusName = record.FormatName(2);
     xmlNode* person = xmlNewChild(main, nullptr, X("person"), nullptr);
     WritePersonAttributes(person, record);

@@ -10,6 +10,7 @@
 #include "family/DescendantTables.h"
 #include "family/FamilyTables.h"
 #include "family/NumberedTables.h"
+#include "family/PersonLoads.h"
 #include "family/ReportDescriptions.h"
 #include "platform/StringTable.h"
 #include "platform/db/Connection.h"
@@ -91,7 +92,7 @@ RepoNumbering::Outcome RepoNumbering::Choose(int index) {
             return Outcome::Stay;
         if (row->subjectId != m_proband.UnitId) {
             CDataPerson subject;
-            if (!subject.Load(m_pConnection, row->subjectId, true))
+            if (!LoadPerson(m_pConnection, row->subjectId, subject, true))
                 return Outcome::Close;
             m_proband = subject;
         }

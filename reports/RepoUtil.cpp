@@ -1,5 +1,7 @@
 #include "reports/RepoUtil.h"
 
+#include <cstring>
+
 #include "core/DateText.h"
 #include "core/Markup.h"
 #include "core/Utilities.h"
@@ -66,7 +68,16 @@ RepoUtil::RepoUtil(db::Connection& connection, const ReportEnvironment& environm
     : m_connection(connection), m_environment(environment) {}
 
 bool RepoUtil::Option(const char* section, const char* key) const {
-    return m_environment.settings && m_environment.settings->GetGroupInt(section, key, 0) != 0;
+    if (m_bHoldOptions)
+        for (const HeldOption& held : m_heldOptions)
+            if (std::strcmp(held.section, section) == 0 && std::strcmp(held.key, key) == 0)
+                return held.on;
+    const bool on =
+        m_environment.settings &&
+        m_environment.settings->GetGroupInt(wxString::FromAscii(section), wxString::FromAscii(key), 0) != 0;
+    if (m_bHoldOptions)
+        m_heldOptions.push_back({section, key, on});
+    return on;
 }
 
 void RepoUtil::EmitPendingBlank(xmlNode* node) {
@@ -165,10 +176,10 @@ void RepoUtil::WriteDate(xmlNode* parent, const wxString& qualifier, const wxStr
         return;
     wxString text;
     if (!qualifier.empty())
-        text = GetReportText(qualifier) + " ";
+        text = GetReportText(qualifier) + L" ";
     text += FormatDateText(fromDate, m_environment.dateFormat);
-    if (!toDate.empty() && (qualifier == "FROM" || qualifier == "BET"))
-        text += " " + GetReportText(qualifier == "FROM" ? "TO" : "AND") + " " +
+    if (!toDate.empty() && (qualifier == L"FROM" || qualifier == L"BET"))
+        text += L" " + GetReportText(qualifier == L"FROM" ? L"TO" : L"AND") + L" " +
                 FormatDateText(toDate, m_environment.dateFormat);
     if (text.empty())
         return;
@@ -231,7 +242,7 @@ void RepoUtil::WriteParagraphs(xmlNode* parent, const wxString& text) {
     for (size_t i = 0; i < pieces.size(); ++i) {
         xmlNode* para = xmlNewChild(parent, nullptr, X("para"), nullptr);
         XmlString converter(para, this, wxString());
-        const bool heading = i + 1 < pieces.size() && pieces[i].StartsWith("*");
+        const bool heading = i + 1 < pieces.size() && pieces[i].StartsWith(L"*");
         AddText(para, Targeted(converter, heading ? pieces[i].Mid(1) : pieces[i]));
         if (heading)
             SetProp(para, "type", "HDR");
@@ -245,23 +256,27 @@ void RepoUtil::WriteSourceCitation(xmlNode* node, int sourceId, const wxString& 
         return;
     wxString note;
     if (sourceId >= 1) {
-        try {
-            note = family::ReadSourceNote(m_connection, sourceId);
-        } catch (const db::DbError& e) {
-            // The citation keeps the citing text alone.
-            ShowComError(e);
+        if (const auto known = m_sourceNotes.find(sourceId); known != m_sourceNotes.end()) {
+            note = known->second;
+        } else {
+            try {
+                note = family::ReadSourceNote(m_connection, sourceId);
+                m_sourceNotes.emplace(sourceId, note);
+            } catch (const db::DbError& e) {
+                // The citation keeps the citing text alone.
+                ShowComError(e);
+            }
         }
     }
     if (!note.empty() && !sourceText.empty()) {
         note.Trim(true);
-        note += note.EndsWith(".") ? " " + sourceText : ". " + sourceText;
+        note += note.EndsWith(L".") ? L" " + sourceText : L". " + sourceText;
     } else if (!sourceText.empty()) {
         note = sourceText;
     }
     if (note.empty())
         return;
-    const auto [found, added] =
-        m_sourceNumbers.try_emplace(note.ToStdWstring(), static_cast<int>(m_sources.size()) + 1);
+    const auto [found, added] = m_sourceNumbers.try_emplace(note, static_cast<int>(m_sources.size()) + 1);
     if (added)
         m_sources.push_back(note);
     SetProp(node, "source", std::to_string(found->second));
@@ -316,6 +331,14 @@ void RepoUtil::WriteNotices(xmlNode* parent, int unitId, bool mainPerson, const 
     XmlSettings* settings = m_environment.settings;
     if (settings)
         settings->SelectNoticeList(unitTag);
+    struct HeldForTheUnit {
+        explicit HeldForTheUnit(RepoUtil& writer) : w(writer) { w.m_bHoldOptions = true; }
+        ~HeldForTheUnit() {
+            w.m_bHoldOptions = false;
+            w.m_heldOptions.clear();
+        }
+        RepoUtil& w;
+    } held(*this);
     try {
         const auto citation = family::ReadUnitCitation(m_connection, unitId);
         if (citation) {
@@ -356,7 +379,7 @@ void RepoUtil::WriteNotice(xmlNode* notices, int unitId, int row, const family::
             WritePlace(into, n.place, n.tag);
     };
     bool written = false;
-    if (!n.tag.StartsWith("PHOT")) {
+    if (!n.tag.StartsWith(L"PHOT")) {
         writeDateAndPlace(notice);
         written = true;
     }
@@ -389,7 +412,7 @@ void RepoUtil::WriteNotice(xmlNode* notices, int unitId, int row, const family::
     }
     while (!note.empty() && (note.Last() == ' ' || note.Last() == '\r' || note.Last() == '\n'))
         note.RemoveLast();
-    if (n.tag == "HTML") {
+    if (n.tag == L"HTML") {
         const std::string html = Targeted(converter, note);
         xmlNode* para = xmlNewChild(notice, nullptr, X("para"), nullptr);
         xmlAddChild(para, xmlNewCDataBlock(notice->doc, reinterpret_cast<const xmlChar*>(html.data()),
@@ -417,7 +440,7 @@ void RepoUtil::WriteNotice(xmlNode* notices, int unitId, int row, const family::
     if (!address.empty())
         WriteParagraphs(notice, address);
 
-    if (n.tag.StartsWith("NAME")) {
+    if (n.tag.StartsWith(L"NAME")) {
         // Copies: setting the name resets the dates they would refer to.
         const wxString first = m_name.GetFirstDate(), last = m_name.GetLastDate();
         SetPersonName(n.givenName, n.prefix, n.surname, n.postfix, first, last);

@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 #include <libxml/tree.h>
+#include <wx/hashmap.h>
 #include <wx/string.h>
 
 #include "core/MarkupResolver.h"
@@ -93,9 +94,21 @@ private:
     db::Connection& m_connection;
     ReportEnvironment m_environment;
     std::vector<wxString> m_sources;
-    std::unordered_map<std::wstring, int> m_sourceNumbers;  // citation text to its number
+    std::unordered_map<wxString, int, wxStringHash, wxStringEqual> m_sourceNumbers;  // citation to number
+    // A source's note by its id: a run cites a few sources from many notices, and reads inside one read
+    // transaction, so a note read once stays true for the run.
+    std::unordered_map<int, wxString> m_sourceNotes;
     std::vector<wxString> m_media;
     int m_nMediaCount = 0;
     bool m_bPendingBlank = false;
     RepoName m_name;
+    // While a unit's notices are written, each option is read once for the unit: the settings do not change
+    // in the middle of it, and reading one costs more than writing a short notice.
+    struct HeldOption {
+        const char* section;
+        const char* key;
+        bool on;
+    };
+    mutable std::vector<HeldOption> m_heldOptions;
+    bool m_bHoldOptions = false;
 };

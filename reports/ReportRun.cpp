@@ -13,10 +13,15 @@ bool BuildList(XmlReports& reports, const ReportRun& run, JobProgress& job) {
     return reports.CreateListReport(run.m_strPath, run.m_nStart, &job);
 }
 
+bool BuildAncestors(XmlReports& reports, const ReportRun& run, JobProgress& job) {
+    return reports.CreateAncestorReport(run.m_strPath, run.m_proband, &job, run.m_nLimit);
+}
+
 const struct {
     int kind;
     Builder build;
 } kBuilders[] = {
+    {kAncestorReport, &BuildAncestors},
     {kListReport, &BuildList},
 };
 

@@ -11,12 +11,14 @@
 // application for it. Every file is written whole or not at all; a file that cannot be written is a message
 // of the run, never a silent loss. Without a job (the person page) the messages are left for the
 // caller to show, and the XML file is opened when no stylesheet is chosen.
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <libxml/tree.h>
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include "family/KinshipIndex.h"
 #include "reports/ReportEnvironment.h"
 
 class CDataPerson;
@@ -78,6 +80,31 @@ public:
     // The table of one unit; the unit's name, for the progress line.
     wxString WriteListEntry(xmlNode* tables, RepoUtil& writer, int unitId);
 
+    // The ancestor report (kind A) of the proband: one table per ancestor, numbered 1 for the proband and 2n
+    // and 2n + 1 for the father and mother of n, written depth-first with the father's side first, up to
+    // `generations` above the proband (0: all). False when nothing reached the output step: a proband who is
+    // no person of the database, or a cancel.
+    bool CreateAncestorReport(const wxString& path, const CDataPerson& proband, JobProgress* progress,
+                              int generations);
+    // The kinship index with the descendant tables' numbers, for a report of those tables. A database error
+    // is shown; the index keeps what was read.
+    void LoadPersonIndex();
+    // Numbers the unit and those of its ancestors not numbered yet; how many it numbered. Ancestors more
+    // than kMaxAncestorGeneration generations up are not numbered: their numbers would not fit in 64 bits.
+    int NumberAncestors(int unitId, int64_t number, int generation);
+    // Gives every father, mother, spouse and child of a numbered ancestor that ancestor's number in its list
+    // of tables, walking only the lines through which the ancestors were numbered. Numbers beyond 31 bits
+    // (generation 31 and up) are no table references.
+    void CollectAncestorReferences(int unitId, int64_t number);
+    void AddReference(int unitId, int number);
+    // The table of one ancestor, then those of its parents.
+    void WriteAncestorTable(xmlNode* tables, RepoUtil& writer, int unitId, JobProgress* progress);
+    // "tables": the unit's table references other than currentNumber and its own number, parted by blanks.
+    void WriteOtherTables(xmlNode* person, int unitId, int64_t currentNumber);
+    const KinshipIndex& GetPersonIndex() const { return m_personIndex; }
+
+    static constexpr int kMaxAncestorGeneration = 62;
+
     // The messages of the output step (file errors), in order.
     const wxArrayString& GetMessages() const { return m_messages; }
     const ReportEnvironment& GetEnvironment() const { return m_environment; }
@@ -97,6 +124,14 @@ private:
     void CopyPictures(const wxString& supportFolder, RepoUtil* writer, JobProgress* job, bool withStylesheet);
     bool SaveXml(xmlDoc* doc, const wxString& path);
 
+    // The kinship load; false after a database error (shown).
+    bool LoadKinship(bool tableNumbers);
+    // A relative in a table: name, attributes and its table reference or full entry.
+    xmlNode* WriteRelative(xmlNode* relation, RepoUtil& writer, int unitId);
+
+    KinshipIndex m_personIndex;
+    int m_nGenerationLimit = 0;  // of the ancestor report being written; 0: none
+    int m_nAncestorTables = 0;   // the tables it has written
     db::Connection* m_pConnection = nullptr;
     wxString m_strDatabasePath;
     ReportEnvironment m_environment;

@@ -187,6 +187,12 @@ const pf::StringTableEntry kStrings[] = {
     {32936, "Död"},
     {40036, "Okänt"},
     {33210, "Personen med nummer %d finns inte i databasen. Personblocket öppnas inte."},
+    // Values refused rather than cut or dropped, by the editor and by "Ny person"; a drop that would make a
+    // person his own ancestor, and one that repeats a parent.
+    {33390, "Fältet \"%s\" får ha högst %d tecken. Ingenting har sparats."},
+    {33391, "Datumet i fältet \"%s\" går inte att läsa: \"%s\". Ingenting har sparats."},
+    {33392, "%s är redan förfader till %s. En person kan inte bli sin egen förfader."},
+    {33393, "%s är redan förälder till %s."},
     // The editing commands: removing a record, the sex of a married person, the notice printed before the
     // person, and the group and source dialogs.
     {32916, "Är du säker på, att du vill ta bort notisen"},
@@ -197,10 +203,12 @@ const pf::StringTableEntry kStrings[] = {
     {32889,
      "Referensen är i bruk %d gånger. Avlägsnande tar bort referensen från alla ställen. Skall alla tas "
      "bort?"},
-    {32899, "Användning: Units(%d), Notices(%d), Relations(%d)"},
+    {32899, "Användning: personer %d, notiser %d, släktskap %d"},
     // The editor's remaining commands: pictures and their folder, the viewer switch, a relative's context
     // menu, and the language list of the markup editor.
-    {32974, "Bildfiler (*.gif;*.jpg;*.jpeg)|*.gif;*.jpg;*.jpeg|Alla filer (*.*)|*.*||"},
+    {32974,
+     "Bildfiler (*.gif;*.jpg;*.jpeg;*.png;*.bmp;*.tiff)|*.gif;*.jpg;*.jpeg;*.png;*.bmp;*.tiff|Alla filer "
+     "(*.*)|*.*||"},
     {33010, "Fil %s finns från förut. Den existerande filen används."},
     {40073, "Bildarkivet har inte definierats"},
     {60062, "Visa bilden i bildvisaren\nBildvisaren"},
@@ -248,11 +256,13 @@ const pf::StringTableEntry kStrings[] = {
      "släktträd."},
 
     // Report output: a stylesheet that cannot be read or stops, a file that cannot be written, the progress
-    // line while the document is written, and a stylesheet setting that names no file of this computer.
+    // lines while the document is finished and written, and a stylesheet setting that names no file of this
+    // computer.
     {32960, "XSL filen är felaktig \n\n%s"},
     {32981, "XSLT bearbetningen misslyckades. Orsaken skrivits till log-filen (om loggen är på)"},
     {40071, "Fel i filhanteringen"},
     {33009, "Formaterar rapporten....."},
+    {32965, "Övriga uppgifter. Vänta ännu litet"},
     {33191, "Formatmallen %s används inte: bara en fil på den här datorn kan vara formatmall."},
     {33192, "%s: bilden ligger utanför databasens bildmapp och kopieras inte"},
 

@@ -81,9 +81,10 @@ pf::Rect CGenerationLayout::Bounds(CZZUnit* unit) {
     return unit ? unit->GetBoundsDC(m_canvas, 0) : pf::Rect{};
 }
 
-void CGenerationLayout::Place(CZZUnit* unit, int x, int y) {
+void CGenerationLayout::Place(CZZUnit* parent, CZZUnit* unit, int x, int y, int step) {
     unit->SetPosition(x, y);
     unit->SetSelection(CZZItem::Selected());
+    m_placedBy[parent].emplace_back(unit, step);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -138,6 +139,22 @@ int CGenerationLayout::CountLeaves(bool ancestors, CZZUnit* item, int mode) {
 
 int CGenerationLayout::LayoutTree(bool ancestors, bool move, CZZUnit* item, AncestorNumber number,
                                   int generation, int remaining) {
+    if (m_nDepth > 0)
+        return Layout(ancestors, move, item, number, generation, remaining);
+    m_placedBy.clear();
+    m_shift.clear();
+    ++m_nDepth;
+    const int result = Layout(ancestors, move, item, number, generation, remaining);
+    --m_nDepth;
+    if (item && !m_placedBy.empty()) {
+        Separate(item, ancestors, 0);
+        ApplyShifts(item, 0);
+    }
+    return result;
+}
+
+int CGenerationLayout::Layout(bool ancestors, bool move, CZZUnit* item, AncestorNumber number, int generation,
+                              int remaining) {
     if (!item || remaining == 0 || (!ancestors && item->IsPerson() != 1))
         return 0;
     return ancestors ? LayoutAncestors(move, item, number, generation, remaining)
@@ -171,12 +188,12 @@ int CGenerationLayout::LayoutAncestors(bool move, CZZUnit* item, AncestorNumber 
         if (m_path.count(unit))
             return;
         if (move && !IsPlaced(unit))
-            Place(unit, x, at.y + h + kRowGap);
+            Place(item, unit, x, at.y + h + kRowGap, 1);
         const AncestorNumber own = m_nNumbering == 1 ? (isFather ? 2 * number - 1 : 2 * number)
                                                      : (isFather ? 2 * number : 2 * number + 1);
         if (unit->m_strLabel.empty())
             unit->m_strLabel = AncestorLabel(m_nNumbering, generation, own);
-        result = LayoutTree(true, move, unit, own, generation + 1, remaining - 1) + 1;
+        result = Layout(true, move, unit, own, generation + 1, remaining - 1) + 1;
     };
     if (fc > 0)
         parent(father, fc, true);
@@ -207,10 +224,10 @@ int CGenerationLayout::LayoutDescendants(bool move, CZZUnit* item, int generatio
         if (m_path.count(child))
             continue;
         if (!IsPlaced(child)) {
-            Place(child, cursor, childY);
+            Place(item, child, cursor, childY, 1);
             greatestChild = std::max(greatestChild, cursor);
         }
-        const int used = LayoutTree(false, move, child, 0, generation + 1, remaining - 1);
+        const int used = Layout(false, move, child, 0, generation + 1, remaining - 1);
         greatestChild = std::max(greatestChild, used);
         cursor = std::max(cursor, used);
         cursor += w + kColumnGap;
@@ -221,9 +238,113 @@ int CGenerationLayout::LayoutDescendants(bool move, CZZUnit* item, int generatio
         CZZUnit* spouse = line->m_pUnitA == item ? line->m_pUnitB : line->m_pUnitA;
         if (!spouse || IsPlaced(spouse))
             continue;
-        Place(spouse, spouseX, at.y);
+        Place(item, spouse, spouseX, at.y, 0);
         greatestSpouse = std::max(greatestSpouse, spouseX);
         spouseX += w + kColumnGap;
     }
     return std::max(greatestChild, greatestSpouse);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Moving overlapping subtrees apart
+
+namespace {
+
+// Rounded up to the grid positions snap to.
+int UpToGrid(int d) {
+    return (d + 9) / 10 * 10;
+}
+
+}  // namespace
+
+CGenerationLayout::Contour CGenerationLayout::Separate(CZZUnit* unit, bool ancestors, int generation) {
+    Contour own;
+    const pf::Rect b = Bounds(unit);
+    own[generation] = Row{b.left, b.right, std::min(b.bottom, b.top), std::max(b.bottom, b.top)};
+    const auto placed = m_placedBy.find(unit);
+    if (placed == m_placedBy.end())
+        return own;
+    // How far b must move right to stand a gap clear of a, row by row; the neighbouring generation counts
+    // where a tall box reaches into it.
+    const auto needed = [](const Contour& a, const Contour& b) {
+        int d = 0;
+        for (const auto& [g, right] : b)
+            for (int near = g - 1; near <= g + 1; ++near) {
+                const auto left = a.find(near);
+                if (left == a.end())
+                    continue;
+                const bool meet =
+                    near == g || (left->second.bottom < right.top && right.bottom < left->second.top);
+                if (meet)
+                    d = std::max(d, left->second.right + kColumnGap - right.left);
+            }
+        return d;
+    };
+    const auto shifted = [](Contour c, int dx) {
+        for (auto& [g, row] : c) {
+            row.left += dx;
+            row.right += dx;
+        }
+        return c;
+    };
+    const auto merge = [](Contour& into, const Contour& c) {
+        for (const auto& [g, row] : c) {
+            auto [at, added] = into.emplace(g, row);
+            if (!added) {
+                at->second.left = std::min(at->second.left, row.left);
+                at->second.right = std::max(at->second.right, row.right);
+                at->second.bottom = std::min(at->second.bottom, row.bottom);
+                at->second.top = std::max(at->second.top, row.top);
+            }
+        }
+    };
+    // Parents stand a generation up; a person's children a generation down and his spouses beside him.
+    std::vector<std::pair<CZZUnit*, Contour>> subtrees;
+    for (const auto& [placedUnit, step] : placed->second)
+        subtrees.emplace_back(placedUnit, Separate(placedUnit, ancestors, generation + step));
+    Contour all = own;
+    if (ancestors) {
+        // The father's subtree left of the mother's, moved apart symmetrically about the child.
+        if (subtrees.size() == 2) {
+            const bool fatherFirst = subtrees[0].first->GetPosition().x <= subtrees[1].first->GetPosition().x;
+            auto& left = subtrees[fatherFirst ? 0 : 1];
+            auto& right = subtrees[fatherFirst ? 1 : 0];
+            const int d = UpToGrid(needed(left.second, right.second));
+            if (d > 0) {
+                const int toLeft = d / 20 * 10;
+                m_shift[left.first] -= toLeft;
+                m_shift[right.first] += d - toLeft;
+                left.second = shifted(left.second, -toLeft);
+                right.second = shifted(right.second, d - toLeft);
+            }
+        }
+        for (const auto& [placedUnit, contour] : subtrees)
+            merge(all, contour);
+        return all;
+    }
+    // Children and spouses in the order placed, each clear of what stands left of it.
+    for (auto& [placedUnit, contour] : subtrees) {
+        const int d = UpToGrid(needed(all, contour));
+        if (d > 0) {
+            m_shift[placedUnit] += d;
+            contour = shifted(contour, d);
+        }
+        merge(all, contour);
+    }
+    return all;
+}
+
+void CGenerationLayout::ApplyShifts(CZZUnit* unit, int shift) {
+    const auto placed = m_placedBy.find(unit);
+    if (placed == m_placedBy.end())
+        return;
+    for (const auto& [placedUnit, step] : placed->second) {
+        const auto own = m_shift.find(placedUnit);
+        const int total = shift + (own == m_shift.end() ? 0 : own->second);
+        if (total != 0) {
+            const wxPoint p = placedUnit->GetPosition();
+            placedUnit->SetPosition(p.x + total, p.y);
+        }
+        ApplyShifts(placedUnit, total);
+    }
 }

@@ -4,6 +4,11 @@
 // (the view's, or any other for a test) and needs no window. It treats an item whose selection marker is set
 // as placed and marks each item it places, so an item reached along two paths is placed once.
 //
+// The positions are the generation rule's, column widths taken from the boxes of one row; where boxes of
+// different widths would then overlap (a wide subtree spilling into its neighbour, a wide spouse), the
+// subtrees the layout placed are moved apart afterwards, rigidly, by as little as keeps them a gap apart: the
+// two parents' subtrees symmetrically about their child, children and spouses to the right.
+//
 // A database may record a person as his own ancestor, and cousins who marry make one ancestor reachable
 // along many paths. Every walk here therefore stops at a unit on its own path, and a layout keeps what it has
 // learnt of a unit (its counts, the generations above it already walked) for its own duration, so a tree
@@ -12,6 +17,7 @@
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 #include <wx/string.h>
 
 #include "platform/canvas/Canvas.h"
@@ -44,10 +50,24 @@ public:
     int CountLeaves(bool ancestors, CZZUnit* item, int mode);
 
 private:
+    // The extent of a placed subtree per generation (relative to the layout's start), y up.
+    struct Row {
+        int left, right, bottom, top;
+    };
+    using Contour = std::map<int, Row>;
+
     pf::Rect Bounds(CZZUnit* unit);
+    int Layout(bool ancestors, bool move, CZZUnit* item, AncestorNumber number, int generation,
+               int remaining);
     int LayoutAncestors(bool move, CZZUnit* item, AncestorNumber number, int generation, int remaining);
     int LayoutDescendants(bool move, CZZUnit* item, int generation, int remaining);
-    void Place(CZZUnit* unit, int x, int y);
+    // Places the unit for the parent of the layout's walk, a generation up or down (step 1) or beside it
+    // (step 0); the placed units form a tree.
+    void Place(CZZUnit* parent, CZZUnit* unit, int x, int y, int step);
+    // Moves the subtrees apart where they overlap (shifts kept per unit, applied by ApplyShifts); the
+    // subtree's contour with its shifts.
+    Contour Separate(CZZUnit* unit, bool ancestors, int generation);
+    void ApplyShifts(CZZUnit* unit, int shift);
 
     pf::Canvas& m_canvas;
     int m_nNumbering;
@@ -58,4 +78,8 @@ private:
     // The greatest remaining count an ancestor walk has gone up from a unit with: walking it again with no
     // more generations to go cannot change a placement or a label.
     std::unordered_map<const CZZUnit*, int> m_walkedAbove;
+    // What each unit placed, in the order placed, and the shift its subtree gets.
+    std::unordered_map<const CZZUnit*, std::vector<std::pair<CZZUnit*, int>>> m_placedBy;
+    std::unordered_map<const CZZUnit*, int> m_shift;
+    int m_nDepth = 0;
 };

@@ -6,6 +6,7 @@
 
 #include "core/Log.h"
 #include "database/ListDoc.h"
+#include "core/Utilities.h"
 #include "platform/StringTable.h"
 #include "platform/archive/Archive.h"
 #include "platform/storage/CompoundFile.h"
@@ -350,6 +351,14 @@ CDefAncPage* CPelloraniaDoc::GetCurrentAncPageDefinition() const {
     return m_ancPageDefinitions[m_nDefinitionSet];
 }
 
+void CPelloraniaDoc::SetCurrentAncPageDefinition(const CDefItem& definition) {
+    if (m_nDefinitionSet < 0 || m_nDefinitionSet >= static_cast<int>(m_ancPageDefinitions.size()))
+        return;
+    CDefAncPage* current = m_ancPageDefinitions[m_nDefinitionSet];
+    if (current != &definition)
+        *current = CDefAncPage(CDefAncPage::kDialogId, definition);
+}
+
 void CPelloraniaDoc::BuildUnitIndex() {
     m_pUnitIndex = std::make_unique<CUnitIndex>(m_units);
 }
@@ -394,7 +403,8 @@ bool CPelloraniaDoc::OnNewDocument() {
     std::vector<CDefAncPage*> pages;
     for (size_t i = 0; i < kDefinitionSets; ++i) {
         texts.push_back(new CDefText);
-        pages.push_back(new CDefAncPage);
+        // The page form: full names and full dates, as a new tree's pages are meant to show them.
+        pages.push_back(new CDefAncPage(CDefAncPage::kDialogId));
     }
     ReplaceDefinitions(std::move(texts), std::move(pages));
     m_nNextItemId = 0;
@@ -693,6 +703,7 @@ void CPelloraniaDoc::FitExtentToUnits() {
 void CPelloraniaDoc::OnFileProperties() {
     wxView* view = GetFirstView();
     ui::PropertySheet sheet(view ? view->GetFrame() : nullptr, pf::LoadResourceString(kIdsProperties));
+    UseSwedishButtonLabels(sheet);
     SummaryFields summary;
     summary.Fill(*m_pSummaryInfo, ReadPageShowFlags());
     StatisticsFields statistics;
@@ -718,6 +729,7 @@ void CPelloraniaDoc::OnEditDefinitions() {
         return;
     wxView* view = GetFirstView();
     ui::PropertySheet sheet(view ? view->GetFrame() : nullptr, pf::LoadResourceString(kIdsDefinitions));
+    UseSwedishButtonLabels(sheet);
     text->m_bReadOnly = 1;
     CDefItemPage* textPage = CDefItemPage::Create(sheet.GetBookCtrl(), text);
     CDefItemPage* ancestorPage = CDefItemPage::Create(sheet.GetBookCtrl(), page);

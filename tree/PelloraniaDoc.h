@@ -26,6 +26,7 @@ class CUndoItem;
 class TreeSurface;
 class CZZPerson;
 class CDefAncPage;
+class CDefItem;
 class CDefText;
 class CDocSummaryInfo;
 class CBoxIndex;
@@ -168,6 +169,9 @@ public:
     CDefText* GetCurrentTextDefinition() const;
     // The ancestor-page definition every ancestor page is drawn by, or null.
     CDefAncPage* GetCurrentAncPageDefinition() const;
+    // The current ancestor-page definition becomes a copy of the given one: every ancestor page draws
+    // through it, so what a page's property sheet stores is what the pages show.
+    void SetCurrentAncPageDefinition(const CDefItem& definition);
 
     // While a file is read: an index of the units read so far, so each relation line read after them finds
     // its ends at once. The reader builds it when the units are in and drops it after the lines.

@@ -81,6 +81,22 @@ pf::Rect PageCellOfPage(int n, const PageGrid& grid, wxSize page) {
     return r;
 }
 
+std::vector<int> PagesWithContent(const PageGrid& grid, wxSize page, const std::vector<pf::Rect>& bounds) {
+    std::vector<int> pages;
+    for (int n = 1; n <= grid.Count(); ++n) {
+        const pf::Rect cell = PageCellOfPage(n, grid, page);
+        // A unit meets the page when the two share an area; touching edges do not count.
+        const bool content =
+            bounds.empty() || std::any_of(bounds.begin(), bounds.end(), [&cell](const pf::Rect& b) {
+                return b.left < cell.right && b.right > cell.left && b.bottom < cell.top &&
+                       b.top > cell.bottom;
+            });
+        if (content)
+            pages.push_back(n);
+    }
+    return pages;
+}
+
 wxString PageHeaderText(int n, const PageGrid& grid, bool number, bool coordinates) {
     const int nc = std::max(1, grid.Columns());
     const wxString pageText = wxString::Format("%s %d", pf::LoadResourceString(kIdsPageText), n);
@@ -534,6 +550,15 @@ void CPelloraniaView::ShowOriginText() {
         ui::Get().SetStatusText(OriginText(m_ptOrigin, GetPrinterPageSize()), kStatusTextPane);
 }
 
+void CPelloraniaView::OnActivateView(bool activate, wxView*, wxView*) {
+    if (!activate)
+        return;
+    CPelloraniaDoc* doc = GetTreeDocument();
+    ui::Get().SetStatusText(
+        doc && doc->m_bShowOrigin ? OriginText(m_ptOrigin, GetPrinterPageSize()) : wxString(),
+        kStatusTextPane);
+}
+
 bool CPelloraniaView::OnKeyDown(int keyCode) {
     switch (keyCode) {
         case WXK_PAGEUP:
@@ -577,42 +602,30 @@ void CPelloraniaView::SetPageRectAt(int x, int y) {
 // ---------------------------------------------------------------------------------------------------------
 // Printing
 
-int CPelloraniaView::PreparePrinting() {
+const std::vector<int>& CPelloraniaView::PreparePrinting(wxSize paper) {
+    m_printPages.clear();
     CPelloraniaDoc* doc = GetTreeDocument();
     if (!doc)
-        return 0;
+        return m_printPages;
     ApplyPrintOrientation(doc->m_nOrientation);
+    // The paper is known before the pages are counted: the grid is cut by it.
+    if (paper.GetWidth() > 0 && paper.GetHeight() > 0)
+        doc->SetPrintableArea(paper);
     const pf::Rect bounds = doc->GetItemsBounds(this);
     m_rcPageGrid = PageGridOf(bounds, GetPrinterPageSize());
     LogTreeLine(wxString::Format("PreparePrinting rt l:%d r:%d t:%d b:%d", m_rcPageGrid.left,
                                  m_rcPageGrid.right, m_rcPageGrid.top, m_rcPageGrid.bottom));
-    return std::max(0, m_rcPageGrid.Count());
+    std::vector<pf::Rect> units;
+    for (CZZUnit* unit : doc->m_units)
+        units.push_back(unit->GetBoundsView(this, 1).YUp());
+    m_printPages = PagesWithContent(m_rcPageGrid, GetPrinterPageSize(), units);
+    return m_printPages;
 }
 
-void CPelloraniaView::BeginPrinting(wxSize paper) {
-    CPelloraniaDoc* doc = GetTreeDocument();
+void CPelloraniaView::BeginPrinting() {
     m_ptSavedOrigin = m_ptOrigin;
     m_ptOrigin = wxPoint(0, 0);
-    if (doc && paper.GetWidth() > 0 && paper.GetHeight() > 0)
-        doc->SetPrintableArea(paper);
     m_bPrintAreaSet = false;
-    // The units are measured once for the job, whatever the number of pages.
-    m_printBounds.clear();
-    if (doc)
-        for (CZZUnit* unit : doc->m_units)
-            m_printBounds.push_back(unit->GetBoundsView(this, 1).YUp());
-}
-
-bool CPelloraniaView::PageHasUnits(int page) const {
-    if (m_printBounds.empty())
-        return true;
-    const pf::Rect cell = PageCellOfPage(page, m_rcPageGrid, GetPrinterPageSize());
-    LogTreeLine(
-        wxString::Format("Prepare rtPage l:%d r:%d t:%d b:%d", cell.left, cell.right, cell.top, cell.bottom));
-    // A unit meets the page when the two share an area; touching edges do not count.
-    return std::any_of(m_printBounds.begin(), m_printBounds.end(), [&cell](const pf::Rect& b) {
-        return b.left < cell.right && b.right > cell.left && b.bottom < cell.top && b.top > cell.bottom;
-    });
 }
 
 void CPelloraniaView::PrintPage(wxDC& dc, int page, const PrintGeometry& geometry) {
@@ -637,7 +650,9 @@ void CPelloraniaView::PrintPage(wxDC& dc, int page, const PrintGeometry& geometr
         wxPoint(m_ptOrigin.x - static_cast<int>(std::lround(geometry.paperOffset.x / mapping.ScaleX())),
                 m_ptOrigin.y + static_cast<int>(std::lround(geometry.paperOffset.y / mapping.ScaleY())));
     pf::WxCanvas canvas(dc, mapping, true);
-    if (!m_bPrintAreaSet && !geometry.preview) {
+    // A preview draws what the printer will: the printable area clips it and no grid is drawn. Its scale
+    // changes with the preview's zoom, so its area is taken on each page.
+    if (!m_bPrintAreaSet || geometry.preview) {
         const wxPoint topLeft = canvas.ToDevice(wxPoint(m_ptOrigin.x + ml, m_ptOrigin.y - mt));
         const wxPoint bottomRight = canvas.ToDevice(wxPoint(m_ptOrigin.x + w + ml, m_ptOrigin.y - h - mt));
         m_rcPrintArea = wxRect(topLeft, wxSize(bottomRight.x - topLeft.x, bottomRight.y - topLeft.y));
@@ -651,7 +666,7 @@ void CPelloraniaView::PrintPage(wxDC& dc, int page, const PrintGeometry& geometr
 
 void CPelloraniaView::EndPrinting() {
     m_ptOrigin = m_ptSavedOrigin;
-    m_printBounds.clear();
+    m_printPages.clear();
     UpdateScrollSizes();
 }
 

@@ -66,6 +66,9 @@ pf::Rect PageCellAt(int x, int y, wxSize page);
 PageGrid PageGridOf(const pf::Rect& bounds, wxSize page);
 // Page n's cell. y up.
 pf::Rect PageCellOfPage(int n, const PageGrid& grid, wxSize page);
+// The pages of the grid whose cells share an area with one of the bounds (y up), in page order; every page
+// when there are no bounds.
+std::vector<int> PagesWithContent(const PageGrid& grid, wxSize page, const std::vector<pf::Rect>& bounds);
 // The page header: the page number (after a blank), its cell's column and row, or both.
 wxString PageHeaderText(int n, const PageGrid& grid, bool number, bool coordinates);
 // The top of the database name below the page: the paper's top oy, the page height h, the top margin mt
@@ -100,6 +103,9 @@ public:
     // The document's hints (TreeDocHints.h): an item's rectangle (a unit's with its lines) redrawn, the
     // scroll ranges after the extent, a leaving unit forgotten; no hint: the whole window redrawn.
     void OnUpdate(wxView* sender, wxObject* hint) override;
+    // A tree coming to the front shows its own text in the status pane (its origin, or nothing), never the
+    // text another tab left there.
+    void OnActivateView(bool activate, wxView* activeView, wxView* deactiveView) override;
     // Closes the preview of this view, stores the frame's place and closes the frame.
     bool OnClose(bool deleteWindow) override;
 
@@ -159,12 +165,12 @@ public:
     // Page cells.
     void SetPageRectAt(int x, int y);
 
-    // A print job, driven by the printout. PreparePrinting gives the number of pages of the grid;
-    // BeginPrinting takes the printer's paper (0.1 mm) as the document's printable area and measures the
-    // units once for the job; a page without units is skipped unless the document has none.
-    int PreparePrinting();
-    void BeginPrinting(wxSize paper);
-    bool PageHasUnits(int page) const;
+    // A print job, driven by the printout. PreparePrinting takes the printer's paper (0.1 mm; none keeps
+    // the document's page) as the document's printable area, measures the units once for the job and gives
+    // the pages of the grid that are printed: those with units, or every page of a document without any.
+    // A sheet is printed for each of them and for nothing else, so no sheet comes out blank.
+    const std::vector<int>& PreparePrinting(wxSize paper = wxSize());
+    void BeginPrinting();
     struct PrintGeometry {
         double dpiX = 72, dpiY = 72;  // device units per inch on the DC
         wxPoint paperOffset;          // the paper's top-left corner in device units
@@ -320,7 +326,7 @@ private:
     // a drag that ends on this view.
     CZZUnit* m_pPendingSelection = nullptr;
     // The bounds of the units, measured once for a print job.
-    std::vector<pf::Rect> m_printBounds;
+    std::vector<int> m_printPages;
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(CPelloraniaView);
 };

@@ -1,6 +1,7 @@
 #include "tree/TreeGrowth.h"
 
 #include "core/Utilities.h"
+#include "family/PersonLoads.h"
 #include "platform/StringTable.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -160,7 +161,7 @@ int CTreeGrowth::ExpandAncestors(int generations, int depth, CZZUnit* item) {
             sides[side] += ExpandAncestors(generations, depth + 1, box);
         if (generations == 0)
             if (auto* person = dynamic_cast<CZZPerson*>(box))
-                person->LoadHasParents(m_pConnection);
+                LoadHasParents(m_pConnection, *person);
     }
     m_nGrownCount += handled[0] + handled[1];
     ShowStatus(depth);

@@ -8,6 +8,7 @@
 #include "core/DataPerson.h"
 #include "core/Utilities.h"
 #include "family/ParentGraph.h"
+#include "family/PersonLoads.h"
 #include "platform/db/DbError.h"
 #include "tree/PelloraniaDoc.h"
 #include "tree/UndoItem.h"
@@ -88,7 +89,7 @@ int CTreeKinship::ShowKinship(CZZPerson* first, const CDataPerson& second, pf::C
         if (auto* box = dynamic_cast<CZZPerson*>(m_doc.FindUnit(id, 1)))
             return box;
         CDataPerson person;
-        person.Load(&m_connection, id, true);
+        LoadPerson(&m_connection, id, person, true);
         CZZPerson* box = m_doc.AddPersonBox(person, x, y);
         record->AddItem(box);
         *created = true;

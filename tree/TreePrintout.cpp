@@ -48,24 +48,22 @@ CTreePrintout::CTreePrintout(CPelloraniaView* view, const wxString& title, bool 
     : wxPrintout(title), m_pView(view), m_bPreview(preview) {}
 
 void CTreePrintout::OnPreparePrinting() {
-    m_nPages = m_pView->PreparePrinting();
+    int w = 0, h = 0;
+    GetPageSizeMM(&w, &h);
+    m_pages = m_pView->PreparePrinting(wxSize(w * 10, h * 10));
 }
 
 void CTreePrintout::GetPageInfo(int* minPage, int* maxPage, int* pageFrom, int* pageTo) {
     *minPage = *pageFrom = 1;
-    *maxPage = *pageTo = m_nPages;
+    *maxPage = *pageTo = static_cast<int>(m_pages.size());
 }
 
 void CTreePrintout::OnBeginPrinting() {
-    int w = 0, h = 0;
-    GetPageSizeMM(&w, &h);
-    m_pView->BeginPrinting(wxSize(w * 10, h * 10));
+    m_pView->BeginPrinting();
 }
 
 bool CTreePrintout::HasPage(int page) {
-    if (page < 1 || page > m_nPages)
-        return false;
-    return Previewing() || m_pView->PageHasUnits(page);
+    return page >= 1 && page <= static_cast<int>(m_pages.size());
 }
 
 bool CTreePrintout::OnPrintPage(int page) {
@@ -85,7 +83,9 @@ bool CTreePrintout::OnPrintPage(int page) {
     geometry.dpiY = ppiY * fy;
     geometry.paperOffset = wxPoint(static_cast<int>(paper.x * fx), static_cast<int>(paper.y * fy));
     geometry.preview = Previewing();
-    m_pView->PrintPage(*dc, page, geometry);
+    if (!HasPage(page))
+        return false;
+    m_pView->PrintPage(*dc, m_pages[page - 1], geometry);
     return true;
 }
 

@@ -1,13 +1,15 @@
 #pragma once
-// The printout of a tree view: the pages of the grid that covers the tree, each one page cell. Printed, a
-// page whose cell holds no unit is skipped (HasPage answers false); the preview shows every page.
+// The printout of a tree view: the pages of the grid that covers the tree, each one page cell. Only the
+// cells that hold a unit are announced, so the printer makes no blank sheet and the preview shows what will
+// print; each sheet's header keeps its cell's page number in the grid.
+#include <vector>
 #include <wx/print.h>
 
 class CPelloraniaView;
 
 class CTreePrintout : public wxPrintout {
 public:
-    // A printout made for a preview (or run by one) has every page, the empty ones too.
+    // A printout made for a preview (or run by one) draws for the screen: the same sheets.
     CTreePrintout(CPelloraniaView* view, const wxString& title, bool preview = false);
 
     void OnPreparePrinting() override;
@@ -21,7 +23,7 @@ private:
     bool Previewing() const { return m_bPreview || IsPreview(); }
 
     CPelloraniaView* m_pView;
-    int m_nPages = 0;
+    std::vector<int> m_pages;  // per sheet from 1, its page of the grid
     bool m_bPreview;
 };
 

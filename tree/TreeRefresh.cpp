@@ -3,6 +3,7 @@
 #include "core/ListPerson.h"
 #include "core/ZFileDialog.h"
 #include "database/ListDoc.h"
+#include "family/PersonLoads.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/StringTable.h"
@@ -37,7 +38,7 @@ void CPelloraniaDoc::UpdatePersonItems(CListDoc* database, CListPerson* person, 
                 CZZTableItem* row = table->GetRow(i);
                 if (row->UnitId != record.UnitId)
                     continue;
-                row->LoadWithNotices(GetConnection(false), record);
+                LoadPersonWithNotices(GetConnection(false), record, *row);
                 changed = true;
             }
             if (changed)

@@ -10,6 +10,7 @@
 #include "core/PopupMenu.h"
 #include "database/ListDoc.h"
 #include "database/ListDrag.h"
+#include "core/Utilities.h"
 #include "platform/StringTable.h"
 #include "platform/ui/PropertySheet.h"
 #include "tree/DefAncPage.h"
@@ -170,10 +171,9 @@ void CPelloraniaView::OnLButtonDblClk(wxPoint device) {
     } else if (auto* table = dynamic_cast<CZZTable*>(item)) {
         CListDoc* database = doc->GetDatabaseDoc(false);
         const CZZTableItem* row = table->GetRowAt(table->GetBoundsView(this, 0).YUp().top - p.y);
-        if (row && database && HasApp()) {
-            CListPerson person(database->GetConnection(), row->UnitId);
-            GetApp().OpenFamilyTreeOfListPerson(database, &person);
-        }
+        if (row && database && HasApp())
+            if (std::optional<CListPerson> person = database->ReadPersonRow(row->UnitId))
+                GetApp().OpenFamilyTreeOfListPerson(database, &*person);
     } else if (auto* page = dynamic_cast<CZZAncPage*>(item)) {
         auto* definition = dynamic_cast<CDefAncPage*>(page->GetDefinition());
         std::unique_ptr<pf::Canvas> canvas = CreateClientCanvas();
@@ -182,10 +182,10 @@ void CPelloraniaView::OnLButtonDblClk(wxPoint device) {
             if (m_pContextAncPerson && definition &&
                 Contains(definition->GetSlotRect(*canvas, *page, i), p)) {
                 CListDoc* database = doc->GetDatabaseDoc(false);
-                if (database && HasApp()) {
-                    CListPerson person(database->GetConnection(), m_pContextAncPerson->UnitId);
-                    GetApp().OpenFamilyTreeOfListPerson(database, &person);
-                }
+                if (database && HasApp())
+                    if (std::optional<CListPerson> person =
+                            database->ReadPersonRow(m_pContextAncPerson->UnitId))
+                        GetApp().OpenFamilyTreeOfListPerson(database, &*person);
                 break;
             }
             m_pContextAncPerson = nullptr;
@@ -397,6 +397,7 @@ void CPelloraniaView::OnModifyProperties() {
         return;
     copy->m_strComment = item->m_strLabel;
     ui::PropertySheet sheet(GetFrame(), pf::LoadResourceString(kIdsDefinitions));
+    UseSwedishButtonLabels(sheet);
     CDefItemPage* page = CDefItemPage::Create(sheet.GetBookCtrl(), copy.get());
     if (!page)
         return;

@@ -7,6 +7,7 @@
 #include "core/PlugIns.h"
 #include "database/ListDoc.h"
 #include "database/ViewSetsSheet.h"
+#include "family/PersonLoads.h"
 #include "platform/db/Connection.h"
 #include "platform/StringTable.h"
 #include "platform/ui/UserInterface.h"
@@ -153,7 +154,7 @@ void CPelloraniaView::OnCreateAncestorPage() {
         return;
     }
     CDataPerson person;
-    if (person.Load(doc->GetConnection(false), unitId, true) && person.UnitId > 0)
+    if (LoadPerson(doc->GetConnection(false), unitId, person, true) && person.UnitId > 0)
         GetApp().OpenAncestorTree(database, &person);
 }
 

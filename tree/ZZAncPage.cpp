@@ -4,6 +4,7 @@
 #include <climits>
 #include <optional>
 
+#include "family/PersonLoads.h"
 #include "tree/DefAncPage.h"
 #include "tree/PelloraniaDoc.h"
 #include "tree/TreeSurface.h"
@@ -51,7 +52,7 @@ CZZAncPage::CZZAncPage() = default;
 CZZAncPage::CZZAncPage(CPelloraniaDoc* document, const CDataPerson& record, int pageColumn)
     : CZZUnit(document, 0, 0) {
     CZZAncPerson first;
-    first.LoadWithNotices(document ? document->GetConnection() : nullptr, record);
+    LoadPersonWithNotices(document ? document->GetConnection() : nullptr, record, first);
     first.m_nAncestorNumber = 1;
     BuildAncestorPage(document, &first, pageColumn);
 }
@@ -90,10 +91,14 @@ CDefItem* CZZAncPage::GetDefinition() {
 }
 
 void CZZAncPage::ResetDefinition(CDefItem* definition) {
-    if (definition)
-        m_pDefinition = std::make_unique<CDefAncPage>(CDefAncPage::kDialogId, *definition);
-    else
+    if (!definition) {
         m_pDefinition.reset();
+        return;
+    }
+    m_pDefinition = std::make_unique<CDefAncPage>(CDefAncPage::kDialogId, *definition);
+    // The pages draw through the document's definition, so that is where the properties go.
+    if (m_pDocument)
+        m_pDocument->SetCurrentAncPageDefinition(*definition);
 }
 
 std::unique_ptr<CDefItem> CZZAncPage::CreatePropertyPage(CDefItem* definition) {

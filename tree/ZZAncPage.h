@@ -56,7 +56,8 @@ public:
     pf::Rect GetBoundsDC(pf::Canvas& dc, int mode) override;
     // The document's current ancestor-page definition, not the page's own.
     CDefItem* GetDefinition() override;
-    // The page's own definition becomes a copy of the given one, or none for null. Drawing never uses it.
+    // The page's own definition becomes a copy of the given one, or none for null; a given one also becomes
+    // the document's current ancestor-page definition, which every page draws through.
     void ResetDefinition(CDefItem* definition) override;
     std::unique_ptr<CDefItem> CreatePropertyPage(CDefItem* definition) override;
 

@@ -1,6 +1,7 @@
 #include "tree/ZZPerson.h"
 
 #include "core/Utilities.h"
+#include "family/PersonLoads.h"
 #include "family/PersonSets.h"
 #include "platform/StringTable.h"
 #include "platform/canvas/Picture.h"
@@ -98,7 +99,7 @@ void CZZPerson::SetPersonData(const CDataPerson& record) {
     db::Connection* connection = m_pDocument ? m_pDocument->GetConnection() : nullptr;
     if (!connection)
         return;
-    LoadWithNotices(connection, record);
+    LoadPersonWithNotices(connection, record, *this);
     LoadPhoto();
     LoadViewList();
 }

@@ -125,7 +125,8 @@ public:
     virtual void DrawPicture(const Picture& picture, const Rect& rect) = 0;
     // Width and height of one line of text in the font, in logical units.
     virtual wxSize GetTextExtent(const wxString& text) = 0;
-    // Drawing outside the rectangle is cut off until ResetClip.
+    // Drawing outside the rectangle, and outside any clip already in force, is cut off until ResetClip,
+    // which brings back the clip that was in force before.
     virtual void SetClipRect(const Rect& rect) = 0;
     virtual void ResetClip() = 0;
 

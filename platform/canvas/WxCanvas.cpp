@@ -51,7 +51,8 @@ WxCanvas::WxCanvas(std::unique_ptr<wxDC> dc, const CanvasMapping& mapping, bool 
 }
 
 WxCanvas::~WxCanvas() {
-    ResetClip();
+    while (!m_clips.empty())
+        ResetClip();
 }
 
 wxPoint WxCanvas::ToDevice(wxPoint logical) const {
@@ -264,7 +265,10 @@ wxSize WxCanvas::GetTextExtent(const wxString& text) {
 }
 
 void WxCanvas::SetClipRect(const Rect& rect) {
-    const wxRect device = DeviceRect(rect);
+    wxRect device = DeviceRect(rect);
+    if (!m_clips.empty())
+        device = device.Intersect(m_clips.back());
+    m_clips.push_back(device);
     if (!m_gc) {
         m_dc.DestroyClippingRegion();
         m_dc.SetClippingRegion(device);
@@ -272,21 +276,22 @@ void WxCanvas::SetClipRect(const Rect& rect) {
     }
     // A wxGCDC made over a context of its own (the PDF print path) knows no size, and its
     // DestroyClippingRegion clips to that size: nothing would show again. The context's own clip, saved with
-    // its state, also keeps whatever clip the DC came with.
-    ResetClip();
+    // its state, cuts any clip in force and whatever clip the DC came with.
     m_gc->PushState();
     m_gc->Clip(device.x, device.y, device.width, device.height);
-    m_bClipped = true;
 }
 
 void WxCanvas::ResetClip() {
-    if (!m_gc) {
-        m_dc.DestroyClippingRegion();
+    if (m_clips.empty())
+        return;
+    m_clips.pop_back();
+    if (m_gc) {
+        m_gc->PopState();
         return;
     }
-    if (m_bClipped)
-        m_gc->PopState();
-    m_bClipped = false;
+    m_dc.DestroyClippingRegion();
+    if (!m_clips.empty())
+        m_dc.SetClippingRegion(m_clips.back());
 }
 
 }  // namespace pf

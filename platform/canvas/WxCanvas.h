@@ -69,7 +69,9 @@ private:
     wxGraphicsContext* m_gc;
     CanvasMapping m_mapping;
     bool m_bPrinting;
-    bool m_bClipped = false;  // a clip is pushed on the graphics context's state
+    // The clips in force, the innermost last, each already cut by the ones before (device units); on the
+    // graphics context each is also a state pushed.
+    std::vector<wxRect> m_clips;
     // What the DC holds, so an unchanged object is not made again for every call.
     bool m_bPenApplied = false, m_bBrushApplied = false, m_bFontApplied = false;
     Pen m_appliedPen;

@@ -31,6 +31,7 @@
 #include "core/PlugIns.h"
 #include "core/XmlSettings.h"
 #include "core/ZNotepad.h"
+#include "family/UnitReads.h"
 #include "platform/Profile.h"
 #include "platform/StringTable.h"
 #include "platform/db/Connection.h"
@@ -97,6 +98,9 @@ public:
         return it == rows.end() ? nullptr : it->second.get();
     }
     void UpdatePersonRow(int) override {}
+    std::optional<CListPerson> ReadPersonRow(int unitId) override {
+        return UnitReads(*m_connection).ListRow(unitId);
+    }
 
     std::map<int, std::unique_ptr<CListPerson>> rows;
 

@@ -245,6 +245,17 @@ TEST(AppStartup, AStartUpDatabaseThatIsGoneIsForgotten) {
     EXPECT_EQ(StoredSetting("default", "pathname"), "");
 }
 
+// Without a print service the paper is A4 from the start, as the page setup first offers it.
+TEST(AppStartup, ThePaperIsA4FromTheStart) {
+    testing_support::TempHome home;
+    testing_support::EnsureWxStarted();
+    ui::ScriptedUserInterfaceScope script;
+    AppRun run(Args({"-dde"}));
+    EXPECT_TRUE(run.shown);
+    EXPECT_EQ(run.app.m_sizePrintable, wxSize(2100 - 400, 2970 - 500));
+    run.Stop();
+}
+
 TEST(AppStartup, PageGeometryFollowsThePrinterPaper) {
     testing_support::EnsureWxStarted();
     CPelloraniaApp app;
@@ -304,6 +315,11 @@ TEST(AppCommands, OpenAsksOwnerThenCriteriaRemembersTheFolderAndKeepsTheRecentFi
     EXPECT_EQ(pf::GetProfileString("Previous Folder", "Gdb"), home.Path());
     EXPECT_EQ(RecentEntries(frame), std::vector<wxString>{wxString::FromUTF8("Släkt.plb")});
     EXPECT_EQ(frame->GetMenuBar()->FindItem(57616), nullptr);
+    // Unchanged, the menu is left alone: GTK has sized an opening menu already and would cut off entries
+    // put in then.
+    wxMenuItem* entry = frame->GetMenuBar()->FindItem(wxID_FILE1);
+    frame->RefreshRecentFiles();
+    EXPECT_EQ(frame->GetMenuBar()->FindItem(wxID_FILE1), entry);
 
     // Every later opening comes to the front of the list in the same run.
     script->ExpectModal(wxID_CANCEL, "186");

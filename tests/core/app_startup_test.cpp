@@ -12,6 +12,7 @@
 #include "core/PelloraniaApp.h"
 #include "core/TemplateDatabase.h"
 #include "core/XmlSettings.h"
+#include "family/UnitReads.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
 #include "platform/StringTable.h"
@@ -244,6 +245,9 @@ public:
     db::Connection* GetConnection() const override { return connection.get(); }
     CListPerson* GetListPerson(int unitId) override { return row.UnitId == unitId ? &row : nullptr; }
     void UpdatePersonRow(int unitId) override { redrawn.push_back(unitId); }
+    std::optional<CListPerson> ReadPersonRow(int unitId) override {
+        return UnitReads(*connection).ListRow(unitId);
+    }
 
     wxString path;
     std::unique_ptr<db::Connection> connection = std::make_unique<db::Connection>();

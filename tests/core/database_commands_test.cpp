@@ -8,6 +8,7 @@
 #include "core/DatabaseCommands.h"
 #include "database/CompactionCommand.h"
 #include "family/DatabaseCompaction.h"
+#include "family/UnitDates.h"
 #include "core/PelloraniaApp.h"
 #include "core/TemplateDatabase.h"
 #include "core/XmlSettings.h"

@@ -44,6 +44,24 @@ struct ParseCase {
     const char* storedTo;
 };
 
+TEST(DateText, CreationTimesInEveryFormat) {
+    const struct {
+        const char* stored;
+        int format;
+        const char* shown;
+    } cases[] = {
+        {"2001-02-03 04:05:06", 0, "03.02.2001 04:05:06"},
+        {"2001-02-03 04:05:06", 1, "2001-02-03 04:05:06"},
+        {"2001-02-03 04:05:06", 3, "02/03/2001 04:05:06"},
+        {"2001-02-03 04:05:06", 4, "2001-02-03 04:05:06"},
+        {"2001-02-03", 0, "2001-02-03"},
+        {"", 0, ""},
+        {"2001-02-0x 04:05:06", 0, "2001-02-0x 04:05:06"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatDateTimeText(c.stored, c.format), c.shown) << c.stored << " " << c.format;
+}
+
 TEST(DateText, ParsesTypedDates) {
     const ParseCase cases[] = {
         {0, 0, "5.6.1900", "", true, "19000605", ""},
@@ -54,6 +72,13 @@ TEST(DateText, ParsesTypedDates) {
         {0, 0, "5.6.99", "", false, "", ""},
         {0, 0, "5.6.0099", "", true, "00990605", ""},
         {0, 0, "32.6.1900", "", false, "", ""},
+        // Days the month has not.
+        {0, 0, "31.2.1910", "", false, "", ""},
+        {0, 0, "29.2.1900", "", false, "", ""},
+        {0, 0, "29.2.2000", "", true, "20000229", ""},
+        {0, 0, "31.4.1910", "", false, "", ""},
+        {0, 0, "30.4.1910", "", true, "19100430", ""},
+        {1, 0, "1910-02-31", "", false, "", ""},
         {0, 0, "5.13.1900", "", false, "", ""},
         {0, 0, "x.6.1900", "", false, "", ""},
         {0, 0, " 5.6.1900", "", true, "19000605", ""},

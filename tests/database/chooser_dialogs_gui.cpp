@@ -151,7 +151,7 @@ TEST_F(ChooserDialogs, SourcesAreFoundByTypingAndChosen) {
         ClickRow(*list, 0);
         EXPECT_EQ(sources.m_nSourceId, 1000);
         EXPECT_EQ(dialog.Control<wxStaticText>(1253)->GetLabel(),
-                  wxString::FromUTF8("Användning: Units(0), Notices(1), Relations(0)"));
+                  wxString::FromUTF8("Användning: personer 0, notiser 1, släktskap 0"));
 
         // Searching does not touch a note being edited; OK takes the note as shown.
         wxDynamicCast(dialog.FindWindow(1228), wxTextCtrl)->SetValue(wxString::FromUTF8("Ödeshög, rättad"));

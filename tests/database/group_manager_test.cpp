@@ -58,8 +58,8 @@ TEST_F(GroupManagerTest, ListInTheCollationWithThePersonsGroupShown) {
     EXPECT_EQ(groups.m_strName, wxString::FromUTF8("Ärla"));
     EXPECT_EQ(groups.m_strGroupName, wxString::FromUTF8("Ärla"));
     EXPECT_EQ(groups.m_strDescription, wxString::FromUTF8("Gården"));
-    EXPECT_EQ(groups.m_strCreated, FormatStoredDateTime("2001-02-03 04:05:06"));
-    EXPECT_NE(groups.m_strCreated, "2001-02-03 04:05:06");  // the locale's form, not the stored one
+    // In the date format setting, to the second.
+    EXPECT_EQ(groups.m_strCreated, "03.02.2001 04:05:06");
 
     // The first row is preselected like any other; a click shows another group.
     CGroupMgr first = Manager(doc, 3);

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <wx/app.h>
 #include <wx/dcclient.h>
 #include <wx/docview.h>
 #include <wx/listctrl.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include "core/MainFrame.h"
 #include "core/AppCommands.h"
@@ -168,9 +171,12 @@ TEST(ListWindow, EachQueryFillsTheListOnce) {
     const wxListCtrl& list = *form->GetListCtrl();
     // The empty list of the new window, then the first query's rows.
     EXPECT_EQ(form->GetFillCount(), 2);
-    // The count stands in the status bar (again whenever the tab comes to the front).
+    // The count stands in the status bar (again whenever the tab comes to the front); before the first query
+    // has counted, the bar is only cleared.
     ASSERT_FALSE(script->StatusTexts().empty());
-    EXPECT_EQ(Count(script->StatusTexts(), "60 Rader"), static_cast<long>(script->StatusTexts().size()));
+    EXPECT_EQ(script->StatusTexts().back(), "60 Rader");
+    EXPECT_EQ(Count(script->StatusTexts(), "60 Rader") + Count(script->StatusTexts(), wxString()),
+              static_cast<long>(script->StatusTexts().size()));
     EXPECT_EQ(Column(list, 0), ExpectedColumn(path, *form, 0));
 
     // A new query keeps the sort column and its direction, and cuts at the row limit.
@@ -270,6 +276,103 @@ TEST(ListWindow, TheToolbarDeletesSelectedRowsAndTheRestStaySelected) {
     EXPECT_EQ(doc->GetListPerson(ids[0]), nullptr);
     EXPECT_NE(doc->GetListPerson(ids[1]), nullptr);
     EXPECT_EQ(doc->GetConnection()->QueryValue("SELECT count(*) FROM Units").AsInt(), 18);
+    run.Stop();
+}
+
+// With a real mouse: GTK reports the right click on the button's press, and a menu opened there would keep
+// the right-button drag from ever starting. A press without a move shows the menu when the button comes up; a
+// press that moves drags the selected row as a right-button drag.
+TEST(ListWindow, TheRightButtonShowsTheMenuOnReleaseAndDragsWhenItMoves) {
+    testing_support::UsePrivateDisplay();
+    testing_support::EnsureWxStarted();
+    testing_support::TempHome home;
+    ui::ScriptedUserInterfaceScope script;
+    const wxString path = MakeDatabase(home, "Dra.plb", 12);
+    AppWithList run;
+    script->ExpectModal(wxID_OK, "146");
+    CListForm* form = run.Open(path);
+    ASSERT_NE(form, nullptr);
+    run.app.m_pMainFrame->Raise();
+    wxListCtrl* list = form->GetListCtrl();
+    CListDoc* doc = form->GetListDoc();
+
+    wxUIActionSimulator mouse;
+    auto pause = [] {
+        for (int i = 0; i < 10; ++i) {
+            wxMilliSleep(10);
+            wxTheApp->Yield(true);
+        }
+    };
+    auto settle = [](const std::function<bool()>& done) {
+        for (int i = 0; i < 300 && !done(); ++i) {
+            wxMilliSleep(10);
+            wxTheApp->Yield(true);
+        }
+    };
+    // What the button did, seen while it runs (a menu and a drag each run a loop of their own), then ended
+    // with Escape.
+    int menus = 0, drags = 0, dragKind = -1;
+    wxString menuTitle;
+    list->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+        ++menus;
+        if (wxMenu* menu = event.GetMenu(); menu && menu->GetMenuItemCount() > 0)
+            menuTitle = menu->FindItemByPosition(0)->GetItemLabelText();
+    });
+    bool escaped = false, dragging = false;
+    wxTimer watch;
+    watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (run.app.m_pDragSourceDoc == doc && drags == 0) {
+            ++drags;
+            dragKind = run.app.m_nDragKind;
+        }
+        if ((dragging ? drags > 0 : menus > 0) && !escaped) {
+            escaped = true;
+            mouse.Char(WXK_ESCAPE);
+        }
+    });
+    watch.Start(50);
+    auto rowPoint = [&](long item) {
+        wxRect rect;
+        EXPECT_TRUE(list->GetItemRect(item, rect));
+        return list->ClientToScreen(rect.GetTopLeft() + wxPoint(30, rect.height / 2));
+    };
+
+    // A right click on the third row: no menu while the button is down, the row's menu when it comes up.
+    const wxPoint third = rowPoint(2);
+    mouse.MouseMove(third);
+    pause();
+    mouse.MouseDown(wxMOUSE_BTN_RIGHT);
+    pause();
+    EXPECT_EQ(menus, 0);
+    mouse.MouseUp(wxMOUSE_BTN_RIGHT);
+    settle([&] { return escaped; });
+    pause();
+    EXPECT_EQ(menus, 1);
+    EXPECT_TRUE(menuTitle.StartsWith(form->GetRows().Row(2)->FormatName(2))) << menuTitle;
+    EXPECT_EQ(drags, 0);
+
+    // A right press that moves drags the row it was pressed on, as a right-button drag, and no menu follows.
+    escaped = false;
+    dragging = true;
+    const wxPoint fifth = rowPoint(4);
+    mouse.MouseMove(fifth);
+    pause();
+    mouse.MouseDown(wxMOUSE_BTN_RIGHT);
+    pause();
+    for (int i = 1; i <= 12; ++i) {
+        mouse.MouseMove(fifth + wxPoint(2 * i, 3 * i));
+        pause();
+    }
+    settle([&] { return escaped; });
+    mouse.MouseUp(wxMOUSE_BTN_RIGHT);
+    pause();
+    watch.Stop();
+    EXPECT_EQ(drags, 1);
+    EXPECT_EQ(dragKind, 1);
+    EXPECT_EQ(menus, 1);
+    ASSERT_EQ(doc->m_dragPersons.size(), 1u);
+    EXPECT_EQ(doc->m_dragPersons[0], form->GetRows().Row(4));
+    EXPECT_EQ(run.app.m_pDragSourceDoc, nullptr);
     run.Stop();
 }
 

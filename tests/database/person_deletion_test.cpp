@@ -7,6 +7,7 @@
 #include "core/TemplateDatabase.h"
 #include "database/ListDoc.h"
 #include "database/PersonDeletion.h"
+#include "family/UnitReads.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "resources/StringTable.h"
@@ -74,7 +75,8 @@ protected:
         }
         ASSERT_TRUE(doc.OnOpenDocument(path));
         for (int id = 1; id <= 5; ++id)
-            list.rows.push_back(doc.AddListPerson(std::make_unique<CListPerson>(doc.GetConnection(), id)));
+            list.rows.push_back(doc.AddListPerson(
+                std::make_unique<CListPerson>(UnitReads(*doc.GetConnection()).ListRow(id).value())));
         list.selected.assign(5, false);
     }
     void TearDown() override { doc.OnCloseDocument(); }

@@ -133,8 +133,8 @@ TEST_F(SourceManagerTest, ShownSourceUsesAndWhatGoesBack) {
               {source, source});
     CSourceMgr sources = Opened(doc, source);
     EXPECT_EQ(sources.m_strText, wxString::FromUTF8("Husförhör 1850"));
-    EXPECT_EQ(sources.m_strUsage, wxString::FromUTF8("Användning: Units(1), Notices(2), Relations(0)"));
-    EXPECT_EQ(sources.m_strCreated, FormatStoredDateTime("2002-03-04 05:06:07"));
+    EXPECT_EQ(sources.m_strUsage, wxString::FromUTF8("Användning: personer 1, notiser 2, släktskap 0"));
+    EXPECT_EQ(sources.m_strCreated, "04.03.2002 05:06:07");
 
     // OK after editing without "Uppdatera": the edited text goes back, the database keeps the note.
     sources.m_strText = wxString::FromUTF8("Husförhör 1851");

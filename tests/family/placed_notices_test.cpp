@@ -26,9 +26,9 @@ TEST(PlacedNotices, CountsInTheOrderOfTagsAndOfPlaces) {
         const char* tag;
         const char* place;
     } notices[] = {
-        {2, "OCCU", "Åbo"},   {1, "DEAT", "Vasa"},  {1, "BIRT", "Vasa"},
-        {2, "BIRT", "Borgå"}, {3, "BIRT", "Borgå"}, {1, "BIRT", " Hemma"},
-        {1, "OCCU", nullptr}, {2, "it's", "Borgå"}, {2, "DEAT", "Borgå"},
+        {2, "OCCU", "Åbo"},   {1, "DEAT", "Vasa"},   {1, "BIRT", "Vasa"},  {2, "BIRT", "Borgå"},
+        {3, "BIRT", "Borgå"}, {1, "BIRT", " Hemma"}, {1, "OCCU", nullptr}, {2, "it's", "Borgå"},
+        {2, "DEAT", "Borgå"}, {1, "birt", "Vasa"},  // the tag's collation ignores case: counted with BIRT
     };
     for (const auto& n : notices)
         c.Execute("INSERT INTO Notices (UnitId, Tag, Place) VALUES (?, ?, ?)",
@@ -40,7 +40,7 @@ TEST(PlacedNotices, CountsInTheOrderOfTagsAndOfPlaces) {
     std::vector<wxString> counted;
     for (const auto& row : placed.CountByTag(0))
         counted.push_back(wxString::Format("%s %d", row.tag, row.count));
-    EXPECT_EQ(counted, (std::vector<wxString>{"BIRT 2", "DEAT 2", "it's 1", "OCCU 1"}));
+    EXPECT_EQ(counted, (std::vector<wxString>{"BIRT 3", "DEAT 2", "it's 1", "OCCU 1"}));
     counted.clear();
     for (const auto& row : placed.CountByTag(7))
         counted.push_back(wxString::Format("%s %d", row.tag, row.count));
@@ -50,7 +50,7 @@ TEST(PlacedNotices, CountsInTheOrderOfTagsAndOfPlaces) {
     for (const auto& row : placed.CountByPlace({"DEAT", "BIRT", "it's"}, 0))
         places.push_back(wxString::Format("%s %s %d", row.place, row.tag, row.count));
     EXPECT_EQ(places, (std::vector<wxString>{U("Borgå BIRT 2"), U("Borgå DEAT 1"), U("Borgå it's 1"),
-                                             U("Vasa BIRT 1"), U("Vasa DEAT 1")}));
+                                             U("Vasa BIRT 2"), U("Vasa DEAT 1")}));
     EXPECT_EQ(placed.CountByPlace({"BIRT"}, 7).size(), 1u);
     EXPECT_TRUE(placed.CountByPlace({}, 0).empty());
     // A tag is a value: one that reads as SQL matches nothing and changes nothing.

@@ -14,6 +14,7 @@
 #include "core/DatabaseCommands.h"
 #include "core/TemplateDatabase.h"
 #include "family/FamilyTables.h"
+#include "family/UnitDates.h"
 #include "gedcom/GedcomExporter.h"
 #include "gedcom/GedcomImporter.h"
 #include "platform/db/Connection.h"

@@ -220,7 +220,7 @@ TEST_F(XmlBackupTest, CommandWritesTheFileTypePicked) {
     script->ExpectModal(wxID_OK);
     OnXmlBackup(doc);
     ASSERT_EQ(script->FileRequests().size(), 1u);
-    EXPECT_EQ(script->FileRequests()[0].fileName, "fixture");
+    EXPECT_EQ(script->FileRequests()[0].fileName, "fixture.xml.gz");
     EXPECT_EQ(testing_support::ReadFileBytes(home.File("kopia.xml")).rfind("<?xml", 0), 0u);
     EXPECT_TRUE(script->Unexpected().empty());
 
@@ -235,7 +235,7 @@ TEST_F(XmlBackupTest, CommandWritesTheFileTypePicked) {
 }
 
 TEST(BackupNames, DefaultNameAndAddedExtension) {
-    EXPECT_EQ(BackupDefaultName(wxString::FromUTF8("/home/a/Släkt.plb")), wxString::FromUTF8("Släkt"));
+    EXPECT_EQ(BackupDefaultName(wxString::FromUTF8("/home/a/Släkt.plb")), wxString::FromUTF8("Släkt.xml.gz"));
     struct Case {
         const char* path;
         int type;

@@ -134,11 +134,23 @@ public:
         return sizes;
     }
 
+    // The labels' texts as the form resource gives them, for the messages that name a field.
+    static const std::vector<std::pair<int, const char*>>& LabelTexts() {
+        static const std::vector<std::pair<int, const char*>> texts = {
+            {1190, "Förnamn"},    {1192, "Prefix"}, {1193, "Släktnamn"}, {1191, "Postfix"}, {1378, "Namn"},
+            {1170, "Förklaring"}, {1181, "Datum"},  {1174, "Text"},      {1371, "Började"}, {1372, "Slutade"},
+            {1537, "Född"},       {1538, "Död"},    {1539, "Yrke"},      {1536, "Text"},
+        };
+        return texts;
+    }
+
     FakeControls() {
         for (const auto& [id, size] : ControlSizes()) {
             m_controls[id].rect = wxRect(wxPoint(0, 0), size);
             m_order.push_back(id);
         }
+        for (const auto& [id, text] : LabelTexts())
+            m_controls[id].text = wxString::FromUTF8(text);
     }
 
     Control& At(int id) { return m_controls.at(id); }

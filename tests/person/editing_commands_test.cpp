@@ -4,6 +4,7 @@
 // printed before the person, the quick entry, and a renumbering that fails.
 #include <gtest/gtest.h>
 
+#include "core/DateText.h"
 #include "core/TypeTable.h"
 #include "database/GroupMgr.h"
 #include "database/ListDoc.h"
@@ -105,12 +106,13 @@ TEST_F(EditingCommandsTest, UpdateWritesTheRecordAndOrdersTheNotices) {
     EXPECT_FALSE(editor->GetGroup(3)->IsModified());
     // Nothing left to revert, and the record shows when it was written.
     EXPECT_FALSE(editor->controls.At(form::kRevert).enabled);
+    // In the date format setting, to the second.
     EXPECT_EQ(editor->controls.At(form::kCreateDate).text,
-              Column("SELECT CreateDate FROM Notices WHERE Tag = 'OCCU'", {}));
-    EXPECT_NE(editor->controls.At(form::kCreateDate).text, "2000-01-01 00:00:00");
-    // The view keeps its order, and the list row waits for the tab change.
+              FormatDateTimeText(Column("SELECT CreateDate FROM Notices WHERE Tag = 'OCCU'", {}), 0));
+    EXPECT_NE(editor->controls.At(form::kCreateDate).text, "01.01.2000 00:00:00");
+    // The view keeps its order, and the list row shows what was written.
     EXPECT_EQ(editor->tabs[3], "Yrke");
-    EXPECT_EQ(editor->Column(form::kNoticeList, 1)[0], "Smed");
+    EXPECT_EQ(editor->Column(form::kNoticeList, 1)[0], "Bonde");
 
     // Nothing changed: nothing written, no renumbering.
     db.Execute("UPDATE Notices SET NoticeRow = 9 WHERE Tag = 'NAME'");
@@ -409,6 +411,71 @@ TEST_F(EditingCommandsTest, TypedDatesAndQualifiers) {
     EXPECT_EQ(Column(stored, {}), "BET 18500201 18520605");
 }
 
+TEST_F(EditingCommandsTest, ADateThatDoesNotReadWritesNothingOfTheRecord) {
+    for (const char* typed : {"abc", "31.02.1910", "29.02.1900"}) {
+        const int anna = AddPerson("F", "Anna");
+        AddNotice(anna, 1, "RESI", {{"Description", db::Value("Gård")}, {"FromDate", db::Value("18500101")}});
+        AddNotice(anna, 2, "OCCU");
+        auto editor = Open(anna);
+        editor->SelectTab(3);
+        const wxString before = Snapshot();
+        Type(*editor, form::kDescription, "Torp");
+        Type(*editor, form::kDateFrom, typed);
+        const wxString message = wxString::Format(
+            U("Datumet i fältet \"Datum\" går inte att läsa: \"%s\". Ingenting har sparats."), typed);
+
+        // Neither Uppdatera nor leaving the tab writes it; the record stays as typed and modified.
+        script->ExpectMessage(ui::Answer::Ok, message);
+        editor->OnUpdateButton();
+        script->ExpectMessage(ui::Answer::Ok, message);
+        ClickTab(*editor, 4);
+        EXPECT_EQ(Snapshot(), before) << typed;
+        EXPECT_EQ(editor->GetCurrentGroupIndex(), 3);
+        EXPECT_EQ(editor->tabSelection, 3);
+        EXPECT_EQ(editor->controls.At(form::kDateFrom).text, typed);
+        EXPECT_TRUE(editor->GetGroup(3)->IsModified());
+
+        // Mended, the whole record is written.
+        Type(*editor, form::kDateFrom, "28.02.1910");
+        ClickTab(*editor, 4);
+        EXPECT_EQ(
+            Column("SELECT Description || FromDate FROM Notices WHERE Tag = 'RESI' AND UnitId = ?", {anna}),
+            "Torp19100228");
+    }
+
+    // A date typed into the quick entry is refused as well, before anything of the person is written.
+    const int lars = AddPerson("M", "Lars");
+    auto editor = Open(lars);
+    const wxString before = Snapshot();
+    Type(*editor, form::kGivenNames, "Lasse");
+    editor->controls.SetText(form::kQuickBirthDate, "1.1.19x");
+    editor->OnQuickFieldEdited();
+    script->ExpectMessage(ui::Answer::Ok, U("Datumet i fältet \"Född\" går inte att läsa: \"1.1.19x\""));
+    editor->OnUpdateButton();
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_TRUE(editor->GetGroup(2)->IsModified());
+}
+
+TEST_F(EditingCommandsTest, AnOverlongNameIsRefusedNotCut) {
+    const int anna = AddPerson("F", "Anna");
+    auto editor = Open(anna);
+    const wxString before = Snapshot();
+    const wxString longName(wxT('x'), 69);
+    Type(*editor, form::kSurname, longName);
+    Type(*editor, form::kGivenNames, "Annika");
+    script->ExpectMessage(ui::Answer::Ok,
+                          U("Fältet \"Släktnamn\" får ha högst 50 tecken. Ingenting har sparats."));
+    editor->OnUpdateButton();
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(Column("SELECT Surname FROM Units WHERE UnitId = ?", {anna}), "Berg");
+    EXPECT_TRUE(editor->GetGroup(2)->IsModified());
+
+    Type(*editor, form::kSurname, longName.Left(50));
+    editor->OnUpdateButton();
+    EXPECT_EQ(Column("SELECT Surname || ' ' || Givenname FROM Units WHERE UnitId = ?", {anna}),
+              longName.Left(50) + " Annika");
+}
+
 TEST_F(EditingCommandsTest, GroupAndSourceChoosers) {
     const int anna = AddPerson("F", "Anna"), karl = AddPerson("M", "Karl");
     AddNotice(anna, 1, "BIRT");
@@ -531,6 +598,9 @@ TEST_F(EditingCommandsTest, RevertAndClose) {
     auto editor = Open(anna);
     editor->SelectTab(3);
     Type(*editor, form::kDescription, "Bonde");
+    EXPECT_TRUE(editor->controls.At(form::kRevert).enabled);
+    // A field group shown meanwhile leaves the change pending, and Avbryt with it.
+    editor->ToggleGroup(form::kGroupAddress);
     EXPECT_TRUE(editor->controls.At(form::kRevert).enabled);
     editor->OnRevertButton();
     EXPECT_EQ(editor->controls.At(form::kDescription).text, "Smed");

@@ -153,9 +153,11 @@ TEST_F(EditorFields, AUnitThatIsNoPersonHasNoSex) {
     sex->SetText("F");
     EXPECT_EQ(sex->GetValue(), "");
     EXPECT_FALSE(record->IsModified());
-    // Its one name stands under "Namn"; prefix and postfix are hidden.
+    // Its one name stands under "Namn", with no "Förnamn" over it; prefix and postfix are hidden.
     EXPECT_TRUE(host->Shown(form::kSurname));
+    EXPECT_TRUE(host->Shown(form::kGivenNames));
     EXPECT_TRUE(host->Shown(form::kNameLabel));
+    EXPECT_FALSE(host->Shown(form::kGivenNamesLabel));
     EXPECT_FALSE(host->Shown(form::kPrefix));
     EXPECT_FALSE(host->Shown(form::kPostfix));
 }
@@ -219,19 +221,23 @@ TEST_F(EditorFields, AnUnreadableDateIsNotWrittenAndStaysModified) {
     host->LoadPerson(person);
     const int notice = AddNotice(person, 1, "BIRT", {{"FromDate", "1850"}, {"Place", "Borgå"}});
     ZUpdNotice* record = host->LoadNotice(notice);
+    const wxString created = Column("select createdate from notices where noticeid = ?", {notice});
     record->FindField(form::kDateFrom)->SetDateTexts("5.6.99", "");
     record->SetFieldText(form::kPlace, wxString::FromUTF8("Åbo"));
-    EXPECT_TRUE(record->SaveRecord());
-    EXPECT_EQ(host->Text(form::kDateFrom), "???");
+    // Refused with the field named: nothing of the record is written, the creation time neither.
+    script->ExpectMessage(ui::Answer::Ok,
+                          wxString::FromUTF8("Datumet i fältet \"Datum\" går inte att läsa: \"5.6.99\"."));
+    EXPECT_FALSE(record->SaveRecord());
     EXPECT_EQ(Column("select fromdate from notices where noticeid = ?", {notice}), "1850");
-    EXPECT_EQ(Column("select place from notices where noticeid = ?", {notice}), wxString::FromUTF8("Åbo"));
+    EXPECT_EQ(Column("select place from notices where noticeid = ?", {notice}), wxString::FromUTF8("Borgå"));
+    EXPECT_EQ(Column("select createdate from notices where noticeid = ?", {notice}), created);
     EXPECT_TRUE(record->FindField(form::kDateFrom)->IsModified());
-    EXPECT_FALSE(record->FindField(form::kPlace)->IsModified());
-    EXPECT_TRUE(record->IsModified());
+    EXPECT_TRUE(record->FindField(form::kPlace)->IsModified());
     // Corrected, the date is written and the record is saved.
     record->FindField(form::kDateFrom)->SetDateTexts("5.6.1899", "");
     EXPECT_TRUE(record->SaveRecord());
     EXPECT_EQ(Column("select fromdate from notices where noticeid = ?", {notice}), "18990605");
+    EXPECT_EQ(Column("select place from notices where noticeid = ?", {notice}), wxString::FromUTF8("Åbo"));
     EXPECT_FALSE(record->IsModified());
 }
 

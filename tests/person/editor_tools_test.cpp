@@ -135,6 +135,9 @@ TEST_F(EditorToolsTest, ThePictureButtonCopiesIntoTheFolderOrEmptiesTheNotice) {
     script->ExpectFile(testing_support::Chosen(home.File("foton/foto.jpg")));
     editor->OnPictureButton();
     EXPECT_EQ(script->FileRequests().back().folder, pictures);
+    // The filter offers every kind of picture the viewer shows.
+    for (const char* kind : {"*.gif", "*.jpg", "*.jpeg", "*.png", "*.bmp", "*.tiff"})
+        EXPECT_TRUE(script->FileRequests().back().wildcard.BeforeFirst('|').Contains(kind)) << kind;
     EXPECT_EQ(testing_support::ReadFileBytes(pictures + "/foto.jpg"), "ny");
     EXPECT_EQ(birth->GetFieldText(form::kPictureFile), "foto.jpg");
     EXPECT_EQ(editor->controls.GetText(form::kPictureFile), "foto.jpg");

@@ -151,11 +151,12 @@ TEST_F(NewPersonDialogs, NewPersonTakesDatesListsAndSimilarPersons) {
     auto text = [&dialog](int id) { return dialog.Control<wxTextCtrl>(id); };
     auto* similar = dialog.Control<wxListBox>(CNewPerson::kSimilar);
     const int ended = ShowAndAct(dialog, [&] {
-        // The sex list is there, hidden, with "Man" chosen.
+        // The sex list is shown with "Man" chosen, and takes another choice.
         auto* sex = dialog.Control<wxChoice>(CNewPerson::kSex);
-        EXPECT_FALSE(sex->IsShown());
+        EXPECT_TRUE(sex->IsShownOnScreen());
         EXPECT_EQ(sex->GetCount(), 3u);
         EXPECT_EQ(sex->GetStringSelection(), "Man");
+        sex->SetSelection(1);
 
         // Page Down in the surname field opens the surname list on the field's text and takes what it gives.
         text(CNewPerson::kSurname)->SetFocus();
@@ -208,7 +209,7 @@ TEST_F(NewPersonDialogs, NewPersonTakesDatesListsAndSimilarPersons) {
     EXPECT_EQ(person.m_strSurname, "Berg");
     EXPECT_EQ(person.m_strGivenName, "Anna");
     EXPECT_EQ(person.m_strOccupation, "Klockare;Präst");
-    EXPECT_EQ(person.m_strSex, "M");
+    EXPECT_EQ(person.m_strSex, "F");
     EXPECT_EQ(script->ModalNames().size(), 1u);
 }
 
@@ -222,6 +223,14 @@ TEST_F(NewPersonDialogs, NewPersonRefusesATooLongSurnameAndStaysOpen) {
         ClickButton(dialog, wxID_OK);
         EXPECT_TRUE(dialog.IsModal());
         dialog.Control<wxTextCtrl>(CNewPerson::kSurname)->ChangeValue("Berg");
+        // A date typed and OK clicked before the field heard it lost the focus: read all the same, and
+        // refused.
+        dialog.Control<wxTextCtrl>(CNewPerson::kBirthDate)->ChangeValue("31.2.1855");
+        script->ExpectMessage(ui::Answer::Ok,
+                              wxString::FromUTF8("fältet \"Född\" går inte att läsa: \"31.2.1855\""));
+        ClickButton(dialog, wxID_OK);
+        EXPECT_TRUE(dialog.IsModal());
+        dialog.Control<wxTextCtrl>(CNewPerson::kBirthDate)->ChangeValue("28.2.1855");
         // The date typed in the field that has the focus is read also when OK comes by the Enter key.
         dialog.Control<wxTextCtrl>(CNewPerson::kBurialDate)->SetFocus();
         Settle();
@@ -231,6 +240,7 @@ TEST_F(NewPersonDialogs, NewPersonRefusesATooLongSurnameAndStaysOpen) {
     EXPECT_EQ(ended, wxID_OK);
     EXPECT_EQ(person.m_strSurname, "Berg");
     EXPECT_EQ(person.m_strBurialDate, "1910");
+    EXPECT_EQ(person.m_strBirthDate, "18550228");
 }
 
 TEST_F(NewPersonDialogs, ListsShowAddRemoveAndChoose) {
@@ -252,7 +262,7 @@ TEST_F(NewPersonDialogs, ListsShowAddRemoveAndChoose) {
     lists.m_strValue = "berg";
     CListManagerDialog dialog(lists);
     ASSERT_TRUE(dialog.CreateFromResource());
-    EXPECT_EQ(dialog.GetTitle(), "Listor");
+    EXPECT_EQ(dialog.GetTitle(), wxString::FromUTF8("Listor – Släktnamn"));
     auto* list = dialog.Control<wxListBox>(1295);
     auto* value = dialog.Control<wxTextCtrl>(1100);
     const int ended = ShowAndAct(dialog, [&] {
@@ -395,11 +405,25 @@ TEST(NewPersonCommands, NewRowsEditorsAndTheEditorsOwnCommand) {
     EXPECT_TRUE(run.MenuEnabled(60080));
     const int fills = run.form->GetFillCount();
 
-    // "openperson" 0: the editor opens and closes at once; its closing gives the row the birth date.
+    // "openperson" 0: the editor opens and closes at once; its closing gives the row the birth date. The
+    // list stays in front with the new row selected, though another window was opened after it.
     run.SetOpenPerson(0);
+    run.doc->OpenPersonEditor(1);
+    ProcessPending();
+    ASSERT_EQ(run.Editors().size(), 1u);
+    ASSERT_EQ(run.app.m_pDocManager->GetCurrentDocument(), run.Editors()[0]);
+    dynamic_cast<wxMDIChildFrame*>(run.form->GetFrame())->Activate();
+    ProcessPending();
+    ASSERT_EQ(run.app.m_pDocManager->GetCurrentDocument(), run.doc);
     script->ExpectModal(wxID_OK, "195", Typing("Eva", "Ek;Lind", "18800101"));
     run.Command(40019);
+    ProcessPending();
     ASSERT_EQ(list->GetItemCount(), rows + 1);
+    EXPECT_EQ(run.app.m_pDocManager->GetCurrentDocument(), run.doc);
+    EXPECT_EQ(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), rows);
+    EXPECT_EQ(list->GetSelectedItemCount(), 1);
+    run.app.m_pDocManager->CloseDocument(run.Editors()[0], true);
+    ProcessPending();
     EXPECT_EQ(run.form->GetFillCount(), fills);  // appended, not filled again
     EXPECT_EQ(list->GetItemText(rows, 0), "Ek Eva");
     wxListItem item;

@@ -12,6 +12,7 @@
 #include "person/NewUnit.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
+#include "resources/StringTable.h"
 #include "tests/common/TestSupport.h"
 
 namespace {
@@ -21,6 +22,7 @@ using Texts = std::vector<wxString>;
 class NewPersonTest : public ::testing::Test {
 protected:
     NewPersonTest() {
+        RegisterProgramStrings();
         const wxString path = home.File("family.plb");
         EXPECT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), path));
         {
@@ -191,6 +193,33 @@ TEST_F(NewPersonTest, TypedDatesAreTakenOrMarked) {
     }
     EXPECT_EQ(person.GetFields().birthDate, "");
     EXPECT_EQ(person.GetFields().deathDate, "1910");
+    // The burial date did not read: OK keeps the dialog open and names the field and what was typed.
+    EXPECT_EQ(
+        person.CheckOnOK(),
+        wxString::FromUTF8("Datumet i fältet \"Begravd\" går inte att läsa: \"omkring 1910\". Ingenting "
+                           "har sparats."));
+    person.OnKillFocusDate(CNewPerson::kBurialDate, "1910");
+    EXPECT_EQ(person.CheckOnOK(), "");
+}
+
+TEST_F(NewPersonTest, OkRefusesEveryDateThatDoesNotRead) {
+    const struct {
+        int format;
+        const char* typed;
+    } cases[] = {
+        {1, "1.1.2000"},    // the day-first form under the year-first format
+        {0, "31.2.1910"},   // a day February has not
+        {1, "1910-04-31"},  // nor April
+        {0, "abc"},
+    };
+    for (const auto& c : cases) {
+        CNewPerson person(&doc, c.format);
+        person.OnKillFocusDate(CNewPerson::kBirthDate, c.typed);
+        EXPECT_EQ(person.m_strBirthDate, "") << c.typed;
+        EXPECT_TRUE(person.CheckOnOK().Contains(wxString::FromUTF8("fältet \"Född\"")) &&
+                    person.CheckOnOK().Contains(c.typed))
+            << c.typed;
+    }
 }
 
 TEST_F(NewPersonTest, PageDownOpensTheListOfTheFieldWithTheFocus) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/PathArray.h"
+#include "family/PersonLoads.h"
 #include "person/EditorControls.h"
 #include "person/ZUpdAction.h"
 #include "person/ZUpdFields.h"
@@ -207,7 +208,7 @@ TEST_F(RecordEditor, ALentUnitWritesNothing) {
     ZUpdNotice* parent = host->Add(std::make_unique<ZUpdNotice>(host.get(), 7));
     parent->GetAction()->SetUnitId(person);
     parent->GetAction()->SetTag("CHIL");
-    parent->FindRelative()->CDataPerson::Load(&db, father, false);
+    LoadPerson(&db, father, *parent->FindRelative(), false);
     EXPECT_FALSE(parent->InsertRelation());
 
     EXPECT_EQ(Column("select place || '/' || noticerow || '/' || createdate from notices where noticeid = ?",

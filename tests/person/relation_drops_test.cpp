@@ -9,6 +9,7 @@
 #include "core/TypeTable.h"
 #include "core/Utilities.h"
 #include "database/ListDoc.h"
+#include "family/UnitReads.h"
 #include "person/EditorControls.h"
 #include "person/ZUpdAction.h"
 #include "tests/person/EditorFixture.h"
@@ -65,7 +66,8 @@ protected:
     }
     // A row of the database's person list, dragged out of it.
     CListDoc& ListDrag(int unitId) {
-        rows.push_back(std::make_unique<CListPerson>(database.GetConnection(), unitId));
+        rows.push_back(
+            std::make_unique<CListPerson>(UnitReads(*database.GetConnection()).ListRow(unitId).value()));
         database.m_dragPersons = {rows.back().get()};
         return database;
     }
@@ -193,7 +195,13 @@ TEST_F(RelationDropsTest, AListPersonBecomesAParentAfterTheChecks) {
     EXPECT_EQ(Names(*editor, form::kParentList), Strings{"Per Berg"});
     EXPECT_EQ(editor->GetGroupCount(7), 1);
 
+    // A second father is only an adoptive one: asked first, and declined nothing is written.
+    script->ExpectMessage(ui::Answer::No, U("adoptivförälder"));
+    EXPECT_FALSE(editor->OnDrop(&ListDrag(karl), editor->ListPoint(form::kParentList, -1)));
+    EXPECT_EQ(Snapshot(), before);
+
     // Accepted below the father: her second parent row, adoptive beside her own father.
+    script->ExpectMessage(ui::Answer::Yes, U("adoptivförälder"));
     EXPECT_TRUE(editor->OnDrop(&ListDrag(karl), editor->ListPoint(form::kParentList, -1)));
     EXPECT_EQ(Relations("CHIL"), (Strings{wxString::Format("%d-%d:1:1", anna, per),
                                           wxString::Format("%d-%d:2:1:adoption", anna, karl)}));
@@ -297,7 +305,7 @@ TEST_F(RelationDropsTest, AChildDroppedOnASpouseMakesTheSpouseItsOtherParent) {
     // Karl's own rows stay; a second drop is refused by the check.
     EXPECT_EQ(Column("SELECT group_concat(RelationRowB) FROM Relations WHERE UnitIdB = ?", {karl}),
               "1,2,3,4");
-    script->ExpectMessage(ui::Answer::Ok, U("sitt eget barn"));
+    script->ExpectMessage(ui::Answer::Ok, U("Maria Berg är redan förälder till Xerxes Berg."));
     EXPECT_FALSE(DragRow(*editor, 8, 1, onMaria));
 }
 
@@ -333,6 +341,60 @@ TEST_F(RelationDropsTest, AChildDroppedBelowTheSpousesLosesOnlyItsOwnRowsToThem)
     }
 }
 
+TEST_F(RelationDropsTest, NoOneIsMarriedToHerselfAndSexIsReadAsStored) {
+    const int eva = AddPerson("F", "Eva"), kim = AddPerson("M", "Kim");
+    auto editor = Open(eva);
+    editor->SelectTab(1);
+    const wxPoint spouses = editor->ListPoint(form::kSpouseList, -1);
+    const wxString before = Snapshot();
+    script->ExpectMessage(ui::Answer::Ok, U("Kan inte förenas med sej själv"));
+    EXPECT_FALSE(editor->OnDrop(&ListDrag(eva), spouses));
+
+    // The list row was read while Kim was a man; another editor has made Kim a woman since.
+    ListDrag(kim);
+    db.Execute("UPDATE Units SET Sex = 'F' WHERE UnitId = ?", {kim});
+    script->ExpectMessage(ui::Answer::Ok, U("Personerna måste vara man och kvinna"));
+    EXPECT_FALSE(editor->OnDrop(&database, spouses));
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(editor->GetGroupCount(9), 0);
+
+    // The other way round: the row says woman, the database man.
+    ListDrag(kim);
+    db.Execute("UPDATE Units SET Sex = 'M' WHERE UnitId = ?", {kim});
+    rows.back()->Sex = "F";
+    EXPECT_TRUE(editor->OnDrop(&database, spouses));
+    EXPECT_EQ(Relations("MARR"), Strings{wxString::Format("%d-%d:1:1", kim, eva)});
+}
+
+TEST_F(RelationDropsTest, NoOneBecomesHisOwnAncestor) {
+    // B is the parent of A and A the parent of C; D stands beside them.
+    const int a = AddPerson("M", "Anders"), b = AddPerson("M", "Bengt"), c = AddPerson("M", "Carl");
+    const int d = AddPerson("M", "David");
+    AddRelation("CHIL", a, b, 1, 1);
+    AddRelation("CHIL", c, a, 1, 1);
+    const struct {
+        int edited, dropped, list;  // the dropped person becomes a parent (7) or a child (8)
+        const char* message;
+    } refused[] = {
+        {b, c, form::kParentList, "Bengt Berg är redan förfader till Carl Berg."},  // three in a loop
+        {c, b, form::kChildList, "Bengt Berg är redan förfader till Carl Berg."},   // the same from below
+        {b, a, form::kParentList, "Bengt Berg är redan förfader till Anders Berg."},
+        {a, b, form::kParentList, "Bengt Berg är redan förälder till Anders Berg."},
+    };
+    const wxString before = Snapshot();
+    for (const auto& r : refused) {
+        auto editor = Open(r.edited);
+        editor->SelectTab(1);
+        script->ExpectMessage(ui::Answer::Ok, U(r.message));
+        EXPECT_FALSE(editor->OnDrop(&ListDrag(r.dropped), editor->ListPoint(r.list, -1))) << r.message;
+        EXPECT_EQ(Snapshot(), before) << r.message;
+    }
+    // A person beside the line may join it anywhere.
+    auto editor = Open(c);
+    editor->SelectTab(1);
+    EXPECT_TRUE(editor->OnDrop(&ListDrag(d), editor->ListPoint(form::kChildList, -1)));
+}
+
 TEST_F(RelationDropsTest, OnlyPersonsOfThisDatabaseAreTaken) {
     const int anna = AddPerson("F", "Anna", "1850"), lars = AddPerson("M", "Lars", "1875");
     CListDoc other;
@@ -347,9 +409,9 @@ TEST_F(RelationDropsTest, OnlyPersonsOfThisDatabaseAreTaken) {
             {lars});
         ASSERT_TRUE(other.OnOpenDocument(path));
     }
-    CListPerson stranger(other.GetConnection(), lars);
+    CListPerson stranger = UnitReads(*other.GetConnection()).ListRow(lars).value();
     other.m_dragPersons = {&stranger};
-    CListPerson box(database.GetConnection(), lars);
+    CListPerson box = UnitReads(*database.GetConnection()).ListRow(lars).value();
     FakeTree otherTree, looseTree, ownTree;
     otherTree.database = &other;
     ownTree.database = &database;

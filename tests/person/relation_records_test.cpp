@@ -2,6 +2,7 @@
 // checks that come before it.
 #include <gtest/gtest.h>
 
+#include "family/PersonLoads.h"
 #include "person/EditorControls.h"
 #include "platform/StringTable.h"
 #include "person/ZUpdAction.h"
@@ -9,6 +10,10 @@
 #include "tests/person/EditorFixture.h"
 
 namespace {
+
+wxString U(const char* text) {
+    return wxString::FromUTF8(text);
+}
 
 using testing_support::EditorFixture;
 
@@ -20,12 +25,12 @@ protected:
         auto record = std::make_unique<ZUpdNotice>(host.get(), kind);
         record->GetAction()->SetUnitId(personId);
         record->GetAction()->SetTag(kind == 9 ? "MARR" : "CHIL");
-        record->FindRelative()->CDataPerson::Load(&db, relativeId, false);
+        LoadPerson(&db, relativeId, *record->FindRelative(), false);
         return host->Add(std::move(record));
     }
     CDataPerson Person(int unitId) {
         CDataPerson person;
-        person.Load(&db, unitId, false);
+        LoadPerson(&db, unitId, person, false);
         return person;
     }
     // "unitida/unitidb/relationrowa/relationrowb" of a row.
@@ -99,7 +104,7 @@ TEST_F(RelationRecords, ParentAndChildChecks) {
         {"years unknown", "", "", "1850", kNone, ui::Answer::Ok, 0},
         {"dead the year before", "1800", "1849", "1850", kNone, ui::Answer::Ok, 0},
         {"dead two years before", "1800", "1848", "1850", kNone, ui::Answer::Ok, 40050},
-        {"already parent and child", "1800", "", "1850", kChil, ui::Answer::Ok, 40047},
+        {"already parent and child", "1800", "", "1850", kChil, ui::Answer::Ok, -1},
         {"married, not confirmed", "1800", "", "1850", kMarr, ui::Answer::No, -1},
         {"married, confirmed", "1800", "", "1850", kMarr, ui::Answer::Yes, 0},
         {"parent is no person", "1800", "", "1900", kParentFarm, ui::Answer::Ok, 0},
@@ -117,6 +122,8 @@ TEST_F(RelationRecords, ParentAndChildChecks) {
             AddRelation("MARR", parent, child, 1, 1);
         if (c.answer != ui::Answer::Ok)
             script->ExpectMessage(c.answer, "Barnet är en persons make/maka");
+        if (c.setup == kChil)
+            script->ExpectMessage(ui::Answer::Ok, U("Per Berg är redan förälder till Lisa Berg."));
         ZUpdNotice* record = NewRelation(8, parent, child);
         EXPECT_EQ(record->CheckParentChild(Person(parent), Person(child)), c.expected) << c.name;
     }
@@ -134,11 +141,14 @@ TEST_F(RelationRecords, ASecondOwnParentOfTheSameSexBecomesAdoptive) {
         const char* name;
         int existingParent;
         const char* description;
+        ui::Answer answer;  // to the question whether the new father is an adoptive one (Ok: not asked)
+        int result;
         const char* adopted;
     } cases[] = {
-        {"own father", father, nullptr, "adopted"},
-        {"adoptive father", adoptiveFather, "adoption", ""},
-        {"own mother", mother, nullptr, ""},
+        {"own father", father, nullptr, ui::Answer::Yes, 0, "adopted"},
+        {"own father, not adoptive", father, nullptr, ui::Answer::No, -1, ""},
+        {"adoptive father", adoptiveFather, "adoption", ui::Answer::Ok, 0, ""},
+        {"own mother", mother, nullptr, ui::Answer::Ok, 0, ""},
     };
     for (const auto& c : cases) {
         db.Execute("delete from relations");
@@ -146,7 +156,10 @@ TEST_F(RelationRecords, ASecondOwnParentOfTheSameSexBecomesAdoptive) {
         host = std::make_unique<testing_support::FakeFormHost>(&db);
         host->LoadPerson(child);
         ZUpdNotice* record = NewRelation(7, child, newFather);
-        EXPECT_EQ(record->CheckRelation(*record->FindRelative()), 0) << c.name;
+        if (c.answer != ui::Answer::Ok)
+            script->ExpectMessage(c.answer,
+                                  U("Barnets ena förälder är redan känd. Är det frågan om adoptivförälder?"));
+        EXPECT_EQ(record->CheckRelation(*record->FindRelative()), c.result) << c.name;
         EXPECT_EQ(record->GetFieldText(form::kAdopted), c.adopted) << c.name;
     }
 }

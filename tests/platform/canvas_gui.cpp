@@ -86,18 +86,23 @@ TEST(WxCanvas, TextStandsUprightOnMemoryAndCairoDcs) {
 
 TEST(WxCanvas, ClippedDrawingStaysInsideItsRectangleAndEndsWithIt) {
     testing_support::EnsureWxStarted();
-    // A bar across the whole square drawn clipped to its middle third, then one more below it unclipped.
+    // A bar across the whole square drawn clipped to its middle third, then two more below it unclipped.
     const auto draw = [](pf::Canvas& canvas) {
         canvas.SetPen(pf::Pen{pf::PenStyle::None});
         canvas.SetBrush(pf::Brush{false, 0});
         canvas.SetClipRect(pf::Rect{254, -100, 508, -300});
         canvas.DrawRectangle(pf::Rect{0, -100, 792, -300});
         canvas.ResetClip();
-        canvas.DrawRectangle(pf::Rect{0, -400, 792, -600});
-        canvas.SetClipRect(pf::Rect{0, -400, 254, -600});
-        canvas.SetClipRect(pf::Rect{508, -400, 792, -600});
+        canvas.DrawRectangle(pf::Rect{0, -400, 792, -780});
+        // Clips nest: inside the left two thirds, a clip of the right two thirds leaves the middle third;
+        // its end brings back the outer clip, not none.
+        canvas.SetClipRect(pf::Rect{0, -400, 508, -780});
+        canvas.SetClipRect(pf::Rect{254, -400, 792, -600});
         canvas.SetBrush(pf::Brush{false, pf::Rgb(255, 255, 255)});
         canvas.DrawRectangle(pf::Rect{0, -400, 792, -600});
+        canvas.ResetClip();
+        canvas.DrawRectangle(pf::Rect{0, -650, 792, -780});
+        canvas.ResetClip();
     };
     const struct {
         const char* name;
@@ -108,10 +113,14 @@ TEST(WxCanvas, ClippedDrawingStaysInsideItsRectangleAndEndsWithIt) {
         EXPECT_TRUE(s.dark(150, 75)) << s.name;
         EXPECT_FALSE(s.dark(50, 75)) << s.name;
         EXPECT_FALSE(s.dark(250, 75)) << s.name;
-        // A second clip replaces the first: only the right third is whitened again.
+        // Both clips: only the middle third is whitened.
         EXPECT_TRUE(s.dark(50, 190)) << s.name;
-        EXPECT_TRUE(s.dark(150, 190)) << s.name;
-        EXPECT_FALSE(s.dark(250, 190)) << s.name;
+        EXPECT_FALSE(s.dark(150, 190)) << s.name;
+        EXPECT_TRUE(s.dark(250, 190)) << s.name;
+        // The outer clip again: the left two thirds.
+        EXPECT_FALSE(s.dark(50, 270)) << s.name;
+        EXPECT_FALSE(s.dark(150, 270)) << s.name;
+        EXPECT_TRUE(s.dark(250, 270)) << s.name;
     }
 }
 

@@ -3,70 +3,23 @@
 // stylesheet makes of the saved XML.
 #include <gtest/gtest.h>
 
-#include <libxml/HTMLparser.h>
 #include <libxml/parser.h>
-#include <libxml/xmlschemas.h>
 #include <wx/filefn.h>
 
-#include "core/OutsidePrograms.h"
 #include "core/RepoThread.h"
 #include "platform/Process.h"
 #include "reports/XmlReports.h"
 #include "platform/StringTable.h"
 #include "resources/StringTable.h"
+#include "tests/reports/ReportChecks.h"
 #include "tests/reports/ReportFixture.h"
 
 namespace {
 
+using testing_support::HtmlProblems;
+using testing_support::NoLauncher;
 using testing_support::ReadFileBytes;
-
-class NoLauncher : public ProgramLauncher {
-public:
-    pf::ProcessResult OpenWithDefaultApp(const wxString&) override {
-        pf::ProcessResult result;
-        result.started = true;
-        return result;
-    }
-};
-
-// The problems the XML library reports, one per line.
-std::string g_problems;
-void CollectProblem(void*, const char* format, ...) {
-    char text[512];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    g_problems += text;
-}
-
-std::string SchemaProblems(const wxString& xmlPath) {
-    g_problems.clear();
-    xmlSchemaParserCtxt* parser =
-        xmlSchemaNewParserCtxt((testing_support::BuildDataDir() + "/raport.xsd").utf8_str());
-    xmlSchema* schema = xmlSchemaParse(parser);
-    xmlSchemaValidCtxt* validator = xmlSchemaNewValidCtxt(schema);
-    xmlSchemaSetValidErrors(validator, CollectProblem, CollectProblem, nullptr);
-    xmlDoc* doc = xmlReadFile(xmlPath.utf8_str(), nullptr, XML_PARSE_NONET);
-    if (!doc || xmlSchemaValidateDoc(validator, doc) != 0)
-        g_problems += "invalid\n";
-    xmlFreeDoc(doc);
-    xmlSchemaFreeValidCtxt(validator);
-    xmlSchemaFree(schema);
-    xmlSchemaFreeParserCtxt(parser);
-    return g_problems;
-}
-
-std::string HtmlProblems(const wxString& htmlPath) {
-    g_problems.clear();
-    xmlSetGenericErrorFunc(nullptr, CollectProblem);
-    htmlDocPtr doc = htmlReadFile(htmlPath.utf8_str(), nullptr, HTML_PARSE_NONET);
-    xmlSetGenericErrorFunc(nullptr, nullptr);
-    if (!doc)
-        g_problems += "unreadable\n";
-    xmlFreeDoc(doc);
-    return g_problems;
-}
+using testing_support::SchemaProblems;
 
 class ListReportTest : public testing_support::ReportFixture {
 protected:

@@ -136,12 +136,15 @@ TEST_F(ReportSheetWindow, ASavedReportBringsItsProbandToEveryPage) {
         ASSERT_TRUE(sheet.SetActivePage(2));
         RepoExecute& run = PageOf<RepoExecute>(sheet, 2);
         EXPECT_EQ(run.Control<wxStaticText>(1341)->GetLabel(), "Per Berg");
-        // The kinds still to come are not offered; the list is, and is the one chosen.
-        for (int radio : {1411, 1412, 1413, 1414})
+        // The kinds still to come are not offered; the ancestor report and the list are, and the first of
+        // those is the one chosen.
+        for (int radio : {1411, 1412, 1414})
             EXPECT_FALSE(run.Control<wxRadioButton>(radio)->IsEnabled()) << radio;
         EXPECT_FALSE(run.Control<wxTextCtrl>(1388)->IsEnabled());
+        EXPECT_TRUE(run.Control<wxRadioButton>(1413)->IsEnabled());
+        EXPECT_TRUE(run.Control<wxTextCtrl>(1086)->IsEnabled());
+        EXPECT_TRUE(run.Control<wxRadioButton>(1413)->GetValue());
         EXPECT_TRUE(run.Control<wxRadioButton>(1415)->IsEnabled());
-        EXPECT_TRUE(run.Control<wxRadioButton>(1415)->GetValue());
         EXPECT_EQ(run.Control<wxComboBox>(1134)->GetSelection(), wxNOT_FOUND);
     });
 }

@@ -14,6 +14,7 @@
 #include "core/ZNotepad.h"
 #include "family/DescendantTables.h"
 #include "family/FamilyTables.h"
+#include "family/PersonLoads.h"
 #include "platform/Process.h"
 #include "platform/StringTable.h"
 #include "reports/RepoLaunch.h"
@@ -57,7 +58,7 @@ protected:
         Couple(karl, anna, {eva, per});
         Couple(per, lisa, {nils});
         Couple(nils, stina, {olle});
-        proband.Load(&db, karl, true);
+        LoadPerson(&db, karl, proband, true);
     }
     ~ReportSheetTest() override { InstallLauncher(nullptr); }
 
@@ -209,7 +210,7 @@ TEST_F(ReportSheetTest, ApplyNumbersTheTablesAndRecordsTheRange) {
               1);
 
     // A proband whose numbering makes nothing (Eva has no children): no message, no range.
-    proband.Load(&db, eva, true);
+    LoadPerson(&db, eva, proband, true);
     typed.name = "Evas";
     typed.generations = 2;
     typed.firstTable = page.m_nFirstTable;
@@ -221,7 +222,7 @@ TEST_F(ReportSheetTest, ApplyNumbersTheTablesAndRecordsTheRange) {
     // Without a name the numbering still runs and the sheet closes; its table is in no saved range, and the
     // next proposal lies above it all the same.
     // A fresh page, so that the numbering's range has no report to go to.
-    proband.Load(&db, nils, true);
+    LoadPerson(&db, nils, proband, true);
     page.Load();
     typed.name.clear();
     typed.firstTable = page.m_nFirstTable;
@@ -354,7 +355,7 @@ TEST_F(ReportSheetTest, TheRunPageFollowsTheTablesAndTheUnitType) {
 
     // A unit that is not a person: the register, not the person kinds.
     db.Execute("UPDATE Units SET Tag = 'GARD' WHERE UnitId = ?", {karl});
-    proband.Load(&db, karl, true);
+    LoadPerson(&db, karl, proband, true);
     ASSERT_TRUE(launch.Activate());
     EXPECT_FALSE(launch.KindAllowed(kFatherLineReport));
     EXPECT_FALSE(launch.KindAllowed(kAncestorReport));

@@ -11,6 +11,7 @@
 #include "core/TemplateDatabase.h"
 #include "core/XmlSettings.h"
 #include "database/ListDoc.h"
+#include "family/PersonLoads.h"
 #include "platform/canvas/RecordingCanvas.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
@@ -78,7 +79,7 @@ struct WindowlessTree {
 // the end of the document's unit list.
 inline CZZPerson* AddFilledBox(CPelloraniaDoc& doc, db::Connection* connection, int unitId, int x, int y) {
     CDataPerson row;
-    row.Load(connection, unitId, false);
+    LoadPerson(connection, unitId, row, false);
     row.UnitId = unitId;
     auto* box = new CZZPerson(&doc, x, y);
     doc.m_units.push_back(box);

@@ -91,8 +91,9 @@ protected:
     AncestorPages() {
         LoadTypesFile({app.m_tagDefinitions, app.m_reportTexts, app.m_languages}, app.m_strLanguage,
                       testing_support::BuildDataDir() + "/Types.txt");
+        // The definitions a new tree gets, as the program makes them.
+        doc.OnNewDocument();
         doc.m_sizePage = wxSize(1600, 2360);
-        doc.m_ancPageDefinitions.push_back(new CDefAncPage(CDefAncPage::kDialogId));
     }
 
     CDefAncPage& Definition() { return *doc.m_ancPageDefinitions[0]; }
@@ -295,6 +296,20 @@ TEST_F(AncestorPages, DrawingAPage) {
              EXPECT_FALSE(d.Has(2, wxString::FromUTF8("1875 Borgå")));  // only on a father's box
              Definition().m_nDateFormat = 2;
          }},
+        {"what the page's property sheet stores is what it draws",
+         [&](CZZAncPage& page) {
+             const std::unique_ptr<CDefItem> sheet = page.CreatePropertyPage(page.GetDefinition());
+             ASSERT_NE(sheet, nullptr);
+             EXPECT_EQ(static_cast<CDefAncPage*>(sheet.get())->m_nNameFormat, 2);
+             EXPECT_EQ(sheet->m_nDateFormat, 2);
+             sheet->m_nDateFormat = 1;
+             page.ResetDefinition(sheet.get());
+         },
+         [&](const DrawnPage& d, CZZAncPage&) {
+             EXPECT_TRUE(d.Has(1, "* 1850 "));
+             EXPECT_TRUE(d.Has(1, kDagger + " 1910"));
+             Definition().m_nDateFormat = 2;
+         }},
         {"a low box writes both dates in full on one line", [](CZZAncPage&) {},
          [&](const DrawnPage& d, CZZAncPage&) {
              EXPECT_TRUE(d.Has(16, wxString::FromUTF8("* 02.01.1850 Borgå, ") + kDagger + " 05.03.1910"));
@@ -471,7 +486,7 @@ TEST_F(AncestorPages, SlotsAccessorsBoundsAndDefinitions) {
     EXPECT_EQ(page->GetId(3), page->m_nItemNumber);
     EXPECT_EQ(page->GetSelectionTitle(), "None");
 
-    // It draws by the document's current definition; its own copy is only kept.
+    // It draws by the document's current definition, and what its property sheet stores goes there.
     EXPECT_EQ(page->GetDefinition(), &Definition());
     CDefAncPage other(CDefAncPage::kDialogId);
     other.m_nShape = 1;
@@ -479,6 +494,7 @@ TEST_F(AncestorPages, SlotsAccessorsBoundsAndDefinitions) {
     ASSERT_NE(page->m_pDefinition, nullptr);
     EXPECT_EQ(static_cast<CDefAncPage*>(page->m_pDefinition.get())->m_nShape, 1);
     EXPECT_EQ(page->GetDefinition(), &Definition());
+    EXPECT_EQ(Definition().m_nShape, 1);
     page->ResetDefinition(nullptr);
     EXPECT_EQ(page->m_pDefinition, nullptr);
     const std::unique_ptr<CDefItem> propertyPage = page->CreatePropertyPage(&other);

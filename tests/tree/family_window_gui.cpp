@@ -6,6 +6,7 @@
 #include "core/TemplateDatabase.h"
 #include "core/PlugIns.h"
 #include "database/ListDoc.h"
+#include "family/UnitReads.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "resources/StringTable.h"
@@ -31,7 +32,7 @@ protected:
     }
     db::Connection& Db() { return *database.m_pConnection; }
     void Build(int unitId) {
-        CListPerson row(database.GetConnection(), unitId);
+        CListPerson row = UnitReads(*database.GetConnection()).ListRow(unitId).value();
         doc.BuildFamilyTree(&row, nullptr);
     }
     // "B" and the UnitId for a box, "T" and the subject for a table, in the unit list's order.
@@ -94,7 +95,7 @@ TEST_F(BuiltTrees, ABoxOfAnotherTreeIsCopiedIntoThisOne) {
     other->m_pDatabaseDoc = &database;
     auto* sven = new CZZPerson(other, 0, 0);
     other->m_units.push_back(sven);
-    sven->SetPersonData(CListPerson(database.GetConnection(), 8));
+    sven->SetPersonData(UnitReads(*database.GetConnection()).ListRow(8).value());
     doc.BuildFamilyTree(nullptr, sven);
     delete other;
     // Sven has no family: his box, his parents and his father's parents.
@@ -122,7 +123,7 @@ TEST_F(BuiltTrees, AncestorPagesContinueFromEveryFifthGenerationPersonWithAncest
         }
         tx.Commit();
     }
-    CListPerson subject(database.GetConnection(), 100);
+    CListPerson subject = UnitReads(*database.GetConnection()).ListRow(100).value();
     // Page 1 holds five generations; each of its sixteen in the fifth goes on on a page of its own, and so
     // does each of theirs: 1 + 16 + 256.
     doc.BuildAncestorPages(&subject, 9);

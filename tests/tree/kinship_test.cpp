@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <map>
 
+#include "family/PersonLoads.h"
 #include "platform/db/Connection.h"
 #include "tests/tree/TreeTestSupport.h"
 #include "tree/TreeGrowth.h"
@@ -23,7 +24,7 @@ protected:
     // "Visa släktskap" between the box and the person of that id.
     int ShowKinship(CZZPerson* first, int secondId) {
         CDataPerson second;
-        second.Load(&Db(), secondId, true);
+        LoadPerson(&Db(), secondId, second, true);
         second.UnitId = secondId;
         return CTreeKinship(doc, Db()).ShowKinship(first, second, canvas);
     }

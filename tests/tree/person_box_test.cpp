@@ -4,6 +4,7 @@
 
 #include "core/TemplateDatabase.h"
 #include "database/ListDoc.h"
+#include "family/PersonLoads.h"
 #include "platform/canvas/Picture.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
@@ -47,7 +48,7 @@ protected:
     wxString PhotoPath() const { return home.File("media/foto/anna.png"); }
     CDataPerson Row(int unitId) {
         CDataPerson row;
-        row.Load(database.GetConnection(), unitId, false);
+        LoadPerson(database.GetConnection(), unitId, row, false);
         return row;
     }
     CZZPerson* Filled(int unitId, int x = 0, int y = 0) {

@@ -7,6 +7,7 @@
 #include "core/ListPerson.h"
 #include "database/ListDoc.h"
 #include "database/ViewSetsSheet.h"
+#include "family/UnitReads.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "tests/tree/FamilyFixture.h"
@@ -25,7 +26,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(OpenTemplateCopy("Berg.plb"));
         tree_test::FillBergFamily(*database.m_pConnection);
         for (int id = 1; id <= 8; ++id)
-            rows.push_back(std::make_unique<CListPerson>(database.GetConnection(), id));
+            rows.push_back(
+                std::make_unique<CListPerson>(UnitReads(*database.GetConnection()).ListRow(id).value()));
     }
     // The drop menu's command for person id dropped at x.
     void Run(void (CPelloraniaView::*command)(), int id, int x = 0) {

@@ -79,6 +79,8 @@ TEST(TreeDocumentSheets, PropertiesShowTheSummaryAndWriteBackTheFlagsOnOk) {
     t.doc.Modify(false);
     t.answers->act = [](ui::PropertySheet& sheet) {
         EXPECT_EQ(sheet.GetTitle(), "Egenskaper");
+        EXPECT_EQ(sheet.FindWindow(wxID_CANCEL)->GetLabel(), "Avbryt");
+        EXPECT_EQ(sheet.FindWindow(wxID_APPLY)->GetLabel(), wxString::FromUTF8("Verkställ"));
         EXPECT_EQ(sheet.GetPageCount(), 2);
         EXPECT_EQ(Label(sheet, 0, 120), "Pellorania");
         EXPECT_EQ(Label(sheet, 0, 110), "Anna");
@@ -124,6 +126,7 @@ TEST(TreeDocumentSheets, TheDefinitionsSheetShowsTheTextReadOnlyAndTheAncestorPa
     t.doc.Modify(false);
     t.answers->act = [](ui::PropertySheet& sheet) {
         EXPECT_EQ(sheet.GetTitle(), wxString::FromUTF8("Definition av förvalda värden"));
+        EXPECT_EQ(sheet.FindWindow(wxID_CANCEL)->GetLabel(), "Avbryt");
         EXPECT_EQ(sheet.GetPageCount(), 2);
         auto* book = sheet.GetBookCtrl();
         EXPECT_EQ(book->GetPageText(0), "Text");

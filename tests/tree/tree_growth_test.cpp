@@ -3,8 +3,10 @@
 // collapse in the database, the generation layout and its numbers, the family-table levels, the alignment of
 // a table generation and the kinship selections.
 #include <gtest/gtest.h>
+#include <functional>
 #include <set>
 
+#include "gedcom/GedcomImporter.h"
 #include "platform/db/Connection.h"
 #include "tests/tree/TreeTestSupport.h"
 #include "tree/GenerationLayout.h"
@@ -494,4 +496,180 @@ TEST(TableLevels, AlignGenerationMovesTheLevelToTheTablesHeight) {
     ASSERT_EQ(f.doc.m_undoList.size(), 1u);
     f.doc.UndoLast();
     EXPECT_EQ(b->GetPosition(), wxPoint(3000, -7000));
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// No box over another
+
+namespace {
+
+// The pairs of units whose bounds share an area, as "id/id"; empty when no two boxes overlap.
+std::vector<wxString> Overlaps(CPelloraniaDoc& doc, pf::Canvas& canvas) {
+    const std::vector<CZZUnit*> units(doc.m_units.begin(), doc.m_units.end());
+    std::vector<pf::Rect> bounds;
+    for (CZZUnit* unit : units)
+        bounds.push_back(unit->GetBoundsDC(canvas, 0).YUp());
+    std::vector<wxString> pairs;
+    for (size_t i = 0; i < bounds.size(); ++i)
+        for (size_t j = i + 1; j < bounds.size(); ++j) {
+            const pf::Rect &a = bounds[i], &b = bounds[j];
+            if (a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top)
+                pairs.push_back(wxString::Format("%d/%d", units[i]->GetId(1), units[j]->GetId(1)));
+        }
+    return pairs;
+}
+
+}  // namespace
+
+TEST(GenerationLayout, SubtreesOfWiderBoxesAreMovedApartAndTheRestKeepsItsPlace) {
+    const struct {
+        const char* name;
+        bool ancestors;
+        std::function<CZZUnit*(LayoutFixture&)> build;
+    } cases[] = {
+        {"grandparents wider than the parents spill into the mother's column", true,
+         [](LayoutFixture& f) {
+             Box* child = f.Add(1, "M");
+             Box* father = f.Add(2, "M");
+             Box* mother = f.Add(3, "F");
+             f.Line(father, child, CZZRelation::FATHER);
+             f.Line(mother, child, CZZRelation::MOTHER);
+             f.Line(f.Add(4, "M", 600), father, CZZRelation::FATHER);
+             f.Line(f.Add(5, "F", 600), father, CZZRelation::MOTHER);
+             f.Line(f.Add(6, "M"), mother, CZZRelation::FATHER);
+             f.Line(f.Add(7, "F"), mother, CZZRelation::MOTHER);
+             return child;
+         }},
+        {"a wide first wife under the second", false,
+         [](LayoutFixture& f) {
+             Box* man = f.Add(1, "M");
+             f.Line(man, f.Add(2, "F", 600), CZZRelation::MARRIAGE);
+             f.Line(man, f.Add(3, "F"), CZZRelation::MARRIAGE);
+             return man;
+         }},
+        {"a wide grandchild under his cousin", false,
+         [](LayoutFixture& f) {
+             Box* man = f.Add(1, "M");
+             Box* son = f.Add(2, "M");
+             Box* daughter = f.Add(3, "F");
+             f.Line(man, son, CZZRelation::FATHER);
+             f.Line(man, daughter, CZZRelation::FATHER);
+             f.Line(son, f.Add(4, "M", 200), CZZRelation::FATHER);
+             f.Line(son, f.Add(5, "M", 900), CZZRelation::FATHER);
+             f.Line(daughter, f.Add(6, "M", 400), CZZRelation::MOTHER);
+             return man;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LayoutFixture f;
+        CZZUnit* start = c.build(f);
+        f.Layout(c.ancestors, start, 5);
+        EXPECT_EQ(Overlaps(f.doc, f.canvas), std::vector<wxString>{});
+        EXPECT_EQ(start->GetPosition(), wxPoint(0, 0));
+        for (CZZUnit* unit : f.doc.m_units)
+            EXPECT_EQ(unit->GetPosition().x % 10, 0);
+    }
+
+    // Where nothing overlaps the generation rule's places stay: two parents of the same width.
+    LayoutFixture f;
+    Box* child = f.Add(1, "M");
+    Box* father = f.Add(2, "M");
+    Box* mother = f.Add(3, "F");
+    f.Line(father, child, CZZRelation::FATHER);
+    f.Line(mother, child, CZZRelation::MOTHER);
+    f.Layout(true, child, 5);
+    EXPECT_EQ(father->GetPosition(), wxPoint(-120, 200));
+    EXPECT_EQ(mother->GetPosition(), wxPoint(130, 200));
+}
+
+namespace {
+
+// A family made up for the layout: a pedigree of eight generations above person 1 (the father of n is 2n,
+// the mother 2n + 1, each couple married), and from founder 1000 four generations of descendants, each with
+// two wives and two children by each. Every seventh person has a long name, so boxes of one row differ in
+// width.
+void FillGeneratedFamily(db::Connection& c) {
+    db::Transaction t(c);
+    const auto person = [&c](int id, const char* sex) {
+        const bool longName = id % 7 == 0;
+        c.Execute("INSERT INTO Units (UnitId, Tag, Sex, Givenname, Surname) VALUES (?, 'INDI', ?, ?, ?)",
+                  {id, wxString(sex), wxString(longName ? "Anna Maria Lovisa Charlotta Eleonora" : "Eva"),
+                   wxString::Format(longName ? "Silfverschiöld-Adlercreutz %d" : "Ek %d", id)});
+    };
+    person(1, "M");
+    for (int n = 1; n < 128; ++n) {
+        person(2 * n, "M");
+        person(2 * n + 1, "F");
+        testing_support::InsertRelation(c, "CHIL", n, 2 * n, 1, 1);
+        testing_support::InsertRelation(c, "CHIL", n, 2 * n + 1, 1, 1);
+        testing_support::InsertRelation(c, "MARR", 2 * n, 2 * n + 1, 1, 1);
+    }
+    int next = 1000;
+    std::vector<int> generation{next++};
+    person(generation[0], "M");
+    for (int g = 0; g < 4; ++g) {
+        std::vector<int> children;
+        for (int man : generation) {
+            for (int wife = 1; wife <= 2; ++wife) {
+                const int spouse = next++;
+                person(spouse, "F");
+                testing_support::InsertRelation(c, "MARR", man, spouse, wife, 1);
+                for (int k = 1; k <= 2; ++k) {
+                    const int child = next++;
+                    person(child, "M");
+                    testing_support::InsertRelation(c, "CHIL", child, man, 1, 2 * (wife - 1) + k);
+                    testing_support::InsertRelation(c, "CHIL", child, spouse, 1, k);
+                    children.push_back(child);
+                }
+            }
+        }
+        generation = children;
+    }
+    t.Commit();
+}
+
+}  // namespace
+
+class GrownTrees : public Growing {
+protected:
+    // A tree of the person alone, grown; the number of boxes.
+    size_t Grow(int unitId, bool ancestors, int generations) {
+        doc.SelectAll(true);
+        doc.RemoveUnits(nullptr);
+        CZZPerson* start = AddPerson(unitId, 0, 0);
+        if (ancestors)
+            GrowAncestors(start, generations);
+        else
+            GrowDescendants(start, generations, true);
+        return doc.m_units.size();
+    }
+    int Id(const char* sql) { return Db().QueryValue(sql).AsInt(); }
+};
+
+TEST_F(GrownTrees, NoTwoBoxesOverlapInAGeneratedFamily) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    FillGeneratedFamily(Db());
+    EXPECT_EQ(Grow(1, true, 8), 255u);
+    EXPECT_EQ(Overlaps(doc, canvas), std::vector<wxString>{});
+    EXPECT_EQ(Grow(1000, false, 4), 511u);
+    EXPECT_EQ(Overlaps(doc, canvas), std::vector<wxString>{});
+}
+
+TEST_F(GrownTrees, NoTwoBoxesOverlapInARealFamily) {
+    ASSERT_NO_FATAL_FAILURE(Open(nullptr, "royal.plb"));
+    GedcomImporter importer(Db(), testing_support::FixturePath("gedcom/royal92.ged"), home.File("royal.log"));
+    importer.m_bAllMarriages = true;  // the couples without a wedding are couples too
+    ASSERT_EQ(importer.Run(), GedcomImporter::Result::Imported);
+    // The youngest person with both parents known, and the person with the most grandchildren.
+    const int youngest =
+        Id("SELECT u.UnitId FROM Units u WHERE (SELECT count(*) FROM Relations r WHERE r.Tag = 'CHIL' AND "
+           "r.UnitIdA = u.UnitId AND r.Description IS NULL) = 2 ORDER BY u.FirstDate DESC, u.UnitId LIMIT 1");
+    const int patriarch =
+        Id("SELECT p.UnitIdB FROM Relations p JOIN Relations c ON c.UnitIdB = p.UnitIdA WHERE p.Tag = 'CHIL' "
+           "AND c.Tag = 'CHIL' GROUP BY p.UnitIdB ORDER BY count(*) DESC, p.UnitIdB LIMIT 1");
+    EXPECT_GT(Grow(youngest, true, 8), 60u);
+    EXPECT_EQ(Overlaps(doc, canvas), std::vector<wxString>{});
+    EXPECT_GT(Grow(patriarch, false, 4), 60u);
+    EXPECT_EQ(Overlaps(doc, canvas), std::vector<wxString>{});
 }

@@ -6,6 +6,7 @@
 #include "core/ListPerson.h"
 #include "core/TemplateDatabase.h"
 #include "database/ListDoc.h"
+#include "family/UnitReads.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "resources/StringTable.h"
@@ -38,7 +39,7 @@ protected:
         doc.m_pDatabaseDoc = &database;
         auto* box = new CZZPerson(&doc, 0, 0);
         doc.m_units.push_back(box);
-        box->SetPersonData(CListPerson(database.GetConnection(), 3));
+        box->SetPersonData(UnitReads(*database.GetConnection()).ListRow(3).value());
         if (table) {
             auto* karl = new CZZTable(&doc, "M", 0, 0);
             doc.m_units.push_back(karl);
@@ -61,7 +62,7 @@ TEST_F(TreeRefresh, ASavedPersonIsRedrawnInTheTreesOfItsDatabaseOnly) {
     Fill(family, "Familj", false);
     database.GetConnection()->Execute("UPDATE Units SET Givenname = 'Elisabet' WHERE UnitId = 3");
     database.GetConnection()->Execute("UPDATE Notices SET FromDate = '18510202' WHERE UnitId = 3");
-    CListPerson saved(database.GetConnection(), 3);
+    CListPerson saved = UnitReads(*database.GetConnection()).ListRow(3).value();
     tree.UpdatePersonItems(&database, &saved, 0);
     family.UpdatePersonItems(&database, &saved, 0);
 

@@ -2,6 +2,8 @@
 // selection, and the PDF pages of a print job.
 #include <gtest/gtest.h>
 #include <cstdio>
+#include <algorithm>
+#include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
 
@@ -202,9 +204,41 @@ wxString PdfText(const wxString& path) {
     return text;
 }
 
+// The pages of a PDF as grey pictures, file bytes each.
+std::vector<std::string> PdfPictures(const wxString& path, const wxString& folder) {
+    wxArrayString output, errors;
+    const wxString prefix = folder + "/page";
+    if (wxExecute("pdftoppm -r 30 -gray " + path + " " + prefix, output, errors, wxEXEC_SYNC) != 0)
+        return {};
+    wxArrayString pictures;
+    wxDir::GetAllFiles(folder, &pictures, "page*.pgm", wxDIR_FILES);
+    pictures.Sort();
+    std::vector<std::string> pages;
+    for (const wxString& picture : pictures) {
+        pages.push_back(testing_support::ReadFileBytes(picture));
+        wxRemoveFile(picture);
+    }
+    return pages;
+}
+
+// Per page of a PDF whether anything is drawn on it, looked at pixel by pixel.
+std::vector<bool> PdfPagesWithInk(const wxString& path, const wxString& folder) {
+    std::vector<bool> ink;
+    for (const std::string& bytes : PdfPictures(path, folder)) {
+        // "P5", width, height and the greatest value, each followed by one white-space byte.
+        size_t at = 0;
+        for (int field = 0; field < 4 && at != std::string::npos; ++field)
+            at = bytes.find_first_of(" \n", bytes.find_first_not_of(" \n", at));
+        const std::string pixels = at == std::string::npos ? std::string() : bytes.substr(at + 1);
+        ink.push_back(std::any_of(pixels.begin(), pixels.end(),
+                                  [](char pixel) { return static_cast<unsigned char>(pixel) < 200; }));
+    }
+    return ink;
+}
+
 }  // namespace
 
-TEST_F(TreeWindowTest, APrintedTreeHasAPagePerCellWithUnitsAndThePreviewHasEveryCell) {
+TEST_F(TreeWindowTest, APrintedTreeHasASheetPerCellWithUnitsAndThePreviewShowsThem) {
     // A4 inside the margins: cells of 1700 × 2470.
     doc.SetPrintableArea(wxSize(2100, 2970));
     tree_test::AddBox(doc, 100, -100, "M", 1);
@@ -212,6 +246,19 @@ TEST_F(TreeWindowTest, APrintedTreeHasAPagePerCellWithUnitsAndThePreviewHasEvery
     doc.GetSummaryInfo()->SetTitle("Familjen Berg");
     app.m_bShowPageNumber = 1;
     app.m_bShowPageCoordinates = 1;
+
+    // Only the sheets with boxes are announced: a printer makes a sheet for every page it is told of.
+    for (const bool preview : {false, true}) {
+        CTreePrintout printout(&view, "Berg", preview);
+        printout.SetPageSizeMM(210, 297);
+        printout.OnPreparePrinting();
+        int minPage = 0, maxPage = 0, from = 0, to = 0;
+        printout.GetPageInfo(&minPage, &maxPage, &from, &to);
+        EXPECT_EQ(std::make_pair(minPage, maxPage), std::make_pair(1, 2));
+        EXPECT_EQ(std::make_pair(from, to), std::make_pair(1, 2));
+        EXPECT_FALSE(printout.HasPage(3));
+        printout.OnEndPrinting();
+    }
 
     const wxString printed = home.File("printed.pdf"), previewed = home.File("preview.pdf");
     {
@@ -225,7 +272,11 @@ TEST_F(TreeWindowTest, APrintedTreeHasAPagePerCellWithUnitsAndThePreviewHasEvery
         ASSERT_TRUE(pf::PrintToPdf(printout, previewed, wxSize(210, 297), 150));
     }
     EXPECT_EQ(PdfPages(printed), 2);
-    EXPECT_EQ(PdfPages(previewed), 6);
+    EXPECT_EQ(PdfPages(previewed), 2);
+    EXPECT_EQ(PdfPagesWithInk(printed, home.Path()), (std::vector<bool>{true, true}));
+    // The preview is the print, pixel for pixel: no grid, and the same clip.
+    EXPECT_EQ(PdfText(previewed), PdfText(printed));
+    EXPECT_EQ(PdfPictures(previewed, home.Path()), PdfPictures(printed, home.Path()));
 
     // The headers read upright: the title and the page numbers with their cells.
     const wxString text = PdfText(printed);
@@ -234,4 +285,14 @@ TEST_F(TreeWindowTest, APrintedTreeHasAPagePerCellWithUnitsAndThePreviewHasEvery
     EXPECT_TRUE(text.Contains("6 (2,-1)")) << text;
     // The job put the view's scroll position back.
     EXPECT_EQ(view.m_ptOrigin, wxPoint(0, 0));
+}
+
+TEST_F(TreeWindowTest, ATreeInFrontShowsItsOwnStatusText) {
+    // Whatever another tab left in the pane ("29 Rader" of a list), a tree brings its own text along.
+    ui::Get().SetStatusText("29 Rader", 1);
+    view.OnActivateView(true, &view, nullptr);
+    EXPECT_EQ(script->StatusTexts().back(), "Origo in (0,0)");
+    doc.m_bShowOrigin = 0;
+    view.OnActivateView(true, &view, nullptr);
+    EXPECT_EQ(script->StatusTexts().back(), "");
 }

@@ -1,0 +1,107 @@
+#include "family/KinshipIndex.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "family/KinshipReads.h"
+
+namespace {
+
+// One slot per id costs a pointer; ids up to this many per unit (and a floor for small databases) keep
+// the slots, sparser ids go into the map.
+constexpr long long kSlotsPerUnit = 4;
+constexpr long long kSlotFloor = 4096;
+
+}  // namespace
+
+void KinshipIndex::Clear() {
+    m_entries.clear();
+    m_slots.clear();
+    m_byId.clear();
+    m_bDense = true;
+}
+
+XmlAncPerson* KinshipIndex::Find(int unitId) {
+    if (unitId <= 0)
+        return nullptr;
+    if (m_bDense)
+        return static_cast<size_t>(unitId) < m_slots.size() ? m_slots[unitId] : nullptr;
+    const auto found = m_byId.find(unitId);
+    return found == m_byId.end() ? nullptr : found->second;
+}
+
+const XmlAncPerson* KinshipIndex::Find(int unitId) const {
+    return const_cast<KinshipIndex*>(this)->Find(unitId);
+}
+
+XmlAncPerson* KinshipIndex::Add(int unitId, const wxString& sex) {
+    if (unitId <= 0)
+        return nullptr;
+    XmlAncPerson* entry = &m_entries.emplace_back(unitId, sex);
+    if (!m_bDense) {
+        m_byId[unitId] = entry;
+    } else if (static_cast<size_t>(unitId) < m_slots.size()) {
+        m_slots[unitId] = entry;
+    } else {
+        // A unit added after the highest id was read: kept all the same.
+        m_bDense = false;
+        for (size_t id = 0; id < m_slots.size(); ++id)
+            if (m_slots[id])
+                m_byId[static_cast<int>(id)] = m_slots[id];
+        m_slots.clear();
+        m_byId[unitId] = entry;
+    }
+    return entry;
+}
+
+void KinshipIndex::Load(db::Connection& connection, bool tableNumbers) {
+    Clear();
+    const family::UnitIdRange range = family::ReadUnitIdRange(connection);
+    m_bDense = range.highest >= 0 && range.highest <= kSlotsPerUnit * range.count + kSlotFloor;
+    if (m_bDense)
+        m_slots.assign(static_cast<size_t>(std::max(range.highest, 0)) + 1, nullptr);
+
+    family::ForEachPersonSex(connection, [this](int unitId, const wxString& sex) { Add(unitId, sex); });
+
+    // A wife's husbands in her order, then a husband's wives in his.
+    family::ForEachMarriageByWife(connection, [this](int husband, int wife) {
+        XmlAncPerson* w = Find(wife);
+        if (w && Find(husband))
+            w->m_spouses.push_back(husband);
+    });
+    family::ForEachMarriageByHusband(connection, [this](int husband, int wife) {
+        XmlAncPerson* h = Find(husband);
+        if (h && Find(wife))
+            h->m_spouses.push_back(wife);
+    });
+
+    // The rows come parent by parent: the positions of the current parent's children find a child met
+    // again (its other parents' rows, or a relation recorded twice) without a search through the list.
+    int currentParent = 0;
+    std::unordered_map<int, size_t> positions;
+    family::ForEachOwnChild(connection, [&](int parentId, int childId, int coParent) {
+        XmlAncPerson* parent = Find(parentId);
+        XmlAncPerson* child = Find(childId);
+        if (!parent || !child)
+            return;
+        (parent->m_strSex == "M" ? child->m_nFatherId : child->m_nMotherId) = parentId;
+        if (parentId != currentParent) {
+            currentParent = parentId;
+            positions.clear();
+        }
+        const auto [at, added] = positions.try_emplace(childId, parent->m_children.size());
+        if (!added) {
+            if (coParent != parentId)
+                parent->m_otherParents[at->second] = coParent;
+            return;
+        }
+        parent->m_children.push_back(childId);
+        parent->m_otherParents.push_back(coParent != parentId ? coParent : 0);
+    });
+
+    if (tableNumbers)
+        family::ForEachTableSubject(connection, [this](int subjectId, int table) {
+            if (XmlAncPerson* subject = Find(subjectId))
+                subject->m_nTableNumber = table;
+        });
+}

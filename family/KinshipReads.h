@@ -1,0 +1,46 @@
+#pragma once
+// The reads of the kinship index (KinshipIndex) and of the ancestor report's couples: each statement walks
+// its rows in the order the index depends on and hands them over one at a time. A database error reaches the
+// caller as db::DbError; the rows handed over before it stay handed over.
+#include <functional>
+#include <wx/string.h>
+
+#include "platform/db/Recordset.h"
+
+namespace db {
+class Connection;
+}
+
+namespace family {
+
+// The highest unit id and the number of units (of every type); both 0 for an empty database.
+struct UnitIdRange {
+    int highest = 0;
+    int count = 0;
+};
+UnitIdRange ReadUnitIdRange(db::Connection& connection);
+
+// Every person (Tag "INDI") with its sex text as stored, by unit id.
+void ForEachPersonSex(db::Connection& connection,
+                      const std::function<void(int unitId, const wxString& sex)>& visit);
+
+// Every marriage row as (husband, wife): ordered by wife and her order of marriages, or by husband and his.
+void ForEachMarriageByWife(db::Connection& connection,
+                           const std::function<void(int husband, int wife)>& visit);
+void ForEachMarriageByHusband(db::Connection& connection,
+                              const std::function<void(int husband, int wife)>& visit);
+
+// Every pair of own (not adoptive) child relations of one child: the parent, the child and a co-parent,
+// which is the parent itself on the row that pairs a relation with itself. Ordered by parent and the
+// parent's order of children.
+void ForEachOwnChild(db::Connection& connection,
+                     const std::function<void(int parent, int child, int coParent)>& visit);
+
+// Every WorkFamily row's subject and table, in the order stored.
+void ForEachTableSubject(db::Connection& connection,
+                         const std::function<void(int subjectId, int table)>& visit);
+
+// The marriage rows (every column of Relations) of one couple, husband in UnitIdA and wife in UnitIdB.
+db::Recordset QueryCoupleMarriages(db::Connection& connection, int husbandId, int wifeId);
+
+}  // namespace family

@@ -1,0 +1,296 @@
+// The ancestor report (kind A): the kinship of the whole database is read into the person index, the
+// proband's ancestors are numbered in memory (father of n is 2n, mother 2n + 1) and every relative learns
+// the tables it belongs to; only then are the tables written, each person's row and notices read as it is
+// written. A person in several tables is written in full in one and as a reference in the others.
+#include <cinttypes>
+#include <limits>
+
+#include "core/DataPerson.h"
+#include "core/JobProgress.h"
+#include "core/Utilities.h"
+#include "core/XmlSettings.h"
+#include "family/KinshipReads.h"
+#include "family/PersonLoads.h"
+#include "platform/StringTable.h"
+#include "platform/db/Connection.h"
+#include "reports/RepoRelation.h"
+#include "reports/RepoUtil.h"
+#include "reports/ReportNodes.h"
+#include "reports/XmlReports.h"
+
+namespace {
+
+using report_nodes::NewTyped;
+using report_nodes::X;
+
+wxString Number(int64_t number) {
+    return wxString::Format("%" PRId64, number);
+}
+
+constexpr unsigned IDS_OTHER_DETAILS = 32965;  // "Övriga uppgifter. Vänta ännu litet"
+
+}  // namespace
+
+bool XmlReports::LoadKinship(bool tableNumbers) {
+    if (!m_pConnection)
+        return false;
+    try {
+        m_personIndex.Load(*m_pConnection, tableNumbers);
+        return true;
+    } catch (const db::DbError& e) {
+        ShowComError(e);
+        return false;
+    }
+}
+
+void XmlReports::LoadPersonIndex() {
+    LoadKinship(true);
+}
+
+int XmlReports::NumberAncestors(int unitId, int64_t number, int generation) {
+    XmlAncPerson* entry = m_personIndex.Find(unitId);
+    if (!entry || entry->m_nNumber > 0 || number <= 0 || generation > kMaxAncestorGeneration)
+        return 0;
+    entry->m_nNumber = number;
+    entry->m_nGeneration = generation;
+    int count = 0;
+    // Doubling a number of generation 62 would pass the top of 64 bits: the line ends there.
+    if (generation < kMaxAncestorGeneration && number <= (std::numeric_limits<int64_t>::max() - 1) / 2) {
+        if (entry->m_nFatherId > 0)
+            count += NumberAncestors(entry->m_nFatherId, 2 * number, generation + 1);
+        if (entry->m_nMotherId > 0)
+            count += NumberAncestors(entry->m_nMotherId, 2 * number + 1, generation + 1);
+    }
+    return count + 1;
+}
+
+void XmlReports::AddReference(int unitId, int number) {
+    if (unitId <= 0)
+        return;
+    if (XmlAncPerson* entry = m_personIndex.Find(unitId))
+        entry->AddNumberOnce(number);
+}
+
+void XmlReports::CollectAncestorReferences(int unitId, int64_t number) {
+    // Table references are 32-bit: the walk ends at generation 31.
+    if (number <= 0 || number > std::numeric_limits<int32_t>::max())
+        return;
+    const XmlAncPerson* entry = m_personIndex.Find(unitId);
+    if (!entry || entry->m_nNumber != number)
+        return;
+    const int reference = static_cast<int>(number);
+    AddReference(entry->m_nFatherId, reference);
+    AddReference(entry->m_nMotherId, reference);
+    for (int spouse : entry->m_spouses)
+        AddReference(spouse, reference);
+    for (int child : entry->m_children)
+        AddReference(child, reference);
+    CollectAncestorReferences(entry->m_nFatherId, 2 * number);
+    CollectAncestorReferences(entry->m_nMotherId, 2 * number + 1);
+}
+
+void XmlReports::WriteOtherTables(xmlNode* person, int unitId, int64_t currentNumber) {
+    const XmlAncPerson* entry = m_personIndex.Find(unitId);
+    if (!entry)
+        return;
+    wxString text;
+    for (int number : entry->m_numbers) {
+        if (number == currentNumber || number == entry->m_nNumber)
+            continue;
+        if (!text.empty())
+            text += ' ';
+        text += wxString::Format("%d", number);
+    }
+    SetAttribute(person, "tables", text);
+}
+
+xmlNode* XmlReports::WriteRelative(xmlNode* relation, RepoUtil& writer, int unitId) {
+    xmlNode* person = xmlNewChild(relation, nullptr, X("person"), nullptr);
+    CDataPerson record;
+    LoadPerson(m_pConnection, unitId, record, true);
+    WritePersonAttributes(person, record);
+    writer.SetPersonName(record.GivenName, record.Prefix, record.Surname, record.Postfix, record.FirstDate,
+                         record.LastDate);
+    writer.WritePersonName(person, false);
+    return person;
+}
+
+void XmlReports::WriteAncestorTable(xmlNode* tables, RepoUtil& writer, int unitId, JobProgress* progress) {
+    if (progress && progress->CancelRequested())
+        return;
+    const XmlAncPerson* entry = m_personIndex.Find(unitId);
+    if (!entry || !m_pConnection)
+        return;
+    const int64_t n = entry->m_nNumber;
+    const int g = entry->m_nGeneration;
+    const bool withParents = m_nGenerationLimit <= 0 || g < m_nGenerationLimit;
+    XmlSettings* settings = m_environment.settings;
+    auto setting = [settings](const char* key) {
+        return settings && settings->GetGroupInt("ancestor", key, 0);
+    };
+    auto numberOf = [this](int id) {
+        const XmlAncPerson* other = m_personIndex.Find(id);
+        return other ? other->m_nNumber : 0;
+    };
+
+    xmlNode* table = xmlNewChild(tables, nullptr, X("table"), nullptr);
+    SetAttribute(table, "number", Number(n));
+    xmlNode* main = NewTyped(table, "section", "MAIN");
+    SetAttribute(main, "gen", wxString::Format("%d", g));
+
+    CDataPerson record;
+    LoadPerson(m_pConnection, unitId, record, true);
+    m_strStatusName = record.FormatName(2);
+    xmlNode* person = xmlNewChild(main, nullptr, X("person"), nullptr);
+    WritePersonAttributes(person, record);
+    writer.SetPersonName(record.GivenName, record.Prefix, record.Surname, record.Postfix, record.FirstDate,
+                         record.LastDate);
+    writer.WritePersonName(person, false);
+    writer.WriteNotices(person, unitId, true, "INDI");
+
+    // A parent beyond the last numbered generation has no table to point at.
+    if (withParents) {
+        const struct {
+            int id;
+            const char* text;
+            const char* sex;
+        } parents[] = {{entry->m_nFatherId, "Father", "M"}, {entry->m_nMotherId, "Mother", "F"}};
+        for (const auto& parent : parents) {
+            const int64_t number = parent.id > 0 ? numberOf(parent.id) : 0;
+            if (number <= 0)
+                continue;
+            xmlNode* relation = NewTyped(person, "relation", "PARE");
+            SetAttribute(relation, "text", GetReportText(parent.text));
+            xmlNode* reference = xmlNewChild(relation, nullptr, X("person"), nullptr);
+            SetAttribute(reference, "sex", parent.sex);
+            SetAttribute(reference, "table", Number(number));
+        }
+    }
+
+    const bool husband = entry->m_strSex == "M";
+    const bool severalSpouses = entry->m_spouses.size() > 1;
+    const bool allSpouses = setting("spouses");
+    for (size_t i = 0; i < entry->m_spouses.size(); ++i) {
+        const int spouse = entry->m_spouses[i];
+        const XmlAncPerson* other = m_personIndex.Find(spouse);
+        const int64_t sn = other ? other->m_nNumber : 0;
+        if (sn <= 0 && !allSpouses)
+            continue;
+        xmlNode* relation = NewTyped(person, "relation", "SPOU");
+        if (severalSpouses)
+            SetAttribute(relation, "number", wxString::Format("%d", static_cast<int>(i + 1)));
+        // A failed read costs this couple its events, not the report.
+        try {
+            for (db::Recordset rs = family::QueryCoupleMarriages(*m_pConnection, husband ? unitId : spouse,
+                                                                 husband ? spouse : unitId);
+                 !rs.IsEOF(); rs.MoveNext()) {
+                RepoRelation marriage;
+                marriage.Load(rs);
+                writer.WriteMarriage(relation, marriage, husband ? "A" : "B");
+            }
+        } catch (const db::DbError& e) {
+            ShowComError(e);
+        }
+        xmlNode* spousePerson = WriteRelative(relation, writer, spouse);
+        if (sn > 0) {
+            SetAttribute(spousePerson, "table", Number(sn));
+            writer.WriteNotices(spousePerson, spouse, false, "INDI");
+        } else if (other && other->m_numbers.size() > 1) {
+            WriteOtherTables(spousePerson, spouse, n);
+            writer.WriteNotices(spousePerson, spouse, false, "INDI");
+        } else {
+            writer.WriteNotices(spousePerson, spouse, true, "INDI");
+        }
+    }
+
+    const bool allChildren = setting("children");
+    xmlNode* childSection = nullptr;
+    for (size_t i = 0; i < entry->m_children.size(); ++i) {
+        const int child = entry->m_children[i];
+        const XmlAncPerson* other = m_personIndex.Find(child);
+        if (!other)
+            continue;
+        const int64_t cn = other->m_nNumber;
+        if (cn <= 0 && !allChildren)
+            continue;
+        if (!childSection) {
+            childSection = NewTyped(table, "section", "CHIL");
+            SetAttribute(childSection, "gen", wxString::Format("%d", g - 1));
+        }
+        xmlNode* relation = NewTyped(childSection, "relation", "CHIL");
+        if (severalSpouses)
+            SetAttribute(relation, "number",
+                         wxString::Format("%d", entry->GetSpouseIndexOfChild(static_cast<int>(i)) + 1));
+        xmlNode* childPerson = WriteRelative(relation, writer, child);
+        bool mainSelection = true;
+        if (cn > 0) {
+            SetAttribute(childPerson, "table", Number(cn));
+            mainSelection = false;
+        } else if (!other->m_numbers.empty()) {
+            WriteOtherTables(childPerson, child, n);
+            // In full in the lowest table among its parents', as a reference in the others.
+            for (int number : other->m_numbers)
+                if (number < n)
+                    mainSelection = false;
+        }
+        writer.WriteNotices(childPerson, child, mainSelection, "INDI");
+    }
+
+    ++m_nAncestorTables;
+    if (progress) {
+        // The count of tables is not known before they are written: the bar goes round once a hundred.
+        progress->SetText(m_strStatusName);
+        progress->SetPosition(n);
+        progress->SetPercent(m_nAncestorTables % 100);
+    }
+
+    if (!withParents || g >= kMaxAncestorGeneration)
+        return;
+    if (entry->m_nFatherId > 0 && numberOf(entry->m_nFatherId) == 2 * n)
+        WriteAncestorTable(tables, writer, entry->m_nFatherId, progress);
+    if (entry->m_nMotherId > 0 && numberOf(entry->m_nMotherId) == 2 * n + 1)
+        WriteAncestorTable(tables, writer, entry->m_nMotherId, progress);
+}
+
+bool XmlReports::CreateAncestorReport(const wxString& path, const CDataPerson& proband, JobProgress* progress,
+                                      int generations) {
+    if (!m_pConnection)
+        return false;
+    RepoUtil writer(*m_pConnection, m_environment);
+    xmlDoc* doc = xmlNewDoc(X("1.0"));
+    AddIndexStylesheet(doc);
+    xmlNode* root = xmlNewNode(nullptr, X("raport"));
+    xmlDocSetRootElement(doc, root);
+    xmlNewProp(root, X("type"), X("A"));
+    xmlNode* tables = xmlNewChild(root, nullptr, X("tables"), nullptr);
+
+    LoadKinship(false);
+    NumberAncestors(proband.UnitId, 1, 0);
+    CollectAncestorReferences(proband.UnitId, 1);
+
+    m_nAncestorTables = 0;
+    m_nGenerationLimit = std::max(generations, 0);
+    // A stop asked for before the worker got here stays asked for, and no table is written.
+    if (progress)
+        progress->SetPosition(0);
+    WriteAncestorTable(tables, writer, proband.UnitId, progress);
+
+    bool cancelled = false;
+    if (progress) {
+        progress->SetText(pf::LoadResourceString(IDS_OTHER_DETAILS));
+        progress->SetCancelEnabled(false);
+        progress->SetPercent(100);
+        progress->SetText(pf::LoadResourceString(IDS_FORMATTING_REPORT));
+        // A stop asked for just before Cancel went off counts too.
+        cancelled = progress->CancelRequested();
+    }
+    // Nothing is written for a proband outside the index or a cancelled run. The worker's runner marks the
+    // block finished once this returns.
+    if (m_nAncestorTables == 0 || cancelled) {
+        xmlFreeDoc(doc);
+        return false;
+    }
+    writer.WriteSourceList(root);
+    WriteOutput(doc, path, progress, &writer);
+    return true;
+}

@@ -1,0 +1,69 @@
+#pragma once
+// What the report tests check of a written report: its XML against data/raport.xsd and its HTML as the XML
+// library reads it (each answers the problems found, one per line; empty when there are none), and a
+// launcher that opens nothing, so a run's result is only written.
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <libxml/HTMLparser.h>
+#include <libxml/parser.h>
+#include <libxml/xmlschemas.h>
+#include <wx/string.h>
+
+#include "core/OutsidePrograms.h"
+#include "platform/Process.h"
+#include "tests/common/TestSupport.h"
+
+namespace testing_support {
+
+class NoLauncher : public ProgramLauncher {
+public:
+    pf::ProcessResult OpenWithDefaultApp(const wxString&) override {
+        pf::ProcessResult result;
+        result.started = true;
+        return result;
+    }
+};
+
+inline std::string& ReportProblems() {
+    static std::string problems;
+    return problems;
+}
+
+inline void CollectReportProblem(void*, const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    ReportProblems() += text;
+}
+
+inline std::string SchemaProblems(const wxString& xmlPath) {
+    ReportProblems().clear();
+    xmlSchemaParserCtxt* parser = xmlSchemaNewParserCtxt((BuildDataDir() + "/raport.xsd").utf8_str());
+    xmlSchema* schema = xmlSchemaParse(parser);
+    xmlSchemaValidCtxt* validator = xmlSchemaNewValidCtxt(schema);
+    xmlSchemaSetValidErrors(validator, CollectReportProblem, CollectReportProblem, nullptr);
+    xmlDoc* doc = xmlReadFile(xmlPath.utf8_str(), nullptr, XML_PARSE_NONET);
+    if (!doc || xmlSchemaValidateDoc(validator, doc) != 0)
+        ReportProblems() += "invalid\n";
+    xmlFreeDoc(doc);
+    xmlSchemaFreeValidCtxt(validator);
+    xmlSchemaFree(schema);
+    xmlSchemaFreeParserCtxt(parser);
+    return ReportProblems();
+}
+
+inline std::string HtmlProblems(const wxString& htmlPath) {
+    ReportProblems().clear();
+    xmlSetGenericErrorFunc(nullptr, CollectReportProblem);
+    htmlDocPtr doc = htmlReadFile(htmlPath.utf8_str(), nullptr, HTML_PARSE_NONET);
+    xmlSetGenericErrorFunc(nullptr, nullptr);
+    if (!doc)
+        ReportProblems() += "unreadable\n";
+    xmlFreeDoc(doc);
+    return ReportProblems();
+}
+
+}  // namespace testing_support
