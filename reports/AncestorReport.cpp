@@ -104,14 +104,16 @@ void XmlReports::WriteOtherTables(xmlNode* person, int unitId, int64_t currentNu
     SetAttribute(person, "tables", text);
 }
 
-xmlNode* XmlReports::WriteRelative(xmlNode* relation, RepoUtil& writer, int unitId) {
-    xmlNode* person = xmlNewChild(relation, nullptr, X("person"), nullptr);
-    CDataPerson record;
+xmlNode* XmlReports::WriteRelative(xmlNode* parent, RepoUtil& writer, int unitId, bool noIndex,
+                                   CDataPerson* loaded) {
+    xmlNode* person = xmlNewChild(parent, nullptr, X("person"), nullptr);
+    CDataPerson own;
+    CDataPerson& record = loaded ? *loaded : own;
     LoadPerson(m_pConnection, unitId, record, true);
     WritePersonAttributes(person, record);
     writer.SetPersonName(record.GivenName, record.Prefix, record.Surname, record.Postfix, record.FirstDate,
                          record.LastDate);
-    writer.WritePersonName(person, false);
+    writer.WritePersonName(person, noIndex);
     return person;
 }
 

@@ -6,7 +6,6 @@
 
 #include <mutex>
 #include <libxml/parser.h>
-#include <libxml/xpath.h>
 #include <wx/filefn.h>
 
 #include "core/DataPerson.h"
@@ -86,27 +85,7 @@ protected:
     }
 
     // The string values of what the path selects, in document order, joined by blanks.
-    std::string Values(const char* path) const {
-        if (!m_doc)
-            return "(no document)";
-        xmlXPathContext* context = xmlXPathNewContext(m_doc);
-        xmlXPathObject* result = xmlXPathEvalExpression(BAD_CAST path, context);
-        std::string joined;
-        if (result && result->type == XPATH_NODESET) {
-            for (int i = 0; result->nodesetval && i < result->nodesetval->nodeNr; ++i) {
-                xmlChar* text = xmlNodeGetContent(result->nodesetval->nodeTab[i]);
-                joined += (joined.empty() ? "" : " ") + std::string(reinterpret_cast<const char*>(text));
-                xmlFree(text);
-            }
-        } else if (result) {
-            xmlChar* text = xmlXPathCastToString(result);
-            joined = reinterpret_cast<const char*>(text);
-            xmlFree(text);
-        }
-        xmlXPathFreeObject(result);
-        xmlXPathFreeContext(context);
-        return joined;
-    }
+    std::string Values(const char* path) const { return testing_support::XPathValues(m_doc, path); }
     std::string Tables() const { return Values("/raport/tables/table/@number"); }
     // The persons of a table's relations of a type, as "unitid:table:tables:full" each, "full" when the
     // main selection of notices was written.
@@ -351,8 +330,7 @@ TEST_F(AncestorReportTest, TheDefaultStylesheetsMakeCleanHtmlAndTheSameFromTheSa
     ASSERT_TRUE(Run(2));
     EXPECT_EQ(SchemaProblems(home.File("anor.xml")), "");
     EXPECT_EQ(Relatives("3", "PARE"), ":6::sub :11::sub");
-    const wxString xsltproc = pf::FindOnPath("xsltproc");
-    ASSERT_FALSE(xsltproc.empty());
+    ASSERT_FALSE(pf::FindOnPath("xsltproc").empty());
     const struct {
         const char* lang;
         const char* title;
@@ -375,12 +353,9 @@ TEST_F(AncestorReportTest, TheDefaultStylesheetsMakeCleanHtmlAndTheSameFromTheSa
             EXPECT_NE(html.find(part), std::string::npos) << language.lang << ": " << part;
         EXPECT_EQ(html.find("href=\"#t11\""), std::string::npos) << language.lang;
 
-        const pf::ProcessResult run =
-            pf::RunProcess({xsltproc, "--nonet", "--stringparam", "dir", "anor_files", "--stringparam",
-                            "base", home.Path() + "/", "--stringparam", "lang", language.lang, "-o",
-                            home.File("igen.html"), stylesheet, home.File("anor.xml")},
-                           30000);
-        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(testing_support::RunXsltproc(stylesheet, home.File("anor.xml"), home.File("igen.html"),
+                                               "anor_files", home.Path() + "/", language.lang),
+                  0);
         EXPECT_EQ(ReadFileBytes(home.File("igen.html")), html) << language.lang;
     }
     settings.SetString("reportformat", "transformation", "");
