@@ -254,9 +254,11 @@
     </xsl:if>
   </xsl:template>
 
-  <!-- What a relative in a descendant table brings along: a spouse's parents and grandparents (the relation's
-       code, "F", "M", "FM", ...), a child's other parent, the notices, a child's marriages. -->
+  <!-- What a relative in a descendant table brings along: the notices, then a spouse's parents and
+       grandparents (the relation's code, "F", "M", "FM", ...) or a child's other parent, then a child's
+       marriages. -->
   <xsl:template name="kin">
+    <xsl:apply-templates select="notices"/>
     <xsl:for-each select="relation[@type = 'PARE'][person/name]">
       <div class="anor">
         <span class="kod">
@@ -271,7 +273,6 @@
         <xsl:apply-templates select="person"/>
       </div>
     </xsl:for-each>
-    <xsl:apply-templates select="notices"/>
     <xsl:apply-templates select="relation[@type = 'SPOU']"/>
   </xsl:template>
 

@@ -263,12 +263,8 @@ bool XmlReports::CreateAncestorReport(const wxString& path, const CDataPerson& p
     if (!m_pConnection)
         return false;
     RepoUtil writer(*m_pConnection, m_environment);
-    xmlDoc* doc = xmlNewDoc(X("1.0"));
-    AddIndexStylesheet(doc);
-    xmlNode* root = xmlNewNode(nullptr, X("raport"));
-    xmlDocSetRootElement(doc, root);
-    xmlNewProp(root, X("type"), X("A"));
-    xmlNode* tables = xmlNewChild(root, nullptr, X("tables"), nullptr);
+    xmlDoc* doc = nullptr;
+    xmlNode* tables = NewReportDocument("A", doc);
 
     LoadKinship(false);
     NumberAncestors(proband.UnitId, 1, 0);
@@ -298,7 +294,7 @@ bool XmlReports::CreateAncestorReport(const wxString& path, const CDataPerson& p
         xmlFreeDoc(doc);
         return false;
     }
-    writer.WriteSourceList(root);
+    writer.WriteSourceList(xmlDocGetRootElement(doc));
     WriteOutput(doc, path, status, &writer);
     return true;
 }

@@ -332,12 +332,8 @@ bool XmlReports::CreateDescendantReport(const wxString& path, int firstTable, in
     if (!m_pConnection)
         return false;
     RepoUtil writer(*m_pConnection, m_environment);
-    xmlDoc* doc = xmlNewDoc(X("1.0"));
-    AddIndexStylesheet(doc);
-    xmlNode* root = xmlNewNode(nullptr, X("raport"));
-    xmlNewProp(root, X("type"), X("D"));
-    xmlDocSetRootElement(doc, root);
-    xmlNode* tables = xmlNewChild(root, nullptr, X("tables"), nullptr);
+    xmlDoc* doc = nullptr;
+    xmlNode* tables = NewReportDocument("D", doc);
 
     // The tables are read as one read transaction, ended before the output is written. It only saves time:
     // without it every read runs on its own, so a failure to begin is not shown.
@@ -389,7 +385,7 @@ bool XmlReports::CreateDescendantReport(const wxString& path, int firstTable, in
         xmlFreeDoc(doc);
         return false;
     }
-    writer.WriteSourceList(root);
+    writer.WriteSourceList(xmlDocGetRootElement(doc));
     WriteOutput(doc, path, status, &writer);
     return true;
 }

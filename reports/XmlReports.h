@@ -45,6 +45,9 @@ public:
     // The processing instruction for "vemo_files/tableidx.xsl" when the setting group's output/type is 1;
     // called before the root element exists. No page offers that setting.
     void AddIndexStylesheet(xmlDoc* doc);
+    // A new report document of the kind (its letter): the index stylesheet's instruction as the setting asks,
+    // the root "raport" with the letter in "type", and the root's empty "tables", which is answered.
+    xmlNode* NewReportDocument(const char* kind, xmlDoc*& doc);
     // name="value" through XmlString; nothing when either is empty.
     static void SetAttribute(xmlNode* node, const wxString& name, const wxString& value);
     // "sex" and "unitid" ("I" and the id) of a person element.

@@ -39,12 +39,6 @@ private:
     int m_step;
 };
 
-// Every person gets a notice only the main selection shows (RESI) and one both selections show (BIRT),
-// so a person written in full has a RESI notice and one written with the sub selection has none.
-const char kNotices[] =
-    "INSERT INTO Notices (UnitId, NoticeRow, Tag, Place) SELECT UnitId, 1, 'BIRT', 'Lund' FROM Units; "
-    "INSERT INTO Notices (UnitId, NoticeRow, Tag, Place) SELECT UnitId, 2, 'RESI', 'Berga' FROM Units;";
-
 class AncestorReportTest : public testing_support::ReportFixture {
 protected:
     AncestorReportTest() { InstallLauncher(std::make_unique<NoLauncher>()); }
@@ -56,7 +50,7 @@ protected:
     void Load(const char* fixture) {
         db.Execute(wxString::FromUTF8(
             ReadFileBytes(testing_support::FixturePath(wxString("ancestors/") + fixture))));
-        db.Execute(kNotices);
+        db.Execute(testing_support::kMainAndSubNotices);
     }
     void Include(int spouses, int children) {
         SetGroupOption("ancestor", "spouses", spouses);
@@ -313,7 +307,7 @@ TEST_F(AncestorReportTest, SparseAndHugeIdsNeedNoSlotPerId) {
         "(2000000000, 'INDI', 'M', 'Far'), (2147483647, 'INDI', 'F', 'Mor')");
     testing_support::InsertRelation(db, "CHIL", 1, 2000000000, 1, 1);
     testing_support::InsertRelation(db, "CHIL", 1, 2147483647, 2, 1);
-    db.Execute(kNotices);
+    db.Execute(testing_support::kMainAndSubNotices);
     ASSERT_TRUE(Run());
     EXPECT_EQ(Tables(), "1 2 3");
     EXPECT_EQ(Values("//table[@number='3']/section/person/@unitid"), "I2147483647");

@@ -43,12 +43,6 @@ private:
     int m_step;
 };
 
-// Every person gets a notice only the main selection shows (RESI) and one both selections show (BIRT),
-// so a person written in full has a RESI notice and one written with the sub selection has none.
-const char kNotices[] =
-    "INSERT INTO Notices (UnitId, NoticeRow, Tag, Place) SELECT UnitId, 1, 'BIRT', 'Lund' FROM Units; "
-    "INSERT INTO Notices (UnitId, NoticeRow, Tag, Place) SELECT UnitId, 2, 'RESI', 'Berga' FROM Units;";
-
 class DescendantReportTest : public testing_support::ReportFixture {
 protected:
     DescendantReportTest() {
@@ -69,7 +63,7 @@ protected:
         Empty();
         db.Execute(wxString::FromUTF8(
             ReadFileBytes(testing_support::FixturePath(wxString("descendants/") + fixture))));
-        db.Execute(kNotices);
+        db.Execute(testing_support::kMainAndSubNotices);
     }
     void Ancestors(int parents, int grandparents) {
         SetGroupOption("ancestor", "parents", parents);
