@@ -5,7 +5,10 @@
 #include "core/Utilities.h"
 #include "database/DatabaseSeams.h"
 #include "maintenance/AuxMediadir.h"
+#include "maintenance/AuxOrderChildren.h"
 #include "maintenance/AuxOrderNotices.h"
+#include "maintenance/AuxRules.h"
+#include "maintenance/AuxVRK.h"
 #include "platform/ui/PropertySheet.h"
 
 namespace {
@@ -20,7 +23,10 @@ const struct {
     int index;
     CAuxAbstract* (*make)();
 } kPages[] = {
+    {1, &MakePage<CAuxOrderChildren>},
     {2, &MakePage<CAuxOrderNotices>},
+    {3, &MakePage<CAuxRules>},
+    {5, &MakePage<CAuxVRK>},
     {6, &MakePage<CAuxMediadir>},
 };
 
