@@ -23,11 +23,11 @@ const struct {
     int index;
     CAuxAbstract* (*make)();
 } kPages[] = {
-    {1, &MakePage<CAuxOrderChildren>},
-    {2, &MakePage<CAuxOrderNotices>},
-    {3, &MakePage<CAuxRules>},
-    {5, &MakePage<CAuxVRK>},
-    {6, &MakePage<CAuxMediadir>},
+    {1, &MakePage<CAuxOrderChildren>},  // "Ordna barnen"
+    {2, &MakePage<CAuxOrderNotices>},   // "Ordna notiser"
+    {3, &MakePage<CAuxRules>},          // "Böjningsfil"
+    {5, &MakePage<CAuxVRK>},            // "Skapa fil för befolkningsregistret"
+    {6, &MakePage<CAuxMediadir>},       // "Byt bildfil"
 };
 
 constexpr unsigned kIdsCaption = 60069;
