@@ -102,14 +102,10 @@ int main() {
         run.m_nLimit = runs[i].generations;
         run.m_proband = proband;
         run.m_strPath = home.File("anor" + std::to_string(i) + ".html");
-        long long lastTable = 0;
-        const double seconds = bench::SecondsOnWorker([&](JobProgress& job) {
-            run.Run(job);
-            // The worker's progress is its status block, whose position is the last table written.
-            auto& block = static_cast<RepoThread&>(job);
-            const auto lock = block.Lock();
-            lastTable = block.m_nStatus;
-        });
+        RepoThread job;
+        const double seconds = bench::SecondsOnWorker(job, [&](JobProgress& j) { run.Run(j); });
+        // The block's position is the last table written.
+        const long long lastTable = job.m_nStatus;
         const int written = std::min((2 << runs[i].generations) - 1, kPedigree);
         perTable[i] = seconds / written;
         std::error_code ignored;
