@@ -123,9 +123,10 @@ TEST_F(ExportGedcomDialog, MainWindowAnswersDuringTheExportAndAvbrytStopsThePers
         if (cancelled || !dialog.IsRunning())
             return;
         main.watching = true;
-        // The family tables come first and show their own percents; the records have begun once the file has.
+        // The family tables come first and show their own percents; the records have begun once the file
+        // has, which is written under a hidden temporary name until it is whole.
         wxArrayString begun;
-        wxDir::GetAllFiles(home.Path(), &begun, "ut.ged*", wxDIR_FILES);
+        wxDir::GetAllFiles(home.Path(), &begun, ".ut.ged.*", wxDIR_FILES | wxDIR_HIDDEN);
         auto* gauge = dynamic_cast<wxGauge*>(dialog.FindWindow(1078));
         if (gauge && gauge->GetValue() > 0 && !begun.empty() && main.ticks >= 2 && main.paints > 0 &&
             main.idles > 0) {
