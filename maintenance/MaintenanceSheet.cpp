@@ -5,7 +5,10 @@
 #include "core/Utilities.h"
 #include "database/DatabaseSeams.h"
 #include "maintenance/AuxMediadir.h"
+#include "maintenance/AuxOrderChildren.h"
 #include "maintenance/AuxOrderNotices.h"
+#include "maintenance/AuxRules.h"
+#include "maintenance/AuxVRK.h"
 #include "platform/ui/PropertySheet.h"
 
 namespace {
@@ -20,8 +23,11 @@ const struct {
     int index;
     CAuxAbstract* (*make)();
 } kPages[] = {
-    {2, &MakePage<CAuxOrderNotices>},
-    {6, &MakePage<CAuxMediadir>},
+    {1, &MakePage<CAuxOrderChildren>},  // "Ordna barnen"
+    {2, &MakePage<CAuxOrderNotices>},   // "Ordna notiser"
+    {3, &MakePage<CAuxRules>},          // "Böjningsfil"
+    {5, &MakePage<CAuxVRK>},            // "Skapa fil för befolkningsregistret"
+    {6, &MakePage<CAuxMediadir>},       // "Byt bildfil"
 };
 
 constexpr unsigned kIdsCaption = 60069;
