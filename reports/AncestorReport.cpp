@@ -4,6 +4,7 @@
 // written. A person in several tables is written in full in one and as a reference in the others.
 #include <cinttypes>
 #include <limits>
+#include <optional>
 
 #include "core/DataPerson.h"
 #include "core/JobProgress.h"
@@ -11,6 +12,7 @@
 #include "core/XmlSettings.h"
 #include "family/KinshipReads.h"
 #include "family/PersonLoads.h"
+#include "family/ReadTransaction.h"
 #include "platform/StringTable.h"
 #include "platform/db/Connection.h"
 #include "reports/RepoRelation.h"
@@ -262,6 +264,10 @@ bool XmlReports::CreateAncestorReport(const wxString& path, const CDataPerson& p
     xmlDoc* doc = nullptr;
     xmlNode* tables = NewReportDocument("A", doc);
 
+    // The kinship load and the reads of every table as one read transaction, ended before the output is
+    // written: a table reads its persons, notices and marriages in a dozen statements.
+    std::optional<ReadTransaction> reading;
+    TryBeginReading(*m_pConnection, reading);
     LoadKinship(false);
     NumberAncestors(proband.UnitId, 1, 0);
     CollectAncestorReferences(proband.UnitId, 1);
@@ -272,6 +278,7 @@ bool XmlReports::CreateAncestorReport(const wxString& path, const CDataPerson& p
     if (progress)
         progress->SetPosition(0);
     WriteAncestorTable(tables, writer, proband.UnitId, progress);
+    reading.reset();
 
     bool cancelled = false;
     if (progress) {
