@@ -6,6 +6,7 @@
 #include "database/DatabaseSeams.h"
 #include "maintenance/AuxMediadir.h"
 #include "maintenance/AuxOrderNotices.h"
+#include "maintenance/AuxSQL.h"
 #include "platform/ui/PropertySheet.h"
 
 namespace {
@@ -21,6 +22,7 @@ const struct {
     CAuxAbstract* (*make)();
 } kPages[] = {
     {2, &MakePage<CAuxOrderNotices>},
+    {4, &MakePage<CAuxSQL>},
     {6, &MakePage<CAuxMediadir>},
 };
 

@@ -2,8 +2,11 @@
 // the database it works on, the "Vy" combo, the notice ordering that Apply starts (and what stops it), its
 // progress dialog, and the picture-folder page.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 #include <wx/button.h>
 #include <wx/combobox.h>
@@ -19,6 +22,7 @@
 #include "maintenance/AuxOrderNotices.h"
 #include "maintenance/AuxOrderThread.h"
 #include "maintenance/AuxRunner.h"
+#include "maintenance/AuxSQL.h"
 #include "maintenance/MaintenanceSheet.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "tests/common/ProgramRun.h"
@@ -98,23 +102,32 @@ TEST_F(MaintenanceSheet, OpensOnTheRememberedPageOfTheSendingDatabase) {
         int remembered;
         const char* caption;
         int stored;
-    } cases[] = {
-        {2, "Ordna notiser", 2}, {6, "Byt bildfil", 6}, {3, "Ordna notiser", 2}, {0, "Ordna notiser", 2}};
+    } cases[] = {{2, "Ordna notiser", 2},
+                 {4, "Utför SQL -kommando", 4},
+                 {6, "Byt bildfil", 6},
+                 {3, "Ordna notiser", 2},
+                 {0, "Ordna notiser", 2}};
     for (const auto& c : cases) {
         wxString caption;
         Maintain(c.remembered, [&caption](ui::PropertySheet& sheet) { caption = ShownCaption(sheet); });
         EXPECT_EQ(caption, c.caption) << c.remembered;
         EXPECT_EQ(app.m_nLastAuxPage, c.stored) << c.remembered;
     }
-    // Each page shown stores its own index, which is no tab position.
-    std::vector<int> stored;
-    Maintain(2, [this, &stored](ui::PropertySheet& sheet) {
-        for (int position : {1, 0}) {
+    // Each page shown stores its own index, which is no tab position; the pages stand in the order of their
+    // indexes.
+    std::vector<int> stored, indexes;
+    Maintain(2, [this, &stored, &indexes](ui::PropertySheet& sheet) {
+        for (int position = static_cast<int>(sheet.GetPageCount()) - 1; position >= 0; --position) {
             sheet.SetActivePage(position);
             stored.push_back(app.m_nLastAuxPage);
+            indexes.push_back(PageOf<CAuxAbstract>(sheet, position).m_nPageIndex);
         }
     });
-    EXPECT_EQ(stored, (std::vector<int>{6, 2}));
+    EXPECT_EQ(stored, indexes);
+    EXPECT_GE(stored.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(indexes.rbegin(), indexes.rend()));
+    EXPECT_EQ(indexes.front(), 6);
+    EXPECT_EQ(indexes.back(), 2);
 
     // With two databases open, the sheet works on the one whose window sent the command.
     CListDoc* second = Open(MakeDatabase("två"));
@@ -124,7 +137,7 @@ TEST_F(MaintenanceSheet, OpensOnTheRememberedPageOfTheSendingDatabase) {
         for (int i = 0; i < sheet.GetPageCount(); ++i)
             databases.push_back(PageOf<CAuxAbstract>(sheet, i).m_pDoc);
     });
-    EXPECT_EQ(databases, (std::vector<CListDoc*>{second, second}));
+    EXPECT_EQ(databases, std::vector<CListDoc*>(stored.size(), second));
     testing_support::ExpectScriptFinished(script.Script());
 }
 
@@ -226,7 +239,9 @@ TEST_F(MaintenanceSheet, ThePictureFolderPageStoresWhatWasChosenOnLeaving) {
         return maintenance_test::Sqlite3(path, "SELECT mediapath FROM VemoVariables");
     };
     Maintain(6, [this, &stored](ui::PropertySheet& sheet) {
-        auto& page = PageOf<CAuxMediadir>(sheet, 1);
+        const int last =
+            static_cast<int>(sheet.GetPageCount()) - 1;  // the picture folder's page ends the sheet
+        auto& page = PageOf<CAuxMediadir>(sheet, last);
         auto* folders = page.Control<wxListBox>(CAuxMediadir::IDC_FOLDERS);
         EXPECT_EQ(folders->GetCount(), 2u);
         // A selection that no click or key made (GTK's, when the list takes the focus) is no choice.
@@ -243,7 +258,7 @@ TEST_F(MaintenanceSheet, ThePictureFolderPageStoresWhatWasChosenOnLeaving) {
         EXPECT_EQ(stored(), "O'Brien bilder");
         // Shown again, the page keeps its state and reads nothing.
         fs::create_directory(fs::path(home.File("ett/nya").utf8_string()));
-        sheet.SetActivePage(1);
+        sheet.SetActivePage(last);
         EXPECT_EQ(folders->GetCount(), 2u);
         EXPECT_EQ(app.m_nLastAuxPage, 6);
         // Cancel stores nothing.
@@ -310,6 +325,29 @@ TEST(AuxRunner, ClosesOnlyWhenTheRunHasFinished) {
         EXPECT_EQ(dialog.Control<wxGauge>(CAuxRunner::IDC_PROGRESS)->GetValue(), 100);
     }
     EXPECT_EQ(NoticeRows(path), (Rows(5, kReordered)));
+}
+
+TEST_F(MaintenanceSheet, TheSqlPageRunsTheTypedOrLoadedCommand) {
+    ASSERT_TRUE(testing_support::StartFromDesktop(app));
+    ASSERT_NE(Open(MakeDatabase("ett")), nullptr);
+    const wxString file = home.File("kommando.sql");
+    {
+        std::ofstream out(file.utf8_string(), std::ios::binary);
+        out << "  select Givenname\n   from Units where UnitId = 2\n";
+    }
+    wxString loaded, result;
+    script->ExpectFile(testing_support::Chosen(file));
+    Maintain(4, [&](ui::PropertySheet& sheet) {
+        script->ExpectModal(wxID_OK, "223");  // the statement's progress
+        auto& page = dynamic_cast<CAuxSQL&>(*sheet.GetPage(sheet.GetBookCtrl()->GetSelection()));
+        testing_support::ClickButton(page, CAuxSQL::IDC_LOAD);
+        loaded = page.Control<wxTextCtrl>(CAuxSQL::IDC_COMMAND)->GetValue();
+        testing_support::ClickButton(page, CAuxSQL::IDC_EXECUTE);
+        result = page.Control<wxTextCtrl>(CAuxSQL::IDC_RESULT)->GetValue();
+    });
+    EXPECT_EQ(loaded, "select Givenname\r\nfrom Units where UnitId = 2\r\n");
+    EXPECT_EQ(result, "Givenname\r\nAnna\r\n");
+    testing_support::ExpectScriptFinished(script.Script());
 }
 
 }  // namespace
