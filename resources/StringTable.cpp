@@ -296,10 +296,9 @@ const pf::StringTableEntry kStrings[] = {
     {33461, "Kommandot körs. Avbryt stoppar det och ångrar dess ändringar."},
     {33462, "Kommandot innehåller mer än en SQL-sats. Konsolen kör en sats i taget; ingenting har utförts."},
     {33463,
-     "Konsolen kör inte det här kommandot: ATTACH, DETACH, VACUUM, CREATE TRIGGER, CREATE VIEW, PRAGMA med "
-     "ett värde och transaktionskommandon (BEGIN, COMMIT, ROLLBACK, SAVEPOINT) är inte tillåtna. Ingenting "
-     "har "
-     "ändrats."},
+     "Konsolen kör inte det här kommandot: den kopplar inte in eller ur andra databasfiler, komprimerar inte "
+     "databasen (det gör Komprimera databasen), skapar inga triggrar eller vyer, ändrar inga "
+     "databasinställningar och tar inte emot egna transaktionskommandon. Ingenting har ändrats."},
 
     // The tree document: its properties sheet, the shared family window's key, a file of the wrong format.
     {32804, "Egenskaper"},
