@@ -26,6 +26,7 @@
 #include "core/TemplateDatabase.h"
 #include "core/TypeTable.h"
 #include "core/XmlSettings.h"
+#include "family/UnitDates.h"
 #include "platform/db/Connection.h"
 #include "reports/ReportEnvironment.h"
 #include "resources/StringTable.h"
@@ -123,6 +124,21 @@ inline void GenerateFamilies(const wxString& path, int persons, int noticesPerPe
                                                  n)});
     }
     tx.Commit();
+}
+
+// Deaths and the units' derived dates for a database GenerateFamilies filled with notices (it makes neither,
+// and the benchmarks that use it alone keep their figures): a death notice seventy years after the birth for
+// every third person, then FirstDate, FirstTag, LastDate and LastTag of every unit from its notices.
+inline void AddDeathsAndUnitDates(const wxString& path) {
+    db::Connection c;
+    c.Open(path);
+    db::Transaction tx(c);
+    c.Execute(
+        "INSERT INTO Notices (UnitId, NoticeRow, Tag, FromDate) SELECT UnitId, 100, 'DEAT', "
+        "(CAST(substr(FromDate, 1, 4) AS INTEGER) + 70) || substr(FromDate, 5) FROM Notices "
+        "WHERE Tag = 'BIRT' AND NoticeRow = 1 AND UnitId % 3 = 0");
+    tx.Commit();
+    RecomputeUnitDates(c);
 }
 
 // A family database made from the template and filled by GenerateFamilies; false, said on the standard
@@ -248,8 +264,7 @@ inline long PeakMegabytes() {
 // Runs work on a worker thread as the dialogs do, while this thread polls the job's status block every
 // 100 ms. The time of the work alone: the wait of up to 100 ms for the poll that sees its end is the
 // dialog's, not the work's.
-inline double SecondsOnWorker(const std::function<void(RepoThread&)>& work) {
-    RepoThread job;
+inline double SecondsOnWorker(RepoThread& job, const std::function<void(RepoThread&)>& work) {
     RepoWorker worker;
     std::atomic<double> seconds{0};
     const auto start = std::chrono::steady_clock::now();
@@ -261,6 +276,10 @@ inline double SecondsOnWorker(const std::function<void(RepoThread&)>& work) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     worker.Join();
     return seconds;
+}
+inline double SecondsOnWorker(const std::function<void(RepoThread&)>& work) {
+    RepoThread job;
+    return SecondsOnWorker(job, work);
 }
 
 }  // namespace bench

@@ -121,7 +121,9 @@ CREATE TABLE ViewUnits (
     Value   INTEGER
 );
 
--- Place-name inflection rules. A FromText of "XX" marks a rule without a base form.
+-- Place-name inflection rules: the forms of a place (FromText) in a language, one per rule name, and with a
+-- null Rule the place's own form in the language. "XX" is never stored: the inflection file marks with it a
+-- form some tag needs and nobody has given yet.
 CREATE TABLE conversions (
     conversionid  INTEGER PRIMARY KEY AUTOINCREMENT,
     Language      TEXT(10) COLLATE NOCASE,

@@ -5,8 +5,11 @@
 #include "core/Utilities.h"
 #include "database/DatabaseSeams.h"
 #include "maintenance/AuxMediadir.h"
+#include "maintenance/AuxOrderChildren.h"
 #include "maintenance/AuxOrderNotices.h"
+#include "maintenance/AuxRules.h"
 #include "maintenance/AuxSQL.h"
+#include "maintenance/AuxVRK.h"
 #include "platform/ui/PropertySheet.h"
 
 namespace {
@@ -21,9 +24,12 @@ const struct {
     int index;
     CAuxAbstract* (*make)();
 } kPages[] = {
-    {2, &MakePage<CAuxOrderNotices>},
-    {4, &MakePage<CAuxSQL>},
-    {6, &MakePage<CAuxMediadir>},
+    {1, &MakePage<CAuxOrderChildren>},  // "Ordna barnen"
+    {2, &MakePage<CAuxOrderNotices>},   // "Ordna notiser"
+    {3, &MakePage<CAuxRules>},          // "Böjningsfil"
+    {4, &MakePage<CAuxSQL>},            // "Utför SQL -kommando"
+    {5, &MakePage<CAuxVRK>},            // "Skapa fil för befolkningsregistret"
+    {6, &MakePage<CAuxMediadir>},       // "Byt bildfil"
 };
 
 constexpr unsigned kIdsCaption = 60069;

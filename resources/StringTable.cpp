@@ -144,6 +144,8 @@ const pf::StringTableEntry kStrings[] = {
      "avlägsna."},
     {32906, "Vill du avlägsnaa %s från databasen"},
     {60069, "Databasens hjälpfunktioner"},
+    // The population-register file's header line.
+    {32909, "Rad\tRefn\tFödd\tDöd\tNamn"},
 
     // Person editor: the save of a record whose row is gone, the date-qualifier list and the words between
     // the two dates of a range, and the answers of the relation checks (40051, 40055 and 40056 are

@@ -26,6 +26,13 @@ void FoldUtf8(std::string_view bytes, std::u32string& out) {
     }
 }
 
+wxString UpperText(const wxString& text) {
+    std::wstring out(text.wc_str(), text.length());
+    for (wchar_t& c : out)
+        c = static_cast<wchar_t>(u_toupper(static_cast<UChar32>(c)));
+    return wxString(out);
+}
+
 bool FoldAscii(std::string_view bytes, std::string& out) {
     out.resize(bytes.size());
     for (size_t i = 0; i < bytes.size(); ++i) {

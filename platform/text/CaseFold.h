@@ -33,4 +33,8 @@ void FoldUtf8(std::string_view bytes, std::u32string& out);
 // be folded character by character; false for NUL too, which the caller's own reading of the text decides on.
 bool FoldAscii(std::string_view bytes, std::string& out);
 
+// The text upper-cased character by character by Unicode's simple mapping (so "ß" stays, and "ł" becomes
+// "Ł", which the C library's locale leaves alone): one character stays one character.
+wxString UpperText(const wxString& text);
+
 }  // namespace pf::text

@@ -2,8 +2,6 @@
 // the database it works on, the "Vy" combo, the notice ordering that Apply starts (and what stops it), its
 // progress dialog, and the picture-folder page.
 #include <gtest/gtest.h>
-
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -19,7 +17,10 @@
 #include "core/XmlSettings.h"
 #include "database/DatabaseSeams.h"
 #include "maintenance/AuxMediadir.h"
+#include "maintenance/AuxOrderChildren.h"
 #include "maintenance/AuxOrderNotices.h"
+#include "maintenance/AuxRules.h"
+#include "maintenance/AuxVRK.h"
 #include "maintenance/AuxOrderThread.h"
 #include "maintenance/AuxRunner.h"
 #include "maintenance/AuxSQL.h"
@@ -89,9 +90,18 @@ protected:
     CPelloraniaApp app;
 };
 
+// Where the sheet shows a page of that class; -1 when it has none.
 template <class Page>
-Page& PageOf(ui::PropertySheet& sheet, int position) {
-    return dynamic_cast<Page&>(*sheet.GetPage(position));
+int PositionOf(ui::PropertySheet& sheet) {
+    for (int i = 0; i < sheet.GetPageCount(); ++i)
+        if (dynamic_cast<Page*>(sheet.GetPage(i)))
+            return i;
+    return -1;
+}
+
+template <class Page>
+Page& PageOf(ui::PropertySheet& sheet) {
+    return dynamic_cast<Page&>(*sheet.GetPage(PositionOf<Page>(sheet)));
 }
 
 TEST_F(MaintenanceSheet, OpensOnTheRememberedPageOfTheSendingDatabase) {
@@ -105,29 +115,23 @@ TEST_F(MaintenanceSheet, OpensOnTheRememberedPageOfTheSendingDatabase) {
     } cases[] = {{2, "Ordna notiser", 2},
                  {4, "Utför SQL -kommando", 4},
                  {6, "Byt bildfil", 6},
-                 {3, "Ordna notiser", 2},
-                 {0, "Ordna notiser", 2}};
+                 {3, "Böjningsfil", 3},
+                 {0, "Ordna barnen", 1}};
     for (const auto& c : cases) {
         wxString caption;
         Maintain(c.remembered, [&caption](ui::PropertySheet& sheet) { caption = ShownCaption(sheet); });
-        EXPECT_EQ(caption, c.caption) << c.remembered;
+        EXPECT_EQ(caption, wxString::FromUTF8(c.caption)) << c.remembered;
         EXPECT_EQ(app.m_nLastAuxPage, c.stored) << c.remembered;
     }
-    // Each page shown stores its own index, which is no tab position; the pages stand in the order of their
-    // indexes.
-    std::vector<int> stored, indexes;
-    Maintain(2, [this, &stored, &indexes](ui::PropertySheet& sheet) {
-        for (int position = static_cast<int>(sheet.GetPageCount()) - 1; position >= 0; --position) {
+    // Each page shown stores its own index, which is no tab position.
+    std::vector<int> stored;
+    Maintain(2, [this, &stored](ui::PropertySheet& sheet) {
+        for (int position : {PositionOf<CAuxMediadir>(sheet), PositionOf<CAuxOrderNotices>(sheet)}) {
             sheet.SetActivePage(position);
             stored.push_back(app.m_nLastAuxPage);
-            indexes.push_back(PageOf<CAuxAbstract>(sheet, position).m_nPageIndex);
         }
     });
-    EXPECT_EQ(stored, indexes);
-    EXPECT_GE(stored.size(), 3u);
-    EXPECT_TRUE(std::is_sorted(indexes.rbegin(), indexes.rend()));
-    EXPECT_EQ(indexes.front(), 6);
-    EXPECT_EQ(indexes.back(), 2);
+    EXPECT_EQ(stored, (std::vector<int>{6, 2}));
 
     // With two databases open, the sheet works on the one whose window sent the command.
     CListDoc* second = Open(MakeDatabase("två"));
@@ -135,9 +139,10 @@ TEST_F(MaintenanceSheet, OpensOnTheRememberedPageOfTheSendingDatabase) {
     std::vector<CListDoc*> databases;
     Maintain(2, [&databases](ui::PropertySheet& sheet) {
         for (int i = 0; i < sheet.GetPageCount(); ++i)
-            databases.push_back(PageOf<CAuxAbstract>(sheet, i).m_pDoc);
+            databases.push_back(dynamic_cast<CAuxAbstract&>(*sheet.GetPage(i)).m_pDoc);
     });
-    EXPECT_EQ(databases, std::vector<CListDoc*>(stored.size(), second));
+    EXPECT_GE(databases.size(), 5u);
+    EXPECT_EQ(databases, std::vector<CListDoc*>(databases.size(), second));
     testing_support::ExpectScriptFinished(script.Script());
 }
 
@@ -147,7 +152,7 @@ TEST_F(MaintenanceSheet, TheViewComboShowsTheViewTheToolWorksOn) {
     ASSERT_NE(doc, nullptr);
     doc->GetConnection()->Execute("INSERT INTO Views (ViewId, Description) VALUES (5, 'Fem'), (6, 'Alla')");
     Maintain(2, [doc](ui::PropertySheet& sheet) {
-        auto& page = PageOf<CAuxOrderNotices>(sheet, 0);
+        auto& page = PageOf<CAuxOrderNotices>(sheet);
         auto* combo = page.Control<wxComboBox>(CAuxAbstract::IDC_VIEW);
         EXPECT_EQ(combo->GetCount(), 3u);
         EXPECT_EQ(combo->GetSelection(), 0);
@@ -173,14 +178,14 @@ TEST_F(MaintenanceSheet, ApplyOrdersTheNoticesOnlyFromItsPage) {
     SaveOrder({"NAME"});
     // Apply with the media page shown last runs nothing.
     Maintain(2, [](ui::PropertySheet& sheet) {
-        sheet.SetActivePage(1);
+        sheet.SetActivePage(PositionOf<CAuxMediadir>(sheet));
         EXPECT_TRUE(sheet.PressApply());
     });
     EXPECT_EQ(NoticeRows(path), (Rows{kAsMade, kAsMade, kAsMade}));
 
     // The person moves BIRT behind NAME and presses Apply: the order is stored first, then used.
     Maintain(2, [this](ui::PropertySheet& sheet) {
-        auto& page = PageOf<CAuxOrderNotices>(sheet, 0);
+        auto& page = PageOf<CAuxOrderNotices>(sheet);
         auto* all = page.Control<wxListBox>(CAuxOrderNotices::IDC_ALL);
         all->SetSelection(all->FindString(wxString::FromUTF8("Född")));
         testing_support::ClickButton(page, CAuxOrderNotices::IDC_ADD);
@@ -221,7 +226,7 @@ TEST_F(MaintenanceSheet, DatabaseErrorsAreShownOnce) {
     doc->GetConnection()->Execute("ALTER TABLE ViewUnits RENAME TO ViewUnitsGone");
     script->ExpectMessage(ui::Answer::Ok, "ViewUnits");
     Maintain(2, [](ui::PropertySheet& sheet) {
-        PageOf<CAuxOrderNotices>(sheet, 0).m_view.m_nViewId = 5;
+        PageOf<CAuxOrderNotices>(sheet).m_view.m_nViewId = 5;
         EXPECT_FALSE(sheet.PressOk());
     });
     doc->GetConnection()->Execute("ALTER TABLE ViewUnitsGone RENAME TO ViewUnits");
@@ -239,9 +244,7 @@ TEST_F(MaintenanceSheet, ThePictureFolderPageStoresWhatWasChosenOnLeaving) {
         return maintenance_test::Sqlite3(path, "SELECT mediapath FROM VemoVariables");
     };
     Maintain(6, [this, &stored](ui::PropertySheet& sheet) {
-        const int last =
-            static_cast<int>(sheet.GetPageCount()) - 1;  // the picture folder's page ends the sheet
-        auto& page = PageOf<CAuxMediadir>(sheet, last);
+        auto& page = PageOf<CAuxMediadir>(sheet);
         auto* folders = page.Control<wxListBox>(CAuxMediadir::IDC_FOLDERS);
         EXPECT_EQ(folders->GetCount(), 2u);
         // A selection that no click or key made (GTK's, when the list takes the focus) is no choice.
@@ -254,11 +257,11 @@ TEST_F(MaintenanceSheet, ThePictureFolderPageStoresWhatWasChosenOnLeaving) {
         folders->SetSelection(folders->FindString("O'Brien bilder"));
         page.OnSelChangeFolder();
         EXPECT_EQ(page.Control<wxTextCtrl>(CAuxMediadir::IDC_MEDIA_PATH)->GetValue(), "O'Brien bilder");
-        sheet.SetActivePage(0);
+        sheet.SetActivePage(PositionOf<CAuxOrderNotices>(sheet));
         EXPECT_EQ(stored(), "O'Brien bilder");
         // Shown again, the page keeps its state and reads nothing.
         fs::create_directory(fs::path(home.File("ett/nya").utf8_string()));
-        sheet.SetActivePage(last);
+        sheet.SetActivePage(PositionOf<CAuxMediadir>(sheet));
         EXPECT_EQ(folders->GetCount(), 2u);
         EXPECT_EQ(app.m_nLastAuxPage, 6);
         // Cancel stores nothing.
@@ -267,6 +270,79 @@ TEST_F(MaintenanceSheet, ThePictureFolderPageStoresWhatWasChosenOnLeaving) {
         sheet.PressCancel();
     });
     EXPECT_EQ(stored(), "O'Brien bilder");
+}
+
+TEST_F(MaintenanceSheet, OrderingTheChildrenClosesTheSheetOnceDone) {
+    ASSERT_TRUE(testing_support::StartFromDesktop(app));
+    const wxString path = MakeDatabase("ett");
+    CListDoc* doc = Open(path);
+    ASSERT_NE(doc, nullptr);
+    db::Connection& c = *doc->GetConnection();
+    c.Execute("INSERT INTO Units (UnitId, Tag, FirstDate) VALUES (10, 'INDI', '1851'), (11, 'INDI', NULL)");
+    c.Execute(
+        "INSERT INTO Relations (Tag, UnitIdA, UnitIdB, RelationRowB) VALUES ('CHIL', 10, 1, 1), "
+        "('CHIL', 11, 1, 2)");
+    c.Execute("INSERT INTO Views (ViewId, Description) VALUES (5, 'Fem')");
+    c.Execute("CREATE TEMP TRIGGER refuse BEFORE UPDATE ON Relations BEGIN SELECT RAISE(ABORT, 'nej'); END");
+    const auto rows = [&path] {
+        return maintenance_test::Sqlite3(path,
+                                         "SELECT group_concat(UnitIdA || '=' || RelationRowB, ' ') FROM "
+                                         "(SELECT * FROM Relations ORDER BY UnitIdA)");
+    };
+    script->ExpectMessage(ui::Answer::Ok, "nej");
+    Maintain(1, [&](ui::PropertySheet& sheet) {
+        auto& page = PageOf<CAuxOrderChildren>(sheet);
+        sheet.SetReturnCode(0);
+        testing_support::ClickButton(page, CAuxOrderChildren::IDC_ORDER);
+        EXPECT_EQ(sheet.GetReturnCode(), 0);  // still open
+        EXPECT_EQ(rows(), "10=1 11=2");
+        c.Execute("DROP TRIGGER refuse");
+        // "Datum saknas" fills the chosen view.
+        auto* combo = page.Control<wxComboBox>(CAuxAbstract::IDC_VIEW);
+        combo->SetSelection(1);
+        page.OnSelChangeView();
+        testing_support::ClickButton(page, CAuxOrderChildren::IDC_DATES_MISSING);
+        EXPECT_EQ(maintenance_test::Sqlite3(path, "SELECT UnitId FROM ViewUnits WHERE ViewId = 5"), "1");
+        testing_support::ClickButton(page, CAuxOrderChildren::IDC_ORDER);
+        EXPECT_EQ(sheet.GetReturnCode(), wxID_OK);
+    });
+    EXPECT_EQ(rows(), "10=65 11=64");
+    testing_support::ExpectScriptFinished(script.Script());
+}
+
+TEST_F(MaintenanceSheet, TheFilePagesAskForTheirFilesAndWriteThem) {
+    ASSERT_TRUE(testing_support::StartFromDesktop(app));
+    const wxString path = MakeDatabase("ett");
+    CListDoc* doc = Open(path);
+    ASSERT_NE(doc, nullptr);
+    db::Connection& c = *doc->GetConnection();
+    c.Execute("UPDATE Units SET FirstDate = '19000101', FirstTag = 'BIRT' WHERE UnitId = 1");
+    c.Execute("UPDATE Notices SET Place = 'Kemi' WHERE NoticeId = 1");
+    const wxString live = home.File("levande.txt"), places = home.File("orter.txt");
+    script->ExpectFile(testing_support::Chosen(live));
+    script->ExpectFile(testing_support::Chosen(places));
+    script->ExpectFile(testing_support::Chosen(places));
+    Maintain(5, [&](ui::PropertySheet& sheet) {
+        testing_support::ClickButton(PageOf<CAuxVRK>(sheet), CAuxVRK::IDC_CREATE);
+        auto& rules = PageOf<CAuxRules>(sheet);
+        testing_support::ClickButton(rules, CAuxRules::IDC_CREATE);
+        std::ofstream(places.utf8_string(), std::ios::binary) << "Place\tCount\tSE\nKemi\t1\tKemi stad\n";
+        testing_support::ClickButton(rules, CAuxRules::IDC_UPDATE);
+    });
+    EXPECT_EQ(testing_support::ReadFileBytes(live).substr(0, 3), "Rad");
+    EXPECT_NE(testing_support::ReadFileBytes(live).find("\r\n1\t\t19000101\t\tBerg, Anna\r\n"),
+              std::string::npos);
+    EXPECT_EQ(maintenance_test::Sqlite3(path, "SELECT Language, FromText, ToText FROM conversions"),
+              "SE|Kemi|Kemi stad");
+    const std::vector<ui::FileRequest> asked = script->FileRequests();
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_TRUE(asked[0].save && asked[0].overwritePrompt && asked[1].save);
+    EXPECT_TRUE(!asked[2].save && asked[2].mustExist);
+    for (const ui::FileRequest& request : asked) {
+        EXPECT_EQ(request.defaultExtension, "txt");
+        EXPECT_TRUE(request.wildcard.Contains("*.txt"));
+    }
+    testing_support::ExpectScriptFinished(script.Script());
 }
 
 TEST(AuxRunner, ClosesOnlyWhenTheRunHasFinished) {
@@ -339,7 +415,7 @@ TEST_F(MaintenanceSheet, TheSqlPageRunsTheTypedOrLoadedCommand) {
     script->ExpectFile(testing_support::Chosen(file));
     Maintain(4, [&](ui::PropertySheet& sheet) {
         script->ExpectModal(wxID_OK, "223");  // the statement's progress
-        auto& page = dynamic_cast<CAuxSQL&>(*sheet.GetPage(sheet.GetBookCtrl()->GetSelection()));
+        auto& page = PageOf<CAuxSQL>(sheet);
         testing_support::ClickButton(page, CAuxSQL::IDC_LOAD);
         loaded = page.Control<wxTextCtrl>(CAuxSQL::IDC_COMMAND)->GetValue();
         testing_support::ClickButton(page, CAuxSQL::IDC_EXECUTE);
