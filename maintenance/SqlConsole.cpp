@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/RepoRunning.h"
-#include "core/RepoThread.h"
+#include "core/JobProgress.h"
 #include "core/Utilities.h"
 #include "core/ZFileDialog.h"
 #include "core/ZZTextIO.h"
@@ -287,10 +287,10 @@ wxString SqlConsole::RunStatement(db::ConsoleStatement& statement) {
 }
 
 void RunConsoleJob(const std::function<void(const SqlConsole::StopCheck&)>& work) {
-    RepoThread job;
-    job.InitInstance();
-    RunRepoJob(job, IDS_CONSOLE_TITLE, IDS_CONSOLE_LINE, [&work](RepoThread& block) {
-        block.SetText(pf::LoadResourceString(IDS_CONSOLE_LINE));
-        work([&block] { return block.GetStatus() == WorkerStatus::kCancelRequest; });
-    });
+    RepoJobStart start;
+    start.titleId = IDS_CONSOLE_TITLE;
+    start.lineFormatId = IDS_CONSOLE_LINE;
+    start.text = pf::LoadResourceString(IDS_CONSOLE_LINE);
+    RunRepoJob(start,
+               [&work](JobProgress& progress) { work([&progress] { return progress.CancelRequested(); }); });
 }
