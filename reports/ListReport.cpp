@@ -38,7 +38,7 @@ bool XmlReports::CreateListReport(const wxString& path, int id, JobProgress* pro
     // A stop asked for before the worker got here stays asked for.
     if (progress && progress->CancelRequested())
         return false;
-    xmlDoc* doc = xmlNewDoc(X("1.0"));
+    xmlDoc* doc = report_nodes::NewDocument();
     xmlNode* root = xmlNewNode(nullptr, X("raport"));
     xmlDocSetRootElement(doc, root);
     xmlNewProp(root, X("type"), X("L"));

@@ -1,12 +1,22 @@
 #pragma once
 // The element helpers the report kinds' writers share: libxml2 takes its names as xmlChar, and every
 // section and relation of a report document is an element with a "type".
+#include <libxml/dict.h>
 #include <libxml/tree.h>
 
 namespace report_nodes {
 
 inline const xmlChar* X(const char* name) {
     return reinterpret_cast<const xmlChar*>(name);
+}
+
+// A report document names its elements and attributes from a few dozen words, millions of times over a
+// whole database: with a dictionary each name is stored once instead of once a node.
+inline xmlDoc* NewDocument() {
+    xmlDoc* doc = xmlNewDoc(X("1.0"));
+    if (doc)
+        doc->dict = xmlDictCreate();
+    return doc;
 }
 
 inline xmlNode* NewTyped(xmlNode* parent, const char* name, const char* type) {

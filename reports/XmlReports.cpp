@@ -19,6 +19,7 @@
 #include "platform/text/CaseFold.h"
 #include "platform/ui/UserInterface.h"
 #include "platform/xslt/Xslt.h"
+#include "reports/ReportNodes.h"
 #include "reports/XmlCopy.h"
 
 namespace {
@@ -62,7 +63,7 @@ XmlReports::XmlReports(db::Connection* connection, const wxString& databasePath,
     : m_pConnection(connection), m_strDatabasePath(databasePath), m_environment(environment) {}
 
 xmlNode* XmlReports::NewReportDocument(const char* kind, xmlDoc*& doc) {
-    doc = xmlNewDoc(X("1.0"));
+    doc = report_nodes::NewDocument();
     AddIndexStylesheet(doc);
     xmlNode* root = xmlNewNode(nullptr, X("raport"));
     xmlDocSetRootElement(doc, root);

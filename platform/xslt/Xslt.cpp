@@ -13,6 +13,7 @@
 #include <libxml/xmlerror.h>
 #include <libxml/xmlIO.h>
 #include <libxslt/documents.h>
+#include <libxslt/imports.h>
 #include <libxslt/security.h>
 #include <libxslt/transform.h>
 #include <libxslt/variables.h>
@@ -300,18 +301,36 @@ XsltOutcome TransformXml(const XsltRun& run, xmlDoc* doc) {
         return outcome;
     }
 
-    xmlChar* bytes = nullptr;
-    int length = 0;
-    if (xsltSaveResultToString(&bytes, &length, result.get(), style.get()) != 0) {
+    // Serialized straight into the temporary file: a report of a whole database gives hundreds of
+    // megabytes of HTML, which a copy in memory would add to the two trees already held.
+    pf::AtomicFile file(run.outputPath);
+    if (!file.Open()) {
+        outcome.status = XsltStatus::SaveFailed;
+        outcome.message = file.ErrorText();
+        return outcome;
+    }
+    const xmlChar* encoding = nullptr;
+    XSLT_GET_IMPORT_PTR(encoding, style.get(), encoding)
+    xmlCharEncodingHandlerPtr encoder =
+        encoding ? xmlFindCharEncodingHandler(reinterpret_cast<const char*>(encoding)) : nullptr;
+    if (encoder && xmlStrEqual(BAD_CAST encoder->name, BAD_CAST "UTF-8"))
+        encoder = nullptr;
+    xmlOutputBufferPtr output = xmlOutputBufferCreateIO(
+        [](void* target, const char* data, int size) {
+            return static_cast<pf::AtomicFile*>(target)->Write(data, static_cast<size_t>(size)) ? size : -1;
+        },
+        nullptr, &file, encoder);
+    if (!output) {
         outcome.status = XsltStatus::SaveFailed;
         return outcome;
     }
-    std::string text(bytes ? reinterpret_cast<const char*>(bytes) : "", bytes ? length : 0);
-    xmlFree(bytes);
-    wxString error;
-    if (!WriteFileAtomically(run.outputPath, text, &error)) {
+    const bool saved = xsltSaveResultTo(output, result.get(), style.get()) >= 0;
+    const bool closed = xmlOutputBufferClose(output) >= 0;
+    result.reset();
+    if (!saved || !closed || !file.Commit()) {
         outcome.status = XsltStatus::SaveFailed;
-        outcome.message = error;
+        outcome.message = file.ErrorText();
+        file.Discard();
     }
     return outcome;
 }

@@ -105,6 +105,31 @@ TEST_F(XsltTest, ParametersArriveAsStringsAndTheResultIsWritten) {
               (wxString("släkt_files|") + reports + "/|SE|Åsa").utf8_string());
 }
 
+// The result is serialized into the file as it is made, in the encoding the stylesheet asks for.
+TEST_F(XsltTest, TheResultIsWrittenInTheStylesheetsEncoding) {
+    const struct {
+        const char* method;
+        const char* encoding;
+        std::string expected;  // a part of the file
+    } cases[] = {
+        {"text", "UTF-8", "\xC3\x85sa"},
+        {"text", "ISO-8859-1", "\xC5sa"},
+        {"html", "ISO-8859-1", "<p>\xC5sa</p>"},
+        {"xml", "UTF-16", std::string("\0<\0p\0>\0\xC5\0s\0a", 13)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " " + c.encoding);
+        const auto outcome =
+            Run(std::string("<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+                            "<xsl:output method='") +
+                c.method + "' encoding='" + c.encoding +
+                "'/><xsl:template match='/'><p><xsl:value-of select='raport/namn'/></p></xsl:template>"
+                "</xsl:stylesheet>");
+        ASSERT_EQ(outcome.status, pf::XsltStatus::Done) << outcome.message;
+        EXPECT_NE(ReadFileBytes(reports + "/släkt.html").find(c.expected), std::string::npos);
+    }
+}
+
 TEST_F(XsltTest, RelativeDocumentsLandInTheSupportFolder) {
     const auto outcome = Run(
         Stylesheet("<xsl:template match='/'><exsl:document href='{$dir}/tmp.xml' method='xml'>"
