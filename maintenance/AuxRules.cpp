@@ -192,12 +192,14 @@ wxArrayString SplitInflectionLine(const wxString& line) {
 
 std::vector<std::unique_ptr<CAuxRulesItem>> CollectPlaceUses(db::Connection& connection, int viewId) {
     std::vector<std::unique_ptr<CAuxRulesItem>> items;
-    for (PlaceSource source : {PlaceSource::NoticePlace, PlaceSource::NoticeCountry,
-                               PlaceSource::RelationBegin, PlaceSource::RelationEnd})
-        for (const PlaceUse& use : ReadPlaceUses(connection, source, viewId))
+    const NoticePlaceUses notices = ReadNoticePlaceUses(connection, viewId);
+    const std::vector<PlaceUse> begins = ReadRelationPlaceUses(connection, false, viewId);
+    const std::vector<PlaceUse> ends = ReadRelationPlaceUses(connection, true, viewId);
+    for (const std::vector<PlaceUse>* uses : {&notices.places, &notices.countries, &begins, &ends})
+        for (const PlaceUse& use : *uses)
             items.push_back(std::make_unique<CAuxRulesItem>(use.text, use.tag, use.count));
     const wxString marks[] = {"*", "^", "~"};
-    for (const PlaceUse& use : ReadPlaceUses(connection, PlaceSource::BirthAndDeathAddress, viewId)) {
+    for (const PlaceUse& use : notices.addresses) {
         wxString rest = use.text;
         size_t position = 0;
         // A comma at the very start cuts nothing: the rest is the last part.
