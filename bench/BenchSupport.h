@@ -264,8 +264,7 @@ inline long PeakMegabytes() {
 // Runs work on a worker thread as the dialogs do, while this thread polls the job's status block every
 // 100 ms. The time of the work alone: the wait of up to 100 ms for the poll that sees its end is the
 // dialog's, not the work's.
-inline double SecondsOnWorker(const std::function<void(RepoThread&)>& work) {
-    RepoThread job;
+inline double SecondsOnWorker(RepoThread& job, const std::function<void(RepoThread&)>& work) {
     RepoWorker worker;
     std::atomic<double> seconds{0};
     const auto start = std::chrono::steady_clock::now();
@@ -277,6 +276,10 @@ inline double SecondsOnWorker(const std::function<void(RepoThread&)>& work) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     worker.Join();
     return seconds;
+}
+inline double SecondsOnWorker(const std::function<void(RepoThread&)>& work) {
+    RepoThread job;
+    return SecondsOnWorker(job, work);
 }
 
 }  // namespace bench

@@ -7,6 +7,9 @@
 
   A reference to a table ("table" on a person) is a link only when that table is in the document; in a list
   of a person set or on the person page a relative's table may be missing, and the name is then plain text.
+  In descendant tables (kind D) a relative also shows what no other table of the report holds: a spouse's
+  parents and grandparents, a child's other parent, the notices, and the marriages of a child without a
+  table of its own.
   Scripts never run in the result: a note written as HTML is shown as HTML, nothing more.
 -->
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
@@ -128,6 +131,7 @@
 
   <xsl:template match="section[@type = 'PARE' or @type = 'CHIL']">
     <div class="slakt">
+      <xsl:if test="/raport/@type = 'D'"><xsl:attribute name="class">slakt barn</xsl:attribute></xsl:if>
       <span class="rubrik">
         <xsl:call-template name="text"><xsl:with-param name="key" select="@type"/></xsl:call-template>
       </span>
@@ -139,11 +143,18 @@
     </div>
   </xsl:template>
 
-  <!-- A parent of an ancestor, who has a table of its own (or would have, beyond the generations asked
-       for): the relation's text and the table's number. -->
+  <!-- A parent of a table's main person, who has a table of its own (or would have, beyond the generations
+       asked for): the relation's text, or else the parent's by its sex, and the table's number. -->
   <xsl:template match="relation[@type = 'PARE']">
     <li>
-      <xsl:value-of select="@text"/>
+      <xsl:choose>
+        <xsl:when test="@text"><xsl:value-of select="@text"/></xsl:when>
+        <xsl:otherwise>
+          <xsl:call-template name="text">
+            <xsl:with-param name="key" select="concat('parent-', person/@sex)"/>
+          </xsl:call-template>
+        </xsl:otherwise>
+      </xsl:choose>
       <xsl:text> </xsl:text>
       <xsl:for-each select="person">
         <xsl:call-template name="text"><xsl:with-param name="key" select="'table'"/></xsl:call-template>
@@ -156,9 +167,9 @@
     </li>
   </xsl:template>
 
-  <!-- The marriage a spouse or child belongs to, when a person has several. -->
+  <!-- The marriage a spouse or child belongs to, when a person has several ("0": not numbered). -->
   <xsl:template name="marriage-number">
-    <xsl:if test="../@number">
+    <xsl:if test="../@number and ../@number != '0'">
       <span class="nr">(<xsl:value-of select="../@number"/>)</span>
       <xsl:text> </xsl:text>
     </xsl:if>
@@ -169,7 +180,7 @@
     <div class="make">
       <span class="rubrik">
         <xsl:call-template name="text"><xsl:with-param name="key" select="'SPOU'"/></xsl:call-template>
-        <xsl:if test="@number">
+        <xsl:if test="@number and @number != '0'">
           <xsl:text> </xsl:text>
           <span class="nr">(<xsl:value-of select="@number"/>)</span>
         </xsl:if>
@@ -238,6 +249,31 @@
         <xsl:call-template name="tables"><xsl:with-param name="list" select="normalize-space(@tables)"/></xsl:call-template>
       </span>
     </xsl:if>
+    <xsl:if test="/raport/@type = 'D'">
+      <xsl:call-template name="kin"/>
+    </xsl:if>
+  </xsl:template>
+
+  <!-- What a relative in a descendant table brings along: the notices, then a spouse's parents and
+       grandparents (the relation's code, "F", "M", "FM", ...) or a child's other parent, then a child's
+       marriages. -->
+  <xsl:template name="kin">
+    <xsl:apply-templates select="notices"/>
+    <xsl:for-each select="relation[@type = 'PARE'][person/name]">
+      <div class="anor">
+        <span class="kod">
+          <xsl:choose>
+            <xsl:when test="@text"><xsl:value-of select="@text"/></xsl:when>
+            <xsl:otherwise>
+              <xsl:call-template name="text"><xsl:with-param name="key" select="'parent'"/></xsl:call-template>
+            </xsl:otherwise>
+          </xsl:choose>
+        </span>
+        <xsl:text> </xsl:text>
+        <xsl:apply-templates select="person"/>
+      </div>
+    </xsl:for-each>
+    <xsl:apply-templates select="relation[@type = 'SPOU']"/>
   </xsl:template>
 
   <!-- A list of table numbers parted by blanks, each a link when its table is in the document. -->
@@ -398,6 +434,10 @@ table.uppgifter td { vertical-align: top; padding: 0.15em 0; }
 .bildtext { font-size: 0.9em; color: #5b503c; }
 sup.kalla { font-size: 0.75em; margin-left: 0.15em; }
 .kallor ol { margin: 0; padding-left: 1.8em; }
+.barn li { display: block; margin: 0.2em 0; }
+.barn li + li:before { content: none; }
+.anor { margin-left: 1em; font-size: 0.95em; }
+.kod { color: #5b503c; margin-right: 0.3em; }
 .fot { font-size: 0.8em; color: #7a6a4f; text-align: right; }
 @media print {
   body { background: #fff; max-width: none; padding: 0; font-size: 10pt; }
@@ -411,6 +451,10 @@ sup.kalla { font-size: 0.75em; margin-left: 0.15em; }
   <t:texts>
     <t:text key="title-L" SE="Förteckning" FI="Luettelo" EN="List"/>
     <t:text key="title-A" SE="Förfäder" FI="Esivanhemmat" EN="Ancestors"/>
+    <t:text key="title-D" SE="Ättlingar" FI="Jälkeläiset" EN="Descendants"/>
+    <t:text key="parent-M" SE="Far" FI="Isä" EN="Father"/>
+    <t:text key="parent-F" SE="Mor" FI="Äiti" EN="Mother"/>
+    <t:text key="parent" SE="Förälder" FI="Vanhempi" EN="Parent"/>
     <t:text key="gen" SE="generation" FI="sukupolvi" EN="generation"/>
     <t:text key="made" SE="Skapad med Pellorania" FI="Tehty Pellorania-ohjelmalla" EN="Made with Pellorania"/>
     <t:text key="table" SE="Tavla" FI="Taulu" EN="Table"/>

@@ -104,14 +104,16 @@ void XmlReports::WriteOtherTables(xmlNode* person, int unitId, int64_t currentNu
     SetAttribute(person, "tables", text);
 }
 
-xmlNode* XmlReports::WriteRelative(xmlNode* relation, RepoUtil& writer, int unitId) {
-    xmlNode* person = xmlNewChild(relation, nullptr, X("person"), nullptr);
-    CDataPerson record;
+xmlNode* XmlReports::WriteRelative(xmlNode* parent, RepoUtil& writer, int unitId, bool noIndex,
+                                   CDataPerson* loaded) {
+    xmlNode* person = xmlNewChild(parent, nullptr, X("person"), nullptr);
+    CDataPerson own;
+    CDataPerson& record = loaded ? *loaded : own;
     LoadPerson(m_pConnection, unitId, record, true);
     WritePersonAttributes(person, record);
     writer.SetPersonName(record.GivenName, record.Prefix, record.Surname, record.Postfix, record.FirstDate,
                          record.LastDate);
-    writer.WritePersonName(person, false);
+    writer.WritePersonName(person, noIndex);
     return person;
 }
 
@@ -261,12 +263,8 @@ bool XmlReports::CreateAncestorReport(const wxString& path, const CDataPerson& p
     if (!m_pConnection)
         return false;
     RepoUtil writer(*m_pConnection, m_environment);
-    xmlDoc* doc = xmlNewDoc(X("1.0"));
-    AddIndexStylesheet(doc);
-    xmlNode* root = xmlNewNode(nullptr, X("raport"));
-    xmlDocSetRootElement(doc, root);
-    xmlNewProp(root, X("type"), X("A"));
-    xmlNode* tables = xmlNewChild(root, nullptr, X("tables"), nullptr);
+    xmlDoc* doc = nullptr;
+    xmlNode* tables = NewReportDocument("A", doc);
 
     LoadKinship(false);
     NumberAncestors(proband.UnitId, 1, 0);
@@ -296,7 +294,7 @@ bool XmlReports::CreateAncestorReport(const wxString& path, const CDataPerson& p
         xmlFreeDoc(doc);
         return false;
     }
-    writer.WriteSourceList(root);
+    writer.WriteSourceList(xmlDocGetRootElement(doc));
     WriteOutput(doc, path, status, &writer);
     return true;
 }

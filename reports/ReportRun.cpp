@@ -13,6 +13,10 @@ bool BuildList(XmlReports& reports, const ReportRun& run, RepoThread& job) {
     return reports.CreateListReport(run.m_strPath, run.m_nStart, &job);
 }
 
+bool BuildDescendants(XmlReports& reports, const ReportRun& run, RepoThread& job) {
+    return reports.CreateDescendantReport(run.m_strPath, run.m_nStart, run.m_nLimit, &job);
+}
+
 bool BuildAncestors(XmlReports& reports, const ReportRun& run, RepoThread& job) {
     return reports.CreateAncestorReport(run.m_strPath, run.m_proband, &job, run.m_nLimit);
 }
@@ -21,6 +25,7 @@ const struct {
     int kind;
     Builder build;
 } kBuilders[] = {
+    {kDescendantReport, &BuildDescendants},
     {kAncestorReport, &BuildAncestors},
     {kListReport, &BuildList},
 };

@@ -61,6 +61,15 @@ XmlReports::XmlReports(db::Connection* connection, const wxString& databasePath,
                        const ReportEnvironment& environment)
     : m_pConnection(connection), m_strDatabasePath(databasePath), m_environment(environment) {}
 
+xmlNode* XmlReports::NewReportDocument(const char* kind, xmlDoc*& doc) {
+    doc = xmlNewDoc(X("1.0"));
+    AddIndexStylesheet(doc);
+    xmlNode* root = xmlNewNode(nullptr, X("raport"));
+    xmlDocSetRootElement(doc, root);
+    xmlNewProp(root, X("type"), X(kind));
+    return xmlNewChild(root, nullptr, X("tables"), nullptr);
+}
+
 void XmlReports::AddIndexStylesheet(xmlDoc* doc) {
     if (!m_environment.settings || m_environment.settings->GetGroupInt("output", "type", 0) != 1)
         return;

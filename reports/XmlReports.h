@@ -14,11 +14,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <vector>
 #include <libxml/tree.h>
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
 #include "family/KinshipIndex.h"
+#include "family/XmlFamily.h"
 #include "reports/ReportEnvironment.h"
 
 class CDataPerson;
@@ -42,6 +45,9 @@ public:
     // The processing instruction for "vemo_files/tableidx.xsl" when the setting group's output/type is 1;
     // called before the root element exists. No page offers that setting.
     void AddIndexStylesheet(xmlDoc* doc);
+    // A new report document of the kind (its letter): the index stylesheet's instruction as the setting asks,
+    // the root "raport" with the letter in "type", and the root's empty "tables", which is answered.
+    xmlNode* NewReportDocument(const char* kind, xmlDoc*& doc);
     // name="value" through XmlString; nothing when either is empty.
     static void SetAttribute(xmlNode* node, const wxString& name, const wxString& value);
     // "sex" and "unitid" ("I" and the id) of a person element.
@@ -105,6 +111,26 @@ public:
 
     static constexpr int kMaxAncestorGeneration = 62;
 
+    // The descendant-tables report (kind D): the tables firstTable to lastTable (a lastTable below firstTable
+    // is firstTable) as the tables page numbered them in the family work tables. False when nothing reached
+    // the output step: no table above 0 handled, or a cancel, seen after the table in hand is complete.
+    bool CreateDescendantReport(const wxString& path, int firstTable, int lastTable, RepoThread* status);
+    // One table into `tables`; the subject's name, or "" with nothing written when the number has none.
+    wxString WriteDescendantTable(xmlNode* tables, RepoUtil& writer, int tableNumber);
+    // The number of spouse k of the table in hand: 0 when the spouses need no numbers (no children, no main
+    // family, or one spouse with whom the subject has every child), else k + 1.
+    int GetSpouseNumber(const XmlFamily* mainFamily, int spouseIndex) const;
+    // The number of the marriage child l of the table in hand comes from; -1 when its other parent is none
+    // of the spouses.
+    int GetChildNumber(const XmlFamily* mainFamily, int childIndex) const;
+    // Appends the tables other than excludeTable the unit stands in (ForEachOtherTable's rows). A database
+    // error is shown and ends the list.
+    void GetOtherTables(int unitId, int excludeTable, std::vector<int>& tables);
+    // The unit's father (or mother) from the person index as a "PARE" relation of `person`, its code the
+    // given one followed by the parent's letter; with depth 2 also that parent's father and mother.
+    void WriteAncestors(int unitId, xmlNode* person, bool mother, int depth, const wxString& code,
+                        RepoUtil& writer);
+
     // The messages of the output step (file errors), in order.
     const wxArrayString& GetMessages() const { return m_messages; }
     const ReportEnvironment& GetEnvironment() const { return m_environment; }
@@ -126,10 +152,25 @@ private:
 
     // The kinship load; false after a database error (shown).
     bool LoadKinship(bool tableNumbers);
-    // A relative in a table: name, attributes and its table reference or full entry.
-    xmlNode* WriteRelative(xmlNode* relation, RepoUtil& writer, int unitId);
+    // A person element under parent with the unit's attributes and name; the record as loaded into
+    // `loaded` when given.
+    xmlNode* WriteRelative(xmlNode* parent, RepoUtil& writer, int unitId, bool noIndex = false,
+                           CDataPerson* loaded = nullptr);
+
+    // The subject's references to the tables of its parents.
+    void WriteParentTables(xmlNode* person, int subjectId);
+    // A spouse in a table: the other tables it stands in, or else its parents and grandparents as the
+    // settings ask.
+    void WriteSpouseKin(xmlNode* spousePerson, int spouseId, const std::vector<int>& otherTables,
+                        RepoUtil& writer);
 
     KinshipIndex m_personIndex;
+    // The table in hand: its subject's sex, its families (one row per child) and, pointing into them, its
+    // spouses and children in their orders. All empty between tables.
+    wxString m_strSubjectSex;
+    std::vector<std::unique_ptr<XmlFamily>> m_families;
+    std::vector<XmlFamily*> m_spouseList;
+    std::vector<XmlFamily*> m_childList;
     int m_nGenerationLimit = 0;  // of the ancestor report being written; 0: none
     int m_nAncestorTables = 0;   // the tables it has written
     db::Connection* m_pConnection = nullptr;

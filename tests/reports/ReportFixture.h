@@ -79,6 +79,13 @@ protected:
     ReportEnvironment environment;
 };
 
+// Gives every unit a notice only the main selection of the first start's setting group shows (RESI) and one
+// both selections show (BIRT), so a person written in full has a RESI notice and one written with the sub
+// selection has none.
+inline constexpr char kMainAndSubNotices[] =
+    "INSERT INTO Notices (UnitId, NoticeRow, Tag, Place) SELECT UnitId, 1, 'BIRT', 'Lund' FROM Units; "
+    "INSERT INTO Notices (UnitId, NoticeRow, Tag, Place) SELECT UnitId, 2, 'RESI', 'Berga' FROM Units;";
+
 // The document's serialised form, for comparing with expected text.
 inline std::string Serialized(xmlNode* node) {
     xmlBuffer* buffer = xmlBufferCreate();

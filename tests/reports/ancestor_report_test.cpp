@@ -6,7 +6,6 @@
 
 #include <mutex>
 #include <libxml/parser.h>
-#include <libxml/xpath.h>
 #include <wx/filefn.h>
 
 #include "core/DataPerson.h"
@@ -40,12 +39,6 @@ private:
     int m_step;
 };
 
-// Every person gets a notice only the main selection shows (RESI) and one both selections show (BIRT),
-// so a person written in full has a RESI notice and one written with the sub selection has none.
-const char kNotices[] =
-    "INSERT INTO Notices (UnitId, NoticeRow, Tag, Place) SELECT UnitId, 1, 'BIRT', 'Lund' FROM Units; "
-    "INSERT INTO Notices (UnitId, NoticeRow, Tag, Place) SELECT UnitId, 2, 'RESI', 'Berga' FROM Units;";
-
 class AncestorReportTest : public testing_support::ReportFixture {
 protected:
     AncestorReportTest() { InstallLauncher(std::make_unique<NoLauncher>()); }
@@ -57,7 +50,7 @@ protected:
     void Load(const char* fixture) {
         db.Execute(wxString::FromUTF8(
             ReadFileBytes(testing_support::FixturePath(wxString("ancestors/") + fixture))));
-        db.Execute(kNotices);
+        db.Execute(testing_support::kMainAndSubNotices);
     }
     void Include(int spouses, int children) {
         SetGroupOption("ancestor", "spouses", spouses);
@@ -86,27 +79,7 @@ protected:
     }
 
     // The string values of what the path selects, in document order, joined by blanks.
-    std::string Values(const char* path) const {
-        if (!m_doc)
-            return "(no document)";
-        xmlXPathContext* context = xmlXPathNewContext(m_doc);
-        xmlXPathObject* result = xmlXPathEvalExpression(BAD_CAST path, context);
-        std::string joined;
-        if (result && result->type == XPATH_NODESET) {
-            for (int i = 0; result->nodesetval && i < result->nodesetval->nodeNr; ++i) {
-                xmlChar* text = xmlNodeGetContent(result->nodesetval->nodeTab[i]);
-                joined += (joined.empty() ? "" : " ") + std::string(reinterpret_cast<const char*>(text));
-                xmlFree(text);
-            }
-        } else if (result) {
-            xmlChar* text = xmlXPathCastToString(result);
-            joined = reinterpret_cast<const char*>(text);
-            xmlFree(text);
-        }
-        xmlXPathFreeObject(result);
-        xmlXPathFreeContext(context);
-        return joined;
-    }
+    std::string Values(const char* path) const { return testing_support::XPathValues(m_doc, path); }
     std::string Tables() const { return Values("/raport/tables/table/@number"); }
     // The persons of a table's relations of a type, as "unitid:table:tables:full" each, "full" when the
     // main selection of notices was written.
@@ -334,7 +307,7 @@ TEST_F(AncestorReportTest, SparseAndHugeIdsNeedNoSlotPerId) {
         "(2000000000, 'INDI', 'M', 'Far'), (2147483647, 'INDI', 'F', 'Mor')");
     testing_support::InsertRelation(db, "CHIL", 1, 2000000000, 1, 1);
     testing_support::InsertRelation(db, "CHIL", 1, 2147483647, 2, 1);
-    db.Execute(kNotices);
+    db.Execute(testing_support::kMainAndSubNotices);
     ASSERT_TRUE(Run());
     EXPECT_EQ(Tables(), "1 2 3");
     EXPECT_EQ(Values("//table[@number='3']/section/person/@unitid"), "I2147483647");
@@ -351,8 +324,7 @@ TEST_F(AncestorReportTest, TheDefaultStylesheetsMakeCleanHtmlAndTheSameFromTheSa
     ASSERT_TRUE(Run(2));
     EXPECT_EQ(SchemaProblems(home.File("anor.xml")), "");
     EXPECT_EQ(Relatives("3", "PARE"), ":6::sub :11::sub");
-    const wxString xsltproc = pf::FindOnPath("xsltproc");
-    ASSERT_FALSE(xsltproc.empty());
+    ASSERT_FALSE(pf::FindOnPath("xsltproc").empty());
     const struct {
         const char* lang;
         const char* title;
@@ -375,12 +347,9 @@ TEST_F(AncestorReportTest, TheDefaultStylesheetsMakeCleanHtmlAndTheSameFromTheSa
             EXPECT_NE(html.find(part), std::string::npos) << language.lang << ": " << part;
         EXPECT_EQ(html.find("href=\"#t11\""), std::string::npos) << language.lang;
 
-        const pf::ProcessResult run =
-            pf::RunProcess({xsltproc, "--nonet", "--stringparam", "dir", "anor_files", "--stringparam",
-                            "base", home.Path() + "/", "--stringparam", "lang", language.lang, "-o",
-                            home.File("igen.html"), stylesheet, home.File("anor.xml")},
-                           30000);
-        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(testing_support::RunXsltproc(stylesheet, home.File("anor.xml"), home.File("igen.html"),
+                                               "anor_files", home.Path() + "/", language.lang),
+                  0);
         EXPECT_EQ(ReadFileBytes(home.File("igen.html")), html) << language.lang;
     }
     settings.SetString("reportformat", "transformation", "");

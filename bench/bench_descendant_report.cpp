@@ -1,0 +1,120 @@
+// The descendant-tables report on generated family databases of 10,000 and 100,000 persons with ten notices
+// each. The family work tables are built and numbered from the first persons in turn (all lines, every
+// generation) until 1,000 tables (the smaller database) or 10,000 (the larger) are made. Then tables 1 to
+// 1,000 of each and 1 to 10,000 of the larger are written on a worker through the default stylesheet: the
+// time per table, split into building the document (up to the last table's progress step) and the rest
+// (source list, transform, support folder), their ratio between 10,000 and 1,000 tables, the time of 1,000
+// tables on the two databases, and the peak memory. Prints the times; never fails on one.
+#include <chrono>
+#include <cstdio>
+
+#include "bench/BenchSupport.h"
+#include "family/DescendantTables.h"
+#include "family/FamilyTables.h"
+#include "reports/ReportRun.h"
+
+namespace {
+
+// Notes the time of each table's progress step: the last one ends the building of the document.
+class TimedJob : public RepoThread {
+public:
+    void OnStep(const wxString&) override { m_lastStep = std::chrono::steady_clock::now(); }
+    std::chrono::steady_clock::time_point m_lastStep;
+};
+
+struct Written {
+    double build = 0;  // seconds
+    double rest = 0;
+};
+
+// Numbers tables from person 1, 3, 5, ... in turn until `tables` are made; the last table number.
+int NumberTables(db::Connection& c, int tables) {
+    int last = 0;
+    for (int person = 1; last < tables; person += 2) {
+        const wxString sex = c.QueryValue("SELECT Sex FROM Units WHERE UnitId = ?", {person}).AsString();
+        if (sex.empty())
+            break;
+        last = DescendantTables(c).Number(person, sex, last, 1, 1000, 0, nullptr);
+    }
+    return last;
+}
+
+Written WriteTables(db::Connection& c, const wxString& databasePath, const ReportEnvironment& environment,
+                    const wxString& output, int tables) {
+    ReportRun run;
+    run.m_pConnection = &c;
+    run.m_strDatabasePath = databasePath;
+    run.m_environment = environment;
+    run.m_nKind = kDescendantReport;
+    run.m_nStart = 1;
+    run.m_nLimit = tables;
+    run.m_strPath = output;
+    TimedJob job;
+    const auto start = std::chrono::steady_clock::now();
+    const double seconds = bench::SecondsOnWorker(job, [&](RepoThread& j) { run.Run(j); });
+    Written written;
+    written.build = std::chrono::duration<double>(job.m_lastStep - start).count();
+    written.rest = seconds - written.build;
+    if (!run.m_strResult.empty())
+        std::printf("  -- %s\n", run.m_strResult.utf8_string().c_str());
+    return written;
+}
+
+}  // namespace
+
+int main() {
+    const bench::ScratchHome home;
+    if (!home.Ok())
+        return 1;
+    bench::ReportBench report(home);
+    report.environment.language = "SE";
+    report.Settings().SetString("reportformat", "transformation",
+                                report.environment.programFolder + "/Utskrift_med_ram.SE.xsl");
+
+    const struct {
+        int persons;
+        int tables;
+    } sizes[] = {{10000, 1000}, {100000, 10000}};
+    double thousand[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        const wxString path = home.File("d" + std::to_string(sizes[i].persons) + ".plb");
+        if (!bench::MakeFamilyDatabase(path, sizes[i].persons, 10))
+            return 1;
+        db::Connection c;
+        c.Open(path);
+        auto start = std::chrono::steady_clock::now();
+        FamilyTables(c).Build(false, 0, nullptr);
+        const int last = NumberTables(c, sizes[i].tables);
+        const int families =
+            c.QueryValue("SELECT count(*) FROM WorkFamily WHERE TableNumber IS NOT NULL").AsInt();
+        std::printf(
+            "%d persons (%d notices): family tables built and %d tables numbered (%d families) in %.2f s\n",
+            sizes[i].persons, sizes[i].persons * 10, last, families, bench::Seconds(start));
+
+        for (int tables : {1000, 10000}) {
+            if (tables > sizes[i].tables)
+                continue;
+            const Written w = WriteTables(c, path, report.environment,
+                                          home.File("tavlor" + std::to_string(tables) + ".html"), tables);
+            const double perTable = (w.build + w.rest) / tables;
+            if (tables == 1000)
+                thousand[i] = perTable;
+            std::error_code ignored;
+            const auto bytes = std::filesystem::file_size(
+                home.Folder() / ("tavlor" + std::to_string(tables) + ".html"), ignored);
+            std::printf(
+                "  tables 1-%d through the default stylesheet: document %.2f s (%.0f us a table), transform "
+                "and "
+                "the rest %.2f s (%.0f us a table), %.1f MB of HTML, peak memory so far %ld MB\n",
+                tables, w.build, w.build / tables * 1e6, w.rest, w.rest / tables * 1e6, bytes / 1e6,
+                bench::PeakMegabytes());
+            if (tables == 10000 && thousand[1] > 0)
+                std::printf("  time per table, 10,000 / 1,000 tables: %.2f (1 would be flat)\n",
+                            perTable / thousand[1]);
+        }
+    }
+    if (thousand[0] > 0)
+        std::printf("1,000 tables, 100,000 / 10,000 persons: %.2f (1 would be flat)\n",
+                    thousand[1] / thousand[0]);
+    return 0;
+}

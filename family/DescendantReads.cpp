@@ -1,0 +1,123 @@
+#include "family/DescendantReads.h"
+
+#include "core/Utilities.h"
+#include "platform/db/Connection.h"
+
+namespace family {
+
+namespace {
+
+// Made wxStrings once: a report runs these for every table, and a string made from a narrow literal at each
+// call goes through the C library's locale.
+wxString Sql(const char* utf8) {
+    return wxString::FromUTF8(utf8);
+}
+
+}  // namespace
+
+TableSubject ReadTableSubject(db::Connection& connection, int table) {
+    static const wxString sql =
+        Sql("SELECT SubjectId, FatherId FROM WorkFamily WHERE TableNumber = ? AND SubjectId IS NOT NULL "
+            "ORDER BY FamilyId LIMIT 1");
+    TableSubject subject;
+    db::Recordset rs = connection.Query(sql, {table});
+    if (!rs.IsEOF()) {
+        subject.subjectId = VariantToInt(rs[0]);
+        subject.fatherId = VariantToInt(rs[1]);
+    }
+    return subject;
+}
+
+void ForEachFamilyRow(db::Connection& connection, int unitId, bool asFather,
+                      const std::function<void(const db::Recordset&)>& visit) {
+    static const wxString rows =
+        Sql("SELECT f.FamilyId, f.FatherId, f.MotherId, f.HusbandRow, f.WifeRow, f.TableNumber, f.SubjectId, "
+            "f.Generation, r.ChildId, r.ChildSex, r.FatherRow, r.MotherRow, r.TableNumber, r.Description "
+            "FROM WorkFamily AS f LEFT JOIN WorkFamilyRelation AS r ON f.FamilyId = r.FamilyId ");
+    static const wxString order = Sql(" = ? ORDER BY f.FamilyId, r.FamilyRelationId");
+    static const wxString byFather = rows + Sql("WHERE f.FatherId") + order;
+    static const wxString byMother = rows + Sql("WHERE f.MotherId") + order;
+    for (db::Recordset rs = connection.Query(asFather ? byFather : byMother, {unitId}); !rs.IsEOF();
+         rs.MoveNext())
+        visit(rs);
+}
+
+std::vector<OwnParent> ReadOwnParents(db::Connection& connection, int childId) {
+    static const wxString sql =
+        Sql("SELECT u.UnitId, u.Sex FROM Relations r JOIN Units u ON u.UnitId = r.UnitIdB "
+            "WHERE r.UnitIdA = ? AND r.Tag = 'CHIL' AND r.Description IS NULL "
+            "ORDER BY r.RelationRowA, r.RelationId");
+    std::vector<OwnParent> parents;
+    for (db::Recordset rs = connection.Query(sql, {childId}); !rs.IsEOF(); rs.MoveNext())
+        parents.push_back({VariantToInt(rs[0]), VariantToString(rs[1])});
+    return parents;
+}
+
+int ReadOtherOwnParent(db::Connection& connection, int childId, int other) {
+    static const wxString sql =
+        Sql("SELECT UnitIdB FROM Relations WHERE UnitIdA = ? AND Tag = 'CHIL' AND Description IS NULL "
+            "AND UnitIdB IS NOT ? ORDER BY RelationRowA, RelationId LIMIT 1");
+    db::Recordset rs = connection.Query(sql, {childId, other});
+    return rs.IsEOF() ? 0 : VariantToInt(rs[0]);
+}
+
+void ForEachParentFamily(db::Connection& connection, int fatherId, int motherId,
+                         const std::function<void(const ParentFamily&)>& visit) {
+    if (fatherId <= 0 && motherId <= 0)
+        return;
+    // Two indexed lookups: an OR of the two columns would read every family. A family of both parents
+    // comes once.
+    static const wxString sql = Sql(
+        "SELECT FamilyId, TableNumber, FatherId, MotherId, SubjectId, HusbandRow, WifeRow FROM WorkFamily "
+        "WHERE FatherId = ? "
+        "UNION ALL "
+        "SELECT FamilyId, TableNumber, FatherId, MotherId, SubjectId, HusbandRow, WifeRow FROM WorkFamily "
+        "WHERE MotherId = ? AND FatherId IS NOT ? "
+        "ORDER BY 1");
+    // A parent not asked for matches no row: ids are above 0.
+    const int father = fatherId > 0 ? fatherId : -1;
+    const int mother = motherId > 0 ? motherId : -1;
+    for (db::Recordset rs = connection.Query(sql, {father, mother, father}); !rs.IsEOF(); rs.MoveNext()) {
+        ParentFamily row;
+        row.tableNumber = VariantToInt(rs[1]);
+        row.fatherId = VariantToInt(rs[2]);
+        row.motherId = VariantToInt(rs[3]);
+        row.subjectId = VariantToInt(rs[4]);
+        row.husbandRow = VariantToInt(rs[5]);
+        row.wifeRow = VariantToInt(rs[6]);
+        visit(row);
+    }
+}
+
+db::Recordset QueryOrderedMarriage(db::Connection& connection, int husbandId, int husbandRow, int wifeId,
+                                   int wifeRow) {
+    static const wxString sql =
+        Sql("SELECT * FROM Relations WHERE UnitIdA = ? AND RelationRowA = ? AND UnitIdB = ? "
+            "AND RelationRowB = ? AND Tag = 'MARR' ORDER BY RelationId");
+    return connection.Query(sql, {husbandId, husbandRow, wifeId, wifeRow});
+}
+
+void ForEachOtherTable(db::Connection& connection, int unitId, int exclude,
+                       const std::function<void(int table)>& visit) {
+    // Three indexed lookups (as father; as mother and not father; as child and neither) in place of one OR
+    // across the join, which would read every family on each call.
+    static const wxString sql =
+        Sql("SELECT f.TableNumber, f.FamilyId, r.FamilyRelationId "
+            "FROM WorkFamily AS f LEFT JOIN WorkFamilyRelation AS r ON f.FamilyId = r.FamilyId "
+            "WHERE f.FatherId = ? AND f.TableNumber <> ? "
+            "UNION ALL "
+            "SELECT f.TableNumber, f.FamilyId, r.FamilyRelationId "
+            "FROM WorkFamily AS f LEFT JOIN WorkFamilyRelation AS r ON f.FamilyId = r.FamilyId "
+            "WHERE f.MotherId = ? AND f.FatherId IS NOT ? AND f.TableNumber <> ? "
+            "UNION ALL "
+            "SELECT f.TableNumber, f.FamilyId, r.FamilyRelationId "
+            "FROM WorkFamilyRelation AS r JOIN WorkFamily AS f ON f.FamilyId = r.FamilyId "
+            "WHERE r.ChildId = ? AND f.FatherId IS NOT ? AND f.MotherId IS NOT ? AND f.TableNumber <> ? "
+            "ORDER BY 2, 3");
+    for (db::Recordset rs = connection.Query(
+             sql, {unitId, exclude, unitId, unitId, exclude, unitId, unitId, unitId, exclude});
+         !rs.IsEOF(); rs.MoveNext())
+        visit(VariantToInt(rs[0]));
+}
+
+}  // namespace family

@@ -1,0 +1,391 @@
+// The descendant-tables report (kind D): the tables the tables page numbered in the family work tables,
+// written in number order. A table holds its subject with references to the parents' tables, every spouse
+// with the marriage's events, and every child, either as a reference to the child's own table or with the
+// child's marriages. A spouse who stands in no other table may bring its parents and grandparents along.
+//
+// Each table reads its families once and sorts them twice in memory (by marriage order for the spouses, by
+// order of children for the children); the person index, read once a run, answers who a spouse's parents
+// are. Where the data leave a choice (two subjects under one number, a parent in several numbered families)
+// the reads' fixed order makes the same choice on every run.
+#include <optional>
+
+#include "core/DataPerson.h"
+#include "core/RepoThread.h"
+#include "core/Utilities.h"
+#include "core/XmlSettings.h"
+#include "family/DescendantReads.h"
+#include "family/PersonLoads.h"
+#include "family/ReadTransaction.h"
+#include "family/ReportReads.h"
+#include "platform/db/Connection.h"
+#include "reports/RepoRelation.h"
+#include "reports/RepoUtil.h"
+#include "reports/ReportNodes.h"
+#include "reports/XmlReports.h"
+
+namespace {
+
+using report_nodes::NewTyped;
+using report_nodes::X;
+
+wxString Decimal(long long number) {
+    return wxString::Format("%lld", number);
+}
+
+// The first letter of a report text in capitals: "Far" gives F, "Äiti" Ä.
+wxString Letter(const char* key) {
+    return GetReportText(key).Left(1).Upper();
+}
+
+}  // namespace
+
+int XmlReports::GetSpouseNumber(const XmlFamily* mainFamily, int spouseIndex) const {
+    if (!mainFamily || m_childList.empty() || mainFamily->SubjectId == 0)
+        return 0;
+    bool onlyTheMainCouple = m_spouseList.size() == 1;
+    for (const XmlFamily* child : m_childList)
+        if (child->FatherId != mainFamily->FatherId || child->MotherId != mainFamily->MotherId)
+            onlyTheMainCouple = false;
+    return onlyTheMainCouple ? 0 : spouseIndex + 1;
+}
+
+int XmlReports::GetChildNumber(const XmlFamily* mainFamily, int childIndex) const {
+    if (childIndex < 0 || childIndex >= static_cast<int>(m_childList.size()))
+        return -1;
+    const bool husband = m_strSubjectSex == "M";
+    const XmlFamily& child = *m_childList[childIndex];
+    const int otherParent = husband ? child.MotherId : child.FatherId;
+    if (otherParent == 0)
+        return -1;
+    for (size_t i = 0; i < m_spouseList.size(); ++i)
+        if ((husband ? m_spouseList[i]->MotherId : m_spouseList[i]->FatherId) == otherParent)
+            return GetSpouseNumber(mainFamily, static_cast<int>(i));
+    return -1;
+}
+
+void XmlReports::GetOtherTables(int unitId, int excludeTable, std::vector<int>& tables) {
+    if (!m_pConnection)
+        return;
+    try {
+        family::ForEachOtherTable(*m_pConnection, unitId, excludeTable,
+                                  [&tables](int table) { tables.push_back(table); });
+    } catch (const db::DbError& e) {
+        ShowComError(e);
+    }
+}
+
+void XmlReports::WriteAncestors(int unitId, xmlNode* person, bool mother, int depth, const wxString& code,
+                                RepoUtil& writer) {
+    const XmlAncPerson* entry = m_personIndex.Find(unitId);
+    if (!entry)
+        return;
+    const int parent = mother ? entry->m_nMotherId : entry->m_nFatherId;
+    if (parent <= 0)
+        return;
+    const wxString parentCode = code + Letter(mother ? "Mother" : "Father");
+    xmlNode* relation = NewTyped(person, "relation", "PARE");
+    SetAttribute(relation, "text", parentCode);
+    SetAttribute(relation, "unitid", Decimal(parent));
+    xmlNode* parentPerson = xmlNewChild(relation, nullptr, X("person"), nullptr);
+    SetAttribute(parentPerson, "sex", mother ? "F" : "M");
+    CDataPerson record;
+    LoadPerson(m_pConnection, parent, record, true);
+    writer.SetPersonName(record.GivenName, record.Prefix, record.Surname, record.Postfix, record.FirstDate,
+                         record.LastDate);
+    writer.WritePersonName(parentPerson, false);
+    writer.WriteNotices(parentPerson, parent, false, "INDI");
+    if (depth > 1) {
+        WriteAncestors(parent, parentPerson, false, 1, parentCode, writer);
+        WriteAncestors(parent, parentPerson, true, 1, parentCode, writer);
+    }
+}
+
+void XmlReports::WriteSpouseKin(xmlNode* spousePerson, int spouseId, const std::vector<int>& otherTables,
+                                RepoUtil& writer) {
+    if (!otherTables.empty()) {
+        // A unit that is no person has no entry, and gets no references.
+        if (!m_personIndex.Find(spouseId))
+            return;
+        wxString text;
+        for (int table : otherTables)
+            text += (text.empty() ? "" : " ") + Decimal(table);
+        SetAttribute(spousePerson, "tables", text);
+        return;
+    }
+    XmlSettings* settings = m_environment.settings;
+    int depth = 0;
+    if (settings && settings->GetGroupInt("ancestor", "parents", 0)) {
+        depth = 1;
+        if (settings->GetGroupInt("ancestor", "grandparents", 0))
+            depth = 2;
+    }
+    if (depth > 0) {
+        WriteAncestors(spouseId, spousePerson, false, depth, wxString(), writer);
+        WriteAncestors(spouseId, spousePerson, true, depth, wxString(), writer);
+    }
+}
+
+void XmlReports::WriteParentTables(xmlNode* person, int subjectId) {
+    // Each parent is referred to once, by the table in which that parent is the subject, unless the parent
+    // is the married spouse in a table of the other parent.
+    try {
+        int father = 0, mother = 0;
+        for (const family::OwnParent& parent : family::ReadOwnParents(*m_pConnection, subjectId))
+            (parent.sex == "M" ? father : mother) = parent.unitId;
+        int lastReferred = 0;
+        family::ForEachParentFamily(*m_pConnection, father, mother, [&](const family::ParentFamily& read) {
+            family::ParentFamily row = read;
+            wxString code;
+            if (row.subjectId != 0) {
+                if (row.subjectId == row.fatherId && row.husbandRow > 0) {
+                    row.motherId = 0;
+                    mother = 0;
+                }
+                if (row.subjectId == row.motherId && row.wifeRow > 0) {
+                    row.fatherId = 0;
+                    father = 0;
+                }
+            }
+            if (father > 0 && father == row.fatherId && father == row.subjectId) {
+                father = 0;
+                code = "M";
+            }
+            if (mother > 0 && mother == row.motherId && mother == row.subjectId) {
+                mother = 0;
+                if (code.empty())
+                    code = "F";
+            }
+            if (code.empty() || row.tableNumber <= 0 || row.tableNumber == lastReferred)
+                return;
+            xmlNode* relation = NewTyped(person, "relation", "PARE");
+            xmlNode* reference = xmlNewChild(relation, nullptr, X("person"), nullptr);
+            SetAttribute(reference, "sex", code);
+            SetAttribute(reference, "table", Decimal(row.tableNumber));
+            lastReferred = row.tableNumber;
+        });
+    } catch (const db::DbError& e) {
+        ShowComError(e);
+    }
+}
+
+wxString XmlReports::WriteDescendantTable(xmlNode* tables, RepoUtil& writer, int tableNumber) {
+    m_families.clear();
+    m_spouseList.clear();
+    m_childList.clear();
+    m_strSubjectSex.clear();
+    if (!m_pConnection)
+        return wxString();
+    db::Connection& connection = *m_pConnection;
+    const int t = tableNumber;
+
+    family::TableSubject found;
+    try {
+        found = family::ReadTableSubject(connection, t);
+    } catch (const db::DbError& e) {
+        ShowComError(e);
+        return wxString();
+    }
+    const int subject = found.subjectId;
+    if (subject <= 0)
+        return wxString();
+    try {
+        family::ForEachFamilyRow(
+            connection, subject, subject == found.fatherId,
+            [this](const db::Recordset& row) { m_families.push_back(std::make_unique<XmlFamily>(row)); });
+    } catch (const db::DbError& e) {
+        ShowComError(e);
+    }
+    // The last family read that has a table. Without one (a failed read, or a subject standing in none of
+    // its own families) nothing gives the generation or the numbers: the table holds the subject alone.
+    const XmlFamily* mainFamily = nullptr;
+    for (const auto& row : m_families)
+        if (row->SubjectId > 0)
+            mainFamily = row.get();
+
+    xmlNode* table = xmlNewChild(tables, nullptr, X("table"), nullptr);
+    SetAttribute(table, "number", Decimal(t));
+    xmlNode* main = NewTyped(table, "section", "MAIN");
+    if (mainFamily)
+        SetAttribute(main, "gen", Decimal(mainFamily->Generation));
+    CDataPerson record;
+    xmlNode* person = WriteRelative(main, writer, subject, false, &record);
+    const wxString name = record.FormatName(2);
+    m_strSubjectSex = wxString(record.Sex);
+    writer.WriteNotices(person, subject, true, "INDI");
+    WriteParentTables(person, subject);
+    if (!mainFamily) {
+        m_families.clear();
+        return name;
+    }
+
+    const bool husband = m_strSubjectSex == "M";
+    const wxString side = husband ? "A" : "B";
+    std::vector<wxObject*> rows;
+    for (const auto& row : m_families)
+        rows.push_back(row.get());
+    XmlFamilyComparator byMarriage(husband ? XmlFamilyComparator::kHusbandRow
+                                           : XmlFamilyComparator::kWifeRow);
+    ShellSort(&rows, &byMarriage);
+    // One entry per marriage: the rows of one family (one per child) and families without a marriage order
+    // add none.
+    int rememberedSpouse = 0;
+    for (wxObject* object : rows) {
+        XmlFamily* row = static_cast<XmlFamily*>(object);
+        const int spouse = husband ? row->MotherId : row->FatherId;
+        const int order = husband ? row->HusbandRow : row->WifeRow;
+        if (spouse > 0 && spouse != rememberedSpouse && order > 0) {
+            m_spouseList.push_back(row);
+            rememberedSpouse = spouse;
+        }
+    }
+    XmlFamilyComparator byChildren(husband ? XmlFamilyComparator::kFatherRow
+                                           : XmlFamilyComparator::kMotherRow);
+    ShellSort(&rows, &byChildren);
+    int rememberedChild = 0;
+    for (wxObject* object : rows) {
+        XmlFamily* row = static_cast<XmlFamily*>(object);
+        if (row->ChildId > 0 && row->ChildId != rememberedChild) {
+            m_childList.push_back(row);
+            rememberedChild = row->ChildId;
+        }
+    }
+
+    for (size_t k = 0; k < m_spouseList.size(); ++k) {
+        const XmlFamily& row = *m_spouseList[k];
+        xmlNode* relation = NewTyped(person, "relation", "SPOU");
+        SetAttribute(relation, "number", Decimal(GetSpouseNumber(mainFamily, static_cast<int>(k))));
+        const int spouse = husband ? row.MotherId : row.FatherId;
+        // A failed read costs this spouse what was still to come, not the table.
+        try {
+            for (db::Recordset rs = family::QueryOrderedMarriage(connection, row.FatherId, row.HusbandRow,
+                                                                 row.MotherId, row.WifeRow);
+                 !rs.IsEOF(); rs.MoveNext()) {
+                RepoRelation marriage;
+                marriage.Load(rs);
+                writer.WriteMarriage(relation, marriage, side);
+            }
+            xmlNode* spousePerson = WriteRelative(relation, writer, spouse);
+            writer.WriteNotices(spousePerson, spouse, true, "INDI");
+            std::vector<int> otherTables;
+            GetOtherTables(spouse, t, otherTables);
+            WriteSpouseKin(spousePerson, spouse, otherTables, writer);
+        } catch (const db::DbError& e) {
+            ShowComError(e);
+        }
+    }
+
+    if (!m_childList.empty()) {
+        xmlNode* children = NewTyped(table, "section", "CHIL");
+        SetAttribute(children, "gen", Decimal(static_cast<long long>(mainFamily->Generation) + 1));
+        for (size_t l = 0; l < m_childList.size(); ++l) {
+            const XmlFamily& row = *m_childList[l];
+            try {
+                xmlNode* relation = NewTyped(children, "relation", "CHIL");
+                const int number = GetChildNumber(mainFamily, static_cast<int>(l));
+                if (number >= 0)
+                    SetAttribute(relation, "number", Decimal(number));
+                const bool ownTable = row.ChildTableNumber > 0;
+                CDataPerson child;
+                xmlNode* childPerson = WriteRelative(relation, writer, row.ChildId, ownTable, &child);
+                // A child of a parent who is none of the spouses names that parent.
+                if (number == -1) {
+                    const int otherParent = family::ReadOtherOwnParent(connection, row.ChildId, subject);
+                    if (otherParent > 0) {
+                        xmlNode* parentRelation = NewTyped(childPerson, "relation", "PARE");
+                        xmlNode* parentPerson = WriteRelative(parentRelation, writer, otherParent);
+                        writer.WriteNotices(parentPerson, otherParent, true, "INDI");
+                    }
+                }
+                writer.WriteNotices(childPerson, row.ChildId, !ownTable, "INDI");
+                if (ownTable) {
+                    SetAttribute(childPerson, "table", Decimal(row.ChildTableNumber));
+                    continue;
+                }
+                const bool son = wxString(child.Sex) == "M";
+                for (db::Recordset rs = family::QueryMarriages(connection, row.ChildId, son); !rs.IsEOF();
+                     rs.MoveNext()) {
+                    xmlNode* marriageRelation = NewTyped(childPerson, "relation", "SPOU");
+                    RepoRelation marriage;
+                    marriage.Load(rs);
+                    writer.WriteMarriage(marriageRelation, marriage, son ? "A" : "B");
+                    const int spouse = son ? marriage.m_nUnitB : marriage.m_nUnitA;
+                    xmlNode* spousePerson = WriteRelative(marriageRelation, writer, spouse);
+                    std::vector<int> otherTables;
+                    GetOtherTables(spouse, t, otherTables);
+                    WriteSpouseKin(spousePerson, spouse, otherTables, writer);
+                    writer.WriteNotices(spousePerson, spouse, otherTables.empty(), "INDI");
+                }
+            } catch (const db::DbError& e) {
+                ShowComError(e);
+            }
+        }
+    }
+
+    m_families.clear();
+    m_spouseList.clear();
+    m_childList.clear();
+    return name;
+}
+
+bool XmlReports::CreateDescendantReport(const wxString& path, int firstTable, int lastTable,
+                                        RepoThread* status) {
+    if (!m_pConnection)
+        return false;
+    RepoUtil writer(*m_pConnection, m_environment);
+    xmlDoc* doc = nullptr;
+    xmlNode* tables = NewReportDocument("D", doc);
+
+    // The tables are read as one read transaction, ended before the output is written. It only saves time:
+    // without it every read runs on its own, so a failure to begin is not shown.
+    std::optional<ReadTransaction> reading;
+    try {
+        reading.emplace(*m_pConnection);
+    } catch (const db::DbError&) {
+    }
+    LoadPersonIndex();
+
+    // No table has a number below 1, and a negative position would read as a cancel or as the end of the
+    // job: the range starts at 0 at the lowest. The loop counts in 64 bits, so a last table at the top of
+    // int ends it.
+    const long long first = std::max(firstTable, 0);
+    const long long last = std::max<long long>(lastTable, first);
+    long long handled = 0;
+    bool cancelled = false;
+    for (long long t = first; t <= last; ++t) {
+        const wxString name = WriteDescendantTable(tables, writer, static_cast<int>(t));
+        if (!status) {
+            handled = t;
+            continue;
+        }
+        // The cancel test and the progress are one step, so a cancel asked for in between is never
+        // overwritten.
+        const auto lock = status->Lock();
+        status->OnStep(name);
+        if (status->m_nStatus == WorkerStatus::kCancelRequest) {
+            cancelled = true;
+            break;
+        }
+        status->m_strText = name;
+        status->m_nStatus = t;
+        handled = t;
+        if (last > first)
+            status->m_nPercent = static_cast<int>((t - first) * 100 / (last - first));
+    }
+    reading.reset();
+
+    if (status) {
+        const auto lock = status->Lock();
+        status->m_strText = pf::LoadResourceString(IDS_FORMATTING_REPORT);
+        status->m_bCancelEnabled = false;
+        cancelled = cancelled || status->m_nStatus == WorkerStatus::kCancelRequest;
+    }
+    // Nothing is written for a cancelled run or one that handled no table above 0. The worker's runner marks
+    // the block finished once this returns.
+    if (cancelled || handled <= 0) {
+        xmlFreeDoc(doc);
+        return false;
+    }
+    writer.WriteSourceList(xmlDocGetRootElement(doc));
+    WriteOutput(doc, path, status, &writer);
+    return true;
+}

@@ -1,0 +1,323 @@
+// The descendant-tables report: the numbers of spouses and children, the references to the parents' tables
+// and to a spouse's other tables, a spouse's parents and grandparents, the children's own tables and
+// marriages, a female subject's side, numbering damaged before the tables page kept one subject to a number;
+// the range of a run, its cancel, and its documents valid by raport.xsd and made into clean HTML by the
+// default stylesheets, also for a founder of a real family file. Each case runs on a fixture of
+// tests/fixtures/descendants.
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <libxml/parser.h>
+#include <wx/filefn.h>
+
+#include "core/RepoThread.h"
+#include "core/TypeTable.h"
+#include "family/DescendantTables.h"
+#include "family/FamilyTables.h"
+#include "gedcom/GedcomImporter.h"
+#include "platform/Process.h"
+#include "platform/StringTable.h"
+#include "reports/ReportRun.h"
+#include "reports/XmlReports.h"
+#include "tests/reports/ReportChecks.h"
+#include "tests/reports/ReportFixture.h"
+
+namespace {
+
+using testing_support::HtmlProblems;
+using testing_support::NoLauncher;
+using testing_support::ReadFileBytes;
+using testing_support::SchemaProblems;
+
+// A status block that asks to cancel when the table of the given step is done.
+class CancelAtStep : public RepoThread {
+public:
+    explicit CancelAtStep(int step) : m_step(step) {}
+    void OnStep(const wxString&) override {
+        if (++m_steps == m_step)
+            m_nStatus = kCancelRequest;
+    }
+    int m_steps = 0;
+
+private:
+    int m_step;
+};
+
+class DescendantReportTest : public testing_support::ReportFixture {
+protected:
+    DescendantReportTest() {
+        InstallLauncher(std::make_unique<NoLauncher>());
+        settings.SetString("reportformat", "transformation", "");
+    }
+    ~DescendantReportTest() override {
+        xmlFreeDoc(m_doc);
+        InstallLauncher(nullptr);
+    }
+
+    void Empty() {
+        db.Execute(
+            "DELETE FROM Notices; DELETE FROM Relations; DELETE FROM Units; DELETE FROM WorkFamily; "
+            "DELETE FROM WorkFamilyRelation;");
+    }
+    void Load(const char* fixture) {
+        Empty();
+        db.Execute(wxString::FromUTF8(
+            ReadFileBytes(testing_support::FixturePath(wxString("descendants/") + fixture))));
+        db.Execute(testing_support::kMainAndSubNotices);
+    }
+    void Ancestors(int parents, int grandparents) {
+        SetGroupOption("ancestor", "parents", parents);
+        SetGroupOption("ancestor", "grandparents", grandparents);
+    }
+
+    // The report of tables first to last without a stylesheet; true when it wrote its XML, which is then
+    // parsed and checked against the schema.
+    bool Run(int first, int last, RepoThread* job = nullptr) {
+        std::mutex lock;
+        RepoThread own;
+        RepoThread& status = job ? *job : own;
+        status.m_pLock = &lock;
+        if (wxFileExists(home.File("tavlor.xml")))
+            wxRemoveFile(home.File("tavlor.xml"));
+        XmlReports reports(&db, databasePath, environment);
+        const bool written = reports.CreateDescendantReport(home.File("tavlor.html"), first, last, &status);
+        status.m_pLock = nullptr;
+        xmlFreeDoc(m_doc);
+        m_doc = nullptr;
+        if (!wxFileExists(home.File("tavlor.xml")))
+            return false;
+        m_doc = xmlReadFile(home.File("tavlor.xml").utf8_str(), nullptr, XML_PARSE_NONET);
+        EXPECT_EQ(SchemaProblems(home.File("tavlor.xml")), "");
+        return written && m_doc;
+    }
+
+    std::string Values(const char* path) const { return testing_support::XPathValues(m_doc, path); }
+
+    xmlDoc* m_doc = nullptr;
+};
+
+// Each check runs the report of its fixture's tables first to last with the two ancestor settings, and
+// compares what the path selects.
+struct Check {
+    const char* fixture;
+    int first, last;
+    int parents, grandparents;
+    const char* path;
+    const char* expected;
+};
+
+const Check kChecks[] = {
+    // One spouse and every child of that marriage: nothing to tell apart, "0" throughout.
+    {"a_line_of_five_tables.sql", 1, 5, 0, 0, "//table[@number='1']//relation[@type='SPOU']/@number", "0"},
+    {"a_line_of_five_tables.sql", 1, 5, 0, 0, "//table[@number='1']//relation[@type='CHIL']/@number", "0 0"},
+    {"a_line_of_five_tables.sql", 1, 5, 0, 0, "//table/section[@type='MAIN']/@gen", "1 2 3 4 5"},
+    {"a_line_of_five_tables.sql", 1, 5, 0, 0, "//table[@number='5']/section[@type='CHIL']/@gen", "6"},
+    {"a_line_of_five_tables.sql", 1, 5, 0, 0,
+     "//table[@number='1']/section/person/relation[@type='SPOU']/event/date/@value", "1850"},
+    // A child with its own table: the reference, the sub selection, the name not indexed, no marriages.
+    {"a_line_of_five_tables.sql", 1, 5, 0, 0, "//table[@number='1']//relation[@type='CHIL']/person/@table",
+     "2"},
+    {"a_line_of_five_tables.sql", 1, 5, 0, 0, "//table[@number='1']//person[@unitid='I3']/name/@index", "no"},
+    {"a_line_of_five_tables.sql", 1, 5, 0, 0,
+     "//table[@number='1']//person[@unitid='I3']/notices/notice/@tag", "BIRT"},
+    {"a_line_of_five_tables.sql", 1, 5, 0, 0, "count(//table[@number='1']//person[@unitid='I3']/relation)",
+     "0"},
+    // A child without: in full, with its marriage and spouse.
+    {"a_line_of_five_tables.sql", 1, 5, 0, 0,
+     "//table[@number='1']//person[@unitid='I12']/notices/notice/@tag", "BIRT RESI"},
+    {"a_line_of_five_tables.sql", 1, 5, 0, 0, "//person[@unitid='I12']/relation[@type='SPOU']/person/@unitid",
+     "I13"},
+    {"a_line_of_five_tables.sql", 1, 5, 0, 0,
+     "//person[@unitid='I12']/relation[@type='SPOU']/event/date/@value", "1880"},
+    // The father is the subject of table 3 and married to the mother: one reference, none for her.
+    {"a_line_of_five_tables.sql", 1, 5, 0, 0,
+     "//table[@number='4']/section/person/relation[@type='PARE']/person/@sex", "M"},
+    {"a_line_of_five_tables.sql", 1, 5, 0, 0,
+     "//table[@number='4']/section/person/relation[@type='PARE']/person/@table", "3"},
+    {"a_line_of_five_tables.sql", 1, 5, 0, 0,
+     "count(//table[@number='1']/section/person/relation[@type='PARE'])", "0"},
+
+    // Two wives: numbered in the husband's order of marriages, each child with its mother's number.
+    {"two_wives.sql", 1, 1, 0, 0, "//relation[@type='SPOU']/person/@unitid", "I3 I2"},
+    {"two_wives.sql", 1, 1, 0, 0, "//relation[@type='SPOU']/@number", "1 2"},
+    {"two_wives.sql", 1, 1, 0, 0, "//relation[@type='SPOU']/event/date/@value", "1890 1900"},
+    {"two_wives.sql", 1, 1, 0, 0, "//relation[@type='CHIL']/person/@unitid", "I4 I5 I6"},
+    {"two_wives.sql", 1, 1, 0, 0, "//relation[@type='CHIL']/@number", "1 2 1"},
+    {"two_marriages_without_children.sql", 1, 1, 0, 0, "//relation[@type='SPOU']/@number", "0 0"},
+    {"two_marriages_without_children.sql", 1, 1, 0, 0, "count(//section[@type='CHIL'])", "0"},
+
+    // A woman: her order of marriages and of children, her husbands, the wife's side of a marriage's texts.
+    {"woman_married_twice.sql", 1, 1, 0, 0, "//relation[@type='SPOU']/person/@unitid", "I2 I3"},
+    {"woman_married_twice.sql", 1, 1, 0, 0, "//relation[@type='SPOU']/@number", "1 2"},
+    {"woman_married_twice.sql", 1, 1, 0, 0, "//relation[@type='CHIL']/person/@unitid", "I4 I5"},
+    {"woman_married_twice.sql", 1, 1, 0, 0, "//relation[@type='CHIL']/@number", "1 2"},
+    {"woman_married_twice.sql", 1, 1, 0, 0, "//relation[person/@unitid='I3']/event", "1900hon"},
+
+    // A child without a recorded other parent, and one of a parent never married to the subject.
+    {"children_of_other_parents.sql", 1, 1, 0, 0, "//relation[@type='SPOU']/@number", "1"},
+    {"children_of_other_parents.sql", 1, 1, 0, 0, "//relation[@type='CHIL']/person/@unitid", "I3 I4 I5"},
+    {"children_of_other_parents.sql", 1, 1, 0, 0, "//relation[@type='CHIL']/@number", "1"},
+    {"children_of_other_parents.sql", 1, 1, 0, 0, "count(//person[@unitid='I4']/relation)", "0"},
+    {"children_of_other_parents.sql", 1, 1, 0, 0,
+     "//person[@unitid='I5']/relation[@type='PARE']/person/@unitid", "I6"},
+    {"children_of_other_parents.sql", 1, 1, 0, 0,
+     "//person[@unitid='I5']/relation[@type='PARE']/person/notices/notice/@tag", "BIRT RESI"},
+
+    // A spouse in other tables: the parents' once, her first husband's (above 65,535) once per child.
+    {"spouse_in_other_tables.sql", 1, 1, 1, 1, "//relation[@type='SPOU']/person/@tables",
+     "5 70000 70000 70000"},
+    {"spouse_in_other_tables.sql", 1, 1, 1, 1, "count(//relation[@type='SPOU']/person/relation)", "0"},
+
+    // A spouse in no other table: parents and grandparents as the settings ask.
+    {"spouse_ancestors.sql", 1, 1, 0, 1, "count(//relation[@text])", "0"},
+    {"spouse_ancestors.sql", 1, 1, 1, 0, "//relation[@type='PARE']/@text", "F M"},
+    {"spouse_ancestors.sql", 1, 1, 1, 1, "//person[@unitid='I2']//relation[@type='PARE']/@text",
+     "F FF FM M MF MM"},
+    {"spouse_ancestors.sql", 1, 1, 1, 1, "//person[@unitid='I2']//relation[@type='PARE']/@unitid",
+     "3 5 6 4 7 8"},
+    {"spouse_ancestors.sql", 1, 1, 1, 1, "//person[@unitid='I2']//relation[@type='PARE']/person/@sex",
+     "M M F F M F"},
+    {"spouse_ancestors.sql", 1, 1, 1, 1, "//relation[@text='FM']/person/name/givenname", "Maria"},
+    // A spouse that is no person: neither references nor ancestors.
+    {"spouse_ancestors.sql", 1, 1, 1, 1, "count(//person[@unitid='I10']/@tables)", "0"},
+    {"spouse_ancestors.sql", 1, 1, 1, 1, "count(//person[@unitid='I10']/relation)", "0"},
+
+    // Two subjects under one number: the first family's, on every run. A subject without a family of its
+    // own: the subject alone.
+    {"damaged_numbering.sql", 1, 2, 0, 0, "//table/@number", "1 2"},
+    {"damaged_numbering.sql", 1, 2, 0, 0, "//table[@number='1']/section/person/@unitid", "I1"},
+    {"damaged_numbering.sql", 1, 2, 0, 0, "//table[@number='2']/section/person/@unitid", "I6"},
+    {"damaged_numbering.sql", 1, 2, 0, 0,
+     "count(//table[@number='2']/section | //table[@number='2']//relation)", "1"},
+    {"damaged_numbering.sql", 1, 2, 0, 0, "count(//table[@number='2']/section/@gen)", "0"},
+};
+
+TEST_F(DescendantReportTest, TablesHoldTheirSpousesChildrenAndReferences) {
+    const Check* previous = nullptr;
+    for (const Check& check : kChecks) {
+        if (!previous || std::string(previous->fixture) != check.fixture || previous->first != check.first ||
+            previous->last != check.last || previous->parents != check.parents ||
+            previous->grandparents != check.grandparents) {
+            Load(check.fixture);
+            Ancestors(check.parents, check.grandparents);
+            ASSERT_TRUE(Run(check.first, check.last)) << check.fixture;
+            previous = &check;
+        }
+        EXPECT_EQ(Values(check.path), check.expected) << check.fixture << ": " << check.path;
+    }
+    EXPECT_TRUE(script->Messages().empty());
+}
+
+TEST_F(DescendantReportTest, TheRangeRunsUpwardAndARangeOfNothingWritesNothing) {
+    Load("a_line_of_five_tables.sql");
+    RepoThread job;
+    ASSERT_TRUE(Run(5, 3, &job));
+    EXPECT_EQ(Values("//table/@number"), "5");
+    EXPECT_EQ(job.m_nPercent, 0);
+    EXPECT_EQ(job.m_nStatus, 5);
+    EXPECT_FALSE(job.m_bCancelEnabled);
+
+    RepoThread counted;
+    ASSERT_TRUE(Run(2, 4, &counted));
+    EXPECT_EQ(Values("//table/@number"), "2 3 4");
+    EXPECT_EQ(counted.m_nPercent, 100);
+
+    // Tables 0 to 0 through the run page's runner: no document, and the note says so.
+    ReportRun run;
+    run.m_pConnection = &db;
+    run.m_strDatabasePath = databasePath;
+    run.m_environment = environment;
+    run.m_nKind = kDescendantReport;
+    run.m_strPath = home.File("tavlor.html");
+    wxRemoveFile(home.File("tavlor.xml"));
+    RepoThread none;
+    run.Run(none);
+    EXPECT_FALSE(wxFileExists(home.File("tavlor.xml")));
+    EXPECT_EQ(run.m_strResult, pf::LoadResourceString(IDS_REPORT_EMPTY));
+    EXPECT_TRUE(ReportRun::HasBuilder(kDescendantReport));
+}
+
+TEST_F(DescendantReportTest, ACancelEndsTheRunAfterTheTableInHandWithoutADocument) {
+    Load("a_line_of_five_tables.sql");
+    CancelAtStep cancel(2);
+    EXPECT_FALSE(Run(1, 5, &cancel));
+    EXPECT_EQ(cancel.m_steps, 2);
+    EXPECT_FALSE(wxFileExists(home.File("tavlor.xml")));
+    EXPECT_EQ(cancel.m_nStatus, RepoThread::kCancelRequest);
+    EXPECT_EQ(cancel.m_nPercent, 0);  // table 1's
+    EXPECT_FALSE(cancel.m_bCancelEnabled);
+}
+
+TEST_F(DescendantReportTest, AncestorCodesTakeTheFirstLettersOfTheReportLanguage) {
+    Load("spouse_ancestors.sql");
+    Ancestors(1, 1);
+    ASSERT_TRUE(LoadTypesFile({app.m_tagDefinitions, app.m_reportTexts, app.m_languages}, "FI",
+                              testing_support::BuildDataDir() + "/Types.txt"));
+    const bool written = Run(1, 1);
+    LoadTypesFile({app.m_tagDefinitions, app.m_reportTexts, app.m_languages}, app.m_strLanguage,
+                  testing_support::BuildDataDir() + "/Types.txt");
+    ASSERT_TRUE(written);
+    EXPECT_EQ(Values("//person[@unitid='I2']//relation[@type='PARE']/@text"), "I II IÄ Ä ÄI ÄÄ");
+}
+
+// The page the default stylesheets make, in the report language of each, is clean HTML and equals what
+// xsltproc makes of the XML a run without stylesheet saved. The same for the tables of a founder of a real
+// family file, numbered three generations down as the tables page does.
+TEST_F(DescendantReportTest, TheDefaultStylesheetsMakeCleanHtmlAndTheSameFromTheSavedXml) {
+    ASSERT_FALSE(pf::FindOnPath("xsltproc").empty());
+    const auto check = [this](int first, int last, const char* what, std::vector<const char*> parts) {
+        ASSERT_TRUE(Run(first, last)) << what;
+        const struct {
+            const char* lang;
+            const char* title;
+        } languages[] = {{"SE", "Ättlingar"}, {"FI", "Jälkeläiset"}, {"EN", "Descendants"}};
+        for (const auto& language : languages) {
+            const wxString stylesheet =
+                testing_support::BuildDataDir() + "/Utskrift_med_ram." + language.lang + ".xsl";
+            settings.SetString("reportformat", "transformation", stylesheet);
+            environment.language = language.lang;
+            std::mutex lock;
+            RepoThread job;
+            job.m_pLock = &lock;
+            XmlReports styled(&db, databasePath, environment);
+            ASSERT_TRUE(styled.CreateDescendantReport(home.File("tavlor.html"), first, last, &job));
+            const std::string html = ReadFileBytes(home.File("tavlor.html"));
+            EXPECT_EQ(HtmlProblems(home.File("tavlor.html")), "") << what << " " << language.lang;
+            EXPECT_NE(html.find(language.title), std::string::npos) << what << " " << language.lang;
+            for (const char* part : parts)
+                EXPECT_NE(html.find(part), std::string::npos) << what << " " << language.lang << ": " << part;
+            EXPECT_EQ(
+                testing_support::RunXsltproc(stylesheet, home.File("tavlor.xml"), home.File("igen.html"),
+                                             "tavlor_files", home.Path() + "/", language.lang),
+                0);
+            EXPECT_EQ(ReadFileBytes(home.File("igen.html")), html) << what << " " << language.lang;
+        }
+        settings.SetString("reportformat", "transformation", "");
+    };
+
+    Load("a_line_of_five_tables.sql");
+    check(1, 5, "line", {"href=\"#t2\"", "href=\"#t3\"", "Britt", "Sven"});
+    Load("spouse_ancestors.sql");
+    Ancestors(1, 1);
+    check(1, 1, "ancestors", {"Kerstin", "Brita", "Berga"});
+
+    Empty();
+    GedcomImporter importer(db, testing_support::FixturePath("gedcom/royal92.ged"), wxString());
+    ASSERT_EQ(importer.Run(), GedcomImporter::Result::Imported);
+    // The founder with the most children.
+    const int founder =
+        db.QueryValue(
+              "SELECT p.UnitIdB FROM Relations p WHERE p.Tag = 'CHIL' AND p.Description IS NULL "
+              "AND NOT EXISTS (SELECT 1 FROM Relations q WHERE q.Tag = 'CHIL' "
+              "AND q.UnitIdA = p.UnitIdB) GROUP BY p.UnitIdB ORDER BY count(*) DESC, p.UnitIdB "
+              "LIMIT 1")
+            .AsInt();
+    const wxString sex = db.QueryValue("SELECT Sex FROM Units WHERE UnitId = ?", {founder}).AsString();
+    FamilyTables(db).Build(false, 0, nullptr);
+    const int last = DescendantTables(db).Number(founder, sex, 0, 1, 3, 0, nullptr);
+    ASSERT_GT(last, 3);
+    check(1, last, "royal92", {"href=\"#t2\""});
+    EXPECT_EQ(Values("count(//table)"), std::to_string(last));
+}
+
+}  // namespace
