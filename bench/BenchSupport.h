@@ -185,11 +185,12 @@ inline void LoadProgramTypes(CPelloraniaApp& app) {
 }
 
 // The program around a report benchmark's run: its texts and types, a settings store in the scratch home in
-// its active group with parents, spouses and children on, the environment a run is handed, and a launcher
-// that opens no result. Declare it after the ScratchHome.
+// its active group with parents, spouses and children on, the environment a run is handed (in the report
+// language given), and a launcher that opens no result. Declare it after the ScratchHome.
 class ReportBench {
 public:
-    explicit ReportBench(const ScratchHome& home) : m_settings(home.File("settings.xml")) {
+    explicit ReportBench(const ScratchHome& home, const wxString& language = "SE")
+        : m_settings(home.File("settings.xml")) {
         InstallLauncher(std::make_unique<NoLauncher>());
         LoadProgramTypes(m_app);
         m_app.m_pSettings = &m_settings;
@@ -197,6 +198,7 @@ public:
         for (const char* key : {"parents", "spouses", "children"})
             m_settings.SetGroupInt("ancestor", key, 1);
         environment.settings = &m_settings;
+        environment.language = language;
         environment.programFolder = wxString::FromUTF8(PELLORAN_BUILD_DATA_DIR);
     }
     ~ReportBench() {

@@ -49,18 +49,10 @@ int main() {
     const bench::ScratchHome home;
     if (!home.Ok())
         return 1;
-    InstallLauncher(std::make_unique<bench::NoLauncher>());
-    CPelloraniaApp app;
-    bench::LoadProgramTypes(app);
-    XmlSettings settings(home.File("settings.xml"));
-    app.m_pSettings = &settings;
-    settings.SelectActiveGroup();
-    ReportEnvironment environment;
-    environment.settings = &settings;
-    environment.language = "SE";
-    environment.programFolder = wxString::FromUTF8(PELLORAN_BUILD_DATA_DIR);
-    settings.SetString("reportformat", "transformation",
-                       environment.programFolder + "/Utskrift_med_ram.SE.xsl");
+    bench::ReportBench program(home, "SE");
+    const ReportEnvironment& environment = program.environment;
+    program.Settings().SetString("reportformat", "transformation",
+                                 environment.programFolder + "/Utskrift_med_ram.SE.xsl");
 
     const int sizes[2] = {10000, 100000};
     double load[2] = {0, 0};
@@ -93,6 +85,7 @@ int main() {
         int generations;  // a full pedigree has 2^(g + 1) - 1 tables up to generation g
     } runs[] = {{1000, 9}, {kPedigree, 13}};
     double perTable[2] = {0, 0};
+    double cpuPerTable[2] = {0, 0};
     for (int i = 0; i < 2; ++i) {
         ReportRun run;
         run.m_pConnection = &c;
@@ -103,25 +96,26 @@ int main() {
         run.m_proband = proband;
         run.m_strPath = home.File("anor" + std::to_string(i) + ".html");
         long long lastTable = 0;
+        const double cpu = bench::CpuSeconds();
         const double seconds = bench::SecondsOnWorker([&](RepoThread& job) {
             run.Run(job);
             lastTable = job.GetStatus();
         });
+        const double cpuSeconds = bench::CpuSeconds() - cpu;
         const int written = std::min((2 << runs[i].generations) - 1, kPedigree);
         perTable[i] = seconds / written;
+        cpuPerTable[i] = cpuSeconds / written;
         std::error_code ignored;
         const auto bytes =
             std::filesystem::file_size(home.Folder() / ("anor" + std::to_string(i) + ".html"), ignored);
         std::printf(
             "ancestor report, generation limit %d (%d tables, the last %lld) through the default stylesheet: "
-            "%.2f s (%.0f us a table), %.1f MB of HTML, peak memory so far %ld MB%s\n",
-            runs[i].generations, written, lastTable, seconds, perTable[i] * 1e6, bytes / 1e6,
+            "%.2f s, processor %.2f s (%.0f us a table), %.1f MB of HTML, peak memory so far %ld MB%s\n",
+            runs[i].generations, written, lastTable, seconds, cpuSeconds, perTable[i] * 1e6, bytes / 1e6,
             bench::PeakMegabytes(),
             run.m_strResult.empty() ? "" : (" -- " + run.m_strResult.utf8_string()).c_str());
     }
-    std::printf("time per table, 10,000 / 1,000 tables: %.2f (1 would be flat)\n", perTable[1] / perTable[0]);
-
-    app.m_pSettings = nullptr;
-    InstallLauncher(nullptr);
+    std::printf("time per table, 10,000 / 1,000 tables: %.2f, processor time %.2f (1 would be flat)\n",
+                perTable[1] / perTable[0], cpuPerTable[1] / cpuPerTable[0]);
     return 0;
 }

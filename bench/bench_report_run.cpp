@@ -1,9 +1,9 @@
 // The run page's list report over generated databases of 10,000 and 100,000 persons with ten notices each:
 // every unit with its parents, spouses and children, through the default stylesheet, on a worker while this
-// thread polls the status block every 100 ms as the progress dialog does. Prints the whole run, the time per
-// unit and its ratio between the two sizes, the peak memory, and how long a poll ever waited or went without
-// a turn (the dialog stays live when both stay short). Then the run page's activation for a proband whose
-// descendant tables make a chain of 10,000. Never fails on a time.
+// thread polls the status block every 100 ms as the progress dialog does. Prints the whole run (wall clock
+// and processor), the time per unit and its ratio between the two sizes, the peak memory, and how long a poll
+// ever waited or went without a turn (the dialog stays live when both stay short). Then the run page's
+// activation for a proband whose descendant tables make a chain of 10,000. Never fails on a time.
 #include <cstdio>
 
 #include "bench/BenchSupport.h"
@@ -59,6 +59,7 @@ int main() {
 
     const int sizes[2] = {10000, 100000};
     double perUnit[2] = {0, 0};
+    double cpuPerUnit[2] = {0, 0};
     for (int i = 0; i < 2; ++i) {
         const wxString path = home.File("l" + std::to_string(sizes[i]) + ".plb");
         if (!bench::MakeFamilyDatabase(path, sizes[i], 10))
@@ -72,15 +73,19 @@ int main() {
         run.m_nKind = kListReport;
         run.m_nStart = -1;
         run.m_strPath = home.File("lista" + std::to_string(sizes[i]) + ".html");
+        const double cpu = bench::CpuSeconds();
         const Polled polled = RunPolled(run);
+        const double cpuSeconds = bench::CpuSeconds() - cpu;
         perUnit[i] = polled.seconds / sizes[i];
+        cpuPerUnit[i] = cpuSeconds / sizes[i];
         std::error_code ignored;
         const auto bytes = std::filesystem::file_size(
             home.Folder() / ("lista" + std::to_string(sizes[i]) + ".html"), ignored);
         std::printf(
-            "list report of %d persons (%d notices) through the default stylesheet: %.1f s "
-            "(%.0f us a unit), %.0f MB of HTML, peak memory so far %ld MB\n",
-            sizes[i], sizes[i] * 10, polled.seconds, perUnit[i] * 1e6, bytes / 1e6, bench::PeakMegabytes());
+            "list report of %d persons (%d notices) through the default stylesheet: %.1f s, processor "
+            "%.1f s (%.0f us a unit), %.0f MB of HTML, peak memory so far %ld MB\n",
+            sizes[i], sizes[i] * 10, polled.seconds, cpuSeconds, perUnit[i] * 1e6, bytes / 1e6,
+            bench::PeakMegabytes());
         std::printf(
             "  progress polls: longest wait for the block %.2f ms, longest time between polls %.0f ms%s\n",
             polled.longestWait, polled.longestGap,
@@ -88,7 +93,8 @@ int main() {
         std::filesystem::remove_all(home.Folder() / ("lista" + std::to_string(sizes[i]) + "_files"), ignored);
         std::filesystem::remove(home.Folder() / ("lista" + std::to_string(sizes[i]) + ".html"), ignored);
     }
-    std::printf("time per unit, 100,000 / 10,000 persons: %.2f (1 would be flat)\n", perUnit[1] / perUnit[0]);
+    std::printf("time per unit, 100,000 / 10,000 persons: %.2f, processor time %.2f (1 would be flat)\n",
+                perUnit[1] / perUnit[0], cpuPerUnit[1] / cpuPerUnit[0]);
 
     // A chain of 10,000 descendant tables, each family's child the subject of the next table.
     const wxString chainPath = home.File("kedja.plb");

@@ -46,6 +46,9 @@ wxString DatabaseErrorHeadline(const db::DbError& e) {
         case db::ErrorKind::Interrupted:
             text = "Arbetet avbröts.";
             break;
+        case db::ErrorKind::Refused:
+            text = "Databasen tillät inte kommandot.";
+            break;
         case db::ErrorKind::Other:
             break;
     }

@@ -24,24 +24,39 @@
   <!-- Read by the report page: the extension of the result. -->
   <xsl:variable name="ext">html</xsl:variable>
 
-  <xsl:variable name="language">
+  <xsl:variable name="chosenLanguage">
     <xsl:choose>
       <xsl:when test="$lang = 'FI' or $lang = 'EN'"><xsl:value-of select="$lang"/></xsl:when>
       <xsl:otherwise>SE</xsl:otherwise>
     </xsl:choose>
   </xsl:variable>
+  <!-- As a string: a tree fragment is made into text again at every comparison, which for the texts is
+       several times for each notice. -->
+  <xsl:variable name="language" select="string($chosenLanguage)"/>
+
+  <!-- Whether each table shows its number: a list of one table is a person's page. Counted once here;
+       counting a table's siblings as each table is written costs time by the square of the tables. -->
+  <xsl:variable name="numbered" select="/raport/@type != 'L' or count(/raport/tables/table) &gt; 1"/>
 
   <xsl:key name="table" match="table" use="@number"/>
   <xsl:key name="source" match="sources/source" use="@id"/>
 
+  <!-- The table of texts at the end, found through a key: a text is asked for many times a table, and a scan
+       of the table each time made up most of a long report's time. -->
+  <xsl:variable name="texts" select="document('')/*/t:texts"/>
+  <xsl:key name="text" match="t:text" use="@key"/>
+
   <!-- The text of a key in the report language: the table below, else the key itself. -->
   <xsl:template name="text">
     <xsl:param name="key"/>
-    <xsl:variable name="entry" select="document('')/*/t:texts/t:text[@key = $key]"/>
-    <xsl:choose>
-      <xsl:when test="$entry"><xsl:value-of select="$entry/@*[name() = $language]"/></xsl:when>
-      <xsl:otherwise><xsl:value-of select="$key"/></xsl:otherwise>
-    </xsl:choose>
+    <!-- key() looks in the document of the context node: the stylesheet's own. -->
+    <xsl:for-each select="$texts">
+      <xsl:variable name="entry" select="key('text', $key)"/>
+      <xsl:choose>
+        <xsl:when test="$entry"><xsl:value-of select="$entry/@*[name() = $language]"/></xsl:when>
+        <xsl:otherwise><xsl:value-of select="$key"/></xsl:otherwise>
+      </xsl:choose>
+    </xsl:for-each>
   </xsl:template>
 
   <xsl:template match="/">
@@ -84,7 +99,7 @@
   <!-- The frame ("ram") of one table. -->
   <xsl:template match="table">
     <div class="ram" id="t{@number}">
-      <xsl:if test="/raport/@type != 'L' or count(../table) &gt; 1">
+      <xsl:if test="$numbered">
         <div class="nummer">
           <xsl:call-template name="text"><xsl:with-param name="key" select="'table'"/></xsl:call-template>
           <xsl:text> </xsl:text>

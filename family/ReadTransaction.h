@@ -4,6 +4,8 @@
 // inside one it does that once, and the reads see one state of the file. Other connections cannot commit a
 // write meanwhile, so it is held only over work that reads. Inside a transaction already open it does
 // nothing. It ends with a commit: a write made inside stays, as it would have without it.
+#include <optional>
+
 #include "platform/db/Connection.h"
 
 class ReadTransaction {
@@ -35,3 +37,12 @@ private:
     db::Connection& m_connection;
     bool m_owner = false;
 };
+
+// Begins one in reading when it can. It only saves time: without it every read runs on its own, so a failure
+// to begin is not shown.
+inline void TryBeginReading(db::Connection& connection, std::optional<ReadTransaction>& reading) {
+    try {
+        reading.emplace(connection);
+    } catch (const db::DbError&) {
+    }
+}

@@ -10,6 +10,7 @@
 #include "maintenance/AuxOrderChildren.h"
 #include "maintenance/AuxOrderNotices.h"
 #include "maintenance/AuxRules.h"
+#include "maintenance/AuxSQL.h"
 #include "maintenance/AuxVRK.h"
 #include "platform/ui/PropertySheet.h"
 
@@ -28,6 +29,7 @@ const struct {
     {1, &MakePage<CAuxOrderChildren>},  // "Ordna barnen"
     {2, &MakePage<CAuxOrderNotices>},   // "Ordna notiser"
     {3, &MakePage<CAuxRules>},          // "Böjningsfil"
+    {4, &MakePage<CAuxSQL>},            // "Utför SQL -kommando"
     {5, &MakePage<CAuxVRK>},            // "Skapa fil för befolkningsregistret"
     {6, &MakePage<CAuxMediadir>},       // "Byt bildfil"
 };

@@ -4,6 +4,7 @@
 // written. A person in several tables is written in full in one and as a reference in the others.
 #include <cinttypes>
 #include <limits>
+#include <optional>
 
 #include "core/DataPerson.h"
 #include "core/RepoThread.h"
@@ -11,6 +12,7 @@
 #include "core/XmlSettings.h"
 #include "family/KinshipReads.h"
 #include "family/PersonLoads.h"
+#include "family/ReadTransaction.h"
 #include "platform/StringTable.h"
 #include "platform/db/Connection.h"
 #include "reports/RepoRelation.h"
@@ -266,6 +268,10 @@ bool XmlReports::CreateAncestorReport(const wxString& path, const CDataPerson& p
     xmlDoc* doc = nullptr;
     xmlNode* tables = NewReportDocument("A", doc);
 
+    // The kinship load and the reads of every table as one read transaction, ended before the output is
+    // written: a table reads its persons, notices and marriages in a dozen statements.
+    std::optional<ReadTransaction> reading;
+    TryBeginReading(*m_pConnection, reading);
     LoadKinship(false);
     NumberAncestors(proband.UnitId, 1, 0);
     CollectAncestorReferences(proband.UnitId, 1);
@@ -275,6 +281,7 @@ bool XmlReports::CreateAncestorReport(const wxString& path, const CDataPerson& p
     // A cancel asked for before the worker got here stays asked for, and no table is written.
     if (!status || !status->CheckCancelAndSetPosition(0))
         WriteAncestorTable(tables, writer, proband.UnitId, status);
+    reading.reset();
 
     bool cancelled = false;
     if (status) {

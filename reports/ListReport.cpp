@@ -26,13 +26,9 @@ bool XmlReports::CreateListReport(const wxString& path, int id, RepoThread* stat
         return false;
     db::Connection& connection = *m_pConnection;
     RepoUtil writer(connection, m_environment);
-    // The reads of the whole selection as one read transaction, ended before the output is written. It only
-    // saves time: without it every read runs on its own, so a failure to begin is not shown.
+    // The reads of the whole selection as one read transaction, ended before the output is written.
     std::optional<ReadTransaction> reading;
-    try {
-        reading.emplace(connection);
-    } catch (const db::DbError&) {
-    }
+    TryBeginReading(connection, reading);
     int highest = 0;
     try {
         highest = family::ReadMaxUnitId(connection);

@@ -282,6 +282,26 @@ const pf::StringTableEntry kStrings[] = {
     {33250, "Ingen rapport gjordes: det fanns ingenting att skriva för det valda urvalet."},
     {32840, "%d tabeller är skapade för huvudpersonen %s"},
 
+    // The SQL console of the maintenance sheet and its built-in repair commands: the command file filter,
+    // the warning before a statement that may write, its count, a select into a view with more than one
+    // column, the repair commands' answers, and the console's progress dialog and refusals.
+    {32978, "SQL filer (*.sql)|*.sql|Alla filer (*.*)|*.*||"},
+    {32903, "SQL-kommandot %s kan allvarligt skada din databas - är du säker på vad du menar göra"},
+    {32902, "Åtgärden inverkade på %d notiser"},
+    {40070, "I select kommandot kan bara finnas ett utskriftsfält (united typ) då resultaten förs till vyn"},
+    {33003, "De %d personerna i vyn har för många föräldrar"},
+    {33004, "Pesoner i vyn har förfäder som barn"},
+    {33005, "Inga fel hittades"},
+    {33007, "Namn på personer i vyn har \"trimmats\""},
+    {33008, "Referenser trimmats %d st och förenats %d st"},
+    {33460, "Utför SQL -kommando"},
+    {33461, "Kommandot körs. Avbryt stoppar det och ångrar dess ändringar."},
+    {33462, "Kommandot innehåller mer än en SQL-sats. Konsolen kör en sats i taget; ingenting har utförts."},
+    {33463,
+     "Konsolen kör inte det här kommandot: den kopplar inte in eller ur andra databasfiler, komprimerar inte "
+     "databasen (det gör Komprimera databasen), skapar inga triggrar eller vyer, ändrar inga "
+     "databasinställningar och tar inte emot egna transaktionskommandon. Ingenting har ändrats."},
+
     // The tree document: its properties sheet, the shared family window's key, a file of the wrong format.
     {32804, "Egenskaper"},
     {32838, "Familj"},

@@ -36,6 +36,8 @@ ErrorKind DbError::Kind() const {
             return ErrorKind::NotADatabase;
         case SQLITE_INTERRUPT:
             return ErrorKind::Interrupted;
+        case SQLITE_AUTH:
+            return ErrorKind::Refused;
         default:
             return ErrorKind::Other;
     }

@@ -9,6 +9,7 @@ namespace db {
 // by it.
 // Moved: the file was replaced, renamed or removed under an open connection, which then refuses to write.
 // Interrupted: the work was stopped on the person's request.
+// Refused: the connection's guard refused what the statement would do (the SQL console's limits).
 enum class ErrorKind {
     Other,
     Busy,
@@ -20,7 +21,8 @@ enum class ErrorKind {
     CannotOpen,
     Constraint,
     NotADatabase,
-    Interrupted
+    Interrupted,
+    Refused
 };
 
 class DbError : public std::runtime_error {

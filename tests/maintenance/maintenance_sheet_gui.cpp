@@ -23,6 +23,7 @@
 #include "maintenance/AuxVRK.h"
 #include "maintenance/AuxOrderThread.h"
 #include "maintenance/AuxRunner.h"
+#include "maintenance/AuxSQL.h"
 #include "maintenance/MaintenanceSheet.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "tests/common/ProgramRun.h"
@@ -111,8 +112,11 @@ TEST_F(MaintenanceSheet, OpensOnTheRememberedPageOfTheSendingDatabase) {
         int remembered;
         const char* caption;
         int stored;
-    } cases[] = {
-        {2, "Ordna notiser", 2}, {6, "Byt bildfil", 6}, {3, "Böjningsfil", 3}, {0, "Ordna barnen", 1}};
+    } cases[] = {{2, "Ordna notiser", 2},
+                 {4, "Utför SQL -kommando", 4},
+                 {6, "Byt bildfil", 6},
+                 {3, "Böjningsfil", 3},
+                 {0, "Ordna barnen", 1}};
     for (const auto& c : cases) {
         wxString caption;
         Maintain(c.remembered, [&caption](ui::PropertySheet& sheet) { caption = ShownCaption(sheet); });
@@ -397,6 +401,29 @@ TEST(AuxRunner, ClosesOnlyWhenTheRunHasFinished) {
         EXPECT_EQ(dialog.Control<wxGauge>(CAuxRunner::IDC_PROGRESS)->GetValue(), 100);
     }
     EXPECT_EQ(NoticeRows(path), (Rows(5, kReordered)));
+}
+
+TEST_F(MaintenanceSheet, TheSqlPageRunsTheTypedOrLoadedCommand) {
+    ASSERT_TRUE(testing_support::StartFromDesktop(app));
+    ASSERT_NE(Open(MakeDatabase("ett")), nullptr);
+    const wxString file = home.File("kommando.sql");
+    {
+        std::ofstream out(file.utf8_string(), std::ios::binary);
+        out << "  select Givenname\n   from Units where UnitId = 2\n";
+    }
+    wxString loaded, result;
+    script->ExpectFile(testing_support::Chosen(file));
+    Maintain(4, [&](ui::PropertySheet& sheet) {
+        script->ExpectModal(wxID_OK, "223");  // the statement's progress
+        auto& page = PageOf<CAuxSQL>(sheet);
+        testing_support::ClickButton(page, CAuxSQL::IDC_LOAD);
+        loaded = page.Control<wxTextCtrl>(CAuxSQL::IDC_COMMAND)->GetValue();
+        testing_support::ClickButton(page, CAuxSQL::IDC_EXECUTE);
+        result = page.Control<wxTextCtrl>(CAuxSQL::IDC_RESULT)->GetValue();
+    });
+    EXPECT_EQ(loaded, "select Givenname\r\nfrom Units where UnitId = 2\r\n");
+    EXPECT_EQ(result, "Givenname\r\nAnna\r\n");
+    testing_support::ExpectScriptFinished(script.Script());
 }
 
 }  // namespace

@@ -1,0 +1,296 @@
+#include "maintenance/SqlConsole.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/RepoRunning.h"
+#include "core/RepoThread.h"
+#include "core/Utilities.h"
+#include "core/ZFileDialog.h"
+#include "core/ZZTextIO.h"
+#include "family/FamilyTables.h"
+#include "family/PersonSets.h"
+#include "family/ReadTransaction.h"
+#include "maintenance/RepairCommands.h"
+#include "platform/StringTable.h"
+#include "platform/db/ConsoleStatement.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/UserInterface.h"
+
+namespace {
+
+constexpr unsigned IDS_TEXT_FILTER = 32827;    // "Textfilerna (*.txt)|*.txt|Alla filer (*.*)|*.*||"
+constexpr unsigned IDS_DONE = 32854;           // "Färdigt!"
+constexpr unsigned IDS_AFFECTED = 32902;       // "Åtgärden inverkade på %d notiser"
+constexpr unsigned IDS_DANGEROUS = 32903;      // "SQL-kommandot %s kan allvarligt skada din databas ..."
+constexpr unsigned IDS_ONE_COLUMN = 40070;     // "I select kommandot kan bara finnas ett utskriftsfält ..."
+constexpr unsigned IDS_CONSOLE_TITLE = 33460;  // the progress dialog's title
+constexpr unsigned IDS_CONSOLE_LINE = 33461;   // its line while the statement runs
+constexpr unsigned IDS_SEVERAL = 33462;        // a text with more than one statement
+constexpr unsigned IDS_REFUSED = 33463;        // a statement the console does not run
+
+// The result edit shows the first rows only; the file gets them all.
+constexpr size_t kShownChars = 1024;
+// The first word must end within this many characters, or the command is no command.
+constexpr size_t kFirstWordLimit = 31;
+// "pelloran" and the character after it come before the command word.
+constexpr size_t kKeywordLength = 9;
+
+// Runs the work on the runner, with the statement's stop check wired to the runner's Avbryt for its length;
+// a database error is kept for the user-interface thread to show.
+std::optional<db::DbError> RunGuarded(const SqlConsole::JobRunner& runJob, db::ConsoleStatement* statement,
+                                      const std::function<void()>& work) {
+    std::optional<db::DbError> error;
+    runJob([&](const SqlConsole::StopCheck& stopRequested) {
+        if (statement)
+            statement->SetStopCheck(stopRequested);
+        try {
+            work();
+        } catch (const db::DbError& e) {
+            error = e;
+        }
+        if (statement)
+            statement->SetStopCheck({});
+    });
+    return error;
+}
+
+void ShowConsoleError(const db::DbError& e) {
+    if (e.Kind() == db::ErrorKind::Refused)
+        ui::Message(pf::LoadResourceString(IDS_REFUSED) + "\n\n" + e.Message(), ui::Buttons::Ok,
+                    ui::Icon::Warning);
+    else
+        ShowComError(e, wxString(), wxString());
+}
+
+bool AskDangerous(const wxString& firstWord) {
+    return ui::Message(wxString::Format(pf::LoadResourceString(IDS_DANGEROUS), firstWord), ui::Buttons::YesNo,
+                       ui::Icon::Warning) == ui::Answer::Yes;
+}
+
+wxString RowText(const db::ConsoleStatement& statement) {
+    wxString text;
+    for (int column = 0; column < statement.ColumnCount(); ++column) {
+        if (column > 0)
+            text += '\t';
+        text += statement.Field(column).AsString();
+    }
+    return text;
+}
+
+}  // namespace
+
+SqlConsole::SqlConsole(db::Connection& connection) : m_runJob(&RunConsoleJob), m_connection(connection) {}
+
+wxString SqlConsole::CommandText(const wxString& editText) {
+    wxString command;
+    size_t start = 0;
+    while (start < editText.length()) {
+        const size_t end = editText.find('\n', start);
+        const bool lastLine = end == wxString::npos;
+        const wxString line = editText.substr(start, lastLine ? wxString::npos : end - start);
+        if (!line.StartsWith("#"))
+            command += lastLine ? line : line + ' ';
+        if (lastLine)
+            break;
+        start = end + 1;
+    }
+    return command;
+}
+
+bool SqlConsole::LoadCommandFile(const wxString& path, wxString& text) {
+    ZZTextIO file;
+    if (!file.Open(path)) {
+        ui::Message(file.GetErrorText(), ui::Buttons::Ok, ui::Icon::Error);
+        return false;
+    }
+    text.clear();
+    for (;;) {
+        wxString line = file.ReadLine();
+        const bool atEnd = file.GetEofState() != 0;
+        if (atEnd && line.empty() && !text.empty())
+            break;
+        text += line.Trim(false) + "\r\n";
+        if (atEnd)
+            break;
+    }
+    return file.CheckEof() == 1;
+}
+
+wxString SqlConsole::Execute(const wxString& editText) {
+    ui::WaitCursor wait;
+    const wxString command = CommandText(editText);
+    const size_t blank = command.find(' ');
+    if (blank == wxString::npos || blank >= kFirstWordLimit)
+        return wxString();
+    const wxString firstWord = command.Left(blank);
+    if (firstWord.IsSameAs("pelloran", false) && m_nViewId != 0) {
+        wxString result;
+        if (RunBuiltInCommand(command.Mid(kKeywordLength), result))
+            return result;
+    }
+
+    // With a view, "~" stands for its id; the text with it replaced is the statement when it is a select.
+    std::unique_ptr<db::ConsoleStatement> statement;
+    try {
+        if (m_nViewId > 0 && command.find('~', 1) != wxString::npos) {
+            wxString replaced = command;
+            replaced.Replace("~", wxString::Format("%d", m_nViewId));
+            try {
+                statement = std::make_unique<db::ConsoleStatement>(m_connection, replaced);
+                if (!statement->IsReadOnly() || statement->ColumnCount() == 0)
+                    statement.reset();
+            } catch (const db::DbError& e) {
+                if (e.Kind() == db::ErrorKind::Refused)
+                    throw;
+            }
+        }
+        if (!statement)
+            statement = std::make_unique<db::ConsoleStatement>(m_connection, command);
+    } catch (const db::DbError& e) {
+        // Whether a statement SQLite cannot read would have written is not known: the question comes first,
+        // as for every statement that may write; only a select shows its error at once.
+        if (e.Kind() == db::ErrorKind::Refused || firstWord.IsSameAs("select", false) ||
+            AskDangerous(firstWord))
+            ShowConsoleError(e);
+        return wxString();
+    }
+    if (statement->HasMoreStatements()) {
+        ui::Message(pf::LoadResourceString(IDS_SEVERAL), ui::Buttons::Ok, ui::Icon::Warning);
+        return wxString();
+    }
+    if (statement->IsEmpty())
+        return wxString();
+    if (statement->IsReadOnly() && statement->ColumnCount() > 0)
+        return m_nViewId > 0 ? RunSelectIntoView(*statement) : RunSelectAsText(*statement);
+    if (!statement->IsReadOnly() && !AskDangerous(firstWord))
+        return wxString();
+    return RunStatement(*statement);
+}
+
+bool SqlConsole::RunBuiltInCommand(const wxString& word, wxString& result) {
+    RepairCommands repairs(m_connection);
+    repairs.m_nViewId = m_nViewId;
+    repairs.m_bEmptyViewFirst = m_bEmptyViewFirst;
+    std::optional<bool> ran;
+    const std::optional<db::DbError> error =
+        RunGuarded(m_runJob, nullptr, [&] { ran = repairs.Run(word, result); });
+    if (error) {
+        ShowComError(*error, wxString(), wxString());
+        result.clear();
+        return true;
+    }
+    return ran.value_or(false);
+}
+
+wxString SqlConsole::RunSelectIntoView(db::ConsoleStatement& statement) {
+    if (statement.ColumnCount() != 1) {
+        ui::Message(pf::LoadResourceString(IDS_ONE_COLUMN), ui::Buttons::Ok, ui::Icon::Warning);
+        return wxString();
+    }
+    // The ids are read before the view changes: the select may read the view it fills, and SQLite must not
+    // have rows change under a stepping query.
+    const std::optional<db::DbError> error = RunGuarded(m_runJob, &statement, [&] {
+        db::Transaction transaction(m_connection);
+        std::vector<int> unitIds;
+        while (statement.Step()) {
+            const db::Value id = statement.Field(0);
+            const bool integer =
+                id.GetType() == db::Value::Type::Int || id.GetType() == db::Value::Type::Int64;
+            if (integer && id.AsInt64() > 0 && id.AsInt64() <= INT32_MAX)
+                unitIds.push_back(static_cast<int>(id.AsInt64()));
+        }
+        PersonSets sets(m_connection);
+        if (m_bEmptyViewFirst)
+            sets.Empty(m_nViewId);
+        for (int unitId : unitIds)
+            sets.AddMember(m_nViewId, unitId);
+        transaction.Commit();
+    });
+    if (error) {
+        ShowConsoleError(*error);
+        return wxString();
+    }
+    return pf::LoadResourceString(IDS_DONE);
+}
+
+wxString SqlConsole::RunSelectAsText(db::ConsoleStatement& statement) {
+    wxString heading;
+    for (int column = 0; column < statement.ColumnCount(); ++column)
+        heading += (column > 0 ? "\t" : "") + statement.ColumnName(column);
+    wxString shown = heading + "\r\n";
+    ZZTextIO file;
+    bool fileOpen = false;
+    bool fileRefused = false;
+    const int charset = m_nTextCharset;
+    const std::optional<db::DbError> error = RunGuarded(m_runJob, &statement, [&] {
+        ReadTransaction reading(m_connection);
+        wxString firstRow;
+        for (long long row = 1; statement.Step(); ++row) {
+            const wxString text = RowText(statement);
+            if (row == 2) {
+                ZFileDialog dialog(false, "txt", wxString(),
+                                   ZFileDialog::kHideReadOnly | ZFileDialog::kOverwritePrompt,
+                                   pf::LoadResourceString(IDS_TEXT_FILTER));
+                if (dialog.DoModal() == wxID_OK) {
+                    if (!file.OpenWrite(dialog.GetPathName(), charset)) {
+                        ui::Message(file.GetErrorText(), ui::Buttons::Ok, ui::Icon::Error);
+                        fileRefused = true;
+                        return;
+                    }
+                    fileOpen = true;
+                    file.WriteLine(heading);
+                    file.WriteLine(firstRow);
+                }
+            }
+            if (row == 1)
+                firstRow = text;
+            if (shown.length() < kShownChars)
+                shown += text + "\r\n";
+            if (fileOpen && row >= 2)
+                file.WriteLine(text);
+        }
+    });
+    if (error || fileRefused) {
+        // A file is written whole or not at all.
+        if (fileOpen)
+            file.Discard();
+        if (error)
+            ShowConsoleError(*error);
+        return wxString();
+    }
+    if (fileOpen && !file.Close()) {
+        ui::Message(file.GetErrorText(), ui::Buttons::Ok, ui::Icon::Error);
+        return wxString();
+    }
+    return shown;
+}
+
+wxString SqlConsole::RunStatement(db::ConsoleStatement& statement) {
+    long long changes = 0;
+    const std::optional<db::DbError> error = RunGuarded(m_runJob, &statement, [&] {
+        db::Transaction transaction(m_connection);
+        while (statement.Step()) {
+        }
+        changes = statement.Changes();
+        if (!statement.IsReadOnly())
+            MarkFamilyTablesStale(m_connection);
+        transaction.Commit();
+    });
+    if (error) {
+        ShowConsoleError(*error);
+        return wxString();
+    }
+    return wxString::Format(pf::LoadResourceString(IDS_AFFECTED), static_cast<int>(changes));
+}
+
+void RunConsoleJob(const std::function<void(const SqlConsole::StopCheck&)>& work) {
+    RepoThread job;
+    job.InitInstance();
+    RunRepoJob(job, IDS_CONSOLE_TITLE, IDS_CONSOLE_LINE, [&work](RepoThread& block) {
+        block.SetText(pf::LoadResourceString(IDS_CONSOLE_LINE));
+        work([&block] { return block.GetStatus() == WorkerStatus::kCancelRequest; });
+    });
+}

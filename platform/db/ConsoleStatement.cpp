@@ -1,0 +1,157 @@
+#include "platform/db/ConsoleStatement.h"
+
+#include <cstring>
+#include <optional>
+#include "platform/db/Connection.h"
+#include "platform/db/DbInternal.h"
+
+namespace db {
+
+using detail::DbLock;
+
+namespace {
+
+// PRAGMAs whose argument only names what they read (a table, an index, a row limit).
+bool PragmaReadsOnly(const char* name) {
+    static const char* const kReading[] = {"table_info",        "table_xinfo",     "index_info",
+                                           "index_xinfo",       "index_list",      "foreign_key_list",
+                                           "foreign_key_check", "integrity_check", "quick_check"};
+    if (!name)
+        return false;
+    for (const char* reading : kReading)
+        if (sqlite3_stricmp(name, reading) == 0)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+struct ConsoleStatement::Impl {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* stmt = nullptr;
+    wxString sql;
+    bool preparing = false;
+    bool more = false;
+    bool started = false;
+    sqlite3_int64 totalBefore = 0;
+    long long changes = 0;
+    std::function<bool()> stopRequested;
+
+    // While the statement is prepared every limit holds; while it steps only ATTACH and DETACH are refused,
+    // which is what VACUUM runs inside (the program's own statements of the meantime, such as the console's
+    // transaction, pass).
+    static int Authorize(void* self, int action, const char* first, const char* second, const char*,
+                         const char*) {
+        const Impl& impl = *static_cast<Impl*>(self);
+        switch (action) {
+            case SQLITE_ATTACH:
+            case SQLITE_DETACH:
+                return SQLITE_DENY;
+            case SQLITE_CREATE_TRIGGER:
+            case SQLITE_CREATE_TEMP_TRIGGER:
+            case SQLITE_CREATE_VIEW:
+            case SQLITE_CREATE_TEMP_VIEW:
+            case SQLITE_TRANSACTION:
+            case SQLITE_SAVEPOINT:
+                return impl.preparing ? SQLITE_DENY : SQLITE_OK;
+            case SQLITE_PRAGMA:
+                return impl.preparing && second && !PragmaReadsOnly(first) ? SQLITE_DENY : SQLITE_OK;
+            default:
+                return SQLITE_OK;
+        }
+    }
+
+    static int Progress(void* self) {
+        const Impl& impl = *static_cast<Impl*>(self);
+        return impl.stopRequested && impl.stopRequested() ? 1 : 0;
+    }
+};
+
+ConsoleStatement::ConsoleStatement(Connection& connection, const wxString& sql)
+    : m(std::make_unique<Impl>()) {
+    m->db = connection.Handle();
+    m->sql = sql;
+    if (!m->db)
+        throw DbError("The database is not open.", detail::kLayerSource, sql, SQLITE_MISUSE);
+    const std::string text = sql.utf8_string();
+    DbLock lock(m->db);
+    sqlite3_set_authorizer(m->db, &Impl::Authorize, m.get());
+    m->preparing = true;
+    const char* tail = nullptr;
+    const int rc =
+        sqlite3_prepare_v2(m->db, text.c_str(), static_cast<int>(text.size()) + 1, &m->stmt, &tail);
+    m->preparing = false;
+    if (rc != SQLITE_OK) {
+        DbError error = detail::SqliteError(m->db, sql);
+        sqlite3_set_authorizer(m->db, nullptr, nullptr);
+        throw error;
+    }
+    m->more = m->stmt && tail && !detail::IsBlankSql(tail);
+}
+
+ConsoleStatement::~ConsoleStatement() {
+    DbLock lock(m->db);
+    sqlite3_finalize(m->stmt);
+    sqlite3_set_authorizer(m->db, nullptr, nullptr);
+    if (m->stopRequested)
+        sqlite3_progress_handler(m->db, 0, nullptr, nullptr);
+}
+
+bool ConsoleStatement::IsEmpty() const {
+    return m->stmt == nullptr;
+}
+
+bool ConsoleStatement::HasMoreStatements() const {
+    return m->more;
+}
+
+bool ConsoleStatement::IsReadOnly() const {
+    return !m->stmt || sqlite3_stmt_readonly(m->stmt) != 0;
+}
+
+int ConsoleStatement::ColumnCount() const {
+    return m->stmt ? sqlite3_column_count(m->stmt) : 0;
+}
+
+wxString ConsoleStatement::ColumnName(int index) const {
+    const char* name = m->stmt ? sqlite3_column_name(m->stmt, index) : nullptr;
+    return name ? wxString::FromUTF8(name) : wxString();
+}
+
+void ConsoleStatement::SetStopCheck(std::function<bool()> stopRequested) {
+    DbLock lock(m->db);
+    m->stopRequested = std::move(stopRequested);
+    if (m->stopRequested)
+        sqlite3_progress_handler(m->db, 1000, &Impl::Progress, m.get());
+    else
+        sqlite3_progress_handler(m->db, 0, nullptr, nullptr);
+}
+
+bool ConsoleStatement::Step() {
+    if (!m->stmt)
+        return false;
+    if (m->more)
+        throw DbError("The text holds more than one statement.", detail::kLayerSource, m->sql, SQLITE_MISUSE);
+    DbLock lock(m->db);
+    if (!m->started) {
+        m->started = true;
+        m->totalBefore = sqlite3_total_changes64(m->db);
+    }
+    const int rc = sqlite3_step(m->stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE)
+        detail::ThrowSqliteError(m->db, m->sql);
+    m->changes = sqlite3_total_changes64(m->db) != m->totalBefore ? sqlite3_changes64(m->db) : 0;
+    return false;
+}
+
+Value ConsoleStatement::Field(int index) const {
+    return detail::ReadColumn(m->stmt, index);
+}
+
+long long ConsoleStatement::Changes() const {
+    return m->changes;
+}
+
+}  // namespace db

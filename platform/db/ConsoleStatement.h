@@ -1,0 +1,56 @@
+#pragma once
+// A statement the person typed into the SQL console. Running the person's SQL is that window's purpose, so
+// the text goes to the database as written, but within limits the program needs to stay sound:
+// - one statement per run: the text is prepared once, and a text holding a second statement is not run at
+//   all (HasMoreStatements), so nothing after a first statement slips past the warning;
+// - while the statement exists, the connection refuses what would reach past the database or break the
+//   program's own use of it: ATTACH and DETACH (which VACUUM also needs: it attaches a scratch copy),
+//   CREATE TRIGGER and CREATE VIEW of any kind (the program refuses a file holding ones it does not know at
+//   its next open), PRAGMAs given a value, and transaction control (the console runs each statement in a
+//   transaction of its own). Loading extensions stays off as on every connection.
+// A refusal is a DbError of kind Refused with SQLite's text. The program's own statements are not checked
+// beyond ATTACH and DETACH, and only while a console statement steps.
+#include <functional>
+#include <memory>
+#include <wx/string.h>
+
+#include "platform/db/Value.h"
+
+namespace db {
+
+class Connection;
+
+class ConsoleStatement {
+public:
+    // Prepares the text on the connection. DbError for a syntax error or a refused statement.
+    ConsoleStatement(Connection& connection, const wxString& sql);
+    ~ConsoleStatement();
+    ConsoleStatement(const ConsoleStatement&) = delete;
+    ConsoleStatement& operator=(const ConsoleStatement&) = delete;
+
+    // The text held nothing but blanks, comments and ';'.
+    bool IsEmpty() const;
+    // The text went on past its first statement with more than blanks, comments and ';'. Such a statement
+    // must not be run.
+    bool HasMoreStatements() const;
+    // SQLite's own judgement, whatever the first word: false for anything that may write.
+    bool IsReadOnly() const;
+    // Statements that give rows: their columns.
+    int ColumnCount() const;
+    wxString ColumnName(int index) const;
+
+    // Checked every few thousand steps of the engine while the statement runs: true stops it with a DbError
+    // of kind Interrupted (SQLite's interrupt), and what it changed is undone with its transaction.
+    void SetStopCheck(std::function<bool()> stopRequested);
+    // One step: true when a row is ready. DbError on failure.
+    bool Step();
+    Value Field(int index) const;
+    // Rows the statement changed, once it has run to its end.
+    long long Changes() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m;
+};
+
+}  // namespace db

@@ -1,0 +1,217 @@
+// The SQL console without its window: how the command text is read, the roads a statement takes (rows as
+// text and into a file, unit ids into a view, a statement that may write after the question), and what it
+// refuses. Real family files from the template, read back with the sqlite3 tool.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <wx/dir.h>
+#include <wx/filefn.h>
+
+#include "core/PelloraniaApp.h"
+#include "core/XmlSettings.h"
+#include "maintenance/SqlConsole.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/ScriptedUserInterface.h"
+#include "resources/StringTable.h"
+#include "tests/common/TestSupport.h"
+#include "tests/maintenance/MaintenanceFixture.h"
+
+namespace {
+
+using maintenance_test::Sqlite3;
+using testing_support::Chosen;
+
+class SqlConsoleTest : public ::testing::Test {
+protected:
+    SqlConsoleTest() : path(maintenance_test::MakeFamilyFile(home, "Släkt.plb")) {
+        RegisterProgramStrings();
+        app.m_pSettings = &settings;
+        c.Open(path);
+        c.Execute(
+            "INSERT INTO Units (UnitId, Tag, Surname, Givenname, Sex) VALUES (1, 'INDI', 'Berg', 'Anna', "
+            "'F'), "
+            "(2, 'INDI', 'Ek', 'Per', 'M'), (3, 'INDI', 'Berg', 'Olle', 'M')");
+        c.Execute("INSERT INTO Views (ViewId, Description) VALUES (7, 'Vyn')");
+        c.Execute("INSERT INTO ViewUnits (ViewId, UnitId) VALUES (7, 2)");
+        c.Execute("UPDATE VemoVariables SET WorkFamilyDate = '2026-01-01'");
+        console.m_runJob = [this](const std::function<void(const SqlConsole::StopCheck&)>& work) {
+            work([this] { return stop; });
+        };
+    }
+    ~SqlConsoleTest() override { app.m_pSettings = nullptr; }
+    std::string View() {
+        return Sqlite3(path,
+                       "SELECT group_concat(UnitId, ' ') FROM (SELECT UnitId FROM ViewUnits WHERE ViewId = 7 "
+                       "ORDER BY rowid)");
+    }
+
+    testing_support::TempHome home;
+    CPelloraniaApp app;  // the file chooser's remembered folders
+    XmlSettings settings;
+    wxString path;
+    db::Connection c;
+    SqlConsole console{c};
+    bool stop = false;
+    ui::ScriptedUserInterfaceScope script;
+};
+
+TEST(SqlConsoleText, CommentLinesAreDroppedAndTheOthersJoined) {
+    const struct {
+        const char* edit;
+        const char* command;
+    } cases[] = {
+        {"# a\nselect unitid\n# b\nfrom units", "select unitid from units"},
+        {"# only\n#notes", ""},
+        {"select *\r\nfrom units\n", "select *\r from units "},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SqlConsole::CommandText(wxString::FromUTF8(c.edit)), wxString::FromUTF8(c.command))
+            << c.edit;
+}
+
+TEST_F(SqlConsoleTest, NothingRunsWithoutAWordAndBlank) {
+    for (const char* edit : {"# select 1\n# delete from units", "", "deletefromunitswhereunitidisone;"})
+        EXPECT_EQ(console.Execute(edit), "") << edit;
+    EXPECT_TRUE(script->Messages().empty());
+}
+
+TEST_F(SqlConsoleTest, RowsAreShownAndFromTheSecondOnWrittenToAFile) {
+    EXPECT_EQ(console.Execute("select Surname, Givenname from Units where UnitId = 1"),
+              "Surname\tGivenname\r\nBerg\tAnna\r\n");
+    EXPECT_TRUE(script->FileRequests().empty());
+
+    c.Execute(
+        "WITH RECURSIVE n(x) AS (SELECT 10 UNION ALL SELECT x + 1 FROM n WHERE x < 1009) "
+        "INSERT INTO Units (UnitId, Surname) SELECT x, 'Lindqvist-Åberg' FROM n");
+    const wxString file = home.File("rader.txt");
+    script->ExpectFile(Chosen(file));
+    const wxString shown = console.Execute("select UnitId, Surname from Units where UnitId >= 10");
+    EXPECT_GE(shown.length(), 1024u);
+    EXPECT_LT(shown.length(), 1100u);
+    const std::string written = testing_support::ReadFileBytes(file);
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 1001);
+    EXPECT_EQ(written.substr(0, 17), "UnitId\tSurname\r\n1");
+    EXPECT_NE(written.find("1009\tLindqvist-\xC5"
+                           "berg\r\n"),
+              std::string::npos);  // the code page, as set
+
+    script->ExpectFile(ui::FileAnswer{});
+    EXPECT_FALSE(console.Execute("select UnitId from Units").empty());
+    wxArrayString files;
+    EXPECT_EQ(wxDir::GetAllFiles(home.Path(), &files, "*.txt*"), 1u);
+    testing_support::ExpectScriptFinished(script.Script());
+}
+
+TEST_F(SqlConsoleTest, ASelectFillsTheViewInOneStep) {
+    console.m_nViewId = 7;
+    console.m_bEmptyViewFirst = true;
+    EXPECT_EQ(console.Execute("select unitid from units where surname='Berg'"),
+              wxString::FromUTF8("Färdigt!"));
+    EXPECT_EQ(View(), "1 3");
+    console.m_bEmptyViewFirst = false;
+    EXPECT_EQ(console.Execute("select 2 union all select '3' union all select -1"),
+              wxString::FromUTF8("Färdigt!"));
+    EXPECT_EQ(View(), "1 3 2");
+    // "~" is the view's id: the select may read the view it fills.
+    console.m_bEmptyViewFirst = true;
+    console.Execute("select unitid from viewunits where viewid = ~ and unitid <> 3");
+    EXPECT_EQ(View(), "1 2");
+
+    // Two columns, or a select that fails on its way: the view stays as it was, emptied or not.
+    script->ExpectMessage(ui::Answer::Ok, "utskriftsfält");
+    EXPECT_EQ(console.Execute("select unitid, surname from units"), "");
+    script->ExpectMessage(ui::Answer::Ok, "malformed JSON");
+    EXPECT_EQ(console.Execute("select unitid from units where json('{') is not null"), "");
+    EXPECT_EQ(View(), "1 2");
+    testing_support::ExpectScriptFinished(script.Script());
+}
+
+TEST_F(SqlConsoleTest, AStatementThatMayWriteRunsAfterTheQuestion) {
+    script->ExpectMessage(ui::Answer::No, "SQL-kommandot update kan allvarligt");
+    EXPECT_EQ(console.Execute("update units set sex='U' where 1=0"), "");
+    EXPECT_EQ(Sqlite3(path, "SELECT WorkFamilyDate FROM VemoVariables"), "2026-01-01");
+    script->ExpectMessage(ui::Answer::Yes);
+    EXPECT_EQ(console.Execute("update units set sex='U' where 1=0"),
+              wxString::FromUTF8("Åtgärden inverkade på 0 notiser"));
+    // It may have changed relations: the family tables are built again before their next use.
+    EXPECT_EQ(Sqlite3(path, "SELECT ifnull(WorkFamilyDate, 'null') FROM VemoVariables"), "null");
+
+    script->ExpectMessage(ui::Answer::Yes);
+    EXPECT_EQ(console.Execute("  update units set sex='U' where unitid < 3"),
+              wxString::FromUTF8("Åtgärden inverkade på 2 notiser"));
+    // The question comes whatever the first word, and that word never formats the question.
+    script->ExpectMessage(ui::Answer::No, "SQL-kommandot with kan");
+    console.Execute("with x as (select 1) delete from units");
+    script->ExpectMessage(ui::Answer::No, "SQL-kommandot %s%n kan");
+    console.Execute("%s%n delete from units");
+    // Without a view the keyword is an ordinary first word; Yes gives SQLite's error.
+    script->ExpectMessage(ui::Answer::Yes, "SQL-kommandot pelloran kan");
+    script->ExpectMessage(ui::Answer::Ok, "syntax error");
+    console.Execute("pelloran findloops");
+    EXPECT_EQ(Sqlite3(path, "SELECT count(*) FROM Units"), "3");
+    testing_support::ExpectScriptFinished(script.Script());
+}
+
+TEST_F(SqlConsoleTest, AvbrytUndoesTheStatement) {
+    stop = true;
+    script->ExpectMessage(ui::Answer::Yes);
+    script->ExpectMessage(ui::Answer::Ok, "avbröts");
+    EXPECT_EQ(
+        console.Execute(
+            "update units set surname = (with recursive n(x) as (select 1 union all select x + 1 from n "
+            "limit 200000) select count(*) from n)"),
+        "");
+    EXPECT_EQ(
+        Sqlite3(path, "SELECT group_concat(Surname, ' ') FROM (SELECT Surname FROM Units ORDER BY UnitId)"),
+        "Berg Ek Berg");
+    EXPECT_EQ(Sqlite3(path, "SELECT WorkFamilyDate FROM VemoVariables"), "2026-01-01");
+    EXPECT_FALSE(c.InTransaction());
+    testing_support::ExpectScriptFinished(script.Script());
+}
+
+TEST_F(SqlConsoleTest, RefusedStatementsChangeNothing) {
+    const std::string before = Sqlite3(path, "SELECT group_concat(UnitId || Surname) FROM Units");
+    const wxString other = home.File("x.plb");
+    const wxString copy = home.File("y.plb");
+    const struct {
+        wxString sql;
+        bool asked;  // the question comes before SQLite refuses at the run
+        const char* message;
+    } cases[] = {
+        {"select 1; delete from units", false, "mer än en SQL-sats"},
+        {"attach '" + other + "' as x", false, "Konsolen kör inte"},
+        {"vacuum into '" + copy + "'", true, "VACUUM"},
+        {"create trigger t after insert on units begin delete from units; end", false, "Konsolen kör inte"},
+        {"pragma writable_schema=1", false, "Konsolen kör inte"},
+        {"begin transaction", false, "Konsolen kör inte"},
+    };
+    for (const auto& refused : cases) {
+        if (refused.asked)
+            script->ExpectMessage(ui::Answer::Yes);
+        script->ExpectMessage(ui::Answer::Ok, refused.message);
+        EXPECT_EQ(console.Execute(refused.sql), "") << refused.sql;
+        EXPECT_FALSE(c.InTransaction()) << refused.sql;
+    }
+    EXPECT_FALSE(wxFileExists(copy));
+    EXPECT_FALSE(wxFileExists(other));
+    EXPECT_EQ(Sqlite3(path, "SELECT group_concat(UnitId || Surname) FROM Units"), before);
+    EXPECT_EQ(Sqlite3(path, "SELECT count(*) FROM sqlite_master WHERE type = 'trigger'"), "0");
+    testing_support::ExpectScriptFinished(script.Script());
+}
+
+TEST_F(SqlConsoleTest, ALoadedCommandOnlyFillsTheEdit) {
+    const wxString file = home.File("kommando.sql");
+    {
+        // UTF-16 little-endian with its byte-order mark: "  select *\n\tfrom Units\n".
+        std::ofstream out(file.utf8_string(), std::ios::binary);
+        out << std::string("\xFF\xFE", 2);
+        for (char ch : std::string("  select *\n\tfrom Units\n"))
+            out << ch << '\0';
+    }
+    wxString text;
+    ASSERT_TRUE(SqlConsole::LoadCommandFile(file, text));
+    EXPECT_EQ(text, "select *\r\nfrom Units\r\n");
+    EXPECT_TRUE(script->Messages().empty());
+}
+
+}  // namespace
