@@ -1,5 +1,9 @@
 #include "family/PlaceConversions.h"
 
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
 #include "platform/db/Connection.h"
 
 namespace {
@@ -10,41 +14,57 @@ db::Value TextOrNull(const wxString& text) {
 
 }  // namespace
 
-std::vector<PlaceUse> ReadPlaceUses(db::Connection& connection, PlaceSource source, int viewId) {
-    wxString column, table = "Notices", unit = "UnitId", extra;
-    switch (source) {
-        case PlaceSource::NoticePlace:
-            column = "Place";
-            break;
-        case PlaceSource::NoticeCountry:
-            column = "Country";
-            break;
-        case PlaceSource::RelationBegin:
-            column = "BeginPlace";
-            table = "Relations";
-            unit = "UnitIdA";
-            break;
-        case PlaceSource::RelationEnd:
-            column = "EndPlace";
-            table = "Relations";
-            unit = "UnitIdA";
-            break;
-        case PlaceSource::BirthAndDeathAddress:
-            column = "Address";
-            extra = " AND Tag IN ('BIRT', 'DEAT', 'CHR', 'BURI') AND PostOffice IS NULL";
-            break;
-    }
-    wxString sql = wxString::Format("SELECT %s, Tag, count(*) FROM %s WHERE %s IS NOT NULL%s", column, table,
-                                    column, extra);
+std::vector<PlaceUse> ReadRelationPlaceUses(db::Connection& connection, bool end, int viewId) {
+    const wxString column = end ? "EndPlace" : "BeginPlace";
+    wxString sql =
+        wxString::Format("SELECT %s, Tag, count(*) FROM Relations WHERE %s IS NOT NULL", column, column);
     db::Params params;
     if (viewId > 0) {
-        sql += wxString::Format(" AND %s IN (SELECT UnitId FROM ViewUnits WHERE ViewId = ?)", unit);
+        sql += " AND UnitIdA IN (SELECT UnitId FROM ViewUnits WHERE ViewId = ?)";
         params.push_back(viewId);
     }
     sql += wxString::Format(" GROUP BY %s, Tag", column);
     std::vector<PlaceUse> uses;
     for (db::Recordset rs = connection.Query(sql, params); !rs.IsEOF(); rs.MoveNext())
         uses.push_back({db::VariantToString(rs[0]), db::VariantToString(rs[1]), db::VariantToInt(rs[2])});
+    return uses;
+}
+
+NoticePlaceUses ReadNoticePlaceUses(db::Connection& connection, int viewId) {
+    const wxString addressUse =
+        "Address IS NOT NULL AND Tag IN ('BIRT', 'DEAT', 'CHR', 'BURI') AND PostOffice IS NULL";
+    wxString sql = "SELECT Tag, Place, Country, CASE WHEN " + addressUse +
+                   " THEN Address END FROM Notices WHERE (Place IS NOT NULL OR Country IS NOT NULL OR (" +
+                   addressUse + "))";
+    if (viewId > 0)
+        sql += " AND UnitId IN (SELECT UnitId FROM ViewUnits WHERE ViewId = ?)";
+    db::Statement statement = connection.Prepare(sql);
+    if (viewId > 0)
+        statement.BindInt(1, viewId);
+    // Counted here by their bytes: a GROUP BY would sort every notice, which costs several times the reading.
+    std::unordered_map<std::string, int> counts[3];
+    std::string key;
+    while (statement.Step()) {
+        const std::string_view tag = statement.FieldUtf8(0);
+        for (int column = 1; column <= 3; ++column) {
+            if (statement.FieldIsNull(column))
+                continue;
+            key.assign(tag);
+            key += '\t';
+            key += statement.FieldUtf8(column);
+            ++counts[column - 1][key];
+        }
+    }
+    NoticePlaceUses uses;
+    std::vector<PlaceUse>* lists[] = {&uses.places, &uses.countries, &uses.addresses};
+    for (int i = 0; i < 3; ++i) {
+        lists[i]->reserve(counts[i].size());
+        for (const auto& [tagAndText, count] : counts[i]) {
+            const size_t tab = tagAndText.find('\t');
+            lists[i]->push_back({wxString::FromUTF8(tagAndText.data() + tab + 1, tagAndText.size() - tab - 1),
+                                 wxString::FromUTF8(tagAndText.data(), tab), count});
+        }
+    }
     return uses;
 }
 

@@ -12,24 +12,24 @@ namespace db {
 class Connection;
 }
 
-// Where a place text is used.
-enum class PlaceSource {
-    NoticePlace,
-    NoticeCountry,
-    RelationBegin,
-    RelationEnd,
-    // Addresses of births, christenings, deaths and burials without a post office: their parts are places.
-    BirthAndDeathAddress,
-};
-
 struct PlaceUse {
     wxString text, tag;
     int count = 0;
 };
 
-// One row per text and tag with the number of notices or relations; with viewId above 0 only those of the
-// units in that person set (a relation by its UnitIdA). DbError when they cannot be read.
-std::vector<PlaceUse> ReadPlaceUses(db::Connection& connection, PlaceSource source, int viewId);
+// The places of the relations (BeginPlace, or with end EndPlace): one row per text and tag with the number of
+// relations; with viewId above 0 only those whose UnitIdA is in that person set. DbError when they cannot be
+// read.
+std::vector<PlaceUse> ReadRelationPlaceUses(db::Connection& connection, bool end, int viewId);
+
+// The notices' places, countries, and addresses of births, christenings, deaths and burials without a post
+// office (whose parts are places), in one pass over the notices, which a large database takes far longer to
+// read than to count: one row per text and tag with the number of notices; with viewId above 0 only those of
+// that person set's units. DbError when they cannot be read.
+struct NoticePlaceUses {
+    std::vector<PlaceUse> places, countries, addresses;
+};
+NoticePlaceUses ReadNoticePlaceUses(db::Connection& connection, int viewId);
 
 // The distinct rule names the forms carry (nulls left out). DbError when they cannot be read.
 wxArrayString ReadConversionRuleNames(db::Connection& connection);

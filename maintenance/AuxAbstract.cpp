@@ -4,6 +4,7 @@
 
 #include "core/PelloraniaApp.h"
 #include "core/Utilities.h"
+#include "core/ZFileDialog.h"
 #include "database/ListDoc.h"
 #include "platform/db/Connection.h"
 
@@ -62,6 +63,19 @@ void CAuxAbstract::OnSelChangeView() {
 
 db::Connection* CAuxAbstract::GetConnection() const {
     return m_pDoc ? m_pDoc->GetConnection() : nullptr;
+}
+
+wxString CAuxAbstract::ChooseTextFile(bool save) {
+    constexpr unsigned kIdsTextFilter = 32827;
+    ZFileDialog dialog(
+        !save, "txt", wxString(),
+        ZFileDialog::kHideReadOnly | (save ? ZFileDialog::kOverwritePrompt : ZFileDialog::kFileMustExist),
+        LoadResourceString(kIdsTextFilter), this);
+    return dialog.DoModal() == wxID_OK ? dialog.GetPathName() : wxString();
+}
+
+int CAuxAbstract::TextCharset() {
+    return HasApp() ? GetApp().m_nTextCharset : 0;
 }
 
 void CAuxAbstract::StorePageIndex() const {

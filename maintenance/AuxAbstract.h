@@ -67,6 +67,11 @@ protected:
 
     db::Connection* GetConnection() const;
     void StorePageIndex() const;
+    // Asks for a text file of the page's tool (filter 32827): one to write, with a question before an
+    // existing one is replaced, or one that exists to read. Empty when the person cancels.
+    wxString ChooseTextFile(bool save);
+    // The character set the person chose for text files (ZZTextIO::OpenWrite's setting).
+    static int TextCharset();
     // Called once the window is made: the page binds its own controls.
     virtual void OnCreated() {}
 

@@ -5,11 +5,9 @@
 #include <unordered_map>
 #include <wx/button.h>
 
-#include "core/PelloraniaApp.h"
 #include "core/TypeTable.h"
 #include "core/Utilities.h"
 #include "core/XmlString.h"
-#include "core/ZFileDialog.h"
 #include "core/ZZTextIO.h"
 #include "family/JoinedTransaction.h"
 #include "family/PlaceConversions.h"
@@ -23,7 +21,6 @@ wxIMPLEMENT_DYNAMIC_CLASS(CAuxRules, CAuxAbstract);
 
 namespace {
 
-constexpr unsigned kIdsTextFilter = 32827;
 // The file's first columns: the place key, the count and the place's own form in the language.
 constexpr size_t kLanguageColumn = 2;
 constexpr size_t kFirstRuleColumn = 3;
@@ -192,12 +189,14 @@ wxArrayString SplitInflectionLine(const wxString& line) {
 
 std::vector<std::unique_ptr<CAuxRulesItem>> CollectPlaceUses(db::Connection& connection, int viewId) {
     std::vector<std::unique_ptr<CAuxRulesItem>> items;
-    for (PlaceSource source : {PlaceSource::NoticePlace, PlaceSource::NoticeCountry,
-                               PlaceSource::RelationBegin, PlaceSource::RelationEnd})
-        for (const PlaceUse& use : ReadPlaceUses(connection, source, viewId))
+    const NoticePlaceUses notices = ReadNoticePlaceUses(connection, viewId);
+    const std::vector<PlaceUse> begins = ReadRelationPlaceUses(connection, false, viewId);
+    const std::vector<PlaceUse> ends = ReadRelationPlaceUses(connection, true, viewId);
+    for (const std::vector<PlaceUse>* uses : {&notices.places, &notices.countries, &begins, &ends})
+        for (const PlaceUse& use : *uses)
             items.push_back(std::make_unique<CAuxRulesItem>(use.text, use.tag, use.count));
     const wxString marks[] = {"*", "^", "~"};
-    for (const PlaceUse& use : ReadPlaceUses(connection, PlaceSource::BirthAndDeathAddress, viewId)) {
+    for (const PlaceUse& use : notices.addresses) {
         wxString rest = use.text;
         size_t position = 0;
         // A comma at the very start cuts nothing: the rest is the last part.
@@ -397,13 +396,12 @@ void CAuxRules::OnCreateFile() {
     db::Connection* connection = GetConnection();
     if (!connection)
         return;
-    ZFileDialog dialog(false, "txt", wxString(), ZFileDialog::kHideReadOnly | ZFileDialog::kOverwritePrompt,
-                       LoadResourceString(kIdsTextFilter), this);
-    if (dialog.DoModal() != wxID_OK)
+    const wxString path = ChooseTextFile(true);
+    if (path.empty())
         return;
     ui::WaitCursor wait;
-    WriteInflectionFile(*connection, dialog.GetPathName(), GetReportLanguage(), GetTypeDefinitionLines(),
-                        m_view.m_nViewId, HasApp() ? GetApp().m_nTextCharset : 0);
+    WriteInflectionFile(*connection, path, GetReportLanguage(), GetTypeDefinitionLines(), m_view.m_nViewId,
+                        TextCharset());
 }
 
 void CAuxRules::OnUpdateFile() {
@@ -418,10 +416,9 @@ void CAuxRules::Import(InflectionImport mode) {
     db::Connection* connection = GetConnection();
     if (!connection)
         return;
-    ZFileDialog dialog(true, "txt", wxString(), ZFileDialog::kFileMustExist | ZFileDialog::kHideReadOnly,
-                       LoadResourceString(kIdsTextFilter), this);
-    if (dialog.DoModal() != wxID_OK)
+    const wxString path = ChooseTextFile(false);
+    if (path.empty())
         return;
     ui::WaitCursor wait;
-    ReadInflectionFile(*connection, dialog.GetPathName(), mode, GetReportLanguage());
+    ReadInflectionFile(*connection, path, mode, GetReportLanguage());
 }

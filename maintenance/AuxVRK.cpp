@@ -4,9 +4,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 
-#include "core/PelloraniaApp.h"
 #include "core/Utilities.h"
-#include "core/ZFileDialog.h"
 #include "core/ZZTextIO.h"
 #include "family/RegisterCandidates.h"
 #include "platform/db/Connection.h"
@@ -16,7 +14,6 @@ wxIMPLEMENT_DYNAMIC_CLASS(CAuxVRK, CAuxAbstract);
 
 namespace {
 
-constexpr unsigned kIdsTextFilter = 32827;
 constexpr unsigned kIdsRegisterHeader = 32909;
 
 // Removes the first part that opens with `open` and is closed by a later `close`, with the blanks before it.
@@ -100,12 +97,10 @@ void CAuxVRK::OnCreateFile() {
     db::Connection* connection = GetConnection();
     if (!connection)
         return;
-    ZFileDialog dialog(false, "txt", wxString(), ZFileDialog::kHideReadOnly | ZFileDialog::kOverwritePrompt,
-                       LoadResourceString(kIdsTextFilter), this);
-    if (dialog.DoModal() != wxID_OK)
+    const wxString path = ChooseTextFile(true);
+    if (path.empty())
         return;
     const bool withDead = Control<wxCheckBox>(IDC_WITH_DEAD)->GetValue();
     ui::WaitCursor wait;
-    WritePopulationRegister(*connection, dialog.GetPathName(), withDead, m_view.m_nViewId,
-                            HasApp() ? GetApp().m_nTextCharset : 0);
+    WritePopulationRegister(*connection, path, withDead, m_view.m_nViewId, TextCharset());
 }

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "core/MainFrame.h"
+#include "core/PelloraniaApp.h"
 #include "core/Utilities.h"
 #include "core/DocumentInterfaces.h"
 #include "maintenance/AuxMediadir.h"
@@ -37,7 +39,9 @@ constexpr unsigned kIdsCaption = 60069;
 }  // namespace
 
 void OnMaintenanceSheet(DatabaseDocument& database, int firstPage) {
-    ui::PropertySheet sheet(nullptr, LoadResourceString(kIdsCaption));
+    // Owned by the main window, so that a message or file chooser of a page, which the main window owns too,
+    // gives the sheet back on top when it closes.
+    ui::PropertySheet sheet(HasApp() ? GetApp().m_pMainFrame : nullptr, LoadResourceString(kIdsCaption));
     UseSwedishButtonLabels(sheet);
     int start = 0;
     for (const auto& entry : kPages) {

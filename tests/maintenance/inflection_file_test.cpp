@@ -84,11 +84,11 @@ protected:
             "'Alahärmän'), ('SE', 'Ala-Härmä', 'GEN', 'Ala-Härmän'), ('SE', 'Zion', 'ILL', 'Zioniin'), "
             "('FI', 'Vasa', NULL, 'Vaasa')"));
     }
-    bool Write(int charset) {
+    bool Write(int charset, int viewId = 0) {
         return WriteInflectionFile(c, file, "SE",
                                    Lines({"Notices\tBIRT\tINDI\tGEN\tFödd", "Notices\tDEAT\tINDI\tGEN\tDöd",
                                           "Relations\tMARR\tFAM\tINE\tVigsel"}),
-                                   0, charset);
+                                   viewId, charset);
     }
     std::string Forms() {
         return Sqlite3(path,
@@ -126,6 +126,15 @@ TEST_F(InflectionFile, OneLinePerPlaceWithTheFormsKnownAndXXWhereOneIsNeeded) {
     EXPECT_NE(bytes.find("\r\n?\xF3"
                          "d?\t1\t\tXX\t\t\t\r\n"),
               std::string::npos);
+
+    // A view: the places of its units' notices and relations only.
+    c.Execute("INSERT INTO ViewUnits (ViewId, UnitId) VALUES (3, 1), (3, 6)");
+    ASSERT_TRUE(Write(2, 3));
+    EXPECT_EQ(testing_support::ReadFileBytes(file),
+              "\xEF\xBB\xBFPlace\tCount\tSE\tGEN\tINE\tOWN\tILL\n"
+              "Vasa\t3\tVasa\tVasas\tXX\t\t\n"
+              "Zion\t1\t\tXX\t\t\tZioniin\n"
+              "Östermark\t1\t\tXX\t\t\t\n");
     testing_support::ExpectScriptFinished(script.Script());
 }
 
