@@ -236,6 +236,23 @@ TEST(ImportGedcomCommand, FromTheFileDialogsToTheOpenDatabase) {
     EXPECT_TRUE(files.empty());
     EXPECT_TRUE(script.Unexpected().empty());
 
+    // A file that names no pictures has nothing to copy: no notepad.
+    const wxString plainPath = home.File("Utan bilder.ged");
+    std::ofstream(plainPath.utf8_string(), std::ios::binary)
+        << "0 HEAD\n1 CHAR UTF-8\n1 NOTE Släkten Ek\n0 @U1@ SUBM\n1 NAME Eva /Ek/\n0 @I1@ INDI\n1 NAME Eva "
+           "/Ek/\n"
+           "0 TRLR\n";
+    ged.path = plainPath;
+    plb.path = home.File("Utan bilder.plb");
+    script.ExpectFile(ged);
+    script.ExpectFile(plb);
+    script.ExpectModal(wxID_CANCEL, "146");
+    script.shown.clear();
+    OnImportGedcom();
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(script.shown, (std::vector<wxString>{"ImportGedcom", "146"}));
+    EXPECT_TRUE(script.Unexpected().empty());
+
     testing_support::CloseProgram(app);
     ui::Install(std::move(previous));
 }
