@@ -125,6 +125,11 @@ TEST(ImportGedcomDialog, MainWindowAnswersDuringTheImportAndAvbrytStopsIt) {
         if (status && gauge && gauge->GetValue() > 0 && main.ticks >= 3 && main.paints > 0 &&
             main.idles > 0) {
             statusWhenCancelled = status->GetLabel();
+            // The bar and the status line came after the dialog was fitted: the buttons keep their height.
+            for (const int id : {1402, static_cast<int>(wxID_CANCEL), 1078}) {
+                wxWindow* control = dialog.FindWindow(id);
+                EXPECT_GE(control->GetSize().y, control->GetBestSize().y) << id;
+            }
             cancelled = true;
             main.watching = false;
             ClickButton(dialog, wxID_CANCEL);
