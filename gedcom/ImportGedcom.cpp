@@ -16,6 +16,7 @@
 #include "database/ListDoc.h"
 #include "platform/Resources.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Engine.h"
 #include "platform/ui/UserInterface.h"
 
 namespace {
@@ -50,6 +51,7 @@ void GedcomImportRun::Run(JobProgress& progress) {
         db::Connection conn;
         try {
             conn.Open(file.GetPath());
+            db::UseForNewFileBuild(conn);
         } catch (const db::DbError& e) {
             ShowComError(e);
             return;
