@@ -38,7 +38,7 @@ namespace {
 using Sums = std::map<std::string, std::string>;
 
 // The fixture files are compared in this many slices, so that the slices run side by side.
-constexpr int kSlices = 4;
+constexpr int kSlices = 8;
 
 // FNV-1a over the bytes and their count: a change of any byte changes it.
 std::string Checksum(const std::string& bytes) {
