@@ -114,6 +114,8 @@ const pf::StringTableEntry kStrings[] = {
     {32831, "Id"},
     {32915, "Grupp"},
     {32882, "%d Rader"},
+    {33520, "Personlistan hämtas"},
+    {33521, "Personer lästa: %d %s"},
     {40021, "Öppna personblocket"},
     {60090, "Rapporter"},
     {60043, "Bilda förfäderstabeller"},
