@@ -11,6 +11,7 @@
 
 #include "core/ChildFrames.h"
 #include "core/DateText.h"
+#include "core/DialogFont.h"
 #include "core/ListPerson.h"
 #include "core/PlugIns.h"
 #include "core/Log.h"
@@ -180,8 +181,7 @@ bool CListForm::OnCreate(wxDocument* doc, long flags) {
     for (int i = 0; i < 8; ++i)
         m_smallImages->Add(MakeRowIcon(i));
     m_pList->SetImageList(m_smallImages, wxIMAGE_LIST_SMALL);
-    if (HasApp())
-        GetApp().SetDialogFontOnChildren(frame);
+    SetDialogFontOnChildren(frame);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_pList, 1, wxEXPAND);
     frame->SetSizer(sizer);

@@ -13,6 +13,7 @@
 #include <wx/textctrl.h>
 
 #include "core/ChildFrames.h"
+#include "core/DialogFont.h"
 #include "core/Log.h"
 #include "core/MainCommands.h"
 #include "core/PelloraniaApp.h"
@@ -351,8 +352,7 @@ bool CPersonView::OnInitialUpdate() {
     PrepareForm();
     if (!LoadRecords())
         return false;
-    if (HasApp())
-        GetApp().SetDialogFontOnControls(kDialogFontControls, sizeof kDialogFontControls, m_pForm);
+    SetDialogFontOnControls(kDialogFontControls, sizeof kDialogFontControls, m_pForm);
     OpenOnPersonRecord();
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <wx/docview.h>
 
+#include "core/DialogFont.h"
 #include "core/Log.h"
 #include "core/PelloraniaApp.h"
 #include "core/XmlSettings.h"
@@ -134,7 +135,6 @@ void LogTreeLine(const wxString& text) {
 }
 
 void SetDialogFontOn(wxWindow* window, std::initializer_list<int> controlIds) {
-    if (HasApp())
-        GetApp().SetDialogFontOnControls(std::data(controlIds),
-                                         static_cast<unsigned>(controlIds.size() * sizeof(int)), window);
+    SetDialogFontOnControls(std::data(controlIds), static_cast<unsigned>(controlIds.size() * sizeof(int)),
+                            window);
 }
