@@ -546,6 +546,15 @@ wxFont* CPelloraniaApp::GetDialogFont() const {
     return m_fonts.empty() ? nullptr : m_fonts.back().get();
 }
 
+void CPelloraniaApp::SetDialogFontOnControls(const int* controlIds, unsigned byteCount,
+                                             wxWindow* dialog) const {
+    ::SetDialogFontOnControls(controlIds, byteCount, dialog);
+}
+
+void CPelloraniaApp::SetDialogFontOnChildren(wxWindow* dialog) const {
+    ::SetDialogFontOnChildren(dialog);
+}
+
 CListDoc* CPelloraniaApp::FindOpenDatabaseDoc(const wxString& path) {
     if (!m_pDocManager || path.empty())
         return nullptr;

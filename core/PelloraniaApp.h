@@ -100,8 +100,9 @@ public:
     int PrintOrientation(int orientation);
     // At start-up a 10-point font of m_strDialogFont; otherwise the person chooses one in a font dialog.
     void CreateDialogFont(bool atStartup);
-    // The dialog font made last, which the dialogs apply (core/DialogFont.h).
     wxFont* GetDialogFont() const;
+    void SetDialogFontOnControls(const int* controlIds, unsigned byteCount, wxWindow* dialog) const;
+    void SetDialogFontOnChildren(wxWindow* dialog) const;
     // The open database document of a file (compared as the same file), its window brought forward.
     CListDoc* FindOpenDatabaseDoc(const wxString& path);
     void WriteEnvironmentProperties();

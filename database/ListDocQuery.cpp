@@ -1,6 +1,8 @@
 #include "core/ListPerson.h"
 #include "core/PelloraniaApp.h"
+#include "core/ProgramChoices.h"
 #include "core/RepoRunning.h"
+#include "core/TypeTable.h"
 #include "database/CriteriaDialog.h"
 #include "database/ListDoc.h"
 #include "database/ListDocHints.h"
@@ -19,7 +21,7 @@ constexpr int kShowQueryAfterMs = 500;
 
 bool CListDoc::RefreshPersonList(bool firstTime) {
     m_bInQueryOrder = 1;
-    XmlSettings* settings = GetApp().m_pSettings;
+    XmlSettings* settings = AppSettings();
     if (firstTime) {
         if (m_criteria.LoadCriteria(settings, m_strDatabasePath) == 0)
             CCriteriaDialog::Run(m_criteria, m_pConnection.get());
@@ -46,10 +48,11 @@ void CListDoc::QueryPersons() {
             run.m_pShared = m_pConnection.get();
         else
             run.m_strDatabasePath = file;
-        run.m_strCollationLanguage = HasApp() ? GetApp().m_strLanguage : wxString();
+        const ProgramChoices choices = ProgramChoices::Current();
+        run.m_strCollationLanguage = GetReportLanguage();
         run.m_criteria = m_criteria;
-        run.m_bShowGroups = HasApp() && GetApp().m_nShowOnList == 1;
-        run.m_nDateFormat = HasApp() ? GetApp().m_nDateFormat : 0;
+        run.m_bShowGroups = choices.showGroupsOnList;
+        run.m_nDateFormat = choices.dateFormat;
         RepoJobStart start{IDS_QUERY_TITLE, IDS_QUERY_LINE};
         start.showAfterMs = kShowQueryAfterMs;
         RunRepoJob(run, start);

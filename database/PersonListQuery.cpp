@@ -16,7 +16,8 @@ void PersonListQuery::Run(JobProgress& job) {
         try {
             // The file was checked when the document opened it; this is a second door to the same file.
             own->Open(m_strDatabasePath);
-            own->SetCollationLanguage(m_strCollationLanguage);
+            if (!m_strCollationLanguage.empty())
+                own->SetCollationLanguage(m_strCollationLanguage);
         } catch (const db::DbError& e) {
             ShowComError(e);
             return;

@@ -5,6 +5,7 @@
 // asked for: until then, and after Avbryt, the list keeps the rows it shows.
 #include <wx/string.h>
 
+#include "core/ListPerson.h"
 #include "family/DlgCriteria.h"
 #include "family/PersonQuery.h"
 

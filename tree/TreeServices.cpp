@@ -4,7 +4,9 @@
 
 #include "core/DialogFont.h"
 #include "core/Log.h"
+#include "core/OpenDocuments.h"
 #include "core/PelloraniaApp.h"
+#include "core/ProgramChoices.h"
 #include "core/XmlSettings.h"
 #include "database/ListDoc.h"
 #include "tree/PelloraniaDoc.h"
@@ -40,10 +42,8 @@ LoadingTreeDocumentScope::~LoadingTreeDocumentScope() {
 
 std::vector<CListDoc*> OpenDatabaseDocuments() {
     std::vector<CListDoc*> databases;
-    if (!HasApp() || !GetApp().m_pDocManager)
-        return databases;
-    for (wxObject* object : GetApp().m_pDocManager->GetDocumentsVector())
-        if (auto* database = dynamic_cast<CListDoc*>(object))
+    for (wxDocument* document : OpenDocuments())
+        if (auto* database = dynamic_cast<CListDoc*>(document))
             databases.push_back(database);
     return databases;
 }
@@ -118,11 +118,11 @@ wxString ReadFigureStyleString(int style, const wxString& attribute) {
 }
 
 int DateFormatSetting() {
-    return HasApp() ? GetApp().m_nDateFormat : 0;
+    return ProgramChoices::Current().dateFormat;
 }
 
 int AncestorNumberingSetting() {
-    return HasApp() ? GetApp().m_nAncestorNumbering : 0;
+    return ProgramChoices::Current().ancestorNumbering;
 }
 
 wxSize PrintablePageSize() {
