@@ -104,8 +104,8 @@ const pf::StringTableEntry kStrings[] = {
     {32853, "Städar litet"},
     {32854, "Färdigt!"},
     {32900, "%d släktskap hittades för obefintliga släktingar. Avlägsnat"},
-    {33191, "Den äldre databasen läses"},
-    {33192, "Läser %s"},
+    {33522, "Den äldre databasen läses"},
+    {33523, "Läser %s"},
 
     // Person list: column headers, the row count, the context menu and the criteria dialog's lists.
     {32828, "Namn"},
@@ -347,4 +347,11 @@ const pf::StringTableEntry kStrings[] = {
 
 void RegisterProgramStrings() {
     pf::RegisterStringTable(kStrings, sizeof kStrings / sizeof kStrings[0]);
+}
+
+std::vector<unsigned> ProgramStringIds() {
+    std::vector<unsigned> ids;
+    for (const pf::StringTableEntry& entry : kStrings)
+        ids.push_back(entry.id);
+    return ids;
 }
