@@ -208,7 +208,7 @@ TEST_F(PersonQueryTest, DocumentTakesTheRowsOfAFinishedQueryOnly) {
     EXPECT_EQ(doc.m_personsInOrder.size(), 2u);
     EXPECT_EQ(doc.GetListPerson(1), nullptr);
     EXPECT_EQ(doc.GetListPerson(2)->UserREFN, "120");
-    testing_support::ExpectScriptFinished(*script);
+    testing_support::ExpectScriptFinished(script.Script());
 }
 
 TEST_F(PersonQueryTest, CriteriaAreKeptPerDatabase) {
