@@ -304,9 +304,9 @@ const pf::StringTableEntry kStrings[] = {
      "databasen (det gör Komprimera databasen), skapar inga triggrar eller vyer, ändrar inga "
      "databasinställningar och tar inte emot egna transaktionskommandon. Ingenting har ändrats."},
 
-    // The tree document: its properties sheet, the shared family window's key, a file of the wrong format.
+    // The tree document: its properties sheet and a file of the wrong format (the shared family window's key
+    // is the family window's title above).
     {32804, "Egenskaper"},
-    {32838, "Familj"},
     {32856, "Fel filformat"},
 
     // The tree view: its context and drop menus, a drop of persons already in the tree, and the word before
