@@ -38,9 +38,7 @@ wxString LogPathOf(const wxString& databasePath) {
 void GedcomImportRun::Run(JobProgress& progress) {
     m_result = GedcomImporter::Result::FirstPassFailed;
     m_strPictureFiles.clear();
-    wxString templatePath = m_strTemplatePath;
-    if (templatePath.empty() && HasApp())
-        templatePath = GetTemplateDatabasePath();
+    const wxString& templatePath = m_strTemplatePath;
     // The new database is built under a temporary name beside the target and takes the target's place only
     // when the import ended with what it read (also after a stop in its second pass): a file that cannot be
     // read, or is no GEDCOM, leaves an existing file as it was.
@@ -154,6 +152,7 @@ void OnImportGedcom() {
     CImportGedcom dialog;
     dialog.m_strSourcePath = gedPath;
     dialog.m_strTargetPath = dbPath;
+    dialog.m_strTemplatePath = GetTemplateDatabasePath();
     if (ui::Get().RunModal(dialog, "ImportGedcom") != wxID_OK)
         return;
     if (!OpenApplicationFile(dbPath))

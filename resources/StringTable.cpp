@@ -104,8 +104,8 @@ const pf::StringTableEntry kStrings[] = {
     {32853, "Städar litet"},
     {32854, "Färdigt!"},
     {32900, "%d släktskap hittades för obefintliga släktingar. Avlägsnat"},
-    {33191, "Den äldre databasen läses"},
-    {33192, "Läser %s"},
+    {33522, "Den äldre databasen läses"},
+    {33523, "Läser %s"},
 
     // Person list: column headers, the row count, the context menu and the criteria dialog's lists.
     {32828, "Namn"},
@@ -114,6 +114,8 @@ const pf::StringTableEntry kStrings[] = {
     {32831, "Id"},
     {32915, "Grupp"},
     {32882, "%d Rader"},
+    {33520, "Personlistan hämtas"},
+    {33521, "Personer lästa: %d %s"},
     {40021, "Öppna personblocket"},
     {60090, "Rapporter"},
     {60043, "Bilda förfäderstabeller"},
@@ -302,9 +304,9 @@ const pf::StringTableEntry kStrings[] = {
      "databasen (det gör Komprimera databasen), skapar inga triggrar eller vyer, ändrar inga "
      "databasinställningar och tar inte emot egna transaktionskommandon. Ingenting har ändrats."},
 
-    // The tree document: its properties sheet, the shared family window's key, a file of the wrong format.
+    // The tree document: its properties sheet and a file of the wrong format (the shared family window's key
+    // is the family window's title above).
     {32804, "Egenskaper"},
-    {32838, "Familj"},
     {32856, "Fel filformat"},
 
     // The tree view: its context and drop menus, a drop of persons already in the tree, and the word before
@@ -345,4 +347,11 @@ const pf::StringTableEntry kStrings[] = {
 
 void RegisterProgramStrings() {
     pf::RegisterStringTable(kStrings, sizeof kStrings / sizeof kStrings[0]);
+}
+
+std::vector<unsigned> ProgramStringIds() {
+    std::vector<unsigned> ids;
+    for (const pf::StringTableEntry& entry : kStrings)
+        ids.push_back(entry.id);
+    return ids;
 }
