@@ -393,13 +393,3 @@ CListDoc* ActiveDatabaseDocument() {
     wxDocManager* manager = HasApp() ? GetApp().m_pDocManager : nullptr;
     return manager ? dynamic_cast<CListDoc*>(manager->GetCurrentDocument()) : nullptr;
 }
-
-std::vector<CListDoc*> OpenDatabaseDocuments() {
-    std::vector<CListDoc*> databases;
-    if (!HasApp() || !GetApp().m_pDocManager)
-        return databases;
-    for (wxObject* object : GetApp().m_pDocManager->GetDocumentsVector())
-        if (auto* database = dynamic_cast<CListDoc*>(object))
-            databases.push_back(database);
-    return databases;
-}

@@ -168,5 +168,3 @@ private:
 
 // The database document of the active window, or null.
 CListDoc* ActiveDatabaseDocument();
-// The open family databases in the order the application opened them.
-std::vector<CListDoc*> OpenDatabaseDocuments();

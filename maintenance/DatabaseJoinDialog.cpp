@@ -1,11 +1,26 @@
 #include "maintenance/DatabaseJoinDialog.h"
 
+#include <vector>
 #include <wx/button.h>
 #include <wx/listbox.h>
 
 #include "core/PelloraniaApp.h"
 #include "database/ListDoc.h"
 #include "platform/ui/UserInterface.h"
+
+namespace {
+
+// The open family databases, in the order the application opened them.
+std::vector<CListDoc*> OpenDatabases() {
+    std::vector<CListDoc*> databases;
+    if (HasApp() && GetApp().m_pDocManager)
+        for (wxObject* object : GetApp().m_pDocManager->GetDocumentsVector())
+            if (auto* database = dynamic_cast<CListDoc*>(object))
+                databases.push_back(database);
+    return databases;
+}
+
+}  // namespace
 
 CDatabaseJoinDialog::CDatabaseJoinDialog(CDatabaseJoin& join) : CXrcDialog(IDD), m_join(join) {}
 
@@ -29,7 +44,7 @@ void CDatabaseJoinDialog::OnCreated() {
 
 bool CDatabaseJoinDialog::TransferDataToWindow() {
     m_join.m_nViewId = 0;
-    m_join.FillDatabaseList(OpenDatabaseDocuments());
+    m_join.FillDatabaseList(OpenDatabases());
     auto* databases = Control<wxListBox>(IDC_DATABASES);
     databases->Clear();
     for (const CDatabaseJoin::DatabaseEntry& entry : m_join.m_databases)

@@ -37,6 +37,16 @@ LoadingTreeDocumentScope::~LoadingTreeDocumentScope() {
         s_pLoadingWithoutApp = m_pPrevious;
 }
 
+std::vector<CListDoc*> OpenDatabaseDocuments() {
+    std::vector<CListDoc*> databases;
+    if (!HasApp() || !GetApp().m_pDocManager)
+        return databases;
+    for (wxObject* object : GetApp().m_pDocManager->GetDocumentsVector())
+        if (auto* database = dynamic_cast<CListDoc*>(object))
+            databases.push_back(database);
+    return databases;
+}
+
 wxString DefaultAuthor() {
     return HasApp() ? GetApp().m_strAuthor : wxString();
 }

@@ -7,6 +7,7 @@
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
+class CListDoc;
 class CPelloraniaDoc;
 class wxWindow;
 
@@ -24,6 +25,8 @@ public:
 private:
     CPelloraniaDoc* m_pPrevious;
 };
+// The open family databases in the order the application opened them.
+std::vector<CListDoc*> OpenDatabaseDocuments();
 // The author a new tree is given.
 wxString DefaultAuthor();
 // The page a new tree takes from the printer settings: orientation (0 without a printer) and margins (0.1
