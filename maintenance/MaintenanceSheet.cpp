@@ -9,6 +9,7 @@
 #include "maintenance/AuxMediadir.h"
 #include "maintenance/AuxOrderChildren.h"
 #include "maintenance/AuxOrderNotices.h"
+#include "maintenance/AuxRefn.h"
 #include "maintenance/AuxRules.h"
 #include "maintenance/AuxSQL.h"
 #include "maintenance/AuxVRK.h"
@@ -26,6 +27,7 @@ const struct {
     int index;
     CAuxAbstract* (*make)();
 } kPages[] = {
+    {0, &MakePage<CAuxRefn>},           // "Id"
     {1, &MakePage<CAuxOrderChildren>},  // "Ordna barnen"
     {2, &MakePage<CAuxOrderNotices>},   // "Ordna notiser"
     {3, &MakePage<CAuxRules>},          // "Böjningsfil"

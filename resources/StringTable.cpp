@@ -146,6 +146,26 @@ const pf::StringTableEntry kStrings[] = {
      "avlägsna."},
     {32906, "Vill du avlägsnaa %s från databasen"},
     {60069, "Databasens hjälpfunktioner"},
+    // The database join ("Från en annan databas", and persons dropped from another database's list).
+    {33006,
+     "Databaserna som skall slås ihop har personer med gemensamma id-koder. Databaserna kan ej slås ihop. "
+     "Den "
+     "första gemensamma id-koden är %s"},
+    {40077, "Granska\tGranska möjliga duplikata personer med hjälp av vyn Granska%d"},
+    {40010,
+     "Du måste kopiera eventuella bildfiler manuellt till bildregistret i din databas. Nya personer hittades "
+     "från vyn %s"},
+    {33492, "Databasen %s kan inte skrivas. Ingenting har ändrats."},
+    {33493, "Hämtningen avbröts. Ingen person har kopierats."},
+    {33494, "Personer hämtas från en annan databas"},
+    {33495, "%s"},
+    {33496, "Personerna jämförs"},
+    {33497, "Personerna kopieras"},
+    {33498, "Notiserna kopieras"},
+    {33499, "Relationerna kopieras"},
+    {33500, "Källorna och grupperna förenas"},
+    // The maintenance page "Id".
+    {33491, "Id-koden \"%s\" blir längre än %d tecken. Inga id-koder har skapats."},
     // The population-register file's header line.
     {32909, "Rad\tRefn\tFödd\tDöd\tNamn"},
 
