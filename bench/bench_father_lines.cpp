@@ -7,10 +7,8 @@
 #include <cstdio>
 #include <unordered_set>
 
-#include "bench/BenchSupport.h"
+#include "bench/ReportTiming.h"
 #include "family/KinshipIndex.h"
-#include "family/PersonLoads.h"
-#include "reports/ReportRun.h"
 
 namespace {
 
@@ -72,31 +70,18 @@ int main() {
 
         size_t ancestors = 0;
         const int probandId = MostAncestors(index, sizes[i], ancestors);
-        ReportRun run;
-        run.m_pConnection = &c;
-        run.m_strDatabasePath = path;
-        run.m_environment = environment;
-        run.m_nKind = kFatherLineReport;
-        LoadPerson(&c, probandId, run.m_proband, true);
-        run.m_strPath = home.File("stam" + std::to_string(i) + ".html");
-        RepoThread job;
-        const double cpu = bench::CpuSeconds();
-        const double seconds = bench::SecondsOnWorker(job, [&](JobProgress& j) { run.Run(j); });
-        const double cpuSeconds = bench::CpuSeconds() - cpu;
+        const bench::ReportTiming t = bench::TimeReport(c, path, environment, kFatherLineReport, probandId,
+                                                        home.File("stam" + std::to_string(i) + ".html"));
         // The block's position is the last line written.
-        const long long lines = job.m_nStatus;
-        perLine[i] = lines > 0 ? seconds / lines : 0;
-        cpuPerLine[i] = lines > 0 ? cpuSeconds / lines : 0;
-        std::error_code ignored;
-        const auto bytes =
-            std::filesystem::file_size(home.Folder() / ("stam" + std::to_string(i) + ".html"), ignored);
+        const long long lines = t.position;
+        perLine[i] = lines > 0 ? t.seconds / lines : 0;
+        cpuPerLine[i] = lines > 0 ? t.cpuSeconds / lines : 0;
         std::printf(
             "father lines of unit %d (%zu ancestors) in %d persons through the default stylesheet: %lld "
             "lines, %.2f s, processor %.2f s (%.0f us a line), %.1f MB of HTML, peak memory so far %ld "
             "MB%s\n",
-            probandId, ancestors, sizes[i], lines, seconds, cpuSeconds, perLine[i] * 1e6, bytes / 1e6,
-            bench::PeakMegabytes(),
-            run.m_strResult.empty() ? "" : (" -- " + run.m_strResult.utf8_string()).c_str());
+            probandId, ancestors, sizes[i], lines, t.seconds, t.cpuSeconds, perLine[i] * 1e6, t.megabytes,
+            bench::PeakMegabytes(), t.result.empty() ? "" : (" -- " + t.result.utf8_string()).c_str());
     }
     std::printf("father-line index, 100,000 / 10,000 persons: %.2f (10 would be linear)\n",
                 load[1] / load[0]);
