@@ -10,11 +10,10 @@ namespace bench {
 
 // One report of the run page, made on a worker as the sheet makes it: the kind for the unit, into outPath.
 struct ReportTiming {
-    double seconds = 0;      // wall clock, the work alone
-    double cpuSeconds = 0;   // processor time of the whole process meanwhile
-    long long position = 0;  // the status block's position at the end: the last table, line or group
-    double megabytes = 0;    // of the result file
-    wxString result;         // the run's closing text; empty when all went well
+    double seconds = 0;     // wall clock, the work alone
+    double cpuSeconds = 0;  // processor time of the whole process meanwhile
+    double megabytes = 0;   // of the result file
+    wxString result;        // the run's closing text; empty when all went well
 };
 inline ReportTiming TimeReport(db::Connection& connection, const wxString& databasePath,
                                const ReportEnvironment& environment, int kind, int unitId,
@@ -31,7 +30,6 @@ inline ReportTiming TimeReport(db::Connection& connection, const wxString& datab
     const double cpu = CpuSeconds();
     timing.seconds = SecondsOnWorker(job, [&](JobProgress& j) { run.Run(j); });
     timing.cpuSeconds = CpuSeconds() - cpu;
-    timing.position = job.m_nStatus;
     std::error_code ignored;
     timing.megabytes =
         std::filesystem::file_size(std::filesystem::path(outPath.utf8_string()), ignored) / 1e6;

@@ -5,6 +5,8 @@
 // stylesheet: the number of lines, the whole run, the time per line and its ratio between the sizes, and the
 // peak memory. Prints the times; never fails on one.
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <unordered_set>
 
 #include "bench/ReportTiming.h"
@@ -42,6 +44,17 @@ int MostAncestors(const KinshipIndex& index, int persons, size_t& ancestors) {
     return best;
 }
 
+// The lines of a written page.
+long long CountLines(const wxString& path) {
+    std::ifstream in(path.utf8_string());
+    const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    long long count = 0;
+    for (size_t at = page.find("class=\"ram\" id=\"t"); at != std::string::npos;
+         at = page.find("class=\"ram\" id=\"t", at + 1))
+        ++count;
+    return count;
+}
+
 }  // namespace
 
 int main() {
@@ -72,8 +85,8 @@ int main() {
         const int probandId = MostAncestors(index, sizes[i], ancestors);
         const bench::ReportTiming t = bench::TimeReport(c, path, environment, kFatherLineReport, probandId,
                                                         home.File("stam" + std::to_string(i) + ".html"));
-        // The block's position is the last line written.
-        const long long lines = t.position;
+        // Every line is a framed table with an anchor of its own.
+        const long long lines = CountLines(home.File("stam" + std::to_string(i) + ".html"));
         perLine[i] = lines > 0 ? t.seconds / lines : 0;
         cpuPerLine[i] = lines > 0 ? t.cpuSeconds / lines : 0;
         std::printf(

@@ -12,7 +12,7 @@ namespace {
 int AddFarm(db::Connection& c, int unitId, int members, int step) {
     db::Transaction tx(c);
     c.Execute("INSERT INTO Units (UnitId, Tag, Sex, Givenname) VALUES (?, 'FARM', '', ?)",
-              {unitId, wxString::Format("Gård %d", members)});
+              {unitId, wxString::Format("Berga %d", members)});
     db::Statement relation = c.Prepare(
         "INSERT INTO Relations (Tag, UnitIdA, UnitIdB, RelationRowA, RelationRowB) VALUES ('CHIL', ?, ?, 9, "
         "?)");
