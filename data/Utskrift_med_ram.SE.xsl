@@ -10,6 +10,10 @@
   In descendant tables (kind D) a relative also shows what no other table of the report holds: a spouse's
   parents and grandparents, a child's other parent, the notices, and the marriages of a child without a
   table of its own.
+  Father lines (kind E) are tables too: one per line, one step per section, each step's father with his wife
+  and their marriage. A register (kind M) holds a section for each group unit, with the group's own entry,
+  followed by the tables of its person members; a person in two groups has two tables of one number, and the
+  first of them is the one a link reaches.
   Scripts never run in the result: a note written as HTML is shown as HTML, nothing more.
 -->
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
@@ -37,6 +41,15 @@
   <!-- Whether each table shows its number: a list of one table is a person's page. Counted once here;
        counting a table's siblings as each table is written costs time by the square of the tables. -->
   <xsl:variable name="numbered" select="/raport/@type != 'L' or count(/raport/tables/table) &gt; 1"/>
+
+  <!-- What a table is called: a father line is a line. -->
+  <xsl:variable name="chosenTableWord">
+    <xsl:choose>
+      <xsl:when test="/raport/@type = 'E'">line</xsl:when>
+      <xsl:otherwise>table</xsl:otherwise>
+    </xsl:choose>
+  </xsl:variable>
+  <xsl:variable name="tableWord" select="string($chosenTableWord)"/>
 
   <xsl:key name="table" match="table" use="@number"/>
   <xsl:key name="source" match="sources/source" use="@id"/>
@@ -72,7 +85,7 @@
       </head>
       <body>
         <h1><xsl:call-template name="title"/></h1>
-        <xsl:apply-templates select="raport/tables/table"/>
+        <xsl:apply-templates select="raport/section | raport/tables/table"/>
         <xsl:apply-templates select="raport/sources"/>
         <p class="fot">
           <xsl:call-template name="text"><xsl:with-param name="key" select="'made'"/></xsl:call-template>
@@ -98,10 +111,15 @@
 
   <!-- The frame ("ram") of one table. -->
   <xsl:template match="table">
-    <div class="ram" id="t{@number}">
+    <div class="ram">
+      <xsl:if test="generate-id() = generate-id(key('table', @number)[1])">
+        <xsl:attribute name="id">t<xsl:value-of select="@number"/></xsl:attribute>
+      </xsl:if>
       <xsl:if test="$numbered">
         <div class="nummer">
-          <xsl:call-template name="text"><xsl:with-param name="key" select="'table'"/></xsl:call-template>
+          <xsl:call-template name="text">
+            <xsl:with-param name="key" select="$tableWord"/>
+          </xsl:call-template>
           <xsl:text> </xsl:text>
           <xsl:value-of select="@number"/>
           <xsl:for-each select="section[@type = 'MAIN']/@gen">
@@ -112,13 +130,55 @@
           </xsl:for-each>
         </div>
       </xsl:if>
-      <xsl:apply-templates select="section[@type = 'PARE']"/>
-      <xsl:apply-templates select="section[@type != 'PARE' and @type != 'CHIL']"/>
-      <xsl:apply-templates select="section[@type = 'CHIL']"/>
+      <xsl:choose>
+        <xsl:when test="/raport/@type = 'E'">
+          <xsl:apply-templates select="section" mode="line"/>
+        </xsl:when>
+        <xsl:otherwise>
+          <xsl:apply-templates select="section[@type = 'PARE']"/>
+          <xsl:apply-templates select="section[@type != 'PARE' and @type != 'CHIL']"/>
+          <xsl:apply-templates select="section[@type = 'CHIL']"/>
+        </xsl:otherwise>
+      </xsl:choose>
     </div>
   </xsl:template>
 
-  <xsl:template match="section[@type = 'MAIN']">
+  <!-- One step of a father line: its generation, the father (or the line's first person, or a mother who
+       ends the line) with his notices, and his wife with their marriage. -->
+  <xsl:template match="section" mode="line">
+    <div class="steg">
+      <div class="generation">
+        <xsl:call-template name="text"><xsl:with-param name="key" select="'generation'"/></xsl:call-template>
+        <xsl:text> </xsl:text>
+        <xsl:value-of select="@gen"/>
+      </div>
+      <xsl:for-each select="person">
+        <div class="huvud">
+          <h2>
+            <xsl:apply-templates select="."/>
+            <xsl:if test="not(name/@index) or name/@index = 'no'">
+              <xsl:call-template name="years"/>
+            </xsl:if>
+            <xsl:call-template name="cite"/>
+          </h2>
+          <xsl:apply-templates select="notices"/>
+          <xsl:apply-templates select="relation[@type = 'SPOU']"/>
+        </div>
+      </xsl:for-each>
+    </div>
+  </xsl:template>
+
+  <!-- A group unit of a register: its own entry above the tables of its members. -->
+  <xsl:template match="raport/section" priority="2">
+    <div class="ram grupp">
+      <xsl:for-each select="person">
+        <h2><xsl:apply-templates select="name"/><xsl:call-template name="cite"/></h2>
+        <xsl:apply-templates select="notices"/>
+      </xsl:for-each>
+    </div>
+  </xsl:template>
+
+  <xsl:template match="section[@type = 'MAIN' or @type = 'INDI']">
     <xsl:for-each select="person">
       <div class="huvud">
         <h2>
@@ -130,6 +190,7 @@
         </h2>
         <xsl:if test="relation[@type = 'PARE']">
           <div class="slakt">
+            <xsl:if test="/raport/@type = 'M'"><xsl:attribute name="class">slakt barn</xsl:attribute></xsl:if>
             <span class="rubrik">
               <xsl:call-template name="text"><xsl:with-param name="key" select="'PARE'"/></xsl:call-template>
             </span>
@@ -146,9 +207,16 @@
 
   <xsl:template match="section[@type = 'PARE' or @type = 'CHIL']">
     <div class="slakt">
-      <xsl:if test="/raport/@type = 'D'"><xsl:attribute name="class">slakt barn</xsl:attribute></xsl:if>
+      <xsl:if test="/raport/@type = 'D' or /raport/@type = 'M'">
+        <xsl:attribute name="class">slakt barn</xsl:attribute>
+      </xsl:if>
       <span class="rubrik">
-        <xsl:call-template name="text"><xsl:with-param name="key" select="@type"/></xsl:call-template>
+        <xsl:choose>
+          <xsl:when test="@text"><xsl:value-of select="@text"/></xsl:when>
+          <xsl:otherwise>
+            <xsl:call-template name="text"><xsl:with-param name="key" select="@type"/></xsl:call-template>
+          </xsl:otherwise>
+        </xsl:choose>
       </span>
       <ul>
         <xsl:for-each select="relation/person">
@@ -171,7 +239,11 @@
         </xsl:otherwise>
       </xsl:choose>
       <xsl:text> </xsl:text>
-      <xsl:for-each select="person">
+      <!-- A register names the parent, a table of its own or not. -->
+      <xsl:for-each select="person[name]">
+        <xsl:apply-templates select="."/>
+      </xsl:for-each>
+      <xsl:for-each select="person[not(name)]">
         <xsl:call-template name="text"><xsl:with-param name="key" select="'table'"/></xsl:call-template>
         <xsl:text> </xsl:text>
         <xsl:choose>
@@ -266,6 +338,10 @@
     </xsl:if>
     <xsl:if test="/raport/@type = 'D'">
       <xsl:call-template name="kin"/>
+    </xsl:if>
+    <!-- A father line's wife and a register's relative with their own notices. -->
+    <xsl:if test="(/raport/@type = 'E' or /raport/@type = 'M') and parent::relation">
+      <xsl:apply-templates select="notices"/>
     </xsl:if>
   </xsl:template>
 
@@ -453,6 +529,10 @@ sup.kalla { font-size: 0.75em; margin-left: 0.15em; }
 .barn li + li:before { content: none; }
 .anor { margin-left: 1em; font-size: 0.95em; }
 .kod { color: #5b503c; margin-right: 0.3em; }
+.steg { margin: 0.4em 0; }
+.steg + .steg { border-top: 1px dotted #b9ad97; padding-top: 0.4em; }
+.generation { font-size: 0.85em; color: #7a6a4f; }
+.grupp { background: #ece6d8; }
 .fot { font-size: 0.8em; color: #7a6a4f; text-align: right; }
 @media print {
   body { background: #fff; max-width: none; padding: 0; font-size: 10pt; }
@@ -467,6 +547,10 @@ sup.kalla { font-size: 0.75em; margin-left: 0.15em; }
     <t:text key="title-L" SE="Förteckning" FI="Luettelo" EN="List"/>
     <t:text key="title-A" SE="Förfäder" FI="Esivanhemmat" EN="Ancestors"/>
     <t:text key="title-D" SE="Ättlingar" FI="Jälkeläiset" EN="Descendants"/>
+    <t:text key="title-E" SE="Far-stammar" FI="Isälinjat" EN="Father lines"/>
+    <t:text key="title-M" SE="Matrikel" FI="Matrikkeli" EN="Register"/>
+    <t:text key="line" SE="Stam" FI="Linja" EN="Line"/>
+    <t:text key="generation" SE="Generation" FI="Sukupolvi" EN="Generation"/>
     <t:text key="parent-M" SE="Far" FI="Isä" EN="Father"/>
     <t:text key="parent-F" SE="Mor" FI="Äiti" EN="Mother"/>
     <t:text key="parent" SE="Förälder" FI="Vanhempi" EN="Parent"/>

@@ -54,15 +54,15 @@ XmlAncPerson* KinshipIndex::Add(int unitId, const wxString& sex) {
     return entry;
 }
 
-void KinshipIndex::Load(db::Connection& connection, bool tableNumbers) {
+void KinshipIndex::Prepare(db::Connection& connection) {
     Clear();
     const family::UnitIdRange range = family::ReadUnitIdRange(connection);
     m_bDense = range.highest >= 0 && range.highest <= kSlotsPerUnit * range.count + kSlotFloor;
     if (m_bDense)
         m_slots.assign(static_cast<size_t>(std::max(range.highest, 0)) + 1, nullptr);
+}
 
-    family::ForEachPersonSex(connection, [this](int unitId, const wxString& sex) { Add(unitId, sex); });
-
+void KinshipIndex::LoadSpouses(db::Connection& connection) {
     // A wife's husbands in her order, then a husband's wives in his.
     family::ForEachMarriageByWife(connection, [this](int husband, int wife) {
         XmlAncPerson* w = Find(wife);
@@ -74,6 +74,12 @@ void KinshipIndex::Load(db::Connection& connection, bool tableNumbers) {
         if (h && Find(wife))
             h->m_spouses.push_back(wife);
     });
+}
+
+void KinshipIndex::Load(db::Connection& connection, bool tableNumbers) {
+    Prepare(connection);
+    family::ForEachPersonSex(connection, [this](int unitId, const wxString& sex) { Add(unitId, sex); });
+    LoadSpouses(connection);
 
     // The rows come parent by parent: the positions of the current parent's children find a child met
     // again (its other parents' rows, or a relation recorded twice) without a search through the list.
@@ -104,4 +110,38 @@ void KinshipIndex::Load(db::Connection& connection, bool tableNumbers) {
             if (XmlAncPerson* subject = Find(subjectId))
                 subject->m_nTableNumber = table;
         });
+}
+
+void KinshipIndex::LoadFatherLines(db::Connection& connection) {
+    Prepare(connection);
+    family::ForEachUnit(connection,
+                        [this](int unitId, const wxString& sex, const wxString&) { Add(unitId, sex); });
+    family::ForEachOwnParent(connection, [this](int childId, int parentId, const wxString& parentSex) {
+        XmlAncPerson* child = Find(childId);
+        if (child && Find(parentId))
+            (parentSex == "M" ? child->m_nFatherId : child->m_nMotherId) = parentId;
+    });
+}
+
+void KinshipIndex::LoadRegister(db::Connection& connection) {
+    Prepare(connection);
+    family::ForEachUnit(connection, [this](int unitId, const wxString& sex, const wxString& tag) {
+        if (XmlAncPerson* entry = Add(unitId, sex))
+            entry->m_strTag = tag;
+    });
+    LoadSpouses(connection);
+    family::ForEachChildByParent(connection, [this](int memberId, int groupId) {
+        XmlAncPerson* group = Find(groupId);
+        if (group && Find(memberId) && group->m_strTag != "INDI")
+            group->m_children.push_back(memberId);
+    });
+    // Read child by child, so every parent's children come in unit-id order.
+    family::ForEachChildByChild(connection, [this](int childId, int parentId) {
+        XmlAncPerson* parent = Find(parentId);
+        XmlAncPerson* child = Find(childId);
+        if (!parent || !child || parent->m_strTag != "INDI")
+            return;
+        (parent->m_strSex == "M" ? child->m_nFatherId : child->m_nMotherId) = parentId;
+        parent->m_children.push_back(childId);
+    });
 }

@@ -27,6 +27,15 @@ public:
     // row's table (of several rows, the last read). A database error is thrown (db::DbError) and the index
     // keeps what was read up to it.
     void Load(db::Connection& connection, bool tableNumbers);
+    // The father lines' index: an entry for every unit of any type with its sex, and its own father and
+    // mother (a parent whose sex is not exactly "M" is a mother; of two, the later in the child's order of
+    // parents). Nothing else is filled. A database error is thrown as by Load.
+    void LoadFatherLines(db::Connection& connection);
+    // The register's index: an entry for every unit with its sex and tag; every unit's spouses as Load reads
+    // them; a group's members (m_children of a unit whose tag is not exactly "INDI") in the group's order;
+    // a person's parents and children from every child relation, adoptive ones too, the children in unit-id
+    // order and of two fathers (or mothers) the later in the child's order of parents. Thrown as by Load.
+    void LoadRegister(db::Connection& connection);
     void Clear();
 
     // The entry of a unit id; null for an id without one (any id, negative and huge ones too).
@@ -36,6 +45,9 @@ public:
 
 private:
     XmlAncPerson* Add(int unitId, const wxString& sex);
+    // Empties the index and chooses slots or the map for the database's range of unit ids.
+    void Prepare(db::Connection& connection);
+    void LoadSpouses(db::Connection& connection);
 
     std::deque<XmlAncPerson> m_entries;  // a deque: the slots point into it while it grows
     bool m_bDense = true;

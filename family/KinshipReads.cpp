@@ -63,6 +63,38 @@ void ForEachOwnChild(db::Connection& connection,
                [&visit](db::Statement& s) { visit(Int(s, 0), Int(s, 1), Int(s, 2)); });
 }
 
+void ForEachUnit(db::Connection& connection,
+                 const std::function<void(int unitId, const wxString& sex, const wxString& tag)>& visit) {
+    ForEachRow(connection, "SELECT UnitId, Sex, Tag FROM Units ORDER BY UnitId",
+               [&visit](db::Statement& s) { visit(Int(s, 0), s.FieldText(1), s.FieldText(2)); });
+}
+
+void ForEachOwnParent(db::Connection& connection,
+                      const std::function<void(int child, int parent, const wxString& parentSex)>& visit) {
+    ForEachRow(connection,
+               "SELECT r.UnitIdA, r.UnitIdB, p.Sex FROM Relations r "
+               "INNER JOIN Units c ON c.UnitId = r.UnitIdA INNER JOIN Units p ON p.UnitId = r.UnitIdB "
+               "WHERE r.Tag = 'CHIL' AND r.Description IS NULL "
+               "ORDER BY r.UnitIdA, r.RelationRowA, r.RelationId",
+               [&visit](db::Statement& s) { visit(Int(s, 0), Int(s, 1), s.FieldText(2)); });
+}
+
+void ForEachChildByParent(db::Connection& connection,
+                          const std::function<void(int child, int parent)>& visit) {
+    ForEachRow(connection,
+               "SELECT UnitIdA, UnitIdB FROM Relations WHERE Tag = 'CHIL' "
+               "ORDER BY UnitIdB, RelationRowB, RelationId",
+               [&visit](db::Statement& s) { visit(Int(s, 0), Int(s, 1)); });
+}
+
+void ForEachChildByChild(db::Connection& connection,
+                         const std::function<void(int child, int parent)>& visit) {
+    ForEachRow(connection,
+               "SELECT UnitIdA, UnitIdB FROM Relations WHERE Tag = 'CHIL' "
+               "ORDER BY UnitIdA, RelationRowA, RelationId",
+               [&visit](db::Statement& s) { visit(Int(s, 0), Int(s, 1)); });
+}
+
 void ForEachTableSubject(db::Connection& connection,
                          const std::function<void(int subjectId, int table)>& visit) {
     ForEachRow(connection, "SELECT SubjectId, TableNumber FROM WorkFamily",

@@ -36,6 +36,21 @@ void ForEachMarriageByHusband(db::Connection& connection,
 void ForEachOwnChild(db::Connection& connection,
                      const std::function<void(int parent, int child, int coParent)>& visit);
 
+// Every unit of any type with its sex and tag texts as stored, by unit id.
+void ForEachUnit(db::Connection& connection,
+                 const std::function<void(int unitId, const wxString& sex, const wxString& tag)>& visit);
+
+// Every own (not adoptive) child relation whose units both exist, with the parent's sex text. Ordered by
+// child and the child's order of parents.
+void ForEachOwnParent(db::Connection& connection,
+                      const std::function<void(int child, int parent, const wxString& parentSex)>& visit);
+
+// Every child relation, own and adoptive, as (child, parent): ordered by parent and the parent's order of
+// children (a group's order of members), or by child and the child's order of parents.
+void ForEachChildByParent(db::Connection& connection,
+                          const std::function<void(int child, int parent)>& visit);
+void ForEachChildByChild(db::Connection& connection, const std::function<void(int child, int parent)>& visit);
+
 // Every WorkFamily row's subject and table, in the order stored.
 void ForEachTableSubject(db::Connection& connection,
                          const std::function<void(int subjectId, int table)>& visit);

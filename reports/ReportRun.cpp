@@ -21,12 +21,22 @@ bool BuildAncestors(XmlReports& reports, const ReportRun& run, JobProgress& job)
     return reports.CreateAncestorReport(run.m_strPath, run.m_proband, &job, run.m_nLimit);
 }
 
+bool BuildFatherLines(XmlReports& reports, const ReportRun& run, JobProgress& job) {
+    return reports.CreateFatherLineReport(run.m_strPath, run.m_proband, &job);
+}
+
+bool BuildRegister(XmlReports& reports, const ReportRun& run, JobProgress& job) {
+    return reports.CreateRegisterReport(run.m_strPath, run.m_proband, &job);
+}
+
 const struct {
     int kind;
     Builder build;
 } kBuilders[] = {
     {kDescendantReport, &BuildDescendants},
+    {kFatherLineReport, &BuildFatherLines},
     {kAncestorReport, &BuildAncestors},
+    {kRegisterReport, &BuildRegister},
     {kListReport, &BuildList},
 };
 

@@ -62,13 +62,17 @@ XmlReports::XmlReports(db::Connection* connection, const wxString& databasePath,
                        const ReportEnvironment& environment)
     : m_pConnection(connection), m_strDatabasePath(databasePath), m_environment(environment) {}
 
-xmlNode* XmlReports::NewReportDocument(const char* kind, xmlDoc*& doc) {
+xmlNode* XmlReports::NewReportRoot(const char* kind, xmlDoc*& doc) {
     doc = report_nodes::NewDocument();
     AddIndexStylesheet(doc);
     xmlNode* root = xmlNewNode(nullptr, X("raport"));
     xmlDocSetRootElement(doc, root);
     xmlNewProp(root, X("type"), X(kind));
-    return xmlNewChild(root, nullptr, X("tables"), nullptr);
+    return root;
+}
+
+xmlNode* XmlReports::NewReportDocument(const char* kind, xmlDoc*& doc) {
+    return xmlNewChild(NewReportRoot(kind, doc), nullptr, X("tables"), nullptr);
 }
 
 void XmlReports::AddIndexStylesheet(xmlDoc* doc) {

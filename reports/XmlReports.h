@@ -48,6 +48,8 @@ public:
     // A new report document of the kind (its letter): the index stylesheet's instruction as the setting asks,
     // the root "raport" with the letter in "type", and the root's empty "tables", which is answered.
     xmlNode* NewReportDocument(const char* kind, xmlDoc*& doc);
+    // The same without "tables": the root, which is answered.
+    xmlNode* NewReportRoot(const char* kind, xmlDoc*& doc);
     // name="value" through XmlString; nothing when either is empty.
     static void SetAttribute(xmlNode* node, const wxString& name, const wxString& value);
     // "sex" and "unitid" ("I" and the id) of a person element.
@@ -131,6 +133,30 @@ public:
     void WriteAncestors(int unitId, xmlNode* person, bool mother, int depth, const wxString& code,
                         RepoUtil& writer);
 
+    // The father-line report (kind E) of the proband: line 1 from the proband up father by father, each step
+    // with the couple whose child the step before is; every mother with recorded parents begins a line of
+    // her own where she is first met. False when nothing reached the output step: a proband who is no unit
+    // of the database, or a cancel, seen after each line.
+    bool CreateFatherLineReport(const wxString& path, const CDataPerson& proband, JobProgress* progress);
+    // Places the persons of one line and starts the lines of its mothers.
+    void BuildFatherLine(int line);
+    // One line into `tables`; the name of its first person becomes the status name.
+    void WriteFatherLine(xmlNode* tables, RepoUtil& writer, int line);
+    // "table" and "tables" of a person in a line: its lines other than `current`. Without lineStarts the
+    // first of them is "table"; with it, the first line the person begins is.
+    void WriteTableReferences(xmlNode* person, int unitId, int current, bool lineStarts);
+    int GetLineCount() const { return static_cast<int>(m_lineStarts.size()); }
+
+    // The register (kind M) of a group unit: for every group below it, depth-first, a section with the
+    // group's own entry and a numbered table for each person member. False when nothing reached the output
+    // step: a root that is no group of the database, or a cancel, seen after each group.
+    bool CreateRegisterReport(const wxString& path, const CDataPerson& root, JobProgress* progress);
+    // Numbers the persons below the unit and lists its groups in walk order; the number of units met.
+    int NumberRegisterUnits(int unitId, int depth);
+    // Group number `index` (from 1) with its members' tables; the group's name, for the progress line.
+    wxString WriteRegisterGroup(xmlNode* root, RepoUtil& writer, int index);
+    const std::vector<int>& GetRegisterGroups() const { return m_numberList; }
+
     // The messages of the output step (file errors), in order.
     const wxArrayString& GetMessages() const { return m_messages; }
     const ReportEnvironment& GetEnvironment() const { return m_environment; }
@@ -171,8 +197,24 @@ private:
     std::vector<std::unique_ptr<XmlFamily>> m_families;
     std::vector<XmlFamily*> m_spouseList;
     std::vector<XmlFamily*> m_childList;
-    int m_nGenerationLimit = 0;  // of the ancestor report being written; 0: none
-    int m_nAncestorTables = 0;   // the tables it has written
+    // The steps of a line as (father, mother) pairs, the first the line's first person alone; a father met
+    // again on the line (a cycle of fathers) ends it.
+    struct LineStep {
+        int person;
+        int mother;
+    };
+    std::vector<LineStep> LineSteps(int line, int* repeated = nullptr) const;
+    // A unit of the register as a person element: attributes, given names and surname only, and its notices
+    // of the main or the sub selection for its tag; its name in `name` when given.
+    xmlNode* WriteRegisterPerson(xmlNode* parent, RepoUtil& writer, int unitId, const wxString& tag,
+                                 bool mainPerson, wxString* name = nullptr);
+
+    std::vector<int> m_lineStarts;  // the first person of line n in element n - 1
+    int m_nRegisterCounter = 0;
+    std::vector<int> m_numberList;     // the register's groups in walk order, the root first
+    std::vector<int> m_walkingGroups;  // the groups whose walk is under way, outermost first
+    int m_nGenerationLimit = 0;        // of the ancestor report being written; 0: none
+    int m_nAncestorTables = 0;         // the tables it has written
     db::Connection* m_pConnection = nullptr;
     wxString m_strDatabasePath;
     ReportEnvironment m_environment;

@@ -136,14 +136,15 @@ TEST_F(ReportSheetWindow, ASavedReportBringsItsProbandToEveryPage) {
         ASSERT_TRUE(sheet.SetActivePage(2));
         RepoExecute& run = PageOf<RepoExecute>(sheet, 2);
         EXPECT_EQ(run.Control<wxStaticText>(1341)->GetLabel(), "Per Berg");
-        // The kinds still to come are not offered; the ancestor report and the list are, and the first of
-        // those is the one chosen.
-        for (int radio : {1411, 1412, 1414})
+        // Nothing numbered and a person: no descendant tables and no register; the father lines, the
+        // ancestor report and the list are offered, and the first of those is the one chosen.
+        for (int radio : {1411, 1414})
             EXPECT_FALSE(run.Control<wxRadioButton>(radio)->IsEnabled()) << radio;
         EXPECT_FALSE(run.Control<wxTextCtrl>(1388)->IsEnabled());
+        EXPECT_TRUE(run.Control<wxRadioButton>(1412)->IsEnabled());
         EXPECT_TRUE(run.Control<wxRadioButton>(1413)->IsEnabled());
         EXPECT_TRUE(run.Control<wxTextCtrl>(1086)->IsEnabled());
-        EXPECT_TRUE(run.Control<wxRadioButton>(1413)->GetValue());
+        EXPECT_TRUE(run.Control<wxRadioButton>(1412)->GetValue());
         EXPECT_TRUE(run.Control<wxRadioButton>(1415)->IsEnabled());
         EXPECT_EQ(run.Control<wxComboBox>(1134)->GetSelection(), wxNOT_FOUND);
     });
@@ -187,6 +188,7 @@ TEST_F(ReportSheetWindow, TheRunPageWritesAList) {
     // The first start chose the default stylesheet; without one the run writes its XML.
     app.m_pSettings->SetString("reportformat", "transformation", wxString());
     Reports(*doc, 3, 2, [&](ui::PropertySheet& sheet) {
+        PageOf<RepoExecute>(sheet, 2).Control<wxRadioButton>(1415)->SetValue(true);
         script->ExpectFile(testing_support::Chosen(output));
         script->ExpectModal(wxID_OK, "223");
         EXPECT_TRUE(sheet.PressApply());

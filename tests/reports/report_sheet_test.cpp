@@ -361,7 +361,7 @@ TEST_F(ReportSheetTest, TheRunPageFollowsTheTablesAndTheUnitType) {
     EXPECT_FALSE(launch.KindAllowed(kAncestorReport));
     EXPECT_TRUE(launch.KindAllowed(kRegisterReport));
 
-    // Only the kinds that have their builder are offered.
+    // A kind is offered where it is allowed: every kind has its builder.
     for (int kind : {kDescendantReport, kFatherLineReport, kAncestorReport, kRegisterReport})
         EXPECT_EQ(launch.KindOffered(kind), launch.KindAllowed(kind) && ReportRun::HasBuilder(kind)) << kind;
     EXPECT_TRUE(launch.KindOffered(kListReport));
@@ -514,8 +514,8 @@ TEST_F(ReportSheetTest, TheListRunSaysWhatItDidAndWhatItDidNot) {
     EXPECT_FALSE(wxFileExists(home.File("lista.xml")));
     EXPECT_EQ(run.m_strResult, pf::LoadResourceString(IDS_REPORT_EMPTY));
 
-    // A kind without a builder makes nothing.
-    run.m_nKind = kRegisterReport;
+    // A kind that is none of the five makes nothing.
+    run.m_nKind = 0;
     RepoThread none;
     run.Run(none);
     EXPECT_EQ(run.m_strResult, "");

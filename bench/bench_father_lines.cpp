@@ -1,0 +1,106 @@
+// The father-line report on generated family databases of 10,000 and 100,000 persons with ten notices each.
+// First the father-line index alone (every unit with its own father and mother, read with two whole-database
+// statements): its time on both sizes and their ratio, which stays near 10 when the load is linear. Then, on
+// each size, the father lines of the person with the most ancestors run on a worker through the default
+// stylesheet: the number of lines, the whole run, the time per line and its ratio between the sizes, and the
+// peak memory. Prints the times; never fails on one.
+#include <cstdio>
+#include <unordered_set>
+
+#include "bench/BenchSupport.h"
+#include "family/KinshipIndex.h"
+#include "family/PersonLoads.h"
+#include "reports/ReportRun.h"
+
+namespace {
+
+// The number of ancestors of a unit in the index.
+size_t CountAncestors(const KinshipIndex& index, int unitId) {
+    std::unordered_set<int> met;
+    std::vector<int> open{unitId};
+    while (!open.empty()) {
+        const XmlAncPerson* entry = index.Find(open.back());
+        open.pop_back();
+        if (!entry)
+            continue;
+        for (int parent : {entry->m_nFatherId, entry->m_nMotherId})
+            if (parent > 0 && met.insert(parent).second)
+                open.push_back(parent);
+    }
+    return met.size();
+}
+
+// The person with the most ancestors among the last thousand (the deepest of the generated tree).
+int MostAncestors(const KinshipIndex& index, int persons, size_t& ancestors) {
+    int best = persons;
+    ancestors = 0;
+    for (int id = persons; id > persons - 1000 && id > 0; --id) {
+        const size_t count = CountAncestors(index, id);
+        if (count > ancestors) {
+            ancestors = count;
+            best = id;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+int main() {
+    const bench::ScratchHome home;
+    if (!home.Ok())
+        return 1;
+    bench::ReportBench program(home, "SE");
+    const ReportEnvironment& environment = program.environment;
+    program.Settings().SetString("reportformat", "transformation",
+                                 environment.programFolder + "/Utskrift_med_ram.SE.xsl");
+
+    const int sizes[2] = {10000, 100000};
+    double load[2] = {0, 0};
+    double perLine[2] = {0, 0};
+    double cpuPerLine[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        const wxString path = home.File("f" + std::to_string(sizes[i]) + ".plb");
+        if (!bench::MakeFamilyDatabase(path, sizes[i], 10))
+            return 1;
+        db::Connection c;
+        c.Open(path);
+        KinshipIndex index;
+        load[i] = bench::MedianMillis(3, [&](int) { index.LoadFatherLines(c); });
+        std::printf("father-line index of %d persons (%d notices): %.0f ms (median of 3), %zu entries\n",
+                    sizes[i], sizes[i] * 10, load[i], index.Count());
+
+        size_t ancestors = 0;
+        const int probandId = MostAncestors(index, sizes[i], ancestors);
+        ReportRun run;
+        run.m_pConnection = &c;
+        run.m_strDatabasePath = path;
+        run.m_environment = environment;
+        run.m_nKind = kFatherLineReport;
+        LoadPerson(&c, probandId, run.m_proband, true);
+        run.m_strPath = home.File("stam" + std::to_string(i) + ".html");
+        RepoThread job;
+        const double cpu = bench::CpuSeconds();
+        const double seconds = bench::SecondsOnWorker(job, [&](JobProgress& j) { run.Run(j); });
+        const double cpuSeconds = bench::CpuSeconds() - cpu;
+        // The block's position is the last line written.
+        const long long lines = job.m_nStatus;
+        perLine[i] = lines > 0 ? seconds / lines : 0;
+        cpuPerLine[i] = lines > 0 ? cpuSeconds / lines : 0;
+        std::error_code ignored;
+        const auto bytes =
+            std::filesystem::file_size(home.Folder() / ("stam" + std::to_string(i) + ".html"), ignored);
+        std::printf(
+            "father lines of unit %d (%zu ancestors) in %d persons through the default stylesheet: %lld "
+            "lines, %.2f s, processor %.2f s (%.0f us a line), %.1f MB of HTML, peak memory so far %ld "
+            "MB%s\n",
+            probandId, ancestors, sizes[i], lines, seconds, cpuSeconds, perLine[i] * 1e6, bytes / 1e6,
+            bench::PeakMegabytes(),
+            run.m_strResult.empty() ? "" : (" -- " + run.m_strResult.utf8_string()).c_str());
+    }
+    std::printf("father-line index, 100,000 / 10,000 persons: %.2f (10 would be linear)\n",
+                load[1] / load[0]);
+    std::printf("time per line, 100,000 / 10,000 persons: %.2f, processor time %.2f (1 would be flat)\n",
+                perLine[1] / perLine[0], cpuPerLine[1] / cpuPerLine[0]);
+    return 0;
+}

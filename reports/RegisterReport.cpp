@@ -1,0 +1,195 @@
+// The register (kind M): a tree of group units (a farm, a croft, a village, a ship) whose members are tied to
+// it by child relations in which the group stands as the parent. The kinship of the whole database is read
+// first; the persons below the root are numbered in the walk's order, depth-first through the groups, and
+// every relative learns the numbers of the tables it belongs to; then each group is written with a table per
+// person member. A person member of two groups is numbered twice and keeps the later number in both.
+#include <algorithm>
+#include <optional>
+
+#include "core/DataPerson.h"
+#include "core/JobProgress.h"
+#include "core/Log.h"
+#include "core/Utilities.h"
+#include "family/PersonLoads.h"
+#include "family/ReadTransaction.h"
+#include "platform/StringTable.h"
+#include "platform/db/Connection.h"
+#include "reports/RepoUtil.h"
+#include "reports/ReportNodes.h"
+#include "reports/XmlReports.h"
+
+namespace {
+
+using report_nodes::NewTyped;
+using report_nodes::X;
+
+wxString Decimal(long long number) {
+    return wxString::Format("%lld", number);
+}
+
+}  // namespace
+
+int XmlReports::NumberRegisterUnits(int unitId, int depth) {
+    XmlAncPerson* entry = m_personIndex.Find(unitId);
+    if (!entry)
+        return 0;
+    if (entry->m_strTag == "INDI") {
+        entry->m_nNumber = ++m_nRegisterCounter;
+        const int number = m_nRegisterCounter;
+        for (int child : entry->m_children)
+            AddReference(child, number);
+        for (int spouse : entry->m_spouses)
+            AddReference(spouse, number);
+        AddReference(entry->m_nFatherId, number);
+        AddReference(entry->m_nMotherId, number);
+        return 0;
+    }
+    m_numberList.push_back(unitId);
+    entry->m_nGeneration = depth;
+    m_walkingGroups.push_back(unitId);
+    int count = 0;
+    for (int member : entry->m_children) {
+        // A group that holds itself through its members would make the walk endless: it is not walked again
+        // inside its own walk. A group that is merely a member of two groups is walked in both.
+        if (std::find(m_walkingGroups.begin(), m_walkingGroups.end(), member) != m_walkingGroups.end()) {
+            Log(wxString::Format("Matrikel: unit %d holds itself through its members; not walked again",
+                                 member));
+            continue;
+        }
+        if (XmlAncPerson* next = m_personIndex.Find(member))
+            next->m_nNumber = m_nRegisterCounter;
+        count += 1 + NumberRegisterUnits(member, depth + 1);
+    }
+    m_walkingGroups.pop_back();
+    return count;
+}
+
+xmlNode* XmlReports::WriteRegisterPerson(xmlNode* parent, RepoUtil& writer, int unitId, const wxString& tag,
+                                         bool mainPerson, wxString* name) {
+    CDataPerson record;
+    LoadPerson(m_pConnection, unitId, record, true);
+    if (name)
+        *name = record.FormatName(2);
+    xmlNode* person = xmlNewChild(parent, nullptr, X("person"), nullptr);
+    WritePersonAttributes(person, record);
+    writer.SetPersonNameWithoutDates(record.GivenName, wxString(), record.Surname, wxString());
+    writer.WritePersonName(person, false);
+    writer.WriteNotices(person, unitId, mainPerson, tag);
+    return person;
+}
+
+wxString XmlReports::WriteRegisterGroup(xmlNode* root, RepoUtil& writer, int index) {
+    if (index < 1 || index > static_cast<int>(m_numberList.size()) || !m_pConnection)
+        return wxString();
+    const int groupId = m_numberList[index - 1];
+    const XmlAncPerson* group = m_personIndex.Find(groupId);
+    if (!group)
+        return wxString();
+    xmlNode* section = xmlNewChild(root, nullptr, X("section"), nullptr);
+    SetAttribute(section, "gen", Decimal(group->m_nGeneration));
+    SetAttribute(section, "type", group->m_strTag);
+    WriteRegisterPerson(section, writer, groupId, group->m_strTag, true, &m_strStatusName);
+
+    xmlNode* tables = xmlNewChild(root, nullptr, X("tables"), nullptr);
+    for (int memberId : group->m_children) {
+        const XmlAncPerson* member = m_personIndex.Find(memberId);
+        if (!member || member->m_strTag != "INDI")
+            continue;
+        const int64_t number = member->m_nNumber;
+        // A relative with the sub selection, its own table and the others it stands in.
+        auto relative = [&](xmlNode* relation, int unitId) {
+            xmlNode* person = WriteRegisterPerson(relation, writer, unitId, "INDI", false);
+            const XmlAncPerson* entry = m_personIndex.Find(unitId);
+            if (entry && entry->m_nNumber > 0)
+                SetAttribute(person, "table", Decimal(entry->m_nNumber));
+            WriteOtherTables(person, unitId, number);
+        };
+
+        xmlNode* table = xmlNewChild(tables, nullptr, X("table"), nullptr);
+        SetAttribute(table, "number", Decimal(number));
+        xmlNode* person =
+            WriteRegisterPerson(NewTyped(table, "section", "INDI"), writer, memberId, "INDI", true);
+        const struct {
+            int id;
+            const char* text;
+        } parents[] = {{member->m_nFatherId, "Father"}, {member->m_nMotherId, "Mother"}};
+        for (const auto& parent : parents) {
+            const XmlAncPerson* entry = m_personIndex.Find(parent.id);
+            if (!entry || entry->m_strTag != "INDI")
+                continue;
+            xmlNode* relation = NewTyped(person, "relation", "PARE");
+            SetAttribute(relation, "text", GetReportText(parent.text));
+            relative(relation, parent.id);
+        }
+
+        xmlNode* spouses = NewTyped(table, "section", "SPOU");
+        for (int spouse : member->m_spouses) {
+            xmlNode* relation = NewTyped(spouses, "relation", "SPOU");
+            SetAttribute(relation, "text", GetReportText("SPOUSE"));
+            relative(relation, spouse);
+        }
+
+        if (!member->m_children.empty()) {
+            xmlNode* children = NewTyped(table, "section", "CHIL");
+            SetAttribute(children, "text", GetReportText(member->m_children.size() > 1 ? "Chils" : "Chil"));
+            for (int child : member->m_children)
+                relative(NewTyped(children, "relation", "CHIL"), child);
+        }
+    }
+    return m_strStatusName;
+}
+
+bool XmlReports::CreateRegisterReport(const wxString& path, const CDataPerson& root, JobProgress* progress) {
+    if (!m_pConnection)
+        return false;
+    RepoUtil writer(*m_pConnection, m_environment);
+    xmlDoc* doc = nullptr;
+    xmlNode* rootElement = NewReportRoot("M", doc);
+
+    // The kinship load and every group's reads in one read transaction, ended before the output is written.
+    std::optional<ReadTransaction> reading;
+    TryBeginReading(*m_pConnection, reading);
+    try {
+        m_personIndex.LoadRegister(*m_pConnection);
+    } catch (const db::DbError& e) {
+        ShowComError(e);
+    }
+    m_nRegisterCounter = 0;
+    m_numberList.clear();
+    m_walkingGroups.clear();
+    NumberRegisterUnits(root.UnitId, 0);
+
+    if (progress)
+        progress->SetPosition(0);
+    const int groups = static_cast<int>(m_numberList.size());
+    int written = 0;
+    bool cancelled = false;
+    for (int i = 1; i <= groups; ++i) {
+        const wxString name = WriteRegisterGroup(rootElement, writer, i);
+        if (progress) {
+            if (progress->CancelRequested()) {
+                cancelled = true;
+                break;
+            }
+            progress->SetText(name);
+            progress->SetPosition(i);
+            progress->SetPercent(static_cast<int>(static_cast<long long>(i) * 100 / groups));
+        }
+        ++written;
+    }
+    reading.reset();
+
+    if (progress) {
+        progress->SetText(pf::LoadResourceString(IDS_FORMATTING_REPORT));
+        progress->SetCancelEnabled(false);
+        cancelled = cancelled || progress->CancelRequested();
+    }
+    // A root that is a person, or no unit at all, has no group to write.
+    if (written == 0 || cancelled) {
+        xmlFreeDoc(doc);
+        return false;
+    }
+    writer.WriteSourceList(rootElement);
+    WriteOutput(doc, path, progress, &writer);
+    return true;
+}
