@@ -277,8 +277,9 @@ long long DatabaseJoinQueries::FillImportView(const JoinIds& ids, long long impo
 
 std::vector<CListPerson> DatabaseJoinQueries::NewListRows(long long maxUnit) {
     std::vector<CListPerson> rows;
-    for (db::Recordset rs = m_target.Query("SELECT * FROM Units WHERE UnitId > ? ORDER BY UnitId", {maxUnit});
-         !rs.IsEOF(); rs.MoveNext()) {
+    const wxString sql = wxString::FromAscii("SELECT ") + wxString::FromAscii(UnitReads::kUnitColumns) +
+                         " FROM Units WHERE UnitId > ? ORDER BY UnitId";
+    for (db::Recordset rs = m_target.Query(sql, {maxUnit}); !rs.IsEOF(); rs.MoveNext()) {
         rows.emplace_back();
         UnitReads::ReadColumns(rs, rows.back(), true);
     }

@@ -30,16 +30,24 @@ int UnitReads::LargestUnitId() {
     return db::VariantToInt(m_c.QueryValue("SELECT max(UnitId) FROM Units"));
 }
 
+// The columns named and taken by place: a report reads a unit row for every person it writes, and finding
+// nineteen columns by name in a "SELECT *" row cost more than the read itself.
+const char* const UnitReads::kUnitColumns =
+    "UnitId, Tag, Sex, privacy, CheckOutId, Prefix, Givenname, Surname, Postfix, FirstTag, FirstDate, "
+    "LastTag, "
+    "LastDate, GroupId, PrivateText, UserREFN, SourceId, SourceText, CreateDate";
+
 bool UnitReads::Read(int unitId, CDataPerson& person, bool allColumns) {
-    // The columns named and taken by place: a report reads a unit row for every person it writes, and finding
-    // nineteen columns by name in a "SELECT *" row cost more than the read itself.
-    static const wxString sql = wxString::FromAscii(
-        "SELECT UnitId, Tag, Sex, privacy, CheckOutId, Prefix, Givenname, Surname, Postfix, FirstTag, "
-        "FirstDate, LastTag, LastDate, GroupId, PrivateText, UserREFN, SourceId, SourceText, CreateDate "
-        "FROM Units WHERE UnitId = ?");
+    static const wxString sql =
+        wxString::FromAscii("SELECT ") + wxString::FromAscii(kUnitColumns) + " FROM Units WHERE UnitId = ?";
     db::Recordset rs = m_c.Query(sql, {unitId});
     if (rs.IsEOF())
         return false;
+    ReadColumns(rs, person, allColumns);
+    return true;
+}
+
+void UnitReads::ReadColumns(const db::Recordset& rs, CDataPerson& person, bool allColumns) {
     using db::VariantToInt;
     using db::VariantToString;
     person.UnitId = VariantToInt(rs[0]);
@@ -63,7 +71,6 @@ bool UnitReads::Read(int unitId, CDataPerson& person, bool allColumns) {
         person.SourceText = VariantToString(rs[17]);
         person.CreateDate = ToOleDate(rs[18]);
     }
-    return true;
 }
 
 std::optional<CListPerson> UnitReads::ListRow(int unitId) {
