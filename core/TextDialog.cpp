@@ -3,7 +3,6 @@
 
 #include <wx/textctrl.h>
 
-
 namespace {
 const unsigned kDialog = 242;
 const int kTextEdit = 1142;
