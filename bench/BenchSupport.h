@@ -163,6 +163,12 @@ public:
     ReportBench& operator=(const ReportBench&) = delete;
 
     XmlSettings& Settings() { return m_settings; }
+    // Runs transform through the shipped Swedish stylesheet (FI and EN import it), as a new installation
+    // does.
+    void UseShippedStylesheet() {
+        m_settings.SetString("reportformat", "transformation",
+                             environment.programFolder + "/Utskrift_med_ram.SE.xsl");
+    }
 
     ReportEnvironment environment;
 

@@ -93,8 +93,7 @@ int main() {
         return 1;
     bench::ReportBench report(home);
     report.environment.language = "SE";
-    report.Settings().SetString("reportformat", "transformation",
-                                report.environment.programFolder + "/Utskrift_med_ram.SE.xsl");
+    report.UseShippedStylesheet();
 
     const struct {
         int persons;

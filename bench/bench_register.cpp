@@ -30,8 +30,7 @@ int main() {
         return 1;
     bench::ReportBench program(home, "SE");
     const ReportEnvironment& environment = program.environment;
-    program.Settings().SetString("reportformat", "transformation",
-                                 environment.programFolder + "/Utskrift_med_ram.SE.xsl");
+    program.UseShippedStylesheet();
 
     const int persons = 100000;
     const wxString path = home.File("m.plb");
