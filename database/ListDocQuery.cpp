@@ -53,7 +53,9 @@ void CListDoc::QueryPersons() {
         run.m_criteria = m_criteria;
         run.m_bShowGroups = choices.showGroupsOnList;
         run.m_nDateFormat = choices.dateFormat;
-        RepoJobStart start{IDS_QUERY_TITLE, IDS_QUERY_LINE};
+        RepoJobStart start;
+        start.titleId = IDS_QUERY_TITLE;
+        start.lineFormatId = IDS_QUERY_LINE;
         start.showAfterMs = kShowQueryAfterMs;
         RunRepoJob(run, start);
         // Avbryt, or a file that would not open: the list goes on showing the rows it has.
