@@ -13,6 +13,7 @@
 #include "gedcom/GedcomCommands.h"
 #include "gedcom/ImportVemo.h"
 #include "maintenance/BackupCommands.h"
+#include "maintenance/DatabaseJoinDialog.h"
 #include "maintenance/MaintenanceSheet.h"
 #include "maps/ParishMaps.h"
 #include "person/NewPersonCommands.h"
@@ -45,6 +46,7 @@ void PlugInTheParts(PlugIns& parts) {
     parts.newPersonDialog = AskNewPerson;
     parts.newUnitDialog = AskNewUnit;
     parts.maintenanceSheet = OnMaintenanceSheet;
+    parts.databaseJoin = MakeDatabaseJoin();
     parts.personPage = ShowPersonPage;
     parts.reportSheet = ShowReportSheet;
     parts.parishWindow = OpenParishWindow;

@@ -27,6 +27,7 @@
 #include "core/TypeTable.h"
 #include "core/XmlSettings.h"
 #include "family/UnitDates.h"
+#include "bench/GeneratedFiles.h"
 #include "platform/db/Connection.h"
 #include "reports/ReportEnvironment.h"
 #include "resources/StringTable.h"
@@ -77,53 +78,6 @@ public:
 
 inline wxString TemplateDatabasePath() {
     return wxString::FromUTF8(PELLORAN_BUILD_DATA_DIR) + "/pelloran.new";
-}
-
-// A family database of persons 1..n, odd ids men and even ids women. Couple k is (2k+1, 2k+2); each child
-// has a larger id than both its parents, so the families form a deep tree of generations. 30% as many MARR
-// rows and 60% as many CHIL rows as persons, and noticesPerPerson notices each (a birth with date and place,
-// an occupation, notes).
-inline void GenerateFamilies(const wxString& path, int persons, int noticesPerPerson = 0) {
-    db::Connection c;
-    c.Open(path);
-    c.Execute("UPDATE VemoVariables SET OwnerName = 'Bench'");
-    db::Transaction tx(c);
-    db::Statement unit =
-        c.Prepare("INSERT INTO Units (UnitId, Tag, Sex, Surname, Givenname) VALUES (?, 'INDI', ?, ?, ?)");
-    for (int id = 1; id <= persons; ++id)
-        unit.Execute({id, id % 2 ? "M" : "F", wxString::Format("Suku%d", id % 997), "Anna"});
-    db::Statement relation = c.Prepare(
-        "INSERT INTO Relations (Tag, UnitIdA, UnitIdB, RelationRowA, RelationRowB) VALUES (?, ?, ?, ?, ?)");
-    const int couples = persons * 3 / 10;
-    for (int k = 0; k < couples; ++k)
-        relation.Execute({"MARR", 2 * k + 1, 2 * k + 2, 1, 1});
-    std::mt19937 random(12345);
-    const int children = persons * 3 / 10;  // two CHIL rows each
-    std::vector<int> childCount(couples, 0);
-    for (int j = 0; j < children; ++j) {
-        const int child = 3 + static_cast<int>(static_cast<long long>(j) * (persons - 3) / children);
-        const int eligible = std::min(couples, (child - 1) / 2);  // couples whose ids are below the child's
-        const int k = static_cast<int>(random() % eligible);
-        const int row = ++childCount[k];
-        relation.Execute({"CHIL", child, 2 * k + 1, 1, row});
-        relation.Execute({"CHIL", child, 2 * k + 2, 1, row});
-    }
-    if (noticesPerPerson > 0) {
-        db::Statement notice = c.Prepare(
-            "INSERT INTO Notices (UnitId, NoticeRow, Tag, FromDate, Place, Description, NoteText) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?)");
-        const char* tags[] = {"BIRT", "OCCU", "NOTE", "RESI"};
-        for (int id = 1; id <= persons; ++id)
-            for (int n = 0; n < noticesPerPerson; ++n)
-                notice.Execute({id, n + 1, tags[n % 4],
-                                wxString::Format("%d%02d%02d", 1700 + id % 300, 1 + id % 12, 1 + id % 28),
-                                wxString::Format("Socken%d", (id + n) % 2500), n % 4 == 1 ? "Smed" : "",
-                                wxString::Format(wxString::FromUTF8("Anteckning %d om personen, med en text "
-                                                                    "som är lång nog att delas på två "
-                                                                    "rader i GEDCOM filen."),
-                                                 n)});
-    }
-    tx.Commit();
 }
 
 // Deaths and the units' derived dates for a database GenerateFamilies filled with notices (it makes neither,
@@ -209,6 +163,12 @@ public:
     ReportBench& operator=(const ReportBench&) = delete;
 
     XmlSettings& Settings() { return m_settings; }
+    // Runs transform through the shipped Swedish stylesheet (FI and EN import it), as a new installation
+    // does.
+    void UseShippedStylesheet() {
+        m_settings.SetString("reportformat", "transformation",
+                             environment.programFolder + "/Utskrift_med_ram.SE.xsl");
+    }
 
     ReportEnvironment environment;
 
@@ -255,6 +215,14 @@ inline double CpuSeconds() {
     getrusage(RUSAGE_SELF, &usage);
     auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The machine's load averages over 1, 5 and 15 minutes, as uptime prints them: a time taken on a busy machine
+// is only read beside them.
+inline void PrintLoad() {
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) == 3)
+        std::printf("load average: %.2f, %.2f, %.2f\n", load[0], load[1], load[2]);
 }
 
 inline long PeakMegabytes() {

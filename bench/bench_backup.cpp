@@ -52,8 +52,9 @@ int main(int argc, char** argv) {
         XmlBackup backup(c);
         if (backup.Backup(file, true, nullptr) != XmlBackup::Outcome::Written)
             throw std::runtime_error("backup failed");
-        std::printf("backup of %ld persons, %ld notices: %.2f s (processor %.2f s)\n", persons, persons * 10,
-                    bench::Seconds(start), bench::CpuSeconds() - cpu);
+        std::printf("backup of %ld persons, %ld notices: %.2f s (processor %.2f s), %.1f MB\n", persons,
+                    persons * 10, bench::Seconds(start), bench::CpuSeconds() - cpu,
+                    std::filesystem::file_size(file.utf8_string()) / (1024.0 * 1024.0));
         start = std::chrono::steady_clock::now();
         cpu = bench::CpuSeconds();
         XmlRestore restore;
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
             throw std::runtime_error("the restored database lacks notices");
         std::printf("restore: %.2f s (processor %.2f s)\npeak resident memory: %ld MB\n", restoreSeconds,
                     restoreCpu, bench::PeakMegabytes());
+        bench::PrintLoad();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         status = 1;

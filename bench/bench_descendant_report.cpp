@@ -7,6 +7,7 @@
 // tables on the two databases, and the peak memory. Prints the times; never fails on one.
 #include <chrono>
 #include <cstdio>
+#include <vector>
 
 #include "bench/BenchSupport.h"
 #include "family/DescendantTables.h"
@@ -15,19 +16,28 @@
 
 namespace {
 
-// Notes the time of each table's progress step: the last one ends the building of the document.
+// Notes the time of each table's progress step: the last one ends the building of the document; every
+// thousandth one ends a stretch, whose times show whether the tables grow dearer as the document grows.
 class TimedJob : public RepoThread {
 public:
     void SetPosition(long long position) override {
         m_lastStep = std::chrono::steady_clock::now();
+        m_lastStepCpu = bench::CpuSeconds();
+        if (position > 0 && ++m_steps % 1000 == 0)
+            m_stretches.push_back(m_lastStep);
         RepoThread::SetPosition(position);
     }
     std::chrono::steady_clock::time_point m_lastStep;
+    double m_lastStepCpu = 0;
+    std::vector<std::chrono::steady_clock::time_point> m_stretches;
+    int m_steps = 0;
 };
 
 struct Written {
     double build = 0;  // seconds
     double rest = 0;
+    double buildCpu = 0;  // processor seconds
+    double restCpu = 0;
 };
 
 // Numbers tables from person 1, 3, 5, ... in turn until `tables` are made; the last table number.
@@ -54,10 +64,22 @@ Written WriteTables(db::Connection& c, const wxString& databasePath, const Repor
     run.m_strPath = output;
     TimedJob job;
     const auto start = std::chrono::steady_clock::now();
+    const double cpu = bench::CpuSeconds();
     const double seconds = bench::SecondsOnWorker(job, [&](JobProgress& j) { run.Run(j); });
     Written written;
     written.build = std::chrono::duration<double>(job.m_lastStep - start).count();
     written.rest = seconds - written.build;
+    written.buildCpu = job.m_lastStepCpu - cpu;
+    written.restCpu = bench::CpuSeconds() - job.m_lastStepCpu;
+    if (job.m_stretches.size() > 1) {
+        std::printf("  the document by 1,000 tables (s):");
+        auto from = start;
+        for (const auto& to : job.m_stretches) {
+            std::printf(" %.2f", std::chrono::duration<double>(to - from).count());
+            from = to;
+        }
+        std::printf("\n");
+    }
     if (!run.m_strResult.empty())
         std::printf("  -- %s\n", run.m_strResult.utf8_string().c_str());
     return written;
@@ -71,8 +93,7 @@ int main() {
         return 1;
     bench::ReportBench report(home);
     report.environment.language = "SE";
-    report.Settings().SetString("reportformat", "transformation",
-                                report.environment.programFolder + "/Utskrift_med_ram.SE.xsl");
+    report.UseShippedStylesheet();
 
     const struct {
         int persons;
@@ -106,11 +127,12 @@ int main() {
             const auto bytes = std::filesystem::file_size(
                 home.Folder() / ("tavlor" + std::to_string(tables) + ".html"), ignored);
             std::printf(
-                "  tables 1-%d through the default stylesheet: document %.2f s (%.0f us a table), transform "
-                "and "
-                "the rest %.2f s (%.0f us a table), %.1f MB of HTML, peak memory so far %ld MB\n",
-                tables, w.build, w.build / tables * 1e6, w.rest, w.rest / tables * 1e6, bytes / 1e6,
-                bench::PeakMegabytes());
+                "  tables 1-%d through the default stylesheet: document %.2f s (%.0f us a table, processor "
+                "%.2f s), transform and the rest %.2f s (%.0f us a table, processor %.2f s), %.1f MB of "
+                "HTML, "
+                "peak memory so far %ld MB\n",
+                tables, w.build, w.build / tables * 1e6, w.buildCpu, w.rest, w.rest / tables * 1e6, w.restCpu,
+                bytes / 1e6, bench::PeakMegabytes());
             if (tables == 10000 && thousand[1] > 0)
                 std::printf("  time per table, 10,000 / 1,000 tables: %.2f (1 would be flat)\n",
                             perTable / thousand[1]);

@@ -5,12 +5,12 @@
 // stylesheet: the number of lines, the whole run, the time per line and its ratio between the sizes, and the
 // peak memory. Prints the times; never fails on one.
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <unordered_set>
 
-#include "bench/BenchSupport.h"
+#include "bench/ReportTiming.h"
 #include "family/KinshipIndex.h"
-#include "family/PersonLoads.h"
-#include "reports/ReportRun.h"
 
 namespace {
 
@@ -44,6 +44,17 @@ int MostAncestors(const KinshipIndex& index, int persons, size_t& ancestors) {
     return best;
 }
 
+// The lines of a written page.
+long long CountLines(const wxString& path) {
+    std::ifstream in(path.utf8_string());
+    const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    long long count = 0;
+    for (size_t at = page.find("class=\"ram\" id=\"t"); at != std::string::npos;
+         at = page.find("class=\"ram\" id=\"t", at + 1))
+        ++count;
+    return count;
+}
+
 }  // namespace
 
 int main() {
@@ -52,8 +63,7 @@ int main() {
         return 1;
     bench::ReportBench program(home, "SE");
     const ReportEnvironment& environment = program.environment;
-    program.Settings().SetString("reportformat", "transformation",
-                                 environment.programFolder + "/Utskrift_med_ram.SE.xsl");
+    program.UseShippedStylesheet();
 
     const int sizes[2] = {10000, 100000};
     double load[2] = {0, 0};
@@ -72,31 +82,18 @@ int main() {
 
         size_t ancestors = 0;
         const int probandId = MostAncestors(index, sizes[i], ancestors);
-        ReportRun run;
-        run.m_pConnection = &c;
-        run.m_strDatabasePath = path;
-        run.m_environment = environment;
-        run.m_nKind = kFatherLineReport;
-        LoadPerson(&c, probandId, run.m_proband, true);
-        run.m_strPath = home.File("stam" + std::to_string(i) + ".html");
-        RepoThread job;
-        const double cpu = bench::CpuSeconds();
-        const double seconds = bench::SecondsOnWorker(job, [&](JobProgress& j) { run.Run(j); });
-        const double cpuSeconds = bench::CpuSeconds() - cpu;
-        // The block's position is the last line written.
-        const long long lines = job.m_nStatus;
-        perLine[i] = lines > 0 ? seconds / lines : 0;
-        cpuPerLine[i] = lines > 0 ? cpuSeconds / lines : 0;
-        std::error_code ignored;
-        const auto bytes =
-            std::filesystem::file_size(home.Folder() / ("stam" + std::to_string(i) + ".html"), ignored);
+        const bench::ReportTiming t = bench::TimeReport(c, path, environment, kFatherLineReport, probandId,
+                                                        home.File("stam" + std::to_string(i) + ".html"));
+        // Every line is a framed table with an anchor of its own.
+        const long long lines = CountLines(home.File("stam" + std::to_string(i) + ".html"));
+        perLine[i] = lines > 0 ? t.seconds / lines : 0;
+        cpuPerLine[i] = lines > 0 ? t.cpuSeconds / lines : 0;
         std::printf(
             "father lines of unit %d (%zu ancestors) in %d persons through the default stylesheet: %lld "
             "lines, %.2f s, processor %.2f s (%.0f us a line), %.1f MB of HTML, peak memory so far %ld "
             "MB%s\n",
-            probandId, ancestors, sizes[i], lines, seconds, cpuSeconds, perLine[i] * 1e6, bytes / 1e6,
-            bench::PeakMegabytes(),
-            run.m_strResult.empty() ? "" : (" -- " + run.m_strResult.utf8_string()).c_str());
+            probandId, ancestors, sizes[i], lines, t.seconds, t.cpuSeconds, perLine[i] * 1e6, t.megabytes,
+            bench::PeakMegabytes(), t.result.empty() ? "" : (" -- " + t.result.utf8_string()).c_str());
     }
     std::printf("father-line index, 100,000 / 10,000 persons: %.2f (10 would be linear)\n",
                 load[1] / load[0]);

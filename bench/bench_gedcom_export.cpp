@@ -78,6 +78,7 @@ int main() {
         if (status == 0)
             std::printf("time per person 100,000 / 10,000: %.2f (1 would be linear)\n",
                         perPerson[1] / perPerson[0]);
+        bench::PrintLoad();
     }
     return status;
 }

@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "gedcom/GedcomImporter.h"
 #include "gedcom/ImportGedcom.h"
@@ -15,37 +14,6 @@
 #include "platform/db/Connection.h"
 
 namespace {
-
-void WriteFile(const std::string& path, int persons) {
-    std::ofstream out(path, std::ios::binary);
-    out << "0 HEAD\n1 CHAR UTF-8\n";
-    const int families = persons * 2 / 5;
-    for (int i = 1; i <= persons; ++i) {
-        out << "0 @I" << i << "@ INDI\n1 NAME Anna" << i % 97 << " /Berg" << i % 331 << "/\n1 SEX "
-            << (i % 2 ? "M" : "F") << "\n1 BIRT\n2 DATE " << 1 + i % 28 << " MAR " << 1800 + i % 150
-            << "\n2 PLAC Socken " << i % 500 << "\n1 DEAT\n2 DATE ABT " << 1860 + i % 150
-            << "\n1 OCCU Smed\n1 NOTE Anteckning om person " << i << "\n2 CONC  fortsätter här\n1 SOUR @S"
-            << 1 + i % 50 << "@\n";
-        int f = (i + 1) / 2;
-        if (f <= families)
-            out << "1 FAMS @F" << f << "@\n";
-        int c = families > 0 ? 1 + i % families : 0;
-        if (c > 0 && (c + 0) * 2 < i)
-            out << "1 FAMC @F" << c << "@\n";
-    }
-    for (int f = 1; f <= families; ++f) {
-        out << "0 @F" << f << "@ FAM\n1 HUSB @I" << 2 * f - 1 << "@\n1 WIFE @I" << 2 * f
-            << "@\n1 MARR\n2 DATE " << 1830 + f % 150 << "\n";
-        for (int i = 1; i <= persons; i += families + 7) {
-            int child = 1 + (f * 7 + i) % persons;
-            if (child > 2 * f)
-                out << "1 CHIL @I" << child << "@\n";
-        }
-    }
-    for (int s = 1; s <= 50; ++s)
-        out << "0 @S" << s << "@ SOUR\n1 TITL Kyrkobok " << s << "\n";
-    out << "0 TRLR\n";
-}
 
 double ImportOnWorker(const std::string& ged, const std::string& plb) {
     GedcomImportRun run;
@@ -63,7 +31,7 @@ double Import(const std::filesystem::path& folder, int persons, bool onWorker) {
     name.insert(name.begin(), onWorker ? 'w' : 'g');
     const std::string ged = (folder / name).string() + ".ged";
     const std::string plb = (folder / name).string() + ".plb";
-    WriteFile(ged, persons);
+    bench::WriteGedcomFile(ged, persons);
     if (!ExpandTemplateDatabase(bench::TemplateDatabasePath(), wxString::FromUTF8(plb)))
         throw std::runtime_error("no template database");
     double seconds = 0;
@@ -100,6 +68,7 @@ int main(int argc, char** argv) {
         double bigWorker = Import(home.Folder(), large, true);
         std::printf("on the worker / direct: %.3f at %d, %.3f at %d\n", smallWorker / small, large / 10,
                     bigWorker / big, large);
+        bench::PrintLoad();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         status = 1;

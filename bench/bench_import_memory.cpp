@@ -71,6 +71,25 @@ void NoteOfContinuations(const bench::ScratchHome& home, int lines) {
     std::filesystem::remove(ged);
 }
 
+// A person of many lines no reader takes: each stays a line of its own, and the log lists each.
+void PersonOfManyLines(const bench::ScratchHome& home, int lines) {
+    const std::filesystem::path ged = home.Folder() / "lines.ged";
+    {
+        std::ofstream out(ged, std::ios::binary);
+        out << "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Per /Ek/\n";
+        for (int i = 0; i < lines; ++i)
+            out << "1 EGEN abcdefghijklm\n";
+        out << "0 TRLR\n";
+    }
+    const double record = Megabytes(ged);
+    const auto [peak, seconds] = InChild([&] { return Import(home, ged.string()); });
+    std::printf(
+        "GEDCOM person of %d lines of its own tag: file and record %.0f MB, peak %ld MB (%.1f times the "
+        "record), %.1f s\n",
+        lines, record, peak, peak / record, seconds);
+    std::filesystem::remove(ged);
+}
+
 void OneLongLine(const bench::ScratchHome& home, int mebibytes) {
     const std::filesystem::path ged = home.Folder() / "line.ged";
     {
@@ -117,6 +136,7 @@ int main() {
         return 1;
     for (int lines : {1000000, 10000000})
         NoteOfContinuations(home, lines);
+    PersonOfManyLines(home, 1000000);
     OneLongLine(home, 256);
     MemoryList(home, 1000000);
     return 0;

@@ -4,9 +4,7 @@
 // and its ratio between the two farms, and the peak memory. Prints the times; never fails on one.
 #include <cstdio>
 
-#include "bench/BenchSupport.h"
-#include "family/PersonLoads.h"
-#include "reports/ReportRun.h"
+#include "bench/ReportTiming.h"
 
 namespace {
 
@@ -14,7 +12,7 @@ namespace {
 int AddFarm(db::Connection& c, int unitId, int members, int step) {
     db::Transaction tx(c);
     c.Execute("INSERT INTO Units (UnitId, Tag, Sex, Givenname) VALUES (?, 'FARM', '', ?)",
-              {unitId, wxString::Format("Gård %d", members)});
+              {unitId, wxString::Format("Berga %d", members)});
     db::Statement relation = c.Prepare(
         "INSERT INTO Relations (Tag, UnitIdA, UnitIdB, RelationRowA, RelationRowB) VALUES ('CHIL', ?, ?, 9, "
         "?)");
@@ -32,8 +30,7 @@ int main() {
         return 1;
     bench::ReportBench program(home, "SE");
     const ReportEnvironment& environment = program.environment;
-    program.Settings().SetString("reportformat", "transformation",
-                                 environment.programFolder + "/Utskrift_med_ram.SE.xsl");
+    program.UseShippedStylesheet();
 
     const int persons = 100000;
     const wxString path = home.File("m.plb");
@@ -47,28 +44,15 @@ int main() {
     double perMember[2] = {0, 0};
     double cpuPerMember[2] = {0, 0};
     for (int i = 0; i < 2; ++i) {
-        ReportRun run;
-        run.m_pConnection = &c;
-        run.m_strDatabasePath = path;
-        run.m_environment = environment;
-        run.m_nKind = kRegisterReport;
-        LoadPerson(&c, farms[i], run.m_proband, true);
-        run.m_strPath = home.File("matrikel" + std::to_string(i) + ".html");
-        RepoThread job;
-        const double cpu = bench::CpuSeconds();
-        const double seconds = bench::SecondsOnWorker(job, [&](JobProgress& j) { run.Run(j); });
-        const double cpuSeconds = bench::CpuSeconds() - cpu;
-        perMember[i] = seconds / members[i];
-        cpuPerMember[i] = cpuSeconds / members[i];
-        std::error_code ignored;
-        const auto bytes =
-            std::filesystem::file_size(home.Folder() / ("matrikel" + std::to_string(i) + ".html"), ignored);
+        const bench::ReportTiming t = bench::TimeReport(c, path, environment, kRegisterReport, farms[i],
+                                                        home.File("matrikel" + std::to_string(i) + ".html"));
+        perMember[i] = t.seconds / members[i];
+        cpuPerMember[i] = t.cpuSeconds / members[i];
         std::printf(
             "register of a farm of %d members in %d persons (%d notices) through the default stylesheet: "
             "%.2f s, processor %.2f s (%.0f us a member), %.1f MB of HTML, peak memory so far %ld MB%s\n",
-            members[i], persons, persons * 10, seconds, cpuSeconds, perMember[i] * 1e6, bytes / 1e6,
-            bench::PeakMegabytes(),
-            run.m_strResult.empty() ? "" : (" -- " + run.m_strResult.utf8_string()).c_str());
+            members[i], persons, persons * 10, t.seconds, t.cpuSeconds, perMember[i] * 1e6, t.megabytes,
+            bench::PeakMegabytes(), t.result.empty() ? "" : (" -- " + t.result.utf8_string()).c_str());
     }
     std::printf("time per member, 10,000 / 1,000 members: %.2f, processor time %.2f (1 would be flat)\n",
                 perMember[1] / perMember[0], cpuPerMember[1] / cpuPerMember[0]);

@@ -54,8 +54,7 @@ int main() {
         return 1;
     bench::ReportBench program(home);
     const ReportEnvironment& environment = program.environment;
-    program.Settings().SetString("reportformat", "transformation",
-                                 environment.programFolder + "/Utskrift_med_ram.SE.xsl");
+    program.UseShippedStylesheet();
 
     const int sizes[2] = {10000, 100000};
     double perUnit[2] = {0, 0};

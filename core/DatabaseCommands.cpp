@@ -6,6 +6,7 @@
 #include <wx/filename.h>
 
 #include "core/AppCommands.h"
+#include "core/OpenDocuments.h"
 #include "core/PelloraniaApp.h"
 #include "core/TemplateDatabase.h"
 #include "core/Utilities.h"
@@ -25,10 +26,9 @@ wxString TextOf(unsigned id, const wchar_t* fallback) {
 }  // namespace
 
 wxDocument* FindOpenDocumentByPath(const wxString& path, bool activate) {
-    if (!GetApp().m_pDocManager || path.empty())
+    if (path.empty())
         return nullptr;
-    for (wxObject* object : GetApp().m_pDocManager->GetDocumentsVector()) {
-        auto* doc = static_cast<wxDocument*>(object);
+    for (wxDocument* doc : OpenDocuments()) {
         if (doc->GetFilename().empty() || !pf::SameFile(doc->GetFilename(), path))
             continue;
         if (activate) {

@@ -20,6 +20,7 @@
 #include <wx/versioninfo.h>
 
 #include "core/AppCommands.h"
+#include "core/DialogFont.h"
 #include "core/ListPerson.h"
 #include "core/Log.h"
 #include "core/MainFrame.h"
@@ -95,6 +96,8 @@ CPelloraniaApp::CPelloraniaApp() {
 }
 
 CPelloraniaApp::~CPelloraniaApp() {
+    if (DialogFont() && DialogFont() == GetDialogFont())
+        UseDialogFont(nullptr);
     if (g_app == this) {
         g_app = nullptr;
         SetLogFile(wxString());
@@ -383,6 +386,8 @@ int CPelloraniaApp::ExitInstance() {
     m_pClipboardWindow = nullptr;
     WriteProfileValues();
     SaveRecentFiles();
+    if (DialogFont() == GetDialogFont())
+        UseDialogFont(nullptr);
     m_fonts.clear();
     m_pParishWindow = nullptr;
     Log("Exit Instance now", true);
@@ -546,6 +551,7 @@ void CPelloraniaApp::CreateDialogFont(bool atStartup) {
         }
     }
     m_fonts.push_back(std::make_unique<wxFont>(fontInfo));
+    UseDialogFont(m_fonts.back().get());
     if (m_pSettings)
         m_pSettings->SetStyleFontName(m_strDialogFont);
 }
@@ -556,23 +562,11 @@ wxFont* CPelloraniaApp::GetDialogFont() const {
 
 void CPelloraniaApp::SetDialogFontOnControls(const int* controlIds, unsigned byteCount,
                                              wxWindow* dialog) const {
-    wxFont* font = GetDialogFont();
-    if (!font || !dialog || !controlIds)
-        return;
-    for (unsigned i = 0; i < byteCount / sizeof(int); ++i) {
-        if (wxWindow* control = dialog->FindWindow(controlIds[i])) {
-            control->SetFont(*font);
-            control->Refresh();
-        }
-    }
+    ::SetDialogFontOnControls(controlIds, byteCount, dialog);
 }
 
 void CPelloraniaApp::SetDialogFontOnChildren(wxWindow* dialog) const {
-    wxFont* font = GetDialogFont();
-    if (!font || !dialog)
-        return;
-    for (wxWindow* child : dialog->GetChildren())
-        child->SetFont(*font);
+    ::SetDialogFontOnChildren(dialog);
 }
 
 CListDoc* CPelloraniaApp::FindOpenDatabaseDoc(const wxString& path) {

@@ -1,13 +1,22 @@
+#include "core/DialogFont.h"
 #include "core/RepoRunning.h"
 
+#include <chrono>
+#include <thread>
 #include <wx/button.h>
 #include <wx/gauge.h>
 #include <wx/textctrl.h>
 
-#include "core/PelloraniaApp.h"
 #include "platform/Resources.h"
 #include "platform/StringTable.h"
 #include "platform/ui/UserInterface.h"
+
+namespace {
+
+// How often the modal host looks whether a job it has not shown yet has finished.
+constexpr int kQuickJobPollMs = 5;
+
+}  // namespace
 
 RepoProgress::View RepoProgress::Poll() const {
     long long status;
@@ -56,8 +65,7 @@ void RepoRunning::OnCreated() {
     Bind(wxEVT_TIMER, &RepoRunning::OnTimer, this, m_nTimer->GetId());
     if (!m_strTitle.empty())
         SetTitle(m_strTitle);
-    if (HasApp())
-        GetApp().SetDialogFontOnChildren(this);
+    SetDialogFontOnChildren(this);
     Fit();
     CentreOnScreen();
 }
@@ -102,7 +110,13 @@ void RunRepoJob(const RepoJobStart& start, RepoWork work) {
     job.m_nStatus = start.position;
     RepoWorker worker;
     worker.Start(job, std::move(work));
-    {
+    const auto finished = [&job] {
+        auto lock = job.Lock();
+        return job.m_nStatus == RepoThread::kFinished;
+    };
+    for (int waited = 0; waited < start.showAfterMs && !finished(); waited += kQuickJobPollMs)
+        std::this_thread::sleep_for(std::chrono::milliseconds(kQuickJobPollMs));
+    if (start.showAfterMs <= 0 || !finished()) {
         RepoRunning dialog(start.titleId, nullptr);
         dialog.m_pJob = &job;
         const wxString format = start.lineFormatId ? pf::LoadResourceString(start.lineFormatId) : wxString();

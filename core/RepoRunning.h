@@ -69,6 +69,10 @@ struct RepoJobStart {
     bool cancelEnabled = true;
     wxString text;
     long long position = 0;
+    // Above 0: the dialog is shown only when the job is still running after this many milliseconds, so that
+    // a job that is mostly quick (the person-list query) does not flash a window; the user-interface thread
+    // waits meanwhile, as it would have for the work itself.
+    int showAfterMs = 0;
 };
 
 // The modal host of a job: a block and its lock, the worker started on its own thread, the progress dialog

@@ -1,8 +1,7 @@
+#include "core/DialogFont.h"
 #include "core/TextDialog.h"
 
 #include <wx/textctrl.h>
-
-#include "core/PelloraniaApp.h"
 
 namespace {
 const unsigned kDialog = 242;
@@ -16,7 +15,7 @@ CTextDialog::CTextDialog(wxWindow* parent) : CXrcDialog(kDialog) {
 }
 
 void CTextDialog::OnCreated() {
-    GetApp().SetDialogFontOnControls(&kTextEdit, sizeof kTextEdit, this);
+    SetDialogFontOnControls(&kTextEdit, sizeof kTextEdit, this);
 }
 
 void CTextDialog::SetText(const wxString& text) {

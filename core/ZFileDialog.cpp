@@ -83,7 +83,7 @@ wxString ZFileDialog::FilterToWildcard(const wxString& filter) {
 }
 
 wxString ZFileDialog::GetStartFolder() const {
-    XmlSettings* settings = GetApp().m_pSettings;
+    XmlSettings* settings = AppSettings();
     if (settings && !m_strExtensionKey.empty()) {
         const wxString remembered = settings->GetString(kFolderSection, m_strExtensionKey);
         if (!remembered.empty())
@@ -114,7 +114,7 @@ int ZFileDialog::DoModal() {
     // A path at the root ("/x.plb") has no folder worth remembering.
     const int slash = m_strPathName.Find('/', true);
     if (!m_strExtensionKey.empty() && slash > 0) {
-        if (XmlSettings* settings = GetApp().m_pSettings)
+        if (XmlSettings* settings = AppSettings())
             settings->SetString(kFolderSection, m_strExtensionKey, m_strPathName.Left(slash));
     }
     return answer.ok ? wxID_OK : wxID_CANCEL;

@@ -1,8 +1,8 @@
+#include "core/DialogFont.h"
 #include "core/ZNotepad.h"
 
 #include <wx/textctrl.h>
 
-#include "core/PelloraniaApp.h"
 #include "platform/ui/UserInterface.h"
 
 namespace {
@@ -23,7 +23,7 @@ bool ZNotepad::TransferDataToWindow() {
     // ChangeValue, not SetValue: filling the edit is not an edit by the person.
     edit->ChangeValue(m_strText);
     edit->SetInsertionPoint(0);
-    GetApp().SetDialogFontOnChildren(this);
+    SetDialogFontOnChildren(this);
     return wxDialog::TransferDataToWindow();
 }
 

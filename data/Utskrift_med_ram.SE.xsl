@@ -339,8 +339,8 @@
     <xsl:if test="/raport/@type = 'D'">
       <xsl:call-template name="kin"/>
     </xsl:if>
-    <!-- A father line's wife and a register's relative with their own notices. -->
-    <xsl:if test="(/raport/@type = 'E' or /raport/@type = 'M') and parent::relation">
+    <!-- A father line's wife with her notices. -->
+    <xsl:if test="/raport/@type = 'E' and parent::relation">
       <xsl:apply-templates select="notices"/>
     </xsl:if>
   </xsl:template>

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/DateText.h"
-#include "core/PelloraniaApp.h"
+#include "core/ProgramChoices.h"
 #include "platform/db/Connection.h"
 
 int ChooserRows::Compare(const wxString& a, const wxString& b) const {
@@ -44,5 +44,5 @@ std::vector<wxString> ChooserRows::Texts() const {
 }
 
 wxString FormatStoredDateTime(const wxString& stored) {
-    return FormatDateTimeText(stored, HasApp() ? GetApp().m_nDateFormat : 0);
+    return FormatDateTimeText(stored, ProgramChoices::Current().dateFormat);
 }

@@ -1,5 +1,6 @@
 #include "database/CompactionCommand.h"
 
+#include "core/PelloraniaApp.h"
 #include "core/ZFileDialog.h"
 #include "family/DatabaseCompaction.h"
 #include "platform/StringTable.h"
@@ -25,7 +26,7 @@ void OnCompactDatabase() {
     save.m_request.title = wxString::FromUTF8("Spara den komprimerade databasen som");
     if (save.DoModal() != wxID_OK || save.GetPathName().empty())
         return;
-    CompactDatabase(source, save.GetPathName(), wxString());
+    CompactDatabase(source, save.GetPathName(), CompactionLocale(HasApp() ? GetApp().m_strLanguage : "SE"));
 }
 
 FrameCommand CompactionCommand() {

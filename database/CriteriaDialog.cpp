@@ -6,7 +6,8 @@
 #include <wx/tokenzr.h>
 
 #include "core/DateText.h"
-#include "core/PelloraniaApp.h"
+#include "core/ProgramChoices.h"
+#include "core/TypeTable.h"
 #include "core/Utilities.h"
 #include "platform/StringTable.h"
 #include "platform/ui/UserInterface.h"
@@ -107,9 +108,8 @@ bool CCriteriaDialog::TransferDataToWindow() {
     sex->SetSelection(m_criteria.m_strSex == "M" ? 1 : m_criteria.m_strSex == "F" ? 2 : 0);
 
     // A test may show the dialog without an application object: no tags then.
-    const wxArrayString empty;
-    const wxArrayString& tags = HasApp() ? GetApp().m_tagDefinitions : empty;
-    const int dateFormat = HasApp() ? GetApp().m_nDateFormat : 0;
+    const wxArrayString& tags = GetTypeDefinitionLines();
+    const int dateFormat = ProgramChoices::Current().dateFormat;
     m_noticeLines.assign(1, -1);
     m_unitTags.assign(1, wxString());
     auto* notice = Control<wxChoice>(1263);
@@ -160,14 +160,16 @@ bool CCriteriaDialog::TransferDataFromWindow() {
         m_criteria.*c.member = Control<wxCheckBox>(c.id)->GetValue() ? 1 : 0;
     const int noticeRow = Control<wxChoice>(1263)->GetSelection();
     m_criteria.m_strExistsTag.clear();
-    if (noticeRow > 0 && static_cast<size_t>(noticeRow) < m_noticeLines.size() && HasApp())
-        m_criteria.m_strExistsTag = Field(Fields(GetApp().m_tagDefinitions[m_noticeLines[noticeRow]]), 1);
+    const wxArrayString& tags = GetTypeDefinitionLines();
+    if (noticeRow > 0 && static_cast<size_t>(noticeRow) < m_noticeLines.size() &&
+        static_cast<size_t>(m_noticeLines[noticeRow]) < tags.size())
+        m_criteria.m_strExistsTag = Field(Fields(tags[m_noticeLines[noticeRow]]), 1);
     const int unitRow = Control<wxChoice>(1397)->GetSelection();
     m_criteria.m_strUnitTag =
         unitRow > 0 && static_cast<size_t>(unitRow) < m_unitTags.size() ? m_unitTags[unitRow] : wxString();
+    const int dateFormat = ProgramChoices::Current().dateFormat;
     for (const auto& d : kDates)
-        m_criteria.*d.member =
-            AcceptDate(Control<wxTextCtrl>(d.id)->GetValue(), HasApp() ? GetApp().m_nDateFormat : 0);
+        m_criteria.*d.member = AcceptDate(Control<wxTextCtrl>(d.id)->GetValue(), dateFormat);
     const int sexRow = Control<wxChoice>(1178)->GetSelection();
     m_criteria.m_strSex = sexRow == 1 ? "M" : sexRow == 2 ? "F" : "";
     return true;

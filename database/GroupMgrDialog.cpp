@@ -2,7 +2,7 @@
 
 #include <wx/textctrl.h>
 
-#include "core/PelloraniaApp.h"
+#include "core/DialogFont.h"
 #include "database/ChooserList.h"
 #include "database/GroupMgr.h"
 #include "platform/ui/UserInterface.h"
@@ -22,10 +22,8 @@ int CGroupMgrDialog::Run(CGroupMgr& manager) {
 }
 
 void CGroupMgrDialog::OnCreated() {
-    if (HasApp()) {
-        const int fontControls[] = {kList};
-        GetApp().SetDialogFontOnControls(fontControls, sizeof fontControls, this);
-    }
+    const int fontControls[] = {kList};
+    SetDialogFontOnControls(fontControls, sizeof fontControls, this);
     // The list's own selections are not passed up: only a person's click reaches the dialog.
     Bind(
         wxEVT_LIST_ITEM_SELECTED,

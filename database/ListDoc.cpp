@@ -11,8 +11,10 @@
 #include "core/AppCommands.h"
 #include "core/ListPerson.h"
 #include "core/Log.h"
+#include "core/OpenDocuments.h"
 #include "core/PelloraniaApp.h"
 #include "core/PlugIns.h"
+#include "core/TypeTable.h"
 #include "core/Utilities.h"
 #include "core/XmlSettings.h"
 #include "database/DatabaseInfo.h"
@@ -68,10 +70,9 @@ CListDoc::CListDoc() {
 
 CListDoc::~CListDoc() {
     // Trees remember the database they found; none may keep pointing at this one once it is gone.
-    if (HasApp() && GetApp().m_pDocManager)
-        for (wxObject* object : GetApp().m_pDocManager->GetDocumentsVector())
-            if (auto* tree = dynamic_cast<TreeDocument*>(object))
-                tree->ForgetDatabaseDoc(this);
+    for (wxDocument* document : OpenDocuments())
+        if (auto* tree = dynamic_cast<TreeDocument*>(document))
+            tree->ForgetDatabaseDoc(this);
     ClearPersons();
     CloseConnection();
 }
@@ -111,8 +112,8 @@ bool CListDoc::OnOpenDocument(const wxString& path) {
         ShowComError(e, "CListDoc::OnOpenDocument");
         return false;
     }
-    if (HasApp())
-        connection->SetCollationLanguage(GetApp().m_strLanguage);
+    if (const wxString language = GetReportLanguage(); !language.empty())
+        connection->SetCollationLanguage(language);
     m_pConnection = std::move(connection);
     m_bOpen = 1;
     Log(connectionText, true);
@@ -390,6 +391,5 @@ void CListDoc::OnUpdateNewTree(wxUpdateUIEvent& event) {
 }
 
 CListDoc* ActiveDatabaseDocument() {
-    wxDocManager* manager = HasApp() ? GetApp().m_pDocManager : nullptr;
-    return manager ? dynamic_cast<CListDoc*>(manager->GetCurrentDocument()) : nullptr;
+    return dynamic_cast<CListDoc*>(CurrentDocument());
 }

@@ -1,14 +1,27 @@
 #include "core/ListPerson.h"
 #include "core/PelloraniaApp.h"
+#include "core/ProgramChoices.h"
+#include "core/RepoRunning.h"
+#include "core/TypeTable.h"
 #include "database/CriteriaDialog.h"
 #include "database/ListDoc.h"
 #include "database/ListDocHints.h"
-#include "family/PersonQuery.h"
+#include "database/PersonListQuery.h"
+#include "platform/db/Connection.h"
 #include "platform/ui/UserInterface.h"
+
+namespace {
+
+constexpr unsigned IDS_QUERY_TITLE = 33520;  // the progress dialog of the list's query
+constexpr unsigned IDS_QUERY_LINE = 33521;   // its line: the persons read so far
+// Most queries end sooner: the dialog, with its Avbryt, is for a long one.
+constexpr int kShowQueryAfterMs = 500;
+
+}  // namespace
 
 bool CListDoc::RefreshPersonList(bool firstTime) {
     m_bInQueryOrder = 1;
-    XmlSettings* settings = GetApp().m_pSettings;
+    XmlSettings* settings = AppSettings();
     if (firstTime) {
         if (m_criteria.LoadCriteria(settings, m_strDatabasePath) == 0)
             CCriteriaDialog::Run(m_criteria, m_pConnection.get());
@@ -28,10 +41,27 @@ bool CListDoc::RefreshPersonList(bool firstTime) {
 void CListDoc::QueryPersons() {
     PersonRows rows;
     if (m_pConnection) {
-        PersonQuery query(*m_pConnection, m_criteria);
-        query.m_bShowGroups = HasApp() && GetApp().m_nShowOnList == 1;
-        query.m_nDateFormat = HasApp() ? GetApp().m_nDateFormat : 0;
-        rows = query.Run();
+        PersonListQuery run;
+        // A database in memory has no file for a second connection: the job takes the document's.
+        const wxString file = m_pConnection->GetPath();
+        if (file.empty() || file == ":memory:")
+            run.m_pShared = m_pConnection.get();
+        else
+            run.m_strDatabasePath = file;
+        const ProgramChoices choices = ProgramChoices::Current();
+        run.m_strCollationLanguage = GetReportLanguage();
+        run.m_criteria = m_criteria;
+        run.m_bShowGroups = choices.showGroupsOnList;
+        run.m_nDateFormat = choices.dateFormat;
+        RepoJobStart start;
+        start.titleId = IDS_QUERY_TITLE;
+        start.lineFormatId = IDS_QUERY_LINE;
+        start.showAfterMs = kShowQueryAfterMs;
+        RunRepoJob(run, start);
+        // Avbryt, or a file that would not open: the list goes on showing the rows it has.
+        if (!run.HasNewRows())
+            return;
+        rows = std::move(run.m_rows);
     }
     // The views still hold the old rows: they are told in the same step, before anything else can draw.
     ClearPersons();

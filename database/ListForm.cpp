@@ -11,11 +11,14 @@
 
 #include "core/ChildFrames.h"
 #include "core/DateText.h"
+#include "core/DialogFont.h"
 #include "core/ListPerson.h"
+#include "core/OpenDocuments.h"
 #include "core/PlugIns.h"
 #include "core/Log.h"
 #include "core/PelloraniaApp.h"
 #include "core/PopupMenu.h"
+#include "core/ProgramChoices.h"
 #include "core/Utilities.h"
 #include "core/XmlSettings.h"
 #include "database/ListDoc.h"
@@ -50,7 +53,7 @@ enum : int {
 };
 
 int DateFormat() {
-    return HasApp() ? GetApp().m_nDateFormat : 0;
+    return ProgramChoices::Current().dateFormat;
 }
 
 // The list asks for the cells it shows; every text is made from the row at that moment.
@@ -180,8 +183,7 @@ bool CListForm::OnCreate(wxDocument* doc, long flags) {
     for (int i = 0; i < 8; ++i)
         m_smallImages->Add(MakeRowIcon(i));
     m_pList->SetImageList(m_smallImages, wxIMAGE_LIST_SMALL);
-    if (HasApp())
-        GetApp().SetDialogFontOnChildren(frame);
+    SetDialogFontOnChildren(frame);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_pList, 1, wxEXPAND);
     frame->SetSizer(sizer);
@@ -217,8 +219,9 @@ void CListForm::FillList(int column, bool ascending) {
 
     m_pList->SetItemCount(0);
     m_pList->DeleteAllColumns();
-    const bool groups = HasApp() && GetApp().m_nShowOnList == 1;
-    const int inch = HasApp() ? GetApp().m_nLogPixelsX : 96;
+    const ProgramChoices choices = ProgramChoices::Current();
+    const bool groups = choices.showGroupsOnList;
+    const int inch = choices.logPixelsX;
     const int dateAlign = DateFormat() == 1 ? wxLIST_FORMAT_LEFT : wxLIST_FORMAT_RIGHT;
     XmlSettings* settings = AppSettings();
     const int nameWidth = NameColumnWidth(settings ? settings->GetInt("properties", "ListName", 0) : 0);
@@ -253,7 +256,7 @@ void CListForm::UpdatePersonRow(int unitId) {
     if (!row || !m_pList)
         return;
     // The editor refreshes the cached row from the unit, which puts the user id in the fourth-column text.
-    if (HasApp() && GetApp().m_nShowOnList == 1) {
+    if (ProgramChoices::Current().showGroupsOnList) {
         wxString name;
         if (row->GroupId >= 1 && doc->GetConnection()) {
             try {
@@ -552,8 +555,7 @@ void CListForm::ShowRowCount() const {
 
 void CListForm::ShowRowCountInFront() const {
     // The pane tells the rows of the list in front only.
-    if (m_bRowsCounted && HasApp() && GetApp().m_pDocManager &&
-        GetApp().m_pDocManager->GetCurrentView() == this)
+    if (m_bRowsCounted && CurrentView() == this)
         ShowRowCount();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/ListPerson.h"
 #include "core/PelloraniaApp.h"
+#include "core/ProgramChoices.h"
 #include "core/Utilities.h"
 #include "database/ListDoc.h"
 #include "family/RelationReads.h"
@@ -22,8 +23,7 @@ wxString MessageFor(unsigned id, const CListPerson& row) {
 
 PersonDeletion::PersonDeletion(CListDoc& doc, PersonListSelection& selection)
     : m_doc(doc), m_selection(selection) {
-    if (HasApp())
-        m_bDeleteWithoutAsking = GetApp().m_bDeleteWithoutAsking != 0;
+    m_bDeleteWithoutAsking = ProgramChoices::Current().deleteWithoutAsking;
     m_isEditorOpen = [&doc](int unitId) {
         for (wxDocument* editor : doc.GetPersonEditors())
             if (dynamic_cast<PersonEditorDocument*>(editor)->GetEditorUnitId() == unitId)

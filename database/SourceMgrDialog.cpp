@@ -4,7 +4,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "core/PelloraniaApp.h"
+#include "core/DialogFont.h"
 #include "database/ChooserList.h"
 #include "database/SourceMgr.h"
 #include "platform/ui/UserInterface.h"
@@ -24,10 +24,8 @@ int CSourceMgrDialog::Run(CSourceMgr& manager) {
 }
 
 void CSourceMgrDialog::OnCreated() {
-    if (HasApp()) {
-        const int fontControls[] = {kList, kText, kSearch};
-        GetApp().SetDialogFontOnControls(fontControls, sizeof fontControls, this);
-    }
+    const int fontControls[] = {kList, kText, kSearch};
+    SetDialogFontOnControls(fontControls, sizeof fontControls, this);
     // The list's own selections are not passed up: only a person's click reaches the dialog.
     Bind(
         wxEVT_LIST_ITEM_SELECTED,

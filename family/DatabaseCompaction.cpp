@@ -4,7 +4,6 @@
 
 #include "core/DatabaseCommands.h"
 #include "core/Log.h"
-#include "core/PelloraniaApp.h"
 #include "core/TemplateDatabase.h"
 #include "core/Utilities.h"
 #include "family/FamilyDatabaseCheck.h"
@@ -25,10 +24,6 @@ wxString CollationLanguageOf(const wxString& locale) {
     return locale == kSwedishLocale ? "SE" : "EN";
 }
 
-wxString ReportLanguage() {
-    return GetApp().m_strLanguage;
-}
-
 }  // namespace
 
 wxString CompactionLocale(const wxString& reportLanguage) {
@@ -36,7 +31,7 @@ wxString CompactionLocale(const wxString& reportLanguage) {
 }
 
 bool CompactDatabase(const wxString& source, const wxString& target, const wxString& locale) {
-    const wxString localeId = locale.empty() ? CompactionLocale(ReportLanguage()) : locale;
+    const wxString localeId = locale.empty() ? CompactionLocale("SE") : locale;
 
     // The program's own connection would keep writing into the file that is being replaced.
     for (const wxString& path : {source, target}) {
@@ -74,7 +69,8 @@ bool CompactDatabase(const wxString& source, const wxString& target, const wxStr
     }
     Log("Compact performed to " + target);
 
-    Log("Starting update of units dates. LanguageId: " + ReportLanguage() + ", Locale:" + localeId);
+    Log("Starting update of units dates. LanguageId: " + CollationLanguageOf(localeId) +
+        ", Locale:" + localeId);
     std::optional<db::DbError> failure;
     try {
         db::Connection connection;

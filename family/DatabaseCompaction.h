@@ -9,8 +9,8 @@
 wxString CompactionLocale(const wxString& reportLanguage);
 
 // Copies `source` into `target` in compacted form (the same path compacts in place), then recomputes the
-// first and last dates of every unit in the copy. An empty locale follows the report language. Nothing is
-// replaced until the compacted copy is complete and its dates are recomputed: any failure leaves the source
-// and any old target as they were, removes the temporary file and shows why. A database open in the program
-// is refused.
+// first and last dates of every unit in the copy. The command passes the locale of the report language; an
+// empty one is that of "SE", the program's default. Nothing is replaced until the compacted copy is complete
+// and its dates are recomputed: any failure leaves the source and any old target as they were, removes the
+// temporary file and shows why. A database open in the program is refused.
 bool CompactDatabase(const wxString& source, const wxString& target, const wxString& locale = {});

@@ -8,6 +8,7 @@
 #include "core/Log.h"
 #include "core/Utilities.h"
 #include "core/JobProgress.h"
+#include "family/ImportWrites.h"
 #include "platform/db/Connection.h"
 
 namespace {
@@ -421,6 +422,10 @@ void FamilyTables::WriteTables(JobProgress* job) {
     m_c.Execute(m_sql);
     m_sql = "delete from WorkFamilyRelation";
     m_c.Execute(m_sql);
+    // The rows come in father order, so the indexes by mother, child and table number would take them all
+    // over their pages: made once over the finished tables they cost a fraction of that. The transaction
+    // brings them back if the build fails.
+    const std::vector<wxString> indexes = DropSecondaryIndexes(m_c, {"WorkFamily", "WorkFamilyRelation"});
     m_sql = "INSERT INTO WorkFamily (FatherId, HusbandRow, MotherId, WifeRow) VALUES (?, ?, ?, ?)";
     db::Statement insertFamily = m_c.Prepare(m_sql);
     // Typed binds, as in the other row loops: no db::Value list per family row. (A braced list of db::Value
@@ -493,6 +498,7 @@ void FamilyTables::WriteTables(JobProgress* job) {
                  entry->MotherId >= 1 ? db::Value(entry->MotherRow) : db::Value(), entry->Description);
     }
 
+    RestoreSecondaryIndexes(m_c, indexes);
     ReportJobProgress(job, wxString(), 0);
     // The date is part of the same change, so the tables are never marked valid without their rows.
     m_sql = "update vemovariables set workfamilydate = datetime('now','localtime')";

@@ -28,6 +28,11 @@ PersonRows PersonQuery::Run(JobProgress* job) {
     return ReadRows(job);
 }
 
+bool PersonQuery::WritesSearchSets() const {
+    const CDlgCriteria& c = m_criteria;
+    return !c.m_strTextSearch.empty() || !c.m_strUpdateFrom.empty() || !c.m_strUpdateTo.empty();
+}
+
 void PersonQuery::FillSearchSets() {
     const CDlgCriteria& c = m_criteria;
     const bool dates = !c.m_strUpdateFrom.empty() || !c.m_strUpdateTo.empty();

@@ -38,6 +38,8 @@ public:
     // With a text search or an entry date among the criteria: empties person set 0 and fills it with the
     // units that contain one of the texts, and set -1 with those stored in the date range.
     void FillSearchSets();
+    // Whether FillSearchSets writes anything: a text search or an entry date among the criteria.
+    bool WritesSearchSets() const;
     // Reads the rows of the criteria, surname and given name first, stopping after the row limit. A database
     // error is shown and the rows read before it are kept. With a job the position is the rows read so far,
     // and a cancel request ends the reading.

@@ -30,12 +30,47 @@ int UnitReads::LargestUnitId() {
     return db::VariantToInt(m_c.QueryValue("SELECT max(UnitId) FROM Units"));
 }
 
+// The columns named and taken by place: a report reads a unit row for every person it writes, and finding
+// nineteen columns by name in a "SELECT *" row cost more than the read itself.
+const char* const UnitReads::kUnitColumns =
+    "UnitId, Tag, Sex, privacy, CheckOutId, Prefix, Givenname, Surname, Postfix, FirstTag, FirstDate, "
+    "LastTag, "
+    "LastDate, GroupId, PrivateText, UserREFN, SourceId, SourceText, CreateDate";
+
 bool UnitReads::Read(int unitId, CDataPerson& person, bool allColumns) {
-    db::Recordset rs = UnitRow(unitId);
+    static const wxString sql =
+        wxString::FromAscii("SELECT ") + wxString::FromAscii(kUnitColumns) + " FROM Units WHERE UnitId = ?";
+    db::Recordset rs = m_c.Query(sql, {unitId});
     if (rs.IsEOF())
         return false;
     ReadColumns(rs, person, allColumns);
     return true;
+}
+
+void UnitReads::ReadColumns(const db::Recordset& rs, CDataPerson& person, bool allColumns) {
+    using db::VariantToInt;
+    using db::VariantToString;
+    person.UnitId = VariantToInt(rs[0]);
+    person.Tag = VariantToString(rs[1]);
+    person.Sex = VariantToString(rs[2]);
+    person.Privacy = VariantToString(rs[3]);
+    person.CheckoutId = VariantToInt(rs[4]);
+    person.Prefix = VariantToString(rs[5]);
+    person.GivenName = VariantToString(rs[6]);
+    person.Surname = VariantToString(rs[7]);
+    person.Postfix = VariantToString(rs[8]);
+    person.FirstTag = VariantToString(rs[9]);
+    person.FirstDate = VariantToString(rs[10]);
+    person.LastTag = VariantToString(rs[11]);
+    person.LastDate = VariantToString(rs[12]);
+    person.GroupId = VariantToInt(rs[13]);
+    if (allColumns) {
+        person.PrivateText = VariantToString(rs[14]);
+        person.UserREFN = VariantToString(rs[15]);
+        person.SourceId = VariantToInt(rs[16]);
+        person.SourceText = VariantToString(rs[17]);
+        person.CreateDate = ToOleDate(rs[18]);
+    }
 }
 
 std::optional<CListPerson> UnitReads::ListRow(int unitId) {
@@ -44,32 +79,6 @@ std::optional<CListPerson> UnitReads::ListRow(int unitId) {
     if (!Read(unitId, person, true))
         return std::nullopt;
     return person;
-}
-
-void UnitReads::ReadColumns(const db::Recordset& rs, CDataPerson& person, bool allColumns) {
-    using db::VariantToInt;
-    using db::VariantToString;
-    person.UnitId = VariantToInt(rs["unitid"]);
-    person.Tag = VariantToString(rs["tag"]);
-    person.Sex = VariantToString(rs["sex"]);
-    person.Privacy = VariantToString(rs["privacy"]);
-    person.CheckoutId = VariantToInt(rs["checkoutid"]);
-    person.Prefix = VariantToString(rs["prefix"]);
-    person.GivenName = VariantToString(rs["givenname"]);
-    person.Surname = VariantToString(rs["surname"]);
-    person.Postfix = VariantToString(rs["postfix"]);
-    person.FirstTag = VariantToString(rs["firsttag"]);
-    person.FirstDate = VariantToString(rs["firstdate"]);
-    person.LastTag = VariantToString(rs["lasttag"]);
-    person.LastDate = VariantToString(rs["lastdate"]);
-    person.GroupId = VariantToInt(rs["GroupId"]);
-    if (allColumns) {
-        person.PrivateText = VariantToString(rs["privatetext"]);
-        person.UserREFN = VariantToString(rs["UserREFN"]);
-        person.SourceId = VariantToInt(rs["SourceId"]);
-        person.SourceText = VariantToString(rs["SourceText"]);
-        person.CreateDate = ToOleDate(rs["CreateDate"]);
-    }
 }
 
 void UnitReads::ReadNoticeSummary(CDataPerson& person) {

@@ -36,7 +36,9 @@ public:
     // Reads the unit row into person; with allColumns also the private text, REFN, source and creation
     // date. False when there is no row: person keeps its fields.
     bool Read(int unitId, CDataPerson& person, bool allColumns);
-    // The current row of a recordset over Units, columns found by name.
+    // The Units columns ReadColumns takes, in its order: "SELECT " + kUnitColumns + " FROM Units ...".
+    static const char* const kUnitColumns;
+    // The current row of a recordset over kUnitColumns, columns taken by place.
     static void ReadColumns(const db::Recordset& row, CDataPerson& person, bool allColumns);
     // Empties the first and last dates of person, then takes the first and last events, occupation, education
     // and picture from the notices of person.UnitId: a birth before a christening, a death before a burial,

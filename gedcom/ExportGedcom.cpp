@@ -64,7 +64,7 @@ bool CExportGedcom::Prepare() {
     wxStringTokenizer parts(LoadResourceString(IDS_CHARSETS), "|", wxTOKEN_RET_EMPTY_ALL);
     while (parts.HasMoreTokens())
         charsets->Append(parts.GetNextToken());
-    const int setting = GetApp().m_nTextCharset;
+    const int setting = m_nCharset;
     charsets->SetSelection(setting >= 0 && setting < static_cast<int>(charsets->GetCount()) ? setting : 0);
 
     auto* views = Control<wxChoice>(kIdViews);
@@ -131,6 +131,7 @@ void OnExportGedcom(CListDoc& doc) {
     dialog.m_pListDoc = &doc;
     dialog.m_strSource = doc.GetDatabasePath();
     dialog.m_strTarget = target;
+    dialog.m_nCharset = HasApp() ? GetApp().m_nTextCharset : 0;
     if (ui::Get().RunModal(dialog, "ExportGedcom") != wxID_OK || dialog.m_strPictureFiles.empty())
         return;
     ZNotepad notepad;

@@ -44,6 +44,7 @@ public:
     wxString m_strTarget;            // the GEDCOM file
     int m_nViewId = 0;               // 0: the whole database
     bool m_bKeepMarkup = true;
+    // The character set shown first (the command gives the program's setting); after the run the chosen one.
     int m_nCharset = 0;
     wxString m_strPictureFiles;  // after the run: the picture files the file refers to
 

@@ -14,6 +14,7 @@
 #include "gedcom/ImportShared.h"
 #include "platform/db/Engine.h"
 #include "platform/db/Recordset.h"
+#include "platform/text/Utf.h"
 #include "platform/ui/UserInterface.h"
 
 namespace {
@@ -61,21 +62,92 @@ int LastSlash(const wxString& value) {
     return slash == wxNOT_FOUND ? value.Find('/', true) : slash;
 }
 
-// Appends a CONC or CONT line's value to the text it continues. A writer that splits a text at a blank may
-// leave the blank at the end of the line before, where reading the line drops it: it is put back.
-void JoinContinuation(wxString& text, bool previousEndedInBlank, const CGedcomLine& line,
-                      const wxString& value) {
-    if (line.m_strTag == L"CONT") {
-        text += L"\r\n";
-    } else if (previousEndedInBlank && !text.empty() && !wxIsspace(text.Last()) &&
-               (value.empty() || !wxIsspace(value[0]))) {
-        text += L' ';
-    }
-    text += value;
+// Continuation texts are joined as wide text, as the extended UTF-8 form (a long note, read whole into its
+// column without being wide text ever), or into a line's joined run; these say the same of each.
+wxString Wide(std::string_view utf8) {
+    const std::wstring wide = pf::text::DecodeUtf8Extended(utf8);
+    return wxString(wide.data(), wide.size());
 }
 
-void JoinContinuation(wxString& text, bool previousEndedInBlank, const CGedcomLine& line) {
-    JoinContinuation(text, previousEndedInBlank, line, line.m_strValue);
+wchar_t FirstChar(std::string_view utf8) {
+    if (utf8.empty() || static_cast<unsigned char>(utf8[0]) < 0x80)
+        return utf8.empty() ? 0 : utf8[0];
+    size_t end = 1;
+    while (end < utf8.size() && pf::text::IsUtf8Continuation(static_cast<unsigned char>(utf8[end])))
+        ++end;
+    return pf::text::DecodeUtf8Extended(utf8.substr(0, end))[0];
+}
+
+wchar_t LastChar(std::string_view utf8) {
+    size_t start = utf8.size() - 1;
+    while (start > 0 && pf::text::IsUtf8Continuation(static_cast<unsigned char>(utf8[start])))
+        --start;
+    return FirstChar(utf8.substr(start));
+}
+
+bool IsEmpty(const wxString& text) {
+    return text.empty();
+}
+bool IsEmpty(const std::string& text) {
+    return text.empty();
+}
+bool IsEmpty(const CGedcomLine& run) {
+    return run.ValueEmpty();
+}
+wchar_t LastChar(const wxString& text) {
+    return text.Last();
+}
+wchar_t LastChar(const std::string& text) {
+    return LastChar(std::string_view(text));
+}
+wchar_t LastChar(const CGedcomLine& run) {
+    return LastChar(std::string_view(run.JoinedUtf8()));
+}
+void AppendAscii(wxString& text, const char* ascii) {
+    text += ascii;
+}
+void AppendAscii(std::string& text, const char* ascii) {
+    text += ascii;
+}
+void AppendAscii(CGedcomLine& run, const char* ascii) {
+    run.AppendJoined(ascii, std::strlen(ascii));
+}
+
+// The value of a line, joined run or not, appended to a text.
+void AppendValue(wxString& text, const CGedcomLine& line) {
+    if (line.IsJoined())
+        text += Wide(line.JoinedUtf8());
+    else
+        text += line.m_strValue;
+}
+void AppendValue(std::string& text, const CGedcomLine& line) {
+    if (line.IsJoined())
+        text += line.JoinedUtf8();
+    else
+        pf::text::AppendUtf8Extended(line.m_strValue.wc_str(), line.m_strValue.length(), text);
+}
+// A run takes only lines as they were parsed.
+void AppendValue(CGedcomLine& run, const CGedcomLine& line) {
+    run.AppendJoined(line.m_strValue);
+}
+
+wchar_t FirstValueChar(const CGedcomLine& line) {
+    if (line.IsJoined())
+        return FirstChar(std::string_view(line.JoinedUtf8()));
+    return line.m_strValue.empty() ? 0 : static_cast<wchar_t>(line.m_strValue[0]);
+}
+
+// Appends a CONC or CONT line's value to the text it continues. A writer that splits a text at a blank may
+// leave the blank at the end of the line before, where reading the line drops it: it is put back.
+template <class Text>
+void JoinContinuation(Text& text, bool previousEndedInBlank, const CGedcomLine& line) {
+    if (line.m_strTag == L"CONT") {
+        AppendAscii(text, "\r\n");
+    } else if (previousEndedInBlank && !IsEmpty(text) && !wxIsspace(LastChar(text)) &&
+               (line.ValueEmpty() || !wxIsspace(FirstValueChar(line)))) {
+        AppendAscii(text, " ");
+    }
+    AppendValue(text, line);
 }
 
 bool IsContinuation(const CGedcomLine& line) {
@@ -341,10 +413,13 @@ void GedcomImporter::EndPendingSource() {
 }
 
 void GedcomImporter::EndPendingNote() {
+    // The room a long note grew into is given back: the note is kept to the end of the import.
+    if (m_pendingNote && m_pendingNote->text.capacity() - m_pendingNote->text.size() > (size_t{1} << 20))
+        m_pendingNote->text.shrink_to_fit();
     m_pendingNote = nullptr;
 }
 
-const wxString* GedcomImporter::SharedNoteText(const wxString& id) {
+const std::string* GedcomImporter::SharedNoteText(const wxString& id) {
     auto it = m_sharedNotes.find(id);
     if (it == m_sharedNotes.end())
         return nullptr;
@@ -371,7 +446,8 @@ void GedcomImporter::FirstPass() {
                 auto [it, made] = m_sharedNotes.try_emplace(line.m_strXref);
                 if (made) {
                     m_pendingNote = &it->second;
-                    m_pendingNote->text = line.m_strValue;
+                    pf::text::AppendUtf8Extended(line.m_strValue.wc_str(), line.m_strValue.length(),
+                                                 m_pendingNote->text);
                     m_pendingNote->line = line.m_nLineNumber;
                     m_pendingNote->lastEndedInBlank = line.m_bEndedInBlank;
                     m_sharedNoteIds.push_back(line.m_strXref);
@@ -384,8 +460,8 @@ void GedcomImporter::FirstPass() {
             }
         } else if (m_sourcePending) {
             if (line.m_strTag == L"NOTE" && !line.m_strPointer.empty()) {
-                if (const wxString* note = SharedNoteText(line.m_strPointer))
-                    m_pendingSourceText.Add(line, *note);
+                if (const std::string* note = SharedNoteText(line.m_strPointer))
+                    m_pendingSourceText.Add(line, Wide(*note));
                 else
                     m_pendingSourceText.AddNotePointer(line, line.m_strPointer);
             } else if (m_bOwnFile && line.m_nLevel == 1 && line.m_strTag == L"TITL") {
@@ -404,8 +480,8 @@ void GedcomImporter::FirstPass() {
     // Sources whose notes point to records that came after them.
     for (SourceAwaitingNotes& source : m_sourcesAwaitingNotes) {
         for (auto it = source.notes.rbegin(); it != source.notes.rend(); ++it) {
-            const wxString* note = SharedNoteText(it->second);
-            source.text.insert(it->first, note ? *note : L"@" + it->second + L"@");
+            const std::string* note = SharedNoteText(it->second);
+            source.text.insert(it->first, note ? Wide(*note) : L"@" + it->second + L"@");
         }
         WriteSource(source.number, source.text);
     }
@@ -491,8 +567,10 @@ int& GedcomImporter::SpouseRow(int family, int person) {
 // Second pass: records
 
 int GedcomImporter::ReadRecord() {
-    for (auto& line : m_lines)
+    for (auto& line : m_lines) {
+        line->ReleaseLargeBuffers();
         m_spareLines.push_back(std::move(line));
+    }
     m_lines.clear();
     if (m_nextRecordLine)
         m_lines.push_back(std::move(m_nextRecordLine));
@@ -515,10 +593,12 @@ int GedcomImporter::ReadRecord() {
                 m_nextRecordLine = std::move(line);
                 return static_cast<int>(m_lines.size());
             }
-            if (line->m_nLevel >= 0 && !MergeIntoContinuationRun(*line))
+            if (line->m_nLevel >= 0 && !MergeIntoContinuationRun(*line)) {
                 m_lines.push_back(std::move(line));
-            else
+            } else {
+                line->ReleaseLargeBuffers();
                 m_spareLines.push_back(std::move(line));
+            }
         }
         m_strPendingLine = ReadWholeLine();
         bool atEnd = m_reader.GetEofState() != 0;
@@ -530,10 +610,10 @@ int GedcomImporter::ReadRecord() {
     }
 }
 
-// A record of ten million CONC lines took gigabytes: a parsed line costs some 350 bytes beside its text. So
-// past the first lines of a run, CONC and CONT lines at one level are joined into chunks of one line each,
-// exactly as every reader of continuation lines joins them; only the log of lines not taken shows a chunk as
-// one line.
+// A record of ten million CONC lines took gigabytes: a parsed line costs some 350 bytes beside its text, and
+// wide text four bytes a character. So past the first lines of a run, CONC and CONT lines at one level are
+// joined into chunks of one line each, exactly as every reader of continuation lines joins them, and a chunk
+// keeps its text in UTF-8; only the log of lines not taken shows a chunk as one line.
 bool GedcomImporter::MergeIntoContinuationRun(const CGedcomLine& line) {
     constexpr int kLinesBeforeChunks = 64;
     constexpr size_t kChunkChars = size_t{1} << 16;
@@ -551,10 +631,11 @@ bool GedcomImporter::MergeIntoContinuationRun(const CGedcomLine& line) {
     }
     CGedcomLine& chunk = *m_lines.back();
     // An empty chunk would not know whether the text before it ends in a blank, which a CONC's join asks.
-    if (++m_nContinuationRun <= kLinesBeforeChunks || chunk.m_strValue.empty() ||
-        chunk.m_strValue.length() >= kChunkChars)
+    if (++m_nContinuationRun <= kLinesBeforeChunks || chunk.ValueEmpty() || chunk.ValueChars() >= kChunkChars)
         return false;
-    JoinContinuation(chunk.m_strValue, chunk.m_bEndedInBlank, line);
+    if (!chunk.IsJoined())
+        chunk.StartJoined(kChunkChars + kChunkChars / 4);
+    JoinContinuation(chunk, chunk.m_bEndedInBlank, line);
     chunk.m_bEndedInBlank = line.m_bEndedInBlank;
     return true;
 }
@@ -601,7 +682,7 @@ void GedcomImporter::FlatText::Start(const wxString& head) {
 
 void GedcomImporter::FlatText::Add(const CGedcomLine& line, const wxString& value) {
     if (m_open && IsContinuation(line)) {
-        JoinContinuation(m_text, m_lastEndedInBlank, line, value);
+        JoinContinuation(m_text, m_lastEndedInBlank, line);
     } else {
         Start(GetReportText(line.m_strTag) + L": " + value);
     }
@@ -629,22 +710,39 @@ wxString GedcomImporter::FlatText::Finish() {
     return m_text;
 }
 
-void GedcomImporter::AppendContinuation(const LineList& lines, int& i, wxString& text) {
+namespace {
+
+size_t ValueSize(const CGedcomLine& line) {
+    return line.IsJoined() ? line.JoinedUtf8().size() : line.m_strValue.length();
+}
+
+void AssignShared(wxString& text, const std::string* shared) {
+    text = shared ? Wide(*shared) : wxString();
+}
+void AssignShared(std::string& text, const std::string* shared) {
+    text = shared ? *shared : std::string();
+}
+
+}  // namespace
+
+template <class Text>
+void GedcomImporter::JoinText(const LineList& lines, int& i, Text& text) {
     CGedcomLine& head = *lines[i];
     if (head.m_strTag == L"NOTE" && !head.m_strPointer.empty()) {
-        const wxString* shared = SharedNoteText(head.m_strPointer);
-        text = shared ? *shared : wxString();
+        const std::string* shared = SharedNoteText(head.m_strPointer);
+        AssignShared(text, shared);
         if (shared)
             head.MarkUsed();
     } else {
         // A note of millions of lines is joined once, into room made for all of it.
-        size_t length = head.m_strValue.length();
+        size_t length = ValueSize(head);
         for (size_t k = static_cast<size_t>(i) + 1;
              k < lines.size() && lines[k]->m_nLevel == head.m_nLevel + 1; ++k)
-            length += lines[k]->m_strValue.length() + 2;
+            length += ValueSize(*lines[k]) + 2;
         text.clear();
         text.reserve(length);
-        text += head.GetValue();
+        head.MarkUsed();
+        AppendValue(text, head);
     }
     bool endedInBlank = head.m_bEndedInBlank;
     const int deeper = head.m_nLevel + 1;
@@ -652,12 +750,17 @@ void GedcomImporter::AppendContinuation(const LineList& lines, int& i, wxString&
         CGedcomLine& next = *lines[++i];
         if (!IsContinuation(next))
             continue;
-        JoinContinuation(text, endedInBlank, next, next.GetValue());
+        next.MarkUsed();
+        JoinContinuation(text, endedInBlank, next);
         endedInBlank = next.m_bEndedInBlank;
     }
     // Our own writer's texts end as stored; one blank the line's reading dropped is put back.
-    if (m_bOwnFile && endedInBlank && !text.empty() && text.Last() != L' ')
-        text += L' ';
+    if (m_bOwnFile && endedInBlank && !IsEmpty(text) && LastChar(text) != L' ')
+        AppendAscii(text, " ");
+}
+
+void GedcomImporter::AppendContinuation(const LineList& lines, int& i, wxString& text) {
+    JoinText(lines, i, text);
 }
 
 GedcomImporter::AddressParts GedcomImporter::ReadAddress(int& i) {
@@ -681,7 +784,8 @@ GedcomImporter::AddressParts GedcomImporter::ReadAddress(int& i) {
         if (line.m_strTag == L"CONT" || (line.m_strTag == L"CONC" && free.empty())) {
             free.push_back(line.GetValue());
         } else if (line.m_strTag == L"CONC") {
-            JoinContinuation(free.back(), endedInBlank, line, line.GetValue());
+            line.MarkUsed();
+            JoinContinuation(free.back(), endedInBlank, line);
         } else {
             for (const auto& [tag, part] : kParts) {
                 if (line.m_strTag == tag && part->empty()) {
@@ -796,6 +900,8 @@ void GedcomImporter::InsertRow(Table table) {
             const Field& f = m_fields[c];
             if (f.kind == Field::Text)
                 row.Set(kColumnNames[c], f.text);
+            else if (f.kind == Field::Utf8)
+                row.Set(kColumnNames[c], Wide(f.utf8));
             else if (f.kind == Field::Int)
                 row.Set(kColumnNames[c], f.number);
         }
@@ -816,6 +922,10 @@ void GedcomImporter::InsertRow(Table table) {
         ++position;
         if (f.kind == Field::Text)
             insert.BindText(position, f.text);
+        else if (f.kind == Field::Utf8 && pf::text::IsWellFormedUtf8(f.utf8, false))
+            insert.BindTextUtf8(position, f.utf8);
+        else if (f.kind == Field::Utf8)  // what the wide text would bind as
+            insert.BindText(position, Wide(f.utf8));
         else if (f.kind == Field::Int)
             insert.BindInt(position, f.number);
         else
@@ -913,12 +1023,13 @@ void GedcomImporter::UpdateVemoVariables(const db::ColumnValues& values) {
     DatabaseVariables(m_conn).Update(values);
 }
 
-// The text was kept by the first pass, for the notes that point to it.
+// The text was kept by the first pass, for the notes that point to it: here its lines are only marked, as
+// reading the text would mark them (the continuations right below the record line).
 void GedcomImporter::HandleNoteRecord() {
-    int i = 0;
-    wxString text;
-    AppendContinuation(i, text);
     m_lines[0]->MarkUsed();
+    for (size_t k = 1; k < m_lines.size() && m_lines[k]->m_nLevel == 1; ++k)
+        if (IsContinuation(*m_lines[k]))
+            m_lines[k]->MarkUsed();
 }
 
 void GedcomImporter::ReadMedia(int& i, int depth, bool noteFree) {
@@ -1065,8 +1176,9 @@ void GedcomImporter::ReadCitation(const LineList& lines, int& i, int& sourceNumb
                     continue;
                 }
                 next.MarkUsed();
-                const wxString* note = next.m_strTag == L"NOTE" ? SharedNoteText(next.m_strPointer) : nullptr;
-                flat.Add(next, note ? *note : L"@" + next.m_strPointer + L"@");
+                const std::string* note =
+                    next.m_strTag == L"NOTE" ? SharedNoteText(next.m_strPointer) : nullptr;
+                flat.Add(next, note ? Wide(*note) : L"@" + next.m_strPointer + L"@");
             }
             sourceText = flat.Finish();
         }
@@ -1121,7 +1233,8 @@ int GedcomImporter::HandleNotice(int i, int person) {
     bool endedInBlank = head.m_bEndedInBlank;
     while (i + 1 < count && m_lines[i + 1]->m_nLevel == 2 && IsContinuation(*m_lines[i + 1])) {
         CGedcomLine& next = *m_lines[++i];
-        JoinContinuation(value, endedInBlank, next, next.GetValue());
+        next.MarkUsed();
+        JoinContinuation(value, endedInBlank, next);
         endedInBlank = next.m_bEndedInBlank;
     }
     const wxString valueText = TrimEnd(value);
@@ -1269,14 +1382,15 @@ void GedcomImporter::HandleIndi() {
         } else if (IsNoticeTag(t)) {
             i = HandleNotice(i, person);
         } else if (t == L"NOTE") {
-            wxString text;
-            AppendContinuation(i, text);
+            // A person's note may be a whole record of millions of lines: it goes into its column as UTF-8.
+            std::string text;
+            JoinText(m_lines, i, text);
             if (text.empty())
                 continue;
             ResetFields();
             AddFieldInt(kUnitId, person);
             AddField(kTag, L"NOTE");
-            AddField(kNoteText, std::move(text));
+            AddFieldUtf8(kNoteText, std::move(text));
             AddFieldInt(kNoticeRow, i);
             InsertRow(kNotices);
         } else if (t == L"REFN") {

@@ -134,7 +134,11 @@ private:
     // shared note record gives that record's text instead (a pointer to none is left to the log).
     void AppendContinuation(const LineList& lines, int& i, wxString& text);
     void AppendContinuation(int& i, wxString& text) { AppendContinuation(m_lines, i, text); }
-    const wxString* SharedNoteText(const wxString& id);
+    // The same into wide text or the extended UTF-8 form (std::string).
+    template <class Text>
+    void JoinText(const LineList& lines, int& i, Text& text);
+    // In the extended UTF-8 form; null for an id no note record has.
+    const std::string* SharedNoteText(const wxString& id);
     struct AddressParts {
         wxString address, postalCode, postOffice, country, email;
         bool Empty() const {
@@ -209,9 +213,10 @@ private:
     };
     enum Table : int { kUnits, kNotices, kRelations, kTableCount };
     struct Field {
-        enum Kind : unsigned char { Unset, Text, Int } kind = Unset;
+        enum Kind : unsigned char { Unset, Text, Utf8, Int } kind = Unset;
         long long number = 0;
-        wxString text;  // keeps its buffer from row to row
+        wxString text;     // keeps its buffer from row to row
+        std::string utf8;  // the extended UTF-8 form (pf::text) of a long text
     };
 
     void ResetFields() {
@@ -220,6 +225,8 @@ private:
             // The buffer of a whole long note goes with its row.
             if (f.text.capacity() > kKeptFieldChars)
                 wxString().swap(f.text);
+            if (f.utf8.capacity() > kKeptFieldChars)
+                std::string().swap(f.utf8);
         }
     }
     static constexpr size_t kKeptFieldChars = size_t{1} << 16;
@@ -235,6 +242,12 @@ private:
         if (!text.empty()) {
             m_fields[column].kind = Field::Text;
             m_fields[column].text = std::move(text);
+        }
+    }
+    void AddFieldUtf8(Column column, std::string&& text) {
+        if (!text.empty()) {
+            m_fields[column].kind = Field::Utf8;
+            m_fields[column].utf8 = std::move(text);
         }
     }
     void AddField(Column column, const wchar_t* text) {
@@ -348,7 +361,7 @@ private:
     void WriteSource(int number, const wxString& text);
     // The shared note records (0 @N1@ NOTE), kept whole by the first pass: a note anywhere may point to one.
     struct SharedNote {
-        wxString text;
+        std::string text;  // the extended UTF-8 form: a note record may run to millions of lines
         int line = 0;
         bool taken = false;  // a record took its text
         bool lastEndedInBlank = false;

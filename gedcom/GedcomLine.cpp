@@ -3,6 +3,8 @@
 #include <cwctype>
 #include <string_view>
 
+#include "platform/text/Utf.h"
+
 namespace {
 
 bool IsSpace(wchar_t c) {
@@ -45,6 +47,9 @@ void Assign(wxString& target, std::wstring_view text) {
 void CGedcomLine::Parse(const wxString& text) {
     m_bUsed = false;
     m_bEndedInBlank = false;
+    m_bJoined = false;
+    m_joinedUtf8.clear();
+    m_nJoinedChars = 0;
     m_nLevel = -1;
     m_strValue.clear();
     m_strPointer.clear();
@@ -112,4 +117,38 @@ void CGedcomLine::Parse(const wxString& text) {
     if (endedInBlank && !tag.empty() &&
         std::wstring_view(L"NOTE|CONT|CONC").find(tag) != std::wstring_view::npos)
         m_strValue += ' ';
+}
+
+void CGedcomLine::StartJoined(size_t bytes) {
+    m_joinedUtf8.clear();
+    m_joinedUtf8.reserve(bytes);
+    pf::text::AppendUtf8Extended(m_strValue.wc_str(), m_strValue.length(), m_joinedUtf8);
+    m_nJoinedChars = m_strValue.length();
+    wxString().swap(m_strValue);
+    m_bJoined = true;
+}
+
+void CGedcomLine::AppendJoined(const wxString& text) {
+    pf::text::AppendUtf8Extended(text.wc_str(), text.length(), m_joinedUtf8);
+    m_nJoinedChars += text.length();
+    m_strValue.clear();  // a wide copy made by GetValue is out of date
+}
+
+void CGedcomLine::AppendJoined(const char* ascii, size_t chars) {
+    m_joinedUtf8.append(ascii, chars);
+    m_nJoinedChars += chars;
+    m_strValue.clear();
+}
+
+wxString CGedcomLine::JoinedText() const {
+    const std::wstring wide = pf::text::DecodeUtf8Extended(m_joinedUtf8);
+    return wxString(wide.data(), wide.size());
+}
+
+void CGedcomLine::ReleaseLargeBuffers() {
+    constexpr size_t kKeptBytes = size_t{1} << 12;
+    if (m_joinedUtf8.capacity() > kKeptBytes)
+        std::string().swap(m_joinedUtf8);
+    if (m_strValue.capacity() > kKeptBytes)
+        wxString().swap(m_strValue);
 }

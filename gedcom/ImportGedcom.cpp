@@ -16,6 +16,7 @@
 #include "database/ListDoc.h"
 #include "platform/Resources.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Engine.h"
 #include "platform/ui/UserInterface.h"
 
 namespace {
@@ -37,9 +38,7 @@ wxString LogPathOf(const wxString& databasePath) {
 void GedcomImportRun::Run(JobProgress& progress) {
     m_result = GedcomImporter::Result::FirstPassFailed;
     m_strPictureFiles.clear();
-    wxString templatePath = m_strTemplatePath;
-    if (templatePath.empty() && HasApp())
-        templatePath = GetTemplateDatabasePath();
+    const wxString& templatePath = m_strTemplatePath;
     // The new database is built under a temporary name beside the target and takes the target's place only
     // when the import ended with what it read (also after a stop in its second pass): a file that cannot be
     // read, or is no GEDCOM, leaves an existing file as it was.
@@ -50,6 +49,7 @@ void GedcomImportRun::Run(JobProgress& progress) {
         db::Connection conn;
         try {
             conn.Open(file.GetPath());
+            db::UseForNewFileBuild(conn);
         } catch (const db::DbError& e) {
             ShowComError(e);
             return;
@@ -152,6 +152,7 @@ void OnImportGedcom() {
     CImportGedcom dialog;
     dialog.m_strSourcePath = gedPath;
     dialog.m_strTargetPath = dbPath;
+    dialog.m_strTemplatePath = GetTemplateDatabasePath();
     if (ui::Get().RunModal(dialog, "ImportGedcom") != wxID_OK)
         return;
     if (!OpenApplicationFile(dbPath))

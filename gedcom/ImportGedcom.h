@@ -13,7 +13,7 @@ class GedcomImportRun {
 public:
     wxString m_strSourcePath;    // the GEDCOM file
     wxString m_strTargetPath;    // the new database; an existing file is replaced only by a finished import
-    wxString m_strTemplatePath;  // the template database; the application's when empty
+    wxString m_strTemplatePath;  // the template database
     bool m_bAllMarriages = false;
     bool m_bNoGedcomId = true;
 
@@ -38,7 +38,7 @@ public:
 
     wxString m_strSourcePath;    // the GEDCOM file
     wxString m_strTargetPath;    // the new database
-    wxString m_strTemplatePath;  // the template database; the application's when empty
+    wxString m_strTemplatePath;  // the template database (the command gives the program's)
     bool m_bAllMarriages = false;
     bool m_bNoGedcomId = true;
     wxString m_strPictureFiles;          // the picture files the file named, one per line, after wxID_OK

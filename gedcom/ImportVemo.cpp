@@ -24,7 +24,7 @@ constexpr unsigned IDS_DATABASE_FILTER = 32972;
 const char kOlderFolderKey[] = "Mdb";
 const char kDatabaseFolderKey[] = "Gdb";
 
-constexpr unsigned IDS_READING_OLDER = 33191, IDS_READING_LINE = 33192;
+constexpr unsigned IDS_READING_OLDER = 33522, IDS_READING_LINE = 33523;
 
 // The lastid of the first STT row; 0 when there is none; -1 when the file could not be read, which has
 // been said in one message, or the person stopped. The catalogue of a damaged Jet file may keep its reader

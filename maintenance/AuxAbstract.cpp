@@ -2,7 +2,7 @@
 
 #include <wx/combobox.h>
 
-#include "core/PelloraniaApp.h"
+#include "core/DialogFont.h"
 #include "core/Utilities.h"
 #include "core/ZFileDialog.h"
 #include "database/ListDoc.h"
@@ -35,8 +35,7 @@ void ViewChoice::Choose(int index) {
 bool CAuxAbstract::Create(wxWindow* parent) {
     if (!CreateFromResource(parent))
         return false;
-    if (HasApp())
-        GetApp().SetDialogFontOnChildren(this);
+    SetDialogFontOnChildren(this);
     if (wxComboBox* combo = ViewCombo()) {
         ShowViews(m_view.Refill(GetConnection()));
         combo->Bind(wxEVT_COMBOBOX_DROPDOWN, [this](wxCommandEvent&) { OnDropDownView(); });
@@ -74,13 +73,9 @@ wxString CAuxAbstract::ChooseTextFile(bool save) {
     return dialog.DoModal() == wxID_OK ? dialog.GetPathName() : wxString();
 }
 
-int CAuxAbstract::TextCharset() {
-    return HasApp() ? GetApp().m_nTextCharset : 0;
-}
-
 void CAuxAbstract::StorePageIndex() const {
-    if (HasApp())
-        GetApp().m_nLastAuxPage = m_nPageIndex;
+    if (m_pLastPage)
+        *m_pLastPage = m_nPageIndex;
 }
 
 wxComboBox* CAuxAbstract::ViewCombo() const {

@@ -1,8 +1,9 @@
 #pragma once
 // The base of the maintenance sheet's pages ("Databasens hjälpfunktioner"): each page has the database whose
 // sheet shows it, its fixed index on the sheet, and (all but the media-folder page) the "Vy" combo 1134 that
-// limits its tool to a person set. The index is what the page stores in CPelloraniaApp::m_nLastAuxPage when
-// it becomes active; pages not built are left out of the sheet, so it is not a tab position.
+// limits its tool to a person set. The index is what the page stores as the page shown last when it becomes
+// active; pages not built are left out of the sheet, so it is not a tab position. What a page takes from the
+// program the sheet's builder hands it: where the page shown last is kept and the text files' character set.
 #include <vector>
 #include <wx/string.h>
 
@@ -60,6 +61,10 @@ public:
     CListDoc* m_pDoc = nullptr;
     // Set by the sheet's builder from its table of pages.
     int m_nPageIndex = 0;
+    // Set by the sheet's builder: where the page shown last is kept (none: nowhere), and the character set
+    // the person chose for text files (ZZTextIO::OpenWrite's setting).
+    int* m_pLastPage = nullptr;
+    int m_nTextCharset = 0;
     ViewChoice m_view;
 
 protected:
@@ -70,8 +75,7 @@ protected:
     // Asks for a text file of the page's tool (filter 32827): one to write, with a question before an
     // existing one is replaced, or one that exists to read. Empty when the person cancels.
     wxString ChooseTextFile(bool save);
-    // The character set the person chose for text files (ZZTextIO::OpenWrite's setting).
-    static int TextCharset();
+    int TextCharset() const { return m_nTextCharset; }
     // Called once the window is made: the page binds its own controls.
     virtual void OnCreated() {}
 

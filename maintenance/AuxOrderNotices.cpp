@@ -113,7 +113,7 @@ bool CAuxOrderNotices::OnKillActive() {
 
 bool CAuxOrderNotices::OnApply() {
     db::Connection* connection = GetConnection();
-    if (!HasApp() || GetApp().m_nLastAuxPage != m_nPageIndex || !connection)
+    if (!m_pLastPage || *m_pLastPage != m_nPageIndex || !connection)
         return true;
     CAuxOrderThread job;
     try {

@@ -3,7 +3,7 @@
 #include <wx/button.h>
 #include <wx/gauge.h>
 
-#include "core/PelloraniaApp.h"
+#include "core/DialogFont.h"
 #include "core/RepoRunning.h"
 #include "core/Utilities.h"
 #include "maintenance/AuxOrderThread.h"
@@ -38,8 +38,7 @@ void CAuxRunner::OnCreated() {
     });
     SetEscapeId(wxID_NONE);
     SetAffirmativeId(wxID_NONE);
-    if (HasApp())
-        GetApp().SetDialogFontOnChildren(this);
+    SetDialogFontOnChildren(this);
     Fit();
     CentreOnScreen();
 }

@@ -4,7 +4,6 @@
 #include <wx/checkbox.h>
 #include <wx/textctrl.h>
 
-#include "core/PelloraniaApp.h"
 #include "core/ZFileDialog.h"
 #include "maintenance/SqlConsole.h"
 #include "platform/StringTable.h"
@@ -35,8 +34,7 @@ void CAuxSQL::OnExecute() {
     SqlConsole console(*connection);
     console.m_nViewId = m_view.m_nViewId;
     console.m_bEmptyViewFirst = Control<wxCheckBox>(IDC_EMPTY_VIEW)->GetValue();
-    if (HasApp())
-        console.m_nTextCharset = GetApp().m_nTextCharset;
+    console.m_nTextCharset = TextCharset();
     result->ChangeValue(console.Execute(Control<wxTextCtrl>(IDC_COMMAND)->GetValue()));
 }
 

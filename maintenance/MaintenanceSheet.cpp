@@ -9,6 +9,7 @@
 #include "maintenance/AuxMediadir.h"
 #include "maintenance/AuxOrderChildren.h"
 #include "maintenance/AuxOrderNotices.h"
+#include "maintenance/AuxRefn.h"
 #include "maintenance/AuxRules.h"
 #include "maintenance/AuxSQL.h"
 #include "maintenance/AuxVRK.h"
@@ -26,6 +27,7 @@ const struct {
     int index;
     CAuxAbstract* (*make)();
 } kPages[] = {
+    {0, &MakePage<CAuxRefn>},           // "Id"
     {1, &MakePage<CAuxOrderChildren>},  // "Ordna barnen"
     {2, &MakePage<CAuxOrderNotices>},   // "Ordna notiser"
     {3, &MakePage<CAuxRules>},          // "Böjningsfil"
@@ -41,13 +43,17 @@ constexpr unsigned kIdsCaption = 60069;
 void OnMaintenanceSheet(DatabaseDocument& database, int firstPage) {
     // Owned by the main window, so that a message or file chooser of a page, which the main window owns too,
     // gives the sheet back on top when it closes.
-    ui::PropertySheet sheet(HasApp() ? GetApp().m_pMainFrame : nullptr, LoadResourceString(kIdsCaption));
+    // What the pages take from the program, read once here.
+    CPelloraniaApp* app = HasApp() ? &GetApp() : nullptr;
+    ui::PropertySheet sheet(app ? app->m_pMainFrame : nullptr, LoadResourceString(kIdsCaption));
     UseSwedishButtonLabels(sheet);
     int start = 0;
     for (const auto& entry : kPages) {
         std::unique_ptr<CAuxAbstract> page(entry.make());
         page->m_pDoc = database.AsListDoc();
         page->m_nPageIndex = entry.index;
+        page->m_pLastPage = app ? &app->m_nLastAuxPage : nullptr;
+        page->m_nTextCharset = app ? app->m_nTextCharset : 0;
         if (!page->Create(sheet.GetBookCtrl()))
             continue;
         if (entry.index == firstPage)

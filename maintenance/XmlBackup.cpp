@@ -59,10 +59,13 @@ private:
 // that was taken for a complete one): here each write is checked and the first failure is kept.
 class Sink {
 public:
+    // zlib's own default level: the highest took three to four times as long for about 3% less.
+    static constexpr int kLevel = 6;
+
     Sink(pf::AtomicFile& file, bool compress) : m_file(file) {
         if (compress)
             m_gzip = std::make_unique<pf::GzipWriter>(
-                [this](const char* data, size_t size) { return m_file.Write(data, size); });
+                [this](const char* data, size_t size) { return m_file.Write(data, size); }, kLevel);
     }
 
     bool Write(const char* data, size_t size) {

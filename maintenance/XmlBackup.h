@@ -20,8 +20,8 @@ public:
 
     explicit XmlBackup(db::Connection& connection) : m_conn(connection) {}
 
-    // Writes the document to `path`; `compress` gives gzip at level 9. The job (may be null) gets the
-    // progress of the units and relations and may cancel while they are written.
+    // Writes the document to `path`; `compress` gives gzip (at zlib's default level). The job (may be null)
+    // gets the progress of the units and relations and may cancel while they are written.
     Outcome Backup(const wxString& path, bool compress, JobProgress* job);
 
     // After DatabaseError: the error that stopped the backup. After WriteError: the text of the failure.

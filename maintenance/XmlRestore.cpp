@@ -25,6 +25,7 @@
 #include "family/UnitDates.h"
 #include "platform/Gzip.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Engine.h"
 #include "platform/text/XmlPullReader.h"
 #include "platform/ui/UserInterface.h"
 
@@ -1022,6 +1023,7 @@ bool XmlRestore::Connect() {
     try {
         m_pConnection = std::make_unique<db::Connection>();
         m_pConnection->Open(m_pDatabase->GetPath());
+        db::UseForNewFileBuild(*m_pConnection);
         return true;
     } catch (const db::DbError& e) {
         m_pConnection.reset();

@@ -4,7 +4,6 @@
 
 #include "core/Log.h"
 #include "core/Markup.h"
-#include "core/PelloraniaApp.h"
 #include "core/Utilities.h"
 #include "core/JobProgress.h"
 #include "family/PlacedNotices.h"
@@ -175,8 +174,8 @@ bool LocationMap::Run(JobProgress& progress) {
 
 void LocationMap::FinishLookup() {
     m_service.m_onNoConnection = nullptr;
-    if (m_bNoConnection && HasApp())
-        GetApp().m_nInternetConsent = 0;
+    if (m_bNoConnection)
+        m_service.ForgetConsent();
     if (m_bFailed)
         return;
     m_report.Add(wxString::Format("===== %s =====", pf::LoadResourceString(IDS_NO_POSITION)));
@@ -222,7 +221,7 @@ CZZPicture* LocationMap::BuildMap(CPelloraniaDoc& doc, int x, int y) {
     if (!m_service.AskConsent(m_service.MapAddress()))
         return nullptr;
     ui::WaitCursor wait;
-    const wxString path = pf::JoinPath(ParishService::ImagesFolder(), "suomi.jpg");
+    const wxString path = pf::JoinPath(m_service.ImagesFolder(), "suomi.jpg");
     if (!m_service.DownloadPicture(m_service.CountryMapUrl(), m_service.MapAddress(), path))
         return nullptr;
     std::vector<const CMapPlaceEntry*> placed;

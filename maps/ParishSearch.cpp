@@ -128,8 +128,7 @@ CZZPicture* ParishSearch::InsertParishMap(int parishId, CPelloraniaDoc& doc, int
     if (parishId <= 0 || !m_service.AskConsent(m_service.MapAddress()))
         return nullptr;
     ui::WaitCursor wait;
-    const wxString path =
-        pf::JoinPath(ParishService::ImagesFolder(), wxString::Format("skt%04d.gif", parishId));
+    const wxString path = pf::JoinPath(m_service.ImagesFolder(), wxString::Format("skt%04d.gif", parishId));
     if (!m_service.DownloadPicture(m_service.ParishMapUrl(parishId), m_service.MapAddress(), path))
         return nullptr;
     return InsertMapPicture(doc, x, y, path);

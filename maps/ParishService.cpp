@@ -27,26 +27,40 @@ void Tell(const wxString& text) {
 
 }  // namespace
 
-ParishService::ParishService() : m_nConsent(HasApp() ? GetApp().m_nInternetConsent : 0) {
+ParishServiceContext ProgramParishContext() {
+    ParishServiceContext context;
+    if (HasApp()) {
+        CPelloraniaApp& app = GetApp();
+        context.sharedConsent = &app.m_nInternetConsent;
+        context.language = app.m_strLanguage;
+        context.dataFolder = app.GetAppDataFolder();
+    }
+    return context;
+}
+
+ParishService::ParishService(const ParishServiceContext& context)
+    : m_strDataFolder(context.dataFolder),
+      m_pSharedConsent(context.sharedConsent),
+      m_nConsent(context.sharedConsent ? *context.sharedConsent : 0) {
     m_strBase = DefaultSetting("miniurl");
     if (m_strBase.empty())
         m_strBase = kParishServiceAddress;
     m_strMapBase = m_strBase == kOlderParishServiceAddress ? wxString(kParishServiceAddress) : m_strBase;
     // The language comes from the profile, which anyone can edit: it is escaped as a name is.
-    m_strLanguage = EscapeName(HasApp() ? GetApp().m_strLanguage : wxString("SE"));
+    m_strLanguage = EscapeName(context.language);
 }
 
 bool ParishService::AskConsent(const wxString& address) {
     // Another window may have changed it since: a failed connection takes it back for the whole program.
-    if (HasApp())
-        m_nConsent = GetApp().m_nInternetConsent;
+    if (m_pSharedConsent)
+        m_nConsent = *m_pSharedConsent;
     if (m_nConsent > 0)
         return true;
     const ui::Answer answer = ui::Message(wxString::Format(pf::LoadResourceString(IDS_ASK_INTERNET), address),
                                           ui::Buttons::YesNo, ui::Icon::Question);
     m_nConsent = answer == ui::Answer::Yes ? 1 : -1;
-    if (HasApp())
-        GetApp().m_nInternetConsent = m_nConsent;
+    if (m_pSharedConsent)
+        *m_pSharedConsent = m_nConsent;
     return m_nConsent > 0;
 }
 
@@ -94,8 +108,14 @@ void ParishService::NoConnection() {
     m_nConsent = 0;
     if (m_onNoConnection)
         m_onNoConnection();
-    else if (HasApp())
-        GetApp().m_nInternetConsent = 0;
+    else
+        ForgetConsent();
+}
+
+void ParishService::ForgetConsent() {
+    m_nConsent = 0;
+    if (m_pSharedConsent)
+        *m_pSharedConsent = 0;
 }
 
 std::optional<pf::HttpResponse> ParishService::Get(const wxString& url, const wxString& base, size_t maxBytes,
@@ -143,9 +163,9 @@ std::optional<ParishAnswer> ParishService::FetchAnswer(const wxString& url, cons
     return answer;
 }
 
-wxString ParishService::ImagesFolder() {
+wxString ParishService::ImagesFolder() const {
     const wxString folder =
-        pf::JoinPath(HasApp() ? GetApp().GetAppDataFolder() : pf::UserDataFolder(), "Miniprojekt_images");
+        pf::JoinPath(m_strDataFolder.empty() ? pf::UserDataFolder() : m_strDataFolder, "Miniprojekt_images");
     if (!wxFileName::DirExists(folder) && !wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
         return wxString();
     return folder;

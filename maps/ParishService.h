@@ -3,8 +3,8 @@
 // requests with their escaped names, and the two ways an answer comes back (an XML answer into memory, an
 // image into the images folder). It has no window: the parish window and the location map each make one.
 //
-// Made on the user-interface thread, it takes there what it needs of the settings and the application (the
-// addresses, the report language, the consent given so far); its requests may then run on a worker thread.
+// Made on the user-interface thread, it takes there what it needs of the settings (the addresses) and of the
+// program around it (ParishServiceContext); its requests may then run on a worker thread.
 // Nothing is sent without the person's leave: a request made while the consent is not 1 sends nothing.
 // Every failure is told to the person here, through the user-interface door, with the address that was
 // contacted; the caller only learns that there is nothing to read.
@@ -17,9 +17,21 @@
 #include "maps/ParishAnswer.h"
 #include "platform/http/HttpClient.h"
 
+// What the service takes from the program around it: the consent to Internet contact that the program's
+// parish windows share for the session (none: the service keeps its own, starting at 0), the report language
+// and the program's data folder (empty: the user's data folder).
+struct ParishServiceContext {
+    int* sharedConsent = nullptr;
+    wxString language = "SE";
+    wxString dataFolder;
+};
+
+// The running program's; the defaults without an application object.
+ParishServiceContext ProgramParishContext();
+
 class ParishService {
 public:
-    ParishService();
+    explicit ParishService(const ParishServiceContext& context = ProgramParishContext());
 
     // The address every request goes to: the setting "miniurl" of section "default", the built-in address
     // when it is empty.
@@ -58,7 +70,7 @@ public:
     std::optional<ParishAnswer> FetchAnswer(const wxString& url, const wxString& base, Checks checks);
 
     // The images folder in the program's data folder, created when missing; empty when it cannot be.
-    static wxString ImagesFolder();
+    wxString ImagesFolder() const;
     // Downloads an image over the file at path. The bytes go to a temporary file beside it, which replaces
     // the file only when it is complete and reads as a picture: a map a tree shows is never destroyed by a
     // failed download, and nothing but the temporary file is ever removed. False after a failure told.
@@ -68,6 +80,8 @@ public:
     // application's consent goes back to 0 otherwise, which only the user-interface thread may write), and
     // when a transfer stops half way because the person asked.
     std::function<void()> m_onNoConnection;
+    // After such a run, on the user-interface thread: the shared consent goes back to 0 as well.
+    void ForgetConsent();
     std::function<bool()> m_cancelled;
     long m_nConnectTimeoutMs = 10000;
     long m_nTotalTimeoutMs = 60000;
@@ -83,6 +97,7 @@ private:
     std::optional<pf::HttpResponse> Get(const wxString& url, const wxString& base, size_t maxBytes,
                                         std::function<bool(const char*, size_t)> write);
 
-    wxString m_strBase, m_strMapBase, m_strLanguage;
+    wxString m_strBase, m_strMapBase, m_strLanguage, m_strDataFolder;
+    int* m_pSharedConsent;  // user-interface thread only
     std::atomic<int> m_nConsent;
 };

@@ -4,7 +4,7 @@
 #include <wx/listbox.h>
 #include <wx/textctrl.h>
 
-#include "core/PelloraniaApp.h"
+#include "core/DialogFont.h"
 #include "platform/ui/UserInterface.h"
 
 namespace {
@@ -33,8 +33,7 @@ int CEditVemoTag::Run(CEditVemoTag& dialog) {
 }
 
 void CEditVemoTag::OnCreated() {
-    if (HasApp())
-        GetApp().SetDialogFontOnChildren(this);
+    SetDialogFontOnChildren(this);
     // clang-format off
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnInsertLanguage(); }, kInsertLanguage);
     Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { OnInsertLanguage(); }, kLanguages);

@@ -4,6 +4,7 @@
 #include <wx/listbox.h>
 #include <wx/textctrl.h>
 
+#include "core/DialogFont.h"
 #include "core/PelloraniaApp.h"
 #include "platform/ui/UserInterface.h"
 
@@ -38,10 +39,8 @@ CListManager::Store CListManagerDialog::ApplicationStore() {
 
 void CListManagerDialog::OnCreated() {
     SetTitle(CListManager::TitleOf(CListManager::KindOfList(m_manager.m_nListId)));
-    if (HasApp()) {
-        const int fontControls[] = {kValue, kList};
-        GetApp().SetDialogFontOnControls(fontControls, sizeof fontControls, this);
-    }
+    const int fontControls[] = {kValue, kList};
+    SetDialogFontOnControls(fontControls, sizeof fontControls, this);
     Bind(
         wxEVT_LISTBOX, [this](wxCommandEvent& event) { m_manager.Select(event.GetSelection()); }, kList);
     Bind(

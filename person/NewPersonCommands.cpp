@@ -1,6 +1,7 @@
 #include "person/NewPersonCommands.h"
 
-#include "core/PelloraniaApp.h"
+#include "core/ProgramChoices.h"
+#include "core/TypeTable.h"
 #include "database/ListDoc.h"
 #include "database/NewUnits.h"
 #include "person/ListManagerDialog.h"
@@ -8,7 +9,7 @@
 #include "person/NewUnitDialog.h"
 
 bool AskNewPerson(DatabaseDocument& database, NewPersonFields& fields) {
-    CNewPerson person(database.AsListDoc(), HasApp() ? GetApp().m_nDateFormat : 0);
+    CNewPerson person(database.AsListDoc(), ProgramChoices::Current().dateFormat);
     person.m_listStore = CListManagerDialog::ApplicationStore();
     if (CNewPersonDialog::Run(person) != wxID_OK)
         return false;
@@ -17,8 +18,7 @@ bool AskNewPerson(DatabaseDocument& database, NewPersonFields& fields) {
 }
 
 bool AskNewUnit(NewUnitFields& fields) {
-    const wxArrayString none;
-    ZNewUnit unit(HasApp() ? GetApp().m_tagDefinitions : none);
+    ZNewUnit unit(GetTypeDefinitionLines());
     if (ZNewUnitDialog::Run(unit) != wxID_OK)
         return false;
     fields.unitTag = unit.m_strUnitTag;

@@ -4,6 +4,7 @@
 #include <wx/listbox.h>
 #include <wx/textctrl.h>
 
+#include "core/DialogFont.h"
 #include "core/PelloraniaApp.h"
 #include "platform/ui/UserInterface.h"
 
@@ -42,13 +43,11 @@ int CNewPersonDialog::Run(CNewPerson& person) {
 }
 
 void CNewPersonDialog::OnCreated() {
-    if (HasApp()) {
-        const int fontControls[] = {CNewPerson::kGivenName,        CNewPerson::kSurname,
-                                    CNewPerson::kBirthPlace,       CNewPerson::kDeathPlace,
-                                    CNewPerson::kChristeningPlace, CNewPerson::kBurialPlace,
-                                    CNewPerson::kOccupation,       CNewPerson::kText};
-        GetApp().SetDialogFontOnControls(fontControls, sizeof fontControls, this);
-    }
+    const int fontControls[] = {CNewPerson::kGivenName,        CNewPerson::kSurname,
+                                CNewPerson::kBirthPlace,       CNewPerson::kDeathPlace,
+                                CNewPerson::kChristeningPlace, CNewPerson::kBurialPlace,
+                                CNewPerson::kOccupation,       CNewPerson::kText};
+    SetDialogFontOnControls(fontControls, sizeof fontControls, this);
     // Page Down opens a memory list wherever the focus is, so it must be taken before the focused control
     // (a multi-line text would scroll with it).
     Bind(wxEVT_CHAR_HOOK, &CNewPersonDialog::OnCharHook, this);

@@ -4,7 +4,7 @@
 #include <wx/listbox.h>
 #include <wx/textctrl.h>
 
-#include "core/PelloraniaApp.h"
+#include "core/DialogFont.h"
 #include "platform/ui/UserInterface.h"
 
 namespace {
@@ -21,10 +21,8 @@ int ZNewUnitDialog::Run(ZNewUnit& unit) {
 }
 
 void ZNewUnitDialog::OnCreated() {
-    if (HasApp()) {
-        const int fontControls[] = {kName, kMoreNames, kTypes};
-        GetApp().SetDialogFontOnControls(fontControls, sizeof fontControls, this);
-    }
+    const int fontControls[] = {kName, kMoreNames, kTypes};
+    SetDialogFontOnControls(fontControls, sizeof fontControls, this);
     Control<wxTextCtrl>(kName)->SetMaxLength(ZNewUnit::kMaxName);
     Bind(
         wxEVT_LISTBOX,

@@ -13,11 +13,14 @@
 #include <wx/textctrl.h>
 
 #include "core/ChildFrames.h"
+#include "core/DialogFont.h"
 #include "core/Log.h"
 #include "core/MainCommands.h"
 #include "core/PelloraniaApp.h"
 #include "core/PopupMenu.h"
 #include "core/PlugIns.h"
+#include "core/ProgramChoices.h"
+#include "core/TypeTable.h"
 #include "core/XmlSettings.h"
 #include "core/XrcDialog.h"
 #include "database/GroupMgrDialog.h"
@@ -351,8 +354,7 @@ bool CPersonView::OnInitialUpdate() {
     PrepareForm();
     if (!LoadRecords())
         return false;
-    if (HasApp())
-        GetApp().SetDialogFontOnControls(kDialogFontControls, sizeof kDialogFontControls, m_pForm);
+    SetDialogFontOnControls(kDialogFontControls, sizeof kDialogFontControls, m_pForm);
     OpenOnPersonRecord();
     return true;
 }
@@ -637,7 +639,7 @@ db::Connection* CPersonView::GetConnection() const {
 }
 
 int CPersonView::GetDateFormat() const {
-    return HasApp() ? GetApp().m_nDateFormat : 0;
+    return ProgramChoices::Current().dateFormat;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -672,12 +674,11 @@ wxArrayString CPersonView::GetNoticeOrder() const {
 }
 
 const wxArrayString& CPersonView::GetTagDefinitions() const {
-    static const wxArrayString none;
-    return HasApp() ? GetApp().m_tagDefinitions : none;
+    return GetTypeDefinitionLines();
 }
 
 bool CPersonView::IsDeleteWithoutAsking() const {
-    return HasApp() && GetApp().m_bDeleteWithoutAsking;
+    return ProgramChoices::Current().deleteWithoutAsking;
 }
 
 int CPersonView::RunNoticeTypeDialog(CPersonNewNotices& chooser) {

@@ -12,7 +12,6 @@
 #include "family/KinshipReads.h"
 #include "family/PersonLoads.h"
 #include "family/ReadTransaction.h"
-#include "platform/StringTable.h"
 #include "platform/db/Connection.h"
 #include "reports/RepoRelation.h"
 #include "reports/RepoUtil.h"
@@ -226,17 +225,5 @@ bool XmlReports::CreateFatherLineReport(const wxString& path, const CDataPerson&
         ++written;
     }
     reading.reset();
-
-    if (progress) {
-        progress->SetText(pf::LoadResourceString(IDS_FORMATTING_REPORT));
-        progress->SetCancelEnabled(false);
-        cancelled = cancelled || progress->CancelRequested();
-    }
-    if (written == 0 || cancelled) {
-        xmlFreeDoc(doc);
-        return false;
-    }
-    writer.WriteSourceList(xmlDocGetRootElement(doc));
-    WriteOutput(doc, path, progress, &writer);
-    return true;
+    return FinishReport(doc, path, progress, writer, written > 0, cancelled);
 }

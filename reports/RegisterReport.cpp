@@ -12,7 +12,6 @@
 #include "core/Utilities.h"
 #include "family/PersonLoads.h"
 #include "family/ReadTransaction.h"
-#include "platform/StringTable.h"
 #include "platform/db/Connection.h"
 #include "reports/RepoUtil.h"
 #include "reports/ReportNodes.h"
@@ -178,18 +177,6 @@ bool XmlReports::CreateRegisterReport(const wxString& path, const CDataPerson& r
         ++written;
     }
     reading.reset();
-
-    if (progress) {
-        progress->SetText(pf::LoadResourceString(IDS_FORMATTING_REPORT));
-        progress->SetCancelEnabled(false);
-        cancelled = cancelled || progress->CancelRequested();
-    }
     // A root that is a person, or no unit at all, has no group to write.
-    if (written == 0 || cancelled) {
-        xmlFreeDoc(doc);
-        return false;
-    }
-    writer.WriteSourceList(rootElement);
-    WriteOutput(doc, path, progress, &writer);
-    return true;
+    return FinishReport(doc, path, progress, writer, written > 0, cancelled);
 }

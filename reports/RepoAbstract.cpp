@@ -2,7 +2,7 @@
 
 #include <wx/textctrl.h>
 
-#include "core/PelloraniaApp.h"
+#include "core/DialogFont.h"
 #include "database/ListDoc.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(RepoAbstract, wxPanel);
@@ -10,16 +10,15 @@ wxIMPLEMENT_DYNAMIC_CLASS(RepoAbstract, wxPanel);
 bool RepoAbstract::Create(wxWindow* parent) {
     if (!CreateFromResource(parent))
         return false;
-    if (HasApp())
-        GetApp().SetDialogFontOnChildren(this);
+    SetDialogFontOnChildren(this);
     OnCreated();
     return true;
 }
 
 bool RepoAbstract::OnSetActive() {
     const bool loaded = ui::PropertyPage::OnSetActive();
-    if (HasApp())
-        GetApp().m_nLastReportPage = m_nPageIndex;
+    if (m_pLastPage)
+        *m_pLastPage = m_nPageIndex;
     return loaded;
 }
 
@@ -45,7 +44,6 @@ int RepoAbstract::FieldNumber(int controlId) const {
     return text.Left(end).ToLong(&value) ? static_cast<int>(value) : 0;
 }
 
-int LastReportPage() {
-    const int page = HasApp() ? GetApp().m_nLastReportPage : 0;
-    return page >= 0 && page <= 2 ? page : 0;
+int LastReportPage(int kept) {
+    return kept >= 0 && kept <= 2 ? kept : 0;
 }

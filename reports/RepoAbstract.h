@@ -1,11 +1,14 @@
 #pragma once
 // The base of the report sheet's three pages ("Rapporter"): each page knows the database whose sheet shows
 // it and its index on the sheet, which it stores as the page shown last when it becomes active, so that the
-// next sheet opens there and OK or Apply act only for the page in front.
+// next sheet opens there and OK or Apply act only for the page in front. What the pages take from the
+// program comes from the sheet when it makes them: the report environment and where the page shown last is
+// kept.
 #include <wx/string.h>
 
 #include "core/XrcDialog.h"
 #include "platform/ui/PropertySheet.h"
+#include "reports/ReportEnvironment.h"
 
 class CListDoc;
 namespace db {
@@ -33,6 +36,8 @@ public:
 
     int m_nPageIndex = 0;
     CListDoc* m_pDocument = nullptr;
+    // Where the page shown last is kept for the next sheet; none: nowhere.
+    int* m_pLastPage = nullptr;
 
 protected:
     db::Connection* GetConnection() const;
@@ -47,5 +52,5 @@ private:
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(RepoAbstract);
 };
 
-// The page last shown, on its sheet of pages 0 to 2: where the next sheet opens.
-int LastReportPage();
+// Where the next sheet opens: the page shown last (as kept), when it is one of the pages 0 to 2.
+int LastReportPage(int kept);

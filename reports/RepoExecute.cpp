@@ -27,9 +27,10 @@ const struct {
 
 }  // namespace
 
-RepoExecute::RepoExecute(CListDoc* document, int pageIndex, CDataPerson* proband)
+RepoExecute::RepoExecute(CListDoc* document, int pageIndex, CDataPerson* proband,
+                         const ReportEnvironment& environment)
     : RepoAbstract(document, pageIndex, IDD),
-      m_launch(GetConnection(), GetDatabasePath(), *proband, ApplicationReportEnvironment()),
+      m_launch(GetConnection(), GetDatabasePath(), *proband, environment),
       m_pProband(proband) {}
 
 wxString RepoExecute::GetCaption() const {

@@ -23,7 +23,8 @@ public:
         IDC_REGISTER = 1414,
     };
 
-    RepoExecute(CListDoc* document, int pageIndex, CDataPerson* proband);
+    RepoExecute(CListDoc* document, int pageIndex, CDataPerson* proband,
+                const ReportEnvironment& environment);
 
     wxString GetCaption() const override;
     // The proband's name and the person sets.

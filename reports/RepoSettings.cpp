@@ -5,7 +5,6 @@
 #include <wx/listctrl.h>
 #include <wx/textctrl.h>
 
-#include "core/PelloraniaApp.h"
 #include "platform/StringTable.h"
 
 namespace {
@@ -35,9 +34,9 @@ wxWindow& ListRowsWindow(wxListCtrl& list) {
     return list;
 }
 
-RepoSettings::RepoSettings(CListDoc* document, int pageIndex, CDataPerson* /*proband*/)
-    : RepoAbstract(document, pageIndex, IDD),
-      m_options(AppSettings(), HasApp() ? GetApp().m_strLanguage : wxString("SE")) {}
+RepoSettings::RepoSettings(CListDoc* document, int pageIndex, CDataPerson* /*proband*/,
+                           const ReportEnvironment& environment)
+    : RepoAbstract(document, pageIndex, IDD), m_options(environment.settings, environment.language) {}
 
 wxString RepoSettings::GetCaption() const {
     return wxString::FromUTF8("Inställningar");

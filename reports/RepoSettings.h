@@ -31,7 +31,8 @@ public:
     };
 
     // The proband is not kept: the options are the setting group's.
-    RepoSettings(CListDoc* document, int pageIndex, CDataPerson* proband);
+    RepoSettings(CListDoc* document, int pageIndex, CDataPerson* proband,
+                 const ReportEnvironment& environment);
 
     wxString GetCaption() const override;
     // Every showing reads the store afresh; the stylesheet field is read-only again.

@@ -6,12 +6,12 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "core/PelloraniaApp.h"
 #include "core/Utilities.h"
 #include "platform/db/Connection.h"
 
-RepoTables::RepoTables(CListDoc* document, int pageIndex, CDataPerson* proband)
-    : RepoAbstract(document, pageIndex, IDD), m_numbering(GetConnection(), *proband, AppSettings()) {}
+RepoTables::RepoTables(CListDoc* document, int pageIndex, CDataPerson* proband,
+                       const ReportEnvironment& environment)
+    : RepoAbstract(document, pageIndex, IDD), m_numbering(GetConnection(), *proband, environment.settings) {}
 
 wxString RepoTables::GetCaption() const {
     return "Rapporternas inställningar";

@@ -25,7 +25,7 @@ public:
         IDC_REMOVE_ALL = 1085,
     };
 
-    RepoTables(CListDoc* document, int pageIndex, CDataPerson* proband);
+    RepoTables(CListDoc* document, int pageIndex, CDataPerson* proband, const ReportEnvironment& environment);
 
     wxString GetCaption() const override;
     // Every showing reads the page afresh (RepoNumbering::Load).

@@ -19,6 +19,7 @@
 #include "platform/text/CaseFold.h"
 #include "platform/ui/UserInterface.h"
 #include "platform/xslt/Xslt.h"
+#include "reports/RepoUtil.h"
 #include "reports/ReportNodes.h"
 #include "reports/XmlCopy.h"
 
@@ -73,6 +74,23 @@ xmlNode* XmlReports::NewReportRoot(const char* kind, xmlDoc*& doc) {
 
 xmlNode* XmlReports::NewReportDocument(const char* kind, xmlDoc*& doc) {
     return xmlNewChild(NewReportRoot(kind, doc), nullptr, X("tables"), nullptr);
+}
+
+bool XmlReports::FinishReport(xmlDoc* doc, const wxString& path, JobProgress* progress, RepoUtil& writer,
+                              bool written, bool cancelled) {
+    if (progress) {
+        progress->SetText(pf::LoadResourceString(IDS_FORMATTING_REPORT));
+        progress->SetCancelEnabled(false);
+        // A stop asked for just before Cancel went off counts too.
+        cancelled = cancelled || progress->CancelRequested();
+    }
+    if (!written || cancelled) {
+        xmlFreeDoc(doc);
+        return false;
+    }
+    writer.WriteSourceList(xmlDocGetRootElement(doc));
+    WriteOutput(doc, path, progress, &writer);
+    return true;
 }
 
 void XmlReports::AddIndexStylesheet(xmlDoc* doc) {

@@ -157,6 +157,12 @@ public:
     wxString WriteRegisterGroup(xmlNode* root, RepoUtil& writer, int index);
     const std::vector<int>& GetRegisterGroups() const { return m_numberList; }
 
+    // The end of a run whose document is built: Cancel goes off, and unless nothing was written or a stop was
+    // asked for, the source list is added and the output step runs; else the document is freed. Whether
+    // the output step ran.
+    bool FinishReport(xmlDoc* doc, const wxString& path, JobProgress* progress, RepoUtil& writer,
+                      bool written, bool cancelled);
+
     // The messages of the output step (file errors), in order.
     const wxArrayString& GetMessages() const { return m_messages; }
     const ReportEnvironment& GetEnvironment() const { return m_environment; }

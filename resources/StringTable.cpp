@@ -104,8 +104,8 @@ const pf::StringTableEntry kStrings[] = {
     {32853, "Städar litet"},
     {32854, "Färdigt!"},
     {32900, "%d släktskap hittades för obefintliga släktingar. Avlägsnat"},
-    {33191, "Den äldre databasen läses"},
-    {33192, "Läser %s"},
+    {33522, "Den äldre databasen läses"},
+    {33523, "Läser %s"},
 
     // Person list: column headers, the row count, the context menu and the criteria dialog's lists.
     {32828, "Namn"},
@@ -114,6 +114,8 @@ const pf::StringTableEntry kStrings[] = {
     {32831, "Id"},
     {32915, "Grupp"},
     {32882, "%d Rader"},
+    {33520, "Personlistan hämtas"},
+    {33521, "Personer lästa: %d %s"},
     {40021, "Öppna personblocket"},
     {60090, "Rapporter"},
     {60043, "Bilda förfäderstabeller"},
@@ -144,6 +146,26 @@ const pf::StringTableEntry kStrings[] = {
      "avlägsna."},
     {32906, "Vill du avlägsnaa %s från databasen"},
     {60069, "Databasens hjälpfunktioner"},
+    // The database join ("Från en annan databas", and persons dropped from another database's list).
+    {33006,
+     "Databaserna som skall slås ihop har personer med gemensamma id-koder. Databaserna kan ej slås ihop. "
+     "Den "
+     "första gemensamma id-koden är %s"},
+    {40077, "Granska\tGranska möjliga duplikata personer med hjälp av vyn Granska%d"},
+    {40010,
+     "Du måste kopiera eventuella bildfiler manuellt till bildregistret i din databas. Nya personer hittades "
+     "från vyn %s"},
+    {33492, "Databasen %s kan inte skrivas. Ingenting har ändrats."},
+    {33493, "Hämtningen avbröts. Ingen person har kopierats."},
+    {33494, "Personer hämtas från en annan databas"},
+    {33495, "%s"},
+    {33496, "Personerna jämförs"},
+    {33497, "Personerna kopieras"},
+    {33498, "Notiserna kopieras"},
+    {33499, "Relationerna kopieras"},
+    {33500, "Källorna och grupperna förenas"},
+    // The maintenance page "Id".
+    {33491, "Id-koden \"%s\" blir längre än %d tecken. Inga id-koder har skapats."},
     // The population-register file's header line.
     {32909, "Rad\tRefn\tFödd\tDöd\tNamn"},
 
@@ -302,9 +324,9 @@ const pf::StringTableEntry kStrings[] = {
      "databasen (det gör Komprimera databasen), skapar inga triggrar eller vyer, ändrar inga "
      "databasinställningar och tar inte emot egna transaktionskommandon. Ingenting har ändrats."},
 
-    // The tree document: its properties sheet, the shared family window's key, a file of the wrong format.
+    // The tree document: its properties sheet and a file of the wrong format (the shared family window's key
+    // is the family window's title above).
     {32804, "Egenskaper"},
-    {32838, "Familj"},
     {32856, "Fel filformat"},
 
     // The tree view: its context and drop menus, a drop of persons already in the tree, and the word before
@@ -345,4 +367,11 @@ const pf::StringTableEntry kStrings[] = {
 
 void RegisterProgramStrings() {
     pf::RegisterStringTable(kStrings, sizeof kStrings / sizeof kStrings[0]);
+}
+
+std::vector<unsigned> ProgramStringIds() {
+    std::vector<unsigned> ids;
+    for (const pf::StringTableEntry& entry : kStrings)
+        ids.push_back(entry.id);
+    return ids;
 }

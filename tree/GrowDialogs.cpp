@@ -8,6 +8,7 @@
 #include <wx/slider.h>
 #include <wx/textctrl.h>
 
+#include "core/DialogFont.h"
 #include "core/PelloraniaApp.h"
 #include "database/ListDoc.h"
 #include "platform/StringTable.h"
@@ -175,8 +176,7 @@ void CAncGeneration::OnCreated() {
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
     Control<wxListBox>(kRecentList)->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { OnOK(); });
-    if (HasApp())
-        GetApp().SetDialogFontOnControls(&kRecentList, sizeof kRecentList, this);
+    SetDialogFontOnControls(&kRecentList, sizeof kRecentList, this);
     Fit();
     CentreOnScreen();
 }

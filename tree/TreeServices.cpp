@@ -2,8 +2,11 @@
 
 #include <wx/docview.h>
 
+#include "core/DialogFont.h"
 #include "core/Log.h"
+#include "core/OpenDocuments.h"
 #include "core/PelloraniaApp.h"
+#include "core/ProgramChoices.h"
 #include "core/XmlSettings.h"
 #include "database/ListDoc.h"
 #include "tree/PelloraniaDoc.h"
@@ -39,10 +42,8 @@ LoadingTreeDocumentScope::~LoadingTreeDocumentScope() {
 
 std::vector<CListDoc*> OpenDatabaseDocuments() {
     std::vector<CListDoc*> databases;
-    if (!HasApp() || !GetApp().m_pDocManager)
-        return databases;
-    for (wxObject* object : GetApp().m_pDocManager->GetDocumentsVector())
-        if (auto* database = dynamic_cast<CListDoc*>(object))
+    for (wxDocument* document : OpenDocuments())
+        if (auto* database = dynamic_cast<CListDoc*>(document))
             databases.push_back(database);
     return databases;
 }
@@ -117,11 +118,11 @@ wxString ReadFigureStyleString(int style, const wxString& attribute) {
 }
 
 int DateFormatSetting() {
-    return HasApp() ? GetApp().m_nDateFormat : 0;
+    return ProgramChoices::Current().dateFormat;
 }
 
 int AncestorNumberingSetting() {
-    return HasApp() ? GetApp().m_nAncestorNumbering : 0;
+    return ProgramChoices::Current().ancestorNumbering;
 }
 
 wxSize PrintablePageSize() {
@@ -134,7 +135,6 @@ void LogTreeLine(const wxString& text) {
 }
 
 void SetDialogFontOn(wxWindow* window, std::initializer_list<int> controlIds) {
-    if (HasApp())
-        GetApp().SetDialogFontOnControls(std::data(controlIds),
-                                         static_cast<unsigned>(controlIds.size() * sizeof(int)), window);
+    SetDialogFontOnControls(std::data(controlIds), static_cast<unsigned>(controlIds.size() * sizeof(int)),
+                            window);
 }

@@ -18,6 +18,12 @@ void SetPageCacheSetting(Connection& connection, int setting) {
     connection.Execute(wxString::Format("PRAGMA cache_size = %d", setting));
 }
 
+void UseForNewFileBuild(Connection& connection) {
+    connection.Execute("PRAGMA journal_mode = MEMORY");
+    connection.Execute("PRAGMA synchronous = OFF");
+    SetPageCacheSetting(connection, -262144);
+}
+
 void WriteCompactedCopy(Connection& connection, const wxString& path) {
     connection.Execute("VACUUM INTO ?", {path});
 }

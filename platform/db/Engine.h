@@ -14,6 +14,12 @@ wxString EngineVersion();
 int PageCacheSetting(Connection& connection);
 void SetPageCacheSetting(Connection& connection, int setting);
 
+// For a connection that fills a new database under a temporary name, which is synced once and renamed over
+// the target only when complete: the rollback journal is kept in memory and no commit waits for the disk,
+// since a crash can then only damage the temporary file, which is never taken. A rollback still works. The
+// page cache is made large enough for the indexes of a large file (256 MB at most, taken only as used).
+void UseForNewFileBuild(Connection& connection);
+
 // Writes a compacted copy of the connection's main database into `path`, which must not exist or be empty.
 // DbError when it cannot.
 void WriteCompactedCopy(Connection& connection, const wxString& path);

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 #include "core/ListPerson.h"
 #include "core/PelloraniaApp.h"
 #include "core/TemplateDatabase.h"
+#include "core/RepoRunning.h"
 #include "core/RepoThread.h"
 #include "core/XmlSettings.h"
 #include "family/DlgCriteria.h"
 #include "database/ListDoc.h"
+#include "database/PersonListQuery.h"
 #include "family/PersonQuery.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
@@ -142,7 +146,43 @@ TEST_F(PersonQueryTest, CancelRequestEndsTheReading) {
     EXPECT_EQ(Query(&job).inOrder.size(), 8u);
 }
 
-TEST_F(PersonQueryTest, DocumentTakesTheRowsWithTheFourthColumnOfTheSettings) {
+// The list's query runs as a job on a worker with a connection of its own: the search set it writes reaches
+// the file through that connection, in one transaction, and the rows are those the windows' connection would
+// read. A file that cannot be opened is said once and yields no rows to take.
+TEST_F(PersonQueryTest, TheListQueryRunsOnAWorkerWithAConnectionOfItsOwn) {
+    PersonListQuery run;
+    run.m_strDatabasePath = path;
+    run.m_strCollationLanguage = "SE";
+    run.m_criteria.m_strTextSearch = "Uppsala";
+    criteria = run.m_criteria;
+    const auto onWorker = [&run] {
+        RepoThread job;
+        RepoWorker worker;
+        worker.Start(job, [&run](JobProgress& progress) { run.Run(progress); });
+        while (!RepoProgress(&job, "%s").Poll().finished)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        worker.Join();
+    };
+    onWorker();
+    EXPECT_TRUE(run.HasNewRows());
+    ASSERT_EQ(run.m_rows.inOrder.size(), 1u);
+    EXPECT_EQ(run.m_rows.inOrder[0]->UnitId, 2);
+    EXPECT_EQ(run.m_rows.maxUnitId, 1000000);
+    EXPECT_FALSE(c.InTransaction());
+    EXPECT_EQ(PersonQuery(c, criteria).ReadRows().inOrder.size(), 1u);
+    EXPECT_TRUE(script->Messages().empty());
+
+    run.m_strDatabasePath = home.File("saknas/saknas.plb");
+    onWorker();
+    EXPECT_FALSE(run.HasNewRows());
+    EXPECT_TRUE(run.m_rows.inOrder.empty());
+    EXPECT_EQ(script->Messages().size(), 1u);
+}
+
+// The document runs the query as a job and shows the rows when the job ends; a query still running after a
+// moment shows the progress dialog, whose Avbryt leaves the rows the list had. The file is held locked until
+// the dialog is up, so the stop is asked before the reading.
+TEST_F(PersonQueryTest, DocumentTakesTheRowsOfAFinishedQueryOnly) {
     CListDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument(path));
     app.m_nShowOnList = 1;
@@ -152,12 +192,23 @@ TEST_F(PersonQueryTest, DocumentTakesTheRowsWithTheFourthColumnOfTheSettings) {
     EXPECT_EQ(doc.GetListPerson(1)->UserREFN, "Bergs");
     EXPECT_EQ(doc.GetListPerson(1)->GroupId, 5);
     EXPECT_EQ(doc.GetListPerson(2)->UserREFN, "");
+
     app.m_nShowOnList = 0;
     doc.m_criteria.m_strSurname = "Berg";
+    c.Execute("BEGIN EXCLUSIVE");
+    script->ExpectModal(wxID_OK, "223", [this](wxDialog& dialog) {
+        EXPECT_TRUE(dynamic_cast<RepoRunning&>(dialog).m_pJob->RequestCancel());
+        c.Execute("COMMIT");
+    });
+    doc.QueryPersons();
+    EXPECT_EQ(doc.m_personsInOrder.size(), 8u);
+    EXPECT_EQ(doc.GetListPerson(1)->UserREFN, "Bergs");
+
     doc.QueryPersons();
     EXPECT_EQ(doc.m_personsInOrder.size(), 2u);
     EXPECT_EQ(doc.GetListPerson(1), nullptr);
     EXPECT_EQ(doc.GetListPerson(2)->UserREFN, "120");
+    testing_support::ExpectScriptFinished(script.Script());
 }
 
 TEST_F(PersonQueryTest, CriteriaAreKeptPerDatabase) {

@@ -55,8 +55,8 @@ protected:
 
 TEST_F(ExportGedcomDialog, ChoicesDecideTheRun) {
     const wxString target = home.File("ut.ged");
-    app.m_nTextCharset = 2;
     CExportGedcom dialog;
+    dialog.m_nCharset = 2;
     dialog.m_pListDoc = &doc;
     dialog.m_strSource = dbPath;
     dialog.m_strTarget = target;
@@ -78,7 +78,6 @@ TEST_F(ExportGedcomDialog, ChoicesDecideTheRun) {
         ClickButton(dialog, 1403);
     });
     EXPECT_EQ(dialog.ShowModal(), wxID_OK);
-    GetApp().m_nTextCharset = 0;
 
     const std::string bytes = testing_support::ReadFileBytes(target);
     EXPECT_EQ(bytes.rfind("\xEF\xBB\xBF", 0), 0u);

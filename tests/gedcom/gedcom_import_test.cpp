@@ -716,16 +716,21 @@ TEST_F(GedcomImport, NotGedcomHostileLinesAndStop) {
 }
 
 // A record of millions of CONC lines took gigabytes: past the first lines of a run the lines are kept in
-// chunks, which every reader of continuations joins as it joined the lines. Runs of each length around the
-// first chunk and across a chunk's end give the text the lines spell, under a record, a person's note and an
-// event; a line beyond 16 Mi characters is cut with a line of the log that names it.
+// chunks (in UTF-8), which every reader of continuations joins as it joined the lines. Runs of each length
+// around the first chunk and across a chunk's end give the text the lines spell, under a record, a person's
+// note and an event; a line beyond 16 Mi characters is cut with a line of the log that names it.
 TEST_F(GedcomImport, LongRunsOfContinuationsAndCutLinesAreReadWhole) {
     for (int lines : {63, 64, 65, 66, 200, 9000}) {
         SCOPED_TRACE(lines);
         std::string file = "0 HEAD\n1 CHAR UTF-8\n0 @N1@ NOTE start";
         std::string joined = "start";
         for (int i = 0; i < lines; ++i) {
-            const std::string value = std::string(1 + i % 23, static_cast<char>('a' + i % 26));
+            // Letters beyond ASCII, and lines that end in a blank the next CONC continues after.
+            std::string value = std::string(1 + i % 23, static_cast<char>('a' + i % 26));
+            if (i % 5 == 1)
+                value += "äö€";
+            if (i % 11 == 4)
+                value += " ";
             const bool cont = i % 7 == 3;
             file += std::string(cont ? "\n1 CONT " : "\n1 CONC ") + value;
             joined += (cont ? "\r\n" : "") + value;
@@ -737,12 +742,13 @@ TEST_F(GedcomImport, LongRunsOfContinuationsAndCutLinesAreReadWhole) {
                 moved[at + 1] = static_cast<char>('1' + by);
             return moved;
         };
-        file +=
-            "\n0 @I1@ INDI\n1 NOTE start" + deeper(1) + "\n1 BIRT\n2 NOTE start" + deeper(2) + "\n0 TRLR\n";
+        file += "\n0 @I1@ INDI\n1 NOTE start" + deeper(1) + "\n1 BIRT\n2 NOTE start" + deeper(2) +
+                "\n0 @I2@ INDI\n1 NOTE @N1@\n0 TRLR\n";
         conn.Execute("DELETE FROM Units; DELETE FROM Notices");
         ASSERT_EQ(ImportText(file), GedcomImporter::Result::Imported);
-        EXPECT_EQ(Text("SELECT NoteText FROM Notices WHERE Tag = 'NOTE' AND UnitId = 1"),
-                  wxString::FromUTF8(joined));
+        for (int person : {1, 2})
+            EXPECT_EQ(Text("SELECT NoteText FROM Notices WHERE Tag = 'NOTE' AND UnitId = ?1", {person}),
+                      wxString::FromUTF8(joined));
         EXPECT_EQ(Text("SELECT coalesce(NoteText, Description) FROM Notices WHERE Tag = 'BIRT'"),
                   wxString::FromUTF8(joined));
         EXPECT_FALSE(Log().Contains("CONC")) << "every continuation line is taken";

@@ -11,6 +11,7 @@
 #include <wx/gauge.h>
 #include <wx/listbox.h>
 #include <wx/notebook.h>
+#include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
 #include "core/AppCommands.h"
@@ -23,6 +24,7 @@
 #include "maintenance/AuxRules.h"
 #include "maintenance/AuxVRK.h"
 #include "maintenance/AuxOrderThread.h"
+#include "maintenance/AuxRefn.h"
 #include "maintenance/AuxRunner.h"
 #include "maintenance/AuxSQL.h"
 #include "maintenance/MaintenanceSheet.h"
@@ -98,6 +100,16 @@ int PositionOf(ui::PropertySheet& sheet) {
     return -1;
 }
 
+// A person's choice of a radio button: it is set, then tells its window.
+void ClickRadio(wxWindow& window, int id) {
+    auto* radio = wxDynamicCast(window.FindWindow(id), wxRadioButton);
+    ASSERT_NE(radio, nullptr) << id;
+    radio->SetValue(true);
+    wxCommandEvent click(wxEVT_RADIOBUTTON, id);
+    click.SetEventObject(radio);
+    radio->GetEventHandler()->ProcessEvent(click);
+}
+
 template <class Page>
 Page& PageOf(ui::PropertySheet& sheet) {
     return dynamic_cast<Page&>(*sheet.GetPage(PositionOf<Page>(sheet)));
@@ -115,7 +127,8 @@ TEST_F(MaintenanceSheet, OpensOnTheRememberedPageOfTheSendingDatabase) {
                  {4, "Utför SQL -kommando", 4},
                  {6, "Byt bildfil", 6},
                  {3, "Böjningsfil", 3},
-                 {0, "Ordna barnen", 1}};
+                 {0, "Id", 0},
+                 {1, "Ordna barnen", 1}};
     for (const auto& c : cases) {
         wxString caption;
         Maintain(c.remembered, [&caption](ui::PropertySheet& sheet) { caption = ShownCaption(sheet); });
@@ -306,6 +319,50 @@ TEST_F(MaintenanceSheet, OrderingTheChildrenClosesTheSheetOnceDone) {
         EXPECT_EQ(sheet.GetReturnCode(), wxID_OK);
     });
     EXPECT_EQ(rows(), "10=65 11=64");
+    testing_support::ExpectScriptFinished(script.Script());
+}
+
+TEST_F(MaintenanceSheet, TheIdPageNumbersFromItsFieldsAndClosesTheSheet) {
+    ASSERT_TRUE(testing_support::StartFromDesktop(app));
+    const wxString path = MakeDatabase("ett");
+    CListDoc* doc = Open(path);
+    ASSERT_NE(doc, nullptr);
+    doc->GetConnection()->Execute("UPDATE Units SET Surname = char(68 - UnitId)");  // C, B, A
+    const auto ids = [&path] {
+        return maintenance_test::Sqlite3(path,
+                                         "SELECT group_concat(ifnull(UserREFN, '-'), ' ') FROM (SELECT "
+                                         "UserREFN FROM Units ORDER BY UnitId)");
+    };
+    const wxString longPrefix(wxUniChar('x'), 49);
+    script->ExpectMessage(ui::Answer::Ok, "x001");
+    Maintain(0, [&](ui::PropertySheet& sheet) {
+        auto& page = PageOf<CAuxRefn>(sheet);
+        auto* first = page.Control<wxTextCtrl>(CAuxRefn::IDC_FIRST_NUMBER);
+        EXPECT_TRUE(page.Control<wxRadioButton>(CAuxRefn::IDC_BY_UNIT_ID)->GetValue());
+        EXPECT_FALSE(first->IsEnabled());
+        ClickRadio(page, CAuxRefn::IDC_BY_NAME);
+        EXPECT_TRUE(first->IsEnabled());
+        page.Control<wxTextCtrl>(CAuxRefn::IDC_DIGITS)->ChangeValue("3");
+        page.Control<wxTextCtrl>(CAuxRefn::IDC_PREFIX)->ChangeValue(longPrefix);
+        sheet.SetReturnCode(0);
+        // Too long: the message, nothing written, the sheet open for a correction.
+        testing_support::ClickButton(page, CAuxRefn::IDC_CREATE);
+        EXPECT_EQ(sheet.GetReturnCode(), 0);
+        EXPECT_EQ(ids(), "- - -");
+        page.Control<wxTextCtrl>(CAuxRefn::IDC_DIGITS)->ChangeValue("5");
+        page.Control<wxTextCtrl>(CAuxRefn::IDC_PREFIX)->ChangeValue("P");
+        first->ChangeValue("1");
+        testing_support::ClickButton(page, CAuxRefn::IDC_CREATE);
+        EXPECT_EQ(sheet.GetReturnCode(), wxID_OK);
+    });
+    EXPECT_EQ(ids(), "P00003 P00002 P00001");
+    Maintain(0, [](ui::PropertySheet& sheet) {
+        auto& page = PageOf<CAuxRefn>(sheet);
+        sheet.SetReturnCode(0);
+        testing_support::ClickButton(page, CAuxRefn::IDC_REMOVE);
+        EXPECT_EQ(sheet.GetReturnCode(), 0);
+    });
+    EXPECT_EQ(ids(), "- - -");
     testing_support::ExpectScriptFinished(script.Script());
 }
 

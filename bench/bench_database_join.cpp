@@ -1,0 +1,106 @@
+// The database join and the REFN numbering on generated databases of 10,000 and 100,000 persons with ten
+// notices each (a million at the larger size), first dates set, 50 sources and 20 groups in use, no REFN:
+// "Jämför" (the REFN check, the numbering of the source's set and the duplicate search), "Hämta" of every
+// person with notices, relations, sources and groups into a target of as many persons, the new rows in the
+// target's list, and "Skapa id" in name order over the target's units afterwards. Prints the figures and the
+// ratio of the two sizes; never fails on a time.
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#include "bench/BenchSupport.h"
+#include "database/ListDoc.h"
+#include "family/RefnIds.h"
+#include "maintenance/DatabaseJoin.h"
+#include "platform/ui/ScriptedUserInterface.h"
+
+namespace {
+
+struct Figures {
+    double compareSeconds = 0, fetchSeconds = 0, refnSeconds = 0;
+    int fetched = 0, listed = 0, ids = 0;
+};
+
+// The template filled, dates set, and the units spread over sources and groups; the target's given names
+// differ, so that the compare finds nothing to ask about.
+bool MakeDatabase(const wxString& path, int persons, const char* givenName) {
+    if (!bench::MakeFamilyDatabase(path, persons, 10))
+        return false;
+    bench::AddDeathsAndUnitDates(path);
+    db::Connection c;
+    c.Open(path);
+    db::Transaction tx(c);
+    c.Execute("UPDATE Units SET Givenname = ?", {givenName});
+    for (int i = 1; i <= 50; ++i)
+        c.Execute("INSERT INTO Sources (SourceId, SourceNote) VALUES (?, ?)",
+                  {i, wxString::Format("Kyrkbok %d", i)});
+    for (int i = 1; i <= 20; ++i)
+        c.Execute("INSERT INTO Groups (GroupId, Name) VALUES (?, ?)", {i, wxString::Format("Grupp %d", i)});
+    c.Execute("UPDATE Units SET SourceId = UnitId % 51, GroupId = UnitId % 21");
+    c.Execute("UPDATE Notices SET SourceId = NoticeId % 51");
+    tx.Commit();
+    return true;
+}
+
+Figures Run(const bench::ScratchHome& home, int persons) {
+    Figures figures;
+    const wxString from = home.File(wxString::Format("lähde%d.plb", persons).utf8_string());
+    const wxString to = home.File(wxString::Format("kohde%d.plb", persons).utf8_string());
+    if (!MakeDatabase(from, persons, "Anna") || !MakeDatabase(to, persons, "Eva"))
+        return figures;
+    CListDoc source, target;
+    if (!source.OnOpenDocument(from) || !target.OnOpenDocument(to))
+        return figures;
+    CDatabaseJoin join(&target);
+    join.m_pSourceDoc = &source;
+    join.m_runJob = [](const RepoWork& work) {
+        RepoThread block;
+        work(block);
+    };
+    auto start = std::chrono::steady_clock::now();
+    join.CompareAndFetch(false);
+    figures.compareSeconds = bench::Seconds(start);
+
+    start = std::chrono::steady_clock::now();
+    join.CompareAndFetch(true);
+    figures.fetchSeconds = bench::Seconds(start);
+    figures.fetched = join.m_nFetched;
+    figures.listed = static_cast<int>(target.m_personsInOrder.size());
+
+    RefnNumbering numbering;
+    numbering.method = RefnNumbering::ByName;
+    numbering.digits = 7;
+    numbering.prefix = "P";
+    start = std::chrono::steady_clock::now();
+    figures.ids = CreateRefnIds(*target.GetConnection(), numbering).written;
+    figures.refnSeconds = bench::Seconds(start);
+    source.OnCloseDocument();
+    target.OnCloseDocument();
+    return figures;
+}
+
+}  // namespace
+
+int main() {
+    const bench::ScratchHome home;
+    if (!home.Ok())
+        return 1;
+    CPelloraniaApp app;
+    bench::LoadProgramTypes(app);
+    // The join's questions and messages are answered by a script: nothing is shown.
+    auto previous = ui::Install(std::make_unique<ui::ScriptedUserInterface>());
+    const Figures small = Run(home, 10000);
+    const Figures large = Run(home, 100000);
+    std::printf("compare (Jämför): %.3f s at 10,000 persons, %.3f s at 100,000, ratio %.2f\n",
+                small.compareSeconds, large.compareSeconds, large.compareSeconds / small.compareSeconds);
+    std::printf(
+        "fetch (Hämta) of every person with notices, relations, sources and groups: %.3f s at 10,000 (%d "
+        "copied, %d listed), %.3f s at 100,000 (%d copied, %d listed), ratio %.2f\n",
+        small.fetchSeconds, small.fetched, small.listed, large.fetchSeconds, large.fetched, large.listed,
+        large.fetchSeconds / small.fetchSeconds);
+    std::printf("Skapa id in name order: %.3f s over %d units, %.3f s over %d, ratio %.2f\n",
+                small.refnSeconds, small.ids, large.refnSeconds, large.ids,
+                large.refnSeconds / small.refnSeconds);
+    ui::Install(std::move(previous));
+    return small.fetched == 10000 && large.fetched == 100000 ? 0 : 1;
+}

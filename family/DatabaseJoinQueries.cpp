@@ -1,0 +1,287 @@
+#include "family/DatabaseJoinQueries.h"
+
+#include <string>
+#include <tuple>
+#include <unordered_map>
+
+#include "family/FamilyTables.h"
+#include "family/UnitReads.h"
+#include "platform/db/Connection.h"
+#include "platform/text/CaseFold.h"
+
+namespace {
+
+const char kAlias[] = "src";
+
+long long MaxOf(db::Connection& c, const char* sql) {
+    const db::Value value = c.QueryValue(sql);
+    return value.IsNull() ? 0 : value.AsInt64();
+}
+
+// An id of the source shifted into the target's range; 0 and null name nothing and stay as they are.
+wxString Shifted(const char* column) {
+    return wxString::Format("CASE WHEN %s > 0 THEN %s + ? ELSE %s END", column, column, column);
+}
+
+// Compared as the column is stored: binary, so the merge below may compare code points.
+const char kKeyOrder[] =
+    " ORDER BY coalesce(FirstDate, '') COLLATE BINARY, coalesce(Surname, '') COLLATE BINARY, "
+    "coalesce(Givenname, '') COLLATE BINARY, UnitId";
+const char kKeyColumns[] = "coalesce(FirstDate, ''), coalesce(Surname, ''), coalesce(Givenname, '')";
+
+using Key = std::tuple<wxString, wxString, wxString>;
+
+Key ReadKey(const db::Recordset& rs, int first) {
+    return {rs[first].AsString(), rs[first + 1].AsString(), rs[first + 2].AsString()};
+}
+
+// wxString compares its characters, which are code points here, as SQLite's binary order compares UTF-8.
+int Compare(const Key& a, const Key& b) {
+    for (int c : {std::get<0>(a).compare(std::get<0>(b)), std::get<1>(a).compare(std::get<1>(b)),
+                  std::get<2>(a).compare(std::get<2>(b))})
+        if (c != 0)
+            return c < 0 ? -1 : 1;
+    return 0;
+}
+
+std::u32string Folded(const wxString& text) {
+    std::u32string folded;
+    pf::text::FoldText(text, folded);
+    return folded;
+}
+
+}  // namespace
+
+SourceAttachment::SourceAttachment(db::Connection& target, const wxString& sourcePath) : m_target(target) {
+    target.Attach(sourcePath, kAlias);
+}
+
+SourceAttachment::~SourceAttachment() {
+    try {
+        if (m_target.InTransaction())
+            m_target.Rollback();
+        m_target.Detach(kAlias);
+    } catch (const db::DbError&) {
+        // A destructor must not throw; the attachment ends with the connection at the latest.
+    }
+}
+
+JoinIds DatabaseJoinQueries::ReadIds(const wxString& sourcePath) {
+    JoinIds ids;
+    ids.maxUnit = MaxOf(m_target, "SELECT max(UnitId) FROM Units");
+    ids.maxSource = MaxOf(m_target, "SELECT max(SourceId) FROM Sources");
+    ids.maxGroup = MaxOf(m_target, "SELECT max(GroupId) FROM Groups");
+    ids.maxView = MaxOf(m_target, "SELECT max(ViewId) FROM Views");
+    const db::Value view =
+        m_target.QueryValue("SELECT ViewId FROM Views WHERE Description = ? ORDER BY ViewId", {sourcePath});
+    ids.importView = view.IsNull() ? 0 : view.AsInt64();
+    return ids;
+}
+
+std::optional<wxString> DatabaseJoinQueries::CommonRefn(int viewId) {
+    // An empty REFN is no id; left in, one empty in both would hide a real clash.
+    wxString sql =
+        "SELECT T.UserREFN FROM main.Units AS T WHERE T.UserREFN <> '' AND T.UserREFN IN "
+        "(SELECT S.UserREFN FROM src.Units AS S WHERE S.UserREFN <> ''";
+    db::Params params;
+    if (viewId != 0) {
+        sql += " AND S.UnitId IN (SELECT UnitId FROM src.ViewUnits WHERE ViewId = ?)";
+        params.push_back(viewId);
+    }
+    sql += ") ORDER BY T.UnitId LIMIT 1";
+    const db::Value refn = m_target.QueryValue(sql, params);
+    if (refn.IsNull())
+        return std::nullopt;
+    return refn.AsString();
+}
+
+long long DatabaseJoinQueries::NumberSourceUnits(int viewId, long long maxUnit) {
+    db::Transaction transaction(m_source);
+    m_source.Execute("DELETE FROM ViewUnits WHERE ViewId = 0");
+    long long count = 0;
+    if (viewId != 0) {
+        // A member naming no unit would enter the target's views without a person.
+        count = m_source.Execute(
+            "INSERT INTO ViewUnits (ViewId, UnitId, Value) SELECT 0, UnitId, ? + row_number() OVER (ORDER BY "
+            "UnitId) FROM (SELECT DISTINCT V.UnitId FROM ViewUnits AS V INNER JOIN Units AS U ON U.UnitId = "
+            "V.UnitId WHERE V.ViewId = ?)",
+            {maxUnit, viewId});
+    } else {
+        count = m_source.Execute(
+            "INSERT INTO ViewUnits (ViewId, UnitId, Value) SELECT 0, UnitId, ? + row_number() OVER (ORDER BY "
+            "UnitId) FROM Units WHERE Tag = 'INDI'",
+            {maxUnit});
+    }
+    transaction.Commit();
+    return count;
+}
+
+int DatabaseJoinQueries::CollectDuplicates() {
+    std::vector<Key> keys;
+    for (db::Recordset rs = m_source.Query(wxString("SELECT ") + kKeyColumns +
+                                           " FROM Units WHERE UnitId IN (SELECT UnitId FROM ViewUnits WHERE "
+                                           "ViewId = 0)" +
+                                           kKeyOrder);
+         !rs.IsEOF(); rs.MoveNext())
+        keys.push_back(ReadKey(rs, 0));
+
+    db::Transaction transaction(m_target);
+    m_target.Execute("DELETE FROM ViewUnits WHERE ViewId = -3");
+    db::Statement insert = m_target.Prepare("INSERT INTO ViewUnits (UnitId, ViewId) VALUES (?, -3)");
+    int matches = 0;
+    size_t k = 0;
+    for (db::Recordset rs =
+             m_target.Query(wxString("SELECT UnitId, ") + kKeyColumns + " FROM Units" + kKeyOrder);
+         !rs.IsEOF() && k < keys.size(); rs.MoveNext()) {
+        const Key row = ReadKey(rs, 1);
+        // Keys below the row can match no later row either; a key above it waits for a later row.
+        while (k < keys.size() && Compare(row, keys[k]) > 0)
+            ++k;
+        if (k < keys.size() && Compare(row, keys[k]) == 0) {
+            ++matches;
+            ++k;
+            insert.Execute({rs[0].AsInt64()});
+        }
+    }
+    transaction.Commit();
+    return matches;
+}
+
+long long DatabaseJoinQueries::MakeReviewView(long long maxView, const wxString& word) {
+    const long long id = maxView + 1;
+    db::Transaction transaction(m_target);
+    m_target.Execute("INSERT INTO Views (ViewId, Description, Author) VALUES (?, ?, 'V2004')",
+                     {id, wxString::Format("%s %lld", word, id)});
+    m_target.Execute("UPDATE ViewUnits SET ViewId = ? WHERE ViewId = -3", {id});
+    transaction.Commit();
+    return id;
+}
+
+void DatabaseJoinQueries::CopySourcesGroupsAndUnits(const JoinIds& ids) {
+    const long long sources = ids.SourceOffset(), groups = ids.GroupOffset();
+    m_target.Execute("INSERT INTO Sources (SourceId, SourceNote, CreateDate) SELECT " + Shifted("SourceId") +
+                         ", SourceNote, CreateDate FROM src.Sources",
+                     {sources});
+    m_target.Execute("INSERT INTO Groups (GroupId, Name, Description, CreateDate) SELECT " +
+                         Shifted("GroupId") + ", Name, Description, CreateDate FROM src.Groups",
+                     {groups});
+    // CheckOutId stays behind: a check-out belongs to the database that lent the person.
+    m_target.Execute(
+        "INSERT INTO Units (UnitId, Tag, privacy, Prefix, Surname, Givenname, Postfix, GroupId, Sex, "
+        "FirstDate, "
+        "FirstTag, LastDate, LastTag, SourceId, SourceText, PrivateText, UserREFN, CreateDate) SELECT "
+        "V.Value, "
+        "A.Tag, A.privacy, A.Prefix, A.Surname, A.Givenname, A.Postfix, " +
+            Shifted("A.GroupId") + ", A.Sex, A.FirstDate, A.FirstTag, A.LastDate, A.LastTag, " +
+            Shifted("A.SourceId") +
+            ", A.SourceText, A.PrivateText, A.UserREFN, A.CreateDate FROM src.ViewUnits AS V INNER JOIN "
+            "src.Units AS A ON A.UnitId = V.UnitId WHERE V.ViewId = 0 ORDER BY V.Value",
+        {groups, sources});
+}
+
+void DatabaseJoinQueries::FillIdMap(const wxString& table, const wxString& idColumn,
+                                    const wxString& textColumn, long long offset) {
+    m_target.Execute("CREATE TEMP TABLE IF NOT EXISTS JoinIdMap (OldId INTEGER PRIMARY KEY, NewId INTEGER)");
+    m_target.Execute("DELETE FROM temp.JoinIdMap");
+    if (offset <= 0)
+        return;  // the target had none to merge with
+    // The first target row of each folded text, then each imported row looked up once.
+    std::unordered_map<std::u32string, long long> targetIds;
+    const wxString read = "SELECT " + idColumn + ", " + textColumn + " FROM main." + table + " WHERE " +
+                          textColumn + " IS NOT NULL AND " + idColumn;
+    for (db::Recordset rs = m_target.Query(read + " < ? ORDER BY " + idColumn, {offset}); !rs.IsEOF();
+         rs.MoveNext())
+        targetIds.emplace(Folded(rs[1].AsString()), rs[0].AsInt64());
+    db::Statement insert = m_target.Prepare("INSERT INTO temp.JoinIdMap (OldId, NewId) VALUES (?, ?)");
+    for (db::Recordset rs = m_target.Query(read + " >= ?", {offset}); !rs.IsEOF(); rs.MoveNext()) {
+        const auto found = targetIds.find(Folded(rs[1].AsString()));
+        if (found != targetIds.end())
+            insert.Execute({rs[0].AsInt64(), found->second});
+    }
+}
+
+void DatabaseJoinQueries::MergeGroups(const JoinIds& ids) {
+    FillIdMap("Groups", "GroupId", "Name", ids.GroupOffset());
+    m_target.Execute(
+        "UPDATE Units SET GroupId = M.NewId FROM temp.JoinIdMap AS M WHERE Units.GroupId = M.OldId");
+    // NOT EXISTS, not NOT IN: a unit without a group (null) would make NOT IN delete nothing.
+    m_target.Execute(
+        "DELETE FROM Groups WHERE GroupId > ? AND NOT EXISTS (SELECT 1 FROM Units WHERE Units.GroupId = "
+        "Groups.GroupId)",
+        {ids.GroupOffset()});
+}
+
+void DatabaseJoinQueries::CopyNotices(const JoinIds& ids) {
+    m_target.Execute(
+        "INSERT INTO Notices (Tag, privacy, UnitId, NoticeRow, NoticeType, Description, fromdateprefix, "
+        "FromDate, todate, Place, Address, PostOffice, postalcode, Country, Email, NoteText, MediaFilename, "
+        "MediaTitle, Prefix, Surname, Givenname, Postfix, SourceId, SourceText, PrivateText, CreateDate) "
+        "SELECT "
+        "A.Tag, A.privacy, V.Value, A.NoticeRow, A.NoticeType, A.Description, A.fromdateprefix, A.FromDate, "
+        "A.todate, A.Place, A.Address, A.PostOffice, A.postalcode, A.Country, A.Email, A.NoteText, "
+        "A.MediaFilename, A.MediaTitle, A.Prefix, A.Surname, A.Givenname, A.Postfix, " +
+            Shifted("A.SourceId") +
+            ", A.SourceText, A.PrivateText, A.CreateDate FROM src.ViewUnits AS V INNER JOIN src.Notices AS A "
+            "ON A.UnitId = V.UnitId WHERE V.ViewId = 0",
+        {ids.SourceOffset()});
+}
+
+void DatabaseJoinQueries::CopyRelations(const JoinIds& ids) {
+    m_target.Execute(
+        "INSERT INTO Relations (Tag, UnitIdA, UnitIdB, RelationRowA, RelationRowB, Description, BeginType, "
+        "BeginFromDatePrefix, BeginFromDate, BeginToDate, BeginPlace, EndType, EndFromDatePrefix, "
+        "EndFromDate, "
+        "EndToDate, EndPlace, NoteText, SourceId, SourceText, PrivateText, CreateDate) SELECT A.Tag, "
+        "C.Value, "
+        "B.Value, A.RelationRowA, A.RelationRowB, A.Description, A.BeginType, A.BeginFromDatePrefix, "
+        "A.BeginFromDate, A.BeginToDate, A.BeginPlace, A.EndType, A.EndFromDatePrefix, A.EndFromDate, "
+        "A.EndToDate, A.EndPlace, A.NoteText, " +
+            Shifted("A.SourceId") +
+            ", A.SourceText, A.PrivateText, A.CreateDate FROM src.ViewUnits AS C INNER JOIN src.Relations AS "
+            "A "
+            "ON A.UnitIdA = C.UnitId INNER JOIN src.ViewUnits AS B ON B.UnitId = A.UnitIdB AND B.ViewId = 0 "
+            "WHERE C.ViewId = 0",
+        {ids.SourceOffset()});
+    MarkFamilyTablesStale(m_target);
+}
+
+void DatabaseJoinQueries::MergeSources(const JoinIds& ids) {
+    FillIdMap("Sources", "SourceId", "SourceNote", ids.SourceOffset());
+    for (const char* table : {"Units", "Notices", "Relations"})
+        m_target.Execute(
+            wxString::Format("UPDATE %s SET SourceId = M.NewId FROM temp.JoinIdMap AS M WHERE "
+                             "%s.SourceId = M.OldId",
+                             table, table));
+    m_target.Execute(
+        "DELETE FROM Sources WHERE SourceId > ? AND NOT EXISTS (SELECT 1 FROM Units WHERE Units.SourceId = "
+        "Sources.SourceId) AND NOT EXISTS (SELECT 1 FROM Notices WHERE Notices.SourceId = Sources.SourceId) "
+        "AND "
+        "NOT EXISTS (SELECT 1 FROM Relations WHERE Relations.SourceId = Sources.SourceId)",
+        {ids.SourceOffset()});
+    m_target.Execute("DROP TABLE IF EXISTS temp.JoinIdMap");
+}
+
+long long DatabaseJoinQueries::FillImportView(const JoinIds& ids, long long importView, long long lastUnit,
+                                              const wxString& sourcePath) {
+    if (importView == 0) {
+        importView = ids.maxView + 1;
+        m_target.Execute("INSERT INTO Views (ViewId, Description, Author) VALUES (?, ?, 'V2004')",
+                         {importView, sourcePath});
+    }
+    m_target.Execute(
+        "INSERT INTO ViewUnits (UnitId, ViewId) SELECT UnitId, ? FROM Units WHERE UnitId > ? AND UnitId <= ? "
+        "ORDER BY UnitId",
+        {importView, ids.maxUnit, lastUnit});
+    return importView;
+}
+
+std::vector<CListPerson> DatabaseJoinQueries::NewListRows(long long maxUnit) {
+    std::vector<CListPerson> rows;
+    const wxString sql = wxString::FromAscii("SELECT ") + wxString::FromAscii(UnitReads::kUnitColumns) +
+                         " FROM Units WHERE UnitId > ? ORDER BY UnitId";
+    for (db::Recordset rs = m_target.Query(sql, {maxUnit}); !rs.IsEOF(); rs.MoveNext()) {
+        rows.emplace_back();
+        UnitReads::ReadColumns(rs, rows.back(), true);
+    }
+    return rows;
+}

@@ -1,0 +1,75 @@
+#include "family/RefnIds.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "family/JoinedTransaction.h"
+#include "platform/db/Connection.h"
+
+namespace {
+
+const char kWithoutId[] = "SELECT UnitId FROM Units WHERE UserREFN IS NULL";
+const char kInView[] = " AND UnitId IN (SELECT UnitId FROM ViewUnits WHERE ViewId = ?)";
+// Names in the program's collation, as the lists show them; a unit without a birth date comes first.
+const char kByName[] = " ORDER BY Surname COLLATE PELLORAN, Givenname COLLATE PELLORAN, FirstDate, UnitId";
+const char kByBirth[] = " ORDER BY FirstDate, Surname COLLATE PELLORAN, Givenname COLLATE PELLORAN, UnitId";
+const char kByUnitId[] = " ORDER BY UnitId";
+
+}  // namespace
+
+wxString RefnText(const RefnNumbering& numbering, long long number) {
+    wxString digits = wxString::Format("%lld", number);
+    // Anything wider than the column is refused anyway; the cap keeps a mistyped count from filling memory.
+    const size_t width = static_cast<size_t>(std::min<long long>(std::max(numbering.digits, 0), 1000));
+    if (digits.length() < width)
+        digits.Prepend(wxString('0', width - digits.length()));
+    const bool withPrefix = numbering.digits >= 3 && numbering.digits <= 9;
+    return withPrefix ? numbering.prefix + digits : digits;
+}
+
+RefnResult CreateRefnIds(db::Connection& connection, const RefnNumbering& numbering) {
+    wxString sql = kWithoutId;
+    db::Params params;
+    if (numbering.viewId > 0) {
+        sql += kInView;
+        params.push_back(numbering.viewId);
+    }
+    sql += numbering.method == RefnNumbering::ByName    ? kByName
+           : numbering.method == RefnNumbering::ByBirth ? kByBirth
+                                                        : kByUnitId;
+    JoinedTransaction transaction(connection);
+    std::vector<long long> units;
+    for (db::Recordset rs = connection.Query(sql, params); !rs.IsEOF(); rs.MoveNext())
+        units.push_back(rs[0].AsInt64());
+
+    RefnResult result;
+    std::vector<wxString> ids;
+    ids.reserve(units.size());
+    long long number = std::max<long long>(numbering.firstNumber, 1);
+    for (long long unit : units) {
+        ids.push_back(RefnText(numbering, numbering.method == RefnNumbering::ByUnitId ? unit : number++));
+        if (ids.back().length() > kRefnWidth &&
+            (!result.tooLong || ids.back().length() > result.tooLong->length()))
+            result.tooLong = ids.back();
+    }
+    if (result.tooLong)
+        return result;
+    db::Statement update = connection.Prepare("UPDATE Units SET UserREFN = ? WHERE UnitId = ?");
+    for (size_t i = 0; i < units.size(); ++i)
+        update.Execute({db::Value(ids[i]), db::Value(units[i])});
+    transaction.Commit();
+    result.written = static_cast<int>(units.size());
+    return result;
+}
+
+long long RemoveRefnIds(db::Connection& connection, int viewId) {
+    JoinedTransaction transaction(connection);
+    const long long changed =
+        viewId > 0 ? connection.Execute(
+                         "UPDATE Units SET UserREFN = NULL WHERE UserREFN IS NOT NULL AND UnitId IN "
+                         "(SELECT UnitId FROM ViewUnits WHERE ViewId = ?)",
+                         {viewId})
+                   : connection.Execute("UPDATE Units SET UserREFN = NULL WHERE UserREFN IS NOT NULL");
+    transaction.Commit();
+    return changed;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The user reference ids of the units (Units.UserREFN, the GEDCOM REFN, at most 50 characters): made for the
+// units that have none, numbered by unit id, by name or by birth date, and removed again. All units take
+// part, not only persons.
+#include <optional>
+#include <wx/string.h>
+
+namespace db {
+class Connection;
+}
+
+struct RefnNumbering {
+    enum Method { ByUnitId, ByName, ByBirth };
+    Method method = ByUnitId;
+    // Padded with zeros to this many digits; 0 or less pads nothing. The prefix is written only for 3 to 9
+    // digits.
+    int digits = 0;
+    // The first number of the name and birth orders (below 1 counts 1); the unit-id method ignores it.
+    long long firstNumber = 1;
+    wxString prefix;
+    // The person set whose units take part; 0 or less for all.
+    int viewId = 0;
+};
+
+// The id of one number: the prefix, taken literally, and the padded number.
+wxString RefnText(const RefnNumbering& numbering, long long number);
+
+inline constexpr size_t kRefnWidth = 50;
+
+struct RefnResult {
+    int written = 0;
+    // Set when an id would be longer than the column: the longest one; nothing was written then.
+    std::optional<wxString> tooLong;
+};
+
+// Gives an id to every unit without one (of the set, when one is chosen), in one transaction. The ids are
+// read first and written after, so no write meets the query that chose the rows. DbError, with nothing
+// written, when it fails.
+RefnResult CreateRefnIds(db::Connection& connection, const RefnNumbering& numbering);
+// Removes the ids of every unit, or of the units of the set viewId when it is above 0, in one transaction.
+// Answers the units changed.
+long long RemoveRefnIds(db::Connection& connection, int viewId);

@@ -1,0 +1,97 @@
+#include "maintenance/AuxRefn.h"
+
+#include <algorithm>
+#include <wx/button.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+#include <wx/valtext.h>
+
+#include "core/Utilities.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/UserInterface.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(CAuxRefn, CAuxAbstract);
+
+namespace {
+
+constexpr unsigned kStrRefnTooLong = 33491;
+
+long long ReadNumber(const wxTextCtrl* edit) {
+    long long value = 0;
+    return edit->GetValue().ToLongLong(&value) ? value : 0;
+}
+
+}  // namespace
+
+wxString CAuxRefn::GetCaption() const {
+    return "Id";
+}
+
+void CAuxRefn::OnCreated() {
+    for (int id : {IDC_BY_UNIT_ID, IDC_BY_NAME, IDC_BY_BIRTH})
+        Control<wxRadioButton>(id)->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnChooseMethod(); });
+    for (int id : {IDC_DIGITS, IDC_FIRST_NUMBER})
+        Control<wxTextCtrl>(id)->SetValidator(wxTextValidator(wxFILTER_DIGITS));
+    Control<wxButton>(IDC_CREATE)->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCreateIds(); });
+    Control<wxButton>(IDC_REMOVE)->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnRemoveIds(); });
+}
+
+bool CAuxRefn::TransferDataToWindow() {
+    Control<wxRadioButton>(IDC_BY_UNIT_ID)->SetValue(true);
+    OnChooseMethod();
+    return CAuxAbstract::TransferDataToWindow();
+}
+
+void CAuxRefn::OnChooseMethod() {
+    Control<wxTextCtrl>(IDC_FIRST_NUMBER)->Enable(!Control<wxRadioButton>(IDC_BY_UNIT_ID)->GetValue());
+}
+
+RefnNumbering CAuxRefn::ReadNumbering() const {
+    RefnNumbering numbering;
+    if (Control<wxRadioButton>(IDC_BY_NAME)->GetValue())
+        numbering.method = RefnNumbering::ByName;
+    else if (Control<wxRadioButton>(IDC_BY_BIRTH)->GetValue())
+        numbering.method = RefnNumbering::ByBirth;
+    const long long digits = ReadNumber(Control<wxTextCtrl>(IDC_DIGITS));
+    numbering.digits = static_cast<int>(std::clamp<long long>(digits, 0, 1000));
+    numbering.firstNumber = ReadNumber(Control<wxTextCtrl>(IDC_FIRST_NUMBER));
+    numbering.prefix = Control<wxTextCtrl>(IDC_PREFIX)->GetValue();
+    numbering.viewId = m_view.m_nViewId;
+    return numbering;
+}
+
+bool CAuxRefn::CreateIds() {
+    db::Connection* connection = GetConnection();
+    if (!connection)
+        return true;
+    try {
+        ui::WaitCursor wait;
+        const RefnResult result = CreateRefnIds(*connection, ReadNumbering());
+        if (result.tooLong) {
+            ui::Message(wxString::Format(LoadResourceString(kStrRefnTooLong), *result.tooLong,
+                                         static_cast<int>(kRefnWidth)),
+                        ui::Buttons::Ok, ui::Icon::Warning);
+            return false;
+        }
+    } catch (const db::DbError& e) {
+        ShowComError(e, wxString(), wxString());
+    }
+    return true;
+}
+
+void CAuxRefn::OnCreateIds() {
+    if (CreateIds())
+        EndSheet(wxID_OK);
+}
+
+void CAuxRefn::OnRemoveIds() {
+    db::Connection* connection = GetConnection();
+    if (!connection)
+        return;
+    try {
+        ui::WaitCursor wait;
+        RemoveRefnIds(*connection, m_view.m_nViewId);
+    } catch (const db::DbError& e) {
+        ShowComError(e, wxString(), wxString());
+    }
+}

@@ -1,0 +1,117 @@
+// The user reference ids of "Id": their text, the orders they are numbered in, the person set that limits
+// both tools, and an id too long for its column, refused before anything is written.
+#include <gtest/gtest.h>
+
+#include "family/RefnIds.h"
+#include "platform/db/Connection.h"
+#include "tests/common/TestSupport.h"
+#include "tests/maintenance/MaintenanceFixture.h"
+
+namespace {
+
+using maintenance_test::Sqlite3;
+
+TEST(RefnIds, TextIsThePrefixAndThePaddedNumber) {
+    const struct {
+        const char* prefix;
+        int digits;
+        long long number;
+        const char* id;
+    } cases[] = {
+        {"P", 5, 1, "P00001"},    {"I", 4, 27, "I0027"},      {"I", 2, 27, "27"},
+        {"I", 0, 27, "27"},       {"P", 10, 5, "0000000005"}, {"P", 9, 5, "P000000005"},
+        {"%d-", 4, 3, "%d-0003"}, {"%s", 3, 7, "%s007"},      {"X", 3, 12345678901LL, "X12345678901"},
+        {"Å", 3, 1, "Å001"},
+    };
+    for (const auto& c : cases) {
+        RefnNumbering numbering;
+        numbering.prefix = wxString::FromUTF8(c.prefix);
+        numbering.digits = c.digits;
+        EXPECT_EQ(RefnText(numbering, c.number), wxString::FromUTF8(c.id)) << c.prefix << " " << c.digits;
+    }
+}
+
+class RefnIdsFile : public ::testing::Test {
+protected:
+    RefnIdsFile() : path(maintenance_test::MakeFamilyFile(home, "Släkt.plb")) { c.Open(path); }
+    void Unit(int id, const char* surname, const char* given, const char* firstDate = nullptr,
+              const char* refn = nullptr) {
+        c.Execute(
+            "INSERT INTO Units (UnitId, Tag, Surname, Givenname, FirstDate, UserREFN) VALUES "
+            "(?, 'INDI', ?, ?, ?, ?)",
+            {id, wxString::FromUTF8(surname), wxString::FromUTF8(given),
+             firstDate ? db::Value(firstDate) : db::Value(), refn ? db::Value(refn) : db::Value()});
+    }
+    std::string Ids() {
+        return Sqlite3(path, "SELECT UnitId || '=' || ifnull(UserREFN, '-') FROM Units ORDER BY UnitId");
+    }
+
+    testing_support::TempHome home;
+    wxString path;
+    db::Connection c;
+};
+
+TEST_F(RefnIdsFile, NumbersInNameOrderBirthOrderOrByUnitId) {
+    Unit(3, "B", "Bo", "1900");
+    Unit(5, "A", "Al", "18500101");
+    Unit(9, "C", "Ca");
+    Unit(11, "A", "Ab", nullptr, "HAR");
+    RefnNumbering byName;
+    byName.method = RefnNumbering::ByName;
+    byName.digits = 5;
+    byName.prefix = "P";
+    byName.firstNumber = 0;  // below 1 counts 1
+    EXPECT_EQ(CreateRefnIds(c, byName).written, 3);
+    EXPECT_EQ(Ids(), "3=P00002\n5=P00001\n9=P00003\n11=HAR");
+
+    EXPECT_EQ(RemoveRefnIds(c, 0), 4);
+    EXPECT_EQ(Ids(), "3=-\n5=-\n9=-\n11=-");
+    // Without a first date first (the database's order for nulls), then by date as text.
+    RefnNumbering byBirth;
+    byBirth.method = RefnNumbering::ByBirth;
+    byBirth.firstNumber = 7;
+    EXPECT_EQ(CreateRefnIds(c, byBirth).written, 4);
+    EXPECT_EQ(Ids(), "3=10\n5=9\n9=8\n11=7");
+
+    // The unit id is the number; the first number is ignored.
+    c.Execute("UPDATE Units SET UserREFN = NULL");
+    Unit(812, "D", "Do");
+    RefnNumbering byUnit;
+    byUnit.digits = 4;
+    byUnit.firstNumber = 50;
+    byUnit.prefix = "%d-";
+    EXPECT_EQ(CreateRefnIds(c, byUnit).written, 5);
+    EXPECT_EQ(Ids(), "3=%d-0003\n5=%d-0005\n9=%d-0009\n11=%d-0011\n812=%d-0812");
+}
+
+TEST_F(RefnIdsFile, AViewLimitsBothToolsAndALongIdWritesNothing) {
+    for (int id = 1; id <= 4; ++id)
+        Unit(id, "S", "G");
+    c.Execute("INSERT INTO ViewUnits (ViewId, UnitId) VALUES (2, 2), (2, 4), (3, 1)");
+    RefnNumbering numbering;
+    numbering.method = RefnNumbering::ByName;
+    numbering.viewId = 2;
+    EXPECT_EQ(CreateRefnIds(c, numbering).written, 2);
+    EXPECT_EQ(Ids(), "1=-\n2=1\n3=-\n4=2");
+    numbering.viewId = 0;
+    EXPECT_EQ(CreateRefnIds(c, numbering).written, 2);
+    EXPECT_EQ(Ids(), "1=1\n2=1\n3=2\n4=2");
+    EXPECT_EQ(RemoveRefnIds(c, 3), 1);
+    EXPECT_EQ(Ids(), "1=-\n2=1\n3=2\n4=2");
+
+    // 49 characters of prefix and 3 digits: 52 characters, refused before a single write.
+    numbering.prefix = wxString('x', 49);
+    numbering.digits = 3;
+    const RefnResult result = CreateRefnIds(c, numbering);
+    EXPECT_EQ(result.written, 0);
+    ASSERT_TRUE(result.tooLong);
+    EXPECT_EQ(*result.tooLong, wxString('x', 49) + "001");
+    EXPECT_EQ(Ids(), "1=-\n2=1\n3=2\n4=2");
+    EXPECT_FALSE(c.InTransaction());
+    // 47 and 3 fit exactly.
+    numbering.prefix = wxString('x', 47);
+    EXPECT_EQ(CreateRefnIds(c, numbering).written, 1);
+    EXPECT_EQ(Sqlite3(path, "SELECT length(UserREFN) FROM Units WHERE UnitId = 1"), "50");
+}
+
+}  // namespace
