@@ -108,14 +108,19 @@ private:
     }
 
     // The font as a canvas at one pixel a unit would make it, scaled as the window's context scales its own.
+    // The screen's font resolution can change while the program runs, and the windows draw by the new one.
     const wxFont& FontOf(const Font& font) {
+        const float scale = ContextFontScale();
+        if (scale != m_fontScale) {
+            m_fonts.clear();
+            m_fontScale = scale;
+        }
         for (const auto& [known, made] : m_fonts)
             if (known == font)
                 return made;
         if (m_fonts.size() >= 32)
             m_fonts.clear();
         const wxFont made = FontOfHeight(font, font.height);
-        const float scale = ContextFontScale();
         m_fonts.emplace_back(font, scale != 1.0f ? made.Scaled(scale) : made);
         return m_fonts.back().second;
     }
@@ -124,6 +129,7 @@ private:
     cairo_t* m_cairo;
     std::vector<std::pair<Font, wxFont>> m_fonts;
     std::vector<std::pair<Font, double>> m_ratios;
+    float m_fontScale = 1.0f;
 };
 
 // wx makes a font of a pixel height by trying whole point sizes until one fits, so a text would grow in

@@ -15,7 +15,8 @@
 
 namespace {
 
-const wxSize kSize(360, 360);
+// Room for the widest case at three times its size under a font resolution of 120 dots per inch.
+const wxSize kSize(800, 200);
 
 struct TextCase {
     const char* name;
