@@ -372,10 +372,21 @@ void CPelloraniaView::DrawTree(pf::Canvas& dc, const PrintInfo* print) {
     if (!clipped)
         for (CZZItem* item : doc->m_items)
             item->DrawInView(dc, this);
+    // A window's paint draws only what meets the part it repaints: a scroll step's strip of a window over a
+    // tree of thousands of boxes. Measuring a box costs a fraction of drawing it. An item that gives no
+    // bounds is drawn.
+    const auto inSight = [&](CZZItem* item) {
+        if (print || !m_paintArea)
+            return true;
+        const pf::Rect bounds = item->GetBoundsDC(dc, 1);
+        return bounds == pf::Rect{} || IsRectVisible(bounds);
+    };
     for (CZZRelation* line : doc->m_relations)
-        line->DrawInView(dc, this);
+        if (inSight(line))
+            line->DrawInView(dc, this);
     for (CZZUnit* unit : doc->m_units)
-        unit->DrawInView(dc, this);
+        if (inSight(unit))
+            unit->DrawInView(dc, this);
     if (clipped)
         dc.ResetClip();
 }

@@ -2,7 +2,9 @@
 // scrolling and the size of a copied picture.
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 
+#include "platform/canvas/RecordingCanvas.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "tests/tree/TreeTestSupport.h"
 #include "tree/ChildFrame.h"
@@ -447,6 +449,40 @@ TEST(TreeViewScrolling, AZoomKeepsTheMiddleOfTheWindowInPlace) {
     // Near the extent's corner the scroll bars stop it there.
     f.view.CentreOn(wxPoint(-3000, 2000));
     EXPECT_EQ(f.view.m_ptOrigin, wxPoint(-3000, 2000));
+}
+
+// A window's paint of a strip draws the boxes that meet it and no others; a drawing that is no paint draws
+// them all.
+TEST(TreeViewScrolling, APaintDrawsOnlyTheBoxesThatMeetItsArea) {
+    ui::ScriptedUserInterfaceScope script;
+    ViewFixture f;
+    for (int i = 0; i < 3; ++i) {
+        auto* box = new CZZPerson(&f.doc, 100, -100 - i * 700);
+        box->UnitId = i + 1;
+        box->Sex = box->m_strKind = "M";
+        box->GivenName = "Per";
+        box->Surname = wxString::Format("Berg%d", i + 1);
+        f.doc.m_units.push_back(box);
+    }
+    f.view.m_ptOrigin = wxPoint(0, 0);
+    const auto names = [&](bool painting) {
+        pf::RecordingCanvas canvas;
+        std::optional<CPelloraniaView::PaintArea> area;
+        if (painting)
+            area.emplace(f.view, pf::Rect{0, -650, 2000, -1000});  // a strip through the second box only
+        f.view.DrawTree(canvas);
+        wxString texts;
+        for (const pf::CanvasOp& op : canvas.OpsOf(pf::CanvasOp::Text))
+            texts += op.text + "|";
+        return texts;
+    };
+    const wxString strip = names(true);
+    EXPECT_TRUE(strip.Contains("Berg2")) << strip;
+    EXPECT_FALSE(strip.Contains("Berg1")) << strip;
+    EXPECT_FALSE(strip.Contains("Berg3")) << strip;
+    const wxString all = names(false);
+    for (const char* name : {"Berg1", "Berg2", "Berg3"})
+        EXPECT_TRUE(all.Contains(name)) << all;
 }
 
 TEST(TreeViewCopy, TheBitmapHasThePrinterScaleUpToItsLimit) {
