@@ -16,43 +16,6 @@ namespace {
 
 constexpr int kRuns = 21;
 
-// The large person gets the id after the generated ones; the relatives are generated persons.
-int AddLargePerson(db::Connection& c, int persons) {
-    const int id = persons + 1;
-    db::Transaction tx(c);
-    c.Execute(
-        "INSERT INTO Units (UnitId, Tag, Sex, Surname, Givenname, FirstDate, LastDate) "
-        "VALUES (?, 'INDI', 'M', 'Stor', 'Karl', '1800', '1880')",
-        {id});
-    db::Statement notice = c.Prepare(
-        "INSERT INTO Notices (UnitId, NoticeRow, Tag, FromDate, Place, Description, NoteText) VALUES (?, ?, "
-        "?, ?, ?, ?, ?)");
-    const char* tags[] = {"BIRT", "OCCU", "NOTE", "RESI", "EDUC", "PHOT", "NAME", "EVEN"};
-    for (int n = 1; n <= 300; ++n)
-        notice.Execute({id, n, tags[n % 8], wxString::Format("18%02d0101", n % 80),
-                        wxString::Format("Socken%d", n), n % 8 == 1 ? "Smed" : "",
-                        wxString::Format("Anteckning %d", n)});
-    db::Statement relation = c.Prepare(
-        "INSERT INTO Relations (Tag, UnitIdA, UnitIdB, RelationRowA, RelationRowB, Description) VALUES (?, "
-        "?, ?, ?, ?, ?)");
-    std::vector<int> wives;
-    for (int w = 1; w <= 5; ++w) {
-        wives.push_back(2 * w * (persons / 12));  // even ids are women
-        relation.Execute({"MARR", id, wives.back(), w, 1, db::Value()});
-    }
-    relation.Execute({"CHIL", id, 1, 1, 1, db::Value()});
-    relation.Execute({"CHIL", id, 2, 2, 1, db::Value()});
-    for (int k = 1; k <= 25; ++k) {
-        const int child = persons / 2 + 37 * k;
-        relation.Execute({"CHIL", child, id, 5, k, db::Value()});
-        // Every fifth child is adopted by its mother; the others are her own.
-        relation.Execute(
-            {"CHIL", child, wives[k % 5], 6, 1, k % 5 == 0 ? db::Value("adoption") : db::Value()});
-    }
-    tx.Commit();
-    return id;
-}
-
 struct Timing {
     double ms = 0;
     int records = 0;
@@ -89,7 +52,7 @@ int main() {
             return 1;
         db::Connection c;
         c.Open(path);
-        const int largeId = AddLargePerson(c, sizes[i]);
+        const int largeId = bench::AddLargePerson(c, sizes[i]);
         const int notices = c.QueryValue("SELECT COUNT(*) FROM Notices").AsInt();
         // A person of the younger half: ten notices, parents and as a rule a spouse and children.
         const int ordinaryId = c.QueryValue(
