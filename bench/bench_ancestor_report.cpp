@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "bench/BenchSupport.h"
+#include "bench/Pedigree.h"
 #include "family/KinshipIndex.h"
 #include "family/PersonLoads.h"
 #include "reports/ReportRun.h"
@@ -16,32 +17,6 @@
 namespace {
 
 const int kPedigree = 10000;
-
-// Heap positions 1 .. kPedigree above base; position 1 is the proband. Each position's notices are those of
-// generated person n.
-void AddPedigree(db::Connection& c, int base) {
-    db::Transaction tx(c);
-    db::Statement unit =
-        c.Prepare("INSERT INTO Units (UnitId, Tag, Sex, Surname, Givenname) VALUES (?, 'INDI', ?, 'Ana', ?)");
-    db::Statement relation = c.Prepare(
-        "INSERT INTO Relations (Tag, UnitIdA, UnitIdB, RelationRowA, RelationRowB, BeginFromDate, "
-        "BeginPlace) "
-        "VALUES (?, ?, ?, ?, 1, ?, ?)");
-    for (int n = 1; n <= kPedigree; ++n)
-        unit.Execute({base + n, n % 2 == 0 || n == 1 ? "M" : "F", wxString::Format("Person %d", n)});
-    for (int n = 1; 2 * n + 1 <= kPedigree; ++n) {
-        relation.Execute({"CHIL", base + n, base + 2 * n, 1, db::Value(), db::Value()});
-        relation.Execute({"CHIL", base + n, base + 2 * n + 1, 2, db::Value(), db::Value()});
-        relation.Execute({"MARR", base + 2 * n, base + 2 * n + 1, 1, wxString::Format("%d", 1900 - n % 300),
-                          wxString::Format("Socken%d", n % 2500)});
-    }
-    c.Execute(
-        "INSERT INTO Notices (UnitId, NoticeRow, Tag, FromDate, Place, Description, NoteText) "
-        "SELECT UnitId + ?, NoticeRow, Tag, FromDate, Place, Description, NoteText FROM Notices "
-        "WHERE UnitId <= ?",
-        {base, kPedigree});
-    tx.Commit();
-}
 
 }  // namespace
 
@@ -76,7 +51,7 @@ int main() {
     db::Connection c;
     c.Open(largest);
     const int base = 1000000;
-    AddPedigree(c, base);
+    bench::AddPedigree(c, base, kPedigree);
     CDataPerson proband;
     LoadPerson(&c, base + 1, proband, true);
     const struct {

@@ -1,48 +1,22 @@
 // The father-line report on generated family databases of 10,000 and 100,000 persons with ten notices each.
 // First the father-line index alone (every unit with its own father and mother, read with two whole-database
 // statements): its time on both sizes and their ratio, which stays near 10 when the load is linear. Then, on
-// each size, the father lines of the person with the most ancestors run on a worker through the default
-// stylesheet: the number of lines, the whole run, the time per line and its ratio between the sizes, and the
-// peak memory. Prints the times; never fails on one.
+// each size, a pedigree of twelve generations (4,095 positions, each with the notices of a generated person)
+// is added above a new person, and his father lines run on a worker through the default stylesheet: the
+// number of lines, the whole run, the time per line and its ratio between the sizes, and the peak memory.
+// The generated trees alone are too shallow for this: their few lines left the index load to decide the
+// ratio. Prints the times; never fails on one.
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <unordered_set>
 
+#include "bench/Pedigree.h"
 #include "bench/ReportTiming.h"
 #include "family/KinshipIndex.h"
 
 namespace {
 
-// The number of ancestors of a unit in the index.
-size_t CountAncestors(const KinshipIndex& index, int unitId) {
-    std::unordered_set<int> met;
-    std::vector<int> open{unitId};
-    while (!open.empty()) {
-        const XmlAncPerson* entry = index.Find(open.back());
-        open.pop_back();
-        if (!entry)
-            continue;
-        for (int parent : {entry->m_nFatherId, entry->m_nMotherId})
-            if (parent > 0 && met.insert(parent).second)
-                open.push_back(parent);
-    }
-    return met.size();
-}
-
-// The person with the most ancestors among the last thousand (the deepest of the generated tree).
-int MostAncestors(const KinshipIndex& index, int persons, size_t& ancestors) {
-    int best = persons;
-    ancestors = 0;
-    for (int id = persons; id > persons - 1000 && id > 0; --id) {
-        const size_t count = CountAncestors(index, id);
-        if (count > ancestors) {
-            ancestors = count;
-            best = id;
-        }
-    }
-    return best;
-}
+const int kPedigree = (2 << 11) - 1;  // generations 0 .. 11
 
 // The lines of a written page.
 long long CountLines(const wxString& path) {
@@ -80,8 +54,9 @@ int main() {
         std::printf("father-line index of %d persons (%d notices): %.0f ms (median of 3), %zu entries\n",
                     sizes[i], sizes[i] * 10, load[i], index.Count());
 
-        size_t ancestors = 0;
-        const int probandId = MostAncestors(index, sizes[i], ancestors);
+        const int base = 1000000;
+        bench::AddPedigree(c, base, kPedigree);
+        const int probandId = base + 1;
         const bench::ReportTiming t = bench::TimeReport(c, path, environment, kFatherLineReport, probandId,
                                                         home.File("stam" + std::to_string(i) + ".html"));
         // Every line is a framed table with an anchor of its own.
@@ -89,10 +64,10 @@ int main() {
         perLine[i] = lines > 0 ? t.seconds / lines : 0;
         cpuPerLine[i] = lines > 0 ? t.cpuSeconds / lines : 0;
         std::printf(
-            "father lines of unit %d (%zu ancestors) in %d persons through the default stylesheet: %lld "
+            "father lines of unit %d (%d ancestors) above %d persons through the default stylesheet: %lld "
             "lines, %.2f s, processor %.2f s (%.0f us a line), %.1f MB of HTML, peak memory so far %ld "
             "MB%s\n",
-            probandId, ancestors, sizes[i], lines, t.seconds, t.cpuSeconds, perLine[i] * 1e6, t.megabytes,
+            probandId, kPedigree - 1, sizes[i], lines, t.seconds, t.cpuSeconds, perLine[i] * 1e6, t.megabytes,
             bench::PeakMegabytes(), t.result.empty() ? "" : (" -- " + t.result.utf8_string()).c_str());
     }
     std::printf("father-line index, 100,000 / 10,000 persons: %.2f (10 would be linear)\n",

@@ -96,7 +96,7 @@ wxString GetPlainReportText(const wxString& text) {
 }
 
 wxString ApplyVariant(const wxString& text, const wxString& variantCode) {
-    if (variantCode != L"A" && variantCode != L"B")
+    if ((variantCode != L"A" && variantCode != L"B") || text.find('{') == wxString::npos)
         return text;
     enum { Common, Own, Other } state = Common;
     wxString out;

@@ -22,7 +22,12 @@ void XmlString::SetMarkupTarget(xmlNode* target, IMarkupResolver* resolver, cons
 
 void XmlString::SetText(const wxString& text, bool process) {
     m_given = text;
-    m_processed = process ? ExpandMarkup(ApplyVariant(GetReportLanguageText(text), m_variantCode)) : text;
+    // Language sections, husband/wife parts and references all begin with '{'; most texts have none, and
+    // each step would hand back a copy.
+    if (process && text.find('{') != wxString::npos)
+        m_processed = ExpandMarkup(ApplyVariant(GetReportLanguageText(text), m_variantCode));
+    else
+        m_processed = text;
     m_utf8 = Utf8FromText(m_processed, true);
 }
 

@@ -4,16 +4,6 @@
 
 namespace family {
 
-namespace {
-
-// The queries a report runs for every unit and notice are made wxStrings once: one made from a narrow
-// literal at each call is converted through the C library's locale, which cost more than the short reads.
-wxString Sql(const char* utf8) {
-    return wxString::FromUTF8(utf8);
-}
-
-}  // namespace
-
 std::optional<UnitName> ReadUnitName(db::Connection& connection, int unitId) {
     db::Recordset rs = connection.Query(
         "SELECT Givenname, Prefix, Surname, Postfix, Sex FROM Units WHERE UnitId = ?", {unitId});
@@ -65,24 +55,24 @@ RefnMatch FindUnitByRefn(db::Connection& connection, const wxString& refn) {
 }
 
 std::optional<UnitCitation> ReadUnitCitation(db::Connection& connection, int unitId) {
-    static const wxString sql = Sql("SELECT privacy, SourceId, SourceText FROM Units WHERE UnitId = ?");
+    const char* const sql = "SELECT privacy, SourceId, SourceText FROM Units WHERE UnitId = ?";
     db::Recordset rs = connection.Query(sql, {unitId});
     if (rs.IsEOF())
         return std::nullopt;
     UnitCitation citation;
-    citation.privacy = db::VariantToString(rs[0]);
+    citation.privacy = rs.FieldText(0);
     citation.sourceId = db::VariantToInt(rs[1]);
-    citation.sourceText = db::VariantToString(rs[2]);
+    citation.sourceText = rs.FieldText(2);
     return citation;
 }
 
 void ForEachReportNotice(db::Connection& connection, int unitId,
                          const std::function<void(const ReportNotice&)>& visit) {
-    static const wxString sql = Sql(
+    const char* const sql =
         "SELECT Tag, NoticeType, Description, fromdateprefix, FromDate, todate, Place, NoteText, "
         "MediaFilename, MediaTitle, Address, postalcode, PostOffice, Country, Givenname, Prefix, Surname, "
         "Postfix, SourceId, SourceText FROM Notices "
-        "WHERE UnitId = ? AND NoticeRow > 0 AND privacy IS NULL ORDER BY NoticeRow, NoticeId");
+        "WHERE UnitId = ? AND NoticeRow > 0 AND privacy IS NULL ORDER BY NoticeRow, NoticeId";
     db::Recordset rs = connection.Query(sql, {unitId});
     ReportNotice n;
     for (; !rs.IsEOF(); rs.MoveNext()) {
@@ -91,15 +81,15 @@ void ForEachReportNotice(db::Connection& connection, int unitId,
              {&n.tag, &n.noticeType, &n.description, &n.datePrefix, &n.fromDate, &n.toDate, &n.place,
               &n.noteText, &n.mediaFilename, &n.mediaTitle, &n.address, &n.postalCode, &n.postOffice,
               &n.country, &n.givenName, &n.prefix, &n.surname, &n.postfix})
-            *text = db::VariantToString(rs[c++]);
+            *text = rs.FieldText(c++);
         n.sourceId = db::VariantToInt(rs[c++]);
-        n.sourceText = db::VariantToString(rs[c]);
+        n.sourceText = rs.FieldText(c);
         visit(n);
     }
 }
 
 wxString ReadSourceNote(db::Connection& connection, int sourceId) {
-    static const wxString sql = Sql("SELECT SourceNote FROM Sources WHERE SourceId = ?");
+    const char* const sql = "SELECT SourceNote FROM Sources WHERE SourceId = ?";
     return db::VariantToString(connection.QueryValue(sql, {sourceId}));
 }
 
@@ -120,7 +110,7 @@ int ReadMaxUnitId(db::Connection& connection) {
 
 namespace {
 
-std::vector<int> ReadIds(db::Connection& connection, const wxString& sql, int unitId) {
+std::vector<int> ReadIds(db::Connection& connection, const char* sql, int unitId) {
     std::vector<int> ids;
     for (db::Recordset rs = connection.Query(sql, {unitId}); !rs.IsEOF(); rs.MoveNext())
         ids.push_back(db::VariantToInt(rs[0]));
@@ -130,22 +120,24 @@ std::vector<int> ReadIds(db::Connection& connection, const wxString& sql, int un
 }  // namespace
 
 std::vector<int> ReadParentIds(db::Connection& connection, int unitId) {
-    static const wxString sql = Sql(
-        "SELECT UnitIdB FROM Relations WHERE UnitIdA = ? AND Tag = 'CHIL' ORDER BY RelationRowA, RelationId");
+    const char* const sql =
+        "SELECT UnitIdB FROM Relations WHERE UnitIdA = ? AND Tag = 'CHIL' ORDER BY RelationRowA, "
+        "RelationId";
     return ReadIds(connection, sql, unitId);
 }
 
 std::vector<int> ReadChildIds(db::Connection& connection, int unitId) {
-    static const wxString sql = Sql(
-        "SELECT UnitIdA FROM Relations WHERE UnitIdB = ? AND Tag = 'CHIL' ORDER BY RelationRowB, RelationId");
+    const char* const sql =
+        "SELECT UnitIdA FROM Relations WHERE UnitIdB = ? AND Tag = 'CHIL' ORDER BY RelationRowB, "
+        "RelationId";
     return ReadIds(connection, sql, unitId);
 }
 
 db::Recordset QueryMarriages(db::Connection& connection, int unitId, bool asHusband) {
-    static const wxString asA =
-        Sql("SELECT * FROM Relations WHERE UnitIdA = ? AND Tag = 'MARR' ORDER BY RelationRowA, RelationId");
-    static const wxString asB =
-        Sql("SELECT * FROM Relations WHERE UnitIdB = ? AND Tag = 'MARR' ORDER BY RelationRowB, RelationId");
+    const char* const asA =
+        "SELECT * FROM Relations WHERE UnitIdA = ? AND Tag = 'MARR' ORDER BY RelationRowA, RelationId";
+    const char* const asB =
+        "SELECT * FROM Relations WHERE UnitIdB = ? AND Tag = 'MARR' ORDER BY RelationRowB, RelationId";
     return connection.Query(asHusband ? asA : asB, {unitId});
 }
 

@@ -1,5 +1,7 @@
 #include "family/UnitReads.h"
 
+#include <string>
+
 #include "platform/db/Connection.h"
 
 namespace {
@@ -38,9 +40,8 @@ const char* const UnitReads::kUnitColumns =
     "LastDate, GroupId, PrivateText, UserREFN, SourceId, SourceText, CreateDate";
 
 bool UnitReads::Read(int unitId, CDataPerson& person, bool allColumns) {
-    static const wxString sql =
-        wxString::FromAscii("SELECT ") + wxString::FromAscii(kUnitColumns) + " FROM Units WHERE UnitId = ?";
-    db::Recordset rs = m_c.Query(sql, {unitId});
+    static const std::string sql = std::string("SELECT ") + kUnitColumns + " FROM Units WHERE UnitId = ?";
+    db::Recordset rs = m_c.Query(sql.c_str(), {unitId});
     if (rs.IsEOF())
         return false;
     ReadColumns(rs, person, allColumns);
@@ -49,26 +50,25 @@ bool UnitReads::Read(int unitId, CDataPerson& person, bool allColumns) {
 
 void UnitReads::ReadColumns(const db::Recordset& rs, CDataPerson& person, bool allColumns) {
     using db::VariantToInt;
-    using db::VariantToString;
     person.UnitId = VariantToInt(rs[0]);
-    person.Tag = VariantToString(rs[1]);
-    person.Sex = VariantToString(rs[2]);
-    person.Privacy = VariantToString(rs[3]);
+    person.Tag = rs.FieldText(1);
+    person.Sex = rs.FieldText(2);
+    person.Privacy = rs.FieldText(3);
     person.CheckoutId = VariantToInt(rs[4]);
-    person.Prefix = VariantToString(rs[5]);
-    person.GivenName = VariantToString(rs[6]);
-    person.Surname = VariantToString(rs[7]);
-    person.Postfix = VariantToString(rs[8]);
-    person.FirstTag = VariantToString(rs[9]);
-    person.FirstDate = VariantToString(rs[10]);
-    person.LastTag = VariantToString(rs[11]);
-    person.LastDate = VariantToString(rs[12]);
+    person.Prefix = rs.FieldText(5);
+    person.GivenName = rs.FieldText(6);
+    person.Surname = rs.FieldText(7);
+    person.Postfix = rs.FieldText(8);
+    person.FirstTag = rs.FieldText(9);
+    person.FirstDate = rs.FieldText(10);
+    person.LastTag = rs.FieldText(11);
+    person.LastDate = rs.FieldText(12);
     person.GroupId = VariantToInt(rs[13]);
     if (allColumns) {
-        person.PrivateText = VariantToString(rs[14]);
-        person.UserREFN = VariantToString(rs[15]);
+        person.PrivateText = rs.FieldText(14);
+        person.UserREFN = rs.FieldText(15);
         person.SourceId = VariantToInt(rs[16]);
-        person.SourceText = VariantToString(rs[17]);
+        person.SourceText = rs.FieldText(17);
         person.CreateDate = ToOleDate(rs[18]);
     }
 }

@@ -22,12 +22,9 @@
 
 namespace {
 
+using report_nodes::Decimal;
 using report_nodes::NewTyped;
 using report_nodes::X;
-
-wxString Number(int64_t number) {
-    return wxString::Format("%" PRId64, number);
-}
 
 constexpr unsigned IDS_OTHER_DETAILS = 32965;  // "Övriga uppgifter. Vänta ännu litet"
 
@@ -101,7 +98,7 @@ void XmlReports::WriteOtherTables(xmlNode* person, int unitId, int64_t currentNu
             continue;
         if (!text.empty())
             text += ' ';
-        text += wxString::Format("%d", number);
+        text += Decimal(number);
     }
     SetAttribute(person, "tables", text);
 }
@@ -138,9 +135,9 @@ void XmlReports::WriteAncestorTable(xmlNode* tables, RepoUtil& writer, int unitI
     };
 
     xmlNode* table = xmlNewChild(tables, nullptr, X("table"), nullptr);
-    SetAttribute(table, "number", Number(n));
+    SetAttribute(table, "number", Decimal(n));
     xmlNode* main = NewTyped(table, "section", "MAIN");
-    SetAttribute(main, "gen", wxString::Format("%d", g));
+    SetAttribute(main, "gen", Decimal(g));
 
     CDataPerson record;
     LoadPerson(m_pConnection, unitId, record, true);
@@ -167,7 +164,7 @@ void XmlReports::WriteAncestorTable(xmlNode* tables, RepoUtil& writer, int unitI
             SetAttribute(relation, "text", GetReportText(parent.text));
             xmlNode* reference = xmlNewChild(relation, nullptr, X("person"), nullptr);
             SetAttribute(reference, "sex", parent.sex);
-            SetAttribute(reference, "table", Number(number));
+            SetAttribute(reference, "table", Decimal(number));
         }
     }
 
@@ -182,7 +179,7 @@ void XmlReports::WriteAncestorTable(xmlNode* tables, RepoUtil& writer, int unitI
             continue;
         xmlNode* relation = NewTyped(person, "relation", "SPOU");
         if (severalSpouses)
-            SetAttribute(relation, "number", wxString::Format("%d", static_cast<int>(i + 1)));
+            SetAttribute(relation, "number", Decimal(static_cast<int>(i + 1)));
         // A failed read costs this couple its events, not the report.
         try {
             for (db::Recordset rs = family::QueryCoupleMarriages(*m_pConnection, husband ? unitId : spouse,
@@ -197,7 +194,7 @@ void XmlReports::WriteAncestorTable(xmlNode* tables, RepoUtil& writer, int unitI
         }
         xmlNode* spousePerson = WriteRelative(relation, writer, spouse);
         if (sn > 0) {
-            SetAttribute(spousePerson, "table", Number(sn));
+            SetAttribute(spousePerson, "table", Decimal(sn));
             writer.WriteNotices(spousePerson, spouse, false, "INDI");
         } else if (other && other->m_numbers.size() > 1) {
             WriteOtherTables(spousePerson, spouse, n);
@@ -219,16 +216,15 @@ void XmlReports::WriteAncestorTable(xmlNode* tables, RepoUtil& writer, int unitI
             continue;
         if (!childSection) {
             childSection = NewTyped(table, "section", "CHIL");
-            SetAttribute(childSection, "gen", wxString::Format("%d", g - 1));
+            SetAttribute(childSection, "gen", Decimal(g - 1));
         }
         xmlNode* relation = NewTyped(childSection, "relation", "CHIL");
         if (severalSpouses)
-            SetAttribute(relation, "number",
-                         wxString::Format("%d", entry->GetSpouseIndexOfChild(static_cast<int>(i)) + 1));
+            SetAttribute(relation, "number", Decimal(entry->GetSpouseIndexOfChild(static_cast<int>(i)) + 1));
         xmlNode* childPerson = WriteRelative(relation, writer, child);
         bool mainSelection = true;
         if (cn > 0) {
-            SetAttribute(childPerson, "table", Number(cn));
+            SetAttribute(childPerson, "table", Decimal(cn));
             mainSelection = false;
         } else if (!other->m_numbers.empty()) {
             WriteOtherTables(childPerson, child, n);

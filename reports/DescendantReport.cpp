@@ -25,12 +25,9 @@
 
 namespace {
 
+using report_nodes::Decimal;
 using report_nodes::NewTyped;
 using report_nodes::X;
-
-wxString Decimal(long long number) {
-    return wxString::Format("%lld", number);
-}
 
 // The first letter of a report text in capitals: "Far" gives F, "Äiti" Ä.
 wxString Letter(const char* key) {

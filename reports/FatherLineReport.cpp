@@ -20,13 +20,14 @@
 
 namespace {
 
+using report_nodes::Decimal;
 using report_nodes::NewTyped;
 using report_nodes::X;
 
 void AppendNumber(wxString& list, int number) {
     if (!list.empty())
         list += ' ';
-    list += wxString::Format("%d", number);
+    list += Decimal(number);
 }
 
 }  // namespace
@@ -100,7 +101,7 @@ void XmlReports::WriteTableReferences(xmlNode* person, int unitId, int current, 
             continue;
         const bool begins = number >= 1 && number <= GetLineCount() && m_lineStarts[number - 1] == unitId;
         if (table.empty() && (!lineStarts || begins))
-            table = wxString::Format("%d", number);
+            table = Decimal(number);
         else
             AppendNumber(tables, number);
     }
@@ -115,13 +116,13 @@ void XmlReports::WriteFatherLine(xmlNode* tables, RepoUtil& writer, int line) {
     const XmlAncPerson* first = m_personIndex.Find(steps.front().person);
     int generation = first ? first->m_nGeneration : 0;
     xmlNode* table = xmlNewChild(tables, nullptr, X("table"), nullptr);
-    SetAttribute(table, "number", wxString::Format("%d", line));
+    SetAttribute(table, "number", Decimal(line));
     bool namePending = true;
     for (size_t i = 0; i < steps.size(); ++i) {
         const LineStep& step = steps[i];
         const bool firstStep = i == 0;
         xmlNode* section = NewTyped(table, "section", "PARE");
-        SetAttribute(section, "gen", wxString::Format("%d", generation++));
+        SetAttribute(section, "gen", Decimal(generation++));
 
         xmlNode* person = nullptr;
         if (step.person > 0) {

@@ -18,6 +18,7 @@
 #include "reports/ReportNodes.h"
 #include "reports/XmlReports.h"
 
+using report_nodes::Decimal;
 using report_nodes::NewTyped;
 using report_nodes::X;
 
@@ -102,7 +103,7 @@ wxString XmlReports::WriteListEntry(xmlNode* tables, RepoUtil& writer, int unitI
         CDataPerson record;
         LoadPerson(&connection, relatedId, record, false);
         WritePersonAttributes(person, record);
-        SetAttribute(person, "table", wxString::Format("%d", relatedId));
+        SetAttribute(person, "table", Decimal(relatedId));
         writer.SetPersonNameWithoutDates(record.GivenName, record.Prefix, record.Surname, record.Postfix);
         writer.WritePersonName(person, false);
     };
@@ -125,7 +126,7 @@ wxString XmlReports::WriteListEntry(xmlNode* tables, RepoUtil& writer, int unitI
         writeRelatives(table, "PARE", [&] { return family::ReadParentIds(connection, unitId); });
 
     xmlNode* main = NewTyped(table, "section", "MAIN");
-    SetAttribute(table, "number", wxString::Format("%d", unitId));
+    SetAttribute(table, "number", Decimal(unitId));
     CDataPerson record;
     LoadPerson(&connection, unitId, record, true);
     m_strStatusName = record.FormatName(2);

@@ -19,12 +19,9 @@
 
 namespace {
 
+using report_nodes::Decimal;
 using report_nodes::NewTyped;
 using report_nodes::X;
-
-wxString Decimal(long long number) {
-    return wxString::Format("%lld", number);
-}
 
 }  // namespace
 

@@ -29,6 +29,8 @@ bool RepoLaunch::Activate() {
         return false;
     int first = -1, last = -1;
     try {
+        // A chain of tables is a read per table: one read transaction spares each its own lock.
+        const db::ReadTransaction reading(*m_pConnection);
         NumberedTables tables(*m_pConnection);
         first = tables.FirstTableOf(m_proband.UnitId);
         if (first >= 0) {

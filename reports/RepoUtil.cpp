@@ -218,6 +218,14 @@ void RepoUtil::WriteParagraphs(xmlNode* parent, const wxString& text) {
     if (text.empty())
         return;
     const wxString language = GetReportLanguageText(text);
+    // The common case, one line with single blanks, is its own one paragraph.
+    if (!language.empty() && language.find_first_of(L"\r\t\n") == wxString::npos &&
+        language.find(L"  ") == wxString::npos) {
+        xmlNode* para = xmlNewChild(parent, nullptr, X("para"), nullptr);
+        XmlString converter(para, this, wxString());
+        AddText(para, Targeted(converter, language));
+        return;
+    }
     // Each run of white space becomes one blank; a run holding two line feeds or more becomes a blank and one
     // line feed, the paragraph break.
     wxString folded;

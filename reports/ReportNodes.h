@@ -1,8 +1,10 @@
 #pragma once
 // The element helpers the report kinds' writers share: libxml2 takes its names as xmlChar, and every
 // section and relation of a report document is an element with a "type".
+#include <string>
 #include <libxml/dict.h>
 #include <libxml/tree.h>
+#include <wx/string.h>
 
 namespace report_nodes {
 
@@ -17,6 +19,12 @@ inline xmlDoc* NewDocument() {
     if (doc)
         doc->dict = xmlDictCreate();
     return doc;
+}
+
+// A number as attribute text. wxString::Format costs a formatting pass and a scratch buffer each time, and
+// reports write numbers on every table and reference.
+inline wxString Decimal(long long number) {
+    return wxString::FromAscii(std::to_string(number).c_str());
 }
 
 inline xmlNode* NewTyped(xmlNode* parent, const char* name, const char* type) {

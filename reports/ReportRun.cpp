@@ -60,7 +60,9 @@ void ReportRun::Run(JobProgress& job) {
         return;
     XmlReports reports(m_pConnection, m_strDatabasePath, m_environment);
     reports.m_bBase64 = m_bBase64;
+    reports.BeginReading();
     const bool written = build(reports, *this, job);
+    reports.EndReading();
     wxArrayString lines = reports.GetMessages();
     if (!written && !job.CancelRequested())
         lines.Add(pf::LoadResourceString(IDS_REPORT_EMPTY));

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <string>
 #include <libxml/uri.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -114,7 +115,7 @@ void XmlReports::SetAttribute(xmlNode* node, const wxString& name, const wxStrin
 
 void XmlReports::WritePersonAttributes(xmlNode* person, const CDataPerson& record) {
     SetAttribute(person, "sex", record.Sex);
-    SetAttribute(person, "unitid", wxString::Format("I%d", record.UnitId));
+    xmlNewProp(person, X("unitid"), X(("I" + std::to_string(record.UnitId)).c_str()));
 }
 
 wxString XmlReports::MakeAsciiFileName(const wxString& name) {
@@ -158,8 +159,18 @@ wxString XmlReports::StylesheetPath(const wxString& setting, const wxString& pro
     return wxString();
 }
 
+void XmlReports::BeginReading() {
+    if (!m_pConnection)
+        return;
+    try {
+        m_reading.emplace(*m_pConnection);
+    } catch (const db::DbError&) {
+    }
+}
+
 void XmlReports::WriteOutput(xmlDoc* doc, const wxString& path, JobProgress* job, RepoUtil* writer) {
     std::unique_ptr<xmlDoc, DocFree> owned(doc);
+    EndReading();
     if (xmlNode* root = xmlDocGetRootElement(doc)) {
         xmlNs* xsi = xmlNewNs(root, X("http://www.w3.org/2001/XMLSchema-instance"), X("xsi"));
         xmlNewNsProp(root, xsi, X("noNamespaceSchemaLocation"), X("raport.xsd"));

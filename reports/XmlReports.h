@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 #include <libxml/tree.h>
 #include <wx/arrstr.h>
@@ -22,15 +23,13 @@
 
 #include "family/KinshipIndex.h"
 #include "family/XmlFamily.h"
+#include "platform/db/Connection.h"
 #include "reports/ReportEnvironment.h"
 
 class CDataPerson;
 class CListDoc;
 class JobProgress;
 class RepoUtil;
-namespace db {
-class Connection;
-}
 namespace pf {
 class AtomicFile;
 }
@@ -167,6 +166,12 @@ public:
     const wxArrayString& GetMessages() const { return m_messages; }
     const ReportEnvironment& GetEnvironment() const { return m_environment; }
 
+    // The document's reads as one read transaction, up to the output step (which ends it). Only for speed:
+    // outside one, every statement takes and leaves the file's shared lock and checks its header and journal
+    // again. A failure to begin leaves each read on its own.
+    void BeginReading();
+    void EndReading() { m_reading.reset(); }
+
     wxString m_strStatusName;  // the name written last, for the progress line
     // A run's pictures go into the support folder as base64 wrappers only (the stylesheet's "base64").
     bool m_bBase64 = false;
@@ -196,6 +201,7 @@ private:
     void WriteSpouseKin(xmlNode* spousePerson, int spouseId, const std::vector<int>& otherTables,
                         RepoUtil& writer);
 
+    std::optional<db::ReadTransaction> m_reading;
     KinshipIndex m_personIndex;
     // The table in hand: its subject's sex, its families (one row per child) and, pointing into them, its
     // spouses and children in their orders. All empty between tables.

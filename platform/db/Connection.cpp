@@ -170,7 +170,8 @@ struct Connection::Impl {
             throw DbError("The database is not open.", kLayerSource, what, SQLITE_MISUSE);
     }
 
-    long long ExecuteScript(const std::string& text, const wxString& sql, long long* rowid) {
+    long long ExecuteScript(const std::string& text, long long* rowid) {
+        const detail::SqlText sql(text);
         DbLock lock(db);
         long long changes = 0;
         const char* p = text.c_str();
@@ -206,16 +207,17 @@ struct Connection::Impl {
     // Runs one statement (or a script when there are no parameters). Rows affected are those of the last
     // statement, and 0 for a statement that changes no rows (SQLite would repeat an earlier statement's
     // count).
-    long long Run(const wxString& sql, const Params& params, long long* rowid) {
-        RequireOpen(sql);
-        std::string text = sql.utf8_string();
+    long long Run(std::string text, const Params& params, long long* rowid) {
+        const detail::SqlText sql(text);
+        if (!db)
+            RequireOpen(sql);
         bool multiple = false;
         sqlite3_stmt* stmt = cache->Acquire(text, &multiple);
         if (multiple) {
             if (!params.empty())
                 throw DbError("Only a single statement can be run with parameters.", kLayerSource, sql,
                               SQLITE_MISUSE);
-            return ExecuteScript(text, sql, rowid);
+            return ExecuteScript(text, rowid);
         }
         if (!stmt) {
             if (!params.empty())
@@ -223,7 +225,8 @@ struct Connection::Impl {
             return 0;
         }
         detail::StatementLease lease(cache, std::move(text), stmt);
-        detail::BindParams(stmt, params, sql);
+        const detail::SqlText leased(lease.Sql());
+        detail::BindParams(stmt, params, leased);
         std::optional<DbError> error;
         long long changes = 0;
         {
@@ -233,7 +236,7 @@ struct Connection::Impl {
             while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
             }
             if (rc != SQLITE_DONE) {
-                error = detail::SqliteError(db, sql);
+                error = detail::SqliteError(db, leased);
             } else {
                 changes = sqlite3_total_changes64(db) != before ? sqlite3_changes64(db) : 0;
                 if (rowid)
@@ -348,12 +351,25 @@ bool Connection::IsReadOnly() const {
 }
 
 long long Connection::Execute(const wxString& sql, const Params& params) {
+    return m->Run(sql.utf8_string(), params, nullptr);
+}
+
+long long Connection::Execute(const char* sql, const Params& params) {
     return m->Run(sql, params, nullptr);
 }
 
 Recordset Connection::Query(const wxString& sql, const Params& params) {
-    m->RequireOpen(sql);
-    std::string text = sql.utf8_string();
+    return QueryUtf8(sql.utf8_string(), params);
+}
+
+Recordset Connection::Query(const char* sql, const Params& params) {
+    return QueryUtf8(sql, params);
+}
+
+Recordset Connection::QueryUtf8(std::string text, const Params& params) {
+    const detail::SqlText sql(text);
+    if (!m->db)
+        m->RequireOpen(sql);
     bool multiple = false;
     sqlite3_stmt* stmt = m->cache->Acquire(text, &multiple);
     if (multiple)
@@ -363,18 +379,28 @@ Recordset Connection::Query(const wxString& sql, const Params& params) {
     Recordset rs;
     rs.m = std::make_unique<Recordset::Impl>();
     rs.m->lease = detail::StatementLease(m->cache, std::move(text), stmt);
-    rs.m->sql = sql;
-    detail::BindParams(stmt, params, sql);
+    detail::BindParams(stmt, params, detail::SqlText(rs.m->lease.Sql()));
     rs.m->eof = false;
     rs.m->Step();
     return rs;
 }
 
-Value Connection::QueryValue(const wxString& sql, const Params& params) {
-    Recordset rs = Query(sql, params);
+namespace {
+
+Value FirstValue(const Recordset& rs) {
     if (rs.IsEOF() || rs.FieldCount() == 0)
         return Value();
     return rs.Field(0);
+}
+
+}  // namespace
+
+Value Connection::QueryValue(const wxString& sql, const Params& params) {
+    return FirstValue(Query(sql, params));
+}
+
+Value Connection::QueryValue(const char* sql, const Params& params) {
+    return FirstValue(Query(sql, params));
 }
 
 Statement Connection::Prepare(const wxString& sql) {
@@ -449,7 +475,7 @@ long long Connection::InsertRow(const wxString& table, const ColumnValues& value
         sql += " (" + columns + ") VALUES (" + marks + ")";
     }
     long long rowid = 0;
-    m->Run(sql, params, &rowid);
+    m->Run(sql.utf8_string(), params, &rowid);
     return rowid;
 }
 
@@ -483,7 +509,7 @@ long long Connection::UpdateRow(const wxString& table, const ColumnValues& value
         params.push_back(value);
         joint = " AND ";
     }
-    return m->Run(sql, params, nullptr);
+    return m->Run(sql.utf8_string(), params, nullptr);
 }
 
 long long Connection::LastInsertId() const {
@@ -561,6 +587,28 @@ Transaction::~Transaction() {
 void Transaction::Commit() {
     m_conn.Commit();
     m_done = true;
+}
+
+ReadTransaction::ReadTransaction(Connection& c) : m_conn(c) {
+    if (!c.IsOpen() || c.InTransaction())
+        return;
+    c.Execute("BEGIN DEFERRED");
+    m_open = true;
+}
+
+ReadTransaction::~ReadTransaction() {
+    if (!m_open || !m_conn.InTransaction())
+        return;
+    // Committed, not rolled back: a write made inside stays, as it would have without the transaction.
+    try {
+        m_conn.Commit();
+    } catch (...) {
+        try {
+            m_conn.Rollback();
+        } catch (...) {
+            // A destructor must not throw; SQLite rolls back itself when the connection closes.
+        }
+    }
 }
 
 wxString QuoteSql(const wxString& text) {

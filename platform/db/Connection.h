@@ -51,12 +51,17 @@ public:
 
     // Runs one statement (or several separated by ';' when params is empty); returns rows affected.
     long long Execute(const wxString& sql, const Params& params = {});
+    // SQL written in the source is UTF-8 already: the const char* forms never make it a wxString, whose
+    // conversion through the C library's locale and back cost more than the statement itself on short reads.
+    long long Execute(const char* sql, const Params& params = {});
     // Runs a query; the recordset is forward-only and reads lazily.
     Recordset Query(const wxString& sql, const Params& params = {});
+    Recordset Query(const char* sql, const Params& params = {});
     // A statement of the caller's own for SQL run many times with new values (bulk imports).
     Statement Prepare(const wxString& sql);
     // The first column of the first row, or a null value.
     Value QueryValue(const wxString& sql, const Params& params = {});
+    Value QueryValue(const char* sql, const Params& params = {});
 
     // Begin while a transaction is open throws DbError: transactions do not nest.
     void Begin();
@@ -94,6 +99,8 @@ public:
     sqlite3* Handle() const;  // for the layer's own parts only
 
 private:
+    Recordset QueryUtf8(std::string sql, const Params& params);
+
     struct Impl;
     std::unique_ptr<Impl> m;
 };
@@ -108,6 +115,22 @@ public:
 private:
     Connection& m_conn;
     bool m_done = false;
+};
+
+// One read transaction over many reads (a report run): SQLite then takes its shared lock and checks the file
+// once, where every statement outside a transaction would take and leave the lock and read the file's header
+// again, and the reads see one state of the file. Other connections cannot commit a write meanwhile, so hold
+// it only over work that reads. Nothing is begun inside a transaction already open. Ends with a commit.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(Connection& c);
+    ~ReadTransaction();
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+private:
+    Connection& m_conn;
+    bool m_open = false;
 };
 
 // True for a database file of the Windows program (its Jet format), which this library cannot read.

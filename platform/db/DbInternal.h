@@ -37,6 +37,19 @@ private:
 // False when the library cannot be made to do so.
 bool DistrustSchema(sqlite3* db);
 
+// The SQL of a call as an error description shows it. Literal SQL reaches the layer as UTF-8 and is never
+// made a wxString unless an error needs its text.
+class SqlText {
+public:
+    SqlText(const wxString& text) : m_wide(&text) {}
+    SqlText(const std::string& utf8) : m_utf8(&utf8) {}
+    operator wxString() const { return m_wide ? *m_wide : wxString::FromUTF8(*m_utf8); }
+
+private:
+    const wxString* m_wide = nullptr;
+    const std::string* m_utf8 = nullptr;
+};
+
 // The DbError for the connection's last failure; call it under DbLock.
 DbError SqliteError(sqlite3* db, const wxString& description);
 [[noreturn]] void ThrowSqliteError(sqlite3* db, const wxString& description);
@@ -44,8 +57,8 @@ DbError SqliteError(sqlite3* db, const wxString& description);
 // True when nothing but blanks, ';' and comments is left, i.e. the text held a single statement.
 bool IsBlankSql(const char* p);
 
-void BindParams(sqlite3_stmt* stmt, const Params& params, const wxString& sql);
-void BindValue(sqlite3_stmt* stmt, int position, const Value& value, const wxString& sql);
+void BindParams(sqlite3_stmt* stmt, const Params& params, const SqlText& sql);
+void BindValue(sqlite3_stmt* stmt, int position, const Value& value, const SqlText& sql);
 Value ReadColumn(sqlite3_stmt* stmt, int index);
 
 // Prepared statements of one connection, kept by SQL text so that a loop running the same statement does not
@@ -91,6 +104,7 @@ public:
     ~StatementLease() { Release(); }
 
     sqlite3_stmt* Get() const { return m_stmt; }
+    const std::string& Sql() const { return m_sql; }
     void Release();
 
 private:
@@ -104,10 +118,10 @@ private:
 namespace db {
 
 struct Recordset::Impl {
-    detail::StatementLease lease;
-    wxString sql;                 // for error descriptions
-    std::vector<wxString> names;  // read after the first step: a cached statement re-prepared for a changed
-                                  // schema may have other columns than before
+    detail::StatementLease lease;  // its SQL text is the error descriptions' (kept after the release)
+    // UTF-8, read after the first step: a cached statement re-prepared for a changed schema may have other
+    // columns than before. Made wxStrings only when asked for: most reads take their fields by place.
+    std::vector<std::string> names;
     bool namesRead = false;
     bool eof = true;
 

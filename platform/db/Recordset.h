@@ -23,11 +23,20 @@ public:
     Value Field(int index) const;
     Value Field(const wxString& name) const;
     Value operator[](int index) const { return Field(index); }
+    // The field as Value::AsString gives it (null is ""), a text read without making a Value: for loops
+    // that read many text columns.
+    wxString FieldText(int index) const;
     Value operator[](const wxString& name) const { return Field(name); }
     int FieldIndex(const wxString& name) const;  // -1 when there is none
+    // Names written in the source: never made wxStrings, ASCII letters compared without regard to case.
+    Value Field(const char* name) const;
+    Value operator[](const char* name) const { return Field(name); }
+    int FieldIndex(const char* name) const;
     void Close();
 
 private:
+    [[noreturn]] void ThrowNoField(const wxString& name) const;
+
     friend class Connection;
     struct Impl;
     std::unique_ptr<Impl> m;

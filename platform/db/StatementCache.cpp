@@ -33,7 +33,7 @@ bool IsBlankSql(const char* p) {
     return true;
 }
 
-void BindValue(sqlite3_stmt* stmt, int position, const Value& value, const wxString& sql) {
+void BindValue(sqlite3_stmt* stmt, int position, const Value& value, const SqlText& sql) {
     int rc;
     switch (value.GetType()) {
         case Value::Type::Null:
@@ -62,7 +62,7 @@ void BindValue(sqlite3_stmt* stmt, int position, const Value& value, const wxStr
     }
 }
 
-void BindParams(sqlite3_stmt* stmt, const Params& params, const wxString& sql) {
+void BindParams(sqlite3_stmt* stmt, const Params& params, const SqlText& sql) {
     // A value too many or too few is a fault of the caller; SQLite would quietly bind NULL instead.
     int expected = sqlite3_bind_parameter_count(stmt);
     if (static_cast<int>(params.size()) != expected)

@@ -98,9 +98,14 @@ TEST_F(DbTest, IntegersComeBackAsIntWhenTheyFit) {
     EXPECT_EQ(rs.Field("r").GetType(), Value::Type::Double);
     EXPECT_EQ(rs.Field("s").GetType(), Value::Type::Text);
     EXPECT_EQ(rs.Field("b").AsString(), wxString::FromUTF8("å"));
+    // A text read without a Value gives what the Value's text would.
+    for (int i = 0; i < rs.FieldCount(); ++i)
+        EXPECT_EQ(rs.FieldText(i), rs.Field(i).AsString()) << i;
     rs.MoveNext();
     EXPECT_EQ(rs.Field("big").GetType(), Value::Type::Int);
     EXPECT_TRUE(rs.Field("r").IsNull());
+    EXPECT_EQ(rs.FieldText(1), "");
+    EXPECT_THROW(rs.FieldText(4), DbError);
     rs.MoveNext();
     EXPECT_TRUE(rs.IsEOF());
     rs.MoveNext();  // past the end stays at the end
@@ -118,6 +123,14 @@ TEST_F(DbTest, FieldsAreFoundByNameWithoutRegardToCase) {
     EXPECT_THROW(rs.Field("nosuch"), DbError);
     EXPECT_THROW(rs.Field(3), DbError);
     EXPECT_EQ(rs.FieldName(1), "Name");
+    // Names held in program text, ASCII or not, are looked up the same way.
+    EXPECT_EQ(rs.FieldIndex(wxString("nAmE")), 1);
+    db::Recordset wide =
+        conn.Query(wxString::FromUTF8("SELECT Name AS \"Född\", UnitId AS \"Ålder\" FROM Units"));
+    EXPECT_EQ(wide.FieldIndex(wxString::FromUTF8("FÖDD")), 0);
+    EXPECT_EQ(wide.Field(wxString::FromUTF8("ålder")).AsInt(), 3);
+    EXPECT_EQ(wide.FieldName(0), wxString::FromUTF8("Född"));
+    EXPECT_EQ(wide.FieldIndex("F"), -1);  // a prefix is no match
 
     db::Recordset empty = conn.Query("SELECT UnitId FROM Units WHERE UnitId = ?", {99});
     EXPECT_TRUE(empty.IsEOF());
@@ -223,6 +236,23 @@ TEST_F(DbTest, TransactionsRollBackUnlessCommitted) {
     conn.Rollback();
     EXPECT_EQ(Column("SELECT a FROM t"), (std::vector<wxString>{"2"}));
     EXPECT_THROW(conn.Commit(), DbError);
+}
+
+TEST_F(DbTest, AReadTransactionEndsInACommitAndNeverNests) {
+    conn.Execute("CREATE TABLE t (a)");
+    {
+        db::ReadTransaction reading(conn);
+        EXPECT_TRUE(conn.InTransaction());
+        conn.Execute("INSERT INTO t VALUES (1)");  // a write inside stays, as it would have without it
+    }
+    EXPECT_FALSE(conn.InTransaction());
+    {
+        db::Transaction tx(conn);
+        conn.Execute("INSERT INTO t VALUES (2)");
+        { db::ReadTransaction inside(conn); }
+        EXPECT_TRUE(conn.InTransaction());  // the outer one is left alone, and still rolls back
+    }
+    EXPECT_EQ(Column("SELECT a FROM t"), (std::vector<wxString>{"1"}));
 }
 
 TEST_F(DbTest, AttachedFileIsReachedThroughItsAlias) {
