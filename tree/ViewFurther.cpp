@@ -24,6 +24,7 @@
 #include "tree/ZZPerson.h"
 #include "tree/ZZTable.h"
 #include "tree/ZZText.h"
+#include "core/ProgramCommands.h"
 #include "core/XmlSettings.h"
 
 namespace {
@@ -114,7 +115,7 @@ void CPelloraniaView::OnPersonSettings() {
 }
 
 void CPelloraniaView::OnAddMap() {
-    GetApp().OpenParishWindow(wxString(), this, m_ptContext.x, m_ptContext.y);
+    ShowParishWindow(wxString(), this, m_ptContext.x, m_ptContext.y);
 }
 
 void CPelloraniaView::OnLocationMap() {
