@@ -17,6 +17,7 @@
 #include <wx/textctrl.h>
 
 #include "core/AppCommands.h"
+#include "core/ListPerson.h"
 #include "core/PlugIns.h"
 #include "core/RepoRunning.h"
 #include "core/XmlSettings.h"
