@@ -2,11 +2,12 @@
 // notices each (a million at the larger size), first dates set, 50 sources and 20 groups in use, no REFN:
 // "Jämför" (the REFN check, the numbering of the source's set and the duplicate search), "Hämta" of every
 // person with notices, relations, sources and groups into a target of as many persons, the new rows in the
-// target's list, and "Skapa id" in name order over the target's units afterwards. Prints the figures and the
-// ratio of the two sizes; never fails on a time.
+// target's list, and "Skapa id" in name order over the source's units and over the joined target's (twice as
+// many) afterwards. Prints the figures and the ratio of the two sizes; never fails on a time.
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "bench/BenchSupport.h"
 #include "database/ListDoc.h"
@@ -17,8 +18,10 @@
 namespace {
 
 struct Figures {
-    double compareSeconds = 0, fetchSeconds = 0, refnSeconds = 0;
-    int fetched = 0, listed = 0, ids = 0;
+    double compareSeconds = 0, fetchSeconds = 0, refnSeconds = 0, targetRefnSeconds = 0;
+    // Processor time (user and system) of the same steps.
+    double compareCpu = 0, fetchCpu = 0, refnCpu = 0, targetRefnCpu = 0;
+    int fetched = 0, listed = 0, ids = 0, targetIds = 0;
 };
 
 // The template filled, dates set, and the units spread over sources and groups; the target's given names
@@ -44,8 +47,10 @@ bool MakeDatabase(const wxString& path, int persons, const char* givenName) {
 
 Figures Run(const bench::ScratchHome& home, int persons) {
     Figures figures;
-    const wxString from = home.File(wxString::Format("lähde%d.plb", persons).utf8_string());
-    const wxString to = home.File(wxString::Format("kohde%d.plb", persons).utf8_string());
+    // Names beyond ASCII go in as UTF-8: a wx format string of them is converted by the C locale, which
+    // fails.
+    const wxString from = home.File("lähde" + std::to_string(persons) + ".plb");
+    const wxString to = home.File("kohde" + std::to_string(persons) + ".plb");
     if (!MakeDatabase(from, persons, "Anna") || !MakeDatabase(to, persons, "Eva"))
         return figures;
     CListDoc source, target;
@@ -58,12 +63,16 @@ Figures Run(const bench::ScratchHome& home, int persons) {
         work(block);
     };
     auto start = std::chrono::steady_clock::now();
+    double cpu = bench::CpuSeconds();
     join.CompareAndFetch(false);
     figures.compareSeconds = bench::Seconds(start);
+    figures.compareCpu = bench::CpuSeconds() - cpu;
 
     start = std::chrono::steady_clock::now();
+    cpu = bench::CpuSeconds();
     join.CompareAndFetch(true);
     figures.fetchSeconds = bench::Seconds(start);
+    figures.fetchCpu = bench::CpuSeconds() - cpu;
     figures.fetched = join.m_nFetched;
     figures.listed = static_cast<int>(target.m_personsInOrder.size());
 
@@ -71,9 +80,17 @@ Figures Run(const bench::ScratchHome& home, int persons) {
     numbering.method = RefnNumbering::ByName;
     numbering.digits = 7;
     numbering.prefix = "P";
+    // The source keeps its own units (as many as the size); the target holds both sets after the fetch.
     start = std::chrono::steady_clock::now();
-    figures.ids = CreateRefnIds(*target.GetConnection(), numbering).written;
+    cpu = bench::CpuSeconds();
+    figures.ids = CreateRefnIds(*source.GetConnection(), numbering).written;
     figures.refnSeconds = bench::Seconds(start);
+    figures.refnCpu = bench::CpuSeconds() - cpu;
+    start = std::chrono::steady_clock::now();
+    cpu = bench::CpuSeconds();
+    figures.targetIds = CreateRefnIds(*target.GetConnection(), numbering).written;
+    figures.targetRefnSeconds = bench::Seconds(start);
+    figures.targetRefnCpu = bench::CpuSeconds() - cpu;
     source.OnCloseDocument();
     target.OnCloseDocument();
     return figures;
@@ -91,6 +108,7 @@ int main() {
     auto previous = ui::Install(std::make_unique<ui::ScriptedUserInterface>());
     const Figures small = Run(home, 10000);
     const Figures large = Run(home, 100000);
+    bench::PrintLoad();
     std::printf("compare (Jämför): %.3f s at 10,000 persons, %.3f s at 100,000, ratio %.2f\n",
                 small.compareSeconds, large.compareSeconds, large.compareSeconds / small.compareSeconds);
     std::printf(
@@ -101,6 +119,13 @@ int main() {
     std::printf("Skapa id in name order: %.3f s over %d units, %.3f s over %d, ratio %.2f\n",
                 small.refnSeconds, small.ids, large.refnSeconds, large.ids,
                 large.refnSeconds / small.refnSeconds);
+    std::printf("Skapa id in name order on the joined target: %.3f s over %d units, %.3f s over %d\n",
+                small.targetRefnSeconds, small.targetIds, large.targetRefnSeconds, large.targetIds);
+    std::printf(
+        "processor (user+sys) at 10,000 / 100,000: compare %.3f / %.3f s, fetch %.3f / %.3f s, Skapa id "
+        "%.3f / %.3f s, on the joined target %.3f / %.3f s\n",
+        small.compareCpu, large.compareCpu, small.fetchCpu, large.fetchCpu, small.refnCpu, large.refnCpu,
+        small.targetRefnCpu, large.targetRefnCpu);
     ui::Install(std::move(previous));
     return small.fetched == 10000 && large.fetched == 100000 ? 0 : 1;
 }

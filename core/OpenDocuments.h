@@ -5,6 +5,7 @@
 // document manager) there are none.
 #include <vector>
 
+class CListDoc;
 class wxDocument;
 class wxView;
 
@@ -13,3 +14,27 @@ std::vector<wxDocument*> OpenDocuments();
 // The document and the view of the active window; null when there is none.
 wxDocument* CurrentDocument();
 wxView* CurrentView();
+// Closes a document as the manager does, asking nothing.
+void CloseOpenDocument(wxDocument* document);
+// Puts a document at the end of the manager's order (the manager closes its documents front to back).
+void MoveDocumentToEnd(wxDocument* document);
+
+// The person editors: the open documents of the person template.
+std::vector<wxDocument*> OpenPersonEditors();
+// The manager makes a document by its class and hands it nothing: the database that opens an editor, or
+// that may cause one to be made, leaves itself (and the unit) here, and the editor's document takes them
+// while it is made.
+void HandOverToPersonEditor(CListDoc* database, int unitId);
+void HandOverToPersonEditor(CListDoc* database);
+CListDoc* HandedOverDatabase();
+int HandedOverUnitId();
+// A new person editor through the person template, for the database and unit handed over first; null when
+// there is no program or template, or when the editor refused to open.
+wxDocument* NewPersonEditor(CListDoc* database, int unitId);
+
+// The document a drag inside the program carries persons from (null while none runs) and the drag's kind
+// (the list's: 0 left button, 1 right button), for the window that takes the drop.
+wxDocument* DragSourceDocument();
+void SetDragSourceDocument(wxDocument* document);
+int DragKind();
+void SetDragKind(int kind);

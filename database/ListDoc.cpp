@@ -14,6 +14,7 @@
 #include "core/OpenDocuments.h"
 #include "core/PelloraniaApp.h"
 #include "core/PlugIns.h"
+#include "core/ProgramChoices.h"
 #include "core/TypeTable.h"
 #include "core/Utilities.h"
 #include "core/XmlSettings.h"
@@ -25,6 +26,7 @@
 #include "family/DatabaseVariables.h"
 #include "family/DescendantTables.h"
 #include "family/FamilyDatabaseCheck.h"
+#include "family/RefnIds.h"
 #include "family/UnitReads.h"
 #include "platform/AtomicFile.h"
 #include "platform/db/Connection.h"
@@ -255,6 +257,20 @@ void CListDoc::UpdatePersonRow(int unitId) {
     UpdateAllViews(nullptr, &hint);
 }
 
+void CListDoc::RereadUserIds() {
+    if (!m_pConnection || ProgramChoices::Current().showGroupsOnList)
+        return;
+    try {
+        for (const auto& [unitId, refn] : ReadRefnIds(*m_pConnection))
+            if (CListPerson* row = GetListPerson(unitId))
+                row->UserREFN = refn;
+    } catch (const db::DbError& e) {
+        ShowComError(e);
+    }
+    PersonIdsChangedHint hint;
+    UpdateAllViews(nullptr, &hint);
+}
+
 void CListDoc::CreateFamilies(bool withAdoptions, int viewId, JobProgress* job) {
     ui::WaitCursor wait;
     if (m_pConnection)
@@ -311,23 +327,15 @@ void CListDoc::OnDatabaseInfo() {
 
 std::vector<wxDocument*> CListDoc::GetPersonEditors() const {
     std::vector<wxDocument*> editors;
-    wxDocTemplate* person = HasApp() ? GetApp().m_pPersonTemplate : nullptr;
-    wxDocManager* manager = HasApp() ? GetApp().m_pDocManager : nullptr;
-    if (!person || !manager)
-        return editors;
-    for (wxObject* object : manager->GetDocumentsVector()) {
-        auto* doc = static_cast<wxDocument*>(object);
-        auto* editor = dynamic_cast<PersonEditorDocument*>(doc);
-        if (doc->GetDocumentTemplate() == person && editor && editor->GetEditorDatabase() == this)
+    for (wxDocument* doc : OpenPersonEditors())
+        if (auto* editor = dynamic_cast<PersonEditorDocument*>(doc);
+            editor && editor->GetEditorDatabase() == this)
             editors.push_back(doc);
-    }
     return editors;
 }
 
 void CListDoc::OpenPersonEditor(int unitId) {
     m_nOpenPersonId = unitId;
-    if (!HasApp())
-        return;
     for (wxDocument* doc : GetPersonEditors()) {
         if (dynamic_cast<PersonEditorDocument*>(doc)->GetEditorUnitId() != std::abs(unitId))
             continue;
@@ -344,34 +352,17 @@ void CListDoc::OpenPersonEditor(int unitId) {
 }
 
 wxDocument* CListDoc::CreatePersonEditor(int unitId) {
-    CPelloraniaApp& app = GetApp();
-    wxDocTemplate* person = app.m_pPersonTemplate;
-    if (!person || !app.m_pDocManager)
-        return nullptr;
-    app.m_nOpeningPersonId = unitId;
-    app.m_pOpeningListDoc = this;
-    // The editor's own opening reports a unit it cannot show; wx's generic box would only repeat it.
-    wxDocument* doc = person->CreateDocument(wxString(), wxDOC_NEW | wxDOC_SILENT);
-    if (!doc)
-        return nullptr;
-    doc->SetDocumentName(person->GetDocumentName());
-    if (!doc->OnNewDocument()) {
-        doc->DeleteAllViews();
-        return nullptr;
-    }
+    wxDocument* doc = NewPersonEditor(this, unitId);
     // The manager closes its documents front to back and has already taken the next one when it closes the
     // current one. A database closes its editors, so they must stand before it: it moves behind its newest.
-    app.m_pDocManager->RemoveDocument(this);
-    app.m_pDocManager->AddDocument(this);
+    if (doc)
+        MoveDocumentToEnd(this);
     return doc;
 }
 
 void CListDoc::ClosePersonEditors() {
-    wxDocManager* manager = HasApp() ? GetApp().m_pDocManager : nullptr;
-    if (!manager)
-        return;
     for (wxDocument* doc : GetPersonEditors())
-        manager->CloseDocument(doc, true);
+        CloseOpenDocument(doc);
 }
 
 void CListDoc::OnOpenPerson(wxCommandEvent&) {
@@ -392,4 +383,12 @@ void CListDoc::OnUpdateNewTree(wxUpdateUIEvent& event) {
 
 CListDoc* ActiveDatabaseDocument() {
     return dynamic_cast<CListDoc*>(CurrentDocument());
+}
+
+std::vector<CListDoc*> OpenDatabaseDocuments() {
+    std::vector<CListDoc*> databases;
+    for (wxDocument* document : OpenDocuments())
+        if (auto* database = dynamic_cast<CListDoc*>(document))
+            databases.push_back(database);
+    return databases;
 }

@@ -58,6 +58,9 @@ public:
     // Tells the views that the cached row of a unit was rewritten.
     void UpdatePersonRow(int unitId) override;
     std::optional<CListPerson> ReadPersonRow(int unitId) override;
+    // The user ids were made or removed in the database: the cached rows take them again and the views are
+    // told. Rows that show the group's name instead keep it. A database error is shown.
+    void RereadUserIds();
 
     // Notes whether WorkFamilyRelation has its Description column (option bit 1).
     void CheckWorkFamilyColumns();
@@ -168,3 +171,5 @@ private:
 
 // The database document of the active window, or null.
 CListDoc* ActiveDatabaseDocument();
+// The open family databases, in the order the program opened them; none without a program.
+std::vector<CListDoc*> OpenDatabaseDocuments();

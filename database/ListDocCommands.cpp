@@ -6,6 +6,7 @@
 #include "core/ListPerson.h"
 #include "core/PelloraniaApp.h"
 #include "core/PlugIns.h"
+#include "core/ProgramCommands.h"
 #include "core/XmlSettings.h"
 #include "database/ListDoc.h"
 
@@ -24,16 +25,6 @@ enum : int {
 
 constexpr int kMaintenancePages = 7;
 
-int OpenDatabaseCount() {
-    if (!HasApp() || !GetApp().m_pDocManager || !GetApp().m_pDatabaseTemplate)
-        return 0;
-    int count = 0;
-    for (wxObject* object : GetApp().m_pDocManager->GetDocumentsVector())
-        if (static_cast<wxDocument*>(object)->GetDocumentTemplate() == GetApp().m_pDatabaseTemplate)
-            ++count;
-    return count;
-}
-
 }  // namespace
 
 void CListDoc::BindDatabaseCommands() {
@@ -46,7 +37,7 @@ void CListDoc::BindDatabaseCommands() {
     command(ID_JOIN_DATABASE, &CListDoc::OnJoinDatabase, [this] { return IsJoinDatabaseEnabled(); });
     command(ID_MAINTENANCE, &CListDoc::OnMaintenance,
             [this] { return m_bOpen && GetPlugIns().maintenanceSheet; });
-    command(ID_PROGRAM_SETTINGS, &CListDoc::OnProgramSettings, [] { return HasApp(); });
+    command(ID_PROGRAM_SETTINGS, &CListDoc::OnProgramSettings, [] { return HasProgramSettings(); });
     command(ID_REPORTS, &CListDoc::OnReports, [this] { return m_bOpen && GetPlugIns().reportSheet; });
     command(ID_SHOW_PERSON_DATA, &CListDoc::OnShowPersonData,
             [this] { return m_bOpen && GetPlugIns().personPage; });
@@ -57,7 +48,7 @@ void CListDoc::BindDatabaseCommands() {
 }
 
 bool CListDoc::IsJoinDatabaseEnabled() const {
-    return m_bOpen && GetPlugIns().databaseJoin && OpenDatabaseCount() > 1;
+    return m_bOpen && GetPlugIns().databaseJoin && OpenDatabaseDocuments().size() > 1;
 }
 
 void CListDoc::OnJoinDatabase() {
@@ -69,17 +60,17 @@ void CListDoc::OnMaintenance() {
     const auto& sheet = GetPlugIns().maintenanceSheet;
     if (!sheet || !m_bOpen)
         return;
-    int page = HasApp() ? GetApp().m_nLastAuxPage : 0;
+    int* remembered = LastMaintenancePage();
+    int page = remembered ? *remembered : 0;
     if (page < 0 || page >= kMaintenancePages)
         page = 0;
-    if (HasApp())
-        GetApp().m_nLastAuxPage = page;
+    if (remembered)
+        *remembered = page;
     sheet(*this, page);
 }
 
 void CListDoc::OnProgramSettings() {
-    if (HasApp())
-        GetApp().OnSettings();
+    ShowProgramSettings();
 }
 
 int CListDoc::GetContextPersonId() const {
@@ -110,6 +101,6 @@ void CListDoc::OnShowPersonData() {
 }
 
 void CListDoc::OnAncestorPage() {
-    if (m_bOpen && HasApp() && TreesUsable())
-        GetApp().OpenAncestorTree(this, m_nOpenPersonId > 0 ? GetListPerson(m_nOpenPersonId) : nullptr);
+    if (m_bOpen && TreesUsable())
+        OpenAncestorTree(this, m_nOpenPersonId > 0 ? GetListPerson(m_nOpenPersonId) : nullptr);
 }

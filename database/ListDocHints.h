@@ -19,3 +19,6 @@ public:
     explicit PersonRowAddedHint(int unitId) : m_nUnitId(unitId) {}
     int m_nUnitId;
 };
+
+// The user ids of the cached rows were read again (made or removed for many units at once).
+class PersonIdsChangedHint : public wxObject {};

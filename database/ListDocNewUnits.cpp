@@ -4,6 +4,7 @@
 #include <wx/mdi.h>
 
 #include "core/ListPerson.h"
+#include "core/OpenDocuments.h"
 #include "core/PlugIns.h"
 #include "core/PelloraniaApp.h"
 #include "core/Utilities.h"
@@ -30,8 +31,7 @@ void CListDoc::OnNewPerson() {
     const auto& ask = GetPlugIns().newPersonDialog;
     if (!m_pConnection || !ask)
         return;
-    if (HasApp())
-        GetApp().m_pOpeningListDoc = this;
+    HandOverToPersonEditor(this);
     NewPersonFields fields;
     if (!ask(*this, fields))
         return;
@@ -56,8 +56,7 @@ void CListDoc::OnNewUnit() {
     const auto& ask = GetPlugIns().newUnitDialog;
     if (!m_pConnection || !ask)
         return;
-    if (HasApp())
-        GetApp().m_pOpeningListDoc = this;
+    HandOverToPersonEditor(this);
     NewUnitFields fields;
     if (!ask(fields) || fields.name.empty() || fields.unitTag.empty())
         return;
@@ -112,17 +111,17 @@ void CListDoc::AddPersonToList(std::unique_ptr<CListPerson> person, bool openEdi
     // The row stands at the end, out of the query's name order: the name column must not be sorted as if
     // it were in it.
     m_bInQueryOrder = 0;
-    if (!openEditor || !HasApp())
+    if (!openEditor)
         return;
-    CPelloraniaApp& app = GetApp();
-    const int keepOpen = app.m_pSettings ? app.m_pSettings->GetGroupInt("common", "openperson", 0) : 0;
+    XmlSettings* settings = AppSettings();
+    const int keepOpen = settings ? settings->GetGroupInt("common", "openperson", 0) : 0;
     wxDocument* editor = CreatePersonEditor(unitId);
     if (!editor)
         return;
     // Opened and closed again, the editor has computed the person's first and last dates and filled them in
     // the row, as every editor does when it closes.
     if (keepOpen == 0) {
-        app.m_pDocManager->CloseDocument(editor, true);
+        CloseOpenDocument(editor);
         // The editor's frame goes when the program is next idle, and the toolkit then brings the last tab
         // forward: the list with its new row is brought back in front after that.
         if (wxView* list = GetFirstView())

@@ -20,7 +20,6 @@ constexpr int kShowQueryAfterMs = 500;
 }  // namespace
 
 bool CListDoc::RefreshPersonList(bool firstTime) {
-    m_bInQueryOrder = 1;
     XmlSettings* settings = AppSettings();
     if (firstTime) {
         if (m_criteria.LoadCriteria(settings, m_strDatabasePath) == 0)
@@ -68,6 +67,8 @@ void CListDoc::QueryPersons() {
     m_personsById = std::move(rows.byId);
     m_personsInOrder = std::move(rows.inOrder);
     m_nMaxUnitId = rows.maxUnitId;
+    // Only new rows stand in the query's order: after Avbryt the hand-added rows are still at the end.
+    m_bInQueryOrder = 1;
     PersonRowsReplacedHint hint;
     UpdateAllViews(nullptr, &hint);
 }

@@ -1,7 +1,7 @@
 #include "database/ListDrag.h"
 
 #include "core/ListPerson.h"
-#include "core/PelloraniaApp.h"
+#include "core/OpenDocuments.h"
 #include "core/PlugIns.h"
 #include "core/Utilities.h"
 #include "database/ListDoc.h"
@@ -29,19 +29,17 @@ wxDataObject* NewPelloraniaItem() {
 }
 
 void RunDocumentDrag(wxDocument& source, const std::function<void()>& drag) {
-    CPelloraniaApp& app = GetApp();
     struct EndOfDrag {
-        CPelloraniaApp& app;
-        ~EndOfDrag() { app.m_pDragSourceDoc = nullptr; }
-    } end{app};
-    app.m_pDragSourceDoc = &source;
+        ~EndOfDrag() { SetDragSourceDocument(nullptr); }
+    } end;
+    SetDragSourceDocument(&source);
     drag();
 }
 
 void RunListDrag(CListDoc& source, const std::vector<CListPerson*>& rows, int kind,
                  const std::function<void()>& drag) {
     source.m_dragPersons = rows;
-    GetApp().m_nDragKind = kind;
+    SetDragKind(kind);
     RunDocumentDrag(source, drag);
 }
 

@@ -19,6 +19,7 @@
 #include "core/PelloraniaApp.h"
 #include "core/PopupMenu.h"
 #include "core/ProgramChoices.h"
+#include "core/ProgramCommands.h"
 #include "core/Utilities.h"
 #include "core/XmlSettings.h"
 #include "database/ListDoc.h"
@@ -128,7 +129,7 @@ public:
     }
 
 private:
-    static wxDocument* DragSource() { return HasApp() ? GetApp().m_pDragSourceDoc : nullptr; }
+    static wxDocument* DragSource() { return DragSourceDocument(); }
 
     CListForm& m_form;
 };
@@ -381,8 +382,8 @@ const CListPerson* CListForm::ClickedRow(long item) const {
 void CListForm::OpenFamilyOfRow(long item) {
     CListDoc* doc = GetListDoc();
     const CListPerson* row = ClickedRow(item);
-    if (doc && row && row->Tag.Get().CmpNoCase("INDI") == 0 && HasApp())
-        GetApp().OpenFamilyTreeOfListPerson(doc, const_cast<CListPerson*>(row));
+    if (doc && row && row->Tag.Get().CmpNoCase("INDI") == 0)
+        OpenFamilyTreeOfListPerson(doc, const_cast<CListPerson*>(row));
 }
 
 void CListForm::OnItemActivated(wxListEvent& event) {
@@ -548,9 +549,7 @@ void CListForm::OnProperties(wxCommandEvent&) {
 }
 
 void CListForm::ShowRowCount() const {
-    if (HasApp())
-        GetApp().SetStatusText(
-            wxString::Format(LoadResourceString(32882), m_pList ? m_pList->GetItemCount() : 0));
+    ShowStatusText(wxString::Format(LoadResourceString(32882), m_pList ? m_pList->GetItemCount() : 0));
 }
 
 void CListForm::ShowRowCountInFront() const {
@@ -564,8 +563,8 @@ void CListForm::OnActivateView(bool activate, wxView*, wxView*) {
     // query has given it one.
     if (activate && m_bRowsCounted)
         ShowRowCount();
-    else if (activate && HasApp())
-        GetApp().SetStatusText(wxString());
+    else if (activate)
+        ShowStatusText(wxString());
 }
 
 void CListForm::OnRefresh(wxCommandEvent&) {
@@ -607,6 +606,8 @@ void CListForm::OnUpdate(wxView*, wxObject* hint) {
         UpdatePersonRow(changed->m_nUnitId);
     } else if (auto* added = dynamic_cast<PersonRowAddedHint*>(hint)) {
         AppendPersonRow(added->m_nUnitId);
+    } else if (dynamic_cast<PersonIdsChangedHint*>(hint) && m_nSortColumn == CPersonListRows::COLUMN_FOURTH) {
+        FillList(m_nSortColumn, m_bAscending[m_nSortColumn]);
     } else if (m_pList) {
         m_pList->Refresh();
     }

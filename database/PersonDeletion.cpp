@@ -1,7 +1,7 @@
 #include "database/PersonDeletion.h"
 
 #include "core/ListPerson.h"
-#include "core/PelloraniaApp.h"
+#include "core/OpenDocuments.h"
 #include "core/ProgramChoices.h"
 #include "core/Utilities.h"
 #include "database/ListDoc.h"
@@ -115,8 +115,7 @@ void PersonDeletion::ShowError() {
 int PersonDeletion::Run() {
     if (!m_doc.GetConnection())
         return 0;
-    if (HasApp())
-        GetApp().m_pOpeningListDoc = &m_doc;
+    HandOverToPersonEditor(&m_doc);
     // Items before the one at hand are deselected, or deleted and soon deselected, so the next selected one
     // is always after it.
     for (long item = m_selection.NextSelected(-1); item != -1; item = m_selection.NextSelected(item)) {

@@ -227,6 +227,8 @@ void DatabaseJoinQueries::CopyNotices(const JoinIds& ids) {
 }
 
 void DatabaseJoinQueries::CopyRelations(const JoinIds& ids) {
+    // CROSS JOIN fixes the order: without statistics SQLite put the second set right after the first and
+    // walked all of it for every member (quadratic: minutes at 100,000 persons), finding each relation late.
     m_target.Execute(
         "INSERT INTO Relations (Tag, UnitIdA, UnitIdB, RelationRowA, RelationRowB, Description, BeginType, "
         "BeginFromDatePrefix, BeginFromDate, BeginToDate, BeginPlace, EndType, EndFromDatePrefix, "
@@ -237,9 +239,9 @@ void DatabaseJoinQueries::CopyRelations(const JoinIds& ids) {
         "A.BeginFromDate, A.BeginToDate, A.BeginPlace, A.EndType, A.EndFromDatePrefix, A.EndFromDate, "
         "A.EndToDate, A.EndPlace, A.NoteText, " +
             Shifted("A.SourceId") +
-            ", A.SourceText, A.PrivateText, A.CreateDate FROM src.ViewUnits AS C INNER JOIN src.Relations AS "
+            ", A.SourceText, A.PrivateText, A.CreateDate FROM src.ViewUnits AS C CROSS JOIN src.Relations AS "
             "A "
-            "ON A.UnitIdA = C.UnitId INNER JOIN src.ViewUnits AS B ON B.UnitId = A.UnitIdB AND B.ViewId = 0 "
+            "ON A.UnitIdA = C.UnitId CROSS JOIN src.ViewUnits AS B ON B.UnitId = A.UnitIdB AND B.ViewId = 0 "
             "WHERE C.ViewId = 0",
         {ids.SourceOffset()});
     MarkFamilyTablesStale(m_target);

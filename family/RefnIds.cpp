@@ -73,3 +73,12 @@ long long RemoveRefnIds(db::Connection& connection, int viewId) {
     transaction.Commit();
     return changed;
 }
+
+std::vector<std::pair<int, wxString>> ReadRefnIds(db::Connection& connection) {
+    std::vector<std::pair<int, wxString>> ids;
+    for (db::Recordset rs =
+             connection.Query("SELECT UnitId, ifnull(UserREFN, '') FROM Units ORDER BY UnitId");
+         !rs.IsEOF(); rs.MoveNext())
+        ids.emplace_back(static_cast<int>(rs[0].AsInt64()), rs[1].AsString());
+    return ids;
+}

@@ -3,6 +3,8 @@
 // units that have none, numbered by unit id, by name or by birth date, and removed again. All units take
 // part, not only persons.
 #include <optional>
+#include <utility>
+#include <vector>
 #include <wx/string.h>
 
 namespace db {
@@ -40,3 +42,6 @@ RefnResult CreateRefnIds(db::Connection& connection, const RefnNumbering& number
 // Removes the ids of every unit, or of the units of the set viewId when it is above 0, in one transaction.
 // Answers the units changed.
 long long RemoveRefnIds(db::Connection& connection, int viewId);
+// Every unit's id and its user id (empty where it has none), in unit-id order: what a list shows after the
+// ids were made or removed.
+std::vector<std::pair<int, wxString>> ReadRefnIds(db::Connection& connection);

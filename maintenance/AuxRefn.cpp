@@ -7,6 +7,7 @@
 #include <wx/valtext.h>
 
 #include "core/Utilities.h"
+#include "database/ListDoc.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/UserInterface.h"
 
@@ -76,6 +77,7 @@ bool CAuxRefn::CreateIds() {
     } catch (const db::DbError& e) {
         ShowComError(e, wxString(), wxString());
     }
+    ShowIdsOnList();
     return true;
 }
 
@@ -94,4 +96,10 @@ void CAuxRefn::OnRemoveIds() {
     } catch (const db::DbError& e) {
         ShowComError(e, wxString(), wxString());
     }
+    ShowIdsOnList();
+}
+
+void CAuxRefn::ShowIdsOnList() {
+    if (m_pDoc)
+        m_pDoc->RereadUserIds();
 }

@@ -36,6 +36,8 @@ private:
     void OnCreated() override;
     // False when nothing was written and the sheet should stay open for a correction.
     bool CreateIds();
+    // The list of the sheet's database shows the ids as they now are.
+    void ShowIdsOnList();
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(CAuxRefn);
 };

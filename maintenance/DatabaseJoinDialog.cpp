@@ -1,26 +1,11 @@
 #include "maintenance/DatabaseJoinDialog.h"
 
-#include <vector>
 #include <wx/button.h>
 #include <wx/listbox.h>
 
-#include "core/PelloraniaApp.h"
+#include "core/DialogFont.h"
 #include "database/ListDoc.h"
 #include "platform/ui/UserInterface.h"
-
-namespace {
-
-// The open family databases, in the order the application opened them.
-std::vector<CListDoc*> OpenDatabases() {
-    std::vector<CListDoc*> databases;
-    if (HasApp() && GetApp().m_pDocManager)
-        for (wxObject* object : GetApp().m_pDocManager->GetDocumentsVector())
-            if (auto* database = dynamic_cast<CListDoc*>(object))
-                databases.push_back(database);
-    return databases;
-}
-
-}  // namespace
 
 CDatabaseJoinDialog::CDatabaseJoinDialog(CDatabaseJoin& join) : CXrcDialog(IDD), m_join(join) {}
 
@@ -30,8 +15,7 @@ int CDatabaseJoinDialog::Run(CDatabaseJoin& join) {
 }
 
 void CDatabaseJoinDialog::OnCreated() {
-    if (HasApp())
-        GetApp().SetDialogFontOnChildren(this);
+    SetDialogFontOnChildren(this);
     Control<wxListBox>(IDC_DATABASES)->Bind(wxEVT_LISTBOX, [this](wxCommandEvent& event) {
         m_join.OnSelChangeDatabase(event.GetSelection());
         ShowViews();
@@ -44,7 +28,7 @@ void CDatabaseJoinDialog::OnCreated() {
 
 bool CDatabaseJoinDialog::TransferDataToWindow() {
     m_join.m_nViewId = 0;
-    m_join.FillDatabaseList(OpenDatabases());
+    m_join.FillDatabaseList(OpenDatabaseDocuments());
     auto* databases = Control<wxListBox>(IDC_DATABASES);
     databases->Clear();
     for (const CDatabaseJoin::DatabaseEntry& entry : m_join.m_databases)

@@ -5,7 +5,7 @@
 #include <wx/textctrl.h>
 
 #include "core/DialogFont.h"
-#include "core/PelloraniaApp.h"
+#include "core/ProgramCommands.h"
 #include "platform/ui/UserInterface.h"
 
 namespace {
@@ -79,12 +79,7 @@ void CNewPersonDialog::OnCreated() {
         },
         CNewPerson::kSimilar);
     Bind(
-        wxEVT_BUTTON,
-        [](wxCommandEvent&) {
-            if (HasApp())
-                GetApp().ShowClipboardText();
-        },
-        CNewPerson::kPaste);
+        wxEVT_BUTTON, [](wxCommandEvent&) { ShowClipboardText(); }, CNewPerson::kPaste);
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
     Fit();

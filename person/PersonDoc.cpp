@@ -4,7 +4,7 @@
 #include <wx/mdi.h>
 
 #include "core/Log.h"
-#include "core/PelloraniaApp.h"
+#include "core/OpenDocuments.h"
 #include "person/PersonView.h"
 #include "person/ZUpdNotice.h"
 
@@ -17,10 +17,8 @@ const int ID_NEW_PERSON = 40019;
 }  // namespace
 
 CPersonDoc::CPersonDoc() {
-    if (HasApp()) {
-        m_pListDoc = GetApp().m_pOpeningListDoc;
-        m_nPersonId = std::abs(GetApp().m_nOpeningPersonId);
-    }
+    m_pListDoc = HandedOverDatabase();
+    m_nPersonId = std::abs(HandedOverUnitId());
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { OnNewPerson(); }, ID_NEW_PERSON);
     Bind(

@@ -7,6 +7,7 @@
 #include "core/ListPerson.h"
 #include "core/OutsidePrograms.h"
 #include "core/PelloraniaApp.h"
+#include "core/ProgramCommands.h"
 #include "core/ZFileDialog.h"
 #include "database/ListDoc.h"
 #include "database/MediaFolder.h"
@@ -178,19 +179,17 @@ void PersonEditor::OnOpenRelative() {
 
 void PersonEditor::OnRelativeFamily() {
     CListDoc* database = GetDatabase();
-    if (database && m_nPopupUnitId > 0 && HasApp()) {
+    if (database && m_nPopupUnitId > 0) {
         if (std::optional<CListPerson> row = database->ReadPersonRow(m_nPopupUnitId))
-            GetApp().OpenFamilyTreeOfListPerson(database, &*row);
+            OpenFamilyTreeOfListPerson(database, &*row);
     }
     m_nPopupUnitId = 0;
 }
 
 void PersonEditor::OnPlaceButton() {
-    if (HasApp())
-        GetApp().OpenParishWindow(GetControlText(form::kPlace), nullptr, 0, 0);
+    ShowParishWindow(GetControlText(form::kPlace));
 }
 
 void PersonEditor::OnInsertButton() {
-    if (HasApp())
-        GetApp().ShowClipboardText();
+    ShowClipboardText();
 }

@@ -16,10 +16,12 @@
 #include "core/DialogFont.h"
 #include "core/Log.h"
 #include "core/MainCommands.h"
+#include "core/OpenDocuments.h"
 #include "core/PelloraniaApp.h"
 #include "core/PopupMenu.h"
 #include "core/PlugIns.h"
 #include "core/ProgramChoices.h"
+#include "core/ProgramCommands.h"
 #include "core/TypeTable.h"
 #include "core/XmlSettings.h"
 #include "core/XrcDialog.h"
@@ -82,7 +84,7 @@ public:
     bool OnDrop(wxCoord, wxCoord) override { return m_view.GetDropEffect(false, false) != wxDragNone; }
     // The point is the form's; the editor's coordinates start above it, at the tabs.
     wxDragResult OnData(wxCoord x, wxCoord y, wxDragResult effect) override {
-        wxDocument* source = HasApp() ? GetApp().m_pDragSourceDoc : nullptr;
+        wxDocument* source = DragSourceDocument();
         return m_view.OnDrop(source, wxPoint(x, y + kFormTop)) ? effect : wxDragNone;
     }
 
@@ -694,8 +696,7 @@ int CPersonView::RunSourceDialog(CSourceMgr& sources) {
 }
 
 void CPersonView::UpdatePersonInTrees(int unitId) {
-    if (HasApp())
-        GetApp().UpdatePersonInTrees(GetDatabase(), unitId, 0);
+    UpdatePersonInOpenTrees(GetDatabase(), unitId);
 }
 
 std::vector<PersonEditor*> CPersonView::GetOpenEditors() {

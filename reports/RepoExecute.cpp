@@ -93,6 +93,11 @@ bool RepoExecute::OnApply() {
     return true;
 }
 
+void RepoExecute::OnApplied() {
+    if (IsShownPage())
+        SetModified(true);
+}
+
 RepoLaunch::Choice RepoExecute::ReadChoice() const {
     RepoLaunch::Choice choice;
     for (const auto& entry : kKinds) {

@@ -34,6 +34,8 @@ public:
     bool OnKillActive() override;
     // OK and Apply start a report only while this page is in front.
     bool OnApply() override;
+    // After a report the page stays ready for another: Apply stays active while it is in front.
+    void OnApplied() override;
     void OnOK();
 
     RepoLaunch m_launch;

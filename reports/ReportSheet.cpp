@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "core/DocumentInterfaces.h"
-#include "core/PelloraniaApp.h"
+#include "core/ProgramCommands.h"
 #include "core/Utilities.h"
 #include "reports/RepoExecute.h"
 #include "reports/RepoSettings.h"
@@ -19,7 +19,7 @@ void ShowReportSheet(DatabaseDocument& database, CDataPerson& proband) {
     CListDoc* document = database.AsListDoc();
     // What the pages take from the program, read once here.
     const ReportEnvironment environment = ApplicationReportEnvironment();
-    int* lastPage = HasApp() ? &GetApp().m_nLastReportPage : nullptr;
+    int* lastPage = LastReportPage();
     ui::PropertySheet sheet(nullptr, LoadResourceString(kIdsCaption));
     UseSwedishButtonLabels(sheet);
     std::unique_ptr<RepoAbstract> pages[] = {

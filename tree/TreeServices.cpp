@@ -4,11 +4,9 @@
 
 #include "core/DialogFont.h"
 #include "core/Log.h"
-#include "core/OpenDocuments.h"
 #include "core/PelloraniaApp.h"
 #include "core/ProgramChoices.h"
 #include "core/XmlSettings.h"
-#include "database/ListDoc.h"
 #include "tree/PelloraniaDoc.h"
 
 // Tree items, definitions and documents also live without the program around them (tests, tools that read a
@@ -38,14 +36,6 @@ LoadingTreeDocumentScope::~LoadingTreeDocumentScope() {
         GetApp().m_pLoadingDoc = m_pPrevious;
     else
         s_pLoadingWithoutApp = m_pPrevious;
-}
-
-std::vector<CListDoc*> OpenDatabaseDocuments() {
-    std::vector<CListDoc*> databases;
-    for (wxDocument* document : OpenDocuments())
-        if (auto* database = dynamic_cast<CListDoc*>(document))
-            databases.push_back(database);
-    return databases;
 }
 
 wxString DefaultAuthor() {

@@ -25,8 +25,6 @@ public:
 private:
     CPelloraniaDoc* m_pPrevious;
 };
-// The open family databases in the order the application opened them.
-std::vector<CListDoc*> OpenDatabaseDocuments();
 // The author a new tree is given.
 wxString DefaultAuthor();
 // The page a new tree takes from the printer settings: orientation (0 without a printer) and margins (0.1

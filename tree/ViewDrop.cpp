@@ -4,7 +4,7 @@
 #include <wx/dcmemory.h>
 
 #include "core/ListPerson.h"
-#include "core/PelloraniaApp.h"
+#include "core/OpenDocuments.h"
 #include "core/PopupMenu.h"
 #include "core/Utilities.h"
 #include "database/ListDoc.h"
@@ -217,10 +217,9 @@ void CPelloraniaView::OnDrop(wxPoint device) {
     }
     if (doc->m_pDragUnit) {
         MoveSelection(d);
-    } else if (HasApp()) {
+    } else if (auto* database = dynamic_cast<CListDoc*>(DragSourceDocument())) {
         // Only a person list's drag brings persons; a person editor's, or any other, is passed over.
-        if (auto* database = dynamic_cast<CListDoc*>(GetApp().m_pDragSourceDoc))
-            DropPersons(*database, GetApp().m_nDragKind, d);
+        DropPersons(*database, DragKind(), d);
     }
     doc->m_pDragUnit = nullptr;
 }

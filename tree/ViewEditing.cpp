@@ -6,10 +6,10 @@
 #include <unordered_set>
 
 #include "core/ListPerson.h"
-#include "core/PelloraniaApp.h"
 #include "core/PopupMenu.h"
 #include "database/ListDoc.h"
 #include "database/ListDrag.h"
+#include "core/ProgramCommands.h"
 #include "core/Utilities.h"
 #include "platform/StringTable.h"
 #include "platform/ui/PropertySheet.h"
@@ -166,14 +166,13 @@ void CPelloraniaView::OnLButtonDblClk(wxPoint device) {
     if (dynamic_cast<CZZText*>(item)) {
         OnModifyProperties();
     } else if (auto* box = dynamic_cast<CZZPerson*>(item)) {
-        if (HasApp())
-            GetApp().OpenFamilyTreeOfTreePerson(doc->GetDatabaseDoc(false), box);
+        OpenFamilyTreeOfTreePerson(doc->GetDatabaseDoc(false), box);
     } else if (auto* table = dynamic_cast<CZZTable*>(item)) {
         CListDoc* database = doc->GetDatabaseDoc(false);
         const CZZTableItem* row = table->GetRowAt(table->GetBoundsView(this, 0).YUp().top - p.y);
-        if (row && database && HasApp())
+        if (row && database)
             if (std::optional<CListPerson> person = database->ReadPersonRow(row->UnitId))
-                GetApp().OpenFamilyTreeOfListPerson(database, &*person);
+                OpenFamilyTreeOfListPerson(database, &*person);
     } else if (auto* page = dynamic_cast<CZZAncPage*>(item)) {
         auto* definition = dynamic_cast<CDefAncPage*>(page->GetDefinition());
         std::unique_ptr<pf::Canvas> canvas = CreateClientCanvas();
@@ -182,10 +181,10 @@ void CPelloraniaView::OnLButtonDblClk(wxPoint device) {
             if (m_pContextAncPerson && definition &&
                 Contains(definition->GetSlotRect(*canvas, *page, i), p)) {
                 CListDoc* database = doc->GetDatabaseDoc(false);
-                if (database && HasApp())
+                if (database)
                     if (std::optional<CListPerson> person =
                             database->ReadPersonRow(m_pContextAncPerson->UnitId))
-                        GetApp().OpenFamilyTreeOfListPerson(database, &*person);
+                        OpenFamilyTreeOfListPerson(database, &*person);
                 break;
             }
             m_pContextAncPerson = nullptr;

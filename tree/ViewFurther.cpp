@@ -6,10 +6,13 @@
 // ("Insert new embedded object", Esc closing the object in place, the in-place parts of focus and size).
 // There is no such container here, so Esc has nothing to close and no menu offers those commands.
 #include <algorithm>
+#include <optional>
 
+#include "core/ListPerson.h"
 #include "core/ParishWindow.h"
 #include "core/PelloraniaApp.h"
 #include "core/PlugIns.h"
+#include "core/ProgramCommands.h"
 #include "database/ListDoc.h"
 #include "platform/StringTable.h"
 #include "platform/ui/UserInterface.h"
@@ -114,7 +117,7 @@ void CPelloraniaView::OnPersonSettings() {
 }
 
 void CPelloraniaView::OnAddMap() {
-    GetApp().OpenParishWindow(wxString(), this, m_ptContext.x, m_ptContext.y);
+    ShowParishWindow(wxString(), this, m_ptContext.x, m_ptContext.y);
 }
 
 void CPelloraniaView::OnLocationMap() {
@@ -145,9 +148,14 @@ void CPelloraniaView::OnReports() {
     const auto& sheet = GetPlugIns().reportSheet;
     if (!person || person->UnitId <= 0 || !database || !sheet)
         return;
-    if (XmlSettings* settings = GetApp().m_pSettings)
+    if (XmlSettings* settings = AppSettings())
         settings->SelectActiveGroup();
     CDataPerson proband;
     proband.CopyFrom(*person);
+    // A box keeps what it draws, not the unit's type, and the sheet offers the report kinds by the type (a
+    // person's kinds, or the register of a farm): the proband is the unit's row as the database holds it, as
+    // the list's Rapporter gives it.
+    if (std::optional<CListPerson> row = database->ReadPersonRow(person->UnitId))
+        proband.CopyFrom(*row);
     sheet(*database, proband);
 }

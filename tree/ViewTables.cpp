@@ -5,6 +5,7 @@
 #include "core/ListPerson.h"
 #include "core/PelloraniaApp.h"
 #include "core/PlugIns.h"
+#include "core/ProgramCommands.h"
 #include "database/ListDoc.h"
 #include "database/ViewSetsSheet.h"
 #include "family/PersonLoads.h"
@@ -150,12 +151,12 @@ void CPelloraniaView::OnCreateAncestorPage() {
         return;
     CListDoc* database = doc->GetDatabaseDoc(false);
     if (CListPerson* row = doc->GetListPerson(unitId)) {
-        GetApp().OpenAncestorTree(database, row);
+        OpenAncestorTree(database, row);
         return;
     }
     CDataPerson person;
     if (LoadPerson(doc->GetConnection(false), unitId, person, true) && person.UnitId > 0)
-        GetApp().OpenAncestorTree(database, &person);
+        OpenAncestorTree(database, &person);
 }
 
 void CPelloraniaView::OnInsertInView() {

@@ -152,6 +152,9 @@ bool PropertySheet::Commit() {
     }
     for (PropertyPage* page : m_pages)
         page->m_bModified = false;
+    for (PropertyPage* page : m_pages)
+        if (page->m_bShown)
+            page->OnApplied();
     UpdateApply();
     return true;
 }

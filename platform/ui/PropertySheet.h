@@ -31,6 +31,9 @@ public:
     // OK or Apply, for every page that has been shown, after the shown page was left. False keeps the sheet
     // open on this page.
     virtual bool OnApply() { return true; }
+    // Every shown page has applied and the sheet marked them all unchanged (Apply greyed). A page that stays
+    // ready to act again while it is in front marks itself changed here.
+    virtual void OnApplied() {}
     // Cancel, for every page that has been shown.
     virtual void OnCancel() {}
 

@@ -200,11 +200,15 @@ TEST_F(PersonQueryTest, DocumentTakesTheRowsOfAFinishedQueryOnly) {
         EXPECT_TRUE(dynamic_cast<RepoRunning&>(dialog).m_pJob->RequestCancel());
         c.Execute("COMMIT");
     });
+    // A row added by hand left the query's order; Avbryt keeps that row and so the flag.
+    doc.m_bInQueryOrder = 0;
     doc.QueryPersons();
     EXPECT_EQ(doc.m_personsInOrder.size(), 8u);
     EXPECT_EQ(doc.GetListPerson(1)->UserREFN, "Bergs");
+    EXPECT_EQ(doc.m_bInQueryOrder, 0);
 
     doc.QueryPersons();
+    EXPECT_EQ(doc.m_bInQueryOrder, 1);
     EXPECT_EQ(doc.m_personsInOrder.size(), 2u);
     EXPECT_EQ(doc.GetListPerson(1), nullptr);
     EXPECT_EQ(doc.GetListPerson(2)->UserREFN, "120");

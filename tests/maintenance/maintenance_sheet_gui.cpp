@@ -5,19 +5,24 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <thread>
 #include <wx/button.h>
 #include <wx/combobox.h>
 #include <wx/gauge.h>
+#include <wx/listctrl.h>
 #include <wx/listbox.h>
 #include <wx/notebook.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
 #include "core/AppCommands.h"
+#include "core/ListPerson.h"
 #include "core/PlugIns.h"
 #include "core/RepoRunning.h"
 #include "core/XmlSettings.h"
+#include "database/ListForm.h"
+#include "database/PersonListRows.h"
 #include "maintenance/AuxMediadir.h"
 #include "maintenance/AuxOrderChildren.h"
 #include "maintenance/AuxOrderNotices.h"
@@ -333,6 +338,20 @@ TEST_F(MaintenanceSheet, TheIdPageNumbersFromItsFieldsAndClosesTheSheet) {
                                          "SELECT group_concat(ifnull(UserREFN, '-'), ' ') FROM (SELECT "
                                          "UserREFN FROM Units ORDER BY UnitId)");
     };
+    // The list's Id column, in unit-id order: it follows each button at once.
+    const auto listed = [doc] {
+        auto* form = dynamic_cast<CListForm*>(doc->GetFirstView());
+        std::map<int, std::string> byUnit;
+        for (long i = 0; form && i < form->GetListCtrl()->GetItemCount(); ++i) {
+            const wxString text = form->GetListCtrl()->GetItemText(i, CPersonListRows::COLUMN_FOURTH);
+            byUnit[form->GetRows().Row(i)->UnitId] = text.empty() ? "-" : text.utf8_string();
+        }
+        std::string texts;
+        for (const auto& [unit, text] : byUnit)
+            texts += (texts.empty() ? "" : " ") + text;
+        return texts;
+    };
+    EXPECT_EQ(listed(), "- - -");
     const wxString longPrefix(wxUniChar('x'), 49);
     script->ExpectMessage(ui::Answer::Ok, "x001");
     Maintain(0, [&](ui::PropertySheet& sheet) {
@@ -356,6 +375,7 @@ TEST_F(MaintenanceSheet, TheIdPageNumbersFromItsFieldsAndClosesTheSheet) {
         EXPECT_EQ(sheet.GetReturnCode(), wxID_OK);
     });
     EXPECT_EQ(ids(), "P00003 P00002 P00001");
+    EXPECT_EQ(listed(), ids());
     Maintain(0, [](ui::PropertySheet& sheet) {
         auto& page = PageOf<CAuxRefn>(sheet);
         sheet.SetReturnCode(0);
@@ -363,6 +383,7 @@ TEST_F(MaintenanceSheet, TheIdPageNumbersFromItsFieldsAndClosesTheSheet) {
         EXPECT_EQ(sheet.GetReturnCode(), 0);
     });
     EXPECT_EQ(ids(), "- - -");
+    EXPECT_EQ(listed(), ids());
     testing_support::ExpectScriptFinished(script.Script());
 }
 

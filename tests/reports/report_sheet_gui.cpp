@@ -192,10 +192,24 @@ TEST_F(ReportSheetWindow, TheRunPageWritesAList) {
         script->ExpectFile(testing_support::Chosen(output));
         script->ExpectModal(wxID_OK, "223");
         EXPECT_TRUE(sheet.PressApply());
+        // The run page stays ready for another report: Apply is still active, and the ancestors are written.
+        EXPECT_TRUE(sheet.FindWindow(wxID_APPLY)->IsEnabled());
+        PageOf<RepoExecute>(sheet, 2).Control<wxRadioButton>(1413)->SetValue(true);
+        script->ExpectFile(testing_support::Chosen(home.File("Anor.xml")));
+        script->ExpectModal(wxID_OK, "223");
+        EXPECT_TRUE(sheet.PressApply());
+        EXPECT_TRUE(sheet.FindWindow(wxID_APPLY)->IsEnabled());
+        // Another page in front: Apply greys, as it does on every page that has nothing to apply.
+        EXPECT_TRUE(sheet.SetActivePage(1));
+        sheet.PressApply();
+        EXPECT_FALSE(sheet.FindWindow(wxID_APPLY)->IsEnabled());
     });
     const std::string xml = testing_support::ReadFileBytes(home.File("lista.xml"));
     for (const char* table : {"<table number=\"1\">", "<table number=\"2\">", "<table number=\"3\">"})
         EXPECT_NE(xml.find(table), std::string::npos) << table;
+    const std::string ancestors = testing_support::ReadFileBytes(home.File("anor.xml"));
+    for (const char* name : {"Karl", "Anna"})
+        EXPECT_NE(ancestors.find(name), std::string::npos) << name;
     testing_support::ExpectScriptFinished(script.Script());
 }
 

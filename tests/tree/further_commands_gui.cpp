@@ -7,10 +7,13 @@
 
 #include "core/ParishWindow.h"
 #include "core/PlugIns.h"
+#include "core/TemplateDatabase.h"
 #include "database/ListDoc.h"
+#include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "resources/StringTable.h"
 #include "tests/common/CanvasSurfaces.h"
+#include "tests/common/TestSupport.h"
 #include "tests/tree/TreeTestSupport.h"
 #include "tree/DocSummaryInfo.h"
 #include "tree/FigureStyleEditor.h"
@@ -81,6 +84,31 @@ TEST_F(Further, TheContextPersonOpensInTheEditorWhileTheBoxIsInTheTree) {
     EXPECT_EQ(database.m_nOpenPersonId, 0);
     delete box;
     view.m_pContextItem = nullptr;
+}
+
+// The sheet offers the kinds by the unit's type, which a box does not keep: the proband is the database's
+// row.
+TEST_F(Further, TheReportProbandCarriesTheUnitTypeTheDatabaseHolds) {
+    testing_support::TempHome home;
+    const wxString path = home.File("Släkt.plb");
+    ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), path));
+    database.m_pConnection = std::make_unique<db::Connection>();
+    database.m_pConnection->Open(path);
+    database.m_pConnection->Execute(
+        "INSERT INTO Units (UnitId, Tag, Givenname) VALUES (23, 'INDI', 'Per'), (24, 'FARM', 'Berga')");
+    doc.m_pDatabaseDoc = &database;
+    std::vector<std::string> tags;
+    PlugInsScope plugged;
+    GetPlugIns().reportSheet = [&tags](DatabaseDocument&, CDataPerson& proband) {
+        tags.push_back(proband.Tag.Get().utf8_string());
+    };
+    for (int unitId : {23, 24}) {
+        view.m_pContextItem = AddPerson(unitId, "");
+        Command(ID_REPORTS);
+    }
+    EXPECT_EQ(tags, (std::vector<std::string>{"INDI", "FARM"}));
+    GetPlugIns().reportSheet = nullptr;
+    database.m_pConnection.reset();
 }
 
 TEST_F(Further, ReportsGoToTheRegisteredSheetForAPersonOnly) {
