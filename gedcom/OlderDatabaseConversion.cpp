@@ -673,6 +673,8 @@ OlderDatabaseConversion::Result OlderDatabaseConversion::Run() {
     db::Connection conn;
     try {
         conn.Open(m_strDatabasePath);
+        if (m_strDatabasePath != m_strTargetPath)
+            db::UseForNewFileBuild(conn);
         db::ColumnValues values;
         if (!ownerInfo.empty())
             values.Set("OwnerInfo", ownerInfo);
