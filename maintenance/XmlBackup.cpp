@@ -62,7 +62,7 @@ public:
     // zlib's own default level: the highest took three to four times as long for about 3% less.
     static constexpr int kLevel = 6;
 
-    Sink(pf::AtomicFile& file, bool compress) : m_file(file) {
+    Sink(pf::AtomicFile& file, bool compress, pf::PhaseTimes& times) : m_file(file), m_times(times) {
         if (compress)
             m_gzip = std::make_unique<pf::GzipWriter>(
                 [this](const char* data, size_t size) { return m_file.Write(data, size); }, kLevel);
@@ -80,12 +80,16 @@ public:
 
     static int OnWrite(void* context, const char* buffer, int length) {
         Sink* sink = static_cast<Sink*>(context);
-        return length >= 0 && sink->Write(buffer, static_cast<size_t>(length)) ? length : -1;
+        sink->m_times.Mark("rows and XML");
+        const bool written = length >= 0 && sink->Write(buffer, static_cast<size_t>(length));
+        sink->m_times.Mark(sink->m_gzip ? "deflate and write" : "write");
+        return written ? length : -1;
     }
     static int OnClose(void*) { return 0; }
 
 private:
     pf::AtomicFile& m_file;
+    pf::PhaseTimes& m_times;
     std::unique_ptr<pf::GzipWriter> m_gzip;
     bool m_failed = false;
 };
@@ -479,12 +483,13 @@ void XmlBackup::WriteViews(Writer& w) {
 XmlBackup::Outcome XmlBackup::Backup(const wxString& path, bool compress, JobProgress* job) {
     m_dbError.reset();
     m_writeError.clear();
+    m_times = pf::PhaseTimes();
     pf::AtomicFile file(path);
     if (!file.Open()) {
         m_writeError = file.ErrorText();
         return Outcome::WriteError;
     }
-    Sink sink(file, compress);
+    Sink sink(file, compress, m_times);
     const QuietLibraryErrors quiet;
     Outcome outcome = Outcome::Written;
     Writer w;
@@ -498,6 +503,7 @@ XmlBackup::Outcome XmlBackup::Backup(const wxString& path, bool compress, JobPro
     }
     try {
         NumberSources();
+        m_times.Mark("sources numbered");
         w.Check(xmlTextWriterStartDocument(w.w, "1.0", "UTF-8", nullptr));
         w.Start("pelloran");
         WriteOwner(w);
@@ -527,9 +533,14 @@ XmlBackup::Outcome XmlBackup::Backup(const wxString& path, bool compress, JobPro
     // Freeing the writer hands the last buffered bytes to the sink and closes the output.
     w.Check(xmlTextWriterFlush(w.w));
     xmlFreeTextWriter(w.w);
+    m_times.Mark("rows and XML");
     if (outcome != Outcome::Written)
         return outcome;  // the temporary file goes with `file`
-    if (!sink.Finish() || w.failed || !file.Commit()) {
+    const bool finished = sink.Finish() && !w.failed;
+    m_times.Mark(compress ? "deflate and write" : "write");
+    const bool committed = finished && file.Commit();
+    m_times.Mark("sync and rename");
+    if (!committed) {
         m_writeError = !file.ErrorText().empty() ? file.ErrorText() : wxString("NULL");
         return Outcome::WriteError;
     }
