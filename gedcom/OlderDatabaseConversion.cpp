@@ -717,11 +717,13 @@ OlderDatabaseConversion::Result OlderDatabaseConversion::Run() {
         db::SetPageCacheSetting(conn, -262144);
         m_times.Mark("open");
         const bool all = writer.ConvertPersons(data, m_nPersons);
+        // The persons kept after a stop are opened like any others: the list and the trees show their
+        // first and last dates, which are computed from their notices.
+        writer.FillDates();
+        m_times.Mark("unit dates");
         if (!all || steps.StopRequested())
             return Result::Stopped;
         Log(wxString::Format("%d Units converted", m_nPersons));
-        writer.FillDates();
-        m_times.Mark("unit dates");
 
         steps.Show(IDS_OLDER_RELATIONS, 60);
         writer.ConvertChildLinks(data.relations);
