@@ -1084,11 +1084,6 @@ XmlRestore::Outcome XmlRestore::RestoreInto(db::Connection& connection, const wx
     Outcome outcome = Outcome::Restored;
     try {
         connection.Begin();
-        // The secondary indexes are made once over the finished tables instead of kept up to date row by
-        // row; both inside the transaction, so a failed restore never leaves a file without them.
-        const std::vector<wxString> indexes =
-            DropSecondaryIndexes(connection, {"Units", "Notices", "Relations", "ViewUnits", "conversions"});
-        m_times.Mark("indexes set aside");
         {
             // The reader's statements end before the transaction does.
             Reader reader(connection, job, unitCount, relationCount, m_times);
@@ -1127,8 +1122,6 @@ XmlRestore::Outcome XmlRestore::RestoreInto(db::Connection& connection, const wx
             m_times.Mark("read and convert");
         }
         if (outcome == Outcome::Restored) {
-            RestoreSecondaryIndexes(connection, indexes);
-            m_times.Mark("index");
             connection.Commit();
             m_times.Mark("commit");
             if (!RecomputeUnitDates(connection, DateNotice::LowestNoticeRow, &m_dbError))
