@@ -62,6 +62,7 @@ int main() {
                 "export: %d persons, %d notices -> %.1f MB in %.3f s (tables %.3f s), %.0f persons/s\n",
                 sizes[i], sizes[i] * 4, std::filesystem::file_size(target.utf8_string()) / (1024.0 * 1024.0),
                 total, tables, sizes[i] / total);
+            std::printf("  family tables %.2f s, %s\n", tables, exporter.Times().Summary().c_str());
             CListDoc doc;
             if (!doc.OnOpenDocument(path)) {
                 status = 1;

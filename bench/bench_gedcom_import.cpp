@@ -15,7 +15,7 @@
 
 namespace {
 
-double ImportOnWorker(const std::string& ged, const std::string& plb) {
+double ImportOnWorker(const std::string& ged, const std::string& plb, std::string& phases) {
     GedcomImportRun run;
     run.m_strSourcePath = wxString::FromUTF8(ged);
     run.m_strTargetPath = wxString::FromUTF8(plb);
@@ -23,6 +23,7 @@ double ImportOnWorker(const std::string& ged, const std::string& plb) {
     const double seconds = bench::SecondsOnWorker([&](JobProgress& job) { run.Run(job); });
     if (run.m_result != GedcomImporter::Result::Imported)
         throw std::runtime_error("import on the worker failed");
+    phases = run.m_times.Summary();
     return seconds;
 }
 
@@ -35,9 +36,10 @@ double Import(const std::filesystem::path& folder, int persons, bool onWorker) {
     if (!ExpandTemplateDatabase(bench::TemplateDatabasePath(), wxString::FromUTF8(plb)))
         throw std::runtime_error("no template database");
     double seconds = 0;
+    std::string phases;
     const double cpu = bench::CpuSeconds();
     if (onWorker) {
-        seconds = ImportOnWorker(ged, plb);
+        seconds = ImportOnWorker(ged, plb, phases);
     } else {
         db::Connection conn;
         conn.Open(wxString::FromUTF8(plb));
@@ -45,10 +47,12 @@ double Import(const std::filesystem::path& folder, int persons, bool onWorker) {
         GedcomImporter importer(conn, wxString::FromUTF8(ged), wxString::FromUTF8(plb + ".log"));
         importer.Run();
         seconds = bench::Seconds(start);
+        phases = importer.Times().Summary();
     }
     std::printf("%d persons%s: %.2f s (processor %.2f s), %.0f persons/s, %.1f us/person\n", persons,
                 onWorker ? " on the worker" : "", seconds, bench::CpuSeconds() - cpu, persons / seconds,
                 seconds * 1e6 / persons);
+    std::printf("  %s\n", phases.c_str());
     return seconds / persons;
 }
 

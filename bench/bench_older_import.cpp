@@ -18,14 +18,21 @@ double Convert(const bench::ScratchHome& home, int persons) {
     const wxString older = home.File("older" + std::to_string(persons) + ".db");
     const wxString target = home.File("new" + std::to_string(persons) + ".plb");
     bench::WriteOlderDatabase(older, persons);
-    if (!ExpandTemplateDatabase(bench::TemplateDatabasePath(), target))
+    // As the command runs it: into a new database under a temporary name, put in place when complete.
+    NewDatabaseFile file(target);
+    if (!file.Create(bench::TemplateDatabasePath()))
         throw std::runtime_error("no template database");
     RepoThread progress;  // a block nobody polls
     OlderDatabaseConversion conversion(older, target, &progress);
+    conversion.WriteInto(file.GetPath());
     const auto start = std::chrono::steady_clock::now();
     const double cpu = bench::CpuSeconds();
     const OlderDatabaseConversion::Result result = conversion.Run();
+    const auto committing = std::chrono::steady_clock::now();
+    if (!file.Commit())
+        throw std::runtime_error("the new database could not be put in place");
     const double seconds = bench::Seconds(start), processor = bench::CpuSeconds() - cpu;
+    const double commit = bench::Seconds(committing);
     if (result != OlderDatabaseConversion::Result::Completed || conversion.PersonsConverted() != persons)
         throw std::runtime_error("the conversion did not complete");
     db::Connection check;
@@ -36,6 +43,7 @@ double Convert(const bench::ScratchHome& home, int persons) {
         persons, check.QueryValue("SELECT count(*) FROM Notices").AsInt(),
         check.QueryValue("SELECT count(*) FROM Relations").AsInt(), seconds, processor,
         seconds * 1e6 / persons, bench::PeakMegabytes());
+    std::printf("  %s, sync and rename %.2f s\n", conversion.Times().Summary().c_str(), commit);
     return seconds / persons;
 }
 

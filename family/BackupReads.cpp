@@ -27,20 +27,48 @@ long long BackupReads::UnitCount() {
     return m_c.QueryValue("SELECT count(*) FROM Units").AsInt64();
 }
 
-db::Recordset BackupReads::Units() {
-    return m_c.Query("SELECT * FROM Units ORDER BY UnitId");
+namespace {
+
+// "*, (typeof("A") = 'blob' OR ...) AS BackupBlobFlag": the names are the table's own, quoted.
+wxString AllWithBlobFlag(const std::vector<wxString>& textColumns) {
+    wxString test;
+    for (wxString name : textColumns) {
+        name.Replace("\"", "\"\"");
+        test += (test.empty() ? "typeof(\"" : " OR typeof(\"") + name + "\") = 'blob'";
+    }
+    return "*, " + (test.empty() ? wxString("0") : "(" + test + ")") + " AS " + BackupReads::kBlobFlag;
 }
 
-db::Recordset BackupReads::NoticesByUnit() {
-    return m_c.Query("SELECT * FROM Notices WHERE UnitId IS NOT NULL ORDER BY UnitId, NoticeRow");
+}  // namespace
+
+db::Statement BackupReads::Units(const std::vector<wxString>& textColumns) {
+    return m_c.Prepare("SELECT " + AllWithBlobFlag(textColumns) + " FROM Units ORDER BY UnitId");
+}
+
+db::Statement BackupReads::NoticesByUnit(const std::vector<wxString>& textColumns) {
+    return m_c.Prepare("SELECT " + AllWithBlobFlag(textColumns) +
+                       " FROM Notices WHERE UnitId IS NOT NULL ORDER BY UnitId, NoticeRow");
 }
 
 long long BackupReads::RelationCount() {
     return m_c.QueryValue("SELECT count(*) FROM Relations").AsInt64();
 }
 
-db::Recordset BackupReads::Relations() {
-    return m_c.Query("SELECT * FROM Relations ORDER BY RelationId");
+db::Statement BackupReads::Relations(const std::vector<wxString>& textColumns) {
+    return m_c.Prepare("SELECT " + AllWithBlobFlag(textColumns) + " FROM Relations ORDER BY RelationId");
+}
+
+// SQLite's rule: a declared type naming INT gives integer affinity, else one naming CHAR, CLOB or TEXT text.
+std::vector<wxString> BackupReads::TextColumns(const wxString& table) {
+    std::vector<wxString> names;
+    for (db::Recordset rs = m_c.Query("SELECT name, upper(type) FROM pragma_table_info(?)", {table});
+         !rs.IsEOF(); rs.MoveNext()) {
+        const wxString type = rs.Field(1).AsString();
+        if (!type.Contains("INT") &&
+            (type.Contains("CHAR") || type.Contains("CLOB") || type.Contains("TEXT")))
+            names.push_back(rs.Field(0).AsString());
+    }
+    return names;
 }
 
 db::Recordset BackupReads::Groups() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/db/Recordset.h"
+#include "platform/db/Statement.h"
 
 namespace db {
 class Connection;
@@ -21,11 +22,18 @@ public:
 
     db::Recordset Owner();
     long long UnitCount();
-    db::Recordset Units();
+    // The large tables as statements to step through: their fields are read without a value made for each.
+    // After the table's own columns each row has one more, kBlobFlag: 1 when one of the text columns named
+    // (see TextColumns) holds a blob in that row.
+    static constexpr const char* kBlobFlag = "BackupBlobFlag";
+    db::Statement Units(const std::vector<wxString>& textColumns);
     // The notices of all units, by unit and row: one pass beside the units instead of a query per unit.
-    db::Recordset NoticesByUnit();
+    db::Statement NoticesByUnit(const std::vector<wxString>& textColumns);
     long long RelationCount();
-    db::Recordset Relations();
+    db::Statement Relations(const std::vector<wxString>& textColumns);
+    // The columns of the table of text affinity: they hold null, text or a blob, never a number (a number
+    // written there is stored as its text).
+    std::vector<wxString> TextColumns(const wxString& table);
     db::Recordset Groups();
     db::Recordset Sources();
     db::Recordset PlaceRules();

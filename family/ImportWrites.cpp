@@ -1,5 +1,7 @@
 #include "family/ImportWrites.h"
 
+#include <algorithm>
+
 #include "core/PathArray.h"
 #include "core/Utilities.h"
 #include "platform/db/Connection.h"
@@ -111,14 +113,23 @@ bool HasRowWithKey(db::Connection& connection, const wxString& table, const wxSt
                 .IsNull();
 }
 
+db::Statement& ColumnListInserter::StatementFor(const wxArrayString& names) {
+    auto same = [&names](const Insert& insert) {
+        return std::equal(insert.columns.begin(), insert.columns.end(), names.begin(), names.end());
+    };
+    if (m_last < m_inserts.size() && same(m_inserts[m_last]))
+        return m_inserts[m_last].statement;
+    for (m_last = 0; m_last < m_inserts.size(); ++m_last)
+        if (same(m_inserts[m_last]))
+            return m_inserts[m_last].statement;
+    std::vector<wxString> columns(names.begin(), names.end());
+    db::Statement statement = PrepareInsert(m_conn, m_table, columns);
+    m_inserts.push_back({std::move(columns), std::move(statement)});
+    return m_inserts.back().statement;
+}
+
 void ColumnListInserter::Add(const CPathArray& row) {
-    const wxArrayString& names = row.GetNames();
-    wxString key;
-    for (const wxString& name : names)
-        key << name << ',';
-    db::Statement& insert = m_inserts[key];
-    if (!insert.IsValid())
-        insert = PrepareInsert(m_conn, m_table, std::vector<wxString>(names.begin(), names.end()));
+    db::Statement& insert = StatementFor(row.GetNames());
     const std::vector<db::Value>& values = row.GetValues();
     for (size_t i = 0; i < values.size(); ++i)
         insert.Bind(static_cast<int>(i) + 1, values[i]);

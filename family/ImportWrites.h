@@ -2,8 +2,8 @@
 // The writes the imports share while they fill a new family database: sources and groups found again or
 // added, the secondary indexes set aside while tables are filled in bulk, rows written through a prepared
 // insert per list of columns, and the relations that name no unit removed at the end.
-#include <map>
 #include <vector>
+#include <wx/arrstr.h>
 #include <wx/string.h>
 
 #include "platform/db/Statement.h"
@@ -46,9 +46,18 @@ public:
     void Add(const CPathArray& row);
 
 private:
+    struct Insert {
+        std::vector<wxString> columns;
+        db::Statement statement;
+    };
+    // Found by comparing the names, the last one used first: rows of one kind mostly come in runs, and a
+    // key string made per row cost more than the insert around it.
+    db::Statement& StatementFor(const wxArrayString& names);
+
     db::Connection& m_conn;
     wxString m_table;
-    std::map<wxString, db::Statement> m_inserts;
+    std::vector<Insert> m_inserts;
+    size_t m_last = 0;
 };
 
 // Deletes the relations whose first or second unit has no row; their number.

@@ -855,6 +855,7 @@ GedcomExporter::Result GedcomExporter::Run(const wxString& path) {
     m_strMediaPath.clear();
     m_bCancelled = false;
     m_nUnconverted = 0;
+    m_times = pf::PhaseTimes();
 
     // The saved query and the adoptions: an error is shown and the file still written (without them the
     // family pass fails in its turn and says so).
@@ -880,6 +881,7 @@ GedcomExporter::Result GedcomExporter::Run(const wxString& path) {
         WriteSubmitter(owner, hasOwner);
         owner.Reset();
 
+        m_times.Mark("start");
         LoadFamilies();
         LoadSources();
         int firstFamily = 0, lastFamily = 0;
@@ -890,17 +892,23 @@ GedcomExporter::Result GedcomExporter::Run(const wxString& path) {
         NumberAdoptions(firstFamily, lastFamily);
         for (size_t k = 0; k < m_adoptions.size(); ++k)
             m_adoptionsByChild[m_adoptions[k].m_nChildId].push_back(k);
+        m_times.Mark("families and sources read");
         m_bCancelled = !WriteIndividuals(firstFamily);
+        m_times.Mark("persons");
         WriteFamilies(firstFamily, lastFamily);
+        m_times.Mark("families");
         WriteSources();
         Put(0, "TRLR");
+        m_times.Mark("sources");
     } catch (const db::DbError& e) {
         m_file.Discard();
         ShowComError(e);
         return Result::Failed;
     }
     m_nUnconverted = m_file.GetUnconvertedCount();
-    if (!m_file.Close()) {
+    const bool closed = m_file.Close();
+    m_times.Mark("sync and rename");
+    if (!closed) {
         ui::Message(wxString::Format(wxString::FromUTF8("GEDCOM filen %s kunde inte skrivas.\n%s"), path,
                                      m_file.GetErrorText()),
                     ui::Buttons::Ok, ui::Icon::Error);

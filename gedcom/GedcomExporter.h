@@ -18,6 +18,7 @@
 #include "core/JobProgress.h"
 #include "core/ZZTextIO.h"
 #include "family/GedcomExportQueries.h"
+#include "platform/PhaseTimes.h"
 
 namespace db {
 class Connection;
@@ -72,6 +73,8 @@ public:
 
     // The picture files the file refers to, each followed by CR LF.
     const wxString& GetPictureFiles() const { return m_strPictureFiles; }
+    // Where the last run's time went, for the benchmarks.
+    const pf::PhaseTimes& Times() const { return m_times; }
     const std::vector<CAdoptionData>& GetAdoptions() const { return m_adoptions; }
     // True when a stop asked for ended the individual records.
     bool WasCancelled() const { return m_bCancelled; }
@@ -90,6 +93,7 @@ public:
     void WriteCitation(int level, long long sourceId, const wxString& sourceText);
 
     ZZTextIO m_file;
+    pf::PhaseTimes m_times;
 
 private:
     struct FamilyRow {

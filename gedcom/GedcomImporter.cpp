@@ -905,7 +905,9 @@ void GedcomImporter::InsertRow(Table table) {
             else if (f.kind == Field::Int)
                 row.Set(kColumnNames[c], f.number);
         }
+        m_times.Mark("convert");
         m_conn.InsertRow(kTableNames[table], row);
+        m_times.Mark("insert");
         return;
     }
 
@@ -931,7 +933,9 @@ void GedcomImporter::InsertRow(Table table) {
         else
             insert.BindNull(position);
     }
+    m_times.Mark("convert");
     insert.Step();
+    m_times.Mark("insert");
 }
 
 void GedcomImporter::LogUnusedLines() {
@@ -1818,6 +1822,7 @@ void GedcomImporter::SecondPass() {
     const std::vector<wxString> indexes =
         m_nFileLength >= m_nKeepIndexesBelow ? DropSecondaryIndexes(m_conn, {"Units", "Notices", "Relations"})
                                              : std::vector<wxString>();
+    m_times.Mark("second pass setup");
     try {
         stopped = ReadAllRecords(n, lastTag);
     } catch (const db::DbError&) {
@@ -1829,8 +1834,11 @@ void GedcomImporter::SecondPass() {
         }
         throw;
     }
+    m_times.Mark("convert");
     RestoreSecondaryIndexes(m_conn, indexes);
+    m_times.Mark("index");
     m_conn.Commit();
+    m_times.Mark("commit");
     if (!stopped)
         LogUntakenNotes();
     if (stopped || n < 1 || lastTag != L"TRLR")
@@ -1849,7 +1857,9 @@ void GedcomImporter::SecondPass() {
 }
 
 bool GedcomImporter::ReadAllRecords(int& n, wxString& lastTag) {
+    m_times.Mark("convert");
     while ((n = ReadRecord()) >= 1) {
+        m_times.Mark("read");
         lastTag = m_lines[0]->m_strTag;
         if (lastTag == L"TRLR")
             break;
@@ -1881,6 +1891,7 @@ bool GedcomImporter::ReadAllRecords(int& n, wxString& lastTag) {
             if (!m_pProgress->Step(static_cast<int>(percent)))
                 return true;
         }
+        m_times.Mark("convert");
     }
     return false;
 }
@@ -1928,6 +1939,7 @@ GedcomImporter::Result GedcomImporter::Run() {
         // The indexes of a large import outgrow SQLite's small default page cache; every insert would then
         // wait on the disk.
         db::SetPageCacheSetting(m_conn, -262144);
+        m_times.Restart();
         db::Transaction tx(m_conn);
         FirstPass();
         if (m_bStopped || !m_bGedcom) {
@@ -1945,7 +1957,9 @@ GedcomImporter::Result GedcomImporter::Run() {
         return Result::FirstPassFailed;
     }
     m_reader.Close();
+    m_times.Mark("first pass");
     BuildTables();
+    m_times.Mark("id tables");
     if (m_pProgress)
         m_pProgress->SetText(wxString::Format(L"Hämtas %d personer från GEDCOM filen", m_nIndiRecords));
 
@@ -1973,6 +1987,7 @@ GedcomImporter::Result GedcomImporter::Run() {
         }
         SecondPass();
         CleanUp();
+        m_times.Mark("clean-up");
     } catch (const db::DbError& e) {
         if (m_conn.InTransaction()) {
             try {

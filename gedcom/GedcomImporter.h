@@ -19,6 +19,7 @@
 #include "core/JobProgress.h"
 #include "core/ZZTextIO.h"
 #include "gedcom/GedcomLine.h"
+#include "platform/PhaseTimes.h"
 #include "platform/db/Connection.h"
 
 // Ids are looked up by a view into the text that names them, so a lookup makes no string.
@@ -72,6 +73,8 @@ public:
     int GetPersonCount() const { return m_nIndiRecords; }
     // The picture files the file names, one per line.
     const wxString& GetPictureFiles() const { return m_strPictureFiles; }
+    // Where the last run's time went, for the benchmarks.
+    const pf::PhaseTimes& Times() const { return m_times; }
     int GetOrphanCount() const { return m_nOrphans; }
     // Families with husband and wife but no marriage or divorce that were not stored as couples.
     int GetCouplesNotStored() const { return m_nCouplesNotStored; }
@@ -289,6 +292,7 @@ private:
     bool m_bOwnFile = false;  // written by this program's export: citations and source texts read exactly
     std::array<Field, kColumnCount> m_fields;
     std::array<db::Statement, kTableCount + 1> m_inserts;  // the last: Units with a CreateDate
+    pf::PhaseTimes m_times;
 
     // First pass.
     wxString m_tagStack[10], m_pointerStack[10];

@@ -42,9 +42,11 @@ void GedcomImportRun::Run(JobProgress& progress) {
     // The new database is built under a temporary name beside the target and takes the target's place only
     // when the import ended with what it read (also after a stop in its second pass): a file that cannot be
     // read, or is no GEDCOM, leaves an existing file as it was.
+    m_times = pf::PhaseTimes();
     NewDatabaseFile file(m_strTargetPath);
     if (!file.Create(templatePath))
         return;
+    m_times.Mark("new file");
     {
         db::Connection conn;
         try {
@@ -60,10 +62,13 @@ void GedcomImportRun::Run(JobProgress& progress) {
         importer.m_pProgress = &progress;
         m_result = importer.Run();
         m_strPictureFiles = importer.GetPictureFiles();
+        m_times.Add(importer.Times());
     }
     if (m_result != GedcomImporter::Result::Imported)
         return;
-    if (!file.Commit()) {
+    const bool committed = file.Commit();
+    m_times.Mark("close, sync and rename");
+    if (!committed) {
         ui::Message(
             wxString::Format(L"Databasen %s kunde inte sparas.\n%s", m_strTargetPath, file.GetErrorText()),
             ui::Buttons::Ok, ui::Icon::Error);

@@ -19,6 +19,7 @@ public:
 
     GedcomImporter::Result m_result = GedcomImporter::Result::FirstPassFailed;
     wxString m_strPictureFiles;
+    pf::PhaseTimes m_times;  // where the time went: the importer's phases, then making and putting in place
 
     // Makes the new database from the template under a temporary name, imports into it on a connection of its
     // own and puts it in the target's place when the import ended with what it read. The importer tells the

@@ -370,8 +370,12 @@ private:
 // The parts of the run that write the new database.
 class Writer {
 public:
-    Writer(db::Connection& connection, Steps& progress)
-        : m_conn(connection), m_progress(progress), m_sources(connection), m_groups(connection) {}
+    Writer(db::Connection& connection, Steps& progress, pf::PhaseTimes& times)
+        : m_conn(connection),
+          m_progress(progress),
+          m_times(times),
+          m_sources(connection),
+          m_groups(connection) {}
 
     // Persons with their notices, in id order, the notices merged in alongside. False when the person asked
     // to stop.
@@ -384,6 +388,7 @@ public:
         size_t n = 0;
         PhaseTransaction transaction(m_conn);
         IndexesSetAside indexes(m_conn);
+        m_times.Mark("convert");
         for (const OlderPerson& person : data.persons) {
             long personSource = 0;
             int count = 0;
@@ -419,7 +424,9 @@ public:
                         ++n;
                     }
                 }
+                m_times.Mark("convert");
                 noticeRows.Add(notice);
+                m_times.Mark("insert");
                 if (n < notices.size() && notices[n].id > person.id) {
                     if (logging)
                         Log(wxString::Format("breikki %d %d", notices[n].id, person.id));
@@ -439,14 +446,19 @@ public:
                 unit.AddInt(kGroupId, static_cast<int>(m_groups.Get(FromUtf8(person.group))));
             if (personSource > 0)
                 unit.AddInt(kSourceId, static_cast<int>(personSource));
+            m_times.Mark("convert");
             units.Add(unit);
+            m_times.Mark("insert");
             ++converted;
             if (!m_progress.Show(0, static_cast<int>(10 + 50 * converted / total)))
                 break;
         }
         // A stop keeps what was converted: the phase ends as a finished one does.
+        m_times.Mark("convert");
         indexes.Restore();
+        m_times.Mark("index");
         transaction.Commit();
+        m_times.Mark("commit");
         return converted == static_cast<int>(total);
     }
 
@@ -600,6 +612,7 @@ private:
 
     db::Connection& m_conn;
     Steps& m_progress;
+    pf::PhaseTimes& m_times;
     SourceIds m_sources;
     GroupIds m_groups;
 };
@@ -612,6 +625,7 @@ OlderDatabaseConversion::Result OlderDatabaseConversion::Run() {
     Steps steps(m_pProgress);
     steps.Show(IDS_OLDER_START, 0);
     Log(wxString::Format("Converting from %s to %s", m_strSourcePath, m_strTargetPath));
+    m_times = pf::PhaseTimes();
 
     std::unique_ptr<pf::TableFile> source;
     wxString ownerInfo;
@@ -669,10 +683,13 @@ OlderDatabaseConversion::Result OlderDatabaseConversion::Run() {
         Log(wxString::Format("%d pictures could not be written", m_nPicturesLost));
     source.reset();
     steps.Show(0, -1);
+    m_times.Mark("read older file");
 
     db::Connection conn;
     try {
         conn.Open(m_strDatabasePath);
+        if (m_strDatabasePath != m_strTargetPath)
+            db::UseForNewFileBuild(conn);
         db::ColumnValues values;
         if (!ownerInfo.empty())
             values.Set("OwnerInfo", ownerInfo);
@@ -695,13 +712,15 @@ OlderDatabaseConversion::Result OlderDatabaseConversion::Run() {
         return Result::Failed;
     }
 
-    Writer writer(conn, steps);
+    Writer writer(conn, steps, m_times);
     try {
         db::SetPageCacheSetting(conn, -262144);
+        m_times.Mark("open");
         const bool all = writer.ConvertPersons(data, m_nPersons);
         // The persons kept after a stop are opened like any others: the list and the trees show their
         // first and last dates, which are computed from their notices.
         writer.FillDates();
+        m_times.Mark("unit dates");
         if (!all || steps.StopRequested())
             return Result::Stopped;
         Log(wxString::Format("%d Units converted", m_nPersons));
@@ -709,9 +728,11 @@ OlderDatabaseConversion::Result OlderDatabaseConversion::Run() {
         steps.Show(IDS_OLDER_RELATIONS, 60);
         writer.ConvertChildLinks(data.relations);
         writer.ConvertMarriages(data);
+        m_times.Mark("relations");
 
         steps.Show(IDS_OLDER_CLEANUP, 95);
         const int orphans = writer.RemoveOrphans();
+        m_times.Mark("clean-up");
         if (orphans > 0)
             ui::Message(wxString::Format(pf::LoadResourceString(IDS_OLDER_ORPHANS), orphans));
     } catch (const db::DbError& e) {
@@ -724,6 +745,7 @@ OlderDatabaseConversion::Result OlderDatabaseConversion::Run() {
         return Result::Failed;
     }
     conn.Close();
+    m_times.Mark("close");
     Log("Conversion completed");
     steps.Show(IDS_OLDER_DONE, 100);
     return Result::Completed;

@@ -14,6 +14,7 @@
 #include <wx/string.h>
 
 #include "core/JobProgress.h"
+#include "platform/PhaseTimes.h"
 
 namespace db {
 class DbError;
@@ -40,6 +41,8 @@ public:
 
     int PersonsConverted() const { return m_nPersons; }
     int PicturesLost() const { return m_nPicturesLost; }
+    // Where the last run's time went, for the benchmarks.
+    const pf::PhaseTimes& Times() const { return m_times; }
 
     // What is read from the older file before the new database is touched.
     struct Data;
@@ -54,6 +57,7 @@ private:
     JobProgress* m_pProgress;
     int m_nPersons = 0;
     int m_nPicturesLost = 0;
+    pf::PhaseTimes m_times;
 };
 
 // The one message for an older file that cannot be read (damaged, no database, views or triggers of its own,

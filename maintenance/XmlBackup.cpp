@@ -1,7 +1,11 @@
 #include "maintenance/XmlBackup.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <libxml/xmlwriter.h>
@@ -12,6 +16,8 @@
 #include "family/BackupReads.h"
 #include "platform/AtomicFile.h"
 #include "platform/Gzip.h"
+#include "platform/db/Statement.h"
+#include "platform/text/Utf.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/UserInterface.h"
 
@@ -19,6 +25,39 @@ namespace {
 
 // Thrown out of the row loops when the person cancels: nothing of the document is kept then.
 struct Cancelled {};
+
+// A column's text as the document takes it: UTF-8 with only the characters XML carries. A stored text that
+// is so already is passed along as SQLite holds it (valid until the row moves on); any other is converted as
+// the program's text would be. A stored text that is not empty counts as given even when nothing of it is
+// left to write.
+class Utf8Text {
+public:
+    explicit Utf8Text(std::string_view stored) : m_stored(stored), m_given(!stored.empty()) {}
+    Utf8Text(const wxString& text) : m_converted(Utf8FromText(text, true)), m_given(!text.empty()) {}
+
+    // Ends at a NUL, as the XML library takes it.
+    const char* c_str() const { return m_stored.data() ? m_stored.data() : m_converted.c_str(); }
+    bool empty() const { return !m_given; }
+
+private:
+    std::string_view m_stored;  // ends at a NUL; null when converted
+    std::string m_converted;
+    bool m_given;
+};
+
+// Whether stored UTF-8 goes into the document as it is: the bytes Utf8Text's conversion would give.
+bool IsXmlReady(std::string_view bytes) {
+    bool ascii = true;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 && b != '\t' && b != '\n' && b != '\r')
+            return false;
+        ascii = ascii && b < 0x80;
+    }
+    // Beyond ASCII: U+FFFE and U+FFFF are the other characters XML leaves out.
+    return ascii || (pf::text::IsWellFormedUtf8(bytes, false) && bytes.find("\xEF\xBF\xBE") == bytes.npos &&
+                     bytes.find("\xEF\xBF\xBF") == bytes.npos);
+}
 
 // A record date as "YYYY-MM-DD". Null (or anything that is no date) gives an empty value, which the restore
 // stores as null again; formatting it as a date would give a text the restore cannot read.
@@ -32,7 +71,8 @@ std::string RecordDate(const db::Value& v) {
     return dt.IsValid() ? dt.Format("%Y-%m-%d").ToStdString() : std::string();
 }
 
-// Column positions of one query, looked up once instead of once per row.
+// Column positions of one query, looked up once instead of once per row (by the address of the name: the
+// callers' names are literals).
 class Columns {
 public:
     explicit Columns(const db::Recordset& rs) : m_rs(rs) {}
@@ -46,12 +86,78 @@ public:
         }
         return m_rs.Field(it->second);
     }
-    wxString Text(const char* name) { return db::VariantToString((*this)[name]); }
+    Utf8Text Text(const char* name) { return Utf8Text(db::VariantToString((*this)[name])); }
     long long Int(const char* name) { return (*this)[name].AsInt64(); }
+    std::string Date(const char* name) { return RecordDate((*this)[name]); }
 
 private:
     const db::Recordset& m_rs;
-    std::unordered_map<std::string, int> m_index;
+    std::unordered_map<const char*, int> m_index;
+};
+
+// The same over the rows of the large tables, read without a value made per field: a text column's stored
+// UTF-8 goes to the document as it is when it can (a column of text affinity holds no number but as its
+// text, so SQLite's bytes are the program's text). A row with a blob in such a column is read as before:
+// asking for a blob's bytes as text would change how the program's own read takes it.
+class RowColumns {
+public:
+    RowColumns(const db::Statement& rows, const std::vector<wxString>& textColumns)
+        : m_rows(rows), m_blobFlag(rows.FieldCount() - 1) {
+        for (int i = 0; i < rows.FieldCount(); ++i) {
+            const wxString name = rows.FieldName(i);
+            m_text.push_back(i != m_blobFlag &&
+                             std::any_of(textColumns.begin(), textColumns.end(),
+                                         [&name](const wxString& t) { return t.CmpNoCase(name) == 0; }));
+        }
+    }
+    Utf8Text Text(const char* name) {
+        const int i = Index(name);
+        if (AsStored(i)) {
+            const std::string_view bytes = Stored(i);
+            if (IsXmlReady(bytes))
+                return Utf8Text(bytes);
+        }
+        return Utf8Text(db::VariantToString(m_rows.Field(i)));
+    }
+    // A text or a double reads as 0, as db::Value has it.
+    long long Int(const char* name) { return m_rows.FieldInt(Index(name)); }
+    std::string Date(const char* name) {
+        const int i = Index(name);
+        if (AsStored(i)) {
+            const std::string_view bytes = Stored(i);
+            if (bytes.size() >= 10 && bytes[4] == '-' && bytes[7] == '-' &&
+                std::all_of(bytes.begin(), bytes.begin() + 10,
+                            [](char b) { return static_cast<unsigned char>(b) < 0x80; }) &&
+                pf::text::IsWellFormedUtf8(bytes))
+                return std::string(bytes.substr(0, 10));
+        }
+        return RecordDate(m_rows.Field(i));
+    }
+
+private:
+    bool AsStored(int i) const { return m_text[static_cast<size_t>(i)] && m_rows.FieldInt(m_blobFlag) == 0; }
+    int Index(const char* name) {
+        auto it = m_index.find(name);
+        if (it == m_index.end()) {
+            int i = m_blobFlag - 1;
+            while (i >= 0 && m_rows.FieldName(i).CmpNoCase(name) != 0)
+                --i;
+            if (i < 0)
+                throw db::DbError("no such column", "XmlBackup", name);
+            it = m_index.emplace(name, i).first;
+        }
+        return it->second;
+    }
+    // Null reads as an empty text that still ends at a NUL.
+    std::string_view Stored(int i) const {
+        const std::string_view bytes = m_rows.FieldUtf8(i);
+        return bytes.data() ? bytes : std::string_view("", 0);
+    }
+
+    const db::Statement& m_rows;
+    const int m_blobFlag;  // the last column
+    std::vector<bool> m_text;
+    std::unordered_map<const char*, int> m_index;
 };
 
 // The document's bytes on their way into the temporary file, gzip-compressed when asked. The library's own
@@ -62,7 +168,7 @@ public:
     // zlib's own default level: the highest took three to four times as long for about 3% less.
     static constexpr int kLevel = 6;
 
-    Sink(pf::AtomicFile& file, bool compress) : m_file(file) {
+    Sink(pf::AtomicFile& file, bool compress, pf::PhaseTimes& times) : m_file(file), m_times(times) {
         if (compress)
             m_gzip = std::make_unique<pf::GzipWriter>(
                 [this](const char* data, size_t size) { return m_file.Write(data, size); }, kLevel);
@@ -80,12 +186,16 @@ public:
 
     static int OnWrite(void* context, const char* buffer, int length) {
         Sink* sink = static_cast<Sink*>(context);
-        return length >= 0 && sink->Write(buffer, static_cast<size_t>(length)) ? length : -1;
+        sink->m_times.Mark("rows and XML");
+        const bool written = length >= 0 && sink->Write(buffer, static_cast<size_t>(length));
+        sink->m_times.Mark(sink->m_gzip ? "deflate and write" : "write");
+        return written ? length : -1;
     }
     static int OnClose(void*) { return 0; }
 
 private:
     pf::AtomicFile& m_file;
+    pf::PhaseTimes& m_times;
     std::unique_ptr<pf::GzipWriter> m_gzip;
     bool m_failed = false;
 };
@@ -119,25 +229,32 @@ struct XmlBackup::Writer {
     }
     void Start(const char* name) { Check(xmlTextWriterStartElement(w, BAD_CAST name)); }
     void End() { Check(xmlTextWriterEndElement(w)); }
-    void Attr(const char* name, const std::string& utf8) {
-        Check(xmlTextWriterWriteAttribute(w, BAD_CAST name, BAD_CAST utf8.c_str()));
+    void Attr(const char* name, const char* utf8) {
+        Check(xmlTextWriterWriteAttribute(w, BAD_CAST name, BAD_CAST utf8));
     }
-    void Attr(const char* name, const wxString& text) { Attr(name, Utf8FromText(text, true)); }
+    void Attr(const char* name, const std::string& utf8) { Attr(name, utf8.c_str()); }
+    void Attr(const char* name, const Utf8Text& text) { Attr(name, text.c_str()); }
     void Id(const char* name, char letter, long long id) {
-        Attr(name, std::string(1, letter) + std::to_string(id));
+        char buffer[24];
+        std::snprintf(buffer, sizeof buffer, "%c%lld", letter, id);
+        Attr(name, buffer);
     }
-    void Number(const char* name, long long n) { Attr(name, std::to_string(n)); }
-    void Text(const wxString& text) {
+    void Number(const char* name, long long n) {
+        char buffer[24];
+        std::snprintf(buffer, sizeof buffer, "%lld", n);
+        Attr(name, buffer);
+    }
+    void Text(const Utf8Text& text) {
         if (!text.empty())
-            Check(xmlTextWriterWriteString(w, BAD_CAST Utf8FromText(text, true).c_str()));
+            Check(xmlTextWriterWriteString(w, BAD_CAST text.c_str()));
     }
     // An element that holds a text (empty content for an empty text).
-    void Element(const char* name, const wxString& text) {
+    void Element(const char* name, const Utf8Text& text) {
         Start(name);
         Text(text);
         End();
     }
-    void ElementIfAny(const char* name, const wxString& text) {
+    void ElementIfAny(const char* name, const Utf8Text& text) {
         if (!text.empty())
             Element(name, text);
     }
@@ -150,14 +267,15 @@ int XmlBackup::SourceNumber(long long sourceId) const {
 
 namespace {
 
-void WriteAddress(XmlBackup::Writer& w, Columns& c, bool owner) {
-    const wxString values[5] = {
+template <class C>
+void WriteAddress(XmlBackup::Writer& w, C& c, bool owner) {
+    const Utf8Text values[5] = {
         c.Text(owner ? "OwnerAddress" : "Address"), c.Text(owner ? "OwnerPostalCode" : "postalcode"),
         c.Text(owner ? "OwnerPostOffice" : "PostOffice"), c.Text(owner ? "OwnerCountry" : "Country"),
         c.Text(owner ? "OwnerEmail" : "Email")};
     static const char* const names[5] = {"street", "postalcode", "postoffice", "country", "email"};
     bool any = false;
-    for (const wxString& v : values)
+    for (const Utf8Text& v : values)
         any = any || !v.empty();
     if (!any)
         return;
@@ -167,7 +285,8 @@ void WriteAddress(XmlBackup::Writer& w, Columns& c, bool owner) {
     w.End();
 }
 
-void WriteName(XmlBackup::Writer& w, Columns& c) {
+template <class C>
+void WriteName(XmlBackup::Writer& w, C& c) {
     w.Start("name");
     w.ElementIfAny("givenname", c.Text("Givenname"));
     w.ElementIfAny("prefix", c.Text("Prefix"));
@@ -176,9 +295,10 @@ void WriteName(XmlBackup::Writer& w, Columns& c) {
     w.End();
 }
 
-void WriteDate(XmlBackup::Writer& w, Columns& c, const char* element, const char* prefixColumn,
+template <class C>
+void WriteDate(XmlBackup::Writer& w, C& c, const char* element, const char* prefixColumn,
                const char* fromColumn, const char* toColumn) {
-    const wxString type = c.Text(prefixColumn), from = c.Text(fromColumn), to = c.Text(toColumn);
+    const Utf8Text type = c.Text(prefixColumn), from = c.Text(fromColumn), to = c.Text(toColumn);
     if (type.empty() && from.empty() && to.empty())
         return;
     w.Start(element);
@@ -189,8 +309,9 @@ void WriteDate(XmlBackup::Writer& w, Columns& c, const char* element, const char
     w.End();
 }
 
-void WriteMedia(XmlBackup::Writer& w, Columns& c) {
-    const wxString file = c.Text("MediaFilename"), title = c.Text("MediaTitle");
+template <class C>
+void WriteMedia(XmlBackup::Writer& w, C& c) {
+    const Utf8Text file = c.Text("MediaFilename"), title = c.Text("MediaTitle");
     if (file.empty() && title.empty())
         return;
     w.Start("media");
@@ -201,8 +322,9 @@ void WriteMedia(XmlBackup::Writer& w, Columns& c) {
 
 // A SourceId that names no source is left out rather than written as a number that, once the sources are
 // renumbered from 1, would name another source; its SourceText is still kept.
-void WriteSourceRef(XmlBackup::Writer& w, Columns& c, int number) {
-    const wxString text = c.Text("SourceText");
+template <class C>
+void WriteSourceRef(XmlBackup::Writer& w, C& c, int number) {
+    const Utf8Text text = c.Text("SourceText");
     if (number <= 0 && text.empty())
         return;
     w.Start("source");
@@ -261,12 +383,16 @@ bool XmlBackup::WriteUnits(Writer& w, JobProgress* job) {
     const long long total = BackupReads(m_conn).UnitCount();
     const wxString text = wxString::FromUTF8("Personer och andra individer");
     w.Start("units");
-    db::Recordset units = BackupReads(m_conn).Units();
+    BackupReads reads(m_conn);
+    const std::vector<wxString> unitTexts = reads.TextColumns("Units"),
+                                noticeTexts = reads.TextColumns("Notices");
+    db::Statement units = reads.Units(unitTexts);
     // One pass over all notices beside the units instead of a query per unit.
-    db::Recordset notices = BackupReads(m_conn).NoticesByUnit();
-    Columns c(units), n(notices);
+    db::Statement notices = reads.NoticesByUnit(noticeTexts);
+    RowColumns c(units, unitTexts), n(notices, noticeTexts);
     long long count = 0;
-    for (; !units.IsEOF(); units.MoveNext()) {
+    bool notice = notices.Step();
+    for (bool unit = units.Step(); unit; unit = units.Step()) {
         ++count;
         const long long unitId = c.Int("UnitId");
         w.Start("unit");
@@ -274,16 +400,16 @@ bool XmlBackup::WriteUnits(Writer& w, JobProgress* job) {
         w.Attr("tag", c.Text("Tag"));
         if (c.Int("CheckOutId") > 0)
             w.Id("checkoutid", 'C', c.Int("CheckOutId"));
-        const wxString privacy = c.Text("privacy");
+        const Utf8Text privacy = c.Text("privacy");
         if (!privacy.empty())
             w.Attr("privacy", privacy);
         if (c.Int("GroupId") > 0)
             w.Id("groupid", 'G', c.Int("GroupId"));
         w.Attr("sex", c.Text("Sex"));
-        w.Attr("createdate", RecordDate(c["CreateDate"]));
+        w.Attr("createdate", c.Date("CreateDate"));
         WriteName(w, c);
         WriteSourceRef(w, c, SourceNumber(c.Int("SourceId")));
-        const wxString refn = c.Text("UserREFN");
+        const Utf8Text refn = c.Text("UserREFN");
         if (!refn.empty()) {
             w.Start("userrefn");
             w.Attr("refn", refn);
@@ -292,20 +418,20 @@ bool XmlBackup::WriteUnits(Writer& w, JobProgress* job) {
         w.ElementIfAny("privatetext", c.Text("PrivateText"));
 
         // Notices of units that no longer exist have nowhere to go.
-        while (!notices.IsEOF() && n.Int("UnitId") < unitId)
-            notices.MoveNext();
+        while (notice && n.Int("UnitId") < unitId)
+            notice = notices.Step();
         bool any = false;
-        for (; !notices.IsEOF() && n.Int("UnitId") == unitId; notices.MoveNext()) {
+        for (; notice && n.Int("UnitId") == unitId; notice = notices.Step()) {
             if (!any)
                 w.Start("notices");
             any = true;
             w.Start("notice");
             w.Attr("tag", n.Text("Tag"));
             w.Number("row", n.Int("NoticeRow"));
-            const wxString noticePrivacy = n.Text("privacy");
+            const Utf8Text noticePrivacy = n.Text("privacy");
             if (!noticePrivacy.empty())
                 w.Attr("privacy", noticePrivacy);
-            w.Attr("createdate", RecordDate(n["CreateDate"]));
+            w.Attr("createdate", n.Date("CreateDate"));
             w.ElementIfAny("noticetype", n.Text("NoticeType"));
             w.ElementIfAny("description", n.Text("Description"));
             WriteDate(w, n, "date", "fromdateprefix", "FromDate", "todate");
@@ -332,10 +458,12 @@ bool XmlBackup::WriteRelations(Writer& w, JobProgress* job) {
     const long long total = BackupReads(m_conn).RelationCount();
     const wxString text = wxString::FromUTF8("Släktskap och andra förhållanden");
     w.Start("relations");
-    db::Recordset rs = BackupReads(m_conn).Relations();
-    Columns c(rs);
+    BackupReads reads(m_conn);
+    const std::vector<wxString> texts = reads.TextColumns("Relations");
+    db::Statement rows = reads.Relations(texts);
+    RowColumns c(rows, texts);
     long long count = 0;
-    for (; !rs.IsEOF(); rs.MoveNext()) {
+    while (rows.Step()) {
         ++count;
         w.Start("relation");
         w.Id("unitida", 'I', c.Int("UnitIdA"));
@@ -343,7 +471,7 @@ bool XmlBackup::WriteRelations(Writer& w, JobProgress* job) {
         w.Attr("tag", c.Text("Tag"));
         w.Number("rowa", c.Int("RelationRowA"));
         w.Number("rowb", c.Int("RelationRowB"));
-        w.Attr("createdate", RecordDate(c["CreateDate"]));
+        w.Attr("createdate", c.Date("CreateDate"));
         w.ElementIfAny("description", c.Text("Description"));
         w.ElementIfAny("begintype", c.Text("BeginType"));
         WriteDate(w, c, "begindate", "BeginFromDatePrefix", "BeginFromDate", "BeginToDate");
@@ -369,7 +497,7 @@ void XmlBackup::WriteGroups(Writer& w) {
     for (; !rs.IsEOF(); rs.MoveNext()) {
         w.Start("group");
         w.Id("groupid", 'G', c.Int("GroupId"));
-        w.Attr("createdate", RecordDate(c["CreateDate"]));
+        w.Attr("createdate", c.Date("CreateDate"));
         w.Element("groupname", c.Text("Name"));
         w.ElementIfAny("description", c.Text("Description"));
         w.End();
@@ -388,7 +516,7 @@ void XmlBackup::WriteSources(Writer& w) {
             continue;
         w.Start("source-data");
         w.Id("sourceid", 'S', number);
-        w.Attr("createdate", RecordDate(c["CreateDate"]));
+        w.Attr("createdate", c.Date("CreateDate"));
         w.Element("notetext", c.Text("SourceNote"));
         w.End();
     }
@@ -400,7 +528,7 @@ void XmlBackup::WriteConversions(Writer& w) {
     db::Recordset rs = BackupReads(m_conn).PlaceRules();
     Columns c(rs);
     for (; !rs.IsEOF(); rs.MoveNext()) {
-        const wxString rule = c.Text("Rule"), from = c.Text("FromText");
+        const Utf8Text rule = c.Text("Rule"), from = c.Text("FromText");
         if (rule.empty() && from.empty())
             continue;
         w.Start("conversion");
@@ -422,7 +550,7 @@ void XmlBackup::WriteCheckouts(Writer& w) {
     for (; !rs.IsEOF(); rs.MoveNext()) {
         w.Start("checkout");
         w.Id("checkoutid", 'C', c.Int("CheckOutId"));
-        w.Attr("checkoutdate", RecordDate(c["checkoutdate"]));
+        w.Attr("checkoutdate", c.Date("checkoutdate"));
         w.Text(c.Text("checkoutby"));
         w.End();
     }
@@ -439,7 +567,7 @@ void XmlBackup::WriteReports(Writer& w) {
         w.Number("firsttablenumber", c.Int("FirstTableNumber"));
         w.Number("lasttablenumber", c.Int("LastTableNumber"));
         w.Id("subjectid", 'I', c.Int("SubjectId"));
-        w.Attr("createdate", RecordDate(c["CreateDate"]));
+        w.Attr("createdate", c.Date("CreateDate"));
         w.ElementIfAny("description", c.Text("Description"));
         w.ElementIfAny("notetext", c.Text("NoteText"));
         WriteMedia(w, c);
@@ -457,7 +585,7 @@ void XmlBackup::WriteViews(Writer& w) {
         w.Start("view");
         w.Id("viewid", 'V', viewId);
         w.Attr("author", c.Text("Author"));
-        w.Attr("createdate", RecordDate(c["CreateDate"]));
+        w.Attr("createdate", c.Date("CreateDate"));
         w.ElementIfAny("description", c.Text("Description"));
         db::Recordset members = BackupReads(m_conn).ViewMembers(viewId);
         bool any = false;
@@ -479,12 +607,13 @@ void XmlBackup::WriteViews(Writer& w) {
 XmlBackup::Outcome XmlBackup::Backup(const wxString& path, bool compress, JobProgress* job) {
     m_dbError.reset();
     m_writeError.clear();
+    m_times = pf::PhaseTimes();
     pf::AtomicFile file(path);
     if (!file.Open()) {
         m_writeError = file.ErrorText();
         return Outcome::WriteError;
     }
-    Sink sink(file, compress);
+    Sink sink(file, compress, m_times);
     const QuietLibraryErrors quiet;
     Outcome outcome = Outcome::Written;
     Writer w;
@@ -498,6 +627,7 @@ XmlBackup::Outcome XmlBackup::Backup(const wxString& path, bool compress, JobPro
     }
     try {
         NumberSources();
+        m_times.Mark("sources numbered");
         w.Check(xmlTextWriterStartDocument(w.w, "1.0", "UTF-8", nullptr));
         w.Start("pelloran");
         WriteOwner(w);
@@ -527,9 +657,14 @@ XmlBackup::Outcome XmlBackup::Backup(const wxString& path, bool compress, JobPro
     // Freeing the writer hands the last buffered bytes to the sink and closes the output.
     w.Check(xmlTextWriterFlush(w.w));
     xmlFreeTextWriter(w.w);
+    m_times.Mark("rows and XML");
     if (outcome != Outcome::Written)
         return outcome;  // the temporary file goes with `file`
-    if (!sink.Finish() || w.failed || !file.Commit()) {
+    const bool finished = sink.Finish() && !w.failed;
+    m_times.Mark(compress ? "deflate and write" : "write");
+    const bool committed = finished && file.Commit();
+    m_times.Mark("sync and rename");
+    if (!committed) {
         m_writeError = !file.ErrorText().empty() ? file.ErrorText() : wxString("NULL");
         return Outcome::WriteError;
     }

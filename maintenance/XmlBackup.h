@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <wx/string.h>
 
+#include "platform/PhaseTimes.h"
 #include "platform/db/DbError.h"
 
 namespace db {
@@ -27,6 +28,8 @@ public:
     // After DatabaseError: the error that stopped the backup. After WriteError: the text of the failure.
     const std::optional<db::DbError>& GetDbError() const { return m_dbError; }
     const wxString& GetWriteError() const { return m_writeError; }
+    // Where the last backup's time went, for the benchmarks.
+    const pf::PhaseTimes& Times() const { return m_times; }
 
     // Tells the person how the backup ended (nothing after success or cancel). User-interface thread.
     void ShowOutcome(Outcome outcome, const wxString& path) const;
@@ -52,6 +55,7 @@ private:
     std::unordered_map<long long, int> m_sourceNumbers;
     std::optional<db::DbError> m_dbError;
     wxString m_writeError;
+    pf::PhaseTimes m_times;
 };
 
 // One backup as the worker runs it: the command fills the inputs before the worker starts and reads the

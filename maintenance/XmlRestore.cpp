@@ -215,6 +215,9 @@ public:
             Flush();
     }
 
+    // Where the time between reading and inserting goes, when someone asks.
+    void TimeInto(pf::PhaseTimes* times) { m_times = times; }
+
     // Whether a row with this key is in the table already; the queued rows are written first.
     bool HasKey(const char* keyColumn, long long key) {
         Flush();
@@ -267,7 +270,11 @@ private:
         int position = 0;
         for (int i = 0; i < count; ++i)
             rows[i].Bind(prepared.statement, position, m_shape, prepared.isNull.data());
+        if (m_times)
+            m_times->Mark("read and convert");
         prepared.statement.Step();
+        if (m_times)
+            m_times->Mark("insert");
     }
 
     Prepared& StatementFor(std::uint32_t shape, int count) {
@@ -295,6 +302,7 @@ private:
     bool m_known = false;
     std::uint32_t m_always = 0;
     std::vector<Prepared> m_statements;
+    pf::PhaseTimes* m_times = nullptr;
 };
 
 // Column places of each table, in the order of the writer's column list below.
@@ -643,7 +651,8 @@ void CountRows(const wxString& path, long long& units, long long& relations) {
 }  // namespace
 
 struct XmlRestore::Reader {
-    Reader(db::Connection& connection, JobProgress* status, long long unitCount, long long relationCount)
+    Reader(db::Connection& connection, JobProgress* status, long long unitCount, long long relationCount,
+           pf::PhaseTimes& times)
         : conn(connection),
           job(status),
           unitTotal(unitCount),
@@ -676,7 +685,12 @@ struct XmlRestore::Reader {
                       {"ReportId", "FirstTableNumber", "LastTableNumber", "SubjectId", "CreateDate",
                        "Description", "NoteText", "MediaFilename", "MediaTitle"}),
           viewTable(conn, "Views", {"ViewId", "Author", "CreateDate", "Description"}),
-          viewUnitTable(conn, "ViewUnits", {"ViewId", "UnitId"}) {}
+          viewUnitTable(conn, "ViewUnits", {"ViewId", "UnitId"}) {
+        for (TableWriter* table :
+             {&vemoVariables, &unitTable, &noticeTable, &relationTable, &groupTable, &sourceTable,
+              &conversionTable, &checkoutTable, &reportTable, &viewTable, &viewUnitTable})
+            table->TimeInto(&times);
+    }
 
     // An element below a row element, while it is open.
     struct Open {
@@ -1041,7 +1055,9 @@ XmlRestore::Outcome XmlRestore::Restore(const wxString& backupPath, JobProgress*
     Outcome outcome = RestoreInto(*m_pConnection, backupPath, job);
     // The database is closed before it moves: its journal is named after the file.
     m_pConnection.reset();
-    if (outcome == Outcome::Restored && !m_pDatabase->Commit()) {
+    const bool committed = outcome == Outcome::Restored && m_pDatabase->Commit();
+    m_times.Mark("close, sync and rename");
+    if (outcome == Outcome::Restored && !committed) {
         m_readError = m_pDatabase->GetErrorText();
         outcome = Outcome::WriteError;
     }
@@ -1053,9 +1069,11 @@ XmlRestore::Outcome XmlRestore::RestoreInto(db::Connection& connection, const wx
                                             JobProgress* job) {
     m_readError.clear();
     m_dbError.reset();
+    m_times = pf::PhaseTimes();
     long long unitCount = 0, relationCount = 0;
     if (job)
         CountRows(backupPath, unitCount, relationCount);
+    m_times.Mark("rows counted");
     pf::XmlPullReader::Limits limits;
     limits.maxText = kMaxText;
     pf::XmlPullReader xml(limits);
@@ -1068,7 +1086,7 @@ XmlRestore::Outcome XmlRestore::RestoreInto(db::Connection& connection, const wx
         connection.Begin();
         {
             // The reader's statements end before the transaction does.
-            Reader reader(connection, job, unitCount, relationCount);
+            Reader reader(connection, job, unitCount, relationCount, m_times);
             bool rootSeen = false;
             for (bool reading = true; reading;) {
                 switch (xml.Next()) {
@@ -1101,11 +1119,14 @@ XmlRestore::Outcome XmlRestore::RestoreInto(db::Connection& connection, const wx
             }
             if (outcome == Outcome::Restored)
                 reader.Flush();
+            m_times.Mark("read and convert");
         }
         if (outcome == Outcome::Restored) {
             connection.Commit();
+            m_times.Mark("commit");
             if (!RecomputeUnitDates(connection, DateNotice::LowestNoticeRow, &m_dbError))
                 outcome = Outcome::DatabaseError;
+            m_times.Mark("unit dates");
         } else {
             connection.Rollback();
         }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <wx/string.h>
 
+#include "platform/PhaseTimes.h"
 #include "platform/db/DbError.h"
 
 namespace db {
@@ -44,6 +45,8 @@ public:
 
     const wxString& GetReadError() const { return m_readError; }
     const std::optional<db::DbError>& GetDbError() const { return m_dbError; }
+    // Where the last restore's time went, for the benchmarks.
+    const pf::PhaseTimes& Times() const { return m_times; }
     // Tells the person how the restore ended (nothing after success or cancel).
     void ShowOutcome(Outcome outcome, const wxString& backupPath) const;
 
@@ -57,6 +60,7 @@ private:
     std::unique_ptr<db::Connection> m_pConnection;
     wxString m_readError;
     std::optional<db::DbError> m_dbError;
+    pf::PhaseTimes m_times;
 };
 
 // The name proposed for the new database: the backup's name without its last extension and without a

@@ -157,12 +157,16 @@ protected:
         SumDatabase(restored, name + " restore", sums);
     }
 
+    // The conversion as the command runs it: into a new database under a temporary name.
     void ConvertOlder(const wxString& older, const std::string& name) {
         const wxString target = home.File(wxString::FromUTF8(name) + ".plb");
-        ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), target));
+        NewDatabaseFile file(target);
+        ASSERT_TRUE(file.Create(testing_support::TemplateDatabasePath()));
         testing_support::RecordingProgress progress;
         OlderDatabaseConversion conversion(older, target, &progress);
+        conversion.WriteInto(file.GetPath());
         EXPECT_EQ(conversion.Run(), OlderDatabaseConversion::Result::Completed) << name;
+        ASSERT_TRUE(file.Commit()) << name;
         SumDatabase(target, name + " older", sums);
     }
 

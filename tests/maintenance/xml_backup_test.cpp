@@ -133,6 +133,30 @@ TEST_F(XmlBackupTest, WritesTheWholeDatabaseAsStoredPlainAndCompressed) {
     EXPECT_TRUE(script->Messages().empty());
 }
 
+// Most texts go into the document as stored; these cannot: characters XML leaves out are dropped, bytes
+// that are no UTF-8 read as the program reads them (a text as nothing, a blob one byte a character).
+TEST_F(XmlBackupTest, TextsNotWritableAsStoredAreConvertedAsTheProgramReadsThem) {
+    c.Execute(
+        "INSERT INTO Units (UnitId, Tag, Givenname, Prefix, Surname, Postfix, CreateDate) VALUES (1, 'INDI', "
+        "'a' || char(1) || 'b', CAST(X'41C3' AS TEXT), 'x' || char(65535) || 'y', X'E5', '2020-01-02')");
+    c.Execute(
+        "INSERT INTO Notices (UnitId, NoticeRow, Tag, NoteText, Place, Description, CreateDate) VALUES "
+        "(1, 1, 'BIRT', char(2), 'Åbo' || char(9), 'ok', CAST(X'323032302D30312D3032FF' AS TEXT))");
+    ui::ScriptedUserInterfaceScope script;
+    const wxString plain = home.File("b.xml");
+    ASSERT_EQ(XmlBackup(c).Backup(plain, false, nullptr), XmlBackup::Outcome::Written);
+    const std::string document = testing_support::ReadFileBytes(plain);
+    EXPECT_NE(
+        document.find("<unit unitid=\"I1\" tag=\"INDI\" sex=\"\" createdate=\"2020-01-02\"><name>"
+                      "<givenname>ab</givenname><surname>xy</surname><postfix>\xC3\xA5</postfix></name>"),
+        std::string::npos)
+        << document;
+    EXPECT_NE(document.find("<notice tag=\"BIRT\" row=\"1\" createdate=\"\"><description>ok</description>"
+                            "<place>Åbo\t</place><notetext></notetext><name/></notice>"),
+              std::string::npos)
+        << document;
+}
+
 TEST_F(XmlBackupTest, EmptyDatabaseStillHasEverySection) {
     c.Execute("DELETE FROM VemoVariables");
     XmlBackup backup(c);
