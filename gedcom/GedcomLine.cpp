@@ -36,40 +36,25 @@ bool ReadLevel(std::wstring_view s, int& level) {
     return true;
 }
 
-void Assign(wxString& target, std::wstring_view text) {
-    target.assign(text.data(), text.size());
-}
-
 }  // namespace
 
 // Every line of the file passes through here twice, so the fields are cut straight out of the line's
 // characters: no intermediate strings.
-void CGedcomLine::Parse(const wxString& text) {
-    m_bUsed = false;
-    m_bEndedInBlank = false;
-    m_bJoined = false;
-    m_joinedUtf8.clear();
-    m_nJoinedChars = 0;
-    m_nLevel = -1;
-    m_strValue.clear();
-    m_strPointer.clear();
-    m_strXref.clear();
-    m_strTag.clear();
-
-    const std::wstring_view all(text.wc_str(), text.length());
+GedcomLineParts ParseGedcomLine(std::wstring_view all) {
+    GedcomLineParts parts;
     std::wstring_view line = all.substr(SkipSpace(all, 0));
     size_t blank = line.find(L' ');
     if (blank == std::wstring_view::npos || blank == 0)
-        return;
+        return parts;
     int level = -1;
     if (ReadLevel(line.substr(0, blank), level))
-        m_nLevel = level;
+        parts.level = level;
     std::wstring_view rest = line.substr(SkipSpace(line, blank));
 
     if (!rest.empty() && rest[0] == '@') {
         size_t close = rest.find(L'@', 1);
         if (close != std::wstring_view::npos && close >= 2) {
-            Assign(m_strXref, rest.substr(1, close - 1));
+            parts.xref = rest.substr(1, close - 1);
             rest = rest.substr(close + 1);
         } else {
             // An unterminated or empty id leaves nothing trustworthy on the line.
@@ -98,57 +83,102 @@ void CGedcomLine::Parse(const wxString& text) {
         tag = L"HUSB";
     else if (tag == L"FAMP")
         tag = L"FAMS";
-    Assign(m_strTag, tag);
+    parts.tag = tag;
 
     if (rest.empty())
-        return;
+        return parts;
     if (rest.size() >= 2 && rest.front() == '@' && rest.back() == '@') {
-        Assign(m_strPointer, rest.substr(1, rest.size() - 2));
-        return;
+        parts.pointer = rest.substr(1, rest.size() - 2);
+        return parts;
     }
     const bool endedInBlank = rest.back() == ' ';
     size_t end = rest.size();
     while (end > 0 && IsSpace(rest[end - 1]))
         --end;
-    Assign(m_strValue, rest.substr(0, end));
-    m_bEndedInBlank = end < rest.size();
+    parts.value = rest.substr(0, end);
+    parts.endedInBlank = end < rest.size();
     // Long texts are split inside a word or after a blank; the blank must survive the join. The tag is
     // looked for inside the text, so a part such as "ONT" also qualifies.
     if (endedInBlank && !tag.empty() &&
         std::wstring_view(L"NOTE|CONT|CONC").find(tag) != std::wstring_view::npos)
-        m_strValue += ' ';
+        parts.keepsBlank = true;
+    return parts;
 }
 
-void CGedcomLine::StartJoined(size_t bytes) {
-    m_joinedUtf8.clear();
-    m_joinedUtf8.reserve(bytes);
-    pf::text::AppendUtf8Extended(m_strValue.wc_str(), m_strValue.length(), m_joinedUtf8);
-    m_nJoinedChars = m_strValue.length();
-    wxString().swap(m_strValue);
-    m_bJoined = true;
-}
-
-void CGedcomLine::AppendJoined(const wxString& text) {
-    pf::text::AppendUtf8Extended(text.wc_str(), text.length(), m_joinedUtf8);
-    m_nJoinedChars += text.length();
-    m_strValue.clear();  // a wide copy made by GetValue is out of date
-}
-
-void CGedcomLine::AppendJoined(const char* ascii, size_t chars) {
-    m_joinedUtf8.append(ascii, chars);
-    m_nJoinedChars += chars;
-    m_strValue.clear();
-}
-
-wxString CGedcomLine::JoinedText() const {
-    const std::wstring wide = pf::text::DecodeUtf8Extended(m_joinedUtf8);
+wxString GedcomWord::Text() const {
+    const std::wstring wide = pf::text::DecodeUtf8Extended(m_utf8);
     return wxString(wide.data(), wide.size());
 }
 
-void CGedcomLine::ReleaseLargeBuffers() {
-    constexpr size_t kKeptBytes = size_t{1} << 12;
-    if (m_joinedUtf8.capacity() > kKeptBytes)
-        std::string().swap(m_joinedUtf8);
-    if (m_strValue.capacity() > kKeptBytes)
-        wxString().swap(m_strValue);
+bool GedcomWord::operator==(const wchar_t* ascii) const {
+    size_t i = 0;
+    for (; ascii[i] != 0; ++i)
+        if (i >= m_utf8.size() || static_cast<unsigned char>(m_utf8[i]) != static_cast<uint32_t>(ascii[i]))
+            return false;
+    return i == m_utf8.size();
+}
+
+bool GedcomWord::operator==(const wxString& text) const {
+    std::string utf8;
+    pf::text::AppendUtf8Extended(text.wc_str(), text.length(), utf8);
+    return utf8 == m_utf8;
+}
+
+bool GedcomLines::Add(const GedcomLineParts& parts, int lineNumber) {
+    if (parts.level < 0)
+        return false;
+    Entry e{};
+    e.start = m_text.size();
+    e.line = lineNumber;
+    e.level = parts.level;
+    e.endedInBlank = parts.endedInBlank;
+    pf::text::AppendUtf8Extended(parts.xref.data(), parts.xref.size(), m_text);
+    e.xref = static_cast<uint32_t>(m_text.size() - e.start);
+    pf::text::AppendUtf8Extended(parts.tag.data(), parts.tag.size(), m_text);
+    e.tag = static_cast<uint32_t>(m_text.size() - e.start - e.xref);
+    e.pointer = !parts.pointer.empty();
+    const std::wstring_view value = e.pointer ? parts.pointer : parts.value;
+    pf::text::AppendUtf8Extended(value.data(), value.size(), m_text);
+    if (parts.keepsBlank && !e.pointer)
+        m_text += ' ';
+    e.value = static_cast<uint32_t>(m_text.size() - e.start - e.xref - e.tag);
+    m_entries.push_back(e);
+    return true;
+}
+
+void GedcomLines::Add(const GedcomLine& line) {
+    const Entry& from = line.m_lines->m_entries[line.m_index];
+    Entry e = from;
+    e.start = m_text.size();
+    e.used = false;
+    m_text.append(line.m_lines->m_text, from.start, from.xref + from.tag + from.value);
+    m_entries.push_back(e);
+}
+
+void GedcomLines::AppendToLastValue(std::wstring_view text) {
+    const size_t before = m_text.size();
+    pf::text::AppendUtf8Extended(text.data(), text.size(), m_text);
+    m_entries.back().value += static_cast<uint32_t>(m_text.size() - before);
+}
+
+void GedcomLines::AppendToLastValueUtf8(std::string_view utf8) {
+    m_text.append(utf8);
+    m_entries.back().value += static_cast<uint32_t>(utf8.size());
+}
+
+void GedcomLines::clear() {
+    constexpr size_t kKeptBytes = size_t{1} << 16;
+    if (m_text.capacity() > kKeptBytes)
+        std::string().swap(m_text);
+    else
+        m_text.clear();
+    if (m_entries.capacity() * sizeof(Entry) > kKeptBytes)
+        std::vector<Entry>().swap(m_entries);
+    else
+        m_entries.clear();
+}
+
+wxString GedcomLine::Value() const {
+    const std::wstring wide = pf::text::DecodeUtf8Extended(ValueUtf8());
+    return wxString(wide.data(), wide.size());
 }
