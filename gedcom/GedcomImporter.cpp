@@ -602,6 +602,10 @@ int GedcomImporter::ReadRecord() {
             }
             m_pendingValid = false;
             m_nCharsRead += static_cast<long long>(m_strPendingLine.length());
+            if (m_lines.empty())
+                m_bNoteRecordText = parts.level == 0 && parts.tag == L"NOTE";
+            else if (parts.level >= 0 && parts.level != 1)
+                m_bNoteRecordText = false;
             if (parts.level >= 0 && !MergeIntoContinuationRun(parts)) {
                 m_lines.Add(parts, m_nLineNumber);
                 m_nLastValueChars = parts.value.size() + (parts.keepsBlank ? 1 : 0);
@@ -639,6 +643,12 @@ bool GedcomImporter::MergeIntoContinuationRun(const GedcomLineParts& line) {
     // An empty chunk would not know whether the text before it ends in a blank, which a CONC's join asks.
     if (++m_nContinuationRun <= kLinesBeforeChunks || chunk.ValueEmpty() || m_nLastValueChars >= kChunkChars)
         return false;
+    // The text of a note record was kept by the first pass; here its lines are only marked, and nothing
+    // reads or logs what a chunk of them holds.
+    if (m_bNoteRecordText) {
+        chunk.SetEndedInBlank(line.endedInBlank);
+        return true;
+    }
     const size_t before = chunk.ValueUtf8().size();
     LastValue run{m_lines};
     JoinContinuation(run, chunk.EndedInBlank(), line);

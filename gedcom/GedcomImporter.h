@@ -107,6 +107,9 @@ private:
     bool MergeIntoContinuationRun(const GedcomLineParts& line);
     int m_nContinuationRun = 0;  // CONC and CONT lines in a row at one level, ending with the last line read
     size_t m_nLastValueChars = 0;  // of the value of the last line kept, a chunk's included
+    // The record read is a note record, and every line after its first has been of level 1 so far: its
+    // continuations are those HandleNoteRecord marks.
+    bool m_bNoteRecordText = false;
     int FindPath(const wxString& path, int start);
     void LogUnusedLines();
     void CleanUp();

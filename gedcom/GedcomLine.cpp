@@ -1,5 +1,6 @@
 #include "gedcom/GedcomLine.h"
 
+#include <algorithm>
 #include <cwctype>
 #include <string_view>
 
@@ -124,55 +125,105 @@ bool GedcomWord::operator==(const wxString& text) const {
     return utf8 == m_utf8;
 }
 
+std::string& GedcomLines::Room(size_t bytes) {
+    if (!m_blocks.empty() && m_blocks.back().capacity() - m_blocks.back().size() >= bytes)
+        return m_blocks.back();
+    // Small at first, as most records are: 4 KiB, doubling up to 1 MiB a block.
+    constexpr size_t kFirstBlock = size_t{1} << 12, kLargestBlock = size_t{1} << 20;
+    const size_t size = std::min(kLargestBlock, kFirstBlock << std::min<size_t>(m_blocks.size(), 8));
+    m_blocks.emplace_back().reserve(std::max(size, bytes));
+    return m_blocks.back();
+}
+
+namespace {
+
+// The bytes pf::text::AppendUtf8Extended makes of the text.
+size_t Utf8ExtendedLength(std::wstring_view text) {
+    size_t bytes = 0;
+    for (const wchar_t w : text) {
+        const uint32_t c = static_cast<uint32_t>(w);
+        bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : c < 0x200000 ? 4 : c < 0x4000000 ? 5 : 6;
+    }
+    return bytes;
+}
+
+void AppendUtf8(std::wstring_view text, std::string& out) {
+    pf::text::AppendUtf8Extended(text.data(), text.size(), out);
+}
+
+}  // namespace
+
 bool GedcomLines::Add(const GedcomLineParts& parts, int lineNumber) {
     if (parts.level < 0)
         return false;
     Entry e{};
-    e.start = m_text.size();
     e.line = lineNumber;
     e.level = parts.level;
     e.endedInBlank = parts.endedInBlank;
-    pf::text::AppendUtf8Extended(parts.xref.data(), parts.xref.size(), m_text);
-    e.xref = static_cast<uint32_t>(m_text.size() - e.start);
-    pf::text::AppendUtf8Extended(parts.tag.data(), parts.tag.size(), m_text);
-    e.tag = static_cast<uint32_t>(m_text.size() - e.start - e.xref);
     e.pointer = !parts.pointer.empty();
     const std::wstring_view value = e.pointer ? parts.pointer : parts.value;
-    pf::text::AppendUtf8Extended(value.data(), value.size(), m_text);
-    if (parts.keepsBlank && !e.pointer)
-        m_text += ' ';
-    e.value = static_cast<uint32_t>(m_text.size() - e.start - e.xref - e.tag);
+    const bool blank = parts.keepsBlank && !e.pointer;
+    e.xref = static_cast<uint32_t>(Utf8ExtendedLength(parts.xref));
+    e.tag = static_cast<uint32_t>(Utf8ExtendedLength(parts.tag));
+    e.value = static_cast<uint32_t>(Utf8ExtendedLength(value) + blank);
+    // Encoded straight into its place: a line of millions of characters is not copied on the way.
+    std::string& block = Room(e.xref + e.tag + e.value);
+    e.block = static_cast<uint32_t>(m_blocks.size() - 1);
+    e.offset = static_cast<uint32_t>(block.size());
+    AppendUtf8(parts.xref, block);
+    AppendUtf8(parts.tag, block);
+    AppendUtf8(value, block);
+    if (blank)
+        block += ' ';
     m_entries.push_back(e);
     return true;
 }
 
 void GedcomLines::Add(const GedcomLine& line) {
-    const Entry& from = line.m_lines->m_entries[line.m_index];
-    Entry e = from;
-    e.start = m_text.size();
+    Entry e = line.m_lines->m_entries[line.m_index];
+    const std::string_view bytes = line.m_lines->Bytes(e);
+    std::string& block = Room(bytes.size());  // made before the copy: bytes may be this list's own
+    e.block = static_cast<uint32_t>(m_blocks.size() - 1);
+    e.offset = static_cast<uint32_t>(block.size());
     e.used = false;
-    m_text.append(line.m_lines->m_text, from.start, from.xref + from.tag + from.value);
+    block.append(bytes.data(), bytes.size());
     m_entries.push_back(e);
 }
 
+std::string& GedcomLines::RoomAfterLast(size_t bytes) {
+    Entry& e = m_entries.back();
+    const size_t length = e.xref + e.tag + e.value;
+    std::string& block = m_blocks[e.block];
+    if (e.block + 1 == m_blocks.size() && e.offset + length == block.size() &&
+        block.capacity() - block.size() >= bytes)
+        return block;
+    // The line moves to the end of a block with room for it; its old bytes are left where they were.
+    std::string& room = Room(length + bytes);
+    const uint32_t offset = static_cast<uint32_t>(room.size());
+    room.append(m_blocks[e.block], e.offset, length);
+    e.block = static_cast<uint32_t>(m_blocks.size() - 1);
+    e.offset = offset;
+    return room;
+}
+
 void GedcomLines::AppendToLastValue(std::wstring_view text) {
-    const size_t before = m_text.size();
-    pf::text::AppendUtf8Extended(text.data(), text.size(), m_text);
-    m_entries.back().value += static_cast<uint32_t>(m_text.size() - before);
+    const size_t bytes = Utf8ExtendedLength(text);
+    AppendUtf8(text, RoomAfterLast(bytes));
+    m_entries.back().value += static_cast<uint32_t>(bytes);
 }
 
 void GedcomLines::AppendToLastValueUtf8(std::string_view utf8) {
-    m_text.append(utf8);
+    RoomAfterLast(utf8.size()).append(utf8.data(), utf8.size());
     m_entries.back().value += static_cast<uint32_t>(utf8.size());
 }
 
 void GedcomLines::clear() {
-    constexpr size_t kKeptBytes = size_t{1} << 16;
-    if (m_text.capacity() > kKeptBytes)
-        std::string().swap(m_text);
-    else
-        m_text.clear();
-    if (m_entries.capacity() * sizeof(Entry) > kKeptBytes)
+    // The first block stays for the next record unless a long line made it large.
+    if (m_blocks.size() > 1 || (!m_blocks.empty() && m_blocks[0].capacity() > (size_t{1} << 12)))
+        m_blocks.clear();
+    else if (!m_blocks.empty())
+        m_blocks[0].clear();
+    if (m_entries.capacity() * sizeof(Entry) > (size_t{1} << 16))
         std::vector<Entry>().swap(m_entries);
     else
         m_entries.clear();

@@ -94,13 +94,23 @@ public:
 
 private:
     friend class GedcomLine;
+    // 28 bytes a line. A tag is shorter than 2^29 bytes: no line is kept beyond 16 Mi characters.
     struct Entry {
-        uint64_t start;  // of the line's bytes in m_text: the id, the tag, then the value or pointer
-        uint32_t xref, tag, value;  // byte lengths
+        uint32_t block, offset;  // where the line's bytes are: the id, the tag, then the value or pointer
+        uint32_t xref, value;    // byte lengths
+        uint32_t tag : 29, pointer : 1, used : 1, endedInBlank : 1;
         int32_t line, level;
-        bool pointer, used, endedInBlank;
     };
-    std::string m_text;
+    // The bytes go into blocks that never move once made (room is reserved, a full block is followed by a
+    // new one): one string growing by doubling would hold its old and its new copy at once, which for a
+    // record of millions of lines is the peak of the whole import.
+    std::string& Room(size_t bytes);
+    // Room for `bytes` more right after the last line, which moves to a new block if need be.
+    std::string& RoomAfterLast(size_t bytes);
+    std::string_view Bytes(const Entry& e) const {
+        return std::string_view(m_blocks[e.block]).substr(e.offset, e.xref + e.tag + e.value);
+    }
+    std::vector<std::string> m_blocks;
     std::vector<Entry> m_entries;
 };
 
@@ -112,21 +122,19 @@ inline int GedcomLine::LineNumber() const {
 }
 inline GedcomWord GedcomLine::Xref() const {
     const GedcomLines::Entry& e = m_lines->m_entries[m_index];
-    return GedcomWord(std::string_view(m_lines->m_text).substr(e.start, e.xref));
+    return GedcomWord(m_lines->Bytes(e).substr(0, e.xref));
 }
 inline GedcomWord GedcomLine::Tag() const {
     const GedcomLines::Entry& e = m_lines->m_entries[m_index];
-    return GedcomWord(std::string_view(m_lines->m_text).substr(e.start + e.xref, e.tag));
+    return GedcomWord(m_lines->Bytes(e).substr(e.xref, e.tag));
 }
 inline GedcomWord GedcomLine::Pointer() const {
     const GedcomLines::Entry& e = m_lines->m_entries[m_index];
-    return GedcomWord(e.pointer ? std::string_view(m_lines->m_text).substr(e.start + e.xref + e.tag, e.value)
-                                : std::string_view());
+    return GedcomWord(e.pointer ? m_lines->Bytes(e).substr(e.xref + e.tag) : std::string_view());
 }
 inline std::string_view GedcomLine::ValueUtf8() const {
     const GedcomLines::Entry& e = m_lines->m_entries[m_index];
-    return e.pointer ? std::string_view()
-                     : std::string_view(m_lines->m_text).substr(e.start + e.xref + e.tag, e.value);
+    return e.pointer ? std::string_view() : m_lines->Bytes(e).substr(e.xref + e.tag);
 }
 inline bool GedcomLine::EndedInBlank() const {
     return m_lines->m_entries[m_index].endedInBlank;
