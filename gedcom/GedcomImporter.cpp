@@ -777,6 +777,23 @@ void GedcomImporter::JoinText(GedcomLines& lines, int& i, Text& text) {
         AppendAscii(text, " ");
 }
 
+const std::string* GedcomImporter::SharedNoteAlone(int& i) {
+    GedcomLine head = m_lines[i];
+    if (!(head.Tag() == L"NOTE") || head.Pointer().empty())
+        return nullptr;
+    int last = i;
+    while (last + 1 < static_cast<int>(m_lines.size()) && m_lines[last + 1].Level() == head.Level() + 1) {
+        if (IsContinuation(m_lines[++last]))
+            return nullptr;
+    }
+    const std::string* shared = SharedNoteText(head.Pointer());
+    if (!shared)
+        return nullptr;
+    head.MarkUsed();
+    i = last;
+    return shared;
+}
+
 void GedcomImporter::AppendContinuation(GedcomLines& lines, int& i, wxString& text) {
     JoinText(lines, i, text);
 }
@@ -919,7 +936,7 @@ void GedcomImporter::InsertRow(Table table) {
             if (f.kind == Field::Text)
                 row.Set(kColumnNames[c], f.text);
             else if (f.kind == Field::Utf8)
-                row.Set(kColumnNames[c], Wide(f.utf8));
+                row.Set(kColumnNames[c], Wide(f.Utf8Text()));
             else if (f.kind == Field::Int)
                 row.Set(kColumnNames[c], f.number);
         }
@@ -940,10 +957,10 @@ void GedcomImporter::InsertRow(Table table) {
         ++position;
         if (f.kind == Field::Text)
             insert.BindText(position, f.text);
-        else if (f.kind == Field::Utf8 && pf::text::IsWellFormedUtf8(f.utf8, false))
-            insert.BindTextUtf8(position, f.utf8);
+        else if (f.kind == Field::Utf8 && pf::text::IsWellFormedUtf8(f.Utf8Text(), false))
+            insert.BindTextUtf8(position, f.Utf8Text());
         else if (f.kind == Field::Utf8)  // what the wide text would bind as
-            insert.BindText(position, Wide(f.utf8));
+            insert.BindText(position, Wide(f.Utf8Text()));
         else if (f.kind == Field::Int)
             insert.BindInt(position, f.number);
         else
@@ -1427,15 +1444,20 @@ void GedcomImporter::HandleIndi() {
         } else if (IsNoticeTag(t)) {
             i = HandleNotice(i, person);
         } else if (t == L"NOTE") {
-            // A person's note may be a whole record of millions of lines: it goes into its column as UTF-8.
+            // A person's note may be a whole record of millions of lines: it goes into its column as UTF-8,
+            // a shared note's text as it is kept.
             std::string text;
-            JoinText(m_lines, i, text);
-            if (text.empty())
+            const std::string* shared = SharedNoteAlone(i);
+            if (!shared) {
+                JoinText(m_lines, i, text);
+                shared = &text;
+            }
+            if (shared->empty())
                 continue;
             ResetFields();
             AddFieldInt(kUnitId, person);
             AddField(kTag, L"NOTE");
-            AddFieldUtf8(kNoteText, std::move(text));
+            AddFieldUtf8Kept(kNoteText, *shared);
             AddFieldInt(kNoticeRow, i);
             InsertRow(kNotices);
         } else if (t == L"REFN") {

@@ -142,6 +142,9 @@ private:
     void JoinText(GedcomLines& lines, int& i, Text& text);
     // In the extended UTF-8 form; null for an id no note record has.
     const std::string* SharedNoteText(const wxString& id);
+    // The text of the NOTE line at i when it points to a shared note and has no continuation lines of its
+    // own, marked read and i moved as JoinText does; else null and nothing done.
+    const std::string* SharedNoteAlone(int& i);
     struct AddressParts {
         wxString address, postalCode, postOffice, country, email;
         bool Empty() const {
@@ -222,11 +225,15 @@ private:
         long long number = 0;
         wxString text;     // keeps its buffer from row to row
         std::string utf8;  // the extended UTF-8 form (pf::text) of a long text
+        // A text kept elsewhere until the row is written (a shared note), in the same form; else &utf8.
+        const std::string* kept = nullptr;
+        const std::string& Utf8Text() const { return kept ? *kept : utf8; }
     };
 
     void ResetFields() {
         for (Field& f : m_fields) {
             f.kind = Field::Unset;
+            f.kept = nullptr;
             // The buffer of a whole long note goes with its row.
             if (f.text.capacity() > kKeptFieldChars)
                 wxString().swap(f.text);
@@ -253,6 +260,14 @@ private:
         if (!text.empty()) {
             m_fields[column].kind = Field::Utf8;
             m_fields[column].utf8 = std::move(text);
+            m_fields[column].kept = nullptr;
+        }
+    }
+    // Taken as it is, not copied: the text stays unchanged until the row is written.
+    void AddFieldUtf8Kept(Column column, const std::string& text) {
+        if (!text.empty()) {
+            m_fields[column].kind = Field::Utf8;
+            m_fields[column].kept = &text;
         }
     }
     void AddField(Column column, const wchar_t* text) {
