@@ -2,7 +2,9 @@
 // the same 28,000 x 9,000 units: a redraw of the whole tree at zoom 10 (every box in sight), the page
 // skipping of a print job of 200 pages (20 x 10 cells; the boxes are measured once for the job), and the copy
 // of the whole selection, whose picture is shrunk to the 20,000,000-pixel limit. Prints the times and the
-// ratio 500 -> 5,000 for each; never fails on one. Needs a display (run under xvfb-run).
+// ratio 500 -> 5,000 for each; then, in a window of 1600 x 1000 pixels at zoom 100, a scroll step (the whole
+// window drawn, and the tenth a step exposes) and zoom steps that keep the window's middle in place. Never
+// fails on a time. Needs a display (run under xvfb-run).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -27,6 +29,11 @@ const int kWidth = 28000, kHeight = 9000;
 
 struct Figures {
     double redraw = 1e30, skipping = 1e30, copy = 1e30;
+    // A window of 1600 x 1000 pixels at zoom 100 in the middle of the tree: a scroll step as the window
+    // paints it today (the whole window), the strip of a tenth that a scroll step exposes, and zoom steps
+    // from 100 to 150 and back (each at a zoom not drawn before, then again), the middle kept in place.
+    double scrollWhole = 1e30, scrollStrip = 1e30, zoomFirst = 0, zoomAgain = 0;
+    int shown = 0;
     int printed = 0;
     wxSize copied;
 };
@@ -68,6 +75,61 @@ Figures Measure(CListDoc& database, int boxes) {
             view.DrawTree(canvas);
             if (run > 0)
                 figures.redraw = std::min(figures.redraw, bench::Millis(start));
+        }
+
+        // The window at zoom 100 over the middle of the tree.
+        {
+            pf::CanvasMapping window;
+            window.origin = wxPoint(kWidth / 2 - 2100, -kHeight / 2 + 1300);
+            view.m_ptOrigin = window.origin;
+            view.m_sizeView =
+                wxSize(static_cast<int>(1600 / window.ScaleX()), static_cast<int>(1000 / window.ScaleY()));
+            const pf::Rect whole{window.origin.x, window.origin.y, window.origin.x + view.m_sizeView.x,
+                                 window.origin.y - view.m_sizeView.y};
+            for (CZZUnit* unit : doc->m_units) {
+                const wxPoint p = unit->GetPosition();
+                figures.shown +=
+                    p.x >= whole.left && p.x < whole.right && p.y <= whole.top && p.y > whole.bottom;
+            }
+            const auto paint = [&](const pf::CanvasMapping& mapping, const pf::Rect& area) {
+                dc.SetBackground(*wxWHITE_BRUSH);
+                dc.Clear();
+                pf::WxCanvas canvas(dc, mapping);
+                CPelloraniaView::PaintArea painting(view, area);
+                const auto start = std::chrono::steady_clock::now();
+                view.DrawTree(canvas);
+                return bench::Millis(start);
+            };
+            for (int run = 0; run < 5; ++run) {
+                window.origin.y -= view.m_sizeView.y / 10;
+                view.m_ptOrigin = window.origin;
+                const pf::Rect shownArea{window.origin.x, window.origin.y,
+                                         window.origin.x + view.m_sizeView.x,
+                                         window.origin.y - view.m_sizeView.y};
+                figures.scrollWhole = std::min(figures.scrollWhole, paint(window, shownArea));
+                pf::Rect strip = shownArea;
+                strip.top = strip.bottom + view.m_sizeView.y / 10;
+                figures.scrollStrip = std::min(figures.scrollStrip, paint(window, strip));
+            }
+            // Zoom steps as the frame takes them: the middle kept, the whole window drawn at the new zoom. Up
+            // to 150 each zoom is new (100 was drawn by the scroll steps), back down each was drawn before.
+            const wxPoint middle = window.origin + wxPoint(view.m_sizeView.x / 2, -view.m_sizeView.y / 2);
+            const int zooms[] = {110, 120, 130, 140, 150, 140, 130, 120, 110, 100};
+            for (size_t step = 0; step < std::size(zooms); ++step) {
+                pf::CanvasMapping zoomed = window;
+                zoomed.zoom = zooms[step];
+                const wxSize size(static_cast<int>(1600 / zoomed.ScaleX()),
+                                  static_cast<int>(1000 / zoomed.ScaleY()));
+                zoomed.origin = middle - wxPoint(size.x / 2, -size.y / 2);
+                view.m_ptOrigin = zoomed.origin;
+                view.m_sizeView = size;
+                const double drawn =
+                    paint(zoomed, pf::Rect{zoomed.origin.x, zoomed.origin.y, zoomed.origin.x + size.x,
+                                           zoomed.origin.y - size.y});
+                double& figure = step < 5 ? figures.zoomFirst : figures.zoomAgain;
+                figure = std::max(figure, drawn);
+            }
+            view.m_ptOrigin = mapping.origin;
         }
 
         // Cells that cut the boxes into 20 columns and 10 rows: the paper is the cell and the margins.
@@ -137,6 +199,15 @@ int main(int argc, char** argv) {
                 "  %4d boxes: redraw at zoom 10 %7.1f ms; page skipping, 200 pages (%d printed) %6.1f ms; "
                 "copy %dx%d pixels %7.1f ms\n",
                 sizes[i], f.redraw, f.printed, f.skipping, f.copied.x, f.copied.y, f.copy);
+        }
+        for (int i = 0; i < 2; ++i) {
+            const Figures& f = figures[i];
+            std::printf(
+                "  %4d boxes, window 1600x1000 at zoom 100 (%d boxes in it): scroll step drawing the whole "
+                "window %6.1f ms, drawing the exposed tenth %6.1f ms; zoom step (slowest) to a zoom not "
+                "drawn "
+                "before %6.1f ms, to one drawn before %6.1f ms\n",
+                sizes[i], f.shown, f.scrollWhole, f.scrollStrip, f.zoomFirst, f.zoomAgain);
         }
         std::printf("  ratio 500 -> 5,000 boxes: redraw %.1f, page skipping %.1f, copy %.1f\n",
                     figures[1].redraw / figures[0].redraw, figures[1].skipping / figures[0].skipping,

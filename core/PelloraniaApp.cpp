@@ -1,5 +1,6 @@
 #include "core/PelloraniaApp.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
@@ -58,6 +59,19 @@ class CDocManager : public wxDocManager {
 public:
     CDocManager() : wxDocManager(0, false) { Initialize(); }
     wxFileHistory* OnCreateFileHistory() override { return new wxFileHistory(kRecentFiles); }
+    // "Namnlös 1" and on, the least number no open document is named by: wx counts every document ever made,
+    // the family window and the trees renamed after their database too, so its numbers skip.
+    wxString MakeNewDocumentName() override {
+        for (int n = 1;; ++n) {
+            const wxString name = wxString::Format(wxString::FromUTF8("Namnlös %d"), n);
+            const wxList& documents = GetDocuments();
+            const bool used = std::any_of(documents.begin(), documents.end(), [&name](wxObject* object) {
+                return static_cast<wxDocument*>(object)->GetUserReadableName() == name;
+            });
+            if (!used)
+                return name;
+        }
+    }
 };
 
 wxString LanguageCode() {

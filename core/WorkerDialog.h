@@ -54,6 +54,12 @@ protected:
             Control<wxButton>(m_startButton)->Disable();
         }
         ReadInput();
+        // The bar and the status line take room the dialog was fitted without: grown to hold them, so the
+        // sizer need not squeeze the buttons into empty strips.
+        wxSize size = GetSize();
+        Fit();
+        size.IncTo(GetSize());
+        SetSize(size);
         Layout();
         m_host.StartRun(m_run);
     }

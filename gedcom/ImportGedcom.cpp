@@ -158,7 +158,7 @@ void OnImportGedcom() {
     if (!OpenApplicationFile(dbPath))
         return;
     auto* doc = dynamic_cast<CListDoc*>(FindOpenDocumentByPath(dbPath, false));
-    if (!doc)
+    if (!doc || dialog.m_strPictureFiles.empty())
         return;
     ZNotepad notepad;
     notepad.m_strText =

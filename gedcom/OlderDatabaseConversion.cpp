@@ -699,10 +699,12 @@ OlderDatabaseConversion::Result OlderDatabaseConversion::Run() {
     try {
         db::SetPageCacheSetting(conn, -262144);
         const bool all = writer.ConvertPersons(data, m_nPersons);
+        // The persons kept after a stop are opened like any others: the list and the trees show their
+        // first and last dates, which are computed from their notices.
+        writer.FillDates();
         if (!all || steps.StopRequested())
             return Result::Stopped;
         Log(wxString::Format("%d Units converted", m_nPersons));
-        writer.FillDates();
 
         steps.Show(IDS_OLDER_RELATIONS, 60);
         writer.ConvertChildLinks(data.relations);

@@ -74,14 +74,16 @@ std::vector<int> ChooseColumns(const std::vector<wxString>& names, const std::ve
     for (const wxString& name : asked) {
         const int index = FindName(names, name);
         if (index < 0)
-            throw db::DbError(wxString::Format("The table %s has no column %s.", table, name), source, path);
+            throw db::DbError(
+                wxString::Format(wxString::FromUTF8("Tabellen %s har ingen kolumn %s."), table, name), source,
+                path);
         chosen.push_back(index);
     }
     return chosen;
 }
 
 void ThrowStopped(const char* source, const wxString& path) {
-    throw db::DbError("The reading was stopped.", source, path, SQLITE_INTERRUPT);
+    throw db::DbError(wxString::FromUTF8("Läsningen avbröts."), source, path, SQLITE_INTERRUPT);
 }
 
 }  // namespace table_detail
@@ -101,7 +103,7 @@ std::unique_ptr<TableFile> OpenTableFile(const wxString& path, StopRequest stop)
         return table_detail::OpenJetTableFile(path, std::move(stop));
     if (got >= 16 && std::memcmp(header, "SQLite format 3", 16) == 0)
         return table_detail::OpenSqliteTableFile(path, std::move(stop));
-    throw db::DbError("The file is not a Jet database.", "TableFile", path);
+    throw db::DbError("Filen är ingen Jet-databas.", "TableFile", path);
 }
 
 }  // namespace pf

@@ -99,7 +99,7 @@ public:
 
     std::unique_ptr<TableReader> Read(const wxString& table, const std::vector<wxString>& columns) override {
         if (m_busy)
-            Fail("Another table of the file is being read.", table);
+            Fail(wxString::FromUTF8("En annan tabell i filen läses redan."), table);
         MdbTableDef* def = OpenTable(table);
         std::vector<int> chosen;
         try {
@@ -132,14 +132,15 @@ private:
                 continue;
             MdbTableDef* def = mdb_read_table(entry);
             if (!def)
-                Fail(wxString::Format("The table %s cannot be read.", table), m_path);
+                Fail(wxString::Format(wxString::FromUTF8("Tabellen %s kan inte läsas."), table), m_path);
             if (!mdb_read_columns(def) || def->num_cols != def->columns->len) {
                 mdb_free_tabledef(def);
-                Fail(wxString::Format("The columns of the table %s cannot be read.", table), m_path);
+                Fail(wxString::Format(wxString::FromUTF8("Kolumnerna i tabellen %s kan inte läsas."), table),
+                     m_path);
             }
             return def;
         }
-        Fail(wxString::Format("The file has no table %s.", table), m_path);
+        Fail(wxString::Format("Filen har ingen tabell %s.", table), m_path);
     }
 
     MdbHandle* m_mdb;
@@ -237,7 +238,7 @@ TableCell JetEngineReader::ReadCell(size_t k) {
             const size_t start = static_cast<size_t>(column->cur_value_start);
             const size_t length = static_cast<size_t>(column->cur_value_len);
             if (column->cur_value_start < 0 || start > pageSize || length > pageSize - start)
-                Fail("A value lies outside its page.", Where(column));
+                Fail(wxString::FromUTF8("Ett värde ligger utanför sin sida."), Where(column));
             return TableCell::Bytes(
                 std::string(reinterpret_cast<const char*>(m_mdb->pg_buf) + start, length));
         }
@@ -251,20 +252,22 @@ std::pair<const unsigned char*, size_t> JetEngineReader::ReadLongValueRow(uint32
     const unsigned page = pageRow >> 8;
     const unsigned row = pageRow & 0xFF;
     if (page == 0 || mdb_read_alt_pg(m_mdb, page) != m_mdb->fmt->pg_size)
-        Fail(wxString::Format("The page %u of a long value cannot be read.", page), m_file.Path());
+        Fail(wxString::Format(wxString::FromUTF8("Sidan %u med ett långt värde kan inte läsas."), page),
+             m_file.Path());
     const unsigned char* p = m_mdb->alt_pg_buf;
     // A data page: the row count, then one offset per row; the rows fill the page from its end, so a row
     // ends where the one before it begins. The top bits of an offset are flags.
     const size_t countAt = m_mdb->fmt->row_count_offset;
     if (countAt + 2 > pageSize || p[0] != MDB_PAGE_DATA)
-        Fail(wxString::Format("The page %u of a long value is damaged.", page), m_file.Path());
+        Fail(wxString::Format(wxString::FromUTF8("Sidan %u med ett långt värde är skadad."), page),
+             m_file.Path());
     const unsigned rows = Get16(p + countAt);
     if (row >= rows || countAt + 2 + 2 * (size_t(row) + 1) > pageSize)
-        Fail(wxString::Format("The row %u of page %u is missing.", row, page), m_file.Path());
+        Fail(wxString::Format(wxString::FromUTF8("Rad %u på sidan %u saknas."), row, page), m_file.Path());
     const size_t start = Get16(p + countAt + 2 + 2 * row) & 0x1FFF;
     const size_t end = row == 0 ? pageSize : (Get16(p + countAt + 2 * row) & 0x1FFF);
     if (start > end || end > pageSize || start < countAt + 2 + 2 * size_t(rows))
-        Fail(wxString::Format("The row %u of page %u is damaged.", row, page), m_file.Path());
+        Fail(wxString::Format(wxString::FromUTF8("Rad %u på sidan %u är skadad."), row, page), m_file.Path());
     return {p + start, end - start};
 }
 
@@ -277,15 +280,15 @@ std::string JetEngineReader::ReadLongValue(MdbColumn* column) {
     const size_t length = static_cast<size_t>(column->cur_value_len);
     if (column->cur_value_start < 0 || length < MDB_MEMO_OVERHEAD || start > pageSize ||
         length > pageSize - start)
-        Fail("A long value lies outside its page.", Where(column));
+        Fail(wxString::FromUTF8("Ett långt värde ligger utanför sin sida."), Where(column));
     unsigned char head[MDB_MEMO_OVERHEAD];
     std::memcpy(head, m_mdb->pg_buf + start, sizeof head);
     const uint32_t word = Get32(head);
     const size_t total = word & 0x3FFFFFFF;
     if (total > kMaxTableValueBytes)
-        Fail(
-            wxString::Format("A value of %zu bytes is larger than %zu MB.", total, kMaxTableValueBytes >> 20),
-            Where(column));
+        Fail(wxString::Format(wxString::FromUTF8("Ett värde på %zu byte är större än %zu MB."), total,
+                              kMaxTableValueBytes >> 20),
+             Where(column));
     if (word & 0x80000000u)
         return std::string(reinterpret_cast<const char*>(m_mdb->pg_buf) + start + MDB_MEMO_OVERHEAD,
                            length - MDB_MEMO_OVERHEAD);
@@ -298,11 +301,11 @@ std::string JetEngineReader::ReadLongValue(MdbColumn* column) {
     uint32_t next = Get32(head + 4);
     while (value.size() < total) {
         if (next == 0)
-            Fail("A long value ends before its length.", Where(column));
+            Fail(wxString::FromUTF8("Ett långt värde slutar före sin längd."), Where(column));
         auto [data, size] = ReadLongValueRow(next);
         // Each step must bring bytes: a chain that runs in a circle ends at the length.
         if (size <= 4)
-            Fail("A long value is damaged.", Where(column));
+            Fail(wxString::FromUTF8("Ett långt värde är skadat."), Where(column));
         next = Get32(data);
         value.append(reinterpret_cast<const char*>(data) + 4, std::min(size - 4, total - value.size()));
     }
@@ -315,11 +318,11 @@ std::unique_ptr<TableFile> OpenJetEngine(const wxString& path) {
     setenv("MDB_JET3_CHARSET", "CP1252", 0);
     MdbHandle* mdb = mdb_open(path.utf8_string().c_str(), MDB_NOFLAGS);
     if (!mdb)
-        Fail("The Jet database cannot be opened.", path);
+        Fail(wxString::FromUTF8("Jet-databasen kan inte öppnas."), path);
     auto file = std::make_unique<JetEngine>(mdb, path);
     mdb_set_date_fmt(mdb, "%Y-%m-%d %H:%M:%S");
     if (!mdb_read_catalog(mdb, MDB_TABLE))
-        Fail("The table list of the Jet database cannot be read.", path);
+        Fail(wxString::FromUTF8("Jet-databasens förteckning över tabeller kan inte läsas."), path);
     return file;
 }
 
@@ -414,7 +417,8 @@ public:
         : m_path(path), m_stop(stop) {
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0)
-            Fail(wxString::Format("No pipe to the reader: %s", wxString::FromUTF8(std::strerror(errno))),
+            Fail(wxString::Format(wxString::FromUTF8("Ingen förbindelse med läsprocessen: %s"),
+                                  wxString::FromUTF8(std::strerror(errno))),
                  path);
         const pid_t parent = getpid();
         m_pid = fork();
@@ -422,7 +426,7 @@ public:
             const int error = errno;
             close(fds[0]);
             close(fds[1]);
-            Fail(wxString::Format("The reader cannot be started: %s",
+            Fail(wxString::Format(wxString::FromUTF8("Läsprocessen kan inte startas: %s"),
                                   wxString::FromUTF8(std::strerror(error))),
                  path);
         }
@@ -462,7 +466,7 @@ public:
                             size_t(static_cast<unsigned char>(head[3])) << 16 |
                             size_t(static_cast<unsigned char>(head[4])) << 24;
         if (size > kMaxTableValueBytes + 16)
-            Broken("a frame is too long");
+            Broken(wxString::FromUTF8("ett svar är för långt"));
         payload.resize(size);
         ReadExactly(payload.data(), size);
         if (head[0] == kEnd)
@@ -482,7 +486,7 @@ public:
         std::string payload;
         for (char kind; (kind = Next(payload)) != kEnd;) {
             if (kind != kName)
-                Broken("a name was expected");
+                Broken(wxString::FromUTF8("ett namn väntades"));
             names.push_back(wxString::FromUTF8(payload));
         }
         return names;
@@ -490,7 +494,7 @@ public:
 
     [[noreturn]] void Broken(const wxString& why) {
         Stop();
-        Fail(wxString::Format("The Jet database cannot be read: %s.", why), m_path);
+        Fail(wxString::Format(wxString::FromUTF8("Jet-databasen kan inte läsas: %s."), why), m_path);
     }
 
 private:
@@ -525,7 +529,7 @@ private:
             }
             const int limit = g_silenceLimitMs.load();
             if (waited >= limit)
-                Broken("its reader gave no answer in time");
+                Broken(wxString::FromUTF8("läsprocessen svarade inte i tid"));
             pollfd wait{m_fd, POLLIN, 0};
             const int slice = m_stop ? std::min(kStopCheckMs, limit - waited) : limit - waited;
             const int ready = poll(&wait, 1, slice);
@@ -576,7 +580,7 @@ public:
         : m_answer(path, work, stop) {
         std::string payload;
         if (m_answer.Next(payload) != kName)
-            m_answer.Broken("the table was not opened");
+            m_answer.Broken(wxString::FromUTF8("tabellen öppnades inte"));
     }
 
     bool Next(TableRow& row) override {
@@ -589,10 +593,10 @@ public:
             return false;
         }
         if (kind != kRow || payload.size() != 4)
-            m_answer.Broken("a row was expected");
+            m_answer.Broken(wxString::FromUTF8("en rad väntades"));
         const uint32_t count = Get32(reinterpret_cast<const unsigned char*>(payload.data()));
         if (count > MDB_MAX_COLS)
-            m_answer.Broken("a row has too many values");
+            m_answer.Broken(wxString::FromUTF8("en rad har för många värden"));
         row.resize(count);
         for (TableCell& cell : row) {
             switch (m_answer.Next(payload)) {
@@ -602,7 +606,7 @@ public:
                 case kInteger: {
                     long long value = 0;
                     if (payload.size() != sizeof value)
-                        m_answer.Broken("an integer is damaged");
+                        m_answer.Broken(wxString::FromUTF8("ett heltal är skadat"));
                     std::memcpy(&value, payload.data(), sizeof value);
                     cell = TableCell::Integer(value);
                     break;
@@ -619,7 +623,7 @@ public:
                     payload.clear();
                     break;
                 default:
-                    m_answer.Broken("a value was expected");
+                    m_answer.Broken(wxString::FromUTF8("ett värde väntades"));
             }
         }
         return true;

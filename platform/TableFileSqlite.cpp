@@ -67,8 +67,9 @@ public:
                     const void* data = sqlite3_column_blob(m_statement, i);
                     const size_t size = static_cast<size_t>(sqlite3_column_bytes(m_statement, i));
                     if (size > kMaxTableValueBytes)
-                        throw db::DbError(wxString::Format("A value of %zu bytes is too large.", size),
-                                          kSource, m_where);
+                        throw db::DbError(
+                            wxString::Format(wxString::FromUTF8("Ett värde på %zu byte är för stort."), size),
+                            kSource, m_where);
                     row[k] = TableCell::Bytes(size ? std::string(static_cast<const char*>(data), size)
                                                    : std::string());
                     break;
@@ -113,11 +114,16 @@ public:
         const wxString type = found ? Text(statement, 0) : wxString();
         const wxString name = found ? Text(statement, 1) : wxString();
         sqlite3_finalize(statement);
-        if (found)
-            throw db::DbError(
-                wxString::Format("The file holds the %s \"%s\", which a file of plain tables does not have.",
-                                 type == "table" ? wxString("virtual table") : type, name),
-                kSource, m_path, SQLITE_NOTADB);
+        if (!found)
+            return;
+        const wxString kind = type == "view"      ? wxS("vyn")
+                              : type == "trigger" ? wxS("utlösaren")
+                              : type == "table"   ? wxS("den virtuella tabellen")
+                                                  : wxString::FromUTF8("den beräknade kolumnen");
+        throw db::DbError(wxString::Format(wxString::FromUTF8("Filen innehåller %s \"%s\", som en fil med "
+                                                              "enbart tabeller inte har."),
+                                           kind, name),
+                          kSource, m_path, SQLITE_NOTADB);
     }
 
     std::vector<wxString> TableNames() override {
@@ -160,7 +166,7 @@ private:
         const std::vector<wxString> tables = TableNames();
         const int index = FindName(tables, table);
         if (index < 0)
-            throw db::DbError(wxString::Format("The file has no table %s.", table), kSource, m_path);
+            throw db::DbError(wxString::Format("Filen har ingen tabell %s.", table), kSource, m_path);
         sqlite3_stmt* statement = Prepare("PRAGMA table_info(" + Quote(tables[index]) + ")");
         while (Step(statement)) {
             names.push_back(

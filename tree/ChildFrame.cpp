@@ -4,6 +4,7 @@
 #include "core/XmlSettings.h"
 #include "platform/ui/UserInterface.h"
 #include "tree/PelloraniaDoc.h"
+#include "tree/PelloraniaView.h"
 #include "tree/TreeServices.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(CChildFrame, wxDocMDIChildFrame);
@@ -142,7 +143,14 @@ void CChildFrame::InvalidatePanes() {
 
 void CChildFrame::AfterZoom() {
     if (CPelloraniaDoc* doc = GetTreeDocument()) {
+        // The shown area still has its size of before the step: its middle is what the person looked at.
+        auto* view = dynamic_cast<CPelloraniaView*>(GetView());
+        const wxPoint centre = view ? view->GetViewCentre() : wxPoint();
         doc->UpdateAllScrollSizes();
+        if (view) {
+            view->CentreOn(centre);
+            view->UpdateScrollSizes();
+        }
         InvalidatePanes();
         doc->UpdateAllViews();
     }

@@ -3,8 +3,10 @@
 #include <chrono>
 #include <cstring>
 
+#include "core/DateText.h"
 #include "platform/CodePage.h"
 #include "platform/storage/CompoundFile.h"
+#include "tree/TreeServices.h"
 
 namespace {
 
@@ -125,8 +127,9 @@ wxString CDocSummaryInfo::GetDateText(uint32_t id) const {
     const uint64_t time = GetTime(id);
     if (time == 0)
         return wxString();
+    // In the date format of the settings, as the program shows every date, and not the locale's.
     const wxDateTime local = DateTimeOfFileTime(time);
-    return local.FormatDate() + " " + local.FormatTime();
+    return FormatDateTimeText(local.Format("%Y-%m-%d %H:%M:%S"), DateFormatSetting());
 }
 
 wxString CDocSummaryInfo::GetEditTime() const {

@@ -191,6 +191,7 @@ bool CPelloraniaView::OnCreate(wxDocument* doc, long flags) {
         LogTreeLine(wxString::Format("InitUpdate %s", tree->m_strMediaFolder));
     m_sizeClient = m_pWindow->GetClientSize();
     UpdateScrollSizes();
+    ShowUnitsIfNoneInSight();
     m_pWindow->SetFocus();
     return true;
 }
@@ -542,6 +543,39 @@ void CPelloraniaView::OnScroll(wxOrientation orientation, ScrollRequest request,
     if (m_pWindow && old != m_ptOrigin)
         m_pWindow->ScrolledTo();
     ShowOriginText();
+}
+
+wxPoint CPelloraniaView::GetViewCentre() const {
+    return m_ptOrigin + wxPoint(m_sizeView.GetWidth() / 2, -m_sizeView.GetHeight() / 2);
+}
+
+void CPelloraniaView::CentreOn(wxPoint centre) {
+    m_hBar.pos = m_hBar.Limit(centre.x - m_sizeView.GetWidth() / 2);
+    m_vBar.pos = m_vBar.Limit(-(centre.y + m_sizeView.GetHeight() / 2));
+    const wxPoint old = m_ptOrigin;
+    m_ptOrigin = wxPoint(m_hBar.pos, -m_vBar.pos);
+    ShowScrollBars();
+    if (m_pWindow && old != m_ptOrigin)
+        m_pWindow->ScrolledTo();
+}
+
+void CPelloraniaView::ShowUnitsIfNoneInSight() {
+    CPelloraniaDoc* doc = GetTreeDocument();
+    if (!doc || doc->m_units.empty())
+        return;
+    const pf::Rect shown{m_ptOrigin.x, m_ptOrigin.y, m_ptOrigin.x + m_sizeView.GetWidth(),
+                         m_ptOrigin.y - m_sizeView.GetHeight()};
+    pf::Rect all;
+    for (CZZUnit* unit : doc->m_units) {
+        const pf::Rect r = unit->GetBoundsView(this, 1).YUp();
+        if (r.left < shown.right && r.right > shown.left && r.bottom < shown.top && r.top > shown.bottom)
+            return;
+        all = all.Union(r);
+    }
+    m_hBar.pos = m_hBar.Limit(all.left);
+    m_vBar.pos = m_vBar.Limit(-all.top);
+    m_ptOrigin = wxPoint(m_hBar.pos, -m_vBar.pos);
+    ShowScrollBars();
 }
 
 void CPelloraniaView::ShowOriginText() {

@@ -158,6 +158,13 @@ public:
     // Scrolling. The window's client size in pixels is set by the window (or a test).
     virtual void UpdateScrollSizes();
     void OnScroll(wxOrientation orientation, ScrollRequest request, int trackPosition = 0);
+    // The logical point in the middle of the shown area, and a scroll that brings a point there (as near as
+    // the scroll bars go): a zoom keeps what the person was looking at in sight.
+    wxPoint GetViewCentre() const;
+    void CentreOn(wxPoint centre);
+    // A tree opened with none of its units in sight scrolls to their top-left corner: its boxes may stand
+    // anywhere, far from the first page.
+    void ShowUnitsIfNoneInSight();
     // Page Up, Page Down, Home, End and the arrows scroll; false for any other key.
     bool OnKeyDown(int keyCode);
     const TreeScrollBar& GetScrollBar(wxOrientation orientation) const;

@@ -1,5 +1,8 @@
 // A tree keeping step with the database: persons saved in the editor redrawn, figure styles chosen again,
 // and the ancestor register of the ancestor chart.
+#include <memory>
+#include <vector>
+
 #include "core/ListPerson.h"
 #include "core/ZFileDialog.h"
 #include "database/ListDoc.h"
@@ -10,6 +13,7 @@
 #include "platform/ui/UserInterface.h"
 #include "tree/PelloraniaDoc.h"
 #include "tree/TreeServices.h"
+#include "tree/TreeSurface.h"
 #include "tree/ZZAncPage.h"
 #include "tree/ZZPerson.h"
 #include "tree/ZZTable.h"
@@ -19,6 +23,45 @@ namespace {
 const unsigned kIdsTextFilter = 32827;  // "Textfilerna (*.txt)|*.txt|Alla filer (*.*)|*.*||"
 const unsigned kIdsRegister = 32943;    // "Register"
 
+// After a unit grew in place (a picture or another line made it taller or wider; before: its bounds then, y
+// up), the units it now covers are moved out of its way: everything wholly below its old bottom down by the
+// height it gained, then everything wholly right of its old right edge right by the width. Rigid moves of a
+// half-plane keep apart what stood apart; nothing moves when nothing is covered.
+void MakeRoomForGrownUnit(CPelloraniaDoc& doc, CZZUnit* grown, const pf::Rect& before, pf::Canvas& canvas) {
+    const pf::Rect after = grown->GetBoundsDC(canvas, 0).YUp();
+    const int taller = (after.top - after.bottom) - (before.top - before.bottom);
+    const int wider = (after.right - after.left) - (before.right - before.left);
+    if (taller <= 0 && wider <= 0)
+        return;
+    std::vector<std::pair<CZZUnit*, pf::Rect>> others;
+    bool covers = false;
+    for (CZZUnit* unit : doc.m_units) {
+        if (unit == grown)
+            continue;
+        const pf::Rect r = unit->GetBoundsDC(canvas, 0).YUp();
+        others.emplace_back(unit, r);
+        covers = covers || (r.left < after.right && after.left < r.right && r.bottom < after.top &&
+                            after.bottom < r.top);
+    }
+    if (!covers)
+        return;
+    // Moved by whole grid steps, as positions snap to them.
+    const auto step = [](int d) { return (d + 9) / 10 * 10; };
+    for (auto& [unit, r] : others) {
+        wxPoint moved = unit->GetPosition();
+        if (taller > 0 && r.top <= before.bottom)
+            moved.y -= step(taller);
+        if (wider > 0 && r.left >= before.right)
+            moved.x += step(wider);
+        if (moved != unit->GetPosition()) {
+            doc.RedrawItem(unit);
+            unit->SetPositionPt(moved);
+            doc.RedrawItem(unit);
+        }
+    }
+    doc.Modify(true);
+}
+
 }  // namespace
 
 void CPelloraniaDoc::UpdatePersonItems(CListDoc* database, CListPerson* person, int) {
@@ -26,14 +69,21 @@ void CPelloraniaDoc::UpdatePersonItems(CListDoc* database, CListPerson* person, 
     if (!database || !person || GetTemplate().CmpNoCase(database->GetDatabaseTitle()) != 0)
         return;
     const CDataPerson& record = *person;
-    for (CZZUnit* unit : m_units) {
+    const std::unique_ptr<pf::Canvas> canvas = CreatePreparedCanvas(GetSurface());
+    // The list is copied: making room moves units, never adds or removes one.
+    const std::vector<CZZUnit*> units(m_units.begin(), m_units.end());
+    for (CZZUnit* unit : units) {
         if (auto* box = dynamic_cast<CZZPerson*>(unit)) {
             if (box->UnitId != record.UnitId)
                 continue;
+            const pf::Rect before = box->GetBoundsDC(*canvas, 0).YUp();
+            RedrawItem(box);
             box->SetPersonData(record);
+            MakeRoomForGrownUnit(*this, box, before, *canvas);
             RedrawItem(box);
         } else if (auto* table = dynamic_cast<CZZTable*>(unit)) {
             bool changed = false;
+            const pf::Rect before = table->GetBoundsDC(*canvas, 0).YUp();
             for (int i = 0; i < table->GetRowCount(); ++i) {
                 CZZTableItem* row = table->GetRow(i);
                 if (row->UnitId != record.UnitId)
@@ -41,8 +91,11 @@ void CPelloraniaDoc::UpdatePersonItems(CListDoc* database, CListPerson* person, 
                 LoadPersonWithNotices(GetConnection(false), record, *row);
                 changed = true;
             }
-            if (changed)
+            if (changed) {
                 RedrawItem(table);
+                MakeRoomForGrownUnit(*this, table, before, *canvas);
+                RedrawItem(table);
+            }
         }
     }
 }

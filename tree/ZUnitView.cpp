@@ -398,7 +398,7 @@ void ZUnitView::DrawTextLines(pf::Canvas& dc, const CDataPerson& person, const B
         y -= lineHeight;
     };
 
-    DrawNameWords(dc, texts.name, x0 + 5, y, plain, underlined);
+    DrawNameWords(dc, texts.name, x0, y, plain, underlined);
     y -= lineHeight;
 
     const bool withFirstPlace = s.places && !person.FirstPlace.empty();

@@ -115,8 +115,11 @@ int TextLayouts::StateOf(cairo_t* cr) {
     if (m_states.size() >= kMaxStates)
         ForgetStates();
     // A context made from the cairo context, as pango_cairo_create_layout makes one for every layout.
-    m_states.push_back(State{cairo_font_options_copy(m_surfaceOptions), m.xx, m.yx, m.xy, m.yy,
-                             pango_cairo_create_context(cr)});
+    PangoContext* context = pango_cairo_create_context(cr);
+    // Glyphs placed at fractions of a pixel: rounded to whole ones, a line's width would not follow the
+    // scale.
+    pango_context_set_round_glyph_positions(context, FALSE);
+    m_states.push_back(State{cairo_font_options_copy(m_surfaceOptions), m.xx, m.yx, m.xy, m.yy, context});
     return m_lastState = static_cast<int>(m_states.size() - 1);
 }
 

@@ -10,8 +10,9 @@
 // memory budget.
 //
 // The layouts are made as wx 3.2's cairo graphics context makes its own for each call (its DoDrawText and
-// GetTextExtent), so what they measure and draw is what wx would: the same font description, the same
-// context state, and for drawing the underline attributes wx adds. Used on the main thread only.
+// GetTextExtent): the same font description, the same context state, and for drawing the underline
+// attributes wx adds; but their glyphs stand at fractions of a pixel, so that a line drawn at any zoom is
+// its measured extent scaled. Used on the main thread only.
 #include <cstddef>
 #include <string>
 #include <string_view>

@@ -7,6 +7,7 @@
 #include <pango/pangocairo.h>
 #include <wx/dc.h>
 #include <wx/font.h>
+#include <wx/fontutil.h>
 #include <wx/thread.h>
 
 #include "platform/canvas/Picture.h"
@@ -35,14 +36,133 @@ float ContextFontScale() {
     return screen ? static_cast<float>(gdk_screen_get_resolution(screen) / 96.0) : 1.0f;
 }
 
+// Glyph advances rounded to whole pixels (hinted metrics) make a text's width grow and shrink out of step
+// with the zoom: a name measured to fit its box would reach over the frame at one zoom and leave a gap at
+// another. Unhinted, a text drawn at any scale is the measured one scaled.
+void UseUnhintedMetrics(cairo_t* cr) {
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_get_font_options(cr, options);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_set_font_options(cr, options);
+    cairo_font_options_destroy(options);
+}
+
+wxFont FontOfHeight(const Font& font, double pixels);
+
+// Where texts are measured: a surface of one logical unit a pixel, unhinted, so that a line's extent in
+// logical units is the same at every zoom and on every device, the printer's included. The outlines are
+// taken unhinted too: a hinted outline is shaped for the pixel grid of one size.
+class ReferenceMeasure {
+public:
+    // Never destroyed: its fonts would outlive the toolkit at the program's end.
+    static ReferenceMeasure& Get() {
+        static ReferenceMeasure* shared = new ReferenceMeasure;
+        return *shared;
+    }
+
+    wxSize Extent(const Font& font, const wxString& text) {
+        if (text.empty())
+            return wxSize(0, 0);
+        PangoLayout* layout = TextLayouts::Shared().Find(m_cairo, FontOf(font), false, text);
+        if (!layout)
+            return wxSize(0, 0);
+        PangoRectangle logical;
+        pango_layout_get_extents(layout, nullptr, &logical);
+        return wxSize((logical.width + PANGO_SCALE - 1) / PANGO_SCALE,
+                      (logical.height + PANGO_SCALE - 1) / PANGO_SCALE);
+    }
+
+    // Points for each pixel of a line's height in the face, weight and slant of the font: what a font of a
+    // height (the canvas's measure of a font) is made from.
+    double PointsPerPixel(const Font& font) {
+        for (const auto& [known, ratio] : m_ratios)
+            if (known.face == font.face && known.weight == font.weight && known.italic == font.italic)
+                return ratio;
+        wxFontInfo info(100.0);
+        info.Weight(font.weight).Italic(font.italic);
+        if (!font.face.empty())
+            info.FaceName(font.face);
+        const wxFont probe(info);
+        PangoLayout* layout = pango_cairo_create_layout(m_cairo);
+        pango_layout_set_font_description(layout, probe.GetNativeFontInfo()->description);
+        pango_layout_set_text(layout, "Ag", 2);
+        PangoRectangle logical;
+        pango_layout_get_extents(layout, nullptr, &logical);
+        g_object_unref(layout);
+        const double height = static_cast<double>(logical.height) / PANGO_SCALE;
+        const double ratio = height > 0 ? 100.0 / height : 0.75;
+        if (m_ratios.size() >= 32)
+            m_ratios.clear();
+        m_ratios.emplace_back(font, ratio);
+        return ratio;
+    }
+
+private:
+    ReferenceMeasure()
+        : m_surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1)), m_cairo(cairo_create(m_surface)) {
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        cairo_set_font_options(m_cairo, options);
+        cairo_font_options_destroy(options);
+    }
+
+    // The font as a canvas at one pixel a unit would make it, scaled as the window's context scales its own.
+    // The screen's font resolution can change while the program runs, and the windows draw by the new one.
+    const wxFont& FontOf(const Font& font) {
+        const float scale = ContextFontScale();
+        if (scale != m_fontScale) {
+            m_fonts.clear();
+            m_fontScale = scale;
+        }
+        for (const auto& [known, made] : m_fonts)
+            if (known == font)
+                return made;
+        if (m_fonts.size() >= 32)
+            m_fonts.clear();
+        const wxFont made = FontOfHeight(font, font.height);
+        m_fonts.emplace_back(font, scale != 1.0f ? made.Scaled(scale) : made);
+        return m_fonts.back().second;
+    }
+
+    cairo_surface_t* m_surface;
+    cairo_t* m_cairo;
+    std::vector<std::pair<Font, wxFont>> m_fonts;
+    std::vector<std::pair<Font, double>> m_ratios;
+    float m_fontScale = 1.0f;
+};
+
+// wx makes a font of a pixel height by trying whole point sizes until one fits, so a text would grow in
+// steps, not with the zoom: at one zoom a tenth narrower than measured, at the next as wide. The point size
+// is therefore taken in proportion to the height, from the height a point gives in the face. Off the main
+// thread, where the measuring surface is not, wx's own way.
+wxFont FontOfHeight(const Font& font, double pixels) {
+    const bool proportional = wxIsMainThread();
+    wxFontInfo info = proportional
+                          ? wxFontInfo(std::max(0.1, pixels * ReferenceMeasure::Get().PointsPerPixel(font)))
+                          : wxFontInfo(wxSize(0, std::max(1, Round(pixels))));
+    info.Weight(font.weight).Italic(font.italic).Underlined(font.underline);
+    if (!font.face.empty())
+        info.FaceName(font.face);
+    return wxFont(info);
+}
+
 }  // namespace
 
 WxCanvas::WxCanvas(wxDC& dc, const CanvasMapping& mapping, bool printing)
     : m_dc(dc), m_gc(dc.GetGraphicsContext()), m_mapping(mapping), m_bPrinting(printing) {
     m_dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     m_cairo = LayoutContext(m_gc);
-    if (m_cairo)
+    if (m_cairo) {
         m_fontScale = ContextFontScale();
+        UseUnhintedMetrics(m_cairo);
+    }
+}
+
+MetricsKey WxCanvas::GetMetricsKey() const {
+    if (wxIsMainThread())
+        return MetricsKey{-1, -1, false};
+    return MetricsKey{m_mapping.ScaleX(), m_mapping.ScaleY(), m_bPrinting};
 }
 
 WxCanvas::WxCanvas(std::unique_ptr<wxDC> dc, const CanvasMapping& mapping, bool printing)
@@ -100,13 +220,7 @@ void WxCanvas::ApplyBrush() {
 }
 
 wxFont WxCanvas::MakeFont() const {
-    const Font& font = m_state.font;
-    const int pixels = std::max(1, Round(font.height * m_mapping.ScaleY()));
-    wxFontInfo info(wxSize(0, pixels));
-    info.Weight(font.weight).Italic(font.italic).Underlined(font.underline);
-    if (!font.face.empty())
-        info.FaceName(font.face);
-    return wxFont(info);
+    return FontOfHeight(m_state.font, m_state.font.height * m_mapping.ScaleY());
 }
 
 void WxCanvas::ApplyFont() {
@@ -240,6 +354,12 @@ void WxCanvas::DrawPicture(const Picture& picture, const Rect& rect) {
 }
 
 wxSize WxCanvas::GetTextExtent(const wxString& text) {
+    if (wxIsMainThread())
+        return ReferenceMeasure::Get().Extent(m_state.font, text);
+    return DeviceTextExtent(text);
+}
+
+wxSize WxCanvas::DeviceTextExtent(const wxString& text) {
     ApplyFont();
     double w = 0, h = 0;
     if (m_cairo) {

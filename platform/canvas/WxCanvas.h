@@ -36,9 +36,8 @@ public:
     ~WxCanvas() override;
 
     bool IsPrinting() const override { return m_bPrinting; }
-    MetricsKey GetMetricsKey() const override {
-        return MetricsKey{m_mapping.ScaleX(), m_mapping.ScaleY(), m_bPrinting};
-    }
+    // On the main thread every canvas measures alike, whatever its zoom or device.
+    MetricsKey GetMetricsKey() const override;
     const CanvasMapping& GetMapping() const { return m_mapping; }
     wxPoint ToDevice(wxPoint logical) const;
 
@@ -49,6 +48,8 @@ public:
     void DrawEllipse(const Rect& rect) override;
     void DrawText(const wxString& text, int x, int y) override;
     void DrawPicture(const Picture& picture, const Rect& rect) override;
+    // Measured as if at a fixed resolution, not the DC's: a layout made from the extents holds at every zoom
+    // and on the printer.
     wxSize GetTextExtent(const wxString& text) override;
     void SetClipRect(const Rect& rect) override;
     void ResetClip() override;
@@ -59,6 +60,8 @@ private:
     void ApplyBrush();
     void ApplyFont();
     wxFont MakeFont() const;
+    // The extent on the DC itself, at its scale: off the main thread, where the shared layouts are not.
+    wxSize DeviceTextExtent(const wxString& text);
     void DrawLaidOut(const wxString& text, wxPoint at, double angle);
 
     std::unique_ptr<wxDC> m_owned;

@@ -125,6 +125,11 @@ TEST(ImportGedcomDialog, MainWindowAnswersDuringTheImportAndAvbrytStopsIt) {
         if (status && gauge && gauge->GetValue() > 0 && main.ticks >= 3 && main.paints > 0 &&
             main.idles > 0) {
             statusWhenCancelled = status->GetLabel();
+            // The bar and the status line came after the dialog was fitted: the buttons keep their height.
+            for (const int id : {1402, static_cast<int>(wxID_CANCEL), 1078}) {
+                wxWindow* control = dialog.FindWindow(id);
+                EXPECT_GE(control->GetSize().y, control->GetBestSize().y) << id;
+            }
             cancelled = true;
             main.watching = false;
             ClickButton(dialog, wxID_CANCEL);
@@ -234,6 +239,23 @@ TEST(ImportGedcomCommand, FromTheFileDialogsToTheOpenDatabase) {
     wxArrayString files;
     wxDir::GetAllFiles(home.Path(), &files, wxString::FromUTF8("Släkt.plb?*"), wxDIR_FILES);
     EXPECT_TRUE(files.empty());
+    EXPECT_TRUE(script.Unexpected().empty());
+
+    // A file that names no pictures has nothing to copy: no notepad.
+    const wxString plainPath = home.File("Utan bilder.ged");
+    std::ofstream(plainPath.utf8_string(), std::ios::binary)
+        << "0 HEAD\n1 CHAR UTF-8\n1 NOTE Släkten Ek\n0 @U1@ SUBM\n1 NAME Eva /Ek/\n0 @I1@ INDI\n1 NAME Eva "
+           "/Ek/\n"
+           "0 TRLR\n";
+    ged.path = plainPath;
+    plb.path = home.File("Utan bilder.plb");
+    script.ExpectFile(ged);
+    script.ExpectFile(plb);
+    script.ExpectModal(wxID_CANCEL, "146");
+    script.shown.clear();
+    OnImportGedcom();
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(script.shown, (std::vector<wxString>{"ImportGedcom", "146"}));
     EXPECT_TRUE(script.Unexpected().empty());
 
     testing_support::CloseProgram(app);

@@ -69,7 +69,7 @@ TEST_F(OlderCommand, AJetFileWithoutSttIsRefusedWithOneMessage) {
     OnImportOlderDatabase();
     ASSERT_EQ(ui->Messages().size(), 1u);
     EXPECT_TRUE(ui->Messages()[0].text.Contains(jet)) << ui->Messages()[0].text;
-    EXPECT_TRUE(ui->Messages()[0].text.Contains("STT")) << ui->Messages()[0].text;
+    EXPECT_TRUE(ui->Messages()[0].text.Contains("Filen har ingen tabell STT.")) << ui->Messages()[0].text;
 
     const std::vector<ui::FileRequest> requests = ui->FileRequests();
     ASSERT_EQ(requests.size(), 1u);

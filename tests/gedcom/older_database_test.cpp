@@ -240,7 +240,7 @@ TEST_F(OlderConversion, MarriagesAndParentsFromBothSidesOfEachLink) {
 }
 
 // A stop asked for while the pictures are written: the pictures, the owner values and the first person
-// are still converted, then the run ends as a success without relations.
+// are still converted, with his first date, then the run ends as a success without relations.
 TEST_F(OlderConversion, StopDuringThePicturesConvertsTheFirstPersonOnly) {
     MakeOlder("older/pictures.sql");
     progress.stopWhen = [this] { return progress.text == StepText(IDS_OLDER_PICTURES); };
@@ -249,7 +249,7 @@ TEST_F(OlderConversion, StopDuringThePicturesConvertsTheFirstPersonOnly) {
     EXPECT_EQ(Text("SELECT OwnerInfo FROM VemoVariables"), wxString::FromUTF8("Ägare: Karl Berg"));
     EXPECT_EQ(Int("SELECT count(*) FROM Units"), 1);
     EXPECT_EQ(Int("SELECT count(*) FROM Relations"), 0);
-    EXPECT_TRUE(IsNull("SELECT FirstDate FROM Units"));
+    EXPECT_EQ(Text("SELECT FirstDate || FirstTag FROM Units"), "18200304BIRT");
     EXPECT_FALSE(Log().Contains("Conversion completed"));
 }
 
@@ -307,7 +307,7 @@ TEST_F(OlderConversion, AFileWithAQueryOfItsOwnIsRefusedBeforeItRuns) {
     EXPECT_EQ(Convert(), Result::Failed);
     ASSERT_EQ(ui->Messages().size(), 1u);
     EXPECT_TRUE(ui->Messages()[0].text.Contains(older));
-    EXPECT_TRUE(ui->Messages()[0].text.Contains("view \"person\"")) << ui->Messages()[0].text;
+    EXPECT_TRUE(ui->Messages()[0].text.Contains("vyn \"person\"")) << ui->Messages()[0].text;
     EXPECT_EQ(Int("SELECT count(*) FROM Units"), 0);
     for (const wxString& u : ui->Unexpected())
         ADD_FAILURE() << u;

@@ -184,12 +184,12 @@ TEST(TableFileSqlite, AFileWithCodeOfItsOwnIsRefused) {
         {"endless view",
          "CREATE VIEW person AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) "
          "SELECT n AS id FROM r ORDER BY n",
-         "view \"person\""},
-        {"trigger", "CREATE TRIGGER t AFTER INSERT ON STT BEGIN DELETE FROM STT; END", "trigger \"t\""},
+         "vyn \"person\""},
+        {"trigger", "CREATE TRIGGER t AFTER INSERT ON STT BEGIN DELETE FROM STT; END", "utlösaren \"t\""},
         {"computed column",
          "CREATE TABLE notice (id INTEGER, text TEXT AS (printf('%.*c', 200, 'a') LIKE "
          "'%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a%b'))",
-         "computed column \"notice.text\""},
+         "den beräknade kolumnen \"notice.text\""},
     };
     for (const auto& c : cases) {
         const wxString path = home.File(wxString(c.what) + ".db");
@@ -204,7 +204,7 @@ TEST(TableFileSqlite, AFileWithCodeOfItsOwnIsRefused) {
             pf::OpenTableFile(path);
             ADD_FAILURE() << c.what << " was opened";
         } catch (const db::DbError& e) {
-            EXPECT_TRUE(e.Message().Contains(c.named)) << e.Message();
+            EXPECT_TRUE(e.Message().Contains(wxString::FromUTF8(c.named))) << e.Message();
         }
     }
 }

@@ -1,6 +1,7 @@
-// Text drawn and measured through the kept layouts is what wx's own cairo context draws and measures, on the
-// first drawing and from the kept layout, under another zoom, turned, and with the screen's font resolution
+// Text is measured alike at every zoom and drawn as measured, scaled, also with the screen's font resolution
 // off 96 dots per inch; the layouts are kept per font and context state and stay within their budget.
+#include <algorithm>
+
 #include <cairo.h>
 #include <gdk/gdk.h>
 #include <gtest/gtest.h>
@@ -14,7 +15,8 @@
 
 namespace {
 
-const wxSize kSize(360, 360);
+// Room for the widest case at three times its size under a font resolution of 120 dots per inch.
+const wxSize kSize(800, 200);
 
 struct TextCase {
     const char* name;
@@ -31,34 +33,14 @@ const TextCase kCases[] = {
     {"turned and underlined", pf::Font{"Sans", 14, 400, false, true, 450}, "af Forselles"},
 };
 
-// wx's font for the canvas font at an integral scale, as the canvas asks for it.
+// wx's font for the canvas font at an integral scale, as a font of a pixel height is asked of wx.
 wxFont FontAt(const pf::Font& font, int scale) {
     wxFontInfo info(wxSize(0, font.height * scale));
     info.Weight(font.weight).Italic(font.italic).Underlined(font.underline).FaceName(font.face);
     return wxFont(info);
 }
 
-// The text drawn at each of the points by wx's graphics context itself, in the canvas's colour.
-wxImage DrawnByWx(const TextCase& c, int scale, const std::vector<wxPoint>& points) {
-    wxBitmap bitmap(kSize.x, kSize.y, 24);
-    {
-        wxMemoryDC dc(bitmap);
-        dc.SetBackground(*wxWHITE_BRUSH);
-        dc.Clear();
-        wxGraphicsContext* gc = dc.GetGraphicsContext();
-        gc->SetFont(gc->CreateFont(FontAt(c.font, scale), pf::ToColour(pf::Rgb(20, 40, 160))));
-        const wxString text = wxString::FromUTF8(c.text);
-        for (const wxPoint& p : points) {
-            if (c.font.escapement != 0)
-                gc->DrawText(text, p.x * scale, -p.y * scale, wxDegToRad(c.font.escapement / 10.0));
-            else
-                gc->DrawText(text, p.x * scale, -p.y * scale);
-        }
-    }
-    return bitmap.ConvertToImage();
-}
-
-wxImage DrawnByCanvas(const TextCase& c, int scale, const std::vector<wxPoint>& points) {
+wxImage DrawnByCanvas(const TextCase& c, int scale, wxPoint at) {
     wxBitmap bitmap(kSize.x, kSize.y, 24);
     {
         wxMemoryDC dc(bitmap);
@@ -67,73 +49,76 @@ wxImage DrawnByCanvas(const TextCase& c, int scale, const std::vector<wxPoint>& 
         pf::WxCanvas canvas(dc, pf::CanvasMapping{254.0, 254.0, 100 * scale, wxPoint()});
         canvas.SetFont(c.font);
         canvas.SetTextColour(pf::Rgb(20, 40, 160));
-        for (const wxPoint& p : points)
-            canvas.DrawText(wxString::FromUTF8(c.text), p.x, p.y);
+        canvas.DrawText(wxString::FromUTF8(c.text), at.x, at.y);
     }
     return bitmap.ConvertToImage();
 }
 
-// How many pixels differ, and whether any is not white (so that an empty drawing does not pass).
-std::pair<int, bool> Compare(const wxImage& a, const wxImage& b) {
-    int differing = 0;
-    bool ink = false;
-    for (int y = 0; y < a.GetHeight(); ++y)
-        for (int x = 0; x < a.GetWidth(); ++x) {
-            if (a.GetRed(x, y) != b.GetRed(x, y) || a.GetGreen(x, y) != b.GetGreen(x, y) ||
-                a.GetBlue(x, y) != b.GetBlue(x, y))
-                ++differing;
-            if (a.GetRed(x, y) < 200)
-                ink = true;
-        }
-    return {differing, ink};
+// The columns from the leftmost to the rightmost inked pixel; 0 when nothing was drawn.
+int InkWidth(const wxImage& image) {
+    int left = image.GetWidth(), right = -1;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            if (image.GetRed(x, y) < 200) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return right < left ? 0 : right - left + 1;
 }
 
-void ExpectDrawnAsWxDraws(const char* where) {
-    // The same text three times on one canvas: laid out by the first, the others from the kept layout (and
-    // turned text at the same angle elsewhere). The second zoom lays every text out again.
-    const std::vector<wxPoint> points{{20, -40}, {20, -150}, {100, -260}};
-    for (const TextCase& c : kCases)
-        for (const int scale : {1, 2}) {
-            const std::vector<wxPoint> at = scale == 1 ? points : std::vector<wxPoint>{{10, -20}, {40, -90}};
-            const auto [differing, ink] = Compare(DrawnByCanvas(c, scale, at), DrawnByWx(c, scale, at));
-            EXPECT_EQ(differing, 0) << where << ", " << c.name << ", scale " << scale;
-            EXPECT_TRUE(ink) << where << ", " << c.name << ", scale " << scale;
-        }
+wxSize MeasuredOnCanvas(const TextCase& c, int scale, const wxString& text) {
+    wxBitmap bitmap(10, 10, 24);
+    wxMemoryDC dc(bitmap);
+    pf::WxCanvas canvas(dc, pf::CanvasMapping{254.0, 254.0, 100 * scale, wxPoint()});
+    canvas.SetFont(c.font);
+    const wxSize measured = canvas.GetTextExtent(text);
+    // Measured again from the kept layout, after drawing it.
+    canvas.DrawText(text, 0, 0);
+    EXPECT_EQ(canvas.GetTextExtent(text), measured) << c.name << ", scale " << scale;
+    return measured;
 }
 
-TEST(TextLayouts, CanvasTextIsDrawnAsWxDrawsIt) {
+// Boxes are laid out from the extents once and drawn at any zoom: a text drawn larger must grow in step, or
+// a name that fitted its box at one zoom reaches over the frame at another.
+void ExpectDrawnAsMeasuredAtEveryZoom(const char* where) {
+    for (const TextCase& c : kCases) {
+        if (c.font.escapement != 0)
+            continue;
+        const wxSize measured = MeasuredOnCanvas(c, 1, wxString::FromUTF8(c.text));
+        const int atOne = InkWidth(DrawnByCanvas(c, 1, {20, -40}));
+        ASSERT_GT(atOne, 0) << where << ", " << c.name;
+        EXPECT_LE(atOne, measured.x + 1) << where << ", " << c.name;
+        for (const int scale : {2, 3}) {
+            const double scaled = InkWidth(DrawnByCanvas(c, scale, {10, -20})) / static_cast<double>(scale);
+            EXPECT_NEAR(scaled, atOne, 2.0) << where << ", " << c.name << ", scale " << scale;
+        }
+    }
+}
+
+TEST(TextLayouts, CanvasTextIsDrawnAsMeasuredAtEveryZoom) {
     testing_support::EnsureWxStarted();
-    ExpectDrawnAsWxDraws("resolution as started");
-    // wx's cairo context scales its fonts by the screen's font resolution from 96 dots per inch.
+    ExpectDrawnAsMeasuredAtEveryZoom("resolution as started");
+    // The window's cairo context scales its fonts by the screen's font resolution from 96 dots per inch.
     GdkScreen* screen = gdk_screen_get_default();
     ASSERT_NE(screen, nullptr);
     const double resolution = gdk_screen_get_resolution(screen);
     gdk_screen_set_resolution(screen, 120);
-    ExpectDrawnAsWxDraws("120 dpi");
+    ExpectDrawnAsMeasuredAtEveryZoom("120 dpi");
     gdk_screen_set_resolution(screen, resolution);
 }
 
-TEST(TextLayouts, CanvasTextIsMeasuredAsWxMeasuresIt) {
+TEST(TextLayouts, CanvasTextMeasuresAlikeAtEveryZoom) {
     testing_support::EnsureWxStarted();
-    wxBitmap bitmap(10, 10, 24);
-    wxMemoryDC dc(bitmap);
-    wxGraphicsContext* gc = dc.GetGraphicsContext();
-    for (const int scale : {1, 3})
-        for (const TextCase& c : kCases) {
-            pf::WxCanvas canvas(dc, pf::CanvasMapping{254.0, 254.0, 100 * scale, wxPoint()});
-            canvas.SetFont(c.font);
-            gc->SetFont(gc->CreateFont(FontAt(c.font, scale), *wxBLACK));
-            // An empty text measures nothing.
-            for (const wxString& text : {wxString::FromUTF8(c.text), wxString()}) {
-                double w = 0, h = 0;
-                gc->GetTextExtent(text, &w, &h);
-                const wxSize expected(std::lround(w / scale), std::lround(h / scale));
-                EXPECT_EQ(canvas.GetTextExtent(text), expected) << c.name << ", scale " << scale;
-                // Measured again from the kept layout, after drawing it.
-                canvas.DrawText(text, 0, 0);
-                EXPECT_EQ(canvas.GetTextExtent(text), expected) << c.name << ", scale " << scale;
-            }
-        }
+    for (const TextCase& c : kCases) {
+        const wxString text = wxString::FromUTF8(c.text);
+        const wxSize atOne = MeasuredOnCanvas(c, 1, text);
+        EXPECT_GT(atOne.x, 0) << c.name;
+        EXPECT_GT(atOne.y, 0) << c.name;
+        for (const int scale : {2, 3, 5})
+            EXPECT_EQ(MeasuredOnCanvas(c, scale, text), atOne) << c.name << ", scale " << scale;
+        // An empty text measures nothing.
+        EXPECT_EQ(MeasuredOnCanvas(c, 1, wxString()), wxSize(0, 0)) << c.name;
+    }
 }
 
 TEST(TextLayouts, LayoutsAreKeptPerFontAndContextStateWithinTheirBudget) {

@@ -4,6 +4,7 @@
 // and hex forms of archive bytes.
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 #include <wx/filename.h>
 #include <wx/image.h>
 
@@ -202,5 +203,21 @@ inline void WriteImage(const wxString& path, int width, int height) {
 
 using testing_support::Hex;
 using testing_support::Unhex;
+
+// The pairs of units whose bounds share an area, as "id/id"; empty when no two boxes overlap.
+inline std::vector<wxString> Overlaps(CPelloraniaDoc& doc, pf::Canvas& canvas) {
+    const std::vector<CZZUnit*> units(doc.m_units.begin(), doc.m_units.end());
+    std::vector<pf::Rect> bounds;
+    for (CZZUnit* unit : units)
+        bounds.push_back(unit->GetBoundsDC(canvas, 0).YUp());
+    std::vector<wxString> pairs;
+    for (size_t i = 0; i < bounds.size(); ++i)
+        for (size_t j = i + 1; j < bounds.size(); ++j) {
+            const pf::Rect &a = bounds[i], &b = bounds[j];
+            if (a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top)
+                pairs.push_back(wxString::Format("%d/%d", units[i]->GetId(1), units[j]->GetId(1)));
+        }
+    return pairs;
+}
 
 }  // namespace tree_test

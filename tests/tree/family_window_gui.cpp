@@ -15,6 +15,7 @@
 #include "tests/tree/TreeTestSupport.h"
 #include "tree/ApplicationTrees.h"
 #include "tree/PelloraniaView.h"
+#include "tree/TreeSurface.h"
 #include "tree/UndoItem.h"
 #include "tree/ZZAncPage.h"
 #include "tree/ZZPerson.h"
@@ -105,6 +106,17 @@ TEST_F(BuiltTrees, ABoxOfAnotherTreeIsCopiedIntoThisOne) {
     // Moving it grows this tree's extent, and the closed tree is not touched (ASan would tell).
     copy->SetPosition(90000, -90000);
     EXPECT_GE(doc.GetExtent().YUp().right, 90000);
+}
+
+// Boxes of one line (a name alone) and of three (dates and an occupation) in one window, around every
+// person of the family in turn: no box is laid over another.
+TEST_F(BuiltTrees, NoBoxOfTheFamilyWindowLiesOverAnother) {
+    for (int id = 1; id <= 9; ++id) {
+        Build(id);
+        const std::unique_ptr<pf::Canvas> canvas = CreatePreparedCanvas(&view);
+        EXPECT_EQ(tree_test::Overlaps(doc, *canvas), std::vector<wxString>{})
+            << "around " << id << ": " << Units();
+    }
 }
 
 TEST_F(BuiltTrees, AncestorPagesContinueFromEveryFifthGenerationPersonWithAncestors) {
@@ -200,5 +212,19 @@ TEST(FamilyWindow, TheFirstWindowIsFittedToItsTab) {
     EXPECT_GT(x, shown.GetWidth() / 4);
     EXPECT_LT(x, shown.GetWidth() * 3 / 4);
     doc->Modify(false);
+
+    // New trees are named in Swedish from 1: the family window took no number, and a closed tree's number
+    // is given again.
+    wxDocument* first = app.CreateTreeDocument();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetUserReadableName(), wxString::FromUTF8("Namnlös 1"));
+    wxDocument* second = app.CreateTreeDocument();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetUserReadableName(), wxString::FromUTF8("Namnlös 2"));
+    first->DeleteAllViews();
+    testing_support::ProcessPending();
+    wxDocument* third = app.CreateTreeDocument();
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->GetUserReadableName(), wxString::FromUTF8("Namnlös 1"));
     testing_support::CloseProgram(app);
 }

@@ -57,9 +57,17 @@ TEST(FigureRenderer, BoxGeometryFollowsTextFrameMarginAndPhoto) {
     const auto pictures = Drawn(box, doc, pf::CanvasOp::Picture);
     ASSERT_EQ(pictures.size(), 1u);
     EXPECT_EQ(pictures[0].rect, (pf::Rect{111, areaTop - 200, 311, areaTop - 300}));
-    // The text sits at the bottom of the box.
+    // The text sits at the bottom of the box, the name the margin from the frame like every other line, so
+    // the widest line leaves the margin on the right too.
+    box->FirstDate = "18200101";
+    box->Occupation = "Bonde";
     const auto texts = Drawn(box, doc, pf::CanvasOp::Text);
-    EXPECT_EQ(texts.front().points[0], wxPoint(111 + 5, 500 - height + 1 + 10 + kLine));
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts.front().points[0], wxPoint(111, 500 - height + 1 + 10 + kLine));
+    for (const pf::CanvasOp& line : texts)
+        EXPECT_EQ(line.points[0].x, 111) << line.text;
+    box->FirstDate.clear();
+    box->Occupation.clear();
 
     store.Set(0, "pict", 0);
     ++store.app.m_nStyleRevision;
@@ -238,7 +246,7 @@ TEST(FigureRenderer, NamesAreCutIntoPiecesAndTheCallNameUnderlined) {
         CZZPerson* box = AddPerson(doc, 0, 0, c.given, "Ek");
         const auto texts = Drawn(box, doc, pf::CanvasOp::Text);
         ASSERT_EQ(texts.size(), c.runs.size()) << c.given;
-        int x = 11 + 5;
+        int x = 11;
         for (size_t i = 0; i < texts.size(); ++i) {
             EXPECT_EQ(texts[i].text, wxString::FromUTF8(c.runs[i].first)) << c.given << " " << i;
             EXPECT_EQ(texts[i].font.underline, c.runs[i].second) << c.given << " " << i;

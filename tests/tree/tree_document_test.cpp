@@ -4,6 +4,7 @@
 // write that still saved, a database pointer left dangling), the lookups, and python3-olefile reading what
 // the document writes.
 #include <gtest/gtest.h>
+#include <wx/regex.h>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -216,8 +217,15 @@ TEST(TreeDocument, ANewTreeHasTheGridThreeDefinitionsOfEachKindAndItsSummary) {
     EXPECT_EQ(summary.GetAuthor(), "Anna Andersson");
     EXPECT_EQ(summary.GetAppName(), "Pellorania");
     EXPECT_EQ(summary.GetNumPages(), "1");
-    EXPECT_NE(summary.GetCreateDate(), "");
     EXPECT_EQ(summary.GetEditTime(), "0 min");
+    // Shown in the date format of the settings, to the second.
+    EXPECT_TRUE(wxRegEx("^[0-9]{2}\\.[0-9]{2}\\.[0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2}$")
+                    .Matches(summary.GetCreateDate()))
+        << summary.GetCreateDate();
+    t.app.m_nDateFormat = 1;
+    EXPECT_TRUE(
+        wxRegEx("^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}$").Matches(summary.GetCreateDate()))
+        << summary.GetCreateDate();
 }
 
 TEST(TreeDocument, ASavedTreeOpensWithEveryUnitLineDefinitionAndItsSummary) {

@@ -501,26 +501,6 @@ TEST(TableLevels, AlignGenerationMovesTheLevelToTheTablesHeight) {
 // ---------------------------------------------------------------------------------------------------------
 // No box over another
 
-namespace {
-
-// The pairs of units whose bounds share an area, as "id/id"; empty when no two boxes overlap.
-std::vector<wxString> Overlaps(CPelloraniaDoc& doc, pf::Canvas& canvas) {
-    const std::vector<CZZUnit*> units(doc.m_units.begin(), doc.m_units.end());
-    std::vector<pf::Rect> bounds;
-    for (CZZUnit* unit : units)
-        bounds.push_back(unit->GetBoundsDC(canvas, 0).YUp());
-    std::vector<wxString> pairs;
-    for (size_t i = 0; i < bounds.size(); ++i)
-        for (size_t j = i + 1; j < bounds.size(); ++j) {
-            const pf::Rect &a = bounds[i], &b = bounds[j];
-            if (a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top)
-                pairs.push_back(wxString::Format("%d/%d", units[i]->GetId(1), units[j]->GetId(1)));
-        }
-    return pairs;
-}
-
-}  // namespace
-
 TEST(GenerationLayout, SubtreesOfWiderBoxesAreMovedApartAndTheRestKeepsItsPlace) {
     const struct {
         const char* name;
@@ -565,7 +545,7 @@ TEST(GenerationLayout, SubtreesOfWiderBoxesAreMovedApartAndTheRestKeepsItsPlace)
         LayoutFixture f;
         CZZUnit* start = c.build(f);
         f.Layout(c.ancestors, start, 5);
-        EXPECT_EQ(Overlaps(f.doc, f.canvas), std::vector<wxString>{});
+        EXPECT_EQ(tree_test::Overlaps(f.doc, f.canvas), std::vector<wxString>{});
         EXPECT_EQ(start->GetPosition(), wxPoint(0, 0));
         for (CZZUnit* unit : f.doc.m_units)
             EXPECT_EQ(unit->GetPosition().x % 10, 0);
@@ -651,9 +631,9 @@ TEST_F(GrownTrees, NoTwoBoxesOverlapInAGeneratedFamily) {
     ASSERT_NO_FATAL_FAILURE(Open());
     FillGeneratedFamily(Db());
     EXPECT_EQ(Grow(1, true, 8), 255u);
-    EXPECT_EQ(Overlaps(doc, canvas), std::vector<wxString>{});
+    EXPECT_EQ(tree_test::Overlaps(doc, canvas), std::vector<wxString>{});
     EXPECT_EQ(Grow(1000, false, 4), 511u);
-    EXPECT_EQ(Overlaps(doc, canvas), std::vector<wxString>{});
+    EXPECT_EQ(tree_test::Overlaps(doc, canvas), std::vector<wxString>{});
 }
 
 TEST_F(GrownTrees, NoTwoBoxesOverlapInARealFamily) {
@@ -669,7 +649,7 @@ TEST_F(GrownTrees, NoTwoBoxesOverlapInARealFamily) {
         Id("SELECT p.UnitIdB FROM Relations p JOIN Relations c ON c.UnitIdB = p.UnitIdA WHERE p.Tag = 'CHIL' "
            "AND c.Tag = 'CHIL' GROUP BY p.UnitIdB ORDER BY count(*) DESC, p.UnitIdB LIMIT 1");
     EXPECT_GT(Grow(youngest, true, 8), 60u);
-    EXPECT_EQ(Overlaps(doc, canvas), std::vector<wxString>{});
+    EXPECT_EQ(tree_test::Overlaps(doc, canvas), std::vector<wxString>{});
     EXPECT_GT(Grow(patriarch, false, 4), 60u);
-    EXPECT_EQ(Overlaps(doc, canvas), std::vector<wxString>{});
+    EXPECT_EQ(tree_test::Overlaps(doc, canvas), std::vector<wxString>{});
 }

@@ -27,19 +27,19 @@ namespace {
 
 using testing_support::ProcessPending;
 
-// A tree of three boxes near the first page's corner, saved as a file.
-void WriteTree(const wxString& path) {
+// A tree of three boxes near the first page's corner (or moved far from it), saved as a file.
+void WriteTree(const wxString& path, wxPoint away = wxPoint()) {
     CPelloraniaDoc doc;
     doc.OnNewDocument();
     for (int i = 1; i <= 3; ++i) {
-        auto* box = new CZZPerson(&doc, 100 + (i - 1) * 500, -200);
+        auto* box = new CZZPerson(&doc, away.x + 100 + (i - 1) * 500, away.y - 200);
         box->UnitId = i;
         box->Sex = box->m_strKind = "M";
         box->GivenName = "Per";
         box->Surname = wxString::Format("Berg%d", i);
         doc.m_units.push_back(box);
     }
-    doc.m_units.push_back(new CZZText(&doc, 200, -800));
+    doc.m_units.push_back(new CZZText(&doc, away.x + 200, away.y - 800));
     doc.GetSummaryInfo()->SetTitle("Familjen Berg");
     ASSERT_TRUE(doc.OnSaveDocument(path));
     doc.Modify(false);
@@ -124,6 +124,27 @@ TEST_F(TreeOpening, FromTheCommandLine) {
     for (int id : {32794, 57643, 57605, 57607, 57609, 32772, 32773, 60036})
         EXPECT_TRUE(Enabled(id) || id == 57643) << id;
     EXPECT_FALSE(Enabled(57634));  // nothing selected to copy
+    Stop();
+    EXPECT_TRUE(script->Unexpected().empty()) << script->Unexpected().front();
+}
+
+// Boxes far from the first page: the window opens on them, not on an empty page.
+TEST_F(TreeOpening, ATreeOpensWithItsBoxesInSight) {
+    const wxString far = home.File("Långt bort.vem");
+    WriteTree(far, wxPoint(30000, -20000));
+    wxArrayString args;
+    args.Add(far);
+    Start(args);
+    const std::vector<CPelloraniaView*> views = TreeViews();
+    ASSERT_EQ(views.size(), 1u);
+    const wxPoint origin = views[0]->GetScrollOrigin();
+    const wxSize shown = views[0]->GetViewSize();
+    for (CZZUnit* unit : views[0]->GetTreeDocument()->m_units) {
+        const wxPoint p = unit->GetPosition();
+        EXPECT_TRUE(p.x >= origin.x && p.x < origin.x + shown.GetWidth() && p.y <= origin.y &&
+                    p.y > origin.y - shown.GetHeight())
+            << p.x << "," << p.y << " outside " << origin.x << "," << origin.y;
+    }
     Stop();
     EXPECT_TRUE(script->Unexpected().empty()) << script->Unexpected().front();
 }

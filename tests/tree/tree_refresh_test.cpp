@@ -73,6 +73,55 @@ TEST_F(TreeRefresh, ASavedPersonIsRedrawnInTheTreesOfItsDatabaseOnly) {
     EXPECT_EQ(static_cast<CZZPerson*>(family.m_units.front())->GivenName, "Lisa");
 }
 
+// A picture saved for a person makes her box taller and wider: what it would cover moves out of its way,
+// by the row below it and the column right of it, and what stood clear of it stays.
+TEST_F(TreeRefresh, ABoxThatGrewPushesAsideWhatItWouldCover) {
+    styles.Set(0, "pict", 1);
+    CPelloraniaDoc tree;
+    tree.GetSummaryInfo()->SetTemplate("X.PLB");
+    tree.m_pDatabaseDoc = &database;
+    tree.m_strMediaFolder = home.File("media");
+    tree_test::WriteImage(home.File("media/lisa.png"), 192, 96);
+    pf::RecordingCanvas canvas;
+    const auto add = [&](int unitId, int x, int y) {
+        auto* box = new CZZPerson(&tree, x, y);
+        tree.m_units.push_back(box);
+        box->SetPersonData(UnitReads(*database.GetConnection()).ListRow(unitId).value());
+        return box;
+    };
+    CZZPerson* lisa = add(3, 0, 0);
+    const pf::Rect before = lisa->GetBoundsDC(canvas, 0).YUp();
+    CZZPerson* below = add(8, 0, before.bottom - 100);
+    CZZPerson* beside = add(4, before.right + 50, 0);
+    CZZPerson* above = add(1, 0, 1000);
+    CZZPerson* left = add(2, -3000, 0);
+    ASSERT_EQ(tree_test::Overlaps(tree, canvas), std::vector<wxString>{});
+    const wxPoint aboveAt = above->GetPosition(), leftAt = left->GetPosition();
+    const int gap = before.bottom - below->GetPosition().y;
+
+    database.GetConnection()->Execute(
+        "INSERT INTO Notices (UnitId, NoticeRow, Tag, MediaFilename) VALUES (3, 2, 'PHOT', 'lisa.png')");
+    CListPerson saved = UnitReads(*database.GetConnection()).ListRow(3).value();
+    tree.Modify(false);
+    tree.UpdatePersonItems(&database, &saved, 0);
+
+    ASSERT_NE(lisa->m_pPhoto, nullptr);
+    const pf::Rect after = lisa->GetBoundsDC(canvas, 0).YUp();
+    ASSERT_GT(after.top - after.bottom, before.top - before.bottom);
+    EXPECT_EQ(tree_test::Overlaps(tree, canvas), std::vector<wxString>{});
+    EXPECT_GE(after.bottom - below->GetPosition().y, gap);
+    EXPECT_GE(beside->GetPosition().x, after.right + 50);
+    EXPECT_EQ(above->GetPosition(), aboveAt);
+    EXPECT_EQ(left->GetPosition(), leftAt);
+    EXPECT_EQ(lisa->GetPosition(), wxPoint(0, 0));
+    EXPECT_TRUE(tree.IsModified());
+
+    // Saved again unchanged, nothing moves.
+    const wxPoint belowAt = below->GetPosition();
+    tree.UpdatePersonItems(&database, &saved, 0);
+    EXPECT_EQ(below->GetPosition(), belowAt);
+}
+
 TEST_F(TreeRefresh, FigureStylesGoBySexAndPersonSet) {
     // Style 1 for women, style 2 for the set "Släkt".
     ASSERT_EQ(styles.settings->GetStyleCount(false), 3);

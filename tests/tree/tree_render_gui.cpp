@@ -67,11 +67,11 @@ TEST(TreeRendering, ASmallTreeShowsUprightTextInThePng) {
     tree_test::EnsurePngHandler();
     tree_test::StyleStore store(true);
     store.app.m_strDialogFont = "Sans";
-    // The child's style shows a photo area 120 wide and 100 high; the photo, twice as wide as high and dark
-    // in its upper half, fills the area's width and stands on its bottom.
+    // The child's style shows a photo area 240 wide and 180 high (wider than the text); the photo, twice as
+    // wide as high and dark in its upper half, fills the area's width and stands on its bottom.
     store.Set(0, "pict", 1);
-    store.Set(0, "picWidth", 120);
-    store.Set(0, "picHeight", 100);
+    store.Set(0, "picWidth", 240);
+    store.Set(0, "picHeight", 180);
     CPelloraniaDoc doc;
     doc.m_strMediaFolder = store.home.Path();
     tree_test::WriteImage(store.home.File("anna.png"), 192, 96);
@@ -129,6 +129,57 @@ TEST(TreeRendering, ASmallTreeShowsUprightTextInThePng) {
         const wxColour red = At(image, motherEdge);
         EXPECT_TRUE(red.Red() > 200 && red.Blue() < 80) << s.name;
     }
+}
+
+// A box is laid out in logical units: the same size at every zoom, on a bitmap and on the printer's
+// surface, and at every zoom its text keeps the margin from the frame on both sides.
+TEST(TreeRendering, ABoxIsTheSameSizeAtEveryZoomAndItsTextKeepsItsMargin) {
+    testing_support::EnsureWxStarted();
+    tree_test::StyleStore store(true);
+    store.app.m_strDialogFont = "Sans";
+    store.Set(0, "pict", 0);
+    // A plain frame one unit wide, the text a margin of 10 units inside it.
+    store.Set(0, "borderStyle", 0);
+    store.Set(0, "borderWidth", 1);
+    store.Set(0, "marginWidth", 10);
+    CPelloraniaDoc doc;
+    CZZPerson* box = SmallTree::Add(doc, 0, 0, "Anna Maria Lovisa", "", "F", 0);
+    box->Surname = wxString::FromUTF8("Silfverschiöld");
+    box->FirstTag = "BIRT";
+    box->FirstDate = "18500102";
+    box->Occupation = wxString::FromUTF8("Folkskollärarinna");
+    const auto draw = [&](pf::Canvas& canvas) { box->Draw(canvas, &doc); };
+
+    std::vector<pf::Rect> sizes;
+    for (const int zoom : {50, 100, 120, 140, 200}) {
+        SCOPED_TRACE(zoom);
+        // Twenty units of white round the box.
+        const pf::CanvasMapping mapping{96.0, 96.0, zoom, wxPoint(-20, 20)};
+        wxBitmap measuring(10, 10, 24);
+        wxMemoryDC measuringDc(measuring);
+        pf::WxCanvas canvas(measuringDc, mapping);
+        const pf::Rect bounds = box->GetBoundsDC(canvas, 0);
+        sizes.push_back(bounds);
+        const wxPoint bottomRight = canvas.ToDevice(wxPoint(bounds.right, bounds.bottom));
+        const wxSize size(bottomRight.x + 10, bottomRight.y + 10);
+        for (const wxImage& image : {testing_support::OnMemoryDc(size, draw, mapping),
+                                     testing_support::OnCairoSurface(size, draw, mapping)}) {
+            // Three pixels inside the frame (its line and the blur of its edges): only text is drawn there.
+            const wxPoint topLeft = canvas.ToDevice(wxPoint(bounds.left, bounds.top));
+            const wxRect inner(topLeft + wxPoint(3, 3), bottomRight - wxPoint(3, 3));
+            const wxRect ink = testing_support::InkIn(image, inner);
+            ASSERT_FALSE(ink.IsEmpty());
+            // Half the margin of 10 stays clear on both sides, give or take the pixel an edge blurs into.
+            EXPECT_GE(ink.GetLeft(), canvas.ToDevice(wxPoint(bounds.left + 1 + 5, 0)).x - 1);
+            EXPECT_LE(ink.GetRight(), canvas.ToDevice(wxPoint(bounds.right - 1 - 5, 0)).x + 1);
+        }
+    }
+    for (const pf::Rect& r : sizes)
+        EXPECT_EQ(r, sizes.front());
+
+    // The printer's surface (a cairo context of its own) measures the same box.
+    testing_support::OnCairoSurface(
+        wxSize(10, 10), [&](pf::Canvas& printer) { EXPECT_EQ(box->GetBoundsDC(printer, 0), sizes.front()); });
 }
 
 }  // namespace

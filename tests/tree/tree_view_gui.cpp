@@ -428,6 +428,27 @@ TEST(TreeViewScrolling, EndsHomeAndAGrowingExtent) {
               (pf::Rect{0, 0, f.view.m_sizeView.GetWidth(), -f.view.m_sizeView.GetHeight()}));
 }
 
+// A zoom step changes the shown area's size; the point in its middle stays in the middle.
+TEST(TreeViewScrolling, AZoomKeepsTheMiddleOfTheWindowInPlace) {
+    ui::ScriptedUserInterfaceScope script;
+    ViewFixture f;
+    f.doc.SetExtent(-3000, 2000, 9000, -9000);
+    f.view.m_ptOrigin = wxPoint(1000, -2000);
+    f.view.UpdateScrollSizes();
+    const wxPoint centre = f.view.GetViewCentre();
+    EXPECT_EQ(centre, f.view.m_ptOrigin +
+                          wxPoint(f.view.m_sizeView.GetWidth() / 2, -f.view.m_sizeView.GetHeight() / 2));
+    // A window half the size shows what a zoom of 200 would.
+    f.view.m_sizeClient = wxSize(400, 300);
+    f.view.UpdateScrollSizes();
+    f.view.CentreOn(centre);
+    EXPECT_NEAR(f.view.GetViewCentre().x, centre.x, 1);
+    EXPECT_NEAR(f.view.GetViewCentre().y, centre.y, 1);
+    // Near the extent's corner the scroll bars stop it there.
+    f.view.CentreOn(wxPoint(-3000, 2000));
+    EXPECT_EQ(f.view.m_ptOrigin, wxPoint(-3000, 2000));
+}
+
 TEST(TreeViewCopy, TheBitmapHasThePrinterScaleUpToItsLimit) {
     // 0.1 mm units at 96 dots per inch and printer zoom 100: 254 units are 96 pixels.
     const CopyPlan small = PlanCopySize(pf::Rect{0, 0, 458, -204}, 100, 96);
