@@ -160,36 +160,38 @@ int ParseGedcomDate(const wxString& input, wxString& from, wxString& to, wxStrin
     return 2;
 }
 
-void FormatUnusedLines(std::vector<std::unique_ptr<CGedcomLine>>& lines,
-                       const std::function<void(const wxString&)>& write) {
+void FormatUnusedLines(GedcomLines& lines, const std::function<void(const wxString&)>& write) {
     if (lines.empty())
         return;
-    const CGedcomLine& head = *lines[0];
+    const GedcomLine head = lines[0];
     wxString record;  // made for the first line logged: most records have none
     // The tag of the line each level stands under, kept while walking forward once: a line clears the levels
     // below it, so a line that skips a level shows the gap instead of a tag of an earlier structure.
-    const wxString* tags[10] = {};
+    std::string_view tags[10] = {};
+    bool tagged[10] = {};
     for (size_t index = 0; index < lines.size(); ++index) {
-        CGedcomLine& line = *lines[index];
-        const int level = std::min(line.m_nLevel, 9);
+        GedcomLine line = lines[index];
+        const int level = std::min(line.Level(), 9);
         if (level >= 1) {
-            tags[level] = &line.m_strTag;
+            tags[level] = line.Tag().Utf8();
+            tagged[level] = true;
             for (int deeper = level + 1; deeper <= 9; ++deeper)
-                tags[deeper] = nullptr;
+                tagged[deeper] = false;
         }
         if (line.IsUsed())
             continue;
         if (record.empty())
-            record = head.m_strXref.empty() ? head.m_strTag : L"@" + head.m_strXref + L"@ " + head.m_strTag;
+            record = head.Xref().empty() ? head.Tag().Text()
+                                         : L"@" + head.Xref().Text() + L"@ " + head.Tag().Text();
         wxString path = record;
         for (int l = 1; l <= level; ++l) {
             path.append(1, L'|');
-            if (tags[l])
-                path.append(*tags[l]);
+            if (tagged[l])
+                path.append(GedcomWord(tags[l]).Text());
         }
         // A pointer is all a pointer line says: the log shows it where a value would stand.
-        const wxString& value = line.GetValue();
+        const wxString value = line.GetValue();
         write(path + L": " +
-              (value.empty() && !line.m_strPointer.empty() ? L"@" + line.m_strPointer + L"@" : value));
+              (value.empty() && !line.Pointer().empty() ? L"@" + line.Pointer().Text() + L"@" : value));
     }
 }

@@ -20,5 +20,4 @@ int ParseGedcomDate(const wxString& text, wxString& from, wxString& to, wxString
 // The log lines of the lines of a record that no handler marked used, in order: the tag path
 // from the record to the line ("@I12@ INDI|BIRT|AGE", an empty part for a level the line skipped), ": " and
 // the line's value (its pointer, "@N1@", when it has no value). Each is marked used.
-void FormatUnusedLines(std::vector<std::unique_ptr<CGedcomLine>>& lines,
-                       const std::function<void(const wxString&)>& write);
+void FormatUnusedLines(GedcomLines& lines, const std::function<void(const wxString&)>& write);

@@ -19,21 +19,20 @@
 
 namespace {
 
-// Every line's tag passes here: compared as views, which know their lengths, instead of C strings.
-bool IsOneOf(const wxString& word, std::initializer_list<std::wstring_view> words) {
-    const std::wstring_view view(word.wc_str(), word.length());
-    for (const std::wstring_view w : words)
-        if (view == w)
+// Every line's tag passes here: compared as the bytes they are kept in.
+bool IsOneOf(GedcomWord word, std::initializer_list<std::string_view> words) {
+    for (const std::string_view w : words)
+        if (word.Utf8() == w)
             return true;
     return false;
 }
 
-bool IsNoticeTag(const wxString& tag) {
-    return tag.StartsWith(L"_") ||
-           IsOneOf(tag, {L"BIRT", L"CHR",  L"DEAT", L"BURI", L"CREM", L"BAPM", L"BARM", L"BASM", L"BLES",
-                         L"CHRA", L"CONF", L"FCOM", L"ORDN", L"NATU", L"EMIG", L"IMMI", L"CENS", L"PROB",
-                         L"WILL", L"GRAD", L"RETI", L"EVEN", L"RESI", L"CAST", L"DSCR", L"EDUC", L"NATI",
-                         L"NCHI", L"NMR",  L"OCCU", L"PROP", L"RELI", L"SSN",  L"TITL", L"ADOP", L"OBJE"});
+bool IsNoticeTag(GedcomWord tag) {
+    return tag.StartsWith('_') ||
+           IsOneOf(tag, {"BIRT", "CHR",  "DEAT", "BURI", "CREM", "BAPM", "BARM", "BASM", "BLES",
+                         "CHRA", "CONF", "FCOM", "ORDN", "NATU", "EMIG", "IMMI", "CENS", "PROB",
+                         "WILL", "GRAD", "RETI", "EVEN", "RESI", "CAST", "DSCR", "EDUC", "NATI",
+                         "NCHI", "NMR",  "OCCU", "PROP", "RELI", "SSN",  "TITL", "ADOP", "OBJE"});
 }
 
 wxString TrimEnd(const wxString& s) {
@@ -91,17 +90,11 @@ bool IsEmpty(const wxString& text) {
 bool IsEmpty(const std::string& text) {
     return text.empty();
 }
-bool IsEmpty(const CGedcomLine& run) {
-    return run.ValueEmpty();
-}
 wchar_t LastChar(const wxString& text) {
     return text.Last();
 }
 wchar_t LastChar(const std::string& text) {
     return LastChar(std::string_view(text));
-}
-wchar_t LastChar(const CGedcomLine& run) {
-    return LastChar(std::string_view(run.JoinedUtf8()));
 }
 void AppendAscii(wxString& text, const char* ascii) {
     text += ascii;
@@ -109,49 +102,76 @@ void AppendAscii(wxString& text, const char* ascii) {
 void AppendAscii(std::string& text, const char* ascii) {
     text += ascii;
 }
-void AppendAscii(CGedcomLine& run, const char* ascii) {
-    run.AppendJoined(ascii, std::strlen(ascii));
+
+// The value of the last line of a record, into which the continuations of a long run are joined.
+struct LastValue {
+    GedcomLines& lines;
+};
+bool IsEmpty(const LastValue& run) {
+    return run.lines.back().ValueEmpty();
+}
+wchar_t LastChar(const LastValue& run) {
+    return LastChar(run.lines.back().ValueUtf8());
+}
+void AppendAscii(LastValue& run, const char* ascii) {
+    run.lines.AppendToLastValueUtf8(ascii);
 }
 
-// The value of a line, joined run or not, appended to a text.
-void AppendValue(wxString& text, const CGedcomLine& line) {
-    if (line.IsJoined())
-        text += Wide(line.JoinedUtf8());
-    else
-        text += line.m_strValue;
+// The value of a line, kept or only parsed, appended to a text.
+void AppendValue(wxString& text, const GedcomLine& line) {
+    text += Wide(line.ValueUtf8());
 }
-void AppendValue(std::string& text, const CGedcomLine& line) {
-    if (line.IsJoined())
-        text += line.JoinedUtf8();
-    else
-        pf::text::AppendUtf8Extended(line.m_strValue.wc_str(), line.m_strValue.length(), text);
+void AppendValue(std::string& text, const GedcomLine& line) {
+    text += line.ValueUtf8();
 }
-// A run takes only lines as they were parsed.
-void AppendValue(CGedcomLine& run, const CGedcomLine& line) {
-    run.AppendJoined(line.m_strValue);
+void AppendValue(LastValue& run, const GedcomLineParts& line) {
+    run.lines.AppendToLastValue(line.value);
+    if (line.keepsBlank)
+        run.lines.AppendToLastValueUtf8(" ");
 }
 
-wchar_t FirstValueChar(const CGedcomLine& line) {
-    if (line.IsJoined())
-        return FirstChar(std::string_view(line.JoinedUtf8()));
-    return line.m_strValue.empty() ? 0 : static_cast<wchar_t>(line.m_strValue[0]);
+bool IsCont(const GedcomLine& line) {
+    return line.Tag() == L"CONT";
+}
+bool IsCont(const GedcomLineParts& line) {
+    return line.tag == L"CONT";
+}
+bool ValueEmpty(const GedcomLine& line) {
+    return line.ValueEmpty();
+}
+bool ValueEmpty(const GedcomLineParts& line) {
+    return line.value.empty() && !line.keepsBlank;
+}
+wchar_t FirstValueChar(const GedcomLine& line) {
+    return FirstChar(line.ValueUtf8());
+}
+wchar_t FirstValueChar(const GedcomLineParts& line) {
+    return !line.value.empty() ? line.value.front() : line.keepsBlank ? L' ' : 0;
 }
 
 // Appends a CONC or CONT line's value to the text it continues. A writer that splits a text at a blank may
 // leave the blank at the end of the line before, where reading the line drops it: it is put back.
-template <class Text>
-void JoinContinuation(Text& text, bool previousEndedInBlank, const CGedcomLine& line) {
-    if (line.m_strTag == L"CONT") {
+template <class Text, class Line>
+void JoinContinuation(Text& text, bool previousEndedInBlank, const Line& line) {
+    if (IsCont(line)) {
         AppendAscii(text, "\r\n");
     } else if (previousEndedInBlank && !IsEmpty(text) && !wxIsspace(LastChar(text)) &&
-               (line.ValueEmpty() || !wxIsspace(FirstValueChar(line)))) {
+               (ValueEmpty(line) || !wxIsspace(FirstValueChar(line)))) {
         AppendAscii(text, " ");
     }
     AppendValue(text, line);
 }
 
-bool IsContinuation(const CGedcomLine& line) {
-    return line.m_strTag == L"CONC" || line.m_strTag == L"CONT";
+// The characters of a text in the extended UTF-8 form: each begins with a byte that continues none.
+size_t Chars(std::string_view utf8) {
+    size_t chars = 0;
+    for (const char c : utf8)
+        chars += !pf::text::IsUtf8Continuation(static_cast<unsigned char>(c));
+    return chars;
+}
+
+bool IsContinuation(const GedcomLine& line) {
+    return line.Tag() == L"CONC" || line.Tag() == L"CONT";
 }
 
 // The width of the citation columns.
@@ -251,20 +271,22 @@ int GedcomImporter::EncodingOfCharValue(const wxString& value) const {
 // ---------------------------------------------------------------------------------------------------------
 // First pass
 
-bool GedcomImporter::ScanLine(CGedcomLine& line) {
-    line.Parse(wxString());
+bool GedcomImporter::ScanLine() {
+    m_scan.clear();
+    wxString text;
+    GedcomLineParts parts;
     for (;;) {
         if (m_bStopped || ((m_nLineNumber & 4095) == 0 && StopRequested())) {
             m_bStopped = true;
             return false;
         }
-        wxString text = ReadWholeLine();
+        text = ReadWholeLine();
         bool atEnd = m_reader.GetEofState() != 0;
         // The last line of a file without a final line end still counts.
         if (atEnd && text.empty())
             return false;
         TrimControlCharsInPlace(text);
-        line.Parse(text);
+        parts = ParseGedcomLine(std::wstring_view(text.wc_str(), text.length()));
         if (!m_bSawLine && !text.empty()) {
             // A GEDCOM file begins with a record line; anything else (a picture, a text) is no GEDCOM file.
             bool blank = true;
@@ -272,82 +294,84 @@ bool GedcomImporter::ScanLine(CGedcomLine& line) {
                 blank = blank && (wxIsspace(c) || c == 0xFEFF);
             if (!blank) {
                 m_bSawLine = true;
-                m_bGedcom = line.m_nLevel == 0 && !line.m_strTag.empty();
+                m_bGedcom = parts.level == 0 && !parts.tag.empty();
                 if (!m_bGedcom)
                     return false;
             }
         }
-        if (line.m_nLevel >= 0)
+        if (parts.level >= 0)
             break;
         if (atEnd)
             return false;
     }
-    line.m_nLineNumber = m_nLineNumber;
-    const int level = line.m_nLevel;
+    m_scan.Add(parts, m_nLineNumber);
+    GedcomLine line = m_scan[0];
+    const int level = line.Level();
     if (m_captureOpen && level <= 1)
         EndCapture();
     if (level == 0)
-        m_strRecordXref = line.m_strXref;
+        m_strRecordXref = line.Xref();
     if (level <= 9) {
-        m_tagStack[level] = line.m_strTag;
-        m_pointerStack[level] = line.m_strPointer;
+        m_tagStack[level] = line.Tag().Utf8();
         // What stood below an earlier line at this level belongs to that line, not to this one.
         for (int deeper = level + 1; deeper <= 9 && !m_tagStack[deeper].empty(); ++deeper) {
             m_tagStack[deeper].clear();
-            m_pointerStack[deeper].clear();
         }
     }
 
-    if (level >= 1 && m_tagStack[0] == L"HEAD" && m_tagStack[1] == L"CHAR") {
-        int encoding = EncodingOfCharValue(line.m_strValue);
+    if (level >= 1 && m_tagStack[0] == "HEAD" && m_tagStack[1] == "CHAR") {
+        int encoding = EncodingOfCharValue(line.Value());
         if (encoding != 0) {
             m_charEncoding = encoding;
             m_reader.SetEncodingUnlessUnicode(encoding);
         }
     }
-    if (level == 2 && m_tagStack[0] == L"HEAD" && m_tagStack[1] == L"SOUR" && m_tagStack[2] == L"NAME" &&
-        line.m_strValue == L"Vemoohjelmisto 8.0")
+    if (level == 2 && m_tagStack[0] == "HEAD" && m_tagStack[1] == "SOUR" && m_tagStack[2] == "NAME" &&
+        line.Value() == L"Vemoohjelmisto 8.0")
         m_bOlderProductFile = true;
-    if (level == 1 && m_tagStack[0] == L"HEAD" && line.m_strTag == L"SOUR" &&
-        line.m_strValue == L"Pellorania")
+    if (level == 1 && m_tagStack[0] == "HEAD" && line.Tag() == L"SOUR" && line.Value() == L"Pellorania")
         m_bOwnFile = true;
 
     // An adoption event or a link to parents may hold an adoption: from its first line below, its lines are
     // kept until it ends (one without lines below it holds none).
     if (level == 0) {
         m_captureHeadPending = false;
-        if (line.m_strTag == L"INDI")
-            m_recordHead = line;
-    } else if (m_tagStack[0] == L"INDI") {
+        if (line.Tag() == L"INDI") {
+            m_recordHead.clear();
+            m_recordHead.Add(line);
+        }
+    } else if (m_tagStack[0] == "INDI") {
         if (level == 1) {
-            m_captureHeadPending = line.m_strTag == L"ADOP" || line.m_strTag == L"FAMC";
-            if (m_captureHeadPending)
-                m_captureHead = line;
+            m_captureHeadPending = line.Tag() == L"ADOP" || line.Tag() == L"FAMC";
+            if (m_captureHeadPending) {
+                m_captureHead.clear();
+                m_captureHead.Add(line);
+            }
         } else if (m_captureHeadPending) {
             if (!m_captureOpen) {
                 m_capture.clear();
-                m_capture.push_back(std::make_unique<CGedcomLine>(m_recordHead));
-                m_capture.push_back(std::make_unique<CGedcomLine>(m_captureHead));
+                m_capture.Add(m_recordHead[0]);
+                m_capture.Add(m_captureHead[0]);
                 m_captureOpen = true;
             }
-            m_capture.push_back(std::make_unique<CGedcomLine>(line));
+            m_capture.Add(line);
         }
     }
 
-    if (level == 0 && line.m_strTag == L"INDI") {
-        m_indiFamilies.push_back(line.m_strXref);
+    if (level == 0 && line.Tag() == L"INDI") {
+        m_indiFamilies.push_back(line.Xref());
         m_indiParentFamilies.emplace_back();
         m_nCurrentIndi = static_cast<int>(m_indiFamilies.size()) - 1;
-    } else if (level == 1 && line.m_strTag == L"FAMS" && m_tagStack[0] == L"INDI" && m_nCurrentIndi >= 0) {
-        m_indiFamilies[m_nCurrentIndi].append(1, L'|').append(line.m_strPointer);
+    } else if (level == 1 && line.Tag() == L"FAMS" && m_tagStack[0] == "INDI" && m_nCurrentIndi >= 0) {
+        m_indiFamilies[m_nCurrentIndi].append(1, L'|').append(line.Pointer());
         ++m_nFamsPointers;
-    } else if (level == 1 && line.m_strTag == L"FAMC" && m_tagStack[0] == L"INDI" && m_nCurrentIndi >= 0) {
-        m_indiParentFamilies[m_nCurrentIndi].append(1, L'|').append(line.m_strPointer);
-    } else if (level == 0 && line.m_strTag == L"FAM") {
-        m_famChildren.push_back(line.m_strXref);
+    } else if (level == 1 && line.Tag() == L"FAMC" && m_tagStack[0] == "INDI" && m_nCurrentIndi >= 0) {
+        m_indiParentFamilies[m_nCurrentIndi].append(1, L'|').append(line.Pointer());
+    } else if (level == 0 && line.Tag() == L"FAM") {
+        m_famChildren.push_back(line.Xref());
         m_nCurrentFam = static_cast<int>(m_famChildren.size()) - 1;
-    } else if (level == 1 && line.m_strTag == L"CHIL" && m_tagStack[0] == L"FAM" && m_nCurrentFam >= 0) {
-        m_famChildren[m_nCurrentFam].append(1, L'|').append(line.m_strPointer);
+    } else if (level == 1 && line.Tag() == L"CHIL" && m_tagStack[0] == "FAM" && m_nCurrentFam >= 0) {
+        m_famChildren[m_nCurrentFam].append(1, L'|').append(line.Pointer());
     }
     return true;
 }
@@ -356,28 +380,28 @@ bool GedcomImporter::ScanLine(CGedcomLine& line) {
 // counts when its PEDI is other than birth.
 void GedcomImporter::EndCapture() {
     m_captureOpen = false;
-    const CGedcomLine& head = *m_capture[1];
-    const int depth = head.m_nLevel + 1;
+    const GedcomLine head = m_capture[1];
+    const int depth = head.Level() + 1;
     Adoption adoption;
     adoption.person = m_strRecordXref;
-    adoption.event = head.m_strTag == L"ADOP";
+    adoption.event = head.Tag() == L"ADOP";
     if (adoption.event) {
         adoption.kind = L"BOTH";
         for (size_t k = 2; k < m_capture.size(); ++k) {
-            const CGedcomLine& line = *m_capture[k];
-            if (line.m_nLevel == depth && line.m_strTag == L"FAMC" && adoption.family.empty()) {
-                adoption.family = line.m_strPointer;
-                if (k + 1 < m_capture.size() && m_capture[k + 1]->m_nLevel == depth + 1 &&
-                    m_capture[k + 1]->m_strTag == L"ADOP")
-                    adoption.kind = AdoptingParent(m_capture[k + 1]->m_strValue);
+            const GedcomLine line = m_capture[k];
+            if (line.Level() == depth && line.Tag() == L"FAMC" && adoption.family.empty()) {
+                adoption.family = line.Pointer();
+                if (k + 1 < m_capture.size() && m_capture[k + 1].Level() == depth + 1 &&
+                    m_capture[k + 1].Tag() == L"ADOP")
+                    adoption.kind = AdoptingParent(m_capture[k + 1].Value());
             }
         }
     } else {
-        adoption.family = head.m_strPointer;
+        adoption.family = head.Pointer();
         for (size_t k = 2; k < m_capture.size() && adoption.kind.empty(); ++k)
-            if (m_capture[k]->m_nLevel == depth && m_capture[k]->m_strTag == L"PEDI" &&
-                !m_capture[k]->m_strValue.IsSameAs(L"birth", false))
-                adoption.kind = m_capture[k]->m_strValue;
+            if (m_capture[k].Level() == depth && m_capture[k].Tag() == L"PEDI" &&
+                !m_capture[k].Value().IsSameAs(L"birth", false))
+                adoption.kind = m_capture[k].Value();
         if (adoption.kind.empty())
             adoption.family.clear();
     }
@@ -429,46 +453,45 @@ const std::string* GedcomImporter::SharedNoteText(const wxString& id) {
 
 void GedcomImporter::FirstPass() {
     m_sourceIds.assign(1, L"0");
-    CGedcomLine line;
-    while (ScanLine(line)) {
-        if (line.m_nLevel == 0) {
+    while (ScanLine()) {
+        GedcomLine line = m_scan[0];
+        if (line.Level() == 0) {
             EndPendingSource();
             EndPendingNote();
-            if (line.m_strTag == L"SOUR") {
+            if (line.Tag() == L"SOUR") {
                 m_sourcePending = true;
-                m_pendingSource = line.m_strXref;
-            } else if (line.m_strTag == L"INDI" && !line.m_strXref.empty()) {
+                m_pendingSource = line.Xref();
+            } else if (line.Tag() == L"INDI" && !line.Xref().empty()) {
                 ++m_nIndiRecords;
-            } else if (line.m_strTag == L"FAM") {
+            } else if (line.Tag() == L"FAM") {
                 ++m_nFamRecords;
-            } else if (line.m_strTag == L"NOTE" && !line.m_strXref.empty()) {
+            } else if (line.Tag() == L"NOTE" && !line.Xref().empty()) {
                 // A repeated id keeps its first record, as the persons and families do.
-                auto [it, made] = m_sharedNotes.try_emplace(line.m_strXref);
+                auto [it, made] = m_sharedNotes.try_emplace(line.Xref());
                 if (made) {
                     m_pendingNote = &it->second;
-                    pf::text::AppendUtf8Extended(line.m_strValue.wc_str(), line.m_strValue.length(),
-                                                 m_pendingNote->text);
-                    m_pendingNote->line = line.m_nLineNumber;
-                    m_pendingNote->lastEndedInBlank = line.m_bEndedInBlank;
-                    m_sharedNoteIds.push_back(line.m_strXref);
+                    m_pendingNote->text += line.ValueUtf8();
+                    m_pendingNote->line = line.LineNumber();
+                    m_pendingNote->lastEndedInBlank = line.EndedInBlank();
+                    m_sharedNoteIds.push_back(line.Xref());
                 }
             }
         } else if (m_pendingNote) {
-            if (line.m_nLevel == 1 && (line.m_strTag == L"CONC" || line.m_strTag == L"CONT")) {
+            if (line.Level() == 1 && (line.Tag() == L"CONC" || line.Tag() == L"CONT")) {
                 JoinContinuation(m_pendingNote->text, m_pendingNote->lastEndedInBlank, line);
-                m_pendingNote->lastEndedInBlank = line.m_bEndedInBlank;
+                m_pendingNote->lastEndedInBlank = line.EndedInBlank();
             }
         } else if (m_sourcePending) {
-            if (line.m_strTag == L"NOTE" && !line.m_strPointer.empty()) {
-                if (const std::string* note = SharedNoteText(line.m_strPointer))
+            if (line.Tag() == L"NOTE" && !line.Pointer().empty()) {
+                if (const std::string* note = SharedNoteText(line.Pointer()))
                     m_pendingSourceText.Add(line, Wide(*note));
                 else
-                    m_pendingSourceText.AddNotePointer(line, line.m_strPointer);
-            } else if (m_bOwnFile && line.m_nLevel == 1 && line.m_strTag == L"TITL") {
+                    m_pendingSourceText.AddNotePointer(line, line.Pointer());
+            } else if (m_bOwnFile && line.Level() == 1 && line.Tag() == L"TITL") {
                 // Our own export writes a source's text as it is stored: a TITL line with its continuations.
                 m_pendingSourceText.AddExact(line);
             } else {
-                m_pendingSourceText.Add(line, line.m_strValue);
+                m_pendingSourceText.Add(line, line.Value());
             }
         }
     }
@@ -567,37 +590,25 @@ int& GedcomImporter::SpouseRow(int family, int person) {
 // Second pass: records
 
 int GedcomImporter::ReadRecord() {
-    for (auto& line : m_lines) {
-        line->ReleaseLargeBuffers();
-        m_spareLines.push_back(std::move(line));
-    }
     m_lines.clear();
-    if (m_nextRecordLine)
-        m_lines.push_back(std::move(m_nextRecordLine));
     for (;;) {
         if (m_pendingValid) {
-            m_pendingValid = false;
-            m_nCharsRead += static_cast<long long>(m_strPendingLine.length());
-            std::unique_ptr<CGedcomLine> line;
-            if (m_spareLines.empty()) {
-                line = std::make_unique<CGedcomLine>();
-            } else {
-                line = std::move(m_spareLines.back());
-                m_spareLines.pop_back();
-            }
-            line->Parse(m_strPendingLine);
-            line->m_nLineNumber = m_nLineNumber;
-            // A level-0 line starts a record even when it is indented.
-            if (line->m_nLevel == 0 && !m_lines.empty()) {
+            const GedcomLineParts parts =
+                ParseGedcomLine(std::wstring_view(m_strPendingLine.wc_str(), m_strPendingLine.length()));
+            // A level-0 line starts a record even when it is indented: it stays pending for the next one.
+            if (parts.level == 0 && !m_lines.empty()) {
                 m_nContinuationRun = 0;
-                m_nextRecordLine = std::move(line);
                 return static_cast<int>(m_lines.size());
             }
-            if (line->m_nLevel >= 0 && !MergeIntoContinuationRun(*line)) {
-                m_lines.push_back(std::move(line));
-            } else {
-                line->ReleaseLargeBuffers();
-                m_spareLines.push_back(std::move(line));
+            m_pendingValid = false;
+            m_nCharsRead += static_cast<long long>(m_strPendingLine.length());
+            if (m_lines.empty())
+                m_bNoteRecordText = parts.level == 0 && parts.tag == L"NOTE";
+            else if (parts.level >= 0 && parts.level != 1)
+                m_bNoteRecordText = false;
+            if (parts.level >= 0 && !MergeIntoContinuationRun(parts)) {
+                m_lines.Add(parts, m_nLineNumber);
+                m_nLastValueChars = parts.value.size() + (parts.keepsBlank ? 1 : 0);
             }
         }
         m_strPendingLine = ReadWholeLine();
@@ -610,51 +621,58 @@ int GedcomImporter::ReadRecord() {
     }
 }
 
-// A record of ten million CONC lines took gigabytes: a parsed line costs some 350 bytes beside its text, and
-// wide text four bytes a character. So past the first lines of a run, CONC and CONT lines at one level are
-// joined into chunks of one line each, exactly as every reader of continuation lines joins them, and a chunk
-// keeps its text in UTF-8; only the log of lines not taken shows a chunk as one line.
-bool GedcomImporter::MergeIntoContinuationRun(const CGedcomLine& line) {
+// A record of ten million CONC lines took gigabytes. So past the first lines of a run, CONC and CONT lines
+// at one level are joined into chunks of one line each, exactly as every reader of continuation lines joins
+// them; only the log of lines not taken shows a chunk as one line.
+bool GedcomImporter::MergeIntoContinuationRun(const GedcomLineParts& line) {
     constexpr int kLinesBeforeChunks = 64;
     constexpr size_t kChunkChars = size_t{1} << 16;
-    auto plainContinuation = [](const CGedcomLine& l) {
-        return (l.m_strTag == L"CONC" || l.m_strTag == L"CONT") && l.m_strXref.empty() &&
-               l.m_strPointer.empty();
+    const auto plainContinuation = [](const GedcomLineParts& l) {
+        return (l.tag == L"CONC" || l.tag == L"CONT") && l.xref.empty() && l.pointer.empty();
     };
     if (!plainContinuation(line)) {
         m_nContinuationRun = 0;
         return false;
     }
-    if (m_lines.empty() || !plainContinuation(*m_lines.back()) || m_lines.back()->m_nLevel != line.m_nLevel) {
+    if (m_lines.empty() || !IsContinuation(m_lines.back()) || !m_lines.back().Xref().empty() ||
+        !m_lines.back().Pointer().empty() || m_lines.back().Level() != line.level) {
         m_nContinuationRun = 1;
         return false;
     }
-    CGedcomLine& chunk = *m_lines.back();
+    GedcomLine chunk = m_lines.back();
     // An empty chunk would not know whether the text before it ends in a blank, which a CONC's join asks.
-    if (++m_nContinuationRun <= kLinesBeforeChunks || chunk.ValueEmpty() || chunk.ValueChars() >= kChunkChars)
+    if (++m_nContinuationRun <= kLinesBeforeChunks || chunk.ValueEmpty() || m_nLastValueChars >= kChunkChars)
         return false;
-    if (!chunk.IsJoined())
-        chunk.StartJoined(kChunkChars + kChunkChars / 4);
-    JoinContinuation(chunk, chunk.m_bEndedInBlank, line);
-    chunk.m_bEndedInBlank = line.m_bEndedInBlank;
+    // The text of a note record was kept by the first pass; here its lines are only marked, and nothing
+    // reads or logs what a chunk of them holds.
+    if (m_bNoteRecordText) {
+        chunk.SetEndedInBlank(line.endedInBlank);
+        return true;
+    }
+    const size_t before = chunk.ValueUtf8().size();
+    LastValue run{m_lines};
+    JoinContinuation(run, chunk.EndedInBlank(), line);
+    for (const char c : chunk.ValueUtf8().substr(before))
+        m_nLastValueChars += !pf::text::IsUtf8Continuation(static_cast<unsigned char>(c));
+    chunk.SetEndedInBlank(line.endedInBlank);
     return true;
 }
 
-int GedcomImporter::FindPath(const wxString& path, int start) const {
+int GedcomImporter::FindPath(const wxString& path, int start) {
     if (m_lines.empty())
         return -1;
     wxArrayString parts = wxSplit(path, '|', 0);
     if (parts.size() == 1)
-        return m_lines[0]->m_strTag == path ? 0 : -1;
-    if (parts[0] != m_lines[0]->m_strTag)
+        return m_lines[0].Tag() == path ? 0 : -1;
+    if (parts[0] != m_lines[0].Tag())
         return -1;
     int depth = 1;
     size_t part = 1;
     for (size_t i = start + 1; i < m_lines.size(); ++i) {
-        const CGedcomLine& line = *m_lines[i];
-        if (line.m_nLevel < depth)
+        const GedcomLine line = m_lines[i];
+        if (line.Level() < depth)
             return -1;
-        if (line.m_nLevel == depth && line.m_strTag == parts[part]) {
+        if (line.Level() == depth && line.Tag() == parts[part]) {
             if (part + 1 == parts.size())
                 return static_cast<int>(i);
             ++part;
@@ -680,25 +698,25 @@ void GedcomImporter::FlatText::Start(const wxString& head) {
     m_exact = false;
 }
 
-void GedcomImporter::FlatText::Add(const CGedcomLine& line, const wxString& value) {
+void GedcomImporter::FlatText::Add(GedcomLine line, const wxString& value) {
     if (m_open && IsContinuation(line)) {
         JoinContinuation(m_text, m_lastEndedInBlank, line);
     } else {
-        Start(GetReportText(line.m_strTag) + L": " + value);
+        Start(GetReportText(line.Tag()) + L": " + value);
     }
-    m_lastEndedInBlank = line.m_bEndedInBlank;
+    m_lastEndedInBlank = line.EndedInBlank();
 }
 
-void GedcomImporter::FlatText::AddNotePointer(const CGedcomLine& line, const wxString& id) {
-    Start(GetReportText(line.m_strTag) + L": ");
+void GedcomImporter::FlatText::AddNotePointer(GedcomLine line, const wxString& id) {
+    Start(GetReportText(line.Tag()) + L": ");
     notes.push_back({m_text.length(), id});
     m_lastEndedInBlank = false;
 }
 
-void GedcomImporter::FlatText::AddExact(const CGedcomLine& line) {
-    Start(line.m_strValue);
+void GedcomImporter::FlatText::AddExact(GedcomLine line) {
+    Start(line.Value());
     m_exact = true;
-    m_lastEndedInBlank = line.m_bEndedInBlank;
+    m_lastEndedInBlank = line.EndedInBlank();
 }
 
 wxString GedcomImporter::FlatText::Finish() {
@@ -712,8 +730,8 @@ wxString GedcomImporter::FlatText::Finish() {
 
 namespace {
 
-size_t ValueSize(const CGedcomLine& line) {
-    return line.IsJoined() ? line.JoinedUtf8().size() : line.m_strValue.length();
+size_t ValueSize(const GedcomLine& line) {
+    return line.ValueUtf8().size();
 }
 
 void AssignShared(wxString& text, const std::string* shared) {
@@ -726,50 +744,67 @@ void AssignShared(std::string& text, const std::string* shared) {
 }  // namespace
 
 template <class Text>
-void GedcomImporter::JoinText(const LineList& lines, int& i, Text& text) {
-    CGedcomLine& head = *lines[i];
-    if (head.m_strTag == L"NOTE" && !head.m_strPointer.empty()) {
-        const std::string* shared = SharedNoteText(head.m_strPointer);
+void GedcomImporter::JoinText(GedcomLines& lines, int& i, Text& text) {
+    GedcomLine head = lines[i];
+    if (head.Tag() == L"NOTE" && !head.Pointer().empty()) {
+        const std::string* shared = SharedNoteText(head.Pointer());
         AssignShared(text, shared);
         if (shared)
             head.MarkUsed();
     } else {
         // A note of millions of lines is joined once, into room made for all of it.
         size_t length = ValueSize(head);
-        for (size_t k = static_cast<size_t>(i) + 1;
-             k < lines.size() && lines[k]->m_nLevel == head.m_nLevel + 1; ++k)
-            length += ValueSize(*lines[k]) + 2;
+        for (size_t k = static_cast<size_t>(i) + 1; k < lines.size() && lines[k].Level() == head.Level() + 1;
+             ++k)
+            length += ValueSize(lines[k]) + 2;
         text.clear();
         text.reserve(length);
         head.MarkUsed();
         AppendValue(text, head);
     }
-    bool endedInBlank = head.m_bEndedInBlank;
-    const int deeper = head.m_nLevel + 1;
-    while (i + 1 < static_cast<int>(lines.size()) && lines[i + 1]->m_nLevel == deeper) {
-        CGedcomLine& next = *lines[++i];
+    bool endedInBlank = head.EndedInBlank();
+    const int deeper = head.Level() + 1;
+    while (i + 1 < static_cast<int>(lines.size()) && lines[i + 1].Level() == deeper) {
+        GedcomLine next = lines[++i];
         if (!IsContinuation(next))
             continue;
         next.MarkUsed();
         JoinContinuation(text, endedInBlank, next);
-        endedInBlank = next.m_bEndedInBlank;
+        endedInBlank = next.EndedInBlank();
     }
     // Our own writer's texts end as stored; one blank the line's reading dropped is put back.
     if (m_bOwnFile && endedInBlank && !IsEmpty(text) && LastChar(text) != L' ')
         AppendAscii(text, " ");
 }
 
-void GedcomImporter::AppendContinuation(const LineList& lines, int& i, wxString& text) {
+const std::string* GedcomImporter::SharedNoteAlone(int& i) {
+    GedcomLine head = m_lines[i];
+    if (!(head.Tag() == L"NOTE") || head.Pointer().empty())
+        return nullptr;
+    int last = i;
+    while (last + 1 < static_cast<int>(m_lines.size()) && m_lines[last + 1].Level() == head.Level() + 1) {
+        if (IsContinuation(m_lines[++last]))
+            return nullptr;
+    }
+    const std::string* shared = SharedNoteText(head.Pointer());
+    if (!shared)
+        return nullptr;
+    head.MarkUsed();
+    i = last;
+    return shared;
+}
+
+void GedcomImporter::AppendContinuation(GedcomLines& lines, int& i, wxString& text) {
     JoinText(lines, i, text);
 }
 
 GedcomImporter::AddressParts GedcomImporter::ReadAddress(int& i) {
-    CGedcomLine& head = *m_lines[i];
-    const int depth = head.m_nLevel + 1;
+    GedcomLine head = m_lines[i];
+    const int depth = head.Level() + 1;
     std::vector<wxString> free;  // the lines of the address as text: the ADDR value and its continuations
     if (const wxString& value = head.GetValue(); !value.empty())
         free.push_back(value);
-    bool endedInBlank = head.m_bEndedInBlank;
+    bool endedInBlank = head.EndedInBlank();
     wxString lines[3], city, state, postalCode, country, email;
     const std::pair<const wchar_t*, wxString*> kParts[] = {
         {L"ADR1", &lines[0]}, {L"ADR2", &lines[1]}, {L"ADR3", &lines[2]},
@@ -777,25 +812,25 @@ GedcomImporter::AddressParts GedcomImporter::ReadAddress(int& i) {
         {L"CTRY", &country},  {L"EMAIL", &email},   {L"_EMAIL", &email}};
     bool structured = false;
     const int count = static_cast<int>(m_lines.size());
-    while (i + 1 < count && m_lines[i + 1]->m_nLevel >= depth) {
-        CGedcomLine& line = *m_lines[++i];
-        if (line.m_nLevel != depth)
+    while (i + 1 < count && m_lines[i + 1].Level() >= depth) {
+        GedcomLine line = m_lines[++i];
+        if (line.Level() != depth)
             continue;
-        if (line.m_strTag == L"CONT" || (line.m_strTag == L"CONC" && free.empty())) {
+        if (line.Tag() == L"CONT" || (line.Tag() == L"CONC" && free.empty())) {
             free.push_back(line.GetValue());
-        } else if (line.m_strTag == L"CONC") {
+        } else if (line.Tag() == L"CONC") {
             line.MarkUsed();
             JoinContinuation(free.back(), endedInBlank, line);
         } else {
             for (const auto& [tag, part] : kParts) {
-                if (line.m_strTag == tag && part->empty()) {
+                if (line.Tag() == tag && part->empty()) {
                     *part = line.GetValue();
                     structured |= part != &email;
                     break;
                 }
             }
         }
-        endedInBlank = line.m_bEndedInBlank;
+        endedInBlank = line.EndedInBlank();
     }
     std::erase_if(free, [](const wxString& line) { return line.empty(); });
 
@@ -901,7 +936,7 @@ void GedcomImporter::InsertRow(Table table) {
             if (f.kind == Field::Text)
                 row.Set(kColumnNames[c], f.text);
             else if (f.kind == Field::Utf8)
-                row.Set(kColumnNames[c], Wide(f.utf8));
+                row.Set(kColumnNames[c], Wide(f.Utf8Text()));
             else if (f.kind == Field::Int)
                 row.Set(kColumnNames[c], f.number);
         }
@@ -924,10 +959,10 @@ void GedcomImporter::InsertRow(Table table) {
         ++position;
         if (f.kind == Field::Text)
             insert.BindText(position, f.text);
-        else if (f.kind == Field::Utf8 && pf::text::IsWellFormedUtf8(f.utf8, false))
-            insert.BindTextUtf8(position, f.utf8);
+        else if (f.kind == Field::Utf8 && pf::text::IsWellFormedUtf8(f.Utf8Text(), false))
+            insert.BindTextUtf8(position, f.Utf8Text());
         else if (f.kind == Field::Utf8)  // what the wide text would bind as
-            insert.BindText(position, Wide(f.utf8));
+            insert.BindText(position, Wide(f.Utf8Text()));
         else if (f.kind == Field::Int)
             insert.BindInt(position, f.number);
         else
@@ -939,7 +974,7 @@ void GedcomImporter::InsertRow(Table table) {
 }
 
 void GedcomImporter::LogUnusedLines() {
-    const wxString& tag = m_lines[0]->m_strTag;
+    const wxString& tag = m_lines[0].Tag();
     if (!m_logOpen || tag == L"HEAD" || tag == L"SOUR")
         return;
     FormatUnusedLines(m_lines, [this](const wxString& text) { m_log.WriteLine(text); });
@@ -950,21 +985,36 @@ void GedcomImporter::LogLine(const wxString& text) {
         m_log.WriteLine(text);
 }
 
-void GedcomImporter::LogAt(const LineList& lines, const CGedcomLine& line, const wxString& what) {
-    const CGedcomLine& head = *lines[0];
-    const wxString record =
-        head.m_strXref.empty() ? head.m_strTag : L"@" + head.m_strXref + L"@ " + head.m_strTag;
-    LogLine(wxString::Format(L"%s: rad %d: %s", record, line.m_nLineNumber, what));
+void GedcomImporter::LogAt(GedcomLines& lines, GedcomLine line, const wxString& what) {
+    const GedcomLine head = lines[0];
+    const wxString record = head.Xref().empty() ? head.Tag() : L"@" + head.Xref() + L"@ " + head.Tag();
+    LogLine(wxString::Format(L"%s: rad %d: %s", record, line.LineNumber(), what));
+}
+
+void GedcomImporter::LogAtUtf8(GedcomLines& lines, GedcomLine line, std::string_view what) {
+    if (!m_logOpen)
+        return;
+    const GedcomLine head = lines[0];
+    std::string text;
+    if (!head.Xref().empty())
+        text.append("@").append(head.Xref().Utf8()).append("@ ");
+    text.append(head.Tag().Utf8()).append(": rad ").append(std::to_string(line.LineNumber())).append(": ");
+    text.append(what);
+    // The log's writer would turn what is not well-formed into replacement characters; it does so here too.
+    if (pf::text::IsWellFormedUtf8(text))
+        m_log.WriteEncodedLine(text);
+    else
+        m_log.WriteLine(Wide(text));
 }
 
 void GedcomImporter::HandleHead() {
-    m_lines[0]->MarkUsed();
+    m_lines[0].MarkUsed();
     int i = FindPath(L"HEAD|CHAR", 0);
     if (i >= 1)
-        m_lines[i]->MarkUsed();
+        m_lines[i].MarkUsed();
     i = FindPath(L"HEAD|SUBM", 0);
     if (i >= 1)
-        m_strSubmitter = m_lines[i]->m_strPointer;
+        m_strSubmitter = m_lines[i].Pointer();
     i = FindPath(L"HEAD|NOTE", 0);
     if (i >= 1) {
         wxString text;
@@ -980,8 +1030,8 @@ void GedcomImporter::HandleHead() {
 // The owner is one: the submitter the header names, or else the first. Any other submitter is left to the
 // log whole.
 void GedcomImporter::HandleSubm() {
-    CGedcomLine& head = *m_lines[0];
-    if (m_bSubmitterTaken || (!m_strSubmitter.empty() && head.m_strXref != m_strSubmitter))
+    GedcomLine head = m_lines[0];
+    if (m_bSubmitterTaken || (!m_strSubmitter.empty() && head.Xref() != m_strSubmitter))
         return;
     m_bSubmitterTaken = true;
     head.MarkUsed();
@@ -989,7 +1039,7 @@ void GedcomImporter::HandleSubm() {
     bool found = false;
     int i = FindPath(L"SUBM|NAME", 0);
     if (i >= 1) {
-        name = m_lines[i]->GetValue();
+        name = m_lines[i].GetValue();
         name.Replace(L"/", L" ");
         name = TrimEnd(name);
         found = true;
@@ -1004,7 +1054,7 @@ void GedcomImporter::HandleSubm() {
     for (const wchar_t* tag : {L"SUBM|EMAIL", L"SUBM|WWW"}) {
         i = FindPath(tag, 0);
         if (i >= 1 && address.email.empty()) {
-            address.email = m_lines[i]->GetValue();
+            address.email = m_lines[i].GetValue();
             found = true;
         }
     }
@@ -1030,19 +1080,19 @@ void GedcomImporter::UpdateVemoVariables(const db::ColumnValues& values) {
 // The text was kept by the first pass, for the notes that point to it: here its lines are only marked, as
 // reading the text would mark them (the continuations right below the record line).
 void GedcomImporter::HandleNoteRecord() {
-    m_lines[0]->MarkUsed();
-    for (size_t k = 1; k < m_lines.size() && m_lines[k]->m_nLevel == 1; ++k)
-        if (IsContinuation(*m_lines[k]))
-            m_lines[k]->MarkUsed();
+    m_lines[0].MarkUsed();
+    for (size_t k = 1; k < m_lines.size() && m_lines[k].Level() == 1; ++k)
+        if (IsContinuation(m_lines[k]))
+            m_lines[k].MarkUsed();
 }
 
 void GedcomImporter::ReadMedia(int& i, int depth, bool noteFree) {
     const int count = static_cast<int>(m_lines.size());
     wxString file, form;
-    const CGedcomLine* formLine = nullptr;
-    while (i + 1 < count && m_lines[i + 1]->m_nLevel >= depth) {
-        CGedcomLine& line = *m_lines[++i];
-        const wxString& t = line.m_strTag;
+    int formLine = -1;
+    while (i + 1 < count && m_lines[i + 1].Level() >= depth) {
+        GedcomLine line = m_lines[++i];
+        const GedcomWord t = line.Tag();
         if (t == L"TITL" && !HasField(kMediaTitle)) {
             AddField(kMediaTitle, line.GetValue());
         } else if (t == L"FILE" && file.empty()) {
@@ -1055,21 +1105,21 @@ void GedcomImporter::ReadMedia(int& i, int depth, bool noteFree) {
             if (slash != wxNOT_FOUND && m_loggedFolders.insert(file.Left(slash)).second)
                 LogAt(line, L"bildmappen sparades inte, bara bildernas namn: " + file.Left(slash));
             m_strPictureFiles += file + L"\r\n";
-        } else if (t == L"FORM" && !formLine) {
-            formLine = &line;
-        } else if (t == L"NOTE" && line.m_nLevel == depth && noteFree) {
-            wxString note;
-            AppendContinuation(i, note);
+        } else if (t == L"FORM" && formLine < 0) {
+            formLine = i;
+        } else if (t == L"NOTE" && line.Level() == depth && noteFree) {
+            std::string note;
+            JoinText(m_lines, i, note);
             if (!note.empty()) {
-                AddField(kNoteText, note);
+                AddFieldUtf8(kNoteText, std::move(note));
                 noteFree = false;
             }
         }
     }
     // The form says what the file's own name says; a form its name does not say is left to the log.
-    if (formLine) {
+    if (formLine >= 0) {
         wxString extension = file.AfterLast('.').Lower();
-        wxString value = formLine->m_strValue.Lower();
+        wxString value = m_lines[formLine].Value().Lower();
         for (wxString* word : {&extension, &value}) {
             if (*word == L"jpeg")
                 *word = L"jpg";
@@ -1077,25 +1127,25 @@ void GedcomImporter::ReadMedia(int& i, int depth, bool noteFree) {
                 *word = L"tif";
         }
         if (!file.empty() && file.Find('.') != wxNOT_FOUND && extension == value)
-            const_cast<CGedcomLine*>(formLine)->MarkUsed();
+            m_lines[formLine].MarkUsed();
     }
 }
 
-int GedcomImporter::SkipSubordinates(int i) const {
-    const int level = m_lines[i]->m_nLevel;
+int GedcomImporter::SkipSubordinates(int i) {
+    const int level = m_lines[i].Level();
     const int count = static_cast<int>(m_lines.size());
-    while (i + 1 < count && m_lines[i + 1]->m_nLevel > level)
+    while (i + 1 < count && m_lines[i + 1].Level() > level)
         ++i;
     return i;
 }
 
 // A structure keeps one citation: the last of its SOUR lines at `level`. The others stay unmarked, so the
 // log lists them with their lines.
-int GedcomImporter::LastSourceLine(const LineList& lines, int from, int level) {
+int GedcomImporter::LastSourceLine(GedcomLines& lines, int from, int level) {
     int last = -1;
     const int count = static_cast<int>(lines.size());
-    for (int k = from; k < count && lines[k]->m_nLevel >= level; ++k)
-        if (lines[k]->m_nLevel == level && lines[k]->m_strTag == L"SOUR")
+    for (int k = from; k < count && lines[k].Level() >= level; ++k)
+        if (lines[k].Level() == level && lines[k].Tag() == L"SOUR")
             last = k;
     return last;
 }
@@ -1115,7 +1165,7 @@ bool GedcomImporter::AddDateFields(const wxString& value, Column from, Column to
     return read;
 }
 
-bool GedcomImporter::ReadEventDate(CGedcomLine& line, bool& taken, Column from, Column to, Column prefix,
+bool GedcomImporter::ReadEventDate(GedcomLine line, bool& taken, Column from, Column to, Column prefix,
                                    bool asText) {
     if (taken)
         return false;
@@ -1134,14 +1184,14 @@ bool GedcomImporter::ReadEventDate(CGedcomLine& line, bool& taken, Column from, 
     return !text.empty();
 }
 
-void GedcomImporter::ReadEventPlace(CGedcomLine& line, bool& taken, Column place) {
+void GedcomImporter::ReadEventPlace(GedcomLine line, bool& taken, Column place) {
     if (taken)
         return;
     taken = true;
     AddField(place, line.GetValue());
 }
 
-void GedcomImporter::ReadType(CGedcomLine& line, bool& taken, Column column) {
+void GedcomImporter::ReadType(GedcomLine line, bool& taken, Column column) {
     if (taken)
         return;
     taken = true;
@@ -1157,47 +1207,59 @@ void GedcomImporter::AddCitationFields(int& i) {
     AddField(kSourceText, text);
 }
 
-void GedcomImporter::ReadCitation(const LineList& lines, int& i, int& sourceNumber, wxString& sourceText) {
-    CGedcomLine& line = *lines[i];
+void GedcomImporter::ReadCitation(GedcomLines& lines, int& i, int& sourceNumber, wxString& sourceText) {
+    GedcomLine line = lines[i];
     sourceNumber = 0;
     sourceText.clear();
     const int count = static_cast<int>(lines.size());
-    const int depth = line.m_nLevel + 1;
-    if (!line.m_strPointer.empty()) {
+    const int depth = line.Level() + 1;
+    // A text joined from continuations may be a whole record: it is joined in UTF-8, and only what the
+    // column keeps becomes wide text.
+    std::string joined;
+    bool cutJoined = false;
+    if (!line.Pointer().empty()) {
         line.MarkUsed();
-        sourceNumber = SourceNumber(line.m_strPointer);
-        if (m_bOwnFile && i + 1 < count && lines[i + 1]->m_nLevel == depth &&
-            lines[i + 1]->m_strTag == L"PAGE") {
+        sourceNumber = SourceNumber(line.Pointer());
+        if (m_bOwnFile && i + 1 < count && lines[i + 1].Level() == depth && lines[i + 1].Tag() == L"PAGE") {
             // Our own export writes the citation text as it is stored, as the page of the citation.
-            AppendContinuation(lines, ++i, sourceText);
+            JoinText(lines, ++i, joined);
+            cutJoined = true;
         } else {
             // Another program's citation: every line below it, as one text.
             FlatText flat;
-            while (i + 1 < count && lines[i + 1]->m_nLevel >= depth) {
-                CGedcomLine& next = *lines[++i];
-                if (next.m_strPointer.empty()) {
+            while (i + 1 < count && lines[i + 1].Level() >= depth) {
+                GedcomLine next = lines[++i];
+                if (next.Pointer().empty()) {
                     flat.Add(next, next.GetValue());
                     continue;
                 }
                 next.MarkUsed();
-                const std::string* note =
-                    next.m_strTag == L"NOTE" ? SharedNoteText(next.m_strPointer) : nullptr;
-                flat.Add(next, note ? Wide(*note) : L"@" + next.m_strPointer + L"@");
+                const std::string* note = next.Tag() == L"NOTE" ? SharedNoteText(next.Pointer()) : nullptr;
+                flat.Add(next, note ? Wide(*note) : L"@" + next.Pointer() + L"@");
             }
             sourceText = flat.Finish();
         }
     } else {
-        wxString text;
-        AppendContinuation(lines, i, text);
+        JoinText(lines, i, joined);
         if (m_bOwnFile)
-            sourceText = text;  // a citation text of ours without a source
-        else if (!text.empty())
-            sourceNumber = static_cast<int>(FindOrAddSource(m_conn, text));
+            cutJoined = true;  // a citation text of ours without a source
+        else if (!joined.empty())
+            sourceNumber = static_cast<int>(FindOrAddSource(m_conn, Wide(joined)));
     }
-    if (sourceText.length() > kSourceTextWidth) {
+    const std::string_view cutMessage = "källhänvisningen kortades till 255 tecken, detta föll bort: ";
+    static_assert(kSourceTextWidth == 255);
+    if (cutJoined) {
+        size_t end = 0;
+        for (size_t chars = 0; end < joined.size(); ++end)
+            if (!pf::text::IsUtf8Continuation(static_cast<unsigned char>(joined[end])) &&
+                chars++ == kSourceTextWidth)
+                break;
+        if (end < joined.size())
+            LogAtUtf8(lines, line, std::string(cutMessage).append(joined, end));
+        sourceText = Wide(std::string_view(joined).substr(0, end));
+    } else if (sourceText.length() > kSourceTextWidth) {
         LogAt(lines, line,
-              wxString::Format(L"källhänvisningen kortades till %d tecken, detta föll bort: %s",
-                               static_cast<int>(kSourceTextWidth), sourceText.Mid(kSourceTextWidth)));
+              wxString::FromUTF8(cutMessage.data(), cutMessage.size()) + sourceText.Mid(kSourceTextWidth));
         sourceText.Truncate(kSourceTextWidth);
     }
 }
@@ -1207,19 +1269,19 @@ void GedcomImporter::ReadCitation(const LineList& lines, int& i, int& sourceNumb
 // a FAMC without an adoption, takes nothing of what stands below it, and that is left to the log.
 int GedcomImporter::MarkAdoptionLines(int i) {
     const int end = SkipSubordinates(i);
-    const auto found = m_adoptionsByLine.find(m_lines[i]->m_nLineNumber);
+    const auto found = m_adoptionsByLine.find(m_lines[i].LineNumber());
     if (found == m_adoptionsByLine.end())
         return end;
     const std::vector<int>& taken = m_adoptions[found->second].taken;
     for (int k = i; k <= end; ++k)
-        if (std::binary_search(taken.begin(), taken.end(), m_lines[k]->m_nLineNumber))
-            m_lines[k]->MarkUsed();
+        if (std::binary_search(taken.begin(), taken.end(), m_lines[k].LineNumber()))
+            m_lines[k].MarkUsed();
     return end;
 }
 
 int GedcomImporter::HandleNotice(int i, int person) {
-    CGedcomLine& head = *m_lines[i];
-    const wxString gedTag = head.m_strTag;
+    GedcomLine head = m_lines[i];
+    const wxString gedTag = head.Tag();
     if (gedTag == L"ADOP")
         return MarkAdoptionLines(i);
     wxString tag = gedTag;
@@ -1234,12 +1296,12 @@ int GedcomImporter::HandleNotice(int i, int person) {
     const int count = static_cast<int>(m_lines.size());
     // The value goes on in the CONC and CONT lines right below it.
     wxString value = head.GetValue();
-    bool endedInBlank = head.m_bEndedInBlank;
-    while (i + 1 < count && m_lines[i + 1]->m_nLevel == 2 && IsContinuation(*m_lines[i + 1])) {
-        CGedcomLine& next = *m_lines[++i];
+    bool endedInBlank = head.EndedInBlank();
+    while (i + 1 < count && m_lines[i + 1].Level() == 2 && IsContinuation(m_lines[i + 1])) {
+        GedcomLine next = m_lines[++i];
         next.MarkUsed();
         JoinContinuation(value, endedInBlank, next);
-        endedInBlank = next.m_bEndedInBlank;
+        endedInBlank = next.EndedInBlank();
     }
     const wxString valueText = TrimEnd(value);
     bool hasDescription = false;
@@ -1252,12 +1314,13 @@ int GedcomImporter::HandleNotice(int i, int person) {
         ReadMedia(i, 2, true);
     const int lastSource = LastSourceLine(m_lines, i + 1, 2);
     bool dateTaken = false, placeTaken = false, typeTaken = false;
-    wxString kept;
-    while (i + 1 < count && m_lines[i + 1]->m_nLevel >= 2) {
-        CGedcomLine& line = *m_lines[++i];
-        if (line.m_nLevel != 2)
+    // The notes, joined in UTF-8 as a person's note is: a note under an event may be as long.
+    std::string kept;
+    while (i + 1 < count && m_lines[i + 1].Level() >= 2) {
+        GedcomLine line = m_lines[++i];
+        if (line.Level() != 2)
             continue;
-        const wxString& t = line.m_strTag;
+        const GedcomWord t = line.Tag();
         if (t == L"DATE") {
             // A date the stored form cannot say is kept as written rather than lost.
             if (ReadEventDate(line, dateTaken, kFromDate, kToDate, kFromDatePrefix, !hasDescription))
@@ -1265,21 +1328,21 @@ int GedcomImporter::HandleNotice(int i, int person) {
         } else if (t == L"PLAC") {
             ReadEventPlace(line, placeTaken, kPlace);
         } else if (t == L"NOTE") {
-            wxString note;
+            std::string note;
             const int noteIndex = i;
-            AppendContinuation(i, note);
+            JoinText(m_lines, i, note);
             if (note.empty())
                 continue;
-            if (!kept.empty() && kept.length() < 90 && !hasDescription) {
-                AddField(kDescription, kept);
+            if (!kept.empty() && Chars(kept) < 90 && !hasDescription) {
+                AddFieldUtf8(kDescription, std::move(kept));
                 hasDescription = true;
                 kept.clear();
             } else if (!kept.empty()) {
-                kept += L". ";
+                kept += ". ";
             }
             kept += note;
             if (m_bOlderProductFile && i == noteIndex + 1 && !hasDescription) {
-                AddField(kDescription, kept);
+                AddFieldUtf8(kDescription, std::move(kept));
                 hasDescription = true;
                 kept.clear();
             }
@@ -1307,15 +1370,14 @@ int GedcomImporter::HandleNotice(int i, int person) {
             }
         } else if (t == L"FAMC") {
             line.GetValue();
-            if (i + 1 < count && m_lines[i + 1]->m_strTag == L"ADOP")
-                m_lines[++i]->GetValue();
+            if (i + 1 < count && m_lines[i + 1].Tag() == L"ADOP")
+                m_lines[++i].GetValue();
         } else if (t == L"OBJE" && !HasField(kMediaFilename)) {
             line.MarkUsed();
             ReadMedia(i, 3, false);
         }
     }
-    if (!kept.empty())
-        AddField(kNoteText, kept);
+    AddFieldUtf8(kNoteText, std::move(kept));
     InsertRow(kNotices);
     return i;
 }
@@ -1328,16 +1390,16 @@ bool GedcomImporter::TakeDuplicate(std::vector<bool>& written, int number) {
         return false;
     }
     // Its lines stay unmarked: the log lists them below this line.
-    const CGedcomLine& head = *m_lines[0];
+    const GedcomLine head = m_lines[0];
     ++m_nDuplicateRecords;
     LogLine(wxString::Format(L"@%s@ %s: rad %d: id finns redan i en tidigare post, posten togs inte med",
-                             head.m_strXref, head.m_strTag, head.m_nLineNumber));
+                             head.Xref().Text(), head.Tag().Text(), head.LineNumber()));
     return true;
 }
 
 void GedcomImporter::HandleIndi() {
-    CGedcomLine& head = *m_lines[0];
-    const int person = LookupIndividual(head.m_strXref, true);
+    GedcomLine head = m_lines[0];
+    const int person = LookupIndividual(head.Xref(), true);
     if (TakeDuplicate(m_indiWritten, person))
         return;
     head.MarkUsed();
@@ -1345,17 +1407,17 @@ void GedcomImporter::HandleIndi() {
     wxString sex = L"U";
     wxString prefix, given, surname, postfix;
     int firstName = 0;
-    wxString userRefn = m_bNoGedcomId ? wxString() : head.m_strXref;
+    wxString userRefn = m_bNoGedcomId ? wxString() : head.Xref();
     wxString privateText, sourceText, createDate;
     int sourceNumber = 0;
     const int count = static_cast<int>(m_lines.size());
     const int lastSource = LastSourceLine(m_lines, 1, 1);
 
     for (int i = 1; i < count; ++i) {
-        CGedcomLine& line = *m_lines[i];
-        if (line.m_nLevel != 1)
+        GedcomLine line = m_lines[i];
+        if (line.Level() != 1)
             continue;
-        const wxString& t = line.m_strTag;
+        const GedcomWord t = line.Tag();
         if (t == L"SEX") {
             sex = line.GetValue();
             if (sex.empty())
@@ -1375,9 +1437,9 @@ void GedcomImporter::HandleIndi() {
                 AddField(kPrefix, p);
                 AddField(kPostfix, x);
                 AddFieldInt(kNoticeRow, firstName);
-                for (int j = i + 1; j < count && m_lines[j]->m_nLevel == 2; ++j) {
-                    if (m_lines[j]->m_strTag == L"NOTE") {
-                        AddField(kNoticeType, m_lines[j]->GetValue().Left(50));
+                for (int j = i + 1; j < count && m_lines[j].Level() == 2; ++j) {
+                    if (m_lines[j].Tag() == L"NOTE") {
+                        AddField(kNoticeType, m_lines[j].GetValue().Left(50));
                         break;
                     }
                 }
@@ -1386,15 +1448,20 @@ void GedcomImporter::HandleIndi() {
         } else if (IsNoticeTag(t)) {
             i = HandleNotice(i, person);
         } else if (t == L"NOTE") {
-            // A person's note may be a whole record of millions of lines: it goes into its column as UTF-8.
+            // A person's note may be a whole record of millions of lines: it goes into its column as UTF-8,
+            // a shared note's text as it is kept.
             std::string text;
-            JoinText(m_lines, i, text);
-            if (text.empty())
+            const std::string* shared = SharedNoteAlone(i);
+            if (!shared) {
+                JoinText(m_lines, i, text);
+                shared = &text;
+            }
+            if (shared->empty())
                 continue;
             ResetFields();
             AddFieldInt(kUnitId, person);
             AddField(kTag, L"NOTE");
-            AddFieldUtf8(kNoteText, std::move(text));
+            AddFieldUtf8Kept(kNoteText, *shared);
             AddFieldInt(kNoticeRow, i);
             InsertRow(kNotices);
         } else if (t == L"REFN") {
@@ -1404,9 +1471,9 @@ void GedcomImporter::HandleIndi() {
                 privateText = line.GetValue();
         } else if (t == L"CHAN") {
             line.MarkUsed();
-            while (i + 1 < count && m_lines[i + 1]->m_nLevel > 1) {
-                CGedcomLine& sub = *m_lines[++i];
-                if (sub.m_strTag != L"DATE")
+            while (i + 1 < count && m_lines[i + 1].Level() > 1) {
+                GedcomLine sub = m_lines[++i];
+                if (sub.Tag() != L"DATE")
                     continue;
                 wxString from, to, prefixText, phrase;
                 ParseGedcomDate(sub.GetValue(), from, to, prefixText, phrase);
@@ -1430,7 +1497,7 @@ void GedcomImporter::HandleIndi() {
             }
         } else if (t == L"FAMS") {
             line.MarkUsed();
-            int f = LookupFamily(line.m_strPointer, true);
+            int f = LookupFamily(line.Pointer(), true);
             int c = ++m_relationCount[person];
             // The FAM record's HUSB and WIFE decide the side; the row is kept for whichever it is.
             SpouseRow(f, person) = c;
@@ -1438,10 +1505,10 @@ void GedcomImporter::HandleIndi() {
             // The link itself is made by the family's CHIL line; a pedigree of birth says no more than
             // the link. An adoption takes what ReadAdoption read.
             line.MarkUsed();
-            for (int k = i + 1; k < count && m_lines[k]->m_nLevel > 1; ++k)
-                if (m_lines[k]->m_nLevel == 2 && m_lines[k]->m_strTag == L"PEDI" &&
-                    m_lines[k]->m_strValue.IsSameAs(L"birth", false))
-                    m_lines[k]->MarkUsed();
+            for (int k = i + 1; k < count && m_lines[k].Level() > 1; ++k)
+                if (m_lines[k].Level() == 2 && m_lines[k].Tag() == L"PEDI" &&
+                    m_lines[k].Value().IsSameAs(L"birth", false))
+                    m_lines[k].MarkUsed();
             i = MarkAdoptionLines(i);
         } else if (t == L"SOUR") {
             if (i != lastSource)
@@ -1489,12 +1556,12 @@ void ForEachLinkedId(const wxString& entry, Visit visit) {
     }
 }
 
-bool IsBeginEvent(const wxString& tag) {
-    return IsOneOf(tag, {L"ENGA", L"MARR", L"MARB", L"MARC", L"MARL", L"MARS"});
+bool IsBeginEvent(GedcomWord tag) {
+    return IsOneOf(tag, {"ENGA", "MARR", "MARB", "MARC", "MARL", "MARS"});
 }
 
-bool IsEndEvent(const wxString& tag) {
-    return IsOneOf(tag, {L"ANUL", L"CENS", L"DIV", L"DIVF"});
+bool IsEndEvent(GedcomWord tag) {
+    return IsOneOf(tag, {"ANUL", "CENS", "DIV", "DIVF"});
 }
 
 }  // namespace
@@ -1541,8 +1608,8 @@ int GedcomImporter::GetChildRow(int parent, int child) {
 }
 
 void GedcomImporter::HandleFam() {
-    CGedcomLine& head = *m_lines[0];
-    const int f = LookupFamily(head.m_strXref, true);
+    GedcomLine head = m_lines[0];
+    const int f = LookupFamily(head.Xref(), true);
     if (TakeDuplicate(m_famWritten, f))
         return;
     head.MarkUsed();
@@ -1554,12 +1621,12 @@ void GedcomImporter::HandleFam() {
     int begin = -1, end = -1;
     const int count = static_cast<int>(m_lines.size());
     for (int i = 1; i < count; ++i) {
-        CGedcomLine& line = *m_lines[i];
-        if (line.m_nLevel != 1)
+        GedcomLine line = m_lines[i];
+        if (line.Level() != 1)
             continue;
-        const wxString& t = line.m_strTag;
+        const GedcomWord t = line.Tag();
         if (t == L"HUSB" || t == L"WIFE" || t == L"CHIL") {
-            int n = LookupIndividual(line.m_strPointer, true);
+            int n = LookupIndividual(line.Pointer(), true);
             if (n < 0)
                 continue;
             if (t == L"HUSB" && husband == 0)
@@ -1574,10 +1641,10 @@ void GedcomImporter::HandleFam() {
         } else if (t == L"NOTE") {
             notes.push_back(i);
         } else if (IsBeginEvent(t)) {
-            if (begin < 0 || (t == L"MARR" && m_lines[begin]->m_strTag != L"MARR"))
+            if (begin < 0 || (t == L"MARR" && m_lines[begin].Tag() != L"MARR"))
                 begin = i;
         } else if (IsEndEvent(t)) {
-            if (end < 0 || (t == L"DIV" && m_lines[end]->m_strTag != L"DIV"))
+            if (end < 0 || (t == L"DIV" && m_lines[end].Tag() != L"DIV"))
                 end = i;
         }
     }
@@ -1590,12 +1657,18 @@ void GedcomImporter::HandleFam() {
     // The family's notes have their place only in the marriage row; without one they are left to the log.
     const bool couple = husband >= 1 && wife >= 1;
     if (couple && (begin >= 0 || end >= 0 || m_bAllMarriages)) {
-        wxString relationNote;
+        // In UTF-8, as a person's note: a family's note may be a whole record too.
+        std::string relationNote;
+        const auto addNote = [&relationNote](const std::string& note) {
+            if (!relationNote.empty())
+                relationNote += "\r\n";
+            relationNote += note;
+        };
         for (int i : notes) {
-            wxString note;
-            AppendContinuation(i, note);
+            std::string note;
+            JoinText(m_lines, i, note);
             if (!note.empty())
-                relationNote += (relationNote.empty() ? L"" : L"\r\n") + note;
+                addNote(note);
         }
         ResetFields();
         AddFieldInt(kRelationId, f);
@@ -1605,18 +1678,18 @@ void GedcomImporter::HandleFam() {
         AddFieldInt(kRelationRowA, SpouseRow(f, husband));
         AddFieldInt(kRelationRowB, SpouseRow(f, wife));
         if (begin >= 0) {
-            CGedcomLine& line = *m_lines[begin];
-            const wxString& t = line.m_strTag;
+            GedcomLine line = m_lines[begin];
+            const GedcomWord t = line.Tag();
             AddField(kDescription, TrimEnd(line.GetValue()));
             if (t != L"MARR")
                 AddField(kBeginType, t);
             const int lastSource = LastSourceLine(m_lines, begin + 1, 2);
             bool dateTaken = false, placeTaken = false, typeTaken = false;
-            for (int i = begin + 1; i < count && m_lines[i]->m_nLevel >= 2; ++i) {
-                CGedcomLine& sub = *m_lines[i];
-                if (sub.m_nLevel != 2)
+            for (int i = begin + 1; i < count && m_lines[i].Level() >= 2; ++i) {
+                GedcomLine sub = m_lines[i];
+                if (sub.Level() != 2)
                     continue;
-                const wxString& st = sub.m_strTag;
+                const GedcomWord st = sub.Tag();
                 if (st == L"DATE") {
                     ReadEventDate(sub, dateTaken, kBeginFromDate, kBeginToDate, kBeginFromDatePrefix,
                                   !HasField(kDescription));
@@ -1628,15 +1701,14 @@ void GedcomImporter::HandleFam() {
                     // The marriage's note is the description where that is free (as our own export writes
                     // it), unless it is long and the family has no note of its own; otherwise it joins the
                     // family's note.
-                    wxString note;
-                    AppendContinuation(i, note);
+                    std::string note;
+                    JoinText(m_lines, i, note);
                     if (note.empty())
                         continue;
-                    if (!HasField(kDescription) &&
-                        (m_bOwnFile || note.length() < 90 || !relationNote.empty()))
-                        AddField(kDescription, note);
+                    if (!HasField(kDescription) && (m_bOwnFile || Chars(note) < 90 || !relationNote.empty()))
+                        AddFieldUtf8(kDescription, std::move(note));
                     else
-                        relationNote += (relationNote.empty() ? L"" : L"\r\n") + note;
+                        addNote(note);
                 } else if (st == L"SOUR") {
                     if (i != lastSource) {
                         i = SkipSubordinates(i);
@@ -1647,16 +1719,16 @@ void GedcomImporter::HandleFam() {
             }
         }
         if (end >= 0) {
-            CGedcomLine& line = *m_lines[end];
+            GedcomLine line = m_lines[end];
             line.MarkUsed();
             // A divorce is recorded even without date or place.
-            AddField(kEndType, line.m_strTag);
+            AddField(kEndType, line.Tag());
             bool dateTaken = false, placeTaken = false, typeTaken = false;
-            for (int i = end + 1; i < count && m_lines[i]->m_nLevel >= 2; ++i) {
-                CGedcomLine& sub = *m_lines[i];
-                if (sub.m_nLevel != 2)
+            for (int i = end + 1; i < count && m_lines[i].Level() >= 2; ++i) {
+                GedcomLine sub = m_lines[i];
+                if (sub.Level() != 2)
                     continue;
-                const wxString& st = sub.m_strTag;
+                const GedcomWord st = sub.Tag();
                 if (st == L"DATE") {
                     ReadEventDate(sub, dateTaken, kEndFromDate, kEndToDate, kEndFromDatePrefix, false);
                 } else if (st == L"PLAC") {
@@ -1666,14 +1738,14 @@ void GedcomImporter::HandleFam() {
                 }
             }
         }
-        AddField(kNoteText, relationNote);
+        AddFieldUtf8(kNoteText, std::move(relationNote));
         InsertRow(kRelations);
         m_marriedFamilies.push_back(f);
     } else if (couple) {
         ++m_nCouplesNotStored;
         LogLine(wxString::Format(
             L"@%s@ FAM: rad %d: makarna sparades inte som par (ingen vigsel eller skilsmässa)",
-            head.m_strXref, head.m_nLineNumber));
+            head.Xref().Text(), head.LineNumber()));
     }
 
     for (int c : children) {
@@ -1684,7 +1756,7 @@ void GedcomImporter::HandleFam() {
         wxString pedigree, pedigreeNote;
         bool adopted = false;
         if (!m_adoptions.empty()) {
-            auto own = m_adoptionsByFamily.find(head.m_strXref);
+            auto own = m_adoptionsByFamily.find(head.Xref());
             if (own != m_adoptionsByFamily.end()) {
                 for (size_t k : own->second) {
                     if (m_adoptionTaken[k] || LookupIndividual(m_adoptions[k].person, false) != c)
@@ -1747,7 +1819,7 @@ void GedcomImporter::IndexAdoptions() {
         Adoption& adoption = m_adoptions[k];
         ReadAdoption(adoption);
         m_adoptionsByFamily[adoption.family].push_back(k);
-        m_adoptionsByLine.emplace(adoption.lines[1]->m_nLineNumber, k);
+        m_adoptionsByLine.emplace(adoption.lines[1].LineNumber(), k);
         adoption.lines.clear();
     }
 }
@@ -1756,19 +1828,19 @@ void GedcomImporter::IndexAdoptions() {
 // place and type, the notes, and the last citation. What they cannot hold stays unmarked, and the person's
 // record leaves it to the log.
 void GedcomImporter::ReadAdoption(Adoption& adoption) {
-    const LineList& lines = adoption.lines;
-    CGedcomLine& head = *lines[1];
+    GedcomLines& lines = adoption.lines;
+    GedcomLine head = lines[1];
     head.MarkUsed();
-    const int depth = head.m_nLevel + 1;
-    const bool event = head.m_strTag == L"ADOP";
+    const int depth = head.Level() + 1;
+    const bool event = head.Tag() == L"ADOP";
     const int count = static_cast<int>(lines.size());
     const int lastSource = LastSourceLine(lines, 2, depth);
     bool dateTaken = false, placeTaken = false, typeTaken = false;
     for (int k = 2; k < count; ++k) {
-        CGedcomLine& line = *lines[k];
-        if (line.m_nLevel != depth)
+        GedcomLine line = lines[k];
+        if (line.Level() != depth)
             continue;
-        const wxString& t = line.m_strTag;
+        const GedcomWord t = line.Tag();
         if (t == L"NOTE") {
             wxString note;
             AppendContinuation(lines, k, note);
@@ -1777,16 +1849,16 @@ void GedcomImporter::ReadAdoption(Adoption& adoption) {
         } else if (!event) {
             if (t == L"PEDI")
                 line.MarkUsed();
-        } else if (t == L"FAMC" && line.m_strPointer == adoption.family) {
+        } else if (t == L"FAMC" && line.Pointer() == adoption.family) {
             line.MarkUsed();
-            if (k + 1 < count && lines[k + 1]->m_nLevel == depth + 1 && lines[k + 1]->m_strTag == L"ADOP")
-                lines[++k]->MarkUsed();
+            if (k + 1 < count && lines[k + 1].Level() == depth + 1 && lines[k + 1].Tag() == L"ADOP")
+                lines[++k].MarkUsed();
         } else if (t == L"DATE" && !dateTaken) {
             dateTaken = true;
             wxString from, to, prefix, phrase;
             bool exact = false;
-            if (ParseGedcomDate(line.m_strValue, from, to, prefix, phrase, &exact) > 0 && exact) {
-                adoption.date = line.m_strValue;
+            if (ParseGedcomDate(line.Value(), from, to, prefix, phrase, &exact) > 0 && exact) {
+                adoption.date = line.Value();
                 // The phrase of an interpreted date has no place here.
                 if (phrase.empty())
                     line.MarkUsed();
@@ -1802,8 +1874,8 @@ void GedcomImporter::ReadAdoption(Adoption& adoption) {
         }
     }
     for (int k = 1; k < count; ++k)
-        if (lines[k]->IsUsed())
-            adoption.taken.push_back(lines[k]->m_nLineNumber);
+        if (lines[k].IsUsed())
+            adoption.taken.push_back(lines[k].LineNumber());
     std::sort(adoption.taken.begin(), adoption.taken.end());
 }
 
@@ -1860,7 +1932,7 @@ bool GedcomImporter::ReadAllRecords(int& n, wxString& lastTag) {
     m_times.Mark("convert");
     while ((n = ReadRecord()) >= 1) {
         m_times.Mark("read");
-        lastTag = m_lines[0]->m_strTag;
+        lastTag = m_lines[0].Tag();
         if (lastTag == L"TRLR")
             break;
         try {
@@ -1880,9 +1952,9 @@ bool GedcomImporter::ReadAllRecords(int& n, wxString& lastTag) {
             if ((e.Code() & 0xFF) != 19)
                 throw;
             ++m_nRecordsFailed;
-            const CGedcomLine& head = *m_lines[0];
-            LogLine(wxString::Format(L"%s: rad %d: posten kunde inte sparas: %s", head.m_strTag,
-                                     head.m_nLineNumber, e.Message()));
+            const GedcomLine head = m_lines[0];
+            LogLine(wxString::Format(L"%s: rad %d: posten kunde inte sparas: %s", head.Tag().Text(),
+                                     head.LineNumber(), e.Message()));
         }
         LogUnusedLines();
         if (m_pProgress) {
@@ -2011,8 +2083,6 @@ GedcomImporter::Result GedcomImporter::Run() {
     m_sharedNoteIds.clear();
     m_childRows.clear();
     m_lines.clear();
-    m_spareLines.clear();
-    m_nextRecordLine.reset();
     m_reader.Close();
     if (m_logOpen)
         m_log.Close();

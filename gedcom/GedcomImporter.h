@@ -87,15 +87,14 @@ public:
     static wxString TrimControlChars(const wxString& line);
 
 private:
-    using LineList = std::vector<std::unique_ptr<CGedcomLine>>;
-
     wxString ReadWholeLine();
     bool StopRequested() const { return m_pProgress && m_pProgress->CancelRequested(); }
     bool m_bStopped = false;
     bool m_bSawLine = false, m_bGedcom = false;  // the first line decides whether the file is GEDCOM
     int EncodingOfCharValue(const wxString& value) const;
     void FirstPass();
-    bool ScanLine(CGedcomLine& line);
+    // Reads the next line into m_scan; false at the end of the file or when it is no GEDCOM.
+    bool ScanLine();
     void EndPendingSource();
     void EndPendingNote();
     void EndCapture();
@@ -108,9 +107,13 @@ private:
     bool ReadAllRecords(int& n, wxString& lastTag);  // true when the progress callback stopped it
     int ReadRecord();
     // Whether the line, a CONC or CONT of a long run, went into the chunk the run's lines are kept in.
-    bool MergeIntoContinuationRun(const CGedcomLine& line);
+    bool MergeIntoContinuationRun(const GedcomLineParts& line);
     int m_nContinuationRun = 0;  // CONC and CONT lines in a row at one level, ending with the last line read
-    int FindPath(const wxString& path, int start) const;
+    size_t m_nLastValueChars = 0;  // of the value of the last line kept, a chunk's included
+    // The record read is a note record, and every line after its first has been of level 1 so far: its
+    // continuations are those HandleNoteRecord marks.
+    bool m_bNoteRecordText = false;
+    int FindPath(const wxString& path, int start);
     void LogUnusedLines();
     void CleanUp();
 
@@ -122,12 +125,12 @@ private:
     int HandleNotice(int i, int person);
     int MarkAdoptionLines(int i);
     bool TakeDuplicate(std::vector<bool>& written, int number);
-    static int LastSourceLine(const LineList& lines, int from, int level);
-    int SkipSubordinates(int i) const;
+    static int LastSourceLine(GedcomLines& lines, int from, int level);
+    int SkipSubordinates(int i);
     // The citation of the SOUR line at i: the number of the source it names (or, for a citation of text
     // only from another program, of the source that text becomes) and the citation text, cut to the
     // column's width with a log line for what the cut took. i moves past the lines it read.
-    void ReadCitation(const LineList& lines, int& i, int& sourceNumber, wxString& sourceText);
+    void ReadCitation(GedcomLines& lines, int& i, int& sourceNumber, wxString& sourceText);
     // The lines below a picture (OBJE) from i + 1 on, as deep as `depth` or deeper: its file and title, a
     // note into the notice's note text when that is free. The form is the file's own; the rest (a second
     // note, user tags) is left to the log, and so is the folder of the file, which the database does not
@@ -135,13 +138,16 @@ private:
     void ReadMedia(int& i, int depth, bool noteFree);
     // The text of the line at i and the CONC and CONT lines one level below it; a NOTE that points to a
     // shared note record gives that record's text instead (a pointer to none is left to the log).
-    void AppendContinuation(const LineList& lines, int& i, wxString& text);
+    void AppendContinuation(GedcomLines& lines, int& i, wxString& text);
     void AppendContinuation(int& i, wxString& text) { AppendContinuation(m_lines, i, text); }
     // The same into wide text or the extended UTF-8 form (std::string).
     template <class Text>
-    void JoinText(const LineList& lines, int& i, Text& text);
+    void JoinText(GedcomLines& lines, int& i, Text& text);
     // In the extended UTF-8 form; null for an id no note record has.
     const std::string* SharedNoteText(const wxString& id);
+    // The text of the NOTE line at i when it points to a shared note and has no continuation lines of its
+    // own, marked read and i moved as JoinText does; else null and nothing done.
+    const std::string* SharedNoteAlone(int& i);
     struct AddressParts {
         wxString address, postalCode, postOffice, country, email;
         bool Empty() const {
@@ -159,8 +165,10 @@ private:
     int ParentRow(int child, int family, bool wife);
     void LogLine(const wxString& text);
     // One line of the log for what a line of a record lost, with the line's number.
-    void LogAt(const LineList& lines, const CGedcomLine& line, const wxString& what);
-    void LogAt(const CGedcomLine& line, const wxString& what) { LogAt(m_lines, line, what); }
+    void LogAt(GedcomLines& lines, GedcomLine line, const wxString& what);
+    void LogAt(GedcomLine line, const wxString& what) { LogAt(m_lines, line, what); }
+    // The same of a text in the extended UTF-8 form, which need not become wide text to be logged.
+    void LogAtUtf8(GedcomLines& lines, GedcomLine line, std::string_view what);
     int& SpouseRow(int family, int person);
 
     // The columns the import writes, over all three tables. A row is built in fixed slots and bound by
@@ -220,11 +228,15 @@ private:
         long long number = 0;
         wxString text;     // keeps its buffer from row to row
         std::string utf8;  // the extended UTF-8 form (pf::text) of a long text
+        // A text kept elsewhere until the row is written (a shared note), in the same form; else &utf8.
+        const std::string* kept = nullptr;
+        const std::string& Utf8Text() const { return kept ? *kept : utf8; }
     };
 
     void ResetFields() {
         for (Field& f : m_fields) {
             f.kind = Field::Unset;
+            f.kept = nullptr;
             // The buffer of a whole long note goes with its row.
             if (f.text.capacity() > kKeptFieldChars)
                 wxString().swap(f.text);
@@ -251,6 +263,14 @@ private:
         if (!text.empty()) {
             m_fields[column].kind = Field::Utf8;
             m_fields[column].utf8 = std::move(text);
+            m_fields[column].kept = nullptr;
+        }
+    }
+    // Taken as it is, not copied: the text stays unchanged until the row is written.
+    void AddFieldUtf8Kept(Column column, const std::string& text) {
+        if (!text.empty()) {
+            m_fields[column].kind = Field::Utf8;
+            m_fields[column].kept = &text;
         }
     }
     void AddField(Column column, const wchar_t* text) {
@@ -272,13 +292,13 @@ private:
     // The first DATE line of an event into the three date columns; a second one is left for the log. A date
     // the stored form cannot say in full goes into the description as written when `asText`, else it is
     // left for the log too; so does the phrase of an interpreted date. True when the description was set.
-    bool ReadEventDate(CGedcomLine& line, bool& taken, Column from, Column to, Column prefix, bool asText);
+    bool ReadEventDate(GedcomLine line, bool& taken, Column from, Column to, Column prefix, bool asText);
     // The first PLAC line of an event; a second one is left for the log.
-    void ReadEventPlace(CGedcomLine& line, bool& taken, Column place);
+    void ReadEventPlace(GedcomLine line, bool& taken, Column place);
     // The citation of the SOUR line at i into the row's source columns; i moves past the lines it read.
     void AddCitationFields(int& i);
     // The first TYPE line of a structure into the column; a second one is left for the log.
-    void ReadType(CGedcomLine& line, bool& taken, Column column);
+    void ReadType(GedcomLine line, bool& taken, Column column);
     void InsertRow(Table table);
     void UpdateVemoVariables(const db::ColumnValues& values);
 
@@ -295,7 +315,7 @@ private:
     pf::PhaseTimes m_times;
 
     // First pass.
-    wxString m_tagStack[10], m_pointerStack[10];
+    std::string m_tagStack[10];  // the tags the line stands under, in UTF-8
     wxString m_strRecordXref;
     std::vector<wxString> m_indiFamilies, m_famChildren;
     std::vector<wxString> m_indiParentFamilies;  // by INDI record: "|F3|F9", its FAMC lines
@@ -308,7 +328,7 @@ private:
         wxString family;     // the adoptive family's id
         bool event = false;  // an ADOP event, else a FAMC with a pedigree
         wxString kind;       // of an event BOTH, HUSB or WIFE; else the PEDI value
-        LineList lines;      // the person's record line, the ADOP or FAMC line and the lines below it
+        GedcomLines lines;   // the person's record line, the ADOP or FAMC line and the lines below it
         wxString note, date, place, type, sourceText;
         int sourceNumber = 0;
         std::vector<int> taken;  // line numbers
@@ -321,8 +341,8 @@ private:
     void ReadAdoption(Adoption& adoption);
     // The ADOP or FAMC structure of a person that the first pass is keeping, until a line of level 1 or 0,
     // after a copy of the person's record line.
-    LineList m_capture;
-    CGedcomLine m_recordHead, m_captureHead;
+    GedcomLines m_capture;
+    GedcomLines m_scan, m_recordHead, m_captureHead;  // one line each
     bool m_captureHeadPending = false;
     bool m_captureOpen = false;
     // The adoptions by the family they name (those that name none under ""), in list order, and which of them
@@ -342,10 +362,10 @@ private:
     class FlatText {
     public:
         void Clear();
-        void Add(const CGedcomLine& line, const wxString& value);
-        void AddNotePointer(const CGedcomLine& line, const wxString& id);
+        void Add(GedcomLine line, const wxString& value);
+        void AddNotePointer(GedcomLine line, const wxString& id);
         // A record of our own export: its TITL line is the text as stored.
-        void AddExact(const CGedcomLine& line);
+        void AddExact(GedcomLine line);
         wxString Finish();
         // Where a shared note's text goes, and its id, in text order.
         std::vector<std::pair<size_t, wxString>> notes;
@@ -391,9 +411,7 @@ private:
     int m_nNextChildRelation = 0;
 
     // Second pass.
-    LineList m_lines;
-    std::unique_ptr<CGedcomLine> m_nextRecordLine;  // the level-0 line that ended the last record read
-    LineList m_spareLines;  // parsed lines are reused: a record's lines are freed and made again otherwise
+    GedcomLines m_lines;
     wxString m_strPendingLine;
     bool m_pendingValid = false;
     int m_nLineNumber = 0;  // of the line last read

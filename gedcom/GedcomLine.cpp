@@ -1,5 +1,6 @@
 #include "gedcom/GedcomLine.h"
 
+#include <algorithm>
 #include <cwctype>
 #include <string_view>
 
@@ -36,40 +37,25 @@ bool ReadLevel(std::wstring_view s, int& level) {
     return true;
 }
 
-void Assign(wxString& target, std::wstring_view text) {
-    target.assign(text.data(), text.size());
-}
-
 }  // namespace
 
 // Every line of the file passes through here twice, so the fields are cut straight out of the line's
 // characters: no intermediate strings.
-void CGedcomLine::Parse(const wxString& text) {
-    m_bUsed = false;
-    m_bEndedInBlank = false;
-    m_bJoined = false;
-    m_joinedUtf8.clear();
-    m_nJoinedChars = 0;
-    m_nLevel = -1;
-    m_strValue.clear();
-    m_strPointer.clear();
-    m_strXref.clear();
-    m_strTag.clear();
-
-    const std::wstring_view all(text.wc_str(), text.length());
+GedcomLineParts ParseGedcomLine(std::wstring_view all) {
+    GedcomLineParts parts;
     std::wstring_view line = all.substr(SkipSpace(all, 0));
     size_t blank = line.find(L' ');
     if (blank == std::wstring_view::npos || blank == 0)
-        return;
+        return parts;
     int level = -1;
     if (ReadLevel(line.substr(0, blank), level))
-        m_nLevel = level;
+        parts.level = level;
     std::wstring_view rest = line.substr(SkipSpace(line, blank));
 
     if (!rest.empty() && rest[0] == '@') {
         size_t close = rest.find(L'@', 1);
         if (close != std::wstring_view::npos && close >= 2) {
-            Assign(m_strXref, rest.substr(1, close - 1));
+            parts.xref = rest.substr(1, close - 1);
             rest = rest.substr(close + 1);
         } else {
             // An unterminated or empty id leaves nothing trustworthy on the line.
@@ -98,57 +84,152 @@ void CGedcomLine::Parse(const wxString& text) {
         tag = L"HUSB";
     else if (tag == L"FAMP")
         tag = L"FAMS";
-    Assign(m_strTag, tag);
+    parts.tag = tag;
 
     if (rest.empty())
-        return;
+        return parts;
     if (rest.size() >= 2 && rest.front() == '@' && rest.back() == '@') {
-        Assign(m_strPointer, rest.substr(1, rest.size() - 2));
-        return;
+        parts.pointer = rest.substr(1, rest.size() - 2);
+        return parts;
     }
     const bool endedInBlank = rest.back() == ' ';
     size_t end = rest.size();
     while (end > 0 && IsSpace(rest[end - 1]))
         --end;
-    Assign(m_strValue, rest.substr(0, end));
-    m_bEndedInBlank = end < rest.size();
+    parts.value = rest.substr(0, end);
+    parts.endedInBlank = end < rest.size();
     // Long texts are split inside a word or after a blank; the blank must survive the join. The tag is
     // looked for inside the text, so a part such as "ONT" also qualifies.
     if (endedInBlank && !tag.empty() &&
         std::wstring_view(L"NOTE|CONT|CONC").find(tag) != std::wstring_view::npos)
-        m_strValue += ' ';
+        parts.keepsBlank = true;
+    return parts;
 }
 
-void CGedcomLine::StartJoined(size_t bytes) {
-    m_joinedUtf8.clear();
-    m_joinedUtf8.reserve(bytes);
-    pf::text::AppendUtf8Extended(m_strValue.wc_str(), m_strValue.length(), m_joinedUtf8);
-    m_nJoinedChars = m_strValue.length();
-    wxString().swap(m_strValue);
-    m_bJoined = true;
-}
-
-void CGedcomLine::AppendJoined(const wxString& text) {
-    pf::text::AppendUtf8Extended(text.wc_str(), text.length(), m_joinedUtf8);
-    m_nJoinedChars += text.length();
-    m_strValue.clear();  // a wide copy made by GetValue is out of date
-}
-
-void CGedcomLine::AppendJoined(const char* ascii, size_t chars) {
-    m_joinedUtf8.append(ascii, chars);
-    m_nJoinedChars += chars;
-    m_strValue.clear();
-}
-
-wxString CGedcomLine::JoinedText() const {
-    const std::wstring wide = pf::text::DecodeUtf8Extended(m_joinedUtf8);
+wxString GedcomWord::Text() const {
+    const std::wstring wide = pf::text::DecodeUtf8Extended(m_utf8);
     return wxString(wide.data(), wide.size());
 }
 
-void CGedcomLine::ReleaseLargeBuffers() {
-    constexpr size_t kKeptBytes = size_t{1} << 12;
-    if (m_joinedUtf8.capacity() > kKeptBytes)
-        std::string().swap(m_joinedUtf8);
-    if (m_strValue.capacity() > kKeptBytes)
-        wxString().swap(m_strValue);
+bool GedcomWord::operator==(const wchar_t* ascii) const {
+    size_t i = 0;
+    for (; ascii[i] != 0; ++i)
+        if (i >= m_utf8.size() || static_cast<unsigned char>(m_utf8[i]) != static_cast<uint32_t>(ascii[i]))
+            return false;
+    return i == m_utf8.size();
+}
+
+bool GedcomWord::operator==(const wxString& text) const {
+    std::string utf8;
+    pf::text::AppendUtf8Extended(text.wc_str(), text.length(), utf8);
+    return utf8 == m_utf8;
+}
+
+std::string& GedcomLines::Room(size_t bytes) {
+    if (!m_blocks.empty() && m_blocks.back().capacity() - m_blocks.back().size() >= bytes)
+        return m_blocks.back();
+    // Small at first, as most records are: 4 KiB, doubling up to 1 MiB a block.
+    constexpr size_t kFirstBlock = size_t{1} << 12, kLargestBlock = size_t{1} << 20;
+    const size_t size = std::min(kLargestBlock, kFirstBlock << std::min<size_t>(m_blocks.size(), 8));
+    m_blocks.emplace_back().reserve(std::max(size, bytes));
+    return m_blocks.back();
+}
+
+namespace {
+
+// The bytes pf::text::AppendUtf8Extended makes of the text.
+size_t Utf8ExtendedLength(std::wstring_view text) {
+    size_t bytes = 0;
+    for (const wchar_t w : text) {
+        const uint32_t c = static_cast<uint32_t>(w);
+        bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : c < 0x200000 ? 4 : c < 0x4000000 ? 5 : 6;
+    }
+    return bytes;
+}
+
+void AppendUtf8(std::wstring_view text, std::string& out) {
+    pf::text::AppendUtf8Extended(text.data(), text.size(), out);
+}
+
+}  // namespace
+
+bool GedcomLines::Add(const GedcomLineParts& parts, int lineNumber) {
+    if (parts.level < 0)
+        return false;
+    Entry e{};
+    e.line = lineNumber;
+    e.level = parts.level;
+    e.endedInBlank = parts.endedInBlank;
+    e.pointer = !parts.pointer.empty();
+    const std::wstring_view value = e.pointer ? parts.pointer : parts.value;
+    const bool blank = parts.keepsBlank && !e.pointer;
+    e.xref = static_cast<uint32_t>(Utf8ExtendedLength(parts.xref));
+    e.tag = static_cast<uint32_t>(Utf8ExtendedLength(parts.tag));
+    e.value = static_cast<uint32_t>(Utf8ExtendedLength(value) + blank);
+    // Encoded straight into its place: a line of millions of characters is not copied on the way.
+    std::string& block = Room(e.xref + e.tag + e.value);
+    e.block = static_cast<uint32_t>(m_blocks.size() - 1);
+    e.offset = static_cast<uint32_t>(block.size());
+    AppendUtf8(parts.xref, block);
+    AppendUtf8(parts.tag, block);
+    AppendUtf8(value, block);
+    if (blank)
+        block += ' ';
+    m_entries.push_back(e);
+    return true;
+}
+
+void GedcomLines::Add(const GedcomLine& line) {
+    Entry e = line.m_lines->m_entries[line.m_index];
+    const std::string_view bytes = line.m_lines->Bytes(e);
+    std::string& block = Room(bytes.size());  // made before the copy: bytes may be this list's own
+    e.block = static_cast<uint32_t>(m_blocks.size() - 1);
+    e.offset = static_cast<uint32_t>(block.size());
+    e.used = false;
+    block.append(bytes.data(), bytes.size());
+    m_entries.push_back(e);
+}
+
+std::string& GedcomLines::RoomAfterLast(size_t bytes) {
+    Entry& e = m_entries.back();
+    const size_t length = e.xref + e.tag + e.value;
+    std::string& block = m_blocks[e.block];
+    if (e.block + 1 == m_blocks.size() && e.offset + length == block.size() &&
+        block.capacity() - block.size() >= bytes)
+        return block;
+    // The line moves to the end of a block with room for it; its old bytes are left where they were.
+    std::string& room = Room(length + bytes);
+    const uint32_t offset = static_cast<uint32_t>(room.size());
+    room.append(m_blocks[e.block], e.offset, length);
+    e.block = static_cast<uint32_t>(m_blocks.size() - 1);
+    e.offset = offset;
+    return room;
+}
+
+void GedcomLines::AppendToLastValue(std::wstring_view text) {
+    const size_t bytes = Utf8ExtendedLength(text);
+    AppendUtf8(text, RoomAfterLast(bytes));
+    m_entries.back().value += static_cast<uint32_t>(bytes);
+}
+
+void GedcomLines::AppendToLastValueUtf8(std::string_view utf8) {
+    RoomAfterLast(utf8.size()).append(utf8.data(), utf8.size());
+    m_entries.back().value += static_cast<uint32_t>(utf8.size());
+}
+
+void GedcomLines::clear() {
+    // The first block stays for the next record unless a long line made it large.
+    if (m_blocks.size() > 1 || (!m_blocks.empty() && m_blocks[0].capacity() > (size_t{1} << 12)))
+        m_blocks.clear();
+    else if (!m_blocks.empty())
+        m_blocks[0].clear();
+    if (m_entries.capacity() * sizeof(Entry) > (size_t{1} << 16))
+        std::vector<Entry>().swap(m_entries);
+    else
+        m_entries.clear();
+}
+
+wxString GedcomLine::Value() const {
+    const std::wstring wide = pf::text::DecodeUtf8Extended(ValueUtf8());
+    return wxString(wide.data(), wide.size());
 }

@@ -1,56 +1,153 @@
 #pragma once
-// One line of a GEDCOM file split into level, record id, tag and value. The importer marks every line whose
-// content it takes; the lines nobody marked are listed in the import log.
+// The lines of a GEDCOM record. Each line is split into level, record id, tag and value (or pointer); a
+// record's lines are kept in one buffer of UTF-8 with a small entry per line, since a record may run to
+// millions of lines and a line held as objects and wide strings took some 400 bytes. The importer marks
+// every line whose content it takes; the lines nobody marked are listed in the import log.
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 #include <wx/string.h>
 
-class CGedcomLine {
-public:
-    // Resets the line and fills it from one line of text whose trailing control
-    // characters are already gone.
-    void Parse(const wxString& line);
-    // Reading a value is what marks a line as imported. A joined run gives its text as wide characters
-    // only when asked here: the readers of long texts take JoinedUtf8 instead.
-    const wxString& GetValue() {
-        m_bUsed = true;
-        if (m_bJoined && m_strValue.empty())
-            m_strValue = JoinedText();
-        return m_strValue;
-    }
-    // A run of CONC and CONT lines joined into this line keeps its text in the extended UTF-8 form
-    // (pf::text::AppendUtf8Extended, which gives back any wide text unchanged): a run of millions of lines
-    // would take four bytes a character as wide text, and is usually stored whole without ever being one.
-    bool IsJoined() const { return m_bJoined; }
-    const std::string& JoinedUtf8() const { return m_joinedUtf8; }
-    // Turns the line into a joined run that begins with its own value, with room for `bytes`.
-    void StartJoined(size_t bytes);
-    // Appends to the joined run: wide text, or ASCII characters as they are.
-    void AppendJoined(const wxString& text);
-    void AppendJoined(const char* ascii, size_t chars);
-    // The length of the value in wide characters, joined or not.
-    size_t ValueChars() const { return m_bJoined ? m_nJoinedChars : m_strValue.length(); }
-    // The value, joined or not, is empty.
-    bool ValueEmpty() const { return m_bJoined ? m_joinedUtf8.empty() : m_strValue.empty(); }
-    // The buffers of a long run are not kept for the next line parsed into this object.
-    void ReleaseLargeBuffers();
-    void MarkUsed() { m_bUsed = true; }
-    void ClearUsed() { m_bUsed = false; }
-    bool IsUsed() const { return m_bUsed; }
-    void SetValue(const wxString& value) { m_strValue = value; }
-
-    bool m_bUsed = false;
-    int m_nLevel = -1;  // -1: not a valid line
-    wxString m_strXref;
-    wxString m_strTag;
-    wxString m_strValue;    // empty when the value is a pointer
-    wxString m_strPointer;  // "@F3@" without its "@" signs
-    int m_nLineNumber = 0;  // in the file, counted from 1; set by the reader
+// One line as the parse sees it: views into the line's own text.
+struct GedcomLineParts {
+    int level = -1;                               // -1: not a valid line
+    std::wstring_view xref, tag, value, pointer;  // a pointer "@F3@" without its "@" signs
     // The value ended in white space that the parse removed: a CONC after it continues after a blank.
-    bool m_bEndedInBlank = false;
+    bool endedInBlank = false;
+    // Texts are split inside a word or after a blank: a NOTE, CONT or CONC value keeps one trailing blank,
+    // which follows `value`.
+    bool keepsBlank = false;
+};
+
+// Splits one line of text whose trailing control characters are already gone.
+GedcomLineParts ParseGedcomLine(std::wstring_view text);
+
+// An id, tag or pointer of a line as its UTF-8 bytes. The tags it is compared with are ASCII, which
+// compare as they are.
+class GedcomWord {
+public:
+    explicit GedcomWord(std::string_view utf8) : m_utf8(utf8) {}
+    bool empty() const { return m_utf8.empty(); }
+    std::string_view Utf8() const { return m_utf8; }
+    wxString Text() const;
+    operator wxString() const { return Text(); }
+    bool operator==(const wchar_t* ascii) const;
+    bool operator==(const wxString& text) const;
+    bool operator==(GedcomWord other) const { return m_utf8 == other.m_utf8; }
+    bool StartsWith(char c) const { return !m_utf8.empty() && m_utf8.front() == c; }
 
 private:
-    wxString JoinedText() const;
-    bool m_bJoined = false;
-    std::string m_joinedUtf8;
-    size_t m_nJoinedChars = 0;
+    std::string_view m_utf8;
 };
+
+class GedcomLines;
+
+// A line of a GedcomLines; valid while the lines are not cleared or added to.
+class GedcomLine {
+public:
+    GedcomLine(GedcomLines& lines, size_t index) : m_lines(&lines), m_index(index) {}
+    int Level() const;
+    int LineNumber() const;
+    GedcomWord Xref() const;
+    GedcomWord Tag() const;
+    GedcomWord Pointer() const;  // empty when the line gives a value
+    // The value in the extended UTF-8 form (pf::text::AppendUtf8Extended), which gives back any wide text
+    // unchanged; reading it this way or as Value marks nothing.
+    std::string_view ValueUtf8() const;
+    wxString Value() const;
+    bool ValueEmpty() const { return ValueUtf8().empty(); }
+    // Reading the value this way is what marks a line as imported.
+    wxString GetValue() {
+        MarkUsed();
+        return Value();
+    }
+    bool EndedInBlank() const;
+    void SetEndedInBlank(bool blank);
+    void MarkUsed();
+    void ClearUsed();
+    bool IsUsed() const;
+    size_t Index() const { return m_index; }
+
+private:
+    friend class GedcomLines;
+    GedcomLines* m_lines;
+    size_t m_index;
+};
+
+class GedcomLines {
+public:
+    // Adds the line parsed; a line without a level is not added (false).
+    bool Add(const GedcomLineParts& parts, int lineNumber);
+    bool Add(std::wstring_view text, int lineNumber) { return Add(ParseGedcomLine(text), lineNumber); }
+    // Adds a copy of a line of another list, not marked.
+    void Add(const GedcomLine& line);
+    // Appends to the value of the last line (a continuation joined into it), wide text or UTF-8.
+    void AppendToLastValue(std::wstring_view text);
+    void AppendToLastValueUtf8(std::string_view utf8);
+    size_t size() const { return m_entries.size(); }
+    bool empty() const { return m_entries.empty(); }
+    GedcomLine operator[](size_t index) { return GedcomLine(*this, index); }
+    GedcomLine back() { return GedcomLine(*this, m_entries.size() - 1); }
+    // Empties the list; the room of a long record is not kept for the next.
+    void clear();
+
+private:
+    friend class GedcomLine;
+    // 28 bytes a line. A tag is shorter than 2^29 bytes: no line is kept beyond 16 Mi characters.
+    struct Entry {
+        uint32_t block, offset;  // where the line's bytes are: the id, the tag, then the value or pointer
+        uint32_t xref, value;    // byte lengths
+        uint32_t tag : 29, pointer : 1, used : 1, endedInBlank : 1;
+        int32_t line, level;
+    };
+    // The bytes go into blocks that never move once made (room is reserved, a full block is followed by a
+    // new one): one string growing by doubling would hold its old and its new copy at once, which for a
+    // record of millions of lines is the peak of the whole import.
+    std::string& Room(size_t bytes);
+    // Room for `bytes` more right after the last line, which moves to a new block if need be.
+    std::string& RoomAfterLast(size_t bytes);
+    std::string_view Bytes(const Entry& e) const {
+        return std::string_view(m_blocks[e.block]).substr(e.offset, e.xref + e.tag + e.value);
+    }
+    std::vector<std::string> m_blocks;
+    std::vector<Entry> m_entries;
+};
+
+inline int GedcomLine::Level() const {
+    return m_lines->m_entries[m_index].level;
+}
+inline int GedcomLine::LineNumber() const {
+    return m_lines->m_entries[m_index].line;
+}
+inline GedcomWord GedcomLine::Xref() const {
+    const GedcomLines::Entry& e = m_lines->m_entries[m_index];
+    return GedcomWord(m_lines->Bytes(e).substr(0, e.xref));
+}
+inline GedcomWord GedcomLine::Tag() const {
+    const GedcomLines::Entry& e = m_lines->m_entries[m_index];
+    return GedcomWord(m_lines->Bytes(e).substr(e.xref, e.tag));
+}
+inline GedcomWord GedcomLine::Pointer() const {
+    const GedcomLines::Entry& e = m_lines->m_entries[m_index];
+    return GedcomWord(e.pointer ? m_lines->Bytes(e).substr(e.xref + e.tag) : std::string_view());
+}
+inline std::string_view GedcomLine::ValueUtf8() const {
+    const GedcomLines::Entry& e = m_lines->m_entries[m_index];
+    return e.pointer ? std::string_view() : m_lines->Bytes(e).substr(e.xref + e.tag);
+}
+inline bool GedcomLine::EndedInBlank() const {
+    return m_lines->m_entries[m_index].endedInBlank;
+}
+inline void GedcomLine::SetEndedInBlank(bool blank) {
+    m_lines->m_entries[m_index].endedInBlank = blank;
+}
+inline void GedcomLine::MarkUsed() {
+    m_lines->m_entries[m_index].used = true;
+}
+inline void GedcomLine::ClearUsed() {
+    m_lines->m_entries[m_index].used = false;
+}
+inline bool GedcomLine::IsUsed() const {
+    return m_lines->m_entries[m_index].used;
+}

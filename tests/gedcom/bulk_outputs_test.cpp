@@ -1,5 +1,7 @@
 // The bulk jobs give exactly the outputs recorded in tests/fixtures/bulk-outputs.sums: the GEDCOM import of
-// every fixture file and of a generated one (each table of the new database), the GEDCOM export in every
+// every fixture file and of a generated one (each table of the new database; for a fixture file whose
+// recorded import reads it with the default settings, also that import's rows, log and messages as
+// GedcomGolden.h compares them), the GEDCOM export in every
 // character set and the XML backup of those databases and of a generated family database (their bytes), the
 // restore of each backup, and the conversion of the older-database fixtures and of a generated older
 // database (each table). The jobs' speed may change; what they write may not. A checksum stands for each
@@ -32,6 +34,7 @@
 #include "resources/StringTable.h"
 #include "tests/common/RecordingProgress.h"
 #include "tests/common/TestSupport.h"
+#include "tests/gedcom/GedcomGolden.h"
 
 namespace {
 
@@ -103,19 +106,30 @@ protected:
     void SetUp() override { RegisterProgramStrings(); }
 
     // The import as the command runs it: a new database from the template under a temporary name. A file
-    // the import refuses gives its result alone and no database.
-    wxString Import(const wxString& gedcom, const std::string& name) {
+    // the import refuses gives its result alone and no database. A recorded import with the same settings
+    // is compared from this one.
+    wxString Import(const wxString& gedcom, const std::string& name,
+                    const gedcom_golden::Fixture* golden = nullptr) {
         const wxString target = home.File(wxString::FromUTF8(name) + ".plb");
         GedcomImportRun run;
         run.m_strSourcePath = gedcom;
         run.m_strTargetPath = target;
         run.m_strTemplatePath = testing_support::TemplateDatabasePath();
         testing_support::RecordingProgress progress;
+        const size_t shownBefore = uiScope->Messages().size();
         run.Run(progress);
         sums[name + " result"] = std::to_string(static_cast<int>(run.m_result));
         if (run.m_result != GedcomImporter::Result::Imported)
             return wxString();
         SumDatabase(target, name + " import", sums);
+        if (golden && golden->DefaultSettings()) {
+            std::vector<ui::ScriptedUserInterface::ShownMessage> shown = uiScope->Messages();
+            shown.erase(shown.begin(), shown.begin() + static_cast<std::ptrdiff_t>(shownBefore));
+            db::Connection c;
+            c.Open(target, db::Connection::Mode::ReadOnly);
+            gedcom_golden::ExpectRecorded(*golden, c, home.File(wxString::FromUTF8(name) + ".log"), shown,
+                                          home.Path());
+        }
         return target;
     }
 
@@ -216,9 +230,12 @@ TEST_P(BulkOutputsOfFixtures, AreTheRecordedOnes) {
     std::sort(files.begin(), files.end());
     ASSERT_FALSE(files.empty());
     for (size_t k = static_cast<size_t>(GetParam()); k < files.size(); k += kSlices) {
-        std::string name = std::filesystem::relative(files[k], fixtures).replace_extension().string();
+        const std::string relative =
+            std::filesystem::relative(files[k], fixtures).replace_extension().string();
+        std::string name = relative;
         std::replace(name.begin(), name.end(), '/', '_');
-        ExportAndBackUp(Import(wxString::FromUTF8(files[k].string()), name), name);
+        ExportAndBackUp(Import(wxString::FromUTF8(files[k].string()), name, gedcom_golden::Find(relative)),
+                        name);
     }
     CompareWithRecorded();
 }

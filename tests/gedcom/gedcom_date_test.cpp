@@ -74,26 +74,21 @@ TEST(GedcomDate, ParsesTable) {
 }
 
 TEST(GedcomDate, UnusedLinePathNamesTheNearestAncestors) {
-    std::vector<std::unique_ptr<CGedcomLine>> lines;
-    for (const char* text :
-         {"0 @I12@ INDI", "1 BIRT", "2 DATE 1900", "1 DEAT", "2 AGE 32", "3 XY y", "1 Z"}) {
-        lines.push_back(std::make_unique<CGedcomLine>());
-        lines.back()->Parse(text);
-    }
-    lines[0]->MarkUsed();
-    lines[1]->MarkUsed();
-    lines[2]->MarkUsed();
-    lines[3]->MarkUsed();
+    GedcomLines lines;
+    for (const wchar_t* text :
+         {L"0 @I12@ INDI", L"1 BIRT", L"2 DATE 1900", L"1 DEAT", L"2 AGE 32", L"3 XY y", L"1 Z"})
+        lines.Add(text, 1);
+    for (size_t k = 0; k < 4; ++k)
+        lines[k].MarkUsed();
     std::vector<wxString> logged;
     FormatUnusedLines(lines, [&](const wxString& line) { logged.push_back(line); });
     EXPECT_EQ(logged, (std::vector<wxString>{"@I12@ INDI|DEAT|AGE: 32", "@I12@ INDI|DEAT|AGE|XY: y",
                                              "@I12@ INDI|Z: "}));
-    EXPECT_TRUE(lines[4]->IsUsed());
-    lines.resize(1);
-    lines[0]->Parse("0 HEAD");
-    lines[0]->MarkUsed();
-    lines.push_back(std::make_unique<CGedcomLine>());
-    lines.back()->Parse("1 FILE x.ged");
+    EXPECT_TRUE(lines[4].IsUsed());
+    lines.clear();
+    lines.Add(L"0 HEAD", 1);
+    lines[0].MarkUsed();
+    lines.Add(L"1 FILE x.ged", 2);
     logged.clear();
     FormatUnusedLines(lines, [&](const wxString& line) { logged.push_back(line); });
     EXPECT_EQ(logged, std::vector<wxString>{"HEAD|FILE: x.ged"});

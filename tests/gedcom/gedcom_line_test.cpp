@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include "gedcom/GedcomLine.h"
 
 namespace {
@@ -51,20 +53,31 @@ const LineCase kLines[] = {
 TEST(GedcomLine, ParsesTable) {
     for (const LineCase& c : kLines) {
         SCOPED_TRACE(c.text);
-        CGedcomLine line;
-        line.Parse(wxString::FromUTF8(c.text));
-        EXPECT_EQ(line.m_nLevel, c.level);
-        EXPECT_EQ(line.m_strXref, wxString::FromUTF8(c.xref));
-        EXPECT_EQ(line.m_strTag, wxString::FromUTF8(c.tag));
-        EXPECT_EQ(line.m_strValue, wxString::FromUTF8(c.value));
-        EXPECT_EQ(line.m_strPointer, wxString::FromUTF8(c.pointer));
+        const wxString text = wxString::FromUTF8(c.text);
+        const GedcomLineParts parts = ParseGedcomLine(std::wstring_view(text.wc_str(), text.length()));
+        EXPECT_EQ(parts.level, c.level);
+        EXPECT_EQ(wxString(parts.tag.data(), parts.tag.size()), wxString::FromUTF8(c.tag));
+        // A valid line is kept in the record's buffer and read back from there.
+        GedcomLines lines;
+        ASSERT_EQ(lines.Add(parts, 7), c.level >= 0);
+        if (c.level < 0)
+            continue;
+        GedcomLine line = lines[0];
+        EXPECT_EQ(line.Level(), c.level);
+        EXPECT_EQ(line.LineNumber(), 7);
+        EXPECT_EQ(line.Xref().Text(), wxString::FromUTF8(c.xref));
+        EXPECT_EQ(line.Tag().Text(), wxString::FromUTF8(c.tag));
+        EXPECT_EQ(line.Value(), wxString::FromUTF8(c.value));
+        EXPECT_EQ(line.Pointer().Text(), wxString::FromUTF8(c.pointer));
         EXPECT_FALSE(line.IsUsed());
     }
 }
 
-TEST(GedcomLine, ReadingMarksUsedAndParseResets) {
-    CGedcomLine line;
-    line.Parse("1 OCCU Smed");
+TEST(GedcomLine, ReadingMarksUsedAndCopiesStartUnmarked) {
+    GedcomLines lines;
+    ASSERT_TRUE(lines.Add(L"1 OCCU Smed", 1));
+    ASSERT_TRUE(lines.Add(L"0 @S1@ SOUR", 2));
+    GedcomLine line = lines[0];
     EXPECT_FALSE(line.IsUsed());
     EXPECT_EQ(line.GetValue(), "Smed");
     EXPECT_TRUE(line.IsUsed());
@@ -72,16 +85,24 @@ TEST(GedcomLine, ReadingMarksUsedAndParseResets) {
     EXPECT_FALSE(line.IsUsed());
 
     line.MarkUsed();
-    line.Parse("0 @S1@ SOUR");
-    EXPECT_FALSE(line.IsUsed());
-    EXPECT_EQ(line.m_strTag, "SOUR");
-    EXPECT_EQ(line.m_strValue, "");
+    GedcomLines copy;
+    copy.Add(line);
+    copy.Add(lines[1]);
+    EXPECT_FALSE(copy[0].IsUsed());
+    EXPECT_EQ(copy[0].Tag(), L"OCCU");
+    EXPECT_EQ(copy[1].Xref(), L"S1");
+    EXPECT_EQ(copy[1].Tag(), L"SOUR");
+    EXPECT_TRUE(copy[1].ValueEmpty());
 
     // A CONC value keeps the blanks after the one that ends its tag; other values lose them.
-    line.Parse("2 CONC  she married");
-    EXPECT_EQ(line.m_strValue, " she married");
-    line.Parse("1 NAME  Anna");
-    EXPECT_EQ(line.m_strValue, "Anna");
+    copy.clear();
+    copy.Add(L"2 CONC  she married", 3);
+    copy.Add(L"1 NAME  Anna", 4);
+    EXPECT_EQ(copy[0].Value(), " she married");
+    EXPECT_EQ(copy[1].Value(), "Anna");
+    // What is joined onto the last line stays with its value, beyond ASCII too.
+    copy.AppendToLastValue(L" \u00c5s");
+    EXPECT_EQ(copy[1].Value(), wxString(L"Anna \u00c5s"));
 }
 
 }  // namespace
