@@ -16,6 +16,7 @@
 #include "core/ListPerson.h"
 #include "core/Log.h"
 #include "core/MainFrame.h"
+#include "core/OpenDocuments.h"
 #include "core/OutsidePrograms.h"
 #include "core/ParishWindow.h"
 #include "core/PelloraniaApp.h"
@@ -147,14 +148,9 @@ wxDocument* CPelloraniaApp::CreateTreeDocument() {
     wxDocTemplate* tree = m_pTreeTemplate;
     if (!TreesUsable() || !tree)
         return nullptr;
-    wxDocument* doc = tree->CreateDocument(wxString(), wxDOC_NEW);
+    wxDocument* doc = NewDocumentFrom(*tree, wxDOC_NEW);
     if (!doc)
         return nullptr;
-    doc->SetDocumentName(tree->GetDocumentName());
-    if (!doc->OnNewDocument()) {
-        doc->DeleteAllViews();
-        return nullptr;
-    }
     doc->Activate();
     return doc;
 }

@@ -79,10 +79,14 @@ wxDocument* NewPersonEditor(CListDoc* database, int unitId) {
         return nullptr;
     HandOverToPersonEditor(database, unitId);
     // The editor's own opening reports a unit it cannot show; wx's generic box would only repeat it.
-    wxDocument* document = person->CreateDocument(wxString(), wxDOC_NEW | wxDOC_SILENT);
+    return NewDocumentFrom(*person, wxDOC_NEW | wxDOC_SILENT);
+}
+
+wxDocument* NewDocumentFrom(wxDocTemplate& documentTemplate, long flags) {
+    wxDocument* document = documentTemplate.CreateDocument(wxString(), flags);
     if (!document)
         return nullptr;
-    document->SetDocumentName(person->GetDocumentName());
+    document->SetDocumentName(documentTemplate.GetDocumentName());
     if (!document->OnNewDocument()) {
         document->DeleteAllViews();
         return nullptr;

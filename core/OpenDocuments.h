@@ -6,6 +6,7 @@
 #include <vector>
 
 class CListDoc;
+class wxDocTemplate;
 class wxDocument;
 class wxView;
 
@@ -31,6 +32,9 @@ int HandedOverUnitId();
 // A new person editor through the person template, for the database and unit handed over first; null when
 // there is no program or template, or when the editor refused to open.
 wxDocument* NewPersonEditor(CListDoc* database, int unitId);
+// A new, empty document of a template, named as the template names its documents; null when it could not be
+// made or refused to open (its views are gone then).
+wxDocument* NewDocumentFrom(wxDocTemplate& documentTemplate, long flags);
 
 // The document a drag inside the program carries persons from (null while none runs) and the drag's kind
 // (the list's: 0 left button, 1 right button), for the window that takes the drop.
