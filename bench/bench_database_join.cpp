@@ -105,7 +105,7 @@ int main() {
     CPelloraniaApp app;
     bench::LoadProgramTypes(app);
     // The join's questions and messages are answered by a script: nothing is shown.
-    auto previous = ui::Install(std::make_unique<ui::ScriptedUserInterface>());
+    const ui::ScriptedUserInterfaceScope script;
     const Figures small = Run(home, 10000);
     const Figures large = Run(home, 100000);
     bench::PrintLoad();
@@ -126,6 +126,5 @@ int main() {
         "%.3f / %.3f s, on the joined target %.3f / %.3f s\n",
         small.compareCpu, large.compareCpu, small.fetchCpu, large.fetchCpu, small.refnCpu, large.refnCpu,
         small.targetRefnCpu, large.targetRefnCpu);
-    ui::Install(std::move(previous));
     return small.fetched == 10000 && large.fetched == 100000 ? 0 : 1;
 }

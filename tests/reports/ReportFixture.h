@@ -12,6 +12,8 @@
 #include "core/TemplateDatabase.h"
 #include "core/TypeTable.h"
 #include "core/XmlSettings.h"
+#include "family/DescendantTables.h"
+#include "family/FamilyTables.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "reports/ReportEnvironment.h"
@@ -68,6 +70,21 @@ protected:
 
     void SetGroupOption(const char* section, const char* key, int value) {
         settings.SetGroupInt(section, key, value);
+    }
+
+    // Numbers the descendant tables of the founder (a child of no one) with the most children, the given
+    // number of generations down; the last table's number.
+    int NumberTablesOfTheFounderWithMostChildren(int generations) {
+        const int founder =
+            db.QueryValue(
+                  "SELECT p.UnitIdB FROM Relations p WHERE p.Tag = 'CHIL' AND p.Description IS NULL "
+                  "AND NOT EXISTS (SELECT 1 FROM Relations q WHERE q.Tag = 'CHIL' "
+                  "AND q.UnitIdA = p.UnitIdB) GROUP BY p.UnitIdB ORDER BY count(*) DESC, p.UnitIdB "
+                  "LIMIT 1")
+                .AsInt();
+        const wxString sex = db.QueryValue("SELECT Sex FROM Units WHERE UnitId = ?", {founder}).AsString();
+        FamilyTables(db).Build(false, 0, nullptr);
+        return DescendantTables(db).Number(founder, sex, 0, 1, generations, 0, nullptr);
     }
 
     TempHome home;

@@ -294,17 +294,7 @@ TEST_F(DescendantReportTest, TheDefaultStylesheetsMakeCleanHtmlAndTheSameFromThe
     Empty();
     GedcomImporter importer(db, testing_support::FixturePath("gedcom/royal92.ged"), wxString());
     ASSERT_EQ(importer.Run(), GedcomImporter::Result::Imported);
-    // The founder with the most children.
-    const int founder =
-        db.QueryValue(
-              "SELECT p.UnitIdB FROM Relations p WHERE p.Tag = 'CHIL' AND p.Description IS NULL "
-              "AND NOT EXISTS (SELECT 1 FROM Relations q WHERE q.Tag = 'CHIL' "
-              "AND q.UnitIdA = p.UnitIdB) GROUP BY p.UnitIdB ORDER BY count(*) DESC, p.UnitIdB "
-              "LIMIT 1")
-            .AsInt();
-    const wxString sex = db.QueryValue("SELECT Sex FROM Units WHERE UnitId = ?", {founder}).AsString();
-    FamilyTables(db).Build(false, 0, nullptr);
-    const int last = DescendantTables(db).Number(founder, sex, 0, 1, 3, 0, nullptr);
+    const int last = NumberTablesOfTheFounderWithMostChildren(3);
     ASSERT_GT(last, 3);
     check(1, last, "royal92", {"href=\"#t2\""});
     EXPECT_EQ(Values("count(//table)"), std::to_string(last));

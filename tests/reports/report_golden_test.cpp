@@ -106,16 +106,7 @@ TEST_F(ReportGoldenTest, EveryKindWritesWhatItWroteBefore) {
     LoadPerson(&db, proband, probandRecord, true);
 
     // The descendant tables: the founder with the most children, numbered ten generations down.
-    const int founder =
-        db.QueryValue(
-              "SELECT p.UnitIdB FROM Relations p WHERE p.Tag = 'CHIL' AND p.Description IS NULL "
-              "AND NOT EXISTS (SELECT 1 FROM Relations q WHERE q.Tag = 'CHIL' "
-              "AND q.UnitIdA = p.UnitIdB) GROUP BY p.UnitIdB ORDER BY count(*) DESC, p.UnitIdB "
-              "LIMIT 1")
-            .AsInt();
-    const wxString sex = db.QueryValue("SELECT Sex FROM Units WHERE UnitId = ?", {founder}).AsString();
-    FamilyTables(db).Build(false, 0, nullptr);
-    const int lastTable = DescendantTables(db).Number(founder, sex, 0, 1, 10, 0, nullptr);
+    const int lastTable = NumberTablesOfTheFounderWithMostChildren(10);
     ASSERT_GT(lastTable, 10);
 
     const auto onJob = [](const std::function<bool(JobProgress&)>& run) {
