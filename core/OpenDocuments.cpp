@@ -6,6 +6,8 @@
 
 namespace {
 
+wxDocument* s_pLoadingWithoutProgram = nullptr;
+
 wxDocManager* Manager() {
     return HasApp() ? GetApp().m_pDocManager : nullptr;
 }
@@ -40,6 +42,11 @@ void MoveDocumentToEnd(wxDocument* document) {
         manager->RemoveDocument(document);
         manager->AddDocument(document);
     }
+}
+
+void AddToRecentFiles(const wxString& path) {
+    if (wxDocManager* manager = Manager())
+        manager->AddFileToHistory(path);
 }
 
 std::vector<wxDocument*> OpenPersonEditors() {
@@ -110,4 +117,12 @@ int DragKind() {
 void SetDragKind(int kind) {
     if (HasApp())
         GetApp().m_nDragKind = kind;
+}
+
+wxDocument* LoadingDocument() {
+    return HasApp() ? GetApp().m_pLoadingDoc : s_pLoadingWithoutProgram;
+}
+
+void SetLoadingDocument(wxDocument* document) {
+    (HasApp() ? GetApp().m_pLoadingDoc : s_pLoadingWithoutProgram) = document;
 }

@@ -4,6 +4,7 @@
 // the application object. Without a program (a test that makes no application object, or one without a
 // document manager) there are none.
 #include <vector>
+#include <wx/string.h>
 
 class CListDoc;
 class wxDocTemplate;
@@ -19,6 +20,8 @@ wxView* CurrentView();
 void CloseOpenDocument(wxDocument* document);
 // Puts a document at the end of the manager's order (the manager closes its documents front to back).
 void MoveDocumentToEnd(wxDocument* document);
+// Adds a saved file to the manager's recent-files list.
+void AddToRecentFiles(const wxString& path);
 
 // The person editors: the open documents of the person template.
 std::vector<wxDocument*> OpenPersonEditors();
@@ -42,3 +45,8 @@ wxDocument* DragSourceDocument();
 void SetDragSourceDocument(wxDocument* document);
 int DragKind();
 void SetDragKind(int kind);
+
+// The document being read or written right now, for the items it makes while it loads; null otherwise.
+// Without a program it is kept in a slot of its own, so documents also load in a test without one.
+wxDocument* LoadingDocument();
+void SetLoadingDocument(wxDocument* document);

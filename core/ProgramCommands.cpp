@@ -1,5 +1,7 @@
 #include "core/ProgramCommands.h"
 
+#include "core/MainFrame.h"
+#include "core/ParishWindow.h"
 #include "core/PelloraniaApp.h"
 
 void OpenFamilyTreeOfListPerson(CListDoc* database, CListPerson* row) {
@@ -12,6 +14,10 @@ void OpenFamilyTreeOfTreePerson(CListDoc* database, CZZPerson* box) {
         GetApp().OpenFamilyTreeOfTreePerson(database, box);
 }
 
+bool MakingFamilyWindow() {
+    return HasApp() && GetApp().m_bFamilyWindow;
+}
+
 void OpenAncestorTree(CListDoc* database, CDataPerson* person) {
     if (HasApp())
         GetApp().OpenAncestorTree(database, person);
@@ -20,6 +26,11 @@ void OpenAncestorTree(CListDoc* database, CDataPerson* person) {
 void ShowParishWindow(const wxString& place, wxView* view, int x, int y) {
     if (HasApp())
         GetApp().OpenParishWindow(place, view, x, y);
+}
+
+void ForgetViewInParishWindow(wxView* view) {
+    if (HasApp() && GetApp().m_pParishWindow)
+        GetApp().m_pParishWindow->ForgetView(view);
 }
 
 void ShowClipboardText() {
@@ -44,6 +55,10 @@ void UpdatePersonInOpenTrees(DatabaseDocument* database, int unitId) {
 void ShowStatusText(const wxString& text) {
     if (HasApp())
         GetApp().SetStatusText(text);
+}
+
+wxWindow* ProgramMainWindow() {
+    return HasApp() ? GetApp().m_pMainFrame : nullptr;
 }
 
 int* LastMaintenancePage() {

@@ -9,7 +9,7 @@
 #include <wx/textctrl.h>
 
 #include "core/DialogFont.h"
-#include "core/PelloraniaApp.h"
+#include "core/ProgramValues.h"
 #include "database/ListDoc.h"
 #include "platform/StringTable.h"
 #include "platform/ui/UserInterface.h"
@@ -186,8 +186,8 @@ bool CAncGeneration::TransferDataToWindow() {
     std::vector<wxString> titles;
     for (CListDoc* database : OpenDatabases())
         titles.push_back(database->GetDatabaseTitle().Upper());
-    if (HasApp())
-        m_lines = PrepareRecentPersons(GetApp().m_recentPersons, titles);
+    if (std::list<wxString>* recent = RecentPersons())
+        m_lines = PrepareRecentPersons(*recent, titles);
     auto* list = Control<wxListBox>(kRecentList);
     list->Clear();
     for (const RecentPersonLine& line : m_lines)

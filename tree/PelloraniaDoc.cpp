@@ -5,6 +5,7 @@
 #include <wx/filename.h>
 
 #include "core/Log.h"
+#include "core/OpenDocuments.h"
 #include "database/ListDoc.h"
 #include "core/Utilities.h"
 #include "platform/StringTable.h"
@@ -621,7 +622,7 @@ void CPelloraniaDoc::ReadContents(const std::string& bytes) {
             const int width = ar.ReadInt();
             const int height = ar.ReadInt();
             m_sizePage = wxSize(width, height);
-            ApplyPrintOrientation(m_nOrientation);
+            ProgramPrintOrientation(m_nOrientation);
         }
         m_bLockPage = ar.ReadInt();
         m_nDefinitionSet = ar.ReadInt();

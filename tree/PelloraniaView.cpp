@@ -8,9 +8,8 @@
 #include <wx/print.h>
 
 #include "core/ChildFrames.h"
-#include "core/MainFrame.h"
-#include "core/ParishWindow.h"
 #include "core/PelloraniaApp.h"
+#include "core/ProgramCommands.h"
 #include "core/XmlSettings.h"
 #include "platform/StringTable.h"
 #include "platform/canvas/RecordingCanvas.h"
@@ -138,8 +137,7 @@ CPelloraniaView::CPelloraniaView() {
 
 CPelloraniaView::~CPelloraniaView() {
     // The parish window may hold this view for its map button.
-    if (HasApp() && GetApp().m_pParishWindow)
-        GetApp().m_pParishWindow->ForgetView(this);
+    ForgetViewInParishWindow(this);
     CPelloraniaDoc* doc = GetTreeDocument();
     LogTreeLine("PelloranView Destructor " + (doc ? doc->GetTemplate() : wxString()));
     if (m_pWindow)
@@ -174,7 +172,7 @@ bool CPelloraniaView::OnCreate(wxDocument* doc, long flags) {
     if (!wxView::OnCreate(doc, flags))
         return false;
     auto* frame = new CChildFrame;
-    frame->TakeDocumentValues(GetTreeDocument(), HasApp() && GetApp().m_bFamilyWindow);
+    frame->TakeDocumentValues(GetTreeDocument(), MakingFamilyWindow());
     if (!CreateChildFrame(frame, doc, this))
         return false;
     m_pWindow = new CTreeWindow(frame, this);
@@ -224,7 +222,7 @@ void CPelloraniaView::StoreFramePlace() {
     CPelloraniaDoc* doc = GetTreeDocument();
     wxWindow* frame = GetFrame();
     XmlSettings* settings = AppSettings();
-    wxWindow* main = HasApp() ? GetApp().m_pMainFrame : nullptr;
+    wxWindow* main = ProgramMainWindow();
     if (!doc || !frame || !settings || !main)
         return;
     // The frame's place inside the main window's client area, where the frame reads it back.
@@ -652,7 +650,7 @@ const std::vector<int>& CPelloraniaView::PreparePrinting(wxSize paper) {
     CPelloraniaDoc* doc = GetTreeDocument();
     if (!doc)
         return m_printPages;
-    ApplyPrintOrientation(doc->m_nOrientation);
+    ProgramPrintOrientation(doc->m_nOrientation);
     // The paper is known before the pages are counted: the grid is cut by it.
     if (paper.GetWidth() > 0 && paper.GetHeight() > 0)
         doc->SetPrintableArea(paper);

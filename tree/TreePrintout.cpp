@@ -4,8 +4,8 @@
 #include <wx/generic/prntdlgg.h>
 #include <wx/paper.h>
 
-#include "core/MainFrame.h"
-#include "core/PelloraniaApp.h"
+#include "core/PrintSettings.h"
+#include "core/ProgramCommands.h"
 #include "platform/ui/UserInterface.h"
 #include "tree/PelloraniaDoc.h"
 #include "tree/PelloraniaView.h"
@@ -19,15 +19,11 @@ const wxPoint kMinMarginBottomRight(5, 5);
 
 wxPrintData ApplicationPrintData() {
     wxPrintData printer;
-    if (HasApp() && GetApp().m_pPrintData)
-        printer = *GetApp().m_pPrintData;
+    if (const wxPrintData* program = ProgramPrintData())
+        printer = *program;
     if (printer.GetPaperId() == wxPAPER_NONE)
         printer.SetPaperId(wxPAPER_A4);
     return printer;
-}
-
-wxWindow* MainWindow() {
-    return HasApp() ? GetApp().m_pMainFrame : nullptr;
 }
 
 }  // namespace
@@ -100,7 +96,7 @@ void CPelloraniaView::OnFilePageSetup() {
     CPelloraniaDoc* doc = GetTreeDocument();
     if (!doc)
         return;
-    ApplyPrintOrientation(doc->m_nOrientation);
+    ProgramPrintOrientation(doc->m_nOrientation);
     wxPageSetupDialogData data(ApplicationPrintData());
     data.EnablePrinter(false);
     data.EnableMargins(true);
@@ -111,15 +107,13 @@ void CPelloraniaView::OnFilePageSetup() {
     const CPelloraniaDoc::Margins& m = doc->m_rcMargins;
     data.SetMarginTopLeft(wxPoint(m.left / 10, m.top / 10));
     data.SetMarginBottomRight(wxPoint(m.right / 10, m.bottom / 10));
-    wxGenericPageSetupDialog dialog(GetFrame() ? GetFrame() : MainWindow(), &data);
+    wxGenericPageSetupDialog dialog(GetFrame() ? GetFrame() : ProgramMainWindow(), &data);
     dialog.SetTitle(wxString::FromUTF8("Sidans inställningar"));
     // OK or Cancel: the dialog's settings are taken either way, and after Cancel they are those it was given.
     ui::Get().RunModal(dialog, "57605");
     const wxPageSetupDialogData& result = dialog.GetPageSetupDialogData();
-    if (HasApp()) {
-        GetApp().UsePrinter(&result.GetPrintData());
-        doc->m_nOrientation = static_cast<uint16_t>(GetApp().PrintOrientation(0));
-    }
+    if (UseProgramPrinter(result.GetPrintData()))
+        doc->m_nOrientation = static_cast<uint16_t>(ProgramPrintOrientation(0));
     const wxPoint topLeft = result.GetMarginTopLeft(), bottomRight = result.GetMarginBottomRight();
     doc->m_rcMargins =
         CPelloraniaDoc::Margins{topLeft.x * 10, topLeft.y * 10, bottomRight.x * 10, bottomRight.y * 10};
@@ -150,8 +144,9 @@ void CPelloraniaView::OnFilePrintPreview() {
                     ui::Icon::Warning);
         return;
     }
-    auto* frame = new wxPreviewFrame(preview, MainWindow(), wxString::FromUTF8("Förgranskning av utskrift"),
-                                     wxDefaultPosition, wxSize(900, 700));
+    auto* frame =
+        new wxPreviewFrame(preview, ProgramMainWindow(), wxString::FromUTF8("Förgranskning av utskrift"),
+                           wxDefaultPosition, wxSize(900, 700));
     frame->Initialize();
     frame->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
         m_pPreviewFrame = nullptr;

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "core/ListPerson.h"
-#include "core/PelloraniaApp.h"
 #include "core/PlugIns.h"
 #include "core/ProgramCommands.h"
 #include "database/ListDoc.h"
@@ -138,7 +137,7 @@ void CPelloraniaView::OnExpandTables() {
 
 void CPelloraniaView::OnCreateAncestorPage() {
     CPelloraniaDoc* doc = GetTreeDocument();
-    if (!doc || !HasApp())
+    if (!doc)
         return;
     int unitId = 0;
     if (auto* box = dynamic_cast<CZZPerson*>(m_pContextItem))
