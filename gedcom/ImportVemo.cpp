@@ -31,7 +31,9 @@ constexpr unsigned IDS_READING_OLDER = 33522, IDS_READING_LINE = 33523;
 // busy for the whole silence limit: the reading runs as a job behind the progress dialog, whose Avbryt
 // ends it.
 int ReadLastId(const wxString& path) {
-    RepoJobStart start{IDS_READING_OLDER, IDS_READING_LINE};
+    RepoJobStart start;
+    start.titleId = IDS_READING_OLDER;
+    start.lineFormatId = IDS_READING_LINE;
     start.text = path;
     int lastId = 0;
     std::optional<db::DbError> failure;

@@ -143,7 +143,9 @@ void RepoLaunch::Start(const Choice& choice) {
     run.m_strPath = dialog.GetPathName();
     run.m_bBase64 = base64;
 
-    RepoJobStart start{IDS_REPORT_TITLE, IDS_REPORT_LINE};
+    RepoJobStart start;
+    start.titleId = IDS_REPORT_TITLE;
+    start.lineFormatId = IDS_REPORT_LINE;
     // The start value is shown until the worker says more; a negative one (no person set chosen) would
     // read as a cancel request.
     start.position = std::max(run.m_nStart, 0);

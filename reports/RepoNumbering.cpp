@@ -170,7 +170,10 @@ RepoNumbering::Outcome RepoNumbering::Apply(const Typed& typed) {
     if (m_nGenerations > 0 && m_pConnection) {
         NumberingRun run{m_pConnection, m_proband.UnitId, m_proband.Sex,  m_nWorkFamilyRows == 0,
                          m_bAdopted,    m_nFirstTable,    m_nGenerations, m_nBranch};
-        RunRepoJob(run, RepoJobStart{IDS_NUMBERING_TITLE, IDS_NUMBERING_LINE});
+        RepoJobStart start;
+        start.titleId = IDS_NUMBERING_TITLE;
+        start.lineFormatId = IDS_NUMBERING_LINE;
+        RunRepoJob(run, start);
         m_nLastTable = run.lastTable;
         if (m_nLastTable < m_nFirstTable)
             return outcome;
