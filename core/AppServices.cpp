@@ -108,8 +108,9 @@ void FitPageSetupDialog(wxGenericPageSetupDialog& dialog) {
     }
     if (wxWindow* cancel = dialog.FindWindow(wxID_CANCEL))
         cancel->SetLabel("Avbryt");
-    dialog.Layout();
-    dialog.Fit();
+    // Fit alone before the first show leaves a GTK window at the size it was made with (the margins' rows
+    // stay as a blank band); the smallest size, given as a hint, is kept.
+    dialog.GetSizer()->SetSizeHints(&dialog);
 }
 
 }  // namespace

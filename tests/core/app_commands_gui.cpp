@@ -795,6 +795,12 @@ TEST_F(ApplicationCommands, PrinterSettingsTakeThePaperAndItsOrientation) {
     EXPECT_EQ(app.m_sizePrintable, before);
 
     script->ExpectModal(wxID_OK, "57606", [](wxDialog& dialog) {
+        // Without its margins the dialog is smaller than it was made: shown, it has no blank band under its
+        // buttons.
+        dialog.Show();
+        wxYield();
+        EXPECT_LE(dialog.GetSize().GetHeight(), dialog.GetBestSize().GetHeight());
+        dialog.Hide();
         auto& setup = dynamic_cast<wxGenericPageSetupDialog&>(dialog);
         setup.GetPageSetupDialogData().GetPrintData().SetPaperId(wxPAPER_A4);
         setup.GetPageSetupDialogData().GetPrintData().SetOrientation(wxLANDSCAPE);
