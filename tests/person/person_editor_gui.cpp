@@ -380,6 +380,13 @@ TEST(PersonEditorWindow, OpensFromTheListAndClosesWithItsDatabase) {
     run.Stop();
 }
 
+// Idles as the program does until the form for the next editor is made; whether it was.
+bool UntilFormReady() {
+    for (int round = 0; round < 1000 && !editor_form::IsFormReady(); ++round)
+        testing_support::ProcessPending();
+    return editor_form::IsFormReady();
+}
+
 TEST(PersonEditorWindow, TakesTheFormMadeWhileTheProgramWasIdle) {
     testing_support::EnsureWxStarted();
     testing_support::TempHome home;
@@ -391,9 +398,7 @@ TEST(PersonEditorWindow, TakesTheFormMadeWhileTheProgramWasIdle) {
     CListForm* form = run.Start(path);
     ASSERT_NE(form, nullptr);
     editor_form::PrepareWhenIdle();
-    for (int round = 0; round < 1000 && !editor_form::IsFormReady(); ++round)
-        testing_support::ProcessPending();
-    ASSERT_TRUE(editor_form::IsFormReady());
+    ASSERT_TRUE(UntilFormReady());
 
     // Anna's editor takes the form made ahead; Karl's, opened at once, finds none and makes its own.
     form->GetListDoc()->OpenPersonEditor(f.anna);
@@ -417,9 +422,7 @@ TEST(PersonEditorWindow, TakesTheFormMadeWhileTheProgramWasIdle) {
     SavePicture(*anna->GetFrame(), "person_editor_form_made_ahead.png");
 
     // The form waiting for the next editor goes with the program.
-    for (int round = 0; round < 1000 && !editor_form::IsFormReady(); ++round)
-        testing_support::ProcessPending();
-    EXPECT_TRUE(editor_form::IsFormReady());
+    EXPECT_TRUE(UntilFormReady());
     run.Stop();
     EXPECT_FALSE(editor_form::IsFormReady());
 }
