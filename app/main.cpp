@@ -16,6 +16,7 @@
 #include "maintenance/DatabaseJoinDialog.h"
 #include "maintenance/MaintenanceSheet.h"
 #include "maps/ParishMaps.h"
+#include "person/EditorFormStock.h"
 #include "person/NewPersonCommands.h"
 #include "person/PersonDoc.h"
 #include "person/PersonView.h"
@@ -79,6 +80,8 @@ public:
             m_app.reset();
             return false;
         }
+        // The first person editor then opens as fast as the later ones.
+        editor_form::PrepareWhenIdle();
         return true;
     }
 

@@ -2,9 +2,11 @@
 // notices each plus one person with 300 notices (5 wives, 2 parents, 25 children): an editor opened from
 // the database window, to its first paint, for an ordinary person and for the large one; a switch to each of
 // the editor's tabs, to its paint; and "Ny person" from OK to the new person's editor painted. The opening
-// is split into its parts: the form made from its resource alone, the frame with the form and the records
-// loaded into it (the open command's own time), and the paint. Prints medians; never fails on a time. Needs
-// a display (run under xvfb-run).
+// is split into its parts: the frame, the form (the one the program made ahead while idle, as a person who
+// opens editors a moment apart gets it), the records loaded and arranged, and the first paint; beside it
+// the form made from its resource alone, and an opening that finds no form made ahead (right after another).
+// Prints medians, wall clock and this process's processor time; never fails on a time. Needs a display (run
+// under xvfb-run).
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -17,6 +19,7 @@
 #include "bench/BenchSupport.h"
 #include "core/XrcDialog.h"
 #include "person/EditorControls.h"
+#include "person/EditorFormStock.h"
 #include "person/NewPerson.h"
 #include "person/NewPersonCommands.h"
 #include "person/NewPersonDialog.h"
@@ -57,9 +60,22 @@ double UntilPainted(CPersonView& view) {
     return ms;
 }
 
+double CpuMillis() {
+    return bench::CpuSeconds() * 1000;
+}
+
+// Runs the event loop as an idle program does until the form for the next editor is made (or two seconds
+// have gone).
+void UntilFormReady() {
+    const auto start = std::chrono::steady_clock::now();
+    while (!editor_form::IsFormReady() && bench::Millis(start) < 2000)
+        testing_support::ProcessPending();
+}
+
+// Medians of the runs of one opening, in milliseconds.
 struct Opening {
-    double command = 0, paint = 0;
-    std::vector<double> tabs;  // the slowest switch of each run
+    double frame = 0, form = 0, records = 0, command = 0, paint = 0, cpu = 0;
+    double tab = 0, tabCpu = 0;  // the slowest switch of a run
 };
 
 CPersonDoc* EditorOf(CPelloraniaApp& app, int unitId) {
@@ -69,33 +85,88 @@ CPersonDoc* EditorOf(CPelloraniaApp& app, int unitId) {
     return nullptr;
 }
 
+CPersonView* ViewOf(CPersonDoc& editor) {
+    return dynamic_cast<CPersonView*>(editor.GetFirstView());
+}
+
+struct Runs {
+    std::vector<double> frame, form, records, command, paint, cpu, tab, tabCpu;
+
+    void AddOpening(const CPersonView& view, double command, double paint, double cpu) {
+        const CPersonView::OpeningTimes& times = view.GetOpeningTimes();
+        frame.push_back(times.frame);
+        form.push_back(times.form);
+        records.push_back(times.records);
+        this->command.push_back(command);
+        this->paint.push_back(paint);
+        this->cpu.push_back(cpu);
+    }
+    Opening Medians() const {
+        auto median = [](const std::vector<double>& v) { return v.empty() ? 0.0 : bench::Median(v); };
+        return {median(frame), median(form), median(records), median(command),
+                median(paint), median(cpu),  median(tab),     median(tabCpu)};
+    }
+};
+
 Opening OpenAndClose(CPelloraniaApp& app, CListDoc& doc, int unitId) {
-    std::vector<double> commands, paints, tabs;
+    Runs runs;
     for (int run = 0; run < kRuns; ++run) {
+        UntilFormReady();
+        const double cpu = CpuMillis();
         const auto start = std::chrono::steady_clock::now();
         doc.OpenPersonEditor(unitId);
-        commands.push_back(bench::Millis(start));
+        const double command = bench::Millis(start);
         CPersonDoc* editor = EditorOf(app, unitId);
         if (!editor)
             return {};
-        auto* view = dynamic_cast<CPersonView*>(editor->GetFirstView());
-        paints.push_back(UntilPainted(*view));
+        CPersonView* view = ViewOf(*editor);
+        const double paint = UntilPainted(*view);
+        runs.AddOpening(*view, command, paint, CpuMillis() - cpu);
         // Every tab once, from the one it opened on, each to its paint.
         CTabStrip* strip = view->GetTabStrip();
-        double slowest = 0;
+        double slowest = 0, slowestCpu = 0;
         for (int tab = 0; tab < strip->GetTabCount(); ++tab) {
             if (tab == strip->GetSelection())
                 continue;
+            const double tabCpu = CpuMillis();
             const auto switched = std::chrono::steady_clock::now();
             strip->ClickTab(tab);
             UntilPainted(*view);
-            slowest = std::max(slowest, bench::Millis(switched));
+            if (const double ms = bench::Millis(switched); ms > slowest) {
+                slowest = ms;
+                slowestCpu = CpuMillis() - tabCpu;
+            }
         }
-        tabs.push_back(slowest);
+        runs.tab.push_back(slowest);
+        runs.tabCpu.push_back(slowestCpu);
         app.m_pDocManager->CloseDocument(editor, true);
         testing_support::ProcessPending(3);
     }
-    return {bench::Median(commands), bench::Median(paints), {bench::Median(tabs)}};
+    return runs.Medians();
+}
+
+// The opening of an editor right after another, before the program was idle: no form is ready and the
+// editor makes its own.
+Opening OpenWithoutReadyForm(CPelloraniaApp& app, CListDoc& doc, int unitId, int before) {
+    Runs runs;
+    for (int run = 0; run < kRuns; ++run) {
+        UntilFormReady();
+        doc.OpenPersonEditor(before);
+        const double cpu = CpuMillis();
+        const auto start = std::chrono::steady_clock::now();
+        doc.OpenPersonEditor(unitId);
+        const double command = bench::Millis(start);
+        CPersonDoc* editor = EditorOf(app, unitId);
+        CPersonDoc* first = EditorOf(app, before);
+        if (!editor || !first)
+            return {};
+        const double paint = UntilPainted(*ViewOf(*editor));
+        runs.AddOpening(*ViewOf(*editor), command, paint, CpuMillis() - cpu);
+        app.m_pDocManager->CloseDocument(editor, true);
+        app.m_pDocManager->CloseDocument(first, true);
+        testing_support::ProcessPending(3);
+    }
+    return runs.Medians();
 }
 
 }  // namespace
@@ -150,10 +221,11 @@ int main(int argc, char** argv) {
     app.m_pSettings->SetGroupInt("common", "openperson", 1);
 
     // The form alone, made from its resource in a frame of its own.
-    std::vector<double> forms;
+    std::vector<double> forms, formCpus;
     {
         wxFrame frame(nullptr, wxID_ANY, "form");
         for (int run = 0; run < kRuns; ++run) {
+            const double cpu = CpuMillis();
             const auto start = std::chrono::steady_clock::now();
             auto* form = new CXrcPanel(161);
             if (!form->CreateFromResource(&frame)) {
@@ -161,23 +233,31 @@ int main(int argc, char** argv) {
                 break;
             }
             forms.push_back(bench::Millis(start));
+            formCpus.push_back(CpuMillis() - cpu);
             form->Destroy();
         }
     }
 
+    // As the program does once it has started.
+    editor_form::PrepareWhenIdle();
     const Opening first = OpenAndClose(app, *doc, ordinary);
     const Opening second = OpenAndClose(app, *doc, large);
+    const Opening unprepared = OpenWithoutReadyForm(app, *doc, ordinary, ordinary + 1);
 
-    // "Ny person": the time from the dialog's OK to the new person's editor painted.
-    std::vector<double> newPersons;
+    // "Ny person": the time from the dialog's OK to the new person's editor painted. The scripted dialog
+    // is never shown, so the idle time a person spends typing in it is given before the command.
+    std::vector<double> newPersons, newPersonCpus;
     for (int run = 0; run < kRuns; ++run) {
+        UntilFormReady();
         std::chrono::steady_clock::time_point ok;
-        script->ExpectModal(wxID_OK, "195", [&ok, run](wxDialog& dialog) {
+        double cpu = 0;
+        script->ExpectModal(wxID_OK, "195", [&ok, &cpu, run](wxDialog& dialog) {
             CNewPerson& person = static_cast<CNewPersonDialog&>(dialog).GetPerson();
             person.m_strGivenName = "Eva";
             person.m_strSurname = wxString::Format("Ny%d", run);
             person.m_strBirthDate = "18800101";
             person.m_strSex = "F";
+            cpu = CpuMillis();
             ok = std::chrono::steady_clock::now();
         });
         wxCommandEvent command(wxEVT_MENU, 40019);
@@ -188,24 +268,33 @@ int main(int argc, char** argv) {
                 editor = found;
         if (!editor)
             break;
-        UntilPainted(*dynamic_cast<CPersonView*>(editor->GetFirstView()));
+        UntilPainted(*ViewOf(*editor));
         newPersons.push_back(bench::Millis(ok));
+        newPersonCpus.push_back(CpuMillis() - cpu);
         app.m_pDocManager->CloseDocument(editor, true);
         testing_support::ProcessPending(3);
     }
 
     bench::PrintLoad();
     std::printf(
-        "%d persons with ten notices each, the editor window in the running program (medians of %d)\n",
+        "%d persons with ten notices each, the editor window in the running program (medians of %d; "
+        "wall clock, processor time of this process in brackets)\n",
         kPersons, kRuns);
-    std::printf("  the form made from its resource alone: %.1f ms\n", bench::Median(forms));
-    for (const auto& [name, o] : {std::pair{"an ordinary person", first}, std::pair{"300 notices", second}}) {
+    std::printf("  the form made from its resource alone: %.1f ms [%.1f]\n", bench::Median(forms),
+                bench::Median(formCpus));
+    for (const auto& [name, o] : {std::pair{"an ordinary person", first}, std::pair{"300 notices", second},
+                                  std::pair{"an ordinary person, no form made ahead", unprepared}}) {
         std::printf(
-            "  open, %s: %.1f ms (the open command: frame, form and records %.1f ms; first paint %.1f ms); "
-            "slowest tab switch to its paint %.1f ms\n",
-            name, o.command + o.paint, o.command, o.paint, o.tabs.empty() ? 0.0 : o.tabs.front());
+            "  open, %s: %.1f ms [%.1f] = frame %.1f + form %.1f + records %.1f + the rest of the command "
+            "%.1f + first paint %.1f\n",
+            name, o.command + o.paint, o.cpu, o.frame, o.form, o.records,
+            o.command - o.frame - o.form - o.records, o.paint);
+        if (o.tab > 0)
+            std::printf("    slowest tab switch to its paint: %.1f ms [%.1f]\n", o.tab, o.tabCpu);
     }
-    std::printf("  \"Ny person\" OK to the editor painted: %.1f ms\n", bench::Median(newPersons));
+    std::printf("  \"Ny person\" OK to the editor painted: %.1f ms [%.1f]\n",
+                newPersons.empty() ? 0.0 : bench::Median(newPersons),
+                newPersonCpus.empty() ? 0.0 : bench::Median(newPersonCpus));
     if (!script->Unexpected().empty())
         std::printf("unexpected windows: %s\n", script->Unexpected().front().utf8_str().data());
     testing_support::CloseProgram(app, 3);

@@ -1,6 +1,7 @@
 #include "person/PersonView.h"
 
 #include <algorithm>
+#include <chrono>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -29,6 +30,7 @@
 #include "database/ListDrag.h"
 #include "database/SourceMgrDialog.h"
 #include "person/EditVemoTag.h"
+#include "person/EditorFormStock.h"
 #include "person/EditorControls.h"
 #include "person/ListManagerDialog.h"
 #include "person/PersonDoc.h"
@@ -43,7 +45,6 @@ wxIMPLEMENT_DYNAMIC_CLASS(CPersonView, wxView);
 
 namespace {
 
-const unsigned kFormResource = 161;
 const int kPrintBeforePerson = 60063;
 const int kToggleViewer = 60062, kEditMarkup = 60064, kShowMemoryList = 60067, kOpenRelative = 40021,
           kRelativeFamily = 60077;
@@ -91,6 +92,10 @@ public:
 private:
     CPersonView& m_view;
 };
+
+double MillisSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
 
 }  // namespace
 
@@ -142,9 +147,11 @@ CPersonDoc* CPersonView::GetPersonDoc() const {
 bool CPersonView::OnCreate(wxDocument* doc, long flags) {
     if (!wxView::OnCreate(doc, flags))
         return false;
+    const auto start = std::chrono::steady_clock::now();
     auto* frame = new CPersonFrame;
     if (!CreateChildFrame(frame, doc, this))
         return false;
+    m_openingTimes.frame = MillisSince(start);
     // Without its form the editor has nothing to show; the frame goes with the view.
     return BuildWindows(frame);
 }
@@ -155,12 +162,11 @@ bool CPersonView::BuildWindows(wxWindow* frame) {
                                        wxVSCROLL | wxALWAYS_SHOW_SB | wxBORDER_NONE);
     // Only the height scrolls: every record takes the window's width.
     m_pScroller->SetScrollRate(0, 10);
-    auto* formPanel = new CXrcPanel(kFormResource);
-    if (!formPanel->CreateFromResource(m_pScroller)) {
-        delete formPanel;
+    const auto start = std::chrono::steady_clock::now();
+    m_pForm = editor_form::TakeForm(m_pScroller);
+    if (!m_pForm)
         return false;
-    }
-    m_pForm = formPanel;
+    m_openingTimes.form = MillisSince(start);
     m_pForm->Move(0, 0);
     for (wxWindow* child : m_pForm->GetChildren()) {
         const int id = child->GetId();
@@ -349,6 +355,7 @@ bool CPersonView::OnInitialUpdate() {
     if (!m_pForm)
         return false;
     ui::WaitCursor wait;
+    const auto start = std::chrono::steady_clock::now();
     if (HasApp())
         m_listStore = CListManagerDialog::ApplicationStore();
     if (auto* place = dynamic_cast<wxButton*>(GetFormControl(form::kPlacePicker)))
@@ -358,6 +365,7 @@ bool CPersonView::OnInitialUpdate() {
         return false;
     SetDialogFontOnControls(kDialogFontControls, sizeof kDialogFontControls, m_pForm);
     OpenOnPersonRecord();
+    m_openingTimes.records = MillisSince(start);
     return true;
 }
 

@@ -33,6 +33,13 @@ public:
     // shown (the document is then discarded).
     bool OnInitialUpdate();
 
+    // How long the parts of this editor's opening took, in milliseconds: the frame, the form (taken ready or
+    // made from its resource) and the records loaded and arranged. For the benchmark.
+    struct OpeningTimes {
+        double frame = 0, form = 0, records = 0;
+    };
+    const OpeningTimes& GetOpeningTimes() const { return m_openingTimes; }
+
     CPersonDoc* GetPersonDoc() const;
     CTabStrip* GetTabStrip() const { return m_pTabs; }
     wxScrolledWindow* GetFormWindow() const { return m_pScroller; }
@@ -117,6 +124,7 @@ private:
     CTabStrip* m_pTabs = nullptr;
     wxScrolledWindow* m_pScroller = nullptr;
     CXrcPanel* m_pForm = nullptr;
+    OpeningTimes m_openingTimes;
     std::unordered_map<int, wxWindow*> m_controls;
     std::vector<int> m_controlOrder;  // the form's controls in window order
     int m_nRowHeight = 0;             // of the edit fields and drop-down lists

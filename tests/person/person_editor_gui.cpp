@@ -26,6 +26,7 @@
 #include "database/ListForm.h"
 #include "database/PersonListRows.h"
 #include "person/EditorControls.h"
+#include "person/EditorFormStock.h"
 #include "person/PersonDoc.h"
 #include "person/PersonView.h"
 #include "person/TabStrip.h"
@@ -154,6 +155,37 @@ TEST(PersonEditorWindow, FormHasEveryControlTheRecordsPlace) {
         EXPECT_FALSE(form.Control<wxTextCtrl>(id)->IsEditable()) << id;
     for (int id : {form::kNoticeList, form::kChildList, form::kSpouseList, form::kParentList})
         EXPECT_TRUE(form.Control<wxListCtrl>(id)->InReportView()) << id;
+}
+
+// What XRC makes of a control, to compare two forms control by control.
+wxString Described(const wxWindow& control) {
+    return wxString::Format("%d %s shown=%d %dx%d style=%lx label=%s", control.GetId(),
+                            control.GetClassInfo()->GetClassName(), control.IsShown(), control.GetSize().x,
+                            control.GetSize().y, control.GetWindowStyleFlag(), control.GetLabel());
+}
+
+std::vector<wxString> DescribedControls(const wxWindow& form) {
+    std::vector<wxString> controls;
+    for (const wxWindow* control : form.GetChildren())
+        controls.push_back(Described(*control));
+    return controls;
+}
+
+TEST(PersonEditorWindow, FormMadeAControlAtATimeEqualsTheOneMadeInOneGo) {
+    testing_support::EnsureWxStarted();
+    testing_support::TempHome home;
+    ASSERT_TRUE(pf::LoadXrcResources());
+    wxFrame frame(nullptr, wxID_ANY, "form");
+    CXrcPanel whole(161);
+    ASSERT_TRUE(whole.CreateFromResource(&frame));
+    CXrcPanel* inSteps = editor_form::MakeFormInSteps(&frame);
+    ASSERT_NE(inSteps, nullptr);
+    EXPECT_EQ(inSteps->GetId(), whole.GetId());
+    EXPECT_EQ(inSteps->GetWindowStyleFlag(), whole.GetWindowStyleFlag());
+    const std::vector<wxString> expected = DescribedControls(whole);
+    EXPECT_GT(expected.size(), 90u);
+    EXPECT_EQ(DescribedControls(*inSteps), expected);
+    inSteps->Destroy();
 }
 
 TEST(TabStrip, KeepsItsSelectionAndTellsOnlyAChange) {
@@ -346,6 +378,53 @@ TEST(PersonEditorWindow, OpensFromTheListAndClosesWithItsDatabase) {
     EXPECT_GT(run.app.m_pSettings->GetInt("sizes", "personw", 0), 0);
     // The program ends with a database and its editor open.
     run.Stop();
+}
+
+// Idles as the program does until the form for the next editor is made; whether it was.
+bool UntilFormReady() {
+    for (int round = 0; round < 1000 && !editor_form::IsFormReady(); ++round)
+        testing_support::ProcessPending();
+    return editor_form::IsFormReady();
+}
+
+TEST(PersonEditorWindow, TakesTheFormMadeWhileTheProgramWasIdle) {
+    testing_support::EnsureWxStarted();
+    testing_support::TempHome home;
+    ui::ScriptedUserInterfaceScope script;
+    const wxString path = home.File(wxString::FromUTF8("Släkt.plb"));
+    const Family f = MakeFamily(path);
+    App run;
+    script->ExpectModal(wxID_OK, "146");
+    CListForm* form = run.Start(path);
+    ASSERT_NE(form, nullptr);
+    editor_form::PrepareWhenIdle();
+    ASSERT_TRUE(UntilFormReady());
+
+    // Anna's editor takes the form made ahead; Karl's, opened at once, finds none and makes its own.
+    form->GetListDoc()->OpenPersonEditor(f.anna);
+    EXPECT_FALSE(editor_form::IsFormReady());
+    form->GetListDoc()->OpenPersonEditor(f.karl);
+    ProcessPending();
+    ASSERT_EQ(run.Editors().size(), 2u);
+    auto* anna = dynamic_cast<CPersonView*>(run.Editors()[0]->GetFirstView());
+    auto* karl = dynamic_cast<CPersonView*>(run.Editors()[1]->GetFirstView());
+    ASSERT_TRUE(anna && karl);
+    EXPECT_EQ(anna->GetFormWindow()->GetChildren().size(), 1u);
+    EXPECT_EQ(anna->GetFormControlIds(), karl->GetFormControlIds());
+    EXPECT_EQ(anna->GetControlText(form::kGivenNames), "Anna");
+    EXPECT_EQ(karl->GetControlText(form::kGivenNames), "Karl");
+    // Brought forward, Anna's editor shows the form it took.
+    dynamic_cast<wxMDIChildFrame*>(anna->GetFrame())->Activate();
+    ProcessPending();
+    EXPECT_TRUE(anna->GetFormControl(form::kGivenNames)->IsShownOnScreen());
+    anna->SelectTab(0);
+    EXPECT_EQ(Column(*anna->GetList(form::kNoticeList), 1)[1], wxString::FromUTF8("Sömmerska"));
+    SavePicture(*anna->GetFrame(), "person_editor_form_made_ahead.png");
+
+    // The form waiting for the next editor goes with the program.
+    EXPECT_TRUE(UntilFormReady());
+    run.Stop();
+    EXPECT_FALSE(editor_form::IsFormReady());
 }
 
 // What a person does with the mouse and the keyboard: a button, a tab or a menu command of the editor.
