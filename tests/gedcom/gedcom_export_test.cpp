@@ -589,8 +589,9 @@ TEST_F(GedcomExport, RunOnAWorkerStopsWhereAsked) {
         EXPECT_EQ(Has(lines, "0 @I600@ INDI"), c.allPersons);
         EXPECT_TRUE(Has(lines, "0 @F1@ FAM"));
         EXPECT_EQ(lines.back(), "0 TRLR");
-        if (c.allPersons)
+        if (c.allPersons) {
             EXPECT_EQ(job.m_nPercent, 100);
+        }
     }
     EXPECT_TRUE(uiScope->Messages().empty());
 }

@@ -17,10 +17,6 @@ namespace {
 using testing_support::FakeEditorForm;
 using Strings = std::vector<wxString>;
 
-wxString U(const char* text) {
-    return wxString::FromUTF8(text);
-}
-
 class EditorsInStep : public testing_support::EditorFixture {
 protected:
     EditorsInStep() {
