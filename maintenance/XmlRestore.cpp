@@ -637,10 +637,35 @@ struct Field {
     int width;  // characters of a text that are kept; 0 keeps all
 };
 
+// The fields read at one path: the attributes, in the order of the field list, and the element's text.
+struct PathFields {
+    std::string_view path;
+    std::vector<size_t> attributes;  // places in the field list
+    int content = -1;                // the last one of the list (a later element of the path wins); -1 none
+};
+
+std::vector<PathFields> ByPath(const std::vector<Field>& fields) {
+    std::vector<PathFields> paths;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const Field& field = fields[i];
+        auto it = std::find_if(paths.begin(), paths.end(),
+                               [&](const PathFields& p) { return p.path == field.path; });
+        if (it == paths.end())
+            it = paths.insert(paths.end(), PathFields{field.path, {}, -1});
+        if (field.attribute)
+            it->attributes.push_back(i);
+        else
+            it->content = static_cast<int>(i);
+    }
+    return paths;
+}
+
 struct RowType {
     const char* element;
     std::vector<Field> fields;
     const char* key = nullptr;  // the attribute that holds the table's own key, when it has one
+    // The fields by path, so that an element opened is matched against its own fields only.
+    std::vector<PathFields> paths = ByPath(fields);
 };
 
 std::vector<Field> NameFields(int givenname, int prefix, int surname, int postfix) {
@@ -1053,15 +1078,18 @@ struct XmlRestore::Reader {
     // The fields of the element just opened at the record's path: attributes now, the text when it ends.
     void ApplyFields(Record& r, const pf::XmlPullReader& xml) {
         const Field* content = nullptr;
-        for (const Field& field : r.type->fields) {
-            if (r.path != field.path)
+        const std::string_view path = r.path;
+        for (const PathFields& fields : r.type->paths) {
+            if (fields.path != path)
                 continue;
-            if (!field.attribute) {
-                content = &field;
-                continue;
+            for (const size_t i : fields.attributes) {
+                const Field& field = r.type->fields[i];
+                if (const std::string* value = xml.Attribute(field.attribute))
+                    SetValue(*r.row, field, *value, xml.Name(), xml.Line());
             }
-            if (const std::string* value = xml.Attribute(field.attribute))
-                SetValue(*r.row, field, *value, xml.Name(), xml.Line());
+            if (fields.content >= 0)
+                content = &r.type->fields[static_cast<size_t>(fields.content)];
+            break;
         }
         if (r.openCount == 0 && r.path.empty()) {
             r.ownContent = content;
