@@ -1,6 +1,7 @@
 #include "maintenance/XmlBackup.h"
 
 #include <algorithm>
+#include <array>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -269,6 +270,21 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Which bytes a text and an attribute value escape; the NUL that ends the value stops both.
+using Escapes = std::array<bool, 256>;
+constexpr Escapes MakeEscapes(bool attribute) {
+    Escapes escapes{};
+    for (const unsigned char c : {'\0', '<', '>', '&', '"', '\r'})
+        escapes[c] = true;
+    escapes['\n'] = escapes['\t'] = attribute;
+    return escapes;
+}
+constexpr Escapes kTextEscapes = MakeEscapes(false), kAttributeEscapes = MakeEscapes(true);
+
+}  // namespace
+
 // The document's markup, written as the XML library's streaming writer wrote it (the backups stay the same
 // bytes): a declaration line, no indentation, an element without content closed as "<x/>", an element that
 // was given a text (even one with nothing left to write) closed as "<x></x>", and one newline at the end. In
@@ -316,7 +332,7 @@ struct XmlBackup::Writer {
         out += ' ';
         out += name;
         out += "=\"";
-        AttributeText(reinterpret_cast<const unsigned char*>(utf8));
+        Escaped(utf8, kAttributeEscapes);
         out += '"';
     }
     void Attr(const char* name, const std::string& utf8) { Attr(name, utf8.c_str()); }
@@ -335,27 +351,7 @@ struct XmlBackup::Writer {
         if (text.empty())
             return;
         CloseStartTag();
-        for (const char* p = text.c_str(); *p; ++p) {
-            switch (*p) {
-                case '<':
-                    out += "&lt;";
-                    break;
-                case '>':
-                    out += "&gt;";
-                    break;
-                case '&':
-                    out += "&amp;";
-                    break;
-                case '"':
-                    out += "&quot;";
-                    break;
-                case '\r':
-                    out += "&#13;";
-                    break;
-                default:
-                    out += *p;
-            }
-        }
+        Escaped(text.c_str(), kTextEscapes);
     }
     // An element that holds a text (empty content for an empty text).
     void Element(const char* name, const Utf8Text& text) {
@@ -374,22 +370,16 @@ private:
             out += '>';
         inStartTag = false;
     }
-    void AttributeText(const unsigned char* p) {
-        while (*p) {
-            const unsigned char c = *p;
-            switch (c) {
-                case '\n':
-                    out += "&#10;";
-                    break;
-                case '\r':
-                    out += "&#13;";
-                    break;
-                case '\t':
-                    out += "&#9;";
-                    break;
-                case '"':
-                    out += "&quot;";
-                    break;
+    // Runs without an escaped byte go in whole.
+    void Escaped(const char* p, const Escapes& escapes) {
+        for (;;) {
+            const char* run = p;
+            while (!escapes[static_cast<unsigned char>(*p)])
+                ++p;
+            out.append(run, static_cast<size_t>(p - run));
+            switch (*p++) {
+                case '\0':
+                    return;
                 case '<':
                     out += "&lt;";
                     break;
@@ -399,10 +389,19 @@ private:
                 case '&':
                     out += "&amp;";
                     break;
-                default:
-                    out += static_cast<char>(c);
+                case '"':
+                    out += "&quot;";
+                    break;
+                case '\r':
+                    out += "&#13;";
+                    break;
+                case '\n':
+                    out += "&#10;";
+                    break;
+                case '\t':
+                    out += "&#9;";
+                    break;
             }
-            ++p;
         }
     }
 };
