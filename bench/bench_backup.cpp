@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
         std::printf("backup of %ld persons, %ld notices: %.2f s (processor %.2f s), %.1f MB\n", persons,
                     persons * 10, bench::Seconds(start), bench::CpuSeconds() - cpu,
                     std::filesystem::file_size(file.utf8_string()) / (1024.0 * 1024.0));
-        std::printf("  %s\n", backup.Times().Summary().c_str());
+        std::printf("  %s\n  writing thread: %s\n", backup.Times().Summary().c_str(),
+                    backup.WriteTimes().Summary().c_str());
         start = std::chrono::steady_clock::now();
         cpu = bench::CpuSeconds();
         XmlRestore restore;
@@ -68,8 +69,10 @@ int main(int argc, char** argv) {
         back.Open(target, db::Connection::Mode::ReadOnly);
         if (back.QueryValue("SELECT count(*) FROM Notices").AsInt64() != persons * 10)
             throw std::runtime_error("the restored database lacks notices");
-        std::printf("restore: %.2f s (processor %.2f s)\n  %s\npeak resident memory: %ld MB\n",
-                    restoreSeconds, restoreCpu, restore.Times().Summary().c_str(), bench::PeakMegabytes());
+        std::printf(
+            "restore: %.2f s (processor %.2f s)\n  %s\n  insert thread: %s\npeak resident memory: %ld MB\n",
+            restoreSeconds, restoreCpu, restore.Times().Summary().c_str(),
+            restore.InsertTimes().Summary().c_str(), bench::PeakMegabytes());
         bench::PrintLoad();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

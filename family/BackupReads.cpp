@@ -29,12 +29,14 @@ long long BackupReads::UnitCount() {
 
 namespace {
 
-// "*, (typeof("A") = 'blob' OR ...) AS BackupBlobFlag": the names are the table's own, quoted.
+// "*, ("A" >= x'' OR ...) AS BackupBlobFlag": the names are the table's own, quoted. A blob sorts after
+// every null, number and text, so the comparison holds for a blob only (a null gives null, which reads as
+// 0); it costs the engine far less per row than calling typeof for each column.
 wxString AllWithBlobFlag(const std::vector<wxString>& textColumns) {
     wxString test;
     for (wxString name : textColumns) {
         name.Replace("\"", "\"\"");
-        test += (test.empty() ? "typeof(\"" : " OR typeof(\"") + name + "\") = 'blob'";
+        test += (test.empty() ? "\"" : " OR \"") + name + "\" >= x''";
     }
     return "*, " + (test.empty() ? wxString("0") : "(" + test + ")") + " AS " + BackupReads::kBlobFlag;
 }

@@ -24,7 +24,7 @@ public:
     long long UnitCount();
     // The large tables as statements to step through: their fields are read without a value made for each.
     // After the table's own columns each row has one more, kBlobFlag: 1 when one of the text columns named
-    // (see TextColumns) holds a blob in that row.
+    // (see TextColumns) holds a blob in that row, else 0 or null.
     static constexpr const char* kBlobFlag = "BackupBlobFlag";
     db::Statement Units(const std::vector<wxString>& textColumns);
     // The notices of all units, by unit and row: one pass beside the units instead of a query per unit.

@@ -53,3 +53,8 @@ bool RecomputeUnitDates(db::Connection& connection, DateNotice pick, std::option
         return false;
     }
 }
+
+bool HasUnitsOrNotices(db::Connection& connection) {
+    return connection.QueryValue("SELECT EXISTS (SELECT 1 FROM Units) OR EXISTS (SELECT 1 FROM Notices)")
+               .AsInt64() != 0;
+}

@@ -14,3 +14,6 @@ class Connection;
 // one is given (a full disk is a reason the person must hear).
 bool RecomputeUnitDates(db::Connection& connection, DateNotice pick = DateNotice::LastInOrder,
                         std::optional<db::DbError>* failure = nullptr);
+
+// Whether the database holds any unit or notice.
+bool HasUnitsOrNotices(db::Connection& connection);

@@ -1,14 +1,18 @@
 #include "maintenance/XmlBackup.h"
 
 #include <algorithm>
+#include <array>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
-
-#include <libxml/xmlwriter.h>
 
 #include "core/Utilities.h"
 #include "core/JobProgress.h"
@@ -101,7 +105,7 @@ private:
 // asking for a blob's bytes as text would change how the program's own read takes it.
 class RowColumns {
 public:
-    RowColumns(const db::Statement& rows, const std::vector<wxString>& textColumns)
+    RowColumns(db::Statement& rows, const std::vector<wxString>& textColumns)
         : m_rows(rows), m_blobFlag(rows.FieldCount() - 1) {
         for (int i = 0; i < rows.FieldCount(); ++i) {
             const wxString name = rows.FieldName(i);
@@ -109,6 +113,11 @@ public:
                              std::any_of(textColumns.begin(), textColumns.end(),
                                          [&name](const wxString& t) { return t.CmpNoCase(name) == 0; }));
         }
+    }
+    // The next row; false after the last.
+    bool Step() {
+        m_hasBlob = -1;
+        return m_rows.Step();
     }
     Utf8Text Text(const char* name) {
         const int i = Index(name);
@@ -135,7 +144,13 @@ public:
     }
 
 private:
-    bool AsStored(int i) const { return m_text[static_cast<size_t>(i)] && m_rows.FieldInt(m_blobFlag) == 0; }
+    bool AsStored(int i) {
+        if (!m_text[static_cast<size_t>(i)])
+            return false;
+        if (m_hasBlob < 0)
+            m_hasBlob = m_rows.FieldInt(m_blobFlag) != 0;
+        return m_hasBlob == 0;
+    }
     int Index(const char* name) {
         auto it = m_index.find(name);
         if (it == m_index.end()) {
@@ -154,83 +169,171 @@ private:
         return bytes.data() ? bytes : std::string_view("", 0);
     }
 
-    const db::Statement& m_rows;
+    db::Statement& m_rows;
     const int m_blobFlag;  // the last column
+    int m_hasBlob = -1;    // the row's flag once read; -1 before
     std::vector<bool> m_text;
     std::unordered_map<const char*, int> m_index;
 };
 
-// The document's bytes on their way into the temporary file, gzip-compressed when asked. The library's own
-// file output would drop the failure of a write or of the close (a full disk then gave a truncated backup
-// that was taken for a complete one): here each write is checked and the first failure is kept.
+// The document's bytes on their way into the temporary file, gzip-compressed when asked, on a thread of their
+// own so that the compression runs beside the reading of the rows. Each write is checked and the first
+// failure kept (a full disk must not give a truncated backup that is taken for a complete one); deflate's
+// output does not depend on how its input is cut, so the file is the same bytes a single thread would write.
 class Sink {
 public:
     // zlib's own default level: the highest took three to four times as long for about 3% less.
     static constexpr int kLevel = 6;
 
-    Sink(pf::AtomicFile& file, bool compress, pf::PhaseTimes& times) : m_file(file), m_times(times) {
+    Sink(pf::AtomicFile& file, bool compress) : m_file(file) {
         if (compress)
             m_gzip = std::make_unique<pf::GzipWriter>(
                 [this](const char* data, size_t size) { return m_file.Write(data, size); }, kLevel);
+        m_thread = std::thread([this] { Work(); });
+    }
+    ~Sink() { Stop(); }
+    Sink(const Sink&) = delete;
+    Sink& operator=(const Sink&) = delete;
+
+    // Hands the bytes over; `bytes` comes back empty, with room for the next ones.
+    void Write(std::string& bytes) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_queue.size() < kMaxQueued; });
+        m_queue.push_back(std::move(bytes));
+        bytes = std::string();
+        if (!m_spare.empty()) {
+            bytes = std::move(m_spare.back());
+            m_spare.pop_back();
+        }
+        m_changed.notify_all();
     }
 
-    bool Write(const char* data, size_t size) {
+    // Writes what is queued, ends the gzip stream and the thread; false after any failure.
+    bool Finish() {
+        Stop(false);
         if (m_gzip)
-            return m_gzip->Write(data, size);
-        m_failed = m_failed || !m_file.Write(data, size);
+            return m_gzip->Finish();
         return !m_failed;
     }
-    // Ends the gzip stream.
-    bool Finish() { return m_gzip ? m_gzip->Finish() : !m_failed; }
-    bool Failed() const { return m_gzip ? m_gzip->Failed() : m_failed; }
-
-    static int OnWrite(void* context, const char* buffer, int length) {
-        Sink* sink = static_cast<Sink*>(context);
-        sink->m_times.Mark("rows and XML");
-        const bool written = length >= 0 && sink->Write(buffer, static_cast<size_t>(length));
-        sink->m_times.Mark(sink->m_gzip ? "deflate and write" : "write");
-        return written ? length : -1;
-    }
-    static int OnClose(void*) { return 0; }
+    // The thread's time: compressing and writing, and waiting for the document's bytes.
+    const pf::PhaseTimes& Times() const { return m_times; }
 
 private:
+    static constexpr size_t kMaxQueued = 8;
+
+    // Ends the thread: after the queued bytes are written, or at once, dropping them.
+    void Stop(bool drop = true) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+            if (drop)
+                m_queue.clear();
+            m_changed.notify_all();
+        }
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    void Work() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_changed.wait(lock, [this] { return m_stop || !m_queue.empty(); });
+            if (m_queue.empty())
+                return;
+            std::string bytes = std::move(m_queue.front());
+            m_queue.pop_front();
+            m_changed.notify_all();
+            lock.unlock();
+            m_times.Mark("waiting");
+            if (m_gzip)
+                m_gzip->Write(bytes.data(), bytes.size());
+            else
+                m_failed = m_failed || !m_file.Write(bytes.data(), bytes.size());
+            m_times.Mark(m_gzip ? "deflate and write" : "write");
+            bytes.clear();
+            lock.lock();
+            m_spare.push_back(std::move(bytes));
+        }
+    }
+
     pf::AtomicFile& m_file;
-    pf::PhaseTimes& m_times;
     std::unique_ptr<pf::GzipWriter> m_gzip;
-    bool m_failed = false;
-};
-
-// The library also prints a failed write on stderr; the backup reports it itself.
-class QuietLibraryErrors {
-public:
-    QuietLibraryErrors() : m_previous(xmlStructuredError), m_context(xmlStructuredErrorContext) {
-        xmlSetStructuredErrorFunc(nullptr, [](void*, xmlErrorPtr) {});
-    }
-    ~QuietLibraryErrors() { xmlSetStructuredErrorFunc(m_context, m_previous); }
-    QuietLibraryErrors(const QuietLibraryErrors&) = delete;
-    QuietLibraryErrors& operator=(const QuietLibraryErrors&) = delete;
-
-private:
-    xmlStructuredErrorFunc m_previous;
-    void* m_context;
+    bool m_failed = false;  // the plain file's writes
+    pf::PhaseTimes m_times;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::string> m_queue;
+    std::vector<std::string> m_spare;
+    bool m_stop = false;
+    std::thread m_thread;  // last: it starts once the rest is made
 };
 
 }  // namespace
 
-// The streaming writer and its write failures: libxml2 reports them by negative results, which are noted
-// once and checked when the document ends.
-struct XmlBackup::Writer {
-    xmlTextWriterPtr w = nullptr;
-    bool failed = false;
+namespace {
 
-    void Check(int rc) {
-        if (rc < 0)
-            failed = true;
+// Which bytes a text and an attribute value escape; the NUL that ends the value stops both.
+using Escapes = std::array<bool, 256>;
+constexpr Escapes MakeEscapes(bool attribute) {
+    Escapes escapes{};
+    for (const unsigned char c : {'\0', '<', '>', '&', '"', '\r'})
+        escapes[c] = true;
+    escapes['\n'] = escapes['\t'] = attribute;
+    return escapes;
+}
+constexpr Escapes kTextEscapes = MakeEscapes(false), kAttributeEscapes = MakeEscapes(true);
+
+}  // namespace
+
+// The document's markup, written as the XML library's streaming writer wrote it (the backups stay the same
+// bytes): a declaration line, no indentation, an element without content closed as "<x/>", an element that
+// was given a text (even one with nothing left to write) closed as "<x></x>", and one newline at the end. In
+// text "<", ">", "&", '"' and CR are escaped, in an attribute also LF and TAB; every other byte is written
+// as it is.
+struct XmlBackup::Writer {
+    explicit Writer(Sink& to) : sink(to) {}
+
+    Sink& sink;
+    std::string out;
+    std::vector<const char*> open;  // the names of the open elements (literals)
+    bool inStartTag = false;        // the innermost element's start tag still takes attributes
+
+    // The bytes so far go to the sink once there are enough of them.
+    static constexpr size_t kPiece = size_t{1} << 18;
+
+    void StartDocument() { out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"; }
+    void EndDocument() {
+        while (!open.empty())
+            End();
+        out += '\n';
+        sink.Write(out);
     }
-    void Start(const char* name) { Check(xmlTextWriterStartElement(w, BAD_CAST name)); }
-    void End() { Check(xmlTextWriterEndElement(w)); }
+    void Start(const char* name) {
+        CloseStartTag();
+        out += '<';
+        out += name;
+        open.push_back(name);
+        inStartTag = true;
+    }
+    void End() {
+        if (inStartTag) {
+            out += "/>";
+        } else {
+            out += "</";
+            out += open.back();
+            out += '>';
+        }
+        open.pop_back();
+        inStartTag = false;
+        if (out.size() >= kPiece)
+            sink.Write(out);
+    }
     void Attr(const char* name, const char* utf8) {
-        Check(xmlTextWriterWriteAttribute(w, BAD_CAST name, BAD_CAST utf8));
+        out += ' ';
+        out += name;
+        out += "=\"";
+        Escaped(utf8, kAttributeEscapes);
+        out += '"';
     }
     void Attr(const char* name, const std::string& utf8) { Attr(name, utf8.c_str()); }
     void Attr(const char* name, const Utf8Text& text) { Attr(name, text.c_str()); }
@@ -245,8 +348,10 @@ struct XmlBackup::Writer {
         Attr(name, buffer);
     }
     void Text(const Utf8Text& text) {
-        if (!text.empty())
-            Check(xmlTextWriterWriteString(w, BAD_CAST text.c_str()));
+        if (text.empty())
+            return;
+        CloseStartTag();
+        Escaped(text.c_str(), kTextEscapes);
     }
     // An element that holds a text (empty content for an empty text).
     void Element(const char* name, const Utf8Text& text) {
@@ -257,6 +362,47 @@ struct XmlBackup::Writer {
     void ElementIfAny(const char* name, const Utf8Text& text) {
         if (!text.empty())
             Element(name, text);
+    }
+
+private:
+    void CloseStartTag() {
+        if (inStartTag)
+            out += '>';
+        inStartTag = false;
+    }
+    // Runs without an escaped byte go in whole.
+    void Escaped(const char* p, const Escapes& escapes) {
+        for (;;) {
+            const char* run = p;
+            while (!escapes[static_cast<unsigned char>(*p)])
+                ++p;
+            out.append(run, static_cast<size_t>(p - run));
+            switch (*p++) {
+                case '\0':
+                    return;
+                case '<':
+                    out += "&lt;";
+                    break;
+                case '>':
+                    out += "&gt;";
+                    break;
+                case '&':
+                    out += "&amp;";
+                    break;
+                case '"':
+                    out += "&quot;";
+                    break;
+                case '\r':
+                    out += "&#13;";
+                    break;
+                case '\n':
+                    out += "&#10;";
+                    break;
+                case '\t':
+                    out += "&#9;";
+                    break;
+            }
+        }
     }
 };
 
@@ -391,8 +537,8 @@ bool XmlBackup::WriteUnits(Writer& w, JobProgress* job) {
     db::Statement notices = reads.NoticesByUnit(noticeTexts);
     RowColumns c(units, unitTexts), n(notices, noticeTexts);
     long long count = 0;
-    bool notice = notices.Step();
-    for (bool unit = units.Step(); unit; unit = units.Step()) {
+    bool notice = n.Step();
+    for (bool unit = c.Step(); unit; unit = c.Step()) {
         ++count;
         const long long unitId = c.Int("UnitId");
         w.Start("unit");
@@ -419,9 +565,9 @@ bool XmlBackup::WriteUnits(Writer& w, JobProgress* job) {
 
         // Notices of units that no longer exist have nowhere to go.
         while (notice && n.Int("UnitId") < unitId)
-            notice = notices.Step();
+            notice = n.Step();
         bool any = false;
-        for (; notice && n.Int("UnitId") == unitId; notice = notices.Step()) {
+        for (; notice && n.Int("UnitId") == unitId; notice = n.Step()) {
             if (!any)
                 w.Start("notices");
             any = true;
@@ -463,7 +609,7 @@ bool XmlBackup::WriteRelations(Writer& w, JobProgress* job) {
     db::Statement rows = reads.Relations(texts);
     RowColumns c(rows, texts);
     long long count = 0;
-    while (rows.Step()) {
+    while (c.Step()) {
         ++count;
         w.Start("relation");
         w.Id("unitida", 'I', c.Int("UnitIdA"));
@@ -608,27 +754,19 @@ XmlBackup::Outcome XmlBackup::Backup(const wxString& path, bool compress, JobPro
     m_dbError.reset();
     m_writeError.clear();
     m_times = pf::PhaseTimes();
+    m_writeTimes = pf::PhaseTimes();
     pf::AtomicFile file(path);
     if (!file.Open()) {
         m_writeError = file.ErrorText();
         return Outcome::WriteError;
     }
-    Sink sink(file, compress, m_times);
-    const QuietLibraryErrors quiet;
     Outcome outcome = Outcome::Written;
-    Writer w;
-    xmlOutputBufferPtr output = xmlOutputBufferCreateIO(Sink::OnWrite, Sink::OnClose, &sink, nullptr);
-    w.w = output ? xmlNewTextWriter(output) : nullptr;
-    if (!w.w) {
-        if (output)
-            xmlOutputBufferClose(output);
-        m_writeError = "NULL";
-        return Outcome::WriteError;
-    }
+    Sink sink(file, compress);
+    Writer w(sink);
     try {
         NumberSources();
         m_times.Mark("sources numbered");
-        w.Check(xmlTextWriterStartDocument(w.w, "1.0", "UTF-8", nullptr));
+        w.StartDocument();
         w.Start("pelloran");
         WriteOwner(w);
         if (job)
@@ -646,22 +784,19 @@ XmlBackup::Outcome XmlBackup::Backup(const wxString& path, bool compress, JobPro
         WriteCheckouts(w);
         WriteReports(w);
         WriteViews(w);
-        w.End();
-        w.Check(xmlTextWriterEndDocument(w.w));
+        w.EndDocument();
     } catch (const db::DbError& e) {
         m_dbError = e;
         outcome = Outcome::DatabaseError;
     } catch (const Cancelled&) {
         outcome = Outcome::Cancelled;
     }
-    // Freeing the writer hands the last buffered bytes to the sink and closes the output.
-    w.Check(xmlTextWriterFlush(w.w));
-    xmlFreeTextWriter(w.w);
     m_times.Mark("rows and XML");
     if (outcome != Outcome::Written)
         return outcome;  // the temporary file goes with `file`
-    const bool finished = sink.Finish() && !w.failed;
-    m_times.Mark(compress ? "deflate and write" : "write");
+    const bool finished = sink.Finish();
+    m_writeTimes = sink.Times();
+    m_times.Mark(compress ? "deflate and write left" : "write left");
     const bool committed = finished && file.Commit();
     m_times.Mark("sync and rename");
     if (!committed) {

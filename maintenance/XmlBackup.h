@@ -30,11 +30,13 @@ public:
     const wxString& GetWriteError() const { return m_writeError; }
     // Where the last backup's time went, for the benchmarks.
     const pf::PhaseTimes& Times() const { return m_times; }
+    // The writing thread's share: compressing and writing the bytes, and waiting for them.
+    const pf::PhaseTimes& WriteTimes() const { return m_writeTimes; }
 
     // Tells the person how the backup ended (nothing after success or cancel). User-interface thread.
     void ShowOutcome(Outcome outcome, const wxString& path) const;
 
-    // The streaming XML writer of one backup (defined with the writers).
+    // The XML writer of one backup (defined with the writers).
     struct Writer;
 
 private:
@@ -56,6 +58,7 @@ private:
     std::optional<db::DbError> m_dbError;
     wxString m_writeError;
     pf::PhaseTimes m_times;
+    pf::PhaseTimes m_writeTimes;
 };
 
 // One backup as the worker runs it: the command fills the inputs before the worker starts and reads the

@@ -3,11 +3,18 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 #include <wx/filename.h>
@@ -126,6 +133,10 @@ public:
             SetNull(column);
     }
     long long Int(int column) const { return m_slots[column].number; }
+    // The column's text; null when it holds none.
+    const std::string* Text(int column) const {
+        return Has(column) && m_slots[column].kind == Kind::Text ? &m_slots[column].text : nullptr;
+    }
     bool IsInt(int column) const { return Has(column) && m_slots[column].kind == Kind::Int; }
 
     // Binds the listed columns in column order from the position on; a listed column this row lacks is null.
@@ -177,25 +188,130 @@ private:
     Slot m_slots[kMaxColumns];
 };
 
+// The restore's statements on a thread of their own, run in the order they are queued, while the reading
+// thread parses and converts the next rows. Only this thread uses the connection while jobs are queued: the
+// reader waits (Wait) before it asks the database anything itself. The first failure of a job (a
+// db::DbError) ends the running of jobs and is thrown on the reading thread by its next Run or Wait. The two
+// threads wake each other only for a good part of the queue at a time: waking per job cost more than the
+// jobs.
+class InsertThread {
+public:
+    explicit InsertThread(pf::PhaseTimes& times) : m_times(times), m_worker([this] { Work(); }) {}
+    ~InsertThread() { Stop(); }
+    InsertThread(const InsertThread&) = delete;
+    InsertThread& operator=(const InsertThread&) = delete;
+
+    void Run(std::function<void()> job) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_jobs.size() >= kMaxQueued && !m_error) {
+            // A bounded queue keeps the rows in flight, and the memory they hold, few.
+            m_readerWaiting = true;
+            m_room.wait(lock, [this] { return m_jobs.size() <= kMaxQueued / 4 || m_error; });
+            m_readerWaiting = false;
+        }
+        Rethrow();
+        m_jobs.push_back(std::move(job));
+        if (m_workerWaiting && m_jobs.size() >= kMaxQueued / 4)
+            m_work.notify_one();
+    }
+
+    // Until every queued job has run.
+    void Wait() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_workerWaiting)
+            m_work.notify_one();
+        m_readerWaiting = true;
+        m_room.wait(lock, [this] { return (m_jobs.empty() && !m_busy) || m_error; });
+        m_readerWaiting = false;
+        Rethrow();
+    }
+
+    // Drops the jobs not yet run and ends the thread after the one running.
+    void Stop() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+            m_jobs.clear();
+            m_work.notify_one();
+        }
+        if (m_worker.joinable())
+            m_worker.join();
+    }
+
+private:
+    static constexpr size_t kMaxQueued = 64;
+
+    void Rethrow() {
+        if (m_error)
+            std::rethrow_exception(m_error);
+    }
+
+    void Work() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            if (!m_stop && (m_jobs.empty() || m_error)) {
+                m_times.Mark("insert");
+                m_workerWaiting = true;
+                m_work.wait(lock, [this] { return m_stop || (!m_jobs.empty() && !m_error); });
+                m_workerWaiting = false;
+                m_times.Mark("waiting");
+            }
+            if (m_stop)
+                return;
+            std::function<void()> job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+            m_busy = true;
+            if (m_readerWaiting && m_jobs.size() <= kMaxQueued / 4)
+                m_room.notify_one();
+            lock.unlock();
+            std::exception_ptr error;
+            try {
+                job();
+            } catch (...) {
+                error = std::current_exception();
+            }
+            lock.lock();
+            m_busy = false;
+            if (error && !m_error)
+                m_error = error;
+            if (m_readerWaiting && ((m_jobs.empty()) || m_error))
+                m_room.notify_one();
+        }
+    }
+
+    pf::PhaseTimes& m_times;  // this thread's own
+    std::mutex m_mutex;
+    std::condition_variable m_work, m_room;
+    std::deque<std::function<void()>> m_jobs;
+    bool m_busy = false;
+    bool m_workerWaiting = false;
+    bool m_readerWaiting = false;
+    bool m_stop = false;
+    std::exception_ptr m_error;
+    std::thread m_worker;  // last: it starts once the rest is made
+};
+
 // Inserts rows into one table, several rows to a statement: each run of an insert statement has a fixed cost
 // (for AUTOINCREMENT it reads and writes sqlite_sequence) that would otherwise dominate a restore. A column
 // the row lacks must keep the table's default; where that default is null, binding null gives the same row,
 // so only columns with a real default (CreateDate, the key) and columns the table does not have (an older
 // database: the insert must fail as soon as a row names one, and only then) make rows differ in shape. Rows
-// of one shape go in together, in document order.
+// of one shape go in together, in document order, on the insert thread: a batch of rows is handed over whole
+// and comes back for reuse once it is bound.
 class TableWriter {
 public:
-    TableWriter(db::Connection& connection, const char* table, std::initializer_list<const char*> columns)
-        : m_connection(connection), m_table(table), m_columns(columns) {
+    TableWriter(db::Connection& connection, InsertThread& inserts, const char* table,
+                std::initializer_list<const char*> columns)
+        : m_connection(connection), m_inserts(inserts), m_table(table), m_columns(columns) {
         wxASSERT(m_columns.size() <= static_cast<size_t>(Row::kMaxColumns));
         // Well below SQLite's smallest limit on parameters in one statement.
         m_batch = std::clamp(999 / static_cast<int>(m_columns.size()), 1, 32);
-        m_rows.resize(static_cast<size_t>(m_batch));
+        m_rows = NewBatch();
     }
 
     // The row to fill next. It is written only after Add; otherwise the next Stage gives it again.
     Row& Stage() {
-        Row& row = m_rows[static_cast<size_t>(m_pending)];
+        Row& row = (*m_rows)[static_cast<size_t>(m_pending)];
         row.Clear();
         return row;
     }
@@ -204,37 +320,34 @@ public:
     void Add() {
         if (!m_known)
             LearnTable();
-        const std::uint32_t shape = ShapeOf(m_rows[static_cast<size_t>(m_pending)]);
+        const std::uint32_t shape = ShapeOf((*m_rows)[static_cast<size_t>(m_pending)]);
         if (m_pending > 0 && shape != m_shape) {
             const size_t staged = static_cast<size_t>(m_pending);
-            Flush();
-            std::swap(m_rows[0], m_rows[staged]);
+            std::unique_ptr<Batch> full = std::move(m_rows);
+            m_rows = NewBatch();
+            std::swap((*m_rows)[0], (*full)[staged]);
+            Hand(std::move(full), static_cast<int>(staged));
         }
         m_shape = shape;
         if (++m_pending == m_batch)
             Flush();
     }
 
-    // Where the time between reading and inserting goes, when someone asks.
-    void TimeInto(pf::PhaseTimes* times) { m_times = times; }
-
     // Whether a row with this key is in the table already; the queued rows are written first.
     bool HasKey(const char* keyColumn, long long key) {
         Flush();
+        m_inserts.Wait();
         return HasRowWithKey(m_connection, m_table, keyColumn, key);
     }
 
+    // Hands the queued rows to the insert thread.
     void Flush() {
         const int count = m_pending;
-        m_pending = 0;
         if (count == 0)
             return;
-        if (count == m_batch && m_shape != 0) {
-            Write(m_rows.data(), count);
-        } else {
-            for (int i = 0; i < count; ++i)
-                Write(&m_rows[static_cast<size_t>(i)], 1);
-        }
+        std::unique_ptr<Batch> full = std::move(m_rows);
+        m_rows = NewBatch();
+        Hand(std::move(full), count);
     }
 
     db::ColumnValues Values(const Row& row) const {
@@ -246,8 +359,11 @@ public:
     }
 
 private:
+    using Batch = std::vector<Row>;
+
     // Columns that are always written: they exist and their default is null.
     void LearnTable() {
+        m_inserts.Wait();
         m_always = 0;
         for (const wxString& name : ColumnsWithoutDefault(m_connection, m_table))
             for (size_t column = 0; column < m_columns.size(); ++column)
@@ -265,18 +381,46 @@ private:
 
     std::uint32_t ShapeOf(const Row& row) const { return m_always | row.Present(); }
 
-    void Write(const Row* rows, int count) {
-        Prepared& prepared = StatementFor(m_shape, count);
-        int position = 0;
-        for (int i = 0; i < count; ++i)
-            rows[i].Bind(prepared.statement, position, m_shape, prepared.isNull.data());
-        if (m_times)
-            m_times->Mark("read and convert");
-        prepared.statement.Step();
-        if (m_times)
-            m_times->Mark("insert");
+    std::unique_ptr<Batch> NewBatch() {
+        {
+            std::lock_guard<std::mutex> lock(m_spareMutex);
+            if (!m_spare.empty()) {
+                std::unique_ptr<Batch> batch = std::move(m_spare.back());
+                m_spare.pop_back();
+                return batch;
+            }
+        }
+        return std::make_unique<Batch>(static_cast<size_t>(m_batch));
     }
 
+    // The first `count` rows of the batch, all of the writer's present shape.
+    void Hand(std::unique_ptr<Batch> batch, int count) {
+        m_pending = 0;
+        const std::uint32_t shape = m_shape;
+        // std::function wants a copyable job: the batch travels as a shared pointer.
+        std::shared_ptr<Batch> rows(std::move(batch));
+        m_inserts.Run([this, rows, count, shape] {
+            if (count == m_batch && shape != 0) {
+                Write(rows->data(), count, shape);
+            } else {
+                for (int i = 0; i < count; ++i)
+                    Write(&(*rows)[static_cast<size_t>(i)], 1, shape);
+            }
+            std::lock_guard<std::mutex> lock(m_spareMutex);
+            m_spare.push_back(std::make_unique<Batch>(std::move(*rows)));
+        });
+    }
+
+    // On the insert thread.
+    void Write(const Row* rows, int count, std::uint32_t shape) {
+        Prepared& prepared = StatementFor(shape, count);
+        int position = 0;
+        for (int i = 0; i < count; ++i)
+            rows[i].Bind(prepared.statement, position, shape, prepared.isNull.data());
+        prepared.statement.Step();
+    }
+
+    // On the insert thread.
     Prepared& StatementFor(std::uint32_t shape, int count) {
         for (Prepared& p : m_statements)
             if (p.shape == shape && p.count == count)
@@ -293,16 +437,89 @@ private:
     }
 
     db::Connection& m_connection;
+    InsertThread& m_inserts;
     const char* m_table;
     std::vector<const char*> m_columns;
     int m_batch = 1;
-    std::vector<Row> m_rows;
+    std::unique_ptr<Batch> m_rows;  // the rows being staged
     int m_pending = 0;
     std::uint32_t m_shape = 0;
     bool m_known = false;
     std::uint32_t m_always = 0;
-    std::vector<Prepared> m_statements;
-    pf::PhaseTimes* m_times = nullptr;
+    std::deque<Prepared> m_statements;  // the insert thread's; a deque keeps them in place as it grows
+    std::mutex m_spareMutex;
+    std::vector<std::unique_ptr<Batch>> m_spare;  // batches bound and done with, for reuse
+};
+
+// A unit's first and last dates taken from its notices while they are read, by the rule RecomputeUnitDates
+// applies with DateNotice::LowestNoticeRow: a dated birth before a christening, a death before a burial (the
+// tags compared as the Tag column's NOCASE compares, ASCII letters only), and of several of one kind the one
+// with the lowest NoticeRow (null lowest), of equal rows the one written first. The document gives the
+// notices in any order, so the row is compared rather than trusted.
+class UnitDatePick {
+public:
+    void Reset() { m_first.rank = m_last.rank = 0; }
+    void Offer(const Row& notice, int tagColumn, int rowColumn, int dateColumn) {
+        const std::string* tag = notice.Text(tagColumn);
+        const std::string* date = notice.Text(dateColumn);
+        if (!tag || !date)
+            return;
+        const bool rowIsNull = !notice.IsInt(rowColumn);
+        const long long row = rowIsNull ? 0 : notice.Int(rowColumn);
+        Take(m_first, UnitDateRule::kFirstTags, *tag, *date, rowIsNull, row);
+        Take(m_last, UnitDateRule::kLastTags, *tag, *date, rowIsNull, row);
+    }
+    // Sets the unit's four columns where a notice was chosen; the others stay null.
+    void Into(Row& unit, int firstDate, int firstTag, int lastDate, int lastTag) const {
+        if (m_first.rank) {
+            unit.SetText(firstDate, m_first.date, 0);
+            unit.SetText(firstTag, m_first.tag, 0);
+        }
+        if (m_last.rank) {
+            unit.SetText(lastDate, m_last.date, 0);
+            unit.SetText(lastTag, m_last.tag, 0);
+        }
+    }
+
+private:
+    struct Chosen {
+        int rank = 0;  // 0 none, else 1 + the tag's place in its list
+        bool rowIsNull = false;
+        long long row = 0;
+        std::string date, tag;
+    };
+
+    static bool SameTag(const std::string& tag, const char* ascii) {
+        const size_t n = std::strlen(ascii);
+        if (tag.size() != n)
+            return false;
+        for (size_t i = 0; i < n; ++i) {
+            const auto c = static_cast<unsigned char>(tag[i]);
+            if ((c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c) != static_cast<unsigned char>(ascii[i]))
+                return false;
+        }
+        return true;
+    }
+
+    static void Take(Chosen& chosen, const char* const (&tags)[2], const std::string& tag,
+                     const std::string& date, bool rowIsNull, long long row) {
+        for (int k = 0; k < 2; ++k) {
+            if (!SameTag(tag, tags[k]))
+                continue;
+            const int rank = k + 1;
+            const bool lowerRow = rank == chosen.rank && !chosen.rowIsNull && (rowIsNull || row < chosen.row);
+            if (chosen.rank == 0 || rank < chosen.rank || lowerRow) {
+                chosen.rank = rank;
+                chosen.rowIsNull = rowIsNull;
+                chosen.row = row;
+                chosen.date = date;
+                chosen.tag = tag;
+            }
+            return;
+        }
+    }
+
+    Chosen m_first, m_last;
 };
 
 // Column places of each table, in the order of the writer's column list below.
@@ -334,7 +551,11 @@ enum {
     UserREFN,
     SourceId,
     SourceText,
-    PrivateText
+    PrivateText,
+    FirstDate,
+    FirstTag,
+    LastDate,
+    LastTag
 };
 }
 namespace notice_col {
@@ -435,10 +656,35 @@ struct Field {
     int width;  // characters of a text that are kept; 0 keeps all
 };
 
+// The fields read at one path: the attributes, in the order of the field list, and the element's text.
+struct PathFields {
+    std::string_view path;
+    std::vector<size_t> attributes;  // places in the field list
+    int content = -1;                // the last one of the list (a later element of the path wins); -1 none
+};
+
+std::vector<PathFields> ByPath(const std::vector<Field>& fields) {
+    std::vector<PathFields> paths;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const Field& field = fields[i];
+        auto it = std::find_if(paths.begin(), paths.end(),
+                               [&](const PathFields& p) { return p.path == field.path; });
+        if (it == paths.end())
+            it = paths.insert(paths.end(), PathFields{field.path, {}, -1});
+        if (field.attribute)
+            it->attributes.push_back(i);
+        else
+            it->content = static_cast<int>(i);
+    }
+    return paths;
+}
+
 struct RowType {
     const char* element;
     std::vector<Field> fields;
     const char* key = nullptr;  // the attribute that holds the table's own key, when it has one
+    // The fields by path, so that an element opened is matched against its own fields only.
+    std::vector<PathFields> paths = ByPath(fields);
 };
 
 std::vector<Field> NameFields(int givenname, int prefix, int surname, int postfix) {
@@ -652,45 +898,45 @@ void CountRows(const wxString& path, long long& units, long long& relations) {
 
 struct XmlRestore::Reader {
     Reader(db::Connection& connection, JobProgress* status, long long unitCount, long long relationCount,
-           pf::PhaseTimes& times)
+           pf::PhaseTimes& insertTimes, bool unitDates)
         : conn(connection),
+          pickDates(unitDates),
+          inserts(insertTimes),
           job(status),
           unitTotal(unitCount),
           relationTotal(relationCount),
-          vemoVariables(conn, "VemoVariables",
+          vemoVariables(conn, inserts, "VemoVariables",
                         {"OwnerName", "OwnerInfo", "mediapath", "OwnerAddress", "OwnerPostalCode",
                          "OwnerPostOffice", "OwnerCountry", "OwnerEmail"}),
-          unitTable(conn, "Units",
+          unitTable(conn, inserts, "Units",
                     {"UnitId", "Tag", "CheckOutId", "privacy", "GroupId", "Sex", "CreateDate", "Givenname",
-                     "Prefix", "Surname", "Postfix", "UserREFN", "SourceId", "SourceText", "PrivateText"}),
+                     "Prefix", "Surname", "Postfix", "UserREFN", "SourceId", "SourceText", "PrivateText",
+                     "FirstDate", "FirstTag", "LastDate", "LastTag"}),
           noticeTable(
-              conn, "Notices",
+              conn, inserts, "Notices",
               {"UnitId",        "Tag",        "NoticeRow",  "privacy",     "CreateDate",     "NoticeType",
                "Description",   "Place",      "NoteText",   "PrivateText", "fromdateprefix", "FromDate",
                "todate",        "Address",    "postalcode", "PostOffice",  "Country",        "Email",
                "MediaFilename", "MediaTitle", "Givenname",  "Prefix",      "Surname",        "Postfix",
                "SourceId",      "SourceText"}),
           relationTable(
-              conn, "Relations",
+              conn, inserts, "Relations",
               {"UnitIdA",     "UnitIdB",           "Tag",         "RelationRowA",        "RelationRowB",
                "CreateDate",  "Description",       "BeginType",   "BeginPlace",          "EndType",
                "EndPlace",    "NoteText",          "PrivateText", "BeginFromDatePrefix", "BeginFromDate",
                "BeginToDate", "EndFromDatePrefix", "EndFromDate", "EndToDate",           "SourceId",
                "SourceText"}),
-          groupTable(conn, "Groups", {"GroupId", "CreateDate", "Name", "Description"}),
-          sourceTable(conn, "Sources", {"SourceId", "CreateDate", "SourceNote"}),
-          conversionTable(conn, "conversions", {"Rule", "FromText", "ToText", "Language"}),
-          checkoutTable(conn, "checkouts", {"CheckOutId", "checkoutdate", "checkoutby"}),
-          reportTable(conn, "Reports",
+          groupTable(conn, inserts, "Groups", {"GroupId", "CreateDate", "Name", "Description"}),
+          sourceTable(conn, inserts, "Sources", {"SourceId", "CreateDate", "SourceNote"}),
+          conversionTable(conn, inserts, "conversions", {"Rule", "FromText", "ToText", "Language"}),
+          checkoutTable(conn, inserts, "checkouts", {"CheckOutId", "checkoutdate", "checkoutby"}),
+          reportTable(conn, inserts, "Reports",
                       {"ReportId", "FirstTableNumber", "LastTableNumber", "SubjectId", "CreateDate",
                        "Description", "NoteText", "MediaFilename", "MediaTitle"}),
-          viewTable(conn, "Views", {"ViewId", "Author", "CreateDate", "Description"}),
-          viewUnitTable(conn, "ViewUnits", {"ViewId", "UnitId"}) {
-        for (TableWriter* table :
-             {&vemoVariables, &unitTable, &noticeTable, &relationTable, &groupTable, &sourceTable,
-              &conversionTable, &checkoutTable, &reportTable, &viewTable, &viewUnitTable})
-            table->TimeInto(&times);
-    }
+          viewTable(conn, inserts, "Views", {"ViewId", "Author", "CreateDate", "Description"}),
+          viewUnitTable(conn, inserts, "ViewUnits", {"ViewId", "UnitId"}) {}
+    // The insert thread ends before the writers' statements do.
+    ~Reader() { inserts.Stop(); }
 
     // An element below a row element, while it is open.
     struct Open {
@@ -714,6 +960,10 @@ struct XmlRestore::Reader {
     };
 
     db::Connection& conn;
+    // Whether the units' dates are set as they are written (a database that had no units or notices before).
+    bool pickDates;
+    UnitDatePick datePick;
+    InsertThread inserts;
     JobProgress* job;
     long long unitTotal, relationTotal;
     long long units = 0, relations = 0;
@@ -735,11 +985,14 @@ struct XmlRestore::Reader {
              {&unitTable, &noticeTable, &relationTable, &groupTable, &sourceTable, &conversionTable,
               &checkoutTable, &reportTable, &viewTable, &viewUnitTable})
             table->Flush();
+        inserts.Wait();
     }
 
     static wxString Utf8(std::string_view text) { return wxString::FromUTF8(text.data(), text.size()); }
 
-    [[noreturn]] static void Refuse(std::string_view element, long line, const wxString& why) {
+    // A database failure of a row read earlier is what stops the restore then.
+    [[noreturn]] void Refuse(std::string_view element, long line, const wxString& why) {
+        inserts.Wait();
         throw Refused{
             wxString::Format(wxString::FromUTF8("Elementet <%s> på rad %ld: %s"), Utf8(element), line, why)};
     }
@@ -831,6 +1084,7 @@ struct XmlRestore::Reader {
                 r.write = false;
             if (r.write)
                 lastUnitId.assign(number);
+            datePick.Reset();
         } else if (&type == &RelationElement()) {
             Step(relations, relationTotal, "Släktskap och andra förhållanden");
         }
@@ -843,15 +1097,18 @@ struct XmlRestore::Reader {
     // The fields of the element just opened at the record's path: attributes now, the text when it ends.
     void ApplyFields(Record& r, const pf::XmlPullReader& xml) {
         const Field* content = nullptr;
-        for (const Field& field : r.type->fields) {
-            if (r.path != field.path)
+        const std::string_view path = r.path;
+        for (const PathFields& fields : r.type->paths) {
+            if (fields.path != path)
                 continue;
-            if (!field.attribute) {
-                content = &field;
-                continue;
+            for (const size_t i : fields.attributes) {
+                const Field& field = r.type->fields[i];
+                if (const std::string* value = xml.Attribute(field.attribute))
+                    SetValue(*r.row, field, *value, xml.Name(), xml.Line());
             }
-            if (const std::string* value = xml.Attribute(field.attribute))
-                SetValue(*r.row, field, *value, xml.Name(), xml.Line());
+            if (fields.content >= 0)
+                content = &r.type->fields[static_cast<size_t>(fields.content)];
+            break;
         }
         if (r.openCount == 0 && r.path.empty()) {
             r.ownContent = content;
@@ -868,16 +1125,24 @@ struct XmlRestore::Reader {
         Row& row = *r.row;
         const RowType* type = r.type;
         if (type == &OwnerElement()) {
-            if (!row.Empty())
+            if (!row.Empty()) {
+                inserts.Wait();
                 DatabaseVariables(conn).UpdateFirstRow(vemoVariables.Values(row));
+            }
         } else if (type == &UnitElement()) {
-            if (r.write)
+            if (r.write) {
+                if (pickDates)
+                    datePick.Into(row, unit_col::FirstDate, unit_col::FirstTag, unit_col::LastDate,
+                                  unit_col::LastTag);
                 unitTable.Add();
+            }
         } else if (type == &NoticeElement()) {
             using namespace notice_col;
             const Record& unit = records[recordCount - 1];
             if (unit.write && row.Has(Tag) && row.Has(NoticeRow)) {
                 row.SetInt(UnitId, unit.row->Int(unit_col::UnitId));
+                if (pickDates)
+                    datePick.Offer(row, Tag, NoticeRow, FromDate);
                 noticeTable.Add();
             }
         } else if (type == &RelationElement()) {
@@ -1070,6 +1335,7 @@ XmlRestore::Outcome XmlRestore::RestoreInto(db::Connection& connection, const wx
     m_readError.clear();
     m_dbError.reset();
     m_times = pf::PhaseTimes();
+    m_insertTimes = pf::PhaseTimes();
     long long unitCount = 0, relationCount = 0;
     if (job)
         CountRows(backupPath, unitCount, relationCount);
@@ -1084,9 +1350,12 @@ XmlRestore::Outcome XmlRestore::RestoreInto(db::Connection& connection, const wx
     Outcome outcome = Outcome::Restored;
     try {
         connection.Begin();
+        // Into a database without units and notices (the new one) each unit's dates are set as it is
+        // written; otherwise they are computed over the whole database after the rows.
+        const bool datesWhileReading = !HasUnitsOrNotices(connection);
         {
             // The reader's statements end before the transaction does.
-            Reader reader(connection, job, unitCount, relationCount, m_times);
+            Reader reader(connection, job, unitCount, relationCount, m_insertTimes, datesWhileReading);
             bool rootSeen = false;
             for (bool reading = true; reading;) {
                 switch (xml.Next()) {
@@ -1117,16 +1386,19 @@ XmlRestore::Outcome XmlRestore::RestoreInto(db::Connection& connection, const wx
                         break;
                 }
             }
+            m_times.Mark("read and convert");
             if (outcome == Outcome::Restored)
                 reader.Flush();
-            m_times.Mark("read and convert");
+            m_times.Mark("inserts left");
         }
         if (outcome == Outcome::Restored) {
             connection.Commit();
             m_times.Mark("commit");
-            if (!RecomputeUnitDates(connection, DateNotice::LowestNoticeRow, &m_dbError))
-                outcome = Outcome::DatabaseError;
-            m_times.Mark("unit dates");
+            if (!datesWhileReading) {
+                if (!RecomputeUnitDates(connection, DateNotice::LowestNoticeRow, &m_dbError))
+                    outcome = Outcome::DatabaseError;
+                m_times.Mark("unit dates");
+            }
         } else {
             connection.Rollback();
         }

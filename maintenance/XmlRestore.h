@@ -47,6 +47,8 @@ public:
     const std::optional<db::DbError>& GetDbError() const { return m_dbError; }
     // Where the last restore's time went, for the benchmarks.
     const pf::PhaseTimes& Times() const { return m_times; }
+    // The insert thread's share: its inserts, and its waiting for rows, beside the reading.
+    const pf::PhaseTimes& InsertTimes() const { return m_insertTimes; }
     // Tells the person how the restore ended (nothing after success or cancel).
     void ShowOutcome(Outcome outcome, const wxString& backupPath) const;
 
@@ -61,6 +63,7 @@ private:
     wxString m_readError;
     std::optional<db::DbError> m_dbError;
     pf::PhaseTimes m_times;
+    pf::PhaseTimes m_insertTimes;
 };
 
 // The name proposed for the new database: the backup's name without its last extension and without a

@@ -157,6 +157,25 @@ TEST_F(XmlBackupTest, TextsNotWritableAsStoredAreConvertedAsTheProgramReadsThem)
         << document;
 }
 
+// An attribute value escapes tabs and line ends besides the markup characters, so that a reader gets them
+// back rather than spaces; a text keeps them (a carriage return aside), and characters beyond ASCII go as
+// they are in both.
+TEST_F(XmlBackupTest, AttributesEscapeTabsAndLineEndsTextsOnlyMarkup) {
+    c.Execute(
+        "INSERT INTO Units (UnitId, Tag, Sex, UserREFN, Givenname, CreateDate) VALUES (1, "
+        "'A\"<&>' || char(9) || 'B''', char(10) || 'C' || char(13), 'Å€😀', "
+        "'x\"y''z>' || char(9) || char(10) || char(13) || '<&Å', '2020-01-02')");
+    ui::ScriptedUserInterfaceScope script;
+    const wxString plain = home.File("b.xml");
+    ASSERT_EQ(XmlBackup(c).Backup(plain, false, nullptr), XmlBackup::Outcome::Written);
+    const std::string document = testing_support::ReadFileBytes(plain);
+    EXPECT_NE(document.find("<unit unitid=\"I1\" tag=\"A&quot;&lt;&amp;&gt;&#9;B'\" sex=\"&#10;C&#13;\" "
+                            "createdate=\"2020-01-02\"><name><givenname>x&quot;y'z&gt;\t\n&#13;&lt;&amp;Å"
+                            "</givenname></name><userrefn refn=\"Å€😀\"/></unit>"),
+              std::string::npos)
+        << document;
+}
+
 TEST_F(XmlBackupTest, EmptyDatabaseStillHasEverySection) {
     c.Execute("DELETE FROM VemoVariables");
     XmlBackup backup(c);
