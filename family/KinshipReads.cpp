@@ -1,5 +1,9 @@
 #include "family/KinshipReads.h"
 
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
 #include "platform/db/Connection.h"
 
 namespace family {
@@ -35,10 +39,12 @@ void ForEachPersonSex(db::Connection& connection,
                [&visit](db::Statement& s) { visit(Int(s, 0), s.FieldText(1)); });
 }
 
+// The marriages are read in table order and sorted by the engine: the index's order would look every row up
+// at a random place of the table.
 void ForEachMarriageByWife(db::Connection& connection,
                            const std::function<void(int husband, int wife)>& visit) {
     ForEachRow(connection,
-               "SELECT UnitIdA, UnitIdB FROM Relations WHERE Tag = 'MARR' "
+               "SELECT UnitIdA, UnitIdB FROM Relations NOT INDEXED WHERE Tag = 'MARR' "
                "ORDER BY UnitIdB, RelationRowB, RelationId",
                [&visit](db::Statement& s) { visit(Int(s, 0), Int(s, 1)); });
 }
@@ -46,21 +52,40 @@ void ForEachMarriageByWife(db::Connection& connection,
 void ForEachMarriageByHusband(db::Connection& connection,
                               const std::function<void(int husband, int wife)>& visit) {
     ForEachRow(connection,
-               "SELECT UnitIdA, UnitIdB FROM Relations WHERE Tag = 'MARR' "
+               "SELECT UnitIdA, UnitIdB FROM Relations NOT INDEXED WHERE Tag = 'MARR' "
                "ORDER BY UnitIdA, RelationRowA, RelationId",
                [&visit](db::Statement& s) { visit(Int(s, 0), Int(s, 1)); });
 }
 
 void ForEachOwnChild(db::Connection& connection,
                      const std::function<void(int parent, int child, int coParent)>& visit) {
-    // Both sides of the join are found through Relations_A (UnitIdA, Tag, ...); the parent's order comes
-    // from the sort.
+    // A join of the relations with themselves walks an index and looks each row up in the table, at random
+    // places of a table that outgrows the page cache in a large database. Instead two scans in table order
+    // (NOT INDEXED), each sorted by the engine: a child's parents in its order, then the pairs walked here.
+    std::vector<std::pair<long long, int>> parents;  // (child, parent), a child's rows together
     ForEachRow(connection,
-               "SELECT r.UnitIdB, r.UnitIdA, p.UnitIdB FROM Relations r INNER JOIN Relations p "
-               "ON r.UnitIdA = p.UnitIdA "
-               "WHERE r.Description IS NULL AND p.Description IS NULL AND r.Tag = 'CHIL' AND p.Tag = 'CHIL' "
-               "ORDER BY r.UnitIdB, r.RelationRowB, r.RelationId, p.RelationRowA, p.RelationId",
-               [&visit](db::Statement& s) { visit(Int(s, 0), Int(s, 1), Int(s, 2)); });
+               "SELECT UnitIdA, UnitIdB FROM Relations NOT INDEXED "
+               "WHERE Tag = 'CHIL' AND Description IS NULL AND UnitIdA IS NOT NULL "
+               "ORDER BY UnitIdA, RelationRowA, RelationId",
+               [&parents](db::Statement& s) { parents.emplace_back(s.FieldInt(0), Int(s, 1)); });
+    std::unordered_map<long long, std::pair<size_t, size_t>> ranges;
+    ranges.reserve(parents.size());
+    for (size_t begin = 0, end = 0; begin < parents.size(); begin = end) {
+        for (end = begin + 1; end < parents.size() && parents[end].first == parents[begin].first; ++end) {
+        }
+        ranges.emplace(parents[begin].first, std::make_pair(begin, end));
+    }
+    ForEachRow(connection,
+               "SELECT UnitIdB, UnitIdA FROM Relations NOT INDEXED "
+               "WHERE Tag = 'CHIL' AND Description IS NULL AND UnitIdA IS NOT NULL "
+               "ORDER BY UnitIdB, RelationRowB, RelationId",
+               [&](db::Statement& s) {
+                   const auto found = ranges.find(s.FieldInt(1));
+                   if (found == ranges.end())
+                       return;
+                   for (size_t i = found->second.first; i < found->second.second; ++i)
+                       visit(Int(s, 0), Int(s, 1), parents[i].second);
+               });
 }
 
 void ForEachUnit(db::Connection& connection,
