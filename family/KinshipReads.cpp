@@ -1,6 +1,6 @@
 #include "family/KinshipReads.h"
 
-#include <unordered_map>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -68,22 +68,32 @@ void ForEachOwnChild(db::Connection& connection,
                "WHERE Tag = 'CHIL' AND Description IS NULL AND UnitIdA IS NOT NULL "
                "ORDER BY UnitIdA, RelationRowA, RelationId",
                [&parents](db::Statement& s) { parents.emplace_back(s.FieldInt(0), Int(s, 1)); });
-    std::unordered_map<long long, std::pair<size_t, size_t>> ranges;
-    ranges.reserve(parents.size());
+    // Each child's rows as a range, found by a binary search in a small array rather than a hash map
+    // spread over memory. The engine's order is ascending for integer ids; a value of another type may
+    // break it, so the ranges are sorted once more when it does.
+    struct Range {
+        long long child;
+        size_t begin, end;
+    };
+    std::vector<Range> ranges;
     for (size_t begin = 0, end = 0; begin < parents.size(); begin = end) {
         for (end = begin + 1; end < parents.size() && parents[end].first == parents[begin].first; ++end) {
         }
-        ranges.emplace(parents[begin].first, std::make_pair(begin, end));
+        ranges.push_back({parents[begin].first, begin, end});
     }
+    const auto byChild = [](const Range& a, const Range& b) { return a.child < b.child; };
+    if (!std::is_sorted(ranges.begin(), ranges.end(), byChild))
+        std::stable_sort(ranges.begin(), ranges.end(), byChild);
     ForEachRow(connection,
                "SELECT UnitIdB, UnitIdA FROM Relations NOT INDEXED "
                "WHERE Tag = 'CHIL' AND Description IS NULL AND UnitIdA IS NOT NULL "
                "ORDER BY UnitIdB, RelationRowB, RelationId",
                [&](db::Statement& s) {
-                   const auto found = ranges.find(s.FieldInt(1));
-                   if (found == ranges.end())
+                   const Range key{s.FieldInt(1), 0, 0};
+                   const auto found = std::lower_bound(ranges.begin(), ranges.end(), key, byChild);
+                   if (found == ranges.end() || found->child != key.child)
                        return;
-                   for (size_t i = found->second.first; i < found->second.second; ++i)
+                   for (size_t i = found->begin; i < found->end; ++i)
                        visit(Int(s, 0), Int(s, 1), parents[i].second);
                });
 }
