@@ -1,5 +1,9 @@
 #include "family/KinshipReads.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "platform/db/Connection.h"
 
 namespace family {
@@ -35,10 +39,12 @@ void ForEachPersonSex(db::Connection& connection,
                [&visit](db::Statement& s) { visit(Int(s, 0), s.FieldText(1)); });
 }
 
+// The marriages are read in table order and sorted by the engine: the index's order would look every row up
+// at a random place of the table.
 void ForEachMarriageByWife(db::Connection& connection,
                            const std::function<void(int husband, int wife)>& visit) {
     ForEachRow(connection,
-               "SELECT UnitIdA, UnitIdB FROM Relations WHERE Tag = 'MARR' "
+               "SELECT UnitIdA, UnitIdB FROM Relations NOT INDEXED WHERE Tag = 'MARR' "
                "ORDER BY UnitIdB, RelationRowB, RelationId",
                [&visit](db::Statement& s) { visit(Int(s, 0), Int(s, 1)); });
 }
@@ -46,21 +52,50 @@ void ForEachMarriageByWife(db::Connection& connection,
 void ForEachMarriageByHusband(db::Connection& connection,
                               const std::function<void(int husband, int wife)>& visit) {
     ForEachRow(connection,
-               "SELECT UnitIdA, UnitIdB FROM Relations WHERE Tag = 'MARR' "
+               "SELECT UnitIdA, UnitIdB FROM Relations NOT INDEXED WHERE Tag = 'MARR' "
                "ORDER BY UnitIdA, RelationRowA, RelationId",
                [&visit](db::Statement& s) { visit(Int(s, 0), Int(s, 1)); });
 }
 
 void ForEachOwnChild(db::Connection& connection,
                      const std::function<void(int parent, int child, int coParent)>& visit) {
-    // Both sides of the join are found through Relations_A (UnitIdA, Tag, ...); the parent's order comes
-    // from the sort.
+    // A join of the relations with themselves walks an index and looks each row up in the table, at random
+    // places of a table that outgrows the page cache in a large database. Instead two scans in table order
+    // (NOT INDEXED), each sorted by the engine: a child's parents in its order, then the pairs walked here.
+    std::vector<std::pair<long long, int>> parents;  // (child, parent), a child's rows together
     ForEachRow(connection,
-               "SELECT r.UnitIdB, r.UnitIdA, p.UnitIdB FROM Relations r INNER JOIN Relations p "
-               "ON r.UnitIdA = p.UnitIdA "
-               "WHERE r.Description IS NULL AND p.Description IS NULL AND r.Tag = 'CHIL' AND p.Tag = 'CHIL' "
-               "ORDER BY r.UnitIdB, r.RelationRowB, r.RelationId, p.RelationRowA, p.RelationId",
-               [&visit](db::Statement& s) { visit(Int(s, 0), Int(s, 1), Int(s, 2)); });
+               "SELECT UnitIdA, UnitIdB FROM Relations NOT INDEXED "
+               "WHERE Tag = 'CHIL' AND Description IS NULL AND UnitIdA IS NOT NULL "
+               "ORDER BY UnitIdA, RelationRowA, RelationId",
+               [&parents](db::Statement& s) { parents.emplace_back(s.FieldInt(0), Int(s, 1)); });
+    // Each child's rows as a range, found by a binary search in a small array rather than a hash map
+    // spread over memory. The engine's order is ascending for integer ids; a value of another type may
+    // break it, so the ranges are sorted once more when it does.
+    struct Range {
+        long long child;
+        size_t begin, end;
+    };
+    std::vector<Range> ranges;
+    for (size_t begin = 0, end = 0; begin < parents.size(); begin = end) {
+        for (end = begin + 1; end < parents.size() && parents[end].first == parents[begin].first; ++end) {
+        }
+        ranges.push_back({parents[begin].first, begin, end});
+    }
+    const auto byChild = [](const Range& a, const Range& b) { return a.child < b.child; };
+    if (!std::is_sorted(ranges.begin(), ranges.end(), byChild))
+        std::stable_sort(ranges.begin(), ranges.end(), byChild);
+    ForEachRow(connection,
+               "SELECT UnitIdB, UnitIdA FROM Relations NOT INDEXED "
+               "WHERE Tag = 'CHIL' AND Description IS NULL AND UnitIdA IS NOT NULL "
+               "ORDER BY UnitIdB, RelationRowB, RelationId",
+               [&](db::Statement& s) {
+                   const Range key{s.FieldInt(1), 0, 0};
+                   const auto found = std::lower_bound(ranges.begin(), ranges.end(), key, byChild);
+                   if (found == ranges.end() || found->child != key.child)
+                       return;
+                   for (size_t i = found->begin; i < found->end; ++i)
+                       visit(Int(s, 0), Int(s, 1), parents[i].second);
+               });
 }
 
 void ForEachUnit(db::Connection& connection,

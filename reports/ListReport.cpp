@@ -62,6 +62,8 @@ bool XmlReports::CreateListReport(const wxString& path, int id, JobProgress* pro
     bool written = false;
     for (int unitId : units) {
         const wxString name = WriteListEntry(tables, writer, unitId);
+        // Each table as it is finished: the next one reuses what its texts gave back.
+        report_nodes::CompactShortTexts(tables->last);
         if (!progress)
             continue;
         if (progress->CancelRequested())

@@ -1,8 +1,11 @@
 // The reads of the family floor: a unit's relatives in its own order of them, own and adoptive links, the
-// side of a marriage by sex, a unit with its notices in notice order and the summary taken from them, and
-// the sources and group a unit names.
+// side of a marriage by sex, a unit with its notices in notice order and the summary taken from them, the
+// sources and group a unit names, and the kinship index's pairs of own child relations.
 #include <gtest/gtest.h>
 
+#include <array>
+
+#include "family/KinshipReads.h"
 #include "family/RelationReads.h"
 #include "family/SourceNotes.h"
 #include "family/UnitGroups.h"
@@ -144,6 +147,44 @@ TEST_F(FamilyReadsTest, SourcesAndGroupOfAUnit) {
     sources.Remove(church);
     EXPECT_EQ(sources.UsesOf(church).Total(), 0);
     EXPECT_EQ(c.QueryValue("SELECT count(*) FROM Units WHERE SourceId IS NULL").AsInt(), 2);
+}
+
+// The pairs of own child relations, read in table order and paired in memory, come as the join of the
+// relations with themselves gives them: by parent and its order of children (unnumbered rows first), then
+// the child's order of parents; adoptive rows, marriages and rows without a child take no part, a relation
+// recorded twice pairs twice, and a child id stored as text pairs with its own rows.
+TEST_F(FamilyReadsTest, OwnChildPairsAsTheSelfJoinGivesThem) {
+    const int father = Unit("M"), mother = Unit("F"), other = Unit("M");
+    const int first = Unit("M"), second = Unit("F"), adopted = Unit("U");
+    Relation("CHIL", first, father, 1, 2);
+    Relation("CHIL", first, mother, 2, 1);
+    Relation("CHIL", second, father, 1, 1);
+    Relation("CHIL", second, mother, 2, 3);
+    Relation("CHIL", first, father, 3, 4);  // recorded twice
+    Relation("CHIL", adopted, mother, 1, 2, "adoption");
+    Relation("CHIL", adopted, other, 2, 1);
+    Relation("chil", second, other, 3, 2);
+    Relation("MARR", father, mother, 1, 1);
+    c.Execute(
+        "INSERT INTO Relations (Tag, UnitIdA, UnitIdB, RelationRowA, RelationRowB) VALUES "
+        "('CHIL', NULL, ?, 1, 5), ('CHIL', 'x', ?, 1, 6), ('CHIL', ?, ?, NULL, NULL)",
+        {father, father, adopted, other});
+
+    std::vector<std::array<int, 3>> expected;
+    for (db::Recordset rs = c.Query(
+             "SELECT r.UnitIdB, r.UnitIdA, p.UnitIdB FROM Relations r INNER JOIN Relations p "
+             "ON r.UnitIdA = p.UnitIdA "
+             "WHERE r.Description IS NULL AND p.Description IS NULL AND r.Tag = 'CHIL' AND p.Tag = 'CHIL' "
+             "ORDER BY r.UnitIdB, r.RelationRowB, r.RelationId, p.RelationRowA, p.RelationId");
+         !rs.IsEOF(); rs.MoveNext())
+        expected.push_back({rs[0].AsInt(), rs[1].AsInt(), rs[2].AsInt()});
+    std::vector<std::array<int, 3>> read;
+    family::ForEachOwnChild(c, [&read](int parent, int child, int coParent) {
+        read.push_back({parent, child, coParent});
+    });
+    EXPECT_EQ(read, expected);
+    // 3 x 3 pairs for each of the two children, 2 x 2 for the adopted one, 1 for the text id.
+    EXPECT_EQ(read.size(), 23u);
 }
 
 }  // namespace

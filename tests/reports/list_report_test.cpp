@@ -8,6 +8,7 @@
 
 #include "core/RepoThread.h"
 #include "platform/Process.h"
+#include "reports/ReportNodes.h"
 #include "reports/XmlReports.h"
 #include "platform/StringTable.h"
 #include "resources/StringTable.h"
@@ -150,6 +151,36 @@ TEST_F(ListReportTest, AViewWithAStatusBlock) {
     EXPECT_FALSE(reports.CreateListReport(home.File("Lista.html"), 6, &empty));
     EXPECT_EQ(empty.m_nStatus, 0);
     EXPECT_FALSE(wxFileExists(home.File("lista.xml")));
+}
+
+// Short texts move into their nodes once a table is written: the document reads, writes, edits and frees
+// as before, on both sides of the two-pointer bound.
+TEST(ReportNodesTest, ShortTextsKeptInTheirNodes) {
+    xmlDoc* doc = report_nodes::NewDocument();
+    xmlNode* root = xmlNewNode(nullptr, report_nodes::X("x"));
+    xmlDocSetRootElement(doc, root);
+    const std::string texts[] = {
+        "", "M", "Åsa Öberg", std::string(15, 'a'), std::string(16, 'b'), "Anteckning om personen"};
+    for (const std::string& text : texts) {
+        xmlNode* child = xmlNewTextChild(root, nullptr, report_nodes::X("t"), report_nodes::X(text.c_str()));
+        xmlNewProp(child, report_nodes::X("v"), report_nodes::X(text.c_str()));
+    }
+    const std::string before = testing_support::Serialized(root);
+    report_nodes::CompactShortTexts(root);
+    EXPECT_EQ(testing_support::Serialized(root), before);
+
+    xmlNode* fifteen = root->children->next->next->next;
+    xmlNode* sixteen = fifteen->next;
+    auto inNode = [](xmlNode* text) {
+        return text->content == reinterpret_cast<xmlChar*>(&text->properties);
+    };
+    EXPECT_TRUE(inNode(fifteen->children));
+    EXPECT_TRUE(inNode(fifteen->properties->children));
+    EXPECT_FALSE(inNode(sixteen->children));
+    xmlNodeAddContent(fifteen->children, report_nodes::X("+"));
+    xmlSetProp(fifteen, report_nodes::X("v"), report_nodes::X("ny"));
+    EXPECT_EQ(testing_support::Serialized(fifteen), "<t v=\"ny\">" + std::string(15, 'a') + "+</t>");
+    xmlFreeDoc(doc);
 }
 
 }  // namespace
