@@ -968,6 +968,25 @@ void GedcomImporter::InsertRow(Table table) {
     // A bound value stays until it is bound again, and most columns of most rows are null: only a column
     // that held a value in an earlier row is bound null again.
     std::uint32_t& bound = m_boundValues[statement];
+    // A whole note record's text is read by SQLite where it is, not copied first: the record the insert
+    // makes of it is a copy already. The positions are bound to null again after the step, whatever it
+    // gives, so that the statement never keeps a text the next row frees.
+    struct InPlace {
+        db::Statement& insert;
+        std::uint32_t& bound;
+        std::uint32_t positions = 0;
+        ~InPlace() {
+            for (int p = 0; p < 32; ++p)
+                if (positions & (std::uint32_t{1} << p)) {
+                    try {
+                        insert.BindNull(p + 1);
+                        bound &= ~(std::uint32_t{1} << p);
+                    } catch (const db::DbError&) {
+                        // Only a position the statement does not have fails, and this one was bound.
+                    }
+                }
+        }
+    } inPlace{insert, bound};
     int position = 0;
     for (Column c : columns) {
         const Field& f = m_fields[c];
@@ -980,14 +999,18 @@ void GedcomImporter::InsertRow(Table table) {
             continue;
         }
         bound |= bit;
-        if (f.kind == Field::Text)
+        if (f.kind == Field::Text) {
             insert.BindText(position, f.text);
-        else if (f.kind == Field::Utf8 && pf::text::IsWellFormedUtf8(f.Utf8Text(), false))
-            insert.BindTextUtf8(position, f.Utf8Text());
-        else if (f.kind == Field::Utf8)  // what the wide text would bind as
-            insert.BindText(position, Wide(f.Utf8Text()));
-        else
+        } else if (f.kind == Field::Int) {
             insert.BindInt(position, f.number);
+        } else if (!pf::text::IsWellFormedUtf8(f.Utf8Text(), false)) {
+            insert.BindText(position, Wide(f.Utf8Text()));  // what the wide text would bind as
+        } else if (f.Utf8Text().size() > kKeptFieldChars) {
+            insert.BindTextUtf8InPlace(position, f.Utf8Text());
+            inPlace.positions |= bit;
+        } else {
+            insert.BindTextUtf8(position, f.Utf8Text());
+        }
     }
     m_times.Mark("convert");
     insert.Step();
