@@ -1,6 +1,7 @@
 #include "family/FamilyTables.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -19,10 +20,6 @@ void LogText(const wxString& text) {
 
 std::uint64_t PairKey(int a, int b) {
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) | static_cast<std::uint32_t>(b);
-}
-
-db::Value TextOrNull(const wxString& text) {
-    return text.empty() ? db::Value() : db::Value(text);
 }
 
 // The condition that keeps a row whose unit in `column` belongs to the person set viewId.
@@ -266,12 +263,16 @@ void FamilyTables::ReadChildLinks(int viewId, std::vector<ChildLink>& mothers,
     };
     std::vector<Unmarried> unmarried;
     std::unordered_map<int, std::pair<bool, bool>> sidesTaken;  // by child: a father, a mother
-    for (db::Recordset rs = m_c.Query(m_sql); !rs.IsEOF(); rs.MoveNext()) {
-        const wxString parentSex = VariantToString(rs[6]);
-        ChildLink link{VariantToInt(rs[1]), VariantToInt(rs[2]), VariantToInt(rs[4]), VariantToString(rs[5])};
+    // Typed reads: a Value per field of every child row cost more than the query.
+    const auto number = [](const db::Statement& row, int field) {
+        return static_cast<int>(std::clamp<long long>(row.FieldInt(field), INT_MIN, INT_MAX));
+    };
+    for (db::Statement rs = m_c.Prepare(m_sql); rs.Step();) {
+        const wxString parentSex = rs.FieldText(6);
+        ChildLink link{number(rs, 1), number(rs, 2), number(rs, 4), rs.FieldText(5)};
         const bool married = m_husbands.count(link.parentId) || m_wives.count(link.parentId);
         if (parentSex != "F" && parentSex != "M" && !married) {
-            unmarried.push_back({VariantToInt(rs[3]), VariantToInt(rs[0]), std::move(link)});
+            unmarried.push_back({number(rs, 3), number(rs, 0), std::move(link)});
             continue;
         }
         const bool father = parentSex == "M" || (parentSex != "F" && IsFatherSide(link.parentId, parentSex));
@@ -453,10 +454,21 @@ void FamilyTables::WriteTables(JobProgress* job) {
     db::Statement insertChild = m_c.Prepare(m_sql);
     auto addChild = [&](long long familyId, int childId, const wxString& sex, const db::Value& fatherRow,
                         const db::Value& motherRow, const wxString& description) {
-        db::Params p{db::Value(familyId), db::Value(childId), TextOrNull(sex), fatherRow, motherRow};
+        const auto bindText = [&insertChild](int position, const wxString& text) {
+            if (text.empty())
+                insertChild.BindNull(position);
+            else
+                insertChild.BindText(position, text);
+        };
+        insertChild.BindInt(1, familyId);
+        insertChild.BindInt(2, childId);
+        bindText(3, sex);
+        insertChild.Bind(4, fatherRow);
+        insertChild.Bind(5, motherRow);
         if (m_bStoresAdoptions)
-            p.push_back(TextOrNull(description));
-        insertChild.Execute(p);
+            bindText(6, description);
+        insertChild.Step();
+        insertChild.Reset();
     };
 
     AdoptionIndex adoptionIndex(m_adoptions);

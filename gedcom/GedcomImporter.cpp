@@ -522,6 +522,16 @@ void GedcomImporter::BuildTables() {
     m_famWritten.assign(1, false);
     m_indiNumbers.reserve(m_indiFamilies.size());
     m_famNumbers.reserve(m_famChildren.size());
+    // Grown one number at a time, these would copy their texts over and over.
+    const size_t persons = m_indiFamilies.size() + 1, families = m_famChildren.size() + 1;
+    m_indiByNumber.reserve(persons);
+    m_parentFamiliesByNumber.reserve(persons);
+    m_relationCount.reserve(persons);
+    m_indiWritten.reserve(persons);
+    m_famByNumber.reserve(families);
+    m_husband.reserve(families);
+    m_wife.reserve(families);
+    m_famWritten.reserve(families);
     // The entries are not needed once they are filed by number.
     // A repeated id keeps the links of its first record: the second pass leaves the later one out.
     for (size_t k = 0; k < m_indiFamilies.size(); ++k) {
@@ -946,27 +956,61 @@ void GedcomImporter::InsertRow(Table table) {
         return;
     }
 
-    db::Statement& insert = m_inserts[withCreateDate ? kTableCount : table];
+    const int statement = withCreateDate ? kTableCount : table;
+    db::Statement& insert = m_inserts[statement];
     if (!insert.IsValid()) {
         std::vector<wxString> names;
         for (Column c : columns)
             names.emplace_back(kColumnNames[c]);
         insert = PrepareInsert(m_conn, kTableNames[table], names);
+        m_boundValues[statement] = 0;
     }
+    // A bound value stays until it is bound again, and most columns of most rows are null: only a column
+    // that held a value in an earlier row is bound null again.
+    std::uint32_t& bound = m_boundValues[statement];
+    // A whole note record's text is read by SQLite where it is, not copied first: the record the insert
+    // makes of it is a copy already. The positions are bound to null again after the step, whatever it
+    // gives, so that the statement never keeps a text the next row frees.
+    struct InPlace {
+        db::Statement& insert;
+        std::uint32_t& bound;
+        std::uint32_t positions = 0;
+        ~InPlace() {
+            for (int p = 0; p < 32; ++p)
+                if (positions & (std::uint32_t{1} << p)) {
+                    try {
+                        insert.BindNull(p + 1);
+                        bound &= ~(std::uint32_t{1} << p);
+                    } catch (const db::DbError&) {
+                        // Only a position the statement does not have fails, and this one was bound.
+                    }
+                }
+        }
+    } inPlace{insert, bound};
     int position = 0;
     for (Column c : columns) {
         const Field& f = m_fields[c];
+        const std::uint32_t bit = std::uint32_t{1} << position;
         ++position;
-        if (f.kind == Field::Text)
+        if (f.kind == Field::Unset) {
+            if (bound & bit)
+                insert.BindNull(position);
+            bound &= ~bit;
+            continue;
+        }
+        bound |= bit;
+        if (f.kind == Field::Text) {
             insert.BindText(position, f.text);
-        else if (f.kind == Field::Utf8 && pf::text::IsWellFormedUtf8(f.Utf8Text(), false))
-            insert.BindTextUtf8(position, f.Utf8Text());
-        else if (f.kind == Field::Utf8)  // what the wide text would bind as
-            insert.BindText(position, Wide(f.Utf8Text()));
-        else if (f.kind == Field::Int)
+        } else if (f.kind == Field::Int) {
             insert.BindInt(position, f.number);
-        else
-            insert.BindNull(position);
+        } else if (!pf::text::IsWellFormedUtf8(f.Utf8Text(), false)) {
+            insert.BindText(position, Wide(f.Utf8Text()));  // what the wide text would bind as
+        } else if (f.Utf8Text().size() > kKeptFieldChars) {
+            insert.BindTextUtf8InPlace(position, f.Utf8Text());
+            inPlace.positions |= bit;
+        } else {
+            insert.BindTextUtf8(position, f.Utf8Text());
+        }
     }
     m_times.Mark("convert");
     insert.Step();
@@ -1990,8 +2034,13 @@ void GedcomImporter::CleanUp() {
         GedcomImportWrites(m_conn).NumberMarriages(rows);
     }
 
+    // Relations name persons by their numbers only. When every number got its Units row, none can point
+    // to a missing person, and the search of every relation for one is left out.
+    const bool everyPersonWritten =
+        m_nRecordsFailed == 0 && !m_indiWritten.empty() &&
+        std::find(m_indiWritten.begin() + 1, m_indiWritten.end(), false) == m_indiWritten.end();
     long long orphans = 0;
-    if (m_bRelations)
+    if (m_bRelations && !everyPersonWritten)
         orphans = RemoveOrphanRelations(m_conn);
     m_nOrphans = static_cast<int>(orphans);
     if (orphans >= 1)

@@ -7,6 +7,7 @@
 // clean-up statements then set the marriage orders and remove relations to persons the file never defined.
 // The class talks to the person only through ui::Get(); the dialog drives it.
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -312,6 +313,8 @@ private:
     bool m_bOwnFile = false;  // written by this program's export: citations and source texts read exactly
     std::array<Field, kColumnCount> m_fields;
     std::array<db::Statement, kTableCount + 1> m_inserts;  // the last: Units with a CreateDate
+    // Per insert, the positions (from 0) bound to a value rather than null in its last row.
+    std::array<std::uint32_t, kTableCount + 1> m_boundValues{};
     pf::PhaseTimes m_times;
 
     // First pass.

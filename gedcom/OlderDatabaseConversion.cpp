@@ -198,14 +198,14 @@ private:
     db::Connection& m_conn;
 };
 
-// The secondary indexes of Units and Notices are dropped while the persons are added and made again from
+// The secondary indexes of the tables a phase fills are dropped while it adds the rows and made again from
 // their stored SQL at the end, inside the same transaction: keeping them up to date row by row costs more
 // than building them once. A phase that fails before Restore rolls back, which brings them back too: the
 // file is never kept without its indexes.
 class IndexesSetAside {
 public:
-    explicit IndexesSetAside(db::Connection& connection)
-        : m_conn(connection), m_statements(DropSecondaryIndexes(connection, {"Units", "Notices"})) {}
+    IndexesSetAside(db::Connection& connection, const std::vector<wxString>& tables)
+        : m_conn(connection), m_statements(DropSecondaryIndexes(connection, tables)) {}
     void Restore() { RestoreSecondaryIndexes(m_conn, m_statements); }
 
 private:
@@ -387,7 +387,7 @@ public:
         const size_t total = data.persons.size();
         size_t n = 0;
         PhaseTransaction transaction(m_conn);
-        IndexesSetAside indexes(m_conn);
+        IndexesSetAside indexes(m_conn, {"Units", "Notices"});
         m_times.Mark("convert");
         for (const OlderPerson& person : data.persons) {
             long personSource = 0;
@@ -470,6 +470,18 @@ public:
         transaction.Commit();
     }
 
+    // The child links, then the marriages, in one transaction with the indexes of Relations set aside: the
+    // rows come in the older file's order, and every index took them all over its pages.
+    void ConvertRelations(const OlderDatabaseConversion::Data& data) {
+        PhaseTransaction transaction(m_conn);
+        IndexesSetAside indexes(m_conn, {"Relations"});
+        ConvertChildLinks(data.relations);
+        ConvertMarriages(data);
+        indexes.Restore();
+        transaction.Commit();
+    }
+
+private:
     // Each parent link is kept twice: the child's FATH or MOTH row naming the parent and the parent's CHIL
     // row naming the child. Every such pair becomes one CHIL relation.
     void ConvertChildLinks(const std::vector<OlderRelation>& relations) {
@@ -479,7 +491,6 @@ public:
                 childRows.emplace(PairKey(r.id, r.relateId), &r);
         ColumnListInserter rows(m_conn, "Relations");
         CPathArray row;
-        PhaseTransaction transaction(m_conn);
         for (const OlderRelation& f : relations) {
             const wxString type = FromUtf8(f.type);
             if (!type.IsSameAs("FATH", false) && !type.IsSameAs("MOTH", false))
@@ -496,7 +507,6 @@ public:
                 rows.Add(row);
             }
         }
-        transaction.Commit();
     }
 
     // A marriage is kept as two MARR rows, one from each spouse; the couple comes once, from the husband's
@@ -516,7 +526,6 @@ public:
         ColumnListInserter rows(m_conn, "Relations");
         CPathArray row;
         int done = 0;
-        PhaseTransaction transaction(m_conn);
         for (const OlderRelation& r : data.relations) {
             if (!FromUtf8(r.type).IsSameAs("MARR", false))
                 continue;
@@ -534,9 +543,9 @@ public:
                 }
             }
         }
-        transaction.Commit();
     }
 
+public:
     // Relations naming a person the older file does not have; their number.
     int RemoveOrphans() {
         PhaseTransaction transaction(m_conn);
@@ -726,8 +735,7 @@ OlderDatabaseConversion::Result OlderDatabaseConversion::Run() {
         Log(wxString::Format("%d Units converted", m_nPersons));
 
         steps.Show(IDS_OLDER_RELATIONS, 60);
-        writer.ConvertChildLinks(data.relations);
-        writer.ConvertMarriages(data);
+        writer.ConvertRelations(data);
         m_times.Mark("relations");
 
         steps.Show(IDS_OLDER_CLEANUP, 95);

@@ -88,6 +88,16 @@ Statement& Statement::BindTextUtf8(int position, std::string_view utf8) {
     return *this;
 }
 
+Statement& Statement::BindTextUtf8InPlace(int position, std::string_view utf8) {
+    RequireValid();
+    if (m_started)
+        Reset();
+    CheckBind(m_stmt,
+              sqlite3_bind_text(m_stmt, position, utf8.data(), static_cast<int>(utf8.size()), SQLITE_STATIC),
+              m_sql);
+    return *this;
+}
+
 Statement& Statement::BindInt(int position, long long value) {
     RequireValid();
     if (m_started)

@@ -34,6 +34,9 @@ public:
     Statement& BindNull(int position);
     // Text given as UTF-8 bytes (as SQLite keeps it), bound without a conversion.
     Statement& BindTextUtf8(int position, std::string_view utf8);
+    // The same without SQLite's copy, for a text of hundreds of megabytes: the bytes must stay where they
+    // are, unchanged, until the position is bound again.
+    Statement& BindTextUtf8InPlace(int position, std::string_view utf8);
     void ClearBindings();
 
     // One step: true when a row is ready to be read with Field, false when the statement is done.
