@@ -118,6 +118,22 @@ struct App {
     CPelloraniaApp app;
 };
 
+// The program started from the desktop on one family database, its list shown.
+struct OpenFamily {
+    bool started = (testing_support::EnsureWxStarted(), true);
+    testing_support::TempHome home;
+    ui::ScriptedUserInterfaceScope script;
+    const wxString path = home.File(wxString::FromUTF8("Släkt.plb"));
+    const Family f = MakeFamily(path);
+    App run;
+    CListForm* form = StartList();
+
+    CListForm* StartList() {
+        script->ExpectModal(wxID_OK, "146");
+        return run.Start(path);
+    }
+};
+
 std::vector<wxString> TabTexts(const CTabStrip& tabs) {
     std::vector<wxString> texts;
     for (int i = 0; i < tabs.GetTabCount(); ++i)
@@ -388,14 +404,10 @@ bool UntilFormReady() {
 }
 
 TEST(PersonEditorWindow, TakesTheFormMadeWhileTheProgramWasIdle) {
-    testing_support::EnsureWxStarted();
-    testing_support::TempHome home;
-    ui::ScriptedUserInterfaceScope script;
-    const wxString path = home.File(wxString::FromUTF8("Släkt.plb"));
-    const Family f = MakeFamily(path);
-    App run;
-    script->ExpectModal(wxID_OK, "146");
-    CListForm* form = run.Start(path);
+    OpenFamily open;
+    const Family& f = open.f;
+    App& run = open.run;
+    CListForm* form = open.form;
     ASSERT_NE(form, nullptr);
     editor_form::PrepareWhenIdle();
     ASSERT_TRUE(UntilFormReady());
@@ -445,14 +457,11 @@ void TypeInto(CPersonView& view, int id, const wxString& text) {
 }
 
 TEST(PersonEditorWindow, EditsReachTheDatabaseAndTheList) {
-    testing_support::EnsureWxStarted();
-    testing_support::TempHome home;
-    ui::ScriptedUserInterfaceScope script;
-    const wxString path = home.File(wxString::FromUTF8("Släkt.plb"));
-    const Family f = MakeFamily(path);
-    App run;
-    script->ExpectModal(wxID_OK, "146");
-    CListForm* form = run.Start(path);
+    OpenFamily open;
+    const Family& f = open.f;
+    App& run = open.run;
+    ui::ScriptedUserInterfaceScope& script = open.script;
+    CListForm* form = open.form;
     ASSERT_NE(form, nullptr);
     CListDoc* doc = form->GetListDoc();
     doc->OpenPersonEditor(f.anna);
