@@ -105,7 +105,7 @@ void ReadEverything(const wxString& path) {
 TEST(TableFileJet, DamagedFilesGiveErrorsNotCrashes) {
     testing_support::TempHome home;
     // A copy that sends libmdb round in circles need not take the default half minute.
-    pf::SetJetReaderSilenceLimit(2000);
+    pf::SetJetReaderSilenceLimit(500);
     uint32_t seed = 12345;
     auto random = [&seed] {
         seed ^= seed << 13;
