@@ -10,8 +10,7 @@
 #include <wx/xml/xml.h>
 #include <wx/xrc/xmlres.h>
 
-#include "core/MainFrame.h"
-#include "core/PelloraniaApp.h"
+#include "core/ProgramCommands.h"
 #include "core/XrcDialog.h"
 #include "platform/Resources.h"
 
@@ -132,10 +131,6 @@ wxWeakRef<wxFrame> s_waitingRoom;
 FormInSteps s_stock;
 bool s_idleBound = false;
 
-wxWindow* MainWindow() {
-    return HasApp() ? GetApp().m_pMainFrame : nullptr;
-}
-
 CXrcPanel* MakeFormInOneGo(wxWindow* parent) {
     auto* form = new CXrcPanel(kFormResource);
     if (!form->CreateFromResource(parent)) {
@@ -155,7 +150,7 @@ void StopWaitingForIdle() {
 
 void OnIdle(wxIdleEvent& event) {
     event.Skip();
-    wxWindow* main = MainWindow();
+    wxWindow* main = ProgramMainWindow();
     if (!main || main->IsBeingDeleted()) {
         StopWaitingForIdle();
         return;
@@ -195,7 +190,7 @@ CXrcPanel* TakeForm(wxWindow* parent) {
 }
 
 void PrepareWhenIdle() {
-    if (s_stock.form || s_idleBound || !wxTheApp || !MainWindow())
+    if (s_stock.form || s_idleBound || !wxTheApp || !ProgramMainWindow())
         return;
     wxTheApp->Bind(wxEVT_IDLE, &OnIdle);
     s_idleBound = true;
