@@ -18,37 +18,7 @@ constexpr long long kSlotFloor = 4096;
 // large database's Relations does not stay between the scans, and the sorts, whose memory is tied to the
 // cache, go to temporary files. For the load the cache may grow to 64 MB (taken only as pages are read);
 // the setting returns afterwards.
-class LoadPageCache {
-public:
-    explicit LoadPageCache(db::Connection& connection) : m_connection(connection) {
-        try {
-            m_previous = db::PageCacheSetting(connection);
-            // Negative is KiB, positive pages (of 4 KiB in a family database): a setting as large stays.
-            if (m_previous <= -kCacheKiB || m_previous >= kCacheKiB / 4)
-                return;
-            db::SetPageCacheSetting(connection, -kCacheKiB);
-            m_raised = true;
-        } catch (const db::DbError&) {
-            // The load works in any cache.
-        }
-    }
-    ~LoadPageCache() {
-        try {
-            if (m_raised)
-                db::SetPageCacheSetting(m_connection, m_previous);
-        } catch (const db::DbError&) {
-            // A destructor must not throw; the setting ends with the connection at the latest.
-        }
-    }
-    LoadPageCache(const LoadPageCache&) = delete;
-    LoadPageCache& operator=(const LoadPageCache&) = delete;
-
-private:
-    static constexpr int kCacheKiB = 64 * 1024;
-    db::Connection& m_connection;
-    int m_previous = 0;
-    bool m_raised = false;
-};
+constexpr int kLoadCacheKiB = 64 * 1024;
 
 }  // namespace
 
@@ -115,7 +85,7 @@ void KinshipIndex::LoadSpouses(db::Connection& connection) {
 }
 
 void KinshipIndex::Load(db::Connection& connection, bool tableNumbers) {
-    const LoadPageCache cache(connection);
+    const db::ScopedPageCache cache(connection, kLoadCacheKiB);
     Prepare(connection);
     family::ForEachPersonSex(connection, [this](int unitId, const wxString& sex) { Add(unitId, sex); });
     LoadSpouses(connection);

@@ -27,28 +27,18 @@ bool RecomputeUnitDates(db::Connection& connection, DateNotice pick, std::option
         fill("LastDate", "LastTag", UnitDateRule::kLastTags[0], false),
         fill("LastDate", "LastTag", UnitDateRule::kLastTags[1], true),
     };
+    // The updates rewrite index pages all over the file; a larger page cache for their length keeps those
+    // pages from being read and journaled again and again.
+    const db::ScopedPageCache cache(connection, 64 * 1024);
     try {
-        // The updates rewrite index pages all over the file; a larger page cache for their length keeps
-        // those pages from being read and journaled again and again.
-        const int cacheSize = db::PageCacheSetting(connection);
-        db::SetPageCacheSetting(connection, -65536);
-        bool done = false;
-        try {
-            db::Transaction transaction(connection);
-            for (const wxString& sql : statements)
-                connection.Execute(sql);
-            transaction.Commit();
-            done = true;
-        } catch (const db::DbError& e) {
-            Log("Units dates not updated: " + e.Message());
-            if (failure)
-                failure->emplace(e);
-        }
-        db::SetPageCacheSetting(connection, cacheSize);
-        return done;
+        db::Transaction transaction(connection);
+        for (const wxString& sql : statements)
+            connection.Execute(sql);
+        transaction.Commit();
+        return true;
     } catch (const db::DbError& e) {
         Log("Units dates not updated: " + e.Message());
-        if (failure && !*failure)
+        if (failure)
             failure->emplace(e);
         return false;
     }

@@ -31,27 +31,7 @@ wxString Text(unsigned id) {
 // A fetch writes its rows through every index of the target's tables, a million notices at size: in SQLite's
 // default page cache of a few megabytes the same index pages are read and written again and again. The
 // target's cache is raised for the run (taken only as used) and put back after it.
-class LargerPageCache {
-public:
-    explicit LargerPageCache(db::Connection& connection)
-        : m_connection(connection), m_previous(db::PageCacheSetting(connection)) {
-        db::SetPageCacheSetting(connection, kFetchCacheKiB);
-    }
-    ~LargerPageCache() {
-        try {
-            db::SetPageCacheSetting(m_connection, m_previous);
-        } catch (const db::DbError&) {
-            // A destructor must not throw; the setting ends with the connection at the latest.
-        }
-    }
-    LargerPageCache(const LargerPageCache&) = delete;
-    LargerPageCache& operator=(const LargerPageCache&) = delete;
-
-private:
-    static constexpr int kFetchCacheKiB = -256 * 1024;
-    db::Connection& m_connection;
-    int m_previous;
-};
+constexpr int kFetchCacheKiB = 256 * 1024;
 
 }  // namespace
 
@@ -168,7 +148,7 @@ void CDatabaseJoin::Run(bool fetch, JobProgress& progress, Outcome& outcome) {
         if (!fetch)
             return;
 
-        const LargerPageCache cache(target);
+        const db::ScopedPageCache cache(target, kFetchCacheKiB);
         db::Transaction transaction(target);
         const struct {
             unsigned text;

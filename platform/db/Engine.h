@@ -14,6 +14,22 @@ wxString EngineVersion();
 int PageCacheSetting(Connection& connection);
 void SetPageCacheSetting(Connection& connection, int setting);
 
+// A connection's page cache raised to at least `kib` KiB for a scope (taken only as pages are read) and put
+// back after it; a cache already as large stays. The cache only changes speed, so a setting that cannot be
+// read or written is left as it is.
+class ScopedPageCache {
+public:
+    ScopedPageCache(Connection& connection, int kib);
+    ~ScopedPageCache();
+    ScopedPageCache(const ScopedPageCache&) = delete;
+    ScopedPageCache& operator=(const ScopedPageCache&) = delete;
+
+private:
+    Connection& m_connection;
+    int m_previous = 0;
+    bool m_raised = false;
+};
+
 // For a connection that fills a new database under a temporary name, which is synced once and renamed over
 // the target only when complete: the rollback journal is kept in memory and no commit waits for the disk,
 // since a crash can then only damage the temporary file, which is never taken. A rollback still works. The

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <thread>
 #include "platform/db/Connection.h"
+#include "platform/db/Engine.h"
 #include "tests/common/TestSupport.h"
 
 using db::Connection;
@@ -236,6 +237,22 @@ TEST_F(DbTest, TransactionsRollBackUnlessCommitted) {
     conn.Rollback();
     EXPECT_EQ(Column("SELECT a FROM t"), (std::vector<wxString>{"2"}));
     EXPECT_THROW(conn.Commit(), DbError);
+}
+
+// A scope's larger page cache never shrinks one already larger and is put back as it was, in pages or KiB.
+TEST_F(DbTest, AScopedPageCacheRaisesOnlyASmallerCacheAndPutsItBack) {
+    const struct {
+        int before;  // cache_size: pages when positive, KiB when negative
+        int inside;
+    } cases[] = {{-2000, -65536}, {100, -65536}, {-100000, -100000}, {20000, 20000}};
+    for (const auto& c : cases) {
+        db::SetPageCacheSetting(conn, c.before);
+        {
+            const db::ScopedPageCache cache(conn, 64 * 1024);
+            EXPECT_EQ(db::PageCacheSetting(conn), c.inside) << c.before;
+        }
+        EXPECT_EQ(db::PageCacheSetting(conn), c.before);
+    }
 }
 
 TEST_F(DbTest, AReadTransactionEndsInACommitAndNeverNests) {
