@@ -7,8 +7,6 @@
 #include <filesystem>
 
 #include "bench/BenchSupport.h"
-#include <fstream>
-#include <unistd.h>
 
 #include "core/ListPerson.h"
 #include "core/PelloraniaApp.h"
@@ -20,13 +18,6 @@
 #include "platform/db/Connection.h"
 
 namespace {
-
-double ResidentMegabytes() {
-    std::ifstream statm("/proc/self/statm");
-    long size = 0, resident = 0;
-    statm >> size >> resident;
-    return resident * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
 
 void Generate(const wxString& path, int units, int noticesPerUnit) {
     db::Connection c;
@@ -73,7 +64,7 @@ int main() {
         db::Connection c;
         c.Open(path);
         const CDlgCriteria criteria;
-        const double before = ResidentMegabytes();
+        const double before = bench::ResidentMegabytes();
         start = std::chrono::steady_clock::now();
         double cpu = bench::CpuSeconds();
         const PersonRows persons = PersonQuery(c, criteria).Run();
@@ -81,7 +72,7 @@ int main() {
         rows.Fill(persons.inOrder, persons.byId, 0, true);
         std::printf("first list: %zu rows in %.3f s, processor %.3f s (target under 1 s)\n", rows.Count(),
                     bench::Seconds(start), bench::CpuSeconds() - cpu);
-        std::printf("rows take about %.1f MB (target under 100 MB)\n", ResidentMegabytes() - before);
+        std::printf("rows take about %.1f MB (target under 100 MB)\n", bench::ResidentMegabytes() - before);
         for (int column = 0; column < 4; ++column)
             for (bool ascending : {true, false}) {
                 start = std::chrono::steady_clock::now();

@@ -2,13 +2,15 @@
 // every unit with its parents, spouses and children, through the default stylesheet, on a worker while this
 // thread polls the status block every 100 ms as the progress dialog does. Prints the whole run (wall clock
 // and processor), the time per unit and its ratio between the two sizes, the peak memory, and how long a poll
-// ever waited or went without a turn (the dialog stays live when both stay short). Then the run page's
-// activation for a proband whose descendant tables make a chain of 10,000. Never fails on a time.
+// ever waited or went without a turn (the dialog stays live when both stay short), and where the memory was
+// (the poll's view of it: when the document was whole, and the most during the transformation). Then the run
+// page's activation for a proband whose descendant tables make a chain of 10,000. Never fails on a time.
 #include <cstdio>
 
 #include "bench/BenchSupport.h"
 #include "family/DescendantTables.h"
 #include "family/FamilyTables.h"
+#include "platform/xml/NodeHeap.h"
 #include "reports/RepoLaunch.h"
 #include "reports/ReportRun.h"
 
@@ -18,7 +20,19 @@ struct Polled {
     double seconds = 0;
     double longestWait = 0;  // ms, for the block's lock
     double longestGap = 0;   // ms between two polls
+    // Resident memory and the XML node heap's share of it (MB) when the output step began (the document
+    // whole, the transformation about to start), and the most seen by any poll (the transformation's end,
+    // where both trees are alive).
+    double residentAtOutput = -1;
+    double nodeHeapAtOutput = 0;
+    double residentMost = 0;
+    double nodeHeapMost = 0;
 };
+
+double NodeHeapMegabytes() {
+    return pf::xml::NodeHeapScope::ProcessHeap().RegionsInUse() *
+           static_cast<double>(pf::xml::NodeHeap::kRegionBytes) / (1024.0 * 1024.0);
+}
 
 // The run on a worker; this thread polls as the progress dialog does.
 Polled RunPolled(ReportRun& run) {
@@ -30,14 +44,25 @@ Polled RunPolled(ReportRun& run) {
     auto last = std::chrono::steady_clock::now();
     for (;;) {
         const auto asked = std::chrono::steady_clock::now();
-        const bool finished = RepoProgress(&job, "Tabell %d = %s").Poll().finished;
+        const RepoProgress::View view = RepoProgress(&job, "Tabell %d = %s").Poll();
         const auto answered = std::chrono::steady_clock::now();
+        const double resident = bench::ResidentMegabytes();
+        const double nodeHeap = NodeHeapMegabytes();
+        // Cancel goes off when the output step begins.
+        if (!view.cancelEnabled && polled.residentAtOutput < 0) {
+            polled.residentAtOutput = resident;
+            polled.nodeHeapAtOutput = nodeHeap;
+        }
+        if (resident > polled.residentMost) {
+            polled.residentMost = resident;
+            polled.nodeHeapMost = nodeHeap;
+        }
         polled.longestWait =
             std::max(polled.longestWait, std::chrono::duration<double, std::milli>(answered - asked).count());
         polled.longestGap =
             std::max(polled.longestGap, std::chrono::duration<double, std::milli>(answered - last).count());
         last = answered;
-        if (finished)
+        if (view.finished)
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -89,6 +114,11 @@ int main() {
             "  progress polls: longest wait for the block %.2f ms, longest time between polls %.0f ms%s\n",
             polled.longestWait, polled.longestGap,
             run.m_strResult.empty() ? "" : (" -- " + run.m_strResult.utf8_string()).c_str());
+        std::printf(
+            "  memory: %.0f MB resident when the document was whole (%.0f MB of it in the XML node heap), "
+            "at most %.0f MB seen during the transformation (%.0f MB node heap), %.0f MB after the run\n",
+            polled.residentAtOutput, polled.nodeHeapAtOutput, polled.residentMost, polled.nodeHeapMost,
+            bench::ResidentMegabytes());
         std::filesystem::remove_all(home.Folder() / ("lista" + std::to_string(sizes[i]) + "_files"), ignored);
         std::filesystem::remove(home.Folder() / ("lista" + std::to_string(sizes[i]) + ".html"), ignored);
     }

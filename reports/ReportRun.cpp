@@ -2,6 +2,7 @@
 
 #include "core/JobProgress.h"
 #include "platform/StringTable.h"
+#include "platform/xml/NodeHeap.h"
 #include "reports/XmlReports.h"
 
 namespace {
@@ -58,6 +59,9 @@ void ReportRun::Run(JobProgress& job) {
     const Builder build = FindBuilder(m_nKind);
     if (!build || !m_pConnection)
         return;
+    // A report's document and the stylesheet's result are tens of millions of small XML blocks for a whole
+    // database, all alive at once at the end of the transformation.
+    const pf::xml::NodeHeapScope nodeHeap;
     XmlReports reports(m_pConnection, m_strDatabasePath, m_environment);
     reports.m_bBase64 = m_bBase64;
     reports.BeginReading();
