@@ -50,6 +50,10 @@ TEST(NodeHeap, SlotsAreTheSizeRoundedUpToEightAndOnlyTheHeapsBlocksAreOwned) {
     EXPECT_FALSE(heap.Owns(nullptr));
     std::free(general);
     EXPECT_EQ(heap.BlocksInUse(), 0u);
+    // The emptied region of each size (8, 16, 24, 96, 120, 128) waits for the next block of that size.
+    EXPECT_EQ(heap.RegionsInUse(), 6u);
+    heap.Trim();
+    EXPECT_EQ(heap.RegionsInUse(), 0u);
 }
 
 TEST(NodeHeap, BlocksDoNotOverlapAndEmptyRegionsGoBack) {
@@ -153,8 +157,9 @@ TEST(NodeHeap, ThreadsAllocatingAndFreeingAtOnceKeepTheirBlocks) {
 }
 
 // Through the XML library: a document built in a scope is the same document, and freeing it leaves the
-// process's heap as it found it (in a sanitizer build the scope leaves everything to the general
-// allocator).
+// process's heap as it found it; once a scope has routed the library through the heap, a document built
+// outside any (a backup on another thread) takes nothing from it. In a sanitizer build the scope leaves
+// everything to the general allocator.
 TEST(NodeHeapScope, ADocumentBuiltInAScopeIsTheSameAndGivesItsBlocksBack) {
     auto build = [] {
         xmlDoc* doc = xmlNewDoc(BAD_CAST "1.0");
@@ -181,6 +186,10 @@ TEST(NodeHeapScope, ADocumentBuiltInAScopeIsTheSameAndGivesItsBlocksBack) {
         inside = build();
     }
     EXPECT_EQ(inside, outside);
+    EXPECT_EQ(pf::xml::NodeHeapScope::ProcessHeap().BlocksInUse(), before);
+    std::string afterwards;
+    std::thread([&] { afterwards = build(); }).join();
+    EXPECT_EQ(afterwards, outside);
     EXPECT_EQ(pf::xml::NodeHeapScope::ProcessHeap().BlocksInUse(), before);
 }
 
