@@ -68,6 +68,15 @@ wxString Wide(std::string_view utf8) {
     return wxString(wide.data(), wide.size());
 }
 
+// The page cache of the import's connection, in KiB.
+constexpr int kPageCacheKib = 8192;
+
+std::string Narrow(const wxString& text) {
+    std::string utf8;
+    pf::text::AppendUtf8Extended(text.wc_str(), text.length(), utf8);
+    return utf8;
+}
+
 wchar_t FirstChar(std::string_view utf8) {
     if (utf8.empty() || static_cast<unsigned char>(utf8[0]) < 0x80)
         return utf8.empty() ? 0 : utf8[0];
@@ -359,19 +368,19 @@ bool GedcomImporter::ScanLine() {
     }
 
     if (level == 0 && line.Tag() == L"INDI") {
-        m_indiFamilies.push_back(line.Xref());
+        m_indiFamilies.emplace_back(line.Xref().Utf8());
         m_indiParentFamilies.emplace_back();
         m_nCurrentIndi = static_cast<int>(m_indiFamilies.size()) - 1;
     } else if (level == 1 && line.Tag() == L"FAMS" && m_tagStack[0] == "INDI" && m_nCurrentIndi >= 0) {
-        m_indiFamilies[m_nCurrentIndi].append(1, L'|').append(line.Pointer());
+        m_indiFamilies[m_nCurrentIndi].append(1, '|').append(line.Pointer().Utf8());
         ++m_nFamsPointers;
     } else if (level == 1 && line.Tag() == L"FAMC" && m_tagStack[0] == "INDI" && m_nCurrentIndi >= 0) {
-        m_indiParentFamilies[m_nCurrentIndi].append(1, L'|').append(line.Pointer());
+        m_indiParentFamilies[m_nCurrentIndi].append(1, '|').append(line.Pointer().Utf8());
     } else if (level == 0 && line.Tag() == L"FAM") {
-        m_famChildren.push_back(line.Xref());
+        m_famChildren.emplace_back(line.Xref().Utf8());
         m_nCurrentFam = static_cast<int>(m_famChildren.size()) - 1;
     } else if (level == 1 && line.Tag() == L"CHIL" && m_tagStack[0] == "FAM" && m_nCurrentFam >= 0) {
-        m_famChildren[m_nCurrentFam].append(1, L'|').append(line.Pointer());
+        m_famChildren[m_nCurrentFam].append(1, '|').append(line.Pointer().Utf8());
     }
     return true;
 }
@@ -512,10 +521,10 @@ void GedcomImporter::FirstPass() {
 }
 
 void GedcomImporter::BuildTables() {
-    m_indiByNumber.assign(1, wxString());
-    m_parentFamiliesByNumber.assign(1, wxString());
+    m_indiByNumber.assign(1, std::string());
+    m_parentFamiliesByNumber.assign(1, std::string());
     m_relationCount.assign(1, 0);
-    m_famByNumber.assign(1, wxString());
+    m_famByNumber.assign(1, std::string());
     m_husband.assign(1, 0);
     m_wife.assign(1, 0);
     m_indiWritten.assign(1, false);
@@ -534,18 +543,22 @@ void GedcomImporter::BuildTables() {
     m_famWritten.reserve(families);
     // The entries are not needed once they are filed by number.
     // A repeated id keeps the links of its first record: the second pass leaves the later one out.
+    // An entry of a record without an id ("|F3") is filed under the whole entry, as it always was.
+    const auto recordId = [](const std::string& entry) {
+        const size_t bar = entry.find('|');
+        return bar == std::string::npos || bar == 0 ? std::string_view(entry)
+                                                    : std::string_view(entry).substr(0, bar);
+    };
     for (size_t k = 0; k < m_indiFamilies.size(); ++k) {
-        wxString& entry = m_indiFamilies[k];
-        int bar = entry.Find('|');
-        int n = LookupIndividual(bar > 0 ? entry.Left(bar) : entry, true);
+        std::string& entry = m_indiFamilies[k];
+        int n = LookupIndividual(recordId(entry), true);
         if (m_indiByNumber[n].empty()) {
             m_indiByNumber[n] = std::move(entry);
             m_parentFamiliesByNumber[n] = std::move(m_indiParentFamilies[k]);
         }
     }
-    for (wxString& entry : m_famChildren) {
-        int bar = entry.Find('|');
-        int n = LookupFamily(bar > 0 ? entry.Left(bar) : entry, true);
+    for (std::string& entry : m_famChildren) {
+        int n = LookupFamily(recordId(entry), true);
         if (m_famByNumber[n].empty())
             m_famByNumber[n] = std::move(entry);
     }
@@ -558,18 +571,18 @@ void GedcomImporter::BuildTables() {
     m_nNextChildRelation = famLimit + 1;
 }
 
-int GedcomImporter::FindIndividual(std::wstring_view id) const {
+int GedcomImporter::FindIndividual(std::string_view id) const {
     auto it = m_indiNumbers.find(id);
     return it == m_indiNumbers.end() ? -1 : it->second;
 }
 
-int GedcomImporter::FindFamily(std::wstring_view id) const {
+int GedcomImporter::FindFamily(std::string_view id) const {
     auto it = m_famNumbers.find(id);
     return it == m_famNumbers.end() ? -1 : it->second;
 }
 
-int GedcomImporter::LookupIndividual(const wxString& id, bool insert) {
-    if (const int found = FindIndividual(std::wstring_view(id.wc_str(), id.length())); found >= 0 || !insert)
+int GedcomImporter::LookupIndividual(std::string_view id, bool insert) {
+    if (const int found = FindIndividual(id); found >= 0 || !insert)
         return found;
     int n = ++m_nIndiCounter;
     m_indiNumbers.emplace(id, n);
@@ -580,8 +593,8 @@ int GedcomImporter::LookupIndividual(const wxString& id, bool insert) {
     return n;
 }
 
-int GedcomImporter::LookupFamily(const wxString& id, bool insert) {
-    if (const int found = FindFamily(std::wstring_view(id.wc_str(), id.length())); found >= 0 || !insert)
+int GedcomImporter::LookupFamily(std::string_view id, bool insert) {
+    if (const int found = FindFamily(id); found >= 0 || !insert)
         return found;
     int n = ++m_nFamCounter;
     m_famNumbers.emplace(id, n);
@@ -1443,7 +1456,7 @@ bool GedcomImporter::TakeDuplicate(std::vector<bool>& written, int number) {
 
 void GedcomImporter::HandleIndi() {
     GedcomLine head = m_lines[0];
-    const int person = LookupIndividual(head.Xref(), true);
+    const int person = LookupIndividual(head.Xref().Utf8(), true);
     if (TakeDuplicate(m_indiWritten, person))
         return;
     head.MarkUsed();
@@ -1541,7 +1554,7 @@ void GedcomImporter::HandleIndi() {
             }
         } else if (t == L"FAMS") {
             line.MarkUsed();
-            int f = LookupFamily(line.Pointer(), true);
+            int f = LookupFamily(line.Pointer().Utf8(), true);
             int c = ++m_relationCount[person];
             // The FAM record's HUSB and WIFE decide the side; the row is kept for whichever it is.
             SpouseRow(f, person) = c;
@@ -1588,12 +1601,11 @@ namespace {
 // Calls visit with each "|"-separated part after the first of an entry such as "I7|F2|F9"; stops early
 // when visit returns false.
 template <class Visit>
-void ForEachLinkedId(const wxString& entry, Visit visit) {
-    const std::wstring_view text(entry.wc_str(), entry.length());
-    size_t bar = text.find(L'|');
-    while (bar != std::wstring_view::npos) {
-        const size_t next = text.find(L'|', bar + 1);
-        const size_t end = next == std::wstring_view::npos ? text.size() : next;
+void ForEachLinkedId(std::string_view text, Visit visit) {
+    size_t bar = text.find('|');
+    while (bar != std::string_view::npos) {
+        const size_t next = text.find('|', bar + 1);
+        const size_t end = next == std::string_view::npos ? text.size() : next;
         if (!visit(text.substr(bar + 1, end - bar - 1)))
             return;
         bar = next;
@@ -1614,7 +1626,7 @@ int GedcomImporter::ParentRow(int child, int family, bool wife) {
     // The families the child's own record names come first, in its order, the husband before the wife; a
     // family it does not name comes after them.
     int position = 0, named = 0;
-    ForEachLinkedId(m_parentFamiliesByNumber[child], [&](std::wstring_view familyId) {
+    ForEachLinkedId(m_parentFamiliesByNumber[child], [&](std::string_view familyId) {
         ++named;
         if (position == 0 && FindFamily(familyId) == family)
             position = named;
@@ -1634,11 +1646,11 @@ int GedcomImporter::GetChildRow(int parent, int child) {
     std::unordered_map<int, int>& rows = it->second;
     if (made) {
         int running = 0;
-        ForEachLinkedId(m_indiByNumber[parent], [&](std::wstring_view familyId) {
+        ForEachLinkedId(m_indiByNumber[parent], [&](std::string_view familyId) {
             const int g = FindFamily(familyId);
             if (g < 0)
                 return false;
-            ForEachLinkedId(m_famByNumber[g], [&](std::wstring_view childId) {
+            ForEachLinkedId(m_famByNumber[g], [&](std::string_view childId) {
                 ++running;
                 if (const int n = FindIndividual(childId); n >= 0)
                     rows.try_emplace(n, running);
@@ -1653,7 +1665,7 @@ int GedcomImporter::GetChildRow(int parent, int child) {
 
 void GedcomImporter::HandleFam() {
     GedcomLine head = m_lines[0];
-    const int f = LookupFamily(head.Xref(), true);
+    const int f = LookupFamily(head.Xref().Utf8(), true);
     if (TakeDuplicate(m_famWritten, f))
         return;
     head.MarkUsed();
@@ -1670,7 +1682,7 @@ void GedcomImporter::HandleFam() {
             continue;
         const GedcomWord t = line.Tag();
         if (t == L"HUSB" || t == L"WIFE" || t == L"CHIL") {
-            int n = LookupIndividual(line.Pointer(), true);
+            int n = LookupIndividual(line.Pointer().Utf8(), true);
             if (n < 0)
                 continue;
             if (t == L"HUSB" && husband == 0)
@@ -1803,7 +1815,7 @@ void GedcomImporter::HandleFam() {
             auto own = m_adoptionsByFamily.find(head.Xref());
             if (own != m_adoptionsByFamily.end()) {
                 for (size_t k : own->second) {
-                    if (m_adoptionTaken[k] || LookupIndividual(m_adoptions[k].person, false) != c)
+                    if (m_adoptionTaken[k] || LookupIndividual(Narrow(m_adoptions[k].person), false) != c)
                         continue;
                     const Adoption& a = m_adoptions[k];
                     m_adoptionTaken[k] = true;
@@ -2057,9 +2069,11 @@ GedcomImporter::Result GedcomImporter::Run() {
         return Result::NotOpened;
     }
     try {
-        // The indexes of a large import outgrow SQLite's small default page cache; every insert would then
-        // wait on the disk.
-        db::SetPageCacheSetting(m_conn, -262144);
+        // A large import fills its tables without their indexes, in key order, and makes the indexes at the
+        // end, so a small cache serves it as well as a large one: the pages it fills go to the file as the
+        // cache runs full instead of all at the commit, and a cache of hundreds of megabytes (the caller's
+        // for a new file) made the import slower, not faster, and held most of its memory.
+        db::SetPageCacheSetting(m_conn, -kPageCacheKib);
         m_times.Restart();
         db::Transaction tx(m_conn);
         FirstPass();

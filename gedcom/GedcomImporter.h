@@ -41,6 +41,16 @@ struct GedcomIdEqual {
 template <class T>
 using GedcomIdMap = std::unordered_map<wxString, T, GedcomIdHash, GedcomIdEqual>;
 
+// The persons' and families' ids, of which a large file holds hundreds of thousands, as the lines keep them
+// (the extended UTF-8 form, equal exactly when the texts are): a short id then needs no allocation of its
+// own, and a pointer on a line is looked up as it stands.
+struct GedcomUtf8IdHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+template <class T>
+using GedcomUtf8IdMap = std::unordered_map<std::string, T, GedcomUtf8IdHash, std::equal_to<>>;
+
 class GedcomImporter {
 public:
     enum class Result {
@@ -100,10 +110,10 @@ private:
     void EndPendingNote();
     void EndCapture();
     void BuildTables();
-    int LookupIndividual(const wxString& id, bool insert);
-    int LookupFamily(const wxString& id, bool insert);
-    int FindIndividual(std::wstring_view id) const;
-    int FindFamily(std::wstring_view id) const;
+    int LookupIndividual(std::string_view id, bool insert);
+    int LookupFamily(std::string_view id, bool insert);
+    int FindIndividual(std::string_view id) const;
+    int FindFamily(std::string_view id) const;
     void SecondPass();
     bool ReadAllRecords(int& n, wxString& lastTag);  // true when the progress callback stopped it
     int ReadRecord();
@@ -320,8 +330,9 @@ private:
     // First pass.
     std::string m_tagStack[10];  // the tags the line stands under, in UTF-8
     wxString m_strRecordXref;
-    std::vector<wxString> m_indiFamilies, m_famChildren;
-    std::vector<wxString> m_indiParentFamilies;  // by INDI record: "|F3|F9", its FAMC lines
+    // In the form of GedcomUtf8IdMap: "I7|F2|F9" (the record's id, then its FAMS or CHIL pointers).
+    std::vector<std::string> m_indiFamilies, m_famChildren;
+    std::vector<std::string> m_indiParentFamilies;  // by INDI record: "|F3|F9", its FAMC lines
     int m_nCurrentIndi = -1, m_nCurrentFam = -1;
     // One adoption: a FAMC with a PEDI other than birth, or an ADOP event that names its family. The first
     // pass keeps its lines; before the second pass they are read into the columns the adoptive child rows
@@ -400,10 +411,10 @@ private:
     int m_nIndiRecords = 0, m_nFamRecords = 0, m_nFamsPointers = 0;
 
     // Cross-reference tables: ids are case-sensitive keys; numbers are given in order of first sight.
-    GedcomIdMap<int> m_indiNumbers, m_famNumbers;
+    GedcomUtf8IdMap<int> m_indiNumbers, m_famNumbers;
     int m_nIndiCounter = 0, m_nFamCounter = 0;
-    std::vector<wxString> m_indiByNumber, m_famByNumber;
-    std::vector<wxString> m_parentFamiliesByNumber;
+    std::vector<std::string> m_indiByNumber, m_famByNumber;
+    std::vector<std::string> m_parentFamiliesByNumber;
     std::vector<int> m_relationCount, m_husband, m_wife;
     std::vector<bool> m_indiWritten, m_famWritten;
     // Per parent, the row each child has among all the parent's children (families in FAMS order, children in
