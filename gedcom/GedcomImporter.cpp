@@ -193,6 +193,7 @@ GedcomImporter::GedcomImporter(db::Connection& connection, const wxString& gedco
     : m_conn(connection), m_strSourcePath(gedcomPath), m_strLogPath(logPath) {}
 
 GedcomImporter::~GedcomImporter() {
+    m_writer.reset();
     if (m_conn.InTransaction())
         m_conn.Rollback();
 }
@@ -918,11 +919,7 @@ const wchar_t* const kTableNames[] = {L"Units", L"Notices", L"Relations"};
 
 }  // namespace
 
-void GedcomImporter::InsertRow(Table table) {
-    if (table == kRelations)
-        m_bRelations = true;
-    else if (table == kNotices && HasField(kFromDate))
-        m_unitDates.Offer(m_fields[kTag].text, m_fields[kFromDate].text);
+const std::vector<GedcomImporter::Column>& GedcomImporter::InsertColumns(int statement) {
     static_assert(std::size(kColumnNames) == kColumnCount);
     // The prepared insert of each table names these columns; CreateDate is left out so that it keeps its
     // default unless a CHAN line gave one.
@@ -942,9 +939,18 @@ void GedcomImporter::InsertRow(Table table) {
         columns.push_back(kCreateDate);
         return columns;
     }();
+    return statement == kTableCount ? kUnitsWithCreateDate : kTableColumns[statement];
+}
+
+void GedcomImporter::InsertRow(Table table) {
+    if (table == kRelations)
+        m_bRelations = true;
+    else if (table == kNotices && HasField(kFromDate))
+        m_unitDates.Offer(m_fields[kTag].text, m_fields[kFromDate].text);
     // Files from most programs carry a CHAN date on every person, so that form gets a statement of its own.
     const bool withCreateDate = table == kUnits && HasField(kCreateDate);
-    const std::vector<Column>& columns = withCreateDate ? kUnitsWithCreateDate : kTableColumns[table];
+    const int statement = withCreateDate ? kTableCount : table;
+    const std::vector<Column>& columns = InsertColumns(statement);
 
     size_t setCount = 0, setInList = 0;
     for (const Field& f : m_fields)
@@ -963,19 +969,89 @@ void GedcomImporter::InsertRow(Table table) {
             else if (f.kind == Field::Int)
                 row.Set(kColumnNames[c], f.number);
         }
+        WaitForWriter();
         m_times.Mark("convert");
         m_conn.InsertRow(kTableNames[table], row);
         m_times.Mark("insert");
         return;
     }
 
-    const int statement = withCreateDate ? kTableCount : table;
+    AddRow(m_batch, statement);
+    if (m_writer) {
+        if (m_batch.entries.size() >= 1024 || m_batch.Bytes() >= (size_t{1} << 20))
+            HandBatch();
+        return;
+    }
+    m_times.Mark("convert");
+    WriteBatchNow(m_batch);
+    m_times.Mark("insert");
+}
+
+void GedcomImporter::WriteBatch::Clear() {
+    bytes.clear();
+    cells.clear();
+    entries.clear();
+    lines.clear();
+    owned.clear();
+}
+
+// The texts are made exactly as binding them straight from the fields made them.
+void GedcomImporter::AddRow(WriteBatch& batch, int statement) {
+    const std::vector<Column>& columns = InsertColumns(statement);
+    batch.entries.push_back({WriteBatch::Op::Row, statement, batch.cells.size(), columns.size()});
+    const auto addBytes = [&batch](WriteBatch::Cell& cell, std::string_view utf8) {
+        cell.offset = batch.bytes.size();
+        cell.size = utf8.size();
+        batch.bytes.append(utf8);
+    };
+    for (Column c : columns) {
+        Field& f = m_fields[c];
+        WriteBatch::Cell& cell = batch.cells.emplace_back();
+        cell.kind = f.kind == Field::Unset ? Field::Unset : f.kind == Field::Int ? Field::Int : Field::Utf8;
+        if (f.kind == Field::Int) {
+            cell.number = f.number;
+        } else if (f.kind == Field::Text) {
+            const wxScopedCharBuffer utf8 = f.text.utf8_str();
+            addBytes(cell, std::string_view(utf8.data(), utf8.length()));
+        } else if (f.kind == Field::Utf8) {
+            if (!pf::text::IsWellFormedUtf8(f.Utf8Text(), false)) {
+                const wxScopedCharBuffer utf8 = Wide(f.Utf8Text()).utf8_str();  // as the wide text binds
+                addBytes(cell, std::string_view(utf8.data(), utf8.length()));
+            } else if (f.Utf8Text().size() <= kKeptFieldChars) {
+                addBytes(cell, f.Utf8Text());
+            } else if (f.kept) {
+                cell.inPlace = f.kept;  // a shared note, kept to the end of the import
+            } else {
+                // Taken over: the field's buffer of a whole long note would go with the row anyway.
+                cell.inPlace = &batch.owned.emplace_back(std::move(f.utf8));
+            }
+        }
+    }
+}
+
+void GedcomImporter::WriteBatchNow(WriteBatch& batch) {
+    struct ClearAfter {
+        WriteBatch& batch;
+        ~ClearAfter() { batch.Clear(); }
+    } clearAfter{batch};
+    for (const WriteBatch::Entry& entry : batch.entries) {
+        if (entry.op == WriteBatch::Op::Row)
+            StepRow(batch, entry);
+        else if (entry.op == WriteBatch::Op::Line)
+            m_log.WriteLine(batch.lines[entry.first]);
+        else
+            m_log.WriteEncodedLine(std::string_view(batch.bytes).substr(entry.first, entry.count));
+    }
+}
+
+void GedcomImporter::StepRow(WriteBatch& batch, const WriteBatch::Entry& entry) {
+    const int statement = entry.statement;
     db::Statement& insert = m_inserts[statement];
     if (!insert.IsValid()) {
         std::vector<wxString> names;
-        for (Column c : columns)
+        for (Column c : InsertColumns(statement))
             names.emplace_back(kColumnNames[c]);
-        insert = PrepareInsert(m_conn, kTableNames[table], names);
+        insert = PrepareInsert(m_conn, kTableNames[statement == kTableCount ? kUnits : statement], names);
         m_boundValues[statement] = 0;
     }
     // A bound value stays until it is bound again, and most columns of most rows are null: only a column
@@ -1000,46 +1076,86 @@ void GedcomImporter::InsertRow(Table table) {
                 }
         }
     } inPlace{insert, bound};
-    int position = 0;
-    for (Column c : columns) {
-        const Field& f = m_fields[c];
-        const std::uint32_t bit = std::uint32_t{1} << position;
-        ++position;
-        if (f.kind == Field::Unset) {
+    for (size_t k = 0; k < entry.count; ++k) {
+        const WriteBatch::Cell& cell = batch.cells[entry.first + k];
+        const int position = static_cast<int>(k) + 1;
+        const std::uint32_t bit = std::uint32_t{1} << k;
+        if (cell.kind == Field::Unset) {
             if (bound & bit)
                 insert.BindNull(position);
             bound &= ~bit;
             continue;
         }
         bound |= bit;
-        if (f.kind == Field::Text) {
-            insert.BindText(position, f.text);
-        } else if (f.kind == Field::Int) {
-            insert.BindInt(position, f.number);
-        } else if (!pf::text::IsWellFormedUtf8(f.Utf8Text(), false)) {
-            insert.BindText(position, Wide(f.Utf8Text()));  // what the wide text would bind as
-        } else if (f.Utf8Text().size() > kKeptFieldChars) {
-            insert.BindTextUtf8InPlace(position, f.Utf8Text());
+        if (cell.kind == Field::Int) {
+            insert.BindInt(position, cell.number);
+        } else if (cell.inPlace) {
+            insert.BindTextUtf8InPlace(position, *cell.inPlace);
             inPlace.positions |= bit;
         } else {
-            insert.BindTextUtf8(position, f.Utf8Text());
+            insert.BindTextUtf8(position, std::string_view(batch.bytes).substr(cell.offset, cell.size));
         }
     }
-    m_times.Mark("convert");
     insert.Step();
-    m_times.Mark("insert");
+}
+
+void GedcomImporter::HandBatch() {
+    if (!m_writer || m_batch.entries.empty())
+        return;
+    m_times.Mark("convert");
+    auto batch = std::make_shared<WriteBatch>(std::move(m_batch));
+    m_batch = WriteBatch();
+    try {
+        m_writer->Run([this, batch] { WriteBatchNow(*batch); });
+    } catch (const db::DbError&) {
+        m_bWriterFailed = true;
+        throw;
+    }
+    m_times.Mark("reader waits for the writing thread");
+}
+
+void GedcomImporter::WaitForWriter() {
+    if (!m_writer)
+        return;
+    HandBatch();
+    m_times.Mark("convert");
+    try {
+        m_writer->Wait();
+    } catch (const db::DbError&) {
+        m_bWriterFailed = true;
+        throw;
+    }
+    m_times.Mark("reader waits for the writing thread");
+}
+
+void GedcomImporter::FinishWriter() {
+    if (!m_writer)
+        return;
+    WaitForWriter();
+    m_writer.reset();
+    m_times.Add(m_writerTimes);
+    m_times.Restart();
+}
+
+void GedcomImporter::WriteLogLine(const wxString& text) {
+    if (!m_writer) {
+        m_log.WriteLine(text);
+        return;
+    }
+    m_batch.entries.push_back({WriteBatch::Op::Line, 0, m_batch.lines.size(), 0});
+    m_batch.lines.push_back(text);
 }
 
 void GedcomImporter::LogUnusedLines() {
     const wxString& tag = m_lines[0].Tag();
     if (!m_logOpen || tag == L"HEAD" || tag == L"SOUR")
         return;
-    FormatUnusedLines(m_lines, [this](const wxString& text) { m_log.WriteLine(text); });
+    FormatUnusedLines(m_lines, [this](const wxString& text) { WriteLogLine(text); });
 }
 
 void GedcomImporter::LogLine(const wxString& text) {
     if (m_logOpen)
-        m_log.WriteLine(text);
+        WriteLogLine(text);
 }
 
 void GedcomImporter::LogAt(GedcomLines& lines, GedcomLine line, const wxString& what) {
@@ -1058,10 +1174,14 @@ void GedcomImporter::LogAtUtf8(GedcomLines& lines, GedcomLine line, std::string_
     text.append(head.Tag().Utf8()).append(": rad ").append(std::to_string(line.LineNumber())).append(": ");
     text.append(what);
     // The log's writer would turn what is not well-formed into replacement characters; it does so here too.
-    if (pf::text::IsWellFormedUtf8(text))
+    if (!pf::text::IsWellFormedUtf8(text)) {
+        WriteLogLine(Wide(text));
+    } else if (!m_writer) {
         m_log.WriteEncodedLine(text);
-    else
-        m_log.WriteLine(Wide(text));
+    } else {
+        m_batch.entries.push_back({WriteBatch::Op::EncodedLine, 0, m_batch.bytes.size(), text.size()});
+        m_batch.bytes.append(text);
+    }
 }
 
 void GedcomImporter::HandleHead() {
@@ -1079,6 +1199,7 @@ void GedcomImporter::HandleHead() {
         if (!text.empty()) {
             db::ColumnValues owner;
             owner.Set(L"OwnerInfo", text);
+            WaitForWriter();
             DatabaseVariables(m_conn).Update(owner);
         }
     }
@@ -1131,6 +1252,7 @@ void GedcomImporter::HandleSubm() {
 }
 
 void GedcomImporter::UpdateVemoVariables(const db::ColumnValues& values) {
+    WaitForWriter();
     DatabaseVariables(m_conn).Update(values);
 }
 
@@ -1300,8 +1422,10 @@ void GedcomImporter::ReadCitation(GedcomLines& lines, int& i, int& sourceNumber,
         JoinText(lines, i, joined);
         if (m_bOwnFile)
             cutJoined = true;  // a citation text of ours without a source
-        else if (!joined.empty())
+        else if (!joined.empty()) {
+            WaitForWriter();
             sourceNumber = static_cast<int>(FindOrAddSource(m_conn, Wide(joined)));
+        }
     }
     const std::string_view cutMessage = "källhänvisningen kortades till 255 tecken, detta föll bort: ";
     static_assert(kSourceTextWidth == 255);
@@ -1509,16 +1633,17 @@ void GedcomImporter::HandleIndi() {
             // a shared note's text as it is kept.
             std::string text;
             const std::string* shared = SharedNoteAlone(i);
-            if (!shared) {
+            if (!shared)
                 JoinText(m_lines, i, text);
-                shared = &text;
-            }
-            if (shared->empty())
+            if (shared ? shared->empty() : text.empty())
                 continue;
             ResetFields();
             AddFieldInt(kUnitId, person);
             AddField(kTag, L"NOTE");
-            AddFieldUtf8Kept(kNoteText, *shared);
+            if (shared)
+                AddFieldUtf8Kept(kNoteText, *shared);
+            else
+                AddFieldUtf8(kNoteText, std::move(text));
             AddFieldInt(kNoticeRow, i);
             InsertRow(kNotices);
         } else if (t == L"REFN") {
@@ -1950,10 +2075,17 @@ void GedcomImporter::SecondPass() {
     const std::vector<wxString> indexes =
         m_nFileLength >= m_nKeepIndexesBelow ? DropSecondaryIndexes(m_conn, {"Units", "Notices", "Relations"})
                                              : std::vector<wxString>();
+    // A new database's tables hold no row the pass could collide with, and the ids it gives are its own, so
+    // no row written on the thread is refused the way a record is: any failure there ends the import.
+    if (m_nFileLength >= m_nWriteOnThreadFrom)
+        m_writer = std::make_unique<ImportJobThread>(m_writerTimes);
     m_times.Mark("second pass setup");
     try {
         stopped = ReadAllRecords(n, lastTag);
+        FinishWriter();
     } catch (const db::DbError&) {
+        m_writer.reset();
+        m_batch.Clear();
         try {
             RestoreSecondaryIndexes(m_conn, indexes);
         } catch (const db::DbError&) {
@@ -2005,7 +2137,7 @@ bool GedcomImporter::ReadAllRecords(int& n, wxString& lastTag) {
         } catch (const db::DbError& e) {
             // A record the tables refuse (a key or check constraint) is left out and logged; the import goes
             // on. Any other database error ends it.
-            if ((e.Code() & 0xFF) != 19)
+            if ((e.Code() & 0xFF) != 19 || m_bWriterFailed)
                 throw;
             ++m_nRecordsFailed;
             const GedcomLine head = m_lines[0];

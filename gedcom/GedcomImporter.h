@@ -8,6 +8,7 @@
 // The class talks to the person only through ui::Get(); the dialog drives it.
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -20,6 +21,7 @@
 #include "core/JobProgress.h"
 #include "core/ZZTextIO.h"
 #include "gedcom/GedcomLine.h"
+#include "gedcom/ImportShared.h"
 #include "platform/PhaseTimes.h"
 #include "platform/db/Connection.h"
 
@@ -72,6 +74,10 @@ public:
     bool m_bNoGedcomId = true;     // REFN values become UserREFN instead of the GEDCOM id
     // A file smaller than this many bytes is read with the tables' indexes kept up to date row by row.
     long long m_nKeepIndexesBelow = 1 << 20;
+    // A file of this many bytes or more has the rows and log lines of its second pass written on a thread of
+    // their own while the next records are read: the same rows and lines, in the same order.
+    static constexpr long long kWriteOnThreadFrom = 1 << 20;
+    long long m_nWriteOnThreadFrom = kWriteOnThreadFrom;
     // Where the import shows how far it has come (null: nobody watches). Once the persons are counted its
     // text becomes "Hämtas %d personer från GEDCOM filen"; the second pass gives the percent read after every
     // record, and a stop asked for there ends the import after that record. While the file is first read a
@@ -239,7 +245,7 @@ private:
         long long number = 0;
         wxString text;     // keeps its buffer from row to row
         std::string utf8;  // the extended UTF-8 form (pf::text) of a long text
-        // A text kept elsewhere until the row is written (a shared note), in the same form; else &utf8.
+        // A text kept elsewhere to the end of the import (a shared note), in the same form; else &utf8.
         const std::string* kept = nullptr;
         const std::string& Utf8Text() const { return kept ? *kept : utf8; }
     };
@@ -277,7 +283,7 @@ private:
             m_fields[column].kept = nullptr;
         }
     }
-    // Taken as it is, not copied: the text stays unchanged until the row is written.
+    // Taken as it is, not copied: the text (a shared note's) stays unchanged until the end of the import.
     void AddFieldUtf8Kept(Column column, const std::string& text) {
         if (!text.empty()) {
             m_fields[column].kind = Field::Utf8;
@@ -311,6 +317,52 @@ private:
     // The first TYPE line of a structure into the column; a second one is left for the log.
     void ReadType(GedcomLine line, bool& taken, Column column);
     void InsertRow(Table table);
+    // The columns the prepared insert of a statement names (the last statement: Units with a CreateDate).
+    static const std::vector<Column>& InsertColumns(int statement);
+
+    // Rows and log lines as the second pass hands them to the writing thread, in order: the texts in the
+    // form the database takes (UTF-8), in the batch's own bytes or, when long, where they are kept until
+    // written (a shared note, or a text the batch took over). A small file writes each row at once the same
+    // way, without a thread.
+    struct WriteBatch {
+        enum class Op : unsigned char { Row, Line, EncodedLine };
+        struct Cell {
+            Field::Kind kind = Field::Unset;  // Utf8 for every text
+            long long number = 0;
+            size_t offset = 0, size = 0;           // of a text in `bytes`
+            const std::string* inPlace = nullptr;  // a long text bound where it is
+        };
+        struct Entry {
+            Op op;
+            int statement;
+            size_t first, count;  // cells of a row; a line's index in `lines` or its bytes
+        };
+        std::string bytes;
+        std::vector<Cell> cells;
+        std::vector<Entry> entries;
+        std::vector<wxString> lines;
+        std::deque<std::string> owned;  // long texts taken over; a deque keeps them in place as it grows
+        void Clear();
+        size_t Bytes() const {
+            size_t size = bytes.size() + cells.size() * sizeof(Cell);
+            for (const std::string& text : owned)
+                size += text.size();
+            return size;
+        }
+    };
+    void AddRow(WriteBatch& batch, int statement);
+    void WriteBatchNow(WriteBatch& batch);
+    void StepRow(WriteBatch& batch, const WriteBatch::Entry& entry);
+    // Hands the rows and lines gathered so far to the writing thread.
+    void HandBatch();
+    // Until every row handed over is written: before the pass asks the database anything itself.
+    void WaitForWriter();
+    // Waits for the rows still to be written and ends the writing thread; its times join the import's.
+    void FinishWriter();
+    void WriteLogLine(const wxString& text);
+    WriteBatch m_batch;
+    pf::PhaseTimes m_writerTimes;
+    bool m_bWriterFailed = false;  // a write on the writing thread failed: the import ends
     void UpdateVemoVariables(const db::ColumnValues& values);
 
     db::Connection& m_conn;
@@ -443,4 +495,6 @@ private:
     wxString m_strPictureFiles;
     std::unordered_set<wxString> m_loggedFolders;
     int m_nOrphans = 0;
+    // Last: it ends, and stops using the members above, before they go.
+    std::unique_ptr<ImportJobThread> m_writer;
 };
