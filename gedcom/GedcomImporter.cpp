@@ -998,35 +998,36 @@ void GedcomImporter::WriteBatch::Clear() {
 // The texts are made exactly as binding them straight from the fields made them.
 void GedcomImporter::AddRow(WriteBatch& batch, int statement) {
     const std::vector<Column>& columns = InsertColumns(statement);
-    batch.entries.push_back({WriteBatch::Op::Row, statement, batch.cells.size(), columns.size()});
-    const auto addBytes = [&batch](WriteBatch::Cell& cell, std::string_view utf8) {
-        cell.offset = batch.bytes.size();
-        cell.size = utf8.size();
-        batch.bytes.append(utf8);
-    };
-    for (Column c : columns) {
-        Field& f = m_fields[c];
-        WriteBatch::Cell& cell = batch.cells.emplace_back();
-        cell.kind = f.kind == Field::Unset ? Field::Unset : f.kind == Field::Int ? Field::Int : Field::Utf8;
+    const size_t first = batch.cells.size();
+    for (size_t k = 0; k < columns.size(); ++k) {
+        Field& f = m_fields[columns[k]];
+        if (f.kind == Field::Unset)
+            continue;
+        WriteBatch::Cell& cell = batch.cells.emplace_back(WriteBatch::Cell{
+            f.kind == Field::Int ? Field::Int : Field::Utf8, static_cast<unsigned>(k), 0, 0, nullptr});
+        const auto addBytes = [&batch, &cell](std::string_view utf8) {
+            cell.number = static_cast<long long>(batch.bytes.size());
+            cell.size = utf8.size();
+            batch.bytes.append(utf8);
+        };
         if (f.kind == Field::Int) {
             cell.number = f.number;
         } else if (f.kind == Field::Text) {
             const wxScopedCharBuffer utf8 = f.text.utf8_str();
-            addBytes(cell, std::string_view(utf8.data(), utf8.length()));
-        } else if (f.kind == Field::Utf8) {
-            if (!pf::text::IsWellFormedUtf8(f.Utf8Text(), false)) {
-                const wxScopedCharBuffer utf8 = Wide(f.Utf8Text()).utf8_str();  // as the wide text binds
-                addBytes(cell, std::string_view(utf8.data(), utf8.length()));
-            } else if (f.Utf8Text().size() <= kKeptFieldChars) {
-                addBytes(cell, f.Utf8Text());
-            } else if (f.kept) {
-                cell.inPlace = f.kept;  // a shared note, kept to the end of the import
-            } else {
-                // Taken over: the field's buffer of a whole long note would go with the row anyway.
-                cell.inPlace = &batch.owned.emplace_back(std::move(f.utf8));
-            }
+            addBytes(std::string_view(utf8.data(), utf8.length()));
+        } else if (!pf::text::IsWellFormedUtf8(f.Utf8Text(), false)) {
+            const wxScopedCharBuffer utf8 = Wide(f.Utf8Text()).utf8_str();  // as the wide text binds
+            addBytes(std::string_view(utf8.data(), utf8.length()));
+        } else if (f.Utf8Text().size() <= kKeptFieldChars) {
+            addBytes(f.Utf8Text());
+        } else if (f.kept) {
+            cell.inPlace = f.kept;  // a shared note, kept to the end of the import
+        } else {
+            // Taken over: the field's buffer of a whole long note would go with the row anyway.
+            cell.inPlace = &batch.owned.emplace_back(std::move(f.utf8));
         }
     }
+    batch.entries.push_back({WriteBatch::Op::Row, statement, first, batch.cells.size() - first});
 }
 
 void GedcomImporter::WriteBatchNow(WriteBatch& batch) {
@@ -1076,25 +1077,30 @@ void GedcomImporter::StepRow(WriteBatch& batch, const WriteBatch::Entry& entry) 
                 }
         }
     } inPlace{insert, bound};
-    for (size_t k = 0; k < entry.count; ++k) {
-        const WriteBatch::Cell& cell = batch.cells[entry.first + k];
+    const WriteBatch::Cell* cell = batch.cells.data() + entry.first;
+    const WriteBatch::Cell* const end = cell + entry.count;
+    const size_t columns = InsertColumns(statement).size();
+    for (size_t k = 0; k < columns; ++k) {
         const int position = static_cast<int>(k) + 1;
         const std::uint32_t bit = std::uint32_t{1} << k;
-        if (cell.kind == Field::Unset) {
+        if (cell == end || cell->position != k) {
             if (bound & bit)
                 insert.BindNull(position);
             bound &= ~bit;
             continue;
         }
         bound |= bit;
-        if (cell.kind == Field::Int) {
-            insert.BindInt(position, cell.number);
-        } else if (cell.inPlace) {
-            insert.BindTextUtf8InPlace(position, *cell.inPlace);
+        if (cell->kind == Field::Int) {
+            insert.BindInt(position, cell->number);
+        } else if (cell->inPlace) {
+            insert.BindTextUtf8InPlace(position, *cell->inPlace);
             inPlace.positions |= bit;
         } else {
-            insert.BindTextUtf8(position, std::string_view(batch.bytes).substr(cell.offset, cell.size));
+            insert.BindTextUtf8(
+                position,
+                std::string_view(batch.bytes).substr(static_cast<size_t>(cell->number), cell->size));
         }
+        ++cell;
     }
     insert.Step();
 }
@@ -1105,8 +1111,19 @@ void GedcomImporter::HandBatch() {
     m_times.Mark("convert");
     auto batch = std::make_shared<WriteBatch>(std::move(m_batch));
     m_batch = WriteBatch();
+    {
+        std::lock_guard<std::mutex> lock(m_spareMutex);
+        if (!m_spare.empty()) {
+            m_batch = std::move(m_spare.back());
+            m_spare.pop_back();
+        }
+    }
     try {
-        m_writer->Run([this, batch] { WriteBatchNow(*batch); });
+        m_writer->Run([this, batch] {
+            WriteBatchNow(*batch);
+            std::lock_guard<std::mutex> lock(m_spareMutex);
+            m_spare.push_back(std::move(*batch));
+        });
     } catch (const db::DbError&) {
         m_bWriterFailed = true;
         throw;
@@ -1133,6 +1150,7 @@ void GedcomImporter::FinishWriter() {
         return;
     WaitForWriter();
     m_writer.reset();
+    m_spare.clear();
     m_times.Add(m_writerTimes);
     m_times.Restart();
 }

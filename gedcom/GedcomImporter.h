@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -326,11 +327,13 @@ private:
     // way, without a thread.
     struct WriteBatch {
         enum class Op : unsigned char { Row, Line, EncodedLine };
+        // A column of a row that has a value; the others are null.
         struct Cell {
-            Field::Kind kind = Field::Unset;  // Utf8 for every text
-            long long number = 0;
-            size_t offset = 0, size = 0;           // of a text in `bytes`
-            const std::string* inPlace = nullptr;  // a long text bound where it is
+            Field::Kind kind;            // Int, or Utf8 for every text
+            unsigned position;           // among the insert's columns, from 0
+            long long number;            // of an Int; else where the text is in `bytes`
+            size_t size;                 // of the text
+            const std::string* inPlace;  // a long text bound where it is, else null
         };
         struct Entry {
             Op op;
@@ -361,6 +364,9 @@ private:
     void FinishWriter();
     void WriteLogLine(const wxString& text);
     WriteBatch m_batch;
+    // Batches written and emptied, with the room they grew, for the reading thread to fill again.
+    std::mutex m_spareMutex;
+    std::vector<WriteBatch> m_spare;
     pf::PhaseTimes m_writerTimes;
     bool m_bWriterFailed = false;  // a write on the writing thread failed: the import ends
     void UpdateVemoVariables(const db::ColumnValues& values);
