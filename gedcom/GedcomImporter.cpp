@@ -1035,13 +1035,62 @@ void GedcomImporter::WriteBatchNow(WriteBatch& batch) {
         WriteBatch& batch;
         ~ClearAfter() { batch.Clear(); }
     } clearAfter{batch};
-    for (const WriteBatch::Entry& entry : batch.entries) {
-        if (entry.op == WriteBatch::Op::Row)
-            StepRow(batch, entry);
-        else if (entry.op == WriteBatch::Op::Line)
+    for (size_t e = 0; e < batch.entries.size();) {
+        const WriteBatch::Entry& entry = batch.entries[e];
+        if (entry.op == WriteBatch::Op::Row) {
+            size_t end = e + 1;
+            while (end < batch.entries.size() && batch.entries[end].op == WriteBatch::Op::Row)
+                ++end;
+            WriteRows(batch, e, end);
+            e = end;
+            continue;
+        }
+        if (entry.op == WriteBatch::Op::Line)
             m_log.WriteLine(batch.lines[entry.first]);
         else
             m_log.WriteEncodedLine(std::string_view(batch.bytes).substr(entry.first, entry.count));
+        ++e;
+    }
+}
+
+void GedcomImporter::WriteRows(WriteBatch& batch, size_t first, size_t end) {
+    if (end - first < kRowsPerInsert) {
+        for (size_t e = first; e < end; ++e)
+            StepRow(batch, batch.entries[e]);
+        return;
+    }
+    const auto alone = [&batch](size_t e) {
+        const WriteBatch::Entry& entry = batch.entries[e];
+        for (size_t k = 0; k < entry.count; ++k)
+            if (batch.cells[entry.first + k].inPlace)
+                return true;
+        return false;
+    };
+    // The tables in the order their first rows came: a table's first row ever also makes its line in
+    // sqlite_sequence, and those lines keep their order.
+    std::vector<int> statements;
+    for (size_t e = first; e < end; ++e)
+        if (std::find(statements.begin(), statements.end(), batch.entries[e].statement) == statements.end())
+            statements.push_back(batch.entries[e].statement);
+    for (int statement : statements) {
+        m_tableRows.clear();
+        for (size_t e = first; e < end; ++e)
+            if (batch.entries[e].statement == statement)
+                m_tableRows.push_back(e);
+        for (size_t k = 0; k < m_tableRows.size();) {
+            size_t together = 0;
+            while (together < kRowsPerInsert && k + together < m_tableRows.size() &&
+                   !alone(m_tableRows[k + together]))
+                ++together;
+            if (together == kRowsPerInsert) {
+                StepRows(batch, m_tableRows.data() + k);
+                k += kRowsPerInsert;
+            } else {
+                // Fewer left, or one that goes alone among them: the first goes by itself.
+                StepRow(batch, batch.entries[m_tableRows[k]]);
+                ++k;
+            }
+        }
     }
 }
 
@@ -1101,6 +1150,45 @@ void GedcomImporter::StepRow(WriteBatch& batch, const WriteBatch::Entry& entry) 
                 std::string_view(batch.bytes).substr(static_cast<size_t>(cell->number), cell->size));
         }
         ++cell;
+    }
+    insert.Step();
+}
+
+void GedcomImporter::StepRows(WriteBatch& batch, const size_t* entries) {
+    const int statement = batch.entries[entries[0]].statement;
+    const std::vector<Column>& columns = InsertColumns(statement);
+    db::Statement& insert = m_multiInserts[statement];
+    std::bitset<kRowsPerInsert* 32>& bound = m_multiBound[statement];
+    if (!insert.IsValid()) {
+        std::vector<wxString> names;
+        for (Column c : columns)
+            names.emplace_back(kColumnNames[c]);
+        insert = PrepareInsert(m_conn, kTableNames[statement == kTableCount ? kUnits : statement], names,
+                               static_cast<int>(kRowsPerInsert));
+        bound.reset();
+    }
+    for (size_t row = 0; row < kRowsPerInsert; ++row) {
+        const WriteBatch::Entry& entry = batch.entries[entries[row]];
+        const WriteBatch::Cell* cell = batch.cells.data() + entry.first;
+        const WriteBatch::Cell* const end = cell + entry.count;
+        for (size_t k = 0; k < columns.size(); ++k) {
+            const size_t slot = row * columns.size() + k;
+            const int position = static_cast<int>(slot) + 1;
+            if (cell == end || cell->position != k) {
+                if (bound[slot])
+                    insert.BindNull(position);
+                bound[slot] = false;
+                continue;
+            }
+            bound[slot] = true;
+            if (cell->kind == Field::Int)
+                insert.BindInt(position, cell->number);
+            else
+                insert.BindTextUtf8(
+                    position,
+                    std::string_view(batch.bytes).substr(static_cast<size_t>(cell->number), cell->size));
+            ++cell;
+        }
     }
     insert.Step();
 }

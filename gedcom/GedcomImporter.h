@@ -7,6 +7,7 @@
 // clean-up statements then set the marriage orders and remove relations to persons the file never defined.
 // The class talks to the person only through ui::Get(); the dialog drives it.
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -356,6 +357,15 @@ private:
     void AddRow(WriteBatch& batch, int statement);
     void WriteBatchNow(WriteBatch& batch);
     void StepRow(WriteBatch& batch, const WriteBatch::Entry& entry);
+    // The rows of a batch between two log lines go in table by table, several to a statement: each run of an
+    // insert has a fixed cost (for AUTOINCREMENT it reads and writes sqlite_sequence) near that of a row.
+    // Each table gets its rows in the order they came, which is all the tables keep (the keys say the rest),
+    // the tables go in the order of their first rows, and a log line is written after the rows before it,
+    // as one by one. A row with a text bound where it is goes alone.
+    static constexpr size_t kRowsPerInsert = 16;
+    void WriteRows(WriteBatch& batch, size_t first, size_t end);
+    void StepRows(WriteBatch& batch, const size_t* entries);
+    std::vector<size_t> m_tableRows;  // the writing thread's: the entries of one table's rows
     // Hands the rows and lines gathered so far to the writing thread.
     void HandBatch();
     // Until every row handed over is written: before the pass asks the database anything itself.
@@ -383,6 +393,8 @@ private:
     std::array<db::Statement, kTableCount + 1> m_inserts;  // the last: Units with a CreateDate
     // Per insert, the positions (from 0) bound to a value rather than null in its last row.
     std::array<std::uint32_t, kTableCount + 1> m_boundValues{};
+    std::array<db::Statement, kTableCount + 1> m_multiInserts;  // of kRowsPerInsert rows
+    std::array<std::bitset<kRowsPerInsert * 32>, kTableCount + 1> m_multiBound;
     pf::PhaseTimes m_times;
 
     // First pass.
