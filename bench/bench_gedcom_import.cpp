@@ -77,6 +77,8 @@ void ImportInOwnProcess(const std::filesystem::path& folder, int persons) {
         } catch (const std::exception&) {
             _exit(1);
         }
+        std::printf("%d persons in a process of its own, where the time went: %s\n", persons, phases.c_str());
+        std::fflush(stdout);
         _exit(0);
     }
     int status = 0;
