@@ -978,8 +978,7 @@ void GedcomImporter::InsertRow(Table table) {
 
     AddRow(m_batch, statement);
     if (m_writer) {
-        if (m_batch.entries.size() >= 1024 || m_batch.Bytes() >= (size_t{1} << 20))
-            HandBatch();
+        HandBatchWhenFull();
         return;
     }
     m_times.Mark("convert");
@@ -992,6 +991,7 @@ void GedcomImporter::WriteBatch::Clear() {
     cells.clear();
     entries.clear();
     lines.clear();
+    lineChars = 0;
     owned.clear();
 }
 
@@ -1219,6 +1219,11 @@ void GedcomImporter::HandBatch() {
     m_times.Mark("reader waits for the writing thread");
 }
 
+void GedcomImporter::HandBatchWhenFull() {
+    if (m_batch.entries.size() >= 1024 || m_batch.Bytes() >= (size_t{1} << 20))
+        HandBatch();
+}
+
 void GedcomImporter::WaitForWriter() {
     if (!m_writer)
         return;
@@ -1250,6 +1255,8 @@ void GedcomImporter::WriteLogLine(const wxString& text) {
     }
     m_batch.entries.push_back({WriteBatch::Op::Line, 0, m_batch.lines.size(), 0});
     m_batch.lines.push_back(text);
+    m_batch.lineChars += text.length();
+    HandBatchWhenFull();
 }
 
 void GedcomImporter::LogUnusedLines() {
@@ -1287,6 +1294,7 @@ void GedcomImporter::LogAtUtf8(GedcomLines& lines, GedcomLine line, std::string_
     } else {
         m_batch.entries.push_back({WriteBatch::Op::EncodedLine, 0, m_batch.bytes.size(), text.size()});
         m_batch.bytes.append(text);
+        HandBatchWhenFull();
     }
 }
 

@@ -345,10 +345,12 @@ private:
         std::vector<Cell> cells;
         std::vector<Entry> entries;
         std::vector<wxString> lines;
+        size_t lineChars = 0;           // of `lines`
         std::deque<std::string> owned;  // long texts taken over; a deque keeps them in place as it grows
         void Clear();
         size_t Bytes() const {
-            size_t size = bytes.size() + cells.size() * sizeof(Cell);
+            size_t size = bytes.size() + cells.size() * sizeof(Cell) + lines.size() * sizeof(wxString) +
+                          lineChars * sizeof(wchar_t);
             for (const std::string& text : owned)
                 size += text.size();
             return size;
@@ -368,6 +370,8 @@ private:
     std::vector<size_t> m_tableRows;  // the writing thread's: the entries of one table's rows
     // Hands the rows and lines gathered so far to the writing thread.
     void HandBatch();
+    // The same once the batch has grown large: a record of a million lines the log lists, say.
+    void HandBatchWhenFull();
     // Until every row handed over is written: before the pass asks the database anything itself.
     void WaitForWriter();
     // Waits for the rows still to be written and ends the writing thread; its times join the import's.
