@@ -5,6 +5,7 @@
 // each record into Units, Notices and Relations rows, a note that points to a shared note taking its text,
 // and lists every line it did not take in the import log (UTF-8, so every logged character survives);
 // clean-up statements then set the marriage orders and remove relations to persons the file never defined.
+// A large file's rows and log lines are written on a thread of their own while the next records are read.
 // The class talks to the person only through ui::Get(); the dialog drives it.
 #include <array>
 #include <bitset>
