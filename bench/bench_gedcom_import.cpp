@@ -3,10 +3,15 @@
 // with the importer called directly and once as the import dialog runs it: on a worker thread, reporting
 // every record to the status block while the starting thread polls the block every 100 ms (there the new
 // database is made from the template under a temporary name and put in place when the import is done, as the
-// command does). Never fails on a time.
+// command does). First of all the large file is imported that way in a process of its own, started before
+// the others have grown this one: its peak resident memory is the import's (and the libraries'). Never fails
+// on a time.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "gedcom/GedcomImporter.h"
 #include "gedcom/ImportGedcom.h"
@@ -56,6 +61,38 @@ double Import(const std::filesystem::path& folder, int persons, bool onWorker) {
     return seconds / persons;
 }
 
+// The whole import as the command runs it, in a child process: its wall and processor time and peak memory.
+void ImportInOwnProcess(const std::filesystem::path& folder, int persons) {
+    const std::string ged = (folder / "own-process.ged").string();
+    const std::string plb = (folder / "own-process.plb").string();
+    bench::WriteGedcomFile(ged, persons);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child < 0)
+        return;
+    if (child == 0) {
+        std::string phases;
+        try {
+            ImportOnWorker(ged, plb, phases);
+        } catch (const std::exception&) {
+            _exit(1);
+        }
+        std::printf("%d persons in a process of its own, where the time went: %s\n", persons, phases.c_str());
+        std::fflush(stdout);
+        _exit(0);
+    }
+    int status = 0;
+    struct rusage usage {};
+    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::printf("%d persons in a process of its own: failed\n", persons);
+        return;
+    }
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    std::printf("%d persons in a process of its own: %.2f s (user %.2f s, system %.2f s), peak %ld MB\n",
+                persons, bench::Seconds(start), seconds(usage.ru_utime), seconds(usage.ru_stime),
+                usage.ru_maxrss / 1024);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -65,6 +102,7 @@ int main(int argc, char** argv) {
         return 1;
     int status = 0;
     try {
+        ImportInOwnProcess(home.Folder(), large);
         double small = Import(home.Folder(), large / 10, false);
         double big = Import(home.Folder(), large, false);
         std::printf("time per person at %d / at %d: %.2f\n", large, large / 10, big / small);

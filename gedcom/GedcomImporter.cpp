@@ -68,6 +68,15 @@ wxString Wide(std::string_view utf8) {
     return wxString(wide.data(), wide.size());
 }
 
+// The page cache of the import's connection, in KiB.
+constexpr int kPageCacheKib = 8192;
+
+std::string Narrow(const wxString& text) {
+    std::string utf8;
+    pf::text::AppendUtf8Extended(text.wc_str(), text.length(), utf8);
+    return utf8;
+}
+
 wchar_t FirstChar(std::string_view utf8) {
     if (utf8.empty() || static_cast<unsigned char>(utf8[0]) < 0x80)
         return utf8.empty() ? 0 : utf8[0];
@@ -184,6 +193,7 @@ GedcomImporter::GedcomImporter(db::Connection& connection, const wxString& gedco
     : m_conn(connection), m_strSourcePath(gedcomPath), m_strLogPath(logPath) {}
 
 GedcomImporter::~GedcomImporter() {
+    m_writer.reset();
     if (m_conn.InTransaction())
         m_conn.Rollback();
 }
@@ -359,19 +369,19 @@ bool GedcomImporter::ScanLine() {
     }
 
     if (level == 0 && line.Tag() == L"INDI") {
-        m_indiFamilies.push_back(line.Xref());
+        m_indiFamilies.emplace_back(line.Xref().Utf8());
         m_indiParentFamilies.emplace_back();
         m_nCurrentIndi = static_cast<int>(m_indiFamilies.size()) - 1;
     } else if (level == 1 && line.Tag() == L"FAMS" && m_tagStack[0] == "INDI" && m_nCurrentIndi >= 0) {
-        m_indiFamilies[m_nCurrentIndi].append(1, L'|').append(line.Pointer());
+        m_indiFamilies[m_nCurrentIndi].append(1, '|').append(line.Pointer().Utf8());
         ++m_nFamsPointers;
     } else if (level == 1 && line.Tag() == L"FAMC" && m_tagStack[0] == "INDI" && m_nCurrentIndi >= 0) {
-        m_indiParentFamilies[m_nCurrentIndi].append(1, L'|').append(line.Pointer());
+        m_indiParentFamilies[m_nCurrentIndi].append(1, '|').append(line.Pointer().Utf8());
     } else if (level == 0 && line.Tag() == L"FAM") {
-        m_famChildren.push_back(line.Xref());
+        m_famChildren.emplace_back(line.Xref().Utf8());
         m_nCurrentFam = static_cast<int>(m_famChildren.size()) - 1;
     } else if (level == 1 && line.Tag() == L"CHIL" && m_tagStack[0] == "FAM" && m_nCurrentFam >= 0) {
-        m_famChildren[m_nCurrentFam].append(1, L'|').append(line.Pointer());
+        m_famChildren[m_nCurrentFam].append(1, '|').append(line.Pointer().Utf8());
     }
     return true;
 }
@@ -512,10 +522,10 @@ void GedcomImporter::FirstPass() {
 }
 
 void GedcomImporter::BuildTables() {
-    m_indiByNumber.assign(1, wxString());
-    m_parentFamiliesByNumber.assign(1, wxString());
+    m_indiByNumber.assign(1, std::string());
+    m_parentFamiliesByNumber.assign(1, std::string());
     m_relationCount.assign(1, 0);
-    m_famByNumber.assign(1, wxString());
+    m_famByNumber.assign(1, std::string());
     m_husband.assign(1, 0);
     m_wife.assign(1, 0);
     m_indiWritten.assign(1, false);
@@ -534,18 +544,22 @@ void GedcomImporter::BuildTables() {
     m_famWritten.reserve(families);
     // The entries are not needed once they are filed by number.
     // A repeated id keeps the links of its first record: the second pass leaves the later one out.
+    // An entry of a record without an id ("|F3") is filed under the whole entry, as it always was.
+    const auto recordId = [](const std::string& entry) {
+        const size_t bar = entry.find('|');
+        return bar == std::string::npos || bar == 0 ? std::string_view(entry)
+                                                    : std::string_view(entry).substr(0, bar);
+    };
     for (size_t k = 0; k < m_indiFamilies.size(); ++k) {
-        wxString& entry = m_indiFamilies[k];
-        int bar = entry.Find('|');
-        int n = LookupIndividual(bar > 0 ? entry.Left(bar) : entry, true);
+        std::string& entry = m_indiFamilies[k];
+        int n = LookupIndividual(recordId(entry), true);
         if (m_indiByNumber[n].empty()) {
             m_indiByNumber[n] = std::move(entry);
             m_parentFamiliesByNumber[n] = std::move(m_indiParentFamilies[k]);
         }
     }
-    for (wxString& entry : m_famChildren) {
-        int bar = entry.Find('|');
-        int n = LookupFamily(bar > 0 ? entry.Left(bar) : entry, true);
+    for (std::string& entry : m_famChildren) {
+        int n = LookupFamily(recordId(entry), true);
         if (m_famByNumber[n].empty())
             m_famByNumber[n] = std::move(entry);
     }
@@ -558,18 +572,18 @@ void GedcomImporter::BuildTables() {
     m_nNextChildRelation = famLimit + 1;
 }
 
-int GedcomImporter::FindIndividual(std::wstring_view id) const {
+int GedcomImporter::FindIndividual(std::string_view id) const {
     auto it = m_indiNumbers.find(id);
     return it == m_indiNumbers.end() ? -1 : it->second;
 }
 
-int GedcomImporter::FindFamily(std::wstring_view id) const {
+int GedcomImporter::FindFamily(std::string_view id) const {
     auto it = m_famNumbers.find(id);
     return it == m_famNumbers.end() ? -1 : it->second;
 }
 
-int GedcomImporter::LookupIndividual(const wxString& id, bool insert) {
-    if (const int found = FindIndividual(std::wstring_view(id.wc_str(), id.length())); found >= 0 || !insert)
+int GedcomImporter::LookupIndividual(std::string_view id, bool insert) {
+    if (const int found = FindIndividual(id); found >= 0 || !insert)
         return found;
     int n = ++m_nIndiCounter;
     m_indiNumbers.emplace(id, n);
@@ -580,8 +594,8 @@ int GedcomImporter::LookupIndividual(const wxString& id, bool insert) {
     return n;
 }
 
-int GedcomImporter::LookupFamily(const wxString& id, bool insert) {
-    if (const int found = FindFamily(std::wstring_view(id.wc_str(), id.length())); found >= 0 || !insert)
+int GedcomImporter::LookupFamily(std::string_view id, bool insert) {
+    if (const int found = FindFamily(id); found >= 0 || !insert)
         return found;
     int n = ++m_nFamCounter;
     m_famNumbers.emplace(id, n);
@@ -905,11 +919,7 @@ const wchar_t* const kTableNames[] = {L"Units", L"Notices", L"Relations"};
 
 }  // namespace
 
-void GedcomImporter::InsertRow(Table table) {
-    if (table == kRelations)
-        m_bRelations = true;
-    else if (table == kNotices && HasField(kFromDate))
-        m_unitDates.Offer(m_fields[kTag].text, m_fields[kFromDate].text);
+const std::vector<GedcomImporter::Column>& GedcomImporter::InsertColumns(int statement) {
     static_assert(std::size(kColumnNames) == kColumnCount);
     // The prepared insert of each table names these columns; CreateDate is left out so that it keeps its
     // default unless a CHAN line gave one.
@@ -929,9 +939,18 @@ void GedcomImporter::InsertRow(Table table) {
         columns.push_back(kCreateDate);
         return columns;
     }();
+    return statement == kTableCount ? kUnitsWithCreateDate : kTableColumns[statement];
+}
+
+void GedcomImporter::InsertRow(Table table) {
+    if (table == kRelations)
+        m_bRelations = true;
+    else if (table == kNotices && HasField(kFromDate))
+        m_unitDates.Offer(m_fields[kTag].text, m_fields[kFromDate].text);
     // Files from most programs carry a CHAN date on every person, so that form gets a statement of its own.
     const bool withCreateDate = table == kUnits && HasField(kCreateDate);
-    const std::vector<Column>& columns = withCreateDate ? kUnitsWithCreateDate : kTableColumns[table];
+    const int statement = withCreateDate ? kTableCount : table;
+    const std::vector<Column>& columns = InsertColumns(statement);
 
     size_t setCount = 0, setInList = 0;
     for (const Field& f : m_fields)
@@ -950,19 +969,139 @@ void GedcomImporter::InsertRow(Table table) {
             else if (f.kind == Field::Int)
                 row.Set(kColumnNames[c], f.number);
         }
+        WaitForWriter();
         m_times.Mark("convert");
         m_conn.InsertRow(kTableNames[table], row);
         m_times.Mark("insert");
         return;
     }
 
-    const int statement = withCreateDate ? kTableCount : table;
+    AddRow(m_batch, statement);
+    if (m_writer) {
+        HandBatchWhenFull();
+        return;
+    }
+    m_times.Mark("convert");
+    WriteBatchNow(m_batch);
+    m_times.Mark("insert");
+}
+
+void GedcomImporter::WriteBatch::Clear() {
+    bytes.clear();
+    cells.clear();
+    entries.clear();
+    lines.clear();
+    lineChars = 0;
+    owned.clear();
+}
+
+// The texts are made exactly as binding them straight from the fields made them.
+void GedcomImporter::AddRow(WriteBatch& batch, int statement) {
+    const std::vector<Column>& columns = InsertColumns(statement);
+    const size_t first = batch.cells.size();
+    for (size_t k = 0; k < columns.size(); ++k) {
+        Field& f = m_fields[columns[k]];
+        if (f.kind == Field::Unset)
+            continue;
+        WriteBatch::Cell& cell = batch.cells.emplace_back(WriteBatch::Cell{
+            f.kind == Field::Int ? Field::Int : Field::Utf8, static_cast<unsigned>(k), 0, 0, nullptr});
+        const auto addBytes = [&batch, &cell](std::string_view utf8) {
+            cell.number = static_cast<long long>(batch.bytes.size());
+            cell.size = utf8.size();
+            batch.bytes.append(utf8);
+        };
+        if (f.kind == Field::Int) {
+            cell.number = f.number;
+        } else if (f.kind == Field::Text) {
+            const wxScopedCharBuffer utf8 = f.text.utf8_str();
+            addBytes(std::string_view(utf8.data(), utf8.length()));
+        } else if (!pf::text::IsWellFormedUtf8(f.Utf8Text(), false)) {
+            const wxScopedCharBuffer utf8 = Wide(f.Utf8Text()).utf8_str();  // as the wide text binds
+            addBytes(std::string_view(utf8.data(), utf8.length()));
+        } else if (f.Utf8Text().size() <= kKeptFieldChars) {
+            addBytes(f.Utf8Text());
+        } else if (f.kept) {
+            cell.inPlace = f.kept;  // a shared note, kept to the end of the import
+        } else {
+            // Taken over: the field's buffer of a whole long note would go with the row anyway.
+            cell.inPlace = &batch.owned.emplace_back(std::move(f.utf8));
+        }
+    }
+    batch.entries.push_back({WriteBatch::Op::Row, statement, first, batch.cells.size() - first});
+}
+
+void GedcomImporter::WriteBatchNow(WriteBatch& batch) {
+    struct ClearAfter {
+        WriteBatch& batch;
+        ~ClearAfter() { batch.Clear(); }
+    } clearAfter{batch};
+    for (size_t e = 0; e < batch.entries.size();) {
+        const WriteBatch::Entry& entry = batch.entries[e];
+        if (entry.op == WriteBatch::Op::Row) {
+            size_t end = e + 1;
+            while (end < batch.entries.size() && batch.entries[end].op == WriteBatch::Op::Row)
+                ++end;
+            WriteRows(batch, e, end);
+            e = end;
+            continue;
+        }
+        if (entry.op == WriteBatch::Op::Line)
+            m_log.WriteLine(batch.lines[entry.first]);
+        else
+            m_log.WriteEncodedLine(std::string_view(batch.bytes).substr(entry.first, entry.count));
+        ++e;
+    }
+}
+
+void GedcomImporter::WriteRows(WriteBatch& batch, size_t first, size_t end) {
+    if (end - first < kRowsPerInsert) {
+        for (size_t e = first; e < end; ++e)
+            StepRow(batch, batch.entries[e]);
+        return;
+    }
+    const auto alone = [&batch](size_t e) {
+        const WriteBatch::Entry& entry = batch.entries[e];
+        for (size_t k = 0; k < entry.count; ++k)
+            if (batch.cells[entry.first + k].inPlace)
+                return true;
+        return false;
+    };
+    // The tables in the order their first rows came: a table's first row ever also makes its line in
+    // sqlite_sequence, and those lines keep their order.
+    std::vector<int> statements;
+    for (size_t e = first; e < end; ++e)
+        if (std::find(statements.begin(), statements.end(), batch.entries[e].statement) == statements.end())
+            statements.push_back(batch.entries[e].statement);
+    for (int statement : statements) {
+        m_tableRows.clear();
+        for (size_t e = first; e < end; ++e)
+            if (batch.entries[e].statement == statement)
+                m_tableRows.push_back(e);
+        for (size_t k = 0; k < m_tableRows.size();) {
+            size_t together = 0;
+            while (together < kRowsPerInsert && k + together < m_tableRows.size() &&
+                   !alone(m_tableRows[k + together]))
+                ++together;
+            if (together == kRowsPerInsert) {
+                StepRows(batch, m_tableRows.data() + k);
+                k += kRowsPerInsert;
+            } else {
+                // Fewer left, or one that goes alone among them: the first goes by itself.
+                StepRow(batch, batch.entries[m_tableRows[k]]);
+                ++k;
+            }
+        }
+    }
+}
+
+void GedcomImporter::StepRow(WriteBatch& batch, const WriteBatch::Entry& entry) {
+    const int statement = entry.statement;
     db::Statement& insert = m_inserts[statement];
     if (!insert.IsValid()) {
         std::vector<wxString> names;
-        for (Column c : columns)
+        for (Column c : InsertColumns(statement))
             names.emplace_back(kColumnNames[c]);
-        insert = PrepareInsert(m_conn, kTableNames[table], names);
+        insert = PrepareInsert(m_conn, kTableNames[statement == kTableCount ? kUnits : statement], names);
         m_boundValues[statement] = 0;
     }
     // A bound value stays until it is bound again, and most columns of most rows are null: only a column
@@ -987,46 +1126,149 @@ void GedcomImporter::InsertRow(Table table) {
                 }
         }
     } inPlace{insert, bound};
-    int position = 0;
-    for (Column c : columns) {
-        const Field& f = m_fields[c];
-        const std::uint32_t bit = std::uint32_t{1} << position;
-        ++position;
-        if (f.kind == Field::Unset) {
+    const WriteBatch::Cell* cell = batch.cells.data() + entry.first;
+    const WriteBatch::Cell* const end = cell + entry.count;
+    const size_t columns = InsertColumns(statement).size();
+    for (size_t k = 0; k < columns; ++k) {
+        const int position = static_cast<int>(k) + 1;
+        const std::uint32_t bit = std::uint32_t{1} << k;
+        if (cell == end || cell->position != k) {
             if (bound & bit)
                 insert.BindNull(position);
             bound &= ~bit;
             continue;
         }
         bound |= bit;
-        if (f.kind == Field::Text) {
-            insert.BindText(position, f.text);
-        } else if (f.kind == Field::Int) {
-            insert.BindInt(position, f.number);
-        } else if (!pf::text::IsWellFormedUtf8(f.Utf8Text(), false)) {
-            insert.BindText(position, Wide(f.Utf8Text()));  // what the wide text would bind as
-        } else if (f.Utf8Text().size() > kKeptFieldChars) {
-            insert.BindTextUtf8InPlace(position, f.Utf8Text());
+        if (cell->kind == Field::Int) {
+            insert.BindInt(position, cell->number);
+        } else if (cell->inPlace) {
+            insert.BindTextUtf8InPlace(position, *cell->inPlace);
             inPlace.positions |= bit;
         } else {
-            insert.BindTextUtf8(position, f.Utf8Text());
+            insert.BindTextUtf8(
+                position,
+                std::string_view(batch.bytes).substr(static_cast<size_t>(cell->number), cell->size));
+        }
+        ++cell;
+    }
+    insert.Step();
+}
+
+void GedcomImporter::StepRows(WriteBatch& batch, const size_t* entries) {
+    const int statement = batch.entries[entries[0]].statement;
+    const std::vector<Column>& columns = InsertColumns(statement);
+    db::Statement& insert = m_multiInserts[statement];
+    std::bitset<kRowsPerInsert* 32>& bound = m_multiBound[statement];
+    if (!insert.IsValid()) {
+        std::vector<wxString> names;
+        for (Column c : columns)
+            names.emplace_back(kColumnNames[c]);
+        insert = PrepareInsert(m_conn, kTableNames[statement == kTableCount ? kUnits : statement], names,
+                               static_cast<int>(kRowsPerInsert));
+        bound.reset();
+    }
+    for (size_t row = 0; row < kRowsPerInsert; ++row) {
+        const WriteBatch::Entry& entry = batch.entries[entries[row]];
+        const WriteBatch::Cell* cell = batch.cells.data() + entry.first;
+        const WriteBatch::Cell* const end = cell + entry.count;
+        for (size_t k = 0; k < columns.size(); ++k) {
+            const size_t slot = row * columns.size() + k;
+            const int position = static_cast<int>(slot) + 1;
+            if (cell == end || cell->position != k) {
+                if (bound[slot])
+                    insert.BindNull(position);
+                bound[slot] = false;
+                continue;
+            }
+            bound[slot] = true;
+            if (cell->kind == Field::Int)
+                insert.BindInt(position, cell->number);
+            else
+                insert.BindTextUtf8(
+                    position,
+                    std::string_view(batch.bytes).substr(static_cast<size_t>(cell->number), cell->size));
+            ++cell;
         }
     }
-    m_times.Mark("convert");
     insert.Step();
-    m_times.Mark("insert");
+}
+
+void GedcomImporter::HandBatch() {
+    if (!m_writer || m_batch.entries.empty())
+        return;
+    m_times.Mark("convert");
+    auto batch = std::make_shared<WriteBatch>(std::move(m_batch));
+    m_batch = WriteBatch();
+    {
+        std::lock_guard<std::mutex> lock(m_spareMutex);
+        if (!m_spare.empty()) {
+            m_batch = std::move(m_spare.back());
+            m_spare.pop_back();
+        }
+    }
+    try {
+        m_writer->Run([this, batch] {
+            WriteBatchNow(*batch);
+            std::lock_guard<std::mutex> lock(m_spareMutex);
+            m_spare.push_back(std::move(*batch));
+        });
+    } catch (const db::DbError&) {
+        m_bWriterFailed = true;
+        throw;
+    }
+    m_times.Mark("reader waits for the writing thread");
+}
+
+void GedcomImporter::HandBatchWhenFull() {
+    if (m_batch.entries.size() >= 1024 || m_batch.Bytes() >= (size_t{1} << 20))
+        HandBatch();
+}
+
+void GedcomImporter::WaitForWriter() {
+    if (!m_writer)
+        return;
+    HandBatch();
+    m_times.Mark("convert");
+    try {
+        m_writer->Wait();
+    } catch (const db::DbError&) {
+        m_bWriterFailed = true;
+        throw;
+    }
+    m_times.Mark("reader waits for the writing thread");
+}
+
+void GedcomImporter::FinishWriter() {
+    if (!m_writer)
+        return;
+    WaitForWriter();
+    m_writer.reset();
+    m_spare.clear();
+    m_times.Add(m_writerTimes);
+    m_times.Restart();
+}
+
+void GedcomImporter::WriteLogLine(const wxString& text) {
+    if (!m_writer) {
+        m_log.WriteLine(text);
+        return;
+    }
+    m_batch.entries.push_back({WriteBatch::Op::Line, 0, m_batch.lines.size(), 0});
+    m_batch.lines.push_back(text);
+    m_batch.lineChars += text.length();
+    HandBatchWhenFull();
 }
 
 void GedcomImporter::LogUnusedLines() {
     const wxString& tag = m_lines[0].Tag();
     if (!m_logOpen || tag == L"HEAD" || tag == L"SOUR")
         return;
-    FormatUnusedLines(m_lines, [this](const wxString& text) { m_log.WriteLine(text); });
+    FormatUnusedLines(m_lines, [this](const wxString& text) { WriteLogLine(text); });
 }
 
 void GedcomImporter::LogLine(const wxString& text) {
     if (m_logOpen)
-        m_log.WriteLine(text);
+        WriteLogLine(text);
 }
 
 void GedcomImporter::LogAt(GedcomLines& lines, GedcomLine line, const wxString& what) {
@@ -1045,10 +1287,15 @@ void GedcomImporter::LogAtUtf8(GedcomLines& lines, GedcomLine line, std::string_
     text.append(head.Tag().Utf8()).append(": rad ").append(std::to_string(line.LineNumber())).append(": ");
     text.append(what);
     // The log's writer would turn what is not well-formed into replacement characters; it does so here too.
-    if (pf::text::IsWellFormedUtf8(text))
+    if (!pf::text::IsWellFormedUtf8(text)) {
+        WriteLogLine(Wide(text));
+    } else if (!m_writer) {
         m_log.WriteEncodedLine(text);
-    else
-        m_log.WriteLine(Wide(text));
+    } else {
+        m_batch.entries.push_back({WriteBatch::Op::EncodedLine, 0, m_batch.bytes.size(), text.size()});
+        m_batch.bytes.append(text);
+        HandBatchWhenFull();
+    }
 }
 
 void GedcomImporter::HandleHead() {
@@ -1066,6 +1313,7 @@ void GedcomImporter::HandleHead() {
         if (!text.empty()) {
             db::ColumnValues owner;
             owner.Set(L"OwnerInfo", text);
+            WaitForWriter();
             DatabaseVariables(m_conn).Update(owner);
         }
     }
@@ -1118,6 +1366,7 @@ void GedcomImporter::HandleSubm() {
 }
 
 void GedcomImporter::UpdateVemoVariables(const db::ColumnValues& values) {
+    WaitForWriter();
     DatabaseVariables(m_conn).Update(values);
 }
 
@@ -1287,8 +1536,10 @@ void GedcomImporter::ReadCitation(GedcomLines& lines, int& i, int& sourceNumber,
         JoinText(lines, i, joined);
         if (m_bOwnFile)
             cutJoined = true;  // a citation text of ours without a source
-        else if (!joined.empty())
+        else if (!joined.empty()) {
+            WaitForWriter();
             sourceNumber = static_cast<int>(FindOrAddSource(m_conn, Wide(joined)));
+        }
     }
     const std::string_view cutMessage = "källhänvisningen kortades till 255 tecken, detta föll bort: ";
     static_assert(kSourceTextWidth == 255);
@@ -1443,7 +1694,7 @@ bool GedcomImporter::TakeDuplicate(std::vector<bool>& written, int number) {
 
 void GedcomImporter::HandleIndi() {
     GedcomLine head = m_lines[0];
-    const int person = LookupIndividual(head.Xref(), true);
+    const int person = LookupIndividual(head.Xref().Utf8(), true);
     if (TakeDuplicate(m_indiWritten, person))
         return;
     head.MarkUsed();
@@ -1496,16 +1747,17 @@ void GedcomImporter::HandleIndi() {
             // a shared note's text as it is kept.
             std::string text;
             const std::string* shared = SharedNoteAlone(i);
-            if (!shared) {
+            if (!shared)
                 JoinText(m_lines, i, text);
-                shared = &text;
-            }
-            if (shared->empty())
+            if (shared ? shared->empty() : text.empty())
                 continue;
             ResetFields();
             AddFieldInt(kUnitId, person);
             AddField(kTag, L"NOTE");
-            AddFieldUtf8Kept(kNoteText, *shared);
+            if (shared)
+                AddFieldUtf8Kept(kNoteText, *shared);
+            else
+                AddFieldUtf8(kNoteText, std::move(text));
             AddFieldInt(kNoticeRow, i);
             InsertRow(kNotices);
         } else if (t == L"REFN") {
@@ -1541,7 +1793,7 @@ void GedcomImporter::HandleIndi() {
             }
         } else if (t == L"FAMS") {
             line.MarkUsed();
-            int f = LookupFamily(line.Pointer(), true);
+            int f = LookupFamily(line.Pointer().Utf8(), true);
             int c = ++m_relationCount[person];
             // The FAM record's HUSB and WIFE decide the side; the row is kept for whichever it is.
             SpouseRow(f, person) = c;
@@ -1588,12 +1840,11 @@ namespace {
 // Calls visit with each "|"-separated part after the first of an entry such as "I7|F2|F9"; stops early
 // when visit returns false.
 template <class Visit>
-void ForEachLinkedId(const wxString& entry, Visit visit) {
-    const std::wstring_view text(entry.wc_str(), entry.length());
-    size_t bar = text.find(L'|');
-    while (bar != std::wstring_view::npos) {
-        const size_t next = text.find(L'|', bar + 1);
-        const size_t end = next == std::wstring_view::npos ? text.size() : next;
+void ForEachLinkedId(std::string_view text, Visit visit) {
+    size_t bar = text.find('|');
+    while (bar != std::string_view::npos) {
+        const size_t next = text.find('|', bar + 1);
+        const size_t end = next == std::string_view::npos ? text.size() : next;
         if (!visit(text.substr(bar + 1, end - bar - 1)))
             return;
         bar = next;
@@ -1614,7 +1865,7 @@ int GedcomImporter::ParentRow(int child, int family, bool wife) {
     // The families the child's own record names come first, in its order, the husband before the wife; a
     // family it does not name comes after them.
     int position = 0, named = 0;
-    ForEachLinkedId(m_parentFamiliesByNumber[child], [&](std::wstring_view familyId) {
+    ForEachLinkedId(m_parentFamiliesByNumber[child], [&](std::string_view familyId) {
         ++named;
         if (position == 0 && FindFamily(familyId) == family)
             position = named;
@@ -1634,11 +1885,11 @@ int GedcomImporter::GetChildRow(int parent, int child) {
     std::unordered_map<int, int>& rows = it->second;
     if (made) {
         int running = 0;
-        ForEachLinkedId(m_indiByNumber[parent], [&](std::wstring_view familyId) {
+        ForEachLinkedId(m_indiByNumber[parent], [&](std::string_view familyId) {
             const int g = FindFamily(familyId);
             if (g < 0)
                 return false;
-            ForEachLinkedId(m_famByNumber[g], [&](std::wstring_view childId) {
+            ForEachLinkedId(m_famByNumber[g], [&](std::string_view childId) {
                 ++running;
                 if (const int n = FindIndividual(childId); n >= 0)
                     rows.try_emplace(n, running);
@@ -1653,7 +1904,7 @@ int GedcomImporter::GetChildRow(int parent, int child) {
 
 void GedcomImporter::HandleFam() {
     GedcomLine head = m_lines[0];
-    const int f = LookupFamily(head.Xref(), true);
+    const int f = LookupFamily(head.Xref().Utf8(), true);
     if (TakeDuplicate(m_famWritten, f))
         return;
     head.MarkUsed();
@@ -1670,7 +1921,7 @@ void GedcomImporter::HandleFam() {
             continue;
         const GedcomWord t = line.Tag();
         if (t == L"HUSB" || t == L"WIFE" || t == L"CHIL") {
-            int n = LookupIndividual(line.Pointer(), true);
+            int n = LookupIndividual(line.Pointer().Utf8(), true);
             if (n < 0)
                 continue;
             if (t == L"HUSB" && husband == 0)
@@ -1803,7 +2054,7 @@ void GedcomImporter::HandleFam() {
             auto own = m_adoptionsByFamily.find(head.Xref());
             if (own != m_adoptionsByFamily.end()) {
                 for (size_t k : own->second) {
-                    if (m_adoptionTaken[k] || LookupIndividual(m_adoptions[k].person, false) != c)
+                    if (m_adoptionTaken[k] || LookupIndividual(Narrow(m_adoptions[k].person), false) != c)
                         continue;
                     const Adoption& a = m_adoptions[k];
                     m_adoptionTaken[k] = true;
@@ -1938,10 +2189,17 @@ void GedcomImporter::SecondPass() {
     const std::vector<wxString> indexes =
         m_nFileLength >= m_nKeepIndexesBelow ? DropSecondaryIndexes(m_conn, {"Units", "Notices", "Relations"})
                                              : std::vector<wxString>();
+    // A new database's tables hold no row the pass could collide with, and the ids it gives are its own, so
+    // no row written on the thread is refused the way a record is: any failure there ends the import.
+    if (m_nFileLength >= m_nWriteOnThreadFrom)
+        m_writer = std::make_unique<ImportJobThread>(m_writerTimes);
     m_times.Mark("second pass setup");
     try {
         stopped = ReadAllRecords(n, lastTag);
+        FinishWriter();
     } catch (const db::DbError&) {
+        m_writer.reset();
+        m_batch.Clear();
         try {
             RestoreSecondaryIndexes(m_conn, indexes);
         } catch (const db::DbError&) {
@@ -1993,7 +2251,7 @@ bool GedcomImporter::ReadAllRecords(int& n, wxString& lastTag) {
         } catch (const db::DbError& e) {
             // A record the tables refuse (a key or check constraint) is left out and logged; the import goes
             // on. Any other database error ends it.
-            if ((e.Code() & 0xFF) != 19)
+            if ((e.Code() & 0xFF) != 19 || m_bWriterFailed)
                 throw;
             ++m_nRecordsFailed;
             const GedcomLine head = m_lines[0];
@@ -2057,9 +2315,11 @@ GedcomImporter::Result GedcomImporter::Run() {
         return Result::NotOpened;
     }
     try {
-        // The indexes of a large import outgrow SQLite's small default page cache; every insert would then
-        // wait on the disk.
-        db::SetPageCacheSetting(m_conn, -262144);
+        // A large import fills its tables without their indexes, in key order, and makes the indexes at the
+        // end, so a small cache serves it as well as a large one: the pages it fills go to the file as the
+        // cache runs full instead of all at the commit, and a cache of hundreds of megabytes (the caller's
+        // for a new file) made the import slower, not faster, and held most of its memory.
+        db::SetPageCacheSetting(m_conn, -kPageCacheKib);
         m_times.Restart();
         db::Transaction tx(m_conn);
         FirstPass();

@@ -5,11 +5,15 @@
 // each record into Units, Notices and Relations rows, a note that points to a shared note taking its text,
 // and lists every line it did not take in the import log (UTF-8, so every logged character survives);
 // clean-up statements then set the marriage orders and remove relations to persons the file never defined.
+// A large file's rows and log lines are written on a thread of their own while the next records are read.
 // The class talks to the person only through ui::Get(); the dialog drives it.
 #include <array>
+#include <bitset>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -20,6 +24,7 @@
 #include "core/JobProgress.h"
 #include "core/ZZTextIO.h"
 #include "gedcom/GedcomLine.h"
+#include "gedcom/ImportShared.h"
 #include "platform/PhaseTimes.h"
 #include "platform/db/Connection.h"
 
@@ -40,6 +45,16 @@ struct GedcomIdEqual {
 };
 template <class T>
 using GedcomIdMap = std::unordered_map<wxString, T, GedcomIdHash, GedcomIdEqual>;
+
+// The persons' and families' ids, of which a large file holds hundreds of thousands, as the lines keep them
+// (the extended UTF-8 form, equal exactly when the texts are): a short id then needs no allocation of its
+// own, and a pointer on a line is looked up as it stands.
+struct GedcomUtf8IdHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+template <class T>
+using GedcomUtf8IdMap = std::unordered_map<std::string, T, GedcomUtf8IdHash, std::equal_to<>>;
 
 class GedcomImporter {
 public:
@@ -62,6 +77,10 @@ public:
     bool m_bNoGedcomId = true;     // REFN values become UserREFN instead of the GEDCOM id
     // A file smaller than this many bytes is read with the tables' indexes kept up to date row by row.
     long long m_nKeepIndexesBelow = 1 << 20;
+    // A file of this many bytes or more has the rows and log lines of its second pass written on a thread of
+    // their own while the next records are read: the same rows and lines, in the same order.
+    static constexpr long long kWriteOnThreadFrom = 1 << 20;
+    long long m_nWriteOnThreadFrom = kWriteOnThreadFrom;
     // Where the import shows how far it has come (null: nobody watches). Once the persons are counted its
     // text becomes "Hämtas %d personer från GEDCOM filen"; the second pass gives the percent read after every
     // record, and a stop asked for there ends the import after that record. While the file is first read a
@@ -100,10 +119,10 @@ private:
     void EndPendingNote();
     void EndCapture();
     void BuildTables();
-    int LookupIndividual(const wxString& id, bool insert);
-    int LookupFamily(const wxString& id, bool insert);
-    int FindIndividual(std::wstring_view id) const;
-    int FindFamily(std::wstring_view id) const;
+    int LookupIndividual(std::string_view id, bool insert);
+    int LookupFamily(std::string_view id, bool insert);
+    int FindIndividual(std::string_view id) const;
+    int FindFamily(std::string_view id) const;
     void SecondPass();
     bool ReadAllRecords(int& n, wxString& lastTag);  // true when the progress callback stopped it
     int ReadRecord();
@@ -229,7 +248,7 @@ private:
         long long number = 0;
         wxString text;     // keeps its buffer from row to row
         std::string utf8;  // the extended UTF-8 form (pf::text) of a long text
-        // A text kept elsewhere until the row is written (a shared note), in the same form; else &utf8.
+        // A text kept elsewhere to the end of the import (a shared note), in the same form; else &utf8.
         const std::string* kept = nullptr;
         const std::string& Utf8Text() const { return kept ? *kept : utf8; }
     };
@@ -267,7 +286,7 @@ private:
             m_fields[column].kept = nullptr;
         }
     }
-    // Taken as it is, not copied: the text stays unchanged until the row is written.
+    // Taken as it is, not copied: the text (a shared note's) stays unchanged until the end of the import.
     void AddFieldUtf8Kept(Column column, const std::string& text) {
         if (!text.empty()) {
             m_fields[column].kind = Field::Utf8;
@@ -301,6 +320,70 @@ private:
     // The first TYPE line of a structure into the column; a second one is left for the log.
     void ReadType(GedcomLine line, bool& taken, Column column);
     void InsertRow(Table table);
+    // The columns the prepared insert of a statement names (the last statement: Units with a CreateDate).
+    static const std::vector<Column>& InsertColumns(int statement);
+
+    // Rows and log lines as the second pass hands them to the writing thread, in order: the texts in the
+    // form the database takes (UTF-8), in the batch's own bytes or, when long, where they are kept until
+    // written (a shared note, or a text the batch took over). A small file writes each row at once the same
+    // way, without a thread.
+    struct WriteBatch {
+        enum class Op : unsigned char { Row, Line, EncodedLine };
+        // A column of a row that has a value; the others are null.
+        struct Cell {
+            Field::Kind kind;            // Int, or Utf8 for every text
+            unsigned position;           // among the insert's columns, from 0
+            long long number;            // of an Int; else where the text is in `bytes`
+            size_t size;                 // of the text
+            const std::string* inPlace;  // a long text bound where it is, else null
+        };
+        struct Entry {
+            Op op;
+            int statement;
+            size_t first, count;  // cells of a row; a line's index in `lines` or its bytes
+        };
+        std::string bytes;
+        std::vector<Cell> cells;
+        std::vector<Entry> entries;
+        std::vector<wxString> lines;
+        size_t lineChars = 0;           // of `lines`
+        std::deque<std::string> owned;  // long texts taken over; a deque keeps them in place as it grows
+        void Clear();
+        size_t Bytes() const {
+            size_t size = bytes.size() + cells.size() * sizeof(Cell) + lines.size() * sizeof(wxString) +
+                          lineChars * sizeof(wchar_t);
+            for (const std::string& text : owned)
+                size += text.size();
+            return size;
+        }
+    };
+    void AddRow(WriteBatch& batch, int statement);
+    void WriteBatchNow(WriteBatch& batch);
+    void StepRow(WriteBatch& batch, const WriteBatch::Entry& entry);
+    // The rows of a batch between two log lines go in table by table, several to a statement: each run of an
+    // insert has a fixed cost (for AUTOINCREMENT it reads and writes sqlite_sequence) near that of a row.
+    // Each table gets its rows in the order they came, which is all the tables keep (the keys say the rest),
+    // the tables go in the order of their first rows, and a log line is written after the rows before it,
+    // as one by one. A row with a text bound where it is goes alone.
+    static constexpr size_t kRowsPerInsert = 16;
+    void WriteRows(WriteBatch& batch, size_t first, size_t end);
+    void StepRows(WriteBatch& batch, const size_t* entries);
+    std::vector<size_t> m_tableRows;  // the writing thread's: the entries of one table's rows
+    // Hands the rows and lines gathered so far to the writing thread.
+    void HandBatch();
+    // The same once the batch has grown large: a record of a million lines the log lists, say.
+    void HandBatchWhenFull();
+    // Until every row handed over is written: before the pass asks the database anything itself.
+    void WaitForWriter();
+    // Waits for the rows still to be written and ends the writing thread; its times join the import's.
+    void FinishWriter();
+    void WriteLogLine(const wxString& text);
+    WriteBatch m_batch;
+    // Batches written and emptied, with the room they grew, for the reading thread to fill again.
+    std::mutex m_spareMutex;
+    std::vector<WriteBatch> m_spare;
+    pf::PhaseTimes m_writerTimes;
+    bool m_bWriterFailed = false;  // a write on the writing thread failed: the import ends
     void UpdateVemoVariables(const db::ColumnValues& values);
 
     db::Connection& m_conn;
@@ -315,13 +398,16 @@ private:
     std::array<db::Statement, kTableCount + 1> m_inserts;  // the last: Units with a CreateDate
     // Per insert, the positions (from 0) bound to a value rather than null in its last row.
     std::array<std::uint32_t, kTableCount + 1> m_boundValues{};
+    std::array<db::Statement, kTableCount + 1> m_multiInserts;  // of kRowsPerInsert rows
+    std::array<std::bitset<kRowsPerInsert * 32>, kTableCount + 1> m_multiBound;
     pf::PhaseTimes m_times;
 
     // First pass.
     std::string m_tagStack[10];  // the tags the line stands under, in UTF-8
     wxString m_strRecordXref;
-    std::vector<wxString> m_indiFamilies, m_famChildren;
-    std::vector<wxString> m_indiParentFamilies;  // by INDI record: "|F3|F9", its FAMC lines
+    // In the form of GedcomUtf8IdMap: "I7|F2|F9" (the record's id, then its FAMS or CHIL pointers).
+    std::vector<std::string> m_indiFamilies, m_famChildren;
+    std::vector<std::string> m_indiParentFamilies;  // by INDI record: "|F3|F9", its FAMC lines
     int m_nCurrentIndi = -1, m_nCurrentFam = -1;
     // One adoption: a FAMC with a PEDI other than birth, or an ADOP event that names its family. The first
     // pass keeps its lines; before the second pass they are read into the columns the adoptive child rows
@@ -400,10 +486,10 @@ private:
     int m_nIndiRecords = 0, m_nFamRecords = 0, m_nFamsPointers = 0;
 
     // Cross-reference tables: ids are case-sensitive keys; numbers are given in order of first sight.
-    GedcomIdMap<int> m_indiNumbers, m_famNumbers;
+    GedcomUtf8IdMap<int> m_indiNumbers, m_famNumbers;
     int m_nIndiCounter = 0, m_nFamCounter = 0;
-    std::vector<wxString> m_indiByNumber, m_famByNumber;
-    std::vector<wxString> m_parentFamiliesByNumber;
+    std::vector<std::string> m_indiByNumber, m_famByNumber;
+    std::vector<std::string> m_parentFamiliesByNumber;
     std::vector<int> m_relationCount, m_husband, m_wife;
     std::vector<bool> m_indiWritten, m_famWritten;
     // Per parent, the row each child has among all the parent's children (families in FAMS order, children in
@@ -432,4 +518,6 @@ private:
     wxString m_strPictureFiles;
     std::unordered_set<wxString> m_loggedFolders;
     int m_nOrphans = 0;
+    // Last: it ends, and stops using the members above, before they go.
+    std::unique_ptr<ImportJobThread> m_writer;
 };

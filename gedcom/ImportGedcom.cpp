@@ -59,6 +59,7 @@ void GedcomImportRun::Run(JobProgress& progress) {
         GedcomImporter importer(conn, m_strSourcePath, LogPathOf(m_strTargetPath));
         importer.m_bAllMarriages = m_bAllMarriages;
         importer.m_bNoGedcomId = m_bNoGedcomId;
+        importer.m_nWriteOnThreadFrom = m_nWriteOnThreadFrom;
         importer.m_pProgress = &progress;
         m_result = importer.Run();
         m_strPictureFiles = importer.GetPictureFiles();

@@ -16,6 +16,7 @@ public:
     wxString m_strTemplatePath;  // the template database
     bool m_bAllMarriages = false;
     bool m_bNoGedcomId = true;
+    long long m_nWriteOnThreadFrom = GedcomImporter::kWriteOnThreadFrom;  // as the importer's
 
     GedcomImporter::Result m_result = GedcomImporter::Result::FirstPassFailed;
     wxString m_strPictureFiles;

@@ -164,3 +164,69 @@ int SplitAddressLines(const std::vector<wxString>& lines, wxString& address, wxS
                 dropped->push_back(i);
     return count;
 }
+
+ImportJobThread::ImportJobThread(pf::PhaseTimes& times, size_t maxQueued)
+    : m_times(times), m_maxQueued(maxQueued), m_worker([this] { Work(); }) {}
+
+void ImportJobThread::Rethrow() {
+    if (m_error)
+        std::rethrow_exception(m_error);
+}
+
+void ImportJobThread::Run(std::function<void()> job) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_room.wait(lock, [this] { return m_jobs.size() < m_maxQueued || m_error; });
+    Rethrow();
+    m_jobs.push_back(std::move(job));
+    m_work.notify_one();
+}
+
+void ImportJobThread::Wait() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_room.wait(lock, [this] { return (m_jobs.empty() && !m_busy) || m_error; });
+    Rethrow();
+}
+
+void ImportJobThread::Stop() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+        m_jobs.clear();
+        m_work.notify_one();
+    }
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+void ImportJobThread::Work() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_times.Restart();
+    for (;;) {
+        if (!m_stop && (m_jobs.empty() || m_error)) {
+            m_times.Mark("insert");
+            m_work.wait(lock, [this] { return m_stop || (!m_jobs.empty() && !m_error); });
+            m_times.Mark("waiting for rows");
+        }
+        if (m_stop)
+            break;
+        std::function<void()> job = std::move(m_jobs.front());
+        m_jobs.pop_front();
+        m_busy = true;
+        m_room.notify_one();
+        lock.unlock();
+        std::exception_ptr error;
+        try {
+            job();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        // The job's own memory goes before the reader is told: a Wait ended means the rows are written.
+        job = nullptr;
+        lock.lock();
+        m_busy = false;
+        if (error && !m_error)
+            m_error = error;
+        m_room.notify_one();
+    }
+    m_times.Mark("insert");
+}

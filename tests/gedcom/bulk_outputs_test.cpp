@@ -119,18 +119,65 @@ protected:
         const size_t shownBefore = uiScope->Messages().size();
         run.Run(progress);
         sums[name + " result"] = std::to_string(static_cast<int>(run.m_result));
-        if (run.m_result != GedcomImporter::Result::Imported)
-            return wxString();
-        SumDatabase(target, name + " import", sums);
-        if (golden && golden->DefaultSettings()) {
-            std::vector<ui::ScriptedUserInterface::ShownMessage> shown = uiScope->Messages();
-            shown.erase(shown.begin(), shown.begin() + static_cast<std::ptrdiff_t>(shownBefore));
-            db::Connection c;
-            c.Open(target, db::Connection::Mode::ReadOnly);
-            gedcom_golden::ExpectRecorded(*golden, c, home.File(wxString::FromUTF8(name) + ".log"), shown,
-                                          home.Path());
+        if (run.m_result == GedcomImporter::Result::Imported) {
+            SumDatabase(target, name + " import", sums);
+            if (golden && golden->DefaultSettings()) {
+                std::vector<ui::ScriptedUserInterface::ShownMessage> shown = uiScope->Messages();
+                shown.erase(shown.begin(), shown.begin() + static_cast<std::ptrdiff_t>(shownBefore));
+                db::Connection c;
+                c.Open(target, db::Connection::Mode::ReadOnly);
+                gedcom_golden::ExpectRecorded(*golden, c, home.File(wxString::FromUTF8(name) + ".log"), shown,
+                                              home.Path());
+            }
         }
-        return target;
+        ExpectSameOnTheWritingThread(gedcom, name, shownBefore);
+        return run.m_result == GedcomImporter::Result::Imported ? target : wxString();
+    }
+
+    // A large file's rows and log lines are written on a thread of their own; a small one's, as the import
+    // above wrote them, are not. The same file imported that way gives the same result, tables, log (after
+    // its line of the time) and messages.
+    void ExpectSameOnTheWritingThread(const wxString& gedcom, const std::string& name, size_t shownBefore) {
+        const auto messagesFrom = [this](size_t first) {
+            std::vector<ui::ScriptedUserInterface::ShownMessage> all = uiScope->Messages();
+            all.erase(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(first));
+            return all;
+        };
+        const std::vector<ui::ScriptedUserInterface::ShownMessage> direct = messagesFrom(shownBefore);
+        const wxString target = home.File(wxString::FromUTF8(name) + "-thread.plb");
+        GedcomImportRun run;
+        run.m_strSourcePath = gedcom;
+        run.m_strTargetPath = target;
+        run.m_strTemplatePath = testing_support::TemplateDatabasePath();
+        run.m_nWriteOnThreadFrom = 0;
+        testing_support::RecordingProgress progress;
+        const size_t before = uiScope->Messages().size();
+        run.Run(progress);
+        EXPECT_EQ(std::to_string(static_cast<int>(run.m_result)), sums[name + " result"]) << name;
+        const std::vector<ui::ScriptedUserInterface::ShownMessage> shown = messagesFrom(before);
+        ASSERT_EQ(shown.size(), direct.size()) << name;
+        // A message that names the log names this import's own.
+        const wxString log = wxString::FromUTF8(name) + ".log",
+                       threadLog = wxString::FromUTF8(name) + "-thread.log";
+        for (size_t k = 0; k < shown.size(); ++k) {
+            wxString text = shown[k].text;
+            text.Replace(threadLog, log);
+            EXPECT_EQ(text, direct[k].text) << name;
+        }
+        const auto logAfterTime = [this](const std::string& base) {
+            const wxString log = home.File(wxString::FromUTF8(base) + ".log");
+            if (!wxFileExists(log))
+                return std::string("(none)");
+            const std::string bytes = testing_support::ReadFileBytes(log);
+            return bytes.substr(std::min(bytes.size(), bytes.find('\n')));
+        };
+        EXPECT_EQ(logAfterTime(name + "-thread"), logAfterTime(name)) << name;
+        if (run.m_result != GedcomImporter::Result::Imported)
+            return;
+        Sums directSums, threadSums;
+        SumDatabase(home.File(wxString::FromUTF8(name) + ".plb"), "", directSums);
+        SumDatabase(target, "", threadSums);
+        EXPECT_EQ(threadSums, directSums) << name;
     }
 
     // The export in each character set, the backup plain and compressed (the same document), and the

@@ -50,17 +50,26 @@ void FillPersons(db::Connection& c, const wxString& insertPerson) {
     t.Commit();
 }
 
+// The GEDCOM import, its rows written on the reading thread or (as a large file's are) on one of their own.
+bool ImportGedcom(const testing_support::TempHome& home, const wxString& target, bool writingThread) {
+    GedcomImportRun run;
+    run.m_strSourcePath = GedcomSource(home);
+    run.m_strTargetPath = target;
+    run.m_strTemplatePath = testing_support::TemplateDatabasePath();
+    if (writingThread)
+        run.m_nWriteOnThreadFrom = 0;
+    RepoThread job;
+    run.Run(job);
+    return run.m_result == GedcomImporter::Result::Imported;
+}
+
 std::vector<Importer> Importers() {
     return {
-        {"GEDCOM",
+        {"GEDCOM", [](const testing_support::TempHome& home,
+                      const wxString& target) { return ImportGedcom(home, target, false); }},
+        {"GEDCOM on a writing thread",
          [](const testing_support::TempHome& home, const wxString& target) {
-             GedcomImportRun run;
-             run.m_strSourcePath = GedcomSource(home);
-             run.m_strTargetPath = target;
-             run.m_strTemplatePath = testing_support::TemplateDatabasePath();
-             RepoThread job;
-             run.Run(job);
-             return run.m_result == GedcomImporter::Result::Imported;
+             return ImportGedcom(home, target, true);
          }},
         {"older database",
          [](const testing_support::TempHome& home, const wxString& target) {

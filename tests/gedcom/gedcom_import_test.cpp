@@ -211,22 +211,29 @@ TEST_F(GedcomImport, LastSourceWithoutTrailerIsWrittenAndIndentedRecordsStart) {
     EXPECT_EQ(Text("SELECT SourceNote FROM Sources"), "TITL: A. ");
 }
 
+// Also with the rows written on a thread of their own, as a large file's are: what was handed over is
+// written.
 TEST_F(GedcomImport, CancelStopsAfterTheCurrentRecordAndKeepsWhatCameBefore) {
     const wxString path = home.File("in.ged");
     std::ofstream(path.utf8_string(), std::ios::binary)
         << "0 HEAD\n0 @I1@ INDI\n0 @I2@ INDI\n0 @I3@ INDI\n0 TRLR\n";
-    GedcomImporter importer(conn, path, home.File("ny.log"));
-    testing_support::RecordingProgress progress;
-    progress.stopWhen = [&] { return !progress.steps.empty(); };
-    importer.m_pProgress = &progress;
-    EXPECT_EQ(importer.Run(), GedcomImporter::Result::Imported);
-    EXPECT_EQ(Int("SELECT COUNT(*) FROM Units"), 1);
-    ASSERT_EQ(progress.steps.size(), 1u);
-    EXPECT_TRUE(progress.steps[0].percent >= 0 && progress.steps[0].percent <= 100)
-        << progress.steps[0].percent;
-    EXPECT_EQ(progress.text, wxString(L"Hämtas 3 personer från GEDCOM filen"));
-    ASSERT_FALSE(uiScope->Messages().empty());
-    EXPECT_EQ(uiScope->Messages().back().text, wxString::FromUTF8("TRLR post saknas från GEDCOM filen"));
+    for (long long writeOnThreadFrom : {GedcomImporter::kWriteOnThreadFrom, 0LL}) {
+        SCOPED_TRACE(writeOnThreadFrom);
+        conn.Execute("DELETE FROM Units");
+        GedcomImporter importer(conn, path, home.File("ny.log"));
+        importer.m_nWriteOnThreadFrom = writeOnThreadFrom;
+        testing_support::RecordingProgress progress;
+        progress.stopWhen = [&] { return !progress.steps.empty(); };
+        importer.m_pProgress = &progress;
+        EXPECT_EQ(importer.Run(), GedcomImporter::Result::Imported);
+        EXPECT_EQ(Int("SELECT COUNT(*) FROM Units"), 1);
+        ASSERT_EQ(progress.steps.size(), 1u);
+        EXPECT_TRUE(progress.steps[0].percent >= 0 && progress.steps[0].percent <= 100)
+            << progress.steps[0].percent;
+        EXPECT_EQ(progress.text, wxString(L"Hämtas 3 personer från GEDCOM filen"));
+        ASSERT_FALSE(uiScope->Messages().empty());
+        EXPECT_EQ(uiScope->Messages().back().text, wxString::FromUTF8("TRLR post saknas från GEDCOM filen"));
+    }
 }
 
 // The dialog's run on a worker thread: the status line and the percent reach the block, and a stop asked for
