@@ -32,6 +32,7 @@
 #include "family/UnitDates.h"
 #include "platform/Gzip.h"
 #include "platform/db/Connection.h"
+#include "platform/db/ConnectionLock.h"
 #include "platform/db/Engine.h"
 #include "platform/text/XmlPullReader.h"
 #include "platform/ui/UserInterface.h"
@@ -39,6 +40,9 @@
 namespace {
 
 struct Cancelled {};
+
+// The page cache of the new database while it is filled, in KiB.
+constexpr int kBuildCacheKib = 32 * 1024;
 // A document the restore will not write: the text says which element, where and why.
 struct Refused {
     wxString text;
@@ -158,7 +162,9 @@ public:
             if (slot.kind == Kind::Int)
                 statement.BindInt(position, slot.number);
             else
-                statement.BindTextUtf8(position, slot.text);
+                // Not copied: the row stays as it is until the statement has run, and a position holding
+                // it is bound again (or to null) before the statement runs once more.
+                statement.BindTextUtf8InPlace(position, slot.text);
             boundNull = 0;
         }
     }
@@ -411,8 +417,10 @@ private:
         });
     }
 
-    // On the insert thread.
+    // On the insert thread. The binds and the step go under one hold of the connection: in serialized mode
+    // each call would take its mutex anew.
     void Write(const Row* rows, int count, std::uint32_t shape) {
+        const db::ConnectionLock lock(m_connection);
         Prepared& prepared = StatementFor(shape, count);
         int position = 0;
         for (int i = 0; i < count; ++i)
@@ -1303,6 +1311,10 @@ bool XmlRestore::Connect() {
         m_pConnection = std::make_unique<db::Connection>();
         m_pConnection->Open(m_pDatabase->GetPath());
         db::UseForNewFileBuild(*m_pConnection);
+        // A page cache far smaller than the new file: the pages of the rows written are complete and go to
+        // the file as the cache fills, while the trees being added to stay in it. A cache holding the whole
+        // file cost more in fresh memory than the writes it saved, and left them all to the commit.
+        db::SetPageCacheSetting(*m_pConnection, -kBuildCacheKib);
         return true;
     } catch (const db::DbError& e) {
         m_pConnection.reset();
