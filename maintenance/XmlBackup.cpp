@@ -156,7 +156,8 @@ private:
     // By the address of the name (the callers' names are literals), in a small open-addressed table: a
     // hash map's lookup cost more than the field read it served.
     int Index(const char* name) {
-        size_t slot = (reinterpret_cast<std::uintptr_t>(name) >> 3) % kSlots;
+        const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(name));
+        size_t slot = static_cast<size_t>((address * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
         for (; m_index[slot].name; slot = (slot + 1) % kSlots)
             if (m_index[slot].name == name)
                 return m_index[slot].column;
@@ -165,6 +166,7 @@ private:
             --i;
         if (i < 0)
             throw db::DbError("no such column", "XmlBackup", name);
+        // Half full at most keeps the probes short; the callers name far fewer columns than that.
         if (++m_names * 2 > kSlots)
             throw db::DbError("too many column names", "XmlBackup", name);
         m_index[slot] = {name, i};
@@ -180,7 +182,8 @@ private:
     const int m_blobFlag;  // the last column
     int m_hasBlob = -1;    // the row's flag once read; -1 before
     std::vector<bool> m_text;
-    static constexpr size_t kSlots = 128;
+    static constexpr int kSlotBits = 7;
+    static constexpr size_t kSlots = size_t{1} << kSlotBits;
     struct Slot {
         const char* name = nullptr;
         int column = 0;

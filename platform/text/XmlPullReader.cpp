@@ -163,12 +163,20 @@ bool XmlPullReader::ReadName(std::string& out) {
     out.clear();
     if (!IsNameStart(Peek()))
         return Fail(Peek() < 0 ? wxString() : wxString::FromUTF8("ett namn väntades"));
-    while (IsNameChar(Peek())) {
-        if (out.size() >= kMaxName)
+    // Runs of name characters in the buffer are copied whole; a name cut by the buffer's end goes on after
+    // the next read. No name character ends a line.
+    Input& in = *m_input;
+    for (;;) {
+        size_t run = in.pos;
+        while (run < in.end && IsNameChar(in.buffer[run]))
+            ++run;
+        if (out.size() + (run - in.pos) > kMaxName)
             return Fail(wxString::Format(wxString::FromUTF8("ett namn är längre än %zu tecken"), kMaxName));
-        out.push_back(static_cast<char>(Get()));
+        out.append(reinterpret_cast<const char*>(in.buffer.data() + in.pos), run - in.pos);
+        in.pos = run;
+        if (run < in.end || !IsNameChar(Peek()))
+            return true;
     }
-    return true;
 }
 
 bool XmlPullReader::CheckSize(const std::string& text) {
