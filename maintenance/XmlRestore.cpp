@@ -1,6 +1,7 @@
 #include "maintenance/XmlRestore.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <climits>
 #include <condition_variable>
@@ -146,6 +147,12 @@ public:
     // Binds the listed columns in column order from the position on; a listed column this row lacks is null.
     // isNull remembers, per parameter, that null is bound already: a statement keeps its bindings from run to
     // run, and most columns of most rows are null.
+    // Asks the processor for the values Bind will read. The rows come from the reading thread, whose cache
+    // holds them: fetched one by one as they are bound, they stalled the inserts.
+    void Prefetch(std::uint32_t columns) const {
+        for (std::uint32_t left = columns & m_present; left; left &= left - 1)
+            __builtin_prefetch(&m_slots[std::countr_zero(left)]);
+    }
     void Bind(db::Statement& statement, int& position, std::uint32_t columns, unsigned char* isNull) const {
         for (int column = 0; column < kMaxColumns; ++column) {
             if (!((columns >> column) & 1u))
@@ -423,8 +430,13 @@ private:
         const db::ConnectionLock lock(m_connection);
         Prepared& prepared = StatementFor(shape, count);
         int position = 0;
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < count; ++i) {
+            if (i + 2 < count)
+                __builtin_prefetch(&rows[i + 2]);
+            if (i + 1 < count)
+                rows[i + 1].Prefetch(shape);
             rows[i].Bind(prepared.statement, position, shape, prepared.isNull.data());
+        }
         prepared.statement.Step();
     }
 
