@@ -901,15 +901,21 @@ void CountRows(const wxString& path, long long& units, long long& relations) {
         bytes.append(data, size);
         if (bytes.size() <= kTail)
             return;
-        const char* p = bytes.data();
-        const char* limit = bytes.data() + bytes.size() - kTail;
-        while ((p = static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(limit - p))))) {
-            if (std::memcmp(p + 1, "unit", 4) == 0 && isTagEnd(p[5]))
-                ++units;
-            else if (std::memcmp(p + 1, "relation", 8) == 0 && isTagEnd(p[9]))
-                ++relations;
-            ++p;
-        }
+        // Each tag is looked for on its own: most '<' start neither, and stopping at each cost more than
+        // the two searches.
+        const char* const limit = bytes.data() + bytes.size() - kTail;
+        // A tag found starts before the limit; the bytes from the limit on are looked at with the next piece.
+        auto count = [&](std::string_view tag) {
+            long long found = 0;
+            for (const char* p = bytes.data();
+                 (p = static_cast<const char*>(
+                      memmem(p, static_cast<size_t>(limit - p) + tag.size() - 1, tag.data(), tag.size())));
+                 ++p)
+                found += isTagEnd(p[tag.size()]);
+            return found;
+        };
+        units += count("<unit");
+        relations += count("<relation");
         bytes.erase(0, bytes.size() - kTail);
     });
 }
