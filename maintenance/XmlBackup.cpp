@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -353,14 +353,15 @@ struct XmlBackup::Writer {
     }
     void Attr(const char* name, const std::string& utf8) { Attr(name, utf8.c_str()); }
     void Attr(const char* name, const Utf8Text& text) { Attr(name, text.c_str()); }
+    // The digits as "%lld" gives them, without the formatting machinery.
     void Id(const char* name, char letter, long long id) {
-        char buffer[24];
-        std::snprintf(buffer, sizeof buffer, "%c%lld", letter, id);
+        char buffer[24] = {letter};
+        *std::to_chars(buffer + 1, buffer + sizeof buffer - 1, id).ptr = '\0';
         Attr(name, buffer);
     }
     void Number(const char* name, long long n) {
         char buffer[24];
-        std::snprintf(buffer, sizeof buffer, "%lld", n);
+        *std::to_chars(buffer, buffer + sizeof buffer - 1, n).ptr = '\0';
         Attr(name, buffer);
     }
     void Text(const Utf8Text& text) {
