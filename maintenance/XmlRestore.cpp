@@ -40,10 +40,10 @@
 
 namespace {
 
-struct Cancelled {};
-
 // The page cache of the new database while it is filled, in KiB.
 constexpr int kBuildCacheKib = 32 * 1024;
+
+struct Cancelled {};
 // A document the restore will not write: the text says which element, where and why.
 struct Refused {
     wxString text;
@@ -144,15 +144,15 @@ public:
     }
     bool IsInt(int column) const { return Has(column) && m_slots[column].kind == Kind::Int; }
 
-    // Binds the listed columns in column order from the position on; a listed column this row lacks is null.
-    // isNull remembers, per parameter, that null is bound already: a statement keeps its bindings from run to
-    // run, and most columns of most rows are null.
     // Asks the processor for the values Bind will read. The rows come from the reading thread, whose cache
     // holds them: fetched one by one as they are bound, they stalled the inserts.
     void Prefetch(std::uint32_t columns) const {
         for (std::uint32_t left = columns & m_present; left; left &= left - 1)
             __builtin_prefetch(&m_slots[std::countr_zero(left)]);
     }
+    // Binds the listed columns in column order from the position on; a listed column this row lacks is null.
+    // isNull remembers, per parameter, that null is bound already: a statement keeps its bindings from run to
+    // run, and most columns of most rows are null.
     void Bind(db::Statement& statement, int& position, std::uint32_t columns, unsigned char* isNull) const {
         for (int column = 0; column < kMaxColumns; ++column) {
             if (!((columns >> column) & 1u))
