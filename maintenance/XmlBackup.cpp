@@ -103,24 +103,19 @@ private:
 
 // The same over the rows of the large tables, read without a value made per field: a text column's stored
 // UTF-8 goes to the document as it is when it can (a column of text affinity holds no number but as its
-// text, so SQLite's bytes are the program's text). A row with a blob in such a column is read as before:
-// asking for a blob's bytes as text would change how the program's own read takes it.
+// text, so SQLite's bytes are the program's text). A blob in such a column is read as before: asking for
+// a blob's bytes as text would change how the program's own read takes it.
 class RowColumns {
 public:
-    RowColumns(db::Statement& rows, const std::vector<wxString>& textColumns)
-        : m_rows(rows), m_blobFlag(rows.FieldCount() - 1) {
+    RowColumns(db::Statement& rows, const std::vector<wxString>& textColumns) : m_rows(rows) {
         for (int i = 0; i < rows.FieldCount(); ++i) {
             const wxString name = rows.FieldName(i);
-            m_text.push_back(i != m_blobFlag &&
-                             std::any_of(textColumns.begin(), textColumns.end(),
+            m_text.push_back(std::any_of(textColumns.begin(), textColumns.end(),
                                          [&name](const wxString& t) { return t.CmpNoCase(name) == 0; }));
         }
     }
     // The next row; false after the last.
-    bool Step() {
-        m_hasBlob = -1;
-        return m_rows.Step();
-    }
+    bool Step() { return m_rows.Step(); }
     Utf8Text Text(const char* name) {
         const int i = Index(name);
         if (AsStored(i)) {
@@ -146,13 +141,7 @@ public:
     }
 
 private:
-    bool AsStored(int i) {
-        if (!m_text[static_cast<size_t>(i)])
-            return false;
-        if (m_hasBlob < 0)
-            m_hasBlob = m_rows.FieldInt(m_blobFlag) != 0;
-        return m_hasBlob == 0;
-    }
+    bool AsStored(int i) const { return m_text[static_cast<size_t>(i)] && !m_rows.FieldIsBlob(i); }
     // By the address of the name (the callers' names are literals), in a small open-addressed table: a
     // hash map's lookup cost more than the field read it served.
     int Index(const char* name) {
@@ -161,7 +150,7 @@ private:
         for (; m_index[slot].name; slot = (slot + 1) % kSlots)
             if (m_index[slot].name == name)
                 return m_index[slot].column;
-        int i = m_blobFlag - 1;
+        int i = m_rows.FieldCount() - 1;
         while (i >= 0 && m_rows.FieldName(i).CmpNoCase(name) != 0)
             --i;
         if (i < 0)
@@ -179,8 +168,6 @@ private:
     }
 
     db::Statement& m_rows;
-    const int m_blobFlag;  // the last column
-    int m_hasBlob = -1;    // the row's flag once read; -1 before
     std::vector<bool> m_text;
     static constexpr int kSlotBits = 7;
     static constexpr size_t kSlots = size_t{1} << kSlotBits;
@@ -549,9 +536,9 @@ bool XmlBackup::WriteUnits(Writer& w, JobProgress* job) {
     BackupReads reads(m_conn);
     const std::vector<wxString> unitTexts = reads.TextColumns("Units"),
                                 noticeTexts = reads.TextColumns("Notices");
-    db::Statement units = reads.Units(unitTexts);
+    db::Statement units = reads.Units();
     // One pass over all notices beside the units instead of a query per unit.
-    db::Statement notices = reads.NoticesByUnit(noticeTexts);
+    db::Statement notices = reads.NoticesByUnit();
     RowColumns c(units, unitTexts), n(notices, noticeTexts);
     long long count = 0;
     bool notice = false, unit = false;
@@ -633,7 +620,7 @@ bool XmlBackup::WriteRelations(Writer& w, JobProgress* job) {
     w.Start("relations");
     BackupReads reads(m_conn);
     const std::vector<wxString> texts = reads.TextColumns("Relations");
-    db::Statement rows = reads.Relations(texts);
+    db::Statement rows = reads.Relations();
     RowColumns c(rows, texts);
     long long count = 0;
     bool row = false;
