@@ -27,37 +27,20 @@ long long BackupReads::UnitCount() {
     return m_c.QueryValue("SELECT count(*) FROM Units").AsInt64();
 }
 
-namespace {
-
-// "*, ("A" >= x'' OR ...) AS BackupBlobFlag": the names are the table's own, quoted. A blob sorts after
-// every null, number and text, so the comparison holds for a blob only (a null gives null, which reads as
-// 0); it costs the engine far less per row than calling typeof for each column.
-wxString AllWithBlobFlag(const std::vector<wxString>& textColumns) {
-    wxString test;
-    for (wxString name : textColumns) {
-        name.Replace("\"", "\"\"");
-        test += (test.empty() ? "\"" : " OR \"") + name + "\" >= x''";
-    }
-    return "*, " + (test.empty() ? wxString("0") : "(" + test + ")") + " AS " + BackupReads::kBlobFlag;
+db::Statement BackupReads::Units() {
+    return m_c.Prepare("SELECT * FROM Units ORDER BY UnitId");
 }
 
-}  // namespace
-
-db::Statement BackupReads::Units(const std::vector<wxString>& textColumns) {
-    return m_c.Prepare("SELECT " + AllWithBlobFlag(textColumns) + " FROM Units ORDER BY UnitId");
-}
-
-db::Statement BackupReads::NoticesByUnit(const std::vector<wxString>& textColumns) {
-    return m_c.Prepare("SELECT " + AllWithBlobFlag(textColumns) +
-                       " FROM Notices WHERE UnitId IS NOT NULL ORDER BY UnitId, NoticeRow");
+db::Statement BackupReads::NoticesByUnit() {
+    return m_c.Prepare("SELECT * FROM Notices WHERE UnitId IS NOT NULL ORDER BY UnitId, NoticeRow");
 }
 
 long long BackupReads::RelationCount() {
     return m_c.QueryValue("SELECT count(*) FROM Relations").AsInt64();
 }
 
-db::Statement BackupReads::Relations(const std::vector<wxString>& textColumns) {
-    return m_c.Prepare("SELECT " + AllWithBlobFlag(textColumns) + " FROM Relations ORDER BY RelationId");
+db::Statement BackupReads::Relations() {
+    return m_c.Prepare("SELECT * FROM Relations ORDER BY RelationId");
 }
 
 // SQLite's rule: a declared type naming INT gives integer affinity, else one naming CHAR, CLOB or TEXT text.

@@ -23,14 +23,11 @@ public:
     db::Recordset Owner();
     long long UnitCount();
     // The large tables as statements to step through: their fields are read without a value made for each.
-    // After the table's own columns each row has one more, kBlobFlag: 1 when one of the text columns named
-    // (see TextColumns) holds a blob in that row, else 0 or null.
-    static constexpr const char* kBlobFlag = "BackupBlobFlag";
-    db::Statement Units(const std::vector<wxString>& textColumns);
+    db::Statement Units();
     // The notices of all units, by unit and row: one pass beside the units instead of a query per unit.
-    db::Statement NoticesByUnit(const std::vector<wxString>& textColumns);
+    db::Statement NoticesByUnit();
     long long RelationCount();
-    db::Statement Relations(const std::vector<wxString>& textColumns);
+    db::Statement Relations();
     // The columns of the table of text affinity: they hold null, text or a blob, never a number (a number
     // written there is stored as its text).
     std::vector<wxString> TextColumns(const wxString& table);

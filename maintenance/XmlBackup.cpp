@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@
 #include "platform/db/Statement.h"
 #include "platform/text/Utf.h"
 #include "platform/db/Connection.h"
+#include "platform/db/ConnectionLock.h"
 #include "platform/ui/UserInterface.h"
 
 namespace {
@@ -101,24 +103,19 @@ private:
 
 // The same over the rows of the large tables, read without a value made per field: a text column's stored
 // UTF-8 goes to the document as it is when it can (a column of text affinity holds no number but as its
-// text, so SQLite's bytes are the program's text). A row with a blob in such a column is read as before:
-// asking for a blob's bytes as text would change how the program's own read takes it.
+// text, so SQLite's bytes are the program's text). A blob in such a column is read as before: asking for
+// a blob's bytes as text would change how the program's own read takes it.
 class RowColumns {
 public:
-    RowColumns(db::Statement& rows, const std::vector<wxString>& textColumns)
-        : m_rows(rows), m_blobFlag(rows.FieldCount() - 1) {
+    RowColumns(db::Statement& rows, const std::vector<wxString>& textColumns) : m_rows(rows) {
         for (int i = 0; i < rows.FieldCount(); ++i) {
             const wxString name = rows.FieldName(i);
-            m_text.push_back(i != m_blobFlag &&
-                             std::any_of(textColumns.begin(), textColumns.end(),
+            m_text.push_back(std::any_of(textColumns.begin(), textColumns.end(),
                                          [&name](const wxString& t) { return t.CmpNoCase(name) == 0; }));
         }
     }
     // The next row; false after the last.
-    bool Step() {
-        m_hasBlob = -1;
-        return m_rows.Step();
-    }
+    bool Step() { return m_rows.Step(); }
     Utf8Text Text(const char* name) {
         const int i = Index(name);
         if (AsStored(i)) {
@@ -144,24 +141,25 @@ public:
     }
 
 private:
-    bool AsStored(int i) {
-        if (!m_text[static_cast<size_t>(i)])
-            return false;
-        if (m_hasBlob < 0)
-            m_hasBlob = m_rows.FieldInt(m_blobFlag) != 0;
-        return m_hasBlob == 0;
-    }
+    bool AsStored(int i) const { return m_text[static_cast<size_t>(i)] && !m_rows.FieldIsBlob(i); }
+    // By the address of the name (the callers' names are literals), in a small open-addressed table: a
+    // hash map's lookup cost more than the field read it served.
     int Index(const char* name) {
-        auto it = m_index.find(name);
-        if (it == m_index.end()) {
-            int i = m_blobFlag - 1;
-            while (i >= 0 && m_rows.FieldName(i).CmpNoCase(name) != 0)
-                --i;
-            if (i < 0)
-                throw db::DbError("no such column", "XmlBackup", name);
-            it = m_index.emplace(name, i).first;
-        }
-        return it->second;
+        const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(name));
+        size_t slot = static_cast<size_t>((address * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
+        for (; m_index[slot].name; slot = (slot + 1) % kSlots)
+            if (m_index[slot].name == name)
+                return m_index[slot].column;
+        int i = m_rows.FieldCount() - 1;
+        while (i >= 0 && m_rows.FieldName(i).CmpNoCase(name) != 0)
+            --i;
+        if (i < 0)
+            throw db::DbError("no such column", "XmlBackup", name);
+        // Half full at most keeps the probes short; the callers name far fewer columns than that.
+        if (++m_names * 2 > kSlots)
+            throw db::DbError("too many column names", "XmlBackup", name);
+        m_index[slot] = {name, i};
+        return i;
     }
     // Null reads as an empty text that still ends at a NUL.
     std::string_view Stored(int i) const {
@@ -170,10 +168,15 @@ private:
     }
 
     db::Statement& m_rows;
-    const int m_blobFlag;  // the last column
-    int m_hasBlob = -1;    // the row's flag once read; -1 before
     std::vector<bool> m_text;
-    std::unordered_map<const char*, int> m_index;
+    static constexpr int kSlotBits = 7;
+    static constexpr size_t kSlots = size_t{1} << kSlotBits;
+    struct Slot {
+        const char* name = nullptr;
+        int column = 0;
+    };
+    std::array<Slot, kSlots> m_index{};
+    size_t m_names = 0;
 };
 
 // The document's bytes on their way into the temporary file, gzip-compressed when asked, on a thread of their
@@ -337,14 +340,15 @@ struct XmlBackup::Writer {
     }
     void Attr(const char* name, const std::string& utf8) { Attr(name, utf8.c_str()); }
     void Attr(const char* name, const Utf8Text& text) { Attr(name, text.c_str()); }
+    // The digits as "%lld" gives them, without the formatting machinery.
     void Id(const char* name, char letter, long long id) {
-        char buffer[24];
-        std::snprintf(buffer, sizeof buffer, "%c%lld", letter, id);
+        char buffer[24] = {letter};
+        *std::to_chars(buffer + 1, buffer + sizeof buffer - 1, id).ptr = '\0';
         Attr(name, buffer);
     }
     void Number(const char* name, long long n) {
         char buffer[24];
-        std::snprintf(buffer, sizeof buffer, "%lld", n);
+        *std::to_chars(buffer, buffer + sizeof buffer - 1, n).ptr = '\0';
         Attr(name, buffer);
     }
     void Text(const Utf8Text& text) {
@@ -532,67 +536,77 @@ bool XmlBackup::WriteUnits(Writer& w, JobProgress* job) {
     BackupReads reads(m_conn);
     const std::vector<wxString> unitTexts = reads.TextColumns("Units"),
                                 noticeTexts = reads.TextColumns("Notices");
-    db::Statement units = reads.Units(unitTexts);
+    db::Statement units = reads.Units();
     // One pass over all notices beside the units instead of a query per unit.
-    db::Statement notices = reads.NoticesByUnit(noticeTexts);
+    db::Statement notices = reads.NoticesByUnit();
     RowColumns c(units, unitTexts), n(notices, noticeTexts);
     long long count = 0;
-    bool notice = n.Step();
-    for (bool unit = c.Step(); unit; unit = c.Step()) {
+    bool notice = false, unit = false;
+    {
+        const db::ConnectionLock lock(m_conn);
+        notice = n.Step();
+        unit = c.Step();
+    }
+    while (unit) {
         ++count;
-        const long long unitId = c.Int("UnitId");
-        w.Start("unit");
-        w.Id("unitid", 'I', unitId);
-        w.Attr("tag", c.Text("Tag"));
-        if (c.Int("CheckOutId") > 0)
-            w.Id("checkoutid", 'C', c.Int("CheckOutId"));
-        const Utf8Text privacy = c.Text("privacy");
-        if (!privacy.empty())
-            w.Attr("privacy", privacy);
-        if (c.Int("GroupId") > 0)
-            w.Id("groupid", 'G', c.Int("GroupId"));
-        w.Attr("sex", c.Text("Sex"));
-        w.Attr("createdate", c.Date("CreateDate"));
-        WriteName(w, c);
-        WriteSourceRef(w, c, SourceNumber(c.Int("SourceId")));
-        const Utf8Text refn = c.Text("UserREFN");
-        if (!refn.empty()) {
-            w.Start("userrefn");
-            w.Attr("refn", refn);
-            w.End();
-        }
-        w.ElementIfAny("privatetext", c.Text("PrivateText"));
+        {
+            // A unit's fields and its notices' are read under one hold of the connection.
+            const db::ConnectionLock lock(m_conn);
+            const long long unitId = c.Int("UnitId");
+            w.Start("unit");
+            w.Id("unitid", 'I', unitId);
+            w.Attr("tag", c.Text("Tag"));
+            if (c.Int("CheckOutId") > 0)
+                w.Id("checkoutid", 'C', c.Int("CheckOutId"));
+            const Utf8Text privacy = c.Text("privacy");
+            if (!privacy.empty())
+                w.Attr("privacy", privacy);
+            if (c.Int("GroupId") > 0)
+                w.Id("groupid", 'G', c.Int("GroupId"));
+            w.Attr("sex", c.Text("Sex"));
+            w.Attr("createdate", c.Date("CreateDate"));
+            WriteName(w, c);
+            WriteSourceRef(w, c, SourceNumber(c.Int("SourceId")));
+            const Utf8Text refn = c.Text("UserREFN");
+            if (!refn.empty()) {
+                w.Start("userrefn");
+                w.Attr("refn", refn);
+                w.End();
+            }
+            w.ElementIfAny("privatetext", c.Text("PrivateText"));
 
-        // Notices of units that no longer exist have nowhere to go.
-        while (notice && n.Int("UnitId") < unitId)
-            notice = n.Step();
-        bool any = false;
-        for (; notice && n.Int("UnitId") == unitId; notice = n.Step()) {
-            if (!any)
-                w.Start("notices");
-            any = true;
-            w.Start("notice");
-            w.Attr("tag", n.Text("Tag"));
-            w.Number("row", n.Int("NoticeRow"));
-            const Utf8Text noticePrivacy = n.Text("privacy");
-            if (!noticePrivacy.empty())
-                w.Attr("privacy", noticePrivacy);
-            w.Attr("createdate", n.Date("CreateDate"));
-            w.ElementIfAny("noticetype", n.Text("NoticeType"));
-            w.ElementIfAny("description", n.Text("Description"));
-            WriteDate(w, n, "date", "fromdateprefix", "FromDate", "todate");
-            w.ElementIfAny("place", n.Text("Place"));
-            WriteAddress(w, n, false);
-            w.ElementIfAny("notetext", n.Text("NoteText"));
-            WriteMedia(w, n);
-            WriteName(w, n);
-            WriteSourceRef(w, n, SourceNumber(n.Int("SourceId")));
-            w.ElementIfAny("privatetext", n.Text("PrivateText"));
+            // Notices of units that no longer exist have nowhere to go.
+            while (notice && n.Int("UnitId") < unitId)
+                notice = n.Step();
+            bool any = false;
+            for (; notice && n.Int("UnitId") == unitId; notice = n.Step()) {
+                if (!any)
+                    w.Start("notices");
+                any = true;
+                w.Start("notice");
+                w.Attr("tag", n.Text("Tag"));
+                w.Number("row", n.Int("NoticeRow"));
+                const Utf8Text noticePrivacy = n.Text("privacy");
+                if (!noticePrivacy.empty())
+                    w.Attr("privacy", noticePrivacy);
+                w.Attr("createdate", n.Date("CreateDate"));
+                w.ElementIfAny("noticetype", n.Text("NoticeType"));
+                w.ElementIfAny("description", n.Text("Description"));
+                WriteDate(w, n, "date", "fromdateprefix", "FromDate", "todate");
+                w.ElementIfAny("place", n.Text("Place"));
+                WriteAddress(w, n, false);
+                w.ElementIfAny("notetext", n.Text("NoteText"));
+                WriteMedia(w, n);
+                WriteName(w, n);
+                WriteSourceRef(w, n, SourceNumber(n.Int("SourceId")));
+                w.ElementIfAny("privatetext", n.Text("PrivateText"));
+                w.End();
+            }
+            if (any)
+                w.End();
             w.End();
+            unit = c.Step();
         }
-        if (any)
-            w.End();
-        w.End();
         if (Progress(job, count, total, text))
             return false;
     }
@@ -606,29 +620,38 @@ bool XmlBackup::WriteRelations(Writer& w, JobProgress* job) {
     w.Start("relations");
     BackupReads reads(m_conn);
     const std::vector<wxString> texts = reads.TextColumns("Relations");
-    db::Statement rows = reads.Relations(texts);
+    db::Statement rows = reads.Relations();
     RowColumns c(rows, texts);
     long long count = 0;
-    while (c.Step()) {
+    bool row = false;
+    {
+        const db::ConnectionLock lock(m_conn);
+        row = c.Step();
+    }
+    while (row) {
         ++count;
-        w.Start("relation");
-        w.Id("unitida", 'I', c.Int("UnitIdA"));
-        w.Id("unitidb", 'I', c.Int("UnitIdB"));
-        w.Attr("tag", c.Text("Tag"));
-        w.Number("rowa", c.Int("RelationRowA"));
-        w.Number("rowb", c.Int("RelationRowB"));
-        w.Attr("createdate", c.Date("CreateDate"));
-        w.ElementIfAny("description", c.Text("Description"));
-        w.ElementIfAny("begintype", c.Text("BeginType"));
-        WriteDate(w, c, "begindate", "BeginFromDatePrefix", "BeginFromDate", "BeginToDate");
-        w.ElementIfAny("beginplace", c.Text("BeginPlace"));
-        w.ElementIfAny("endtype", c.Text("EndType"));
-        WriteDate(w, c, "enddate", "EndFromDatePrefix", "EndFromDate", "EndToDate");
-        w.ElementIfAny("endplace", c.Text("EndPlace"));
-        w.ElementIfAny("notetext", c.Text("NoteText"));
-        WriteSourceRef(w, c, SourceNumber(c.Int("SourceId")));
-        w.ElementIfAny("privatetext", c.Text("PrivateText"));
-        w.End();
+        {
+            const db::ConnectionLock lock(m_conn);
+            w.Start("relation");
+            w.Id("unitida", 'I', c.Int("UnitIdA"));
+            w.Id("unitidb", 'I', c.Int("UnitIdB"));
+            w.Attr("tag", c.Text("Tag"));
+            w.Number("rowa", c.Int("RelationRowA"));
+            w.Number("rowb", c.Int("RelationRowB"));
+            w.Attr("createdate", c.Date("CreateDate"));
+            w.ElementIfAny("description", c.Text("Description"));
+            w.ElementIfAny("begintype", c.Text("BeginType"));
+            WriteDate(w, c, "begindate", "BeginFromDatePrefix", "BeginFromDate", "BeginToDate");
+            w.ElementIfAny("beginplace", c.Text("BeginPlace"));
+            w.ElementIfAny("endtype", c.Text("EndType"));
+            WriteDate(w, c, "enddate", "EndFromDatePrefix", "EndFromDate", "EndToDate");
+            w.ElementIfAny("endplace", c.Text("EndPlace"));
+            w.ElementIfAny("notetext", c.Text("NoteText"));
+            WriteSourceRef(w, c, SourceNumber(c.Int("SourceId")));
+            w.ElementIfAny("privatetext", c.Text("PrivateText"));
+            w.End();
+            row = c.Step();
+        }
         if (Progress(job, count, total, text))
             return false;
     }

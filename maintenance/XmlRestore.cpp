@@ -1,6 +1,7 @@
 #include "maintenance/XmlRestore.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <climits>
 #include <condition_variable>
@@ -32,11 +33,15 @@
 #include "family/UnitDates.h"
 #include "platform/Gzip.h"
 #include "platform/db/Connection.h"
+#include "platform/db/ConnectionLock.h"
 #include "platform/db/Engine.h"
 #include "platform/text/XmlPullReader.h"
 #include "platform/ui/UserInterface.h"
 
 namespace {
+
+// The page cache of the new database while it is filled, in KiB.
+constexpr int kBuildCacheKib = 32 * 1024;
 
 struct Cancelled {};
 // A document the restore will not write: the text says which element, where and why.
@@ -139,6 +144,12 @@ public:
     }
     bool IsInt(int column) const { return Has(column) && m_slots[column].kind == Kind::Int; }
 
+    // Asks the processor for the values Bind will read. The rows come from the reading thread, whose cache
+    // holds them: fetched one by one as they are bound, they stalled the inserts.
+    void Prefetch(std::uint32_t columns) const {
+        for (std::uint32_t left = columns & m_present; left; left &= left - 1)
+            __builtin_prefetch(&m_slots[std::countr_zero(left)]);
+    }
     // Binds the listed columns in column order from the position on; a listed column this row lacks is null.
     // isNull remembers, per parameter, that null is bound already: a statement keeps its bindings from run to
     // run, and most columns of most rows are null.
@@ -158,7 +169,9 @@ public:
             if (slot.kind == Kind::Int)
                 statement.BindInt(position, slot.number);
             else
-                statement.BindTextUtf8(position, slot.text);
+                // Not copied: the row stays as it is until the statement has run, and a position holding
+                // it is bound again (or to null) before the statement runs once more.
+                statement.BindTextUtf8InPlace(position, slot.text);
             boundNull = 0;
         }
     }
@@ -411,12 +424,19 @@ private:
         });
     }
 
-    // On the insert thread.
+    // On the insert thread. The binds and the step go under one hold of the connection: in serialized mode
+    // each call would take its mutex anew.
     void Write(const Row* rows, int count, std::uint32_t shape) {
+        const db::ConnectionLock lock(m_connection);
         Prepared& prepared = StatementFor(shape, count);
         int position = 0;
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < count; ++i) {
+            if (i + 2 < count)
+                __builtin_prefetch(&rows[i + 2]);
+            if (i + 1 < count)
+                rows[i + 1].Prefetch(shape);
             rows[i].Bind(prepared.statement, position, shape, prepared.isNull.data());
+        }
         prepared.statement.Step();
     }
 
@@ -881,15 +901,21 @@ void CountRows(const wxString& path, long long& units, long long& relations) {
         bytes.append(data, size);
         if (bytes.size() <= kTail)
             return;
-        const char* p = bytes.data();
-        const char* limit = bytes.data() + bytes.size() - kTail;
-        while ((p = static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(limit - p))))) {
-            if (std::memcmp(p + 1, "unit", 4) == 0 && isTagEnd(p[5]))
-                ++units;
-            else if (std::memcmp(p + 1, "relation", 8) == 0 && isTagEnd(p[9]))
-                ++relations;
-            ++p;
-        }
+        // Each tag is looked for on its own: most '<' start neither, and stopping at each cost more than
+        // the two searches.
+        const char* const limit = bytes.data() + bytes.size() - kTail;
+        // A tag found starts before the limit; the bytes from the limit on are looked at with the next piece.
+        auto count = [&](std::string_view tag) {
+            long long found = 0;
+            for (const char* p = bytes.data();
+                 (p = static_cast<const char*>(
+                      memmem(p, static_cast<size_t>(limit - p) + tag.size() - 1, tag.data(), tag.size())));
+                 ++p)
+                found += isTagEnd(p[tag.size()]);
+            return found;
+        };
+        units += count("<unit");
+        relations += count("<relation");
         bytes.erase(0, bytes.size() - kTail);
     });
 }
@@ -1303,6 +1329,10 @@ bool XmlRestore::Connect() {
         m_pConnection = std::make_unique<db::Connection>();
         m_pConnection->Open(m_pDatabase->GetPath());
         db::UseForNewFileBuild(*m_pConnection);
+        // A page cache far smaller than the new file: the pages of the rows written are complete and go to
+        // the file as the cache fills, while the trees being added to stay in it. A cache holding the whole
+        // file cost more in fresh memory than the writes it saved, and left them all to the commit.
+        db::SetPageCacheSetting(*m_pConnection, -kBuildCacheKib);
         return true;
     } catch (const db::DbError& e) {
         m_pConnection.reset();

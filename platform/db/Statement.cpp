@@ -242,4 +242,10 @@ bool Statement::FieldIsNull(int index) const {
     return sqlite3_column_type(m_stmt, index) == SQLITE_NULL;
 }
 
+bool Statement::FieldIsBlob(int index) const {
+    RequireValid();
+    CheckRead(*this, m_stmt, index, m_hasRow);
+    return sqlite3_column_type(m_stmt, index) == SQLITE_BLOB;
+}
+
 }  // namespace db

@@ -55,6 +55,7 @@ public:
     wxString FieldText(int index) const;
     long long FieldInt(int index) const;
     bool FieldIsNull(int index) const;
+    bool FieldIsBlob(int index) const;
     // The text of a column as SQLite's UTF-8 bytes, valid until the next step, reset or read of the same
     // column as another type; empty for NULL.
     std::string_view FieldUtf8(int index) const;

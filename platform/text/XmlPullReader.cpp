@@ -1,7 +1,13 @@
 #include "platform/text/XmlPullReader.h"
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
 #include <fcntl.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -11,17 +17,81 @@
 
 namespace pf {
 
-// The bytes of the document: zlib reads a gzip file and passes any other file through unchanged.
+// The bytes of the document: zlib reads a gzip file and passes any other file through unchanged. It does so
+// on a thread of its own, a few pieces ahead of the parsing, so that inflating runs beside the parsing; the
+// parsing takes the pieces in order, so it sees the same bytes, and the same end or failure after them.
 struct XmlPullReader::Input {
+    static constexpr size_t kPiece = size_t{1} << 18;
+    static constexpr size_t kAhead = 4;
+
     gzFile file = nullptr;
-    std::vector<unsigned char> buffer = std::vector<unsigned char>(size_t{1} << 18);
+    std::vector<unsigned char> buffer = std::vector<unsigned char>(kPiece);
     size_t pos = 0, end = 0;
     bool eof = false;
     wxString error;
 
+    // Shared with the inflating thread.
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::vector<unsigned char>> ready;
+    std::vector<std::vector<unsigned char>> spare;
+    bool finished = false;  // the thread has met the end or a failure
+    bool stop = false;
+    // How zlib's reading ended: what gzread gave and gzerror's code and text.
+    int lastGot = 0;
+    int lastCode = Z_OK;
+    std::string lastText;
+    std::thread inflater;
+
     ~Input() {
+        if (inflater.joinable()) {
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                stop = true;
+            }
+            changed.notify_all();
+            inflater.join();
+        }
         if (file)
             gzclose(file);
+    }
+
+    void Start() {
+        inflater = std::thread([this] { Inflate(); });
+    }
+
+    // On the inflating thread, which alone uses the file.
+    void Inflate() {
+        for (;;) {
+            std::vector<unsigned char> piece;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                changed.wait(lock, [this] { return stop || ready.size() < kAhead; });
+                if (stop)
+                    return;
+                if (!spare.empty()) {
+                    piece = std::move(spare.back());
+                    spare.pop_back();
+                }
+            }
+            piece.resize(kPiece);
+            const int got = gzread(file, piece.data(), static_cast<unsigned>(piece.size()));
+            int code = Z_OK;
+            const char* text = got > 0 ? nullptr : gzerror(file, &code);
+            const std::lock_guard<std::mutex> lock(mutex);
+            if (got > 0) {
+                piece.resize(static_cast<size_t>(got));
+                ready.push_back(std::move(piece));
+            } else {
+                finished = true;
+                lastGot = got;
+                lastCode = code;
+                lastText = text ? text : "";
+            }
+            changed.notify_all();
+            if (finished)
+                return;
+        }
     }
 
     // At least n unread bytes in the buffer, unless the file ends first.
@@ -34,18 +104,28 @@ struct XmlPullReader::Input {
         end -= pos;
         pos = 0;
         while (end < n && !eof) {
-            const int got = gzread(file, buffer.data() + end, static_cast<unsigned>(buffer.size() - end));
-            if (got > 0) {
-                end += static_cast<size_t>(got);
-                continue;
+            std::vector<unsigned char> piece;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                changed.wait(lock, [this] { return !ready.empty() || finished; });
+                if (ready.empty()) {
+                    eof = true;
+                    if (lastGot < 0 || (lastCode != Z_OK && lastCode != Z_BUF_ERROR))
+                        error = wxString::FromUTF8("filen kan inte läsas: ") + wxString::FromUTF8(lastText);
+                    else if (lastCode == Z_BUF_ERROR)
+                        error = wxString::FromUTF8("filen tar slut mitt i den komprimerade strömmen");
+                    break;
+                }
+                piece = std::move(ready.front());
+                ready.pop_front();
             }
-            eof = true;
-            int code = Z_OK;
-            const char* text = gzerror(file, &code);
-            if (got < 0 || (code != Z_OK && code != Z_BUF_ERROR))
-                error = wxString::FromUTF8("filen kan inte läsas: ") + wxString::FromUTF8(text ? text : "");
-            else if (code == Z_BUF_ERROR)
-                error = wxString::FromUTF8("filen tar slut mitt i den komprimerade strömmen");
+            changed.notify_all();
+            if (buffer.size() < end + piece.size())
+                buffer.resize(end + piece.size());
+            std::memcpy(buffer.data() + end, piece.data(), piece.size());
+            end += piece.size();
+            const std::lock_guard<std::mutex> lock(mutex);
+            spare.push_back(std::move(piece));
         }
         return end - pos >= n;
     }
@@ -101,6 +181,7 @@ bool XmlPullReader::Open(const wxString& path) {
         return false;
     }
     gzbuffer(m_input->file, 1 << 18);
+    m_input->Start();
     return true;
 }
 
@@ -163,12 +244,20 @@ bool XmlPullReader::ReadName(std::string& out) {
     out.clear();
     if (!IsNameStart(Peek()))
         return Fail(Peek() < 0 ? wxString() : wxString::FromUTF8("ett namn väntades"));
-    while (IsNameChar(Peek())) {
-        if (out.size() >= kMaxName)
+    // Runs of name characters in the buffer are copied whole; a name cut by the buffer's end goes on after
+    // the next read. No name character ends a line.
+    Input& in = *m_input;
+    for (;;) {
+        size_t run = in.pos;
+        while (run < in.end && IsNameChar(in.buffer[run]))
+            ++run;
+        if (out.size() + (run - in.pos) > kMaxName)
             return Fail(wxString::Format(wxString::FromUTF8("ett namn är längre än %zu tecken"), kMaxName));
-        out.push_back(static_cast<char>(Get()));
+        out.append(reinterpret_cast<const char*>(in.buffer.data() + in.pos), run - in.pos);
+        in.pos = run;
+        if (run < in.end || !IsNameChar(Peek()))
+            return true;
     }
-    return true;
 }
 
 bool XmlPullReader::CheckSize(const std::string& text) {

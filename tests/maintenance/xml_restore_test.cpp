@@ -189,6 +189,28 @@ TEST_F(XmlRestoreTest, CancelLeavesTheOldFile) {
     EXPECT_FALSE(job.m_bCancelEnabled);
 }
 
+// A cancel midway through a document larger than the pieces read ahead stops the reading and the inserts:
+// the restore ends, and the old file is all that is left.
+TEST_F(XmlRestoreTest, CancelMidwayLeavesTheOldFile) {
+    c.Execute(
+        "WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 20100) "
+        "INSERT INTO Units (UnitId, Tag, Sex, Givenname, Surname, PrivateText) "
+        "SELECT i, 'INDI', 'F', 'Anna ' || i, 'Ek', printf('%.100c', 'x') FROM n");
+    XmlBackup backup(c);
+    const wxString packed = home.File("p.xml.gz");
+    ASSERT_EQ(backup.Backup(packed, true, nullptr), XmlBackup::Outcome::Written);
+    ASSERT_TRUE(pf::WriteFileAtomically(target, "old"));
+    struct Halfway : RepoThread {
+        bool CancelRequested() override { return m_nPercent >= 50; }
+    } job;
+    XmlRestore restore;
+    EXPECT_EQ(RestoreFrom(packed, restore, &job), XmlRestore::Outcome::Cancelled);
+    EXPECT_EQ(job.m_nPercent, 50);
+    EXPECT_EQ(testing_support::ReadFileBytes(target), "old");
+    EXPECT_EQ(FolderNames(folder), "restored.plb");
+    EXPECT_FALSE(job.m_bCancelEnabled);
+}
+
 // The percent runs to 100 over the units and again over the relations, with the texts of each part.
 TEST_F(XmlRestoreTest, ProgressCountsUnitsAndRelations) {
     // Each look for a stop notes what the bar shows then.

@@ -80,6 +80,18 @@ TEST(XmlPullReader, DocumentsAndTheirTokens) {
         EXPECT_EQ(Tokens(path), k.tokens) << k.document;
     }
     EXPECT_EQ(Tokens(home.File("none.xml")), "!No such file or directory");
+
+    // A name cut by the end of the reader's buffer (256 KiB) reads whole, and its limit of 1024 characters
+    // holds across the cut.
+    for (const size_t length : {size_t{1024}, size_t{1025}}) {
+        const std::string name(length, 'n'), text((size_t{1} << 18) - 4 - 500, 'x');
+        std::ofstream(path.utf8_string(), std::ios::binary | std::ios::trunc)
+            << "<a>" + text + "<" + name + "/></a>";
+        EXPECT_EQ(Tokens(path), "<a>[" + text + "]" +
+                                    (length == 1024 ? "<" + name + ">@1</" + name + ">@1</a>"
+                                                    : "!rad 1: ett namn är längre än 1024 tecken"))
+            << length;
+    }
 }
 
 TEST(XmlPullReader, LimitsAndGzip) {
