@@ -2192,7 +2192,7 @@ void GedcomImporter::SecondPass() {
     // A new database's tables hold no row the pass could collide with, and the ids it gives are its own, so
     // no row written on the thread is refused the way a record is: any failure there ends the import.
     if (m_nFileLength >= m_nWriteOnThreadFrom)
-        m_writer = std::make_unique<ImportJobThread>(m_writerTimes);
+        m_writer = std::make_unique<pf::JobThread>(m_writerTimes, 8, "insert", "waiting for rows");
     m_times.Mark("second pass setup");
     try {
         stopped = ReadAllRecords(n, lastTag);

@@ -25,6 +25,7 @@
 #include "core/ZZTextIO.h"
 #include "gedcom/GedcomLine.h"
 #include "gedcom/ImportShared.h"
+#include "platform/JobThread.h"
 #include "platform/PhaseTimes.h"
 #include "platform/db/Connection.h"
 
@@ -519,5 +520,5 @@ private:
     std::unordered_set<wxString> m_loggedFolders;
     int m_nOrphans = 0;
     // Last: it ends, and stops using the members above, before they go.
-    std::unique_ptr<ImportJobThread> m_writer;
+    std::unique_ptr<pf::JobThread> m_writer;
 };

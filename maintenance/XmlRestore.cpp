@@ -4,9 +4,7 @@
 #include <bit>
 #include <cerrno>
 #include <climits>
-#include <condition_variable>
 #include <deque>
-#include <exception>
 #include <functional>
 #include <cstdint>
 #include <cstdlib>
@@ -15,7 +13,6 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <utility>
 #include <vector>
 #include <wx/filename.h>
@@ -32,6 +29,7 @@
 #include "family/ImportWrites.h"
 #include "family/UnitDates.h"
 #include "platform/Gzip.h"
+#include "platform/JobThread.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionLock.h"
 #include "platform/db/Engine.h"
@@ -201,107 +199,12 @@ private:
     Slot m_slots[kMaxColumns];
 };
 
-// The restore's statements on a thread of their own, run in the order they are queued, while the reading
-// thread parses and converts the next rows. Only this thread uses the connection while jobs are queued: the
-// reader waits (Wait) before it asks the database anything itself. The first failure of a job (a
-// db::DbError) ends the running of jobs and is thrown on the reading thread by its next Run or Wait. The two
-// threads wake each other only for a good part of the queue at a time: waking per job cost more than the
-// jobs.
-class InsertThread {
+// The restore's statements on a thread of their own, run in document order while the reading thread parses
+// and converts the next rows. Only that thread uses the connection while jobs are queued: the reader waits
+// (Wait) before it asks the database anything itself.
+class InsertThread : public pf::JobThread {
 public:
-    explicit InsertThread(pf::PhaseTimes& times) : m_times(times), m_worker([this] { Work(); }) {}
-    ~InsertThread() { Stop(); }
-    InsertThread(const InsertThread&) = delete;
-    InsertThread& operator=(const InsertThread&) = delete;
-
-    void Run(std::function<void()> job) {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        if (m_jobs.size() >= kMaxQueued && !m_error) {
-            // A bounded queue keeps the rows in flight, and the memory they hold, few.
-            m_readerWaiting = true;
-            m_room.wait(lock, [this] { return m_jobs.size() <= kMaxQueued / 4 || m_error; });
-            m_readerWaiting = false;
-        }
-        Rethrow();
-        m_jobs.push_back(std::move(job));
-        if (m_workerWaiting && m_jobs.size() >= kMaxQueued / 4)
-            m_work.notify_one();
-    }
-
-    // Until every queued job has run.
-    void Wait() {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        if (m_workerWaiting)
-            m_work.notify_one();
-        m_readerWaiting = true;
-        m_room.wait(lock, [this] { return (m_jobs.empty() && !m_busy) || m_error; });
-        m_readerWaiting = false;
-        Rethrow();
-    }
-
-    // Drops the jobs not yet run and ends the thread after the one running.
-    void Stop() {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_stop = true;
-            m_jobs.clear();
-            m_work.notify_one();
-        }
-        if (m_worker.joinable())
-            m_worker.join();
-    }
-
-private:
-    static constexpr size_t kMaxQueued = 64;
-
-    void Rethrow() {
-        if (m_error)
-            std::rethrow_exception(m_error);
-    }
-
-    void Work() {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        for (;;) {
-            if (!m_stop && (m_jobs.empty() || m_error)) {
-                m_times.Mark("insert");
-                m_workerWaiting = true;
-                m_work.wait(lock, [this] { return m_stop || (!m_jobs.empty() && !m_error); });
-                m_workerWaiting = false;
-                m_times.Mark("waiting");
-            }
-            if (m_stop)
-                return;
-            std::function<void()> job = std::move(m_jobs.front());
-            m_jobs.pop_front();
-            m_busy = true;
-            if (m_readerWaiting && m_jobs.size() <= kMaxQueued / 4)
-                m_room.notify_one();
-            lock.unlock();
-            std::exception_ptr error;
-            try {
-                job();
-            } catch (...) {
-                error = std::current_exception();
-            }
-            lock.lock();
-            m_busy = false;
-            if (error && !m_error)
-                m_error = error;
-            if (m_readerWaiting && ((m_jobs.empty()) || m_error))
-                m_room.notify_one();
-        }
-    }
-
-    pf::PhaseTimes& m_times;  // this thread's own
-    std::mutex m_mutex;
-    std::condition_variable m_work, m_room;
-    std::deque<std::function<void()>> m_jobs;
-    bool m_busy = false;
-    bool m_workerWaiting = false;
-    bool m_readerWaiting = false;
-    bool m_stop = false;
-    std::exception_ptr m_error;
-    std::thread m_worker;  // last: it starts once the rest is made
+    explicit InsertThread(pf::PhaseTimes& times) : pf::JobThread(times, 64, "insert", "waiting") {}
 };
 
 // Inserts rows into one table, several rows to a statement: each run of an insert statement has a fixed cost
