@@ -72,6 +72,34 @@ void RestoreSecondaryIndexes(db::Connection& connection, const std::vector<wxStr
         connection.Execute(sql);
 }
 
+void RestoreLargeSecondaryIndexes(db::Connection& connection, const std::vector<wxString>& statements) {
+    // A sorter run is as large as the page cache, which may outgrow its size while it holds pages not yet
+    // written (cache_spill off), so the small size costs no early writes; the runs are kept in memory.
+    struct Setting {
+        const char* name;
+        const char* during;
+        wxString before;
+    };
+    Setting settings[] = {
+        {"cache_spill", "0", {}}, {"cache_size", "-4096", {}}, {"temp_store", "2", {}}, {"threads", "4", {}}};
+    for (Setting& s : settings)
+        s.before = connection.QueryValue(wxString("PRAGMA ") + s.name).AsString();
+    auto set = [&connection](const Setting& s, const wxString& value) {
+        connection.Execute(wxString("PRAGMA ") + s.name + " = " + value);
+    };
+    try {
+        for (const Setting& s : settings)
+            set(s, s.during);
+        RestoreSecondaryIndexes(connection, statements);
+    } catch (const db::DbError&) {
+        for (const Setting& s : settings)
+            set(s, s.before);
+        throw;
+    }
+    for (const Setting& s : settings)
+        set(s, s.before);
+}
+
 namespace {
 
 // Names come from the program's own lists, never from a file; the quotes keep any of them a plain name.
