@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstring>
-#include <deque>
+#include <exception>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -176,10 +179,11 @@ struct NoticeKey {
     const char* at = nullptr;  // its texts, each after its length
 };
 
-// The notices' texts, in blocks that never move: a text is used where it lies, up to the insert.
+// Texts of rows, in blocks that never move: a text is used where it lies, up to the insert.
 class TextStore {
 public:
-    const char* Add(const NoticeTexts& texts) {
+    template <size_t N>
+    const char* Add(const std::array<std::string_view, N>& texts) {
         size_t size = 0;
         for (std::string_view text : texts)
             size += sizeof(uint32_t) + text.size();
@@ -204,8 +208,9 @@ public:
         return start;
     }
 
-    static NoticeTexts Texts(const char* at) {
-        NoticeTexts texts;
+    template <size_t N>
+    static std::array<std::string_view, N> Texts(const char* at) {
+        std::array<std::string_view, N> texts;
         for (std::string_view& text : texts) {
             uint32_t length;
             std::memcpy(&length, at, sizeof length);
@@ -230,11 +235,14 @@ long long PairKey(int a, int b) {
 
 struct OlderRelation {
     enum class Kind { Child, Father, Mother, Marriage, Other };
+    enum Text { kType, kDate, kRemark, kPlace, kSource, kTexts };
     int id = 0;
     int relateId = 0;
     int order = 0;
     Kind kind = Kind::Other;
-    std::string type, date, remark, place, source;
+    const char* at = nullptr;  // its texts in the store, each after its length
+
+    std::string_view Get(Text text) const { return TextStore::Texts<kTexts>(at)[text]; }
 };
 
 // Source ids for the whole run. FindOrAddSource finds a short one-line note again whatever its case and
@@ -459,6 +467,28 @@ wxString PictureName(int id, int order) {
     return wxString::Format("Person %d Row %d.gif", id, order);
 }
 
+// The conversion's steps on the bar: a step text (a string-table id, 0 keeps the text) and the bar's position
+// (a negative one moves it on by one).
+class Steps {
+public:
+    explicit Steps(JobProgress* progress) : m_pProgress(progress) {}
+    // False when the person has asked to stop.
+    bool Show(unsigned textId, int position) {
+        m_position = position < 0 ? m_position + 1 : position;
+        if (!m_pProgress)
+            return true;
+        if (textId != 0)
+            m_pProgress->SetText(pf::LoadResourceString(textId));
+        m_pProgress->SetPercent(m_position);
+        return !m_pProgress->CancelRequested();
+    }
+    bool StopRequested() { return m_pProgress && m_pProgress->CancelRequested(); }
+
+private:
+    JobProgress* m_pProgress;
+    int m_position = 0;
+};
+
 }  // namespace
 
 // Everything read from the older file before the new database is touched. Its texts are kept as the UTF-8
@@ -467,17 +497,60 @@ struct OlderDatabaseConversion::Data {
     std::vector<OlderPerson> persons;
     std::vector<NoticeKey> notices;
     TextStore noticeTexts;
-    std::deque<OlderRelation> relations;
+    std::vector<OlderRelation> relations;
+    TextStore relationTexts;
     int nullPersonIds = 0, nullNoticeOrders = 0, nullRelationOrders = 0;
     bool pictures = false;  // a notice of type PHOT, whatever its case
 
-    void Read(pf::TableFile& file) {
-        ReadPersons(file);
-        ReadNotices(file);
-        ReadRelations(file);
+    // The notices, the largest table, are read here while a second reader of the file reads the persons and
+    // the relations beside them. A failure counts as it would have in the order of the tables: persons,
+    // notices, relations. That reader gives up a step that hangs when this one has failed or the person
+    // has asked to stop, as this one does when the person has asked to stop.
+    void Read(const wxString& path, pf::TableFile& file, Steps& steps, pf::PhaseTimes& times) {
+        std::atomic<bool> stop = false;
+        std::exception_ptr personsFailure, noticesFailure, relationsFailure;
+        pf::PhaseTimes helperTimes;
+        std::future<void> helper = std::async(std::launch::async, [&] {
+            helperTimes.Restart();
+            std::unique_ptr<pf::TableFile> other;
+            try {
+                other = pf::OpenTableFile(path, [&stop] { return stop.load(); });
+                ReadPersons(*other);
+            } catch (...) {
+                personsFailure = std::current_exception();
+                return;
+            }
+            helperTimes.Mark("persons");
+            try {
+                ReadRelations(*other);
+            } catch (...) {
+                relationsFailure = std::current_exception();
+            }
+            helperTimes.Mark("relations");
+        });
+        try {
+            ReadNotices(file);
+        } catch (...) {
+            noticesFailure = std::current_exception();
+            stop = true;
+        }
+        times.Mark("read notices");
+        while (helper.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
+            if (steps.StopRequested())
+                stop = true;
+        times.Mark("read: wait for the other reader");
+        m_readerTimes = helperTimes;
+        for (const std::exception_ptr& failure : {personsFailure, noticesFailure, relationsFailure})
+            if (failure)
+                std::rethrow_exception(failure);
     }
 
+    // The second reader's own times: persons and relations.
+    const pf::PhaseTimes& ReaderTimes() const { return m_readerTimes; }
+
 private:
+    pf::PhaseTimes m_readerTimes;
+
     void ReadPersons(pf::TableFile& file) {
         auto reader = file.Read("person", {"id", "prefix", "last", "first", "sex", "group"});
         pf::TableRow row;
@@ -536,25 +609,27 @@ private:
         auto reader =
             file.Read("relations", {"id", "relateid", "type", "order", "date", "remark", "place", "source"});
         pf::TableRow row;
+        std::array<std::string, OlderRelation::kTexts> scratch;
+        std::array<std::string_view, OlderRelation::kTexts> texts;
+        constexpr int kTextColumns[] = {2, 4, 5, 6, 7};
         while (reader->Next(row)) {
             OlderRelation relation;
             relation.id = IntOf(row[0]);
             relation.relateId = IntOf(row[1]);
-            relation.type = TextOf(row[2]);
+            for (size_t k = 0; k < texts.size(); ++k)
+                texts[k] = TextOf(row[kTextColumns[k]], scratch[k]);
+            const std::string_view type = texts[OlderRelation::kType];
             using Kind = OlderRelation::Kind;
-            relation.kind = IsSameAsIgnoringCase(relation.type, "CHIL")   ? Kind::Child
-                            : IsSameAsIgnoringCase(relation.type, "FATH") ? Kind::Father
-                            : IsSameAsIgnoringCase(relation.type, "MOTH") ? Kind::Mother
-                            : IsSameAsIgnoringCase(relation.type, "MARR") ? Kind::Marriage
-                                                                          : Kind::Other;
+            relation.kind = IsSameAsIgnoringCase(type, "CHIL")   ? Kind::Child
+                            : IsSameAsIgnoringCase(type, "FATH") ? Kind::Father
+                            : IsSameAsIgnoringCase(type, "MOTH") ? Kind::Mother
+                            : IsSameAsIgnoringCase(type, "MARR") ? Kind::Marriage
+                                                                 : Kind::Other;
             if (row[3].IsNull())
                 ++nullRelationOrders;
             relation.order = IntOf(row[3]);
-            relation.date = TextOf(row[4]);
-            relation.remark = TextOf(row[5]);
-            relation.place = TextOf(row[6]);
-            relation.source = TextOf(row[7]);
-            relations.push_back(std::move(relation));
+            relation.at = relationTexts.Add(texts);
+            relations.push_back(relation);
         }
     }
 };
@@ -583,28 +658,6 @@ wxString OlderFileRefusal(const db::DbError& error, const wxString& path) {
 }
 
 namespace {
-
-// The conversion's steps on the bar: a step text (a string-table id, 0 keeps the text) and the bar's position
-// (a negative one moves it on by one).
-class Steps {
-public:
-    explicit Steps(JobProgress* progress) : m_pProgress(progress) {}
-    // False when the person has asked to stop.
-    bool Show(unsigned textId, int position) {
-        m_position = position < 0 ? m_position + 1 : position;
-        if (!m_pProgress)
-            return true;
-        if (textId != 0)
-            m_pProgress->SetText(pf::LoadResourceString(textId));
-        m_pProgress->SetPercent(m_position);
-        return !m_pProgress->CancelRequested();
-    }
-    bool StopRequested() { return m_pProgress && m_pProgress->CancelRequested(); }
-
-private:
-    JobProgress* m_pProgress;
-    int m_position = 0;
-};
 
 // The parts of the run that write the new database.
 class Writer {
@@ -647,7 +700,7 @@ public:
                     continue;
                 }
                 ++count;
-                const NoticeTexts texts = TextStore::Texts(key.at);
+                const NoticeTexts texts = TextStore::Texts<kNoticeTexts>(key.at);
                 if (texts[kOldType] == "NOTE" && count == 1) {
                     personSource = m_sources.Get(texts[kOldText]);
                     ++n;
@@ -658,7 +711,7 @@ public:
                 ++n;
                 // A note right after a notice without a source is that notice's source.
                 if (n < notices.size() && notices[n].id == key.id && !hasSource) {
-                    const NoticeTexts next = TextStore::Texts(notices[n].at);
+                    const NoticeTexts next = TextStore::Texts<kNoticeTexts>(notices[n].at);
                     if (next[kOldType] == "NOTE" && !next[kOldText].empty()) {
                         noticeRows.Int(kNoticeSourceId, m_sources.Get(next[kOldText]));
                         ++n;
@@ -754,7 +807,7 @@ private:
 
     // Each parent link is kept twice: the child's FATH or MOTH row naming the parent and the parent's CHIL
     // row naming the child. Every such pair becomes one CHIL relation.
-    void ConvertChildLinks(RowInsert& rows, const std::deque<OlderRelation>& relations) {
+    void ConvertChildLinks(RowInsert& rows, const std::vector<OlderRelation>& relations) {
         using Kind = OlderRelation::Kind;
         std::unordered_multimap<long long, const OlderRelation*> childRows;
         for (const OlderRelation& r : relations)
@@ -771,7 +824,7 @@ private:
                 rows.Int(kRelationUnitIdB, c.id);
                 rows.Int(kRelationRowA, f.order);
                 rows.Int(kRelationRowB, c.order);
-                rows.Text(kRelationTag, c.type);
+                rows.Text(kRelationTag, c.Get(OlderRelation::kType));
                 rows.Insert();
             }
         }
@@ -868,9 +921,11 @@ private:
         row.Int(kRelationUnitIdB, r.relateId);
         row.Int(kRelationRowA, r.order);
         row.Int(kRelationRowB, s.order);
-        row.Text(kRelationBeginFromDate, r.date.empty() ? s.date : r.date);
-        row.Text(kRelationBeginPlace, r.place.empty() ? s.place : r.place);
-        const std::string_view his = r.remark, hers = s.remark;
+        using Text = OlderRelation::Text;
+        auto first = [&r, &s](Text text) { return r.Get(text).empty() ? s.Get(text) : r.Get(text); };
+        row.Text(kRelationBeginFromDate, first(OlderRelation::kDate));
+        row.Text(kRelationBeginPlace, first(OlderRelation::kPlace));
+        const std::string_view his = r.Get(OlderRelation::kRemark), hers = s.Get(OlderRelation::kRemark);
         auto blankFirst = [](std::string_view remark) { return !remark.empty() && remark[0] == ' '; };
         if (blankFirst(his) || blankFirst(hers)) {
             row.Text(kRelationBeginType, blankFirst(his) ? his.substr(1) : hers.substr(1));
@@ -885,7 +940,7 @@ private:
             m_description.append("{$$}");
             row.Text(kRelationDescription, m_description);
         }
-        const std::string& source = r.source.empty() ? s.source : r.source;
+        const std::string_view source = first(OlderRelation::kSource);
         if (!source.empty()) {
             const long id = m_sources.Get(source);
             if (id > 0)
@@ -912,6 +967,7 @@ OlderDatabaseConversion::Result OlderDatabaseConversion::Run() {
     steps.Show(IDS_OLDER_START, 0);
     Log(wxString::Format("Converting from %s to %s", m_strSourcePath, m_strTargetPath));
     m_times = pf::PhaseTimes();
+    m_readerTimes = pf::PhaseTimes();
 
     std::unique_ptr<pf::TableFile> source;
     wxString ownerInfo;
@@ -929,7 +985,8 @@ OlderDatabaseConversion::Result OlderDatabaseConversion::Run() {
         }
 
         steps.Show(IDS_OLDER_PICTURES, 5);
-        data.Read(*source);
+        data.Read(m_strSourcePath, *source, steps, m_times);
+        m_readerTimes = data.ReaderTimes();
         if (data.nullPersonIds > 0)
             Log(wxString::Format("%d null lines in Person table", data.nullPersonIds));
         if (data.nullNoticeOrders > 0)

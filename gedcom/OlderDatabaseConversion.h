@@ -43,6 +43,8 @@ public:
     int PicturesLost() const { return m_nPicturesLost; }
     // Where the last run's time went, for the benchmarks.
     const pf::PhaseTimes& Times() const { return m_times; }
+    // The second reader of the older file, beside the first one's reading: persons and relations.
+    const pf::PhaseTimes& ReaderTimes() const { return m_readerTimes; }
 
     // What is read from the older file before the new database is touched.
     struct Data;
@@ -57,7 +59,7 @@ private:
     JobProgress* m_pProgress;
     int m_nPersons = 0;
     int m_nPicturesLost = 0;
-    pf::PhaseTimes m_times;
+    pf::PhaseTimes m_times, m_readerTimes;
 };
 
 // The one message for an older file that cannot be read (damaged, no database, views or triggers of its own,
