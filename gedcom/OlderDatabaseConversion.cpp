@@ -299,23 +299,82 @@ private:
     std::unordered_map<std::string, long> m_known;
 };
 
-// One prepared insert naming every column the conversion fills in a table. Each row starts with all of them
-// NULL, which is what a row naming only its own columns gets, and an empty text stays NULL, as it always
-// was. Texts are bound where they lie: they must stay put until Insert.
+// Rows written through prepared inserts naming every column the conversion fills in a table, kRows rows to a
+// statement: starting and ending a statement for each row cost more than writing the row. Each row starts
+// with all columns NULL, which is what a row naming only its own columns gets, and an empty text stays NULL,
+// as it always was. A text is kept where it lies until its row is written (when kRows rows are waiting,
+// and at Flush), so it must stay put until then; Own keeps a copy of one that does not.
 class RowInsert {
 public:
+    static constexpr int kRows = 16;
+    static constexpr int kOwnedPerRow = 6;
+
     RowInsert(db::Connection& connection, const wxString& table, const std::vector<wxString>& columns)
-        : m_statement(PrepareInsert(connection, table, columns)) {}
-    void Begin() { m_statement.ClearBindings(); }
-    void Int(int column, long long value) { m_statement.BindInt(column + 1, value); }
+        : m_columns(columns.size()),
+          m_single(PrepareInsert(connection, table, columns)),
+          m_batch(PrepareInsert(connection, table, columns, kRows)),
+          m_values(kRows * m_columns),
+          m_owned(kRows) {}
+
+    void Begin() {
+        std::fill_n(m_values.begin() + m_rows * m_columns, m_columns, Value());
+        m_ownedUsed = 0;
+    }
+    void Int(int column, long long value) { At(column) = {Value::Kind::Int, value, {}}; }
     void Text(int column, std::string_view utf8) {
         if (!utf8.empty())
-            m_statement.BindTextUtf8InPlace(column + 1, utf8);
+            At(column) = {Value::Kind::Text, 0, utf8};
     }
-    void Insert() { m_statement.Step(); }
+    void Own(int column, std::string_view utf8) {
+        std::string& copy = m_owned[m_rows][m_ownedUsed++];
+        copy.assign(utf8);
+        Text(column, copy);
+    }
+    // The row begun is complete.
+    void Insert() {
+        if (++m_rows == kRows)
+            Flush();
+    }
+    // Writes the rows that wait.
+    void Flush() {
+        if (m_rows == kRows) {
+            BindAndStep(m_batch, 0, kRows);
+        } else {
+            for (size_t row = 0; row < m_rows; ++row)
+                BindAndStep(m_single, row, 1);
+        }
+        m_rows = 0;
+    }
 
 private:
-    db::Statement m_statement;
+    struct Value {
+        enum class Kind { Null, Int, Text } kind = Kind::Null;
+        long long number = 0;
+        std::string_view text;
+    };
+
+    Value& At(int column) { return m_values[m_rows * m_columns + static_cast<size_t>(column)]; }
+
+    void BindAndStep(db::Statement& statement, size_t firstRow, size_t rows) {
+        int position = 1;
+        for (size_t k = firstRow * m_columns; k < (firstRow + rows) * m_columns; ++k, ++position) {
+            const Value& value = m_values[k];
+            if (value.kind == Value::Kind::Int)
+                statement.BindInt(position, value.number);
+            else if (value.kind == Value::Kind::Text)
+                statement.BindTextUtf8InPlace(position, value.text);
+            else
+                statement.BindNull(position);
+        }
+        statement.Step();
+    }
+
+    size_t m_columns;
+    db::Statement m_single, m_batch;
+    std::vector<Value> m_values;  // kRows rows of m_columns values
+    std::vector<std::array<std::string, kOwnedPerRow>> m_owned;
+    size_t m_rows = 0;  // rows complete and waiting
+    int m_ownedUsed = 0;
 };
 
 enum NoticeColumn {
@@ -749,6 +808,9 @@ public:
         }
         // A stop keeps what was converted: the phase ends as a finished one does.
         m_times.Mark("convert");
+        noticeRows.Flush();
+        units.Flush();
+        m_times.Mark("insert");
         indexes.RestoreLarge();
         m_times.Mark("index");
         transaction.Commit();
@@ -764,6 +826,7 @@ public:
         RowInsert rows(m_conn, "Relations", kRelationColumns);
         ConvertChildLinks(rows, data.relations);
         ConvertMarriages(rows, data);
+        rows.Flush();
         indexes.Restore();
         transaction.Commit();
     }
@@ -892,7 +955,7 @@ private:
         if (type == "ADDR") {
             if (!t[kOldPlace].empty() && AddressFields(t[kOldPlace], m_address))
                 for (int k = 0; k < 5; ++k)
-                    row.Text(kNoticeAddress + k, m_address[k]);
+                    row.Own(kNoticeAddress + k, m_address[k]);
         } else {
             row.Text(kNoticePlace, t[kOldPlace]);
         }
@@ -900,8 +963,7 @@ private:
             row.Text(kNoticeDescription, text);
         } else if (type == "PHOT") {
             row.Text(kNoticeMediaTitle, text);
-            m_pictureName = PictureName(key.id, key.order).utf8_string();
-            row.Text(kNoticeMediaFilename, m_pictureName);
+            row.Own(kNoticeMediaFilename, PictureName(key.id, key.order).utf8_string());
         } else {
             row.Text(kNoticeNoteText, text);
         }
@@ -938,7 +1000,7 @@ private:
             if (!hers.empty())
                 m_description.append("{B}").append(hers);
             m_description.append("{$$}");
-            row.Text(kRelationDescription, m_description);
+            row.Own(kRelationDescription, m_description);
         }
         const std::string_view source = first(OlderRelation::kSource);
         if (!source.empty()) {
@@ -953,9 +1015,9 @@ private:
     pf::PhaseTimes& m_times;
     SourceIds m_sources;
     GroupIds m_groups;
-    // The texts a row makes of its own, bound where they lie until the row is written.
+    // Texts a row makes of its own, made here and copied into the row.
     std::array<std::string, 5> m_address;
-    std::string m_pictureName, m_description;
+    std::string m_description;
 };
 
 }  // namespace
