@@ -81,7 +81,7 @@ void RestoreLargeSecondaryIndexes(db::Connection& connection, const std::vector<
         wxString before;
     };
     Setting settings[] = {
-        {"cache_spill", "0", {}}, {"cache_size", "-4096", {}}, {"temp_store", "2", {}}, {"threads", "4", {}}};
+        {"cache_spill", "0", {}}, {"cache_size", "-2048", {}}, {"temp_store", "2", {}}, {"threads", "4", {}}};
     for (Setting& s : settings)
         s.before = connection.QueryValue(wxString("PRAGMA ") + s.name).AsString();
     auto set = [&connection](const Setting& s, const wxString& value) {

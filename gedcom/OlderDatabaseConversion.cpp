@@ -6,6 +6,7 @@
 #include <chrono>
 #include <climits>
 #include <cstring>
+#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <future>
@@ -330,9 +331,10 @@ public:
         copy.assign(utf8);
         Text(column, copy);
     }
-    // The row begun is complete.
+    // The row begun is complete. The first is written at once: the engine lists a table in sqlite_sequence
+    // when its first row comes, and the tables keep the order in which they got theirs.
     void Insert() {
-        if (++m_rows == kRows)
+        if (++m_rows == kRows || !m_wrote)
             Flush();
     }
     // Writes the rows that wait.
@@ -344,6 +346,7 @@ public:
                 BindAndStep(m_single, row, 1);
         }
         m_rows = 0;
+        m_wrote = true;
     }
 
 private:
@@ -374,7 +377,30 @@ private:
     std::vector<Value> m_values;  // kRows rows of m_columns values
     std::vector<std::array<std::string, kOwnedPerRow>> m_owned;
     size_t m_rows = 0;  // rows complete and waiting
+    bool m_wrote = false;
     int m_ownedUsed = 0;
+};
+
+// What the CreateDate columns' default, datetime('now', 'localtime'), gives a row written now: the local
+// time of the second, as the engine would work it out again for every row.
+class CreateDateNow {
+public:
+    std::string_view Text() {
+        timespec now;
+        clock_gettime(CLOCK_REALTIME, &now);
+        if (now.tv_sec != m_second) {
+            m_second = now.tv_sec;
+            tm local;
+            localtime_r(&m_second, &local);
+            m_length = std::strftime(m_text, sizeof m_text, "%Y-%m-%d %H:%M:%S", &local);
+        }
+        return std::string_view(m_text, m_length);
+    }
+
+private:
+    time_t m_second = -1;
+    char m_text[32] = {};
+    size_t m_length = 0;
 };
 
 enum NoticeColumn {
@@ -396,12 +422,13 @@ enum NoticeColumn {
     kNoticePrefix,
     kNoticeSurname,
     kNoticeGivenname,
-    kNoticeSourceId
+    kNoticeSourceId,
+    kNoticeCreateDate
 };
 const std::vector<wxString> kNoticeColumns = {
     "Tag",        "UnitId",     "NoticeRow", "FromDate",  "NoticeType", "Description", "Address",
     "postalcode", "PostOffice", "Country",   "Email",     "Place",      "MediaTitle",  "MediaFilename",
-    "NoteText",   "Prefix",     "Surname",   "Givenname", "SourceId"};
+    "NoteText",   "Prefix",     "Surname",   "Givenname", "SourceId",   "CreateDate"};
 
 enum UnitColumn {
     kUnitId,
@@ -821,6 +848,7 @@ public:
     // The child links, then the marriages, in one transaction with the indexes of Relations set aside: the
     // rows come in the older file's order, and every index took them all over its pages.
     void ConvertRelations(const OlderDatabaseConversion::Data& data) {
+        m_persons = &data.persons;
         PhaseTransaction transaction(m_conn);
         IndexesSetAside indexes(m_conn, {"Relations"});
         RowInsert rows(m_conn, "Relations", kRelationColumns);
@@ -883,6 +911,7 @@ private:
             for (auto it = first; it != last; ++it) {
                 const OlderRelation& c = *it->second;
                 rows.Begin();
+                Names(f.id, c.id);
                 rows.Int(kRelationUnitIdA, f.id);
                 rows.Int(kRelationUnitIdB, c.id);
                 rows.Int(kRelationRowA, f.order);
@@ -931,6 +960,9 @@ private:
 public:
     // Relations naming a person the older file does not have; their number.
     int RemoveOrphans() {
+        // Every relation written names converted persons: there is nothing to look for.
+        if (!m_namesMissing)
+            return 0;
         PhaseTransaction transaction(m_conn);
         const int removed = RemoveOrphanRelations(m_conn);
         transaction.Commit();
@@ -938,6 +970,17 @@ public:
     }
 
 private:
+    // A relation written between two persons: notes whether the older file lacks one of them.
+    void Names(int a, int b) {
+        auto has = [this](int id) {
+            return std::binary_search(m_persons->begin(), m_persons->end(), id,
+                                      [](const auto& x, const auto& y) { return IdOf(x) < IdOf(y); });
+        };
+        m_namesMissing = m_namesMissing || !has(a) || !has(b);
+    }
+    static int IdOf(int id) { return id; }
+    static int IdOf(const OlderPerson& person) { return person.id; }
+
     // Binds a notice's columns; true when it has a source of its own.
     bool BuildNotice(RowInsert& row, const NoticeKey& key, const NoticeTexts& t, UnitDates& dates) {
         const std::string_view type = t[kOldType], remark = t[kOldRemark], text = t[kOldText];
@@ -945,6 +988,7 @@ private:
         row.Text(kNoticeTag, tag);
         row.Int(kNoticeUnitId, key.id);
         row.Int(kNoticeRow, key.order);
+        row.Text(kNoticeCreateDate, m_now.Text());
         row.Text(kNoticeFromDate, t[kOldDate]);
         dates.Notice(tag, key.order, t[kOldDate]);
         // A remark beginning with a blank names the kind of event; any other is its description.
@@ -979,6 +1023,7 @@ private:
     void BuildMarriage(RowInsert& row, const OlderRelation& r, const OlderRelation& s) {
         row.Begin();
         row.Text(kRelationTag, "MARR");
+        Names(r.id, r.relateId);
         row.Int(kRelationUnitIdA, r.id);
         row.Int(kRelationUnitIdB, r.relateId);
         row.Int(kRelationRowA, r.order);
@@ -1018,6 +1063,9 @@ private:
     // Texts a row makes of its own, made here and copied into the row.
     std::array<std::string, 5> m_address;
     std::string m_description;
+    CreateDateNow m_now;
+    const std::vector<OlderPerson>* m_persons = nullptr;  // all converted, in id order
+    bool m_namesMissing = false;
 };
 
 }  // namespace

@@ -226,8 +226,11 @@ private:
 }  // namespace
 
 std::unique_ptr<TableFile> OpenSqliteTableFile(const wxString& path, StopRequest stop) {
+    // A file is read by one thread at a time, so the connection takes no lock of its own around every value
+    // read (a row of notices cost thirty).
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.utf8_string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const int rc =
+        sqlite3_open_v2(path.utf8_string().c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK || !db::detail::DistrustSchema(db)) {
         const wxString message = db ? wxString::FromUTF8(sqlite3_errmsg(db)) : wxString("out of memory");
         sqlite3_close_v2(db);
