@@ -173,20 +173,3 @@ int RemoveOrphanRelations(db::Connection& connection) {
         "Relations.UnitIdB)");
     return static_cast<int>(removed);
 }
-
-void FillOlderUnitDates(db::Connection& connection) {
-    auto fill = [](const char* date, const char* tagColumn, const char* tag, bool onlyWhenEmpty) {
-        return wxString::Format(
-            "UPDATE Units SET %s = n.FromDate, %s = '%s' FROM (SELECT UnitId, FromDate, row_number() OVER "
-            "(PARTITION BY UnitId ORDER BY NoticeRow, NoticeId) AS k FROM Notices WHERE Tag = '%s' AND "
-            "FromDate IS NOT NULL) AS n WHERE n.k = 1 AND Units.UnitId = n.UnitId%s",
-            date, tagColumn, tag, tag,
-            onlyWhenEmpty ? wxString::Format(" AND Units.%s IS NULL", tagColumn) : "");
-    };
-    connection.Execute(fill("FirstDate", "FirstTag", "BIRT", false));
-    connection.Execute(fill("FirstDate", "FirstTag", "CHR", true));
-    connection.Execute(fill("LastDate", "LastTag", "DEAT", false));
-    connection.Execute("UPDATE Units SET Surname = NULL WHERE Surname = ' '");
-    connection.Execute("UPDATE Notices SET Surname = NULL WHERE Surname = ' '");
-    connection.Execute(fill("LastDate", "LastTag", "BURI", true));
-}

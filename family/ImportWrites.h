@@ -67,8 +67,3 @@ private:
 
 // Deletes the relations whose first or second unit has no row; their number.
 int RemoveOrphanRelations(db::Connection& connection);
-
-// The first and last dates of every unit of a converted older database from its notices (a birth before a
-// christening, a death before a burial, of several dated notices of one kind the first in the unit's order),
-// and the blank surnames the older files stored for none made null.
-void FillOlderUnitDates(db::Connection& connection);

@@ -13,11 +13,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <unordered_map>
 #include <wx/filename.h>
 
 #include "core/Log.h"
-#include "core/PathArray.h"
 #include "core/Utilities.h"
 #include "database/MediaFolder.h"
 #include "family/DatabaseVariables.h"
@@ -596,7 +596,7 @@ struct OlderDatabaseConversion::Data {
         std::atomic<bool> stop = false;
         std::exception_ptr personsFailure, noticesFailure, relationsFailure;
         pf::PhaseTimes helperTimes;
-        std::future<void> helper = std::async(std::launch::async, [&] {
+        auto readOthers = [&] {
             helperTimes.Restart();
             std::unique_ptr<pf::TableFile> other;
             try {
@@ -613,15 +613,21 @@ struct OlderDatabaseConversion::Data {
                 relationsFailure = std::current_exception();
             }
             helperTimes.Mark("relations");
-        });
+        };
+        std::future<void> helper;
+        try {
+            helper = std::async(std::launch::async, readOthers);
+        } catch (const std::system_error&) {
+            readOthers();  // no thread to be had: one after the other
+        }
         try {
             ReadNotices(file);
         } catch (...) {
             noticesFailure = std::current_exception();
             stop = true;
         }
-        times.Mark("read notices");
-        while (helper.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
+        times.Mark("read notices (and the file opened)");
+        while (helper.valid() && helper.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
             if (steps.StopRequested())
                 stop = true;
         times.Mark("read: wait for the other reader");
@@ -1140,7 +1146,7 @@ OlderDatabaseConversion::Result OlderDatabaseConversion::Run() {
         Log(wxString::Format("%d pictures could not be written", m_nPicturesLost));
     source.reset();
     steps.Show(0, -1);
-    m_times.Mark("read older file");
+    m_times.Mark("pictures");
 
     db::Connection conn;
     try {

@@ -5,11 +5,12 @@
 // database's media folder, and the owner information goes to VemoVariables.
 //
 // The older file (tables person, notice, relations and STT) is read through pf::OpenTableFile and never
-// written. What the older program mended in the file before reading it is done while reading instead: a
-// person without an id is left out, a notice or relation without an order reads as order 0. The rows are
-// added in one transaction per phase, committed at the end of the phase and after a stop, so what was
-// converted before a stop stays in the new database. A database error (a full disk) fails the whole run:
-// the new database then holds a part, which must not be kept.
+// written; two readers read it side by side, one the notices, the other the persons and the relations. What
+// the older program mended in the file before reading it is done while reading instead: a person without an
+// id is left out, a notice or relation without an order reads as order 0. The rows are added in one
+// transaction per phase, committed at the end of the phase and after a stop, so what was converted before a
+// stop stays in the new database, its persons with the first and last dates of their notices. A database
+// error (a full disk) fails the whole run: the new database then holds a part, which must not be kept.
 #include <memory>
 #include <wx/string.h>
 
