@@ -44,6 +44,7 @@ double Convert(const bench::ScratchHome& home, int persons) {
         check.QueryValue("SELECT count(*) FROM Relations").AsInt(), seconds, processor,
         seconds * 1e6 / persons, bench::PeakMegabytes());
     std::printf("  %s, sync and rename %.2f s\n", conversion.Times().Summary().c_str(), commit);
+    std::printf("  second reader, beside the first: %s\n", conversion.ReaderTimes().Summary().c_str());
     return seconds / persons;
 }
 

@@ -72,6 +72,34 @@ void RestoreSecondaryIndexes(db::Connection& connection, const std::vector<wxStr
         connection.Execute(sql);
 }
 
+void RestoreLargeSecondaryIndexes(db::Connection& connection, const std::vector<wxString>& statements) {
+    // A sorter run is as large as the page cache, which may outgrow its size while it holds pages not yet
+    // written (cache_spill off), so the small size costs no early writes; the runs are kept in memory.
+    struct Setting {
+        const char* name;
+        const char* during;
+        wxString before;
+    };
+    Setting settings[] = {
+        {"cache_spill", "0", {}}, {"cache_size", "-2048", {}}, {"temp_store", "2", {}}, {"threads", "4", {}}};
+    for (Setting& s : settings)
+        s.before = connection.QueryValue(wxString("PRAGMA ") + s.name).AsString();
+    auto set = [&connection](const Setting& s, const wxString& value) {
+        connection.Execute(wxString("PRAGMA ") + s.name + " = " + value);
+    };
+    try {
+        for (const Setting& s : settings)
+            set(s, s.during);
+        RestoreSecondaryIndexes(connection, statements);
+    } catch (const db::DbError&) {
+        for (const Setting& s : settings)
+            set(s, s.before);
+        throw;
+    }
+    for (const Setting& s : settings)
+        set(s, s.before);
+}
+
 namespace {
 
 // Names come from the program's own lists, never from a file; the quotes keep any of them a plain name.
@@ -144,21 +172,4 @@ int RemoveOrphanRelations(db::Connection& connection) {
         "DELETE FROM Relations WHERE NOT EXISTS (SELECT 1 FROM Units WHERE Units.UnitId = "
         "Relations.UnitIdB)");
     return static_cast<int>(removed);
-}
-
-void FillOlderUnitDates(db::Connection& connection) {
-    auto fill = [](const char* date, const char* tagColumn, const char* tag, bool onlyWhenEmpty) {
-        return wxString::Format(
-            "UPDATE Units SET %s = n.FromDate, %s = '%s' FROM (SELECT UnitId, FromDate, row_number() OVER "
-            "(PARTITION BY UnitId ORDER BY NoticeRow, NoticeId) AS k FROM Notices WHERE Tag = '%s' AND "
-            "FromDate IS NOT NULL) AS n WHERE n.k = 1 AND Units.UnitId = n.UnitId%s",
-            date, tagColumn, tag, tag,
-            onlyWhenEmpty ? wxString::Format(" AND Units.%s IS NULL", tagColumn) : "");
-    };
-    connection.Execute(fill("FirstDate", "FirstTag", "BIRT", false));
-    connection.Execute(fill("FirstDate", "FirstTag", "CHR", true));
-    connection.Execute(fill("LastDate", "LastTag", "DEAT", false));
-    connection.Execute("UPDATE Units SET Surname = NULL WHERE Surname = ' '");
-    connection.Execute("UPDATE Notices SET Surname = NULL WHERE Surname = ' '");
-    connection.Execute(fill("LastDate", "LastTag", "BURI", true));
 }

@@ -26,6 +26,11 @@ long FindOrAddGroup(db::Connection& connection, const wxString& name);
 // leaves the file without its indexes.
 std::vector<wxString> DropSecondaryIndexes(db::Connection& connection, const std::vector<wxString>& tables);
 void RestoreSecondaryIndexes(db::Connection& connection, const std::vector<wxString>& statements);
+// The same for tables of hundreds of thousands of rows written in the transaction at hand: each index's keys
+// are sorted in runs of a few megabytes, which is faster than one run of them all and lets the engine's
+// helper threads sort runs side by side, while the pages the transaction wrote stay in the cache instead
+// of going to the file early. The connection's settings are put back afterwards.
+void RestoreLargeSecondaryIndexes(db::Connection& connection, const std::vector<wxString>& statements);
 
 // A prepared insert of one row (or of `rows` rows at once) into the named columns of a table, each value a
 // parameter, bound in column order row by row; without columns, one row of the table's defaults.
@@ -62,8 +67,3 @@ private:
 
 // Deletes the relations whose first or second unit has no row; their number.
 int RemoveOrphanRelations(db::Connection& connection);
-
-// The first and last dates of every unit of a converted older database from its notices (a birth before a
-// christening, a death before a burial, of several dated notices of one kind the first in the unit's order),
-// and the blank surnames the older files stored for none made null.
-void FillOlderUnitDates(db::Connection& connection);

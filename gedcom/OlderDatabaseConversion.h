@@ -5,11 +5,12 @@
 // database's media folder, and the owner information goes to VemoVariables.
 //
 // The older file (tables person, notice, relations and STT) is read through pf::OpenTableFile and never
-// written. What the older program mended in the file before reading it is done while reading instead: a
-// person without an id is left out, a notice or relation without an order reads as order 0. The rows are
-// added in one transaction per phase, committed at the end of the phase and after a stop, so what was
-// converted before a stop stays in the new database. A database error (a full disk) fails the whole run:
-// the new database then holds a part, which must not be kept.
+// written; two readers read it side by side, one the notices, the other the persons and the relations. What
+// the older program mended in the file before reading it is done while reading instead: a person without an
+// id is left out, a notice or relation without an order reads as order 0. The rows are added in one
+// transaction per phase, committed at the end of the phase and after a stop, so what was converted before a
+// stop stays in the new database, its persons with the first and last dates of their notices. A database
+// error (a full disk) fails the whole run: the new database then holds a part, which must not be kept.
 #include <memory>
 #include <wx/string.h>
 
@@ -43,6 +44,8 @@ public:
     int PicturesLost() const { return m_nPicturesLost; }
     // Where the last run's time went, for the benchmarks.
     const pf::PhaseTimes& Times() const { return m_times; }
+    // The second reader of the older file, beside the first one's reading: persons and relations.
+    const pf::PhaseTimes& ReaderTimes() const { return m_readerTimes; }
 
     // What is read from the older file before the new database is touched.
     struct Data;
@@ -57,7 +60,7 @@ private:
     JobProgress* m_pProgress;
     int m_nPersons = 0;
     int m_nPicturesLost = 0;
-    pf::PhaseTimes m_times;
+    pf::PhaseTimes m_times, m_readerTimes;
 };
 
 // The one message for an older file that cannot be read (damaged, no database, views or triggers of its own,

@@ -21,6 +21,12 @@ public:
     static TableCell YesNo(bool value);
     static TableCell Text(std::string utf8);
     static TableCell Bytes(std::string bytes);
+    // The same in place: a reader that fills one row after another keeps each cell's buffer.
+    void SetNull() { Set(Kind::Null, 0, "", 0); }
+    void SetInteger(long long value) { Set(Kind::Integer, value, "", 0); }
+    void SetYesNo(bool value) { Set(Kind::YesNo, value ? 1 : 0, "", 0); }
+    void SetText(const char* utf8, size_t size) { Set(Kind::Text, 0, utf8, size); }
+    void SetBytes(const char* bytes, size_t size) { Set(Kind::Bytes, 0, bytes, size); }
 
     Kind GetKind() const { return m_kind; }
     bool IsNull() const { return m_kind == Kind::Null; }
@@ -32,6 +38,12 @@ public:
     const std::string& Data() const { return m_data; }
 
 private:
+    void Set(Kind kind, long long value, const char* data, size_t size) {
+        m_kind = kind;
+        m_int = value;
+        m_data.assign(data, size);
+    }
+
     Kind m_kind = Kind::Null;
     long long m_int = 0;
     std::string m_data;

@@ -57,11 +57,13 @@ public:
             const int i = static_cast<int>(k);
             switch (sqlite3_column_type(m_statement, i)) {
                 case SQLITE_NULL:
-                    row[k] = TableCell();
+                    row[k].SetNull();
                     break;
                 case SQLITE_INTEGER:
-                    row[k] = m_yesNo[k] ? TableCell::YesNo(sqlite3_column_int64(m_statement, i) != 0)
-                                        : TableCell::Integer(sqlite3_column_int64(m_statement, i));
+                    if (m_yesNo[k])
+                        row[k].SetYesNo(sqlite3_column_int64(m_statement, i) != 0);
+                    else
+                        row[k].SetInteger(sqlite3_column_int64(m_statement, i));
                     break;
                 case SQLITE_BLOB: {
                     const void* data = sqlite3_column_blob(m_statement, i);
@@ -70,14 +72,13 @@ public:
                         throw db::DbError(
                             wxString::Format(wxString::FromUTF8("Ett värde på %zu byte är för stort."), size),
                             kSource, m_where);
-                    row[k] = TableCell::Bytes(size ? std::string(static_cast<const char*>(data), size)
-                                                   : std::string());
+                    row[k].SetBytes(size ? static_cast<const char*>(data) : "", size);
                     break;
                 }
                 default: {
                     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, i));
-                    row[k] = TableCell::Text(std::string(
-                        text ? text : "", static_cast<size_t>(sqlite3_column_bytes(m_statement, i))));
+                    row[k].SetText(text ? text : "",
+                                   static_cast<size_t>(sqlite3_column_bytes(m_statement, i)));
                     break;
                 }
             }
@@ -225,8 +226,11 @@ private:
 }  // namespace
 
 std::unique_ptr<TableFile> OpenSqliteTableFile(const wxString& path, StopRequest stop) {
+    // A file is read by one thread at a time, so the connection takes no lock of its own around every value
+    // read (a row of notices cost thirty).
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.utf8_string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const int rc =
+        sqlite3_open_v2(path.utf8_string().c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK || !db::detail::DistrustSchema(db)) {
         const wxString message = db ? wxString::FromUTF8(sqlite3_errmsg(db)) : wxString("out of memory");
         sqlite3_close_v2(db);

@@ -305,7 +305,7 @@ TEST_F(BulkOutputs, OfAGeneratedFamilyDatabaseAreTheRecordedOnes) {
 }
 
 TEST_F(BulkOutputs, OfOlderDatabasesAreTheRecordedOnes) {
-    for (const char* script : {"notices", "marriages", "pictures"}) {
+    for (const char* script : {"notices", "marriages", "pictures", "texts"}) {
         const wxString older = home.File(wxString::FromUTF8(script) + ".mdb");
         {
             db::Connection conn;

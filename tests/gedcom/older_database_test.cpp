@@ -287,6 +287,34 @@ TEST_F(OlderConversion, AFileWithoutSttOrANewDatabaseWithoutTablesFails) {
         ADD_FAILURE() << u;
 }
 
+// The persons and the relations are read beside the notices: a failure is still told as the order of the
+// tables meets it (persons, notices, relations), once, and nothing is converted.
+TEST_F(OlderConversion, TheFirstTableThatCannotBeReadIsTheOneTold) {
+    const struct {
+        std::vector<const char*> missing;
+        const char* told;
+    } cases[] = {
+        {{"relations"}, "relations"}, {{"relations", "notice"}, "notice"}, {{"notice", "person"}, "person"}};
+    for (const auto& c : cases) {
+        MakeOlder("older/marriages.sql");
+        {
+            db::Connection conn;
+            conn.Open(older);
+            for (const char* table : c.missing)
+                conn.Execute(wxString::Format("ALTER TABLE %s RENAME TO %s_old", table, table));
+        }
+        olderBytes = testing_support::ReadFileBytes(older);
+        const size_t shown = ui->Messages().size();
+        ui->ExpectMessage(ui::Answer::Ok, wxString::Format("ingen tabell %s.", c.told));
+        EXPECT_EQ(Convert(), Result::Failed) << c.told;
+        EXPECT_EQ(ui->Messages().size(), shown + 1) << c.told;
+        EXPECT_EQ(Int("SELECT count(*) FROM Units"), 0) << c.told;
+        db.Close();
+    }
+    for (const wxString& u : ui->Unexpected())
+        ADD_FAILURE() << u;
+}
+
 // A view of the file's own that recursed without end grew to gigabytes while the dialog's Avbryt could not
 // stop it: such a file is refused before any table is read, with one Swedish message naming it.
 TEST_F(OlderConversion, AFileWithAQueryOfItsOwnIsRefusedBeforeItRuns) {
