@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "bench/BenchSupport.h"
 #include "core/PelloraniaApp.h"
@@ -14,6 +16,15 @@
 #include "gedcom/GedcomExporter.h"
 
 namespace {
+
+// FNV-1a over the file's bytes: the same figure from two builds means the same file.
+unsigned long long FileChecksum(const wxString& path) {
+    std::ifstream in(path.utf8_string(), std::ios::binary);
+    unsigned long long hash = 14695981039346656037ull;
+    for (std::istreambuf_iterator<char> it(in), end; it != end; ++it)
+        hash = (hash ^ static_cast<unsigned char>(*it)) * 1099511628211ull;
+    return hash;
+}
 
 double ExportOnWorker(CListDoc& doc, const wxString& target) {
     GedcomExportRun run;
@@ -63,6 +74,12 @@ int main() {
                 sizes[i], sizes[i] * 4, std::filesystem::file_size(target.utf8_string()) / (1024.0 * 1024.0),
                 total, tables, sizes[i] / total);
             std::printf("  family tables %.2f s, %s\n", tables, exporter.Times().Summary().c_str());
+            if (const GedcomExporter::PersonPassTimes& p = exporter.PersonTimes(); p.threads > 0)
+                std::printf(
+                    "  persons on %d threads: making blocks %.2f s busy in all (processor %.2f s), the "
+                    "writer waiting %.2f s and writing %.2f s\n",
+                    p.threads, p.busy, p.processor, p.writerWaits, p.writerWrites);
+            std::printf("  file checksum %016llx\n", FileChecksum(target));
             CListDoc doc;
             if (!doc.OnOpenDocument(path)) {
                 status = 1;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "core/JobProgress.h"
 #include "family/ImportWrites.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Engine.h"
 
 namespace {
 
@@ -171,6 +174,8 @@ void FamilyTables::Build(bool withAdoptions, int viewId, JobProgress* job) {
     m_adoptions.reserve(256);
     m_sql.clear();
 
+    // The marriages' reads in key order and the rebuilt indexes of the tables come back to the same pages.
+    const db::ScopedPageCache cache(m_c, 32 * 1024);
     try {
         ReadMarriages(viewId);
         if (withAdoptions && m_bStoresAdoptions)
@@ -241,16 +246,58 @@ void FamilyTables::ReadAdoptions(int viewId) {
 void FamilyTables::ReadChildLinks(int viewId, std::vector<ChildLink>& mothers,
                                   std::vector<ChildLink>& fathers) {
     LogText("Etsii lapsisuhteita");
+    // The child relations joined with their two persons and ordered by the parent's sex, the child, the
+    // parent and the relation. The persons are read once in a scan, each with the place of its sex in the
+    // order the Sex column sorts in (its collation and SQLite's order of NULL, texts and blobs), and the
+    // relations in another; the join and the order are made here. Looking up both persons of each relation
+    // in the database cost more than the rest of the build.
+    struct Person {
+        int sexRank, sex;  // sex: index into sexes
+    };
+    std::unordered_map<long long, Person> persons;
+    std::vector<wxString> sexes;
+    {
+        std::unordered_map<std::string, int> sexIndex;
+        m_sql = "SELECT UnitId, Sex, dense_rank() OVER (ORDER BY Sex) FROM Units WHERE Tag = 'INDI' ";
+        if (viewId >= 1)
+            m_sql += InView("UnitId", viewId);
+        for (db::Statement rs = m_c.Prepare(m_sql); rs.Step();) {
+            const std::string_view sex = rs.FieldUtf8(1);
+            auto [at, added] = sexIndex.try_emplace(std::string(sex), static_cast<int>(sexes.size()));
+            if (added)
+                sexes.push_back(rs.FieldText(1));
+            persons[rs.FieldInt(0)] = {static_cast<int>(rs.FieldInt(2)), at->second};
+        }
+    }
+    struct Row {
+        long long relationId, child, parent;
+        int childRow, parentRow, parentSexRank;
+        const Person *childPerson, *parentPerson;
+    };
+    std::vector<Row> rows;
     m_sql =
-        "SELECT R.RelationId, R.UnitIdA, R.UnitIdB, R.RelationRowA, "
-        "R.RelationRowB, U.Sex AS ChildSex, P.Sex as ParentSex,R.Description "
-        "FROM (Units AS U INNER JOIN Relations AS R ON U.UnitId = R.UnitIdA) "
-        "INNER JOIN Units AS P ON R.UnitIdB = P.UnitId "
-        "WHERE R.Tag='CHIL' and U.Tag = 'INDI' and P.Tag = 'INDI' "
-        "AND R.Description Is Null ";
-    if (viewId >= 1)
-        m_sql += InView("U.Unitid", viewId) + InView("P.Unitid", viewId);
-    m_sql += "ORDER BY P.Sex,R.UnitIdA, R.UnitIdB, R.RelationId ";
+        "SELECT RelationId, UnitIdA, UnitIdB, RelationRowA, RelationRowB FROM Relations "
+        "WHERE Tag = 'CHIL' AND Description IS NULL AND typeof(UnitIdA) = 'integer' AND typeof(UnitIdB) = "
+        "'integer'";
+    // Typed reads: a Value per field of every child row cost more than the query.
+    const auto number = [](const db::Statement& row, int field) {
+        return static_cast<int>(std::clamp<long long>(row.FieldInt(field), INT_MIN, INT_MAX));
+    };
+    // Only a whole number can equal a UnitId, as in the join.
+    for (db::Statement rs = m_c.Prepare(m_sql); rs.Step();) {
+        const auto child = persons.find(rs.FieldInt(1)), parent = persons.find(rs.FieldInt(2));
+        if (child == persons.end() || parent == persons.end())
+            continue;
+        rows.push_back({rs.FieldInt(0), child->first, parent->first, number(rs, 3), number(rs, 4),
+                        parent->second.sexRank, &child->second, &parent->second});
+    }
+    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+        if (a.parentSexRank != b.parentSexRank)
+            return a.parentSexRank < b.parentSexRank;
+        if (a.child != b.child)
+            return a.child < b.child;
+        return a.parent != b.parent ? a.parent < b.parent : a.relationId < b.relationId;
+    });
     // A parent whose sex is neither "F" nor "M" (empty, null, "U", a small letter) stands where the marriages
     // put him or her: a wife in a marriage is a mother, a husband a father. One in no marriage takes the side
     // the child's other parents leave free, in the order of the child's own rows: a father first, then a
@@ -263,23 +310,27 @@ void FamilyTables::ReadChildLinks(int viewId, std::vector<ChildLink>& mothers,
     };
     std::vector<Unmarried> unmarried;
     std::unordered_map<int, std::pair<bool, bool>> sidesTaken;  // by child: a father, a mother
-    // Typed reads: a Value per field of every child row cost more than the query.
-    const auto number = [](const db::Statement& row, int field) {
-        return static_cast<int>(std::clamp<long long>(row.FieldInt(field), INT_MIN, INT_MAX));
+    const auto clamped = [](long long id) {
+        return static_cast<int>(std::clamp<long long>(id, INT_MIN, INT_MAX));
     };
-    for (db::Statement rs = m_c.Prepare(m_sql); rs.Step();) {
-        const wxString parentSex = rs.FieldText(6);
-        ChildLink link{number(rs, 1), number(rs, 2), number(rs, 4), rs.FieldText(5)};
+    // The two sexes compared once for each text rather than for each row.
+    std::vector<char> sexLetters(sexes.size());
+    for (size_t k = 0; k < sexes.size(); ++k)
+        sexLetters[k] = sexes[k] == "F" ? 'F' : sexes[k] == "M" ? 'M' : ' ';
+    for (const Row& row : rows) {
+        const wxString& parentSex = sexes[row.parentPerson->sex];
+        const char letter = sexLetters[row.parentPerson->sex];
+        ChildLink link{clamped(row.child), clamped(row.parent), row.parentRow, sexes[row.childPerson->sex]};
         const bool married = m_husbands.count(link.parentId) || m_wives.count(link.parentId);
-        if (parentSex != "F" && parentSex != "M" && !married) {
-            unmarried.push_back({number(rs, 3), number(rs, 0), std::move(link)});
+        if (letter == ' ' && !married) {
+            unmarried.push_back({row.childRow, clamped(row.relationId), std::move(link)});
             continue;
         }
-        const bool father = parentSex == "M" || (parentSex != "F" && IsFatherSide(link.parentId, parentSex));
+        const bool father = letter == 'M' || (letter == ' ' && IsFatherSide(link.parentId, parentSex));
         (father ? sidesTaken[link.childId].first : sidesTaken[link.childId].second) = true;
-        if (parentSex == "F")
+        if (letter == 'F')
             mothers.push_back(std::move(link));
-        else if (parentSex == "M")
+        else if (letter == 'M')
             fathers.push_back(std::move(link));
         else if (father)
             fathersOfNoSex.push_back(std::move(link));
