@@ -247,27 +247,63 @@ void FamilyTables::ReadChildLinks(int viewId, std::vector<ChildLink>& mothers,
                                   std::vector<ChildLink>& fathers) {
     LogText("Etsii lapsisuhteita");
     // The child relations joined with their two persons and ordered by the parent's sex, the child, the
-    // parent and the relation. The persons are read once in a scan, each with the place of its sex in the
-    // order the Sex column sorts in (its collation and SQLite's order of NULL, texts and blobs), and the
-    // relations in another; the join and the order are made here. Looking up both persons of each relation
-    // in the database cost more than the rest of the build.
+    // parent and the relation. The persons are read once in a scan and the relations in another, and the join
+    // and the order are made here: looking up both persons of each relation in the database cost more than
+    // the rest of the build. The few sexes there are get their places in the order from SQLite, as the Sex
+    // column sorts (its collation, NULL first).
     struct Person {
         int sexRank, sex;  // sex: index into sexes
     };
     std::unordered_map<long long, Person> persons;
     std::vector<wxString> sexes;
+    std::vector<int> sexRanks;
     {
-        std::unordered_map<std::string, int> sexIndex;
-        m_sql = "SELECT UnitId, Sex, dense_rank() OVER (ORDER BY Sex) FROM Units WHERE Tag = 'INDI' ";
+        std::unordered_map<std::string, int> sexIndex;  // a NULL sex as "N", a text as "T" and its bytes
+        std::vector<std::string> sexKeys;
+        bool onlyTexts = true;
+        m_sql = "SELECT UnitId, Sex, typeof(Sex) FROM Units WHERE Tag = 'INDI' ";
         if (viewId >= 1)
             m_sql += InView("UnitId", viewId);
         for (db::Statement rs = m_c.Prepare(m_sql); rs.Step();) {
-            const std::string_view sex = rs.FieldUtf8(1);
-            auto [at, added] = sexIndex.try_emplace(std::string(sex), static_cast<int>(sexes.size()));
-            if (added)
+            const std::string_view type = rs.FieldUtf8(2);
+            std::string key(type == "null" ? "N" : "T");
+            key += rs.FieldUtf8(1);
+            onlyTexts = onlyTexts && (type == "null" || type == "text");
+            auto [at, added] = sexIndex.try_emplace(std::move(key), static_cast<int>(sexes.size()));
+            if (added) {
                 sexes.push_back(rs.FieldText(1));
-            persons[rs.FieldInt(0)] = {static_cast<int>(rs.FieldInt(2)), at->second};
+                sexKeys.push_back(at->first);
+            }
+            persons[rs.FieldInt(0)] = {0, at->second};
         }
+        sexRanks.assign(sexes.size(), 0);
+        if (onlyTexts && sexKeys.size() <= 200) {
+            wxString values;
+            for (size_t k = 0; k < sexKeys.size(); ++k)
+                values += wxString::Format("%s(%d, ?%d)", k ? ", " : "", static_cast<int>(k),
+                                           static_cast<int>(k) + 1);
+            m_sql = "SELECT column1, dense_rank() OVER (ORDER BY column2 COLLATE NOCASE) FROM (VALUES " +
+                    values + ")";
+            db::Statement rank = m_c.Prepare(m_sql);
+            for (size_t k = 0; k < sexKeys.size(); ++k) {
+                if (sexKeys[k][0] == 'N')
+                    rank.BindNull(static_cast<int>(k) + 1);
+                else
+                    rank.BindTextUtf8(static_cast<int>(k) + 1, std::string_view(sexKeys[k]).substr(1));
+            }
+            while (rank.Step())
+                sexRanks[static_cast<size_t>(rank.FieldInt(0))] = static_cast<int>(rank.FieldInt(1));
+        } else {
+            // Blobs or numbers among the sexes: each person's place from SQLite itself.
+            m_sql = "SELECT UnitId, dense_rank() OVER (ORDER BY Sex) FROM Units WHERE Tag = 'INDI' ";
+            if (viewId >= 1)
+                m_sql += InView("UnitId", viewId);
+            for (db::Statement rs = m_c.Prepare(m_sql); rs.Step();)
+                persons[rs.FieldInt(0)].sexRank = static_cast<int>(rs.FieldInt(1));
+        }
+        if (onlyTexts && sexKeys.size() <= 200)
+            for (auto& [id, person] : persons)
+                person.sexRank = sexRanks[static_cast<size_t>(person.sex)];
     }
     struct Row {
         long long relationId, child, parent;
