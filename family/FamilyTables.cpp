@@ -252,9 +252,15 @@ void FamilyTables::ReadChildLinks(int viewId, std::vector<ChildLink>& mothers,
     // the rest of the build. The few sexes there are get their places in the order from SQLite, as the Sex
     // column sorts (its collation, NULL first).
     struct Person {
+        long long id;
         int sexRank, sex;  // sex: index into sexes
     };
-    std::unordered_map<long long, Person> persons;
+    std::vector<Person> persons;  // by id
+    const auto find = [&persons](long long id) -> Person* {
+        const auto at = std::lower_bound(persons.begin(), persons.end(), id,
+                                         [](const Person& p, long long wanted) { return p.id < wanted; });
+        return at != persons.end() && at->id == id ? &*at : nullptr;
+    };
     std::vector<wxString> sexes;
     std::vector<int> sexRanks;
     {
@@ -274,10 +280,16 @@ void FamilyTables::ReadChildLinks(int viewId, std::vector<ChildLink>& mothers,
                 sexes.push_back(rs.FieldText(1));
                 sexKeys.push_back(at->first);
             }
-            persons[rs.FieldInt(0)] = {0, at->second};
+            persons.push_back({rs.FieldInt(0), 0, at->second});
         }
+        // A scan gives the rows in key order; should it not, they are put in it.
+        if (!std::is_sorted(persons.begin(), persons.end(),
+                            [](const Person& a, const Person& b) { return a.id < b.id; }))
+            std::sort(persons.begin(), persons.end(),
+                      [](const Person& a, const Person& b) { return a.id < b.id; });
         sexRanks.assign(sexes.size(), 0);
-        if (onlyTexts && sexKeys.size() <= 200) {
+        const bool ranksHere = onlyTexts && sexKeys.size() <= 200;
+        if (ranksHere && !sexKeys.empty()) {
             wxString values;
             for (size_t k = 0; k < sexKeys.size(); ++k)
                 values += wxString::Format("%s(%d, ?%d)", k ? ", " : "", static_cast<int>(k),
@@ -293,16 +305,17 @@ void FamilyTables::ReadChildLinks(int viewId, std::vector<ChildLink>& mothers,
             }
             while (rank.Step())
                 sexRanks[static_cast<size_t>(rank.FieldInt(0))] = static_cast<int>(rank.FieldInt(1));
-        } else {
+        } else if (!ranksHere) {
             // Blobs or numbers among the sexes: each person's place from SQLite itself.
             m_sql = "SELECT UnitId, dense_rank() OVER (ORDER BY Sex) FROM Units WHERE Tag = 'INDI' ";
             if (viewId >= 1)
                 m_sql += InView("UnitId", viewId);
             for (db::Statement rs = m_c.Prepare(m_sql); rs.Step();)
-                persons[rs.FieldInt(0)].sexRank = static_cast<int>(rs.FieldInt(1));
+                if (Person* person = find(rs.FieldInt(0)))
+                    person->sexRank = static_cast<int>(rs.FieldInt(1));
         }
-        if (onlyTexts && sexKeys.size() <= 200)
-            for (auto& [id, person] : persons)
+        if (ranksHere)
+            for (Person& person : persons)
                 person.sexRank = sexRanks[static_cast<size_t>(person.sex)];
     }
     struct Row {
@@ -321,11 +334,11 @@ void FamilyTables::ReadChildLinks(int viewId, std::vector<ChildLink>& mothers,
     };
     // Only a whole number can equal a UnitId, as in the join.
     for (db::Statement rs = m_c.Prepare(m_sql); rs.Step();) {
-        const auto child = persons.find(rs.FieldInt(1)), parent = persons.find(rs.FieldInt(2));
-        if (child == persons.end() || parent == persons.end())
+        const Person *child = find(rs.FieldInt(1)), *parent = find(rs.FieldInt(2));
+        if (!child || !parent)
             continue;
-        rows.push_back({rs.FieldInt(0), child->first, parent->first, number(rs, 3), number(rs, 4),
-                        parent->second.sexRank, &child->second, &parent->second});
+        rows.push_back({rs.FieldInt(0), child->id, parent->id, number(rs, 3), number(rs, 4), parent->sexRank,
+                        child, parent});
     }
     std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
         if (a.parentSexRank != b.parentSexRank)
@@ -349,6 +362,8 @@ void FamilyTables::ReadChildLinks(int viewId, std::vector<ChildLink>& mothers,
     const auto clamped = [](long long id) {
         return static_cast<int>(std::clamp<long long>(id, INT_MIN, INT_MAX));
     };
+    mothers.reserve(rows.size());
+    fathers.reserve(rows.size());
     // The two sexes compared once for each text rather than for each row.
     std::vector<char> sexLetters(sexes.size());
     for (size_t k = 0; k < sexes.size(); ++k)

@@ -8,6 +8,7 @@
 #include "gedcom/GedcomExportText.h"
 #include "platform/db/Statement.h"
 #include "platform/text/Ansel.h"
+#include "platform/text/Utf.h"
 
 namespace {
 
@@ -51,44 +52,8 @@ bool IsAscii(std::string_view text) {
 
 // Well-formed UTF-8 without NUL: the text a wxString gives back byte for byte. Anything else takes the way
 // through wxString, which is what decides what such bytes become.
-bool IsPlainUtf8(std::string_view text) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* end = p + text.size();
-    while (p < end) {
-        const unsigned char c = *p;
-        if (c < 0x80) {
-            if (c == 0)
-                return false;
-            ++p;
-            continue;
-        }
-        size_t more = 0;
-        unsigned char low = 0x80, high = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            more = 1;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            more = 2;
-            if (c == 0xE0)
-                low = 0xA0;
-            else if (c == 0xED)
-                high = 0x9F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            more = 3;
-            if (c == 0xF0)
-                low = 0x90;
-            else if (c == 0xF4)
-                high = 0x8F;
-        } else {
-            return false;
-        }
-        if (static_cast<size_t>(end - p) <= more || p[1] < low || p[1] > high)
-            return false;
-        for (size_t k = 2; k <= more; ++k)
-            if (p[k] < 0x80 || p[k] > 0xBF)
-                return false;
-        p += more + 1;
-    }
-    return true;
+bool PlainUtf8(std::string_view text) {
+    return pf::text::IsWellFormedUtf8(text, false);
 }
 
 bool IsDigit(char c) {
@@ -326,7 +291,7 @@ void GedcomLineWriter::DateAndPlace(db::Statement& row, int prefix, int from, in
 
 void GedcomLineWriter::PutName(int level, std::string_view prefix, std::string_view given,
                                std::string_view surname, std::string_view postfix) {
-    if (IsPlainUtf8(prefix) && IsPlainUtf8(given) && IsPlainUtf8(surname) && IsPlainUtf8(postfix)) {
+    if (PlainUtf8(prefix) && PlainUtf8(given) && PlainUtf8(surname) && PlainUtf8(postfix)) {
         m_value.assign(given);
         m_value.push_back('/');
         if (!prefix.empty()) {
