@@ -702,10 +702,28 @@ TEST_F(GedcomExport, FailuresLeaveTheTargetAsItWas) {
     EXPECT_NE(uiScope->Messages().back().text.Find("ut.ged"), wxNOT_FOUND);
     EXPECT_NE(uiScope->Messages().back().text.Find("No such file"), wxNOT_FOUND);
 
-    // A database error half-way: the earlier file stays untouched.
+    // A database error half-way: the earlier file stays untouched. Also when it comes while the persons'
+    // records are made on other threads (here the notices of the second block of persons cannot be read):
+    // the threads stop and the error is reported as any other.
     target = home.File("gammal.ged");
     std::ofstream(target.utf8_string(), std::ios::binary) << "old";
-    Person("A", "B", "M");
+    for (int i = 0; i < 6; ++i)
+        Notice(Person("A", "B", "M"), 1, "BIRT", {{"FromDate", "1900"}});
+    Db().Execute("ALTER TABLE Notices RENAME TO NoticesRead");
+    Db().Execute(
+        "CREATE VIEW Notices AS SELECT * FROM NoticesRead WHERE UnitId < 3 OR abs(-9223372036854775807 - 1) "
+        "> 0");
+    for (const int t : {1, 3}) {
+        SCOPED_TRACE(t);
+        threads = t;
+        unitsPerBlock = 2;
+        const size_t shown = uiScope->Messages().size();
+        EXPECT_EQ(Export(), GedcomExporter::Result::Failed);
+        EXPECT_EQ(uiScope->Messages().size(), shown + 1);
+        EXPECT_EQ(Bytes(), "old");
+    }
+    Db().Execute("DROP VIEW Notices");
+    Db().Execute("ALTER TABLE NoticesRead RENAME TO Notices");
     FamilyTables(Db()).Build(true, 0, nullptr);
     Db().Execute("DROP TABLE WorkFamilyRelation");
     GedcomExporter exporter(Db());
