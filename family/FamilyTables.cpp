@@ -13,7 +13,6 @@
 #include "core/JobProgress.h"
 #include "family/ImportWrites.h"
 #include "platform/db/Connection.h"
-#include "platform/db/Engine.h"
 
 namespace {
 
@@ -174,8 +173,6 @@ void FamilyTables::Build(bool withAdoptions, int viewId, JobProgress* job) {
     m_adoptions.reserve(256);
     m_sql.clear();
 
-    // The marriages' reads in key order and the rebuilt indexes of the tables come back to the same pages.
-    const db::ScopedPageCache cache(m_c, 32 * 1024);
     try {
         ReadMarriages(viewId);
         if (withAdoptions && m_bStoresAdoptions)
