@@ -1,7 +1,9 @@
 // The GEDCOM export of generated databases at 10,000 and 100,000 persons with four notices each: the family
 // tables rebuilt and the file written, as the export command does. Prints persons per second and the ratio
-// of the two times per person, then the same export as the dialog runs it, on a worker thread that reports to
-// the status block while the starting thread polls it every 100 ms; never fails on a time.
+// of the two times per person, where the time went (for the person records made on threads, the threads'
+// time and the writer's waits beside the wall time) and a checksum of the file, by which two builds are
+// compared; then the same export as the dialog runs it, on a worker thread that reports to the status block
+// while the starting thread polls it every 100 ms. Never fails on a time.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>

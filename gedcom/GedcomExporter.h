@@ -3,8 +3,10 @@
 // record per unit, one FAM record per family of the family work tables (which the caller rebuilds first),
 // a FAM record of its own for every adoption whose parents have no family there, and the trailer.
 //
-// Persons, notices and families are each read in one forward pass; persons, notices and the persons' family
-// links are merged by their ordered unit ids. Sources are written as records of their own that citations
+// Families are read in one forward pass. Persons and notices are read in blocks of unit ids, each block with
+// its own two statements merged by their ordered unit ids with the persons' family links, and the blocks are
+// made on several threads (GedcomPersonRecords) while this one writes them in order: the file is the same as
+// one pass would write. Sources are written as records of their own that citations
 // point to, so that a source cited many times stays one source for any reader. The file goes to a temporary
 // name and replaces the target only when it is complete, so a failed export leaves whatever was there before.
 // Talks to the person only through ui::Get().
