@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/resource.h>
 
 #include "bench/BenchSupport.h"
 #include "core/PelloraniaApp.h"
@@ -18,6 +19,14 @@
 #include "gedcom/GedcomExporter.h"
 
 namespace {
+
+// User and system time of the whole process so far.
+double ProcessorSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 // FNV-1a over the file's bytes: the same figure from two builds means the same file.
 unsigned long long FileChecksum(const wxString& path) {
@@ -58,6 +67,7 @@ int main() {
             db::Connection c;
             c.Open(path);
             const wxString target = home.File("export.ged");
+            const double processorBefore = ProcessorSeconds();
             const auto start = std::chrono::steady_clock::now();
             FamilyTables(c).Build(true, 0, nullptr);
             const double tables = bench::Seconds(start);
@@ -70,12 +80,14 @@ int main() {
                 break;
             }
             const double total = bench::Seconds(start);
+            const double processor = ProcessorSeconds() - processorBefore;
             perPerson[i] = total / sizes[i];
             std::printf(
                 "export: %d persons, %d notices -> %.1f MB in %.3f s (tables %.3f s), %.0f persons/s\n",
                 sizes[i], sizes[i] * 4, std::filesystem::file_size(target.utf8_string()) / (1024.0 * 1024.0),
                 total, tables, sizes[i] / total);
             std::printf("  family tables %.2f s, %s\n", tables, exporter.Times().Summary().c_str());
+            std::printf("  processor time of the export (user+sys, all threads): %.2f s\n", processor);
             if (const GedcomExporter::PersonPassTimes& p = exporter.PersonTimes(); p.threads > 0)
                 std::printf(
                     "  persons on %d threads: making blocks %.2f s busy in all (processor %.2f s), the "
