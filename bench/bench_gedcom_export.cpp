@@ -1,10 +1,15 @@
 // The GEDCOM export of generated databases at 10,000 and 100,000 persons with four notices each: the family
 // tables rebuilt and the file written, as the export command does. Prints persons per second and the ratio
-// of the two times per person, then the same export as the dialog runs it, on a worker thread that reports to
-// the status block while the starting thread polls it every 100 ms; never fails on a time.
+// of the two times per person, where the time went (for the person records made on threads, the threads'
+// time and the writer's waits beside the wall time) and a checksum of the file, by which two builds are
+// compared; then the same export as the dialog runs it, on a worker thread that reports to the status block
+// while the starting thread polls it every 100 ms. Never fails on a time.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sys/resource.h>
 
 #include "bench/BenchSupport.h"
 #include "core/PelloraniaApp.h"
@@ -14,6 +19,23 @@
 #include "gedcom/GedcomExporter.h"
 
 namespace {
+
+// User and system time of the whole process so far.
+double ProcessorSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// FNV-1a over the file's bytes: the same figure from two builds means the same file.
+unsigned long long FileChecksum(const wxString& path) {
+    std::ifstream in(path.utf8_string(), std::ios::binary);
+    unsigned long long hash = 14695981039346656037ull;
+    for (std::istreambuf_iterator<char> it(in), end; it != end; ++it)
+        hash = (hash ^ static_cast<unsigned char>(*it)) * 1099511628211ull;
+    return hash;
+}
 
 double ExportOnWorker(CListDoc& doc, const wxString& target) {
     GedcomExportRun run;
@@ -45,6 +67,7 @@ int main() {
             db::Connection c;
             c.Open(path);
             const wxString target = home.File("export.ged");
+            const double processorBefore = ProcessorSeconds();
             const auto start = std::chrono::steady_clock::now();
             FamilyTables(c).Build(true, 0, nullptr);
             const double tables = bench::Seconds(start);
@@ -57,12 +80,20 @@ int main() {
                 break;
             }
             const double total = bench::Seconds(start);
+            const double processor = ProcessorSeconds() - processorBefore;
             perPerson[i] = total / sizes[i];
             std::printf(
                 "export: %d persons, %d notices -> %.1f MB in %.3f s (tables %.3f s), %.0f persons/s\n",
                 sizes[i], sizes[i] * 4, std::filesystem::file_size(target.utf8_string()) / (1024.0 * 1024.0),
                 total, tables, sizes[i] / total);
             std::printf("  family tables %.2f s, %s\n", tables, exporter.Times().Summary().c_str());
+            std::printf("  processor time of the export (user+sys, all threads): %.2f s\n", processor);
+            if (const GedcomExporter::PersonPassTimes& p = exporter.PersonTimes(); p.threads > 0)
+                std::printf(
+                    "  persons on %d threads: making blocks %.2f s busy in all (processor %.2f s), the "
+                    "writer waiting %.2f s and writing %.2f s\n",
+                    p.threads, p.busy, p.processor, p.writerWaits, p.writerWrites);
+            std::printf("  file checksum %016llx\n", FileChecksum(target));
             CListDoc doc;
             if (!doc.OnOpenDocument(path)) {
                 status = 1;

@@ -544,6 +544,21 @@ void ZZTextIO::WriteEncodedLine(std::string_view bytes) {
     FlushOutput(false);
 }
 
+void ZZTextIO::WriteEncodedLines(std::string_view bytes) {
+    if (!m_out)
+        return;
+    if (m_outBuf.size() + bytes.size() < kOutputFlush) {
+        m_outBuf.append(bytes);
+        return;
+    }
+    // A large run goes to the file as it is, after what is waiting: no copy through the buffer.
+    FlushOutput(true);
+    if (!m_writeFailed && !m_out->Write(bytes.data(), bytes.size())) {
+        m_writeFailed = true;
+        m_errorText = m_out->ErrorText();
+    }
+}
+
 void ZZTextIO::FlushOutput(bool force) {
     if (!m_out || m_outBuf.empty() || (!force && m_outBuf.size() < kOutputFlush))
         return;

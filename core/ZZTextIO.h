@@ -69,6 +69,8 @@ public:
     // Writes bytes already in the file's encoding (UTF-8 or ANSEL, one byte per character otherwise) and the
     // line end of the encoding, as WriteLine would end the line. No conversion: the caller has done it.
     void WriteEncodedLine(std::string_view bytes);
+    // Writes bytes already in the file's encoding with their line ends, as a run of WriteEncodedLine would.
+    void WriteEncodedLines(std::string_view bytes);
     // Adds characters the caller could not encode to the count GetUnconvertedCount gives.
     void AddUnconverted(int count) { m_unconverted += count; }
 

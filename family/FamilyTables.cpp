@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -241,16 +243,107 @@ void FamilyTables::ReadAdoptions(int viewId) {
 void FamilyTables::ReadChildLinks(int viewId, std::vector<ChildLink>& mothers,
                                   std::vector<ChildLink>& fathers) {
     LogText("Etsii lapsisuhteita");
+    // The child relations joined with their two persons and ordered by the parent's sex, the child, the
+    // parent and the relation. The persons are read once in a scan and the relations in another, and the join
+    // and the order are made here: looking up both persons of each relation in the database cost more than
+    // the rest of the build. The few sexes there are get their places in the order from SQLite, as the Sex
+    // column sorts (its collation, NULL first).
+    struct Person {
+        long long id;
+        int sexRank, sex;  // sex: index into sexes
+    };
+    std::vector<Person> persons;  // by id
+    const auto find = [&persons](long long id) -> Person* {
+        const auto at = std::lower_bound(persons.begin(), persons.end(), id,
+                                         [](const Person& p, long long wanted) { return p.id < wanted; });
+        return at != persons.end() && at->id == id ? &*at : nullptr;
+    };
+    std::vector<wxString> sexes;
+    std::vector<int> sexRanks;
+    {
+        std::unordered_map<std::string, int> sexIndex;  // a NULL sex as "N", a text as "T" and its bytes
+        std::vector<std::string> sexKeys;
+        bool onlyTexts = true;
+        m_sql = "SELECT UnitId, Sex, typeof(Sex) FROM Units WHERE Tag = 'INDI' ";
+        if (viewId >= 1)
+            m_sql += InView("UnitId", viewId);
+        for (db::Statement rs = m_c.Prepare(m_sql); rs.Step();) {
+            const std::string_view type = rs.FieldUtf8(2);
+            std::string key(type == "null" ? "N" : "T");
+            key += rs.FieldUtf8(1);
+            onlyTexts = onlyTexts && (type == "null" || type == "text");
+            auto [at, added] = sexIndex.try_emplace(std::move(key), static_cast<int>(sexes.size()));
+            if (added) {
+                sexes.push_back(rs.FieldText(1));
+                sexKeys.push_back(at->first);
+            }
+            persons.push_back({rs.FieldInt(0), 0, at->second});
+        }
+        // A scan gives the rows in key order; should it not, they are put in it.
+        if (!std::is_sorted(persons.begin(), persons.end(),
+                            [](const Person& a, const Person& b) { return a.id < b.id; }))
+            std::sort(persons.begin(), persons.end(),
+                      [](const Person& a, const Person& b) { return a.id < b.id; });
+        sexRanks.assign(sexes.size(), 0);
+        const bool ranksHere = onlyTexts && sexKeys.size() <= 200;
+        if (ranksHere && !sexKeys.empty()) {
+            wxString values;
+            for (size_t k = 0; k < sexKeys.size(); ++k)
+                values += wxString::Format("%s(%d, ?%d)", k ? ", " : "", static_cast<int>(k),
+                                           static_cast<int>(k) + 1);
+            m_sql = "SELECT column1, dense_rank() OVER (ORDER BY column2 COLLATE NOCASE) FROM (VALUES " +
+                    values + ")";
+            db::Statement rank = m_c.Prepare(m_sql);
+            for (size_t k = 0; k < sexKeys.size(); ++k) {
+                if (sexKeys[k][0] == 'N')
+                    rank.BindNull(static_cast<int>(k) + 1);
+                else
+                    rank.BindTextUtf8(static_cast<int>(k) + 1, std::string_view(sexKeys[k]).substr(1));
+            }
+            while (rank.Step())
+                sexRanks[static_cast<size_t>(rank.FieldInt(0))] = static_cast<int>(rank.FieldInt(1));
+        } else if (!ranksHere) {
+            // Blobs or numbers among the sexes: each person's place from SQLite itself.
+            m_sql = "SELECT UnitId, dense_rank() OVER (ORDER BY Sex) FROM Units WHERE Tag = 'INDI' ";
+            if (viewId >= 1)
+                m_sql += InView("UnitId", viewId);
+            for (db::Statement rs = m_c.Prepare(m_sql); rs.Step();)
+                if (Person* person = find(rs.FieldInt(0)))
+                    person->sexRank = static_cast<int>(rs.FieldInt(1));
+        }
+        if (ranksHere)
+            for (Person& person : persons)
+                person.sexRank = sexRanks[static_cast<size_t>(person.sex)];
+    }
+    struct Row {
+        long long relationId, child, parent;
+        int childRow, parentRow, parentSexRank;
+        const Person *childPerson, *parentPerson;
+    };
+    std::vector<Row> rows;
     m_sql =
-        "SELECT R.RelationId, R.UnitIdA, R.UnitIdB, R.RelationRowA, "
-        "R.RelationRowB, U.Sex AS ChildSex, P.Sex as ParentSex,R.Description "
-        "FROM (Units AS U INNER JOIN Relations AS R ON U.UnitId = R.UnitIdA) "
-        "INNER JOIN Units AS P ON R.UnitIdB = P.UnitId "
-        "WHERE R.Tag='CHIL' and U.Tag = 'INDI' and P.Tag = 'INDI' "
-        "AND R.Description Is Null ";
-    if (viewId >= 1)
-        m_sql += InView("U.Unitid", viewId) + InView("P.Unitid", viewId);
-    m_sql += "ORDER BY P.Sex,R.UnitIdA, R.UnitIdB, R.RelationId ";
+        "SELECT RelationId, UnitIdA, UnitIdB, RelationRowA, RelationRowB FROM Relations "
+        "WHERE Tag = 'CHIL' AND Description IS NULL AND typeof(UnitIdA) = 'integer' AND typeof(UnitIdB) = "
+        "'integer'";
+    // Typed reads: a Value per field of every child row cost more than the query.
+    const auto number = [](const db::Statement& row, int field) {
+        return static_cast<int>(std::clamp<long long>(row.FieldInt(field), INT_MIN, INT_MAX));
+    };
+    // Only a whole number can equal a UnitId, as in the join.
+    for (db::Statement rs = m_c.Prepare(m_sql); rs.Step();) {
+        const Person *child = find(rs.FieldInt(1)), *parent = find(rs.FieldInt(2));
+        if (!child || !parent)
+            continue;
+        rows.push_back({rs.FieldInt(0), child->id, parent->id, number(rs, 3), number(rs, 4), parent->sexRank,
+                        child, parent});
+    }
+    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+        if (a.parentSexRank != b.parentSexRank)
+            return a.parentSexRank < b.parentSexRank;
+        if (a.child != b.child)
+            return a.child < b.child;
+        return a.parent != b.parent ? a.parent < b.parent : a.relationId < b.relationId;
+    });
     // A parent whose sex is neither "F" nor "M" (empty, null, "U", a small letter) stands where the marriages
     // put him or her: a wife in a marriage is a mother, a husband a father. One in no marriage takes the side
     // the child's other parents leave free, in the order of the child's own rows: a father first, then a
@@ -263,23 +356,29 @@ void FamilyTables::ReadChildLinks(int viewId, std::vector<ChildLink>& mothers,
     };
     std::vector<Unmarried> unmarried;
     std::unordered_map<int, std::pair<bool, bool>> sidesTaken;  // by child: a father, a mother
-    // Typed reads: a Value per field of every child row cost more than the query.
-    const auto number = [](const db::Statement& row, int field) {
-        return static_cast<int>(std::clamp<long long>(row.FieldInt(field), INT_MIN, INT_MAX));
+    const auto clamped = [](long long id) {
+        return static_cast<int>(std::clamp<long long>(id, INT_MIN, INT_MAX));
     };
-    for (db::Statement rs = m_c.Prepare(m_sql); rs.Step();) {
-        const wxString parentSex = rs.FieldText(6);
-        ChildLink link{number(rs, 1), number(rs, 2), number(rs, 4), rs.FieldText(5)};
+    mothers.reserve(rows.size());
+    fathers.reserve(rows.size());
+    // The two sexes compared once for each text rather than for each row.
+    std::vector<char> sexLetters(sexes.size());
+    for (size_t k = 0; k < sexes.size(); ++k)
+        sexLetters[k] = sexes[k] == "F" ? 'F' : sexes[k] == "M" ? 'M' : ' ';
+    for (const Row& row : rows) {
+        const wxString& parentSex = sexes[row.parentPerson->sex];
+        const char letter = sexLetters[row.parentPerson->sex];
+        ChildLink link{clamped(row.child), clamped(row.parent), row.parentRow, sexes[row.childPerson->sex]};
         const bool married = m_husbands.count(link.parentId) || m_wives.count(link.parentId);
-        if (parentSex != "F" && parentSex != "M" && !married) {
-            unmarried.push_back({number(rs, 3), number(rs, 0), std::move(link)});
+        if (letter == ' ' && !married) {
+            unmarried.push_back({row.childRow, clamped(row.relationId), std::move(link)});
             continue;
         }
-        const bool father = parentSex == "M" || (parentSex != "F" && IsFatherSide(link.parentId, parentSex));
+        const bool father = letter == 'M' || (letter == ' ' && IsFatherSide(link.parentId, parentSex));
         (father ? sidesTaken[link.childId].first : sidesTaken[link.childId].second) = true;
-        if (parentSex == "F")
+        if (letter == 'F')
             mothers.push_back(std::move(link));
-        else if (parentSex == "M")
+        else if (letter == 'M')
             fathers.push_back(std::move(link));
         else if (father)
             fathersOfNoSex.push_back(std::move(link));

@@ -10,8 +10,16 @@ wxString ViewCondition(const char* column, int viewId) {
     return wxString::Format("%s IN (SELECT UnitId FROM ViewUnits WHERE ViewId = %d) ", column, viewId);
 }
 
-wxString UnitsWhere(int viewId) {
-    return viewId > 0 ? "WHERE " + ViewCondition("UnitId", viewId) : wxString();
+// A range of units bound as 1 and 2 (both included), in the person set when there is one. The upper bound
+// is "below the next": a unit id stored as a fraction belongs with the whole one before it, as when one
+// ordered pass read all units.
+// The person set's own list is limited to the range too, or each range would go through all of it.
+wxString UnitRangeWhere(int viewId) {
+    const wxString range = "UnitId >= ?1 AND UnitId < ?2 + 1 ";
+    if (viewId <= 0)
+        return "WHERE " + range;
+    return wxString::Format("WHERE %sAND UnitId IN (SELECT UnitId FROM ViewUnits WHERE ViewId = %d AND %s) ",
+                            range, viewId, range);
 }
 
 }  // namespace
@@ -45,7 +53,7 @@ db::Statement GedcomExportQueries::Persons() {
     return m_c.Prepare(
         "SELECT UnitId, Prefix, Surname, Givenname, Postfix, Sex, SourceText, SourceId, UserREFN FROM "
         "Units " +
-        UnitsWhere(m_nViewId) + "ORDER BY UnitId");
+        UnitRangeWhere(m_nViewId) + "ORDER BY UnitId");
 }
 
 db::Statement GedcomExportQueries::Notices() {
@@ -54,7 +62,14 @@ db::Statement GedcomExportQueries::Notices() {
         "Description, NoticeType, Address, PostOffice, PostalCode, Country, Email, MediaFilename, "
         "MediaTitle, "
         "Prefix, Givenname, Surname, Postfix FROM Notices " +
-        UnitsWhere(m_nViewId) + "ORDER BY UnitId, NoticeRow, NoticeId");
+        UnitRangeWhere(m_nViewId) + "ORDER BY UnitId, NoticeRow, NoticeId");
+}
+
+std::pair<long long, long long> GedcomExportQueries::UnitIdRange() {
+    db::Statement range = m_c.Prepare("SELECT min(UnitId), max(UnitId) FROM Units");
+    if (!range.Step() || range.FieldIsNull(0))
+        return {0, -1};
+    return {range.FieldInt(0), range.FieldInt(1)};
 }
 
 int GedcomExportQueries::UnitCountForProgress() {

@@ -4,6 +4,7 @@
 // unit order so that the two passes merge; families and their children in FamilyId order. A database error
 // reaches the caller as db::DbError.
 #include <unordered_set>
+#include <utility>
 #include <wx/string.h>
 
 #include "platform/db/Statement.h"
@@ -101,9 +102,12 @@ public:
     // Makes the saved query again, for this person set (other tools read it too).
     void CreateExportView();
 
-    // The exported units by UnitId, and their notices by unit and notice order.
+    // The exported units of a range of UnitIds (bound as 1 and 2, both included) by UnitId, and their notices
+    // by unit and notice order.
     db::Statement Persons();
     db::Statement Notices();
+    // The lowest and the highest UnitId of the database; 0 and -1 when it has no units.
+    std::pair<long long, long long> UnitIdRange();
     // Every unit of the database, at least 1: the measure of the person pass's progress.
     int UnitCountForProgress();
     // The adoptive CHIL rows whose parent is exported, by child and parent, with the parent's sex.

@@ -1,8 +1,15 @@
 #include "gedcom/GedcomExporter.h"
 
 #include <algorithm>
-#include <charconv>
+#include <chrono>
+#include <ctime>
+#include <condition_variable>
+#include <functional>
 #include <limits>
+#include <memory>
+#include <mutex>
+#include <numeric>
+#include <thread>
 
 #include "core/Markup.h"
 #include "core/PelloraniaApp.h"
@@ -12,7 +19,6 @@
 #include "gedcom/ImportShared.h"
 #include "platform/StringTable.h"
 #include "platform/db/Connection.h"
-#include "platform/text/Ansel.h"
 #include "platform/ui/UserInterface.h"
 
 namespace {
@@ -21,33 +27,11 @@ constexpr unsigned IDS_PRODUCT_NAME = 124;
 constexpr unsigned IDS_MAKER = 32912;
 constexpr unsigned IDS_MAKER_ADDRESS = 32913;
 
-// Tags GEDCOM defines for individuals; anything else is written as a user tag with a leading "_".
-constexpr std::string_view kAttributeTags = "CAST|DSCR|EDUC|NATI|NCHI|NMR|OCCU|PROP|RELI|SSN|TITL|";
-constexpr std::string_view kEventTags =
-    "BIRT|CHR|DEAT|BURI|CREM|BAPM|BARM|BASM|BLES|CHRA|CONF|FCOM|ORDN|NATU|EMIG|IMMI|CENS|PROB|WILL|GRAD|"
-    "RETI|EVEN|RESI|";
-constexpr std::string_view kAdoptionTag = "ADOP|";
 constexpr std::string_view kBeginEvents = "|ENGA|MARR|MARB|MARC|MARL|MARS|";
 constexpr std::string_view kEndEvents = "|ANUL|CENS|DIV|DIVF|";
 
-// True when tag is one whole entry of a "|"-separated list (never a part of one: "IRT" is not BIRT).
-bool InTagList(std::string_view list, std::string_view tag) {
-    if (tag.empty())
-        return false;
-    size_t at = 0;
-    while ((at = list.find(tag, at)) != std::string_view::npos) {
-        const bool startsEntry = at == 0 || list[at - 1] == '|';
-        const size_t end = at + tag.length();
-        const bool endsEntry = end == list.length() || list[end] == '|';
-        if (startsEntry && endsEntry)
-            return true;
-        ++at;
-    }
-    return false;
-}
-
-bool InTagList(std::string_view list, const wxString& tag) {
-    return InTagList(list, std::string_view(tag.utf8_string()));
+std::string_view View(const std::string& s) {
+    return std::string_view(s);
 }
 
 // The family numbers of the file: the smallest FamilyId is @F1@.
@@ -70,34 +54,6 @@ std::vector<wxString> SplitStoredLines(const wxString& text) {
         start = lf + 1;
     }
     return lines;
-}
-
-// The byte offset after the first `chars` characters of UTF-8 text (the whole text when it is shorter).
-size_t BytesOfChars(std::string_view text, size_t chars) {
-    size_t i = 0;
-    for (; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-            if (chars == 0)
-                return i;
-            --chars;
-        }
-    }
-    return text.size();
-}
-
-size_t CountChars(std::string_view text) {
-    size_t n = 0;
-    for (const char c : text)
-        n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return n;
-}
-
-std::string_view View(const std::string& s) {
-    return std::string_view(s);
-}
-
-bool IsTextTag(std::string_view tag) {
-    return tag == "NOTE" || tag == "CONT" || tag == "CONC";
 }
 
 // The families of one spouse in one order that keeps the order of the marriages (marriageRow, 1 or more
@@ -147,10 +103,6 @@ std::vector<const Family*> MarriagesAndChildrenInOrder(const Family* families, s
     }
     placed.insert(placed.end(), neither.begin(), neither.end());
     return placed;
-}
-
-wxString Utf8Text(std::string_view bytes) {
-    return wxString::FromUTF8(bytes.data(), bytes.size());
 }
 
 }  // namespace
@@ -284,180 +236,68 @@ void GedcomExporter::NumberAdoptions(int firstFamily, int lastFamily) {
     }
 }
 
-CAdoptionData* GedcomExporter::FirstAdoptionOf(int childId) {
-    auto it = m_adoptionsByChild.find(childId);
-    return it == m_adoptionsByChild.end() ? nullptr : &m_adoptions[it->second.front()];
-}
-
 wxString GedcomExporter::PrepareExportText(const wxString& text) const {
     return m_bKeepMarkup ? text : GetPlainReportText(text);
 }
 
-std::string_view GedcomExporter::Prepared(std::string_view utf8) {
-    if (m_bKeepMarkup || utf8.find('{') == std::string_view::npos)
-        return utf8;
-    m_prepared = GetPlainReportText(Utf8Text(utf8)).utf8_string();
-    return m_prepared;
-}
-
-void GedcomExporter::Start(int level, std::string_view tag) {
-    m_line.clear();
-    char digits[12];
-    const auto end = std::to_chars(digits, digits + sizeof digits, level).ptr;
-    m_line.append(digits, end);
-    m_line.push_back(' ');
-    m_line.append(tag);
-}
-
-void GedcomExporter::AddValue(std::string_view utf8) {
-    m_line.push_back(' ');
-    m_line.append(Prepared(utf8));
-}
-
-void GedcomExporter::AddPointer(char kind, long long id) {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, id).ptr;
-    m_line.append(" @", 2);
-    m_line.push_back(kind);
-    m_line.append(digits, end);
-    m_line.push_back('@');
-}
-
-void GedcomExporter::Emit() {
-    switch (m_file.GetEncodingSetting()) {
-        case kUtf8:
-            m_file.WriteEncodedLine(m_line);
-            break;
-        case kAnsel: {
-            int unconverted = 0;
-            m_file.WriteEncodedLine(pf::text::EncodeAnsel(Utf8Text(m_line), &unconverted));
-            m_file.AddUnconverted(unconverted);
-            break;
-        }
-        default:
-            m_file.WriteLine(Utf8Text(m_line));
-            break;
-    }
-}
-
-void GedcomExporter::LongText(int level, std::string_view tag, std::string_view utf8) {
-    const std::string text(Prepared(utf8));
-    std::string_view rest = text;
-    if (rest.empty())
-        return;
-    std::string_view currentTag = tag;
-    // A text that ends with a line break ends with an empty line.
-    bool emptyLineLeft = false;
-    while (!rest.empty() || emptyLineLeft) {
-        const size_t lf = rest.find('\n');
-        const size_t sixty = BytesOfChars(rest, 60);
-        std::string_view line, nextTag;
-        emptyLineLeft = false;
-        if (lf != std::string_view::npos && lf < sixty) {
-            line = rest.substr(0, lf);
-            if (!line.empty() && line.back() == '\r')
-                line.remove_suffix(1);
-            rest.remove_prefix(lf + 1);
-            nextTag = "CONT";
-            emptyLineLeft = rest.empty();
-        } else if (lf == std::string_view::npos && sixty == rest.size() && CountChars(rest) < 60) {
-            line = rest;
-            rest = {};
-        } else {
-            // Cut at the last blanks of the first 60 characters; a cut too near the start would make a run of
-            // short lines, so then the cut is at 60. A reader keeps one blank at the end of a text tag's line
-            // and none at the end of any other, and keeps every blank a CONC line starts with: so a text
-            // tag's line ends with the first blank of the run and any other line before it, the rest of the
-            // run starting the next line.
-            const size_t blank = rest.substr(0, sixty).rfind(' ');
-            size_t run = blank;
-            while (run != std::string_view::npos && run > 0 && rest[run - 1] == ' ')
-                --run;
-            size_t cut = sixty;
-            if (blank != std::string_view::npos && CountChars(rest.substr(0, run)) >= 10)
-                cut = IsTextTag(currentTag) ? run + 1 : run;
-            line = rest.substr(0, cut);
-            rest.remove_prefix(cut);
-            nextTag = "CONC";
-        }
-        Start(level, currentTag);
-        m_line.push_back(' ');
-        m_line.append(line);
-        Emit();
-        if (currentTag != "CONT" && currentTag != "CONC")
-            ++level;
-        currentTag = nextTag;
-    }
+GedcomLineWriter& GedcomExporter::Lines() {
+    m_lines.m_bKeepMarkup = m_bKeepMarkup;
+    m_lines.m_pSourceIds = &m_sourceIds;
+    m_lines.SendTo(m_file);
+    return m_lines;
 }
 
 void GedcomExporter::WriteLongText(int level, const wxString& tag, const wxString& text) {
-    LongText(level, View(tag.utf8_string()), View(text.utf8_string()));
-}
-
-// An event's DATE line, when it has a first date, and its PLAC line, from the columns of its row.
-void GedcomExporter::DateAndPlace(db::Statement& row, int prefix, int from, int to, int place) {
-    if (const std::string_view fromDate = row.FieldUtf8(from); !fromDate.empty())
-        Put(2, "DATE",
-            View(FormatGedcomDate(row.FieldText(prefix), Utf8Text(fromDate), row.FieldText(to))
-                     .utf8_string()));
-    if (const std::string_view text = row.FieldUtf8(place); !text.empty())
-        Put(2, "PLAC", text);
-}
-
-void GedcomExporter::Citation(int level, long long sourceId, std::string_view sourceText) {
-    if (sourceId > 0 && m_sourceIds.count(sourceId)) {
-        PutPointer(level, "SOUR", 'S', sourceId);
-        LongText(level + 1, "PAGE", sourceText);
-    } else {
-        LongText(level, "SOUR", sourceText);
-    }
+    Lines().LongText(level, View(tag.utf8_string()), View(text.utf8_string()));
 }
 
 void GedcomExporter::WriteCitation(int level, long long sourceId, const wxString& sourceText) {
-    Citation(level, sourceId, View(sourceText.utf8_string()));
+    Lines().Citation(level, sourceId, View(sourceText.utf8_string()));
 }
 
 void GedcomExporter::WriteHeader() {
-    Put(0, "HEAD");
-    Put(1, "SOUR", "Pellorania");
-    Put(2, "VERS", View(CPelloraniaApp::GetProgramVersion().utf8_string()));
-    Put(2, "NAME", View(LoadResourceString(IDS_PRODUCT_NAME).utf8_string()));
-    Put(2, "CORP", View(LoadResourceString(IDS_MAKER).utf8_string()));
-    Put(3, "ADDR", View(LoadResourceString(IDS_MAKER_ADDRESS).utf8_string()));
-    PutPointer(1, "SUBM", 'U', 1);
-    Put(1, "GEDC");
-    Put(2, "VERS", "5.5");
-    Put(2, "FORM", "LINEAGE-LINKED");
+    GedcomLineWriter& out = Lines();
+    out.Put(0, "HEAD");
+    out.Put(1, "SOUR", "Pellorania");
+    out.Put(2, "VERS", View(CPelloraniaApp::GetProgramVersion().utf8_string()));
+    out.Put(2, "NAME", View(LoadResourceString(IDS_PRODUCT_NAME).utf8_string()));
+    out.Put(2, "CORP", View(LoadResourceString(IDS_MAKER).utf8_string()));
+    out.Put(3, "ADDR", View(LoadResourceString(IDS_MAKER_ADDRESS).utf8_string()));
+    out.PutPointer(1, "SUBM", 'U', 1);
+    out.Put(1, "GEDC");
+    out.Put(2, "VERS", "5.5");
+    out.Put(2, "FORM", "LINEAGE-LINKED");
     switch (m_file.GetEncodingSetting()) {
         case kAnsel:
-            Put(1, "CHAR", "ANSEL");
+            out.Put(1, "CHAR", "ANSEL");
             break;
         case kUtf8:
         case kUtf16:
-            Put(1, "CHAR", "UNICODE");
+            out.Put(1, "CHAR", "UNICODE");
             break;
         default:
             // A reader must not have to guess the code page.
-            Put(1, "CHAR", "ANSI");
+            out.Put(1, "CHAR", "ANSI");
             break;
     }
 }
 
 void GedcomExporter::WriteSubmitter(db::Statement& owner, bool hasOwner) {
-    Start(0, "SUBM");
-    m_line = "0 @U1@ SUBM";
-    Emit();
+    GedcomLineWriter& out = Lines();
+    out.Start(0, "SUBM");
+    out.m_line = "0 @U1@ SUBM";
+    out.Emit();
     if (!hasOwner) {
-        Put(1, "NAME", "na");
-        Put(1, "ADDR", "na");
+        out.Put(1, "NAME", "na");
+        out.Put(1, "ADDR", "na");
         return;
     }
     m_strMediaPath = owner.FieldText(Q::O_MEDIA_PATH);
-    Put(1, "NAME", View(PrepareExportText(owner.FieldText(Q::O_NAME)).utf8_string()));
+    out.Put(1, "NAME", View(PrepareExportText(owner.FieldText(Q::O_NAME)).utf8_string()));
     int level = 1;
     const char* tag = "ADDR";
     auto put = [&](const wxString& value) {
-        Put(level, tag, View(value.utf8_string()));
+        out.Put(level, tag, View(value.utf8_string()));
         level = 2;
         tag = "CONT";
     };
@@ -478,140 +318,12 @@ void GedcomExporter::WriteSubmitter(db::Statement& owner, bool hasOwner) {
     if (!email.empty())
         put(email);
     if (level == 2)
-        AddressParts(2, View(address.utf8_string()), View(postalCode.utf8_string()),
-                     View(postOffice.utf8_string()), View(country.utf8_string()));
+        out.AddressParts(2, View(address.utf8_string()), View(postalCode.utf8_string()),
+                         View(postOffice.utf8_string()), View(country.utf8_string()));
 }
 
-// The parts of an address one by one after its text, as GEDCOM has them: a reader takes them as they are
-// instead of guessing them from the lines (a street alone is no post office).
-void GedcomExporter::AddressParts(int level, std::string_view address, std::string_view postalCode,
-                                  std::string_view postOffice, std::string_view country) {
-    const char* const lineTags[] = {"ADR1", "ADR2"};
-    for (const char* tag : lineTags) {
-        if (address.empty())
-            break;
-        const size_t lf = address.find('\n');
-        std::string_view line = address.substr(0, lf);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        if (!line.empty())
-            Put(level, tag, line);
-        address.remove_prefix(lf == std::string_view::npos ? address.size() : lf + 1);
-    }
-    if (!postOffice.empty())
-        Put(level, "CITY", postOffice);
-    if (!postalCode.empty())
-        Put(level, "POST", postalCode);
-    if (!country.empty())
-        Put(level, "CTRY", country);
-}
-
-void GedcomExporter::WriteAdoptionEvents(int unitId) {
-    auto it = m_adoptionsByChild.find(unitId);
-    if (it == m_adoptionsByChild.end())
-        return;
-    for (size_t k : it->second) {
-        const CAdoptionData& a = m_adoptions[k];
-        Put(1, "ADOP");
-        if (!a.m_strDate.empty())
-            Put(2, "DATE", View(a.m_strDate.utf8_string()));
-        if (!a.m_strPlace.empty())
-            Put(2, "PLAC", View(a.m_strPlace.utf8_string()));
-        if (!a.m_strType.empty())
-            Put(2, "TYPE", View(a.m_strType.utf8_string()));
-        if (!a.m_strNote.empty())
-            WriteLongText(2, "NOTE", a.m_strNote);
-        WriteCitation(2, a.m_nSourceId, a.m_strSourceText);
-        PutPointer(2, "FAMC", 'F', a.m_nFamilyNumber);
-        Put(3, "ADOP", View(a.m_strAdoptedBy.utf8_string()));
-    }
-}
-
-void GedcomExporter::WriteNotice(db::Statement& n, int unitId) {
-    const std::string tag(n.FieldUtf8(Q::N_TAG));
-    const bool attribute = InTagList(kAttributeTags, std::string_view(tag));
-    std::string_view eventList = kEventTags;
-    if (tag == "ADOP") {
-        if (CAdoptionData* a = FirstAdoptionOf(unitId)) {
-            if (a->m_strPlace.empty())
-                a->m_strPlace = n.FieldText(Q::N_PLACE);
-            if (a->m_strDate.empty())
-                a->m_strDate = FormatGedcomDate(n.FieldText(Q::N_PREFIX_DATE), n.FieldText(Q::N_FROM),
-                                                n.FieldText(Q::N_TO));
-            if (a->m_strNote.empty())
-                a->m_strNote = n.FieldText(Q::N_NOTE);
-            eventList = kAdoptionTag;
-        }
-    }
-    const std::string_view head = std::string_view(tag).substr(0, 4);
-    if (head == "NOTE") {
-        LongText(1, tag, n.FieldUtf8(Q::N_NOTE));
-        return;
-    }
-    if (head == "NAME") {
-        Put(1, "NAME",
-            View(FormatGedcomName(n.FieldText(Q::N_NAME_PREFIX), n.FieldText(Q::N_GIVEN),
-                                  n.FieldText(Q::N_SURNAME), n.FieldText(Q::N_POSTFIX))
-                     .utf8_string()));
-        if (const std::string_view type = n.FieldUtf8(Q::N_TYPE); !type.empty())
-            Put(2, "NOTE", type);
-        return;
-    }
-    if (tag == "SOUR") {
-        Citation(1, n.FieldInt(Q::N_SOURCE_ID), n.FieldUtf8(Q::N_SOURCE_TEXT));
-        return;
-    }
-
-    // GEDCOM's own attribute and event tags go out as they are; a user tag keeps its "_" or gets one. The
-    // description is the value of the line, for events as for attributes and user tags.
-    const bool event = InTagList(eventList, std::string_view(tag));
-    const std::string written = attribute || event || tag.rfind('_', 0) == 0 ? tag : "_" + tag;
-    if (const std::string description(n.FieldUtf8(Q::N_DESCRIPTION)); !description.empty())
-        LongText(1, written, description);
-    else
-        Put(1, written);
-    if (const std::string_view type = n.FieldUtf8(Q::N_TYPE); !type.empty())
-        Put(2, "TYPE", type);
-    DateAndPlace(n, Q::N_PREFIX_DATE, Q::N_FROM, Q::N_TO, Q::N_PLACE);
-
-    std::string address(n.FieldUtf8(Q::N_ADDRESS));
-    const std::string postalCode(n.FieldUtf8(Q::N_POSTAL_CODE)), postOffice(n.FieldUtf8(Q::N_POST_OFFICE));
-    const std::string postal =
-        !postalCode.empty() && !postOffice.empty() ? postalCode + " " + postOffice : postalCode + postOffice;
-    for (const std::string& part :
-         {postal, std::string(n.FieldUtf8(Q::N_COUNTRY)), std::string(n.FieldUtf8(Q::N_EMAIL))})
-        if (!part.empty())
-            address += address.empty() ? part : "\n" + part;
-    if (!address.empty()) {
-        LongText(2, "ADDR", address);
-        AddressParts(3, n.FieldUtf8(Q::N_ADDRESS), postalCode, postOffice, n.FieldUtf8(Q::N_COUNTRY));
-    }
-
-    // A picture's file is named in the database's picture folder when it has one, else alone: the reader
-    // looks for it beside the file.
-    const std::string media(n.FieldUtf8(Q::N_MEDIA_FILE));
-    if (!media.empty()) {
-        Put(2, "OBJE");
-        if (const size_t dot = media.rfind('.'); dot != std::string::npos && dot > 0) {
-            const std::string form = media.substr(dot + 1);
-            Put(3, "FORM", form == "jpg" ? "jpeg" : form);
-        }
-        if (const std::string_view title = n.FieldUtf8(Q::N_MEDIA_TITLE); !title.empty())
-            Put(3, "TITL", title);
-        // Paths in the file use "/" whatever the system: the reader joins them with its own folder.
-        Put(3, "FILE", m_strMediaPath.empty() ? media : m_strMediaPath.utf8_string() + "/" + media);
-        m_strPictureFiles += Utf8Text(media) + "\r\n";
-    }
-    LongText(2, "NOTE", n.FieldUtf8(Q::N_NOTE));
-    Citation(2, n.FieldInt(Q::N_SOURCE_ID), n.FieldUtf8(Q::N_SOURCE_TEXT));
-}
-
-bool GedcomExporter::WriteIndividuals(int firstFamily) {
-    const int unitCount = Queries().UnitCountForProgress();
-    db::Statement persons = Queries().Persons();
-    db::Statement notices = Queries().Notices();
-    bool noticeReady = notices.Step();
-
+void GedcomExporter::LinkPersons(int firstFamily, std::vector<GedcomPersonLink>& spouses,
+                                 std::vector<GedcomPersonLink>& parents) {
     // The rows of every child relation: the child's (A) and the parent's (B), the lower where a child has a
     // parent twice.
     struct Rows {
@@ -640,7 +352,6 @@ bool GedcomExporter::WriteIndividuals(int firstFamily) {
 
     // A child's parent families in the order of the child's own rows (a family by the later of its two
     // parents' rows, as a child linked twice to one parent has that parent's rows in both).
-    std::vector<PersonLink> spouses, parents;
     std::vector<int> fatherFirstChild(m_families.size(), std::numeric_limits<int>::max()),
         motherFirstChild(m_families.size(), std::numeric_limits<int>::max());
     parents.reserve(m_children.size());
@@ -688,85 +399,294 @@ bool GedcomExporter::WriteIndividuals(int firstFamily) {
                 spouses.push_back({f->person, static_cast<long long>(spouses.size()), f->family});
         from = to;
     }
-    auto byPerson = [](const PersonLink& a, const PersonLink& b) {
+    auto byPerson = [](const GedcomPersonLink& a, const GedcomPersonLink& b) {
         if (a.person != b.person)
             return a.person < b.person;
         return a.order != b.order ? a.order < b.order : a.family < b.family;
     };
     std::sort(spouses.begin(), spouses.end(), byPerson);
     std::sort(parents.begin(), parents.end(), byPerson);
-    size_t spouseAt = 0, parentAt = 0;
-    // The person's families of one sorted list, each once: the list is walked along with the persons.
-    auto putFamilies = [this](const std::vector<PersonLink>& links, size_t& at, long long unitId,
-                              std::string_view tag) {
-        while (at < links.size() && links[at].person < unitId)
-            ++at;
-        for (int previous = 0; at < links.size() && links[at].person == unitId; ++at) {
-            if (links[at].family == previous)
-                continue;
-            previous = links[at].family;
-            PutPointer(1, tag, 'F', links[at].family);
-            // An adoption is told by the ADOP event; any other pedigree by its own word.
-            if (const wxString* pedigree = links[at].pedigree;
-                pedigree && !pedigree->empty() && *pedigree != "adopted")
-                Put(2, "PEDI", View(pedigree->utf8_string()));
-        }
-    };
+}
 
-    long long rowCount = 0;
-    int lastPercent = -1;
-    while (persons.Step()) {
-        const long long unitId = persons.FieldInt(Q::P_UNIT);
-        Start(0, "INDI");
-        m_line = "0";
-        AddPointer('I', unitId);
-        m_line += " INDI";
-        Emit();
-        Put(1, "NAME",
-            View(FormatGedcomName(persons.FieldText(Q::P_PREFIX), persons.FieldText(Q::P_GIVEN),
-                                  persons.FieldText(Q::P_SURNAME), persons.FieldText(Q::P_POSTFIX))
-                     .utf8_string()));
-        // U is what a person without a SEX line gets; any other value is written as it is stored.
-        const std::string_view sex = persons.FieldUtf8(Q::P_SEX);
-        if (sex == "m" || sex == "f")
-            Put(1, "SEX", sex == "m" ? "M" : "F");
-        else if (!sex.empty() && sex != "U" && sex != "u")
-            Put(1, "SEX", sex);
-        while (noticeReady && notices.FieldInt(Q::N_UNIT) < unitId)
-            noticeReady = notices.Step();
-        while (noticeReady && notices.FieldInt(Q::N_UNIT) == unitId) {
-            WriteNotice(notices, static_cast<int>(unitId));
-            noticeReady = notices.Step();
+bool GedcomExporter::WriteBlock(const GedcomPersonBlock& block, long long& rowCount, int unitCount,
+                                int& lastPercent) {
+    const bool utf8 = m_file.GetEncodingSetting() == kUtf8;
+    size_t textFrom = 0, lineFrom = 0, picturesFrom = 0;
+    // The lines of the persons so far to the file.
+    auto put = [&](const GedcomPersonBlock::Person& upTo) {
+        if (utf8) {
+            m_file.WriteEncodedLines(std::string_view(block.text).substr(textFrom, upTo.textEnd - textFrom));
+        } else {
+            for (; lineFrom < upTo.lineCount; ++lineFrom) {
+                const size_t end = block.lineEnds[lineFrom];
+                GedcomLineWriter::WriteLine(m_file,
+                                            std::string_view(block.text).substr(textFrom, end - textFrom));
+                textFrom = end + 1;
+            }
         }
-        Citation(1, persons.FieldInt(Q::P_SOURCE_ID), persons.FieldUtf8(Q::P_SOURCE_TEXT));
-        WriteAdoptionEvents(static_cast<int>(unitId));
-        if (const std::string_view refn = persons.FieldUtf8(Q::P_REFN); !refn.empty())
-            Put(1, "REFN", refn);
-        putFamilies(spouses, spouseAt, unitId, "FAMS");
-        putFamilies(parents, parentAt, unitId, "FAMC");
+        textFrom = upTo.textEnd;
+        m_pictureFilesUtf8.append(block.pictures, picturesFrom, upTo.picturesEnd - picturesFrom);
+        picturesFrom = upTo.picturesEnd;
+    };
+    for (const GedcomPersonBlock::Person& person : block.persons) {
         ++rowCount;
         const int percent = static_cast<int>(std::min<long long>(100, rowCount * 100 / unitCount));
         // The window gets a turn when the figure changes and every few hundred rows between.
         if ((percent != lastPercent || (rowCount & 255) == 0) && m_pProgress) {
             lastPercent = percent;
+            put(person);
             if (!m_pProgress->Step(percent))
                 return false;
         }
     }
+    if (!block.persons.empty())
+        put(block.persons.back());
     return true;
 }
 
+namespace {
+
+// The processor time the calling thread has taken since it started.
+double ThreadProcessorSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// The statements one thread reads its blocks with, and the maker of its records.
+class BlockReader {
+public:
+    BlockReader(db::Connection& connection, int viewId, const GedcomPersonContext& context, bool lineEnds)
+        : m_persons(GedcomExportQueries(connection, viewId).Persons()),
+          m_notices(GedcomExportQueries(connection, viewId).Notices()),
+          m_records(context, lineEnds) {}
+
+    void Make(long long firstUnit, long long lastUnit, GedcomPersonBlock& block) {
+        m_persons.BindInt(1, firstUnit).BindInt(2, lastUnit);
+        m_notices.BindInt(1, firstUnit).BindInt(2, lastUnit);
+        m_records.Make(m_persons, m_notices, block);
+        // Done with, so that no read of this block holds the file any longer.
+        m_persons.Reset();
+        m_notices.Reset();
+    }
+
+private:
+    db::Statement m_persons, m_notices;
+    GedcomPersonRecords m_records;
+};
+
+// Threads that make the blocks 0..count-1, each with a connection of its own, never more than `ahead` blocks
+// beyond the one the writer waits for. The writer takes the blocks in order; a block's error reaches the
+// writer when it takes that block. The threads stop after the block in hand when the writer is done, however
+// that happens, and are joined before this is gone.
+class BlockThreads {
+public:
+    using Range = std::function<std::pair<long long, long long>(size_t block)>;
+
+    BlockThreads(std::vector<std::unique_ptr<db::Connection>> connections, int viewId,
+                 const GedcomPersonContext& context, bool lineEnds, size_t count, size_t ahead, Range range)
+        : m_connections(std::move(connections)), m_slots(count), m_ahead(ahead), m_range(std::move(range)) {
+        for (auto& connection : m_connections)
+            m_readers.push_back(std::make_unique<BlockReader>(*connection, viewId, context, lineEnds));
+        m_busy.assign(m_readers.size(), 0.0);
+        m_processor.assign(m_readers.size(), 0.0);
+        for (size_t k = 0; k < m_readers.size(); ++k)
+            m_threads.emplace_back([this, k] { Work(k); });
+    }
+    ~BlockThreads() { Finish(); }
+    BlockThreads(const BlockThreads&) = delete;
+    BlockThreads& operator=(const BlockThreads&) = delete;
+
+    // Block k, waited for; rethrows what its making threw.
+    const GedcomPersonBlock& Take(size_t k) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_slots[k].ready; });
+        if (m_slots[k].error)
+            std::rethrow_exception(m_slots[k].error);
+        return m_slots[k].block;
+    }
+    // The writer is through with block k: its room is made over to a later block, and the threads may go one
+    // block further.
+    void Done(size_t k) {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_spare.push_back(std::move(m_slots[k].block));
+            m_slots[k].block = GedcomPersonBlock();
+            m_written = k + 1;
+        }
+        m_changed.notify_all();
+    }
+    // Stops the threads after the block in hand and waits for them.
+    void Finish() {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        for (std::thread& t : m_threads)
+            if (t.joinable())
+                t.join();
+    }
+    // Seconds the threads spent making blocks, and the processor time they took, summed; after Finish.
+    double Busy() const { return std::accumulate(m_busy.begin(), m_busy.end(), 0.0); }
+    double Processor() const { return std::accumulate(m_processor.begin(), m_processor.end(), 0.0); }
+
+private:
+    struct Slot {
+        GedcomPersonBlock block;
+        bool ready = false;
+        std::exception_ptr error;
+    };
+
+    void Work(size_t reader) {
+        for (;;) {
+            size_t k = 0;
+            GedcomPersonBlock block;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_changed.wait(
+                    lock, [&] { return m_stop || m_next >= m_slots.size() || m_next < m_written + m_ahead; });
+                if (m_stop || m_next >= m_slots.size())
+                    return;
+                k = m_next++;
+                // A block's text grows to a megabyte or more: taken over from a written block, it is not made
+                // and copied to that size again.
+                if (!m_spare.empty()) {
+                    block = std::move(m_spare.back());
+                    m_spare.pop_back();
+                }
+            }
+            const auto start = std::chrono::steady_clock::now();
+            std::exception_ptr error;
+            try {
+                const auto [first, last] = m_range(k);
+                m_readers[reader]->Make(first, last, block);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            m_busy[reader] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            m_processor[reader] = ThreadProcessorSeconds();
+            {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                m_slots[k].block = std::move(block);
+                m_slots[k].error = error;
+                m_slots[k].ready = true;
+            }
+            m_changed.notify_all();
+        }
+    }
+
+    std::vector<std::unique_ptr<db::Connection>> m_connections;
+    std::vector<std::unique_ptr<BlockReader>> m_readers;  // after the connections: they go first
+    std::vector<Slot> m_slots;
+    std::vector<GedcomPersonBlock> m_spare;
+    const size_t m_ahead;
+    const Range m_range;
+    std::vector<double> m_busy, m_processor;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    size_t m_next = 0, m_written = 0;
+    bool m_stop = false;
+    std::vector<std::thread> m_threads;  // last: they start once the rest is made
+};
+
+}  // namespace
+
+bool GedcomExporter::WriteIndividuals(int firstFamily) {
+    const int unitCount = Queries().UnitCountForProgress();
+    std::vector<GedcomPersonLink> spouses, parents;
+    LinkPersons(firstFamily, spouses, parents);
+    m_times.Mark("person links");
+
+    GedcomPersonContext context;
+    context.keepMarkup = m_bKeepMarkup;
+    context.sourceIds = &m_sourceIds;
+    context.mediaPath = m_strMediaPath.utf8_string();
+    context.adoptions = &m_adoptions;
+    context.adoptionsByChild = &m_adoptionsByChild;
+    context.spouses = &spouses;
+    context.parents = &parents;
+    const bool lineEnds = m_file.GetEncodingSetting() != kUtf8;
+
+    // Blocks of unit ids: where ids are sparse a block has fewer persons, never more; ids spread very thin
+    // make larger blocks rather than a great many empty ones. Counted without a sign, so that no range of
+    // ids overflows.
+    using Ids = unsigned long long;
+    constexpr Ids kMostBlocks = 4096;
+    const auto [firstUnit, lastUnit] = Queries().UnitIdRange();
+    const Ids low = static_cast<Ids>(firstUnit);
+    const Ids span = lastUnit < firstUnit ? 0 : std::max<Ids>(static_cast<Ids>(lastUnit) - low + 1, 1);
+    const Ids perBlock = std::max({Ids{1}, static_cast<Ids>(std::max(1LL, m_nUnitsPerBlock)),
+                                   span / kMostBlocks + (span % kMostBlocks != 0)});
+    const size_t blocks = static_cast<size_t>(span / perBlock + (span % perBlock != 0));
+    auto range = [low, span, perBlock](size_t k) {
+        const Ids from = static_cast<Ids>(k) * perBlock;
+        const Ids to = from + std::min(perBlock, span - from) - 1;
+        return std::make_pair(static_cast<long long>(low + from), static_cast<long long>(low + to));
+    };
+    int threads =
+        m_nThreads > 0 ? m_nThreads : static_cast<int>(std::min(8u, std::thread::hardware_concurrency()));
+    threads = static_cast<int>(std::min<size_t>(static_cast<size_t>(std::max(threads, 1)), blocks));
+    // Other connections see only what is committed, and a database in memory has no file for them: then this
+    // thread makes the blocks itself, as it does when a second connection will not open.
+    const wxString file = m_connection.GetPath();
+    if (file.empty() || file == ":memory:" || m_connection.InTransaction())
+        threads = 1;
+    std::vector<std::unique_ptr<db::Connection>> connections;
+    try {
+        for (int k = 0; k < threads && threads > 1; ++k) {
+            connections.push_back(std::make_unique<db::Connection>());
+            connections.back()->Open(file, db::Connection::Mode::ReadOnly);
+        }
+    } catch (const db::DbError&) {
+        connections.clear();
+        threads = 1;
+    }
+
+    long long rowCount = 0;
+    int lastPercent = -1;
+    m_pictureFilesUtf8.clear();
+    m_personTimes = PersonPassTimes();
+    bool complete = true;
+    if (threads <= 1) {
+        BlockReader reader(m_connection, m_nViewId, context, lineEnds);
+        GedcomPersonBlock block;
+        for (size_t k = 0; k < blocks && complete; ++k) {
+            const auto [first, last] = range(k);
+            reader.Make(first, last, block);
+            complete = WriteBlock(block, rowCount, unitCount, lastPercent);
+        }
+    } else {
+        using Clock = std::chrono::steady_clock;
+        BlockThreads makers(std::move(connections), m_nViewId, context, lineEnds, blocks,
+                            static_cast<size_t>(threads) * 2, range);
+        for (size_t k = 0; k < blocks && complete; ++k) {
+            const auto asked = Clock::now();
+            const GedcomPersonBlock& block = makers.Take(k);
+            const auto taken = Clock::now();
+            complete = WriteBlock(block, rowCount, unitCount, lastPercent);
+            makers.Done(k);
+            m_personTimes.writerWaits += std::chrono::duration<double>(taken - asked).count();
+            m_personTimes.writerWrites += std::chrono::duration<double>(Clock::now() - taken).count();
+        }
+        makers.Finish();
+        m_personTimes.threads = threads;
+        m_personTimes.busy = makers.Busy();
+        m_personTimes.processor = makers.Processor();
+    }
+    m_strPictureFiles = wxString::FromUTF8(m_pictureFilesUtf8);
+    return complete;
+}
+
 void GedcomExporter::WriteFamilies(int firstFamily, int lastFamily) {
+    GedcomLineWriter& out = Lines();
     db::Statement marriages = Queries().Marriages();
     bool marriageReady = marriages.Step();
     size_t childAt = 0;
     std::vector<int> children;
     for (const FamilyRow& family : m_families) {
         const int number = FamilyNumber(family.id, firstFamily);
-        m_line = "0";
-        AddPointer('F', number);
-        m_line += " FAM";
-        Emit();
+        out.PutRecord('F', number, "FAM");
         while (marriageReady && marriages.FieldInt(Q::F_FAMILY) < family.id)
             marriageReady = marriages.Step();
         const bool marriage =
@@ -775,36 +695,36 @@ void GedcomExporter::WriteFamilies(int firstFamily, int lastFamily) {
         if (marriage) {
             db::Statement& m = marriages;
             const wxString beginType = m.FieldText(Q::F_BEGIN_TYPE);
-            if (InTagList(kBeginEvents, beginType)) {
-                Put(1, View(beginType.utf8_string()));
+            if (InGedcomTagList(kBeginEvents, View(beginType.utf8_string()))) {
+                out.Put(1, View(beginType.utf8_string()));
             } else {
-                Put(1, "MARR");
+                out.Put(1, "MARR");
                 if (!beginType.empty())
-                    Put(2, "TYPE", View(beginType.utf8_string()));
+                    out.Put(2, "TYPE", View(beginType.utf8_string()));
             }
-            LongText(2, "NOTE", m.FieldUtf8(Q::F_DESCRIPTION));
-            DateAndPlace(m, Q::F_BEGIN_PREFIX, Q::F_BEGIN_FROM, Q::F_BEGIN_TO, Q::F_BEGIN_PLACE);
-            Citation(2, m.FieldInt(Q::F_SOURCE_ID), m.FieldUtf8(Q::F_SOURCE_TEXT));
+            out.LongText(2, "NOTE", m.FieldUtf8(Q::F_DESCRIPTION));
+            out.DateAndPlace(m, Q::F_BEGIN_PREFIX, Q::F_BEGIN_FROM, Q::F_BEGIN_TO, Q::F_BEGIN_PLACE);
+            out.Citation(2, m.FieldInt(Q::F_SOURCE_ID), m.FieldUtf8(Q::F_SOURCE_TEXT));
 
             const wxString endType = m.FieldText(Q::F_END_TYPE);
             if (!m.FieldUtf8(Q::F_END_FROM).empty() || !m.FieldUtf8(Q::F_END_PLACE).empty() ||
                 !endType.empty()) {
-                if (InTagList(kEndEvents, endType)) {
-                    Put(1, View(endType.utf8_string()));
+                if (InGedcomTagList(kEndEvents, View(endType.utf8_string()))) {
+                    out.Put(1, View(endType.utf8_string()));
                 } else {
-                    Put(1, "DIV");
+                    out.Put(1, "DIV");
                     if (!endType.empty())
-                        Put(2, "TYPE", View(endType.utf8_string()));
+                        out.Put(2, "TYPE", View(endType.utf8_string()));
                 }
-                DateAndPlace(m, Q::F_END_PREFIX, Q::F_END_FROM, Q::F_END_TO, Q::F_END_PLACE);
+                out.DateAndPlace(m, Q::F_END_PREFIX, Q::F_END_FROM, Q::F_END_TO, Q::F_END_PLACE);
             }
         }
         if (family.father > 0)
-            PutPointer(1, "HUSB", 'I', family.father);
+            out.PutPointer(1, "HUSB", 'I', family.father);
         if (family.mother > 0)
-            PutPointer(1, "WIFE", 'I', family.mother);
+            out.PutPointer(1, "WIFE", 'I', family.mother);
         if (marriage)
-            LongText(1, "NOTE", marriages.FieldUtf8(Q::F_NOTE));
+            out.LongText(1, "NOTE", marriages.FieldUtf8(Q::F_NOTE));
         // Each child once, even when the family has several rows in the tables.
         children.clear();
         while (childAt < m_children.size() && m_children[childAt].family < family.id)
@@ -813,7 +733,7 @@ void GedcomExporter::WriteFamilies(int firstFamily, int lastFamily) {
             const int child = m_children[childAt].child;
             if (child > 0 && std::find(children.begin(), children.end(), child) == children.end()) {
                 children.push_back(child);
-                PutPointer(1, "CHIL", 'I', child);
+                out.PutPointer(1, "CHIL", 'I', child);
             }
         }
     }
@@ -822,33 +742,29 @@ void GedcomExporter::WriteFamilies(int firstFamily, int lastFamily) {
     for (const CAdoptionData& a : m_adoptions) {
         if (a.m_nFamilyNumber <= lastOrdinary)
             continue;
-        m_line = "0";
-        AddPointer('F', a.m_nFamilyNumber);
-        m_line += " FAM";
-        Emit();
+        out.PutRecord('F', a.m_nFamilyNumber, "FAM");
         if (a.m_nFatherId > 0)
-            PutPointer(1, "HUSB", 'I', a.m_nFatherId);
+            out.PutPointer(1, "HUSB", 'I', a.m_nFatherId);
         if (a.m_nMotherId > 0)
-            PutPointer(1, "WIFE", 'I', a.m_nMotherId);
+            out.PutPointer(1, "WIFE", 'I', a.m_nMotherId);
         if (a.m_nChildId > 0)
-            PutPointer(1, "CHIL", 'I', a.m_nChildId);
+            out.PutPointer(1, "CHIL", 'I', a.m_nChildId);
     }
 }
 
 void GedcomExporter::WriteSources() {
+    GedcomLineWriter& out = Lines();
     for (db::Statement rows = Queries().Sources(); rows.Step();) {
         const long long id = rows.FieldInt(0);
         if (!m_sourceIds.count(id))
             continue;
-        m_line = "0";
-        AddPointer('S', id);
-        m_line += " SOUR";
-        Emit();
-        LongText(1, "TITL", rows.FieldUtf8(1));
+        out.PutRecord('S', id, "SOUR");
+        out.LongText(1, "TITL", rows.FieldUtf8(1));
     }
 }
 
 GedcomExporter::Result GedcomExporter::Run(const wxString& path) {
+    GedcomLineWriter& out = Lines();
     m_adoptions.clear();
     m_adoptionsByChild.clear();
     m_strPictureFiles.clear();
@@ -877,7 +793,7 @@ GedcomExporter::Result GedcomExporter::Run(const wxString& path) {
         db::Statement owner = Queries().Owner();
         const bool hasOwner = owner.Step();
         if (hasOwner)
-            LongText(1, "NOTE", owner.FieldUtf8(Q::O_INFO));
+            out.LongText(1, "NOTE", owner.FieldUtf8(Q::O_INFO));
         WriteSubmitter(owner, hasOwner);
         owner.Reset();
 
@@ -898,7 +814,7 @@ GedcomExporter::Result GedcomExporter::Run(const wxString& path) {
         WriteFamilies(firstFamily, lastFamily);
         m_times.Mark("families");
         WriteSources();
-        Put(0, "TRLR");
+        out.Put(0, "TRLR");
         m_times.Mark("sources");
     } catch (const db::DbError& e) {
         m_file.Discard();

@@ -3,8 +3,10 @@
 // record per unit, one FAM record per family of the family work tables (which the caller rebuilds first),
 // a FAM record of its own for every adoption whose parents have no family there, and the trailer.
 //
-// Persons, notices and families are each read in one forward pass; persons, notices and the persons' family
-// links are merged by their ordered unit ids. Sources are written as records of their own that citations
+// Families are read in one forward pass. Persons and notices are read in blocks of unit ids, each block with
+// its own two statements merged by their ordered unit ids with the persons' family links, and the blocks are
+// made on several threads (GedcomPersonRecords) while this one writes them in order: the file is the same as
+// one pass would write. Sources are written as records of their own that citations
 // point to, so that a source cited many times stays one source for any reader. The file goes to a temporary
 // name and replaces the target only when it is complete, so a failed export leaves whatever was there before.
 // Talks to the person only through ui::Get().
@@ -18,6 +20,8 @@
 #include "core/JobProgress.h"
 #include "core/ZZTextIO.h"
 #include "family/GedcomExportQueries.h"
+#include "gedcom/GedcomLineWriter.h"
+#include "gedcom/GedcomPersonRecords.h"
 #include "platform/PhaseTimes.h"
 
 namespace db {
@@ -92,6 +96,20 @@ public:
     // alone when it names no source the file holds; nothing when both are empty.
     void WriteCitation(int level, long long sourceId, const wxString& sourceText);
 
+    // How the person records are made: on this many threads (0: one for each core, at most 8; 1: on the
+    // calling thread alone), in blocks of this many unit ids. The file is the same either way.
+    int m_nThreads = 0;
+    long long m_nUnitsPerBlock = 2048;
+    // Where the person pass's time went when threads made the blocks, for the benchmarks.
+    struct PersonPassTimes {
+        int threads = 0;          // 0: the calling thread made the blocks itself
+        double busy = 0;          // seconds the threads spent making blocks, summed
+        double processor = 0;     // the processor time they took for it, summed
+        double writerWaits = 0;   // seconds the writer waited for the next block
+        double writerWrites = 0;  // seconds the writer spent handing blocks to the file
+    };
+    const PersonPassTimes& PersonTimes() const { return m_personTimes; }
+
     ZZTextIO m_file;
     pf::PhaseTimes m_times;
 
@@ -105,53 +123,23 @@ private:
         int child = 0;
         wxString pedigree;  // how the child is the family's when not by birth ("adopted", "foster", ...)
     };
-    // A person's family link: the family number and the key it is written in order of.
-    struct PersonLink {
-        int person = 0;
-        long long order = 0;
-        int family = 0;
-        const wxString* pedigree = nullptr;
-    };
 
     GedcomExportQueries Queries();
+    // The line maker of the serial parts, writing to m_file with this run's settings.
+    GedcomLineWriter& Lines();
     void WriteHeader();
     void WriteSubmitter(db::Statement& owner, bool hasOwner);
     void LoadFamilies();
     void LoadSources();
     void NumberAdoptions(int firstFamily, int lastFamily);
+    void LinkPersons(int firstFamily, std::vector<GedcomPersonLink>& spouses,
+                     std::vector<GedcomPersonLink>& parents);
     bool WriteIndividuals(int firstFamily);
-    void WriteNotice(db::Statement& notice, int unitId);
-    void WriteAdoptionEvents(int unitId);
+    // Hands a block to the file person by person, with the progress; false when a stop was asked for (the
+    // persons up to the one that saw it are written).
+    bool WriteBlock(const GedcomPersonBlock& block, long long& rowCount, int unitCount, int& lastPercent);
     void WriteFamilies(int firstFamily, int lastFamily);
     void WriteSources();
-    CAdoptionData* FirstAdoptionOf(int childId);
-
-    // Lines are built as UTF-8 bytes in one buffer and handed to the file as they are; only the code page,
-    // ANSEL and UTF-16 take them through a conversion.
-    void Start(int level, std::string_view tag);
-    void AddValue(std::string_view utf8);  // a blank and the text, markup removed unless kept
-    void AddPointer(char kind, long long id);
-    void Emit();
-    void Put(int level, std::string_view tag) {
-        Start(level, tag);
-        Emit();
-    }
-    void Put(int level, std::string_view tag, std::string_view utf8) {
-        Start(level, tag);
-        AddValue(utf8);
-        Emit();
-    }
-    void PutPointer(int level, std::string_view tag, char kind, long long id) {
-        Start(level, tag);
-        AddPointer(kind, id);
-        Emit();
-    }
-    void LongText(int level, std::string_view tag, std::string_view utf8);
-    void Citation(int level, long long sourceId, std::string_view sourceText);
-    void DateAndPlace(db::Statement& row, int prefix, int from, int to, int place);
-    void AddressParts(int level, std::string_view address, std::string_view postalCode,
-                      std::string_view postOffice, std::string_view country);
-    std::string_view Prepared(std::string_view utf8);
 
     db::Connection& m_connection;
     std::vector<CAdoptionData> m_adoptions;
@@ -164,5 +152,7 @@ private:
     wxString m_strPictureFiles;
     bool m_bCancelled = false;
     int m_nUnconverted = 0;
-    std::string m_line, m_prepared;
+    std::string m_pictureFilesUtf8;
+    GedcomLineWriter m_lines;
+    PersonPassTimes m_personTimes;
 };

@@ -128,6 +128,21 @@ TEST_F(FamilyTablesTest, CouplesChildrenAndOrders) {
     EXPECT_TRUE(script->Messages().empty());
 }
 
+// The persons' sexes are ranked apart from the rows that use them: a database without persons, and sexes
+// stored as blobs (which SQLite sorts after every text), still give their tables.
+TEST_F(FamilyTablesTest, NoPersonsAndSexesStoredAsBlobs) {
+    Relation("CHIL", 7, 8, 1, 1);
+    Build(true);
+    EXPECT_EQ(Families(), "");
+    EXPECT_FALSE(FamilyDate().empty());
+    const int h = P("H", "M"), w = P("W", "F"), k = P("k", "F"), u = P("U", ""), j = P("j", "M");
+    Db().Execute("UPDATE Units SET Sex = CAST(Sex AS BLOB) WHERE UnitId IN (?, ?)", {h, u});
+    Child(k, h, 1), Child(k, w, 1), Child(j, u, 1);
+    Build(true);
+    EXPECT_EQ(Families(), "H/-+W/-: k(1,1) | U/-+-/-: j(1,0)");
+    EXPECT_TRUE(script->Messages().empty());
+}
+
 TEST_F(FamilyTablesTest, AdoptiveChildren) {
     const int h = P("H", "M"), w = P("W", "F"), own = P("own", "M"), adopted = P("ad", "F");
     Child(own, h, 1), Child(own, w, 1);

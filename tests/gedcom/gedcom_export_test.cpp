@@ -6,6 +6,7 @@
 #include <wx/dir.h>
 #include <wx/filefn.h>
 
+#include "bench/GeneratedFiles.h"
 #include "core/RepoThread.h"
 #include "core/TemplateDatabase.h"
 #include "family/FamilyTables.h"
@@ -92,9 +93,12 @@ protected:
         exporter.m_bKeepMarkup = keepMarkup;
         exporter.m_nViewId = viewId;
         exporter.m_pProgress = &progress;
+        exporter.m_nThreads = threads;
+        exporter.m_nUnitsPerBlock = unitsPerBlock;
         GedcomExporter::Result result = exporter.Run(target);
         pictures = exporter.GetPictureFiles();
         cancelled = exporter.WasCancelled();
+        personThreads = exporter.PersonTimes().threads;
         return result;
     }
     std::string Bytes() { return testing_support::ReadFileBytes(target); }
@@ -137,6 +141,10 @@ protected:
     wxString dbPath, target, pictures;
     bool cancelled = false;
     testing_support::RecordingProgress progress;
+    // How the person records are made; a small database needs small blocks to be made on threads at all.
+    int threads = 0;
+    long long unitsPerBlock = 2048;
+    int personThreads = 0;  // the threads the last export made the person records on (0: none)
 };
 
 TEST_F(GedcomExport, WriteLongTextCutsAtLineEndsBlanksAndSixty) {
@@ -526,6 +534,8 @@ TEST_F(GedcomExport, SavedQueryIsReplacedAndFollowsThePersonSet) {
     EXPECT_TRUE(Has(Lines(), "1 MARR"));
 }
 
+// Also while threads make the blocks ahead of the writer: they stop with it, and the file is the one the
+// calling thread alone writes.
 TEST_F(GedcomExport, CancelStopsPersonsButFinishesTheFile) {
     {
         db::Transaction t(Db());
@@ -533,12 +543,100 @@ TEST_F(GedcomExport, CancelStopsPersonsButFinishesTheFile) {
             Person("P", "Q", "M");
         t.Commit();
     }
-    progress.stopWhen = [this] { return progress.looks >= 2; };
+    std::string alone;
+    for (const int t : {1, 4}) {
+        SCOPED_TRACE(t);
+        threads = t;
+        unitsPerBlock = 5;
+        progress = testing_support::RecordingProgress();
+        progress.stopWhen = [this] { return progress.looks >= 2; };
+        ASSERT_EQ(Export(), GedcomExporter::Result::Written);
+        EXPECT_TRUE(cancelled);
+        const std::vector<wxString> lines = Lines();
+        EXPECT_TRUE(Has(lines, "0 @I6@ INDI"));
+        EXPECT_FALSE(Has(lines, "0 @I7@ INDI"));
+        EXPECT_EQ(lines.back(), "0 TRLR");
+        EXPECT_EQ(personThreads, t == 1 ? 0 : t);
+        if (t == 1)
+            alone = Bytes();
+        else
+            EXPECT_EQ(Bytes(), alone);
+    }
+}
+
+// The person records are made in blocks of unit ids, on threads with connections of their own; the file does
+// not tell how: in every character set the same bytes and picture list as the calling thread alone makes.
+TEST_F(GedcomExport, BlocksOnThreadsWriteTheSameFile) {
+    bench::GenerateFamilies(dbPath, 300, 4);
+    Db().Execute("UPDATE VemoVariables SET mediapath = 'bilder'");
+    const int a = Person("Åsa", "Öhman", "F"), b = Person("Erik", "Lund", "M"),
+              c = Person("Ivan", "Lund", "M");
+    Relation("MARR", b, a, 1, 1);
+    Relation("CHIL", c, b, 1, 1, "adopted");
+    Relation("CHIL", c, a, 1, 1, "adopted");
+    Notice(a, 1, "_PHOT", {{"MediaFilename", "åsa.jpg"}, {"MediaTitle", "Åsa"}});
+    Notice(a, 2, "RESI", {{"Address", "Storgatan 5"}, {"PostalCode", "12345"}, {"PostOffice", "Byn"}});
+    Notice(c, 1, "ADOP", {{"Place", "Lund"}, {"FromDate", "19010203"}});
+    Db().Execute("INSERT INTO Sources (SourceNote) VALUES ('Kyrkbok')");
+    Db().Execute(
+        "UPDATE Notices SET SourceId = (SELECT max(SourceId) FROM Sources), SourceText = 's. 5' "
+        "WHERE NoticeId % 7 = 0");
+    for (const int charset :
+         {GedcomExporter::kCodePage, GedcomExporter::kAnsel, GedcomExporter::kUtf8, GedcomExporter::kUtf16}) {
+        SCOPED_TRACE(charset);
+        threads = 1;
+        unitsPerBlock = 1 << 30;
+        ASSERT_EQ(Export(charset), GedcomExporter::Result::Written);
+        const std::string alone = Bytes();
+        const wxString alonePictures = pictures;
+        threads = 4;
+        unitsPerBlock = 7;
+        ASSERT_EQ(Export(charset), GedcomExporter::Result::Written);
+        EXPECT_EQ(personThreads, 4);
+        EXPECT_EQ(Bytes(), alone);
+        EXPECT_EQ(pictures, alonePictures);
+        EXPECT_NE(pictures.Find(U("åsa.jpg")), wxNOT_FOUND);
+    }
+}
+
+// Dates and names are made from the stored bytes where they allow it and through wxString otherwise (letters
+// beyond ASCII in a date, bytes that are no UTF-8 in a name): either way a line says what the text functions
+// make of the stored values.
+TEST_F(GedcomExport, DatesAndNamesAsTheTextFunctionsMake) {
+    const struct {
+        const char *prefix, *from, *to;
+    } dates[] = {
+        {"abt", "190003", ""},    {"Bet", "1900", "1910"},
+        {"bet", "1900", ""},      {"FROM", "19000101", "1905"},
+        {"to", "1900", "1901"},   {"", "19000300", ""},
+        {"", "1900031x", ""},     {"", "190013", ""},
+        {"ab", "1900", ""},       {"", "12345", ""},
+        {"", "ÅÅÅÅ03", ""},       {"ınt", "1900", ""},
+        {"fromto", "1900", ""},   {"", "{x}y", ""},
+        {"EST", "20000229", "x"},
+    };
+    const int p = Person("P", "Q", "M");
+    int row = 0;
+    for (const auto& d : dates)
+        Notice(p, ++row, "BIRT", {{"FromDatePrefix", d.prefix}, {"FromDate", d.from}, {"ToDate", d.to}});
+    const int plain = Person("Karl Johan", U("Åberg"), "M"), broken = Person("A", "B", "F");
+    Db().Execute("UPDATE Units SET Prefix = 'von', Postfix = ? WHERE UnitId = ?", {U("d.ä."), plain});
+    Db().Execute(
+        "UPDATE Units SET Givenname = CAST(x'41C3' AS TEXT), Prefix = CAST(x'80' AS TEXT) "
+        "WHERE UnitId = ?",
+        {broken});
     ASSERT_EQ(Export(), GedcomExporter::Result::Written);
-    EXPECT_TRUE(cancelled);
-    const std::vector<wxString> lines = Lines();
-    EXPECT_FALSE(Has(lines, "0 @I600@ INDI"));
-    EXPECT_EQ(lines.back(), "0 TRLR");
+    std::vector<wxString> expected;
+    for (const auto& d : dates)
+        expected.push_back("2 DATE " + FormatGedcomDate(U(d.prefix), U(d.from), U(d.to)));
+    std::vector<wxString> written;
+    for (const wxString& line : Record(wxString::Format("0 @I%d@ INDI", p)))
+        if (line.StartsWith("2 DATE"))
+            written.push_back(line);
+    EXPECT_EQ(written, expected);
+    EXPECT_TRUE(Has(Record(wxString::Format("0 @I%d@ INDI", plain)),
+                    "1 NAME " + FormatGedcomName("von", "Karl Johan", U("Åberg"), U("d.ä."))));
+    EXPECT_TRUE(Has(Record(wxString::Format("0 @I%d@ INDI", broken)), "1 NAME /B/"));
 }
 
 // The dialog's run on a worker thread builds the family tables itself, with the job's progress: "Avbryt" in
@@ -604,10 +702,28 @@ TEST_F(GedcomExport, FailuresLeaveTheTargetAsItWas) {
     EXPECT_NE(uiScope->Messages().back().text.Find("ut.ged"), wxNOT_FOUND);
     EXPECT_NE(uiScope->Messages().back().text.Find("No such file"), wxNOT_FOUND);
 
-    // A database error half-way: the earlier file stays untouched.
+    // A database error half-way: the earlier file stays untouched. Also when it comes while the persons'
+    // records are made on other threads (here the notices of the second block of persons cannot be read):
+    // the threads stop and the error is reported as any other.
     target = home.File("gammal.ged");
     std::ofstream(target.utf8_string(), std::ios::binary) << "old";
-    Person("A", "B", "M");
+    for (int i = 0; i < 6; ++i)
+        Notice(Person("A", "B", "M"), 1, "BIRT", {{"FromDate", "1900"}});
+    Db().Execute("ALTER TABLE Notices RENAME TO NoticesRead");
+    Db().Execute(
+        "CREATE VIEW Notices AS SELECT * FROM NoticesRead WHERE UnitId < 3 OR abs(-9223372036854775807 - 1) "
+        "> 0");
+    for (const int t : {1, 3}) {
+        SCOPED_TRACE(t);
+        threads = t;
+        unitsPerBlock = 2;
+        const size_t shown = uiScope->Messages().size();
+        EXPECT_EQ(Export(), GedcomExporter::Result::Failed);
+        EXPECT_EQ(uiScope->Messages().size(), shown + 1);
+        EXPECT_EQ(Bytes(), "old");
+    }
+    Db().Execute("DROP VIEW Notices");
+    Db().Execute("ALTER TABLE NoticesRead RENAME TO Notices");
     FamilyTables(Db()).Build(true, 0, nullptr);
     Db().Execute("DROP TABLE WorkFamilyRelation");
     GedcomExporter exporter(Db());

@@ -1,0 +1,333 @@
+#include "gedcom/GedcomLineWriter.h"
+
+#include <charconv>
+#include <cwctype>
+
+#include "core/Markup.h"
+#include "core/ZZTextIO.h"
+#include "gedcom/GedcomExportText.h"
+#include "platform/db/Statement.h"
+#include "platform/text/Ansel.h"
+#include "platform/text/Utf.h"
+
+namespace {
+
+// Character-set settings, as the exporter passes them to the file.
+enum { kAnsel = 1, kUtf8 = 2 };
+
+wxString Utf8Text(std::string_view bytes) {
+    return wxString::FromUTF8(bytes.data(), bytes.size());
+}
+
+// The byte offset after the first `chars` characters of UTF-8 text (the whole text when it is shorter).
+size_t BytesOfChars(std::string_view text, size_t chars) {
+    size_t i = 0;
+    for (; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            if (chars == 0)
+                return i;
+            --chars;
+        }
+    }
+    return text.size();
+}
+
+size_t CountChars(std::string_view text) {
+    size_t n = 0;
+    for (const char c : text)
+        n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+
+bool IsTextTag(std::string_view tag) {
+    return tag == "NOTE" || tag == "CONT" || tag == "CONC";
+}
+
+bool IsAscii(std::string_view text) {
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+// Well-formed UTF-8 without NUL: the text a wxString gives back byte for byte. Anything else takes the way
+// through wxString, which is what decides what such bytes become.
+bool PlainUtf8(std::string_view text) {
+    return pf::text::IsWellFormedUtf8(text, false);
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// ConvertDate for a date of ASCII bytes, appended to out.
+void AppendConvertedDate(std::string_view date, std::string& out) {
+    static const char kMonths[] = "JANFEBMARAPRMAYJUNJULAUGSEPOCTNOVDEC";
+    if (date.size() == 4) {
+        out.append(date);
+        return;
+    }
+    if (date.size() != 6 && date.size() != 8)
+        return;
+    if (!IsDigit(date[4]) || !IsDigit(date[5]))
+        return;
+    const int month = (date[4] - '0') * 10 + (date[5] - '0');
+    if (month < 1 || month > 12)
+        return;
+    if (date.size() == 8) {
+        if (!IsDigit(date[6]) || !IsDigit(date[7]))
+            return;
+        const int day = (date[6] - '0') * 10 + (date[7] - '0');
+        if (day >= 10)
+            out.push_back(static_cast<char>('0' + day / 10));
+        out.push_back(static_cast<char>('0' + day % 10));
+        out.push_back(' ');
+    }
+    out.append(kMonths + (month - 1) * 3, 3);
+    out.push_back(' ');
+    out.append(date.substr(0, 4));
+}
+
+// FormatGedcomDate of ASCII columns into out; false (out untouched) when the prefix's capitals are not ASCII,
+// which only the wxString way gets right.
+bool AppendGedcomDate(std::string_view prefix, std::string_view from, std::string_view to, std::string& out) {
+    char qualifier[8];
+    const bool shortPrefix = prefix.size() <= sizeof qualifier;
+    if (shortPrefix) {
+        for (size_t k = 0; k < prefix.size(); ++k) {
+            // The capitals of the user's language, as wxString::Upper makes them.
+            const std::wint_t upper = std::towupper(static_cast<unsigned char>(prefix[k]));
+            if (upper >= 0x80)
+                return false;
+            qualifier[k] = static_cast<char>(upper);
+        }
+    }
+    // Only a whole qualifier counts; a longer prefix is none of them.
+    const std::string_view word =
+        shortPrefix ? std::string_view(qualifier, prefix.size()) : std::string_view();
+    const char* separator = nullptr;
+    bool written = false;
+    if (word == "FROM" && !to.empty()) {
+        written = true;
+        separator = "TO";
+    } else if ((word == "FROM" || word == "TO" || word == "BEF" || word == "AFT" || word == "ABT" ||
+                word == "EST" || word == "CAL" || word == "INT") &&
+               to.empty()) {
+        written = true;
+    } else if (word == "BET") {
+        written = true;
+        if (!to.empty())
+            separator = "AND";
+    }
+    if (written) {
+        out.append(word);
+        out.push_back(' ');
+    }
+    AppendConvertedDate(from, out);
+    if (separator) {
+        out.push_back(' ');
+        out.append(separator);
+        out.push_back(' ');
+        AppendConvertedDate(to, out);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool InGedcomTagList(std::string_view list, std::string_view tag) {
+    if (tag.empty())
+        return false;
+    size_t at = 0;
+    while ((at = list.find(tag, at)) != std::string_view::npos) {
+        const bool startsEntry = at == 0 || list[at - 1] == '|';
+        const size_t end = at + tag.length();
+        const bool endsEntry = end == list.length() || list[end] == '|';
+        if (startsEntry && endsEntry)
+            return true;
+        ++at;
+    }
+    return false;
+}
+
+void GedcomLineWriter::WriteLine(ZZTextIO& file, std::string_view utf8) {
+    switch (file.GetEncodingSetting()) {
+        case kUtf8:
+            file.WriteEncodedLine(utf8);
+            break;
+        case kAnsel: {
+            int unconverted = 0;
+            file.WriteEncodedLine(pf::text::EncodeAnsel(Utf8Text(utf8), &unconverted));
+            file.AddUnconverted(unconverted);
+            break;
+        }
+        default:
+            file.WriteLine(Utf8Text(utf8));
+            break;
+    }
+}
+
+std::string_view GedcomLineWriter::Prepared(std::string_view utf8) {
+    if (m_bKeepMarkup || utf8.find('{') == std::string_view::npos)
+        return utf8;
+    m_prepared = GetPlainReportText(Utf8Text(utf8)).utf8_string();
+    return m_prepared;
+}
+
+void GedcomLineWriter::Start(int level, std::string_view tag) {
+    m_line.clear();
+    char digits[12];
+    const auto end = std::to_chars(digits, digits + sizeof digits, level).ptr;
+    m_line.append(digits, end);
+    m_line.push_back(' ');
+    m_line.append(tag);
+}
+
+void GedcomLineWriter::AddValue(std::string_view utf8) {
+    m_line.push_back(' ');
+    m_line.append(Prepared(utf8));
+}
+
+void GedcomLineWriter::AddPointer(char kind, long long id) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, id).ptr;
+    m_line.append(" @", 2);
+    m_line.push_back(kind);
+    m_line.append(digits, end);
+    m_line.push_back('@');
+}
+
+void GedcomLineWriter::PutRecord(char kind, long long id, std::string_view tag) {
+    m_line.clear();
+    m_line.push_back('0');
+    AddPointer(kind, id);
+    m_line.push_back(' ');
+    m_line.append(tag);
+    Emit();
+}
+
+void GedcomLineWriter::Emit() {
+    if (m_pText) {
+        m_pText->append(m_line);
+        if (m_pLineEnds)
+            m_pLineEnds->push_back(m_pText->size());
+        m_pText->push_back('\n');
+    } else if (m_pFile) {
+        WriteLine(*m_pFile, m_line);
+    }
+}
+
+void GedcomLineWriter::LongText(int level, std::string_view tag, std::string_view utf8) {
+    std::string_view rest = Prepared(utf8);
+    if (rest.empty())
+        return;
+    std::string_view currentTag = tag;
+    // A text that ends with a line break ends with an empty line.
+    bool emptyLineLeft = false;
+    while (!rest.empty() || emptyLineLeft) {
+        const size_t lf = rest.find('\n');
+        const size_t sixty = BytesOfChars(rest, 60);
+        std::string_view line, nextTag;
+        emptyLineLeft = false;
+        if (lf != std::string_view::npos && lf < sixty) {
+            line = rest.substr(0, lf);
+            if (!line.empty() && line.back() == '\r')
+                line.remove_suffix(1);
+            rest.remove_prefix(lf + 1);
+            nextTag = "CONT";
+            emptyLineLeft = rest.empty();
+        } else if (lf == std::string_view::npos && sixty == rest.size() && CountChars(rest) < 60) {
+            line = rest;
+            rest = {};
+        } else {
+            // Cut at the last blanks of the first 60 characters; a cut too near the start would make a run of
+            // short lines, so then the cut is at 60. A reader keeps one blank at the end of a text tag's line
+            // and none at the end of any other, and keeps every blank a CONC line starts with: so a text
+            // tag's line ends with the first blank of the run and any other line before it, the rest of the
+            // run starting the next line.
+            const size_t blank = rest.substr(0, sixty).rfind(' ');
+            size_t run = blank;
+            while (run != std::string_view::npos && run > 0 && rest[run - 1] == ' ')
+                --run;
+            size_t cut = sixty;
+            if (blank != std::string_view::npos && CountChars(rest.substr(0, run)) >= 10)
+                cut = IsTextTag(currentTag) ? run + 1 : run;
+            line = rest.substr(0, cut);
+            rest.remove_prefix(cut);
+            nextTag = "CONC";
+        }
+        Start(level, currentTag);
+        m_line.push_back(' ');
+        m_line.append(line);
+        Emit();
+        if (currentTag != "CONT" && currentTag != "CONC")
+            ++level;
+        currentTag = nextTag;
+    }
+}
+
+void GedcomLineWriter::Citation(int level, long long sourceId, std::string_view sourceText) {
+    if (sourceId > 0 && m_pSourceIds && m_pSourceIds->count(sourceId)) {
+        PutPointer(level, "SOUR", 'S', sourceId);
+        LongText(level + 1, "PAGE", sourceText);
+    } else {
+        LongText(level, "SOUR", sourceText);
+    }
+}
+
+void GedcomLineWriter::DateAndPlace(db::Statement& row, int prefix, int from, int to, int place) {
+    if (const std::string_view fromDate = row.FieldUtf8(from); !fromDate.empty()) {
+        const std::string_view prefixText = row.FieldUtf8(prefix), toDate = row.FieldUtf8(to);
+        m_value.clear();
+        if (!IsAscii(prefixText) || !IsAscii(fromDate) || !IsAscii(toDate) ||
+            !AppendGedcomDate(prefixText, fromDate, toDate, m_value))
+            m_value =
+                FormatGedcomDate(Utf8Text(prefixText), Utf8Text(fromDate), Utf8Text(toDate)).utf8_string();
+        Put(2, "DATE", m_value);
+    }
+    if (const std::string_view text = row.FieldUtf8(place); !text.empty())
+        Put(2, "PLAC", text);
+}
+
+void GedcomLineWriter::PutName(int level, std::string_view prefix, std::string_view given,
+                               std::string_view surname, std::string_view postfix) {
+    if (PlainUtf8(prefix) && PlainUtf8(given) && PlainUtf8(surname) && PlainUtf8(postfix)) {
+        m_value.assign(given);
+        m_value.push_back('/');
+        if (!prefix.empty()) {
+            m_value.append(prefix);
+            m_value.push_back(' ');
+        }
+        m_value.append(surname);
+        m_value.push_back('/');
+        m_value.append(postfix);
+    } else {
+        m_value = FormatGedcomName(Utf8Text(prefix), Utf8Text(given), Utf8Text(surname), Utf8Text(postfix))
+                      .utf8_string();
+    }
+    Put(level, "NAME", m_value);
+}
+
+// The parts of an address one by one after its text, as GEDCOM has them: a reader takes them as they are
+// instead of guessing them from the lines (a street alone is no post office).
+void GedcomLineWriter::AddressParts(int level, std::string_view address, std::string_view postalCode,
+                                    std::string_view postOffice, std::string_view country) {
+    const char* const lineTags[] = {"ADR1", "ADR2"};
+    for (const char* tag : lineTags) {
+        if (address.empty())
+            break;
+        const size_t lf = address.find('\n');
+        std::string_view line = address.substr(0, lf);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (!line.empty())
+            Put(level, tag, line);
+        address.remove_prefix(lf == std::string_view::npos ? address.size() : lf + 1);
+    }
+    if (!postOffice.empty())
+        Put(level, "CITY", postOffice);
+    if (!postalCode.empty())
+        Put(level, "POST", postalCode);
+    if (!country.empty())
+        Put(level, "CTRY", country);
+}

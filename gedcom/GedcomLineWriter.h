@@ -1,0 +1,85 @@
+#pragma once
+// The lines of a GEDCOM file as the exporter makes them. A line is built as UTF-8 bytes in one buffer and
+// then handed on whole: to the file, which converts it for the code page, ANSEL and UTF-16, or to a block of
+// text that a thread of the person pass fills and the file's writer later hands on in order. Each thread has
+// its own GedcomLineWriter; the settings they share are only read.
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+class ZZTextIO;
+namespace db {
+class Statement;
+}
+
+// True when tag is one whole entry of a "|"-separated list (never a part of one: "IRT" is not BIRT).
+bool InGedcomTagList(std::string_view list, std::string_view tag);
+
+class GedcomLineWriter {
+public:
+    // false: the texts as reports show them (markup removed).
+    bool m_bKeepMarkup = true;
+    // The sources the file has records for: a citation of any other is written as its text alone.
+    const std::unordered_set<long long>* m_pSourceIds = nullptr;
+
+    // Each line goes to the file as it is made.
+    void SendTo(ZZTextIO& file) {
+        m_pFile = &file;
+        m_pText = nullptr;
+        m_pLineEnds = nullptr;
+    }
+    // Each line is appended to text with a LF after it; lineEnds, when given, gets the offset of each line's
+    // end (before the LF), for a file that takes its lines one by one.
+    void CollectIn(std::string& text, std::vector<size_t>* lineEnds) {
+        m_pFile = nullptr;
+        m_pText = &text;
+        m_pLineEnds = lineEnds;
+    }
+    // One line of UTF-8 bytes to the file, in its character set; characters it cannot hold are counted there.
+    static void WriteLine(ZZTextIO& file, std::string_view utf8);
+
+    void Start(int level, std::string_view tag);
+    void AddValue(std::string_view utf8);  // a blank and the text, markup removed unless kept
+    void AddPointer(char kind, long long id);
+    void Emit();
+    void Put(int level, std::string_view tag) {
+        Start(level, tag);
+        Emit();
+    }
+    void Put(int level, std::string_view tag, std::string_view utf8) {
+        Start(level, tag);
+        AddValue(utf8);
+        Emit();
+    }
+    void PutPointer(int level, std::string_view tag, char kind, long long id) {
+        Start(level, tag);
+        AddPointer(kind, id);
+        Emit();
+    }
+    // "0 @Xn@ TAG", the first line of a record.
+    void PutRecord(char kind, long long id, std::string_view tag);
+    // A tagged text with CONT lines for its stored lines and CONC lines where a line passes 60 characters.
+    void LongText(int level, std::string_view tag, std::string_view utf8);
+    // A citation: a pointer to the source record with the citation text as its page, or the citation text
+    // alone when it names no source the file holds; nothing when both are empty.
+    void Citation(int level, long long sourceId, std::string_view sourceText);
+    // An event's DATE line, when it has a first date, and its PLAC line, from the columns of its row.
+    void DateAndPlace(db::Statement& row, int prefix, int from, int to, int place);
+    // The parts of an address one by one after its text.
+    void AddressParts(int level, std::string_view address, std::string_view postalCode,
+                      std::string_view postOffice, std::string_view country);
+    // The NAME value of the four name columns, as FormatGedcomName makes it.
+    void PutName(int level, std::string_view prefix, std::string_view given, std::string_view surname,
+                 std::string_view postfix);
+
+    std::string m_line;
+
+private:
+    std::string_view Prepared(std::string_view utf8);
+
+    ZZTextIO* m_pFile = nullptr;
+    std::string* m_pText = nullptr;
+    std::vector<size_t>* m_pLineEnds = nullptr;
+    std::string m_prepared, m_value;
+};

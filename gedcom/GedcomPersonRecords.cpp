@@ -1,0 +1,201 @@
+#include "gedcom/GedcomPersonRecords.h"
+
+#include <algorithm>
+
+#include "family/GedcomExportQueries.h"
+#include "gedcom/GedcomExportText.h"
+#include "gedcom/GedcomExporter.h"
+#include "platform/db/Statement.h"
+
+namespace {
+
+// Tags GEDCOM defines for individuals; anything else is written as a user tag with a leading "_".
+constexpr std::string_view kAttributeTags = "CAST|DSCR|EDUC|NATI|NCHI|NMR|OCCU|PROP|RELI|SSN|TITL|";
+constexpr std::string_view kEventTags =
+    "BIRT|CHR|DEAT|BURI|CREM|BAPM|BARM|BASM|BLES|CHRA|CONF|FCOM|ORDN|NATU|EMIG|IMMI|CENS|PROB|WILL|GRAD|"
+    "RETI|EVEN|RESI|";
+constexpr std::string_view kAdoptionTag = "ADOP|";
+
+using Q = GedcomExportQueries;
+
+std::string_view View(const std::string& s) {
+    return std::string_view(s);
+}
+
+}  // namespace
+
+GedcomPersonRecords::GedcomPersonRecords(const GedcomPersonContext& context, bool lineEnds)
+    : m_context(context), m_bLineEnds(lineEnds) {
+    m_lines.m_bKeepMarkup = context.keepMarkup;
+    m_lines.m_pSourceIds = context.sourceIds;
+}
+
+CAdoptionData* GedcomPersonRecords::FirstAdoptionOf(int childId) {
+    const auto it = m_context.adoptionsByChild->find(childId);
+    return it == m_context.adoptionsByChild->end() ? nullptr : &(*m_context.adoptions)[it->second.front()];
+}
+
+void GedcomPersonRecords::WriteAdoptionEvents(int unitId) {
+    const auto it = m_context.adoptionsByChild->find(unitId);
+    if (it == m_context.adoptionsByChild->end())
+        return;
+    for (size_t k : it->second) {
+        const CAdoptionData& a = (*m_context.adoptions)[k];
+        m_lines.Put(1, "ADOP");
+        if (!a.m_strDate.empty())
+            m_lines.Put(2, "DATE", View(a.m_strDate.utf8_string()));
+        if (!a.m_strPlace.empty())
+            m_lines.Put(2, "PLAC", View(a.m_strPlace.utf8_string()));
+        if (!a.m_strType.empty())
+            m_lines.Put(2, "TYPE", View(a.m_strType.utf8_string()));
+        if (!a.m_strNote.empty())
+            m_lines.LongText(2, "NOTE", View(a.m_strNote.utf8_string()));
+        m_lines.Citation(2, a.m_nSourceId, View(a.m_strSourceText.utf8_string()));
+        m_lines.PutPointer(2, "FAMC", 'F', a.m_nFamilyNumber);
+        m_lines.Put(3, "ADOP", View(a.m_strAdoptedBy.utf8_string()));
+    }
+}
+
+void GedcomPersonRecords::WriteNotice(db::Statement& n, int unitId, GedcomPersonBlock& block) {
+    const std::string_view tag = n.FieldUtf8(Q::N_TAG);
+    const bool attribute = InGedcomTagList(kAttributeTags, tag);
+    std::string_view eventList = kEventTags;
+    if (tag == "ADOP") {
+        if (CAdoptionData* a = FirstAdoptionOf(unitId)) {
+            if (a->m_strPlace.empty())
+                a->m_strPlace = n.FieldText(Q::N_PLACE);
+            if (a->m_strDate.empty())
+                a->m_strDate = FormatGedcomDate(n.FieldText(Q::N_PREFIX_DATE), n.FieldText(Q::N_FROM),
+                                                n.FieldText(Q::N_TO));
+            if (a->m_strNote.empty())
+                a->m_strNote = n.FieldText(Q::N_NOTE);
+            eventList = kAdoptionTag;
+        }
+    }
+    const std::string_view head = tag.substr(0, 4);
+    if (head == "NOTE") {
+        m_lines.LongText(1, tag, n.FieldUtf8(Q::N_NOTE));
+        return;
+    }
+    if (head == "NAME") {
+        m_lines.PutName(1, n.FieldUtf8(Q::N_NAME_PREFIX), n.FieldUtf8(Q::N_GIVEN), n.FieldUtf8(Q::N_SURNAME),
+                        n.FieldUtf8(Q::N_POSTFIX));
+        if (const std::string_view type = n.FieldUtf8(Q::N_TYPE); !type.empty())
+            m_lines.Put(2, "NOTE", type);
+        return;
+    }
+    if (tag == "SOUR") {
+        m_lines.Citation(1, n.FieldInt(Q::N_SOURCE_ID), n.FieldUtf8(Q::N_SOURCE_TEXT));
+        return;
+    }
+
+    // GEDCOM's own attribute and event tags go out as they are; a user tag keeps its "_" or gets one. The
+    // description is the value of the line, for events as for attributes and user tags.
+    const bool event = InGedcomTagList(eventList, tag);
+    m_written.clear();
+    if (!attribute && !event && tag.rfind('_', 0) != 0)
+        m_written.push_back('_');
+    m_written.append(tag);
+    if (const std::string_view description = n.FieldUtf8(Q::N_DESCRIPTION); !description.empty())
+        m_lines.LongText(1, m_written, description);
+    else
+        m_lines.Put(1, m_written);
+    if (const std::string_view type = n.FieldUtf8(Q::N_TYPE); !type.empty())
+        m_lines.Put(2, "TYPE", type);
+    m_lines.DateAndPlace(n, Q::N_PREFIX_DATE, Q::N_FROM, Q::N_TO, Q::N_PLACE);
+
+    const std::string_view street = n.FieldUtf8(Q::N_ADDRESS), postalCode = n.FieldUtf8(Q::N_POSTAL_CODE),
+                           postOffice = n.FieldUtf8(Q::N_POST_OFFICE), country = n.FieldUtf8(Q::N_COUNTRY),
+                           email = n.FieldUtf8(Q::N_EMAIL);
+    if (!street.empty() || !postalCode.empty() || !postOffice.empty() || !country.empty() || !email.empty()) {
+        std::string& address = m_address;
+        address.assign(street);
+        std::string& postal = m_postal;
+        postal.assign(postalCode);
+        if (!postalCode.empty() && !postOffice.empty())
+            postal.push_back(' ');
+        postal.append(postOffice);
+        for (const std::string_view part : {std::string_view(postal), country, email}) {
+            if (part.empty())
+                continue;
+            if (!address.empty())
+                address.push_back('\n');
+            address.append(part);
+        }
+        m_lines.LongText(2, "ADDR", address);
+        m_lines.AddressParts(3, street, postalCode, postOffice, country);
+    }
+
+    // A picture's file is named in the database's picture folder when it has one, else alone: the reader
+    // looks for it beside the file.
+    const std::string_view media = n.FieldUtf8(Q::N_MEDIA_FILE);
+    if (!media.empty()) {
+        m_lines.Put(2, "OBJE");
+        if (const size_t dot = media.rfind('.'); dot != std::string_view::npos && dot > 0) {
+            const std::string_view form = media.substr(dot + 1);
+            m_lines.Put(3, "FORM", form == "jpg" ? "jpeg" : form);
+        }
+        if (const std::string_view title = n.FieldUtf8(Q::N_MEDIA_TITLE); !title.empty())
+            m_lines.Put(3, "TITL", title);
+        // Paths in the file use "/" whatever the system: the reader joins them with its own folder.
+        if (m_context.mediaPath.empty()) {
+            m_lines.Put(3, "FILE", media);
+        } else {
+            m_path.assign(m_context.mediaPath);
+            m_path.push_back('/');
+            m_path.append(media);
+            m_lines.Put(3, "FILE", m_path);
+        }
+        block.pictures.append(wxString::FromUTF8(media.data(), media.size()).utf8_string());
+        block.pictures.append("\r\n");
+    }
+    m_lines.LongText(2, "NOTE", n.FieldUtf8(Q::N_NOTE));
+    m_lines.Citation(2, n.FieldInt(Q::N_SOURCE_ID), n.FieldUtf8(Q::N_SOURCE_TEXT));
+}
+
+// The person's families of one sorted list, each once.
+void GedcomPersonRecords::PutFamilies(const std::vector<GedcomPersonLink>& links, long long unitId,
+                                      std::string_view tag) {
+    auto at = std::lower_bound(links.begin(), links.end(), unitId,
+                               [](const GedcomPersonLink& link, long long id) { return link.person < id; });
+    for (int previous = 0; at != links.end() && at->person == unitId; ++at) {
+        if (at->family == previous)
+            continue;
+        previous = at->family;
+        m_lines.PutPointer(1, tag, 'F', at->family);
+        // An adoption is told by the ADOP event; any other pedigree by its own word.
+        if (const wxString* pedigree = at->pedigree; pedigree && !pedigree->empty() && *pedigree != "adopted")
+            m_lines.Put(2, "PEDI", View(pedigree->utf8_string()));
+    }
+}
+
+void GedcomPersonRecords::Make(db::Statement& persons, db::Statement& notices, GedcomPersonBlock& block) {
+    block.Clear();
+    m_lines.CollectIn(block.text, m_bLineEnds ? &block.lineEnds : nullptr);
+    bool noticeReady = notices.Step();
+    while (persons.Step()) {
+        const long long unitId = persons.FieldInt(Q::P_UNIT);
+        m_lines.PutRecord('I', unitId, "INDI");
+        m_lines.PutName(1, persons.FieldUtf8(Q::P_PREFIX), persons.FieldUtf8(Q::P_GIVEN),
+                        persons.FieldUtf8(Q::P_SURNAME), persons.FieldUtf8(Q::P_POSTFIX));
+        // U is what a person without a SEX line gets; any other value is written as it is stored.
+        const std::string_view sex = persons.FieldUtf8(Q::P_SEX);
+        if (sex == "m" || sex == "f")
+            m_lines.Put(1, "SEX", sex == "m" ? "M" : "F");
+        else if (!sex.empty() && sex != "U" && sex != "u")
+            m_lines.Put(1, "SEX", sex);
+        while (noticeReady && notices.FieldInt(Q::N_UNIT) < unitId)
+            noticeReady = notices.Step();
+        while (noticeReady && notices.FieldInt(Q::N_UNIT) == unitId) {
+            WriteNotice(notices, static_cast<int>(unitId), block);
+            noticeReady = notices.Step();
+        }
+        m_lines.Citation(1, persons.FieldInt(Q::P_SOURCE_ID), persons.FieldUtf8(Q::P_SOURCE_TEXT));
+        WriteAdoptionEvents(static_cast<int>(unitId));
+        if (const std::string_view refn = persons.FieldUtf8(Q::P_REFN); !refn.empty())
+            m_lines.Put(1, "REFN", refn);
+        PutFamilies(*m_context.spouses, unitId, "FAMS");
+        PutFamilies(*m_context.parents, unitId, "FAMC");
+        block.persons.push_back({block.text.size(), block.lineEnds.size(), block.pictures.size()});
+    }
+}
