@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/PathArray.h"
 #include "core/Utilities.h"
 #include "platform/db/Connection.h"
 
@@ -139,29 +138,6 @@ bool HasRowWithKey(db::Connection& connection, const wxString& table, const wxSt
     return !connection
                 .QueryValue("SELECT 1 FROM " + Quoted(table) + " WHERE " + Quoted(keyColumn) + " = ?", {key})
                 .IsNull();
-}
-
-db::Statement& ColumnListInserter::StatementFor(const wxArrayString& names) {
-    auto same = [&names](const Insert& insert) {
-        return std::equal(insert.columns.begin(), insert.columns.end(), names.begin(), names.end());
-    };
-    if (m_last < m_inserts.size() && same(m_inserts[m_last]))
-        return m_inserts[m_last].statement;
-    for (m_last = 0; m_last < m_inserts.size(); ++m_last)
-        if (same(m_inserts[m_last]))
-            return m_inserts[m_last].statement;
-    std::vector<wxString> columns(names.begin(), names.end());
-    db::Statement statement = PrepareInsert(m_conn, m_table, columns);
-    m_inserts.push_back({std::move(columns), std::move(statement)});
-    return m_inserts.back().statement;
-}
-
-void ColumnListInserter::Add(const CPathArray& row) {
-    db::Statement& insert = StatementFor(row.GetNames());
-    const std::vector<db::Value>& values = row.GetValues();
-    for (size_t i = 0; i < values.size(); ++i)
-        insert.Bind(static_cast<int>(i) + 1, values[i]);
-    insert.Step();
 }
 
 int RemoveOrphanRelations(db::Connection& connection) {

@@ -8,7 +8,6 @@
 
 #include "platform/db/Statement.h"
 
-class CPathArray;
 namespace db {
 class Connection;
 }
@@ -42,28 +41,6 @@ std::vector<wxString> ColumnsWithoutDefault(db::Connection& connection, const wx
 // Whether the table has a row whose keyColumn holds key.
 bool HasRowWithKey(db::Connection& connection, const wxString& table, const wxString& keyColumn,
                    long long key);
-
-// Rows written from a column list through one prepared insert per list of columns.
-class ColumnListInserter {
-public:
-    ColumnListInserter(db::Connection& connection, const wxString& table)
-        : m_conn(connection), m_table(table) {}
-    void Add(const CPathArray& row);
-
-private:
-    struct Insert {
-        std::vector<wxString> columns;
-        db::Statement statement;
-    };
-    // Found by comparing the names, the last one used first: rows of one kind mostly come in runs, and a
-    // key string made per row cost more than the insert around it.
-    db::Statement& StatementFor(const wxArrayString& names);
-
-    db::Connection& m_conn;
-    wxString m_table;
-    std::vector<Insert> m_inserts;
-    size_t m_last = 0;
-};
 
 // Deletes the relations whose first or second unit has no row; their number.
 int RemoveOrphanRelations(db::Connection& connection);
