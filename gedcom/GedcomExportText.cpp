@@ -3,7 +3,6 @@
 namespace {
 
 const char kMonths[] = "JANFEBMARAPRMAYJUNJULAUGSEPOCTNOVDEC";
-const char kQualifiers[] = "|FROM|TO|CAL|BEF|AFT|BET|ABT|EST|INT|";
 
 // The value of two decimal digits; -1 when either is not a digit.
 int TwoDigits(const wxString& text, size_t at) {
@@ -36,34 +35,27 @@ wxString ConvertDate(const wxString& date) {
 
 wxString FormatGedcomDate(const wxString& prefix, const wxString& fromDate, const wxString& toDate) {
     const wxString qualifier = prefix.Upper();
-    bool listed = false;
-    if (!qualifier.empty()) {
-        const size_t at = wxString(kQualifiers).find(qualifier);
-        listed = at != wxString::npos && at > 0;
-    }
-    wxString word, separator;
-    if (listed) {
-        if (qualifier == "FROM" && !toDate.empty()) {
-            word = qualifier;
-            separator = "TO";
-        } else if ((qualifier == "FROM" || qualifier == "TO" || qualifier == "BEF" || qualifier == "AFT" ||
-                    qualifier == "ABT" || qualifier == "EST" || qualifier == "CAL" || qualifier == "INT") &&
-                   toDate.empty()) {
-            word = qualifier;
-        } else if (qualifier == "BET") {
-            // Without its end the range is written as stored, rather than as a plain date.
-            word = qualifier;
-            if (!toDate.empty())
-                separator = "AND";
-        }
-    }
+    const GedcomDateQualifier use = GedcomDateQualifierOf(qualifier.utf8_string(), !toDate.empty());
     wxString phrase;
-    if (!word.empty())
-        phrase = word + " ";
+    if (use.written)
+        phrase = qualifier + " ";
     phrase += ConvertDate(fromDate);
-    if (!separator.empty())
-        phrase += " " + separator + " " + ConvertDate(toDate);
+    if (use.separator)
+        phrase += " " + wxString(use.separator) + " " + ConvertDate(toDate);
     return phrase;
+}
+
+GedcomDateQualifier GedcomDateQualifierOf(std::string_view word, bool hasToDate) {
+    if (word == "FROM" && hasToDate)
+        return {true, "TO"};
+    if ((word == "FROM" || word == "TO" || word == "BEF" || word == "AFT" || word == "ABT" || word == "EST" ||
+         word == "CAL" || word == "INT") &&
+        !hasToDate)
+        return {true, nullptr};
+    // Without its end the range is written as stored, rather than as a plain date.
+    if (word == "BET")
+        return {true, hasToDate ? "AND" : nullptr};
+    return {};
 }
 
 wxString FormatGedcomName(const wxString& prefix, const wxString& givenNames, const wxString& surname,

@@ -105,20 +105,7 @@ bool AppendGedcomDate(std::string_view prefix, std::string_view from, std::strin
     // Only a whole qualifier counts; a longer prefix is none of them.
     const std::string_view word =
         shortPrefix ? std::string_view(qualifier, prefix.size()) : std::string_view();
-    const char* separator = nullptr;
-    bool written = false;
-    if (word == "FROM" && !to.empty()) {
-        written = true;
-        separator = "TO";
-    } else if ((word == "FROM" || word == "TO" || word == "BEF" || word == "AFT" || word == "ABT" ||
-                word == "EST" || word == "CAL" || word == "INT") &&
-               to.empty()) {
-        written = true;
-    } else if (word == "BET") {
-        written = true;
-        if (!to.empty())
-            separator = "AND";
-    }
+    const auto [written, separator] = GedcomDateQualifierOf(word, !to.empty());
     if (written) {
         out.append(word);
         out.push_back(' ');
