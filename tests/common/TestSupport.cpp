@@ -1,4 +1,5 @@
 #include "tests/common/TestSupport.h"
+#include "tests/common/DisplayWait.h"
 
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
@@ -139,7 +140,7 @@ void EnsureWxStarted() {
     static int argc = 1;
     static char arg0[] = "pelloran-test";
     static char* argv[] = {arg0, nullptr};
-    if (!wxEntryStart(argc, argv) || !wxTheApp) {
+    if (!WaitForDisplay(20) || !wxEntryStart(argc, argv) || !wxTheApp) {
         std::fprintf(stderr, "wx could not start: a window test needs a display (run it under xvfb-run)\n");
         std::abort();
     }
