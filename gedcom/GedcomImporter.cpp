@@ -1094,6 +1094,34 @@ void GedcomImporter::WriteRows(WriteBatch& batch, size_t first, size_t end) {
     }
 }
 
+void GedcomImporter::BindRow(db::Statement& insert, const WriteBatch& batch, const WriteBatch::Entry& entry,
+                             size_t columns, size_t first, BoundSlots& bound, std::uint32_t& inPlace) {
+    const WriteBatch::Cell* cell = batch.cells.data() + entry.first;
+    const WriteBatch::Cell* const end = cell + entry.count;
+    for (size_t k = 0; k < columns; ++k) {
+        const size_t slot = first + k;
+        const int position = static_cast<int>(slot) + 1;
+        if (cell == end || cell->position != k) {
+            if (bound[slot])
+                insert.BindNull(position);
+            bound[slot] = false;
+            continue;
+        }
+        bound[slot] = true;
+        if (cell->kind == Field::Int) {
+            insert.BindInt(position, cell->number);
+        } else if (cell->inPlace) {
+            insert.BindTextUtf8InPlace(position, *cell->inPlace);
+            inPlace |= std::uint32_t{1} << k;
+        } else {
+            insert.BindTextUtf8(
+                position,
+                std::string_view(batch.bytes).substr(static_cast<size_t>(cell->number), cell->size));
+        }
+        ++cell;
+    }
+}
+
 void GedcomImporter::StepRow(WriteBatch& batch, const WriteBatch::Entry& entry) {
     const int statement = entry.statement;
     db::Statement& insert = m_inserts[statement];
@@ -1102,55 +1130,29 @@ void GedcomImporter::StepRow(WriteBatch& batch, const WriteBatch::Entry& entry) 
         for (Column c : InsertColumns(statement))
             names.emplace_back(kColumnNames[c]);
         insert = PrepareInsert(m_conn, kTableNames[statement == kTableCount ? kUnits : statement], names);
-        m_boundValues[statement] = 0;
+        m_boundValues[statement].reset();
     }
-    // A bound value stays until it is bound again, and most columns of most rows are null: only a column
-    // that held a value in an earlier row is bound null again.
-    std::uint32_t& bound = m_boundValues[statement];
     // A whole note record's text is read by SQLite where it is, not copied first: the record the insert
     // makes of it is a copy already. The positions are bound to null again after the step, whatever it
     // gives, so that the statement never keeps a text the next row frees.
     struct InPlace {
         db::Statement& insert;
-        std::uint32_t& bound;
+        BoundSlots& bound;
         std::uint32_t positions = 0;
         ~InPlace() {
             for (int p = 0; p < 32; ++p)
                 if (positions & (std::uint32_t{1} << p)) {
                     try {
                         insert.BindNull(p + 1);
-                        bound &= ~(std::uint32_t{1} << p);
+                        bound[static_cast<size_t>(p)] = false;
                     } catch (const db::DbError&) {
                         // Only a position the statement does not have fails, and this one was bound.
                     }
                 }
         }
-    } inPlace{insert, bound};
-    const WriteBatch::Cell* cell = batch.cells.data() + entry.first;
-    const WriteBatch::Cell* const end = cell + entry.count;
-    const size_t columns = InsertColumns(statement).size();
-    for (size_t k = 0; k < columns; ++k) {
-        const int position = static_cast<int>(k) + 1;
-        const std::uint32_t bit = std::uint32_t{1} << k;
-        if (cell == end || cell->position != k) {
-            if (bound & bit)
-                insert.BindNull(position);
-            bound &= ~bit;
-            continue;
-        }
-        bound |= bit;
-        if (cell->kind == Field::Int) {
-            insert.BindInt(position, cell->number);
-        } else if (cell->inPlace) {
-            insert.BindTextUtf8InPlace(position, *cell->inPlace);
-            inPlace.positions |= bit;
-        } else {
-            insert.BindTextUtf8(
-                position,
-                std::string_view(batch.bytes).substr(static_cast<size_t>(cell->number), cell->size));
-        }
-        ++cell;
-    }
+    } inPlace{insert, m_boundValues[statement]};
+    BindRow(insert, batch, entry, InsertColumns(statement).size(), 0, m_boundValues[statement],
+            inPlace.positions);
     insert.Step();
 }
 
@@ -1158,7 +1160,7 @@ void GedcomImporter::StepRows(WriteBatch& batch, const size_t* entries) {
     const int statement = batch.entries[entries[0]].statement;
     const std::vector<Column>& columns = InsertColumns(statement);
     db::Statement& insert = m_multiInserts[statement];
-    std::bitset<kRowsPerInsert* 32>& bound = m_multiBound[statement];
+    BoundSlots& bound = m_multiBound[statement];
     if (!insert.IsValid()) {
         std::vector<wxString> names;
         for (Column c : columns)
@@ -1167,29 +1169,11 @@ void GedcomImporter::StepRows(WriteBatch& batch, const size_t* entries) {
                                static_cast<int>(kRowsPerInsert));
         bound.reset();
     }
-    for (size_t row = 0; row < kRowsPerInsert; ++row) {
-        const WriteBatch::Entry& entry = batch.entries[entries[row]];
-        const WriteBatch::Cell* cell = batch.cells.data() + entry.first;
-        const WriteBatch::Cell* const end = cell + entry.count;
-        for (size_t k = 0; k < columns.size(); ++k) {
-            const size_t slot = row * columns.size() + k;
-            const int position = static_cast<int>(slot) + 1;
-            if (cell == end || cell->position != k) {
-                if (bound[slot])
-                    insert.BindNull(position);
-                bound[slot] = false;
-                continue;
-            }
-            bound[slot] = true;
-            if (cell->kind == Field::Int)
-                insert.BindInt(position, cell->number);
-            else
-                insert.BindTextUtf8(
-                    position,
-                    std::string_view(batch.bytes).substr(static_cast<size_t>(cell->number), cell->size));
-            ++cell;
-        }
-    }
+    // The rows that come here have no text bound where it is (those go alone).
+    std::uint32_t inPlace = 0;
+    for (size_t row = 0; row < kRowsPerInsert; ++row)
+        BindRow(insert, batch, batch.entries[entries[row]], columns.size(), row * columns.size(), bound,
+                inPlace);
     insert.Step();
 }
 

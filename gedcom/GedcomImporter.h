@@ -369,6 +369,14 @@ private:
     static constexpr size_t kRowsPerInsert = 16;
     void WriteRows(WriteBatch& batch, size_t first, size_t end);
     void StepRows(WriteBatch& batch, const size_t* entries);
+    // Per insert, the positions (from 0) bound to a value rather than null in its last run.
+    using BoundSlots = std::bitset<kRowsPerInsert * 32>;
+    // Binds a row's cells to the positions of its columns, from slot `first` on (a slot is a position from
+    // 0). A bound value stays until it is bound again and most columns of most rows are null, so only a slot
+    // that held a value in the run before is bound null again. The slots of texts bound where they are go
+    // into `inPlace` as they are bound.
+    void BindRow(db::Statement& insert, const WriteBatch& batch, const WriteBatch::Entry& entry,
+                 size_t columns, size_t first, BoundSlots& bound, std::uint32_t& inPlace);
     std::vector<size_t> m_tableRows;  // the writing thread's: the entries of one table's rows
     // Hands the rows and lines gathered so far to the writing thread.
     void HandBatch();
@@ -397,10 +405,9 @@ private:
     bool m_bOwnFile = false;  // written by this program's export: citations and source texts read exactly
     std::array<Field, kColumnCount> m_fields;
     std::array<db::Statement, kTableCount + 1> m_inserts;  // the last: Units with a CreateDate
-    // Per insert, the positions (from 0) bound to a value rather than null in its last row.
-    std::array<std::uint32_t, kTableCount + 1> m_boundValues{};
+    std::array<BoundSlots, kTableCount + 1> m_boundValues{};
     std::array<db::Statement, kTableCount + 1> m_multiInserts;  // of kRowsPerInsert rows
-    std::array<std::bitset<kRowsPerInsert * 32>, kTableCount + 1> m_multiBound;
+    std::array<BoundSlots, kTableCount + 1> m_multiBound;
     pf::PhaseTimes m_times;
 
     // First pass.
