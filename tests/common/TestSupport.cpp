@@ -1,9 +1,9 @@
 #include "tests/common/TestSupport.h"
-#include "tests/common/DisplayWait.h"
 
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +12,8 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <thread>
+#include <vector>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -131,6 +133,36 @@ wxString TempHome::File(const wxString& name) const {
     return m_path + "/" + name;
 }
 
+namespace {
+
+// When many window tests start at once, the virtual display now and then refuses a connection, the toolkit
+// does not start, and a test with nothing wrong would fail. The test program then starts over, as it was
+// started, a few times with a growing pause; without a display at all it gives up at once.
+[[noreturn]] void StartOverOrAbort() {
+    const char* display = std::getenv("DISPLAY");
+    const char* tried = std::getenv("PELLORAN_DISPLAY_TRIES");
+    const int tries = tried ? std::atoi(tried) : 0;
+    std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
+    std::vector<std::string> args;
+    for (std::string arg; std::getline(cmdline, arg, '\0');)
+        args.push_back(arg);
+    if (display && *display && tries < 5 && !args.empty()) {
+        std::fprintf(stderr, "the display refused the toolkit: starting over\n");
+        std::fflush(nullptr);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200 * (tries + 1)));
+        setenv("PELLORAN_DISPLAY_TRIES", std::to_string(tries + 1).c_str(), 1);
+        std::vector<char*> argv;
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        execv("/proc/self/exe", argv.data());
+    }
+    std::fprintf(stderr, "wx could not start: a window test needs a display (run it under xvfb-run)\n");
+    std::abort();
+}
+
+}  // namespace
+
 void EnsureWxStarted() {
     static bool started = false;
     if (started)
@@ -140,10 +172,8 @@ void EnsureWxStarted() {
     static int argc = 1;
     static char arg0[] = "pelloran-test";
     static char* argv[] = {arg0, nullptr};
-    if (!WaitForDisplay(20) || !wxEntryStart(argc, argv) || !wxTheApp) {
-        std::fprintf(stderr, "wx could not start: a window test needs a display (run it under xvfb-run)\n");
-        std::abort();
-    }
+    if (!wxEntryStart(argc, argv) || !wxTheApp)
+        StartOverOrAbort();
     wxTheApp->CallOnInit();
     wxSetAssertHandler(FailTestOnAssert);
     // An error logged in a window test would open a message box at idle time and hang the test.
