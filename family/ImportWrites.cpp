@@ -42,7 +42,8 @@ long FindOrAddGroup(db::Connection& connection, const wxString& name) {
     }
 }
 
-std::vector<wxString> DropSecondaryIndexes(db::Connection& connection, const std::vector<wxString>& tables) {
+std::vector<wxString> DropSecondaryIndexes(db::Connection& connection, const std::vector<wxString>& tables,
+                                           const std::vector<wxString>& keep) {
     wxString list;
     db::Params params;
     for (const wxString& table : tables) {
@@ -56,6 +57,8 @@ std::vector<wxString> DropSecondaryIndexes(db::Connection& connection, const std
                                   list + ") ORDER BY rowid",
                               params);
          !rs.IsEOF(); rs.MoveNext()) {
+        if (std::find(keep.begin(), keep.end(), rs.Field(0).AsString()) != keep.end())
+            continue;
         names.push_back(rs.Field(0).AsString());
         statements.push_back(rs.Field(1).AsString());
     }
@@ -109,18 +112,31 @@ wxString Quoted(const wxString& name) {
 }  // namespace
 
 db::Statement PrepareInsert(db::Connection& connection, const wxString& table,
-                            const std::vector<wxString>& columns, int rows) {
+                            const std::vector<wxString>& columns, int rows, const wxString& sharedColumn) {
     wxString sql = "INSERT INTO " + Quoted(table);
     if (columns.empty())
         return connection.Prepare(sql + " DEFAULT VALUES");
-    wxString names, marks;
-    for (size_t k = 0; k < columns.size(); ++k) {
+    wxString names;
+    for (size_t k = 0; k < columns.size(); ++k)
         names += (k ? ", " : "") + Quoted(columns[k]);
-        marks += k ? ", ?" : "?";
+    if (sharedColumn.empty()) {
+        wxString marks;
+        for (size_t k = 0; k < columns.size(); ++k)
+            marks += k ? ", ?" : "?";
+        sql += " (" + names + ") VALUES (" + marks + ")";
+        for (int i = 1; i < rows; ++i)
+            sql += ", (" + marks + ")";
+        return connection.Prepare(sql);
     }
-    sql += " (" + names + ") VALUES (" + marks + ")";
-    for (int i = 1; i < rows; ++i)
-        sql += ", (" + marks + ")";
+    // Numbered, since a plain mark after the shared one would count on from it.
+    const size_t shared = static_cast<size_t>(rows) * columns.size() + 1;
+    sql += " (" + names + ", " + Quoted(sharedColumn) + ") VALUES ";
+    for (int i = 0; i < rows; ++i) {
+        sql += i ? ", (" : "(";
+        for (size_t k = 0; k < columns.size(); ++k)
+            sql += wxString::Format("?%zu, ", static_cast<size_t>(i) * columns.size() + k + 1);
+        sql += wxString::Format("?%zu)", shared);
+    }
     return connection.Prepare(sql);
 }
 

@@ -22,8 +22,10 @@ long FindOrAddGroup(db::Connection& connection, const wxString& name);
 // Drops the secondary indexes of the tables (Units, Notices, ...) and returns the statements that make them
 // again, in their order. Filling a table without them and making each once at the end is far faster than
 // keeping them up to date row by row; both belong inside the filling transaction, so that a crash never
-// leaves the file without its indexes.
-std::vector<wxString> DropSecondaryIndexes(db::Connection& connection, const std::vector<wxString>& tables);
+// leaves the file without its indexes. The indexes named in `keep` stay: an index whose keys come in
+// ascending order gets each entry at its end, which costs less than making it again.
+std::vector<wxString> DropSecondaryIndexes(db::Connection& connection, const std::vector<wxString>& tables,
+                                           const std::vector<wxString>& keep = {});
 void RestoreSecondaryIndexes(db::Connection& connection, const std::vector<wxString>& statements);
 // The same for tables of hundreds of thousands of rows written in the transaction at hand: each index's keys
 // are sorted in runs of a few megabytes, which is faster than one run of them all and lets the engine's
@@ -32,9 +34,11 @@ void RestoreSecondaryIndexes(db::Connection& connection, const std::vector<wxStr
 void RestoreLargeSecondaryIndexes(db::Connection& connection, const std::vector<wxString>& statements);
 
 // A prepared insert of one row (or of `rows` rows at once) into the named columns of a table, each value a
-// parameter, bound in column order row by row; without columns, one row of the table's defaults.
+// parameter, bound in column order row by row; without columns, one row of the table's defaults. A shared
+// column follows the others in every row with one parameter of its own, the last, that all rows take.
 db::Statement PrepareInsert(db::Connection& connection, const wxString& table,
-                            const std::vector<wxString>& columns, int rows = 1);
+                            const std::vector<wxString>& columns, int rows = 1,
+                            const wxString& sharedColumn = wxString());
 // The columns of a table, its key aside, whose default is null: a row that leaves one out gets the same
 // value as a row that writes null there.
 std::vector<wxString> ColumnsWithoutDefault(db::Connection& connection, const wxString& table);

@@ -1114,12 +1114,25 @@ void GedcomImporter::BindRow(db::Statement& insert, const WriteBatch& batch, con
             insert.BindTextUtf8InPlace(position, *cell->inPlace);
             inPlace |= std::uint32_t{1} << k;
         } else {
-            insert.BindTextUtf8(
+            // Read where it is, in the batch's bytes, which stay as they are until the batch is written.
+            insert.BindTextUtf8InPlace(
                 position,
                 std::string_view(batch.bytes).substr(static_cast<size_t>(cell->number), cell->size));
         }
         ++cell;
     }
+}
+
+// The rows of every statement but the one that writes a CHAN line's date take the creation time the column's
+// default would give them, bound once for all the rows of a run: the default works the local time out again
+// for every row.
+wxString GedcomImporter::SharedInsertColumn(int statement) {
+    return statement == kTableCount ? wxString() : wxString("CreateDate");
+}
+
+void GedcomImporter::BindCreateDate(db::Statement& insert, int statement, size_t parameters) {
+    if (statement != kTableCount)
+        insert.BindTextUtf8InPlace(static_cast<int>(parameters) + 1, m_createDateNow.Text());
 }
 
 void GedcomImporter::StepRow(WriteBatch& batch, const WriteBatch::Entry& entry) {
@@ -1129,12 +1142,14 @@ void GedcomImporter::StepRow(WriteBatch& batch, const WriteBatch::Entry& entry) 
         std::vector<wxString> names;
         for (Column c : InsertColumns(statement))
             names.emplace_back(kColumnNames[c]);
-        insert = PrepareInsert(m_conn, kTableNames[statement == kTableCount ? kUnits : statement], names);
+        insert = PrepareInsert(m_conn, kTableNames[statement == kTableCount ? kUnits : statement], names, 1,
+                               SharedInsertColumn(statement));
         m_boundValues[statement].reset();
     }
-    // A whole note record's text is read by SQLite where it is, not copied first: the record the insert
-    // makes of it is a copy already. The positions are bound to null again after the step, whatever it
-    // gives, so that the statement never keeps a text the next row frees.
+    // Every text is read by SQLite where it is, not copied first: the record the insert makes of it is a
+    // copy already. Each run binds every position that held a value again, so no run reads a text of a
+    // batch gone. A whole note record's text is bound to null again after the step all the same, whatever
+    // the step gives.
     struct InPlace {
         db::Statement& insert;
         BoundSlots& bound;
@@ -1151,8 +1166,9 @@ void GedcomImporter::StepRow(WriteBatch& batch, const WriteBatch::Entry& entry) 
                 }
         }
     } inPlace{insert, m_boundValues[statement]};
-    BindRow(insert, batch, entry, InsertColumns(statement).size(), 0, m_boundValues[statement],
-            inPlace.positions);
+    const size_t columns = InsertColumns(statement).size();
+    BindRow(insert, batch, entry, columns, 0, m_boundValues[statement], inPlace.positions);
+    BindCreateDate(insert, statement, columns);
     insert.Step();
 }
 
@@ -1166,14 +1182,15 @@ void GedcomImporter::StepRows(WriteBatch& batch, const size_t* entries) {
         for (Column c : columns)
             names.emplace_back(kColumnNames[c]);
         insert = PrepareInsert(m_conn, kTableNames[statement == kTableCount ? kUnits : statement], names,
-                               static_cast<int>(kRowsPerInsert));
+                               static_cast<int>(kRowsPerInsert), SharedInsertColumn(statement));
         bound.reset();
     }
-    // The rows that come here have no text bound where it is (those go alone).
+    // The rows that come here have no long text kept outside the batch (those go alone).
     std::uint32_t inPlace = 0;
     for (size_t row = 0; row < kRowsPerInsert; ++row)
         BindRow(insert, batch, batch.entries[entries[row]], columns.size(), row * columns.size(), bound,
                 inPlace);
+    BindCreateDate(insert, statement, kRowsPerInsert * columns.size());
     insert.Step();
 }
 
@@ -2170,9 +2187,15 @@ void GedcomImporter::SecondPass() {
     bool stopped = false;
     m_conn.Begin();
     IndexAdoptions();
+    // Kept as the rows go in, since their entries come in key order and each goes at the end of its index,
+    // which costs less than making the index again: those on columns the pass never writes (their entries
+    // in the order of the rows) and that of the notices by person and row (a person's notices come
+    // together, in their order, one person after the other).
     const std::vector<wxString> indexes =
-        m_nFileLength >= m_nKeepIndexesBelow ? DropSecondaryIndexes(m_conn, {"Units", "Notices", "Relations"})
-                                             : std::vector<wxString>();
+        m_nFileLength >= m_nKeepIndexesBelow
+            ? DropSecondaryIndexes(m_conn, {"Units", "Notices", "Relations"},
+                                   {"Units_GroupId", "Units_CheckOutId", "Notices_UnitId_NoticeRow"})
+            : std::vector<wxString>();
     // A new database's tables hold no row the pass could collide with, and the ids it gives are its own, so
     // no row written on the thread is refused the way a record is: any failure there ends the import.
     if (m_nFileLength >= m_nWriteOnThreadFrom)

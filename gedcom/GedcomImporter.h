@@ -23,6 +23,7 @@
 #include "core/DatabaseCommands.h"
 #include "core/JobProgress.h"
 #include "core/ZZTextIO.h"
+#include "family/CreateDateNow.h"
 #include "gedcom/GedcomLine.h"
 #include "gedcom/ImportShared.h"
 #include "platform/JobThread.h"
@@ -373,10 +374,15 @@ private:
     using BoundSlots = std::bitset<kRowsPerInsert * 32>;
     // Binds a row's cells to the positions of its columns, from slot `first` on (a slot is a position from
     // 0). A bound value stays until it is bound again and most columns of most rows are null, so only a slot
-    // that held a value in the run before is bound null again. The slots of texts bound where they are go
-    // into `inPlace` as they are bound.
+    // that held a value in the run before is bound null again. Texts are bound where they are, not copied;
+    // the slots of long ones kept outside the batch go into `inPlace` as they are bound.
     void BindRow(db::Statement& insert, const WriteBatch& batch, const WriteBatch::Entry& entry,
                  size_t columns, size_t first, BoundSlots& bound, std::uint32_t& inPlace);
+    // The column a statement's rows share one parameter of (CreateDate, unless a CHAN line gave it), and
+    // the creation time bound to it after the `parameters` of the rows; the writing thread's.
+    static wxString SharedInsertColumn(int statement);
+    void BindCreateDate(db::Statement& insert, int statement, size_t parameters);
+    CreateDateNow m_createDateNow;
     std::vector<size_t> m_tableRows;  // the writing thread's: the entries of one table's rows
     // Hands the rows and lines gathered so far to the writing thread.
     void HandBatch();

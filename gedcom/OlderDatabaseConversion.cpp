@@ -20,6 +20,7 @@
 #include "core/Log.h"
 #include "core/Utilities.h"
 #include "database/MediaFolder.h"
+#include "family/CreateDateNow.h"
 #include "family/DatabaseVariables.h"
 #include "family/ImportWrites.h"
 #include "gedcom/ImportShared.h"
@@ -379,28 +380,6 @@ private:
     size_t m_rows = 0;  // rows complete and waiting
     bool m_wrote = false;
     int m_ownedUsed = 0;
-};
-
-// What the CreateDate columns' default, datetime('now', 'localtime'), gives a row written now: the local
-// time of the second, as the engine would work it out again for every row.
-class CreateDateNow {
-public:
-    std::string_view Text() {
-        timespec now;
-        clock_gettime(CLOCK_REALTIME, &now);
-        if (now.tv_sec != m_second) {
-            m_second = now.tv_sec;
-            tm local;
-            localtime_r(&m_second, &local);
-            m_length = std::strftime(m_text, sizeof m_text, "%Y-%m-%d %H:%M:%S", &local);
-        }
-        return std::string_view(m_text, m_length);
-    }
-
-private:
-    time_t m_second = -1;
-    char m_text[32] = {};
-    size_t m_length = 0;
 };
 
 enum NoticeColumn {

@@ -203,6 +203,71 @@ TEST_F(GedcomImport, IndexesSurviveEveryEnd) {
     }
 }
 
+// A large file's way (most indexes set aside and made again, the rows written on a thread of their own, many
+// to a statement) gives the database of a small file's (every index kept up to date row by row): the same
+// rows, a creation time as the column's default gives it where no CHAN line gives one, and the template's
+// indexes, consistent with their tables. A family comes before its persons, so the clean-up numbers its
+// marriage; a person's second name comes after a notice, so the notices by row do not come in order.
+TEST_F(GedcomImport, LargeFileWayGivesTheSmallFileWaysDatabase) {
+    std::string text =
+        "0 HEAD\n1 CHAR UTF-8\n0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE 1920\n1 CHIL @I3@\n"
+        "0 @I1@ INDI\n1 NAME Karl /Berg/\n1 SEX M\n1 FAMS @F2@\n1 FAMS @F1@\n1 BIRT\n2 DATE 1890\n"
+        "1 CHAN\n2 DATE 5 MAR 2001\n"
+        "0 @I2@ INDI\n1 NAME Anna /Lind/\n1 BIRT\n2 DATE 1895\n1 NAME Anna /Berg/\n1 FAMS @F1@\n"
+        "0 @I3@ INDI\n1 NAME Lisa /Berg/\n1 FAMC @F1@\n0 @I4@ INDI\n1 NAME Eva /Ek/\n1 FAMS @F2@\n"
+        "0 @F2@ FAM\n1 HUSB @I1@\n1 WIFE @I4@\n1 DIV\n";
+    for (int i = 5; i < 60; ++i)
+        text += "0 @I" + std::to_string(i) + "@ INDI\n1 NAME Per /Ek" + std::to_string(i) +
+                "/\n1 BIRT\n2 DATE " + std::to_string(1800 + i) + "\n2 PLAC Borg\u00e5\n1 NOTE n\n";
+    const wxString path = home.File("in.ged");
+    std::ofstream(path.utf8_string(), std::ios::binary) << text << "0 TRLR\n";
+    const wxString before = Text("SELECT datetime('now', 'localtime')");
+
+    const wxString smallPath = home.File("small.plb");
+    ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), smallPath));
+    db::Connection small;
+    small.Open(smallPath);
+    ASSERT_EQ(GedcomImporter(small, path, home.File("small.log")).Run(), GedcomImporter::Result::Imported);
+    GedcomImporter large(conn, path, home.File("ny.log"));
+    large.m_nKeepIndexesBelow = 0;
+    large.m_nWriteOnThreadFrom = 0;
+    ASSERT_EQ(large.Run(), GedcomImporter::Result::Imported);
+    const wxString after = Text("SELECT datetime('now', 'localtime')");
+
+    // Every column of every row but the creation time of a row without a CHAN line, which is the clock's.
+    const auto rows = [](db::Connection& c, const wxString& table) {
+        wxString select;
+        for (db::Recordset info = c.Query("SELECT name FROM pragma_table_info(?) ORDER BY cid", {table});
+             !info.IsEOF(); info.MoveNext())
+            if (info.Field(0).AsString() != "CreateDate")
+                select += (select.empty() ? "" : " || '|' || ") + ("quote(" + info.Field(0).AsString() + ")");
+        return c
+            .QueryValue("SELECT group_concat(" + select + ", ';') FROM (SELECT * FROM " + table +
+                        " ORDER BY rowid)")
+            .AsString();
+    };
+    const wxString indexes =
+        "SELECT group_concat(name || ':' || sql, ';') FROM (SELECT name, sql FROM sqlite_master WHERE type = "
+        "'index' AND sql IS NOT NULL ORDER BY name)";
+    for (const char* table : {"Units", "Notices", "Relations", "Sources"}) {
+        SCOPED_TRACE(table);
+        EXPECT_EQ(rows(conn, table), rows(small, table));
+        EXPECT_EQ(Int(wxString("SELECT COUNT(*) FROM ") + table +
+                          " WHERE CreateDate IS NULL OR CreateDate != '2001-03-05' AND CreateDate NOT "
+                          "BETWEEN ? AND ?",
+                      {before, after}),
+                  0);
+    }
+    EXPECT_EQ(Text(indexes), small.QueryValue(indexes).AsString());
+    EXPECT_EQ(Text("PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(small.QueryValue("PRAGMA integrity_check").AsString(), "ok");
+    EXPECT_EQ(Int("SELECT COUNT(*) FROM Units"), 59);
+    EXPECT_EQ(Text("SELECT CreateDate FROM Units WHERE UnitId = 1"), "2001-03-05");
+    EXPECT_EQ(Text("SELECT group_concat(RelationRowA || RelationRowB, ' ') FROM (SELECT * FROM Relations "
+                   "WHERE Tag = 'MARR' ORDER BY RelationId)"),
+              "21 11");
+}
+
 TEST_F(GedcomImport, LastSourceWithoutTrailerIsWrittenAndIndentedRecordsStart) {
     const char text[] = "0 HEAD\n  0 @I1@ INDI\n1 SOUR @S1@\n\t0 @I2@ INDI\n0 @S1@ SOUR\n1 TITL A";
     ImportText(text);
