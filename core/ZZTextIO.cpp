@@ -27,6 +27,10 @@ constexpr size_t kOutputFlush = 256 * 1024;
 struct CodePageTables {
     std::array<wchar_t, 256> decode{};
     std::vector<unsigned char> encode;  // character -> byte for characters below 0x10000, 0 = none
+    // What decoding a byte and writing its character in the extended UTF-8 form gives: nothing for a CR,
+    // which the decoding drops.
+    std::array<std::string, 256> utf8;
+    bool asciiAsItIs = true;  // every byte below 0x80 but CR is its own character
     explicit CodePageTables(pf::CodePage cp) : encode(0x10000, 0) {
         const wxUniChar* table = pf::DecodeTable(cp);
         for (int b = 0; b < 256; ++b) {
@@ -34,6 +38,10 @@ struct CodePageTables {
             if (c == 0xFFFD || (c == 0x1A && b != 0x1A))
                 c = static_cast<wchar_t>(b);
             decode[b] = c;
+            if (b != '\r')
+                pf::text::AppendUtf8Extended(&c, 1, utf8[b]);
+            if (b < 0x80 && b != '\r' && c != static_cast<wchar_t>(b))
+                asciiAsItIs = false;
         }
         for (int b = 255; b >= 1; --b) {
             if (static_cast<unsigned>(decode[b]) < 0x10000)
@@ -68,6 +76,20 @@ bool HasHighByte(const unsigned char* p, size_t n) {
         if (p[i] & 0x80)
             return true;
     return false;
+}
+
+// Well-formed UTF-8, its runs of ASCII taken eight bytes at a time.
+bool IsWellFormedUtf8(const unsigned char* p, size_t n) {
+    size_t i = 0;
+    while (i + 8 <= n) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        if (w & 0x8080808080808080ULL)
+            break;
+        i += 8;
+    }
+    return i == n ||
+           pf::text::IsWellFormedUtf8(std::string_view(reinterpret_cast<const char*>(p) + i, n - i));
 }
 
 void AppendCodePage(const unsigned char* p, size_t n, const wchar_t* table, std::wstring& out) {
@@ -321,7 +343,7 @@ void ZZTextIO::DecideFromLine(const unsigned char* p, size_t n) {
     m_encoding = pf::text::LooksLikeUtf8(p, n, m_lineCut) ? kUtf8 : kAnsi;
 }
 
-wxString ZZTextIO::Decode(const unsigned char* p, size_t n) {
+void ZZTextIO::Decode(const unsigned char* p, size_t n) {
     m_chars.clear();
     switch (m_encoding) {
         case kUtf8:
@@ -341,7 +363,40 @@ wxString ZZTextIO::Decode(const unsigned char* p, size_t n) {
             AppendCodePage(p, n, Ansi().decode.data(), m_chars);
             break;
     }
-    return wxString(m_chars.data(), m_chars.size());
+}
+
+// What Decode makes of the bytes, in the extended UTF-8 form. Well-formed UTF-8 decodes to its own
+// characters, whose extended form is the bytes themselves; a code page goes byte by byte. Anything else
+// (ANSEL, UTF-16, malformed UTF-8) is decoded and written out again.
+void ZZTextIO::AppendLineUtf8(const unsigned char* p, size_t n, std::string& out) {
+    if (n == 0)
+        return;
+    // Only a file read with GEDCOM's line ends never has a CR inside a line; the decoders drop one.
+    const bool noCr = m_gedcomLineEnds || !std::memchr(p, '\r', n);
+    switch (m_encoding) {
+        case kUtf8:
+            if (noCr && IsWellFormedUtf8(p, n)) {
+                out.append(reinterpret_cast<const char*>(p), n);
+                return;
+            }
+            break;
+        case kAnsel:
+        case kUtf16BE:
+        case kUtf16LE:
+            break;
+        default: {
+            const CodePageTables& table = m_encoding == kIbmPc ? IbmPc() : Ansi();
+            if (noCr && table.asciiAsItIs && !HasHighByte(p, n)) {
+                out.append(reinterpret_cast<const char*>(p), n);
+                return;
+            }
+            for (size_t i = 0; i < n; ++i)
+                out += table.utf8[p[i]];
+            return;
+        }
+    }
+    Decode(p, n);
+    pf::text::AppendUtf8Extended(m_chars.data(), m_chars.size(), out);
 }
 
 wxString ZZTextIO::ReadLine() {
@@ -350,7 +405,30 @@ wxString ZZTextIO::ReadLine() {
         return wxString();
     if (!m_started)
         DetectAtStart();
-    return IsUtf16(m_encoding) ? ReadUtf16Line() : ReadByteLine();
+    const unsigned char* line = nullptr;
+    size_t length = 0;
+    if (IsUtf16(m_encoding))
+        NextUtf16Line(line, length);
+    else
+        NextByteLine(line, length);
+    Decode(line, length);
+    return wxString(m_chars.data(), m_chars.size());
+}
+
+void ZZTextIO::ReadLineUtf8(std::string& out) {
+    out.clear();
+    m_lineCut = false;
+    if (!m_file)
+        return;
+    if (!m_started)
+        DetectAtStart();
+    const unsigned char* line = nullptr;
+    size_t length = 0;
+    if (IsUtf16(m_encoding))
+        NextUtf16Line(line, length);
+    else
+        NextByteLine(line, length);
+    AppendLineUtf8(line, length, out);
 }
 
 // The end of the line that starts at `start`, searched from `from`: a line feed, or with GEDCOM's rule also a
@@ -378,7 +456,7 @@ const unsigned char* ZZTextIO::FindLineEnd(const unsigned char* start, size_t fr
     return end;
 }
 
-wxString ZZTextIO::ReadByteLine() {
+void ZZTextIO::NextByteLine(const unsigned char*& line, size_t& length) {
     size_t scanned = 0;  // bytes of the current line already searched for the line end
     for (;;) {
         const unsigned char* start = m_buf.data() + m_pos;
@@ -427,14 +505,15 @@ wxString ZZTextIO::ReadByteLine() {
         }
         if (m_encoding == kUndecided)
             DecideFromLine(start, lineLen);
-        wxString line = Decode(start, lineLen);
+        line = start;
+        length = lineLen;
         m_pos += consumed;
         m_bytesRead += static_cast<long long>(consumed);
-        return line;
+        return;
     }
 }
 
-wxString ZZTextIO::ReadUtf16Line() {
+void ZZTextIO::NextUtf16Line(const unsigned char*& line, size_t& length) {
     const bool be = m_encoding == kUtf16BE;
     auto unitAt = [&](size_t at) -> uint32_t {
         const unsigned char* p = m_buf.data() + at;
@@ -453,7 +532,9 @@ wxString ZZTextIO::ReadUtf16Line() {
             break;
         if (!FillBuffer()) {
             m_atEnd = true;
-            return wxString();
+            line = nullptr;
+            length = 0;
+            return;
         }
     }
     size_t scanned = 0;
@@ -484,10 +565,11 @@ wxString ZZTextIO::ReadUtf16Line() {
             lineLen = avail;
             consumed = m_end - m_pos;  // an odd last byte is dropped with the line
         }
-        wxString line = Decode(m_buf.data() + m_pos, lineLen);
+        line = m_buf.data() + m_pos;
+        length = lineLen;
         m_pos += consumed;
         m_bytesRead += static_cast<long long>(consumed);
-        return line;
+        return;
     }
 }
 

@@ -60,6 +60,9 @@ public:
 
     // The next line without its line end; empty at the end of the file and without a file.
     wxString ReadLine();
+    // The same line in the extended UTF-8 form (pf::text::AppendUtf8Extended), into `out`: a UTF-8 line
+    // that is well-formed, or a line in a code page, goes there without being wide text first.
+    void ReadLineUtf8(std::string& out);
     // True when the last line returned was longer than kMaxLineBytes: its rest comes with the next call.
     bool WasLineCut() const { return m_lineCut; }
     // Writes the line and the line end of the encoding: LF for UTF-8, CR LF otherwise (a LF inside the
@@ -97,11 +100,14 @@ private:
     bool FillBuffer();
     void DetectAtStart();
     void DecideFromLine(const unsigned char* p, size_t n);
-    wxString ReadByteLine();
+    // Find the next line and take it from the buffer: its bytes stay where they are until the next read.
+    void NextByteLine(const unsigned char*& line, size_t& length);
     const unsigned char* FindLineEnd(const unsigned char* start, size_t from, size_t limit, size_t avail,
                                      size_t& endLength) const;
-    wxString ReadUtf16Line();
-    wxString Decode(const unsigned char* p, size_t n);
+    void NextUtf16Line(const unsigned char*& line, size_t& length);
+    // Decodes into m_chars.
+    void Decode(const unsigned char* p, size_t n);
+    void AppendLineUtf8(const unsigned char* p, size_t n, std::string& out);
     void FlushOutput(bool force);
 
     wxString m_fileName;

@@ -133,8 +133,8 @@ void AppendValue(wxString& text, const GedcomLine& line) {
 void AppendValue(std::string& text, const GedcomLine& line) {
     text += line.ValueUtf8();
 }
-void AppendValue(LastValue& run, const GedcomLineParts& line) {
-    run.lines.AppendToLastValue(line.value);
+void AppendValue(LastValue& run, const GedcomLinePartsUtf8& line) {
+    run.lines.AppendToLastValueUtf8(line.value);
     if (line.keepsBlank)
         run.lines.AppendToLastValueUtf8(" ");
 }
@@ -142,20 +142,20 @@ void AppendValue(LastValue& run, const GedcomLineParts& line) {
 bool IsCont(const GedcomLine& line) {
     return line.Tag() == L"CONT";
 }
-bool IsCont(const GedcomLineParts& line) {
-    return line.tag == L"CONT";
+bool IsCont(const GedcomLinePartsUtf8& line) {
+    return line.tag == "CONT";
 }
 bool ValueEmpty(const GedcomLine& line) {
     return line.ValueEmpty();
 }
-bool ValueEmpty(const GedcomLineParts& line) {
+bool ValueEmpty(const GedcomLinePartsUtf8& line) {
     return line.value.empty() && !line.keepsBlank;
 }
 wchar_t FirstValueChar(const GedcomLine& line) {
     return FirstChar(line.ValueUtf8());
 }
-wchar_t FirstValueChar(const GedcomLineParts& line) {
-    return !line.value.empty() ? line.value.front() : line.keepsBlank ? L' ' : 0;
+wchar_t FirstValueChar(const GedcomLinePartsUtf8& line) {
+    return !line.value.empty() ? FirstChar(line.value) : line.keepsBlank ? L' ' : 0;
 }
 
 // Appends a CONC or CONT line's value to the text it continues. A writer that splits a text at a blank may
@@ -226,10 +226,12 @@ size_t LengthWithoutControlChars(const wxString& line) {
     return n;
 }
 
-void TrimControlCharsInPlace(wxString& line) {
-    const size_t n = LengthWithoutControlChars(line);
-    if (n < line.length())
-        line.Truncate(n);
+// The same of the extended UTF-8 form, in which a control character is its own byte.
+void TrimControlCharsInPlace(std::string& line) {
+    size_t n = line.size();
+    while (n > 0 && line[n - 1] >= 1 && line[n - 1] <= 31)
+        --n;
+    line.resize(n);
 }
 
 }  // namespace
@@ -238,31 +240,42 @@ wxString GedcomImporter::TrimControlChars(const wxString& line) {
     return line.Left(LengthWithoutControlChars(line));
 }
 
-wxString GedcomImporter::ReadWholeLine() {
-    wxString line = m_reader.ReadLine();
+std::string GedcomImporter::TrimControlChars(std::string line) {
+    TrimControlCharsInPlace(line);
+    return line;
+}
+
+void GedcomImporter::ReadWholeLine(std::string& line) {
+    m_reader.ReadLineUtf8(line);
     ++m_nLineNumber;
     // The reader hands over very long lines in pieces; a record must not end inside one. No GEDCOM value
     // comes near the cap: beyond it a hostile line is read through but not kept.
     constexpr size_t kMaxLineChars = 16 * ZZTextIO::kMaxLineBytes;
     bool cut = false;
+    size_t chars = 0;
+    if (m_reader.WasLineCut())
+        chars = Chars(line);
     while (m_reader.WasLineCut()) {
         if (StopRequested()) {
             m_bStopped = true;
             while (m_reader.WasLineCut())
-                m_reader.ReadLine();
+                m_reader.ReadLineUtf8(m_linePiece);
             break;
         }
-        wxString piece = m_reader.ReadLine();
-        if (line.length() < kMaxLineChars)
-            line += piece;
-        else
+        m_reader.ReadLineUtf8(m_linePiece);
+        if (chars < kMaxLineChars) {
+            line += m_linePiece;
+            chars += Chars(m_linePiece);
+        } else {
             cut = true;
+        }
     }
+    if (m_linePiece.capacity() > (size_t{1} << 16))
+        std::string().swap(m_linePiece);
     // The second pass writes the log; the first reads the same lines.
     if (cut)
         LogLine(wxString::Format(L"Rad %d: raden är längre än %zu tecken; resten av den har inte lästs.",
-                                 m_nLineNumber, line.length()));
-    return line;
+                                 m_nLineNumber, chars));
 }
 
 int GedcomImporter::EncodingOfCharValue(const wxString& value) const {
@@ -283,24 +296,24 @@ int GedcomImporter::EncodingOfCharValue(const wxString& value) const {
 
 bool GedcomImporter::ScanLine() {
     m_scan.clear();
-    wxString text;
-    GedcomLineParts parts;
+    std::string& text = m_scanText;
+    GedcomLinePartsUtf8 parts;
     for (;;) {
         if (m_bStopped || ((m_nLineNumber & 4095) == 0 && StopRequested())) {
             m_bStopped = true;
             return false;
         }
-        text = ReadWholeLine();
+        ReadWholeLine(text);
         bool atEnd = m_reader.GetEofState() != 0;
         // The last line of a file without a final line end still counts.
         if (atEnd && text.empty())
             return false;
         TrimControlCharsInPlace(text);
-        parts = ParseGedcomLine(std::wstring_view(text.wc_str(), text.length()));
+        parts = ParseGedcomLine(std::string_view(text));
         if (!m_bSawLine && !text.empty()) {
             // A GEDCOM file begins with a record line; anything else (a picture, a text) is no GEDCOM file.
             bool blank = true;
-            for (wxUniChar c : text)
+            for (wxUniChar c : Wide(text))
                 blank = blank && (wxIsspace(c) || c == 0xFEFF);
             if (!blank) {
                 m_bSawLine = true;
@@ -315,6 +328,8 @@ bool GedcomImporter::ScanLine() {
             return false;
     }
     m_scan.Add(parts, m_nLineNumber);
+    if (m_scanText.capacity() > (size_t{1} << 16))
+        std::string().swap(m_scanText);
     GedcomLine line = m_scan[0];
     const int level = line.Level();
     if (m_captureOpen && level <= 1)
@@ -530,8 +545,8 @@ void GedcomImporter::BuildTables() {
     m_wife.assign(1, 0);
     m_indiWritten.assign(1, false);
     m_famWritten.assign(1, false);
-    m_indiNumbers.reserve(m_indiFamilies.size());
-    m_famNumbers.reserve(m_famChildren.size());
+    m_indiNumbers.Reserve(m_indiFamilies.size());
+    m_famNumbers.Reserve(m_famChildren.size());
     // Grown one number at a time, these would copy their texts over and over.
     const size_t persons = m_indiFamilies.size() + 1, families = m_famChildren.size() + 1;
     m_indiByNumber.reserve(persons);
@@ -573,20 +588,20 @@ void GedcomImporter::BuildTables() {
 }
 
 int GedcomImporter::FindIndividual(std::string_view id) const {
-    auto it = m_indiNumbers.find(id);
-    return it == m_indiNumbers.end() ? -1 : it->second;
+    return m_indiNumbers.Find(id);
 }
 
 int GedcomImporter::FindFamily(std::string_view id) const {
-    auto it = m_famNumbers.find(id);
-    return it == m_famNumbers.end() ? -1 : it->second;
+    return m_famNumbers.Find(id);
 }
 
 int GedcomImporter::LookupIndividual(std::string_view id, bool insert) {
-    if (const int found = FindIndividual(id); found >= 0 || !insert)
-        return found;
-    int n = ++m_nIndiCounter;
-    m_indiNumbers.emplace(id, n);
+    if (!insert)
+        return m_indiNumbers.Find(id);
+    const int n = m_indiNumbers.Insert(id, m_nIndiCounter + 1);
+    if (n <= m_nIndiCounter)
+        return n;
+    m_nIndiCounter = n;
     m_indiByNumber.resize(n + 1);
     m_parentFamiliesByNumber.resize(n + 1);
     m_relationCount.resize(n + 1, 0);
@@ -595,10 +610,12 @@ int GedcomImporter::LookupIndividual(std::string_view id, bool insert) {
 }
 
 int GedcomImporter::LookupFamily(std::string_view id, bool insert) {
-    if (const int found = FindFamily(id); found >= 0 || !insert)
-        return found;
-    int n = ++m_nFamCounter;
-    m_famNumbers.emplace(id, n);
+    if (!insert)
+        return m_famNumbers.Find(id);
+    const int n = m_famNumbers.Insert(id, m_nFamCounter + 1);
+    if (n <= m_nFamCounter)
+        return n;
+    m_nFamCounter = n;
     m_famByNumber.resize(n + 1);
     m_husband.resize(n + 1, 0);
     m_wife.resize(n + 1, 0);
@@ -617,25 +634,26 @@ int GedcomImporter::ReadRecord() {
     m_lines.clear();
     for (;;) {
         if (m_pendingValid) {
-            const GedcomLineParts parts =
-                ParseGedcomLine(std::wstring_view(m_strPendingLine.wc_str(), m_strPendingLine.length()));
+            const GedcomLinePartsUtf8 parts = ParseGedcomLine(std::string_view(m_strPendingLine));
             // A level-0 line starts a record even when it is indented: it stays pending for the next one.
             if (parts.level == 0 && !m_lines.empty()) {
                 m_nContinuationRun = 0;
                 return static_cast<int>(m_lines.size());
             }
             m_pendingValid = false;
-            m_nCharsRead += static_cast<long long>(m_strPendingLine.length());
+            m_nCharsRead += static_cast<long long>(Chars(m_strPendingLine));
             if (m_lines.empty())
-                m_bNoteRecordText = parts.level == 0 && parts.tag == L"NOTE";
+                m_bNoteRecordText = parts.level == 0 && parts.tag == "NOTE";
             else if (parts.level >= 0 && parts.level != 1)
                 m_bNoteRecordText = false;
             if (parts.level >= 0 && !MergeIntoContinuationRun(parts)) {
                 m_lines.Add(parts, m_nLineNumber);
-                m_nLastValueChars = parts.value.size() + (parts.keepsBlank ? 1 : 0);
+                m_nLastValueChars = Chars(parts.value) + (parts.keepsBlank ? 1 : 0);
             }
         }
-        m_strPendingLine = ReadWholeLine();
+        if (m_strPendingLine.capacity() > (size_t{1} << 16))
+            std::string().swap(m_strPendingLine);
+        ReadWholeLine(m_strPendingLine);
         bool atEnd = m_reader.GetEofState() != 0;
         if (atEnd && m_strPendingLine.empty())
             return static_cast<int>(m_lines.size());
@@ -648,11 +666,11 @@ int GedcomImporter::ReadRecord() {
 // A record of ten million CONC lines took gigabytes. So past the first lines of a run, CONC and CONT lines
 // at one level are joined into chunks of one line each, exactly as every reader of continuation lines joins
 // them; only the log of lines not taken shows a chunk as one line.
-bool GedcomImporter::MergeIntoContinuationRun(const GedcomLineParts& line) {
+bool GedcomImporter::MergeIntoContinuationRun(const GedcomLinePartsUtf8& line) {
     constexpr int kLinesBeforeChunks = 64;
     constexpr size_t kChunkChars = size_t{1} << 16;
-    const auto plainContinuation = [](const GedcomLineParts& l) {
-        return (l.tag == L"CONC" || l.tag == L"CONT") && l.xref.empty() && l.pointer.empty();
+    const auto plainContinuation = [](const GedcomLinePartsUtf8& l) {
+        return (l.tag == "CONC" || l.tag == "CONT") && l.xref.empty() && l.pointer.empty();
     };
     if (!plainContinuation(line)) {
         m_nContinuationRun = 0;

@@ -24,6 +24,7 @@
 #include "core/JobProgress.h"
 #include "core/ZZTextIO.h"
 #include "family/CreateDateNow.h"
+#include "gedcom/GedcomIdTable.h"
 #include "gedcom/GedcomLine.h"
 #include "gedcom/ImportShared.h"
 #include "platform/JobThread.h"
@@ -47,16 +48,6 @@ struct GedcomIdEqual {
 };
 template <class T>
 using GedcomIdMap = std::unordered_map<wxString, T, GedcomIdHash, GedcomIdEqual>;
-
-// The persons' and families' ids, of which a large file holds hundreds of thousands, as the lines keep them
-// (the extended UTF-8 form, equal exactly when the texts are): a short id then needs no allocation of its
-// own, and a pointer on a line is looked up as it stands.
-struct GedcomUtf8IdHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-template <class T>
-using GedcomUtf8IdMap = std::unordered_map<std::string, T, GedcomUtf8IdHash, std::equal_to<>>;
 
 class GedcomImporter {
 public:
@@ -109,7 +100,15 @@ public:
     static wxString TrimControlChars(const wxString& line);
 
 private:
-    wxString ReadWholeLine();
+    // The next line of the file, its pieces joined, in the extended UTF-8 form.
+    void ReadWholeLine(std::string& line);
+    std::string ReadWholeLine() {
+        std::string line;
+        ReadWholeLine(line);
+        return line;
+    }
+    static std::string TrimControlChars(std::string line);
+    std::string m_linePiece;  // a piece of a line the reader cut
     bool StopRequested() const { return m_pProgress && m_pProgress->CancelRequested(); }
     bool m_bStopped = false;
     bool m_bSawLine = false, m_bGedcom = false;  // the first line decides whether the file is GEDCOM
@@ -129,7 +128,7 @@ private:
     bool ReadAllRecords(int& n, wxString& lastTag);  // true when the progress callback stopped it
     int ReadRecord();
     // Whether the line, a CONC or CONT of a long run, went into the chunk the run's lines are kept in.
-    bool MergeIntoContinuationRun(const GedcomLineParts& line);
+    bool MergeIntoContinuationRun(const GedcomLinePartsUtf8& line);
     int m_nContinuationRun = 0;  // CONC and CONT lines in a row at one level, ending with the last line read
     size_t m_nLastValueChars = 0;  // of the value of the last line kept, a chunk's included
     // The record read is a note record, and every line after its first has been of level 1 so far: its
@@ -419,7 +418,7 @@ private:
     // First pass.
     std::string m_tagStack[10];  // the tags the line stands under, in UTF-8
     wxString m_strRecordXref;
-    // In the form of GedcomUtf8IdMap: "I7|F2|F9" (the record's id, then its FAMS or CHIL pointers).
+    // As the lines keep them: "I7|F2|F9" (the record's id, then its FAMS or CHIL pointers).
     std::vector<std::string> m_indiFamilies, m_famChildren;
     std::vector<std::string> m_indiParentFamilies;  // by INDI record: "|F3|F9", its FAMC lines
     int m_nCurrentIndi = -1, m_nCurrentFam = -1;
@@ -446,6 +445,7 @@ private:
     // after a copy of the person's record line.
     GedcomLines m_capture;
     GedcomLines m_scan, m_recordHead, m_captureHead;  // one line each
+    std::string m_scanText;                           // the line read into m_scan
     bool m_captureHeadPending = false;
     bool m_captureOpen = false;
     // The adoptions by the family they name (those that name none under ""), in list order, and which of them
@@ -500,7 +500,7 @@ private:
     int m_nIndiRecords = 0, m_nFamRecords = 0, m_nFamsPointers = 0;
 
     // Cross-reference tables: ids are case-sensitive keys; numbers are given in order of first sight.
-    GedcomUtf8IdMap<int> m_indiNumbers, m_famNumbers;
+    GedcomIdTable m_indiNumbers, m_famNumbers;
     int m_nIndiCounter = 0, m_nFamCounter = 0;
     std::vector<std::string> m_indiByNumber, m_famByNumber;
     std::vector<std::string> m_parentFamiliesByNumber;
@@ -515,7 +515,7 @@ private:
 
     // Second pass.
     GedcomLines m_lines;
-    wxString m_strPendingLine;
+    std::string m_strPendingLine;  // in the extended UTF-8 form
     bool m_pendingValid = false;
     int m_nLineNumber = 0;  // of the line last read
     int m_nCouplesNotStored = 0, m_nDuplicateRecords = 0, m_nRecordsFailed = 0;

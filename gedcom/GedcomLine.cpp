@@ -12,14 +12,90 @@ bool IsSpace(wchar_t c) {
     return std::iswspace(static_cast<wint_t>(c)) != 0;
 }
 
+// The bytes of the character that starts at `at` (a lead byte: the text is in the extended UTF-8 form),
+// and its value.
+size_t CharAt(std::string_view s, size_t at, wchar_t& c) {
+    const unsigned char lead = static_cast<unsigned char>(s[at]);
+    if (lead < 0x80) {
+        c = lead;
+        return 1;
+    }
+    const int extra = lead >= 0xFC ? 5 : lead >= 0xF8 ? 4 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+    uint32_t value = lead & (0x3F >> extra);
+    size_t end = at + 1;
+    for (int k = 0; k < extra && end < s.size(); ++k, ++end)
+        value = (value << 6) | (static_cast<unsigned char>(s[end]) & 0x3F);
+    c = static_cast<wchar_t>(value);
+    return end - at;
+}
+
 size_t SkipSpace(std::wstring_view s, size_t from) {
     while (from < s.size() && IsSpace(s[from]))
         ++from;
     return from;
 }
 
+size_t SkipSpace(std::string_view s, size_t from) {
+    while (from < s.size()) {
+        wchar_t c;
+        const size_t bytes = CharAt(s, from, c);
+        if (!IsSpace(c))
+            break;
+        from += bytes;
+    }
+    return from;
+}
+
+// The length of the text without the white space at its end.
+size_t TrimmedLength(std::wstring_view s) {
+    size_t end = s.size();
+    while (end > 0 && IsSpace(s[end - 1]))
+        --end;
+    return end;
+}
+
+size_t TrimmedLength(std::string_view s) {
+    size_t end = s.size();
+    while (end > 0) {
+        size_t start = end - 1;
+        while (start > 0 && pf::text::IsUtf8Continuation(static_cast<unsigned char>(s[start])))
+            --start;
+        wchar_t c;
+        CharAt(s, start, c);
+        if (!IsSpace(c))
+            break;
+        end = start;
+    }
+    return end;
+}
+
+template <class Char>
+bool Equals(std::basic_string_view<Char> s, std::string_view ascii) {
+    if (s.size() != ascii.size())
+        return false;
+    for (size_t i = 0; i < s.size(); ++i)
+        if (s[i] != static_cast<Char>(ascii[i]))
+            return false;
+    return true;
+}
+
+// The tags the parse puts in place of others, and where it looks for the tags whose blank is kept.
+template <class Char>
+struct Words;
+template <>
+struct Words<wchar_t> {
+    static constexpr std::wstring_view name = L"NAME", wife = L"WIFE", husb = L"HUSB", fams = L"FAMS",
+                                       keepBlank = L"NOTE|CONT|CONC";
+};
+template <>
+struct Words<char> {
+    static constexpr std::string_view name = "NAME", wife = "WIFE", husb = "HUSB", fams = "FAMS",
+                                      keepBlank = "NOTE|CONT|CONC";
+};
+
 // Reads the leading decimal number as the C library's "%d" does: optional blanks and sign, then digits.
-bool ReadLevel(std::wstring_view s, int& level) {
+template <class Char>
+bool ReadLevel(std::basic_string_view<Char> s, int& level) {
     size_t i = SkipSpace(s, 0);
     bool negative = false;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
@@ -37,24 +113,25 @@ bool ReadLevel(std::wstring_view s, int& level) {
     return true;
 }
 
-}  // namespace
-
 // Every line of the file passes through here twice, so the fields are cut straight out of the line's
-// characters: no intermediate strings.
-GedcomLineParts ParseGedcomLine(std::wstring_view all) {
-    GedcomLineParts parts;
-    std::wstring_view line = all.substr(SkipSpace(all, 0));
-    size_t blank = line.find(L' ');
-    if (blank == std::wstring_view::npos || blank == 0)
+// characters: no intermediate strings. The blanks, "@" signs and digits it looks for are ASCII, which in
+// UTF-8 stand for themselves and are never part of another character.
+template <class Char>
+BasicGedcomLineParts<Char> Parse(std::basic_string_view<Char> all) {
+    using View = std::basic_string_view<Char>;
+    BasicGedcomLineParts<Char> parts;
+    View line = all.substr(SkipSpace(all, 0));
+    size_t blank = line.find(Char(' '));
+    if (blank == View::npos || blank == 0)
         return parts;
     int level = -1;
     if (ReadLevel(line.substr(0, blank), level))
         parts.level = level;
-    std::wstring_view rest = line.substr(SkipSpace(line, blank));
+    View rest = line.substr(SkipSpace(line, blank));
 
     if (!rest.empty() && rest[0] == '@') {
-        size_t close = rest.find(L'@', 1);
-        if (close != std::wstring_view::npos && close >= 2) {
+        size_t close = rest.find(Char('@'), 1);
+        if (close != View::npos && close >= 2) {
             parts.xref = rest.substr(1, close - 1);
             rest = rest.substr(close + 1);
         } else {
@@ -64,26 +141,26 @@ GedcomLineParts ParseGedcomLine(std::wstring_view all) {
         rest = rest.substr(SkipSpace(rest, 0));
     }
 
-    std::wstring_view tag;
-    blank = rest.find(L' ');
-    if (blank != std::wstring_view::npos && blank >= 2) {
+    View tag;
+    blank = rest.find(Char(' '));
+    if (blank != View::npos && blank >= 2) {
         tag = rest.substr(0, blank);
         // A CONC value joins the text before it without a blank of its own: the blanks after the one that
         // ends the tag belong to the text ("2 CONC  she married").
-        rest = tag == L"CONC" ? rest.substr(blank + 1) : rest.substr(SkipSpace(rest, blank));
+        rest = Equals(tag, "CONC") ? rest.substr(blank + 1) : rest.substr(SkipSpace(rest, blank));
     } else {
         tag = rest;
         rest = {};
     }
 
-    if (tag == L"MAID")
-        tag = L"NAME";
-    else if (tag == L"MOTH")
-        tag = L"WIFE";
-    else if (tag == L"FATH")
-        tag = L"HUSB";
-    else if (tag == L"FAMP")
-        tag = L"FAMS";
+    if (Equals(tag, "MAID"))
+        tag = Words<Char>::name;
+    else if (Equals(tag, "MOTH"))
+        tag = Words<Char>::wife;
+    else if (Equals(tag, "FATH"))
+        tag = Words<Char>::husb;
+    else if (Equals(tag, "FAMP"))
+        tag = Words<Char>::fams;
     parts.tag = tag;
 
     if (rest.empty())
@@ -93,17 +170,24 @@ GedcomLineParts ParseGedcomLine(std::wstring_view all) {
         return parts;
     }
     const bool endedInBlank = rest.back() == ' ';
-    size_t end = rest.size();
-    while (end > 0 && IsSpace(rest[end - 1]))
-        --end;
+    const size_t end = TrimmedLength(rest);
     parts.value = rest.substr(0, end);
     parts.endedInBlank = end < rest.size();
     // Long texts are split inside a word or after a blank; the blank must survive the join. The tag is
     // looked for inside the text, so a part such as "ONT" also qualifies.
-    if (endedInBlank && !tag.empty() &&
-        std::wstring_view(L"NOTE|CONT|CONC").find(tag) != std::wstring_view::npos)
+    if (endedInBlank && !tag.empty() && Words<Char>::keepBlank.find(tag) != View::npos)
         parts.keepsBlank = true;
     return parts;
+}
+
+}  // namespace
+
+GedcomLineParts ParseGedcomLine(std::wstring_view text) {
+    return Parse(text);
+}
+
+GedcomLinePartsUtf8 ParseGedcomLine(std::string_view utf8) {
+    return Parse(utf8);
 }
 
 wxString GedcomWord::Text() const {
@@ -173,6 +257,29 @@ bool GedcomLines::Add(const GedcomLineParts& parts, int lineNumber) {
     AppendUtf8(parts.xref, block);
     AppendUtf8(parts.tag, block);
     AppendUtf8(value, block);
+    if (blank)
+        block += ' ';
+    m_entries.push_back(e);
+    return true;
+}
+
+bool GedcomLines::Add(const GedcomLinePartsUtf8& parts, int lineNumber) {
+    if (parts.level < 0)
+        return false;
+    Entry e{};
+    e.line = lineNumber;
+    e.level = parts.level;
+    e.endedInBlank = parts.endedInBlank;
+    e.pointer = !parts.pointer.empty();
+    const std::string_view value = e.pointer ? parts.pointer : parts.value;
+    const bool blank = parts.keepsBlank && !e.pointer;
+    e.xref = static_cast<uint32_t>(parts.xref.size());
+    e.tag = static_cast<uint32_t>(parts.tag.size());
+    e.value = static_cast<uint32_t>(value.size() + blank);
+    std::string& block = Room(e.xref + e.tag + e.value);
+    e.block = static_cast<uint32_t>(m_blocks.size() - 1);
+    e.offset = static_cast<uint32_t>(block.size());
+    block.append(parts.xref).append(parts.tag).append(value);
     if (blank)
         block += ' ';
     m_entries.push_back(e);

@@ -10,18 +10,24 @@
 #include <wx/string.h>
 
 // One line as the parse sees it: views into the line's own text.
-struct GedcomLineParts {
-    int level = -1;                               // -1: not a valid line
-    std::wstring_view xref, tag, value, pointer;  // a pointer "@F3@" without its "@" signs
+template <class Char>
+struct BasicGedcomLineParts {
+    int level = -1;                                          // -1: not a valid line
+    std::basic_string_view<Char> xref, tag, value, pointer;  // a pointer "@F3@" without its "@" signs
     // The value ended in white space that the parse removed: a CONC after it continues after a blank.
     bool endedInBlank = false;
     // Texts are split inside a word or after a blank: a NOTE, CONT or CONC value keeps one trailing blank,
     // which follows `value`.
     bool keepsBlank = false;
 };
+using GedcomLineParts = BasicGedcomLineParts<wchar_t>;
+using GedcomLinePartsUtf8 = BasicGedcomLineParts<char>;
 
 // Splits one line of text whose trailing control characters are already gone.
 GedcomLineParts ParseGedcomLine(std::wstring_view text);
+// The same of a line in the extended UTF-8 form (pf::text::AppendUtf8Extended): its parts are the bytes of
+// what the parse of the wide text gives. The file is read this way, with no wide text in between.
+GedcomLinePartsUtf8 ParseGedcomLine(std::string_view utf8);
 
 // An id, tag or pointer of a line as its UTF-8 bytes. The tags it is compared with are ASCII, which
 // compare as they are.
@@ -79,6 +85,7 @@ class GedcomLines {
 public:
     // Adds the line parsed; a line without a level is not added (false).
     bool Add(const GedcomLineParts& parts, int lineNumber);
+    bool Add(const GedcomLinePartsUtf8& parts, int lineNumber);
     bool Add(std::wstring_view text, int lineNumber) { return Add(ParseGedcomLine(text), lineNumber); }
     // Adds a copy of a line of another list, not marked.
     void Add(const GedcomLine& line);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/ZZTextIO.h"
+#include "platform/text/Utf.h"
 #include "tests/common/TestSupport.h"
 
 namespace {
@@ -34,6 +35,29 @@ std::vector<wxString> ReadAll(ZZTextIO& io) {
         lines.push_back(line);
     }
     return lines;
+}
+
+// The same lines as ReadAll gives them, read in the extended UTF-8 form; whether each was cut goes with it.
+std::vector<std::string> ReadAllUtf8(ZZTextIO& io) {
+    std::vector<std::string> lines;
+    std::string line;
+    while (io.GetEofState() == 0) {
+        io.ReadLineUtf8(line);
+        if (io.GetEofState() != 0 && line.empty())
+            break;
+        lines.push_back(io.WasLineCut() ? line + "<cut>" : line);
+    }
+    return lines;
+}
+
+std::vector<std::string> Utf8Extended(const std::vector<wxString>& lines, const std::vector<bool>& cut = {}) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::string line;
+        pf::text::AppendUtf8Extended(lines[i].wc_str(), lines[i].length(), line);
+        out.push_back(i < cut.size() && cut[i] ? line + "<cut>" : line);
+    }
+    return out;
 }
 
 wxString W(const wchar_t* text) {
@@ -143,6 +167,43 @@ TEST_F(TextIO, ReadsEveryEncoding) {
          -1,
          {ascii300k, W(L"M\u00E4lar")},
          4},
+        // What the lenient reading makes of malformed UTF-8: stray and cut-short bytes go, an overlong form
+        // is read as its value, surrogate halves encoded one by one are joined, a lone half is U+FFFD.
+        {"malformed UTF-8",
+         "\xEF\xBB\xBF\xC3\xA5\x80x\xC3y\xC0\xAF\xED\xA0\xBD\xED\xB8\x80\xED\xA0\x80z\xFF\xF8\x88\x80\x80\x80"
+         "\n",
+         0,
+         -1,
+         {W(L"\u00E5xy/\U0001F600\uFFFDz")},
+         4},
+        {"NUL, byte-order mark inside, control characters",
+         std::string("\xEF\xBB\xBF"
+                     "a\0b\xEF\xBB\xBF\x01\t \x1F\n",
+                     14),
+         7,
+         -1,
+         {wxString(L"a\0b\uFEFF\x01\t \x1F", 8)},
+         4},
+        {"GEDCOM line ends: lone CR, LF CR, CR LF",
+         "\xEF\xBB\xBF"
+         "0 A\r1 \xC3\xA5\n\r2 B\r\n\r\n3 C",
+         7,
+         -1,
+         {"0 A", W(L"1 \u00E5"), "2 B", "", "3 C"},
+         4},
+        {"ANSI declared by GEDCOM, CR inside a line of another file",
+         "\xE5\x80\r\x81\x1A\n",
+         0,
+         1,
+         {W(L"\u00E5\u20AC\u0081\x1A")},
+         1},
+        {"windows-1252 in a GEDCOM file that names no set",
+         "0 HEAD\r\n1 NOTE \xC5\xE4\r\n",
+         7,
+         -1,
+         {"0 HEAD", W(L"1 NOTE \u00C5\u00E4")},
+         7},
+        {"IBMPC with GEDCOM line ends", "\x86\r\x84\n", 7, 3, {W(L"\u00E5"), W(L"\u00E4")}, 3},
     };
     for (const ReadCase& c : cases) {
         WriteBytes(path, c.bytes);
@@ -152,6 +213,15 @@ TEST_F(TextIO, ReadsEveryEncoding) {
             io.SetEncodingUnlessUnicode(c.declared);
         EXPECT_EQ(ReadAll(io), c.lines) << c.what;
         EXPECT_EQ(io.GetEncoding(), c.finalEncoding) << c.what;
+        const long long bytesRead = io.GetBytesRead();
+
+        // Read in the extended UTF-8 form, the lines are the same characters.
+        ASSERT_TRUE(io.Open(path, c.openEncoding)) << c.what;
+        if (c.declared >= 0)
+            io.SetEncodingUnlessUnicode(c.declared);
+        EXPECT_EQ(ReadAllUtf8(io), Utf8Extended(c.lines)) << c.what;
+        EXPECT_EQ(io.GetEncoding(), c.finalEncoding) << c.what;
+        EXPECT_EQ(io.GetBytesRead(), bytesRead) << c.what;
     }
 }
 
@@ -240,6 +310,42 @@ TEST_F(TextIO, LongLinesComeBackWholeUpToTheCap) {
     EXPECT_EQ(io.ReadLine().length(), ZZTextIO::kMaxLineBytes / 2 - 1);
     EXPECT_TRUE(io.WasLineCut());
     EXPECT_EQ(io.ReadLine(), W(L"\U0001F600"));
+
+    // Read in the extended UTF-8 form, the pieces are the same: in UTF-8, in a code page, in ANSEL (not cut
+    // between a mark and its letter) and in UTF-16.
+    const std::string ansel = std::string(ZZTextIO::kMaxLineBytes - 1, 'a') + "\xE8O\xE8";
+    const struct {
+        std::string bytes;
+        int declared;
+    } files[] = {
+        {"\xEF\xBB\xBF" + head + "\xC3\xA4" + "bbb\nz\n", -1},
+        {head + "\xE4\xE5" + head + "\xE4\r\n", 1},
+        {ansel + ansel, 2},
+        {utf16, -1},
+    };
+    for (const auto& f : files) {
+        WriteBytes(path, f.bytes);
+        std::vector<wxString> wide;
+        std::vector<bool> cut;
+        ASSERT_TRUE(io.Open(path, ZZTextIO::kGedcomProbe));
+        if (f.declared >= 0)
+            io.SetEncodingUnlessUnicode(f.declared);
+        while (io.GetEofState() == 0) {
+            wide.push_back(io.ReadLine());
+            cut.push_back(io.WasLineCut());
+        }
+        ASSERT_TRUE(io.Open(path, ZZTextIO::kGedcomProbe));
+        if (f.declared >= 0)
+            io.SetEncodingUnlessUnicode(f.declared);
+        std::vector<std::string> utf8;
+        std::string line;
+        while (io.GetEofState() == 0) {
+            io.ReadLineUtf8(line);
+            utf8.push_back(io.WasLineCut() ? line + "<cut>" : line);
+        }
+        EXPECT_GE(utf8.size(), 3u);
+        EXPECT_EQ(utf8, Utf8Extended(wide, cut));
+    }
 }
 
 TEST_F(TextIO, WritesEachEncodingWithItsMarkAndLineEnds) {

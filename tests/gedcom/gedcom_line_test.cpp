@@ -1,6 +1,8 @@
+#include <clocale>
 #include <gtest/gtest.h>
-
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "gedcom/GedcomLine.h"
 
@@ -71,6 +73,48 @@ TEST(GedcomLine, ParsesTable) {
         EXPECT_EQ(line.Pointer().Text(), wxString::FromUTF8(c.pointer));
         EXPECT_FALSE(line.IsUsed());
     }
+}
+
+// The file is read as UTF-8: its parse must keep the very bytes the parse of the wide text keeps, white
+// space beyond ASCII included, in whatever locale the program runs.
+TEST(GedcomLine, Utf8ParseKeepsWhatTheWideParseKeeps) {
+    std::vector<std::string> texts;
+    for (const LineCase& c : kLines)
+        texts.emplace_back(c.text);
+    for (const char* text : {"1 NOTE a\u00A0 ", "2 CONC \u3000x\u2003",
+                             "\u3000"
+                             "0 @\u00C5s@ INDI",
+                             "1 PLAC G\u00F6teborg \t", "1 NAME \U0001F600 /x/\u2028", "2 CONT ",
+                             "2 CONC \u00A0", "1\u2003NAME\u2003x", "1 \u00C4R @\u00D6@", "0 @I1@\u00A0INDI"})
+        texts.emplace_back(text);
+    texts.emplace_back("1 NOTE a\0b \0 ", 13);
+    const std::string before = std::setlocale(LC_CTYPE, nullptr);
+    for (const char* locale : {"C", "C.UTF-8"}) {
+        if (!std::setlocale(LC_CTYPE, locale))
+            continue;
+        for (const std::string& text : texts) {
+            SCOPED_TRACE(text);
+            const wxString wide = wxString::FromUTF8(text.data(), text.size());
+            const GedcomLineParts w = ParseGedcomLine(std::wstring_view(wide.wc_str(), wide.length()));
+            const GedcomLinePartsUtf8 u = ParseGedcomLine(std::string_view(text));
+            EXPECT_EQ(u.level, w.level);
+            EXPECT_EQ(u.endedInBlank, w.endedInBlank);
+            EXPECT_EQ(u.keepsBlank, w.keepsBlank);
+            GedcomLines lines;
+            ASSERT_EQ(lines.Add(w, 3), lines.Add(u, 3));
+            if (lines.size() < 2)
+                continue;
+            for (const size_t k : {size_t{0}, size_t{1}})
+                EXPECT_EQ(lines[k].EndedInBlank(), w.endedInBlank);
+            EXPECT_EQ(lines[1].Xref().Utf8(), lines[0].Xref().Utf8());
+            EXPECT_EQ(lines[1].Tag().Utf8(), lines[0].Tag().Utf8());
+            EXPECT_EQ(lines[1].ValueUtf8(), lines[0].ValueUtf8());
+            EXPECT_EQ(lines[1].Pointer().Utf8(), lines[0].Pointer().Utf8());
+            EXPECT_EQ(lines[1].Level(), lines[0].Level());
+            EXPECT_EQ(lines[1].LineNumber(), lines[0].LineNumber());
+        }
+    }
+    std::setlocale(LC_CTYPE, before.c_str());
 }
 
 TEST(GedcomLine, ReadingMarksUsedAndCopiesStartUnmarked) {
