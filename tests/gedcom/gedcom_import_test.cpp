@@ -641,6 +641,31 @@ const std::vector<RuleCase>& RuleCases() {
            "c/o Berg\r\nStorgatan 5|12345|Byn|Sverige"}},
          {"@I1@ INDI|RESI|ADDR|_SORT: x"},
          ""},
+        {"texts cut to their columns count letters, not bytes; name prefixes and trimmed values outside "
+         "ASCII",
+         H + "0 @I1@ INDI\n1 NAME \xC3\x85ke /VON DER \xC3\x96"
+             "berg/ Jr\n1 NAME Ann /af  \xC3\x85s/\n"
+             "2 NOTE \xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4"
+             "bbbbbbbbbbccccccccccddddddddddeeeeeeeeeef\n"
+             "1 _\xC3\x85\xC3\x84\xC3\x96\xC3\x85\xC3\x84\xC3\x96\xC3\x85\xC3\x84\xC3\x96\xC3\x85"
+             "\xC3\x84\xC3\x96\xC3\x85\xC3\x84\xC3\x96\xC3\x85\xC3\x84 Smed\n2 CONC \xC3\xA9 \n"
+             "2 DATE omkring \xC3\xA5r 1900\n1 BIRT\n1 _\n2 DATE 1700\n0 TRLR\n",
+         false,
+         {{"SELECT Prefix || '|' || Givenname || '|' || Surname || '|' || Postfix FROM Units",
+           "VON DER|\xC3\x85ke|\xC3\x96"
+           "berg| Jr"},
+          {"SELECT Prefix || '|' || Surname || '|' || NoticeType FROM Notices WHERE Tag = 'NAME'",
+           "af| \xC3\x85s|\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4"
+           "\xC3\xA4"
+           "bbbbbbbbbbccccccccccddddddddddeeeeeeeeee"},
+          {"SELECT Tag || '|' || Description FROM Notices WHERE NoticeRow = 4",
+           "\xC3\x85\xC3\x84\xC3\x96\xC3\x85\xC3\x84\xC3\x96\xC3\x85\xC3\x84\xC3\x96\xC3\x85"
+           "\xC3\x84\xC3\x96\xC3\x85\xC3\x84\xC3\x96|Smed\xC3\xA9"},
+          // A notice without a tag gives the person no date, whatever the notice before it was.
+          {"SELECT ifnull(FirstDate, '-') || ifnull(FirstTag, '-') FROM Units", "--"}},
+         {"@I1@ INDI|_\xC3\x85\xC3\x84\xC3\x96\xC3\x85\xC3\x84\xC3\x96\xC3\x85\xC3\x84\xC3\x96"
+          "\xC3\x85\xC3\x84\xC3\x96\xC3\x85\xC3\x84\xC3\x96\xC3\x85\xC3\x84|DATE: omkring \xC3\xA5r 1900"},
+         ""},
         {"ANSEL letters and signs as the standard has them, and a log that keeps every letter it quotes",
          "0 HEAD\n1 CHAR ANSEL\n0 @I1@ INDI\n1 NAME \xA3ur\xB3"
          "a\xB8 /\xAE\xB0/\n2 GIVN \xB8\n0 TRLR\n",
