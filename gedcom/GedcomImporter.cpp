@@ -2046,6 +2046,16 @@ std::string_view GedcomImporter::RecordKey(const std::string& entry) {
                                                 : std::string_view(entry).substr(0, bar);
 }
 
+int GedcomImporter::SpouseNumber(int family, std::string_view id) const {
+    if (family < 0 || static_cast<size_t>(family) >= m_spouseSlots.size())
+        return -1;
+    for (const int person : m_spouseSlots[static_cast<size_t>(family)].person)
+        if (person >= 1 && static_cast<size_t>(person) < m_indiByNumber.size() &&
+            !m_indiByNumber[person].empty() && RecordKey(m_indiByNumber[person]) == id)
+            return person;
+    return -1;
+}
+
 bool GedcomImporter::RecordNumber(std::string_view id, const std::vector<std::string>& byNumber, int& last) {
     const size_t next = static_cast<size_t>(last) + 1;
     if (id.empty() || next >= byNumber.size())
@@ -2110,7 +2120,10 @@ void GedcomImporter::HandleFam() {
             continue;
         const GedcomWord t = line.Tag();
         if (t == L"HUSB" || t == L"WIFE" || t == L"CHIL") {
-            int n = LookupIndividual(line.Pointer().Utf8(), true);
+            // A spouse whose record came first has named the family already.
+            int n = t == L"CHIL" ? -1 : SpouseNumber(f, line.Pointer().Utf8());
+            if (n < 0)
+                n = LookupIndividual(line.Pointer().Utf8(), true);
             if (n < 0)
                 continue;
             if (t == L"HUSB" && husband == 0)

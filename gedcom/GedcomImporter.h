@@ -191,6 +191,8 @@ private:
     static bool RecordNumber(std::string_view id, const std::vector<std::string>& byNumber, int& last);
     // The id an entry of m_indiByNumber or m_famByNumber was given its number for.
     static std::string_view RecordKey(const std::string& entry);
+    // The number of the person of the id among the family's first two spouses (m_spouseSlots); else -1.
+    int SpouseNumber(int family, std::string_view id) const;
     int m_nLastIndi = 0, m_nLastFam = 0;  // the numbers of the last person and family records read
     // The child's row of its relation to a parent of the family.
     int ParentRow(int child, int family, bool wife);
