@@ -1159,7 +1159,9 @@ void GedcomImporter::AddRow(WriteBatch& batch, int statement) {
         if (f.kind == Field::Int) {
             cell.number = f.number;
         } else if (!pf::text::IsWellFormedUtf8(f.Utf8Text(), false)) {
-            const wxScopedCharBuffer utf8 = Wide(f.Utf8Text()).utf8_str();  // as the wide text binds
+            // As the wide text binds; the bytes are the wide string's own, so it must outlive them.
+            const wxString wide = Wide(f.Utf8Text());
+            const wxScopedCharBuffer utf8 = wide.utf8_str();
             addBytes(std::string_view(utf8.data(), utf8.length()));
         } else if (f.Utf8Text().size() <= kKeptFieldChars) {
             addBytes(f.Utf8Text());

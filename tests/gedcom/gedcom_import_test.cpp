@@ -380,6 +380,12 @@ struct RuleCase {
 const std::string H = "0 HEAD\n1 CHAR UTF-8\n";
 const char* const kCouple = "0 @I1@ INDI\n1 SEX M\n1 FAMS @F1@\n0 @I2@ INDI\n1 SEX F\n1 FAMS @F1@\n";
 
+// The bytes of a literal, a NUL among them included.
+template <size_t N>
+std::string Bytes(const char (&text)[N]) {
+    return std::string(text, N - 1);
+}
+
 const std::vector<RuleCase>& RuleCases() {
     static const std::vector<RuleCase> cases = {
         {"an ADOP left from the header does not follow a level jump into the next record",
@@ -665,6 +671,12 @@ const std::vector<RuleCase>& RuleCases() {
           {"SELECT ifnull(FirstDate, '-') || ifnull(FirstTag, '-') FROM Units", "--"}},
          {"@I1@ INDI|_\xC3\x85\xC3\x84\xC3\x96\xC3\x85\xC3\x84\xC3\x96\xC3\x85\xC3\x84\xC3\x96"
           "\xC3\x85\xC3\x84\xC3\x96\xC3\x85\xC3\x84\xC3\x96\xC3\x85\xC3\x84|DATE: omkring \xC3\xA5r 1900"},
+         ""},
+        {"a NUL in a note and in a value: the texts reach their columns as the wide text binds them",
+         H + Bytes("0 @I1@ INDI\n1 NOTE a\0b\n1 OCCU Smed\0x\n0 TRLR\n"),
+         false,
+         {{"SELECT COUNT(NoteText) || COUNT(Description) FROM Notices", "11"}},
+         {},
          ""},
         {"ANSEL letters and signs as the standard has them, and a log that keeps every letter it quotes",
          "0 HEAD\n1 CHAR ANSEL\n0 @I1@ INDI\n1 NAME \xA3ur\xB3"
