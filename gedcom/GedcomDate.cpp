@@ -1,8 +1,11 @@
 #include "gedcom/GedcomDate.h"
 
 #include <algorithm>
+#include <climits>
+#include <cwctype>
 
 #include "gedcom/ImportShared.h"
+#include "platform/text/Utf.h"
 
 namespace {
 
@@ -157,6 +160,199 @@ int ParseGedcomDate(const wxString& input, wxString& from, wxString& to, wxStrin
     to = second;
     prefix = rangeWord;
     whole = !firstDayDropped && !secondDayDropped && text.Find(' ') == wxNOT_FOUND;
+    return 2;
+}
+
+namespace {
+
+// The reading below on the bytes of a text whose characters are ASCII, their upper case too (in some
+// languages a letter's upper case is another letter): the same steps as the wide reading, on views into the
+// text instead of new strings. The character tests are the ones the wide reading makes.
+bool IsSpaceByte(char c) {
+    return std::iswspace(static_cast<unsigned char>(c)) != 0;
+}
+
+bool IsAsciiDate(std::string_view text) {
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c >= 0x80 || static_cast<unsigned>(std::towupper(c)) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+std::string_view TrimStartAscii(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size() && IsSpaceByte(s[i]))
+        ++i;
+    return s.substr(i);
+}
+
+std::string_view FirstWordAscii(std::string_view text) {
+    const size_t blank = text.find(' ');
+    return blank == std::string_view::npos ? text : text.substr(0, blank);
+}
+
+int ParseDigitsAscii(std::string_view text) {
+    long long value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return -1;
+        if (value <= INT_MAX)
+            value = value * 10 + (c - '0');
+    }
+    return value > INT_MAX ? INT_MAX : static_cast<int>(value);
+}
+
+int MonthNumberAscii(std::string_view word) {
+    static const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                          "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+    if (word.size() < 3)
+        return 0;
+    for (int m = 0; m < 12; ++m)
+        if (word.substr(0, 3) == kMonths[m])
+            return m + 1;
+    return 0;
+}
+
+bool ReadOneDateAscii(std::string_view& text, std::string& date, bool* dayDropped) {
+    std::string_view word = FirstWordAscii(text);
+    const int day = ParseDigitsAscii(word);
+    bool hasDay = false;
+    if (day >= 1 && day <= 31 && !word.empty()) {
+        hasDay = true;
+        text = TrimStartAscii(text.substr(word.size()));
+        word = FirstWordAscii(text);
+    }
+    if (word.empty())
+        return false;
+    const int month = MonthNumberAscii(word);
+    if (month > 0) {
+        text = TrimStartAscii(text.substr(word.size()));
+        word = FirstWordAscii(text);
+    }
+    const int year = ParseDigitsAscii(word);
+    if (year < 100 || year > 9998)
+        return false;
+    *dayDropped = hasDay && month == 0;
+    auto appendDigits = [&date](int value, int width) {
+        char digits[4];
+        for (int k = width - 1; k >= 0; --k, value /= 10)
+            digits[k] = static_cast<char>('0' + value % 10);
+        date.append(digits, width);
+    };
+    date.clear();
+    appendDigits(year, 4);
+    if (month > 0) {
+        appendDigits(month, 2);
+        if (hasDay)
+            appendDigits(day, 2);
+    }
+    return true;
+}
+
+bool EndsWithEraAscii(std::string_view upper) {
+    // Without the dots and parentheses and the white space at the end, as the wide reading strips them.
+    thread_local std::string text;
+    text.clear();
+    for (const char c : upper)
+        if (c != '.' && c != '(' && c != ')')
+            text += c;
+    size_t end = text.size();
+    while (end > 0 && IsSpaceByte(text[end - 1]))
+        --end;
+    const std::string_view stripped = std::string_view(text).substr(0, end);
+    return stripped.ends_with(" BC") || stripped.ends_with(" BCE");
+}
+
+bool IsDatePrefix(std::string_view word) {
+    for (const std::string_view w : {"ABT", "CAL", "EST", "AFT", "BEF", "BET", "TO", "FROM", "INT"})
+        if (word == w)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+int ParseGedcomDateUtf8(std::string_view input, std::string& from, std::string& to, std::string& prefix,
+                        std::string& phrase, bool* exact) {
+    from.clear();
+    to.clear();
+    prefix.clear();
+    phrase.clear();
+    if (!IsAsciiDate(input)) {
+        const std::wstring wide = pf::text::DecodeUtf8Extended(input);
+        wxString wideFrom, wideTo, widePrefix, widePhrase;
+        const int result = ParseGedcomDate(wxString(wide.data(), wide.size()), wideFrom, wideTo, widePrefix,
+                                           widePhrase, exact);
+        for (const auto& [text, out] : {std::pair<const wxString*, std::string*>{&wideFrom, &from},
+                                        {&wideTo, &to},
+                                        {&widePrefix, &prefix},
+                                        {&widePhrase, &phrase}})
+            pf::text::AppendUtf8Extended(text->wc_str(), text->length(), *out);
+        return result;
+    }
+    bool dummy = true;
+    bool& whole = exact ? *exact : dummy;
+    whole = true;
+    const std::string_view trimmed = TrimStartAscii(input);
+    if (trimmed.empty())
+        return 0;
+    if (trimmed.front() == '(' && trimmed.back() == ')') {
+        phrase.assign(trimmed);
+        return 0;
+    }
+    thread_local std::string upper;
+    upper.clear();
+    for (const char c : trimmed)
+        upper += static_cast<char>(std::towupper(static_cast<unsigned char>(c)));
+    constexpr std::string_view kGregorian = "@#DGREGORIAN@";
+    bool gregorian = false;
+    for (size_t at = upper.find(kGregorian); at != std::string::npos; at = upper.find(kGregorian, at)) {
+        upper.erase(at, kGregorian.size());
+        gregorian = true;
+    }
+    std::string_view text = upper;
+    if (gregorian)
+        text = TrimStartAscii(text);
+    if (text.find('@') != std::string_view::npos || EndsWithEraAscii(text))
+        return 0;
+    size_t blank = text.find(' ');
+    if (blank != std::string_view::npos && blank > 0) {
+        const std::string_view word = text.substr(0, blank);
+        if (IsDatePrefix(word)) {
+            prefix.assign(word);
+            text = TrimStartAscii(text.substr(blank + 1));
+        }
+    }
+    bool firstDayDropped = false, secondDayDropped = false;
+    if (!ReadOneDateAscii(text, from, &firstDayDropped))
+        return 0;
+    whole = !firstDayDropped;
+
+    blank = text.find(' ');
+    if (blank == std::string_view::npos || blank == 0)
+        return 1;
+    text = TrimStartAscii(text.substr(blank + 1));
+    if (prefix == "INT" && text.starts_with('(') && text.ends_with(')')) {
+        phrase.assign(trimmed.substr(trimmed.size() - text.size()));
+        return 1;
+    }
+    whole = false;
+    blank = text.find(' ');
+    if (blank == std::string_view::npos)
+        return 1;
+    const std::string_view joint = text.substr(0, blank);
+    const std::string_view rangeWord = joint == "AND" ? "BET" : "FROM";
+    if ((joint != "AND" && joint != "TO") || (!prefix.empty() && prefix != rangeWord))
+        return 1;
+    text = TrimStartAscii(text.substr(blank + 1));
+    thread_local std::string second;
+    if (!ReadOneDateAscii(text, second, &secondDayDropped))
+        return 1;
+    to = second;
+    prefix.assign(rangeWord);
+    whole = !firstDayDropped && !secondDayDropped && text.find(' ') == std::string_view::npos;
     return 2;
 }
 

@@ -3,6 +3,8 @@
 // and the import log's description of a line the import did not take.
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 #include <wx/string.h>
 
@@ -16,6 +18,10 @@
 // ("BET OCT 1671 AND 74", "BEF 1900 AND 1910"), a day without a month.
 int ParseGedcomDate(const wxString& text, wxString& from, wxString& to, wxString& prefix, wxString& phrase,
                     bool* exact = nullptr);
+// The same of a text in the extended UTF-8 form a line keeps its value in, with the same results: from, to
+// and prefix are ASCII, the phrase in the text's own form. The outputs keep their room from call to call.
+int ParseGedcomDateUtf8(std::string_view text, std::string& from, std::string& to, std::string& prefix,
+                        std::string& phrase, bool* exact = nullptr);
 
 // The log lines of the lines of a record that no handler marked used, in order: the tag path
 // from the record to the line ("@I12@ INDI|BIRT|AGE", an empty part for a level the line skipped), ": " and

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <wx/datetime.h>
 
@@ -27,12 +28,30 @@ bool IsOneOf(GedcomWord word, std::initializer_list<std::string_view> words) {
     return false;
 }
 
+// A tag of up to four bytes and its length as one number: a line's tag is compared with a list at once.
+constexpr std::uint64_t PackedTag(std::string_view tag) {
+    std::uint64_t packed = static_cast<std::uint64_t>(tag.size()) << 32;
+    for (size_t k = 0; k < tag.size() && k < 4; ++k)
+        packed |= static_cast<std::uint64_t>(static_cast<unsigned char>(tag[k])) << (8 * k);
+    return packed;
+}
+
 bool IsNoticeTag(GedcomWord tag) {
-    return tag.StartsWith('_') ||
-           IsOneOf(tag, {"BIRT", "CHR",  "DEAT", "BURI", "CREM", "BAPM", "BARM", "BASM", "BLES",
-                         "CHRA", "CONF", "FCOM", "ORDN", "NATU", "EMIG", "IMMI", "CENS", "PROB",
-                         "WILL", "GRAD", "RETI", "EVEN", "RESI", "CAST", "DSCR", "EDUC", "NATI",
-                         "NCHI", "NMR",  "OCCU", "PROP", "RELI", "SSN",  "TITL", "ADOP", "OBJE"});
+    static constexpr std::uint64_t kTags[] = {
+        PackedTag("BIRT"), PackedTag("CHR"),  PackedTag("DEAT"), PackedTag("BURI"), PackedTag("CREM"),
+        PackedTag("BAPM"), PackedTag("BARM"), PackedTag("BASM"), PackedTag("BLES"), PackedTag("CHRA"),
+        PackedTag("CONF"), PackedTag("FCOM"), PackedTag("ORDN"), PackedTag("NATU"), PackedTag("EMIG"),
+        PackedTag("IMMI"), PackedTag("CENS"), PackedTag("PROB"), PackedTag("WILL"), PackedTag("GRAD"),
+        PackedTag("RETI"), PackedTag("EVEN"), PackedTag("RESI"), PackedTag("CAST"), PackedTag("DSCR"),
+        PackedTag("EDUC"), PackedTag("NATI"), PackedTag("NCHI"), PackedTag("NMR"),  PackedTag("OCCU"),
+        PackedTag("PROP"), PackedTag("RELI"), PackedTag("SSN"),  PackedTag("TITL"), PackedTag("ADOP"),
+        PackedTag("OBJE")};
+    if (tag.StartsWith('_'))
+        return true;
+    if (tag.Utf8().size() < 3 || tag.Utf8().size() > 4)
+        return false;
+    const std::uint64_t packed = PackedTag(tag.Utf8());
+    return std::find(std::begin(kTags), std::end(kTags), packed) != std::end(kTags);
 }
 
 wxString TrimEnd(const wxString& s) {
@@ -177,6 +196,106 @@ size_t Chars(std::string_view utf8) {
     for (const char c : utf8)
         chars += !pf::text::IsUtf8Continuation(static_cast<unsigned char>(c));
     return chars;
+}
+
+// The text without the white space it ends with, as the wide text is trimmed.
+std::string_view TrimEnd(std::string_view utf8) {
+    while (!utf8.empty()) {
+        const auto last = static_cast<unsigned char>(utf8.back());
+        size_t start = utf8.size() - 1;
+        if (last >= 0x80)
+            while (start > 0 && pf::text::IsUtf8Continuation(static_cast<unsigned char>(utf8[start])))
+                --start;
+        if (!wxIsspace(last < 0x80 ? static_cast<wchar_t>(last) : FirstChar(utf8.substr(start))))
+            break;
+        utf8 = utf8.substr(0, start);
+    }
+    return utf8;
+}
+
+// The first `chars` characters of a text in the extended UTF-8 form.
+std::string_view LeftChars(std::string_view utf8, size_t chars) {
+    size_t end = 0;
+    for (size_t seen = 0; end < utf8.size(); ++end)
+        if (!pf::text::IsUtf8Continuation(static_cast<unsigned char>(utf8[end])) && seen++ == chars)
+            break;
+    return utf8.substr(0, end);
+}
+
+// The wide text of a short text in the extended UTF-8 form, into a string that keeps its room.
+void AssignWide(wxString& wide, std::string_view utf8) {
+    wide.clear();
+    for (const char c : utf8) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            wide = Wide(utf8);
+            return;
+        }
+        wide += static_cast<wchar_t>(c);
+    }
+}
+
+std::string_view TrimBlanksRight(std::string_view text) {
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+std::string_view TrimBlanksLeft(std::string_view text) {
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    return text;
+}
+
+// Whether the word in lower case is the ASCII word; a character outside ASCII is lowered as wide text is.
+bool LowerIs(std::string_view utf8, std::string_view ascii) {
+    for (const char c : utf8)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return Wide(utf8).Lower() == wxString(ascii.data(), ascii.size());
+    if (utf8.size() != ascii.size())
+        return false;
+    for (size_t k = 0; k < utf8.size(); ++k)
+        if (static_cast<unsigned>(std::towlower(static_cast<unsigned char>(utf8[k]))) !=
+            static_cast<unsigned char>(ascii[k]))
+            return false;
+    return true;
+}
+
+// SplitGedcomName of a text in the extended UTF-8 form: the parts are views into the name, but for the
+// prefix, which may join two words.
+void SplitGedcomName(std::string_view name, std::string& prefix, std::string_view& givenNames,
+                     std::string_view& surname, std::string_view& postfix) {
+    prefix.clear();
+    givenNames = surname = postfix = {};
+    const size_t first = name.find('/');
+    if (first == std::string_view::npos) {
+        givenNames = name;
+        return;
+    }
+    givenNames = name.substr(0, first);
+    const size_t second = name.find('/', first + 1);
+    if (second == std::string_view::npos) {
+        surname = name.substr(first + 1);
+    } else {
+        surname = name.substr(first + 1, second - first - 1);
+        postfix = name.substr(second + 1);
+    }
+    givenNames = TrimBlanksRight(givenNames);
+    surname = TrimBlanksLeft(TrimBlanksRight(surname));
+
+    const size_t blank = surname.find(' ');
+    if (blank == std::string_view::npos || blank < 1)
+        return;
+    const std::string_view word = surname.substr(0, blank);
+    if (!LowerIs(word, "af") && !LowerIs(word, "von") && !LowerIs(word, "van") && !LowerIs(word, "zu"))
+        return;
+    prefix.assign(word);
+    surname = surname.substr(blank + 1);
+    const std::string_view three = LeftChars(surname, 3);
+    if (three.size() < surname.size() && surname[three.size()] == ' ' &&
+        three.find(' ') == std::string_view::npos && LowerIs(three, "der")) {
+        prefix.append(1, ' ').append(three);
+        surname = TrimBlanksLeft(surname.substr(three.size()));
+    }
 }
 
 bool IsContinuation(const GedcomLine& line) {
@@ -624,6 +743,20 @@ int GedcomImporter::LookupFamily(std::string_view id, bool insert) {
 }
 
 int& GedcomImporter::SpouseRow(int family, int person) {
+    // The two persons of a family in slots by its number; a third and further ones by the pair.
+    if (family >= 0 && person >= 1) {
+        if (static_cast<size_t>(family) >= m_spouseSlots.size())
+            m_spouseSlots.resize(std::max(static_cast<size_t>(family) + 1, m_famByNumber.size()));
+        SpouseSlots& slots = m_spouseSlots[static_cast<size_t>(family)];
+        for (int k = 0; k < 2; ++k) {
+            if (slots.person[k] == person)
+                return slots.row[k];
+            if (slots.person[k] == 0) {
+                slots.person[k] = person;
+                return slots.row[k];
+            }
+        }
+    }
     return m_spouseRows[(static_cast<long long>(family) << 32) | static_cast<unsigned>(person)];
 }
 
@@ -913,8 +1046,16 @@ GedcomImporter::AddressParts GedcomImporter::ReadAddress(int& i) {
     return parts;
 }
 
-int GedcomImporter::SourceNumber(const wxString& pointer) const {
-    auto it = m_sourceIndex.find(pointer);
+int GedcomImporter::SourceNumber(std::string_view pointer) {
+    m_idScratch.clear();
+    for (size_t i = 0; i < pointer.size(); ++i) {
+        if (static_cast<unsigned char>(pointer[i]) >= 0x80) {
+            m_idScratch += pf::text::DecodeUtf8Extended(pointer.substr(i));
+            break;
+        }
+        m_idScratch += static_cast<wchar_t>(pointer[i]);
+    }
+    auto it = m_sourceIndex.find(std::wstring_view(m_idScratch));
     return it == m_sourceIndex.end() ? 0 : it->second;
 }
 
@@ -961,10 +1102,17 @@ const std::vector<GedcomImporter::Column>& GedcomImporter::InsertColumns(int sta
 }
 
 void GedcomImporter::InsertRow(Table table) {
-    if (table == kRelations)
+    if (table == kRelations) {
         m_bRelations = true;
-    else if (table == kNotices && HasField(kFromDate))
-        m_unitDates.Offer(m_fields[kTag].text, m_fields[kFromDate].text);
+    } else if (table == kNotices && HasField(kFromDate) && HasField(kTag)) {
+        // Only a tag of three or four ASCII letters can give a person's date: the others need no wide text.
+        const std::string_view tag = m_fields[kTag].Utf8Text();
+        if (tag.size() == 3 || tag.size() == 4) {
+            AssignWide(m_offerTag, tag);
+            AssignWide(m_offerDate, m_fields[kFromDate].Utf8Text());
+            m_unitDates.Offer(m_offerTag, m_offerDate);
+        }
+    }
     // Files from most programs carry a CHAN date on every person, so that form gets a statement of its own.
     const bool withCreateDate = table == kUnits && HasField(kCreateDate);
     const int statement = withCreateDate ? kTableCount : table;
@@ -980,9 +1128,7 @@ void GedcomImporter::InsertRow(Table table) {
         db::ColumnValues row;
         for (int c = 0; c < kColumnCount; ++c) {
             const Field& f = m_fields[c];
-            if (f.kind == Field::Text)
-                row.Set(kColumnNames[c], f.text);
-            else if (f.kind == Field::Utf8)
+            if (f.kind == Field::Utf8)
                 row.Set(kColumnNames[c], Wide(f.Utf8Text()));
             else if (f.kind == Field::Int)
                 row.Set(kColumnNames[c], f.number);
@@ -1030,11 +1176,10 @@ void GedcomImporter::AddRow(WriteBatch& batch, int statement) {
         };
         if (f.kind == Field::Int) {
             cell.number = f.number;
-        } else if (f.kind == Field::Text) {
-            const wxScopedCharBuffer utf8 = f.text.utf8_str();
-            addBytes(std::string_view(utf8.data(), utf8.length()));
         } else if (!pf::text::IsWellFormedUtf8(f.Utf8Text(), false)) {
-            const wxScopedCharBuffer utf8 = Wide(f.Utf8Text()).utf8_str();  // as the wide text binds
+            // As the wide text binds; the bytes are the wide string's own, so it must outlive them.
+            const wxString wide = Wide(f.Utf8Text());
+            const wxScopedCharBuffer utf8 = wide.utf8_str();
             addBytes(std::string_view(utf8.data(), utf8.length()));
         } else if (f.Utf8Text().size() <= kKeptFieldChars) {
             addBytes(f.Utf8Text());
@@ -1279,7 +1424,7 @@ void GedcomImporter::WriteLogLine(const wxString& text) {
 }
 
 void GedcomImporter::LogUnusedLines() {
-    const wxString& tag = m_lines[0].Tag();
+    const GedcomWord tag = m_lines[0].Tag();
     if (!m_logOpen || tag == L"HEAD" || tag == L"SOUR")
         return;
     FormatUnusedLines(m_lines, [this](const wxString& text) { WriteLogLine(text); });
@@ -1462,19 +1607,24 @@ int GedcomImporter::LastSourceLine(GedcomLines& lines, int from, int level) {
     return last;
 }
 
-bool GedcomImporter::AddDateFields(const wxString& value, Column from, Column to, Column prefix,
-                                   wxString* phrase) {
-    wxString fromDate, toDate, prefixText, words;
+bool GedcomImporter::AddDateFields(std::string_view value, Column from, Column to, Column prefix,
+                                   std::string* phrase) {
     bool exact = true;
-    const bool read = ParseGedcomDate(value, fromDate, toDate, prefixText, words, &exact) > 0 && exact;
+    const bool read =
+        ParseGedcomDateUtf8(value, m_dateFrom, m_dateTo, m_datePrefix, m_datePhrase, &exact) > 0 && exact;
     if (read) {
-        AddField(from, fromDate);
-        AddField(to, toDate);
-        AddField(prefix, prefixText);
+        AddFieldText(from, m_dateFrom);
+        AddFieldText(to, m_dateTo);
+        AddFieldText(prefix, m_datePrefix);
     }
     if (phrase)
-        *phrase = words;
+        *phrase = m_datePhrase;
     return read;
+}
+
+bool GedcomImporter::AddDateFields(const wxString& value, Column from, Column to, Column prefix) {
+    const std::string utf8 = Narrow(value);
+    return AddDateFields(std::string_view(utf8), from, to, prefix);
 }
 
 bool GedcomImporter::ReadEventDate(GedcomLine line, bool& taken, Column from, Column to, Column prefix,
@@ -1482,8 +1632,9 @@ bool GedcomImporter::ReadEventDate(GedcomLine line, bool& taken, Column from, Co
     if (taken)
         return false;
     taken = true;
-    const wxString& raw = line.GetValue();
-    wxString phrase;
+    line.MarkUsed();
+    const std::string_view raw = line.ValueUtf8();
+    std::string phrase;
     const bool dated = AddDateFields(raw, from, to, prefix, &phrase);
     if (dated && phrase.empty())
         return false;
@@ -1491,8 +1642,8 @@ bool GedcomImporter::ReadEventDate(GedcomLine line, bool& taken, Column from, Co
         line.ClearUsed();
         return false;
     }
-    const wxString text = !phrase.empty() ? phrase : TrimEnd(raw);
-    AddField(kDescription, text);
+    const std::string_view text = !phrase.empty() ? std::string_view(phrase) : TrimEnd(raw);
+    AddFieldText(kDescription, text);
     return !text.empty();
 }
 
@@ -1500,14 +1651,16 @@ void GedcomImporter::ReadEventPlace(GedcomLine line, bool& taken, Column place) 
     if (taken)
         return;
     taken = true;
-    AddField(place, line.GetValue());
+    line.MarkUsed();
+    AddFieldText(place, line.ValueUtf8());
 }
 
 void GedcomImporter::ReadType(GedcomLine line, bool& taken, Column column) {
     if (taken)
         return;
     taken = true;
-    AddField(column, line.GetValue());
+    line.MarkUsed();
+    AddFieldText(column, line.ValueUtf8());
 }
 
 void GedcomImporter::AddCitationFields(int& i) {
@@ -1531,7 +1684,7 @@ void GedcomImporter::ReadCitation(GedcomLines& lines, int& i, int& sourceNumber,
     bool cutJoined = false;
     if (!line.Pointer().empty()) {
         line.MarkUsed();
-        sourceNumber = SourceNumber(line.Pointer());
+        sourceNumber = SourceNumber(line.Pointer().Utf8());
         if (m_bOwnFile && i + 1 < count && lines[i + 1].Level() == depth && lines[i + 1].Tag() == L"PAGE") {
             // Our own export writes the citation text as it is stored, as the page of the citation.
             JoinText(lines, ++i, joined);
@@ -1595,32 +1748,38 @@ int GedcomImporter::MarkAdoptionLines(int i) {
 
 int GedcomImporter::HandleNotice(int i, int person) {
     GedcomLine head = m_lines[i];
-    const wxString gedTag = head.Tag();
+    const GedcomWord gedTag = head.Tag();
     if (gedTag == L"ADOP")
         return MarkAdoptionLines(i);
-    wxString tag = gedTag;
-    if (tag.StartsWith(L"_"))
-        tag = tag.Mid(1).Left(15);  // the width of Notices.Tag
-    if (tag == L"OBJE")
-        tag = L"PHOT";
+    std::string_view tag = gedTag.Utf8();
+    if (gedTag.StartsWith('_'))
+        tag = LeftChars(tag.substr(1), 15);  // the width of Notices.Tag
+    if (tag == "OBJE")
+        tag = "PHOT";
     ResetFields();
     AddFieldInt(kUnitId, person);
-    AddField(kTag, tag);
+    AddFieldText(kTag, tag);
     AddFieldInt(kNoticeRow, i);
     const int count = static_cast<int>(m_lines.size());
     // The value goes on in the CONC and CONT lines right below it.
-    wxString value = head.GetValue();
-    bool endedInBlank = head.EndedInBlank();
-    while (i + 1 < count && m_lines[i + 1].Level() == 2 && IsContinuation(m_lines[i + 1])) {
-        GedcomLine next = m_lines[++i];
-        next.MarkUsed();
-        JoinContinuation(value, endedInBlank, next);
-        endedInBlank = next.EndedInBlank();
+    head.MarkUsed();
+    std::string_view value = head.ValueUtf8();
+    std::string joined;
+    if (i + 1 < count && m_lines[i + 1].Level() == 2 && IsContinuation(m_lines[i + 1])) {
+        joined.assign(value);
+        bool endedInBlank = head.EndedInBlank();
+        while (i + 1 < count && m_lines[i + 1].Level() == 2 && IsContinuation(m_lines[i + 1])) {
+            GedcomLine next = m_lines[++i];
+            next.MarkUsed();
+            JoinContinuation(joined, endedInBlank, next);
+            endedInBlank = next.EndedInBlank();
+        }
+        value = joined;
     }
-    const wxString valueText = TrimEnd(value);
+    const std::string_view valueText = TrimEnd(value);
     bool hasDescription = false;
-    if (!valueText.empty() && valueText != L"Y") {
-        AddField(kDescription, valueText);
+    if (!valueText.empty() && valueText != "Y") {
+        AddFieldText(kDescription, valueText);
         hasDescription = true;
     }
     // A picture of the person: every line below it describes the file.
@@ -1676,16 +1835,19 @@ int GedcomImporter::HandleNotice(int i, int person) {
         } else if (t == L"TYPE") {
             ReadType(line, typeTaken, kNoticeType);
         } else if (t == L"CAUS") {
-            wxString cause = line.GetValue();
+            line.MarkUsed();
+            const std::string_view cause = line.ValueUtf8();
             if (!cause.empty()) {
-                const bool ownValue = !valueText.empty() && valueText != L"Y";
-                AddField(kDescription, ownValue ? valueText + L" " + cause : cause);
+                if (!valueText.empty() && valueText != "Y")
+                    AddFieldText(kDescription, std::string(valueText).append(1, ' ').append(cause));
+                else
+                    AddFieldText(kDescription, cause);
                 hasDescription = true;
             }
         } else if (t == L"FAMC") {
-            line.GetValue();
+            line.MarkUsed();
             if (i + 1 < count && m_lines[i + 1].Tag() == L"ADOP")
-                m_lines[++i].GetValue();
+                m_lines[++i].MarkUsed();
         } else if (t == L"OBJE" && !HasField(kMediaFilename)) {
             line.MarkUsed();
             ReadMedia(i, 3, false);
@@ -1713,16 +1875,22 @@ bool GedcomImporter::TakeDuplicate(std::vector<bool>& written, int number) {
 
 void GedcomImporter::HandleIndi() {
     GedcomLine head = m_lines[0];
-    const int person = LookupIndividual(head.Xref().Utf8(), true);
+    const int person = RecordNumber(head.Xref().Utf8(), m_indiByNumber, m_nLastIndi)
+                           ? m_nLastIndi
+                           : (m_nLastIndi = LookupIndividual(head.Xref().Utf8(), true));
     if (TakeDuplicate(m_indiWritten, person))
         return;
     head.MarkUsed();
     m_unitDates.Reset();
-    wxString sex = L"U";
-    wxString prefix, given, surname, postfix;
+    // Views into the record's lines, which stay as they are while it is read.
+    std::string_view sex = "U";
+    std::string prefix;
+    std::string_view given, surname, postfix;
     int firstName = 0;
-    wxString userRefn = m_bNoGedcomId ? wxString() : head.Xref();
-    wxString privateText, sourceText, createDate;
+    std::string_view userRefn = m_bNoGedcomId ? std::string_view() : head.Xref().Utf8();
+    std::string_view privateText;
+    wxString sourceText;
+    std::string createDate;
     int sourceNumber = 0;
     const int count = static_cast<int>(m_lines.size());
     const int lastSource = LastSourceLine(m_lines, 1, 1);
@@ -1733,27 +1901,31 @@ void GedcomImporter::HandleIndi() {
             continue;
         const GedcomWord t = line.Tag();
         if (t == L"SEX") {
-            sex = line.GetValue();
+            line.MarkUsed();
+            sex = line.ValueUtf8();
             if (sex.empty())
-                sex = L"U";
+                sex = "U";
         } else if (t == L"NAME") {
+            line.MarkUsed();
             if (firstName == 0) {
                 firstName = i;
-                SplitGedcomName(line.GetValue(), prefix, given, surname, postfix);
+                SplitGedcomName(line.ValueUtf8(), prefix, given, surname, postfix);
             } else {
-                wxString p, g, s, x;
-                SplitGedcomName(line.GetValue(), p, g, s, x);
+                std::string p;
+                std::string_view g, s, x;
+                SplitGedcomName(line.ValueUtf8(), p, g, s, x);
                 ResetFields();
                 AddFieldInt(kUnitId, person);
-                AddField(kTag, L"NAME");
-                AddField(kGivenname, g);
-                AddField(kSurname, s);
-                AddField(kPrefix, p);
-                AddField(kPostfix, x);
+                AddFieldText(kTag, "NAME");
+                AddFieldText(kGivenname, g);
+                AddFieldText(kSurname, s);
+                AddFieldText(kPrefix, p);
+                AddFieldText(kPostfix, x);
                 AddFieldInt(kNoticeRow, firstName);
                 for (int j = i + 1; j < count && m_lines[j].Level() == 2; ++j) {
                     if (m_lines[j].Tag() == L"NOTE") {
-                        AddField(kNoticeType, m_lines[j].GetValue().Left(50));
+                        m_lines[j].MarkUsed();
+                        AddFieldText(kNoticeType, LeftChars(m_lines[j].ValueUtf8(), 50));
                         break;
                     }
                 }
@@ -1772,7 +1944,7 @@ void GedcomImporter::HandleIndi() {
                 continue;
             ResetFields();
             AddFieldInt(kUnitId, person);
-            AddField(kTag, L"NOTE");
+            AddFieldText(kTag, "NOTE");
             if (shared)
                 AddFieldUtf8Kept(kNoteText, *shared);
             else
@@ -1780,20 +1952,26 @@ void GedcomImporter::HandleIndi() {
             AddFieldInt(kNoticeRow, i);
             InsertRow(kNotices);
         } else if (t == L"REFN") {
+            line.MarkUsed();
             if (m_bNoGedcomId)
-                userRefn = line.GetValue();
+                userRefn = line.ValueUtf8();
             else
-                privateText = line.GetValue();
+                privateText = line.ValueUtf8();
         } else if (t == L"CHAN") {
             line.MarkUsed();
             while (i + 1 < count && m_lines[i + 1].Level() > 1) {
                 GedcomLine sub = m_lines[++i];
                 if (sub.Tag() != L"DATE")
                     continue;
-                wxString from, to, prefixText, phrase;
-                ParseGedcomDate(sub.GetValue(), from, to, prefixText, phrase);
-                if (from.length() == 8)
-                    createDate = from.Left(4) + L"-" + from.Mid(4, 2) + L"-" + from.Mid(6, 2);
+                sub.MarkUsed();
+                ParseGedcomDateUtf8(sub.ValueUtf8(), m_dateFrom, m_dateTo, m_datePrefix, m_datePhrase);
+                // The date is digits, one byte each.
+                if (m_dateFrom.size() == 8)
+                    createDate.assign(m_dateFrom, 0, 4)
+                        .append(1, '-')
+                        .append(m_dateFrom, 4, 2)
+                        .append(1, '-')
+                        .append(m_dateFrom, 6, 2);
             }
         } else if (t == L"ADDR") {
             const int row = i;
@@ -1801,7 +1979,7 @@ void GedcomImporter::HandleIndi() {
             if (!address.Empty()) {
                 ResetFields();
                 AddFieldInt(kUnitId, person);
-                AddField(kTag, L"RESI");
+                AddFieldText(kTag, "RESI");
                 AddFieldInt(kNoticeRow, row);
                 AddField(kAddress, address.address);
                 AddField(kPostalCode, address.postalCode);
@@ -1835,14 +2013,14 @@ void GedcomImporter::HandleIndi() {
 
     ResetFields();
     AddFieldInt(kUnitId, person);
-    AddField(kTag, L"INDI");
-    AddField(kSex, sex);
-    AddField(kGivenname, given);
-    AddField(kSurname, surname);
-    AddField(kPrefix, prefix);
-    AddField(kPostfix, postfix);
-    AddField(kPrivateText, privateText);
-    AddField(kUserREFN, userRefn);
+    AddFieldText(kTag, "INDI");
+    AddFieldText(kSex, sex);
+    AddFieldText(kGivenname, given);
+    AddFieldText(kSurname, surname);
+    AddFieldText(kPrefix, prefix);
+    AddFieldText(kPostfix, postfix);
+    AddFieldText(kPrivateText, privateText);
+    AddFieldText(kUserREFN, userRefn);
     AddField(kFirstDate, m_unitDates.FirstDate());
     AddField(kFirstTag, m_unitDates.FirstTag());
     AddField(kLastDate, m_unitDates.LastDate());
@@ -1850,7 +2028,7 @@ void GedcomImporter::HandleIndi() {
     if (sourceNumber >= 1)
         AddFieldInt(kSourceId, sourceNumber);
     AddField(kSourceText, sourceText);
-    AddField(kCreateDate, createDate);
+    AddFieldText(kCreateDate, createDate);
     InsertRow(kUnits);
 }
 
@@ -1884,9 +2062,12 @@ int GedcomImporter::ParentRow(int child, int family, bool wife) {
     // The families the child's own record names come first, in its order, the husband before the wife; a
     // family it does not name comes after them.
     int position = 0, named = 0;
+    // The family's own id, which its number is given for: the ids are compared instead of looked up.
+    const std::string& entry = m_famByNumber[family];
+    const std::string_view id = RecordKey(entry);
     ForEachLinkedId(m_parentFamiliesByNumber[child], [&](std::string_view familyId) {
         ++named;
-        if (position == 0 && FindFamily(familyId) == family)
+        if (position == 0 && (entry.empty() ? FindFamily(familyId) == family : familyId == id))
             position = named;
         return true;
     });
@@ -1895,14 +2076,44 @@ int GedcomImporter::ParentRow(int child, int family, bool wife) {
     return 2 * named + ++m_relationCount[child];
 }
 
+std::string_view GedcomImporter::RecordKey(const std::string& entry) {
+    // As BuildTables reads an entry: the id before its first "|", or the whole entry of a record without one.
+    const size_t bar = entry.find('|');
+    return bar == std::string::npos || bar == 0 ? std::string_view(entry)
+                                                : std::string_view(entry).substr(0, bar);
+}
+
+int GedcomImporter::SpouseNumber(int family, std::string_view id) const {
+    if (family < 0 || static_cast<size_t>(family) >= m_spouseSlots.size())
+        return -1;
+    for (const int person : m_spouseSlots[static_cast<size_t>(family)].person)
+        if (person >= 1 && static_cast<size_t>(person) < m_indiByNumber.size() &&
+            !m_indiByNumber[person].empty() && RecordKey(m_indiByNumber[person]) == id)
+            return person;
+    return -1;
+}
+
+bool GedcomImporter::RecordNumber(std::string_view id, const std::vector<std::string>& byNumber, int& last) {
+    const size_t next = static_cast<size_t>(last) + 1;
+    if (id.empty() || next >= byNumber.size())
+        return false;
+    if (RecordKey(byNumber[next]) != id)
+        return false;
+    last = static_cast<int>(next);
+    return true;
+}
+
 int GedcomImporter::GetChildRow(int parent, int child) {
     if (parent <= 0 || parent >= static_cast<int>(m_indiByNumber.size()))
         return 0;
     // All of a parent's child rows at once: looking each child up among the parent's children again would
     // grow with the square of a large family.
-    auto [it, made] = m_childRows.try_emplace(parent);
-    std::unordered_map<int, int>& rows = it->second;
-    if (made) {
+    if (m_childRows.size() <= static_cast<size_t>(parent))
+        m_childRows.resize(m_indiByNumber.size());
+    std::vector<std::pair<int, int>>& rows = m_childRows[parent];
+    if (rows.empty()) {
+        std::vector<std::pair<int, int>>& found = m_childRowsFound;
+        found.clear();
         int running = 0;
         ForEachLinkedId(m_indiByNumber[parent], [&](std::string_view familyId) {
             const int g = FindFamily(familyId);
@@ -1911,19 +2122,25 @@ int GedcomImporter::GetChildRow(int parent, int child) {
             ForEachLinkedId(m_famByNumber[g], [&](std::string_view childId) {
                 ++running;
                 if (const int n = FindIndividual(childId); n >= 0)
-                    rows.try_emplace(n, running);
+                    found.emplace_back(n, running);
                 return true;
             });
             return true;
         });
+        // By child, a child named twice first with its first row; the last entry only says they are made.
+        std::sort(found.begin(), found.end());
+        found.emplace_back(INT_MAX, 0);
+        rows.assign(found.begin(), found.end());
     }
-    const auto row = rows.find(child);
-    return row == rows.end() ? 0 : row->second;
+    const auto row = std::lower_bound(rows.begin(), rows.end(), std::pair<int, int>(child, INT_MIN));
+    return row->first == child ? row->second : 0;
 }
 
 void GedcomImporter::HandleFam() {
     GedcomLine head = m_lines[0];
-    const int f = LookupFamily(head.Xref().Utf8(), true);
+    const int f = RecordNumber(head.Xref().Utf8(), m_famByNumber, m_nLastFam)
+                      ? m_nLastFam
+                      : (m_nLastFam = LookupFamily(head.Xref().Utf8(), true));
     if (TakeDuplicate(m_famWritten, f))
         return;
     head.MarkUsed();
@@ -1940,7 +2157,10 @@ void GedcomImporter::HandleFam() {
             continue;
         const GedcomWord t = line.Tag();
         if (t == L"HUSB" || t == L"WIFE" || t == L"CHIL") {
-            int n = LookupIndividual(line.Pointer().Utf8(), true);
+            // A spouse whose record came first has named the family already.
+            int n = t == L"CHIL" ? -1 : SpouseNumber(f, line.Pointer().Utf8());
+            if (n < 0)
+                n = LookupIndividual(line.Pointer().Utf8(), true);
             if (n < 0)
                 continue;
             if (t == L"HUSB" && husband == 0)
@@ -1986,7 +2206,7 @@ void GedcomImporter::HandleFam() {
         }
         ResetFields();
         AddFieldInt(kRelationId, f);
-        AddField(kTag, L"MARR");
+        AddFieldText(kTag, "MARR");
         AddFieldInt(kUnitIdA, husband);
         AddFieldInt(kUnitIdB, wife);
         AddFieldInt(kRelationRowA, SpouseRow(f, husband));
@@ -1994,9 +2214,10 @@ void GedcomImporter::HandleFam() {
         if (begin >= 0) {
             GedcomLine line = m_lines[begin];
             const GedcomWord t = line.Tag();
-            AddField(kDescription, TrimEnd(line.GetValue()));
+            line.MarkUsed();
+            AddFieldText(kDescription, TrimEnd(line.ValueUtf8()));
             if (t != L"MARR")
-                AddField(kBeginType, t);
+                AddFieldText(kBeginType, t.Utf8());
             const int lastSource = LastSourceLine(m_lines, begin + 1, 2);
             bool dateTaken = false, placeTaken = false, typeTaken = false;
             for (int i = begin + 1; i < count && m_lines[i].Level() >= 2; ++i) {
@@ -2036,7 +2257,7 @@ void GedcomImporter::HandleFam() {
             GedcomLine line = m_lines[end];
             line.MarkUsed();
             // A divorce is recorded even without date or place.
-            AddField(kEndType, line.Tag());
+            AddFieldText(kEndType, line.Tag().Utf8());
             bool dateTaken = false, placeTaken = false, typeTaken = false;
             for (int i = end + 1; i < count && m_lines[i].Level() >= 2; ++i) {
                 GedcomLine sub = m_lines[i];
@@ -2088,11 +2309,10 @@ void GedcomImporter::HandleFam() {
                 }
             }
         }
-        const wxString side = event ? event->kind : wxString(L"BOTH");
         auto addChild = [&](int parent) {
             ResetFields();
             AddFieldInt(kRelationId, m_nNextChildRelation++);
-            AddField(kTag, L"CHIL");
+            AddFieldText(kTag, "CHIL");
             AddFieldInt(kUnitIdA, c);
             AddFieldInt(kUnitIdB, parent);
             AddFieldInt(kRelationRowA, ParentRow(c, f, parent == wife));
@@ -2115,9 +2335,10 @@ void GedcomImporter::HandleFam() {
             }
             InsertRow(kRelations);
         };
-        if (husband >= 1 && side != L"WIFE")
+        // An adoption event names the side; else the child is both parents'.
+        if (husband >= 1 && !(event && event->kind == L"WIFE"))
             addChild(husband);
-        if (wife >= 1 && side != L"HUSB")
+        if (wife >= 1 && !(event && event->kind == L"HUSB"))
             addChild(wife);
     }
 }

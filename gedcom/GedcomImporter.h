@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -30,6 +31,7 @@
 #include "platform/JobThread.h"
 #include "platform/PhaseTimes.h"
 #include "platform/db/Connection.h"
+#include "platform/text/Utf.h"
 
 // Ids are looked up by a view into the text that names them, so a lookup makes no string.
 struct GedcomIdHash {
@@ -180,8 +182,18 @@ private:
     // CITY, POST, CTRY) are taken as they are, the free text lines without those they repeat; otherwise the
     // lines are split by their look. A line neither way keeps is left to the log. i moves past them.
     AddressParts ReadAddress(int& i);
-    int SourceNumber(const wxString& pointer) const;
+    // The number of the source a pointer (as a line keeps it) names; 0 for none.
+    int SourceNumber(std::string_view pointer);
+    std::wstring m_idScratch;  // an id made wide to be looked up
     int GetChildRow(int parent, int child);
+    // Whether the record of the id has the number after `last` (records come mostly in the order the
+    // numbers were given), which `last` then becomes: a record's own number then needs no lookup.
+    static bool RecordNumber(std::string_view id, const std::vector<std::string>& byNumber, int& last);
+    // The id an entry of m_indiByNumber or m_famByNumber was given its number for.
+    static std::string_view RecordKey(const std::string& entry);
+    // The number of the person of the id among the family's first two spouses (m_spouseSlots); else -1.
+    int SpouseNumber(int family, std::string_view id) const;
+    int m_nLastIndi = 0, m_nLastFam = 0;  // the numbers of the last person and family records read
     // The child's row of its relation to a parent of the family.
     int ParentRow(int child, int family, bool wife);
     void LogLine(const wxString& text);
@@ -245,10 +257,9 @@ private:
     };
     enum Table : int { kUnits, kNotices, kRelations, kTableCount };
     struct Field {
-        enum Kind : unsigned char { Unset, Text, Utf8, Int } kind = Unset;
+        enum Kind : unsigned char { Unset, Utf8, Int } kind = Unset;
         long long number = 0;
-        wxString text;     // keeps its buffer from row to row
-        std::string utf8;  // the extended UTF-8 form (pf::text) of a long text
+        std::string utf8;  // the extended UTF-8 form (pf::text) of a text; keeps its buffer from row to row
         // A text kept elsewhere to the end of the import (a shared note), in the same form; else &utf8.
         const std::string* kept = nullptr;
         const std::string& Utf8Text() const { return kept ? *kept : utf8; }
@@ -259,8 +270,6 @@ private:
             f.kind = Field::Unset;
             f.kept = nullptr;
             // The buffer of a whole long note goes with its row.
-            if (f.text.capacity() > kKeptFieldChars)
-                wxString().swap(f.text);
             if (f.utf8.capacity() > kKeptFieldChars)
                 std::string().swap(f.utf8);
         }
@@ -269,17 +278,23 @@ private:
     // An empty text leaves the column null; a column set twice keeps the later value.
     void AddField(Column column, const wxString& text) {
         if (!text.empty()) {
-            m_fields[column].kind = Field::Text;
-            m_fields[column].text = text;
+            Field& f = m_fields[column];
+            f.kind = Field::Utf8;
+            f.utf8.clear();
+            f.kept = nullptr;
+            pf::text::AppendUtf8Extended(text.wc_str(), text.length(), f.utf8);
+        }
+    }
+    // A text in the extended UTF-8 form, as a line keeps its value: copied, never made wide.
+    void AddFieldText(Column column, std::string_view text) {
+        if (!text.empty()) {
+            Field& f = m_fields[column];
+            f.kind = Field::Utf8;
+            f.utf8.assign(text);
+            f.kept = nullptr;
         }
     }
     // A long text (a note of a whole record) is taken over rather than copied.
-    void AddField(Column column, wxString&& text) {
-        if (!text.empty()) {
-            m_fields[column].kind = Field::Text;
-            m_fields[column].text = std::move(text);
-        }
-    }
     void AddFieldUtf8(Column column, std::string&& text) {
         if (!text.empty()) {
             m_fields[column].kind = Field::Utf8;
@@ -295,10 +310,8 @@ private:
         }
     }
     void AddField(Column column, const wchar_t* text) {
-        if (*text) {
-            m_fields[column].kind = Field::Text;
-            m_fields[column].text = text;
-        }
+        if (*text)
+            AddField(column, wxString(text));
     }
     void AddFieldInt(Column column, int value) {
         m_fields[column].kind = Field::Int;
@@ -308,8 +321,12 @@ private:
     // A date the stored form says in full goes into the three date columns of the row; false, with the
     // phrase a date in words gives, for one it does not. An interpreted date's phrase goes into *phrase
     // with its date stored.
-    bool AddDateFields(const wxString& value, Column from, Column to, Column prefix,
-                       wxString* phrase = nullptr);
+    bool AddDateFields(std::string_view value, Column from, Column to, Column prefix,
+                       std::string* phrase = nullptr);
+    bool AddDateFields(const wxString& value, Column from, Column to, Column prefix);
+    std::string m_dateFrom, m_dateTo, m_datePrefix, m_datePhrase;  // the date read last
+    // The tag and date a notice offers the person's dates, as wide text.
+    wxString m_offerTag, m_offerDate;
     // The first DATE line of an event into the three date columns; a second one is left for the log. A date
     // the stored form cannot say in full goes into the description as written when `asText`, else it is
     // left for the log too; so does the phrase of an interpreted date. True when the description was set.
@@ -507,9 +524,17 @@ private:
     std::vector<int> m_relationCount, m_husband, m_wife;
     std::vector<bool> m_indiWritten, m_famWritten;
     // Per parent, the row each child has among all the parent's children (families in FAMS order, children in
-    // CHIL order), made when the parent's first child is linked.
-    std::unordered_map<int, std::unordered_map<int, int>> m_childRows;
+    // CHIL order), made when the parent's first child is linked: by parent number, (child, row) sorted, and
+    // last an entry (INT_MAX, 0) that says they are made.
+    std::vector<std::vector<std::pair<int, int>>> m_childRows;
+    std::vector<std::pair<int, int>> m_childRowsFound;  // room to make a parent's rows in
     std::unordered_map<long long, int> m_spouseRows;  // (family, person) -> the person's row of that marriage
+    // The same of a family's first two persons, by family number; the others are in m_spouseRows.
+    struct SpouseSlots {
+        int person[2] = {0, 0};
+        int row[2] = {0, 0};
+    };
+    std::vector<SpouseSlots> m_spouseSlots;
     std::vector<int> m_marriedFamilies;
     int m_nNextChildRelation = 0;
 

@@ -445,6 +445,12 @@ struct RuleCase {
 const std::string H = "0 HEAD\n1 CHAR UTF-8\n";
 const char* const kCouple = "0 @I1@ INDI\n1 SEX M\n1 FAMS @F1@\n0 @I2@ INDI\n1 SEX F\n1 FAMS @F1@\n";
 
+// The bytes of a literal, a NUL among them included.
+template <size_t N>
+std::string Bytes(const char (&text)[N]) {
+    return std::string(text, N - 1);
+}
+
 const std::vector<RuleCase>& RuleCases() {
     static const std::vector<RuleCase> cases = {
         {"an ADOP left from the header does not follow a level jump into the next record",
@@ -705,6 +711,37 @@ const std::vector<RuleCase>& RuleCases() {
          {{"SELECT Address || '|' || PostalCode || '|' || PostOffice || '|' || Country FROM Notices",
            "c/o Berg\r\nStorgatan 5|12345|Byn|Sverige"}},
          {"@I1@ INDI|RESI|ADDR|_SORT: x"},
+         ""},
+        {"texts cut to their columns count letters, not bytes; name prefixes and trimmed values outside "
+         "ASCII",
+         H + "0 @I1@ INDI\n1 NAME \xC3\x85ke /VON DER \xC3\x96"
+             "berg/ Jr\n1 NAME Ann /af  \xC3\x85s/\n"
+             "2 NOTE \xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4"
+             "bbbbbbbbbbccccccccccddddddddddeeeeeeeeeef\n"
+             "1 _\xC3\x85\xC3\x84\xC3\x96\xC3\x85\xC3\x84\xC3\x96\xC3\x85\xC3\x84\xC3\x96\xC3\x85"
+             "\xC3\x84\xC3\x96\xC3\x85\xC3\x84\xC3\x96\xC3\x85\xC3\x84 Smed\n2 CONC \xC3\xA9 \n"
+             "2 DATE omkring \xC3\xA5r 1900\n1 BIRT\n1 _\n2 DATE 1700\n0 TRLR\n",
+         false,
+         {{"SELECT Prefix || '|' || Givenname || '|' || Surname || '|' || Postfix FROM Units",
+           "VON DER|\xC3\x85ke|\xC3\x96"
+           "berg| Jr"},
+          {"SELECT Prefix || '|' || Surname || '|' || NoticeType FROM Notices WHERE Tag = 'NAME'",
+           "af| \xC3\x85s|\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4"
+           "\xC3\xA4"
+           "bbbbbbbbbbccccccccccddddddddddeeeeeeeeee"},
+          {"SELECT Tag || '|' || Description FROM Notices WHERE NoticeRow = 4",
+           "\xC3\x85\xC3\x84\xC3\x96\xC3\x85\xC3\x84\xC3\x96\xC3\x85\xC3\x84\xC3\x96\xC3\x85"
+           "\xC3\x84\xC3\x96\xC3\x85\xC3\x84\xC3\x96|Smed\xC3\xA9"},
+          // A notice without a tag gives the person no date, whatever the notice before it was.
+          {"SELECT ifnull(FirstDate, '-') || ifnull(FirstTag, '-') FROM Units", "--"}},
+         {"@I1@ INDI|_\xC3\x85\xC3\x84\xC3\x96\xC3\x85\xC3\x84\xC3\x96\xC3\x85\xC3\x84\xC3\x96"
+          "\xC3\x85\xC3\x84\xC3\x96\xC3\x85\xC3\x84\xC3\x96\xC3\x85\xC3\x84|DATE: omkring \xC3\xA5r 1900"},
+         ""},
+        {"a NUL in a note and in a value: the texts reach their columns as the wide text binds them",
+         H + Bytes("0 @I1@ INDI\n1 NOTE a\0b\n1 OCCU Smed\0x\n0 TRLR\n"),
+         false,
+         {{"SELECT COUNT(NoteText) || COUNT(Description) FROM Notices", "11"}},
+         {},
          ""},
         {"ANSEL letters and signs as the standard has them, and a log that keeps every letter it quotes",
          "0 HEAD\n1 CHAR ANSEL\n0 @I1@ INDI\n1 NAME \xA3ur\xB3"
