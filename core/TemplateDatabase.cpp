@@ -71,6 +71,8 @@ bool NewDatabaseFile::Create(const wxString& templatePath) {
         Discard();
         return ReportNotCreated(target, reason);
     }
+    // What the builder of the database writes is on its way to the device while it works.
+    m_file.StartWriteback();
     return true;
 }
 

@@ -1,7 +1,9 @@
 #include "platform/AtomicFile.h"
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -11,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "platform/Process.h"
@@ -89,6 +92,40 @@ std::string FolderOf(const std::string& path) {
 
 }  // namespace
 
+// Asks the system every few dozen milliseconds to start writing what has been written into the file since;
+// it does not wait for the device, and whatever it leaves is synced by Commit as before.
+class AtomicFile::Writeback {
+public:
+    explicit Writeback(int fd) : m_fd(fd), m_thread([this] { Run(); }) {}
+    ~Writeback() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+        ::close(m_fd);
+    }
+    Writeback(const Writeback&) = delete;
+    Writeback& operator=(const Writeback&) = delete;
+
+private:
+    void Run() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        while (!m_wake.wait_for(lock, std::chrono::milliseconds(50), [this] { return m_stop; })) {
+            lock.unlock();
+            ::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+            lock.lock();
+        }
+    }
+
+    const int m_fd;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
 unsigned NewFileMode() {
     return 0666u & ~static_cast<unsigned>(CurrentUmask());
 }
@@ -160,7 +197,16 @@ bool AtomicFile::HandOver() {
     return m_error.empty();
 }
 
+void AtomicFile::StartWriteback() {
+    if (m_writeback || m_tempPath.empty() || !m_error.empty())
+        return;
+    const int fd = ::open(m_tempPath.utf8_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0)
+        m_writeback = std::make_unique<Writeback>(fd);
+}
+
 bool AtomicFile::Commit() {
+    m_writeback.reset();
     if (m_tempPath.empty()) {
         if (m_error.empty())
             m_error = "Cannot write " + m_target + ": the file is not open";
@@ -211,6 +257,7 @@ bool AtomicFile::Commit() {
 }
 
 void AtomicFile::Discard() {
+    m_writeback.reset();
     if (m_fd >= 0) {
         ::close(m_fd);
         m_fd = -1;

@@ -5,6 +5,7 @@
 // system's reason and never leaves a truncated file under the target's name. The new file gets the mode of
 // the file it replaces, or the mode any new file gets under the umask.
 #include <functional>
+#include <memory>
 #include <string>
 #include <wx/string.h>
 
@@ -28,6 +29,12 @@ public:
     // object's descriptor, since closing any descriptor of a file drops every lock the process holds on it.
     // Commit opens the file again to sync it.
     bool HandOver();
+    // After HandOver, while the other writer fills the file: its written pages go on to the device in the
+    // background, so that the sync at Commit has little left to wait for (with a file of hundreds of
+    // megabytes, it otherwise waits for all of them there). Stops at Commit or Discard. The descriptor it
+    // reads the file by is closed there too, so call Commit only after the writer has closed the file, as
+    // HandOver asks anyway.
+    void StartWriteback();
     // Syncs the file, gives it its mode and renames it over the target; false with ErrorText() set, the
     // temporary file removed and the target untouched, when any step fails.
     bool Commit();
@@ -37,8 +44,10 @@ public:
 
 private:
     bool Fail(const wxString& what, int error);
+    class Writeback;
 
     wxString m_target, m_tempPath, m_error;
+    std::unique_ptr<Writeback> m_writeback;
     int m_fd = -1;
     bool m_committed = false;
 };

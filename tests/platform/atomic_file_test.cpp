@@ -101,6 +101,38 @@ TEST_F(AtomicFileTest, UncommittedWriteIsDiscarded) {
     EXPECT_EQ(Names(dir), std::vector<std::string>{"settings.xml"});
 }
 
+// A database engine fills the handed-over file while its pages go on to the device in the background:
+// a commit gives exactly what was written, and a discard leaves the file that was there.
+TEST_F(AtomicFileTest, WritebackWhileAnotherWriterFillsTheFile) {
+    for (const bool commit : {true, false}) {
+        SCOPED_TRACE(commit ? "commit" : "discard");
+        const std::string before = testing_support::ReadFileBytes(target);
+        pf::AtomicFile file(target);
+        ASSERT_TRUE(file.Open()) << file.ErrorText();
+        ASSERT_TRUE(file.Write("head"));
+        ASSERT_TRUE(file.HandOver());
+        file.StartWriteback();
+        std::string expected = "head";
+        {
+            std::ofstream out(file.TempPath().utf8_string(), std::ios::binary | std::ios::app);
+            for (int round = 0; round < 12; ++round) {
+                const std::string chunk(256 * 1024, static_cast<char>('a' + round));
+                out << chunk << std::flush;
+                expected += chunk;
+                usleep(15000);
+            }
+        }
+        if (commit) {
+            ASSERT_TRUE(file.Commit()) << file.ErrorText();
+            EXPECT_EQ(testing_support::ReadFileBytes(target), expected);
+        } else {
+            file.Discard();
+            EXPECT_EQ(testing_support::ReadFileBytes(target), before);
+        }
+        EXPECT_EQ(Names(dir), std::vector<std::string>{"settings.xml"});
+    }
+}
+
 TEST_F(AtomicFileTest, CommitReplacesAndNewFileGetsUmaskMode) {
     pf::AtomicFile file(target);
     ASSERT_TRUE(file.Open());
