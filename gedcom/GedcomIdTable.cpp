@@ -43,7 +43,9 @@ int GedcomIdTable::Insert(std::string_view id, int number) {
     slot.number = number;
     slot.length = static_cast<uint32_t>(id.size());
     if (id.size() <= kInline) {
-        std::memcpy(slot.text, id.data(), id.size());
+        // An empty id may come as a view of nothing at all.
+        if (!id.empty())
+            std::memcpy(slot.text, id.data(), id.size());
     } else {
         const uint64_t offset = m_long.size();
         m_long.append(id);

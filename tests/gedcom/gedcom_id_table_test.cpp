@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gedcom/GedcomIdTable.h"
@@ -32,6 +33,10 @@ TEST(GedcomIdTable, KeepsEachIdsNumberThroughGrowth) {
     for (const std::string& absent : {std::string("I3000"), std::string("i1"), ids[1].substr(0, 20),
                                       ids[1] + "x", ids[4].substr(0, ids[4].size() - 1) + "y"})
         EXPECT_EQ(table.Find(absent), -1) << absent;
+    // The empty id of a line without one comes as a view of nothing.
+    GedcomIdTable fresh;
+    EXPECT_EQ(fresh.Insert(std::string_view(), 7), 7);
+    EXPECT_EQ(fresh.Find(""), 7);
 }
 
 }  // namespace
