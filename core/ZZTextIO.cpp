@@ -399,36 +399,36 @@ void ZZTextIO::AppendLineUtf8(const unsigned char* p, size_t n, std::string& out
     pf::text::AppendUtf8Extended(m_chars.data(), m_chars.size(), out);
 }
 
-wxString ZZTextIO::ReadLine() {
+bool ZZTextIO::NextLine(const unsigned char*& line, size_t& length) {
     m_lineCut = false;
+    line = nullptr;
+    length = 0;
     if (!m_file)
-        return wxString();
+        return false;
     if (!m_started)
         DetectAtStart();
-    const unsigned char* line = nullptr;
-    size_t length = 0;
     if (IsUtf16(m_encoding))
         NextUtf16Line(line, length);
     else
         NextByteLine(line, length);
+    return true;
+}
+
+wxString ZZTextIO::ReadLine() {
+    const unsigned char* line;
+    size_t length;
+    if (!NextLine(line, length))
+        return wxString();
     Decode(line, length);
     return wxString(m_chars.data(), m_chars.size());
 }
 
 void ZZTextIO::ReadLineUtf8(std::string& out) {
     out.clear();
-    m_lineCut = false;
-    if (!m_file)
-        return;
-    if (!m_started)
-        DetectAtStart();
-    const unsigned char* line = nullptr;
-    size_t length = 0;
-    if (IsUtf16(m_encoding))
-        NextUtf16Line(line, length);
-    else
-        NextByteLine(line, length);
-    AppendLineUtf8(line, length, out);
+    const unsigned char* line;
+    size_t length;
+    if (NextLine(line, length))
+        AppendLineUtf8(line, length, out);
 }
 
 // The end of the line that starts at `start`, searched from `from`: a line feed, or with GEDCOM's rule also a

@@ -105,6 +105,8 @@ private:
     const unsigned char* FindLineEnd(const unsigned char* start, size_t from, size_t limit, size_t avail,
                                      size_t& endLength) const;
     void NextUtf16Line(const unsigned char*& line, size_t& length);
+    // The next line of either kind, once the start of the file is read; false when no file is open.
+    bool NextLine(const unsigned char*& line, size_t& length);
     // Decodes into m_chars.
     void Decode(const unsigned char* p, size_t n);
     void AppendLineUtf8(const unsigned char* p, size_t n, std::string& out);

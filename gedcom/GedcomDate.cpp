@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cwctype>
+#include <type_traits>
 
 #include "gedcom/ImportShared.h"
 #include "platform/text/Utf.h"
@@ -40,6 +41,27 @@ int MonthNumber(const wxString& word) {
     return 0;
 }
 
+// The stored form of a date, "YYYY", "YYYYMM" or "YYYYMMDD" (a month or day of 0 is left out), as wide text
+// or as bytes. Every date of an import passes here; formatting through printf was a noticeable share of its
+// time.
+template <class Text>
+void SetStoredDate(Text& date, int year, int month, int day) {
+    using Char = std::conditional_t<std::is_same_v<Text, std::string>, char, wchar_t>;
+    const auto appendDigits = [&date](int value, int width) {
+        Char digits[4];
+        for (int k = width - 1; k >= 0; --k, value /= 10)
+            digits[k] = static_cast<Char>('0' + value % 10);
+        date.append(digits, width);
+    };
+    date.clear();
+    appendDigits(year, 4);
+    if (month > 0) {
+        appendDigits(month, 2);
+        if (day > 0)
+            appendDigits(day, 2);
+    }
+}
+
 // Reads "[day] [month] year" from the start of text; on success text is left at the year word and date
 // holds the stored form. A day without a month cannot be stored ("15 1900" gives the year alone), so
 // *dayDropped says when one was left out.
@@ -63,20 +85,7 @@ bool ReadOneDate(wxString& text, wxString& date, bool* dayDropped) {
     if (year < 100 || year > 9998)
         return false;
     *dayDropped = hasDay && month == 0;
-    // Every date of an import passes here; formatting through printf was a noticeable share of its time.
-    auto appendDigits = [&date](int value, int width) {
-        wchar_t digits[4];
-        for (int k = width - 1; k >= 0; --k, value /= 10)
-            digits[k] = static_cast<wchar_t>(L'0' + value % 10);
-        date.append(digits, width);
-    };
-    date.clear();
-    appendDigits(year, 4);
-    if (month > 0) {
-        appendDigits(month, 2);
-        if (hasDay)
-            appendDigits(day, 2);
-    }
+    SetStoredDate(date, year, month, hasDay ? day : 0);
     return true;
 }
 
@@ -235,19 +244,7 @@ bool ReadOneDateAscii(std::string_view& text, std::string& date, bool* dayDroppe
     if (year < 100 || year > 9998)
         return false;
     *dayDropped = hasDay && month == 0;
-    auto appendDigits = [&date](int value, int width) {
-        char digits[4];
-        for (int k = width - 1; k >= 0; --k, value /= 10)
-            digits[k] = static_cast<char>('0' + value % 10);
-        date.append(digits, width);
-    };
-    date.clear();
-    appendDigits(year, 4);
-    if (month > 0) {
-        appendDigits(month, 2);
-        if (hasDay)
-            appendDigits(day, 2);
-    }
+    SetStoredDate(date, year, month, hasDay ? day : 0);
     return true;
 }
 

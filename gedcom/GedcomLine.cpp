@@ -235,9 +235,25 @@ void AppendUtf8(std::wstring_view text, std::string& out) {
     pf::text::AppendUtf8Extended(text.data(), text.size(), out);
 }
 
+// A line's parts as the lines keep them: wide text is encoded straight into its place (a line of millions
+// of characters is not copied on the way), UTF-8 is taken as it is.
+size_t StoredLength(std::wstring_view text) {
+    return Utf8ExtendedLength(text);
+}
+size_t StoredLength(std::string_view utf8) {
+    return utf8.size();
+}
+void AppendStored(std::wstring_view text, std::string& out) {
+    AppendUtf8(text, out);
+}
+void AppendStored(std::string_view utf8, std::string& out) {
+    out.append(utf8);
+}
+
 }  // namespace
 
-bool GedcomLines::Add(const GedcomLineParts& parts, int lineNumber) {
+template <class Parts>
+bool GedcomLines::AddParts(const Parts& parts, int lineNumber) {
     if (parts.level < 0)
         return false;
     Entry e{};
@@ -245,45 +261,29 @@ bool GedcomLines::Add(const GedcomLineParts& parts, int lineNumber) {
     e.level = parts.level;
     e.endedInBlank = parts.endedInBlank;
     e.pointer = !parts.pointer.empty();
-    const std::wstring_view value = e.pointer ? parts.pointer : parts.value;
+    const auto value = e.pointer ? parts.pointer : parts.value;
     const bool blank = parts.keepsBlank && !e.pointer;
-    e.xref = static_cast<uint32_t>(Utf8ExtendedLength(parts.xref));
-    e.tag = static_cast<uint32_t>(Utf8ExtendedLength(parts.tag));
-    e.value = static_cast<uint32_t>(Utf8ExtendedLength(value) + blank);
-    // Encoded straight into its place: a line of millions of characters is not copied on the way.
+    e.xref = static_cast<uint32_t>(StoredLength(parts.xref));
+    e.tag = static_cast<uint32_t>(StoredLength(parts.tag));
+    e.value = static_cast<uint32_t>(StoredLength(value) + blank);
     std::string& block = Room(e.xref + e.tag + e.value);
     e.block = static_cast<uint32_t>(m_blocks.size() - 1);
     e.offset = static_cast<uint32_t>(block.size());
-    AppendUtf8(parts.xref, block);
-    AppendUtf8(parts.tag, block);
-    AppendUtf8(value, block);
+    AppendStored(parts.xref, block);
+    AppendStored(parts.tag, block);
+    AppendStored(value, block);
     if (blank)
         block += ' ';
     m_entries.push_back(e);
     return true;
 }
 
+bool GedcomLines::Add(const GedcomLineParts& parts, int lineNumber) {
+    return AddParts(parts, lineNumber);
+}
+
 bool GedcomLines::Add(const GedcomLinePartsUtf8& parts, int lineNumber) {
-    if (parts.level < 0)
-        return false;
-    Entry e{};
-    e.line = lineNumber;
-    e.level = parts.level;
-    e.endedInBlank = parts.endedInBlank;
-    e.pointer = !parts.pointer.empty();
-    const std::string_view value = e.pointer ? parts.pointer : parts.value;
-    const bool blank = parts.keepsBlank && !e.pointer;
-    e.xref = static_cast<uint32_t>(parts.xref.size());
-    e.tag = static_cast<uint32_t>(parts.tag.size());
-    e.value = static_cast<uint32_t>(value.size() + blank);
-    std::string& block = Room(e.xref + e.tag + e.value);
-    e.block = static_cast<uint32_t>(m_blocks.size() - 1);
-    e.offset = static_cast<uint32_t>(block.size());
-    block.append(parts.xref).append(parts.tag).append(value);
-    if (blank)
-        block += ' ';
-    m_entries.push_back(e);
-    return true;
+    return AddParts(parts, lineNumber);
 }
 
 void GedcomLines::Add(const GedcomLine& line) {

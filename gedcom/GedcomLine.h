@@ -111,6 +111,8 @@ private:
     // The bytes go into blocks that never move once made (room is reserved, a full block is followed by a
     // new one): one string growing by doubling would hold its old and its new copy at once, which for a
     // record of millions of lines is the peak of the whole import.
+    template <class Parts>
+    bool AddParts(const Parts& parts, int lineNumber);
     std::string& Room(size_t bytes);
     // Room for `bytes` more right after the last line, which moves to a new block if need be.
     std::string& RoomAfterLast(size_t bytes);
