@@ -78,20 +78,6 @@ bool HasHighByte(const unsigned char* p, size_t n) {
     return false;
 }
 
-// Well-formed UTF-8, its runs of ASCII taken eight bytes at a time.
-bool IsWellFormedUtf8(const unsigned char* p, size_t n) {
-    size_t i = 0;
-    while (i + 8 <= n) {
-        uint64_t w;
-        std::memcpy(&w, p + i, 8);
-        if (w & 0x8080808080808080ULL)
-            break;
-        i += 8;
-    }
-    return i == n ||
-           pf::text::IsWellFormedUtf8(std::string_view(reinterpret_cast<const char*>(p) + i, n - i));
-}
-
 void AppendCodePage(const unsigned char* p, size_t n, const wchar_t* table, std::wstring& out) {
     const size_t start = out.size();
     out.resize(start + n);
@@ -375,7 +361,7 @@ void ZZTextIO::AppendLineUtf8(const unsigned char* p, size_t n, std::string& out
     const bool noCr = m_gedcomLineEnds || !std::memchr(p, '\r', n);
     switch (m_encoding) {
         case kUtf8:
-            if (noCr && IsWellFormedUtf8(p, n)) {
+            if (noCr && pf::text::IsWellFormedUtf8(std::string_view(reinterpret_cast<const char*>(p), n))) {
                 out.append(reinterpret_cast<const char*>(p), n);
                 return;
             }

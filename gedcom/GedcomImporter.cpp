@@ -97,12 +97,10 @@ std::string Narrow(const wxString& text) {
 }
 
 wchar_t FirstChar(std::string_view utf8) {
-    if (utf8.empty() || static_cast<unsigned char>(utf8[0]) < 0x80)
-        return utf8.empty() ? 0 : utf8[0];
-    size_t end = 1;
-    while (end < utf8.size() && pf::text::IsUtf8Continuation(static_cast<unsigned char>(utf8[end])))
-        ++end;
-    return pf::text::DecodeUtf8Extended(utf8.substr(0, end))[0];
+    wchar_t c = 0;
+    if (!utf8.empty())
+        pf::text::DecodeUtf8ExtendedChar(utf8, 0, c);
+    return c;
 }
 
 wchar_t LastChar(std::string_view utf8) {
@@ -337,15 +335,8 @@ int GedcomImporter::GetTableSize(int count) {
 
 namespace {
 
-size_t LengthWithoutControlChars(const wxString& line) {
-    const wchar_t* chars = line.wc_str();
-    size_t n = line.length();
-    while (n > 0 && chars[n - 1] >= 1 && chars[n - 1] <= 31)
-        --n;
-    return n;
-}
-
-// The same of the extended UTF-8 form, in which a control character is its own byte.
+// The line without the control characters at its end (the extended UTF-8 form, in which a control
+// character is its own byte).
 void TrimControlCharsInPlace(std::string& line) {
     size_t n = line.size();
     while (n > 0 && line[n - 1] >= 1 && line[n - 1] <= 31)
@@ -354,15 +345,6 @@ void TrimControlCharsInPlace(std::string& line) {
 }
 
 }  // namespace
-
-wxString GedcomImporter::TrimControlChars(const wxString& line) {
-    return line.Left(LengthWithoutControlChars(line));
-}
-
-std::string GedcomImporter::TrimControlChars(std::string line) {
-    TrimControlCharsInPlace(line);
-    return line;
-}
 
 void GedcomImporter::ReadWholeLine(std::string& line) {
     m_reader.ReadLineUtf8(line);
@@ -2608,7 +2590,8 @@ GedcomImporter::Result GedcomImporter::Run() {
         // The first line is plain ASCII in every character set; the set the header named applies from
         // the second line on, so the header note and everything after it decode alike in both passes.
         if (m_charEncoding != 0) {
-            m_strPendingLine = TrimControlChars(ReadWholeLine());
+            ReadWholeLine(m_strPendingLine);
+            TrimControlCharsInPlace(m_strPendingLine);
             m_pendingValid = m_reader.GetEofState() == 0 || !m_strPendingLine.empty();
             m_reader.SetEncodingUnlessUnicode(m_charEncoding);
         }

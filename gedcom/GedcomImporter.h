@@ -99,17 +99,10 @@ public:
     // Table size of the original design: at least 2.5 slots per record, never below 50093. Relation ids of
     // children start above it so that they never meet a family number.
     static int GetTableSize(int count);
-    static wxString TrimControlChars(const wxString& line);
 
 private:
     // The next line of the file, its pieces joined, in the extended UTF-8 form.
     void ReadWholeLine(std::string& line);
-    std::string ReadWholeLine() {
-        std::string line;
-        ReadWholeLine(line);
-        return line;
-    }
-    static std::string TrimControlChars(std::string line);
     std::string m_linePiece;  // a piece of a line the reader cut
     bool StopRequested() const { return m_pProgress && m_pProgress->CancelRequested(); }
     bool m_bStopped = false;

@@ -12,23 +12,6 @@ bool IsSpace(wchar_t c) {
     return std::iswspace(static_cast<wint_t>(c)) != 0;
 }
 
-// The bytes of the character that starts at `at` (a lead byte: the text is in the extended UTF-8 form),
-// and its value.
-size_t CharAt(std::string_view s, size_t at, wchar_t& c) {
-    const unsigned char lead = static_cast<unsigned char>(s[at]);
-    if (lead < 0x80) {
-        c = lead;
-        return 1;
-    }
-    const int extra = lead >= 0xFC ? 5 : lead >= 0xF8 ? 4 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
-    uint32_t value = lead & (0x3F >> extra);
-    size_t end = at + 1;
-    for (int k = 0; k < extra && end < s.size(); ++k, ++end)
-        value = (value << 6) | (static_cast<unsigned char>(s[end]) & 0x3F);
-    c = static_cast<wchar_t>(value);
-    return end - at;
-}
-
 size_t SkipSpace(std::wstring_view s, size_t from) {
     while (from < s.size() && IsSpace(s[from]))
         ++from;
@@ -38,7 +21,7 @@ size_t SkipSpace(std::wstring_view s, size_t from) {
 size_t SkipSpace(std::string_view s, size_t from) {
     while (from < s.size()) {
         wchar_t c;
-        const size_t bytes = CharAt(s, from, c);
+        const size_t bytes = pf::text::DecodeUtf8ExtendedChar(s, from, c);
         if (!IsSpace(c))
             break;
         from += bytes;
@@ -61,7 +44,7 @@ size_t TrimmedLength(std::string_view s) {
         while (start > 0 && pf::text::IsUtf8Continuation(static_cast<unsigned char>(s[start])))
             --start;
         wchar_t c;
-        CharAt(s, start, c);
+        pf::text::DecodeUtf8ExtendedChar(s, start, c);
         if (!IsSpace(c))
             break;
         end = start;

@@ -1,6 +1,7 @@
 #include "platform/text/Utf.h"
 
 #include <cstdint>
+#include <cstring>
 
 static_assert(sizeof(wchar_t) == 4, "one wchar_t holds one character");
 
@@ -101,6 +102,14 @@ void AppendUtf16(const wchar_t* text, size_t length, bool bigEndian, std::string
 bool IsWellFormedUtf8(std::string_view bytes, bool nulAllowed) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* const end = p + bytes.size();
+    // Most text is ASCII: where a NUL may stand, its runs are passed over eight bytes at a time.
+    if (nulAllowed) {
+        for (uint64_t w; end - p >= 8; p += 8) {
+            std::memcpy(&w, p, 8);
+            if (w & 0x8080808080808080ULL)
+                break;
+        }
+    }
     while (p != end) {
         if (*p < 0x80) {
             if (*p == 0 && !nulAllowed)
@@ -286,18 +295,26 @@ void AppendUtf8Extended(const wchar_t* text, size_t length, std::string& out) {
     }
 }
 
+size_t DecodeUtf8ExtendedChar(std::string_view bytes, size_t at, wchar_t& c) {
+    uint32_t value = static_cast<unsigned char>(bytes[at]);
+    size_t end = at + 1;
+    if (value >= 0x80) {
+        const int extra = value >= 0xFC ? 5 : value >= 0xF8 ? 4 : value >= 0xF0 ? 3 : value >= 0xE0 ? 2 : 1;
+        value &= 0x3F >> extra;
+        for (int k = 0; k < extra && end < bytes.size(); ++k, ++end)
+            value = (value << 6) | (static_cast<unsigned char>(bytes[end]) & 0x3F);
+    }
+    c = static_cast<wchar_t>(value);
+    return end - at;
+}
+
 std::wstring DecodeUtf8Extended(std::string_view bytes) {
     std::wstring text;
     text.reserve(bytes.size());
     for (size_t i = 0; i < bytes.size();) {
-        uint32_t c = static_cast<unsigned char>(bytes[i++]);
-        if (c >= 0x80) {
-            const int extra = c >= 0xFC ? 5 : c >= 0xF8 ? 4 : c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
-            c &= 0x3F >> extra;
-            for (int k = 0; k < extra && i < bytes.size(); ++k)
-                c = (c << 6) | (static_cast<unsigned char>(bytes[i++]) & 0x3F);
-        }
-        text += static_cast<wchar_t>(c);
+        wchar_t c;
+        i += DecodeUtf8ExtendedChar(bytes, i, c);
+        text += c;
     }
     return text;
 }

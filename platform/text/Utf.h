@@ -87,5 +87,8 @@ void AppendUtf16Decoded(const unsigned char* bytes, size_t length, bool bigEndia
 void AppendUtf8Extended(const wchar_t* text, size_t length, std::string& out);
 // Reads the extended form; the bytes are trusted (a sequence cut short gives the bits it holds).
 std::wstring DecodeUtf8Extended(std::string_view bytes);
+// One character of the extended form, from the lead byte at `at`: its value goes into c, and the count of
+// bytes it takes comes back. Trusted as DecodeUtf8Extended trusts them.
+size_t DecodeUtf8ExtendedChar(std::string_view bytes, size_t at, wchar_t& c);
 
 }  // namespace pf::text
