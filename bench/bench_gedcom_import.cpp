@@ -5,7 +5,8 @@
 // database is made from the template under a temporary name and put in place when the import is done, as the
 // command does). First of all the large file is imported that way in a process of its own, started before
 // the others have grown this one: its peak resident memory is the import's (and the libraries'). Never fails
-// on a time.
+// on a time. A count after the number of persons runs only the import in a process of its own, that many
+// times: on a busy machine the fastest and the middle run say more than one.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -65,7 +66,11 @@ double Import(const std::filesystem::path& folder, int persons, bool onWorker) {
 void ImportInOwnProcess(const std::filesystem::path& folder, int persons) {
     const std::string ged = (folder / "own-process.ged").string();
     const std::string plb = (folder / "own-process.plb").string();
-    bench::WriteGedcomFile(ged, persons);
+    if (!std::filesystem::exists(ged))
+        bench::WriteGedcomFile(ged, persons);
+    std::filesystem::remove(plb);
+    // The child would print what this process has not written out yet a second time.
+    std::fflush(stdout);
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child < 0)
@@ -88,20 +93,29 @@ void ImportInOwnProcess(const std::filesystem::path& folder, int persons) {
         return;
     }
     const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-    std::printf("%d persons in a process of its own: %.2f s (user %.2f s, system %.2f s), peak %ld MB\n",
-                persons, bench::Seconds(start), seconds(usage.ru_utime), seconds(usage.ru_stime),
-                usage.ru_maxrss / 1024);
+    std::printf(
+        "%d persons in a process of its own: %.2f s (user %.2f s, system %.2f s), peak %ld MB, %ld page "
+        "faults\n",
+        persons, bench::Seconds(start), seconds(usage.ru_utime), seconds(usage.ru_stime),
+        usage.ru_maxrss / 1024, usage.ru_minflt + usage.ru_majflt);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const int large = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const int repeats = argc > 2 ? std::atoi(argv[2]) : 0;
     const bench::ScratchHome home;
     if (!home.Ok())
         return 1;
     int status = 0;
     try {
+        if (repeats > 0) {
+            for (int i = 0; i < repeats; ++i)
+                ImportInOwnProcess(home.Folder(), large);
+            bench::PrintLoad();
+            return 0;
+        }
         ImportInOwnProcess(home.Folder(), large);
         double small = Import(home.Folder(), large / 10, false);
         double big = Import(home.Folder(), large, false);
