@@ -88,7 +88,7 @@ wxString Wide(std::string_view utf8) {
 }
 
 // The page cache of the import's connection, in KiB.
-constexpr int kPageCacheKib = 8192;
+constexpr int kPageCacheKib = 2048;
 
 std::string Narrow(const wxString& text) {
     std::string utf8;
