@@ -259,7 +259,7 @@ TEST_F(XmlRestoreTest, StaleJournalOfTheReplacedFileIsRemoved) {
 }
 
 TEST_F(XmlRestoreTest, FullDiskLeavesTheOldFileAndNoJournal) {
-    testing_support::SmallFileSystem disk(1 << 20);
+    testing_support::SmallFileSystem disk(2 << 20);
     SKIP_WITHOUT_SMALL_FILE_SYSTEM(disk);
     // Enough units that the database outgrows the disk while the rows go in.
     for (int i = 0; i < 40; ++i)
@@ -277,7 +277,8 @@ TEST_F(XmlRestoreTest, FullDiskLeavesTheOldFileAndNoJournal) {
     const wxString onDisk = disk.File("Släkt.plb");
     ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), onDisk));
     const std::string old = testing_support::ReadFileBytes(onDisk);
-    disk.Fill(300 << 10);
+    // Room for the new file as the template makes it, and little more.
+    disk.Fill(old.size() + (140 << 10));
     XmlRestore restore;
     ASSERT_TRUE(restore.CreateDatabaseFrom(testing_support::TemplateDatabasePath(), onDisk));
     EXPECT_EQ(restore.Restore(packed, nullptr), XmlRestore::Outcome::DatabaseError);
