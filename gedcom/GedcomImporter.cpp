@@ -1199,7 +1199,7 @@ void GedcomImporter::WriteBatchNow(WriteBatch& batch) {
 }
 
 void GedcomImporter::WriteRows(WriteBatch& batch, size_t first, size_t end) {
-    if (end - first < kRowsPerInsert) {
+    if (end - first < kRowsPerInsert.back()) {
         for (size_t e = first; e < end; ++e)
             StepRow(batch, batch.entries[e]);
         return;
@@ -1224,12 +1224,15 @@ void GedcomImporter::WriteRows(WriteBatch& batch, size_t first, size_t end) {
                 m_tableRows.push_back(e);
         for (size_t k = 0; k < m_tableRows.size();) {
             size_t together = 0;
-            while (together < kRowsPerInsert && k + together < m_tableRows.size() &&
+            while (together < kRowsPerInsert[0] && k + together < m_tableRows.size() &&
                    !alone(m_tableRows[k + together]))
                 ++together;
-            if (together == kRowsPerInsert) {
-                StepRows(batch, m_tableRows.data() + k);
-                k += kRowsPerInsert;
+            size_t size = 0;
+            while (size < kRowsPerInsert.size() && together < kRowsPerInsert[size])
+                ++size;
+            if (size < kRowsPerInsert.size()) {
+                StepRows(batch, m_tableRows.data() + k, size);
+                k += kRowsPerInsert[size];
             } else {
                 // Fewer left, or one that goes alone among them: the first goes by itself.
                 StepRow(batch, batch.entries[m_tableRows[k]]);
@@ -1317,25 +1320,26 @@ void GedcomImporter::StepRow(WriteBatch& batch, const WriteBatch::Entry& entry) 
     insert.Step();
 }
 
-void GedcomImporter::StepRows(WriteBatch& batch, const size_t* entries) {
+void GedcomImporter::StepRows(WriteBatch& batch, const size_t* entries, size_t size) {
     const int statement = batch.entries[entries[0]].statement;
     const std::vector<Column>& columns = InsertColumns(statement);
-    db::Statement& insert = m_multiInserts[statement];
-    BoundSlots& bound = m_multiBound[statement];
+    const size_t rows = kRowsPerInsert[size];
+    db::Statement& insert = m_multiInserts[size][statement];
+    BoundSlots& bound = m_multiBound[size][statement];
     if (!insert.IsValid()) {
         std::vector<wxString> names;
         for (Column c : columns)
             names.emplace_back(kColumnNames[c]);
         insert = PrepareInsert(m_conn, kTableNames[statement == kTableCount ? kUnits : statement], names,
-                               static_cast<int>(kRowsPerInsert), SharedInsertColumn(statement));
+                               static_cast<int>(rows), SharedInsertColumn(statement));
         bound.reset();
     }
     // The rows that come here have no long text kept outside the batch (those go alone).
     std::uint32_t inPlace = 0;
-    for (size_t row = 0; row < kRowsPerInsert; ++row)
+    for (size_t row = 0; row < rows; ++row)
         BindRow(insert, batch, batch.entries[entries[row]], columns.size(), row * columns.size(), bound,
                 inPlace);
-    BindCreateDate(insert, statement, kRowsPerInsert * columns.size());
+    BindCreateDate(insert, statement, rows * columns.size());
     insert.Step();
 }
 

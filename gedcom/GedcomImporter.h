@@ -375,12 +375,14 @@ private:
     // insert has a fixed cost (for AUTOINCREMENT it reads and writes sqlite_sequence) near that of a row.
     // Each table gets its rows in the order they came, which is all the tables keep (the keys say the rest),
     // the tables go in the order of their first rows, and a log line is written after the rows before it,
-    // as one by one. A row with a text bound where it is goes alone.
-    static constexpr size_t kRowsPerInsert = 16;
+    // as one by one. A row with a text bound where it is goes alone. A run takes as many rows as the largest
+    // statement that it fills holds; the rows left over then take the smaller one, and the last few go one by
+    // one.
+    static constexpr std::array<size_t, 2> kRowsPerInsert = {64, 16};
     void WriteRows(WriteBatch& batch, size_t first, size_t end);
-    void StepRows(WriteBatch& batch, const size_t* entries);
+    void StepRows(WriteBatch& batch, const size_t* entries, size_t size);
     // Per insert, the positions (from 0) bound to a value rather than null in its last run.
-    using BoundSlots = std::bitset<kRowsPerInsert * 32>;
+    using BoundSlots = std::bitset<kRowsPerInsert[0] * 32>;
     // Binds a row's cells to the positions of its columns, from slot `first` on (a slot is a position from
     // 0). A bound value stays until it is bound again and most columns of most rows are null, so only a slot
     // that held a value in the run before is bound null again. Texts are bound where they are, not copied;
@@ -421,8 +423,9 @@ private:
     std::array<Field, kColumnCount> m_fields;
     std::array<db::Statement, kTableCount + 1> m_inserts;  // the last: Units with a CreateDate
     std::array<BoundSlots, kTableCount + 1> m_boundValues{};
-    std::array<db::Statement, kTableCount + 1> m_multiInserts;  // of kRowsPerInsert rows
-    std::array<BoundSlots, kTableCount + 1> m_multiBound;
+    // Of kRowsPerInsert[size] rows, by size and statement.
+    std::array<std::array<db::Statement, kTableCount + 1>, kRowsPerInsert.size()> m_multiInserts;
+    std::array<std::array<BoundSlots, kTableCount + 1>, kRowsPerInsert.size()> m_multiBound;
     pf::PhaseTimes m_times;
 
     // First pass.
