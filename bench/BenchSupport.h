@@ -279,9 +279,9 @@ inline double ResidentMegabytes() {
     return resident * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-// Runs work on a worker thread as the dialogs do, while this thread polls the job's status block every
-// 100 ms. The time of the work alone: the wait of up to 100 ms for the poll that sees its end is the
-// dialog's, not the work's.
+// Runs work on a worker thread as the dialogs do: this thread polls the job's status block every 100 ms
+// while the job runs and, like the windows, is woken as soon as the worker has marked the block finished.
+// The time of the work alone, without the join.
 inline double SecondsOnWorker(RepoThread& job, const std::function<void(JobProgress&)>& work) {
     RepoWorker worker;
     std::atomic<double> seconds{0};
@@ -290,8 +290,8 @@ inline double SecondsOnWorker(RepoThread& job, const std::function<void(JobProgr
         work(j);
         seconds = Seconds(start);
     });
-    while (!RepoProgress(&job, "%s").Poll().finished)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    while (!worker.WaitFinished(std::chrono::milliseconds(100)))
+        RepoProgress(&job, "%s").Poll();
     worker.Join();
     return seconds;
 }

@@ -64,7 +64,8 @@ Polled RunPolled(ReportRun& run) {
         last = answered;
         if (view.finished)
             break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // The dialog's tick, or at once when the worker has marked the block finished.
+        worker.WaitFinished(std::chrono::milliseconds(100));
     }
     polled.seconds = bench::Seconds(start);
     worker.Join();

@@ -1,6 +1,10 @@
 #include "core/JobHost.h"
 
-JobHost::JobHost(wxEvtHandler& owner, int pollMs) : m_owner(owner), m_nPollMs(pollMs) {}
+JobHost::JobHost(wxEvtHandler& owner, int pollMs) : m_owner(owner), m_nPollMs(pollMs) {
+    // The end is seen at once, not at the next tick. The notice is queued on the worker's own handler, so
+    // one still waiting when this host goes is dropped with it.
+    m_worker.SetFinishNotice([this] { Poll(); });
+}
 
 JobHost::~JobHost() {
     if (m_pTimer) {

@@ -1,11 +1,12 @@
 #pragma once
 // The embedded host of a job: the job runs on a worker thread while the window that starts it stays live (a
 // dialog with a progress bar of its own, a modeless window, the person list). A timer of the window polls the
-// block; each poll goes to the window with what to show, and once the job has finished the worker is joined
-// and the window is told, so that it takes the results out of its run object. The window owns the run object;
-// between the start and the end only the block is shared. A stop asked for is a request: the job stops at its
-// next safe point and finishes as usual. A host that goes while its job runs asks it to stop and waits for
-// it.
+// block while the job runs, and the worker has the host poll once more as soon as it has marked the block
+// finished; each poll goes to the window with what to show, and once the job has finished the worker is
+// joined and the window is told, so that it takes the results out of its run object. The window owns the run
+// object; between the start and the end only the block is shared. A stop asked for is a request: the job
+// stops at its next safe point and finishes as usual. A host that goes while its job runs asks it to stop and
+// waits for it.
 //
 // Unlike the modal host (RunRepoJob), the user-interface thread goes on serving the person while the job
 // runs: a job here never uses a connection the windows use, and reads nothing the windows may change.

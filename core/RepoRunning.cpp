@@ -2,7 +2,6 @@
 #include "core/RepoRunning.h"
 
 #include <chrono>
-#include <thread>
 #include <wx/button.h>
 #include <wx/gauge.h>
 #include <wx/textctrl.h>
@@ -10,13 +9,6 @@
 #include "platform/Resources.h"
 #include "platform/StringTable.h"
 #include "platform/ui/UserInterface.h"
-
-namespace {
-
-// How often the modal host looks whether a job it has not shown yet has finished.
-constexpr int kQuickJobPollMs = 5;
-
-}  // namespace
 
 RepoProgress::View RepoProgress::Poll() const {
     long long status;
@@ -110,19 +102,17 @@ void RunRepoJob(const RepoJobStart& start, RepoWork work) {
     job.m_nStatus = start.position;
     RepoWorker worker;
     worker.Start(job, std::move(work));
-    const auto finished = [&job] {
-        auto lock = job.Lock();
-        return job.m_nStatus == RepoThread::kFinished;
-    };
-    for (int waited = 0; waited < start.showAfterMs && !finished(); waited += kQuickJobPollMs)
-        std::this_thread::sleep_for(std::chrono::milliseconds(kQuickJobPollMs));
-    if (start.showAfterMs <= 0 || !finished()) {
+    const bool finishedUnseen =
+        start.showAfterMs > 0 && worker.WaitFinished(std::chrono::milliseconds(start.showAfterMs));
+    if (!finishedUnseen) {
         RepoRunning dialog(start.titleId, nullptr);
         dialog.m_pJob = &job;
         const wxString format = start.lineFormatId ? pf::LoadResourceString(start.lineFormatId) : wxString();
         if (!format.empty())
             dialog.m_strLineFormat = format;
+        worker.SetFinishNotice([&dialog] { dialog.PollProgress(); });
         ui::Get().RunModal(dialog, wxString::Format("%u", static_cast<unsigned>(RepoRunning::IDD)));
+        worker.SetFinishNotice(nullptr);
     }
     worker.Join();
 }

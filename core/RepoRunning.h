@@ -76,8 +76,9 @@ struct RepoJobStart {
 };
 
 // The modal host of a job: a block and its lock, the worker started on its own thread, the progress dialog
-// run through the user-interface door until the job has finished, and the worker joined. While the dialog is
-// open the user-interface thread serves nothing else, so the job may use the document's connection.
+// run through the user-interface door until the job has finished (the worker has it poll as soon as the job
+// has ended, without waiting for its next tick), and the worker joined. While the dialog is open the
+// user-interface thread serves nothing else, so the job may use the document's connection.
 void RunRepoJob(const RepoJobStart& start, RepoWork work);
 // The same for a run object: Run::Run(JobProgress&) is the work; the caller fills the run's inputs before and
 // reads its results after.

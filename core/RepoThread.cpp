@@ -1,6 +1,8 @@
 #include "core/RepoThread.h"
 
 #include <exception>
+#include <wx/app.h>
+#include <wx/event.h>
 
 #include "core/Log.h"
 #include "platform/StringTable.h"
@@ -93,6 +95,8 @@ std::thread StartRepoWorker(RepoThread* job, RepoWork work) {
     return std::thread(RunWorker, job, std::move(work));
 }
 
+RepoWorker::RepoWorker() = default;
+
 RepoWorker::~RepoWorker() {
     if (m_thread.joinable() && m_pJob)
         m_pJob->ForceCancel();
@@ -103,7 +107,37 @@ void RepoWorker::Start(RepoThread& job, RepoWork work) {
     Join();
     m_pJob = &job;
     job.m_pLock = &m_lock;
-    m_thread = StartRepoWorker(&job, std::move(work));
+    // Made here, before the worker that uses it starts; a notice queued by an earlier run only polls again.
+    if (!m_pEvents && wxTheApp)
+        m_pEvents = std::make_unique<wxEvtHandler>();
+    m_thread = std::thread([this, &job, work = std::move(work)] {
+        RunWorker(&job, work);
+        Finished();
+    });
+}
+
+void RepoWorker::Finished() {
+    // The block is marked finished: what is woken here sees it so.
+    m_finished.notify_all();
+    if (!m_pEvents)
+        return;
+    try {
+        m_pEvents->CallAfter([this] {
+            // A copy: the notice may end what owns this object.
+            const std::function<void()> notice = m_notice;
+            if (notice)
+                notice();
+        });
+    } catch (...) {
+        // The window's next tick sees the end all the same.
+    }
+}
+
+bool RepoWorker::WaitFinished(std::chrono::milliseconds timeout) {
+    if (!m_pJob)
+        return true;
+    std::unique_lock<std::mutex> lock(m_lock);
+    return m_finished.wait_for(lock, timeout, [this] { return m_pJob->m_nStatus == RepoThread::kFinished; });
 }
 
 void RepoWorker::Join() {

@@ -4,7 +4,10 @@
 // of its own (core/JobHost.h). The job sees the block only as its JobProgress; its inputs and results live in
 // a run object of its own, which the starter fills before the worker starts and reads after it has been
 // joined. In between only the shared fields below change, always under the starter's lock.
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <wx/string.h>
@@ -58,13 +61,19 @@ using RepoWork = std::function<void(JobProgress&)>;
 // before it deletes the block.
 std::thread StartRepoWorker(RepoThread* job, RepoWork work);
 
+class wxEvtHandler;
+
 // The lock and the thread of one job, for a starter that goes on serving events while the job runs: Start
 // gives the block the lock and starts the worker; once a poll has seen the block finished, Join waits for the
 // thread and takes the lock back, and the results can be read. A worker still running when this object goes
 // is asked to cancel and waited for.
+//
+// The window that polls the block need not wait for its next tick to see the end: right after the worker has
+// marked the block finished, it queues a call of the finish notice on the user-interface thread's event
+// loop, and wakes a thread waiting in WaitFinished.
 class RepoWorker {
 public:
-    RepoWorker() = default;
+    RepoWorker();
     ~RepoWorker();
     RepoWorker(const RepoWorker&) = delete;
     RepoWorker& operator=(const RepoWorker&) = delete;
@@ -72,11 +81,24 @@ public:
     void Start(RepoThread& job, RepoWork work);
     bool IsStarted() const { return m_thread.joinable(); }
     void Join();
+    // Waits until the worker has marked the block finished, at most that long; true once it has, and also
+    // when no job was started.
+    bool WaitFinished(std::chrono::milliseconds timeout);
+    // What the user-interface thread does once the worker has marked the block finished: a poll of the
+    // window that shows the job. Set, called and cleared on that thread only; a notice still queued when
+    // this object goes is dropped with it. Without a running wx there is no notice.
+    void SetFinishNotice(std::function<void()> notice) { m_notice = std::move(notice); }
 
 private:
+    void Finished();
+
     std::mutex m_lock;
+    std::condition_variable m_finished;
     std::thread m_thread;
     RepoThread* m_pJob = nullptr;
+    std::function<void()> m_notice;
+    // Where the worker queues the notice; made by a Start on a running wx, gone only after the join.
+    std::unique_ptr<wxEvtHandler> m_pEvents;
 };
 
 // Message shown when a worker stops on an unexpected exception; %s is the exception's text.

@@ -85,7 +85,10 @@ void RunNoticeOrdering(CAuxOrderThread& run) {
     {
         CAuxRunner dialog;
         dialog.m_pJob = &block;
+        // The end closes the dialog at once, not at its next tick.
+        worker.SetFinishNotice([&dialog] { dialog.PollJob(); });
         ui::Get().RunModal(dialog, wxString::Format("%d", static_cast<int>(CAuxRunner::IDD)));
+        worker.SetFinishNotice(nullptr);
     }
     worker.Join();
     if (run.m_error)

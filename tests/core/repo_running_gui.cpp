@@ -1,13 +1,21 @@
 // The progress dialog as a window: its controls, and that it closes by itself once the job has finished,
-// also when the job failed with an exception.
+// also when the job failed with an exception. The embedded host in a running event loop.
 #include <gtest/gtest.h>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
+#include <vector>
+#include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/gauge.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 
+#include "core/JobHost.h"
 #include "core/PelloraniaApp.h"
 #include "core/RepoRunning.h"
 #include "core/RepoThread.h"
@@ -65,6 +73,51 @@ TEST(RepoRunningDialog, ShowsTheJobAndClosesWhenItHasFinished) {
         EXPECT_EQ(script->Messages().size(), 1u);
     }
     unsetenv("PELLORAN_DATA_DIR");
+}
+
+// The host hears of the end from the worker, not from its next tick: with a poll interval no test waits for,
+// the job that ends at once still ends the host while the event loop runs. A host that goes while its job
+// runs is never called afterwards, though the worker's notice came while it was waiting for the job.
+TEST(JobHost, HearsOfTheEndAtOnceAndNeverAfterItHasGone) {
+    testing_support::EnsureWxStarted();
+    constexpr int kNoTick = 10 * 60 * 1000;
+    wxEvtHandler owner;
+    {
+        JobHost host(owner, kNoTick);
+        wxGUIEventLoop loop;
+        std::vector<bool> polls;
+        bool finished = false;
+        host.m_onPoll = [&polls](const RepoProgress::View& view) { polls.push_back(view.finished); };
+        host.m_onFinished = [&] {
+            finished = true;
+            loop.Exit();
+        };
+        wxTimer giveUp;
+        giveUp.Bind(wxEVT_TIMER, [&loop](wxTimerEvent&) { loop.Exit(); });
+        giveUp.StartOnce(20 * 1000);
+        ASSERT_TRUE(host.Start([](JobProgress& job) { job.SetPercent(100); }));
+        loop.Run();
+        EXPECT_TRUE(finished);
+        EXPECT_FALSE(host.IsRunning());
+        EXPECT_EQ(polls, std::vector<bool>{true});
+    }
+    {
+        int calls = 0;
+        std::atomic<bool> started{false};
+        auto host = std::make_unique<JobHost>(owner, kNoTick);
+        host->m_onPoll = [&calls](const RepoProgress::View&) { ++calls; };
+        host->m_onFinished = [&calls] { ++calls; };
+        ASSERT_TRUE(host->Start([&started](JobProgress& job) {
+            started = true;
+            while (!job.CancelRequested())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }));
+        while (!started)
+            std::this_thread::yield();
+        host.reset();
+        wxTheApp->ProcessPendingEvents();
+        EXPECT_EQ(calls, 0);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // request, and a worker that always marks its block finished.
 #include <gtest/gtest.h>
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <mutex>
 #include <stdexcept>
@@ -120,6 +121,20 @@ TEST(RepoWorker, FinishesOnEveryPathAndShowsAnException) {
     EXPECT_FALSE(run.cancelEnabled);
     EXPECT_EQ(run.text, wxString::FromUTF8("Förbereder"));
     EXPECT_EQ(script->ModalNames(), std::vector<wxString>{"223"});
+}
+
+// A job that ends within the delay shows no dialog, and the wait ends with the job, not with the delay.
+TEST(RunRepoJob, AQuickJobReturnsAsSoonAsItHasFinished) {
+    ui::ScriptedUserInterfaceScope script;
+    RepoJobStart start;
+    start.showAfterMs = 60 * 1000;
+    bool ran = false;
+    const auto began = std::chrono::steady_clock::now();
+    RunRepoJob(start, [&ran](JobProgress&) { ran = true; });
+    EXPECT_TRUE(ran);
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(30));
+    EXPECT_TRUE(script->ModalNames().empty());
+    EXPECT_TRUE(script->Unexpected().empty());
 }
 
 // A starter that goes away (a window closed under a running job) cancels the job and waits for it, so the
