@@ -395,10 +395,29 @@ int GedcomImporter::EncodingOfCharValue(const wxString& value) const {
 // ---------------------------------------------------------------------------------------------------------
 // First pass
 
+namespace {
+
+constexpr std::uint64_t kHead = PackedTag("HEAD"), kChar = PackedTag("CHAR"), kSour = PackedTag("SOUR"),
+                        kName = PackedTag("NAME"), kIndi = PackedTag("INDI"), kFam = PackedTag("FAM"),
+                        kNote = PackedTag("NOTE"), kAdop = PackedTag("ADOP"), kFamc = PackedTag("FAMC"),
+                        kFams = PackedTag("FAMS"), kChil = PackedTag("CHIL"), kConc = PackedTag("CONC"),
+                        kCont = PackedTag("CONT");
+
+}  // namespace
+
+// Most lines of a large file are the lines of persons and families, which matter here only through their
+// level and tag, and through the pointer of a FAMS, FAMC or CHIL line: they are decided from the parts of
+// the line as it was read. A line is kept as a record's line (ScannedLine) only where its value is read.
 bool GedcomImporter::ScanLine() {
-    m_scan.clear();
+    if (m_scanKept) {
+        m_scan.clear();
+        m_scanKept = false;
+    }
     std::string& text = m_scanText;
-    GedcomLinePartsUtf8 parts;
+    // The room of a very long line is not kept for the next.
+    if (text.capacity() > (size_t{1} << 16))
+        std::string().swap(text);
+    GedcomLinePartsUtf8& parts = m_scanParts;
     for (;;) {
         if (m_bStopped || ((m_nLineNumber & 4095) == 0 && StopRequested())) {
             m_bStopped = true;
@@ -428,50 +447,47 @@ bool GedcomImporter::ScanLine() {
         if (atEnd)
             return false;
     }
-    m_scan.Add(parts, m_nLineNumber);
-    if (m_scanText.capacity() > (size_t{1} << 16))
-        std::string().swap(m_scanText);
-    GedcomLine line = m_scan[0];
-    const int level = line.Level();
+    const int level = parts.level;
+    const std::uint64_t tag = PackedTag(parts.tag);
+    m_scanTag = tag;
     if (m_captureOpen && level <= 1)
         EndCapture();
-    if (level == 0)
-        m_strRecordXref = line.Xref();
     if (level <= 9) {
-        m_tagStack[level] = line.Tag().Utf8();
+        m_tagStack[level] = tag;
         // What stood below an earlier line at this level belongs to that line, not to this one.
-        for (int deeper = level + 1; deeper <= 9 && !m_tagStack[deeper].empty(); ++deeper) {
-            m_tagStack[deeper].clear();
-        }
+        for (int deeper = level + 1; deeper <= 9 && m_tagStack[deeper] != 0; ++deeper)
+            m_tagStack[deeper] = 0;
     }
 
-    if (level >= 1 && m_tagStack[0] == "HEAD" && m_tagStack[1] == "CHAR") {
-        int encoding = EncodingOfCharValue(line.Value());
-        if (encoding != 0) {
-            m_charEncoding = encoding;
-            m_reader.SetEncodingUnlessUnicode(encoding);
+    if (m_tagStack[0] == kHead) {
+        if (level >= 1 && m_tagStack[1] == kChar) {
+            int encoding = EncodingOfCharValue(ScannedLine().Value());
+            if (encoding != 0) {
+                m_charEncoding = encoding;
+                m_reader.SetEncodingUnlessUnicode(encoding);
+            }
         }
+        if (level == 2 && m_tagStack[1] == kSour && m_tagStack[2] == kName &&
+            ScannedLine().Value() == L"Vemoohjelmisto 8.0")
+            m_bOlderProductFile = true;
+        if (level == 1 && tag == kSour && ScannedLine().Value() == L"Pellorania")
+            m_bOwnFile = true;
     }
-    if (level == 2 && m_tagStack[0] == "HEAD" && m_tagStack[1] == "SOUR" && m_tagStack[2] == "NAME" &&
-        line.Value() == L"Vemoohjelmisto 8.0")
-        m_bOlderProductFile = true;
-    if (level == 1 && m_tagStack[0] == "HEAD" && line.Tag() == L"SOUR" && line.Value() == L"Pellorania")
-        m_bOwnFile = true;
 
     // An adoption event or a link to parents may hold an adoption: from its first line below, its lines are
     // kept until it ends (one without lines below it holds none).
     if (level == 0) {
         m_captureHeadPending = false;
-        if (line.Tag() == L"INDI") {
+        if (tag == kIndi) {
             m_recordHead.clear();
-            m_recordHead.Add(line);
+            m_recordHead.Add(parts, m_nLineNumber);
         }
-    } else if (m_tagStack[0] == "INDI") {
+    } else if (m_tagStack[0] == kIndi) {
         if (level == 1) {
-            m_captureHeadPending = line.Tag() == L"ADOP" || line.Tag() == L"FAMC";
+            m_captureHeadPending = tag == kAdop || tag == kFamc;
             if (m_captureHeadPending) {
                 m_captureHead.clear();
-                m_captureHead.Add(line);
+                m_captureHead.Add(parts, m_nLineNumber);
             }
         } else if (m_captureHeadPending) {
             if (!m_captureOpen) {
@@ -480,26 +496,35 @@ bool GedcomImporter::ScanLine() {
                 m_capture.Add(m_captureHead[0]);
                 m_captureOpen = true;
             }
-            m_capture.Add(line);
+            m_capture.Add(parts, m_nLineNumber);
         }
     }
 
-    if (level == 0 && line.Tag() == L"INDI") {
-        m_indiFamilies.emplace_back(line.Xref().Utf8());
-        m_indiParentFamilies.emplace_back();
-        m_nCurrentIndi = static_cast<int>(m_indiFamilies.size()) - 1;
-    } else if (level == 1 && line.Tag() == L"FAMS" && m_tagStack[0] == "INDI" && m_nCurrentIndi >= 0) {
-        m_indiFamilies[m_nCurrentIndi].append(1, '|').append(line.Pointer().Utf8());
-        ++m_nFamsPointers;
-    } else if (level == 1 && line.Tag() == L"FAMC" && m_tagStack[0] == "INDI" && m_nCurrentIndi >= 0) {
-        m_indiParentFamilies[m_nCurrentIndi].append(1, '|').append(line.Pointer().Utf8());
-    } else if (level == 0 && line.Tag() == L"FAM") {
-        m_famChildren.emplace_back(line.Xref().Utf8());
-        m_nCurrentFam = static_cast<int>(m_famChildren.size()) - 1;
-    } else if (level == 1 && line.Tag() == L"CHIL" && m_tagStack[0] == "FAM" && m_nCurrentFam >= 0) {
-        m_famChildren[m_nCurrentFam].append(1, '|').append(line.Pointer().Utf8());
+    // Each person and family record in file order, with the pointers of its links.
+    if (level == 0 && tag == kIndi) {
+        m_indiByNumber.Add(parts.xref);
+        m_parentFamiliesByNumber.Add({});
+    } else if (level == 0 && tag == kFam) {
+        m_famByNumber.Add(parts.xref);
+    } else if (level == 1 && m_tagStack[0] == kIndi) {
+        if (tag == kFams) {
+            m_indiByNumber.AppendLink(parts.pointer);
+            ++m_nFamsPointers;
+        } else if (tag == kFamc) {
+            m_parentFamiliesByNumber.AppendLink(parts.pointer);
+        }
+    } else if (level == 1 && m_tagStack[0] == kFam && tag == kChil) {
+        m_famByNumber.AppendLink(parts.pointer);
     }
     return true;
+}
+
+GedcomLine GedcomImporter::ScannedLine() {
+    if (!m_scanKept) {
+        m_scan.Add(m_scanParts, m_nLineNumber);
+        m_scanKept = true;
+    }
+    return m_scan[0];
 }
 
 // An ADOP event counts only when it names the adoptive family (its FAMC, and the parent below that); a FAMC
@@ -509,7 +534,7 @@ void GedcomImporter::EndCapture() {
     const GedcomLine head = m_capture[1];
     const int depth = head.Level() + 1;
     Adoption adoption;
-    adoption.person = m_strRecordXref;
+    adoption.person = m_capture[0].Xref();  // the person's record line
     adoption.event = head.Tag() == L"ADOP";
     if (adoption.event) {
         adoption.kind = L"BOTH";
@@ -579,19 +604,25 @@ const std::string* GedcomImporter::SharedNoteText(const wxString& id) {
 
 void GedcomImporter::FirstPass() {
     m_sourceIds.assign(1, L"0");
+    // Number 0 is no record's.
+    for (GedcomRecordLinks* links : {&m_indiByNumber, &m_parentFamiliesByNumber, &m_famByNumber}) {
+        links->clear();
+        links->Add({});
+    }
     while (ScanLine()) {
-        GedcomLine line = m_scan[0];
-        if (line.Level() == 0) {
+        if (m_scanParts.level == 0) {
             EndPendingSource();
             EndPendingNote();
-            if (line.Tag() == L"SOUR") {
-                m_sourcePending = true;
-                m_pendingSource = line.Xref();
-            } else if (line.Tag() == L"INDI" && !line.Xref().empty()) {
-                ++m_nIndiRecords;
-            } else if (line.Tag() == L"FAM") {
+            if (m_scanTag == kIndi) {
+                if (!m_scanParts.xref.empty())
+                    ++m_nIndiRecords;
+            } else if (m_scanTag == kFam) {
                 ++m_nFamRecords;
-            } else if (line.Tag() == L"NOTE" && !line.Xref().empty()) {
+            } else if (m_scanTag == kSour) {
+                m_sourcePending = true;
+                m_pendingSource = ScannedLine().Xref();
+            } else if (m_scanTag == kNote && !m_scanParts.xref.empty()) {
+                GedcomLine line = ScannedLine();
                 // A repeated id keeps its first record, as the persons and families do.
                 auto [it, made] = m_sharedNotes.try_emplace(line.Xref());
                 if (made) {
@@ -603,11 +634,13 @@ void GedcomImporter::FirstPass() {
                 }
             }
         } else if (m_pendingNote) {
-            if (line.Level() == 1 && (line.Tag() == L"CONC" || line.Tag() == L"CONT")) {
+            if (m_scanParts.level == 1 && (m_scanTag == kConc || m_scanTag == kCont)) {
+                GedcomLine line = ScannedLine();
                 JoinContinuation(m_pendingNote->text, m_pendingNote->lastEndedInBlank, line);
                 m_pendingNote->lastEndedInBlank = line.EndedInBlank();
             }
         } else if (m_sourcePending) {
+            GedcomLine line = ScannedLine();
             if (line.Tag() == L"NOTE" && !line.Pointer().empty()) {
                 if (const std::string* note = SharedNoteText(line.Pointer()))
                     m_pendingSourceText.Add(line, Wide(*note));
@@ -638,50 +671,44 @@ void GedcomImporter::FirstPass() {
 }
 
 void GedcomImporter::BuildTables() {
-    m_indiByNumber.assign(1, std::string());
-    m_parentFamiliesByNumber.assign(1, std::string());
-    m_relationCount.assign(1, 0);
-    m_famByNumber.assign(1, std::string());
-    m_husband.assign(1, 0);
-    m_wife.assign(1, 0);
-    m_indiWritten.assign(1, false);
-    m_famWritten.assign(1, false);
-    m_indiNumbers.Reserve(m_indiFamilies.size());
-    m_famNumbers.Reserve(m_famChildren.size());
-    // Grown one number at a time, these would copy their texts over and over.
-    const size_t persons = m_indiFamilies.size() + 1, families = m_famChildren.size() + 1;
-    m_indiByNumber.reserve(persons);
-    m_parentFamiliesByNumber.reserve(persons);
-    m_relationCount.reserve(persons);
-    m_indiWritten.reserve(persons);
-    m_famByNumber.reserve(families);
-    m_husband.reserve(families);
-    m_wife.reserve(families);
-    m_famWritten.reserve(families);
-    // The entries are not needed once they are filed by number.
-    // A repeated id keeps the links of its first record: the second pass leaves the later one out.
-    // An entry of a record without an id ("|F3") is filed under the whole entry, as it always was.
-    const auto recordId = [](const std::string& entry) {
-        const size_t bar = entry.find('|');
-        return bar == std::string::npos || bar == 0 ? std::string_view(entry)
-                                                    : std::string_view(entry).substr(0, bar);
-    };
-    for (size_t k = 0; k < m_indiFamilies.size(); ++k) {
-        std::string& entry = m_indiFamilies[k];
-        int n = LookupIndividual(recordId(entry), true);
-        if (m_indiByNumber[n].empty()) {
-            m_indiByNumber[n] = std::move(entry);
-            m_parentFamiliesByNumber[n] = std::move(m_indiParentFamilies[k]);
+    // Records are numbered in file order. A repeated id keeps the links of its first record: the second pass
+    // leaves the later one out. An entry of a record without an id ("|F3") is filed under the whole entry,
+    // as it always was. A record with neither id nor spouse family has the empty entry, which each later
+    // such record took over with its parent families.
+    std::vector<size_t> repeated;
+    size_t firstEmpty = 0, lastEmpty = 0;
+    m_indiNumbers.Reserve(m_indiByNumber.size());
+    for (size_t k = 1; k < m_indiByNumber.size(); ++k) {
+        const std::string_view entry = m_indiByNumber[k];
+        if (m_indiNumbers.Insert(RecordKey(entry), m_nIndiCounter + 1) > m_nIndiCounter) {
+            ++m_nIndiCounter;
+            firstEmpty = entry.empty() ? k : firstEmpty;
+        } else {
+            repeated.push_back(k);
+            lastEmpty = entry.empty() ? k : lastEmpty;
         }
     }
-    for (std::string& entry : m_famChildren) {
-        int n = LookupFamily(recordId(entry), true);
-        if (m_famByNumber[n].empty())
-            m_famByNumber[n] = std::move(entry);
+    if (lastEmpty != 0)
+        m_parentFamiliesByNumber.CopyText(firstEmpty, lastEmpty);
+    if (!repeated.empty()) {
+        m_indiByNumber.Remove(repeated);
+        m_parentFamiliesByNumber.Remove(repeated);
     }
-    m_indiFamilies.clear();
-    m_indiParentFamilies.clear();
-    m_famChildren.clear();
+    repeated.clear();
+    m_famNumbers.Reserve(m_famByNumber.size());
+    for (size_t k = 1; k < m_famByNumber.size(); ++k) {
+        if (m_famNumbers.Insert(RecordKey(m_famByNumber[k]), m_nFamCounter + 1) > m_nFamCounter)
+            ++m_nFamCounter;
+        else
+            repeated.push_back(k);
+    }
+    if (!repeated.empty())
+        m_famByNumber.Remove(repeated);
+    m_relationCount.assign(m_nIndiCounter + 1, 0);
+    m_indiWritten.assign(m_nIndiCounter + 1, false);
+    m_husband.assign(m_nFamCounter + 1, 0);
+    m_wife.assign(m_nFamCounter + 1, 0);
+    m_famWritten.assign(m_nFamCounter + 1, false);
     // Family numbers are the ids of marriage rows; every family id the file can name gets a number
     // below the first child row.
     int famLimit = std::max(GetTableSize(m_nFamRecords + 1), m_nFamRecords + m_nFamsPointers + 1);
@@ -2049,7 +2076,7 @@ int GedcomImporter::ParentRow(int child, int family, bool wife) {
     // family it does not name comes after them.
     int position = 0, named = 0;
     // The family's own id, which its number is given for: the ids are compared instead of looked up.
-    const std::string& entry = m_famByNumber[family];
+    const std::string_view entry = m_famByNumber[family];
     const std::string_view id = RecordKey(entry);
     ForEachLinkedId(m_parentFamiliesByNumber[child], [&](std::string_view familyId) {
         ++named;
@@ -2062,11 +2089,10 @@ int GedcomImporter::ParentRow(int child, int family, bool wife) {
     return 2 * named + ++m_relationCount[child];
 }
 
-std::string_view GedcomImporter::RecordKey(const std::string& entry) {
-    // As BuildTables reads an entry: the id before its first "|", or the whole entry of a record without one.
+std::string_view GedcomImporter::RecordKey(std::string_view entry) {
+    // The id before its first "|", or the whole entry of a record without one.
     const size_t bar = entry.find('|');
-    return bar == std::string::npos || bar == 0 ? std::string_view(entry)
-                                                : std::string_view(entry).substr(0, bar);
+    return bar == std::string_view::npos || bar == 0 ? entry : entry.substr(0, bar);
 }
 
 int GedcomImporter::SpouseNumber(int family, std::string_view id) const {
@@ -2079,7 +2105,7 @@ int GedcomImporter::SpouseNumber(int family, std::string_view id) const {
     return -1;
 }
 
-bool GedcomImporter::RecordNumber(std::string_view id, const std::vector<std::string>& byNumber, int& last) {
+bool GedcomImporter::RecordNumber(std::string_view id, const GedcomRecordLinks& byNumber, int& last) {
     const size_t next = static_cast<size_t>(last) + 1;
     if (id.empty() || next >= byNumber.size())
         return false;

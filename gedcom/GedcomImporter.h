@@ -27,6 +27,7 @@
 #include "family/CreateDateNow.h"
 #include "gedcom/GedcomIdTable.h"
 #include "gedcom/GedcomLine.h"
+#include "gedcom/GedcomRecordLinks.h"
 #include "gedcom/ImportShared.h"
 #include "platform/JobThread.h"
 #include "platform/PhaseTimes.h"
@@ -109,8 +110,10 @@ private:
     bool m_bSawLine = false, m_bGedcom = false;  // the first line decides whether the file is GEDCOM
     int EncodingOfCharValue(const wxString& value) const;
     void FirstPass();
-    // Reads the next line into m_scan; false at the end of the file or when it is no GEDCOM.
+    // Reads the next line into m_scanParts; false at the end of the file or when it is no GEDCOM.
     bool ScanLine();
+    // The line ScanLine read, kept as a record's line (in m_scan) when first asked for.
+    GedcomLine ScannedLine();
     void EndPendingSource();
     void EndPendingNote();
     void EndCapture();
@@ -181,9 +184,9 @@ private:
     int GetChildRow(int parent, int child);
     // Whether the record of the id has the number after `last` (records come mostly in the order the
     // numbers were given), which `last` then becomes: a record's own number then needs no lookup.
-    static bool RecordNumber(std::string_view id, const std::vector<std::string>& byNumber, int& last);
+    static bool RecordNumber(std::string_view id, const GedcomRecordLinks& byNumber, int& last);
     // The id an entry of m_indiByNumber or m_famByNumber was given its number for.
-    static std::string_view RecordKey(const std::string& entry);
+    static std::string_view RecordKey(std::string_view entry);
     // The number of the person of the id among the family's first two spouses (m_spouseSlots); else -1.
     int SpouseNumber(int family, std::string_view id) const;
     int m_nLastIndi = 0, m_nLastFam = 0;  // the numbers of the last person and family records read
@@ -429,12 +432,9 @@ private:
     pf::PhaseTimes m_times;
 
     // First pass.
-    std::string m_tagStack[10];  // the tags the line stands under, in UTF-8
-    wxString m_strRecordXref;
-    // As the lines keep them: "I7|F2|F9" (the record's id, then its FAMS or CHIL pointers).
-    std::vector<std::string> m_indiFamilies, m_famChildren;
-    std::vector<std::string> m_indiParentFamilies;  // by INDI record: "|F3|F9", its FAMC lines
-    int m_nCurrentIndi = -1, m_nCurrentFam = -1;
+    // The tags the line stands under, each packed with its length into a number (see PackedTag): most
+    // lines matter to the first pass through their level and tag alone, and are compared as numbers.
+    std::uint64_t m_tagStack[10] = {};
     // One adoption: a FAMC with a PEDI other than birth, or an ADOP event that names its family. The first
     // pass keeps its lines; before the second pass they are read into the columns the adoptive child rows
     // give them, and the numbers of the lines taken are kept, so that the person's record marks the same.
@@ -458,7 +458,10 @@ private:
     // after a copy of the person's record line.
     GedcomLines m_capture;
     GedcomLines m_scan, m_recordHead, m_captureHead;  // one line each
-    std::string m_scanText;                           // the line read into m_scan
+    std::string m_scanText;                           // the line ScanLine read
+    GedcomLinePartsUtf8 m_scanParts;                  // its parts, views into m_scanText
+    std::uint64_t m_scanTag = 0;                      // its tag, packed
+    bool m_scanKept = false;                          // it is in m_scan
     bool m_captureHeadPending = false;
     bool m_captureOpen = false;
     // The adoptions by the family they name (those that name none under ""), in list order, and which of them
@@ -515,8 +518,11 @@ private:
     // Cross-reference tables: ids are case-sensitive keys; numbers are given in order of first sight.
     GedcomIdTable m_indiNumbers, m_famNumbers;
     int m_nIndiCounter = 0, m_nFamCounter = 0;
-    std::vector<std::string> m_indiByNumber, m_famByNumber;
-    std::vector<std::string> m_parentFamiliesByNumber;
+    // As the lines keep them: "I7|F2|F9" (the record's id, then its FAMS or CHIL pointers), and by person
+    // "|F3|F9", its FAMC lines. The first pass adds the records in file order; the tables then leave out a
+    // record whose id an earlier one had, so that each is at its number.
+    GedcomRecordLinks m_indiByNumber, m_famByNumber;
+    GedcomRecordLinks m_parentFamiliesByNumber;
     std::vector<int> m_relationCount, m_husband, m_wife;
     std::vector<bool> m_indiWritten, m_famWritten;
     // Per parent, the row each child has among all the parent's children (families in FAMS order, children in

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cwctype>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/text/Utf.h"
 
@@ -12,14 +13,27 @@ bool IsSpace(wchar_t c) {
     return std::iswspace(static_cast<wint_t>(c)) != 0;
 }
 
+// A printable ASCII character, which is white space in no locale: most characters the parse looks at
+// are, and need not be asked about.
+template <class Char>
+bool IsGraphicAscii(Char c) {
+    return c > ' ' && c < 0x7F;
+}
+
 size_t SkipSpace(std::wstring_view s, size_t from) {
-    while (from < s.size() && IsSpace(s[from]))
+    while (from < s.size() && !IsGraphicAscii(s[from]) && (s[from] == ' ' || IsSpace(s[from])))
         ++from;
     return from;
 }
 
 size_t SkipSpace(std::string_view s, size_t from) {
     while (from < s.size()) {
+        if (IsGraphicAscii(s[from]))
+            break;
+        if (s[from] == ' ') {
+            ++from;
+            continue;
+        }
         wchar_t c;
         const size_t bytes = pf::text::DecodeUtf8ExtendedChar(s, from, c);
         if (!IsSpace(c))
@@ -32,7 +46,7 @@ size_t SkipSpace(std::string_view s, size_t from) {
 // The length of the text without the white space at its end.
 size_t TrimmedLength(std::wstring_view s) {
     size_t end = s.size();
-    while (end > 0 && IsSpace(s[end - 1]))
+    while (end > 0 && !IsGraphicAscii(s[end - 1]) && IsSpace(s[end - 1]))
         --end;
     return end;
 }
@@ -40,6 +54,8 @@ size_t TrimmedLength(std::wstring_view s) {
 size_t TrimmedLength(std::string_view s) {
     size_t end = s.size();
     while (end > 0) {
+        if (IsGraphicAscii(s[end - 1]))
+            break;
         size_t start = end - 1;
         while (start > 0 && pf::text::IsUtf8Continuation(static_cast<unsigned char>(s[start])))
             --start;
@@ -96,6 +112,39 @@ bool ReadLevel(std::basic_string_view<Char> s, int& level) {
     return true;
 }
 
+// The level and id of a line of the usual shape: a level of one or two digits, blanks, an id between "@"
+// signs perhaps, blanks, and then a printable ASCII character or the end of the line. What follows them
+// goes into `rest`, as the full reading leaves it. False for any other line. The file's lines are read
+// this way; the wide text's parse is the full one alone, which the tests hold this one to.
+bool QuickHead(std::string_view s, GedcomLinePartsUtf8& parts, std::string_view& rest) {
+    const auto digit = [&s](size_t i) { return s[i] >= '0' && s[i] <= '9'; };
+    if (s.size() < 3 || !digit(0))
+        return false;
+    const bool twoDigits = digit(1);
+    const int level = twoDigits ? (s[0] - '0') * 10 + (s[1] - '0') : s[0] - '0';
+    size_t i = twoDigits ? 2 : 1;
+    if (s[i] != ' ')
+        return false;
+    while (i < s.size() && s[i] == ' ')
+        ++i;
+    if (i == s.size() || !IsGraphicAscii(s[i]))
+        return false;
+    if (s[i] == '@') {
+        const size_t close = s.find('@', i + 1);
+        if (close == std::string_view::npos || close < i + 2)
+            return false;
+        parts.xref = s.substr(i + 1, close - i - 1);
+        i = close + 1;
+        while (i < s.size() && s[i] == ' ')
+            ++i;
+        if (i < s.size() && !IsGraphicAscii(s[i]))
+            return false;
+    }
+    parts.level = level;
+    rest = s.substr(i);
+    return true;
+}
+
 // Every line of the file passes through here twice, so the fields are cut straight out of the line's
 // characters: no intermediate strings. The blanks, "@" signs and digits it looks for are ASCII, which in
 // UTF-8 stand for themselves and are never part of another character.
@@ -103,29 +152,36 @@ template <class Char>
 BasicGedcomLineParts<Char> Parse(std::basic_string_view<Char> all) {
     using View = std::basic_string_view<Char>;
     BasicGedcomLineParts<Char> parts;
-    View line = all.substr(SkipSpace(all, 0));
-    size_t blank = line.find(Char(' '));
-    if (blank == View::npos || blank == 0)
-        return parts;
-    int level = -1;
-    if (ReadLevel(line.substr(0, blank), level))
-        parts.level = level;
-    View rest = line.substr(SkipSpace(line, blank));
+    View rest;
+    bool quick = false;
+    if constexpr (std::is_same_v<Char, char>)
+        quick = QuickHead(all, parts, rest);
+    if (!quick) {
+        parts = {};
+        View line = all.substr(SkipSpace(all, 0));
+        size_t blank = line.find(Char(' '));
+        if (blank == View::npos || blank == 0)
+            return parts;
+        int level = -1;
+        if (ReadLevel(line.substr(0, blank), level))
+            parts.level = level;
+        rest = line.substr(SkipSpace(line, blank));
 
-    if (!rest.empty() && rest[0] == '@') {
-        size_t close = rest.find(Char('@'), 1);
-        if (close != View::npos && close >= 2) {
-            parts.xref = rest.substr(1, close - 1);
-            rest = rest.substr(close + 1);
-        } else {
-            // An unterminated or empty id leaves nothing trustworthy on the line.
-            rest = {};
+        if (!rest.empty() && rest[0] == '@') {
+            size_t close = rest.find(Char('@'), 1);
+            if (close != View::npos && close >= 2) {
+                parts.xref = rest.substr(1, close - 1);
+                rest = rest.substr(close + 1);
+            } else {
+                // An unterminated or empty id leaves nothing trustworthy on the line.
+                rest = {};
+            }
+            rest = rest.substr(SkipSpace(rest, 0));
         }
-        rest = rest.substr(SkipSpace(rest, 0));
     }
 
     View tag;
-    blank = rest.find(Char(' '));
+    const size_t blank = rest.find(Char(' '));
     if (blank != View::npos && blank >= 2) {
         tag = rest.substr(0, blank);
         // A CONC value joins the text before it without a blank of its own: the blanks after the one that

@@ -16,6 +16,8 @@ TEST(GedcomIdTable, KeepsEachIdsNumberThroughGrowth) {
         std::string id = "I" + std::to_string(i);
         if (i % 3 == 1)
             id += std::string(30, 'x') + "\xC3\xA5";  // beyond a slot
+        else if (i % 3 == 2)
+            id.resize(8 + i % 2, 'y');  // as long as a slot holds, and one longer
         ids.push_back(id);
     }
     ids.push_back("");
@@ -31,7 +33,8 @@ TEST(GedcomIdTable, KeepsEachIdsNumberThroughGrowth) {
     }
     EXPECT_EQ(table.Size(), ids.size());
     for (const std::string& absent : {std::string("I3000"), std::string("i1"), ids[1].substr(0, 20),
-                                      ids[1] + "x", ids[4].substr(0, ids[4].size() - 1) + "y"})
+                                      ids[1] + "x", ids[4].substr(0, ids[4].size() - 1) + "y", ids[2] + "y",
+                                      ids[2].substr(0, 7) + "z", ids[5].substr(0, 8)})
         EXPECT_EQ(table.Find(absent), -1) << absent;
     // The empty id of a line without one comes as a view of nothing.
     GedcomIdTable fresh;

@@ -468,6 +468,15 @@ const std::vector<RuleCase>& RuleCases() {
          {"@I1@ INDI: rad 5: id finns redan i en tidigare post, posten togs inte med",
           "@I1@ INDI|NAME: C /D/", "@F1@ FAM: rad 13: id finns redan"},
          "2 poster i GEDCOM filen kunde inte sparas"},
+        {"persons without an id share one number: the first is written, and its row as a child follows the "
+         "parent families of the last",
+         H + "0 INDI\n1 NAME A /B/\n1 FAMC @F2@\n1 FAMC @F4@\n0 INDI\n1 NAME C /D/\n1 FAMC @F1@\n"
+             "0 @I1@ INDI\n1 SEX M\n1 FAMS @F1@\n0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL\n0 TRLR\n",
+         false,
+         {{"SELECT group_concat(Surname, ',') FROM Units WHERE Surname IS NOT NULL", "B"},
+          {"SELECT RelationRowA || '|' || RelationRowB FROM Relations WHERE Tag = 'CHIL'", "1|1"}},
+         {"INDI|NAME: C /D/"},
+         "1 poster i GEDCOM filen kunde inte sparas"},
         {"lines ended by CR alone",
          "0 HEAD\r1 CHAR UTF-8\r0 @I1@ INDI\r1 NAME Anna /Berg/\r0 TRLR\r",
          false,

@@ -85,7 +85,11 @@ TEST(GedcomLine, Utf8ParseKeepsWhatTheWideParseKeeps) {
                              "\u3000"
                              "0 @\u00C5s@ INDI",
                              "1 PLAC G\u00F6teborg \t", "1 NAME \U0001F600 /x/\u2028", "2 CONT ",
-                             "2 CONC \u00A0", "1\u2003NAME\u2003x", "1 \u00C4R @\u00D6@", "0 @I1@\u00A0INDI"})
+                             "2 CONC \u00A0", "1\u2003NAME\u2003x", "1 \u00C4R @\u00D6@", "0 @I1@\u00A0INDI",
+                             // Around the usual shape, which the UTF-8 parse reads the short way.
+                             "12 NAME x", "01 NAME x", "100 NAME x", "1  NAME  x ", "1 @X@  TAG  @P@",
+                             "0 @I1@", "1 FAMS @F1@ ", "1 NAME", "1 NAME \tx", "1 @@ X", "1 @X",
+                             "1 @X@\tINDI", "2 CONC  x  ", "1 X y", "1 @X@ \u3000TAG", "1 \u00C5R x"})
         texts.emplace_back(text);
     texts.emplace_back("1 NOTE a\0b \0 ", 13);
     const std::string before = std::setlocale(LC_CTYPE, nullptr);
