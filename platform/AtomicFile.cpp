@@ -138,8 +138,10 @@ AtomicFile::~AtomicFile() {
 }
 
 bool AtomicFile::Fail(const wxString& what, int error) {
-    if (m_error.empty())
+    if (m_error.empty()) {
         m_error = what + ": " + SystemErrorText(error);
+        m_errno = error;
+    }
     return false;
 }
 
@@ -147,6 +149,7 @@ bool AtomicFile::Open() {
     Discard();
     m_committed = false;
     m_error.clear();
+    m_errno = 0;
     const std::string target = ResolveTarget(m_target.utf8_string());
     const std::string folder = FolderOf(target);
     const std::string::size_type slash = target.rfind('/');

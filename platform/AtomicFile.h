@@ -41,6 +41,8 @@ public:
     void Discard();
     bool IsCommitted() const { return m_committed; }
     const wxString& ErrorText() const { return m_error; }
+    // The system's error number behind ErrorText, for a caller that says the reason in its own words.
+    int ErrorNumber() const { return m_errno; }
 
 private:
     bool Fail(const wxString& what, int error);
@@ -49,6 +51,7 @@ private:
     wxString m_target, m_tempPath, m_error;
     std::unique_ptr<Writeback> m_writeback;
     int m_fd = -1;
+    int m_errno = 0;
     bool m_committed = false;
 };
 

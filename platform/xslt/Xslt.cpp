@@ -1,12 +1,16 @@
 #include "platform/xslt/Xslt.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
+#include <thread>
+#include <sys/stat.h>
 #include <libexslt/exslt.h>
 #include <libxml/parser.h>
 #include <libxml/uri.h>
@@ -114,8 +118,16 @@ bool MayRead(const char* address) {
 
 bool MayWrite(const char* address) {
     std::string path;
-    return t_fence && FilePathOf(address, path) &&
-           (PathWithin(path, t_fence->writeFolder) || SameResolvedPath(path, t_fence->outputPath));
+    if (!t_fence || !FilePathOf(address, path))
+        return false;
+    // The checks above follow links, the write that comes after them too: a link in the write folder,
+    // live or dangling, would carry the file out of it.
+    if (PathWithin(path, t_fence->writeFolder))
+        return NoLinkFrom(path, t_fence->writeFolder);
+    // The result file itself (libxslt asks for it too): its folder is the person's choice, its name no link.
+    struct stat status;
+    return SameResolvedPath(path, t_fence->outputPath) && path.find("/../") == std::string::npos &&
+           !(lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode));
 }
 
 int CheckRead(xsltSecurityPrefsPtr, xsltTransformContextPtr, const char* value) {
@@ -199,6 +211,66 @@ private:
     void* m_oldContext;
 };
 
+// Stops a transformation from outside it: libxslt looks at its context's state between instructions, so
+// a stylesheet that would never end still ends within one poll. The state is written once, from this
+// watcher, while the transformation's thread only reads it.
+class StopWatch {
+public:
+    enum Reason { None, Stop, Time };
+
+    StopWatch(const XsltRun& run, xsltTransformContextPtr context) : m_run(run), m_context(context) {
+        if (run.stopRequested || run.timeLimit.count() > 0)
+            m_thread = std::thread([this] { Watch(); });
+    }
+    ~StopWatch() { End(); }
+    StopWatch(const StopWatch&) = delete;
+    StopWatch& operator=(const StopWatch&) = delete;
+
+    void End() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_done = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    Reason Stopped() const { return m_reason.load(); }
+
+private:
+    void Watch() {
+        const auto start = std::chrono::steady_clock::now();
+        std::unique_lock<std::mutex> lock(m_mutex);
+        while (!m_wake.wait_for(lock, std::chrono::milliseconds(100), [this] { return m_done; })) {
+            if (m_reason.load() != None)
+                continue;
+            Reason reason = None;
+            if (m_run.stopRequested && m_run.stopRequested())
+                reason = Stop;
+            else if (m_run.timeLimit.count() > 0 &&
+                     std::chrono::steady_clock::now() - start >= m_run.timeLimit)
+                reason = Time;
+            if (reason != None) {
+                m_reason.store(reason);
+                __atomic_store_n(&m_context->state, XSLT_STATE_STOPPED, __ATOMIC_SEQ_CST);
+            }
+        }
+    }
+
+    const XsltRun& m_run;
+    xsltTransformContextPtr m_context;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_done = false;
+    std::atomic<Reason> m_reason{None};
+    std::thread m_thread;
+};
+
+struct SaveTarget {
+    pf::AtomicFile& file;
+    const StopWatch& watch;
+};
+
 struct StylesheetFree {
     void operator()(xsltStylesheetPtr s) const { xsltFreeStylesheet(s); }
 };
@@ -233,6 +305,40 @@ bool PathWithin(const std::string& path, const std::string& folder) {
             return false;
     }
     return r != real.end();
+}
+
+bool NoLinkFrom(const std::string& path, const std::string& folder) {
+    const fs::path p(path);
+    fs::path f = fs::path(folder).lexically_normal();
+    if (!p.is_absolute() || !f.is_absolute())
+        return false;
+    if (!f.has_filename())
+        f = f.parent_path();
+    for (const fs::path& part : p)
+        if (part == "..")
+            return false;
+    std::vector<fs::path> above;
+    for (const fs::path& part : f)
+        if (!part.empty())
+            above.push_back(part);
+    fs::path prefix;
+    size_t depth = 0;
+    bool alongFolder = true;
+    for (const fs::path& part : p.lexically_normal()) {
+        if (part.empty())
+            continue;
+        prefix /= part;
+        ++depth;
+        alongFolder = alongFolder && depth <= above.size() && above[depth - 1] == part;
+        if (alongFolder && depth < above.size())
+            continue;  // strictly above the folder
+        struct stat status;
+        if (lstat(prefix.c_str(), &status) != 0)
+            return errno == ENOENT;  // nothing below a missing part exists yet
+        if (S_ISLNK(status.st_mode))
+            return false;
+    }
+    return true;
 }
 
 XsltOutcome TransformXml(const XsltRun& run, xmlDoc* doc) {
@@ -292,9 +398,18 @@ XsltOutcome TransformXml(const XsltRun& run, xmlDoc* doc) {
     // Given as an escaped address, so that exsl:document's relative addresses resolve against it also in a
     // folder whose name holds blanks or characters outside ASCII.
     xmlChar* outputUri = xmlPathToURI(BAD_CAST Utf8(run.outputPath).c_str());
+    StopWatch watch(run, context.get());
     std::unique_ptr<xmlDoc, DocFree> result(xsltApplyStylesheetUser(
         style.get(), doc, nullptr, reinterpret_cast<const char*>(outputUri), nullptr, context.get()));
     xmlFree(outputUri);
+    const auto stopped = [&watch, &outcome] {
+        if (watch.Stopped() == StopWatch::None)
+            return false;
+        outcome.status = watch.Stopped() == StopWatch::Stop ? XsltStatus::Stopped : XsltStatus::TimedOut;
+        return true;
+    };
+    if (stopped())
+        return outcome;
     if (!result || context->state != XSLT_STATE_OK) {
         outcome.status = XsltStatus::TransformFailed;
         outcome.message = FromUtf8(messages);
@@ -315,11 +430,15 @@ XsltOutcome TransformXml(const XsltRun& run, xmlDoc* doc) {
         encoding ? xmlFindCharEncodingHandler(reinterpret_cast<const char*>(encoding)) : nullptr;
     if (encoder && xmlStrEqual(BAD_CAST encoder->name, BAD_CAST "UTF-8"))
         encoder = nullptr;
+    SaveTarget target{file, watch};
     xmlOutputBufferPtr output = xmlOutputBufferCreateIO(
-        [](void* target, const char* data, int size) {
-            return static_cast<pf::AtomicFile*>(target)->Write(data, static_cast<size_t>(size)) ? size : -1;
+        [](void* opaque, const char* data, int size) {
+            SaveTarget* to = static_cast<SaveTarget*>(opaque);
+            if (to->watch.Stopped() != StopWatch::None)
+                return -1;
+            return to->file.Write(data, static_cast<size_t>(size)) ? size : -1;
         },
-        nullptr, &file, encoder);
+        nullptr, &target, encoder);
     if (!output) {
         outcome.status = XsltStatus::SaveFailed;
         return outcome;
@@ -327,6 +446,11 @@ XsltOutcome TransformXml(const XsltRun& run, xmlDoc* doc) {
     const bool saved = xsltSaveResultTo(output, result.get(), style.get()) >= 0;
     const bool closed = xmlOutputBufferClose(output) >= 0;
     result.reset();
+    watch.End();
+    if (stopped()) {
+        file.Discard();
+        return outcome;
+    }
     if (!saved || !closed || !file.Commit()) {
         outcome.status = XsltStatus::SaveFailed;
         outcome.message = file.ErrorText();

@@ -2,6 +2,7 @@
 // stylesheet reads, writes and makes folders only where its run allows, never through the network.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <poll.h>
@@ -176,6 +177,112 @@ TEST_F(XsltTest, ReachBeyondTheFenceFailsTheRun) {
     EXPECT_EQ(server.Connections(), 0);
 }
 
+// A link in the support folder, live or dangling, or the support folder itself a link: a write through it
+// would land where the link points. Every such write fails the run and nothing is made outside.
+TEST_F(XsltTest, AWriteThroughALinkIsRefused) {
+    const std::string outside = home.File("ute").utf8_string();
+    ASSERT_TRUE(wxMkdir(home.File("ute")));
+    WriteFile(home.File("ute/levande.html"), "orörd");
+    const std::string in = support.utf8_string();
+    ASSERT_EQ(symlink((outside + "/dinglande.html").c_str(), (in + "/dinglande.html").c_str()), 0);
+    ASSERT_EQ(symlink((outside + "/levande.html").c_str(), (in + "/levande.html").c_str()), 0);
+    ASSERT_EQ(symlink(outside.c_str(), (in + "/mapp").c_str()), 0);
+    ASSERT_EQ(symlink((outside + "/saknas").c_str(), (in + "/dinglande_mapp").c_str()), 0);
+    const wxString linkedSupport = reports + "/länkad_files";
+    ASSERT_EQ(symlink(outside.c_str(), linkedSupport.utf8_str()), 0);
+    const struct {
+        const char* what;
+        const char* href;
+        wxString writeFolder;
+    } cases[] = {
+        {"a dangling link", "{$dir}/dinglande.html", support},
+        {"a live link", "{$dir}/levande.html", support},
+        {"a linked folder", "{$dir}/mapp/ny.html", support},
+        {"a dangling linked folder", "{$dir}/dinglande_mapp/ny.html", support},
+        {"a support folder that is a link", "länkad_files/ny.html", linkedSupport},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove((reports + "/släkt.html").utf8_str());
+        WriteFile(styles + "/s.xsl",
+                  Stylesheet(std::string("<xsl:template match='/'><exsl:document href='") + c.href +
+                             "' method='html'><p>ond</p></exsl:document>x</xsl:template>"));
+        pf::XsltRun run;
+        run.stylesheet = styles + "/s.xsl";
+        run.params = {{"dir", "släkt_files"}};
+        run.outputPath = reports + "/släkt.html";
+        run.writeFolder = c.writeFolder;
+        run.readFolders = {styles};
+        const auto outcome = pf::TransformXml(run, input.doc);
+        EXPECT_EQ(outcome.status, pf::XsltStatus::TransformFailed) << outcome.message;
+        EXPECT_FALSE(wxFileExists(reports + "/släkt.html"));
+    }
+    EXPECT_FALSE(wxFileExists(home.File("ute/dinglande.html")));
+    EXPECT_FALSE(wxFileExists(home.File("ute/ny.html")));
+    EXPECT_FALSE(wxDirExists(home.File("ute/saknas")));
+    EXPECT_EQ(ReadFileBytes(home.File("ute/levande.html")), "orörd");
+
+    // Folders above the support folder may be links: they are where the person keeps the reports.
+    const wxString linkedReports = home.File("genväg");
+    ASSERT_EQ(symlink(reports.utf8_str(), linkedReports.utf8_str()), 0);
+    WriteFile(styles + "/s.xsl", Stylesheet("<xsl:template match='/'><exsl:document href='{$dir}/ok.html'>"
+                                            "<p/></exsl:document>x</xsl:template>"));
+    pf::XsltRun run;
+    run.stylesheet = styles + "/s.xsl";
+    run.params = {{"dir", "släkt_files"}};
+    run.outputPath = linkedReports + "/släkt.html";
+    run.writeFolder = linkedReports + "/släkt_files";
+    run.readFolders = {styles};
+    const auto outcome = pf::TransformXml(run, input.doc);
+    EXPECT_EQ(outcome.status, pf::XsltStatus::Done) << outcome.message;
+    EXPECT_TRUE(wxFileExists(support + "/ok.html"));
+}
+
+// A stylesheet that would run for ever (2^40 calls, never deeper than 40) stops when asked, or when its time
+// is up, and writes nothing.
+TEST_F(XsltTest, ARunThatNeverEndsStopsWhenAskedOrWhenItsTimeIsUp) {
+    WriteFile(
+        styles + "/s.xsl",
+        Stylesheet("<xsl:template match='/'><exsl:document href='{$dir}/tidig.xml'><t/></exsl:document>"
+                   "<xsl:call-template name='t'><xsl:with-param name='n' select='40'/></xsl:call-template>"
+                   "</xsl:template><xsl:template name='t'><xsl:param name='n'/><xsl:if test='$n &gt; 0'>"
+                   "<xsl:value-of select='$n'/>"
+                   "<xsl:call-template name='t'><xsl:with-param name='n' select='$n - 1'/>"
+                   "</xsl:call-template><xsl:call-template name='t'><xsl:with-param name='n' "
+                   "select='$n - 1'/></xsl:call-template></xsl:if></xsl:template>"));
+    pf::XsltRun run;
+    run.stylesheet = styles + "/s.xsl";
+    run.params = {{"dir", "släkt_files"}};
+    run.outputPath = reports + "/släkt.html";
+    run.writeFolder = support;
+    run.readFolders = {styles};
+
+    // Asked to stop once the run is under way: the first file it writes says so.
+    std::atomic<int> asked{0};
+    run.stopRequested = [&] {
+        ++asked;
+        return wxFileExists(support + "/tidig.xml");
+    };
+    auto outcome = pf::TransformXml(run, input.doc);
+    EXPECT_EQ(outcome.status, pf::XsltStatus::Stopped);
+    EXPECT_GT(asked.load(), 0);
+    EXPECT_FALSE(wxFileExists(reports + "/släkt.html"));
+
+    run.stopRequested = nullptr;
+    run.timeLimit = std::chrono::milliseconds(300);
+    outcome = pf::TransformXml(run, input.doc);
+    EXPECT_EQ(outcome.status, pf::XsltStatus::TimedOut);
+    EXPECT_FALSE(wxFileExists(reports + "/släkt.html"));
+
+    // A run that ends in time is not disturbed by either.
+    run.stopRequested = [] { return false; };
+    run.timeLimit = std::chrono::minutes(10);
+    WriteFile(styles + "/s.xsl", Stylesheet("<xsl:template match='/'>klar</xsl:template>"));
+    outcome = pf::TransformXml(run, input.doc);
+    EXPECT_EQ(outcome.status, pf::XsltStatus::Done);
+    EXPECT_EQ(ReadFileBytes(reports + "/släkt.html"), "klar");
+}
+
 TEST_F(XsltTest, FailuresSayWhy) {
     const wxString outside = home.File("hemligt.txt");
     WriteFile(outside, "lösen");
@@ -275,6 +382,21 @@ TEST(PathWithin, LinksAndStepsAreFollowed) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(pf::PathWithin(c.path, root + "/in"), c.within) << c.path;
+
+    // The link that leads out, and one that leads nowhere, are refused however the path goes on.
+    ASSERT_EQ(symlink((root + "/ingenstans").c_str(), (root + "/in/dinglar").c_str()), 0);
+    const struct {
+        std::string path;
+        bool plain;
+    } plain[] = {
+        {root + "/in/a.xml", true},          {root + "/in/ny/djup/a.xml", true},
+        {root + "/in/./b.xml", true},        {root + "/in/länk", false},
+        {root + "/in/länk/a.xml", false},    {root + "/in/dinglar", false},
+        {root + "/in/ny/../dinglar", false}, {"in/a.xml", false},
+    };
+    for (const auto& c : plain)
+        EXPECT_EQ(pf::NoLinkFrom(c.path, root + "/in"), c.plain) << c.path;
+    EXPECT_FALSE(pf::NoLinkFrom(root + "/in/länk/a.xml", root + "/in/länk"));
 }
 
 }  // namespace
