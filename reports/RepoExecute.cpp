@@ -6,6 +6,8 @@
 #include <wx/textctrl.h>
 
 #include "core/DataPerson.h"
+#include "platform/StringTable.h"
+#include "reports/RepoLaunch.h"
 #include "reports/ReportRun.h"
 
 namespace {
@@ -72,6 +74,9 @@ void RepoExecute::ShowKinds() {
         for (int field : entry.fields)
             if (field)
                 Control<wxWindow>(field)->Enable(offered);
+        // The one kind that waits for the person: the tables are numbered on the first page.
+        if (entry.kind == kDescendantReport)
+            radio->SetToolTip(offered ? wxString() : pf::LoadResourceString(IDS_NUMBER_TABLES_FIRST));
         if (offered && !firstOffered)
             firstOffered = radio;
         if (offered && radio->GetValue())

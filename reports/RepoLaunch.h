@@ -64,8 +64,9 @@ private:
     ReportEnvironment m_environment;
 };
 
-constexpr unsigned IDS_REPORT_TITLE = 32920;      // "En rapport görs"
-constexpr unsigned IDS_REPORT_LINE = 32917;       // "Tabell %d = %s"
-constexpr unsigned IDS_REPORT_FILTER = 32975;     // "Rapport filer ((*.%s)|*.%s|Alla filer (*.*)|*.*||"
-constexpr unsigned IDS_XML_FILTER = 32976;        // "Xml filer (*.xml)|*.xml|Alla filer (*.*)|*.*||"
-constexpr unsigned IDS_NO_REPORT_CHOSEN = 40063;  // "Rapport är inte vald eller rapporten saknas"
+constexpr unsigned IDS_REPORT_TITLE = 32920;         // "En rapport görs"
+constexpr unsigned IDS_REPORT_LINE = 32917;          // "Tabell %d = %s"
+constexpr unsigned IDS_REPORT_FILTER = 32975;        // "Rapportfiler (*.%s)|*.%s|Alla filer (*.*)|*.*||"
+constexpr unsigned IDS_XML_FILTER = 32976;           // "Xml filer (*.xml)|*.xml|Alla filer (*.*)|*.*||"
+constexpr unsigned IDS_NO_REPORT_CHOSEN = 40063;     // "Rapport är inte vald eller rapporten saknas"
+constexpr unsigned IDS_NUMBER_TABLES_FIRST = 33262;  // where the descendant tables are numbered

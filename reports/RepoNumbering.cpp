@@ -156,8 +156,33 @@ RepoNumbering::Outcome RepoNumbering::SaveDescription(const Typed& typed) {
     return Outcome::Stay;
 }
 
+bool RepoNumbering::RefuseTablesInUse(const Typed& typed) {
+    if (typed.generations <= 0 || !m_pConnection)
+        return false;
+    int firstFree = 0;
+    try {
+        firstFree = ReportDescriptions(*m_pConnection).NextFreeTable();
+    } catch (const db::DbError& e) {
+        ShowComError(e);
+        return true;
+    }
+    // How many tables a numbering makes is known only once it is done, so a range may start only above
+    // every number in use: a number given twice would put another family's tables under the report.
+    if (typed.firstTable >= 1 && typed.firstTable >= firstFree)
+        return false;
+    ui::Message(wxString::Format(pf::LoadResourceString(IDS_TABLES_IN_USE), typed.firstTable, firstFree),
+                ui::Buttons::Ok, ui::Icon::Warning);
+    m_strName = typed.name.empty() ? m_strName : typed.name;
+    m_strNote = typed.note;
+    m_nGenerations = typed.generations;
+    m_nFirstTable = firstFree;
+    return true;
+}
+
 RepoNumbering::Outcome RepoNumbering::Apply(const Typed& typed) {
     const wxString now = wxDateTime::Now().Format("%Y-%m-%d %H:%M:%S");
+    if (RefuseTablesInUse(typed))
+        return Outcome::Stay;
     Outcome outcome = SaveDescription(typed);
     // Without a name the numbering still runs; a description that could not be written stops here.
     if (outcome == Outcome::CloseFailed)

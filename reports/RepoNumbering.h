@@ -55,7 +55,9 @@ public:
     Outcome SaveDescription(const Typed& typed);
     // Apply with this page shown: saves the description, then, for generations above 0, numbers that many
     // generations of tables from typed.firstTable (building the work tables first when they are empty),
-    // says how many were made and records the range in the report. A cancelled numbering says nothing.
+    // says how many were made and records the range in the report. A cancelled numbering says nothing. A
+    // first table at or below a number in use is refused before anything is written: the message names
+    // the first free number, which the page then shows.
     Outcome Apply(const Typed& typed);
 
     // Shown by the page.
@@ -75,6 +77,8 @@ public:
     int m_nLastTable = 0;
 
 private:
+    bool RefuseTablesInUse(const Typed& typed);
+
     db::Connection* m_pConnection;
     CDataPerson& m_proband;
     XmlSettings* m_pSettings;
@@ -84,3 +88,4 @@ private:
 constexpr unsigned IDS_TABLES_MADE = 32840;
 constexpr unsigned IDS_NUMBERING_TITLE = 32919;  // "Tabellstrukturen förbereds"
 constexpr unsigned IDS_NUMBERING_LINE = 32918;   // "Tabell %d. %s"
+constexpr unsigned IDS_TABLES_IN_USE = 33260;    // the typed first table and the first free one

@@ -90,6 +90,9 @@ void RepoSettings::ShowPage() {
     for (int column = 0; column < 4; ++column)
         list->InsertColumn(column, pf::LoadResourceString(IDS_NOTICE_COLUMN_FIRST + column),
                            wxLIST_FORMAT_LEFT, kColumnWidths[column]);
+    // The marks' columns as wide as their headings ("Huvudperson" is wider than its marks), in any font.
+    for (int column = 1; column < 4; ++column)
+        list->SetColumnWidth(column, wxLIST_AUTOSIZE_USEHEADER);
     for (size_t row = 0; row < m_options.m_notices.size(); ++row) {
         const RepoOptions::NoticeRow& cells = m_options.m_notices[row];
         const long item = list->InsertItem(static_cast<long>(row), cells[0]);

@@ -90,6 +90,11 @@ bool RepoTables::OnApply() {
     return true;
 }
 
+void RepoTables::OnApplied() {
+    if (IsShownPage())
+        SetModified(true);
+}
+
 void RepoTables::OnSelchangeReports() {
     const RepoNumbering::Outcome outcome =
         m_numbering.Choose(Control<wxListBox>(IDC_REPORTS)->GetSelection());

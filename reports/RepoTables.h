@@ -36,6 +36,8 @@ public:
     bool OnKillActive() override;
     // With this page in front: the description saved and the tables numbered.
     bool OnApply() override;
+    // Apply stays ready for the next numbering while the page is in front.
+    void OnApplied() override;
 
     void OnSelchangeReports();
     void OnEmptyTables();

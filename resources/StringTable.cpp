@@ -289,6 +289,12 @@ const pf::StringTableEntry kStrings[] = {
     {32965, "Övriga uppgifter. Vänta ännu litet"},
     {33191, "Formatmallen %s används inte: bara en fil på den här datorn kan vara formatmall."},
     {33192, "%s: bilden ligger utanför databasens bildmapp och kopieras inte"},
+    {33261, "Formatmallen %s blev inte färdig på %d minuter och stoppades. Ingen rapport skrevs."},
+    {33263, "%s: rapportens bilder kan inte sparas i %s. %d bilder saknas i rapporten."},
+    {33264, "Bildfilen %s finns inte: bilden saknas i rapporten."},
+    {33265, "XSLT-bearbetningen med %s misslyckades:\n\n%s"},
+    {33266, "Formatmallen gav en tom rapport %s; den öppnas inte."},
+    {33267, "%d förfäder längre bort än generation %d kom inte med i rapporten."},
 
     // The report sheet: the settings page's notice columns and empty stylesheet, the stylesheet chooser's
     // filter, the run page's file filters and messages, the tables page's count of numbered tables.
@@ -298,11 +304,17 @@ const pf::StringTableEntry kStrings[] = {
     {32951, "Barn"},
     {32953, "XML-Fil"},
     {32979, "Rapportbearbetningar (*.%s.xsl)|*.%s.xsl|"},
-    {32975, "Rapport filer ((*.%s)|*.%s|Alla filer (*.*)|*.*||"},
+    {32975, "Rapportfiler (*.%s)|*.%s|Alla filer (*.*)|*.*||"},
     {32976, "Xml filer (*.xml)|*.xml|Alla filer (*.*)|*.*||"},
     {40063, "Rapport är inte vald eller rapporten saknas"},
     {33250, "Ingen rapport gjordes: det fanns ingenting att skriva för det valda urvalet."},
     {32840, "%d tabeller är skapade för huvudpersonen %s"},
+    {33262,
+     "Ättlingstabeller: numrera först huvudpersonens tabeller på sidan Rapporternas inställningar "
+     "(Antal generationer, Verkställ)."},
+    {33260,
+     "Tabellnummer %d eller ett nummer efter det används redan av en annan numrering. Första lediga "
+     "nummer är %d: numrera därifrån, eller töm tabellerna först."},
 
     // The SQL console of the maintenance sheet and its built-in repair commands: the command file filter,
     // the warning before a statement that may write, its count, a select into a view with more than one

@@ -239,6 +239,48 @@ TEST_F(ReportSheetTest, ApplyNumbersTheTablesAndRecordsTheRange) {
     EXPECT_EQ(page.m_nFirstTable, 1);
 }
 
+TEST_F(ReportSheetTest, AFirstTableOverTablesInUseIsRefusedWithTheFirstFreeNumber) {
+    RepoNumbering page(&db, proband, &settings);
+    page.Load();
+    RepoNumbering::Typed typed;
+    typed.name = "Karls tavlor";
+    typed.generations = 2;
+    typed.firstTable = 1;
+    script->ExpectModal(wxID_OK, "223");
+    script->ExpectMessage(ui::Answer::Ok, "2 tabeller");
+    page.Apply(typed);
+    testing_support::ExpectScriptFinished(script.Script());
+
+    // Nils's tables typed over Karl's (1 and 2), at the edge of them, and below the first number.
+    LoadPerson(&db, nils, proband, true);
+    page.Load();
+    for (int first : {1, 2, 0, -4}) {
+        typed.name = "Nils tavlor";
+        typed.firstTable = first;
+        script->ExpectMessage(ui::Answer::Ok, "Första lediga nummer är 3");
+        EXPECT_EQ(page.Apply(typed), RepoNumbering::Outcome::Stay) << first;
+        testing_support::ExpectScriptFinished(script.Script());
+        EXPECT_EQ(page.m_nFirstTable, 3) << first;
+        EXPECT_EQ(page.m_strName, "Nils tavlor") << first;
+        EXPECT_EQ(db.QueryValue("SELECT count(*) FROM WorkFamily WHERE SubjectId = ?", {nils}).AsInt(), 0)
+            << first;
+        EXPECT_EQ(Count("SELECT count(*) FROM Reports WHERE Description = 'Nils tavlor'"), 0) << first;
+    }
+    EXPECT_EQ(
+        db.QueryValue("SELECT group_concat(TableNumber || ':' || SubjectId, ' ') FROM (SELECT DISTINCT "
+                      "TableNumber, SubjectId FROM WorkFamily WHERE TableNumber IS NOT NULL ORDER BY 1)")
+            .AsString(),
+        wxString::Format("1:%d 2:%d", karl, per));
+
+    // From the first free number the numbering runs.
+    typed.firstTable = 3;
+    script->ExpectModal(wxID_OK, "223");
+    script->ExpectMessage(ui::Answer::Ok, "1 tabeller är skapade för huvudpersonen Nils");
+    EXPECT_EQ(page.Apply(typed), RepoNumbering::Outcome::Stay);
+    testing_support::ExpectScriptFinished(script.Script());
+    EXPECT_EQ(db.QueryValue("SELECT TableNumber FROM WorkFamily WHERE SubjectId = ?", {nils}).AsInt(), 3);
+}
+
 // --- The settings page -----------------------------------------------------------------------------------
 
 TEST_F(ReportSheetTest, TheSettingsPageReadsAndWritesTheGroup) {
@@ -398,7 +440,7 @@ TEST_F(ReportSheetTest, StartingAskForTheFileAsTheStylesheetSays) {
     EXPECT_TRUE(requests[0].save);
     EXPECT_TRUE(requests[0].overwritePrompt);
     EXPECT_EQ(requests[0].defaultExtension, "txt");
-    EXPECT_TRUE(requests[0].wildcard.StartsWith("Rapport filer ((*.txt)|*.txt;*.[tT][xX][tT]|Alla filer"))
+    EXPECT_TRUE(requests[0].wildcard.StartsWith("Rapportfiler (*.txt)|*.txt;*.[tT][xX][tT]|Alla filer"))
         << requests[0].wildcard;
     EXPECT_EQ(requests[1].defaultExtension, "xml");
     EXPECT_TRUE(requests[1].wildcard.StartsWith("Xml filer (*.xml)|*.xml;")) << requests[1].wildcard;
@@ -495,7 +537,7 @@ TEST_F(ReportSheetTest, TheListRunSaysWhatItDidAndWhatItDidNot) {
     run.Run(job);
     ASSERT_GE(job.lines.size(), 3u);
     EXPECT_EQ(job.lines[2], wxString::Format("Tabell %d = Karl Berg", karl));  // before Anna's step
-    EXPECT_TRUE(run.m_strResult.StartsWith("Fel i filhanteringen")) << run.m_strResult;
+    EXPECT_TRUE(run.m_strResult.StartsWith("Bildfilen")) << run.m_strResult;
     EXPECT_NE(run.m_strResult.Find("saknas.jpg"), wxNOT_FOUND) << run.m_strResult;
     EXPECT_TRUE(wxFileExists(home.File("lista.xml")));
 
