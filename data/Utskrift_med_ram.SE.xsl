@@ -14,7 +14,8 @@
   and their marriage. A register (kind M) holds a section for each group unit, with the group's own entry,
   followed by the tables of its person members; a person in two groups has two tables of one number, and the
   first of them is the one a link reaches.
-  Scripts never run in the result: a note written as HTML is shown as HTML, nothing more.
+  Scripts never run in the result: a note written as HTML is shown as HTML, of which the program lets only
+  harmless markup through (formatting, lists, links, pictures of the support folder).
 -->
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
                 xmlns:t="urn:pellorania:texts" exclude-result-prefixes="t">
@@ -75,7 +76,14 @@
   <xsl:template match="/">
     <xsl:text disable-output-escaping="yes">&lt;!DOCTYPE html&gt;</xsl:text>
     <xsl:text>&#10;</xsl:text>
-    <html lang="{translate($language, 'SEFIN', 'svfien')}">
+    <html>
+      <xsl:attribute name="lang">
+        <xsl:choose>
+          <xsl:when test="$language = 'FI'">fi</xsl:when>
+          <xsl:when test="$language = 'EN'">en</xsl:when>
+          <xsl:otherwise>sv</xsl:otherwise>
+        </xsl:choose>
+      </xsl:attribute>
       <head>
         <meta http-equiv="Content-Security-Policy"
               content="script-src 'none'; object-src 'none'; base-uri 'none'; form-action 'none'"/>
@@ -105,6 +113,17 @@
         <xsl:call-template name="text">
           <xsl:with-param name="key" select="concat('title-', raport/@type)"/>
         </xsl:call-template>
+        <!-- Whose report it is: the group a register starts from, the first person of the first line, the
+             proband of the ancestors (table 1) or the person of the first descendant table. -->
+        <xsl:variable name="proband"
+                      select="(/raport[@type = 'M']/section[1]/person/name
+                               | /raport[@type = 'E']/tables/table[1]/section[1]/person[1]/name
+                               | /raport[@type = 'A']/tables/table[@number = '1']/section[@type = 'MAIN']/person/name
+                               | /raport[@type = 'D']/tables/table[1]/section[@type = 'MAIN']/person/name)[1]"/>
+        <xsl:if test="$proband">
+          <xsl:text>: </xsl:text>
+          <xsl:apply-templates select="$proband" mode="plain"/>
+        </xsl:if>
       </xsl:otherwise>
     </xsl:choose>
   </xsl:template>
@@ -287,6 +306,10 @@
     <tr>
       <th>
         <xsl:choose>
+          <!-- The end of a marriage as imported: its GEDCOM tag, which the texts below put into words. -->
+          <xsl:when test="@type = 'DIV' and (@text = 'DIV' or @text = 'DIVF' or @text = 'ANUL')">
+            <xsl:call-template name="text"><xsl:with-param name="key" select="string(@text)"/></xsl:call-template>
+          </xsl:when>
           <xsl:when test="@text"><xsl:value-of select="@text"/></xsl:when>
           <xsl:otherwise>
             <xsl:call-template name="text"><xsl:with-param name="key" select="@type"/></xsl:call-template>
@@ -326,7 +349,7 @@
   <xsl:template match="person">
     <xsl:choose>
       <xsl:when test="@table and key('table', @table)">
-        <a href="#t{@table}"><xsl:apply-templates select="name"/></a>
+        <a href="#t{@table}" data-n="{@table}"><xsl:apply-templates select="name"/></a>
       </xsl:when>
       <xsl:otherwise><xsl:apply-templates select="name"/></xsl:otherwise>
     </xsl:choose>
@@ -367,7 +390,8 @@
     <xsl:apply-templates select="relation[@type = 'SPOU']"/>
   </xsl:template>
 
-  <!-- A list of table numbers parted by blanks, each a link when its table is in the document. -->
+  <!-- A list of table numbers parted by blanks, each a link when its table is in the document. On paper a
+       link leads nowhere: the print style says in words which tables the numbers are ("→ tavla 12"). -->
   <xsl:template name="tables">
     <xsl:param name="list"/>
     <xsl:if test="$list != ''">
@@ -406,11 +430,23 @@
       <xsl:text> </xsl:text>
       <span class="ar">
         <xsl:text>(</xsl:text>
-        <xsl:value-of select="$born"/>
-        <xsl:if test="$died != ''"><xsl:text> - </xsl:text><xsl:value-of select="$died"/></xsl:if>
+        <xsl:call-template name="year"><xsl:with-param name="digits" select="$born"/></xsl:call-template>
+        <xsl:if test="$died != ''">
+          <xsl:text> - </xsl:text>
+          <xsl:call-template name="year"><xsl:with-param name="digits" select="$died"/></xsl:call-template>
+        </xsl:if>
         <xsl:text>)</xsl:text>
       </span>
     </xsl:if>
+  </xsl:template>
+
+  <!-- A year as it is read: the four digits of a date value without the zeros before a year under 1000. -->
+  <xsl:template name="year">
+    <xsl:param name="digits"/>
+    <xsl:choose>
+      <xsl:when test="string(number($digits)) != 'NaN'"><xsl:value-of select="number($digits)"/></xsl:when>
+      <xsl:otherwise><xsl:value-of select="$digits"/></xsl:otherwise>
+    </xsl:choose>
   </xsl:template>
 
   <xsl:template match="name" mode="plain">
@@ -536,8 +572,12 @@ sup.kalla { font-size: 0.75em; margin-left: 0.15em; }
 .fot { font-size: 0.8em; color: #7a6a4f; text-align: right; }
 @media print {
   body { background: #fff; max-width: none; padding: 0; font-size: 10pt; }
-  .ram { box-shadow: none; border: 0.5pt solid #000; }
+  h1 { page-break-after: avoid; }
+  .ram { box-shadow: none; border: 0.5pt solid #000; page-break-inside: auto; }
+  .make, .steg, .anor, h2, tr { page-break-inside: avoid; }
   a { color: inherit; text-decoration: none; }
+  a[data-n]::after { content: " \2192  <xsl:call-template name="text"><xsl:with-param name="key" select="concat('to-', $tableWord)"/></xsl:call-template> " attr(data-n); font-style: italic; }
+  .tavlor::before { content: "\2192  <xsl:call-template name="text"><xsl:with-param name="key" select="concat('to-', $tableWord, 's')"/></xsl:call-template> "; font-style: italic; }
 }
   </xsl:template>
 
@@ -557,12 +597,18 @@ sup.kalla { font-size: 0.75em; margin-left: 0.15em; }
     <t:text key="gen" SE="generation" FI="sukupolvi" EN="generation"/>
     <t:text key="made" SE="Skapad med Pellorania" FI="Tehty Pellorania-ohjelmalla" EN="Made with Pellorania"/>
     <t:text key="table" SE="Tavla" FI="Taulu" EN="Table"/>
+    <t:text key="to-table" SE="tavla" FI="taulu" EN="table"/>
+    <t:text key="to-tables" SE="tavlorna" FI="taulut" EN="tables"/>
+    <t:text key="to-line" SE="stam" FI="linja" EN="line"/>
+    <t:text key="to-lines" SE="stammarna" FI="linjat" EN="lines"/>
     <t:text key="sources" SE="Källor" FI="Lähteet" EN="Sources"/>
     <t:text key="PARE" SE="Föräldrar" FI="Vanhemmat" EN="Parents"/>
     <t:text key="CHIL" SE="Barn" FI="Lapset" EN="Children"/>
     <t:text key="SPOU" SE="Make/maka" FI="Puoliso" EN="Spouse"/>
     <t:text key="MARR" SE="Vigsel" FI="Vihitty" EN="Married"/>
     <t:text key="DIV" SE="Skilsmässa" FI="Avioero" EN="Divorced"/>
+    <t:text key="DIVF" SE="Ansökan om skilsmässa" FI="Avioerohakemus" EN="Divorce filed"/>
+    <t:text key="ANUL" SE="Äktenskapet ogiltigförklarat" FI="Avioliitto mitätöity" EN="Marriage annulled"/>
     <t:text key="NAME" SE="Namn" FI="Nimi" EN="Name"/>
     <t:text key="BIRT" SE="Född" FI="Syntynyt" EN="Born"/>
     <t:text key="CHR" SE="Döpt" FI="Kastettu" EN="Christened"/>

@@ -59,8 +59,25 @@ int XmlReports::NumberAncestors(int unitId, int64_t number, int generation) {
             count += NumberAncestors(entry->m_nFatherId, 2 * number, generation + 1);
         if (entry->m_nMotherId > 0)
             count += NumberAncestors(entry->m_nMotherId, 2 * number + 1, generation + 1);
+    } else {
+        CountAncestorsBeyond(*entry);
     }
     return count + 1;
+}
+
+void XmlReports::CountAncestorsBeyond(const XmlAncPerson& cut) {
+    // Each once, however many of the cut lines lead to them; walked without recursion, since nothing
+    // bounds how far up a line goes.
+    std::vector<int> waiting{cut.m_nFatherId, cut.m_nMotherId};
+    while (!waiting.empty()) {
+        const int id = waiting.back();
+        waiting.pop_back();
+        const XmlAncPerson* entry = id > 0 ? m_personIndex.Find(id) : nullptr;
+        if (!entry || entry->m_nNumber > 0 || !m_ancestorsBeyond.insert(id).second)
+            continue;
+        waiting.push_back(entry->m_nFatherId);
+        waiting.push_back(entry->m_nMotherId);
+    }
 }
 
 void XmlReports::AddReference(int unitId, int number) {
@@ -265,6 +282,7 @@ bool XmlReports::CreateAncestorReport(const wxString& path, const CDataPerson& p
     std::optional<ReadTransaction> reading;
     TryBeginReading(*m_pConnection, reading);
     LoadKinship(false);
+    m_ancestorsBeyond.clear();
     NumberAncestors(proband.UnitId, 1, 0);
     CollectAncestorReferences(proband.UnitId, 1);
 
@@ -293,5 +311,14 @@ bool XmlReports::CreateAncestorReport(const wxString& path, const CDataPerson& p
     }
     writer.WriteSourceList(xmlDocGetRootElement(doc));
     WriteOutput(doc, path, progress, &writer);
+    // An ancestor numbered later would be numbered by the same lines again: whoever is counted here was
+    // reached only past the last generation.
+    std::erase_if(m_ancestorsBeyond, [this](int id) {
+        const XmlAncPerson* entry = m_personIndex.Find(id);
+        return entry && entry->m_nNumber > 0;
+    });
+    if (!m_ancestorsBeyond.empty())
+        m_messages.Add(wxString::Format(pf::LoadResourceString(IDS_ANCESTORS_BEYOND),
+                                        static_cast<int>(m_ancestorsBeyond.size()), kMaxAncestorGeneration));
     return true;
 }

@@ -2,7 +2,8 @@
 // it by child relations in which the group stands as the parent. The kinship of the whole database is read
 // first; the persons below the root are numbered in the walk's order, depth-first through the groups, and
 // every relative learns the numbers of the tables it belongs to; then each group is written with a table per
-// person member. A person member of two groups is numbered twice and keeps the later number in both.
+// person member. A person member of two groups is numbered twice and keeps the later number in both, so the
+// relatives learn the numbers only once the walk is over: the earlier number is no table of the document.
 #include <algorithm>
 #include <optional>
 
@@ -31,13 +32,7 @@ int XmlReports::NumberRegisterUnits(int unitId, int depth) {
         return 0;
     if (entry->m_strTag == "INDI") {
         entry->m_nNumber = ++m_nRegisterCounter;
-        const int number = m_nRegisterCounter;
-        for (int child : entry->m_children)
-            AddReference(child, number);
-        for (int spouse : entry->m_spouses)
-            AddReference(spouse, number);
-        AddReference(entry->m_nFatherId, number);
-        AddReference(entry->m_nMotherId, number);
+        m_registerPersons.push_back(unitId);
         return 0;
     }
     m_numberList.push_back(unitId);
@@ -58,6 +53,27 @@ int XmlReports::NumberRegisterUnits(int unitId, int depth) {
     }
     m_walkingGroups.pop_back();
     return count;
+}
+
+void XmlReports::AddRegisterReferences() {
+    // In number order, so that every relative's list of tables comes out ascending.
+    std::vector<std::pair<int, int>> numbered;
+    for (int unitId : m_registerPersons) {
+        const XmlAncPerson* entry = m_personIndex.Find(unitId);
+        if (entry && entry->m_nNumber > 0)
+            numbered.emplace_back(static_cast<int>(entry->m_nNumber), unitId);
+    }
+    std::sort(numbered.begin(), numbered.end());
+    numbered.erase(std::unique(numbered.begin(), numbered.end()), numbered.end());
+    for (const auto& [number, unitId] : numbered) {
+        const XmlAncPerson* entry = m_personIndex.Find(unitId);
+        for (int child : entry->m_children)
+            AddReference(child, number);
+        for (int spouse : entry->m_spouses)
+            AddReference(spouse, number);
+        AddReference(entry->m_nFatherId, number);
+        AddReference(entry->m_nMotherId, number);
+    }
 }
 
 xmlNode* XmlReports::WriteRegisterPerson(xmlNode* parent, RepoUtil& writer, int unitId, const wxString& tag,
@@ -153,7 +169,9 @@ bool XmlReports::CreateRegisterReport(const wxString& path, const CDataPerson& r
     m_nRegisterCounter = 0;
     m_numberList.clear();
     m_walkingGroups.clear();
+    m_registerPersons.clear();
     NumberRegisterUnits(root.UnitId, 0);
+    AddRegisterReferences();
 
     if (progress)
         progress->SetPosition(0);

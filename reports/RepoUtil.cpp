@@ -8,6 +8,7 @@
 #include "core/XmlSettings.h"
 #include "core/XmlString.h"
 #include "family/ReportReads.h"
+#include "reports/NoteHtml.h"
 #include "reports/RepoRelation.h"
 
 namespace {
@@ -326,7 +327,9 @@ void RepoUtil::WriteMarriage(xmlNode* parent, const RepoRelation& relation, cons
         !relation.m_strEndPlace.empty()) {
         xmlNode* end = xmlNewChild(parent, nullptr, X("event"), nullptr);
         SetProp(end, "type", "DIV");
-        if (!relation.m_strEndType.empty())
+        // An imported end of a marriage keeps its GEDCOM tag as its type; "DIV" is the event's own type, and
+        // the stylesheet has a word for it in each language.
+        if (!relation.m_strEndType.empty() && relation.m_strEndType != "DIV")
             SetProp(end, "text", Targeted(converter, relation.m_strEndType));
         WriteDate(end, relation.m_strEndDatePrefix, relation.m_strEndFromDate, relation.m_strEndToDate);
         if (!relation.m_strEndPlace.empty())
@@ -421,7 +424,7 @@ void RepoUtil::WriteNotice(xmlNode* notices, int unitId, int row, const family::
     while (!note.empty() && (note.Last() == ' ' || note.Last() == '\r' || note.Last() == '\n'))
         note.RemoveLast();
     if (n.tag == L"HTML") {
-        const std::string html = Targeted(converter, note);
+        const std::string html = SafeNoteHtml(Targeted(converter, note));
         xmlNode* para = xmlNewChild(notice, nullptr, X("para"), nullptr);
         xmlAddChild(para, xmlNewCDataBlock(notice->doc, reinterpret_cast<const xmlChar*>(html.data()),
                                            static_cast<int>(html.size())));

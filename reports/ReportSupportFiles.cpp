@@ -4,12 +4,14 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <set>
 #include <wx/filefn.h>
 
 #include "core/JobProgress.h"
 #include "core/Utilities.h"
 #include "database/MediaFolder.h"
 #include "platform/AtomicFile.h"
+#include "platform/Process.h"
 #include "reports/RepoUtil.h"
 #include "reports/XmlReports.h"
 #include "tree/ZZPicture.h"
@@ -52,25 +54,29 @@ private:
 
 bool XmlReports::WriteFromSource(const wxString& source, const wxString& target,
                                  const std::function<void(FILE*, pf::AtomicFile&)>& write) {
+    const auto sourceFailed = [&](int error) {
+        m_copyFailure = {false, error};
+        if (!m_bQuietCopies)
+            AddFileError(source, error);
+        return false;
+    };
+    const auto targetFailed = [&](const pf::AtomicFile& out) {
+        m_copyFailure = {true, out.ErrorNumber()};
+        if (!m_bQuietCopies)
+            m_messages.Add(pf::LoadResourceString(IDS_FILE_ERROR) + " " + out.ErrorText());
+        return false;
+    };
     File in = OpenForReading(source);
-    if (!in) {
-        AddFileError(source, errno);
-        return false;
-    }
+    if (!in)
+        return sourceFailed(errno);
     pf::AtomicFile out(target);
-    if (!out.Open()) {
-        m_messages.Add(pf::LoadResourceString(IDS_FILE_ERROR) + " " + out.ErrorText());
-        return false;
-    }
+    if (!out.Open())
+        return targetFailed(out);
     write(in.get(), out);
-    if (std::ferror(in.get())) {
-        AddFileError(source, EIO);
-        return false;
-    }
-    if (!out.Commit()) {
-        m_messages.Add(pf::LoadResourceString(IDS_FILE_ERROR) + " " + out.ErrorText());
-        return false;
-    }
+    if (std::ferror(in.get()))
+        return sourceFailed(EIO);
+    if (!out.Commit())
+        return targetFailed(out);
     return true;
 }
 
@@ -120,6 +126,10 @@ void XmlReports::CopyPictures(const wxString& supportFolder, RepoUtil* writer, J
     const wxString mediaFolder = GetMediaFolderOf(*m_pConnection, m_strDatabasePath);
     if (mediaFolder.empty())
         return;
+    std::set<wxString> said;
+    wxString targetReason = m_supportFolderReason;
+    int lost = 0;
+    m_bQuietCopies = true;
     for (const wxString& entry : writer->GetMediaList()) {
         const int bar = entry.Find('|', true);
         const wxString stored = bar > 0 ? entry.Left(bar) : entry;
@@ -129,24 +139,84 @@ void XmlReports::CopyPictures(const wxString& supportFolder, RepoUtil* writer, J
         const wxString relative = RelativeMediaName(stored);
         const wxString source = mediaFolder + "/" + relative;
         if (relative.empty() || reportName.Contains("/")) {
-            AddOutsideError(stored);
+            if (said.insert(stored).second)
+                AddOutsideError(stored);
+            m_notCopied.insert(reportName);
             continue;
         }
         if (!wxFileExists(source)) {
-            AddFileError(source, ENOENT);
+            if (said.insert(stored).second)
+                m_messages.Add(wxString::Format(pf::LoadResourceString(IDS_PICTURE_MISSING), source));
+            m_notCopied.insert(reportName);
             continue;
         }
         if (!ResolvesInside(source, mediaFolder)) {
-            AddOutsideError(stored);
+            if (said.insert(stored).second)
+                AddOutsideError(stored);
+            m_notCopied.insert(reportName);
+            continue;
+        }
+        // A folder that took no file takes none of the others either: one reason is enough.
+        if (!targetReason.empty()) {
+            ++lost;
+            m_notCopied.insert(reportName);
             continue;
         }
         const wxString target = supportFolder + "/" + reportName;
+        bool copied;
         if (!job) {
-            CopySupportFile(source, target, false);
-            continue;
+            copied = CopySupportFile(source, target, false);
+        } else {
+            copied = CopySupportFile(source, m_bBase64 ? target + ".xml" : target, m_bBase64);
+            if (copied && !m_bBase64 && !withStylesheet)
+                copied = CopySupportFile(source, target + ".xml", true);
         }
-        if (CopySupportFile(source, m_bBase64 ? target + ".xml" : target, m_bBase64) && !m_bBase64 &&
-            !withStylesheet)
-            CopySupportFile(source, target + ".xml", true);
+        if (copied)
+            continue;
+        m_notCopied.insert(reportName);
+        if (m_copyFailure.target) {
+            targetReason = pf::SystemErrorText(m_copyFailure.error);
+            ++lost;
+        } else if (said.insert(stored).second) {
+            AddFileError(source, m_copyFailure.error);
+        }
+    }
+    m_bQuietCopies = false;
+    if (lost > 0)
+        m_messages.Insert(wxString::Format(pf::LoadResourceString(IDS_PICTURES_NOT_COPIED), targetReason,
+                                           supportFolder, lost),
+                          0);
+}
+
+void XmlReports::DropMissingPictures(xmlDoc* doc) {
+    if (m_notCopied.empty() || !doc)
+        return;
+    // Depth first without recursion: a report's tree is deep only where its data are, but long.
+    xmlNode* node = xmlDocGetRootElement(doc);
+    while (node) {
+        xmlNode* next = nullptr;
+        bool dropped = false;
+        if (node->type == XML_ELEMENT_NODE &&
+            xmlStrEqual(node->name, reinterpret_cast<const xmlChar*>("media"))) {
+            xmlChar* name = xmlGetProp(node, reinterpret_cast<const xmlChar*>("name"));
+            dropped = name && m_notCopied.count(wxString::FromUTF8(reinterpret_cast<const char*>(name))) > 0;
+            xmlFree(name);
+        }
+        if (!dropped && node->children && node->type == XML_ELEMENT_NODE) {
+            next = node->children;
+        } else {
+            for (xmlNode* up = node; up && !next; up = up->parent) {
+                if (up->next) {
+                    next = up->next;
+                } else if (up->parent == nullptr || up->parent->type != XML_ELEMENT_NODE) {
+                    break;
+                }
+            }
+        }
+        if (dropped) {
+            xmlUnlinkNode(node);
+            xmlFreeNode(node);
+        }
+        node = next;
     }
 }

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <libxml/uri.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -49,6 +50,21 @@ wxString SchemeOf(const wxString& address) {
             return wxString();
     }
     return address.Left(colon).Lower();
+}
+
+// The start of a long text for a message box: a stylesheet can say a great deal before it fails.
+wxString FirstLines(const wxString& text) {
+    constexpr int kLines = 12;
+    wxString shown;
+    int lines = 0;
+    for (const wxString& line : wxSplit(text.Strip(wxString::both), '\n', '\0')) {
+        if (++lines > kLines) {
+            shown += "…\n";
+            break;
+        }
+        shown += (line.length() > 300 ? line.Left(300) + "…" : line) + "\n";
+    }
+    return shown.Strip(wxString::trailing);
 }
 
 }  // namespace
@@ -197,17 +213,24 @@ void XmlReports::WriteOutput(xmlDoc* doc, const wxString& path, JobProgress* job
         if (stylesheet.empty())
             return;
     }
-    if (!wxDirExists(supportFolder) && !wxFileName::Mkdir(supportFolder, wxS_DIR_DEFAULT))
-        AddFileError(supportFolder, errno);
+    m_notCopied.clear();
+    m_supportFolderReason.clear();
+    if (!wxDirExists(supportFolder) && ::mkdir(supportFolder.utf8_str(), 0777) != 0)
+        m_supportFolderReason = pf::SystemErrorText(errno);
     CopyPictures(supportFolder, writer, job, !stylesheet.empty());
+    DropMissingPictures(doc);
 
     if (stylesheet.empty()) {
         const wxString xmlPath = folder + baseName + ".xml";
         if (SaveXml(doc, xmlPath) && !job)
             OpenInDefaultApplication(xmlPath);
     } else {
-        const wxString result = Transform(folder, baseName, fileName, doc, stylesheet);
+        const wxString result = Transform(folder, baseName, fileName, doc, stylesheet, job);
         const wxString lower = result.Lower();
+        if (!result.empty() && wxFileName::GetSize(result) == 0) {
+            m_messages.Add(wxString::Format(pf::LoadResourceString(IDS_EMPTY_RESULT), result));
+            return;
+        }
         if (!result.empty() && !lower.EndsWith(".txt") && !lower.EndsWith(".fo"))
             OpenInDefaultApplication(lower.EndsWith(".html") ? result : result.BeforeLast('/'));
     }
@@ -228,7 +251,7 @@ bool XmlReports::SaveXml(xmlDoc* doc, const wxString& path) {
 }
 
 wxString XmlReports::Transform(const wxString& folder, const wxString& baseName, const wxString& fileName,
-                               xmlDoc* doc, const wxString& stylesheet) {
+                               xmlDoc* doc, const wxString& stylesheet, JobProgress* job) {
     const wxString base = MakeAsciiFileName(baseName);
     const wxString supportFolder = folder + base + "_files";
     wxArrayString params;
@@ -237,23 +260,28 @@ wxString XmlReports::Transform(const wxString& folder, const wxString& baseName,
     params.Add("lang=" + m_environment.language);
     const wxString outPath = folder + fileName;
 
+    // The person may stop a stylesheet: it runs as long as the stylesheet says, which may be for ever.
+    if (job)
+        job->SetCancelEnabled(true);
     Log("xslt: " + stylesheet);
-    wxString result = ApplyStylesheet(supportFolder, doc, stylesheet, params, outPath);
+    wxString result = ApplyStylesheet(supportFolder, doc, stylesheet, params, outPath, job);
     Log("done: " + stylesheet);
 
     const wxString second = stylesheet + "b";
-    if (wxFileName::IsFileReadable(second)) {
+    if (wxFileName::IsFileReadable(second) && !(job && job->CancelRequested())) {
         Log("xslt " + second);
         XmlCopy().Process(supportFolder + "/tmp.xml", supportFolder + "/tmp2.xml");
         Log("xml modified: " + second);
-        result = ApplyStylesheet(supportFolder, doc, second, params, outPath);
+        result = ApplyStylesheet(supportFolder, doc, second, params, outPath, job);
         Log("done: " + second);
     }
+    if (job)
+        job->SetCancelEnabled(false);
     return result;
 }
 
 wxString XmlReports::ApplyStylesheet(const wxString& supportFolder, xmlDoc* doc, const wxString& stylesheet,
-                                     const wxArrayString& params, const wxString& outPath) {
+                                     const wxArrayString& params, const wxString& outPath, JobProgress* job) {
     pf::XsltRun run;
     for (size_t i = 0; i < params.size() && i < kMaxParams; ++i) {
         Log(wxString::Format("PARAM (%d) %s\n", static_cast<int>(i), params[i]));
@@ -264,6 +292,9 @@ wxString XmlReports::ApplyStylesheet(const wxString& supportFolder, xmlDoc* doc,
     run.outputPath = outPath;
     run.writeFolder = supportFolder;
     run.readFolders = {wxFileName(stylesheet).GetPath(), m_environment.programFolder};
+    if (job)
+        run.stopRequested = [job] { return job->CancelRequested(); };
+    run.timeLimit = m_stylesheetTimeLimit;
     const pf::XsltOutcome outcome = pf::TransformXml(run, doc);
     switch (outcome.status) {
         case pf::XsltStatus::Done:
@@ -275,12 +306,24 @@ wxString XmlReports::ApplyStylesheet(const wxString& supportFolder, xmlDoc* doc,
             break;
         case pf::XsltStatus::TransformFailed:
             Log(pf::LoadResourceString(IDS_XSLT_FAILED) + "\n" + outcome.message);
-            ui::Message(pf::LoadResourceString(IDS_XSLT_FAILED), ui::Buttons::Ok, ui::Icon::Error);
+            ui::Message(wxString::Format(pf::LoadResourceString(IDS_XSLT_FAILED_WHY), stylesheet,
+                                         FirstLines(outcome.message)),
+                        ui::Buttons::Ok, ui::Icon::Error);
             break;
         case pf::XsltStatus::SaveFailed:
             m_messages.Add(pf::LoadResourceString(IDS_FILE_ERROR) + " " + outcome.message);
             break;
         case pf::XsltStatus::ContextFailed:
+        case pf::XsltStatus::Stopped:
+            break;
+        case pf::XsltStatus::TimedOut:
+            Log(wxString::Format("XSLT stopped after %lld ms",
+                                 static_cast<long long>(run.timeLimit.count())));
+            ui::Message(wxString::Format(
+                            pf::LoadResourceString(IDS_XSLT_TIMED_OUT), stylesheet,
+                            static_cast<int>(
+                                std::chrono::duration_cast<std::chrono::minutes>(run.timeLimit).count())),
+                        ui::Buttons::Ok, ui::Icon::Error);
             break;
     }
     return wxString();

@@ -11,11 +11,13 @@
 // application for it. Every file is written whole or not at all; a file that cannot be written is a message
 // of the run, never a silent loss. Without a job (the person page) the messages are left for the
 // caller to show, and the XML file is opened when no stylesheet is chosen.
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 #include <libxml/tree.h>
 #include <wx/arrstr.h>
@@ -66,13 +68,18 @@ public:
     // for an address that is not a file on this computer: nothing is fetched from elsewhere.
     static wxString StylesheetPath(const wxString& setting, const wxString& programFolder);
 
-    // The stylesheet pipeline; the path of the result, empty on failure (said in a message box).
+    // The stylesheet pipeline; the path of the result, empty on failure (said in a message box) or when the
+    // job was stopped. With a job, Avbryt stays on while a stylesheet runs and stops it.
     wxString Transform(const wxString& folder, const wxString& baseName, const wxString& fileName,
-                       xmlDoc* doc, const wxString& stylesheet);
+                       xmlDoc* doc, const wxString& stylesheet, JobProgress* job = nullptr);
     // One transformation with the parameters (the first eight, "name=value") into outPath, fenced to the
-    // support folder for writing; outPath, or empty on failure (said in a message box).
+    // support folder for writing; outPath, or empty on failure (said in a message box) or after a stop. A
+    // stylesheet that runs past m_stylesheetTimeLimit is stopped with a message.
     wxString ApplyStylesheet(const wxString& supportFolder, xmlDoc* doc, const wxString& stylesheet,
-                             const wxArrayString& params, const wxString& outPath);
+                             const wxArrayString& params, const wxString& outPath,
+                             JobProgress* job = nullptr);
+    // The bound on one stylesheet's run: far beyond what the largest report takes on a loaded machine.
+    std::chrono::milliseconds m_stylesheetTimeLimit = std::chrono::minutes(30);
 
     // A picture into the support folder: a copy, or with base64 its wrapper (WriteBase64Picture). False,
     // with the reason in the messages and no target file, when it cannot be written.
@@ -99,6 +106,9 @@ public:
     // Numbers the unit and those of its ancestors not numbered yet; how many it numbered. Ancestors more
     // than kMaxAncestorGeneration generations up are not numbered: their numbers would not fit in 64 bits.
     int NumberAncestors(int unitId, int64_t number, int generation);
+    // The ancestors above a person whose parents are past the last generation, each once, for the run's note.
+    void CountAncestorsBeyond(const XmlAncPerson& cut);
+    std::set<int> m_ancestorsBeyond;
     // Gives every father, mother, spouse and child of a numbered ancestor that ancestor's number in its list
     // of tables, walking only the lines through which the ancestors were numbered. Numbers beyond 31 bits
     // (generation 31 and up) are no table references.
@@ -152,6 +162,8 @@ public:
     bool CreateRegisterReport(const wxString& path, const CDataPerson& root, JobProgress* progress);
     // Numbers the persons below the unit and lists its groups in walk order; the number of units met.
     int NumberRegisterUnits(int unitId, int depth);
+    // After the walk: every numbered person's number given to its relatives.
+    void AddRegisterReferences();
     // Group number `index` (from 1) with its members' tables; the group's name, for the progress line.
     wxString WriteRegisterGroup(xmlNode* root, RepoUtil& writer, int index);
     const std::vector<int>& GetRegisterGroups() const { return m_numberList; }
@@ -179,12 +191,25 @@ public:
 private:
     void AddFileError(const wxString& path, int error);
     // Opens the source and a target that appears whole or not at all, and has write fill the target; false,
-    // with the reason in the messages, when a step fails.
+    // with the reason in the messages (unless the copies are quiet) and in m_copyFailure, when a step fails.
     bool WriteFromSource(const wxString& source, const wxString& target,
                          const std::function<void(FILE*, pf::AtomicFile&)>& write);
     // A picture name that leads out of the picture folder.
     void AddOutsideError(const wxString& stored);
+    // The pictures into the support folder. What cannot be copied is said once: a missing picture once
+    // however often the report shows it, and a folder that takes no files once, reason first, with the
+    // number of pictures lost. The report then shows none of them (DropMissingPictures).
     void CopyPictures(const wxString& supportFolder, RepoUtil* writer, JobProgress* job, bool withStylesheet);
+    void DropMissingPictures(xmlDoc* doc);
+
+    struct CopyFailure {
+        bool target = false;  // else the source
+        int error = 0;
+    };
+    CopyFailure m_copyFailure;
+    bool m_bQuietCopies = false;
+    std::set<wxString> m_notCopied;  // report names of the pictures that are not in the support folder
+    wxString m_supportFolderReason;  // why the support folder could not be made; empty when it is there
     bool SaveXml(xmlDoc* doc, const wxString& path);
 
     // The kinship load; false after a database error (shown).
@@ -223,10 +248,11 @@ private:
 
     std::vector<int> m_lineStarts;  // the first person of line n in element n - 1
     int m_nRegisterCounter = 0;
-    std::vector<int> m_numberList;     // the register's groups in walk order, the root first
-    std::vector<int> m_walkingGroups;  // the groups whose walk is under way, outermost first
-    int m_nGenerationLimit = 0;        // of the ancestor report being written; 0: none
-    int m_nAncestorTables = 0;         // the tables it has written
+    std::vector<int> m_numberList;       // the register's groups in walk order, the root first
+    std::vector<int> m_walkingGroups;    // the groups whose walk is under way, outermost first
+    std::vector<int> m_registerPersons;  // the persons the walk numbered, in its order, some twice
+    int m_nGenerationLimit = 0;          // of the ancestor report being written; 0: none
+    int m_nAncestorTables = 0;           // the tables it has written
     db::Connection* m_pConnection = nullptr;
     wxString m_strDatabasePath;
     ReportEnvironment m_environment;
@@ -239,4 +265,10 @@ constexpr unsigned IDS_XSLT_FAILED = 32981;        // the transformation stopped
 constexpr unsigned IDS_FILE_ERROR = 40071;         // "Fel i filhanteringen", then the system's reason
 constexpr unsigned IDS_FORMATTING_REPORT = 33009;  // the progress line while the document is written
 constexpr unsigned IDS_STYLESHEET_NOT_FILE = 33191;
-constexpr unsigned IDS_PICTURE_OUTSIDE = 33192;  // a picture name that leads out of the picture folder
+constexpr unsigned IDS_PICTURE_OUTSIDE = 33192;      // a picture name that leads out of the picture folder
+constexpr unsigned IDS_XSLT_TIMED_OUT = 33261;       // the stylesheet and its minutes
+constexpr unsigned IDS_PICTURES_NOT_COPIED = 33263;  // the folder, the reason and how many are lost
+constexpr unsigned IDS_PICTURE_MISSING = 33264;      // the picture file
+constexpr unsigned IDS_XSLT_FAILED_WHY = 33265;      // the stylesheet's messages
+constexpr unsigned IDS_EMPTY_RESULT = 33266;         // the result file
+constexpr unsigned IDS_ANCESTORS_BEYOND = 33267;     // how many, and the last generation

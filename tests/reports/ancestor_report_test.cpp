@@ -231,6 +231,9 @@ TEST_F(AncestorReportTest, NumbersEndAtGeneration62AndReferencesAt31) {
     EXPECT_EQ(Values("count(/raport/tables/table[last()]//relation[@type='PARE'])"), "0");
     const KinshipIndex& index = reports->GetPersonIndex();
     EXPECT_EQ(index.Find(64)->m_nNumber, 0);  // generation 63
+    // Generations 63 to 70 are counted in the run's note.
+    ASSERT_EQ(reports->GetMessages().size(), 1u);
+    EXPECT_EQ(reports->GetMessages()[0], "8 förfäder längre bort än generation 62 kom inte med i rapporten.");
     EXPECT_EQ(index.Find(63)->m_nNumber, int64_t{1} << 62);
     // Generation 31 is referred to by its son's table, but refers to nobody.
     EXPECT_EQ(index.Find(32)->m_numbers, std::vector<int32_t>{1 << 30});

@@ -250,6 +250,49 @@ TEST_F(DescendantReportTest, AncestorCodesTakeTheFirstLettersOfTheReportLanguage
     EXPECT_EQ(Values("//person[@unitid='I2']//relation[@type='PARE']/@text"), "I II IÄ Ä ÄI ÄÄ");
 }
 
+// An imported divorce holds its GEDCOM tag as the end type: the page prints the report language's word for
+// it, never the tag; an end type the user typed is printed as typed.
+TEST_F(DescendantReportTest, TheEndOfAMarriageIsPrintedInTheReportLanguageNotAsItsTag) {
+    Load("two_wives.sql");
+    db.Execute(
+        "UPDATE Relations SET EndType = 'DIV', EndFromDate = '1899' WHERE Tag = 'MARR' AND UnitIdB = 3");
+    db.Execute("UPDATE Relations SET EndType = 'ANUL' WHERE Tag = 'MARR' AND UnitIdB = 2");
+    ASSERT_TRUE(Run(1, 1));
+    EXPECT_EQ(Values("count(//event[@type='DIV'])"), "2");
+    EXPECT_EQ(Values("//event[@type='DIV']/@text"), "ANUL");
+
+    const struct {
+        const char* lang;
+        const char* divorced;
+        const char* annulled;
+    } languages[] = {{"SE", "Skilsmässa", "Äktenskapet ogiltigförklarat"},
+                     {"FI", "Avioero", "Avioliitto mitätöity"},
+                     {"EN", "Divorced", "Marriage annulled"}};
+    for (const auto& language : languages) {
+        const wxString stylesheet =
+            testing_support::BuildDataDir() + "/Utskrift_med_ram." + language.lang + ".xsl";
+        settings.SetString("reportformat", "transformation", stylesheet);
+        environment.language = language.lang;
+        std::mutex lock;
+        RepoThread job;
+        job.m_pLock = &lock;
+        XmlReports styled(&db, databasePath, environment);
+        ASSERT_TRUE(styled.CreateDescendantReport(home.File("tavlor.html"), 1, 1, &job));
+        const std::string html = ReadFileBytes(home.File("tavlor.html"));
+        EXPECT_NE(html.find(std::string("<th>") + language.divorced + "</th>"), std::string::npos)
+            << language.lang;
+        EXPECT_NE(html.find(std::string("<th>") + language.annulled + "</th>"), std::string::npos)
+            << language.lang;
+        EXPECT_EQ(html.find("<th>DIV</th>"), std::string::npos) << language.lang;
+        EXPECT_EQ(html.find("<th>ANUL</th>"), std::string::npos) << language.lang;
+    }
+    settings.SetString("reportformat", "transformation", "");
+
+    db.Execute("UPDATE Relations SET EndType = 'Skild' WHERE Tag = 'MARR' AND UnitIdB = 3");
+    ASSERT_TRUE(Run(1, 1));
+    EXPECT_EQ(Values("//event[@type='DIV']/@text"), "Skild ANUL");
+}
+
 // The page the default stylesheets make, in the report language of each, is clean HTML and equals what
 // xsltproc makes of the XML a run without stylesheet saved. The same for the tables of a founder of a real
 // family file, numbered three generations down as the tables page does.

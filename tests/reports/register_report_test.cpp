@@ -115,6 +115,9 @@ TEST_F(RegisterReportTest, APersonInTwoGroupsKeepsTheLaterNumberInBoth) {
     ASSERT_TRUE(Run());
     EXPECT_EQ(Groups(), "I1@0: I2@1:3 I3@1:2 3");
     EXPECT_EQ(Values("count(//table[@number='3'])"), "2");
+    // Her husband refers to the table she has, not to the number she had first.
+    EXPECT_EQ(Relatives("3", "SPOU"), "I11:2::sub");
+    EXPECT_EQ(Relatives("2", "SPOU"), "I10:3::sub");
     EXPECT_EQ(SchemaProblems(home.File("matrikel.xml")), "");
 }
 

@@ -18,9 +18,11 @@
 #include <sstream>
 #include <vector>
 #include <wx/filefn.h>
+#include <wx/filename.h>
 
 #include "core/DataPerson.h"
 #include "core/RepoThread.h"
+#include "database/MediaFolder.h"
 #include "family/DescendantTables.h"
 #include "family/FamilyTables.h"
 #include "family/KinshipIndex.h"
@@ -83,6 +85,22 @@ TEST_F(ReportGoldenTest, EveryKindWritesWhatItWroteBefore) {
     GedcomImporter importer(db, testing_support::FixturePath("gedcom/royal92.ged"), wxString());
     ASSERT_EQ(importer.Run(), GedcomImporter::Result::Imported);
     db.Execute(wxString::FromUTF8(ReadFileBytes(testing_support::FixturePath("golden/decorations.sql"))));
+    // The pictures are there: a report shows only the pictures it could copy. One pixel each, whatever the
+    // name says (pictures are known by what they hold).
+    static const unsigned char kPixel[] = {
+        0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52,
+        0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1F, 0x15, 0xC4,
+        0x89, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0xF0,
+        0x1F, 0x00, 0x05, 0x00, 0x01, 0xFF, 0x89, 0x99, 0x3D, 0x1D, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45,
+        0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+    const wxString mediaFolder = GetMediaFolderOf(db, databasePath);
+    for (db::Recordset rs = db.Query("SELECT DISTINCT MediaFilename FROM Notices WHERE Tag = 'PHOT'");
+         !rs.IsEOF(); rs.MoveNext()) {
+        const wxString picture = mediaFolder + "/" + rs.Field(0).AsString();
+        wxFileName::Mkdir(wxFileName(picture).GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        std::ofstream(picture.utf8_string(), std::ios::binary)
+            .write(reinterpret_cast<const char*>(kPixel), sizeof kPixel);
+    }
 
     // The ancestor report's proband: the longest line of ancestors, the lowest id among equals.
     KinshipIndex index;

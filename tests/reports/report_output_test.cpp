@@ -2,7 +2,14 @@
 // opened as its kind asks, pictures copied from the picture folder only, and every failure said.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <fstream>
+#include <functional>
+#include <iostream>
+#include <mutex>
+#include <thread>
 #include <unistd.h>
 #include <wx/dir.h>
 #include <wx/filefn.h>
@@ -11,6 +18,7 @@
 #include "core/Log.h"
 #include "core/OutsidePrograms.h"
 #include "core/RepoThread.h"
+#include "platform/Process.h"
 #include "reports/RepoUtil.h"
 #include "reports/XmlReports.h"
 #include "tests/reports/ReportFixture.h"
@@ -59,13 +67,16 @@ protected:
     ~ReportOutputTest() override { InstallLauncher(nullptr); }
 
     // A report of one unit with a picture notice for each stored name, through the output step.
-    void Output(const wxString& path, const std::vector<const char*>& pictures, RepoThread* withJob) {
+    void Output(const wxString& path, const std::vector<const char*>& pictures, RepoThread* withJob,
+                const std::function<void(XmlReports&)>& configure = {}) {
         SetGroupOption("include", "pictures", 1);
         const int unit = AddPerson("F", "Anna");
         int row = 0;
         for (const char* stored : pictures)
             AddNotice(unit, ++row, "PHOT", {{"MediaFilename", stored}});
         XmlReports reports(&db, databasePath, environment);
+        if (configure)
+            configure(reports);
         RepoUtil writer(db, environment);
         xmlDoc* doc = xmlNewDoc(BAD_CAST "1.0");
         reports.AddIndexStylesheet(doc);
@@ -138,7 +149,7 @@ TEST_F(ReportOutputTest, ThePersonPageOpensItsXmlAndKeepsItsMessages) {
     ASSERT_TRUE(wxFileExists(folder + "/persona.xml"));
     EXPECT_EQ(opened, std::vector<wxString>{folder + "/persona.xml"});
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(messages[0].StartsWith("Fel i filhanteringen"));
+    EXPECT_TRUE(messages[0].StartsWith("Bildfilen")) << messages[0];
 }
 
 TEST_F(ReportOutputTest, StylesheetsRunFencedAndTheirResultsOpenByKind) {
@@ -162,11 +173,11 @@ TEST_F(ReportOutputTest, StylesheetsRunFencedAndTheirResultsOpenByKind) {
         {"stopped by the stylesheet", "stopp.html",
          Stylesheet(
              "<xsl:template match='/'><xsl:message terminate='yes'>Stopp</xsl:message></xsl:template>"),
-         "", "", "", "XSLT bearbetningen misslyckades"},
+         "", "", "", "XSLT-bearbetningen med"},
         {"a write outside the support folder", "ut.html",
          Stylesheet("<xsl:template match='/'><exsl:document href='{$dir}/../x.xml'><x/></exsl:document>"
                     "</xsl:template>"),
-         "", "", "", "XSLT bearbetningen misslyckades"},
+         "", "", "", "XSLT-bearbetningen med"},
         {"a pair", "par.html",
          Stylesheet("<xsl:template match='/'><exsl:document href='{$dir}/tmp.xml' method='xml'>"
                     "<w:pPr xmlns:w='urn:w'/></exsl:document><p>ett</p></xsl:template>"),
@@ -198,6 +209,80 @@ TEST_F(ReportOutputTest, StylesheetsRunFencedAndTheirResultsOpenByKind) {
     EXPECT_EQ(ReadFileBytes(folder + "/par.html"), "<p>två</p>\n");
     EXPECT_NE(ReadFileBytes(folder + "/par_files/tmp2.xml").find("<w:p><w:pPr"), std::string::npos);
     EXPECT_FALSE(wxFileExists(folder + "/x.xml"));
+}
+
+// A stylesheet of 2^40 calls, never deeper than 40: Avbryt is on while it runs and stops it, and one that
+// nobody stops ends at the time limit with a message. Nothing is written or opened either way.
+TEST_F(ReportOutputTest, AStylesheetThatNeverEndsStopsOnAvbrytOrAtItsTimeLimit) {
+    const wxString stylesheet = home.File("Mallar/evig.xsl");
+    WriteFile(stylesheet,
+              Stylesheet("<xsl:template match='/'><xsl:call-template name='t'><xsl:with-param name='n' "
+                         "select='40'/></xsl:call-template></xsl:template><xsl:template name='t'>"
+                         "<xsl:param name='n'/><xsl:if test='$n &gt; 0'><xsl:call-template name='t'>"
+                         "<xsl:with-param name='n' select='$n - 1'/></xsl:call-template><xsl:call-template "
+                         "name='t'><xsl:with-param name='n' select='$n - 1'/></xsl:call-template></xsl:if>"
+                         "</xsl:template>"));
+    UseStylesheet(stylesheet);
+    // As the report builders leave it before the output step.
+    job.SetCancelEnabled(false);
+    std::atomic<bool> over{false}, accepted{false};
+    std::thread person([&] {
+        while (!over && !accepted) {
+            accepted = job.RequestCancel();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    const auto start = std::chrono::steady_clock::now();
+    Output(folder + "/evig.html", {}, &job);
+    const auto took = std::chrono::steady_clock::now() - start;
+    over = true;
+    person.join();
+    EXPECT_TRUE(accepted);
+    EXPECT_FALSE(job.m_bCancelEnabled);
+    EXPECT_FALSE(wxFileExists(folder + "/evig.html"));
+    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(script->Messages().empty());
+    EXPECT_TRUE(messages.empty()) << wxJoin(messages, '\n');
+    std::cout << "stopped after " << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
+              << " ms\n";
+
+    std::mutex otherLock;
+    RepoThread nobody;
+    nobody.m_pLock = &otherLock;
+    script->ExpectMessage(ui::Answer::Ok, "blev inte färdig");
+    Output(folder + "/evig.html", {}, &nobody,
+           [](XmlReports& reports) { reports.m_stylesheetTimeLimit = std::chrono::milliseconds(300); });
+    testing_support::ExpectScriptFinished(script.Script());
+    EXPECT_FALSE(wxFileExists(folder + "/evig.html"));
+    EXPECT_TRUE(opened.empty());
+}
+
+// A support folder that takes no files: one message, the reason first, with the number of pictures lost;
+// a missing picture is said once however often it is shown; the report shows no picture that is not there.
+TEST_F(ReportOutputTest, PicturesThatCannotBeCopiedAreSaidOnceAndNotShown) {
+    const wxString pictures = home.File("Släkt_files");
+    WriteFile(pictures + "/anna.jpg", "JPEGBYTES");
+    WriteFile(pictures + "/per.jpg", "JPEGBYTES");
+    WriteFile(folder + "/hinder_files", "en fil där mappen skulle vara");
+    Output(folder + "/hinder.html", {"anna.jpg", "saknas.jpg", "per.jpg", "saknas.jpg", "anna.jpg"}, &job);
+    ASSERT_EQ(messages.size(), 2u) << wxJoin(messages, '\n');
+    EXPECT_TRUE(messages[0].StartsWith(pf::SystemErrorText(EEXIST) +
+                                       ": rapportens bilder kan inte sparas i " + folder +
+                                       "/hinder_files. 3 bilder saknas i rapporten."))
+        << messages[0];
+    EXPECT_TRUE(messages[1].StartsWith("Bildfilen")) << messages[1];
+    EXPECT_NE(messages[1].Find("saknas.jpg"), wxNOT_FOUND);
+    const std::string xml = ReadFileBytes(folder + "/hinder.xml");
+    EXPECT_NE(xml.find("<notice"), std::string::npos) << xml;
+    EXPECT_EQ(xml.find("<media"), std::string::npos) << xml;
+
+    // With the folder there, only the missing picture is left out.
+    std::remove((folder + "/hinder_files").utf8_str());
+    Output(folder + "/hinder.html", {"anna.jpg", "saknas.jpg", "saknas.jpg"}, &job);
+    ASSERT_EQ(messages.size(), 1u) << wxJoin(messages, '\n');
+    const std::string shown = ReadFileBytes(folder + "/hinder.xml");
+    EXPECT_NE(shown.find("P2R3.jpg"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("P2R4.jpg"), std::string::npos) << shown;
 }
 
 TEST_F(ReportOutputTest, AStylesheetFromElsewhereIsNotFetched) {
