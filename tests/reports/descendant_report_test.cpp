@@ -79,6 +79,22 @@ protected:
 
     std::string Values(const char* path) const { return testing_support::XPathValues(m_doc, path); }
 
+    // The page of tables first to last through the default stylesheet of the language; empty when the run
+    // wrote nothing. The settings are left without a stylesheet.
+    std::string Styled(int first, int last, const char* language) {
+        const wxString stylesheet =
+            testing_support::BuildDataDir() + "/Utskrift_med_ram." + language + ".xsl";
+        settings.SetString("reportformat", "transformation", stylesheet);
+        environment.language = language;
+        std::mutex lock;
+        RepoThread job;
+        job.m_pLock = &lock;
+        XmlReports styled(&db, databasePath, environment);
+        const bool written = styled.CreateDescendantReport(home.File("tavlor.html"), first, last, &job);
+        settings.SetString("reportformat", "transformation", "");
+        return written ? ReadFileBytes(home.File("tavlor.html")) : std::string();
+    }
+
     xmlDoc* m_doc = nullptr;
 };
 
@@ -269,16 +285,8 @@ TEST_F(DescendantReportTest, TheEndOfAMarriageIsPrintedInTheReportLanguageNotAsI
                      {"FI", "Avioero", "Avioliitto mitätöity"},
                      {"EN", "Divorced", "Marriage annulled"}};
     for (const auto& language : languages) {
-        const wxString stylesheet =
-            testing_support::BuildDataDir() + "/Utskrift_med_ram." + language.lang + ".xsl";
-        settings.SetString("reportformat", "transformation", stylesheet);
-        environment.language = language.lang;
-        std::mutex lock;
-        RepoThread job;
-        job.m_pLock = &lock;
-        XmlReports styled(&db, databasePath, environment);
-        ASSERT_TRUE(styled.CreateDescendantReport(home.File("tavlor.html"), 1, 1, &job));
-        const std::string html = ReadFileBytes(home.File("tavlor.html"));
+        const std::string html = Styled(1, 1, language.lang);
+        ASSERT_FALSE(html.empty()) << language.lang;
         EXPECT_NE(html.find(std::string("<th>") + language.divorced + "</th>"), std::string::npos)
             << language.lang;
         EXPECT_NE(html.find(std::string("<th>") + language.annulled + "</th>"), std::string::npos)
@@ -286,7 +294,6 @@ TEST_F(DescendantReportTest, TheEndOfAMarriageIsPrintedInTheReportLanguageNotAsI
         EXPECT_EQ(html.find("<th>DIV</th>"), std::string::npos) << language.lang;
         EXPECT_EQ(html.find("<th>ANUL</th>"), std::string::npos) << language.lang;
     }
-    settings.SetString("reportformat", "transformation", "");
 
     db.Execute("UPDATE Relations SET EndType = 'Skild' WHERE Tag = 'MARR' AND UnitIdB = 3");
     ASSERT_TRUE(Run(1, 1));
@@ -300,21 +307,18 @@ TEST_F(DescendantReportTest, TheDefaultStylesheetsMakeCleanHtmlAndTheSameFromThe
     ASSERT_FALSE(pf::FindOnPath("xsltproc").empty());
     const auto check = [this](int first, int last, const char* what, std::vector<const char*> parts) {
         ASSERT_TRUE(Run(first, last)) << what;
+        // The page's language as HTML names it, and its title with the person of the first table.
         const struct {
             const char* lang;
             const char* title;
-        } languages[] = {{"SE", "Ättlingar"}, {"FI", "Jälkeläiset"}, {"EN", "Descendants"}};
+        } languages[] = {{"SE", "<html lang=\"sv\"><head>"},
+                         {"FI", "<html lang=\"fi\"><head>"},
+                         {"EN", "<html lang=\"en\"><head>"}};
         for (const auto& language : languages) {
             const wxString stylesheet =
                 testing_support::BuildDataDir() + "/Utskrift_med_ram." + language.lang + ".xsl";
-            settings.SetString("reportformat", "transformation", stylesheet);
-            environment.language = language.lang;
-            std::mutex lock;
-            RepoThread job;
-            job.m_pLock = &lock;
-            XmlReports styled(&db, databasePath, environment);
-            ASSERT_TRUE(styled.CreateDescendantReport(home.File("tavlor.html"), first, last, &job));
-            const std::string html = ReadFileBytes(home.File("tavlor.html"));
+            const std::string html = Styled(first, last, language.lang);
+            ASSERT_FALSE(html.empty()) << what << " " << language.lang;
             EXPECT_EQ(HtmlProblems(home.File("tavlor.html")), "") << what << " " << language.lang;
             EXPECT_NE(html.find(language.title), std::string::npos) << what << " " << language.lang;
             for (const char* part : parts)
@@ -325,11 +329,16 @@ TEST_F(DescendantReportTest, TheDefaultStylesheetsMakeCleanHtmlAndTheSameFromThe
                 0);
             EXPECT_EQ(ReadFileBytes(home.File("igen.html")), html) << what << " " << language.lang;
         }
-        settings.SetString("reportformat", "transformation", "");
     };
 
     Load("a_line_of_five_tables.sql");
     check(1, 5, "line", {"href=\"#t2\"", "href=\"#t3\"", "Britt", "Sven"});
+    // A year before 1000 is read without the zero the date value keeps in front of it.
+    db.Execute("INSERT INTO Notices (UnitId, NoticeRow, Tag, FromDate) VALUES (1, 9, 'BIRT', '0968')");
+    const std::string english = Styled(1, 5, "EN");
+    EXPECT_NE(english.find("<title>Descendants: Karl Berg</title>"), std::string::npos);
+    EXPECT_NE(english.find("(968)"), std::string::npos);
+    EXPECT_EQ(english.find("0968)"), std::string::npos);
     Load("spouse_ancestors.sql");
     Ancestors(1, 1);
     check(1, 1, "ancestors", {"Kerstin", "Brita", "Berga"});
