@@ -107,10 +107,16 @@ TEST_F(ReportSheetWindow, OpensOnTheRememberedPageAndStartsReportsOnlyOnTheRunPa
     size_t files = 0;
     Reports(*doc, 1, 0, [&](ui::PropertySheet& sheet) {
         sheet.PressApply();
+        // The tables page stays ready for the next numbering.
+        EXPECT_TRUE(sheet.FindWindow(wxID_APPLY)->IsEnabled());
         EXPECT_TRUE(sheet.SetActivePage(1));
         sheet.PressApply();
         files = script->FileRequests().size();
         EXPECT_TRUE(sheet.SetActivePage(2));
+        // Nothing numbered: the descendant tables wait, and say where they are numbered.
+        wxRadioButton* descendants = PageOf<RepoExecute>(sheet, 2).Control<wxRadioButton>(1411);
+        EXPECT_FALSE(descendants->IsEnabled());
+        EXPECT_NE(descendants->GetToolTipText().Find("Rapporternas inställningar"), wxNOT_FOUND);
         script->ExpectFile(ui::FileAnswer{});
         sheet.PressApply();
     });
