@@ -50,6 +50,28 @@ private:
     long long m_groups = 0;
 };
 
+// Why a folder takes no files, in the words of the program's other messages; the system's own text (in
+// the language of the system's locale) for the rarer reasons.
+wxString FolderRefusal(int error) {
+    switch (error) {
+        case ENOSPC:
+        case EDQUOT:
+            return wxString::FromUTF8("Disken är full");
+        case EROFS:
+            return wxString::FromUTF8("Mappen är skrivskyddad");
+        case EACCES:
+        case EPERM:
+            return wxString::FromUTF8("Mappen får inte skrivas i");
+        case EEXIST:
+        case ENOTDIR:
+            return wxString::FromUTF8("En fil har mappens namn");
+        case ENOENT:
+            return wxString::FromUTF8("Mappen finns inte");
+        default:
+            return pf::SystemErrorText(error);
+    }
+}
+
 }  // namespace
 
 bool XmlReports::WriteFromSource(const wxString& source, const wxString& target,
@@ -127,7 +149,7 @@ void XmlReports::CopyPictures(const wxString& supportFolder, RepoUtil* writer, J
     if (mediaFolder.empty())
         return;
     std::set<wxString> said;
-    wxString targetReason = m_supportFolderReason;
+    wxString targetReason = m_supportFolderError ? FolderRefusal(m_supportFolderError) : wxString();
     int lost = 0;
     m_bQuietCopies = true;
     for (const wxString& entry : writer->GetMediaList()) {
@@ -175,7 +197,7 @@ void XmlReports::CopyPictures(const wxString& supportFolder, RepoUtil* writer, J
             continue;
         m_notCopied.insert(reportName);
         if (m_copyFailure.target) {
-            targetReason = pf::SystemErrorText(m_copyFailure.error);
+            targetReason = FolderRefusal(m_copyFailure.error);
             ++lost;
         } else if (said.insert(stored).second) {
             AddFileError(source, m_copyFailure.error);

@@ -214,9 +214,9 @@ void XmlReports::WriteOutput(xmlDoc* doc, const wxString& path, JobProgress* job
             return;
     }
     m_notCopied.clear();
-    m_supportFolderReason.clear();
+    m_supportFolderError = 0;
     if (!wxDirExists(supportFolder) && ::mkdir(supportFolder.utf8_str(), 0777) != 0)
-        m_supportFolderReason = pf::SystemErrorText(errno);
+        m_supportFolderError = errno;
     CopyPictures(supportFolder, writer, job, !stylesheet.empty());
     DropMissingPictures(doc);
 

@@ -209,7 +209,7 @@ private:
     CopyFailure m_copyFailure;
     bool m_bQuietCopies = false;
     std::set<wxString> m_notCopied;  // report names of the pictures that are not in the support folder
-    wxString m_supportFolderReason;  // why the support folder could not be made; empty when it is there
+    int m_supportFolderError = 0;    // why the support folder could not be made; 0 when it is there
     bool SaveXml(xmlDoc* doc, const wxString& path);
 
     // The kinship load; false after a database error (shown).

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -18,7 +17,6 @@
 #include "core/Log.h"
 #include "core/OutsidePrograms.h"
 #include "core/RepoThread.h"
-#include "platform/Process.h"
 #include "reports/RepoUtil.h"
 #include "reports/XmlReports.h"
 #include "tests/reports/ReportFixture.h"
@@ -266,9 +264,9 @@ TEST_F(ReportOutputTest, PicturesThatCannotBeCopiedAreSaidOnceAndNotShown) {
     WriteFile(folder + "/hinder_files", "en fil där mappen skulle vara");
     Output(folder + "/hinder.html", {"anna.jpg", "saknas.jpg", "per.jpg", "saknas.jpg", "anna.jpg"}, &job);
     ASSERT_EQ(messages.size(), 2u) << wxJoin(messages, '\n');
-    EXPECT_TRUE(messages[0].StartsWith(pf::SystemErrorText(EEXIST) +
-                                       ": rapportens bilder kan inte sparas i " + folder +
-                                       "/hinder_files. 3 bilder saknas i rapporten."))
+    EXPECT_TRUE(messages[0].StartsWith(wxString::FromUTF8("En fil har mappens namn: rapportens bilder kan "
+                                                          "inte sparas i ") +
+                                       folder + "/hinder_files. 3 bilder saknas i rapporten."))
         << messages[0];
     EXPECT_TRUE(messages[1].StartsWith("Bildfilen")) << messages[1];
     EXPECT_NE(messages[1].Find("saknas.jpg"), wxNOT_FOUND);
