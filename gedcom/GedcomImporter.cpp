@@ -311,8 +311,12 @@ GedcomImporter::GedcomImporter(db::Connection& connection, const wxString& gedco
 
 GedcomImporter::~GedcomImporter() {
     m_writer.reset();
-    if (m_conn.InTransaction())
-        m_conn.Rollback();
+    try {
+        if (m_conn.InTransaction())
+            m_conn.Rollback();
+    } catch (const db::DbError&) {
+        // Nothing is left to undo that the engine has not undone.
+    }
 }
 
 int GedcomImporter::GetTableSize(int count) {
@@ -2461,8 +2465,13 @@ void GedcomImporter::SecondPass() {
         try {
             RestoreSecondaryIndexes(m_conn, indexes);
         } catch (const db::DbError&) {
-            // Without its indexes the file must not be kept: the rows of this pass go.
-            m_conn.Rollback();
+            // Without its indexes the file must not be kept: the rows of this pass go. On a full disk the
+            // engine may have ended the transaction itself, and the error to report is the first one.
+            try {
+                if (m_conn.InTransaction())
+                    m_conn.Rollback();
+            } catch (const db::DbError&) {
+            }
         }
         throw;
     }
