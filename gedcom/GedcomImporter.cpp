@@ -698,6 +698,7 @@ void GedcomImporter::BuildTables() {
         m_indiByNumber.Remove(repeated);
         m_parentFamiliesByNumber.Remove(repeated);
     }
+    m_nDefinedIndi = m_nIndiCounter;
     repeated.clear();
     m_famNumbers.Reserve(m_famByNumber.size());
     for (size_t k = 1; k < m_famByNumber.size(); ++k) {
@@ -1444,7 +1445,13 @@ void GedcomImporter::LogUnusedLines() {
     const GedcomWord tag = m_lines[0].Tag();
     if (!m_logOpen || tag == L"HEAD" || tag == L"SOUR")
         return;
-    FormatUnusedLines(m_lines, [this](const wxString& text) { WriteLogLine(text); });
+    FormatUnusedLines(
+        m_lines, [this](const wxString& text) { WriteLogLine(text); },
+        [this](GedcomWord pointer) {
+            // Its text is in the log now: the note no longer counts as one nothing took.
+            const std::string* text = SharedNoteText(pointer.Text());
+            return text ? Wide(*text) : wxString();
+        });
 }
 
 void GedcomImporter::LogLine(const wxString& text) {
@@ -1855,10 +1862,16 @@ int GedcomImporter::HandleNotice(int i, int person) {
             line.MarkUsed();
             const std::string_view cause = line.ValueUtf8();
             if (!cause.empty()) {
-                if (!valueText.empty() && valueText != "Y")
-                    AddFieldText(kDescription, std::string(valueText).append(1, ' ').append(cause));
+                // The description may hold the event's value, a date in words or a short note already: the
+                // cause joins it rather than replacing it, named as the cause after anything but the value.
+                std::string description = HasField(kDescription) ? m_fields[kDescription].Utf8Text() : "";
+                if (description.empty())
+                    description.assign(cause);
+                else if (description == valueText)
+                    description.append(1, ' ').append(cause);
                 else
-                    AddFieldText(kDescription, cause);
+                    description.append("; orsak: ").append(cause);
+                AddFieldUtf8(kDescription, std::move(description));
                 hasDescription = true;
             }
         } else if (t == L"FAMC") {
@@ -1938,7 +1951,8 @@ void GedcomImporter::HandleIndi() {
                 AddFieldText(kSurname, s);
                 AddFieldText(kPrefix, p);
                 AddFieldText(kPostfix, x);
-                AddFieldInt(kNoticeRow, firstName);
+                // Its own line's place: the notices keep the order of the file's lines.
+                AddFieldInt(kNoticeRow, i);
                 for (int j = i + 1; j < count && m_lines[j].Level() == 2; ++j) {
                     if (m_lines[j].Tag() == L"NOTE") {
                         m_lines[j].MarkUsed();
@@ -2075,6 +2089,20 @@ bool IsEndEvent(GedcomWord tag) {
 
 }  // namespace
 
+// Some programs write "DIV N" for a marriage that did not end in a divorce. With a date or a place it still
+// tells of one.
+bool GedcomImporter::IsNoDivorce(int i) {
+    const GedcomLine line = m_lines[i];
+    if (!TrimEnd(line.Value()).IsSameAs(L"N", false))
+        return false;
+    const int count = static_cast<int>(m_lines.size());
+    for (int k = i + 1; k < count && m_lines[k].Level() > line.Level(); ++k)
+        if (m_lines[k].Level() == line.Level() + 1 &&
+            (m_lines[k].Tag() == L"DATE" || m_lines[k].Tag() == L"PLAC"))
+            return false;
+    return true;
+}
+
 int GedcomImporter::ParentRow(int child, int family, bool wife) {
     // The families the child's own record names come first, in its order, the husband before the wife; a
     // family it does not name comes after them.
@@ -2188,11 +2216,19 @@ void GedcomImporter::HandleFam() {
             else
                 continue;  // a second husband or wife: logged
             line.MarkUsed();
+            // The clean-up removes the links to persons the file never defined and counts them; each is
+            // named here, where its line is known.
+            if (n > m_nDefinedIndi)
+                LogAt(line, wxString::Format(L"%s @%s@: personen finns inte i filen, länken sparades inte",
+                                             t.Text(), line.Pointer().Text()));
         } else if (t == L"NOTE") {
             notes.push_back(i);
         } else if (IsBeginEvent(t)) {
             if (begin < 0 || (t == L"MARR" && m_lines[begin].Tag() != L"MARR"))
                 begin = i;
+        } else if (t == L"DIV" && IsNoDivorce(i)) {
+            line.MarkUsed();
+            LogAt(line, L"DIV N: ingen skilsmässa, sparades inte som skilsmässa");
         } else if (IsEndEvent(t)) {
             if (end < 0 || (t == L"DIV" && m_lines[end].Tag() != L"DIV"))
                 end = i;
