@@ -999,7 +999,7 @@ GedcomImporter::AddressParts GedcomImporter::ReadAddress(int& i) {
         {L"ADR1", &lines[0]}, {L"ADR2", &lines[1]}, {L"ADR3", &lines[2]},
         {L"CITY", &city},     {L"STAE", &state},    {L"POST", &postalCode},
         {L"CTRY", &country},  {L"EMAIL", &email},   {L"_EMAIL", &email}};
-    bool structured = false;
+    bool structured = false, streetLines = false;
     const int count = static_cast<int>(m_lines.size());
     while (i + 1 < count && m_lines[i + 1].Level() >= depth) {
         GedcomLine line = m_lines[++i];
@@ -1015,6 +1015,7 @@ GedcomImporter::AddressParts GedcomImporter::ReadAddress(int& i) {
                 if (line.Tag() == tag && part->empty()) {
                     *part = line.GetValue();
                     structured |= part != &email;
+                    streetLines |= part == &lines[0] || part == &lines[1] || part == &lines[2];
                     break;
                 }
             }
@@ -1022,6 +1023,23 @@ GedcomImporter::AddressParts GedcomImporter::ReadAddress(int& i) {
         endedInBlank = line.EndedInBlank();
     }
     std::erase_if(free, [](const wxString& line) { return line.empty(); });
+
+    if (m_bOwnFile && !streetLines) {
+        // Our own export writes the street's lines as stored and every other part under its tag (earlier
+        // versions wrote the whole address as text with the street again under ADR1 and ADR2, which the way
+        // below reads). Without a street the ADDR line names the first of the parts.
+        AddressParts parts;
+        parts.postalCode = postalCode;
+        parts.postOffice = state.empty() ? city : city.empty() ? state : city + L", " + state;
+        parts.country = country;
+        parts.email = email;
+        if (free.size() == 1 && (free[0] == JoinWithBlank(parts.postOffice, postalCode) ||
+                                 free[0] == country || free[0] == email))
+            free.clear();
+        for (const wxString& line : free)
+            parts.address += (parts.address.empty() ? L"" : L"\r\n") + line;
+        return parts;
+    }
 
     AddressParts parts;
     if (!structured) {
