@@ -72,8 +72,7 @@ public:
     bool m_bAllMarriages = false;  // a marriage row for every family with two parents
     bool m_bNoGedcomId = true;     // REFN values become UserREFN instead of the GEDCOM id
     // A file smaller than this many bytes is read with the tables' indexes kept up to date row by row.
-    static constexpr long long kKeepIndexesBelow = 1 << 20;
-    long long m_nKeepIndexesBelow = kKeepIndexesBelow;
+    long long m_nKeepIndexesBelow = 1 << 20;
     // A file of this many bytes or more has the rows and log lines of its second pass written on a thread of
     // their own while the next records are read: the same rows and lines, in the same order.
     static constexpr long long kWriteOnThreadFrom = 1 << 20;

@@ -60,7 +60,6 @@ void GedcomImportRun::Run(JobProgress& progress) {
         importer.m_bAllMarriages = m_bAllMarriages;
         importer.m_bNoGedcomId = m_bNoGedcomId;
         importer.m_nWriteOnThreadFrom = m_nWriteOnThreadFrom;
-        importer.m_nKeepIndexesBelow = m_nKeepIndexesBelow;
         importer.m_pProgress = &progress;
         m_result = importer.Run();
         m_strPictureFiles = importer.GetPictureFiles();

@@ -17,7 +17,6 @@ public:
     bool m_bAllMarriages = false;
     bool m_bNoGedcomId = true;
     long long m_nWriteOnThreadFrom = GedcomImporter::kWriteOnThreadFrom;  // as the importer's
-    long long m_nKeepIndexesBelow = GedcomImporter::kKeepIndexesBelow;    // as the importer's
 
     GedcomImporter::Result m_result = GedcomImporter::Result::FirstPassFailed;
     wxString m_strPictureFiles;

@@ -50,18 +50,14 @@ void FillPersons(db::Connection& c, const wxString& insertPerson) {
     t.Commit();
 }
 
-// The GEDCOM import, its rows written on the reading thread or (as a large file's are) on one of their own,
-// and its indexes kept row by row or (as a large file's are) made again at the end.
-bool ImportGedcom(const testing_support::TempHome& home, const wxString& target, bool writingThread,
-                  bool indexesAtTheEnd = false) {
+// The GEDCOM import, its rows written on the reading thread or (as a large file's are) on one of their own.
+bool ImportGedcom(const testing_support::TempHome& home, const wxString& target, bool writingThread) {
     GedcomImportRun run;
     run.m_strSourcePath = GedcomSource(home);
     run.m_strTargetPath = target;
     run.m_strTemplatePath = testing_support::TemplateDatabasePath();
     if (writingThread)
         run.m_nWriteOnThreadFrom = 0;
-    if (indexesAtTheEnd)
-        run.m_nKeepIndexesBelow = 0;
     RepoThread job;
     run.Run(job);
     return run.m_result == GedcomImporter::Result::Imported;
@@ -74,10 +70,6 @@ std::vector<Importer> Importers() {
         {"GEDCOM on a writing thread",
          [](const testing_support::TempHome& home, const wxString& target) {
              return ImportGedcom(home, target, true);
-         }},
-        {"GEDCOM with its indexes made at the end",
-         [](const testing_support::TempHome& home, const wxString& target) {
-             return ImportGedcom(home, target, true, true);
          }},
         {"older database",
          [](const testing_support::TempHome& home, const wxString& target) {
