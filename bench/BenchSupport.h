@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <string>
 #include <thread>
@@ -247,6 +248,15 @@ double MedianMillis(int runs, Work&& work) {
     for (int run = 0; run < runs; ++run)
         times.push_back(MillisOf([&] { work(run); }));
     return Median(times);
+}
+
+// FNV-1a over a file's bytes: the same figure from two builds means the same file.
+inline unsigned long long FileChecksum(const wxString& path) {
+    std::ifstream in(path.utf8_string(), std::ios::binary);
+    unsigned long long hash = 14695981039346656037ull;
+    for (std::istreambuf_iterator<char> it(in), end; it != end; ++it)
+        hash = (hash ^ static_cast<unsigned char>(*it)) * 1099511628211ull;
+    return hash;
 }
 
 // Processor time of the whole process, user and system: steadier than the wall clock on a shared machine.

@@ -28,15 +28,6 @@ double ProcessorSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// FNV-1a over the file's bytes: the same figure from two builds means the same file.
-unsigned long long FileChecksum(const wxString& path) {
-    std::ifstream in(path.utf8_string(), std::ios::binary);
-    unsigned long long hash = 14695981039346656037ull;
-    for (std::istreambuf_iterator<char> it(in), end; it != end; ++it)
-        hash = (hash ^ static_cast<unsigned char>(*it)) * 1099511628211ull;
-    return hash;
-}
-
 double ExportOnWorker(CListDoc& doc, const wxString& target) {
     GedcomExportRun run;
     run.m_pConnection = doc.GetConnection();
@@ -93,7 +84,7 @@ int main() {
                     "  persons on %d threads: making blocks %.2f s busy in all (processor %.2f s), the "
                     "writer waiting %.2f s and writing %.2f s\n",
                     p.threads, p.busy, p.processor, p.writerWaits, p.writerWrites);
-            std::printf("  file checksum %016llx\n", FileChecksum(target));
+            std::printf("  file checksum %016llx\n", bench::FileChecksum(target));
             CListDoc doc;
             if (!doc.OnOpenDocument(path)) {
                 status = 1;

@@ -353,7 +353,8 @@ int ParseGedcomDateUtf8(std::string_view input, std::string& from, std::string& 
     return 2;
 }
 
-void FormatUnusedLines(GedcomLines& lines, const std::function<void(const wxString&)>& write) {
+void FormatUnusedLines(GedcomLines& lines, const std::function<void(const wxString&)>& write,
+                       const std::function<wxString(GedcomWord pointer)>& sharedNote) {
     if (lines.empty())
         return;
     const GedcomLine head = lines[0];
@@ -384,7 +385,15 @@ void FormatUnusedLines(GedcomLines& lines, const std::function<void(const wxStri
         }
         // A pointer is all a pointer line says: the log shows it where a value would stand.
         const wxString value = line.GetValue();
-        write(path + L": " +
-              (value.empty() && !line.Pointer().empty() ? L"@" + line.Pointer().Text() + L"@" : value));
+        if (!value.empty() || line.Pointer().empty()) {
+            write(path + L": " + value);
+            continue;
+        }
+        wxString said = L"@" + line.Pointer().Text() + L"@";
+        // The note a structure that was not stored points to would otherwise be lost but for its pointer.
+        if (sharedNote && line.Tag() == L"NOTE")
+            if (const wxString text = sharedNote(line.Pointer()); !text.empty())
+                said += L" " + text;
+        write(path + L": " + said);
     }
 }

@@ -25,5 +25,7 @@ int ParseGedcomDateUtf8(std::string_view text, std::string& from, std::string& t
 
 // The log lines of the lines of a record that no handler marked used, in order: the tag path
 // from the record to the line ("@I12@ INDI|BIRT|AGE", an empty part for a level the line skipped), ": " and
-// the line's value (its pointer, "@N1@", when it has no value). Each is marked used.
-void FormatUnusedLines(GedcomLines& lines, const std::function<void(const wxString&)>& write);
+// the line's value (its pointer, "@N1@", when it has no value). Each is marked used. A NOTE line that points
+// to a note record has the record's text after its pointer, as sharedNote gives it (empty: none known).
+void FormatUnusedLines(GedcomLines& lines, const std::function<void(const wxString&)>& write,
+                       const std::function<wxString(GedcomWord pointer)>& sharedNote = {});

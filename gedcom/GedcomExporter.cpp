@@ -39,23 +39,6 @@ int FamilyNumber(long long familyId, int firstFamily) {
     return static_cast<int>(familyId) + 1 - firstFamily;
 }
 
-// Lines of a stored text split at line feeds, a CR before the LF dropped.
-std::vector<wxString> SplitStoredLines(const wxString& text) {
-    std::vector<wxString> lines;
-    size_t start = 0;
-    while (start <= text.length()) {
-        size_t lf = text.find('\n', start);
-        wxString line = text.Mid(start, lf == wxString::npos ? wxString::npos : lf - start);
-        if (line.EndsWith("\r"))
-            line.RemoveLast();
-        lines.push_back(line);
-        if (lf == wxString::npos)
-            break;
-        start = lf + 1;
-    }
-    return lines;
-}
-
 // The families of one spouse in one order that keeps the order of the marriages (marriageRow, 1 or more
 // for a family with a marriage row) and that of the children (childRow, the spouse's row of the family's
 // first child; INT_MAX for a family without children): the two orders are merged, a family in both standing
@@ -134,6 +117,15 @@ const std::vector<GedcomExporter::NotCarriedColumn>& GedcomExporter::NotCarried(
         {"Units.CheckOutId", "the database's own bookkeeping"},
         {"Units.GroupId", "groups are the database's own"},
         {"VemoVariables.mediapath", "the importing database makes its own picture folder"},
+        {"Notices.MediaFilename",
+         "the folders below the picture folder: the importing database keeps the file's name alone"},
+        {"Notices.FromDatePrefix", "of a NAME notice: GEDCOM gives a name no date"},
+        {"Notices.FromDate", "as Notices.FromDatePrefix"},
+        {"Notices.ToDate", "as Notices.FromDatePrefix"},
+        {"Notices.Description", "of a NOTE notice: the note is its text alone"},
+        {"Views.Description", "person sets are the database's own: none comes back"},
+        {"ViewUnits.UnitId", "as Views.Description"},
+        {"conversions.ToText", "place inflections are the database's own: none comes back"},
     };
     return kColumns;
 }
@@ -214,6 +206,89 @@ void GedcomExporter::LoadFamilies() {
     }
     for (db::Statement rows = Queries().FamilyChildren(); rows.Step();)
         m_children.push_back({rows.FieldInt(0), static_cast<int>(rows.FieldInt(1)), rows.FieldText(2)});
+    PairParentsOfOneSide();
+}
+
+// The family tables pair a father with a mother: two fathers (or two mothers) of a child stand there as a
+// family of each with the child, and a marriage of theirs as a third family without children. A reader
+// would see three families where there is one: a child whose only families by birth are two such one-parent
+// families gets one family of both parents (their marriage's, when they have one), and the one-parent
+// families it leaves without children go.
+void GedcomExporter::PairParentsOfOneSide() {
+    const auto oneParent = [](const FamilyRow& f) { return (f.father > 0) != (f.mother > 0); };
+    std::unordered_map<long long, size_t> familyIndex;
+    bool anyOneParent = false;
+    for (size_t k = 0; k < m_families.size(); ++k) {
+        familyIndex.emplace(m_families[k].id, k);
+        anyOneParent = anyOneParent || oneParent(m_families[k]);
+    }
+    if (!anyOneParent)
+        return;
+    // Per child, its rows in one-parent families by birth, and whether it has any other family.
+    struct ChildFamilies {
+        std::vector<size_t> rows;
+        bool other = false;
+    };
+    std::unordered_map<int, ChildFamilies> byChild;
+    for (size_t k = 0; k < m_children.size(); ++k) {
+        const ChildRow& c = m_children[k];
+        const auto f = familyIndex.find(c.family);
+        if (c.child <= 0 || f == familyIndex.end())
+            continue;
+        ChildFamilies& families = byChild[c.child];
+        if (c.pedigree.empty() && oneParent(m_families[f->second]))
+            families.rows.push_back(k);
+        else
+            families.other = true;
+    }
+    const auto parentOf = [&](size_t row) {
+        const FamilyRow& f = m_families[familyIndex.at(m_children[row].family)];
+        return f.father > 0 ? f.father : f.mother;
+    };
+    const auto couple = [](int a, int b) {
+        return (static_cast<unsigned long long>(static_cast<unsigned>(std::min(a, b))) << 32) |
+               static_cast<unsigned>(std::max(a, b));
+    };
+    std::unordered_map<unsigned long long, long long> coupleFamily;
+    for (const FamilyRow& f : m_families)
+        if (f.father > 0 && f.mother > 0)
+            coupleFamily.try_emplace(couple(f.father, f.mother), f.id);
+    long long nextId = m_families.back().id;
+    std::vector<bool> dropped(m_children.size(), false);
+    std::unordered_set<long long> emptied;
+    for (size_t k = 0; k < m_children.size(); ++k) {
+        const auto found = byChild.find(m_children[k].child);
+        if (found == byChild.end() || found->second.other || found->second.rows.size() != 2 ||
+            found->second.rows.front() != k)
+            continue;
+        const size_t first = found->second.rows[0], second = found->second.rows[1];
+        const int a = parentOf(first), b = parentOf(second);
+        if (a == b)
+            continue;
+        // The family of the lower id first, as the tables order them: its parent is the husband.
+        const bool firstIsHusband = m_children[first].family < m_children[second].family;
+        const auto [at, made] = coupleFamily.try_emplace(couple(a, b), nextId + 1);
+        if (made) {
+            ++nextId;
+            m_families.push_back({nextId, firstIsHusband ? a : b, firstIsHusband ? b : a, 0, 0});
+        }
+        emptied.insert(m_children[first].family);
+        emptied.insert(m_children[second].family);
+        m_children[first].family = at->second;
+        dropped[second] = true;
+    }
+    if (emptied.empty())
+        return;
+    size_t kept = 0;
+    for (size_t k = 0; k < m_children.size(); ++k)
+        if (!dropped[k])
+            m_children[kept++] = std::move(m_children[k]);
+    m_children.resize(kept);
+    std::stable_sort(m_children.begin(), m_children.end(),
+                     [](const ChildRow& x, const ChildRow& y) { return x.family < y.family; });
+    for (const ChildRow& c : m_children)
+        emptied.erase(c.family);
+    std::erase_if(m_families, [&](const FamilyRow& f) { return emptied.count(f.id) != 0; });
 }
 
 void GedcomExporter::LoadSources() {
@@ -294,32 +369,12 @@ void GedcomExporter::WriteSubmitter(db::Statement& owner, bool hasOwner) {
     }
     m_strMediaPath = owner.FieldText(Q::O_MEDIA_PATH);
     out.Put(1, "NAME", View(PrepareExportText(owner.FieldText(Q::O_NAME)).utf8_string()));
-    int level = 1;
-    const char* tag = "ADDR";
-    auto put = [&](const wxString& value) {
-        out.Put(level, tag, View(value.utf8_string()));
-        level = 2;
-        tag = "CONT";
-    };
-    const wxString address = PrepareExportText(owner.FieldText(Q::O_ADDRESS));
-    if (!address.empty())
-        for (const wxString& line : SplitStoredLines(address))
-            put(line);
-    const wxString postalCode = PrepareExportText(owner.FieldText(Q::O_POSTAL_CODE));
-    const wxString postOffice = PrepareExportText(owner.FieldText(Q::O_POST_OFFICE));
-    if (!postalCode.empty() && !postOffice.empty())
-        put(postalCode + L" " + postOffice);
-    else if (!postOffice.empty())
-        put(postOffice);
-    const wxString country = PrepareExportText(owner.FieldText(Q::O_COUNTRY));
-    if (!country.empty())
-        put(country);
-    const wxString email = PrepareExportText(owner.FieldText(Q::O_EMAIL));
-    if (!email.empty())
-        put(email);
-    if (level == 2)
-        out.AddressParts(2, View(address.utf8_string()), View(postalCode.utf8_string()),
-                         View(postOffice.utf8_string()), View(country.utf8_string()));
+    const std::string_view street = owner.FieldUtf8(Q::O_ADDRESS),
+                           postalCode = owner.FieldUtf8(Q::O_POSTAL_CODE),
+                           postOffice = owner.FieldUtf8(Q::O_POST_OFFICE),
+                           country = owner.FieldUtf8(Q::O_COUNTRY), email = owner.FieldUtf8(Q::O_EMAIL);
+    if (!street.empty() || !postalCode.empty() || !postOffice.empty() || !country.empty() || !email.empty())
+        out.Address(1, street, postalCode, postOffice, country, email);
 }
 
 void GedcomExporter::LinkPersons(int firstFamily, std::vector<GedcomPersonLink>& spouses,

@@ -130,6 +130,7 @@ private:
     void WriteHeader();
     void WriteSubmitter(db::Statement& owner, bool hasOwner);
     void LoadFamilies();
+    void PairParentsOfOneSide();
     void LoadSources();
     void NumberAdoptions(int firstFamily, int lastFamily);
     void LinkPersons(int firstFamily, std::vector<GedcomPersonLink>& spouses,

@@ -311,8 +311,12 @@ GedcomImporter::GedcomImporter(db::Connection& connection, const wxString& gedco
 
 GedcomImporter::~GedcomImporter() {
     m_writer.reset();
-    if (m_conn.InTransaction())
-        m_conn.Rollback();
+    try {
+        if (m_conn.InTransaction())
+            m_conn.Rollback();
+    } catch (const db::DbError&) {
+        // Nothing is left to undo that the engine has not undone.
+    }
 }
 
 int GedcomImporter::GetTableSize(int count) {
@@ -694,6 +698,7 @@ void GedcomImporter::BuildTables() {
         m_indiByNumber.Remove(repeated);
         m_parentFamiliesByNumber.Remove(repeated);
     }
+    m_nDefinedIndi = m_nIndiCounter;
     repeated.clear();
     m_famNumbers.Reserve(m_famByNumber.size());
     for (size_t k = 1; k < m_famByNumber.size(); ++k) {
@@ -994,7 +999,7 @@ GedcomImporter::AddressParts GedcomImporter::ReadAddress(int& i) {
         {L"ADR1", &lines[0]}, {L"ADR2", &lines[1]}, {L"ADR3", &lines[2]},
         {L"CITY", &city},     {L"STAE", &state},    {L"POST", &postalCode},
         {L"CTRY", &country},  {L"EMAIL", &email},   {L"_EMAIL", &email}};
-    bool structured = false;
+    bool structured = false, streetLines = false;
     const int count = static_cast<int>(m_lines.size());
     while (i + 1 < count && m_lines[i + 1].Level() >= depth) {
         GedcomLine line = m_lines[++i];
@@ -1010,6 +1015,7 @@ GedcomImporter::AddressParts GedcomImporter::ReadAddress(int& i) {
                 if (line.Tag() == tag && part->empty()) {
                     *part = line.GetValue();
                     structured |= part != &email;
+                    streetLines |= part == &lines[0] || part == &lines[1] || part == &lines[2];
                     break;
                 }
             }
@@ -1017,6 +1023,23 @@ GedcomImporter::AddressParts GedcomImporter::ReadAddress(int& i) {
         endedInBlank = line.EndedInBlank();
     }
     std::erase_if(free, [](const wxString& line) { return line.empty(); });
+
+    if (m_bOwnFile && !streetLines) {
+        // Our own export writes the street's lines as stored and every other part under its tag (earlier
+        // versions wrote the whole address as text with the street again under ADR1 and ADR2, which the way
+        // below reads). Without a street the ADDR line names the first of the parts.
+        AddressParts parts;
+        parts.postalCode = postalCode;
+        parts.postOffice = state.empty() ? city : city.empty() ? state : city + L", " + state;
+        parts.country = country;
+        parts.email = email;
+        if (free.size() == 1 && (free[0] == JoinWithBlank(parts.postOffice, postalCode) ||
+                                 free[0] == country || free[0] == email))
+            free.clear();
+        for (const wxString& line : free)
+            parts.address += (parts.address.empty() ? L"" : L"\r\n") + line;
+        return parts;
+    }
 
     AddressParts parts;
     if (!structured) {
@@ -1440,7 +1463,13 @@ void GedcomImporter::LogUnusedLines() {
     const GedcomWord tag = m_lines[0].Tag();
     if (!m_logOpen || tag == L"HEAD" || tag == L"SOUR")
         return;
-    FormatUnusedLines(m_lines, [this](const wxString& text) { WriteLogLine(text); });
+    FormatUnusedLines(
+        m_lines, [this](const wxString& text) { WriteLogLine(text); },
+        [this](GedcomWord pointer) {
+            // Its text is in the log now: the note no longer counts as one nothing took.
+            const std::string* text = SharedNoteText(pointer.Text());
+            return text ? Wide(*text) : wxString();
+        });
 }
 
 void GedcomImporter::LogLine(const wxString& text) {
@@ -1851,10 +1880,16 @@ int GedcomImporter::HandleNotice(int i, int person) {
             line.MarkUsed();
             const std::string_view cause = line.ValueUtf8();
             if (!cause.empty()) {
-                if (!valueText.empty() && valueText != "Y")
-                    AddFieldText(kDescription, std::string(valueText).append(1, ' ').append(cause));
+                // The description may hold the event's value, a date in words or a short note already: the
+                // cause joins it rather than replacing it, named as the cause after anything but the value.
+                std::string description = HasField(kDescription) ? m_fields[kDescription].Utf8Text() : "";
+                if (description.empty())
+                    description.assign(cause);
+                else if (description == valueText)
+                    description.append(1, ' ').append(cause);
                 else
-                    AddFieldText(kDescription, cause);
+                    description.append("; orsak: ").append(cause);
+                AddFieldUtf8(kDescription, std::move(description));
                 hasDescription = true;
             }
         } else if (t == L"FAMC") {
@@ -1934,7 +1969,8 @@ void GedcomImporter::HandleIndi() {
                 AddFieldText(kSurname, s);
                 AddFieldText(kPrefix, p);
                 AddFieldText(kPostfix, x);
-                AddFieldInt(kNoticeRow, firstName);
+                // Its own line's place: the notices keep the order of the file's lines.
+                AddFieldInt(kNoticeRow, i);
                 for (int j = i + 1; j < count && m_lines[j].Level() == 2; ++j) {
                     if (m_lines[j].Tag() == L"NOTE") {
                         m_lines[j].MarkUsed();
@@ -2071,6 +2107,20 @@ bool IsEndEvent(GedcomWord tag) {
 
 }  // namespace
 
+// Some programs write "DIV N" for a marriage that did not end in a divorce. With a date or a place it still
+// tells of one.
+bool GedcomImporter::IsNoDivorce(int i) {
+    const GedcomLine line = m_lines[i];
+    if (!TrimEnd(line.Value()).IsSameAs(L"N", false))
+        return false;
+    const int count = static_cast<int>(m_lines.size());
+    for (int k = i + 1; k < count && m_lines[k].Level() > line.Level(); ++k)
+        if (m_lines[k].Level() == line.Level() + 1 &&
+            (m_lines[k].Tag() == L"DATE" || m_lines[k].Tag() == L"PLAC"))
+            return false;
+    return true;
+}
+
 int GedcomImporter::ParentRow(int child, int family, bool wife) {
     // The families the child's own record names come first, in its order, the husband before the wife; a
     // family it does not name comes after them.
@@ -2184,11 +2234,19 @@ void GedcomImporter::HandleFam() {
             else
                 continue;  // a second husband or wife: logged
             line.MarkUsed();
+            // The clean-up removes the links to persons the file never defined and counts them; each is
+            // named here, where its line is known.
+            if (n > m_nDefinedIndi)
+                LogAt(line, wxString::Format(L"%s @%s@: personen finns inte i filen, länken sparades inte",
+                                             t.Text(), line.Pointer().Text()));
         } else if (t == L"NOTE") {
             notes.push_back(i);
         } else if (IsBeginEvent(t)) {
             if (begin < 0 || (t == L"MARR" && m_lines[begin].Tag() != L"MARR"))
                 begin = i;
+        } else if (t == L"DIV" && IsNoDivorce(i)) {
+            line.MarkUsed();
+            LogAt(line, L"DIV N: ingen skilsmässa, sparades inte som skilsmässa");
         } else if (IsEndEvent(t)) {
             if (end < 0 || (t == L"DIV" && m_lines[end].Tag() != L"DIV"))
                 end = i;
@@ -2461,8 +2519,13 @@ void GedcomImporter::SecondPass() {
         try {
             RestoreSecondaryIndexes(m_conn, indexes);
         } catch (const db::DbError&) {
-            // Without its indexes the file must not be kept: the rows of this pass go.
-            m_conn.Rollback();
+            // Without its indexes the file must not be kept: the rows of this pass go. On a full disk the
+            // engine may have ended the transaction itself, and the error to report is the first one.
+            try {
+                if (m_conn.InTransaction())
+                    m_conn.Rollback();
+            } catch (const db::DbError&) {
+            }
         }
         throw;
     }

@@ -182,6 +182,8 @@ private:
     int SourceNumber(std::string_view pointer);
     std::wstring m_idScratch;  // an id made wide to be looked up
     int GetChildRow(int parent, int child);
+    // Whether the DIV line at i says that there was no divorce.
+    bool IsNoDivorce(int i);
     // Whether the record of the id has the number after `last` (records come mostly in the order the
     // numbers were given), which `last` then becomes: a record's own number then needs no lookup.
     static bool RecordNumber(std::string_view id, const GedcomRecordLinks& byNumber, int& last);
@@ -518,6 +520,7 @@ private:
     // Cross-reference tables: ids are case-sensitive keys; numbers are given in order of first sight.
     GedcomIdTable m_indiNumbers, m_famNumbers;
     int m_nIndiCounter = 0, m_nFamCounter = 0;
+    int m_nDefinedIndi = 0;  // the numbers up to this one are those of the file's person records
     // As the lines keep them: "I7|F2|F9" (the record's id, then its FAMS or CHIL pointers), and by person
     // "|F3|F9", its FAMC lines. The first pass adds the records in file order; the tables then leave out a
     // record whose id an earlier one had, so that each is at its number.

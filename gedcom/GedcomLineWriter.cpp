@@ -13,7 +13,7 @@
 namespace {
 
 // Character-set settings, as the exporter passes them to the file.
-enum { kAnsel = 1, kUtf8 = 2 };
+enum { kCodePage = 0, kAnsel = 1, kUtf8 = 2 };
 
 wxString Utf8Text(std::string_view bytes) {
     return wxString::FromUTF8(bytes.data(), bytes.size());
@@ -120,6 +120,32 @@ bool AppendGedcomDate(std::string_view prefix, std::string_view from, std::strin
     return true;
 }
 
+// The typographic quotes as the plain ones. The code page has them only among the bytes 0x80..0x9F, which
+// a reader of a file in "ANSI" may well take for ISO 8859-1's control characters and drop.
+std::string_view WithPlainQuotes(std::string_view utf8) {
+    thread_local std::string plain;
+    // U+2018, U+2019, U+201C and U+201D: E2 80 98, 99, 9C and 9D.
+    size_t at = utf8.find('\xE2');
+    if (at == std::string_view::npos)
+        return utf8;
+    plain.assign(utf8.substr(0, at));
+    while (at < utf8.size()) {
+        const unsigned char third = at + 2 < utf8.size() && utf8[at] == '\xE2' && utf8[at + 1] == '\x80'
+                                        ? static_cast<unsigned char>(utf8[at + 2])
+                                        : 0;
+        if (third == 0x98 || third == 0x99) {
+            plain.push_back('\'');
+            at += 3;
+        } else if (third == 0x9C || third == 0x9D) {
+            plain.push_back('"');
+            at += 3;
+        } else {
+            plain.push_back(utf8[at++]);
+        }
+    }
+    return plain;
+}
+
 }  // namespace
 
 bool InGedcomTagList(std::string_view list, std::string_view tag) {
@@ -148,6 +174,9 @@ void GedcomLineWriter::WriteLine(ZZTextIO& file, std::string_view utf8) {
             file.AddUnconverted(unconverted);
             break;
         }
+        case kCodePage:
+            file.WriteLine(Utf8Text(WithPlainQuotes(utf8)));
+            break;
         default:
             file.WriteLine(Utf8Text(utf8));
             break;
@@ -295,26 +324,24 @@ void GedcomLineWriter::PutName(int level, std::string_view prefix, std::string_v
     Put(level, "NAME", m_value);
 }
 
-// The parts of an address one by one after its text, as GEDCOM has them: a reader takes them as they are
-// instead of guessing them from the lines (a street alone is no post office).
-void GedcomLineWriter::AddressParts(int level, std::string_view address, std::string_view postalCode,
-                                    std::string_view postOffice, std::string_view country) {
-    const char* const lineTags[] = {"ADR1", "ADR2"};
-    for (const char* tag : lineTags) {
-        if (address.empty())
-            break;
-        const size_t lf = address.find('\n');
-        std::string_view line = address.substr(0, lf);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        if (!line.empty())
-            Put(level, tag, line);
-        address.remove_prefix(lf == std::string_view::npos ? address.size() : lf + 1);
+void GedcomLineWriter::Address(int level, std::string_view street, std::string_view postalCode,
+                               std::string_view postOffice, std::string_view country,
+                               std::string_view email) {
+    if (!street.empty()) {
+        LongText(level, "ADDR", street);
+    } else {
+        m_value.assign(postalCode);
+        if (!postalCode.empty() && !postOffice.empty())
+            m_value.push_back(' ');
+        m_value.append(postOffice);
+        Put(level, "ADDR", !m_value.empty() ? std::string_view(m_value) : !country.empty() ? country : email);
     }
     if (!postOffice.empty())
-        Put(level, "CITY", postOffice);
+        Put(level + 1, "CITY", postOffice);
     if (!postalCode.empty())
-        Put(level, "POST", postalCode);
+        Put(level + 1, "POST", postalCode);
     if (!country.empty())
-        Put(level, "CTRY", country);
+        Put(level + 1, "CTRY", country);
+    if (!email.empty())
+        Put(level + 1, "_EMAIL", email);
 }

@@ -66,9 +66,11 @@ public:
     void Citation(int level, long long sourceId, std::string_view sourceText);
     // An event's DATE line, when it has a first date, and its PLAC line, from the columns of its row.
     void DateAndPlace(db::Statement& row, int prefix, int from, int to, int place);
-    // The parts of an address one by one after its text.
-    void AddressParts(int level, std::string_view address, std::string_view postalCode,
-                      std::string_view postOffice, std::string_view country);
+    // An address as GEDCOM 5.5 has it: the lines of the street under ADDR, each other part stored apart
+    // under its own tag below, the e-mail under a user tag (5.5 has none). An address without a street names
+    // its first part on the ADDR line, which is never empty.
+    void Address(int level, std::string_view street, std::string_view postalCode, std::string_view postOffice,
+                 std::string_view country, std::string_view email);
     // The NAME value of the four name columns, as FormatGedcomName makes it.
     void PutName(int level, std::string_view prefix, std::string_view given, std::string_view surname,
                  std::string_view postfix);

@@ -107,36 +107,24 @@ void GedcomPersonRecords::WriteNotice(db::Statement& n, int unitId, GedcomPerson
     const std::string_view street = n.FieldUtf8(Q::N_ADDRESS), postalCode = n.FieldUtf8(Q::N_POSTAL_CODE),
                            postOffice = n.FieldUtf8(Q::N_POST_OFFICE), country = n.FieldUtf8(Q::N_COUNTRY),
                            email = n.FieldUtf8(Q::N_EMAIL);
-    if (!street.empty() || !postalCode.empty() || !postOffice.empty() || !country.empty() || !email.empty()) {
-        std::string& address = m_address;
-        address.assign(street);
-        std::string& postal = m_postal;
-        postal.assign(postalCode);
-        if (!postalCode.empty() && !postOffice.empty())
-            postal.push_back(' ');
-        postal.append(postOffice);
-        for (const std::string_view part : {std::string_view(postal), country, email}) {
-            if (part.empty())
-                continue;
-            if (!address.empty())
-                address.push_back('\n');
-            address.append(part);
-        }
-        m_lines.LongText(2, "ADDR", address);
-        m_lines.AddressParts(3, street, postalCode, postOffice, country);
-    }
+    if (!street.empty() || !postalCode.empty() || !postOffice.empty() || !country.empty() || !email.empty())
+        m_lines.Address(2, street, postalCode, postOffice, country, email);
 
     // A picture's file is named in the database's picture folder when it has one, else alone: the reader
     // looks for it beside the file.
-    const std::string_view media = n.FieldUtf8(Q::N_MEDIA_FILE);
-    if (!media.empty()) {
+    // A title without a file (a picture the file named only by a folder or a web address) is written all the
+    // same: the title is what is left of it.
+    const std::string_view media = n.FieldUtf8(Q::N_MEDIA_FILE), title = n.FieldUtf8(Q::N_MEDIA_TITLE);
+    if (!media.empty() || !title.empty()) {
         m_lines.Put(2, "OBJE");
         if (const size_t dot = media.rfind('.'); dot != std::string_view::npos && dot > 0) {
             const std::string_view form = media.substr(dot + 1);
             m_lines.Put(3, "FORM", form == "jpg" ? "jpeg" : form);
         }
-        if (const std::string_view title = n.FieldUtf8(Q::N_MEDIA_TITLE); !title.empty())
+        if (!title.empty())
             m_lines.Put(3, "TITL", title);
+    }
+    if (!media.empty()) {
         // Paths in the file use "/" whatever the system: the reader joins them with its own folder.
         if (m_context.mediaPath.empty()) {
             m_lines.Put(3, "FILE", media);

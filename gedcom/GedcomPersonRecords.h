@@ -77,5 +77,5 @@ private:
     const GedcomPersonContext& m_context;
     bool m_bLineEnds;
     GedcomLineWriter m_lines;
-    std::string m_written, m_address, m_postal, m_path;  // kept to reuse their room
+    std::string m_written, m_path;  // kept to reuse their room
 };

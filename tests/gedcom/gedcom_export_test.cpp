@@ -235,7 +235,8 @@ TEST_F(GedcomExport, OwnerAddressAndAnselNames) {
     const std::string bytes = Bytes();
     EXPECT_NE(bytes.find("1 NOTE Om databasen\r\n0 @U1@ SUBM\r\n1 NAME \xEA"
                          "Asa Berg\r\n1 ADDR Storgatan 5\r\n"
-                         "2 CONT Lgh 2\r\n2 CONT 12345 Byn\r\n2 CONT Sverige\r\n2 CONT asa@example.se\r\n"),
+                         "2 CONT Lgh 2\r\n2 CITY Byn\r\n2 POST 12345\r\n2 CTRY Sverige\r\n2 _EMAIL "
+                         "asa@example.se\r\n0 "),
               std::string::npos);
 }
 
@@ -290,7 +291,8 @@ TEST_F(GedcomExport, IndividualAndFamilyRecords) {
         "2 CONT rad två",
         "1 RESI",
         "2 ADDR Storgatan 5",
-        "3 CONT 12345 Byn",
+        "3 CITY Byn",
+        "3 POST 12345",
     };
     ASSERT_GE(karlLines.size(), expectedKarl.size());
     EXPECT_EQ(std::vector<wxString>(karlLines.begin(), karlLines.begin() + expectedKarl.size()),
@@ -486,6 +488,61 @@ TEST_F(GedcomExport, EveryLinkAndLetterTable) {
           "Abo",
           "3 TITL \xE8"
           "Ang"},
+         {},
+         ""},
+        {"two fathers of a child stand in one family with the child once",
+         GedcomExporter::kUtf8,
+         true,
+         [&] {
+             const int a = Person("Karl", "Berg", "M"), b = Person("Olof", "Ek", "M"),
+                       c = Person("Per", "Berg", "M");
+             Relation("CHIL", c, a, 1, 1);
+             Relation("CHIL", c, b, 2, 1);
+         },
+         {"0 @F1@ FAM|1 HUSB @I1@|1 WIFE @I2@|1 CHIL @I3@", "1 FAMC @F1@|0 @F1@ FAM"},
+         {"0 @F2@ FAM"},
+         ""},
+        {"two married mothers of a child: their marriage is the child's family, the only one",
+         GedcomExporter::kUtf8,
+         true,
+         [&] {
+             const int a = Person("Anna", "Berg", "F"), b = Person("Eva", "Ek", "F"),
+                       c = Person("Per", "Berg", "M");
+             Relation("MARR", a, b, 1, 1);
+             Relation("CHIL", c, a, 1, 1);
+             Relation("CHIL", c, b, 2, 1);
+         },
+         {"0 @F1@ FAM|1 MARR|1 HUSB @I1@|1 WIFE @I2@|1 CHIL @I3@"},
+         {"0 @F2@ FAM"},
+         ""},
+        {"an address: the street's lines under ADDR, the parts stored apart under their tags, the e-mail "
+         "under a user tag; without a street ADDR names the first part; a picture's title without a file",
+         GedcomExporter::kUtf8,
+         true,
+         [&] {
+             Db().Execute(
+                 "UPDATE VemoVariables SET OwnerName = 'Karl', OwnerAddress = NULL, OwnerPostalCode = "
+                 "NULL, OwnerPostOffice = NULL, OwnerCountry = NULL, OwnerEmail = 'karl.berg'");
+             const int a = Person("Anna", "Berg", "F");
+             Notice(a, 1, "RESI",
+                    {{"Address", "c/o Berg\r\nStorgatan 5"},
+                     {"PostalCode", "12345"},
+                     {"PostOffice", "Byn"},
+                     {"Country", "Sverige"},
+                     {"Email", "a@example.se"}});
+             Notice(a, 2, "RESI", {{"PostalCode", "12345"}, {"Country", "Sverige"}});
+             Notice(a, 3, "PHOT", {{"MediaTitle", "Porträtt"}});
+         },
+         {"1 NAME Karl|1 ADDR karl.berg|2 _EMAIL karl.berg|0 @I1@ INDI",
+          "1 RESI|2 ADDR c/o Berg|3 CONT Storgatan 5|3 CITY Byn|3 POST 12345|3 CTRY Sverige|3 _EMAIL "
+          "a@example.se|1 RESI|2 ADDR 12345|3 POST 12345|3 CTRY Sverige|1 _PHOT|2 OBJE|3 TITL Porträtt"},
+         {"3 CONT 12345 Byn", "3 ADR1 c/o Berg"},
+         ""},
+        {"the code page set writes typographic quotes as plain ones",
+         GedcomExporter::kCodePage,
+         true,
+         [&] { Person("Anna \u2018Nan\u2019", "\u201CBerg\u201D", "F"); },
+         {"1 NAME Anna 'Nan'/\"Berg\"/"},
          {},
          ""},
     };

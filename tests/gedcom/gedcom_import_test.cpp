@@ -768,6 +768,48 @@ const std::vector<RuleCase>& RuleCases() {
            "lysningi kyrkanANUL1990om dem"}},
          {},
          ""},
+        {"a cause joins a date in words or a short note in the description instead of replacing it",
+         H + "0 @I1@ INDI\n1 DEAT\n2 DATE 1076 or 1088\n2 CAUS fever\n1 BURI\n2 NOTE kort\n2 NOTE andra\n"
+             "2 CAUS x\n1 DEAT hemma\n2 CAUS feber\n0 TRLR\n",
+         false,
+         {{"SELECT group_concat(Tag || ':' || Description, ',') FROM (SELECT * FROM Notices ORDER BY "
+           "NoticeRow)",
+           "DEAT:1076 or 1088; orsak: fever,BURI:kort; orsak: x,DEAT:hemma feber"}},
+         {},
+         ""},
+        {"DIV N is no divorce and is logged; DIV Y and a DIV N with a date are divorces",
+         H + "0 @I1@ INDI\n1 SEX M\n0 @I2@ INDI\n1 SEX F\n0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n"
+             "1 DIV N\n0 @F2@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n1 DIV Y\n0 @F3@ FAM\n1 HUSB @I1@\n"
+             "1 WIFE @I2@\n1 DIV N\n2 DATE 1990\n0 TRLR\n",
+         false,
+         {{"SELECT group_concat(RelationId || ':' || ifnull(EndType, '-') || ifnull(EndFromDate, ''), ',') "
+           "FROM (SELECT * FROM Relations ORDER BY RelationId)",
+           "1:-,2:DIV,3:DIV1990"}},
+         {"@F1@ FAM: rad 11: DIV N: ingen skilsmässa, sparades inte som skilsmässa"},
+         ""},
+        {"each link to a person the file does not define is logged with its line",
+         H + "0 @I1@ INDI\n1 SEX M\n1 FAMS @F1@\n0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I999@\n1 CHIL @I998@\n"
+             "0 TRLR\n",
+         false,
+         {{"SELECT COUNT(*) FROM Relations", "0"}},
+         {"@F1@ FAM: rad 8: CHIL @I999@: personen finns inte i filen, länken sparades inte",
+          "@F1@ FAM: rad 9: CHIL @I998@: personen finns inte i filen"},
+         "2 släktskap hittades för obefintliga släktingar"},
+        {"a shared note under a structure that is not stored is logged with its text",
+         H + kCouple +
+             "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 NOTE @N1@\n0 @N1@ NOTE gifta i hemlighet\n"
+             "0 TRLR\n",
+         false,
+         {{"SELECT COUNT(*) FROM Relations", "0"}},
+         {"@F1@ FAM|NOTE: @N1@ gifta i hemlighet\n"},
+         "1 familjer med man och hustru men utan vigsel eller skilsmässa sparades inte som par"},
+        {"a second NAME keeps its place among the notices",
+         H + "0 @I1@ INDI\n1 NAME A /B/\n1 BIRT\n2 DATE 1900\n1 NAME C /D/\n0 TRLR\n",
+         false,
+         {{"SELECT group_concat(Tag, ',') FROM (SELECT * FROM Notices ORDER BY NoticeRow, NoticeId)",
+           "BIRT,NAME"}},
+         {},
+         ""},
     };
     return cases;
 }

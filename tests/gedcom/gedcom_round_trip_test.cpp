@@ -402,6 +402,40 @@ TEST_F(RoundTrip, AGeneratedDatabaseComesBackWhole) {
     EXPECT_NE(log.find("bildmappen sparades inte, bara bildernas namn: bilder"), std::string::npos) << log;
 }
 
+// One of each shape the format once lost: what a file gives comes back whole (a picture's title without its
+// file, an owner's e-mail that is no mail address, a second name after events, two fathers and two married
+// mothers, addresses in parts), and what a database holds that the format cannot carry differs only in the
+// columns NotCarried() lists (a name's date, a note's description, a picture in a folder of its own).
+TEST_F(RoundTrip, EachShapeComesBackOrIsListed) {
+    const wxString path = home.File("shapes.ged");
+    std::ofstream(path.utf8_string(), std::ios::binary)
+        << "0 HEAD\n1 CHAR UTF-8\n1 SUBM @U1@\n0 @U1@ SUBM\n1 NAME Karl /Berg/\n1 ADDR Storgatan 5\n"
+           "2 CITY Byn\n2 EMAIL karl.berg\n"
+           "0 @I1@ INDI\n1 NAME Anna /Berg/\n1 SEX F\n1 BIRT\n2 DATE 1900\n1 NAME Anna /Lind/\n"
+           "1 OBJE\n2 TITL Portrait\n2 FILE ftp://host/dir/\n1 RESI\n2 ADDR 12345 Byn\n3 POST 12345\n"
+           "3 CITY Byn\n1 FAMS @F2@\n"
+           "0 @I2@ INDI\n1 NAME Eva /Ek/\n1 SEX F\n1 FAMS @F2@\n"
+           "0 @I3@ INDI\n1 NAME Karl /Ek/\n1 SEX M\n1 FAMS @F1@\n"
+           "0 @I4@ INDI\n1 NAME Olof /Ek/\n1 SEX M\n1 FAMS @F1@\n"
+           "0 @I5@ INDI\n1 NAME Per /Ek/\n1 SEX M\n1 FAMC @F1@\n"
+           "0 @I6@ INDI\n1 NAME Lisa /Berg/\n1 SEX F\n1 FAMC @F2@\n"
+           "0 @F1@ FAM\n1 HUSB @I3@\n1 WIFE @I4@\n1 CHIL @I5@\n"
+           "0 @F2@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE 1990\n1 CHIL @I6@\n0 TRLR\n";
+    GedcomImporter importer(source, path, home.File("shapes.log"));
+    ASSERT_EQ(importer.Run(), GedcomImporter::Result::Imported);
+    ASSERT_EQ(source.QueryValue("SELECT OwnerEmail FROM VemoVariables").AsString(), "karl.berg");
+    ASSERT_EQ(source.QueryValue("SELECT MediaTitle FROM Notices WHERE Tag = 'PHOT'").AsString(), "Portrait");
+    ExpectRoundTrip(source, home, "shapes", {});
+
+    Row("Notices",
+        {{"UnitId", 1}, {"NoticeRow", 20}, {"Tag", "NAME"}, {"Surname", "Ek"}, {"FromDate", "1920"}});
+    Row("Notices",
+        {{"UnitId", 1}, {"NoticeRow", 21}, {"Tag", "NOTE"}, {"NoteText", "text"}, {"Description", "om"}});
+    Row("Notices", {{"UnitId", 1}, {"NoticeRow", 22}, {"Tag", "PHOT"}, {"MediaFilename", "sub/bild.jpg"}});
+    ExpectRoundTrip(source, home, "shapes",
+                    {"Notices.FromDate", "Notices.Description", "Notices.MediaFilename"});
+}
+
 // Every fixture file: the database it gives, exported and imported again, gives the same database.
 TEST(RoundTripFiles, WhatAFileGaveComesBackWhole) {
     testing_support::TempHome home;
