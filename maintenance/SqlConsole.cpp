@@ -13,6 +13,7 @@
 #include "family/FamilyTables.h"
 #include "family/PersonSets.h"
 #include "family/ReadTransaction.h"
+#include "maintenance/ExportTarget.h"
 #include "maintenance/RepairCommands.h"
 #include "platform/StringTable.h"
 #include "platform/db/ConsoleStatement.h"
@@ -240,6 +241,10 @@ wxString SqlConsole::RunSelectAsText(db::ConsoleStatement& statement) {
                                    ZFileDialog::kHideReadOnly | ZFileDialog::kOverwritePrompt,
                                    pf::LoadResourceString(IDS_TEXT_FILTER));
                 if (dialog.DoModal() == wxID_OK) {
+                    if (!AcceptExportTarget(dialog.GetPathName())) {
+                        fileRefused = true;
+                        return;
+                    }
                     if (!file.OpenWrite(dialog.GetPathName(), charset)) {
                         ui::Message(file.GetErrorText(), ui::Buttons::Ok, ui::Icon::Error);
                         fileRefused = true;
