@@ -487,13 +487,7 @@ void CAuxRules::OnCreateFile() {
     }
     if (!written)
         return;
-    wxString said =
-        wxString::Format(wxString::FromUTF8("Filen %s skrevs med %d orter."), path, count.written);
-    if (count.leftOut > 0)
-        said += wxString::Format(wxString::FromUTF8("\n%d orter togs inte med: namnet eller en böjning "
-                                                    "innehåller ett radbyte."),
-                                 count.leftOut);
-    ui::Message(said);
+    ui::Message(WrittenFileText(path, count, "orter", "namnet eller en böjning"));
 }
 
 void CAuxRules::OnUpdateFile() {

@@ -122,11 +122,5 @@ void CAuxVRK::OnCreateFile() {
     }
     if (!written)
         return;
-    wxString said =
-        wxString::Format(wxString::FromUTF8("Filen %s skrevs med %d personer."), path, count.written);
-    if (count.leftOut > 0)
-        said += wxString::Format(wxString::FromUTF8("\n%d personer togs inte med: namnet, id-koden eller ett "
-                                                    "datum innehåller ett radbyte."),
-                                 count.leftOut);
-    ui::Message(said);
+    ui::Message(WrittenFileText(path, count, "personer", "namnet, id-koden eller ett datum"));
 }

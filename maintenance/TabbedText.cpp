@@ -51,3 +51,13 @@ wxArrayString SplitTabbedLine(const wxString& line) {
         start = tab + 1;
     }
 }
+
+wxString WrittenFileText(const wxString& path, const TabbedFileCount& count, const char* what,
+                         const char* where) {
+    wxString text = wxString::Format(wxString::FromUTF8("Filen %s skrevs med %d %s."), path, count.written,
+                                     wxString::FromUTF8(what));
+    if (count.leftOut > 0)
+        text += wxString::Format(wxString::FromUTF8("\n%d %s togs inte med: %s innehåller ett radbyte."),
+                                 count.leftOut, wxString::FromUTF8(what), wxString::FromUTF8(where));
+    return text;
+}

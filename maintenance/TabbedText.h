@@ -21,3 +21,8 @@ struct TabbedFileCount {
     int written = 0;
     int leftOut = 0;
 };
+
+// The closing line of a written file: its name and how many `what` (plural) it holds, and how many were left
+// out for a line break in one of `where`.
+wxString WrittenFileText(const wxString& path, const TabbedFileCount& count, const char* what,
+                         const char* where);
