@@ -1,9 +1,11 @@
 #include "core/DialogFont.h"
 #include "core/RepoRunning.h"
 
+#include <algorithm>
 #include <chrono>
 #include <wx/button.h>
 #include <wx/gauge.h>
+#include <wx/gdicmn.h>
 #include <wx/textctrl.h>
 
 #include "platform/Resources.h"
@@ -65,8 +67,21 @@ void RepoRunning::OnCreated() {
 int RepoRunning::ShowModal() {
     if (!CreateFromResource() || !m_pJob)
         return wxID_CANCEL;
+    // The first line is shown, and the dialog made wide enough for it, before the dialog appears.
+    PollProgress();
     m_nTimer->Start(100);
     return CXrcDialog::ShowModal();
+}
+
+void RepoRunning::FitLine(const wxString& line) {
+    wxTextCtrl* edit = Control<wxTextCtrl>(IDC_LINE);
+    // The edit's own frame and inner margins beside the text.
+    constexpr int kMargins = 24;
+    const int wanted = std::min(edit->GetTextExtent(line).x + kMargins, wxGetDisplaySize().x * 3 / 4);
+    if (wanted <= edit->GetSize().x)
+        return;
+    edit->SetMinSize(wxSize(wanted, -1));
+    Fit();
 }
 
 void RepoRunning::PollProgress() {
@@ -75,6 +90,7 @@ void RepoRunning::PollProgress() {
     const RepoProgress::View view = RepoProgress(m_pJob, m_strLineFormat).Poll();
     Control<wxButton>(wxID_CANCEL)->Enable(view.cancelEnabled);
     Control<wxTextCtrl>(IDC_LINE)->ChangeValue(view.line);
+    FitLine(view.line);
     if (view.percent)
         Control<wxGauge>(IDC_PROGRESS)->SetValue(*view.percent);
     if (view.finished) {

@@ -54,6 +54,8 @@ public:
 
 private:
     void OnCreated() override;
+    // Widens the line, within the screen, so that a long line is not cut.
+    void FitLine(const wxString& line);
     void OnCancel(wxCommandEvent& event);
     void OnTimer(wxTimerEvent& event);
 

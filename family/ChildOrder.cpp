@@ -61,22 +61,26 @@ int RenumberChildren(db::Connection& connection, int viewId) {
     return static_cast<int>(changes.size());
 }
 
-void FillBirthDateView(db::Connection& connection, int viewId, bool datesKnown) {
+int FillBirthDateView(db::Connection& connection, int viewId, bool datesKnown) {
     if (viewId <= 0)
-        return;
+        return 0;
     JoinedTransaction transaction(connection);
     connection.Execute("DELETE FROM ViewUnits WHERE ViewId = ?", {viewId});
     const char parentsOfUndated[] =
         "SELECT DISTINCT R.UnitIdB FROM Relations AS R INNER JOIN Units AS P ON P.UnitId = R.UnitIdB "
         "INNER JOIN Units AS C ON C.UnitId = R.UnitIdA WHERE C.FirstDate IS NULL AND R.Tag = 'CHIL'";
+    long long added = 0;
     if (datesKnown)
-        connection.Execute(wxString("INSERT INTO ViewUnits (UnitId, ViewId) SELECT UnitId, ? FROM Units "
-                                    "WHERE Tag = 'INDI' AND UnitId NOT IN (") +
-                               parentsOfUndated + ")",
-                           {viewId});
+        added =
+            connection.Execute(wxString("INSERT INTO ViewUnits (UnitId, ViewId) SELECT UnitId, ? FROM Units "
+                                        "WHERE Tag = 'INDI' AND UnitId NOT IN (") +
+                                   parentsOfUndated + ")",
+                               {viewId});
     else
-        connection.Execute(wxString("INSERT INTO ViewUnits (UnitId, ViewId) SELECT UnitIdB, ? FROM (") +
-                               parentsOfUndated + ")",
-                           {viewId});
+        added =
+            connection.Execute(wxString("INSERT INTO ViewUnits (UnitId, ViewId) SELECT UnitIdB, ? FROM (") +
+                                   parentsOfUndated + ")",
+                               {viewId});
     transaction.Commit();
+    return static_cast<int>(added);
 }

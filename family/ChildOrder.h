@@ -15,6 +15,6 @@ class Connection;
 int RenumberChildren(db::Connection& connection, int viewId);
 
 // Refills person set viewId (nothing when it is 0 or less) in one transaction: with datesKnown every person
-// (INDI) except the parents of a child without birth date, else exactly those parents; each once. DbError,
-// with the set as it was, when it fails.
-void FillBirthDateView(db::Connection& connection, int viewId, bool datesKnown);
+// (INDI) except the parents of a child without birth date, else exactly those parents; each once. Answers
+// the number of persons put in the set. DbError, with the set as it was, when it fails.
+int FillBirthDateView(db::Connection& connection, int viewId, bool datesKnown);

@@ -75,8 +75,11 @@ long long RepairQueries::DeleteUnusedGroups() {
 }
 
 long long RepairQueries::ClearMissingGroupIds() {
+    // Without the first test every unit without a group would count as changed: against an empty Groups
+    // table, NOT IN holds even for null.
     return m_c.Execute(
-        "UPDATE Units SET GroupId = NULL WHERE GroupId NOT IN (SELECT DISTINCT GroupId FROM Groups)");
+        "UPDATE Units SET GroupId = NULL WHERE GroupId IS NOT NULL AND GroupId NOT IN "
+        "(SELECT DISTINCT GroupId FROM Groups)");
 }
 
 long long RepairQueries::ClearZeroSourceIds() {

@@ -23,24 +23,48 @@ void CAuxOrderChildren::OnOrderChildren() {
     db::Connection* connection = GetConnection();
     if (!connection)
         return;
+    int renumbered = 0;
     try {
         ui::WaitCursor wait;
-        RenumberChildren(*connection, m_view.m_nViewId);
+        renumbered = RenumberChildren(*connection, m_view.m_nViewId);
     } catch (const db::DbError& e) {
         ShowComError(e, wxString(), wxString());
         return;
     }
+    ui::Message(renumbered > 0
+                    ? wxString::Format(wxString::FromUTF8("Barnen ordnades efter födelsetid: %d barn fick en "
+                                                          "ny plats bland sina syskon."),
+                                       renumbered)
+                    : wxString::FromUTF8("Barnen stod redan i ordning efter födelsetid. Inget ändrades."));
     EndSheet(wxID_OK);
 }
 
 void CAuxOrderChildren::FillDateView(bool datesKnown) {
     db::Connection* connection = GetConnection();
-    if (!connection || m_view.m_nViewId <= 0)
+    if (!connection)
         return;
+    if (m_view.m_nViewId <= 0) {
+        ui::Message(wxString::FromUTF8("Välj först i listan Vy den vy som knappen skall fylla. Vyns tidigare "
+                                       "innehåll töms."),
+                    ui::Buttons::Ok, ui::Icon::Information);
+        return;
+    }
+    int added = 0;
     try {
         ui::WaitCursor wait;
-        FillBirthDateView(*connection, m_view.m_nViewId, datesKnown);
+        added = FillBirthDateView(*connection, m_view.m_nViewId, datesKnown);
     } catch (const db::DbError& e) {
         ShowComError(e, wxString(), wxString());
+        return;
     }
+    wxString view;
+    for (const ViewListEntry& entry : m_view.Entries())
+        if (entry.viewId == m_view.m_nViewId)
+            view = entry.description;
+    ui::Message(wxString::Format(datesKnown
+                                     ? wxString::FromUTF8("Vyn \"%s\" har nu %d personer: alla utom de "
+                                                          "föräldrar som har barn utan födelsetid.")
+                                     : wxString::FromUTF8("Vyn \"%s\" har nu %d personer: de föräldrar som "
+                                                          "har barn utan födelsetid."),
+                                 view, added));
 }

@@ -1,5 +1,6 @@
 #include "maintenance/AuxOrderNotices.h"
 
+#include <algorithm>
 #include <wx/button.h>
 #include <wx/listbox.h>
 
@@ -130,17 +131,32 @@ bool CAuxOrderNotices::OnApply() {
 }
 
 void CAuxOrderNotices::OnAdd() {
-    if (m_lists.Add(Control<wxListBox>(IDC_ALL)->GetSelection())) {
-        ShowLists();
-        SetModified(true);
-    }
+    MoveShown(IDC_ALL, IDC_CHOSEN, &NoticeOrderLists::Add);
 }
 
 void CAuxOrderNotices::OnRemove() {
-    if (m_lists.Remove(Control<wxListBox>(IDC_CHOSEN)->GetSelection())) {
-        ShowLists();
-        SetModified(true);
+    MoveShown(IDC_CHOSEN, IDC_ALL, &NoticeOrderLists::Remove);
+}
+
+void CAuxOrderNotices::MoveShown(int fromId, int toId, bool (NoticeOrderLists::*move)(int)) {
+    wxListBox* from = Control<wxListBox>(fromId);
+    wxListBox* to = Control<wxListBox>(toId);
+    const int row = from->GetSelection();
+    if (!(m_lists.*move)(row))
+        return;
+    // Only the moved line changes in each list, so that the list moved from keeps its place: the lines
+    // above and below stay where they were, and the next line is selected for the next move.
+    const int entry = (toId == IDC_CHOSEN ? m_lists.m_chosen : m_lists.m_all).back();
+    const int top = from->GetTopItem();
+    from->Delete(row);
+    if (!from->IsEmpty()) {
+        from->SetSelection(std::min(row, static_cast<int>(from->GetCount()) - 1));
+        if (top != wxNOT_FOUND)
+            from->SetFirstItem(std::min(top, static_cast<int>(from->GetCount()) - 1));
     }
+    to->Append(m_lists.m_texts[entry], reinterpret_cast<void*>(static_cast<wxIntPtr>(entry)));
+    to->EnsureVisible(static_cast<int>(to->GetCount()) - 1);
+    SetModified(true);
 }
 
 void CAuxOrderNotices::ShowLists() {

@@ -68,6 +68,8 @@ public:
 private:
     void OnCreated() override;
     void ShowLists();
+    // Moves the selected line of one list box to the end of the other, as `move` moved its entry.
+    void MoveShown(int fromId, int toId, bool (NoticeOrderLists::*move)(int));
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(CAuxOrderNotices);
 };

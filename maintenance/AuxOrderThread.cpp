@@ -13,8 +13,10 @@ namespace {
 // share of the total.
 bool UnitFinished(CAuxOrderThread& run, JobProgress& progress) {
     ++run.m_nDone;
-    if (progress.CancelRequested())
+    if (progress.CancelRequested()) {
+        run.m_bStopped = true;
         return false;
+    }
     progress.SetPosition(run.m_nDone);
     if (run.m_nTotal > 0)
         progress.SetPercent(static_cast<int>(static_cast<long long>(run.m_nDone) * 100 / run.m_nTotal));
@@ -40,7 +42,8 @@ unsigned OrderNoticesWorker(CAuxOrderThread& run, JobProgress& progress) {
             for (; going && next < end; ++next) {
                 try {
                     db::Savepoint unit(connection);
-                    RenumberPersonNotices(connection, units[next], run.m_order);
+                    if (RenumberPersonNotices(connection, units[next], run.m_order) > 0)
+                        ++run.m_nReordered;
                     unit.Release();
                 } catch (const db::DbError& e) {
                     run.m_error = e;
@@ -50,8 +53,11 @@ unsigned OrderNoticesWorker(CAuxOrderThread& run, JobProgress& progress) {
             }
             // The units finished keep their order, also when the run ends here. An error that rolled the
             // whole transaction back has left nothing to commit.
-            if (connection.InTransaction())
+            if (connection.InTransaction()) {
                 batch.Commit();
+                run.m_nKept = run.m_nDone;
+                run.m_nKeptReordered = run.m_nReordered;
+            }
             if (run.m_error)
                 break;
         }
@@ -61,4 +67,17 @@ unsigned OrderNoticesWorker(CAuxOrderThread& run, JobProgress& progress) {
             run.m_error = e;
     }
     return 0;
+}
+
+wxString CAuxOrderThread::Summary() const {
+    if (!m_error && !m_bStopped)
+        return wxString::Format(wxString::FromUTF8("Notiserna ordnades: %d personer gicks igenom och hos %d "
+                                                   "av dem fick notiserna en ny ordning."),
+                                m_nKept, m_nKeptReordered);
+    return wxString::Format(
+        wxString::FromUTF8("Ordningen %s efter %d av %d personer. Hos %d av dem fick "
+                           "notiserna en ny ordning, som är sparad; de övriga personerna "
+                           "är som de var."),
+        m_error ? wxString::FromUTF8("stoppades av ett fel") : wxString::FromUTF8("avbröts"), m_nKept,
+        m_nTotal, m_nKeptReordered);
 }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 #include <wx/arrstr.h>
+#include <wx/string.h>
 
 #include "platform/db/DbError.h"
 
@@ -31,11 +32,20 @@ public:
     wxArrayString m_order;
     db::Connection* m_pConnection = nullptr;
 
-    // Read once the worker has been joined: the units finished, and the error that ended the run.
+    // Read once the worker has been joined: the units finished and those of them whose notices were
+    // written; of both, how many the database keeps (a batch whose commit failed is undone whole); whether a
+    // stop asked for ended the run, and the error that ended it.
     int m_nDone = 0;
+    int m_nReordered = 0;
+    int m_nKept = 0;
+    int m_nKeptReordered = 0;
+    bool m_bStopped = false;
     std::optional<db::DbError> m_error;
 
     void Run(JobProgress& progress);
+    // What the run did, for the person: how many units it went through and how many of them it reordered,
+    // and, when it ended early, how many of those are kept and that the rest are as they were.
+    wxString Summary() const;
 };
 
 // The worker: renumbers the run's units in order until they are done, a stop is asked for or a database

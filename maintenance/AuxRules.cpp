@@ -5,12 +5,15 @@
 #include <unordered_map>
 #include <wx/button.h>
 
+#include "core/JobProgress.h"
+#include "core/RepoRunning.h"
 #include "core/TypeTable.h"
 #include "core/Utilities.h"
 #include "core/XmlString.h"
 #include "core/ZZTextIO.h"
 #include "family/JoinedTransaction.h"
 #include "family/PlaceConversions.h"
+#include "maintenance/ExportTarget.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/UserInterface.h"
 #include "platform/text/CaseFold.h"
@@ -26,9 +29,12 @@ constexpr size_t kLanguageColumn = 2;
 constexpr size_t kFirstRuleColumn = 3;
 // A spreadsheet of the time took no more; the header stops taking rule names at 32 cells, "OWN" excepted.
 constexpr size_t kMaxRuleCells = 32;
-// The width of conversions.FromText, which SQLite would not enforce.
-constexpr size_t kMaxPlaceKey = 50;
+// The width of conversions.FromText and ToText, which SQLite would not enforce.
+constexpr size_t kMaxColumnText = 50;
 const char kMissingForm[] = "XX";
+
+constexpr unsigned IDS_READING_TITLE = 33560;  // "Böjningsfilen läses in"
+constexpr unsigned IDS_READING_LINE = 33561;   // "Rad %d  %s"
 
 bool HasRuleColumn(const wxArrayString& header, const wxString& rule) {
     for (size_t i = kFirstRuleColumn; i < header.size(); ++i)
@@ -55,9 +61,16 @@ wxString JoinCells(const std::vector<wxString>& cells) {
     for (size_t i = 0; i < cells.size(); ++i) {
         if (i > 0)
             line += '\t';
-        line += cells[i];
+        line += QuoteTabbedCell(cells[i]);
     }
     return line;
+}
+
+bool AnyLineBreak(const std::vector<wxString>& cells) {
+    for (const wxString& cell : cells)
+        if (HasLineBreak(cell))
+            return true;
+    return false;
 }
 
 void ShowFileError(const wxString& path, const wxString& error) {
@@ -177,16 +190,6 @@ wxArrayString BuildInflectionHeader(const wxString& language, const wxArrayStrin
     return header;
 }
 
-wxArrayString SplitInflectionLine(const wxString& line) {
-    wxArrayString cells = wxSplit(line, '\t', '\0');
-    if (cells.empty())
-        cells.Add(wxString());
-    for (wxString& cell : cells)
-        if (cell.length() >= 2 && cell[0] == '"' && cell.Last() == '"')
-            cell = cell.Mid(1, cell.length() - 2);
-    return cells;
-}
-
 std::vector<std::unique_ptr<CAuxRulesItem>> CollectPlaceUses(db::Connection& connection, int viewId) {
     std::vector<std::unique_ptr<CAuxRulesItem>> items;
     const NoticePlaceUses notices = ReadNoticePlaceUses(connection, viewId);
@@ -228,7 +231,10 @@ std::vector<std::unique_ptr<CAuxRulesItem>> CollectPlaceUses(db::Connection& con
 }
 
 bool WriteInflectionFile(db::Connection& connection, const wxString& path, const wxString& language,
-                         const wxArrayString& tagDefinitions, int viewId, int charset) {
+                         const wxArrayString& tagDefinitions, int viewId, int charset,
+                         TabbedFileCount* count) {
+    if (!AcceptExportTarget(path))
+        return false;
     wxArrayString header;
     std::vector<wxString> tagLists;
     std::vector<std::unique_ptr<CAuxRulesItem>> items;
@@ -252,17 +258,36 @@ bool WriteInflectionFile(db::Connection& connection, const wxString& path, const
         ShowFileError(path, file.GetErrorText());
         return false;
     }
-    file.WriteLine(JoinCells(std::vector<wxString>(header.begin(), header.end())));
+    TabbedFileCount written;
+    const auto writeLine = [&file, &written](const std::vector<wxString>& cells) {
+        if (AnyLineBreak(cells)) {
+            ++written.leftOut;
+            return;
+        }
+        file.WriteLine(JoinCells(cells));
+        ++written.written;
+    };
+    const std::vector<wxString> headerCells(header.begin(), header.end());
+    if (AnyLineBreak(headerCells)) {
+        // A language or rule name with a line break: no line of the file could be read back under it.
+        file.Discard();
+        ui::Message(wxString::Format(wxString::FromUTF8("Filen %s skrevs inte: ett regelnamn eller språket "
+                                                        "innehåller ett radbyte."),
+                                     path),
+                    ui::Buttons::Ok, ui::Icon::Warning);
+        return false;
+    }
+    file.WriteLine(JoinCells(headerCells));
     std::vector<wxString> cells;
-    int count = 0;
+    int uses = 0;
     for (size_t i = 0; i < items.size(); ++i) {
         const CAuxRulesItem& item = *items[i];
         if (i == 0 || item.m_strPlace != items[i - 1]->m_strPlace) {
             if (i > 0)
-                file.WriteLine(JoinCells(cells));
+                writeLine(cells);
             cells.assign(header.size(), wxString());
             cells[0] = item.m_strPlace;
-            count = 0;
+            uses = 0;
             const auto found = forms.find(FoldedKey(item.m_strPlace));
             if (found != forms.end()) {
                 for (const ConversionRow* row : found->second) {
@@ -273,8 +298,8 @@ bool WriteInflectionFile(db::Connection& connection, const wxString& path, const
                 }
             }
         }
-        count += item.m_nCount;
-        cells[1] = wxString::Format("%d", count);
+        uses += item.m_nCount;
+        cells[1] = wxString::Format("%d", uses);
         const wxString tag = "|" + item.m_strTag + "|";
         for (size_t column = kFirstRuleColumn; column < header.size(); ++column) {
             if (tagLists[column].Contains(tag)) {
@@ -285,7 +310,7 @@ bool WriteInflectionFile(db::Connection& connection, const wxString& path, const
         }
     }
     if (!items.empty())
-        file.WriteLine(JoinCells(cells));
+        writeLine(cells);
     const int unconverted = file.GetUnconvertedCount();
     if (!file.Close()) {
         ShowFileError(path, file.GetErrorText());
@@ -293,93 +318,147 @@ bool WriteInflectionFile(db::Connection& connection, const wxString& path, const
     }
     if (unconverted > 0)
         ui::Message(wxString::Format("%d bad characters in file %s", unconverted, path));
+    if (count)
+        *count = written;
     return true;
 }
 
-bool ReadInflectionFile(db::Connection& connection, const wxString& path, InflectionImport mode,
-                        const wxString& reportLanguage) {
+InflectionFileRead::Outcome InflectionFileRead::Read(JobProgress* progress) {
+    m_nLines = m_nForms = 0;
+    m_error.reset();
+    m_strReason.clear();
+    const auto refuse = [this](const wxString& reason) {
+        m_strReason = reason;
+        return m_outcome = Outcome::Refused;
+    };
     ZZTextIO file;
-    if (!file.Open(path)) {
-        ShowFileError(path, file.GetErrorText());
-        return false;
-    }
-    const wxArrayString header = SplitInflectionLine(file.ReadLine());
+    if (!file.Open(m_path))
+        return refuse(wxString::Format("%s\n%s", m_path, file.GetErrorText()));
+    const wxString headerLine = file.ReadLine();
+    if (file.WasLineCut())
+        return refuse(wxString::Format(wxString::FromUTF8("Rad 1 i filen %s är längre än %d MiB. Inga "
+                                                          "böjningar ändrades."),
+                                       m_path, static_cast<int>(ZZTextIO::kMaxLineBytes >> 20)));
+    const wxArrayString header = SplitTabbedLine(headerLine);
     if (header.size() <= kLanguageColumn) {
         // An empty first line would otherwise delete every form and read nothing back.
         if (file.GetEofState() == 0 || header.size() > 1 || !header[0].empty())
-            ui::Message(wxString::Format(wxString::FromUTF8("Filen %s saknar rubrikraden med språket och "
-                                                            "böjningarnas namn. Inget ändrades."),
-                                         path),
-                        ui::Buttons::Ok, ui::Icon::Warning);
-        return false;
+            return refuse(wxString::Format(wxString::FromUTF8("Filen %s saknar rubrikraden med språket och "
+                                                              "böjningarnas namn. Inget ändrades."),
+                                           m_path));
+        return m_outcome = Outcome::Refused;
     }
-    struct Line {
-        int number;
-        wxArrayString cells;
-    };
-    std::vector<Line> lines;
-    for (int number = 2;; ++number) {
-        const wxString text = file.ReadLine();
-        if (text.empty() && file.GetEofState() != 0)
-            break;
-        Line line{number, SplitInflectionLine(text)};
-        if (line.cells.size() > header.size())
-            line.cells.resize(header.size());
-        lines.push_back(std::move(line));
-    }
-    if (file.GetEofState() > 1) {
-        ShowFileError(path, file.GetErrorText());
-        return false;
-    }
-    file.Close();
-
+    // Forms without a language are never used, and an update could not find them again to replace them.
+    if (header[kLanguageColumn].empty())
+        return refuse(wxString::Format(wxString::FromUTF8("Rad 1 i filen %s: rubrikradens tredje kolumn "
+                                                          "saknar språket. Inga böjningar ändrades."),
+                                       m_path));
     const wxString language = header[kLanguageColumn];
     const auto isForm = [](const wxString& cell) { return !cell.empty() && cell != kMissingForm; };
     const auto ruleOf = [&header](size_t column) {
         return column == kLanguageColumn ? wxString() : header[column];
     };
+    const long fileLength = file.GetFileLength();
     int number = 1;
     try {
-        JoinedTransaction transaction(connection);
-        ConversionWrites writes(connection);
-        if (mode == InflectionImport::ReplaceAll)
-            writes.DeleteLanguage(reportLanguage);
-        else
-            for (const Line& line : lines) {
-                number = line.number;
-                for (size_t column = kLanguageColumn; column < line.cells.size(); ++column)
-                    if (isForm(line.cells[column]))
-                        writes.DeleteForm(language, line.cells[0], ruleOf(column));
+        JoinedTransaction transaction(m_connection);
+        ConversionWrites writes(m_connection);
+        if (m_mode == InflectionImport::ReplaceAll)
+            writes.DeleteLanguage(m_reportLanguage);
+        for (number = 2;; ++number) {
+            const wxString text = file.ReadLine();
+            if (text.empty() && file.GetEofState() != 0)
+                break;
+            if (file.WasLineCut())
+                return refuse(wxString::Format(wxString::FromUTF8("Rad %d i filen %s är längre än %d MiB. "
+                                                                  "Inga böjningar ändrades."),
+                                               number, m_path,
+                                               static_cast<int>(ZZTextIO::kMaxLineBytes >> 20)));
+            ++m_nLines;
+            if (progress && number % 256 == 0) {
+                if (progress->CancelRequested())
+                    return m_outcome = Outcome::Cancelled;
+                progress->SetPosition(number);
+                if (fileLength > 0)
+                    progress->SetPercent(static_cast<int>(file.GetBytesRead() * 100 / fileLength));
             }
-        for (const Line& line : lines) {
-            number = line.number;
+            const wxArrayString cells = SplitTabbedLine(text);
+            const size_t used = std::min(cells.size(), header.size());
             bool hasForm = false;
-            for (size_t column = kLanguageColumn; column < line.cells.size(); ++column)
-                hasForm = hasForm || isForm(line.cells[column]);
+            for (size_t column = kLanguageColumn; column < used; ++column) {
+                if (!isForm(cells[column]))
+                    continue;
+                hasForm = true;
+                if (cells[column].length() > kMaxColumnText)
+                    return refuse(wxString::Format(
+                        wxString::FromUTF8("Rad %d i filen %s: böjningen \"%s\" är längre än %d tecken. "
+                                           "Inga böjningar ändrades."),
+                        number, m_path, cells[column].Left(kMaxColumnText) + wxString::FromUTF8("…"),
+                        static_cast<int>(kMaxColumnText)));
+            }
             if (!hasForm)
                 continue;
-            if (line.cells[0].length() > kMaxPlaceKey) {
-                ui::Message(
-                    wxString::Format(wxString::FromUTF8("Rad %d i filen %s: ortnamnet \"%s\" är längre "
-                                                        "än %d tecken. Inga böjningar ändrades."),
-                                     number, path, line.cells[0], static_cast<int>(kMaxPlaceKey)),
-                    ui::Buttons::Ok, ui::Icon::Warning);
-                return false;
+            if (cells[0].length() > kMaxColumnText)
+                return refuse(wxString::Format(wxString::FromUTF8("Rad %d i filen %s: ortnamnet \"%s\" är "
+                                                                  "längre än %d tecken. Inga böjningar "
+                                                                  "ändrades."),
+                                               number, m_path,
+                                               cells[0].Left(kMaxColumnText) + wxString::FromUTF8("…"),
+                                               static_cast<int>(kMaxColumnText)));
+            for (size_t column = kLanguageColumn; column < used; ++column) {
+                if (!isForm(cells[column]))
+                    continue;
+                // The form this line gives replaces any earlier one, also one an earlier line gave.
+                writes.DeleteForm(language, cells[0], ruleOf(column));
+                writes.Insert(language, cells[0], ruleOf(column), cells[column]);
+                ++m_nForms;
             }
-            for (size_t column = kLanguageColumn; column < line.cells.size(); ++column)
-                if (isForm(line.cells[column]))
-                    writes.Insert(language, line.cells[0], ruleOf(column), line.cells[column]);
         }
+        if (file.GetEofState() > 1)
+            return refuse(wxString::Format("%s\n%s", m_path, file.GetErrorText()));
         transaction.Commit();
     } catch (const db::DbError& e) {
-        ShowFailureAfterError(
-            wxString::Format(wxString::FromUTF8("Rad %d i filen %s kunde inte läsas in. Inga "
-                                                "böjningar ändrades."),
-                             number, path),
-            e);
-        return false;
+        m_error = e;
+        m_strReason = wxString::Format(wxString::FromUTF8("Rad %d i filen %s kunde inte läsas in. Inga "
+                                                          "böjningar ändrades."),
+                                       number, m_path);
+        return m_outcome = Outcome::DatabaseError;
     }
-    return true;
+    if (progress)
+        progress->SetPercent(100);
+    return m_outcome = Outcome::Read;
+}
+
+void InflectionFileRead::ShowOutcome() const {
+    switch (m_outcome) {
+        case Outcome::Read:
+            ui::Message(
+                wxString::Format(wxString::FromUTF8("Filen %s lästes in: %d böjningar från %d rader."),
+                                 m_path, m_nForms, m_nLines));
+            break;
+        case Outcome::Cancelled:
+            ui::Message(wxString::Format(wxString::FromUTF8("Inläsningen av filen %s avbröts. Inga böjningar "
+                                                            "ändrades."),
+                                         m_path));
+            break;
+        case Outcome::DatabaseError:
+            if (m_error)
+                ShowFailureAfterError(m_strReason, *m_error);
+            break;
+        case Outcome::Refused:
+            if (!m_strReason.empty())
+                ui::Message(m_strReason, ui::Buttons::Ok, ui::Icon::Warning);
+            break;
+    }
+}
+
+bool ReadInflectionFile(db::Connection& connection, const wxString& path, InflectionImport mode,
+                        const wxString& reportLanguage) {
+    InflectionFileRead read(connection, path, mode, reportLanguage);
+    if (read.Read(nullptr) == InflectionFileRead::Outcome::Read)
+        return true;
+    read.ShowOutcome();
+    return false;
 }
 
 wxString CAuxRules::GetCaption() const {
@@ -399,9 +478,16 @@ void CAuxRules::OnCreateFile() {
     const wxString path = ChooseTextFile(true);
     if (path.empty())
         return;
-    ui::WaitCursor wait;
-    WriteInflectionFile(*connection, path, GetReportLanguage(), GetTypeDefinitionLines(), m_view.m_nViewId,
-                        TextCharset());
+    TabbedFileCount count;
+    bool written = false;
+    {
+        ui::WaitCursor wait;
+        written = WriteInflectionFile(*connection, path, GetReportLanguage(), GetTypeDefinitionLines(),
+                                      m_view.m_nViewId, TextCharset(), &count);
+    }
+    if (!written)
+        return;
+    ui::Message(WrittenFileText(path, count, "orter", "namnet eller en böjning"));
 }
 
 void CAuxRules::OnUpdateFile() {
@@ -419,6 +505,11 @@ void CAuxRules::Import(InflectionImport mode) {
     const wxString path = ChooseTextFile(false);
     if (path.empty())
         return;
-    ui::WaitCursor wait;
-    ReadInflectionFile(*connection, path, mode, GetReportLanguage());
+    InflectionFileRead read(*connection, path, mode, GetReportLanguage());
+    RepoJobStart start;
+    start.titleId = IDS_READING_TITLE;
+    start.lineFormatId = IDS_READING_LINE;
+    start.text = path;
+    RunRepoJob(read, start);
+    read.ShowOutcome();
 }

@@ -10,13 +10,17 @@
 // address part marked "*", "^" or "~" by its position), the number of uses, the place's own form, then the
 // forms by rule.
 #include <memory>
+#include <optional>
 #include <vector>
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
 #include "core/ShellSort.h"
 #include "maintenance/AuxAbstract.h"
+#include "maintenance/TabbedText.h"
+#include "platform/db/DbError.h"
 
+class JobProgress;
 namespace db {
 class Connection;
 }
@@ -54,25 +58,61 @@ private:
 // the columns not taken from the type table).
 wxArrayString BuildInflectionHeader(const wxString& language, const wxArrayString& tagDefinitions,
                                     const wxArrayString& storedRules, std::vector<wxString>* tagLists);
-// The cells of a line, cut at every tab; a cell enclosed in double quotes loses them.
-wxArrayString SplitInflectionLine(const wxString& line);
 // Every use of a place in the database (or of the units of view viewId above 0), sorted. DbError when they
 // cannot be read.
 std::vector<std::unique_ptr<CAuxRulesItem>> CollectPlaceUses(db::Connection& connection, int viewId);
 
-// Writes the file in the character set of setting `charset`, replacing an earlier one only when complete.
-// Says what went wrong, and how many characters the set could not hold, through the user-interface door.
-// False when no file was written.
+// Writes the file in the character set of setting `charset`, replacing an earlier one only when complete;
+// a target that holds the program's own data is refused (ExportTarget). A cell with a tab is quoted; a
+// place whose line would hold a line break is left out. Says what went wrong, and how many characters the
+// set could not hold, through the user-interface door. False when no file was written; `count` gets the
+// places written and left out.
 bool WriteInflectionFile(db::Connection& connection, const wxString& path, const wxString& language,
-                         const wxArrayString& tagDefinitions, int viewId, int charset);
+                         const wxArrayString& tagDefinitions, int viewId, int charset,
+                         TabbedFileCount* count = nullptr);
 
 enum class InflectionImport {
     Update,      // the forms the file gives replace those of the same place, language and rule
     ReplaceAll,  // every form of the report language is deleted first
 };
-// Reads the file (its encoding detected) into conversions in one transaction: any failure, a database error
-// or a place key too long for FromText, is said with its line and leaves the forms as they were. False then,
-// or when the file has no header or cannot be read.
+
+// One reading of an inflection file (its encoding detected) into conversions, made on the job runner: the
+// lines are read and written one at a time in one transaction, so a file of a million lines needs no more
+// memory than one line, and anything that ends the reading early leaves the forms as they were: a database
+// error, a stop asked for, a line longer than the line reader takes, a place key or form longer than its
+// column, a header without a language. Each is said with the line it was met on. A form given twice (on two
+// lines, or under a rule named twice) is stored once, the last one.
+class InflectionFileRead {
+public:
+    enum class Outcome { Read, Refused, Cancelled, DatabaseError };
+
+    InflectionFileRead(db::Connection& connection, const wxString& path, InflectionImport mode,
+                       const wxString& reportLanguage)
+        : m_connection(connection), m_path(path), m_mode(mode), m_reportLanguage(reportLanguage) {}
+
+    // The work, with the share of the file read as the percent and the line as the position.
+    void Run(JobProgress& progress) { Read(&progress); }
+    Outcome Read(JobProgress* progress);
+    // Shows the outcome through the user-interface door: the closing line of a reading, or what stopped it.
+    void ShowOutcome() const;
+
+    Outcome m_outcome = Outcome::Refused;
+    // Why the reading was refused or failed; nothing is shown by the reading itself, so that it may run
+    // anywhere.
+    wxString m_strReason;
+    std::optional<db::DbError> m_error;
+    int m_nLines = 0;  // lines read after the header
+    int m_nForms = 0;  // forms written
+
+private:
+    db::Connection& m_connection;
+    wxString m_path;
+    InflectionImport m_mode;
+    wxString m_reportLanguage;
+};
+
+// The reading at once, without progress; says what went wrong. False then, or when the file has no header
+// or cannot be read.
 bool ReadInflectionFile(db::Connection& connection, const wxString& path, InflectionImport mode,
                         const wxString& reportLanguage);
 

@@ -92,5 +92,7 @@ void RunNoticeOrdering(CAuxOrderThread& run) {
     }
     worker.Join();
     if (run.m_error)
-        ShowComError(*run.m_error, wxString(), wxString());
+        ShowFailureAfterError(run.Summary(), *run.m_error);
+    else
+        ui::Message(run.Summary());
 }

@@ -34,5 +34,6 @@ private:
 };
 
 // Starts the run on a worker, shows the dialog over the worker's block until the run has finished, and joins
-// the worker; then shows the error that ended the run, if one did. The starter fills the run before.
+// the worker; then says what the run did, with the error that ended it, if one did. The starter fills the
+// run before.
 void RunNoticeOrdering(CAuxOrderThread& run);

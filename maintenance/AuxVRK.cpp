@@ -7,6 +7,7 @@
 #include "core/Utilities.h"
 #include "core/ZZTextIO.h"
 #include "family/RegisterCandidates.h"
+#include "maintenance/ExportTarget.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/UserInterface.h"
 
@@ -47,7 +48,9 @@ wxString CleanGivenNames(const wxString& givenname) {
 }
 
 bool WritePopulationRegister(db::Connection& connection, const wxString& path, bool withDead, int viewId,
-                             int charset) {
+                             int charset, TabbedFileCount* count) {
+    if (!AcceptExportTarget(path))
+        return false;
     std::vector<RegisterCandidate> rows;
     try {
         rows = ReadRegisterCandidates(connection, withDead, viewId);
@@ -61,7 +64,7 @@ bool WritePopulationRegister(db::Connection& connection, const wxString& path, b
         return false;
     }
     file.WriteLine(LoadResourceString(kIdsRegisterHeader));
-    int written = 0;
+    TabbedFileCount written;
     for (const RegisterCandidate& row : rows) {
         // A death date as a bare year 1969 sorts before "1969..." texts: only deaths after 1969 pass.
         if (!row.lastDate.empty() && row.lastDate.compare("1969") <= 0)
@@ -72,8 +75,15 @@ bool WritePopulationRegister(db::Connection& connection, const wxString& path, b
             continue;
         const wxString family =
             row.prefix.empty() ? row.surname : wxString::Format("%s %s", row.prefix, row.surname);
-        file.WriteLine(wxString::Format("%d\t%s\t%s\t%s\t%s, %s", ++written, row.userRefn, row.firstDate,
-                                        row.lastDate, family, given));
+        const wxString name = wxString::Format("%s, %s", family, given);
+        if (HasLineBreak(row.userRefn) || HasLineBreak(row.firstDate) || HasLineBreak(row.lastDate) ||
+            HasLineBreak(name)) {
+            ++written.leftOut;
+            continue;
+        }
+        file.WriteLine(wxString::Format("%d\t%s\t%s\t%s\t%s", ++written.written,
+                                        QuoteTabbedCell(row.userRefn), QuoteTabbedCell(row.firstDate),
+                                        QuoteTabbedCell(row.lastDate), QuoteTabbedCell(name)));
     }
     const int unconverted = file.GetUnconvertedCount();
     if (!file.Close()) {
@@ -82,6 +92,8 @@ bool WritePopulationRegister(db::Connection& connection, const wxString& path, b
     }
     if (unconverted > 0)
         ui::Message(wxString::Format("%d bad characters in file %s", unconverted, path));
+    if (count)
+        *count = written;
     return true;
 }
 
@@ -101,6 +113,14 @@ void CAuxVRK::OnCreateFile() {
     if (path.empty())
         return;
     const bool withDead = Control<wxCheckBox>(IDC_WITH_DEAD)->GetValue();
-    ui::WaitCursor wait;
-    WritePopulationRegister(*connection, path, withDead, m_view.m_nViewId, TextCharset());
+    TabbedFileCount count;
+    bool written = false;
+    {
+        ui::WaitCursor wait;
+        written =
+            WritePopulationRegister(*connection, path, withDead, m_view.m_nViewId, TextCharset(), &count);
+    }
+    if (!written)
+        return;
+    ui::Message(WrittenFileText(path, count, "personer", "namnet, id-koden eller ett datum"));
 }

@@ -5,6 +5,7 @@
 #include <wx/string.h>
 
 #include "maintenance/AuxAbstract.h"
+#include "maintenance/TabbedText.h"
 
 namespace db {
 class Connection;
@@ -15,10 +16,12 @@ class Connection;
 wxString CleanGivenNames(const wxString& givenname);
 
 // Writes the file in the character set of setting `charset` (ZZTextIO::OpenWrite), replacing an earlier one
-// only when it is complete. Says what went wrong, and how many characters the character set could not hold,
-// through the user-interface door. False when no file was written.
+// only when it is complete; a target that holds the program's own data is refused (ExportTarget). A field
+// with a tab is quoted; a person whose line would hold a line break is left out. Says what went wrong, and
+// how many characters the character set could not hold, through the user-interface door. False when no file
+// was written; `count` gets the persons written and left out.
 bool WritePopulationRegister(db::Connection& connection, const wxString& path, bool withDead, int viewId,
-                             int charset);
+                             int charset, TabbedFileCount* count = nullptr);
 
 class CAuxVRK : public CAuxAbstract {
 public:

@@ -1,6 +1,8 @@
 #include "maintenance/MaintenanceSheet.h"
 
+#include <algorithm>
 #include <memory>
+#include <wx/bookctrl.h>
 
 #include "core/MainFrame.h"
 #include "core/PelloraniaApp.h"
@@ -38,6 +40,18 @@ const struct {
 
 constexpr unsigned kIdsCaption = 60069;
 
+// What a tab takes beside its text: the theme's padding on both sides and the borders between tabs.
+constexpr int kTabPadding = 36;
+
+// GTK puts scroll arrows on a notebook whose tabs do not fit and hides the tabs beyond them, so that a page
+// can only be found by clicking through the others: the book is made wide enough for every tab.
+void FitAllTabs(wxBookCtrlBase& book) {
+    int width = 0;
+    for (size_t page = 0; page < book.GetPageCount(); ++page)
+        width += book.GetTextExtent(book.GetPageText(page)).x + kTabPadding;
+    book.SetMinSize(wxSize(std::max(width, book.GetBestSize().x), -1));
+}
+
 }  // namespace
 
 void OnMaintenanceSheet(DatabaseDocument& database, int firstPage) {
@@ -63,6 +77,7 @@ void OnMaintenanceSheet(DatabaseDocument& database, int firstPage) {
     }
     if (sheet.GetPageCount() == 0)
         return;
+    FitAllTabs(*sheet.GetBookCtrl());
     sheet.SetActivePage(start);
     sheet.Run(wxString::Format("%u", kIdsCaption));
 }

@@ -1,8 +1,10 @@
 #include "maintenance/RepairCommands.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
-#include <deque>
+#include <functional>
+#include <map>
 #include <string>
 #include <unordered_map>
 
@@ -31,87 +33,158 @@ wxString Trimmed(wxString text) {
     return text.Trim(true).Trim(false);
 }
 
-// The parents of the units that have any: father and mother, 0 where none.
-class Ancestry {
+// Thrown by the walk when the person has asked it to stop; the command's transaction then undoes all.
+struct Stopped {};
+
+// How often the walk looks for a stop: often enough that the answer comes well within a second.
+constexpr int kStopLookEvery = 4096;
+
+// The own-parent graph of findloops by dense index: each unit's father and mother (-1 where none), its
+// strongly connected component (the units of one loop share one; a unit outside any loop has one of its
+// own) and that component's generation: 0 at the top, one below the lowest of its parents' components.
+//
+// A walk from child c, whose first parent (the father, else the mother) is F and other parent M, visits
+// every ancestor of c once and records each unit it visits that has F as a parent, but for c's own first
+// link. So it records exactly the children of F that are ancestors of c: those in F's component (F reaches
+// them, and c reaches F) and those outside it that M reaches. The graph gives both without walking: the
+// first from the component alone, the second from a search up from M that never goes to a generation at
+// or above F's, since only a unit below F can reach a child of F outside F's component.
+class OwnParentGraph {
 public:
-    struct Parents {
-        int father = 0;
-        int mother = 0;
-    };
-
-    void SetParents(int child, const Parents& parents) { m_parents[child] = parents; }
-    Parents Of(int unit) const {
-        const auto found = m_parents.find(unit);
-        return found == m_parents.end() ? Parents{} : found->second;
+    explicit OwnParentGraph(const std::vector<std::pair<int, std::pair<int, int>>>& parents) {
+        m_ids.reserve(parents.size() * 2);
+        for (const auto& [child, its] : parents) {
+            const int at = Index(child);
+            const int father = its.first != 0 ? Index(its.first) : -1;
+            const int mother = its.second != 0 ? Index(its.second) : -1;
+            m_up[at] = {father, mother};
+        }
+        FindComponents();
+        m_inComponent.resize(m_ids.size());
+        for (int unit = 0; unit < Size(); ++unit)
+            for (int parent : m_up[unit])
+                if (parent >= 0 && m_component[parent] == m_component[unit])
+                    m_inComponent[parent].push_back(unit);
+        m_seen.assign(m_ids.size(), 0);
     }
 
-    // Gives every unit whose ancestry holds no loop its depth: one more than its deepest parent's.
-    // The units left without one have a loop among their ancestors.
-    void MeasureDepths() {
-        std::unordered_map<int, int> pending;
-        std::unordered_map<int, std::vector<int>> children;
-        for (const auto& [child, parents] : m_parents) {
-            for (int parent : {parents.father, parents.mother}) {
-                if (parent == 0)
-                    continue;
-                ++pending[child];
-                children[parent].push_back(child);
-            }
-        }
-        std::unordered_map<int, int> deepest;  // so far, while parents remain to be measured
-        std::deque<int> ready;
-        for (const auto& [parent, kids] : children)
-            if (!pending.count(parent)) {
-                m_depth[parent] = 0;
-                ready.push_back(parent);
-            }
-        while (!ready.empty()) {
-            const int unit = ready.front();
-            ready.pop_front();
-            const auto kids = children.find(unit);
-            if (kids == children.end())
-                continue;
-            const int below = m_depth.at(unit) + 1;
-            for (int child : kids->second) {
-                int& depth = deepest[child];
-                depth = std::max(depth, below);
-                if (--pending[child] == 0) {
-                    m_depth[child] = depth;
-                    ready.push_back(child);
-                }
-            }
-        }
-    }
-    bool HasLoopAbove(int unit) const { return !m_depth.count(unit); }
+    int Size() const { return static_cast<int>(m_ids.size()); }
+    int IndexOf(int unitId) const { return m_index.at(unitId); }
+    int UnitId(int index) const { return m_ids[index]; }
 
-    // Whether `ancestor` stands in the ancestry of `unit`, both in a part without loops: a unit no deeper
-    // than the ancestor cannot descend from it, so the search goes no further there.
-    bool IsAncestor(int ancestor, int unit) {
-        const int floor = m_depth.at(ancestor);
-        ++m_search;
-        std::vector<int> stack{unit};
-        while (!stack.empty()) {
-            const Parents parents = Of(stack.back());
-            stack.pop_back();
-            for (int parent : {parents.father, parents.mother}) {
-                if (parent == ancestor)
-                    return true;
-                if (parent == 0 || m_depth.at(parent) <= floor)
-                    continue;
-                int& seen = m_seen[parent];
-                if (seen != m_search) {
-                    seen = m_search;
+    // The children of `first` that are ancestors of a unit whose parents are `first` and `other` (-1 none),
+    // as unit ids, ascending.
+    std::vector<int> ChildrenMetAgain(int first, int other, const std::function<void()>& look) {
+        std::vector<int> found;
+        for (int child : m_inComponent[first])
+            found.push_back(m_ids[child]);
+        const int floor = m_generation[m_component[first]];
+        if (other >= 0 && m_generation[m_component[other]] > floor) {
+            ++m_search;
+            std::vector<int> stack{other};
+            m_seen[other] = m_search;
+            int steps = 0;
+            while (!stack.empty()) {
+                const int unit = stack.back();
+                stack.pop_back();
+                if (++steps % kStopLookEvery == 0)
+                    look();
+                for (int parent : m_up[unit]) {
+                    if (parent == first && m_component[unit] != m_component[first])
+                        found.push_back(m_ids[unit]);
+                    if (parent < 0 || m_seen[parent] == m_search ||
+                        m_generation[m_component[parent]] <= floor)
+                        continue;
+                    m_seen[parent] = m_search;
                     stack.push_back(parent);
                 }
             }
         }
-        return false;
+        std::sort(found.begin(), found.end());
+        return found;
     }
 
 private:
-    std::unordered_map<int, Parents> m_parents;
-    std::unordered_map<int, int> m_depth;
-    std::unordered_map<int, int> m_seen;
+    int Index(int unitId) {
+        const auto [it, added] = m_index.emplace(unitId, static_cast<int>(m_ids.size()));
+        if (added) {
+            m_ids.push_back(unitId);
+            m_up.push_back({-1, -1});
+        }
+        return it->second;
+    }
+
+    // Tarjan's algorithm with a stack of its own. Components are numbered as they are completed, and a
+    // component is completed only after every one it reaches: so a unit's parents' components all have
+    // numbers no higher than its own, and the generations follow in one pass in that order.
+    void FindComponents() {
+        const int n = Size();
+        std::vector<int> order(n, -1), low(n, 0);
+        std::vector<bool> onStack(n, false);
+        std::vector<int> members;
+        struct Frame {
+            int unit;
+            int next;  // the parent slot to look at next
+        };
+        std::vector<Frame> frames;
+        m_component.assign(n, -1);
+        int counter = 0;
+        for (int root = 0; root < n; ++root) {
+            if (order[root] >= 0)
+                continue;
+            frames.push_back({root, 0});
+            order[root] = low[root] = counter++;
+            members.push_back(root);
+            onStack[root] = true;
+            while (!frames.empty()) {
+                Frame& frame = frames.back();
+                const int unit = frame.unit;
+                if (frame.next < 2) {
+                    const int parent = m_up[unit][frame.next++];
+                    if (parent < 0)
+                        continue;
+                    if (order[parent] < 0) {
+                        order[parent] = low[parent] = counter++;
+                        members.push_back(parent);
+                        onStack[parent] = true;
+                        frames.push_back({parent, 0});
+                    } else if (onStack[parent]) {
+                        low[unit] = std::min(low[unit], order[parent]);
+                    }
+                    continue;
+                }
+                frames.pop_back();
+                if (!frames.empty())
+                    low[frames.back().unit] = std::min(low[frames.back().unit], low[unit]);
+                if (low[unit] != order[unit])
+                    continue;
+                const int component = static_cast<int>(m_generation.size());
+                int generation = 0;
+                size_t first = members.size();
+                while (members[first - 1] != unit)
+                    --first;
+                --first;
+                for (size_t i = first; i < members.size(); ++i) {
+                    m_component[members[i]] = component;
+                    onStack[members[i]] = false;
+                }
+                for (size_t i = first; i < members.size(); ++i)
+                    for (int parent : m_up[members[i]])
+                        if (parent >= 0 && m_component[parent] != component)
+                            generation = std::max(generation, m_generation[m_component[parent]] + 1);
+                m_generation.push_back(generation);
+                members.resize(first);
+            }
+        }
+    }
+
+    std::unordered_map<int, int> m_index;
+    std::vector<int> m_ids;
+    std::vector<std::array<int, 2>> m_up;
+    std::vector<int> m_component;
+    std::vector<int> m_generation;  // by component
+    std::vector<std::vector<int>> m_inComponent;
+    std::vector<int> m_seen;
     int m_search = 0;
 };
 
@@ -126,8 +199,14 @@ bool RepairCommands::Run(const wxString& text, wxString& result) {
     if (m_bEmptyViewFirst)
         PersonSets(m_connection).Empty(m_nViewId);
     if (word == "findloops") {
-        if (!FindLoops(result))
-            return false;  // the transaction rolls back the emptied view
+        try {
+            if (!FindLoops(result))
+                return false;  // the transaction rolls back the emptied view
+        } catch (const Stopped&) {
+            m_foundIds.clear();
+            result = wxString::FromUTF8("findloops avbröts. Ingenting har ändrats.");
+            return true;  // the transaction rolls back the emptied view
+        }
     } else if (word == "trimnames") {
         result = TrimNames();
     } else if (word == "fixgroups") {
@@ -151,12 +230,12 @@ bool RepairCommands::FindLoops(wxString& result) {
     const long long highest = queries.MaxUnitId();
     if (highest < 1)
         return false;
-    std::unordered_map<int, Ancestry::Parents> parents;
+    std::unordered_map<int, std::pair<int, int>> parents;  // the father, the mother
     for (const RepairQueries::ParentLink& link : queries.OwnParentLinks()) {
         if (!FitsUnitId(link.childId) || link.childId > highest || !FitsUnitId(link.parentId))
             continue;
         const int child = static_cast<int>(link.childId);
-        int& slot = link.father ? parents[child].father : parents[child].mother;
+        int& slot = link.father ? parents[child].first : parents[child].second;
         if (slot != 0)
             m_foundIds.push_back(child);
         else
@@ -168,53 +247,30 @@ bool RepairCommands::FindLoops(wxString& result) {
         return true;
     }
 
-    Ancestry ancestry;
-    std::vector<int> children;
-    children.reserve(parents.size());
-    for (const auto& [child, its] : parents) {
-        children.push_back(child);
-        ancestry.SetParents(child, its);
-    }
-    std::sort(children.begin(), children.end());
-    ancestry.MeasureDepths();
-
-    // A walk starts at a child with the mark above all given so far; the first parent visited gets it. A
-    // unit is found when one of its parents carries that mark, i.e. is the first ancestor met again.
-    std::unordered_map<int, long long> marks;
-    long long lastMark = 0;
-    struct Step {
-        int unit;
-        int nextParent;  // 0 the father, 1 the mother, 2 done
+    const auto look = [this] {
+        if (m_stopRequested && m_stopRequested())
+            throw Stopped();
     };
-    std::vector<Step> stack;
-    for (int child : children) {
-        const Ancestry::Parents its = ancestry.Of(child);
-        const int first = its.father != 0 ? its.father : its.mother;
-        const int other = its.father != 0 ? its.mother : 0;
-        if (!ancestry.HasLoopAbove(child) && (other == 0 || !ancestry.IsAncestor(first, other)))
-            continue;
-        const long long walkMark = lastMark + 1;
-        stack.assign(1, Step{child, 0});
-        while (!stack.empty()) {
-            Step& step = stack.back();
-            if (step.nextParent == 2) {
-                stack.pop_back();
-                continue;
-            }
-            const int unit = step.unit;
-            const Ancestry::Parents up = ancestry.Of(unit);
-            const int parent = step.nextParent++ == 0 ? up.father : up.mother;
-            if (parent == 0)
-                continue;
-            long long& mark = marks[parent];
-            if (mark < walkMark) {
-                mark = ++lastMark;
-                stack.push_back(Step{parent, 0});
-            } else if (mark == walkMark) {
-                m_foundIds.push_back(unit);
-            }
-        }
+    look();
+    std::vector<std::pair<int, std::pair<int, int>>> links(parents.begin(), parents.end());
+    // The walks go in the order of the children's ids; the findings of each walk in the order of theirs.
+    std::sort(links.begin(), links.end());
+    OwnParentGraph graph(links);
+    // Brothers and sisters have the same findings: a couple is searched for once.
+    std::map<std::pair<int, int>, std::vector<int>> byCouple;
+    int walks = 0;
+    for (const auto& [child, its] : links) {
+        if (++walks % kStopLookEvery == 0)
+            look();
+        const int first = graph.IndexOf(its.first != 0 ? its.first : its.second);
+        const int other = its.first != 0 && its.second != 0 ? graph.IndexOf(its.second) : -1;
+        auto known = byCouple.find({first, other});
+        if (known == byCouple.end())
+            known = byCouple.emplace(std::make_pair(first, other), graph.ChildrenMetAgain(first, other, look))
+                        .first;
+        m_foundIds.insert(m_foundIds.end(), known->second.begin(), known->second.end());
     }
+    look();
     result = pf::LoadResourceString(m_foundIds.empty() ? IDS_NO_FAULTS : IDS_LOOPS_FOUND);
     return true;
 }

@@ -10,11 +10,12 @@
 // emptying of the view ("Töm vyn först") included: a database error undoes the command and reaches the
 // caller.
 //
-// findloops keeps the walk's marks and findings by unit id in maps, so memory follows the number of units
-// and not the highest id, and walks with a stack of its own, so a long chain cannot exhaust the thread's.
-// A walk's findings depend only on that walk (every walk's marks lie above all earlier ones), so a walk
-// that cannot find anything is skipped: in an ancestry without loops a walk finds someone only when the
-// child's first parent is also an ancestor of its other parent.
+// findloops finds what the walk up each child's ancestry would find without walking it again for every
+// child, which grows with the square of a loop's length: it finds the loops (the strongly connected parts
+// of the own-parent graph) once, and searches up from a child's other parent only as far as the generation
+// of its first. Memory follows the number of units, not the highest id, and no search uses the thread's
+// stack. The stop check is asked every few thousand steps; a stop ends the command with nothing changed.
+#include <functional>
 #include <vector>
 #include <wx/string.h>
 
@@ -33,6 +34,8 @@ public:
 
     int m_nViewId = 0;
     bool m_bEmptyViewFirst = false;
+    // True once the person has asked the running command to stop (none: never).
+    std::function<bool()> m_stopRequested;
     // The persons found by the last command, in the order found; a person may be there more than once.
     std::vector<int> m_foundIds;
 

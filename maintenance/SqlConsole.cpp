@@ -13,6 +13,7 @@
 #include "family/FamilyTables.h"
 #include "family/PersonSets.h"
 #include "family/ReadTransaction.h"
+#include "maintenance/ExportTarget.h"
 #include "maintenance/RepairCommands.h"
 #include "platform/StringTable.h"
 #include "platform/db/ConsoleStatement.h"
@@ -38,14 +39,17 @@ constexpr size_t kFirstWordLimit = 31;
 // "pelloran" and the character after it come before the command word.
 constexpr size_t kKeywordLength = 9;
 
-// Runs the work on the runner, with the statement's stop check wired to the runner's Avbryt for its length;
-// a database error is kept for the user-interface thread to show.
+// Runs the work on the runner, with the statement's stop check (or `stopCheck`) wired to the runner's Avbryt
+// for its length; a database error is kept for the user-interface thread to show.
 std::optional<db::DbError> RunGuarded(const SqlConsole::JobRunner& runJob, db::ConsoleStatement* statement,
-                                      const std::function<void()>& work) {
+                                      const std::function<void()>& work,
+                                      SqlConsole::StopCheck* stopCheck = nullptr) {
     std::optional<db::DbError> error;
     runJob([&](const SqlConsole::StopCheck& stopRequested) {
         if (statement)
             statement->SetStopCheck(stopRequested);
+        if (stopCheck)
+            *stopCheck = stopRequested;
         try {
             work();
         } catch (const db::DbError& e) {
@@ -53,6 +57,8 @@ std::optional<db::DbError> RunGuarded(const SqlConsole::JobRunner& runJob, db::C
         }
         if (statement)
             statement->SetStopCheck({});
+        if (stopCheck)
+            *stopCheck = nullptr;
     });
     return error;
 }
@@ -175,8 +181,8 @@ bool SqlConsole::RunBuiltInCommand(const wxString& word, wxString& result) {
     repairs.m_nViewId = m_nViewId;
     repairs.m_bEmptyViewFirst = m_bEmptyViewFirst;
     std::optional<bool> ran;
-    const std::optional<db::DbError> error =
-        RunGuarded(m_runJob, nullptr, [&] { ran = repairs.Run(word, result); });
+    const std::optional<db::DbError> error = RunGuarded(
+        m_runJob, nullptr, [&] { ran = repairs.Run(word, result); }, &repairs.m_stopRequested);
     if (error) {
         ShowComError(*error, wxString(), wxString());
         result.clear();
@@ -235,6 +241,10 @@ wxString SqlConsole::RunSelectAsText(db::ConsoleStatement& statement) {
                                    ZFileDialog::kHideReadOnly | ZFileDialog::kOverwritePrompt,
                                    pf::LoadResourceString(IDS_TEXT_FILTER));
                 if (dialog.DoModal() == wxID_OK) {
+                    if (!AcceptExportTarget(dialog.GetPathName())) {
+                        fileRefused = true;
+                        return;
+                    }
                     if (!file.OpenWrite(dialog.GetPathName(), charset)) {
                         ui::Message(file.GetErrorText(), ui::Buttons::Ok, ui::Icon::Error);
                         fileRefused = true;

@@ -85,6 +85,53 @@ wxString Text(const std::string& utf8) {
     return wxString::FromUTF8(utf8);
 }
 
+// The reasons a person can act on, in the program's words (a full disk above all); the rarer ones in the
+// system's.
+wxString Reason(int error) {
+    const char* text = nullptr;
+    switch (error) {
+        case ENOSPC:
+            text = "Disken är full";
+            break;
+        case EDQUOT:
+            text = "Diskkvoten är slut";
+            break;
+        case EACCES:
+        case EPERM:
+            text = "Åtkomst nekas";
+            break;
+        case EROFS:
+            text = "Filsystemet är skrivskyddat";
+            break;
+        case EIO:
+            text = "Ett läs- eller skrivfel på enheten";
+            break;
+        case ENOENT:
+            text = "Mappen finns inte";
+            break;
+        case EISDIR:
+            text = "Namnet är en mapp";
+            break;
+        case ENAMETOOLONG:
+            text = "Namnet är för långt";
+            break;
+        case EFBIG:
+            text = "Filen blir för stor";
+            break;
+        default:
+            return SystemErrorText(error);
+    }
+    return wxString::FromUTF8(text);
+}
+
+wxString CannotWrite(const wxString& target) {
+    return wxString::Format(wxString::FromUTF8("Filen %s kunde inte skrivas"), target);
+}
+
+wxString NotOpen(const wxString& target) {
+    return CannotWrite(target) + wxString::FromUTF8(". Filen är inte öppen.");
+}
+
 std::string FolderOf(const std::string& path) {
     const std::string::size_type slash = path.rfind('/');
     return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
@@ -139,7 +186,7 @@ AtomicFile::~AtomicFile() {
 
 bool AtomicFile::Fail(const wxString& what, int error) {
     if (m_error.empty()) {
-        m_error = what + ": " + SystemErrorText(error);
+        m_error = what + ". " + Reason(error) + ".";
         m_errno = error;
     }
     return false;
@@ -158,11 +205,13 @@ bool AtomicFile::Open() {
         return Fail(m_target, EISDIR);
     struct stat st;
     if (::stat(folder.c_str(), &st) != 0)
-        return Fail("The folder " + Text(folder) + " cannot be used", errno);
+        return Fail(wxString::Format(wxString::FromUTF8("Mappen %s kan inte användas"), Text(folder)), errno);
     std::string tmpl = (folder == "/" ? std::string() : folder) + "/." + name + ".XXXXXX" + kTemporarySuffix;
     const int made = ::mkostemps(tmpl.data(), 4, O_CLOEXEC);
     if (made < 0)
-        return Fail("A temporary file cannot be created in " + Text(folder), errno);
+        return Fail(wxString::Format(wxString::FromUTF8("En tillfällig fil kan inte skapas i mappen %s"),
+                                     Text(folder)),
+                    errno);
     m_fd = made;
     m_tempPath = Text(tmpl);
     return true;
@@ -172,7 +221,7 @@ bool AtomicFile::Write(const void* data, size_t size) {
     if (!m_error.empty())
         return false;
     if (m_fd < 0) {
-        m_error = "Cannot write " + m_target + ": the file is not open";
+        m_error = NotOpen(m_target);
         return false;
     }
     const char* p = static_cast<const char*>(data);
@@ -181,7 +230,7 @@ bool AtomicFile::Write(const void* data, size_t size) {
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return Fail("Cannot write " + m_target, errno);
+            return Fail(CannotWrite(m_target), errno);
         }
         p += n;
         size -= static_cast<size_t>(n);
@@ -196,7 +245,7 @@ bool AtomicFile::HandOver() {
     m_fd = -1;
     // A close can report a write that failed on the way to the disk (NFS, quotas).
     if (::close(fd) != 0)
-        return Fail("Cannot write " + m_target, errno);
+        return Fail(CannotWrite(m_target), errno);
     return m_error.empty();
 }
 
@@ -212,7 +261,7 @@ bool AtomicFile::Commit() {
     m_writeback.reset();
     if (m_tempPath.empty()) {
         if (m_error.empty())
-            m_error = "Cannot write " + m_target + ": the file is not open";
+            m_error = NotOpen(m_target);
         return false;
     }
     // A write that failed earlier must not be committed as if the file were complete.
@@ -225,25 +274,25 @@ bool AtomicFile::Commit() {
     if (m_fd < 0) {
         m_fd = ::open(temp.c_str(), O_RDWR | O_CLOEXEC);
         if (m_fd < 0) {
-            Fail("Cannot write " + m_target, errno);
+            Fail(CannotWrite(m_target), errno);
             Discard();
             return false;
         }
     }
     if (::fchmod(m_fd, ModeFor(target)) != 0 || ::fsync(m_fd) != 0) {
-        Fail("Cannot write " + m_target, errno);
+        Fail(CannotWrite(m_target), errno);
         Discard();
         return false;
     }
     const int fd = m_fd;
     m_fd = -1;
     if (::close(fd) != 0) {
-        Fail("Cannot write " + m_target, errno);
+        Fail(CannotWrite(m_target), errno);
         Discard();
         return false;
     }
     if (::rename(temp.c_str(), target.c_str()) != 0) {
-        Fail("Cannot replace " + m_target, errno);
+        Fail(wxString::Format(wxString::FromUTF8("Filen %s kunde inte ersättas"), m_target), errno);
         Discard();
         return false;
     }
@@ -291,7 +340,7 @@ bool ReplaceFileWith(const wxString& path, const std::function<bool(const wxStri
     }
     if (!produce(file.TempPath())) {
         if (error)
-            *error = "Cannot write " + path;
+            *error = CannotWrite(path);
         return false;
     }
     if (!file.Commit()) {

@@ -168,6 +168,9 @@ const pf::StringTableEntry kStrings[] = {
     {33491, "Id-koden \"%s\" blir längre än %d tecken. Inga id-koder har skapats."},
     // The population-register file's header line.
     {32909, "Rad\tRefn\tFödd\tDöd\tNamn"},
+    // The inflection file's reading: its progress dialog's title and line.
+    {33560, "Böjningsfilen läses in"},
+    {33561, "Rad %d  %s"},
 
     // Person editor: the save of a record whose row is gone, the date-qualifier list and the words between
     // the two dates of a range, and the answers of the relation checks (40051, 40055 and 40056 are

@@ -58,6 +58,25 @@ TEST(RepoRunningDialog, ShowsTheJobAndClosesWhenItHasFinished) {
         EXPECT_EQ(dialog.ShowModal(), wxID_OK);
     }
     {
+        // A line longer than the edit widens it, within the screen: none of it is cut.
+        RepoThread job;
+        job.m_pLock = &lock;
+        job.m_strText = wxString::FromUTF8("Kommandot körs. Avbryt stoppar det och ångrar dess ändringar.");
+        RepoRunning dialog(32919, nullptr);
+        dialog.m_pJob = &job;
+        dialog.m_strLineFormat = "%s";
+        ASSERT_TRUE(dialog.CreateFromResource());
+        auto* line = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(RepoRunning::IDC_LINE));
+        ASSERT_NE(line, nullptr);
+        ASSERT_LT(line->GetSize().x, line->GetTextExtent(job.m_strText).x);
+        dialog.PollProgress();
+        EXPECT_GT(line->GetSize().x, line->GetTextExtent(job.m_strText).x);
+        const int wide = line->GetSize().x;
+        job.m_strText = "Kort";
+        dialog.PollProgress();
+        EXPECT_EQ(line->GetSize().x, wide);
+    }
+    {
         // A worker that throws still closes the dialog; its message was shown first.
         script->ExpectMessage(ui::Answer::Ok, "trasig");
         RepoThread job;

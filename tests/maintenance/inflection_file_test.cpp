@@ -5,8 +5,10 @@
 #include <fstream>
 
 #include "maintenance/AuxRules.h"
+#include "maintenance/TabbedText.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
+#include "tests/common/RecordingProgress.h"
 #include "tests/common/TestSupport.h"
 #include "tests/maintenance/MaintenanceFixture.h"
 
@@ -180,6 +182,128 @@ TEST_F(InflectionFile, ReplacingReadsUtf16AndChangesNothingOnAFailure) {
     EXPECT_FALSE(ReadInflectionFile(c, file, InflectionImport::ReplaceAll, "SE"));
     EXPECT_FALSE(c.InTransaction());
     EXPECT_EQ(Sqlite3(path, ".dump conversions"), before);
+    testing_support::ExpectScriptFinished(script.Script());
+}
+
+TEST(TabbedText, CellsReadBackAsTheyWereWritten) {
+    const std::vector<std::vector<std::string>> lines = {
+        {"Pla\tce", "1", "\"Vasa\"", "a \"b\" c", ""},
+        {"\"", "\"\"", "\t", "", "x"},
+        {"Kemi", "Kemin"},
+    };
+    for (const auto& cells : lines) {
+        wxString line;
+        for (size_t i = 0; i < cells.size(); ++i)
+            line += (i > 0 ? "\t" : "") + QuoteTabbedCell(wxString::FromUTF8(cells[i]));
+        const wxArrayString read = SplitTabbedLine(line);
+        ASSERT_EQ(read.size(), cells.size()) << line;
+        for (size_t i = 0; i < cells.size(); ++i)
+            EXPECT_EQ(read[i].utf8_string(), cells[i]) << line;
+    }
+    // What a person or an older file writes: enclosing quotes go, anything else stays as it is.
+    const struct {
+        const char* line;
+        std::vector<std::string> cells;
+    } typed[] = {
+        {"\"Åbo\"\t1", {"Åbo", "1"}},
+        {"\"abc\tx", {"\"abc", "x"}},
+        {"\"a\"b\"\ty", {"a\"b", "y"}},
+        {"\"\"\"", {"\""}},
+        {"", {""}},
+    };
+    for (const auto& t : typed) {
+        const wxArrayString read = SplitTabbedLine(wxString::FromUTF8(t.line));
+        EXPECT_EQ(std::vector<std::string>(read.begin(), read.end()), t.cells) << t.line;
+    }
+}
+
+TEST_F(InflectionFile, AFileTheProgramWroteReadsBackTheSame) {
+    c.Execute("DELETE FROM Notices");
+    c.Execute("DELETE FROM Relations");
+    c.Execute("DELETE FROM conversions");
+    c.Execute(
+        "INSERT INTO Notices (UnitId, Tag, Place) VALUES (1, 'BIRT', 'Ny' || char(9) || 'by'), "
+        "(1, 'DEAT', '\"Gamla\" stan'), (2, 'BIRT', 'Rad' || char(10) || 'byte'), (2, 'DEAT', 'Kemi')");
+    c.Execute(
+        "INSERT INTO conversions (Language, FromText, Rule, ToText) VALUES "
+        "('SE', 'Ny' || char(9) || 'by', 'GEN', 'Ny' || char(9) || 'bys'), ('SE', 'Kemi', NULL, 'Kemi')");
+    TabbedFileCount count;
+    ASSERT_TRUE(WriteInflectionFile(c, file, "SE", Lines({"Notices\tBIRT\tINDI\tGEN\tFödd"}), 0, 2, &count));
+    EXPECT_EQ(count.written, 3);
+    EXPECT_EQ(count.leftOut, 1);
+    EXPECT_EQ(testing_support::ReadFileBytes(file),
+              "\xEF\xBB\xBFPlace\tCount\tSE\tGEN\tOWN\n"
+              "\"\"\"Gamla\"\" stan\"\t1\t\t\t\n"
+              "Kemi\t1\tKemi\t\t\n"
+              "\"Ny\tby\"\t1\t\t\"Ny\tbys\"\t\n");
+    const std::string forms = Forms();
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(ReadInflectionFile(c, file, InflectionImport::Update, "SE"));
+        EXPECT_EQ(Forms(), forms);
+    }
+    testing_support::ExpectScriptFinished(script.Script());
+}
+
+TEST_F(InflectionFile, RefusedFilesChangeNothingAndSayTheLine) {
+    const std::string before = Sqlite3(path, ".dump conversions");
+    const struct {
+        std::string bytes;
+        const char* said;
+    } cases[] = {
+        {"Place\tCount\tSE\nKemi\t1\tKemi\nVasa\t1\t" + std::string((1 << 20) + 10, 'v') + "\n",
+         "Rad 3 i filen"},
+        {"Place\tCount\t\tGEN\nKemi\t1\tKemi\tKemin\n", "Rad 1 i filen"},
+        {"Place\tCount\tSE\tGEN\nKemi\t1\tKemi\t" + std::string(51, 'n') + "\n", "Rad 2 i filen"},
+    };
+    for (const auto& test : cases) {
+        WriteBytes(file, test.bytes);
+        for (const InflectionImport mode : {InflectionImport::Update, InflectionImport::ReplaceAll}) {
+            script->ExpectMessage(ui::Answer::Ok, test.said);
+            EXPECT_FALSE(ReadInflectionFile(c, file, mode, "SE")) << test.said;
+            EXPECT_EQ(Sqlite3(path, ".dump conversions"), before) << test.said;
+        }
+    }
+    testing_support::ExpectScriptFinished(script.Script());
+}
+
+TEST_F(InflectionFile, AFormGivenTwiceIsStoredOnce) {
+    WriteBytes(file, "Place\tCount\tSE\tGEN\tGEN\nKemi\t1\tKemi\tKemis\tKemin\nKEMI\t1\tKemi stad\n");
+    for (int round = 0; round < 2; ++round)
+        ASSERT_TRUE(ReadInflectionFile(c, file, InflectionImport::Update, "SE"));
+    EXPECT_EQ(Sqlite3(path,
+                      "SELECT FromText, ifnull(Rule, '-'), ToText FROM conversions WHERE FromText = "
+                      "'Kemi' ORDER BY Rule"),
+              "KEMI|-|Kemi stad\nKemi|GEN|Kemin");
+}
+
+TEST_F(InflectionFile, ReadingReportsItsProgressAndAStopChangesNothing) {
+    std::string bytes = "Place\tCount\tSE\n";
+    for (int n = 0; n < 3000; ++n)
+        bytes += "Ort" + std::to_string(n) + "\t1\tOrt " + std::to_string(n) + "\n";
+    WriteBytes(file, bytes);
+    const std::string before = Sqlite3(path, ".dump conversions");
+    {
+        testing_support::RecordingProgress progress;
+        progress.stopWhen = [&progress] { return progress.positions.size() >= 3; };
+        InflectionFileRead read(c, file, InflectionImport::ReplaceAll, "SE");
+        EXPECT_EQ(read.Read(&progress), InflectionFileRead::Outcome::Cancelled);
+        EXPECT_FALSE(c.InTransaction());
+        EXPECT_EQ(Sqlite3(path, ".dump conversions"), before);
+        script->ExpectMessage(ui::Answer::Ok, "avbröts");
+        read.ShowOutcome();
+    }
+    testing_support::RecordingProgress progress;
+    InflectionFileRead read(c, file, InflectionImport::ReplaceAll, "SE");
+    EXPECT_EQ(read.Read(&progress), InflectionFileRead::Outcome::Read);
+    EXPECT_EQ(read.m_nLines, 3000);
+    EXPECT_EQ(read.m_nForms, 3000);
+    ASSERT_FALSE(progress.steps.empty());
+    EXPECT_EQ(progress.steps.back().percent, 100);
+    EXPECT_GT(progress.steps.front().percent, 0);
+    EXPECT_LT(progress.steps.front().percent, 100);
+    EXPECT_EQ(Sqlite3(path, "SELECT count(*) FROM conversions WHERE Language = 'SE'"), "3000");
+    script->ExpectMessage(ui::Answer::Ok, "3000 böjningar från 3000 rader");
+    read.ShowOutcome();
     testing_support::ExpectScriptFinished(script.Script());
 }
 

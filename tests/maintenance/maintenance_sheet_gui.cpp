@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <thread>
+#include <unistd.h>
 #include <wx/button.h>
 #include <wx/combobox.h>
 #include <wx/gauge.h>
@@ -204,10 +205,16 @@ TEST_F(MaintenanceSheet, ApplyOrdersTheNoticesOnlyFromItsPage) {
     Maintain(2, [this](ui::PropertySheet& sheet) {
         auto& page = PageOf<CAuxOrderNotices>(sheet);
         auto* all = page.Control<wxListBox>(CAuxOrderNotices::IDC_ALL);
-        all->SetSelection(all->FindString(wxString::FromUTF8("Född")));
+        const int row = all->FindString(wxString::FromUTF8("Född"));
+        const wxString next = all->GetString(row + 1);
+        all->SetSelection(row);
         testing_support::ClickButton(page, CAuxOrderNotices::IDC_ADD);
         EXPECT_EQ(page.Control<wxListBox>(CAuxOrderNotices::IDC_CHOSEN)->GetCount(), 2u);
+        // The list keeps its place: the tag after the one moved stands where it stood, chosen for the next.
+        EXPECT_EQ(all->GetSelection(), row);
+        EXPECT_EQ(all->GetString(row), next);
         script->ExpectModal(wxID_OK, "249");
+        script->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8("3 personer gicks igenom och hos 3 av dem"));
         EXPECT_TRUE(sheet.PressApply());
     });
     wxArrayString order;
@@ -227,7 +234,9 @@ TEST_F(MaintenanceSheet, DatabaseErrorsAreShownOnce) {
     doc->GetConnection()->Execute(
         "CREATE TEMP TRIGGER refuse_third BEFORE UPDATE OF NoticeRow ON Notices WHEN new.NoticeId = 7 "
         "BEGIN SELECT RAISE(ABORT, 'stopp i enhet 3'); END");
-    script->ExpectMessage(ui::Answer::Ok, "stopp i enhet 3");
+    script->ExpectMessage(ui::Answer::Ok,
+                          wxString::FromUTF8("stoppades av ett fel efter 2 av 3 personer. Hos 2 av "
+                                             "dem fick notiserna en ny ordning"));
     Maintain(
         2,
         [this](ui::PropertySheet& sheet) {
@@ -314,12 +323,17 @@ TEST_F(MaintenanceSheet, OrderingTheChildrenClosesTheSheetOnceDone) {
         EXPECT_EQ(sheet.GetReturnCode(), 0);  // still open
         EXPECT_EQ(rows(), "10=1 11=2");
         c.Execute("DROP TRIGGER refuse");
+        // Without a view the "Datum" buttons say what they need.
+        script->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8("Välj först i listan Vy"));
+        testing_support::ClickButton(page, CAuxOrderChildren::IDC_DATES_KNOWN);
         // "Datum saknas" fills the chosen view.
         auto* combo = page.Control<wxComboBox>(CAuxAbstract::IDC_VIEW);
         combo->SetSelection(1);
         page.OnSelChangeView();
+        script->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8("Vyn \"Fem\" har nu 1 personer"));
         testing_support::ClickButton(page, CAuxOrderChildren::IDC_DATES_MISSING);
         EXPECT_EQ(maintenance_test::Sqlite3(path, "SELECT UnitId FROM ViewUnits WHERE ViewId = 5"), "1");
+        script->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8("2 barn fick en ny plats"));
         testing_support::ClickButton(page, CAuxOrderChildren::IDC_ORDER);
         EXPECT_EQ(sheet.GetReturnCode(), wxID_OK);
     });
@@ -396,25 +410,39 @@ TEST_F(MaintenanceSheet, TheFilePagesAskForTheirFilesAndWriteThem) {
     c.Execute("UPDATE Units SET FirstDate = '19000101', FirstTag = 'BIRT' WHERE UnitId = 1");
     c.Execute("UPDATE Notices SET Place = 'Kemi' WHERE NoticeId = 1");
     const wxString live = home.File("levande.txt"), places = home.File("orter.txt");
+    // The open database is refused by both, also by another name.
+    const wxString link = home.File("ett/databas.txt");
+    ASSERT_EQ(symlink(path.utf8_str(), link.utf8_str()), 0);
+    script->ExpectFile(testing_support::Chosen(path));
+    script->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8("är öppen i programmet"));
+    script->ExpectFile(testing_support::Chosen(link));
+    script->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8("är öppen i programmet"));
     script->ExpectFile(testing_support::Chosen(live));
+    script->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8("skrevs med 1 personer"));
     script->ExpectFile(testing_support::Chosen(places));
+    script->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8("skrevs med 1 orter"));
     script->ExpectFile(testing_support::Chosen(places));
+    script->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8("1 böjningar från 1 rader"));
     Maintain(5, [&](ui::PropertySheet& sheet) {
         testing_support::ClickButton(PageOf<CAuxVRK>(sheet), CAuxVRK::IDC_CREATE);
         auto& rules = PageOf<CAuxRules>(sheet);
         testing_support::ClickButton(rules, CAuxRules::IDC_CREATE);
+        testing_support::ClickButton(PageOf<CAuxVRK>(sheet), CAuxVRK::IDC_CREATE);
+        testing_support::ClickButton(rules, CAuxRules::IDC_CREATE);
         std::ofstream(places.utf8_string(), std::ios::binary) << "Place\tCount\tSE\nKemi\t1\tKemi stad\n";
+        script->ExpectModal(wxID_OK, "223");  // the reading's progress
         testing_support::ClickButton(rules, CAuxRules::IDC_UPDATE);
     });
+    EXPECT_EQ(maintenance_test::Sqlite3(path, "SELECT count(*) FROM Units"), "3");
     EXPECT_EQ(testing_support::ReadFileBytes(live).substr(0, 3), "Rad");
     EXPECT_NE(testing_support::ReadFileBytes(live).find("\r\n1\t\t19000101\t\tBerg, Anna\r\n"),
               std::string::npos);
     EXPECT_EQ(maintenance_test::Sqlite3(path, "SELECT Language, FromText, ToText FROM conversions"),
               "SE|Kemi|Kemi stad");
     const std::vector<ui::FileRequest> asked = script->FileRequests();
-    ASSERT_EQ(asked.size(), 3u);
-    EXPECT_TRUE(asked[0].save && asked[0].overwritePrompt && asked[1].save);
-    EXPECT_TRUE(!asked[2].save && asked[2].mustExist);
+    ASSERT_EQ(asked.size(), 5u);
+    EXPECT_TRUE(asked[2].save && asked[2].overwritePrompt && asked[3].save);
+    EXPECT_TRUE(!asked[4].save && asked[4].mustExist);
     for (const ui::FileRequest& request : asked) {
         EXPECT_EQ(request.defaultExtension, "txt");
         EXPECT_TRUE(request.wildcard.Contains("*.txt"));

@@ -109,6 +109,8 @@ TEST_F(NoticeOrdering, CancelFinishesTheUnitInWorkAndTouchesNoMore) {
     EXPECT_EQ(job.m_nDone, 3);
     EXPECT_FALSE(job.m_error);
     EXPECT_EQ(NoticeRows(path), (Rows{kReordered, kReordered, kReordered, kAsMade, kAsMade}));
+    EXPECT_TRUE(job.Summary().Contains(wxString::FromUTF8("avbröts efter 3 av 5 personer. Hos 3 av dem")))
+        << job.Summary();
 }
 
 TEST_F(NoticeOrdering, ADatabaseErrorLeavesTheFailedUnitAsItWas) {
@@ -123,6 +125,28 @@ TEST_F(NoticeOrdering, ADatabaseErrorLeavesTheFailedUnitAsItWas) {
     EXPECT_TRUE(job.m_error->Message().Contains("stopp i enhet 3"));
     EXPECT_EQ(job.m_nDone, 2);
     EXPECT_EQ(NoticeRows(path), (Rows{kReordered, kReordered, kAsMade, kAsMade, kAsMade}));
+    EXPECT_TRUE(job.Summary().Contains(wxString::FromUTF8("fel efter 2 av 5 personer. Hos 2 av dem")))
+        << job.Summary();
+}
+
+TEST_F(NoticeOrdering, ABatchWhoseCommitFailsIsNotCountedAsKept) {
+    maintenance_test::AddPersonsOutOfOrder(c, 5);
+    // A write the commit refuses (a deferred foreign key broken by unit 4's renumbering), as a full disk
+    // refuses the commit of the last batch: every unit of that batch is as it was.
+    c.Execute("PRAGMA foreign_keys = ON");
+    c.Execute("CREATE TEMP TABLE wanted (id INTEGER PRIMARY KEY)");
+    c.Execute("CREATE TEMP TABLE pointing (id INTEGER REFERENCES wanted (id) DEFERRABLE INITIALLY DEFERRED)");
+    c.Execute(
+        "CREATE TEMP TRIGGER break_at_commit AFTER UPDATE OF NoticeRow ON Notices WHEN new.NoticeId = 11 "
+        "BEGIN INSERT INTO pointing VALUES (99); END");
+    CAuxOrderThread job;
+    Run(job, 0);
+    ASSERT_TRUE(job.m_error);
+    EXPECT_EQ(job.m_nDone, 5);
+    EXPECT_EQ(job.m_nKept, 0);
+    EXPECT_EQ(NoticeRows(path), (Rows(5, kAsMade)));
+    EXPECT_TRUE(job.Summary().Contains(wxString::FromUTF8("efter 0 av 5 personer. Hos 0 av dem")))
+        << job.Summary();
 }
 
 TEST_F(NoticeOrdering, ARunWithoutAConnectionEndsAtOnce) {

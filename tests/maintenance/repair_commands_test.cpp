@@ -1,6 +1,10 @@
 // The built-in repair commands on real family files: what each finds and changes, what it puts into the
 // view, and what it leaves alone. Read back with the sqlite3 tool.
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <random>
 
 #include "maintenance/RepairCommands.h"
 #include "platform/db/Connection.h"
@@ -122,6 +126,94 @@ TEST_F(RepairCommandsTest, FindLoopsWalksALongChainWithoutTheThreadsStack) {
     EXPECT_EQ(View(), std::to_string(n + 2));
 }
 
+// The walk as the command was first made: for each child in id order, up its ancestry with marks that are
+// never reset, recording a unit when one of its parents carries the walk's first mark.
+std::vector<int> WalkedFindings(const std::map<int, std::pair<int, int>>& parents) {
+    std::map<int, long long> marks;
+    long long lastMark = 0;
+    std::vector<int> found;
+    std::function<void(int, long long)> visit = [&](int unit, long long walkMark) {
+        const auto its = parents.find(unit);
+        if (its == parents.end())
+            return;
+        for (int parent : {its->second.first, its->second.second}) {
+            if (parent == 0)
+                continue;
+            long long& mark = marks[parent];
+            if (mark < walkMark) {
+                mark = ++lastMark;
+                visit(parent, walkMark);
+            } else if (mark == walkMark) {
+                found.push_back(unit);
+            }
+        }
+    };
+    for (const auto& [child, its] : parents)
+        visit(child, lastMark + 1);
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+TEST_F(RepairCommandsTest, FindLoopsFindsWhatTheWalkFinds) {
+    std::mt19937 random(67);
+    for (int round = 0; round < 100; ++round) {
+        c.Execute("BEGIN");
+        c.Execute("DELETE FROM Units");
+        c.Execute("DELETE FROM Relations");
+        const int units = 2 + static_cast<int>(random() % 11);
+        for (int id = 1; id <= units; ++id)
+            Person(id, id % 2 ? "M" : "F");
+        std::map<int, std::pair<int, int>> parents;
+        for (int child = 1; child <= units; ++child) {
+            for (int slot = 0; slot < 2; ++slot) {
+                if (random() % 3 == 0)
+                    continue;
+                // A father is odd, a mother even; a loop or a unit its own parent is allowed.
+                int parent = 1 + static_cast<int>(random() % units);
+                if (parent % 2 != (slot == 0 ? 1 : 0))
+                    parent = parent == units ? parent - 1 : parent + 1;
+                (slot == 0 ? parents[child].first : parents[child].second) = parent;
+                Parent(child, parent);
+            }
+        }
+        c.Execute("COMMIT");
+        const std::vector<int> expected = WalkedFindings(parents);
+        EXPECT_EQ(Run("findloops"), expected.empty()
+                                        ? "Inga fel hittades"
+                                        : wxString::FromUTF8("Pesoner i vyn har förfäder som barn"))
+            << round;
+        std::vector<int> found = repairs.m_foundIds;
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found, expected) << round;
+    }
+}
+
+TEST_F(RepairCommandsTest, FindLoopsWalksALongLoopOnceAndStopsWhenAsked) {
+    // Units 1 to n, each the son of the next, and n the son of 1: every one is his own ancestor.
+    const long long n = 200000;
+    c.Execute("BEGIN");
+    c.Execute(
+        "WITH RECURSIVE k(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM k WHERE x < ?) "
+        "INSERT INTO Units (UnitId, Tag, Sex) SELECT x, 'INDI', 'M' FROM k",
+        {db::Value(n)});
+    c.Execute(
+        "WITH RECURSIVE k(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM k WHERE x < ?) "
+        "INSERT INTO Relations (Tag, UnitIdA, UnitIdB) SELECT 'CHIL', x, x % ? + 1 FROM k",
+        {db::Value(n), db::Value(n)});
+    c.Execute("COMMIT");
+    EXPECT_EQ(Run("findloops"), wxString::FromUTF8("Pesoner i vyn har förfäder som barn"));
+    EXPECT_EQ(static_cast<long long>(repairs.m_foundIds.size()), n);
+    EXPECT_EQ(Sqlite3(path, "SELECT count(*) FROM ViewUnits WHERE ViewId = 7"), std::to_string(n));
+
+    // Avbryt: the command ends at once with the view as it was, emptied first or not.
+    int looks = 0;
+    repairs.m_stopRequested = [&looks] { return ++looks > 3; };
+    EXPECT_EQ(Run("findloops"), wxString::FromUTF8("findloops avbröts. Ingenting har ändrats."));
+    EXPECT_EQ(looks, 4);
+    EXPECT_EQ(Sqlite3(path, "SELECT count(*) FROM ViewUnits WHERE ViewId = 7"), std::to_string(n));
+    EXPECT_FALSE(c.InTransaction());
+}
+
 TEST_F(RepairCommandsTest, TrimNamesTrimsUnitsAndNameNotices) {
     c.Execute(
         "INSERT INTO Units (UnitId, Tag, Givenname, Surname, Prefix) VALUES (1, 'INDI', ' Anna ', 'Berg', ' "
@@ -144,6 +236,12 @@ TEST_F(RepairCommandsTest, FixGroupsCountsEachStep) {
     EXPECT_EQ(
         Run("fixgroups"),
         "0 groups deleted  and deleted 0 groupids from units \r\n updated 0 sourceid's from 0 to null \r\n");
+    // Units without a group in a database without groups: nothing to change, and nothing said changed.
+    c.Execute("INSERT INTO Units (UnitId, Tag) VALUES (7, 'INDI'), (8, 'INDI')");
+    EXPECT_EQ(
+        Run("fixgroups"),
+        "0 groups deleted  and deleted 0 groupids from units \r\n updated 0 sourceid's from 0 to null \r\n");
+    c.Execute("DELETE FROM Units");
     c.Execute("INSERT INTO Groups (GroupId, Description) VALUES (1, 'Används'), (2, 'Oanvänd')");
     c.Execute(
         "INSERT INTO Units (UnitId, Tag, GroupId, SourceId) VALUES (1, 'INDI', 1, 0), (2, 'INDI', 5, NULL), "

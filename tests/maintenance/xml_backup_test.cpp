@@ -230,7 +230,7 @@ TEST_F(XmlBackupTest, FullDiskKeepsTheEarlierBackup) {
         disk.Fill(8 << 10);
         XmlBackup backup(c);
         EXPECT_EQ(backup.Backup(file, compress, nullptr), XmlBackup::Outcome::WriteError);
-        EXPECT_NE(backup.GetWriteError().Find("No space left on device"), wxNOT_FOUND)
+        EXPECT_NE(backup.GetWriteError().Find(wxString::FromUTF8("Disken är full")), wxNOT_FOUND)
             << backup.GetWriteError();
         EXPECT_EQ(testing_support::ReadFileBytes(file), "earlier");
         EXPECT_EQ(disk.Names(), compress ? "b.xml,b.xml.gz" : "b.xml");

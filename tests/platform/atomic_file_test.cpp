@@ -276,7 +276,7 @@ TEST(AtomicFileFullDisk, TheOldFileStaysAndTheReasonIsGiven) {
 
     wxString error;
     EXPECT_FALSE(pf::WriteFileAtomically(target, big, &error));
-    EXPECT_NE(error.Find("No space left on device"), wxNOT_FOUND) << error;
+    EXPECT_NE(error.Find(wxString::FromUTF8("Disken är full")), wxNOT_FOUND) << error;
     EXPECT_TRUE(testing_support::ReadFileBytes(target) == old);
     EXPECT_EQ(disk.Names(), "settings.xml");
 
@@ -289,7 +289,8 @@ TEST(AtomicFileFullDisk, TheOldFileStaysAndTheReasonIsGiven) {
         EXPECT_FALSE(written);
         EXPECT_FALSE(file.Write("x"));  // a failed file stays failed
         EXPECT_FALSE(file.Commit());
-        EXPECT_NE(file.ErrorText().Find("No space left on device"), wxNOT_FOUND) << file.ErrorText();
+        EXPECT_NE(file.ErrorText().Find(wxString::FromUTF8("Disken är full")), wxNOT_FOUND)
+            << file.ErrorText();
     }
     EXPECT_TRUE(testing_support::ReadFileBytes(target) == old);
     EXPECT_EQ(disk.Names(), "settings.xml");
