@@ -19,7 +19,6 @@
 
 namespace {
 
-const int kElbow = 25;   // half the 50 x 50 elbow
 const int kCorner = 50;  // corner size of the rounded frames
 const int kMaxMark = 30;
 const int kStub = 30;  // the line from a child's row to its own table
@@ -537,31 +536,19 @@ void ZUnitView::DrawRelation(pf::Canvas& dc, CZZRelation* relation) {
     if (!a || !b)
         return;
     const FigureStyle& style = Style();
-    const wxPoint posA = a->GetPosition();
-    const wxPoint posB = b->GetPosition();
     pf::CanvasStateSaver saved(dc);
     switch (relation->m_nType) {
         case CZZRelation::FATHER:
-        case CZZRelation::MOTHER: {
-            const wxPoint anchorA = a->GetAnchorPoint(dc, posB.x, posB.y, relation->m_nType);
-            const wxPoint anchorB = b->GetAnchorPoint(dc, posA.x, posA.y, CZZRelation::CHILD_END);
+        case CZZRelation::MOTHER:
             dc.SetPen(pf::Pen{pf::PenStyle::Solid, style.frameWidth,
                               relation->m_nType == CZZRelation::FATHER ? style.father : style.mother});
-            dc.DrawPolyline({anchorA, wxPoint(anchorA.x, anchorA.y - kElbow),
-                             wxPoint(anchorB.x, anchorB.y + kElbow), anchorB});
+            dc.DrawPolyline(relation->GetPath(dc));
             break;
-        }
-        case CZZRelation::MARRIAGE: {
-            const wxPoint anchorA = a->GetAnchorPoint(dc, posB.x, posB.y, CZZRelation::MARRIAGE);
-            const wxPoint anchorB = b->GetAnchorPoint(dc, posA.x, posA.y, CZZRelation::MARRIAGE);
-            // The elbows step out from the sides the anchors sit on.
-            const int side = anchorA.x > posA.x ? kElbow : -kElbow;
+        case CZZRelation::MARRIAGE:
             dc.SetPen(relation->m_bEnded ? pf::Pen{pf::PenStyle::Dot, 1, style.spouse}
                                          : pf::Pen{pf::PenStyle::Solid, style.frameWidth, style.spouse});
-            dc.DrawPolyline({anchorA, wxPoint(anchorA.x + side, anchorA.y),
-                             wxPoint(anchorB.x - side, anchorB.y), anchorB});
+            dc.DrawPolyline(relation->GetPath(dc));
             break;
-        }
         default:
             LogTreeLine(wxString::Format("Default relation draw from %d to %d", a->GetId(3), b->GetId(3)));
             break;

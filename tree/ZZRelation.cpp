@@ -92,6 +92,32 @@ pf::Rect CZZRelation::GetBoundsDC(pf::Canvas& dc, int) {
     }
 }
 
+std::vector<wxPoint> CZZRelation::GetPath(pf::Canvas& dc) {
+    if (!m_pUnitA || !m_pUnitB)
+        return {};
+    const wxPoint a = m_pUnitA->GetPosition();
+    const wxPoint b = m_pUnitB->GetPosition();
+    switch (m_nType) {
+        case FATHER:
+        case MOTHER: {
+            const wxPoint anchorA = m_pUnitA->GetAnchorPoint(dc, b.x, b.y, m_nType);
+            const wxPoint anchorB = m_pUnitB->GetAnchorPoint(dc, a.x, a.y, CHILD_END);
+            return {anchorA, wxPoint(anchorA.x, anchorA.y - kElbow), wxPoint(anchorB.x, anchorB.y + kElbow),
+                    anchorB};
+        }
+        case MARRIAGE: {
+            const wxPoint anchorA = m_pUnitA->GetAnchorPoint(dc, b.x, b.y, MARRIAGE);
+            const wxPoint anchorB = m_pUnitB->GetAnchorPoint(dc, a.x, a.y, MARRIAGE);
+            // The elbows step out from the sides the anchors sit on.
+            const int side = anchorA.x > a.x ? kElbow : -kElbow;
+            return {anchorA, wxPoint(anchorA.x + side, anchorA.y), wxPoint(anchorB.x - side, anchorB.y),
+                    anchorB};
+        }
+        default:
+            return {};
+    }
+}
+
 pf::Rect CZZRelation::GetBoundsView(TreeSurface* view, int mode) {
     const std::unique_ptr<pf::Canvas> canvas = CreatePreparedCanvas(view);
     return GetBoundsDC(*canvas, mode);
