@@ -618,8 +618,10 @@ wxSize ZUnitView::MeasureTable(pf::Canvas& dc, CZZTable* table, bool yearMode) {
     bool first = true;
     for (const bool children : {false, true}) {
         const auto& rows = children ? table->m_childRows : table->m_spouseRows;
+        // The separating line (as wide as the line pen) stands in this gap, a quarter width clear of the
+        // rows on either side.
         if (children && !rows.empty())
-            y -= 2 * q;
+            y -= 2 * q + s.linePenWidth;
         int& photos = children ? table->m_nChildPhotos : table->m_nParentPhotos;
         for (const auto& row : rows) {
             row->m_ptRow = wxPoint(0, y);
@@ -762,7 +764,7 @@ void ZUnitView::DrawTable(pf::Canvas& dc, CZZTable* table) {
     m_nContinuationWidth = 0;
     if (table->m_childRows.empty())
         return;
-    const int lineY = originY + table->m_childRows.front()->m_ptRow.y + 3 * q / 2;
+    const int lineY = originY + table->m_childRows.front()->m_ptRow.y + q + p / 2;
     dc.DrawLine({inner.left, lineY}, {innerRight, lineY});
     const int childBand = lineY - p;
     if (table->m_nChildPhotos > 0)
@@ -770,7 +772,7 @@ void ZUnitView::DrawTable(pf::Canvas& dc, CZZTable* table) {
     photo = 0;
     for (const auto& child : table->m_childRows) {
         const CZZTableItem& row = *child;
-        const int y = originY + row.m_ptRow.y + p / 2;
+        const int y = originY + row.m_ptRow.y;
         if (numbering && row.m_nSpouseIndex >= 0)
             symbolText(wxString::Format(wxS("%u"), static_cast<unsigned>(row.m_nSpouseIndex + 1)), x0, y);
         if (row.m_bChildSpouse)
