@@ -75,12 +75,8 @@ pf::Rect CZZRelation::GetBoundsDC(pf::Canvas& dc, int) {
     const wxPoint b = m_pUnitB->GetPosition();
     switch (m_nType) {
         case FATHER:
-        case MOTHER: {
-            const wxPoint anchorA = m_pUnitA->GetAnchorPoint(dc, b.x, b.y, m_nType);
-            const wxPoint anchorB = m_pUnitB->GetAnchorPoint(dc, a.x, a.y, CHILD_END);
-            return pf::Rect::Bounding({anchorA, wxPoint(anchorA.x, anchorA.y - kElbow),
-                                       wxPoint(anchorB.x, anchorB.y + kElbow), anchorB});
-        }
+        case MOTHER:
+            return pf::Rect::Bounding(GetPath(dc));
         case MARRIAGE: {
             const wxPoint anchorA = m_pUnitA->GetAnchorPoint(dc, b.x, b.y, MARRIAGE);
             const wxPoint anchorB = m_pUnitB->GetAnchorPoint(dc, a.x, a.y, MARRIAGE);
