@@ -51,8 +51,9 @@ CommandLineInfo ScanCommandLine(const wxArrayString& args) {
 }
 
 bool ShouldPlaceMainWindow(const wxRect& r, const wxSize& screen) {
-    return r.x > 0 && r.y > 0 && r.x < screen.x - 50 && r.width <= screen.x + 100 && r.y < screen.y &&
-           r.height <= screen.y + 100;
+    // A window at the screen's edge stands at 0: without a window manager every window does.
+    return r.x >= 0 && r.y >= 0 && r.width > 0 && r.height > 0 && r.x < screen.x - 50 &&
+           r.width <= screen.x + 100 && r.y < screen.y && r.height <= screen.y + 100;
 }
 
 wxString DocStringField(const wxString& docString, int index) {

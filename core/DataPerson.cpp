@@ -5,6 +5,19 @@
 #include "core/DateText.h"
 #include "core/Utilities.h"
 
+namespace {
+
+// A name's initial is its first letter: the brackets, quotes and call-name star a given name may carry are
+// not part of it ("(Sophia) Charlotte" is S).
+wxString Initial(const wxString& name) {
+    for (const wxUniChar c : name)
+        if (c != '(' && c != '"' && c != '*' && c != ' ')
+            return wxString(c);
+    return wxString();
+}
+
+}  // namespace
+
 void CDataPerson::TakeUnitRow(const CDataPerson& unitRow) {
     Tag = unitRow.Tag;
     Prefix = unitRow.Prefix;
@@ -131,7 +144,7 @@ wxString CDataPerson::FormatName(int style) const {
     switch (style) {
         case 0: {
             const wxString callName = GetCallName();
-            return prefix.Left(1) + callName.Left(1) + surname.Left(1) + postfix;
+            return Initial(prefix) + Initial(callName) + Initial(surname) + postfix;
         }
         case 1: {
             const wxString callName = GetCallName();

@@ -1,5 +1,7 @@
 #include "database/ListForm.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <utility>
 #include <wx/clipbrd.h>
 #include <wx/dcmemory.h>
@@ -7,6 +9,7 @@
 #include <wx/docmdi.h>
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 
 #include "core/ChildFrames.h"
@@ -194,8 +197,20 @@ bool CListForm::OnCreate(wxDocument* doc, long flags) {
     m_pList->Bind(wxEVT_LIST_ITEM_SELECTED, &CListForm::OnItemClick, this);
     m_pList->Bind(wxEVT_LIST_ITEM_ACTIVATED, &CListForm::OnItemActivated, this);
     m_pList->Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, &CListForm::OnRightClick, this);
-    m_pList->Bind(wxEVT_LIST_BEGIN_DRAG, [this](wxListEvent&) { BeginDrag(0); });
-    m_pList->Bind(wxEVT_LIST_BEGIN_RDRAG, [this](wxListEvent&) { BeginDrag(1); });
+    // The control starts a drag on the third move after a press, and none when the pointer has left the
+    // rows by then (straight up from the top row, it is over the column headers at once); it even clears the
+    // selection there. The moves of a press on a row are therefore taken here, before the control sees them.
+    m_pList->Bind(wxEVT_LEFT_DOWN, &CListForm::OnRowPress, this);
+    m_pList->Bind(wxEVT_RIGHT_DOWN, &CListForm::OnRowPress, this);
+    m_pList->Bind(wxEVT_MOTION, &CListForm::OnRowMotion, this);
+    m_pList->Bind(wxEVT_LIST_BEGIN_DRAG, [this](wxListEvent&) {
+        if (!std::exchange(m_bPressDragged, true))
+            BeginDrag(0);
+    });
+    m_pList->Bind(wxEVT_LIST_BEGIN_RDRAG, [this](wxListEvent&) {
+        if (!std::exchange(m_bPressDragged, true))
+            BeginDrag(1);
+    });
     // The rows' mouse events reach the control's inner windows, not the control.
     for (wxWindow* inner : m_pList->GetChildren()) {
         inner->Bind(wxEVT_RIGHT_UP, &CListForm::OnRightUp, this);
@@ -436,6 +451,29 @@ void CListForm::OnRightUp(wxMouseEvent& event) {
     event.Skip();
     if (std::exchange(m_bMenuPending, false))
         ShowContextMenu(m_nPendingMenuItem);
+}
+
+void CListForm::OnRowPress(wxMouseEvent& event) {
+    event.Skip();
+    int flags = 0;
+    // The control hands on its rows' mouse events in the coordinates of the rows' window.
+    m_nPressedRow = m_pList ? m_pList->HitTest(event.GetPosition(), flags) : -1;
+    m_ptPress = event.GetPosition();
+    m_bPressDragged = false;
+}
+
+void CListForm::OnRowMotion(wxMouseEvent& event) {
+    if (!event.Dragging() || m_nPressedRow < 0 || m_bPressDragged) {
+        event.Skip();
+        return;
+    }
+    const int dx = std::max(3, wxSystemSettings::GetMetric(wxSYS_DRAG_X, m_pList));
+    const int dy = std::max(3, wxSystemSettings::GetMetric(wxSYS_DRAG_Y, m_pList));
+    const wxPoint moved = event.GetPosition() - m_ptPress;
+    if (std::abs(moved.x) < dx && std::abs(moved.y) < dy)
+        return;
+    m_bPressDragged = true;
+    BeginDrag(event.RightIsDown() ? 1 : 0);
 }
 
 void CListForm::OnContextMenuKey(wxContextMenuEvent& event) {

@@ -86,6 +86,10 @@ private:
     // The right button's press on the list: the menu waits for the release, see OnRightUp.
     void OnRightClick(wxListEvent& event);
     void OnRightUp(wxMouseEvent& event);
+    // A press on a row and the moves after it: the drag starts once the pointer has gone the platform's
+    // drag distance, whichever way, also when it has left the rows.
+    void OnRowPress(wxMouseEvent& event);
+    void OnRowMotion(wxMouseEvent& event);
     // The context-menu key: the menu of the selected row.
     void OnContextMenuKey(wxContextMenuEvent& event);
     void ShowContextMenu(long item);
@@ -116,6 +120,10 @@ private:
     // The item of a right-button press whose menu waits for the release; a drag started meanwhile drops it.
     bool m_bMenuPending = false;
     long m_nPendingMenuItem = -1;
+    // Where the button went down on a row (none: -1 row), and whether that press has started its drag.
+    wxPoint m_ptPress;
+    long m_nPressedRow = -1;
+    bool m_bPressDragged = false;
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(CListForm);
     wxDECLARE_EVENT_TABLE();

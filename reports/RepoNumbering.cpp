@@ -1,5 +1,6 @@
 #include "reports/RepoNumbering.h"
 
+#include <climits>
 #include <wx/datetime.h>
 
 #include "core/DataPerson.h"
@@ -180,6 +181,12 @@ bool RepoNumbering::RefuseTablesInUse(const Typed& typed) {
 }
 
 RepoNumbering::Outcome RepoNumbering::Apply(const Typed& typed) {
+    if (typed.generations < 0) {
+        ui::Message(
+            wxString::FromUTF8("Antal generationer kan inte vara negativt. 0 numrerar alla generationer."),
+            ui::Buttons::Ok, ui::Icon::Warning);
+        return Outcome::Refused;
+    }
     const wxString now = wxDateTime::Now().Format("%Y-%m-%d %H:%M:%S");
     if (RefuseTablesInUse(typed))
         return Outcome::Stay;
@@ -192,9 +199,11 @@ RepoNumbering::Outcome RepoNumbering::Apply(const Typed& typed) {
     if (m_pSettings)
         m_pSettings->SetInt("reportset", "adopted", m_bAdopted ? 1 : 0);
 
-    if (m_nGenerations > 0 && m_pConnection) {
-        NumberingRun run{m_pConnection, m_proband.UnitId, m_proband.Sex,  m_nWorkFamilyRows == 0,
-                         m_bAdopted,    m_nFirstTable,    m_nGenerations, m_nBranch};
+    if (m_pConnection) {
+        // No last generation: the walk ends where the descendants do.
+        const int generations = m_nGenerations > 0 ? m_nGenerations : INT_MAX;
+        NumberingRun run{m_pConnection, m_proband.UnitId, m_proband.Sex, m_nWorkFamilyRows == 0,
+                         m_bAdopted,    m_nFirstTable,    generations,   m_nBranch};
         RepoJobStart start;
         start.titleId = IDS_NUMBERING_TITLE;
         start.lineFormatId = IDS_NUMBERING_LINE;

@@ -19,8 +19,9 @@ public:
     // loads that one into it.
     RepoNumbering(db::Connection* connection, CDataPerson& proband, XmlSettings* settings);
 
-    // What a step leaves of the sheet: open, or closed with 0 (as with OK) or -1.
-    enum class Outcome { Stay, Close, CloseFailed };
+    // What a step leaves of the sheet: open, or closed with 0 (as with OK) or -1; Refused keeps it open
+    // even for OK, nothing done.
+    enum class Outcome { Stay, Close, CloseFailed, Refused };
 
     // One line of the list "Rapporter": "(first-last) name".
     struct Entry {
@@ -53,11 +54,11 @@ public:
     // name (case counts) and proband, else the report chosen in the list, else a new one. Without a name
     // nothing is saved and the sheet closes.
     Outcome SaveDescription(const Typed& typed);
-    // Apply with this page shown: saves the description, then, for generations above 0, numbers that many
-    // generations of tables from typed.firstTable (building the work tables first when they are empty),
-    // says how many were made and records the range in the report. A cancelled numbering says nothing. A
-    // first table at or below a number in use is refused before anything is written: the message names
-    // the first free number, which the page then shows.
+    // Apply with this page shown: saves the description, then numbers that many generations of tables (0:
+    // every generation) from typed.firstTable (building the work tables first when they are empty), says how
+    // many were made and records the range in the report. A cancelled numbering says nothing. A negative
+    // count is refused with a message before anything is saved; a first table at or below a number in use is
+    // refused before anything is written: the message names the first free number, which the page then shows.
     Outcome Apply(const Typed& typed);
 
     // Shown by the page.

@@ -21,6 +21,13 @@ void RepoTables::OnCreated() {
     Control<wxListBox>(IDC_REPORTS)->Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { OnSelchangeReports(); });
     Control<wxButton>(IDC_EMPTY_TABLES)->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnEmptyTables(); });
     Control<wxButton>(IDC_REMOVE_ALL)->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnRemoveAll(); });
+    // What the person changes after an Apply can be applied again.
+    const auto changed = [this](wxCommandEvent&) { SetModified(true); };
+    for (const int id : {IDC_NAME, IDC_NOTE, IDC_FIRST_TABLE, IDC_GENERATIONS})
+        Control<wxTextCtrl>(id)->Bind(wxEVT_TEXT, changed);
+    for (const int id : {IDC_ALL_LINES, IDC_MALE_LINES, IDC_FEMALE_LINES})
+        Control<wxRadioButton>(id)->Bind(wxEVT_RADIOBUTTON, changed);
+    Control<wxCheckBox>(IDC_ADOPTED)->Bind(wxEVT_CHECKBOX, changed);
 }
 
 bool RepoTables::TransferDataToWindow() {
@@ -85,6 +92,10 @@ bool RepoTables::OnApply() {
     if (!IsShownPage())
         return true;
     const RepoNumbering::Outcome outcome = m_numbering.Apply(ReadTyped());
+    if (outcome == RepoNumbering::Outcome::Refused) {
+        Control<wxTextCtrl>(IDC_GENERATIONS)->SetFocus();
+        return false;
+    }
     ShowPage();
     Follow(outcome);
     return true;

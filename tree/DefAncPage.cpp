@@ -212,13 +212,14 @@ void CDefAncPage::DrawSlot(pf::Canvas& dc, const CZZAncPage& page, const Fonts& 
 
     const int nameFormat = m_nNameFormat >= 0 && m_nNameFormat <= 2 ? m_nNameFormat : 2;
     const wxString name = person.FormatName(nameFormat);
-    wxString birth, death, marriage;
+    wxString birth, death, marriage, born, died;
     if (m_nDateFormat == 1 || m_nDateFormat == 2) {
         const int format = DateFormatSetting();
         const auto dateText = [&](const wxString& stored) {
             return m_nDateFormat == 1 ? stored.Left(4) : FormatDateText(stored, format);
         };
-        const wxString born = dateText(person.FirstDate), died = dateText(person.LastDate);
+        born = dateText(person.FirstDate);
+        died = dateText(person.LastDate);
         if (!born.empty() || !firstPlace.empty())
             birth = wxString::Format("%s %s ", birthMark, born);
         if (!died.empty() || !lastPlace.empty())
@@ -264,10 +265,7 @@ void CDefAncPage::DrawSlot(pf::Canvas& dc, const CZZAncPage& page, const Fonts& 
         const int x = box.left + 10;
         int y = at.y - lh;
         if (!birth.empty() && !death.empty() && (y - box.bottom) / lh < 3) {
-            // Too little room for a line each: both dates in full on one line.
-            const int format = DateFormatSetting();
-            const wxString born = FormatDateText(person.FirstDate, format);
-            const wxString died = FormatDateText(person.LastDate, format);
+            // Too little room for a line each: both dates on one line.
             out.Write(firstPlace.empty()
                           ? wxString::Format("* %s, %s %s", born, wxString(kDagger), died)
                           : wxString::Format("* %s %s, %s %s", born, firstPlace, wxString(kDagger), died),

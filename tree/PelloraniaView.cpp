@@ -80,17 +80,55 @@ pf::Rect PageCellOfPage(int n, const PageGrid& grid, wxSize page) {
     return r;
 }
 
-std::vector<int> PagesWithContent(const PageGrid& grid, wxSize page, const std::vector<pf::Rect>& bounds) {
+namespace {
+
+// Whether the segment passes through the inside of the y-up rectangle (Liang-Barsky clipping): a line along
+// a cell's edge or through its corner only leaves no ink on it.
+bool SegmentCrosses(wxPoint from, wxPoint to, const pf::Rect& r) {
+    const double dx = to.x - from.x, dy = to.y - from.y;
+    double t0 = 0.0, t1 = 1.0;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {static_cast<double>(from.x) - r.left, static_cast<double>(r.right) - from.x,
+                         static_cast<double>(from.y) - r.bottom, static_cast<double>(r.top) - from.y};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] <= 0.0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0.0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 >= t1)
+            return false;
+    }
+    // What is left of the segment lies in the closed rectangle; it is inside unless it runs along an edge.
+    const double mx = from.x + dx * (t0 + t1) / 2, my = from.y + dy * (t0 + t1) / 2;
+    return mx > r.left && mx < r.right && my > r.bottom && my < r.top;
+}
+
+}  // namespace
+
+std::vector<int> PagesWithContent(const PageGrid& grid, wxSize page, const std::vector<pf::Rect>& bounds,
+                                  const std::vector<std::vector<wxPoint>>& lines) {
     std::vector<int> pages;
     for (int n = 1; n <= grid.Count(); ++n) {
         const pf::Rect cell = PageCellOfPage(n, grid, page);
         // A unit meets the page when the two share an area; touching edges do not count.
-        const bool content =
-            bounds.empty() || std::any_of(bounds.begin(), bounds.end(), [&cell](const pf::Rect& b) {
-                return b.left < cell.right && b.right > cell.left && b.bottom < cell.top &&
-                       b.top > cell.bottom;
-            });
-        if (content)
+        const bool unit = std::any_of(bounds.begin(), bounds.end(), [&cell](const pf::Rect& b) {
+            return b.left < cell.right && b.right > cell.left && b.bottom < cell.top && b.top > cell.bottom;
+        });
+        // A line crossing a page between boxes on other pages is ink too: without its sheet the assembled
+        // chart has a gap in the line.
+        const bool line = !unit && std::any_of(lines.begin(), lines.end(), [&cell](const auto& points) {
+            for (size_t i = 1; i < points.size(); ++i)
+                if (SegmentCrosses(points[i - 1], points[i], cell))
+                    return true;
+            return false;
+        });
+        if (bounds.empty() || unit || line)
             pages.push_back(n);
     }
     return pages;
@@ -361,9 +399,10 @@ void CPelloraniaView::DrawTree(pf::Canvas& dc, const PrintInfo* print) {
         if (m_bPrintAreaSet && ReadPageShowFlags().cropMarks)
             DrawCropMarks(dc, area);
         if (m_bPrintAreaSet) {
-            // Ten device units of slack on every side.
-            const int slack = static_cast<int>(std::lround(10 / print->mapping.ScaleX()));
-            dc.SetClipRect(area.Inflated(slack));
+            // The sheet shows its cell and nothing more: the sheets of a wall chart meet edge to edge, and
+            // any slack printed a sliver of the neighbouring cell (the next ancestor page's frame, 2 units
+            // past the edge) along the sheet's edge.
+            dc.SetClipRect(area);
             clipped = true;
         }
     }
@@ -661,7 +700,11 @@ const std::vector<int>& CPelloraniaView::PreparePrinting(wxSize paper) {
     std::vector<pf::Rect> units;
     for (CZZUnit* unit : doc->m_units)
         units.push_back(unit->GetBoundsView(this, 1).YUp());
-    m_printPages = PagesWithContent(m_rcPageGrid, GetPrinterPageSize(), units);
+    std::vector<std::vector<wxPoint>> lines;
+    const std::unique_ptr<pf::Canvas> canvas = CreatePreparedCanvas(this);
+    for (CZZRelation* line : doc->m_relations)
+        lines.push_back(line->GetPath(*canvas));
+    m_printPages = PagesWithContent(m_rcPageGrid, GetPrinterPageSize(), units, lines);
     return m_printPages;
 }
 

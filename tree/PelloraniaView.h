@@ -66,9 +66,10 @@ pf::Rect PageCellAt(int x, int y, wxSize page);
 PageGrid PageGridOf(const pf::Rect& bounds, wxSize page);
 // Page n's cell. y up.
 pf::Rect PageCellOfPage(int n, const PageGrid& grid, wxSize page);
-// The pages of the grid whose cells share an area with one of the bounds (y up), in page order; every page
-// when there are no bounds.
-std::vector<int> PagesWithContent(const PageGrid& grid, wxSize page, const std::vector<pf::Rect>& bounds);
+// The pages of the grid whose cells share an area with one of the bounds or are crossed by one of the lines
+// (polylines), all y up, in page order; every page when there are no bounds.
+std::vector<int> PagesWithContent(const PageGrid& grid, wxSize page, const std::vector<pf::Rect>& bounds,
+                                  const std::vector<std::vector<wxPoint>>& lines = {});
 // The page header: the page number (after a blank), its cell's column and row, or both.
 wxString PageHeaderText(int n, const PageGrid& grid, bool number, bool coordinates);
 // The top of the database name below the page: the paper's top oy, the page height h, the top margin mt

@@ -1,6 +1,8 @@
 #include "tree/TreeKinship.h"
 
 #include <algorithm>
+#include <climits>
+#include <list>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -44,6 +46,52 @@ std::vector<int> Chain(int from, const ParentGraph::Reached& reached) {
 bool Reaches(const ParentGraph::Reached& reached, int id) {
     const auto found = reached.find(id);
     return found != reached.end() && found->second != 0;
+}
+
+bool Overlap(const pf::Rect& a, const pf::Rect& b) {
+    return a.left < b.right && a.right > b.left && a.bottom < b.top && a.top > b.bottom;
+}
+
+// Moves the boxes together, a step at a time to the right, until none of them comes nearer to another unit
+// of the tree than half a column gap: the places the rule gives take no account of what the tree already
+// holds there. Moving them as one keeps a line of descent in its column.
+void MoveClear(const std::vector<CZZPerson*>& boxes, const std::list<CZZUnit*>& units, int step,
+               pf::Canvas& canvas) {
+    if (boxes.empty())
+        return;
+    std::vector<pf::Rect> taken;
+    int farthest = INT_MIN;
+    for (CZZUnit* unit : units) {
+        if (std::find(boxes.begin(), boxes.end(), unit) != boxes.end())
+            continue;
+        const pf::Rect r = unit->GetBoundsDC(canvas, 0).YUp();
+        if (r.IsNull())
+            continue;
+        taken.push_back(r);
+        farthest = std::max(farthest, r.right);
+    }
+    std::vector<pf::Rect> own;
+    int left = INT_MAX;
+    for (CZZPerson* box : boxes) {
+        own.push_back(box->GetBoundsDC(canvas, 0).YUp().Inflated(kColumnGap / 2));
+        left = std::min(left, own.back().left);
+    }
+    const auto clearAt = [&](long long shift) {
+        for (const pf::Rect& r : own)
+            for (const pf::Rect& t : taken)
+                if (Overlap(r.Offset(static_cast<int>(shift), 0), t))
+                    return false;
+        return true;
+    };
+    step = std::max(step, kColumnGap);
+    long long shift = 0;
+    // Past the rightmost unit every place is free.
+    while (!clearAt(shift) && left + shift <= farthest)
+        shift += step;
+    if (shift == 0)
+        return;
+    for (CZZPerson* box : boxes)
+        box->SetPositionPt(box->GetPosition() + wxPoint(static_cast<int>(shift), 0));
 }
 
 }  // namespace
@@ -100,42 +148,54 @@ int CTreeKinship::ShowKinship(CZZPerson* first, const CDataPerson& second, pf::C
         if (parent)
             m_doc.AddRelation(parent, child, parent->Sex == "M" ? CZZRelation::FATHER : CZZRelation::MOTHER);
     };
+    const int step = w + kColumnGap;
     int column = -1;
     wxPoint base = origin;
+    std::vector<CZZPerson*> fresh;  // the boxes a line of descent made
     for (int ancestor : common) {
         ++column;
-        bool ancestorPlaced = false;
+        CZZPerson* ancestorBox = nullptr;
         const std::vector<int> down1 = Chain(ancestor, fromFirst);
         int rows = static_cast<int>(down1.size());
         CZZPerson* previous = nullptr;
+        fresh.clear();
         for (int id : down1) {
             --rows;
-            const int x = origin.x + column * (w + kColumnGap);
+            const int x = origin.x + column * step;
             const int y = rows == 0 ? origin.y : origin.y + rows * (h + kRowGap);
             bool created = false;
             CZZPerson* box = boxAt(id, x, y, &created);
-            if (created && !ancestorPlaced) {
-                base = box->GetPosition();
-                ancestorPlaced = true;
+            if (created) {
+                fresh.push_back(box);
+                if (!ancestorBox)
+                    ancestorBox = box;
             }
             linkDown(previous, box);
             previous = box;
         }
+        MoveClear(fresh, m_doc.m_units, step, canvas);
+        if (ancestorBox)
+            base = ancestorBox->GetPosition();
         ++column;
         previous = nullptr;
+        fresh.clear();
         int r = 0;
         for (int id : Chain(ancestor, fromSecond)) {
             bool created = false;
-            CZZPerson* box =
-                boxAt(id, base.x + column * (w + kColumnGap), base.y - r * (h + kRowGap), &created);
+            CZZPerson* box = boxAt(id, base.x + column * step, base.y - r * (h + kRowGap), &created);
+            if (created)
+                fresh.push_back(box);
             ++r;
             linkDown(previous, box);
             previous = box;
         }
+        MoveClear(fresh, m_doc.m_units, step, canvas);
     }
     if (common.empty() && !m_doc.FindUnit(secondId, 1)) {
-        record->AddItem(m_doc.AddPersonBox(second, origin.x + w + kColumnGap, origin.y));
+        CZZPerson* box = m_doc.AddPersonBox(second, origin.x + step, origin.y);
+        record->AddItem(box);
         ++made;
+        MoveClear({box}, m_doc.m_units, step, canvas);
     }
     if (!record->IsEmpty())
         m_doc.Modify(true);

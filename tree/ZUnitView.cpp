@@ -19,7 +19,6 @@
 
 namespace {
 
-const int kElbow = 25;   // half the 50 x 50 elbow
 const int kCorner = 50;  // corner size of the rounded frames
 const int kMaxMark = 30;
 const int kStub = 30;  // the line from a child's row to its own table
@@ -537,31 +536,19 @@ void ZUnitView::DrawRelation(pf::Canvas& dc, CZZRelation* relation) {
     if (!a || !b)
         return;
     const FigureStyle& style = Style();
-    const wxPoint posA = a->GetPosition();
-    const wxPoint posB = b->GetPosition();
     pf::CanvasStateSaver saved(dc);
     switch (relation->m_nType) {
         case CZZRelation::FATHER:
-        case CZZRelation::MOTHER: {
-            const wxPoint anchorA = a->GetAnchorPoint(dc, posB.x, posB.y, relation->m_nType);
-            const wxPoint anchorB = b->GetAnchorPoint(dc, posA.x, posA.y, CZZRelation::CHILD_END);
+        case CZZRelation::MOTHER:
             dc.SetPen(pf::Pen{pf::PenStyle::Solid, style.frameWidth,
                               relation->m_nType == CZZRelation::FATHER ? style.father : style.mother});
-            dc.DrawPolyline({anchorA, wxPoint(anchorA.x, anchorA.y - kElbow),
-                             wxPoint(anchorB.x, anchorB.y + kElbow), anchorB});
+            dc.DrawPolyline(relation->GetPath(dc));
             break;
-        }
-        case CZZRelation::MARRIAGE: {
-            const wxPoint anchorA = a->GetAnchorPoint(dc, posB.x, posB.y, CZZRelation::MARRIAGE);
-            const wxPoint anchorB = b->GetAnchorPoint(dc, posA.x, posA.y, CZZRelation::MARRIAGE);
-            // The elbows step out from the sides the anchors sit on.
-            const int side = anchorA.x > posA.x ? kElbow : -kElbow;
+        case CZZRelation::MARRIAGE:
             dc.SetPen(relation->m_bEnded ? pf::Pen{pf::PenStyle::Dot, 1, style.spouse}
                                          : pf::Pen{pf::PenStyle::Solid, style.frameWidth, style.spouse});
-            dc.DrawPolyline({anchorA, wxPoint(anchorA.x + side, anchorA.y),
-                             wxPoint(anchorB.x - side, anchorB.y), anchorB});
+            dc.DrawPolyline(relation->GetPath(dc));
             break;
-        }
         default:
             LogTreeLine(wxString::Format("Default relation draw from %d to %d", a->GetId(3), b->GetId(3)));
             break;
@@ -631,8 +618,10 @@ wxSize ZUnitView::MeasureTable(pf::Canvas& dc, CZZTable* table, bool yearMode) {
     bool first = true;
     for (const bool children : {false, true}) {
         const auto& rows = children ? table->m_childRows : table->m_spouseRows;
+        // The separating line (as wide as the line pen) stands in this gap, a quarter width clear of the
+        // rows on either side.
         if (children && !rows.empty())
-            y -= 2 * q;
+            y -= 2 * q + s.linePenWidth;
         int& photos = children ? table->m_nChildPhotos : table->m_nParentPhotos;
         for (const auto& row : rows) {
             row->m_ptRow = wxPoint(0, y);
@@ -775,7 +764,7 @@ void ZUnitView::DrawTable(pf::Canvas& dc, CZZTable* table) {
     m_nContinuationWidth = 0;
     if (table->m_childRows.empty())
         return;
-    const int lineY = originY + table->m_childRows.front()->m_ptRow.y + 3 * q / 2;
+    const int lineY = originY + table->m_childRows.front()->m_ptRow.y + q + p / 2;
     dc.DrawLine({inner.left, lineY}, {innerRight, lineY});
     const int childBand = lineY - p;
     if (table->m_nChildPhotos > 0)
@@ -783,7 +772,7 @@ void ZUnitView::DrawTable(pf::Canvas& dc, CZZTable* table) {
     photo = 0;
     for (const auto& child : table->m_childRows) {
         const CZZTableItem& row = *child;
-        const int y = originY + row.m_ptRow.y + p / 2;
+        const int y = originY + row.m_ptRow.y;
         if (numbering && row.m_nSpouseIndex >= 0)
             symbolText(wxString::Format(wxS("%u"), static_cast<unsigned>(row.m_nSpouseIndex + 1)), x0, y);
         if (row.m_bChildSpouse)

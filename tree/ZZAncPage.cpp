@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "family/PersonLoads.h"
+#include "platform/StringTable.h"
 #include "tree/DefAncPage.h"
 #include "tree/PelloraniaDoc.h"
 #include "tree/TreeSurface.h"
@@ -13,6 +14,8 @@
 #include "tree/ZZRelation.h"
 
 namespace {
+
+const unsigned kIdsAncestors = 32816;  // "Förfäder"
 
 int ToInt(long long value) {
     return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
@@ -107,6 +110,10 @@ std::unique_ptr<CDefItem> CZZAncPage::CreatePropertyPage(CDefItem* definition) {
     auto page = std::make_unique<CDefAncPage>(CDefAncPage::kDialogId, *definition);
     page->Refresh();
     return page;
+}
+
+wxString CZZAncPage::GetSelectionTitle() const {
+    return pf::LoadResourceString(kIdsAncestors);
 }
 
 CZZAncPerson* CZZAncPage::GetSlotPerson(int index) const {

@@ -60,6 +60,8 @@ public:
     // the document's current ancestor-page definition, which every page draws through.
     void ResetDefinition(CDefItem* definition) override;
     std::unique_ptr<CDefItem> CreatePropertyPage(CDefItem* definition) override;
+    // The tab of the page's property sheet, named as the definitions sheet names the same page.
+    wxString GetSelectionTitle() const override;
 
     // Null for an index outside 0..31.
     CZZAncPerson* GetSlotPerson(int index) const;

@@ -149,7 +149,7 @@ void CZZPerson::Serialize(pf::ArchiveReader& ar) {
     // Every name takes at least its length byte, so a count beyond the bytes left is a damaged record.
     const int count = ar.ReadInt();
     if (count < 0 || static_cast<size_t>(count) > ar.Remaining())
-        throw pf::ArchiveError("The person box's list of person sets is longer than its record.");
+        throw pf::ArchiveError("Personfigurens lista över vyer är längre än dess post.");
     m_viewNames.Clear();
     for (int i = 0; i < count; ++i)
         m_viewNames.Add(ar.ReadString());

@@ -75,12 +75,8 @@ pf::Rect CZZRelation::GetBoundsDC(pf::Canvas& dc, int) {
     const wxPoint b = m_pUnitB->GetPosition();
     switch (m_nType) {
         case FATHER:
-        case MOTHER: {
-            const wxPoint anchorA = m_pUnitA->GetAnchorPoint(dc, b.x, b.y, m_nType);
-            const wxPoint anchorB = m_pUnitB->GetAnchorPoint(dc, a.x, a.y, CHILD_END);
-            return pf::Rect::Bounding({anchorA, wxPoint(anchorA.x, anchorA.y - kElbow),
-                                       wxPoint(anchorB.x, anchorB.y + kElbow), anchorB});
-        }
+        case MOTHER:
+            return pf::Rect::Bounding(GetPath(dc));
         case MARRIAGE: {
             const wxPoint anchorA = m_pUnitA->GetAnchorPoint(dc, b.x, b.y, MARRIAGE);
             const wxPoint anchorB = m_pUnitB->GetAnchorPoint(dc, a.x, a.y, MARRIAGE);
@@ -89,6 +85,32 @@ pf::Rect CZZRelation::GetBoundsDC(pf::Canvas& dc, int) {
         }
         default:
             return pf::Rect{a.x, a.y, b.x, b.y}.YUp();
+    }
+}
+
+std::vector<wxPoint> CZZRelation::GetPath(pf::Canvas& dc) {
+    if (!m_pUnitA || !m_pUnitB)
+        return {};
+    const wxPoint a = m_pUnitA->GetPosition();
+    const wxPoint b = m_pUnitB->GetPosition();
+    switch (m_nType) {
+        case FATHER:
+        case MOTHER: {
+            const wxPoint anchorA = m_pUnitA->GetAnchorPoint(dc, b.x, b.y, m_nType);
+            const wxPoint anchorB = m_pUnitB->GetAnchorPoint(dc, a.x, a.y, CHILD_END);
+            return {anchorA, wxPoint(anchorA.x, anchorA.y - kElbow), wxPoint(anchorB.x, anchorB.y + kElbow),
+                    anchorB};
+        }
+        case MARRIAGE: {
+            const wxPoint anchorA = m_pUnitA->GetAnchorPoint(dc, b.x, b.y, MARRIAGE);
+            const wxPoint anchorB = m_pUnitB->GetAnchorPoint(dc, a.x, a.y, MARRIAGE);
+            // The elbows step out from the sides the anchors sit on.
+            const int side = anchorA.x > a.x ? kElbow : -kElbow;
+            return {anchorA, wxPoint(anchorA.x + side, anchorA.y), wxPoint(anchorB.x - side, anchorB.y),
+                    anchorB};
+        }
+        default:
+            return {};
     }
 }
 

@@ -4,6 +4,7 @@
 // at it. The file stores what the ends were when the line was made (their kind and id, in the order given
 // to the constructor), and a loaded line finds its units again by them.
 #include <memory>
+#include <vector>
 
 #include "tree/ZZItem.h"
 
@@ -37,6 +38,9 @@ public:
     // The rectangle holding the anchors and elbows of the line; empty when an end is missing.
     pf::Rect GetBoundsDC(pf::Canvas& dc, int mode) override;
     pf::Rect GetBoundsView(TreeSurface* view, int mode) override;
+    // The points the line is drawn through: from end A's anchor by its elbow and end B's elbow to end B's
+    // anchor. None when an end is missing or the type draws nothing.
+    std::vector<wxPoint> GetPath(pf::Canvas& dc);
     // Selected while both ends are.
     Marker GetSelection() const override;
 

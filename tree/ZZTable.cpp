@@ -247,7 +247,7 @@ void CZZTable::ReadRows(pf::ArchiveReader& ar, std::vector<std::unique_ptr<CZZTa
     // Every row takes at least its two-byte tag, so a count beyond the bytes left is a damaged record.
     const int count = ar.ReadInt();
     if (count < 0 || static_cast<size_t>(count) > ar.Remaining() / 2)
-        throw pf::ArchiveError("The family table holds more rows than its record.");
+        throw pf::ArchiveError("Familjetabellen har fler rader än dess post rymmer.");
     for (int i = 0; i < count; ++i)
         if (std::unique_ptr<CZZTableItem> row = ar.ReadOwnedObject<CZZTableItem>({&CZZTableItem::s_class}))
             rows.push_back(std::move(row));

@@ -180,7 +180,7 @@ ArchiveReader::~ArchiveReader() = default;
 
 const char* ArchiveReader::Take(size_t count) {
     if (count > Remaining())
-        throw ArchiveError("The archive ends before the record is complete.");
+        throw ArchiveError("Filen tar slut innan posten är hel.");
     const char* p = m_bytes.data() + m_pos;
     m_pos += count;
     return p;
@@ -230,7 +230,7 @@ wxString ArchiveReader::ReadString() {
     }
     const uint64_t charSize = wide ? 2 : 1;
     if (length > Remaining() / charSize)
-        throw ArchiveError("A text in the archive is longer than the bytes that remain.");
+        throw ArchiveError("En text i filen är längre än de byte som återstår.");
     const size_t byteCount = static_cast<size_t>(length * charSize);
     const char* p = Take(byteCount);
     if (!wide)
@@ -250,13 +250,13 @@ uint32_t ArchiveReader::ReadCount(size_t minElementBytes) {
     if (count == kCountEscape)
         count = ReadDword();
     if (minElementBytes > 0 && count > Remaining() / minElementBytes)
-        throw ArchiveError("A count in the archive is larger than the bytes that remain.");
+        throw ArchiveError("Ett antal i filen är större än de byte som återstår.");
     return count;
 }
 
 uint32_t ArchiveReader::NextIndex() {
     if (m_loaded.size() > kMaxIndex)
-        throw ArchiveError("The archive holds more objects than it can number.");
+        throw ArchiveError("Filen har fler objekt än den kan numrera.");
     return static_cast<uint32_t>(m_loaded.size());
 }
 
@@ -269,7 +269,7 @@ ArchiveObject* ArchiveReader::ReadObject(bool* isNew, std::initializer_list<cons
                                : ((static_cast<uint32_t>(tag & kClassTag) << 16) | (tag & ~kClassTag));
     if (!(value & kBigClassTag)) {
         if (value >= m_loaded.size() || (value != 0 && !m_loaded[value].object))
-            throw ArchiveError("An object reference in the archive names no object read before it.");
+            throw ArchiveError("En objektreferens i filen pekar inte på något objekt som lästs före den.");
         return m_loaded[value].object;
     }
     const ArchiveClass* archiveClass = nullptr;
@@ -278,31 +278,31 @@ ArchiveObject* ArchiveReader::ReadObject(bool* isNew, std::initializer_list<cons
         schema = ReadWord();
         const uint16_t length = ReadWord();
         if (length == 0 || length > kMaxClassName)
-            throw ArchiveError("A class name in the archive has an impossible length.");
+            throw ArchiveError("Ett klassnamn i filen har en omöjlig längd.");
         const std::string name(Take(length), length);
         archiveClass = m_registry ? m_registry->Find(name) : nullptr;
         if (!archiveClass)
-            throw ArchiveError("The archive holds an object of the unknown class " + name + ".");
+            throw ArchiveError("Filen har ett objekt av den okända klassen " + name + ".");
         if (schema != archiveClass->schema && !archiveClass->versionable)
-            throw ArchiveError("The archive holds " + name + " objects of schema " + std::to_string(schema) +
-                               "; this program reads schema " + std::to_string(archiveClass->schema) + ".");
+            throw ArchiveError("Filen har objekt av klassen " + name + " i version " +
+                               std::to_string(schema) + "; programmet läser version " +
+                               std::to_string(archiveClass->schema) + ".");
         NextIndex();
         m_loaded.push_back(Loaded{archiveClass, schema, nullptr});
     } else {
         const uint32_t index = value & ~kBigClassTag;
         if (index == 0 || index >= m_loaded.size() || !m_loaded[index].archiveClass)
-            throw ArchiveError("A class reference in the archive names no class read before it.");
+            throw ArchiveError("En klassreferens i filen pekar inte på någon klass som lästs före den.");
         archiveClass = m_loaded[index].archiveClass;
         schema = m_loaded[index].schema;
     }
     if (allowed.size() && std::find(allowed.begin(), allowed.end(), archiveClass) == allowed.end())
-        throw ArchiveError(std::string("The archive holds a ") + archiveClass->name +
-                           " where another class belongs.");
+        throw ArchiveError(std::string("Filen har ett objekt av klassen ") + archiveClass->name +
+                           " där en annan klass hör hemma.");
     if (!archiveClass->create)
-        throw ArchiveError(std::string("Objects of the class ") + archiveClass->name +
-                           " cannot be read back.");
+        throw ArchiveError(std::string("Objekt av klassen ") + archiveClass->name + " kan inte läsas in.");
     if (m_depth >= kMaxDepth)
-        throw ArchiveError("The objects of the archive nest deeper than any record does.");
+        throw ArchiveError("Filens objekt ligger djupare i varandra än någon post gör.");
     std::unique_ptr<ArchiveObject> object(archiveClass->create());
     const size_t slot = NextIndex();
     // Registered before its record is read, as the writer numbered it before writing the record.

@@ -165,12 +165,12 @@ std::unique_ptr<T> ArchiveReader::ReadOwnedObject(std::initializer_list<const Ar
     if (!object)
         return nullptr;
     if (!isNew)
-        throw ArchiveError("An object stands twice in the archive.");
+        throw ArchiveError("Ett objekt står två gånger i filen.");
     std::unique_ptr<ArchiveObject> owned(object);
     T* typed = dynamic_cast<T*>(object);
     if (!typed)
-        throw ArchiveError(std::string("The archive holds a ") + object->GetArchiveClass().name +
-                           " where another class belongs.");
+        throw ArchiveError(std::string("Filen har ett objekt av klassen ") + object->GetArchiveClass().name +
+                           " där en annan klass hör hemma.");
     owned.release();
     return std::unique_ptr<T>(typed);
 }

@@ -57,21 +57,21 @@ public:
     wxString Run() {
         unsigned char header[512];
         if (!ReadAt(0, header, sizeof header))
-            return "The file ends inside its header.";
+            return wxString::FromUTF8("Filen tar slut inne i sitt filhuvud.");
         const unsigned shift = header[30] | unsigned(header[31]) << 8;
         if (shift != 9 && shift != 12)
-            return "The header names an unknown sector size.";
+            return wxString::FromUTF8("Filhuvudet anger en okänd sektorstorlek.");
         m_sectorSize = size_t(1) << shift;
         struct stat st;
         if (::fstat(m_fd, &st) != 0 || st.st_size < 0)
-            return "The file cannot be read.";
+            return wxString::FromUTF8("Filen kan inte läsas.");
         const unsigned long long size = static_cast<unsigned long long>(st.st_size);
         m_sectors = size <= m_sectorSize ? 0 : (size - 1) / m_sectorSize;  // after the header's own sector
 
         // Where the sectors of the allocation table are: 109 in the header, the rest in a chain of its own.
         const uint32_t fatSectors = Get32(header + 44);
         if (fatSectors > m_sectors)
-            return "The allocation table is larger than the file.";
+            return wxString::FromUTF8("Allokeringstabellen är större än filen.");
         for (size_t i = 0; i < kHeaderDifatEntries && m_fat.size() < fatSectors; ++i)
             m_fat.push_back(Get32(header + 76 + 4 * i));
         std::vector<unsigned char> sector(m_sectorSize);
@@ -79,7 +79,7 @@ public:
         uint32_t next = Get32(header + 68);
         for (uint32_t steps = 0; m_fat.size() < fatSectors; ++steps) {
             if (steps > m_sectors || !IsRegular(next) || !ReadSector(next, sector.data()))
-                return "The allocation table's chain is damaged.";
+                return wxString::FromUTF8("Allokeringstabellens kedja är skadad.");
             for (size_t i = 0; i < perDifatSector && m_fat.size() < fatSectors; ++i)
                 m_fat.push_back(Get32(sector.data() + 4 * i));
             next = Get32(sector.data() + 4 * perDifatSector);
@@ -92,16 +92,17 @@ public:
         std::vector<uint32_t> seen;
         for (uint32_t at = Get32(header + 48); at != kEndOfChain;) {
             if (!IsRegular(at) || std::find(seen.begin(), seen.end(), at) != seen.end())
-                return "The directory's chain of sectors is damaged.";
+                return wxString::FromUTF8("Katalogens sektorkedja är skadad.");
             if (seen.size() == maxSectors)
-                return wxString::Format("The directory holds more than %u entries.", kMaxDirectoryEntries);
+                return wxString::Format(wxString::FromUTF8("Katalogen har fler än %u poster."),
+                                        kMaxDirectoryEntries);
             seen.push_back(at);
             if (!ReadSector(at, sector.data()))
-                return "The directory's chain of sectors is damaged.";
+                return wxString::FromUTF8("Katalogens sektorkedja är skadad.");
             entries.insert(entries.end(), sector.begin(), sector.end());
             uint32_t following = 0;
             if (!NextInChain(at, &following))
-                return "The directory's chain of sectors is damaged.";
+                return wxString::FromUTF8("Katalogens sektorkedja är skadad.");
             at = following;
         }
         return CheckTree(entries);
@@ -145,7 +146,7 @@ private:
     static wxString CheckTree(const std::vector<unsigned char>& entries) {
         const size_t count = entries.size() / kEntrySize;
         if (count == 0)
-            return "The directory is empty.";
+            return wxString::FromUTF8("Katalogen är tom.");
         std::vector<bool> reached(count, false);
         std::vector<uint32_t> pending = {0};
         while (!pending.empty()) {
@@ -154,7 +155,8 @@ private:
             if (id == kNoEntry)
                 continue;
             if (id >= count || reached[id])
-                return "The directory's entries link to each other in a circle or out of it.";
+                return wxString::FromUTF8(
+                    "Katalogens poster pekar på varandra i en ring eller ut ur katalogen.");
             reached[id] = true;
             const unsigned char* entry = entries.data() + size_t(id) * kEntrySize;
             for (size_t link : {68, 72, 76})
@@ -169,11 +171,10 @@ private:
     std::vector<uint32_t> m_fat;  // where each sector of the allocation table is
 };
 
-wxString TakeError(GError* error, const wxString& fallback) {
-    if (!error)
-        return fallback;
-    const wxString text = wxString::FromUTF8(error->message);
-    g_error_free(error);
+// The library's own words are English; the person is told in the program's.
+wxString TakeError(GError* error, const wxString& text) {
+    if (error)
+        g_error_free(error);
     return text;
 }
 
@@ -216,12 +217,12 @@ bool CompoundFileReader::Open(const wxString& path) {
     GError* error = nullptr;
     m_handles->source = gsf_input_stdio_new(path.utf8_string().c_str(), &error);
     if (!m_handles->source) {
-        m_error = TakeError(error, "The file cannot be read.");
+        m_error = TakeError(error, wxString::FromUTF8("Filen kan inte läsas."));
         return false;
     }
     m_handles->root = gsf_infile_msole_new(m_handles->source, &error);
     if (!m_handles->root) {
-        m_error = TakeError(error, "The file is no compound file.");
+        m_error = TakeError(error, wxString::FromUTF8("Filen är ingen sammansatt fil."));
         return false;
     }
     return true;
@@ -242,20 +243,22 @@ bool CompoundFileReader::ReadStream(const std::string& name, std::string* bytes,
     bytes->clear();
     GsfInput* child = m_handles->root ? gsf_infile_child_by_name(m_handles->root, name.c_str()) : nullptr;
     if (!child) {
-        m_error = wxString::Format("The file has no stream %s.", wxString::FromUTF8(name));
+        m_error = wxString::Format(wxString::FromUTF8("Filen har ingen ström %s."), wxString::FromUTF8(name));
         return false;
     }
     bool ok = false;
     const gsf_off_t size = gsf_input_size(child);
     if (size < 0 || static_cast<unsigned long long>(size) > maxBytes) {
-        m_error = wxString::Format("The stream %s is larger than it can be.", wxString::FromUTF8(name));
+        m_error = wxString::Format(wxString::FromUTF8("Strömmen %s är större än den kan vara."),
+                                   wxString::FromUTF8(name));
     } else {
         bytes->resize(static_cast<size_t>(size));
         ok = size == 0 || gsf_input_read(child, static_cast<size_t>(size),
                                          reinterpret_cast<guint8*>(bytes->data())) != nullptr;
         if (!ok) {
             bytes->clear();
-            m_error = wxString::Format("The stream %s ends early.", wxString::FromUTF8(name));
+            m_error = wxString::Format(wxString::FromUTF8("Strömmen %s tar slut för tidigt."),
+                                       wxString::FromUTF8(name));
         }
     }
     g_object_unref(child);
@@ -302,13 +305,13 @@ bool CompoundFileWriter::Commit(const wxString& path) {
         GError* error = nullptr;
         GsfOutput* sink = gsf_output_stdio_new(tempPath.utf8_string().c_str(), &error);
         if (!sink) {
-            producerError = TakeError(error, "The file cannot be created.");
+            producerError = TakeError(error, wxString::FromUTF8("Filen kan inte skapas."));
             return false;
         }
         GsfOutfile* root = gsf_outfile_msole_new(sink);
         g_object_unref(sink);  // the compound file holds its own reference
         if (!root) {
-            producerError = "The compound file cannot be made.";
+            producerError = wxString::FromUTF8("Den sammansatta filen kan inte göras.");
             return false;
         }
         bool ok = true;
@@ -332,7 +335,7 @@ bool CompoundFileWriter::Commit(const wxString& path) {
         if ((!ok || !closed) && producerError.empty()) {
             const GError* error = gsf_output_error(GSF_OUTPUT(root));
             producerError =
-                error ? wxString::FromUTF8(error->message) : wxString("The file cannot be written.");
+                error ? wxString::FromUTF8(error->message) : wxString::FromUTF8("Filen kan inte skrivas.");
         }
         g_object_unref(root);
         return ok && closed;

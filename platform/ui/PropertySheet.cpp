@@ -98,6 +98,12 @@ void PropertySheet::Start() {
     m_pages[m_nStartPage]->OnSetActive();
     Fit();
     Layout();
+    // A sheet made for a window inside the main window (a tree's or a list's tab) has no window of its own
+    // level to be placed by, and came up at the screen's corner.
+    if (GetParent())
+        CentreOnParent();
+    else
+        CentreOnScreen();
 }
 
 bool PropertySheet::Show(bool show) {

@@ -89,7 +89,9 @@ TEST(ShouldPlaceMainWindow, OnlyARectangleThatFitsTheScreen) {
         bool placed;
     } cases[] = {
         {{0, 0, 0, 0}, false},  // nothing stored
-        {{0, 10, 800, 600}, false},   {{10, 10, 800, 600}, true},
+        {{0, 10, 800, 600}, true},    {{10, 0, 800, 600}, true},
+        {{0, 0, 800, 600}, true},     {{-1, 10, 800, 600}, false},
+        {{10, -1, 800, 600}, false},  {{10, 10, 800, 600}, true},
         {{974, 10, 800, 600}, false},  // x at screen width - 50
         {{973, 10, 800, 600}, true},  {{10, 768, 800, 600}, false},
         {{10, 10, 1124, 868}, true},  // up to 100 wider and taller than the screen

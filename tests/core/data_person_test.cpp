@@ -49,6 +49,25 @@ TEST(CDataPerson, NameStyles) {
     EXPECT_EQ(p.FormatName(3), "Anna");
 }
 
+TEST(CDataPerson, InitialsAreLettersWhateverMarksTheNamesCarry) {
+    const struct {
+        const char *given, *surname, *initials;
+    } cases[] = {
+        {"(Sophia) Charlotte", "", "S"},
+        {"(Sophia) Charlotte", "Berg", "SB"},
+        {"\"Lotta\" Charlotte", "", "L"},
+        {"*Anna Maria", "(Dal)", "AD"},
+        {"( ", "", ""},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        CDataPerson p;
+        p.GivenName = c.given;
+        p.Surname = c.surname;
+        EXPECT_EQ(p.FormatName(0), c.initials) << c.given << " " << c.surname;
+    }
+}
+
 TEST(CDataPerson, YearsOfDateTexts) {
     const struct {
         const char* date;

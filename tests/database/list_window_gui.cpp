@@ -373,6 +373,30 @@ TEST(ListWindow, TheRightButtonShowsTheMenuOnReleaseAndDragsWhenItMoves) {
     ASSERT_EQ(doc->m_dragPersons.size(), 1u);
     EXPECT_EQ(doc->m_dragPersons[0], form->GetRows().Row(4));
     EXPECT_EQ(run.app.m_pDragSourceDoc, nullptr);
+
+    // A left press on the top row that goes straight up is over the column headers after a move or two:
+    // the row pressed on is dragged all the same.
+    escaped = false;
+    drags = 0;
+    dragKind = -1;
+    watch.Start(50);
+    const wxPoint top = rowPoint(0);
+    mouse.MouseMove(top);
+    pause();
+    mouse.MouseDown(wxMOUSE_BTN_LEFT);
+    pause();
+    for (int i = 1; i <= 6; ++i) {
+        mouse.MouseMove(top - wxPoint(0, 8 * i));
+        pause();
+    }
+    settle([&] { return escaped; });
+    mouse.MouseUp(wxMOUSE_BTN_LEFT);
+    pause();
+    watch.Stop();
+    EXPECT_EQ(drags, 1);
+    EXPECT_EQ(dragKind, 0);
+    ASSERT_EQ(doc->m_dragPersons.size(), 1u);
+    EXPECT_EQ(doc->m_dragPersons[0], form->GetRows().Row(0));
     run.Stop();
 }
 

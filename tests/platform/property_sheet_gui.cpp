@@ -1,6 +1,8 @@
 // The sheet's page protocol: which page hears what, and when a page's refusal keeps the sheet or the page.
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/button.h>
+#include <wx/frame.h>
 #include <wx/panel.h>
 
 #include "platform/ui/PropertySheet.h"
@@ -132,6 +134,27 @@ TEST(PropertySheet, RunGoesThroughTheUserInterfaceDoor) {
     Fixture f;
     EXPECT_EQ(f.sheet.Run("32814"), wxID_OK);
     EXPECT_EQ(f.Take(), (Log{"a set"}));
+    EXPECT_TRUE(script->Unexpected().empty());
+}
+
+// A sheet asked for by a window inside the main window (a tree's tab) came up at the screen's corner.
+TEST(PropertySheet, ASheetStandsOverTheMiddleOfTheWindowThatAskedForIt) {
+    testing_support::EnsureWxStarted();
+    ui::ScriptedUserInterfaceScope script;
+    script->ExpectModal(wxID_OK, "40014");
+    wxFrame frame(nullptr, wxID_ANY, "Huvudfönster", wxPoint(300, 200), wxSize(800, 600));
+    auto* tab = new wxPanel(&frame, wxID_ANY, wxPoint(0, 40), wxSize(800, 500));
+    new wxPanel(&frame, wxID_ANY, wxPoint(0, 0), wxSize(800, 40));
+    frame.Show();
+    wxTheApp->Yield(true);
+    std::vector<wxString> log;
+    ui::PropertySheet sheet(tab, "Definitioner");
+    sheet.AddPage(new Page(sheet.GetBookCtrl(), "a", &log), "A");
+    EXPECT_EQ(sheet.Run("40014"), wxID_OK);
+    const wxRect shown = sheet.GetScreenRect(), main = frame.GetScreenRect();
+    // Within the frame decorations the platform guesses for a window not yet shown.
+    EXPECT_NEAR(shown.x + shown.width / 2, main.x + main.width / 2, 20);
+    EXPECT_NEAR(shown.y + shown.height / 2, main.y + main.height / 2, 20);
     EXPECT_TRUE(script->Unexpected().empty());
 }
 

@@ -102,10 +102,12 @@ TEST_F(ReportSheetWindow, OpensOnTheRememberedPageAndStartsReportsOnlyOnTheRunPa
         EXPECT_EQ(shown, remembered == 7 ? 0 : remembered) << remembered;
     }
 
-    // OK on the tables page and Apply on the settings page start no report; on the run page the file is
-    // asked for.
+    // OK on the tables page (which numbers every generation of tables) and Apply on the settings page start
+    // no report; on the run page the file is asked for.
     size_t files = 0;
     Reports(*doc, 1, 0, [&](ui::PropertySheet& sheet) {
+        script->ExpectModal(wxID_OK, "223");
+        script->ExpectMessage(ui::Answer::Ok, "1 tabeller");
         sheet.PressApply();
         // The tables page stays ready for the next numbering.
         EXPECT_TRUE(sheet.FindWindow(wxID_APPLY)->IsEnabled());
@@ -122,6 +124,30 @@ TEST_F(ReportSheetWindow, OpensOnTheRememberedPageAndStartsReportsOnlyOnTheRunPa
     });
     EXPECT_EQ(files, 0u);
     EXPECT_EQ(script->FileRequests().size(), 1u);
+    testing_support::ExpectScriptFinished(script.Script());
+}
+
+// After an Apply the sheet greys Verkställ; a change on the tables page makes it ready again. A negative
+// count of generations is refused and keeps the sheet open.
+TEST_F(ReportSheetWindow, VerkstallComesBackAfterAChangeOnTheTablesPage) {
+    CListDoc* doc = OpenFamily();
+    ASSERT_NE(doc, nullptr);
+    Reports(*doc, 1, 0, [&](ui::PropertySheet& sheet) {
+        wxWindow* apply = sheet.FindWindow(wxID_APPLY);
+        auto* generations = dynamic_cast<wxTextCtrl*>(sheet.FindWindow(RepoTables::IDC_GENERATIONS));
+        ASSERT_NE(apply, nullptr);
+        ASSERT_NE(generations, nullptr);
+        generations->SetValue("-1");
+        script->ExpectMessage(ui::Answer::Ok, "negativt");
+        EXPECT_FALSE(sheet.PressApply());
+        generations->SetValue("1");
+        script->ExpectModal(wxID_OK, "223");
+        script->ExpectMessage(ui::Answer::Ok, "1 tabeller");
+        EXPECT_TRUE(sheet.PressApply());
+        EXPECT_FALSE(apply->IsEnabled());
+        generations->SetValue("2");
+        EXPECT_TRUE(apply->IsEnabled());
+    });
     testing_support::ExpectScriptFinished(script.Script());
 }
 

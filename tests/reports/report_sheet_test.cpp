@@ -201,14 +201,6 @@ TEST_F(ReportSheetTest, ApplyNumbersTheTablesAndRecordsTheRange) {
     EXPECT_EQ(settings.GetInt("reportset", "adopted", 1), 0);
     EXPECT_EQ(page.m_nFirstTable, 7);  // refilled: the next numbering starts above
 
-    // Generations 0: the description is saved, nothing is numbered.
-    typed.name = "Bara namnet";
-    typed.generations = 0;
-    EXPECT_EQ(page.Apply(typed), RepoNumbering::Outcome::Stay);
-    EXPECT_EQ(Count("SELECT count(*) FROM Reports WHERE Description = 'Bara namnet' "
-                    "AND FirstTableNumber IS NULL"),
-              1);
-
     // A proband whose numbering makes nothing (Eva has no children): no message, no range.
     LoadPerson(&db, eva, proband, true);
     typed.name = "Evas";
@@ -279,6 +271,30 @@ TEST_F(ReportSheetTest, AFirstTableOverTablesInUseIsRefusedWithTheFirstFreeNumbe
     EXPECT_EQ(page.Apply(typed), RepoNumbering::Outcome::Stay);
     testing_support::ExpectScriptFinished(script.Script());
     EXPECT_EQ(db.QueryValue("SELECT TableNumber FROM WorkFamily WHERE SubjectId = ?", {nils}).AsInt(), 3);
+}
+
+TEST_F(ReportSheetTest, NoughtGenerationsNumberEveryGenerationAndANegativeCountIsRefused) {
+    RepoNumbering page(&db, proband, &settings);
+    page.Load();
+    RepoNumbering::Typed typed;
+    typed.name = "Negativ";
+    typed.generations = -1;
+    typed.firstTable = page.m_nFirstTable;
+    script->ExpectMessage(ui::Answer::Ok, "negativt");
+    EXPECT_EQ(page.Apply(typed), RepoNumbering::Outcome::Refused);
+    testing_support::ExpectScriptFinished(script.Script());
+    EXPECT_EQ(Count("SELECT count(*) FROM Reports") + Count("SELECT count(*) FROM WorkFamily"), 0);
+
+    // Karl's, Per's and Nils's families, three generations down.
+    typed.name = "Alla";
+    typed.generations = 0;
+    script->ExpectModal(wxID_OK, "223");
+    script->ExpectMessage(ui::Answer::Ok, "3 tabeller är skapade för huvudpersonen Karl Berg");
+    EXPECT_EQ(page.Apply(typed), RepoNumbering::Outcome::Stay);
+    testing_support::ExpectScriptFinished(script.Script());
+    EXPECT_EQ(Count("SELECT count(*) FROM Reports WHERE Description = 'Alla' AND FirstTableNumber = 1 AND "
+                    "LastTableNumber = 3"),
+              1);
 }
 
 // --- The settings page -----------------------------------------------------------------------------------

@@ -316,6 +316,15 @@ TEST_F(AncestorPages, DrawingAPage) {
              EXPECT_TRUE(d.Has(15, "* 02.01.1850 "));
              EXPECT_TRUE(d.Has(15, kDagger + " 05.03.1910"));
          }},
+        {"a low box with years writes both years on one line",
+         [&](CZZAncPage&) { Definition().m_nDateFormat = 1; },
+         [&](const DrawnPage& d, CZZAncPage&) {
+             EXPECT_TRUE(d.Has(16, wxString::FromUTF8("* 1850 Borgå, ") + kDagger + " 1910"));
+             for (const auto& [slot, ops] : d.texts)
+                 for (const pf::CanvasOp& op : ops)
+                     EXPECT_EQ(op.text.Find("02.01.1850"), wxNOT_FOUND) << slot << " " << op.text;
+             Definition().m_nDateFormat = 2;
+         }},
         {"a name too long for its box breaks once",
          [](CZZAncPage& page) {
              page.m_slots[20]->GivenName = "Anna Maria Kristina Elisabet Charlotta Lovisa Sofia Augusta";
@@ -484,7 +493,9 @@ TEST_F(AncestorPages, SlotsAccessorsBoundsAndDefinitions) {
     EXPECT_EQ(page->GetBoundsDC(dc, 1), (pf::Rect{1602, -2, 3198, -2358}));
     EXPECT_EQ(page->IsPerson(), 0);
     EXPECT_EQ(page->GetId(3), page->m_nItemNumber);
-    EXPECT_EQ(page->GetSelectionTitle(), "None");
+    // Its property sheet's tab is named as the definitions sheet names the page.
+    RegisterProgramStrings();
+    EXPECT_EQ(page->GetSelectionTitle(), wxString::FromUTF8("Förfäder"));
 
     // It draws by the document's current definition, and what its property sheet stores goes there.
     EXPECT_EQ(page->GetDefinition(), &Definition());

@@ -109,15 +109,16 @@ TEST(FamilyTable, TheRowAtADistanceFromTheTopEdge) {
     pf::RecordingCanvas dc;
     table->GetBoundsDC(dc, 0);
     // Frame 1 and margin 10 above the header line (33) and a quarter frame width (1): the subject's row
-    // starts 45 below the top edge and each one-line row is 33 high; the children start 2 lower.
+    // starts 45 below the top edge and each one-line row is 33 high; the children start 3 lower
+    // (two quarter widths and the line between them).
     EXPECT_EQ(table->m_ptRowOrigin, wxPoint(11, -11));
     EXPECT_EQ(table->m_spouseRows[0]->m_ptRow, wxPoint(0, -34));
-    EXPECT_EQ(table->m_childRows[0]->m_ptRow, wxPoint(0, -135));
+    EXPECT_EQ(table->m_childRows[0]->m_ptRow, wxPoint(0, -136));
     const struct {
         int distance;
         int unitId;  // 0: no row
     } cases[] = {{0, 0},   {45, 0},  {46, 1},  {77, 1},  {78, 2},  {110, 2},
-                 {145, 3}, {147, 4}, {179, 5}, {212, 6}, {5000, 6}};
+                 {145, 3}, {147, 4}, {180, 5}, {213, 6}, {5000, 6}};
     for (const auto& c : cases) {
         const CZZTableItem* row = table->GetRowAt(c.distance);
         EXPECT_EQ(row ? row->UnitId : 0, c.unitId) << c.distance;
@@ -332,6 +333,46 @@ struct DrawnTable {
     int right = 0;
     wxPoint origin;
 };
+
+// The line between the parents and the children is as wide as the frame's line pen; a frame of 5 put it
+// through the top of the first child's row.
+TEST(FamilyTableDrawing, TheSeparatorStandsClearOfTheParentsAndTheChildren) {
+    for (const int frame : {1, 5, 12}) {
+        for (const int figure : {0, 2}) {
+            SCOPED_TRACE(testing::Message() << "frame " << frame << ", figure " << figure);
+            StyleStore store;
+            store.Set(0, "pict", 0);
+            store.Set(0, "borderWidth", frame);
+            store.Set(0, "borderStyle", figure);
+            CPelloraniaDoc doc;
+            CZZTable* table = PerWithTwoWives(doc);
+            const DrawnTable d(table, doc);
+            // The separator is the lowest line across the table; the header's line is above it.
+            const pf::CanvasOp* separator = nullptr;
+            for (const pf::CanvasOp& op : d.ops)
+                if (op.kind == pf::CanvasOp::Line && op.points[0].y == op.points[1].y &&
+                    op.points[1].x > op.points[0].x + 100 &&
+                    (!separator || op.points[0].y < separator->points[0].y))
+                    separator = &op;
+            ASSERT_NE(separator, nullptr);
+            const int y = separator->points[0].y, half = (separator->pen.width + 1) / 2;
+            // The rows' tops, where their names are written.
+            const auto top = [&d](const wxString& name) {
+                for (const pf::CanvasOp& op : d.ops)
+                    if (op.kind == pf::CanvasOp::Text && op.text == name)
+                        return op.points[0].y;
+                ADD_FAILURE() << name;
+                return 0;
+            };
+            EXPECT_GE(top("Eva Ek") - kLine, y + half);
+            EXPECT_LE(top("Karl Ek"), y - half);
+            // The last child's row still ends inside the frame.
+            pf::RecordingCanvas dc;
+            const pf::Rect bounds = table->GetBoundsDC(dc, 0).YUp();
+            EXPECT_GE(d.RowAt(*table->m_childRows[2]).y - kLine, bounds.bottom + frame);
+        }
+    }
+}
 
 TEST(FamilyTableDrawing, MarksNumbersStubsAndPhotos) {
     const wxString ended(wxUniChar(0x221D));

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "family/PersonLoads.h"
+#include "gedcom/GedcomImporter.h"
 #include "platform/db/Connection.h"
 #include "tests/tree/TreeTestSupport.h"
 #include "tree/TreeGrowth.h"
@@ -123,6 +124,61 @@ TEST_F(Kinship, LinesOfDescentRunFromTheNearestCommonAncestorsToBothPersons) {
         doc.UndoLast();
         EXPECT_EQ(doc.m_units.size(), 1 + c.before.size());
     }
+}
+
+TEST_F(Kinship, NewBoxesTakeFreePlacesBesideTheBoxesOfTheTree) {
+    // Anna (4) and Nils (5) share Erik (1) and Stina (2). Lars (3), Brita (6) and Kim (9) stand where the
+    // boxes of Erik, Nils and Stina would go, and a wide box fills Stina's row to the right as well.
+    ASSERT_NO_FATAL_FAILURE(Open("remarriage.sql"));
+    const wxPoint origin(1000, -2000);
+    CZZPerson* first = AddPerson(4, origin.x, origin.y);
+    const pf::Rect own = first->GetBoundsDC(canvas, 0).YUp();
+    const int w = own.right - own.left, h = own.top - own.bottom;
+    const wxPoint lars = AddPerson(3, origin.x + 20, origin.y + h + 110)->GetPosition();
+    AddPerson(6, origin.x + w + 40, origin.y - 10);
+    AddPerson(9, origin.x + 2 * (w + 50) + 30, origin.y + h + 90);
+    tree_test::Box* wide = tree_test::AddBox(doc, origin.x + 5 * (w + 50), origin.y + h + 100, "M", 900);
+    wide->m_nWidth = 2 * w;
+    wide->m_nBoxHeight = h;
+
+    EXPECT_EQ(ShowKinship(first, 5), 3);
+    EXPECT_EQ(Lines(), (std::vector<Line>{{F, 1, 4}, {F, 1, 5}, {M, 2, 4}, {M, 2, 5}}));
+    EXPECT_EQ(tree_test::Overlaps(doc, canvas), std::vector<wxString>{});
+    // The boxes the tree had keep their places; a line of descent moves only to the right and stays in
+    // its row.
+    EXPECT_EQ(Person(3)->GetPosition(), lars);
+    EXPECT_GT(Person(1)->GetPosition().x, origin.x);
+    EXPECT_NEAR(Person(1)->GetPosition().y, origin.y + h + 100, 20);
+    EXPECT_NEAR(Person(5)->GetPosition().y, origin.y, 20);
+    EXPECT_NEAR(Person(2)->GetPosition().y, origin.y + h + 100, 20);
+}
+
+// William with two generations of ancestors, as his family window shows him, then Alexandra (born 1936)
+// dropped on his box: her line of descent from George V came down onto the row of his grandparents.
+TEST_F(Kinship, TheLineOfACousinDroppedOnAGrownTreeCoversNoBox) {
+    ASSERT_NO_FATAL_FAILURE(Open(nullptr, "royal.plb"));
+    GedcomImporter importer(Db(), testing_support::FixturePath("gedcom/royal92.ged"), home.File("royal.log"));
+    importer.m_bAllMarriages = true;
+    ASSERT_EQ(importer.Run(), GedcomImporter::Result::Imported);
+    const auto id = [this](const char* given, const char* year) {
+        return Db()
+            .QueryValue(
+                "SELECT UnitId FROM Units WHERE GivenName LIKE ? AND FirstDate LIKE ? ORDER BY UnitId",
+                {wxString(given), wxString(year)})
+            .AsInt();
+    };
+    const int william = id("William Arthur%", "1982%"), alexandra = id("Alexandra%", "1936%");
+    ASSERT_GT(william, 0);
+    ASSERT_GT(alexandra, 0);
+    CZZPerson* first = AddPerson(william, 0, 0);
+    GrowAncestors(doc, first, 2, canvas);
+    doc.SelectAll(false);
+    const size_t grown = doc.m_units.size();
+    ASSERT_EQ(tree_test::Overlaps(doc, canvas), std::vector<wxString>{});
+
+    EXPECT_GT(ShowKinship(first, alexandra), 0);
+    EXPECT_GT(doc.m_units.size(), grown);
+    EXPECT_EQ(tree_test::Overlaps(doc, canvas), std::vector<wxString>{});
 }
 
 TEST_F(Kinship, ABoxOrAPersonTheDatabaseHasNotDoesNothing) {

@@ -37,7 +37,10 @@ using tree_test::Unhex;
 
 struct TreeFiles {
     TreeFiles() { RegisterProgramStrings(); }
-    ~TreeFiles() { EXPECT_TRUE(script->Unexpected().empty()); }
+    ~TreeFiles() {
+        for (const wxString& unexpected : script->Unexpected())
+            ADD_FAILURE() << unexpected;
+    }
 
     // The messages shown so far, joined.
     wxString Shown() {
@@ -389,19 +392,23 @@ TEST(TreeDocument, FilesThatAreNoTreesOrAreDamagedAreRefusedWithAMessage) {
         EXPECT_FALSE(doc.IsModified());
     }
 
+    // The reason is told in the program's words.
     const struct {
         const char* what;
         std::string contents;
+        const char* reason;
     } damaged[] = {
-        {"cut short", valid.substr(0, valid.size() / 2)},
-        {"an unknown class", unknown},
-        {"a back-reference in the unit list", backReference},
-        {"a definition where a unit belongs", definition},
+        {"cut short", valid.substr(0, valid.size() / 2), "Filen tar slut innan posten är hel."},
+        {"an unknown class", unknown, "Filen har ett objekt av den okända klassen CZZPerzon."},
+        {"a back-reference in the unit list", backReference, "Ett objekt står två gånger i filen."},
+        {"a definition where a unit belongs", definition,
+         "Filen har ett objekt av klassen CDefText där en annan klass hör hemma."},
     };
     for (const auto& c : damaged) {
         const wxString path = t.home.File("skadat.vem");
         WriteTreeFile(path, c.contents);
-        t.script->ExpectMessage(ui::Answer::Ok, "skadat");
+        t.script->ExpectMessage(
+            ui::Answer::Ok, wxString::FromUTF8(std::string("skadat och kan inte öppnas.\n\n") + c.reason));
         CPelloraniaDoc doc;
         EXPECT_FALSE(doc.OnOpenDocument(path)) << c.what;
         EXPECT_FALSE(doc.IsModified()) << c.what;
@@ -422,10 +429,14 @@ TEST(TreeDocument, ACraftedDirectoryIsRefusedAsADamagedTree) {
         DirectoryShape shape;
         const char* message;
     } cases[] = {
-        {20000, DirectoryShape::Nested, "skadat"},      {20000, DirectoryShape::Chained, "skadat"},
-        {30000, DirectoryShape::Nested, "skadat"},      {30000, DirectoryShape::Chained, "skadat"},
-        {33000, DirectoryShape::Nested, "skadat"},      {33000, DirectoryShape::Chained, "skadat"},
-        {10, DirectoryShape::Circle, "skadat"},         {100, DirectoryShape::Chained, "Fel filformat"},
+        {20000, DirectoryShape::Nested, "skadat"},
+        {20000, DirectoryShape::Chained, "skadat"},
+        {30000, DirectoryShape::Nested, "skadat"},
+        {30000, DirectoryShape::Chained, "Katalogen har fler än 512 poster."},
+        {33000, DirectoryShape::Nested, "skadat"},
+        {33000, DirectoryShape::Chained, "skadat"},
+        {10, DirectoryShape::Circle, "Katalogens poster pekar på varandra i en ring eller ut ur katalogen."},
+        {100, DirectoryShape::Chained, "Fel filformat"},
         {100, DirectoryShape::Nested, "Fel filformat"},
     };
     for (const auto& c : cases) {
@@ -433,7 +444,7 @@ TEST(TreeDocument, ACraftedDirectoryIsRefusedAsADamagedTree) {
         const wxString path = t.home.File("riktat.vem");
         const std::string bytes = testing_support::CraftedCompoundFile(c.entries, c.shape);
         wxFFile(path, "wb").Write(bytes.data(), bytes.size());
-        t.script->ExpectMessage(ui::Answer::Ok, c.message);
+        t.script->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8(c.message));
         CPelloraniaDoc doc;
         EXPECT_FALSE(doc.OnOpenDocument(path));
         EXPECT_FALSE(doc.IsModified());

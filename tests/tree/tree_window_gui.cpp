@@ -21,7 +21,9 @@
 #include "tree/TreeClipboard.h"
 #include "tree/TreePrintout.h"
 #include "tree/UndoItem.h"
+#include "tree/ZZAncPage.h"
 #include "tree/ZZPerson.h"
+#include "tree/ZZRelation.h"
 
 namespace {
 
@@ -236,7 +238,103 @@ std::vector<bool> PdfPagesWithInk(const wxString& path, const wxString& folder) 
     return ink;
 }
 
+// A grey picture of a PDF page: its size and a pixel per byte, row by row.
+struct GreyPage {
+    int width = 0, height = 0;
+    std::string pixels;
+    bool InkIn(int left, int right, int top, int bottom) const {
+        for (int y = std::max(0, top); y < std::min(height, bottom); ++y)
+            for (int x = std::max(0, left); x < std::min(width, right); ++x)
+                if (static_cast<unsigned char>(pixels[static_cast<size_t>(y) * width + x]) < 200)
+                    return true;
+        return false;
+    }
+};
+
+std::vector<GreyPage> PdfGreyPages(const wxString& path, const wxString& folder, int dotsPerInch) {
+    wxArrayString output, errors;
+    const wxString prefix = folder + "/grey";
+    std::vector<GreyPage> pages;
+    if (wxExecute(wxString::Format("pdftoppm -r %d -gray ", dotsPerInch) + path + " " + prefix, output,
+                  errors, wxEXEC_SYNC) != 0)
+        return pages;
+    wxArrayString pictures;
+    wxDir::GetAllFiles(folder, &pictures, "grey*.pgm", wxDIR_FILES);
+    pictures.Sort();
+    for (const wxString& picture : pictures) {
+        const std::string bytes = testing_support::ReadFileBytes(picture);
+        wxRemoveFile(picture);
+        GreyPage page;
+        int maxValue = 0, header = 0;
+        if (std::sscanf(bytes.c_str(), "P5 %d %d %d%n", &page.width, &page.height, &maxValue, &header) == 3)
+            page.pixels = bytes.substr(static_cast<size_t>(header) + 1);
+        pages.push_back(page);
+    }
+    return pages;
+}
+
 }  // namespace
+
+// Nine generations of ancestors make a wall chart whose cells between the boxes hold only the lines that
+// join them; without those sheets the assembled chart has gaps in its lines.
+TEST_F(TreeWindowTest, ASheetCrossedOnlyByALinePrints) {
+    // A4 inside the margins: cells of 1700 × 2470. The father's box in cell (0,0), his child's in (2,-1):
+    // the line between them runs through cells (1,0) and (2,0), which hold no box.
+    doc.SetPrintableArea(wxSize(2100, 2970));
+    tree_test::Box* father = tree_test::AddBox(doc, 100, -100, "M", 1);
+    tree_test::Box* child = tree_test::AddBox(doc, 2 * 1700 + 100, -2470 - 100, "M", 2);
+    ASSERT_NE(doc.AddRelation(father, child, CZZRelation::FATHER), nullptr);
+    // No header texts: what a sheet shows is what its cell holds.
+    app.m_bShowPageNumber = 0;
+    app.m_bShowInputDate = 0;
+
+    CTreePrintout probe(&view, "Berg");
+    probe.SetPageSizeMM(210, 297);
+    probe.OnPreparePrinting();
+    int minPage = 0, maxPage = 0, from = 0, to = 0;
+    probe.GetPageInfo(&minPage, &maxPage, &from, &to);
+    probe.OnEndPrinting();
+    EXPECT_EQ(maxPage, 4);
+
+    const wxString printed = home.File("line.pdf");
+    {
+        CTreePrintout printout(&view, "Berg");
+        ASSERT_TRUE(pf::PrintToPdf(printout, printed, wxSize(210, 297), 150));
+    }
+    EXPECT_EQ(PdfPages(printed), 4);
+    for (const GreyPage& page : PdfGreyPages(printed, home.Path(), 150))
+        EXPECT_TRUE(page.InkIn(0, page.width, 0, page.height));
+}
+
+// Ancestor pages stand one to a cell, 2 units inside its edges. A sheet shows its own page only: the next
+// page's frame, 2 units past the cell's edge, must not show as a sliver along the sheet's edge.
+TEST_F(TreeWindowTest, AnAncestorPageSheetShowsNoSliverOfTheNextPage) {
+    doc.SetPrintableArea(wxSize(2100, 2970));
+    for (int column = 1; column <= 2; ++column) {
+        auto* page = new CZZAncPage;
+        page->m_pDocument = &doc;
+        page->m_nPageColumn = column;
+        doc.m_units.push_back(page);
+    }
+    const wxString printed = home.File("antavla.pdf");
+    {
+        CTreePrintout printout(&view, "Berg");
+        ASSERT_TRUE(pf::PrintToPdf(printout, printed, wxSize(210, 297), 300));
+    }
+    ASSERT_EQ(PdfPages(printed), 2);
+    const std::vector<GreyPage> pages = PdfGreyPages(printed, home.Path(), 150);
+    ASSERT_EQ(pages.size(), 2u);
+    // The printable area in pixels of 150 to the inch, from the document's margins in 0.1 mm.
+    const auto px = [](int tenths) { return tenths * 150 / 254; };
+    const wxSize cell = view.GetPrinterPageSize();
+    const int left = px(doc.m_rcMargins.left), right = px(doc.m_rcMargins.left + cell.GetWidth());
+    const int top = px(doc.m_rcMargins.top), bottom = px(doc.m_rcMargins.top + cell.GetHeight());
+    for (const GreyPage& page : pages) {
+        EXPECT_TRUE(page.InkIn(left, right, top, bottom));
+        EXPECT_FALSE(page.InkIn(right + 1, right + 40, top, bottom));
+        EXPECT_FALSE(page.InkIn(left - 40, left - 1, top, bottom));
+    }
+}
 
 TEST_F(TreeWindowTest, APrintedTreeHasASheetPerCellWithUnitsAndThePreviewShowsThem) {
     // A4 inside the margins: cells of 1700 × 2470.
