@@ -4,15 +4,18 @@
 
 #include "family/FamilyTables.h"
 #include "family/JoinedTransaction.h"
+#include "family/RelationTags.h"
 #include "platform/db/Connection.h"
 
 namespace {
 
 // The Units rows of both ends are joined, so a relation whose child or parent is gone keeps its number.
-const char kChildrenInOrder[] =
-    "SELECT R.RelationId, R.UnitIdB, R.RelationRowB FROM Relations AS R "
-    "INNER JOIN Units AS P ON P.UnitId = R.UnitIdB INNER JOIN Units AS C ON C.UnitId = R.UnitIdA "
-    "WHERE R.Tag = 'CHIL' ";
+wxString ChildrenInOrder() {
+    return "SELECT R.RelationId, R.UnitIdB, R.RelationRowB FROM Relations AS R "
+           "INNER JOIN Units AS P ON P.UnitId = R.UnitIdB INNER JOIN Units AS C ON C.UnitId = R.UnitIdA "
+           "WHERE " +
+           family::ChildRowSql("R") + " ";
+}
 const char kParentInView[] = "AND P.UnitId IN (SELECT UnitId FROM ViewUnits WHERE ViewId = ?) ";
 // The row number and the key close the order, so that equal dates keep the children where they stand.
 const char kOrder[] = "ORDER BY P.UnitId, C.FirstDate, R.RelationRowB, R.RelationId";
@@ -30,7 +33,7 @@ int RenumberChildren(db::Connection& connection, int viewId) {
     JoinedTransaction transaction(connection);
     std::vector<Renumbered> changes;
     {
-        wxString sql = kChildrenInOrder;
+        wxString sql = ChildrenInOrder();
         db::Params params;
         if (viewId > 0) {
             sql += kParentInView;
@@ -66,9 +69,10 @@ int FillBirthDateView(db::Connection& connection, int viewId, bool datesKnown) {
         return 0;
     JoinedTransaction transaction(connection);
     connection.Execute("DELETE FROM ViewUnits WHERE ViewId = ?", {viewId});
-    const char parentsOfUndated[] =
+    const wxString parentsOfUndated =
         "SELECT DISTINCT R.UnitIdB FROM Relations AS R INNER JOIN Units AS P ON P.UnitId = R.UnitIdB "
-        "INNER JOIN Units AS C ON C.UnitId = R.UnitIdA WHERE C.FirstDate IS NULL AND R.Tag = 'CHIL'";
+        "INNER JOIN Units AS C ON C.UnitId = R.UnitIdA WHERE C.FirstDate IS NULL AND " +
+        family::ChildRowSql("R");
     long long added = 0;
     if (datesKnown)
         added =

@@ -42,25 +42,6 @@ void ForEachFamilyRow(db::Connection& connection, int unitId, bool asFather,
         visit(rs);
 }
 
-std::vector<OwnParent> ReadOwnParents(db::Connection& connection, int childId) {
-    static const wxString sql =
-        Sql("SELECT u.UnitId, u.Sex FROM Relations r JOIN Units u ON u.UnitId = r.UnitIdB "
-            "WHERE r.UnitIdA = ? AND r.Tag = 'CHIL' AND r.Description IS NULL "
-            "ORDER BY r.RelationRowA, r.RelationId");
-    std::vector<OwnParent> parents;
-    for (db::Recordset rs = connection.Query(sql, {childId}); !rs.IsEOF(); rs.MoveNext())
-        parents.push_back({VariantToInt(rs[0]), VariantToString(rs[1])});
-    return parents;
-}
-
-int ReadOtherOwnParent(db::Connection& connection, int childId, int other) {
-    static const wxString sql =
-        Sql("SELECT UnitIdB FROM Relations WHERE UnitIdA = ? AND Tag = 'CHIL' AND Description IS NULL "
-            "AND UnitIdB IS NOT ? ORDER BY RelationRowA, RelationId LIMIT 1");
-    db::Recordset rs = connection.Query(sql, {childId, other});
-    return rs.IsEOF() ? 0 : VariantToInt(rs[0]);
-}
-
 void ForEachParentFamily(db::Connection& connection, int fatherId, int motherId,
                          const std::function<void(const ParentFamily&)>& visit) {
     if (fatherId <= 0 && motherId <= 0)

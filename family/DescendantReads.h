@@ -29,16 +29,6 @@ TableSubject ReadTableSubject(db::Connection& connection, int table);
 void ForEachFamilyRow(db::Connection& connection, int unitId, bool asFather,
                       const std::function<void(const db::Recordset&)>& visit);
 
-// A unit's own (not adoptive) parents with their sex as stored, in the unit's order of parents.
-struct OwnParent {
-    int unitId = 0;
-    wxString sex;
-};
-std::vector<OwnParent> ReadOwnParents(db::Connection& connection, int childId);
-
-// The first own parent of a child other than `other`, in the child's order of parents; 0 when none.
-int ReadOtherOwnParent(db::Connection& connection, int childId, int other);
-
 // The work families of a father and of a mother (0: not asked for), by FamilyId.
 struct ParentFamily {
     int tableNumber = 0;

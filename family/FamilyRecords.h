@@ -10,14 +10,11 @@
 // a wife's marriages). A CHIL row with a Description is an adoption; an own child's has none.
 #include <wx/string.h>
 
+#include "family/RelationTags.h"
+
 namespace db {
 class Recordset;
 }
-
-namespace relation_tag {
-constexpr const char kChild[] = "CHIL";
-constexpr const char kMarriage[] = "MARR";
-}  // namespace relation_tag
 
 enum class RelationSide { A, B };
 

@@ -1,5 +1,6 @@
 #include "family/FamilyTableReads.h"
 
+#include "family/RelationTags.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
@@ -76,10 +77,9 @@ std::vector<MarriageRows> FamilyTableReads::MarriagesOfAny(const std::vector<int
         return marriages;
     const wxString list = IdList(personIds);
     for (db::Recordset rs =
-             m_connection.Query(wxString::Format("SELECT UnitIdA, UnitIdB, RelationRowA, "
-                                                 "RelationRowB FROM Relations WHERE Tag='MARR' "
-                                                 "AND ( UnitIdA In (%s) OR UnitIdB In (%s)) ",
-                                                 list, list));
+             m_connection.Query("SELECT UnitIdA, UnitIdB, RelationRowA, RelationRowB FROM Relations WHERE " +
+                                family::MarriageRowSql() +
+                                wxString::Format(" AND ( UnitIdA In (%s) OR UnitIdB In (%s)) ", list, list));
          !rs.IsEOF() && marriages.size() < limit; rs.MoveNext())
         marriages.push_back({rs[0].AsInt(), rs[1].AsInt(), rs[2].AsInt(), rs[3].AsInt()});
     return marriages;
@@ -90,7 +90,8 @@ std::vector<ChildRelation> FamilyTableReads::ChildrenWithParents(int personId) {
     for (db::Recordset rs =
              m_connection.Query("Select a.unitida as ida,a.tag as taga, b.unitidb as idb, b.tag as tagb "
                                 "FROM relations AS a LEFT JOIN Relations AS b ON a.UnitIdA = b.UnitIdA "
-                                "where a.unitidb = ? and (a.tag = 'CHIL') order by a.relationrowb",
+                                "where a.unitidb = ? and (" +
+                                    family::ChildRowSql("a") + ") order by a.relationrowb",
                                 {personId});
          !rs.IsEOF(); rs.MoveNext())
         rows.push_back(ChildRelation{rs[0].AsInt(), rs[2].AsInt(), rs[3].AsString()});

@@ -12,6 +12,8 @@
 #include "core/Utilities.h"
 #include "core/JobProgress.h"
 #include "family/ImportWrites.h"
+#include "family/ParentGraph.h"
+#include "family/RelationTags.h"
 #include "platform/db/Connection.h"
 
 namespace {
@@ -220,7 +222,9 @@ void FamilyTables::ReadAdoptions(int viewId) {
         "FROM Units AS C INNER JOIN (Units AS U INNER JOIN Relations AS R ON U.UnitId = R.UnitIdB) "
         "ON "
         "C.UnitId = R.UnitIdA "
-        "WHERE R.Description Is Not Null AND R.Tag='CHIL' AND C.Tag = 'INDI' and U.Tag = 'INDI' ";
+        "WHERE R.Description Is Not Null AND " +
+        family::ChildRowSql("R") + " AND " + family::PersonUnitSql("C") + " and " +
+        family::PersonUnitSql("U") + " ";
     if (viewId >= 1)
         m_sql += InView("U.Unitid", viewId);
     m_sql += "order by r.unitida, r.unitidb, r.relationid";
@@ -229,7 +233,8 @@ void FamilyTables::ReadAdoptions(int viewId) {
         item->ChildId = VariantToInt(rs[0]);
         item->ChildSex = VariantToString(rs[6]);
         item->Description = VariantToString(rs[4]);
-        if (IsFatherSide(VariantToInt(rs[1]), VariantToString(rs[5]))) {
+        // An adoptive parent whom neither sex nor a marriage places stands as a father.
+        if (SideOf(VariantToInt(rs[1]), VariantToString(rs[5])) != family::ParentSide::Mother) {
             item->FatherId = VariantToInt(rs[1]);
             item->FatherRow = VariantToInt(rs[3]);
         } else {
@@ -264,7 +269,7 @@ void FamilyTables::ReadChildLinks(int viewId, std::vector<ChildLink>& mothers,
         std::unordered_map<std::string, int> sexIndex;  // a NULL sex as "N", a text as "T" and its bytes
         std::vector<std::string> sexKeys;
         bool onlyTexts = true;
-        m_sql = "SELECT UnitId, Sex, typeof(Sex) FROM Units WHERE Tag = 'INDI' ";
+        m_sql = "SELECT UnitId, Sex, typeof(Sex) FROM Units WHERE " + family::PersonUnitSql() + " ";
         if (viewId >= 1)
             m_sql += InView("UnitId", viewId);
         for (db::Statement rs = m_c.Prepare(m_sql); rs.Step();) {
@@ -304,7 +309,8 @@ void FamilyTables::ReadChildLinks(int viewId, std::vector<ChildLink>& mothers,
                 sexRanks[static_cast<size_t>(rank.FieldInt(0))] = static_cast<int>(rank.FieldInt(1));
         } else if (!ranksHere) {
             // Blobs or numbers among the sexes: each person's place from SQLite itself.
-            m_sql = "SELECT UnitId, dense_rank() OVER (ORDER BY Sex) FROM Units WHERE Tag = 'INDI' ";
+            m_sql = "SELECT UnitId, dense_rank() OVER (ORDER BY Sex) FROM Units WHERE " +
+                    family::PersonUnitSql() + " ";
             if (viewId >= 1)
                 m_sql += InView("UnitId", viewId);
             for (db::Statement rs = m_c.Prepare(m_sql); rs.Step();)
@@ -321,10 +327,8 @@ void FamilyTables::ReadChildLinks(int viewId, std::vector<ChildLink>& mothers,
         const Person *childPerson, *parentPerson;
     };
     std::vector<Row> rows;
-    m_sql =
-        "SELECT RelationId, UnitIdA, UnitIdB, RelationRowA, RelationRowB FROM Relations "
-        "WHERE Tag = 'CHIL' AND Description IS NULL AND typeof(UnitIdA) = 'integer' AND typeof(UnitIdB) = "
-        "'integer'";
+    m_sql = "SELECT RelationId, UnitIdA, UnitIdB, RelationRowA, RelationRowB FROM Relations WHERE " +
+            family::OwnChildRowSql() + " AND typeof(UnitIdA) = 'integer' AND typeof(UnitIdB) = 'integer'";
     // Typed reads: a Value per field of every child row cost more than the query.
     const auto number = [](const db::Statement& row, int field) {
         return static_cast<int>(std::clamp<long long>(row.FieldInt(field), INT_MIN, INT_MAX));
@@ -344,11 +348,10 @@ void FamilyTables::ReadChildLinks(int viewId, std::vector<ChildLink>& mothers,
             return a.child < b.child;
         return a.parent != b.parent ? a.parent < b.parent : a.relationId < b.relationId;
     });
-    // A parent whose sex is neither "F" nor "M" (empty, null, "U", a small letter) stands where the marriages
-    // put him or her: a wife in a marriage is a mother, a husband a father. One in no marriage takes the side
-    // the child's other parents leave free, in the order of the child's own rows: a father first, then a
-    // mother, anyone beyond them a father. These rows are placed after the sorted query, so they join the
-    // links of the other parents in the same order.
+    // A parent whose sex is neither "F" nor "M" (empty, null, "U", a small letter) takes its side by the
+    // parent graph's rule: where the marriages put it, or, in no marriage, the side the child's other parents
+    // leave free in the order of the child's own rows. These rows are placed after the sorted query, so they
+    // join the links of the other parents in the same order.
     std::vector<ChildLink> mothersOfNoSex, fathersOfNoSex;
     struct Unmarried {
         int childRow, relationId;
@@ -369,12 +372,14 @@ void FamilyTables::ReadChildLinks(int viewId, std::vector<ChildLink>& mothers,
         const wxString& parentSex = sexes[row.parentPerson->sex];
         const char letter = sexLetters[row.parentPerson->sex];
         ChildLink link{clamped(row.child), clamped(row.parent), row.parentRow, sexes[row.childPerson->sex]};
-        const bool married = m_husbands.count(link.parentId) || m_wives.count(link.parentId);
-        if (letter == ' ' && !married) {
+        const family::ParentSide side = letter == 'M'   ? family::ParentSide::Father
+                                        : letter == 'F' ? family::ParentSide::Mother
+                                                        : SideOf(link.parentId, parentSex);
+        if (side == family::ParentSide::Open) {
             unmarried.push_back({row.childRow, clamped(row.relationId), std::move(link)});
             continue;
         }
-        const bool father = letter == 'M' || (letter == ' ' && IsFatherSide(link.parentId, parentSex));
+        const bool father = side == family::ParentSide::Father;
         (father ? sidesTaken[link.childId].first : sidesTaken[link.childId].second) = true;
         if (letter == 'F')
             mothers.push_back(std::move(link));
@@ -392,7 +397,7 @@ void FamilyTables::ReadChildLinks(int viewId, std::vector<ChildLink>& mothers,
     });
     for (Unmarried& u : unmarried) {
         auto& [hasFather, hasMother] = sidesTaken[u.link.childId];
-        if (hasFather && !hasMother) {
+        if (family::OpenSide(hasFather, hasMother) == family::ParentSide::Mother) {
             hasMother = true;
             mothersOfNoSex.push_back(std::move(u.link));
         } else {
@@ -404,17 +409,15 @@ void FamilyTables::ReadChildLinks(int viewId, std::vector<ChildLink>& mothers,
     fathers.insert(fathers.end(), fathersOfNoSex.begin(), fathersOfNoSex.end());
 }
 
-bool FamilyTables::IsFatherSide(int parentId, const wxString& sex) const {
-    if (sex == "M" || sex == "F")
-        return sex == "M";
-    return !m_wives.count(parentId) || m_husbands.count(parentId);
+family::ParentSide FamilyTables::SideOf(int parentId, const wxString& sex) const {
+    return family::SideOf(sex, m_husbands.count(parentId) != 0, m_wives.count(parentId) != 0);
 }
 
 void FamilyTables::ReadMarriages(int viewId) {
     m_husbands.clear();
     m_wives.clear();
     m_couples.clear();
-    m_sql = "select UnitIdA, UnitIdB from relations where tag = 'MARR' ";
+    m_sql = "select UnitIdA, UnitIdB from relations where " + family::MarriageRowSql() + " ";
     if (viewId >= 1)
         m_sql += InView("UnitidA", viewId) + InView("UnitidB", viewId);
     for (db::Recordset rs = m_c.Query(m_sql); !rs.IsEOF(); rs.MoveNext()) {
@@ -480,7 +483,8 @@ void FamilyTables::JoinMarriages(int viewId) {
     couples.reserve(m_families.size());
     for (auto& item : m_families)
         couples[PairKey(item->FatherId, item->MotherId)].items.push_back(item.get());
-    m_sql = "select UnitIdA, UnitIdB, RelationRowA, RelationRowB from relations where tag = 'MARR' ";
+    m_sql = "select UnitIdA, UnitIdB, RelationRowA, RelationRowB from relations where " +
+            family::MarriageRowSql() + " ";
     if (viewId >= 1)
         m_sql += InView("UnitidA", viewId) + InView("UnitidB", viewId);
     m_sql += "order by unitida,relationrowa,unitidb,relationrowb,relationid";

@@ -12,6 +12,9 @@
 #include "family/FamilyItem.h"
 
 class JobProgress;
+namespace family {
+enum class ParentSide;
+}
 namespace db {
 class Connection;
 }
@@ -54,9 +57,8 @@ private:
     // The phases of a build, in order; each leaves its statement in m_sql for the error message.
     void ReadAdoptions(int viewId);
     void ReadMarriages(int viewId);
-    // Whether a parent is the father of a link: by sex, and for a parent of unknown sex by the marriages (a
-    // wife in a marriage is a mother, anyone else a father).
-    bool IsFatherSide(int parentId, const wxString& sex) const;
+    // The side of a parent by the parent graph's rule (ParentGraph.h), over the marriages of the build.
+    family::ParentSide SideOf(int parentId, const wxString& sex) const;
     void ReadChildLinks(int viewId, std::vector<ChildLink>& mothers, std::vector<ChildLink>& fathers);
     void AddMothers(const std::vector<ChildLink>& mothers);
     void JoinFathers(const std::vector<ChildLink>& fathers);

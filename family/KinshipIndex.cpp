@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "family/KinshipReads.h"
+#include "family/ParentGraph.h"
+#include "family/RelationTags.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Engine.h"
 
@@ -70,17 +73,26 @@ void KinshipIndex::Prepare(db::Connection& connection) {
         m_slots.assign(static_cast<size_t>(std::max(range.highest, 0)) + 1, nullptr);
 }
 
-void KinshipIndex::LoadSpouses(db::Connection& connection) {
-    // A wife's husbands in her order, then a husband's wives in his.
-    family::ForEachMarriageByWife(connection, [this](int husband, int wife) {
+void KinshipIndex::LoadSpouses(db::Connection& connection, family::MarriageRoles* roles) {
+    // A wife's husbands in her order, then a husband's wives in his. The roles are wanted only for persons
+    // of neither sex, whom the marriages place as father or mother.
+    const auto wantsRole = [this, roles](int unitId) {
+        const XmlAncPerson* entry = roles ? Find(unitId) : nullptr;
+        return entry && entry->m_strSex != "M" && entry->m_strSex != "F";
+    };
+    family::ForEachMarriageByWife(connection, [&](int husband, int wife) {
         XmlAncPerson* w = Find(wife);
         if (w && Find(husband))
             w->m_spouses.push_back(husband);
+        if (wantsRole(wife))
+            roles->AddWife(wife);
     });
-    family::ForEachMarriageByHusband(connection, [this](int husband, int wife) {
+    family::ForEachMarriageByHusband(connection, [&](int husband, int wife) {
         XmlAncPerson* h = Find(husband);
         if (h && Find(wife))
             h->m_spouses.push_back(wife);
+        if (wantsRole(husband))
+            roles->AddHusband(husband);
     });
 }
 
@@ -88,18 +100,32 @@ void KinshipIndex::Load(db::Connection& connection, bool tableNumbers) {
     const db::ScopedPageCache cache(connection, kLoadCacheKiB);
     Prepare(connection);
     family::ForEachPersonSex(connection, [this](int unitId, const wxString& sex) { Add(unitId, sex); });
-    LoadSpouses(connection);
+    family::MarriageRoles roles;
+    LoadSpouses(connection, &roles);
+
+    const std::vector<family::OwnParentRow> rows = family::ReadOwnParentRows(connection);
+    family::ForEachOwnParents(
+        rows,
+        [this](int unitId) -> const wxString* {
+            const XmlAncPerson* entry = Find(unitId);
+            return entry ? &entry->m_strSex : nullptr;
+        },
+        roles,
+        [this](int childId, const family::FatherAndMother& parents) {
+            if (XmlAncPerson* child = Find(childId)) {
+                child->m_nFatherId = parents.father;
+                child->m_nMotherId = parents.mother;
+            }
+        });
 
     // The rows come parent by parent: the positions of the current parent's children find a child met
     // again (its other parents' rows, or a relation recorded twice) without a search through the list.
     int currentParent = 0;
     std::unordered_map<int, size_t> positions;
-    family::ForEachOwnChild(connection, [&](int parentId, int childId, int coParent) {
+    family::ForEachOwnChild(connection, rows, [&](int parentId, int childId, int coParent) {
         XmlAncPerson* parent = Find(parentId);
-        XmlAncPerson* child = Find(childId);
-        if (!parent || !child)
+        if (!parent || !Find(childId))
             return;
-        (parent->m_strSex == "M" ? child->m_nFatherId : child->m_nMotherId) = parentId;
         if (parentId != currentParent) {
             currentParent = parentId;
             positions.clear();
@@ -123,13 +149,27 @@ void KinshipIndex::Load(db::Connection& connection, bool tableNumbers) {
 
 void KinshipIndex::LoadFatherLines(db::Connection& connection) {
     Prepare(connection);
-    family::ForEachUnit(connection,
-                        [this](int unitId, const wxString& sex, const wxString&) { Add(unitId, sex); });
-    family::ForEachOwnParent(connection, [this](int childId, int parentId, const wxString& parentSex) {
-        XmlAncPerson* child = Find(childId);
-        if (child && Find(parentId))
-            (parentSex == "M" ? child->m_nFatherId : child->m_nMotherId) = parentId;
+    // Every unit has an entry (a line may begin at any); the groups among them are no one's parents.
+    std::unordered_set<int> groups;
+    family::ForEachUnit(connection, [this, &groups](int unitId, const wxString& sex, const wxString& tag) {
+        Add(unitId, sex);
+        if (tag != family::kPersonTag)
+            groups.insert(unitId);
     });
+    family::MarriageRoles roles(connection);
+    family::ForEachOwnParents(
+        family::ReadOwnParentRows(connection),
+        [this, &groups](int unitId) -> const wxString* {
+            const XmlAncPerson* entry = Find(unitId);
+            return entry && !groups.count(unitId) ? &entry->m_strSex : nullptr;
+        },
+        roles,
+        [this](int childId, const family::FatherAndMother& parents) {
+            if (XmlAncPerson* child = Find(childId)) {
+                child->m_nFatherId = parents.father;
+                child->m_nMotherId = parents.mother;
+            }
+        });
 }
 
 void KinshipIndex::LoadRegister(db::Connection& connection) {
@@ -138,7 +178,7 @@ void KinshipIndex::LoadRegister(db::Connection& connection) {
         if (XmlAncPerson* entry = Add(unitId, sex))
             entry->m_strTag = tag;
     });
-    LoadSpouses(connection);
+    LoadSpouses(connection, nullptr);
     family::ForEachChildByParent(connection, [this](int memberId, int groupId) {
         XmlAncPerson* group = Find(groupId);
         if (group && Find(memberId) && group->m_strTag != "INDI")

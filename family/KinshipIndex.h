@@ -1,11 +1,10 @@
 #pragma once
 // The kinship of a whole family database in memory, for the reports that number ancestors or walk a family:
-// an XmlAncPerson for every person (Units.Tag "INDI") with the unit's own father and mother, its spouses in
-// the order of its marriages (as a wife first, then as a husband) and its own children in its order of
-// children, each with the child's other own parent. Adoptive relations (a CHIL row with a description) take
-// no part, and a relation is taken only when both its units are persons, so every id an entry names in its
-// parents, spouses or children has an entry of its own. A parent whose sex is not exactly "M" is a mother;
-// of two fathers (or two mothers) the one read last, the higher unit id, counts.
+// an XmlAncPerson for every person (Units.Tag "INDI") with the unit's father and mother by the parent graph's
+// rule (ParentGraph.h), its spouses in the order of its marriages (as a wife first, then as a husband) and
+// its own children in its order of children, each with the child's other own parent. Adoptive relations (a
+// CHIL row with a description) take no part, and a relation is taken only when both its units are persons, so
+// every id an entry names in its parents, spouses or children has an entry of its own.
 //
 // The whole database is read with four statements (five with the descendant tables' numbers) before anything
 // is written, so a report pays no query per relation. The index is kept by unit id in one slot per id while
@@ -20,6 +19,9 @@
 namespace db {
 class Connection;
 }
+namespace family {
+class MarriageRoles;
+}
 
 class KinshipIndex {
 public:
@@ -27,9 +29,9 @@ public:
     // row's table (of several rows, the last read). A database error is thrown (db::DbError) and the index
     // keeps what was read up to it.
     void Load(db::Connection& connection, bool tableNumbers);
-    // The father lines' index: an entry for every unit of any type with its sex, and its own father and
-    // mother (a parent whose sex is not exactly "M" is a mother; of two, the later in the child's order of
-    // parents). Nothing else is filled. A database error is thrown as by Load.
+    // The father lines' index: an entry for every unit of any type with its sex, and its father and mother
+    // by the parent graph's rule (a group is no one's parent). Nothing else is filled. A database error is
+    // thrown as by Load.
     void LoadFatherLines(db::Connection& connection);
     // The register's index: an entry for every unit with its sex and tag; every unit's spouses as Load reads
     // them; a group's members (m_children of a unit whose tag is not exactly "INDI") in the group's order;
@@ -47,7 +49,8 @@ private:
     XmlAncPerson* Add(int unitId, const wxString& sex);
     // Empties the index and chooses slots or the map for the database's range of unit ids.
     void Prepare(db::Connection& connection);
-    void LoadSpouses(db::Connection& connection);
+    // The spouses of every person; with roles, the marriages of the persons whose sex does not place them.
+    void LoadSpouses(db::Connection& connection, family::MarriageRoles* roles);
 
     std::deque<XmlAncPerson> m_entries;  // a deque: the slots point into it while it grows
     bool m_bDense = true;

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "family/RelationTags.h"
 #include "platform/db/Connection.h"
 
 namespace family {
@@ -11,7 +12,7 @@ namespace family {
 namespace {
 
 // Walks the statement's rows; its columns are read by the visitor.
-void ForEachRow(db::Connection& connection, const char* sql,
+void ForEachRow(db::Connection& connection, const wxString& sql,
                 const std::function<void(db::Statement&)>& visit) {
     db::Statement s = connection.Prepare(sql);
     while (s.Step())
@@ -35,39 +36,42 @@ UnitIdRange ReadUnitIdRange(db::Connection& connection) {
 
 void ForEachPersonSex(db::Connection& connection,
                       const std::function<void(int unitId, const wxString& sex)>& visit) {
-    ForEachRow(connection, "SELECT UnitId, Sex FROM Units WHERE Tag = 'INDI' ORDER BY UnitId",
-               [&visit](db::Statement& s) { visit(Int(s, 0), s.FieldText(1)); });
+    static const wxString sql = "SELECT UnitId, Sex FROM Units WHERE " + PersonUnitSql() + " ORDER BY UnitId";
+    ForEachRow(connection, sql, [&visit](db::Statement& s) { visit(Int(s, 0), s.FieldText(1)); });
 }
 
 // The marriages are read in table order and sorted by the engine: the index's order would look every row up
 // at a random place of the table.
 void ForEachMarriageByWife(db::Connection& connection,
                            const std::function<void(int husband, int wife)>& visit) {
-    ForEachRow(connection,
-               "SELECT UnitIdA, UnitIdB FROM Relations NOT INDEXED WHERE Tag = 'MARR' "
-               "ORDER BY UnitIdB, RelationRowB, RelationId",
-               [&visit](db::Statement& s) { visit(Int(s, 0), Int(s, 1)); });
+    static const wxString sql = "SELECT UnitIdA, UnitIdB FROM Relations NOT INDEXED WHERE " +
+                                MarriageRowSql() + " ORDER BY UnitIdB, RelationRowB, RelationId";
+    ForEachRow(connection, sql, [&visit](db::Statement& s) { visit(Int(s, 0), Int(s, 1)); });
 }
 
 void ForEachMarriageByHusband(db::Connection& connection,
                               const std::function<void(int husband, int wife)>& visit) {
-    ForEachRow(connection,
-               "SELECT UnitIdA, UnitIdB FROM Relations NOT INDEXED WHERE Tag = 'MARR' "
-               "ORDER BY UnitIdA, RelationRowA, RelationId",
-               [&visit](db::Statement& s) { visit(Int(s, 0), Int(s, 1)); });
+    static const wxString sql = "SELECT UnitIdA, UnitIdB FROM Relations NOT INDEXED WHERE " +
+                                MarriageRowSql() + " ORDER BY UnitIdA, RelationRowA, RelationId";
+    ForEachRow(connection, sql, [&visit](db::Statement& s) { visit(Int(s, 0), Int(s, 1)); });
 }
 
-void ForEachOwnChild(db::Connection& connection,
+std::vector<OwnParentRow> ReadOwnParentRows(db::Connection& connection) {
+    // Read in table order and sorted by the engine: a walk of an index would look each row up at a random
+    // place of a table that outgrows the page cache in a large database.
+    static const wxString sql = "SELECT UnitIdA, UnitIdB FROM Relations NOT INDEXED WHERE " +
+                                OwnChildRowSql() +
+                                " AND UnitIdA IS NOT NULL ORDER BY UnitIdA, RelationRowA, RelationId";
+    std::vector<OwnParentRow> rows;
+    ForEachRow(connection, sql, [&rows](db::Statement& s) { rows.push_back({s.FieldInt(0), Int(s, 1)}); });
+    return rows;
+}
+
+void ForEachOwnChild(db::Connection& connection, const std::vector<OwnParentRow>& rows,
                      const std::function<void(int parent, int child, int coParent)>& visit) {
     // A join of the relations with themselves walks an index and looks each row up in the table, at random
-    // places of a table that outgrows the page cache in a large database. Instead two scans in table order
-    // (NOT INDEXED), each sorted by the engine: a child's parents in its order, then the pairs walked here.
-    std::vector<std::pair<long long, int>> parents;  // (child, parent), a child's rows together
-    ForEachRow(connection,
-               "SELECT UnitIdA, UnitIdB FROM Relations NOT INDEXED "
-               "WHERE Tag = 'CHIL' AND Description IS NULL AND UnitIdA IS NOT NULL "
-               "ORDER BY UnitIdA, RelationRowA, RelationId",
-               [&parents](db::Statement& s) { parents.emplace_back(s.FieldInt(0), Int(s, 1)); });
+    // places. Instead a second scan in table order (NOT INDEXED), sorted by the engine, walked against the
+    // child's parents as read in its order.
     // Each child's rows as a range, found by a binary search in a small array rather than a hash map
     // spread over memory. The engine's order is ascending for integer ids; a value of another type may
     // break it, so the ranges are sorted once more when it does.
@@ -76,26 +80,25 @@ void ForEachOwnChild(db::Connection& connection,
         size_t begin, end;
     };
     std::vector<Range> ranges;
-    for (size_t begin = 0, end = 0; begin < parents.size(); begin = end) {
-        for (end = begin + 1; end < parents.size() && parents[end].first == parents[begin].first; ++end) {
+    for (size_t begin = 0, end = 0; begin < rows.size(); begin = end) {
+        for (end = begin + 1; end < rows.size() && rows[end].child == rows[begin].child; ++end) {
         }
-        ranges.push_back({parents[begin].first, begin, end});
+        ranges.push_back({rows[begin].child, begin, end});
     }
     const auto byChild = [](const Range& a, const Range& b) { return a.child < b.child; };
     if (!std::is_sorted(ranges.begin(), ranges.end(), byChild))
         std::stable_sort(ranges.begin(), ranges.end(), byChild);
-    ForEachRow(connection,
-               "SELECT UnitIdB, UnitIdA FROM Relations NOT INDEXED "
-               "WHERE Tag = 'CHIL' AND Description IS NULL AND UnitIdA IS NOT NULL "
-               "ORDER BY UnitIdB, RelationRowB, RelationId",
-               [&](db::Statement& s) {
-                   const Range key{s.FieldInt(1), 0, 0};
-                   const auto found = std::lower_bound(ranges.begin(), ranges.end(), key, byChild);
-                   if (found == ranges.end() || found->child != key.child)
-                       return;
-                   for (size_t i = found->begin; i < found->end; ++i)
-                       visit(Int(s, 0), Int(s, 1), parents[i].second);
-               });
+    static const wxString sql = "SELECT UnitIdB, UnitIdA FROM Relations NOT INDEXED WHERE " +
+                                OwnChildRowSql() +
+                                " AND UnitIdA IS NOT NULL ORDER BY UnitIdB, RelationRowB, RelationId";
+    ForEachRow(connection, sql, [&](db::Statement& s) {
+        const Range key{s.FieldInt(1), 0, 0};
+        const auto found = std::lower_bound(ranges.begin(), ranges.end(), key, byChild);
+        if (found == ranges.end() || found->child != key.child)
+            return;
+        for (size_t i = found->begin; i < found->end; ++i)
+            visit(Int(s, 0), Int(s, 1), rows[i].parent);
+    });
 }
 
 void ForEachUnit(db::Connection& connection,
@@ -104,30 +107,18 @@ void ForEachUnit(db::Connection& connection,
                [&visit](db::Statement& s) { visit(Int(s, 0), s.FieldText(1), s.FieldText(2)); });
 }
 
-void ForEachOwnParent(db::Connection& connection,
-                      const std::function<void(int child, int parent, const wxString& parentSex)>& visit) {
-    ForEachRow(connection,
-               "SELECT r.UnitIdA, r.UnitIdB, p.Sex FROM Relations r "
-               "INNER JOIN Units c ON c.UnitId = r.UnitIdA INNER JOIN Units p ON p.UnitId = r.UnitIdB "
-               "WHERE r.Tag = 'CHIL' AND r.Description IS NULL "
-               "ORDER BY r.UnitIdA, r.RelationRowA, r.RelationId",
-               [&visit](db::Statement& s) { visit(Int(s, 0), Int(s, 1), s.FieldText(2)); });
-}
-
 void ForEachChildByParent(db::Connection& connection,
                           const std::function<void(int child, int parent)>& visit) {
-    ForEachRow(connection,
-               "SELECT UnitIdA, UnitIdB FROM Relations WHERE Tag = 'CHIL' "
-               "ORDER BY UnitIdB, RelationRowB, RelationId",
-               [&visit](db::Statement& s) { visit(Int(s, 0), Int(s, 1)); });
+    static const wxString sql = "SELECT UnitIdA, UnitIdB FROM Relations WHERE " + ChildRowSql() +
+                                " ORDER BY UnitIdB, RelationRowB, RelationId";
+    ForEachRow(connection, sql, [&visit](db::Statement& s) { visit(Int(s, 0), Int(s, 1)); });
 }
 
 void ForEachChildByChild(db::Connection& connection,
                          const std::function<void(int child, int parent)>& visit) {
-    ForEachRow(connection,
-               "SELECT UnitIdA, UnitIdB FROM Relations WHERE Tag = 'CHIL' "
-               "ORDER BY UnitIdA, RelationRowA, RelationId",
-               [&visit](db::Statement& s) { visit(Int(s, 0), Int(s, 1)); });
+    static const wxString sql = "SELECT UnitIdA, UnitIdB FROM Relations WHERE " + ChildRowSql() +
+                                " ORDER BY UnitIdA, RelationRowA, RelationId";
+    ForEachRow(connection, sql, [&visit](db::Statement& s) { visit(Int(s, 0), Int(s, 1)); });
 }
 
 void ForEachTableSubject(db::Connection& connection,
@@ -137,9 +128,9 @@ void ForEachTableSubject(db::Connection& connection,
 }
 
 db::Recordset QueryCoupleMarriages(db::Connection& connection, int husbandId, int wifeId) {
-    return connection.Query(
-        "SELECT * FROM Relations WHERE UnitIdA = ? AND UnitIdB = ? AND Tag = 'MARR' ORDER BY RelationId",
-        {husbandId, wifeId});
+    static const wxString sql = "SELECT * FROM Relations WHERE UnitIdA = ? AND UnitIdB = ? AND " +
+                                MarriageRowSql() + " ORDER BY RelationId";
+    return connection.Query(sql, {husbandId, wifeId});
 }
 
 }  // namespace family

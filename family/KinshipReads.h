@@ -3,6 +3,7 @@
 // its rows in the order the index depends on and hands them over one at a time. A database error reaches the
 // caller as db::DbError; the rows handed over before it stay handed over.
 #include <functional>
+#include <vector>
 #include <wx/string.h>
 
 #include "platform/db/Recordset.h"
@@ -30,20 +31,23 @@ void ForEachMarriageByWife(db::Connection& connection,
 void ForEachMarriageByHusband(db::Connection& connection,
                               const std::function<void(int husband, int wife)>& visit);
 
-// Every pair of own (not adoptive) child relations of one child: the parent, the child and a co-parent,
-// which is the parent itself on the row that pairs a relation with itself. Ordered by parent and the
-// parent's order of children.
-void ForEachOwnChild(db::Connection& connection,
+// Every own (not adoptive) child relation whose child is given, as (child, parent), a child's rows together
+// in the child's order of parents. The parent may be of any type and need not exist.
+struct OwnParentRow {
+    long long child = 0;
+    int parent = 0;
+};
+std::vector<OwnParentRow> ReadOwnParentRows(db::Connection& connection);
+
+// Every pair of the own child relations `rows` (ReadOwnParentRows') of one child: the parent, the child and
+// a co-parent, which is the parent itself on the row that pairs a relation with itself. Ordered by parent and
+// the parent's order of children.
+void ForEachOwnChild(db::Connection& connection, const std::vector<OwnParentRow>& rows,
                      const std::function<void(int parent, int child, int coParent)>& visit);
 
 // Every unit of any type with its sex and tag texts as stored, by unit id.
 void ForEachUnit(db::Connection& connection,
                  const std::function<void(int unitId, const wxString& sex, const wxString& tag)>& visit);
-
-// Every own (not adoptive) child relation whose units both exist, with the parent's sex text. Ordered by
-// child and the child's order of parents.
-void ForEachOwnParent(db::Connection& connection,
-                      const std::function<void(int child, int parent, const wxString& parentSex)>& visit);
 
 // Every child relation, own and adoptive, as (child, parent): ordered by parent and the parent's order of
 // children (a group's order of members), or by child and the child's order of parents.

@@ -1,25 +1,125 @@
 #include "family/ParentGraph.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <tuple>
 #include <unordered_set>
 
+#include "family/RelationTags.h"
 #include "family/ReportReads.h"
 #include "platform/db/Connection.h"
 
-namespace {
+namespace family {
 
-// The parents (own, not adoptive) and the marriages in which the unit is the husband, each with the other
-// end's name columns. Written as the tree's growth always asked it, so the rows come in the same order.
-const char kParentsAndMarriages[] =
-    "SELECT r.Tag, u.UnitId, u.Sex, u.Prefix, u.Surname, u.Givenname, u.Postfix, r.BeginFromDate, "
-    "r.BeginPlace, r.EndType, r.EndFromDate, r.EndPlace FROM Units as U INNER JOIN Relations as R ON "
-    "U.UnitId = R.UnitIdB WHERE R.UnitIdA=? and U.tag = 'INDI' and ((R.Tag = 'CHIL' and R.Description is "
-    "null) or (R.tag = 'MARR'))";
+ParentSide SideOf(const wxString& sex, bool husband, bool wife) {
+    if (sex == "M")
+        return ParentSide::Father;
+    if (sex == "F")
+        return ParentSide::Mother;
+    // One stored both ways round (a husband here, a wife there) is placed by no marriage.
+    if (husband != wife)
+        return husband ? ParentSide::Father : ParentSide::Mother;
+    return ParentSide::Open;
+}
+
+ParentSide OpenSide(bool hasFather, bool hasMother) {
+    return hasFather && !hasMother ? ParentSide::Mother : ParentSide::Father;
+}
+
+MarriageRoles::Role MarriageRoles::Of(int unitId) {
+    if (const auto found = m_roles.find(unitId); found != m_roles.end() || !m_connection)
+        return found == m_roles.end() ? Role() : found->second;
+    if (!m_statement) {
+        const wxString marriage = MarriageRowSql();
+        m_statement = m_connection->Prepare(
+            "SELECT EXISTS (SELECT 1 FROM Relations WHERE UnitIdA = ?1 AND " + marriage +
+            "), EXISTS (SELECT 1 FROM Relations WHERE UnitIdB = ?1 AND " + marriage + ")");
+    }
+    db::Statement& s = *m_statement;
+    s.BindInt(1, unitId);
+    Role role;
+    if (s.Step()) {
+        role.husband = s.FieldInt(0) != 0;
+        role.wife = s.FieldInt(1) != 0;
+    }
+    s.Reset();
+    m_roles.emplace(unitId, role);
+    return role;
+}
+
+FatherAndMother ChooseParents(std::span<const ParentCandidate> inOrder, MarriageRoles& roles) {
+    FatherAndMother chosen;
+    // Nearly every child has one or two parents: their sides fit here without an allocation.
+    ParentSide fixed[4];
+    std::vector<ParentSide> more;
+    ParentSide* sides = fixed;
+    if (inOrder.size() > std::size(fixed)) {
+        more.resize(inOrder.size());
+        sides = more.data();
+    }
+    bool hasFather = false, hasMother = false, anyOpen = false;
+    for (size_t i = 0; i < inOrder.size(); ++i) {
+        const wxString& sex = *inOrder[i].sex;
+        ParentSide side;
+        if (sex == "M" || sex == "F") {
+            side = SideOf(sex, false, false);
+        } else {
+            const MarriageRoles::Role role = roles.Of(inOrder[i].unitId);
+            side = SideOf(sex, role.husband, role.wife);
+        }
+        sides[i] = side;
+        hasFather = hasFather || side == ParentSide::Father;
+        hasMother = hasMother || side == ParentSide::Mother;
+        anyOpen = anyOpen || side == ParentSide::Open;
+    }
+    // The open parents take their sides after the others, one after another in the child's order.
+    for (size_t i = 0; anyOpen && i < inOrder.size(); ++i) {
+        if (sides[i] != ParentSide::Open)
+            continue;
+        sides[i] = OpenSide(hasFather, hasMother);
+        (sides[i] == ParentSide::Father ? hasFather : hasMother) = true;
+    }
+    for (size_t i = 0; i < inOrder.size(); ++i)
+        (sides[i] == ParentSide::Father ? chosen.father : chosen.mother) = inOrder[i].unitId;
+    return chosen;
+}
+
+void ForEachOwnParents(const std::vector<OwnParentRow>& rows,
+                       const std::function<const wxString*(int unitId)>& personSex, MarriageRoles& roles,
+                       const std::function<void(int child, const FatherAndMother& parents)>& visit) {
+    std::vector<ParentCandidate> candidates;
+    for (size_t begin = 0, end = 0; begin < rows.size(); begin = end) {
+        const long long child = rows[begin].child;
+        candidates.clear();
+        for (end = begin; end < rows.size() && rows[end].child == child; ++end)
+            if (const wxString* sex = personSex(rows[end].parent))
+                candidates.push_back({rows[end].parent, sex});
+        if (candidates.empty() || child < 1 || child > INT32_MAX)
+            continue;
+        visit(static_cast<int>(child), ChooseParents(candidates, roles));
+    }
+}
+
+std::vector<int> ReadListedParents(db::Connection& connection, int unitId) {
+    static const wxString sql =
+        "SELECT r.UnitIdB FROM Relations r INNER JOIN Units u ON u.UnitId = r.UnitIdB WHERE r.UnitIdA = ? "
+        "AND " +
+        ChildRowSql("r") + " AND " + PersonUnitSql("u") + " ORDER BY r.RelationRowA, r.RelationId";
+    std::vector<int> ids;
+    for (db::Recordset rs = connection.Query(sql, {unitId}); !rs.IsEOF(); rs.MoveNext())
+        ids.push_back(db::VariantToInt(rs[0]));
+    return ids;
+}
+
+}  // namespace family
+
+namespace {
 
 const std::vector<MarriageLink> kNoMarriages;
 
 }  // namespace
 
-ParentGraph::ParentGraph(db::Connection& connection) : m_connection(connection) {}
+ParentGraph::ParentGraph(db::Connection& connection) : m_connection(connection), m_roles(connection) {}
 
 const XmlAncPerson* ParentGraph::Find(int unitId) {
     Node* node = nullptr;
@@ -50,12 +150,6 @@ const std::vector<MarriageLink>& ParentGraph::Marriages(int unitId) const {
     return found == m_nodes.end() ? kNoMarriages : found->second.marriages;
 }
 
-db::Statement& ParentGraph::Prepared(std::optional<db::Statement>& slot, const char* sql) {
-    if (!slot)
-        slot = m_connection.Prepare(sql);
-    return *slot;
-}
-
 ParentGraph::Node& ParentGraph::Meet(int unitId, family::UnitName name) {
     const auto [at, added] = m_nodes.try_emplace(unitId);
     Node& node = at->second;
@@ -71,13 +165,30 @@ void ParentGraph::ReadRelations(Node& node) {
     // Marked first: a unit that is its own parent meets itself while it is read.
     node.read = true;
     const int unitId = node.entry.m_nUnitId;
-    db::Statement& s = Prepared(m_relationStatement, kParentsAndMarriages);
+    if (!m_relationStatement) {
+        // The own parents that are persons and the marriages in which the unit is the husband, each with the
+        // other end's name columns; the marriages come in the order the tree's growth always read them.
+        m_relationStatement = m_connection.Prepare(
+            "SELECT r.Tag, u.UnitId, u.Sex, u.Prefix, u.Surname, u.Givenname, u.Postfix, r.BeginFromDate, "
+            "r.BeginPlace, r.EndType, r.EndFromDate, r.EndPlace, r.RelationRowA, r.RelationId FROM Units as "
+            "U "
+            "INNER JOIN Relations as R ON U.UnitId = R.UnitIdB WHERE R.UnitIdA=? and " +
+            family::PersonUnitSql("U") + " and ((" + family::OwnChildRowSql("R") + ") or (" +
+            family::MarriageRowSql("R") + "))");
+    }
+    db::Statement& s = *m_relationStatement;
     s.BindInt(1, unitId);
     // Reset however the reading ends, so the statement is ready for the next unit.
     struct ResetOnExit {
         db::Statement& s;
         ~ResetOnExit() { s.Reset(); }
     } reset{s};
+    struct Parent {
+        bool rowIsNull;
+        long long row, relationId;
+        int unitId;
+    };
+    std::vector<Parent> parents;
     while (s.Step()) {
         const int otherId = static_cast<int>(s.FieldInt(1));
         family::UnitName other;
@@ -86,12 +197,11 @@ void ParentGraph::ReadRelations(Node& node) {
         other.surname = s.FieldText(4);
         other.givenName = s.FieldText(5);
         other.postfix = s.FieldText(6);
-        const bool father = other.sex == "M";
-        const bool parent = s.FieldText(0) == "CHIL";
+        const bool parent = s.FieldText(0).IsSameAs(relation_tag::kChild, false);
         // References into the map outlive a rehash; `node` stays valid while others are added.
         Meet(otherId, std::move(other));
         if (parent) {
-            (father ? node.entry.m_nFatherId : node.entry.m_nMotherId) = otherId;
+            parents.push_back({s.FieldIsNull(12), s.FieldInt(12), s.FieldInt(13), otherId});
             continue;
         }
         node.entry.m_spouses.push_back(otherId);
@@ -103,6 +213,17 @@ void ParentGraph::ReadRelations(Node& node) {
         marriage.ended = !s.FieldText(9).empty() || !s.FieldText(10).empty() || !s.FieldText(11).empty();
         node.marriages.push_back(std::move(marriage));
     }
+    // The child's order of parents, as SQL orders it (a missing order first).
+    std::sort(parents.begin(), parents.end(), [](const Parent& a, const Parent& b) {
+        return std::make_tuple(!a.rowIsNull, a.row, a.relationId) <
+               std::make_tuple(!b.rowIsNull, b.row, b.relationId);
+    });
+    std::vector<family::ParentCandidate> candidates;
+    for (const Parent& parent : parents)
+        candidates.push_back({parent.unitId, &m_nodes.at(parent.unitId).entry.m_strSex});
+    const family::FatherAndMother chosen = family::ChooseParents(candidates, m_roles);
+    node.entry.m_nFatherId = chosen.father;
+    node.entry.m_nMotherId = chosen.mother;
 }
 
 ParentGraph::Reached ParentGraph::WalkAncestors(int unitId, const Reached* stopAt) {

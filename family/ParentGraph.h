@@ -1,22 +1,33 @@
 #pragma once
-// The family's parent graph: for every unit asked about, its sex, its own father and mother and the wives of
-// its marriages as husband, kept as an XmlAncPerson by unit id. A parent is a person (Tag "INDI") tied to the
-// child by a CHIL relation without a description (an adoption carries one); a person with a sex other than
-// "M" is a mother. Of two fathers (or mothers) the last read counts.
+// The family's parent graph: who a unit's father and mother are, by one rule for every reader (the trees and
+// the kinship display, the ancestor, descendant and father-line reports, the list report and the person
+// page, and for the side a parent takes the family work tables too).
 //
-// A unit is read from the database the first time it is asked for, with one statement for its parents and
-// marriages, so the graph holds no more than the units a walk reached and their parents and wives: unit ids
-// run up to 2^31 − 1, and nothing here is sized by the largest of them. A database may record a person as his
-// own ancestor; every walk here stops at a unit already on its line and climbs above a unit once, so it ends,
-// in time linear in the units it reaches.
+// The rule:
+// - A parent is a person (a unit tagged INDI) tied to the child by a CHIL relation. A CHIL relation whose
+//   parent is a group (a farm, a croft, a village) makes the child a member of the group: no parentage.
+// - A father or mother is an own parent: the relation carries no description. An adoptive parent (a
+//   description says by whom) is listed where a report lists every parent, and is no father or mother.
+// - Side: sex "M" is a father, "F" a mother. A parent of any other sex (none, "U", a small letter) stands
+//   where the marriages place it: a husband who is no wife is a father, a wife who is no husband a mother.
+//   Any other (in no marriage, or stored both ways round) takes the side the child's other own parents leave
+//   free, in the child's order: the mother's when they give a father and no mother, the father's otherwise.
+//   So no parent is lost because a sex was not recorded.
+// - Of two own fathers (or two mothers) the later in the child's order of parents (RelationRowA, then the
+//   relation's id) counts.
 //
-// A database error is thrown (db::DbError) to the caller, which shows it.
+// Two loaders apply it. ParentGraph reads a unit the first time it is asked for (trees, kinship, editors);
+// ForEachOwnParents takes the whole database's child relations at once (reports, which pay no query per
+// person). A database error is thrown (db::DbError) to the caller, which shows it.
+#include <functional>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 #include <wx/string.h>
 
+#include "family/KinshipReads.h"
 #include "family/UnitName.h"
 #include "family/XmlAncPerson.h"
 #include "platform/db/Statement.h"
@@ -24,6 +35,60 @@
 namespace db {
 class Connection;
 }
+
+namespace family {
+
+enum class ParentSide { Father, Mother, Open };
+
+// The side a parent's sex and marriages give it; Open for a parent of neither sex whom no marriage places.
+ParentSide SideOf(const wxString& sex, bool husband, bool wife);
+// The side an open parent takes, its child's other own parents before it having given a father or a mother.
+ParentSide OpenSide(bool hasFather, bool hasMother);
+
+// Whether units are husbands or wives of any marriage: asked of the database once a unit (the connection
+// given), or told by a caller that reads every marriage (no connection).
+class MarriageRoles {
+public:
+    MarriageRoles() = default;
+    explicit MarriageRoles(db::Connection& connection) : m_connection(&connection) {}
+    void AddHusband(int unitId) { m_roles[unitId].husband = true; }
+    void AddWife(int unitId) { m_roles[unitId].wife = true; }
+    struct Role {
+        bool husband = false;
+        bool wife = false;
+    };
+    Role Of(int unitId);
+
+private:
+    db::Connection* m_connection = nullptr;
+    std::optional<db::Statement> m_statement;
+    std::unordered_map<int, Role> m_roles;
+};
+
+// One own parent of a child, a person, as its relation row gives it.
+struct ParentCandidate {
+    int unitId = 0;
+    const wxString* sex = nullptr;
+};
+struct FatherAndMother {
+    int father = 0;
+    int mother = 0;
+};
+// The father and mother of a child from its own parents that are persons, in the child's order of parents.
+FatherAndMother ChooseParents(std::span<const ParentCandidate> inOrder, MarriageRoles& roles);
+
+// The whole database: for every child with an own parent that is a person, its father and mother, by child
+// id. `rows` are ReadOwnParentRows' (a caller that walks them again reads them once); `personSex` gives a
+// unit's sex when the unit is a person, null for a group or an id without a unit.
+void ForEachOwnParents(const std::vector<OwnParentRow>& rows,
+                       const std::function<const wxString*(int unitId)>& personSex, MarriageRoles& roles,
+                       const std::function<void(int child, const FatherAndMother& parents)>& visit);
+
+// Every parent of a unit that is a person, own and adoptive, in the unit's order of parents: the parents a
+// list names. Read each time asked; nothing is kept.
+std::vector<int> ReadListedParents(db::Connection& connection, int unitId);
+
+}  // namespace family
 
 // A marriage as a husband's read gives it: the wife, the begin date and place, and whether it ended (an end
 // type, date or place is given).
@@ -35,6 +100,12 @@ struct MarriageLink {
     bool ended = false;
 };
 
+// The lazy loader: for every unit asked about, its sex, its father and mother and the wives of its marriages
+// as husband, kept as an XmlAncPerson by unit id. A unit is read the first time it is asked for, with one
+// statement for its parents and marriages, so the graph holds no more than the units a walk reached and their
+// parents and wives: unit ids run up to 2^31 − 1, and nothing here is sized by the largest of them. A
+// database may record a person as his own ancestor; every walk here stops at a unit already on its line and
+// climbs above a unit once, so it ends, in time linear in the units it reaches.
 class ParentGraph {
 public:
     explicit ParentGraph(db::Connection& connection);
@@ -65,11 +136,11 @@ private:
     // The node of a unit met through a relation, its sex and names as the relation's row gave them.
     Node& Meet(int unitId, family::UnitName name);
     void ReadRelations(Node& node);
-    db::Statement& Prepared(std::optional<db::Statement>& slot, const char* sql);
 
     db::Connection& m_connection;
     std::unordered_map<int, Node> m_nodes;
     // Ids asked for that the database has not: asked again, they are not read again.
     std::unordered_set<int> m_missing;
     std::optional<db::Statement> m_relationStatement;
+    family::MarriageRoles m_roles;
 };

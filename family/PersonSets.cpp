@@ -1,5 +1,6 @@
 #include "family/PersonSets.h"
 
+#include "family/RelationTags.h"
 #include "platform/db/Connection.h"
 
 namespace {
@@ -9,15 +10,13 @@ db::Value TextOrNull(const wxString& text) {
 }
 
 wxString Parents(const wxString& of) {
-    return "SELECT UnitIdB FROM Relations WHERE Tag = 'CHIL' AND UnitIdA IN (" + of + ")";
+    return "SELECT UnitIdB FROM Relations WHERE " + family::ChildRowSql() + " AND UnitIdA IN (" + of + ")";
 }
 
 // Adopted children carry a Description on their CHIL row; only own children count as kin here.
 wxString OwnChildren(const wxString& of, const char* column = "UnitIdA") {
-    return wxString::Format(
-               "SELECT %s FROM Relations WHERE Tag = 'CHIL' AND Description IS NULL AND UnitIdB IN (",
-               column) +
-           of + ")";
+    return wxString::Format("SELECT %s FROM Relations WHERE ", column) + family::OwnChildRowSql() +
+           " AND UnitIdB IN (" + of + ")";
 }
 
 // A SELECT of column UnitId: one row per relation that makes a unit a relative of that kind (the person's id
@@ -28,28 +27,27 @@ wxString RelativesQuery(int kind, int p) {
     if (kind >= 0 && kind < 6) {
         wxString q = self;
         for (int i = 0; i < kin[kind].up; ++i)
-            q = i == 0
-                    ? wxString::Format("SELECT UnitIdB FROM Relations WHERE Tag = 'CHIL' AND UnitIdA = %d", p)
-                    : Parents(q);
+            q = i == 0 ? "SELECT UnitIdB FROM Relations WHERE " + family::ChildRowSql() +
+                             " AND UnitIdA = " + self
+                       : Parents(q);
         for (int i = 0; i < kin[kind].down; ++i)
             q = OwnChildren(q, i + 1 == kin[kind].down ? "UnitIdA AS UnitId" : "UnitIdA");
         return q;
     }
+    const wxString child = family::ChildRowSql();
     switch (kind) {
         case 6:
-            return "SELECT UnitIdA AS UnitId FROM Relations WHERE Tag = 'CHIL' AND UnitIdB = " + self;
+            return "SELECT UnitIdA AS UnitId FROM Relations WHERE " + child + " AND UnitIdB = " + self;
         case 7:
-            return "SELECT UnitIdA AS UnitId FROM Relations WHERE Tag = 'CHIL' AND UnitIdB IN (SELECT "
-                   "UnitIdA FROM "
-                   "Relations WHERE Tag = 'CHIL' AND UnitIdB = " +
-                   self + ")";
+            return "SELECT UnitIdA AS UnitId FROM Relations WHERE " + child +
+                   " AND UnitIdB IN (SELECT UnitIdA FROM Relations WHERE " + child +
+                   " AND UnitIdB = " + self + ")";
         case 8:
-            return "SELECT UnitIdB AS UnitId FROM Relations WHERE Tag = 'CHIL' AND UnitIdA = " + self;
+            return "SELECT UnitIdB AS UnitId FROM Relations WHERE " + child + " AND UnitIdA = " + self;
         case 9:
-            return "SELECT UnitIdB AS UnitId FROM Relations WHERE Tag = 'CHIL' AND UnitIdA IN (SELECT "
-                   "UnitIdB FROM "
-                   "Relations WHERE Tag = 'CHIL' AND UnitIdA = " +
-                   self + ")";
+            return "SELECT UnitIdB AS UnitId FROM Relations WHERE " + child +
+                   " AND UnitIdA IN (SELECT UnitIdB FROM Relations WHERE " + child +
+                   " AND UnitIdA = " + self + ")";
         default:
             return wxString();
     }

@@ -1,19 +1,21 @@
 #include "family/RelationReads.h"
 
+#include "family/RelationTags.h"
 #include "platform/db/Connection.h"
 
 namespace {
 
 // The rows of one kind of relative: a condition on one unit id and the order of that unit's side.
 struct Selection {
-    const char* where;
+    wxString where;
     const char* order;
 };
 
-const Selection kParents = {"UnitIdA = ? AND Tag = 'CHIL'", "RelationRowA, RelationId"};
-const Selection kChildren = {"UnitIdB = ? AND Tag = 'CHIL'", "RelationRowB, RelationId"};
-const Selection kHusbandsMarriages = {"UnitIdA = ? AND Tag = 'MARR'", "RelationRowA, RelationId"};
-const Selection kWifesMarriages = {"UnitIdB = ? AND Tag = 'MARR'", "RelationRowB, RelationId"};
+const Selection kParents = {"UnitIdA = ? AND " + family::ChildRowSql(), "RelationRowA, RelationId"};
+const Selection kChildren = {"UnitIdB = ? AND " + family::ChildRowSql(), "RelationRowB, RelationId"};
+const Selection kHusbandsMarriages = {"UnitIdA = ? AND " + family::MarriageRowSql(),
+                                      "RelationRowA, RelationId"};
+const Selection kWifesMarriages = {"UnitIdB = ? AND " + family::MarriageRowSql(), "RelationRowB, RelationId"};
 
 const Selection& MarriagesOf(const wxString& sex) {
     return MarriageSideOf(sex) == RelationSide::A ? kHusbandsMarriages : kWifesMarriages;
@@ -84,50 +86,56 @@ std::vector<NamedRelative> NamedRelatives(db::Recordset rs) {
 std::vector<NamedRelative> RelationReads::OwnChildrenNamed(int parentId) {
     return NamedRelatives(m_c.Query(
         "SELECT U.UnitId, U.Prefix, U.Surname, U.Givenname, U.Postfix, U.Sex FROM Units AS U INNER JOIN "
-        "Relations AS R ON U.UnitId = R.UnitIdA WHERE R.Tag = 'CHIL' AND R.Description IS NULL AND "
-        "R.UnitIdB = ? ORDER BY R.RelationRowB, R.RelationId",
+        "Relations AS R ON U.UnitId = R.UnitIdA WHERE " +
+            family::OwnChildRowSql("R") + " AND R.UnitIdB = ? ORDER BY R.RelationRowB, R.RelationId",
         {parentId}));
 }
 
 std::vector<NamedRelative> RelationReads::SpousesNamed(int personId, const wxString& sex) {
     const bool husband = MarriageSideOf(sex) == RelationSide::A;
-    return NamedRelatives(m_c.Query(
-        husband ? "SELECT U.UnitId, U.Prefix, U.Surname, U.Givenname, U.Postfix, U.Sex FROM Units AS U INNER "
-                  "JOIN Relations AS R ON U.UnitId = R.UnitIdB WHERE R.Tag = 'MARR' AND R.UnitIdA = ? ORDER "
-                  "BY R.RelationRowA, R.RelationId"
-                : "SELECT U.UnitId, U.Prefix, U.Surname, U.Givenname, U.Postfix, U.Sex FROM Units AS U INNER "
-                  "JOIN Relations AS R ON U.UnitId = R.UnitIdA WHERE R.Tag = 'MARR' AND R.UnitIdB = ? ORDER "
-                  "BY R.RelationRowB, R.RelationId",
-        {personId}));
+    const wxString columns =
+        "SELECT U.UnitId, U.Prefix, U.Surname, U.Givenname, U.Postfix, U.Sex FROM Units AS U ";
+    return NamedRelatives(
+        m_c.Query(columns +
+                      (husband ? "INNER JOIN Relations AS R ON U.UnitId = R.UnitIdB WHERE "
+                               : "INNER JOIN Relations AS R ON U.UnitId = R.UnitIdA WHERE ") +
+                      family::MarriageRowSql("R") +
+                      (husband ? " AND R.UnitIdA = ? ORDER BY R.RelationRowA, R.RelationId"
+                               : " AND R.UnitIdB = ? ORDER BY R.RelationRowB, R.RelationId"),
+                  {personId}));
 }
 
 bool RelationReads::HasParents(int unitId) {
     return db::VariantToInt(m_c.QueryValue(
-               "SELECT count(*) FROM Relations WHERE UnitIdA = ? AND Tag = 'CHIL'", {unitId})) > 0;
+               "SELECT count(*) FROM Relations WHERE UnitIdA = ? AND " + family::ChildRowSql(), {unitId})) >
+           0;
 }
 
 bool RelationReads::HasChildren(int unitId) {
     return db::VariantToInt(m_c.QueryValue(
-               "SELECT count(*) FROM Relations WHERE UnitIdB = ? AND Tag = 'CHIL'", {unitId})) > 0;
+               "SELECT count(*) FROM Relations WHERE UnitIdB = ? AND " + family::ChildRowSql(), {unitId})) >
+           0;
 }
 
 bool RelationReads::IsMarried(int unitId) {
-    return db::VariantToInt(m_c.QueryValue(
-               "SELECT count(*) FROM Relations WHERE (UnitIdA = ? OR UnitIdB = ?) AND Tag = 'MARR'",
-               {unitId, unitId})) > 0;
+    return db::VariantToInt(
+               m_c.QueryValue("SELECT count(*) FROM Relations WHERE (UnitIdA = ? OR UnitIdB = ?) AND " +
+                                  family::MarriageRowSql(),
+                              {unitId, unitId})) > 0;
 }
 
 bool RelationReads::IsOwnChild(int childId, int parentId) {
     return db::VariantToInt(
-               m_c.QueryValue("SELECT count(*) FROM Relations WHERE UnitIdA = ? AND UnitIdB = ? AND "
-                              "Description IS NULL AND Tag = 'CHIL'",
+               m_c.QueryValue("SELECT count(*) FROM Relations WHERE UnitIdA = ? AND UnitIdB = ? AND " +
+                                  family::OwnChildRowSql(),
                               {childId, parentId})) == 1;
 }
 
 bool RelationReads::HasParent(int childId, int parentId) {
-    return db::VariantToInt(m_c.QueryValue(
-               "SELECT count(*) FROM Relations WHERE UnitIdA = ? AND UnitIdB = ? AND Tag = 'CHIL'",
-               {childId, parentId})) > 0;
+    return db::VariantToInt(
+               m_c.QueryValue("SELECT count(*) FROM Relations WHERE UnitIdA = ? AND UnitIdB = ? AND " +
+                                  family::ChildRowSql(),
+                              {childId, parentId})) > 0;
 }
 
 bool RelationReads::IsAncestor(int ancestorId, int unitId) {
@@ -135,28 +143,30 @@ bool RelationReads::IsAncestor(int ancestorId, int unitId) {
     // (UnitIdA, Tag).
     return db::VariantToInt(m_c.QueryValue(
                "WITH RECURSIVE Up(UnitId) AS (SELECT ? UNION SELECT r.UnitIdB FROM Relations AS r "
-               "INNER JOIN Up ON r.UnitIdA = Up.UnitId WHERE r.Tag = 'CHIL') "
-               "SELECT EXISTS (SELECT 1 FROM Up WHERE UnitId = ?)",
+               "INNER JOIN Up ON r.UnitIdA = Up.UnitId WHERE " +
+                   family::ChildRowSql("r") +
+                   ") "
+                   "SELECT EXISTS (SELECT 1 FROM Up WHERE UnitId = ?)",
                {unitId, ancestorId})) != 0;
 }
 
 int RelationReads::CountOwnParents(int childId, const wxString& sex, bool individualsOnly) {
-    return db::VariantToInt(m_c.QueryValue(
-        wxString("SELECT count(*) FROM Relations AS r INNER JOIN Units AS u ON u.UnitId = r.UnitIdB "
-                 "WHERE r.UnitIdA = ? AND r.Description IS NULL AND r.Tag = 'CHIL' AND u.Sex = ?") +
-            (individualsOnly ? " AND u.Tag = 'INDI'" : ""),
-        {childId, sex}));
+    return db::VariantToInt(
+        m_c.QueryValue("SELECT count(*) FROM Relations AS r INNER JOIN Units AS u ON u.UnitId = r.UnitIdB "
+                       "WHERE r.UnitIdA = ? AND " +
+                           family::OwnChildRowSql("r") + " AND u.Sex = ?" +
+                           (individualsOnly ? " AND " + family::PersonUnitSql("u") : wxString()),
+                       {childId, sex}));
 }
 
 std::vector<int> RelationReads::OwnParentsAmongSpouses(int childId, int personId, const wxString& personSex) {
     const bool husband = MarriageSideOf(personSex) == RelationSide::A;
-    const wxString spouses =
-        husband ? "SELECT s.UnitIdB FROM Relations AS s WHERE s.UnitIdA = ? AND s.Tag = 'MARR'"
-                : "SELECT s.UnitIdA FROM Relations AS s WHERE s.UnitIdB = ? AND s.Tag = 'MARR'";
+    const wxString spouses = (husband ? "SELECT s.UnitIdB FROM Relations AS s WHERE s.UnitIdA = ? AND "
+                                      : "SELECT s.UnitIdA FROM Relations AS s WHERE s.UnitIdB = ? AND ") +
+                             family::MarriageRowSql("s");
     std::vector<int> parents;
-    for (db::Recordset rs = m_c.Query("SELECT UnitIdB FROM Relations WHERE UnitIdA = ? AND Tag = 'CHIL' AND "
-                                      "Description IS NULL AND UnitIdB IN (" +
-                                          spouses + ")",
+    for (db::Recordset rs = m_c.Query("SELECT UnitIdB FROM Relations WHERE UnitIdA = ? AND " +
+                                          family::OwnChildRowSql() + " AND UnitIdB IN (" + spouses + ")",
                                       {childId, personId});
          !rs.IsEOF(); rs.MoveNext())
         parents.push_back(db::VariantToInt(rs[0]));
@@ -182,7 +192,8 @@ std::vector<wxString> RelationReads::TagsBetween(int unitId, int otherId) {
     std::vector<wxString> tags;
     for (db::Recordset rs = m_c.Query(
              "SELECT Tag FROM Relations WHERE (UnitIdA = ? AND UnitIdB = ?) OR (UnitIdA = ? AND UnitIdB = ?) "
-             "ORDER BY CASE WHEN Tag = 'CHIL' THEN 0 ELSE 1 END, RelationId",
+             "ORDER BY CASE WHEN " +
+                 family::ChildRowSql() + " THEN 0 ELSE 1 END, RelationId",
              {unitId, otherId, otherId, unitId});
          !rs.IsEOF(); rs.MoveNext())
         tags.push_back(db::VariantToString(rs[0]));

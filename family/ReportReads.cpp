@@ -1,5 +1,6 @@
 #include "family/ReportReads.h"
 
+#include "family/RelationTags.h"
 #include "platform/db/Connection.h"
 
 namespace family {
@@ -110,7 +111,7 @@ int ReadMaxUnitId(db::Connection& connection) {
 
 namespace {
 
-std::vector<int> ReadIds(db::Connection& connection, const char* sql, int unitId) {
+std::vector<int> ReadIds(db::Connection& connection, const wxString& sql, int unitId) {
     std::vector<int> ids;
     for (db::Recordset rs = connection.Query(sql, {unitId}); !rs.IsEOF(); rs.MoveNext())
         ids.push_back(db::VariantToInt(rs[0]));
@@ -119,25 +120,17 @@ std::vector<int> ReadIds(db::Connection& connection, const char* sql, int unitId
 
 }  // namespace
 
-std::vector<int> ReadParentIds(db::Connection& connection, int unitId) {
-    const char* const sql =
-        "SELECT UnitIdB FROM Relations WHERE UnitIdA = ? AND Tag = 'CHIL' ORDER BY RelationRowA, "
-        "RelationId";
-    return ReadIds(connection, sql, unitId);
-}
-
 std::vector<int> ReadChildIds(db::Connection& connection, int unitId) {
-    const char* const sql =
-        "SELECT UnitIdA FROM Relations WHERE UnitIdB = ? AND Tag = 'CHIL' ORDER BY RelationRowB, "
-        "RelationId";
+    static const wxString sql = "SELECT UnitIdA FROM Relations WHERE UnitIdB = ? AND " + ChildRowSql() +
+                                " ORDER BY RelationRowB, RelationId";
     return ReadIds(connection, sql, unitId);
 }
 
 db::Recordset QueryMarriages(db::Connection& connection, int unitId, bool asHusband) {
-    const char* const asA =
-        "SELECT * FROM Relations WHERE UnitIdA = ? AND Tag = 'MARR' ORDER BY RelationRowA, RelationId";
-    const char* const asB =
-        "SELECT * FROM Relations WHERE UnitIdB = ? AND Tag = 'MARR' ORDER BY RelationRowB, RelationId";
+    static const wxString asA = "SELECT * FROM Relations WHERE UnitIdA = ? AND " + MarriageRowSql() +
+                                " ORDER BY RelationRowA, RelationId";
+    static const wxString asB = "SELECT * FROM Relations WHERE UnitIdB = ? AND " + MarriageRowSql() +
+                                " ORDER BY RelationRowB, RelationId";
     return connection.Query(asHusband ? asA : asB, {unitId});
 }
 

@@ -73,8 +73,8 @@ std::optional<wxString> ReadInflectedPlace(db::Connection& connection, const wxS
 // The largest unit id; 0 for an empty database.
 int ReadMaxUnitId(db::Connection& connection);
 
-// Parents (own and adoptive) in the unit's order of parents; children in its order of children.
-std::vector<int> ReadParentIds(db::Connection& connection, int unitId);
+// Children (own and adoptive, or a group's members) in the unit's order of children. The parents a list
+// names are the parent graph's (ParentGraph.h).
 std::vector<int> ReadChildIds(db::Connection& connection, int unitId);
 // The unit's marriage rows (every column of Relations) in its order: as the husband, or as the wife.
 db::Recordset QueryMarriages(db::Connection& connection, int unitId, bool asHusband);

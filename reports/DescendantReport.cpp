@@ -34,6 +34,19 @@ wxString Letter(const char* key) {
     return GetReportText(key).Left(1).Upper();
 }
 
+// The child's parent beside the subject: the mother of a child whose father the subject is, else the father,
+// else the mother; 0 when the child has none other.
+int OtherParent(const KinshipIndex& index, int childId, int subjectId) {
+    const XmlAncPerson* child = index.Find(childId);
+    if (!child)
+        return 0;
+    if (child->m_nFatherId == subjectId)
+        return child->m_nMotherId;
+    if (child->m_nMotherId == subjectId || child->m_nFatherId > 0)
+        return child->m_nFatherId;
+    return child->m_nMotherId;
+}
+
 }  // namespace
 
 int XmlReports::GetSpouseNumber(const XmlFamily* mainFamily, int spouseIndex) const {
@@ -126,9 +139,8 @@ void XmlReports::WriteParentTables(xmlNode* person, int subjectId) {
     // Each parent is referred to once, by the table in which that parent is the subject, unless the parent
     // is the married spouse in a table of the other parent.
     try {
-        int father = 0, mother = 0;
-        for (const family::OwnParent& parent : family::ReadOwnParents(*m_pConnection, subjectId))
-            (parent.sex == "M" ? father : mother) = parent.unitId;
+        const XmlAncPerson* subject = m_personIndex.Find(subjectId);
+        int father = subject ? subject->m_nFatherId : 0, mother = subject ? subject->m_nMotherId : 0;
         int lastReferred = 0;
         family::ForEachParentFamily(*m_pConnection, father, mother, [&](const family::ParentFamily& read) {
             family::ParentFamily row = read;
@@ -286,7 +298,7 @@ wxString XmlReports::WriteDescendantTable(xmlNode* tables, RepoUtil& writer, int
                 xmlNode* childPerson = WriteRelative(relation, writer, row.ChildId, ownTable, &child);
                 // A child of a parent who is none of the spouses names that parent.
                 if (number == -1) {
-                    const int otherParent = family::ReadOtherOwnParent(connection, row.ChildId, subject);
+                    const int otherParent = OtherParent(m_personIndex, row.ChildId, subject);
                     if (otherParent > 0) {
                         xmlNode* parentRelation = NewTyped(childPerson, "relation", "PARE");
                         xmlNode* parentPerson = WriteRelative(parentRelation, writer, otherParent);

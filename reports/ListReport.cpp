@@ -8,6 +8,7 @@
 #include "core/JobProgress.h"
 #include "core/Utilities.h"
 #include "core/XmlSettings.h"
+#include "family/ParentGraph.h"
 #include "family/PersonLoads.h"
 #include "family/ReadTransaction.h"
 #include "family/ReportReads.h"
@@ -125,7 +126,7 @@ wxString XmlReports::WriteListEntry(xmlNode* tables, RepoUtil& writer, int unitI
 
     xmlNode* table = xmlNewChild(tables, nullptr, X("table"), nullptr);
     if (setting("parents"))
-        writeRelatives(table, "PARE", [&] { return family::ReadParentIds(connection, unitId); });
+        writeRelatives(table, "PARE", [&] { return family::ReadListedParents(connection, unitId); });
 
     xmlNode* main = NewTyped(table, "section", "MAIN");
     SetAttribute(table, "number", Decimal(unitId));

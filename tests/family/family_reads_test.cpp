@@ -179,7 +179,7 @@ TEST_F(FamilyReadsTest, OwnChildPairsAsTheSelfJoinGivesThem) {
          !rs.IsEOF(); rs.MoveNext())
         expected.push_back({rs[0].AsInt(), rs[1].AsInt(), rs[2].AsInt()});
     std::vector<std::array<int, 3>> read;
-    family::ForEachOwnChild(c, [&read](int parent, int child, int coParent) {
+    family::ForEachOwnChild(c, family::ReadOwnParentRows(c), [&read](int parent, int child, int coParent) {
         read.push_back({parent, child, coParent});
     });
     EXPECT_EQ(read, expected);

@@ -178,15 +178,15 @@ TEST_F(AncestorReportTest, AHusbandOfTwoAncestressesIsAReferenceInBoth) {
     EXPECT_EQ(Values("count(//person[@unitid='I20'][notices/notice[@tag='RESI']])"), "0");
 }
 
-TEST_F(AncestorReportTest, AParentNotExactlyMIsTheMotherAndTheHigherIdWins) {
+TEST_F(AncestorReportTest, AParentOfNeitherSexTakesTheSideTheOtherParentLeavesFree) {
     Load("parents_of_any_sex.sql");
     reports = std::make_unique<XmlReports>(&db, databasePath, environment);
     reports->LoadPersonIndex();
     const struct {
         int child, father, mother;
     } cases[] = {
-        {10, 0, 3},  // "F" and "U": both mothers, the higher id stays
-        {11, 0, 5},  // no sex and "MM"
+        {10, 3, 2},  // "F" and "U": the unmarried "U" takes the father's side, so Stina is not lost
+        {11, 4, 5},  // no sex and "MM": the first the father, the second the mother
         {12, 6, 7},  // "M" and "m"
         {13, 6, 7},  // the same in the child's other order
     };

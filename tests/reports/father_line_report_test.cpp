@@ -156,6 +156,14 @@ TEST_F(FatherLineReportTest, ALoneMotherEndsTheLine) {
     EXPECT_EQ(SchemaProblems(home.File("stam.xml")), "");
 }
 
+TEST_F(FatherLineReportTest, AGroupAPersonIsAMemberOfIsNoParent) {
+    Load("member_of_a_croft.sql");
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(Steps(1), "1:I1 2:I2+I3");
+    EXPECT_EQ(Values("count(//person[@unitid='I4'])"), "0");
+    EXPECT_EQ(SchemaProblems(home.File("stam.xml")), "");
+}
+
 TEST_F(FatherLineReportTest, ParentsNotMarriedHaveASpouseRelationWithoutEvents) {
     Load("parents_not_married.sql");
     ASSERT_TRUE(Run());

@@ -98,6 +98,27 @@ TEST_F(ListReportTest, SettingsChooseTheRelatives) {
     EXPECT_TRUE(script->Messages().empty());
 }
 
+TEST_F(ListReportTest, ParentsArePersonsOwnAndAdoptiveButNoGroupOfWhichTheUnitIsAMember) {
+    Relatives(1);
+    db::ColumnValues croft;
+    croft.Set("Tag", wxString("TORP"));
+    croft.Set("Givenname", wxString("Torpet"));
+    const int torpet = static_cast<int>(db.InsertRow("Units", croft));
+    testing_support::InsertRelation(db, "CHIL", karl, torpet, 2, 1);
+    testing_support::InsertRelation(db, "CHIL", karl, eva, 3, 1, "Eva");
+    const std::string page = PersonPageXml(karl);
+    const size_t pare = page.find("<section type=\"PARE\">");
+    const size_t main = page.find("<section type=\"MAIN\">");
+    ASSERT_LT(pare, main) << page;
+    // Per, then his adoptive mother Eva; the croft is no parent.
+    const std::string parents = page.substr(pare, main - pare);
+    EXPECT_EQ(parents.find("unitid=\"I4\""), parents.find("unitid="));
+    EXPECT_NE(parents.find("unitid=\"I3\""), std::string::npos);
+    EXPECT_EQ(parents.find("unitid=\"I3\"", parents.find("unitid=\"I4\"")), parents.rfind("unitid="));
+    EXPECT_EQ(page.find("Torpet"), std::string::npos) << page;
+    EXPECT_EQ(SchemaProblems(home.File("persona.xml")), "");
+}
+
 TEST_F(ListReportTest, TheDefaultStylesheetMakesCleanHtmlAndTheSameFromTheSavedXml) {
     Relatives(1);
     SetGroupOption("names", "underline", 1);
