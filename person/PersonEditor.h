@@ -53,6 +53,7 @@ public:
     int GetFirstGroupIndex(int kind) const override;
     int GetEndGroupIndex(int kind) const override;
     ZUpdNotice* AddNoticeGroup(const wxString& tag, int row) override;
+    void DiscardNoticeGroup(ZUpdNotice* record) override;
     void RefreshRelationLists() override;
     bool IsGroupShown(int command) const override;
     void SetModified(bool modified) override;

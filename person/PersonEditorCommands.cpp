@@ -340,6 +340,19 @@ ZUpdNotice* PersonEditor::CreateNotice(const wxString& tag, int index) {
     return added;
 }
 
+void PersonEditor::DiscardNoticeGroup(ZUpdNotice* record) {
+    const int index = IndexOf(record);
+    if (!record || index < GetFirstGroupIndex(4) || index >= GetEndGroupIndex(4))
+        return;
+    const bool current = index == m_nCurrentGroup;
+    RemoveGroup(record->GetKind(), index);
+    DeleteTab(index);
+    DeleteListRow(form::kNoticeList, index - 3);
+    // The quick entry shows the notices it makes: the person record it was typed into comes back.
+    if (current)
+        ShowGroup(2);
+}
+
 bool PersonEditor::RenumberRows(int kind) {
     db::Connection* connection = GetConnection();
     if (IsReadOnly() || !connection)

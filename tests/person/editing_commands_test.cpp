@@ -571,6 +571,65 @@ TEST_F(EditingCommandsTest, QuickEntryWritesNoticesAndThePersonStaysShown) {
     EXPECT_EQ(editor->controls.At(form::kQuickOccupation).text, "Smed");
 }
 
+TEST_F(EditingCommandsTest, QuickEntryIsRefusedOrWrittenWhole) {
+    const wxString wide(300, 'x');
+    const struct {
+        int id;
+        const char* message;
+    } overlong[] = {
+        {form::kQuickBirthPlace, "Fältet \"Född ort\" får ha högst 255 tecken. Ingenting har sparats."},
+        {form::kQuickDeathPlace, "Fältet \"Död ort\" får ha högst 255 tecken. Ingenting har sparats."},
+        {form::kQuickOccupation, "Fältet \"Yrke\" får ha högst 255 tecken. Ingenting har sparats."},
+    };
+    for (const auto& c : overlong) {
+        const int lars = AddPerson("M", "Lars");
+        auto editor = Open(lars);
+        const wxString before = Snapshot();
+        const size_t tabs = editor->tabs.size();
+        for (const auto& [id, text] : std::vector<std::pair<int, wxString>>{
+                 {form::kQuickBirthDate, "1900"}, {form::kQuickOccupation, "Bonde"}, {c.id, wide}}) {
+            editor->controls.SetText(id, text);
+            editor->OnQuickFieldEdited();
+        }
+        script->ExpectMessage(ui::Answer::Ok, U(c.message));
+        editor->OnUpdateButton();
+        EXPECT_EQ(Snapshot(), before) << c.id;
+        EXPECT_EQ(editor->GetGroupCount(5), 0) << c.id;
+        EXPECT_EQ(editor->tabs.size(), tabs) << c.id;
+        EXPECT_TRUE(editor->GetGroup(2)->IsModified()) << c.id;
+        EXPECT_EQ(editor->GetGroup(2)->GetRefusedControl(), c.id);
+    }
+
+    // A notice that fails to be written takes back those written before it, and their records.
+    const int anna = AddPerson("F", "Anna");
+    auto editor = Open(anna);
+    const wxString before = Snapshot();
+    db.Execute(
+        "CREATE TRIGGER refuse BEFORE INSERT ON Notices WHEN new.Tag = 'OCCU' BEGIN SELECT RAISE(ABORT, "
+        "'refused'); END");
+    editor->controls.SetText(form::kQuickBirthDate, "1900");
+    editor->OnQuickFieldEdited();
+    editor->controls.SetText(form::kQuickOccupation, "Bonde");
+    editor->OnQuickFieldEdited();
+    script->ExpectMessage(ui::Answer::Ok, "refused");
+    editor->OnUpdateButton();
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_FALSE(db.InTransaction());
+    EXPECT_EQ(editor->GetGroupCount(5), 0);
+    EXPECT_EQ(editor->tabs.size(), 3u);
+    EXPECT_EQ(editor->RowCount(form::kNoticeList), 0u);
+    EXPECT_EQ(editor->GetCurrentGroupIndex(), 2);
+    EXPECT_TRUE(editor->GetGroup(2)->IsModified());
+
+    db.Execute("DROP TRIGGER refuse");
+    editor->controls.SetText(form::kQuickBirthDate, "1900");
+    editor->controls.SetText(form::kQuickOccupation, "Bonde");
+    editor->OnQuickFieldEdited();
+    editor->OnUpdateButton();
+    EXPECT_EQ(Rows(anna), (Strings{"BIRT:3", "OCCU:4"}));
+    EXPECT_EQ(Column("SELECT FromDate FROM Notices WHERE Tag = 'BIRT'", {}), "1900");
+}
+
 TEST_F(EditingCommandsTest, AFailedRenumberingLeavesTheViewAsItWas) {
     const int anna = AddPerson("F", "Anna");
     const int occupation = AddNotice(anna, 1, "OCCU");
