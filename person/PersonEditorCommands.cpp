@@ -24,7 +24,7 @@
 namespace {
 
 constexpr unsigned kStrNoticeNotFound = 32883, kStrRemoveNotice = 32916, kStrRemoveRelation = 32922,
-                   kStrMarriedSex = 32890;
+                   kStrMarriedSex = 32890, kStrEndAnyway = 33397;
 
 // The date field a to-date control belongs to, and the to-date control of a date field.
 int DateFieldOf(int id) {
@@ -419,10 +419,28 @@ void PersonEditor::OnRevertButton() {
 }
 
 void PersonEditor::OnCloseButton() {
-    const ZUpdNotice* current = GetGroup(-1);
-    if (current && current->IsModified())
-        CommitCurrentNotice();
-    CloseEditor();
+    if (CommitBeforeClose(false))
+        CloseEditor();
+}
+
+bool PersonEditor::CommitBeforeClose(bool programEnding) {
+    ZUpdNotice* record = GetGroup(-1);
+    if (IsReadOnly() || !record || !record->IsModified())
+        return true;
+    CommitCurrentNotice();
+    // The record shown may be another one now (the quick entry shows the notices it makes).
+    record = GetGroup(-1);
+    if (!record || !record->IsModified())
+        return true;
+    if (const int refused = record->GetRefusedControl())
+        FocusControl(refused);
+    if (!programEnding)
+        return false;
+    if (ui::Message(wxString::Format(LoadResourceString(kStrEndAnyway), GetPerson().FormatName(2)),
+                    ui::Buttons::YesNo, ui::Icon::Question) != ui::Answer::Yes)
+        return false;
+    OnRevertButton();
+    return true;
 }
 
 void PersonEditor::OnRemoveButton() {

@@ -630,6 +630,54 @@ TEST_F(EditingCommandsTest, QuickEntryIsRefusedOrWrittenWhole) {
     EXPECT_EQ(Column("SELECT FromDate FROM Notices WHERE Tag = 'BIRT'", {}), "1900");
 }
 
+TEST_F(EditingCommandsTest, ARefusedValueKeepsTheEditorOpen) {
+    const int anna = AddPerson("F", "Anna");
+    AddNotice(anna, 1, "RESI");
+    auto editor = Open(anna);
+    const wxString before = Snapshot();
+    editor->controls.SetText(form::kQuickBirthDate, "abc");
+    editor->OnQuickFieldEdited();
+    editor->controls.SetText(form::kQuickOccupation, "Bonde");
+    editor->OnQuickFieldEdited();
+    const wxString refusal =
+        U("Datumet i fältet \"Född\" går inte att läsa: \"abc\". Ingenting har sparats.");
+
+    // Stäng: told once, the editor stays with the field to mend in focus.
+    script->ExpectMessage(ui::Answer::Ok, refusal);
+    editor->OnCloseButton();
+    EXPECT_EQ(editor->closings, 0);
+    EXPECT_EQ(editor->focused, form::kQuickBirthDate);
+    EXPECT_EQ(script->Messages().size(), 1u);
+    // Closed otherwise (the window's tab), the same.
+    script->ExpectMessage(ui::Answer::Ok, refusal);
+    EXPECT_FALSE(editor->CommitBeforeClose(false));
+    // The program ending asks; no stays.
+    script->ExpectMessage(ui::Answer::Ok, refusal);
+    script->ExpectMessage(ui::Answer::No, U("Vill du ändå avsluta?"));
+    EXPECT_FALSE(editor->CommitBeforeClose(true));
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_TRUE(editor->GetGroup(2)->IsModified());
+    EXPECT_EQ(editor->controls.At(form::kQuickOccupation).text, "Bonde");
+    // Yes ends without what was typed.
+    script->ExpectMessage(ui::Answer::Ok, refusal);
+    script->ExpectMessage(ui::Answer::Yes, U("Vill du ändå avsluta?"));
+    EXPECT_TRUE(editor->CommitBeforeClose(true));
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_FALSE(editor->GetGroup(2)->IsModified());
+
+    // A notice's own field the same; mended, the editor closes with the record written.
+    editor->SelectTab(3);
+    Type(*editor, form::kDateFrom, "1.1.19x");
+    script->ExpectMessage(ui::Answer::Ok, U("Datumet i fältet \"Datum\""));
+    editor->OnCloseButton();
+    EXPECT_EQ(editor->closings, 0);
+    EXPECT_EQ(editor->focused, form::kDateFrom);
+    Type(*editor, form::kDateFrom, "1.1.1901");
+    editor->OnCloseButton();
+    EXPECT_EQ(editor->closings, 1);
+    EXPECT_EQ(Column("SELECT FromDate FROM Notices WHERE Tag = 'RESI'", {}), "19010101");
+}
+
 TEST_F(EditingCommandsTest, AFailedRenumberingLeavesTheViewAsItWas) {
     const int anna = AddPerson("F", "Anna");
     const int occupation = AddNotice(anna, 1, "OCCU");

@@ -773,4 +773,91 @@ TEST(PersonEditorWindow, RelationDragWithTheMouseAndKeys) {
     run.Stop();
 }
 
+TEST(PersonEditorWindow, ARefusedValueKeepsTheEditorOpenWithTheMouseAndKeys) {
+    testing_support::UsePrivateDisplay();
+    OpenFamily open;
+    const Family& f = open.f;
+    App& run = open.run;
+    ui::ScriptedUserInterfaceScope& script = open.script;
+    ASSERT_NE(open.form, nullptr);
+    CListDoc* doc = open.form->GetListDoc();
+    run.app.m_pMainFrame->SetSize(1200, 900);
+    doc->OpenPersonEditor(f.lars);
+    ProcessPending();
+    ASSERT_EQ(run.Editors().size(), 1u);
+    auto* view = dynamic_cast<CPersonView*>(run.Editors()[0]->GetFirstView());
+    ASSERT_NE(view, nullptr);
+    db::Connection& c = *doc->GetConnection();
+    const wxString notices = c.QueryValue("SELECT count(*) FROM Notices").AsString();
+
+    // The simulated mouse and keyboard reach the program through the display server, in their own time.
+    wxUIActionSimulator input;
+    auto settle = [](const std::function<bool()>& done) {
+        for (int i = 0; i < 300 && !done(); ++i) {
+            wxMilliSleep(10);
+            wxTheApp->Yield(true);
+        }
+    };
+    settle([&] { return view->GetFormControl(form::kQuickBirthDate)->IsShownOnScreen(); });
+    auto click = [&](int id) {
+        wxWindow* control = view->GetFormControl(id);
+        input.MouseMove(control->GetScreenRect().GetPosition() + wxPoint(8, control->GetSize().y / 2));
+        settle([] { return false; });
+        input.MouseClick();
+        settle([&] { return wxWindow::FindFocus() == control || id == form::kClose; });
+    };
+    auto typeInto = [&](int id, const char* text) {
+        click(id);
+        input.Text(text);
+        settle([&] { return view->GetControlText(id) == text; });
+        EXPECT_EQ(view->GetControlText(id), text) << id;
+    };
+    typeInto(form::kQuickBirthDate, "abc");
+    typeInto(form::kQuickOccupation, "Bonde");
+    EXPECT_TRUE(view->GetGroup(2)->IsModified());
+
+    // Stäng: the refusal once, the editor stays open with the date in focus, nothing stored.
+    const wxString refusal = wxString::FromUTF8("Datumet i fältet \"Född\" går inte att läsa: \"abc\"");
+    script->ExpectMessage(ui::Answer::Ok, refusal);
+    click(form::kClose);
+    settle([&] { return script->Messages().size() == 1; });
+    ProcessPending();
+    EXPECT_EQ(script->Messages().size(), 1u);
+    ASSERT_EQ(run.Editors().size(), 1u);
+    EXPECT_EQ(wxWindow::FindFocus(), view->GetFormControl(form::kQuickBirthDate));
+    EXPECT_EQ(view->GetControlText(form::kQuickOccupation), "Bonde");
+
+    // The window's own close (its tab): the same.
+    script->ExpectMessage(ui::Answer::Ok, refusal);
+    view->GetFrame()->Close();
+    ProcessPending();
+    ASSERT_EQ(run.Editors().size(), 1u);
+    EXPECT_EQ(run.Tabs(), 2u);
+
+    // Avsluta asks; No keeps the program, the editor and what was typed.
+    script->ExpectMessage(ui::Answer::Ok, refusal);
+    script->ExpectMessage(ui::Answer::No, wxString::FromUTF8("Vill du ändå avsluta?"));
+    wxCommandEvent exit(wxEVT_MENU, 57665);
+    run.app.m_pMainFrame->GetEventHandler()->ProcessEvent(exit);
+    ProcessPending();
+    ASSERT_EQ(run.Editors().size(), 1u);
+    EXPECT_EQ(run.app.m_bClosing, 0);
+    EXPECT_EQ(c.QueryValue("SELECT count(*) FROM Notices").AsString(), notices);
+
+    // Mended, Stäng writes the whole record and closes.
+    click(form::kQuickBirthDate);
+    input.Char('a', wxMOD_CONTROL);
+    input.Text("1875");
+    settle([&] { return view->GetControlText(form::kQuickBirthDate) == "1875"; });
+    click(form::kClose);
+    settle([&] { return run.Editors().empty(); });
+    EXPECT_TRUE(run.Editors().empty());
+    EXPECT_EQ(c.QueryValue("SELECT group_concat(Tag || ifnull(FromDate, '') || ifnull(Description, ''), ' ') "
+                           "FROM Notices WHERE UnitId = ? ORDER BY NoticeRow",
+                           {f.lars})
+                  .AsString(),
+              "BIRT1875 OCCUBonde");
+    run.Stop();
+}
+
 }  // namespace
