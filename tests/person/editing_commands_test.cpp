@@ -678,6 +678,36 @@ TEST_F(EditingCommandsTest, ARefusedValueKeepsTheEditorOpen) {
     EXPECT_EQ(Column("SELECT FromDate FROM Notices WHERE Tag = 'RESI'", {}), "19010101");
 }
 
+TEST_F(EditingCommandsTest, TwoEditorsOfOnePersonKeepEachOthersNotices) {
+    const int anna = AddPerson("F", "Anna");
+    AddNotice(anna, 1, "RESI");
+    // Both opened before either writes, as in two programs.
+    auto first = Open(anna);
+    auto second = Open(anna);
+    first->controls.SetText(form::kQuickDeathDate, "2020");
+    first->controls.SetText(form::kQuickOccupation, "Bonde");
+    first->OnQuickFieldEdited();
+    first->OnUpdateButton();
+    second->controls.SetText(form::kQuickBirthDate, "1900");
+    second->controls.SetText(form::kQuickOccupation, "Smed");
+    second->OnQuickFieldEdited();
+    second->OnUpdateButton();
+
+    // The dates come from what is stored, the death the second editor never saw among them.
+    EXPECT_EQ(
+        Column("SELECT FirstTag || FirstDate || LastTag || LastDate FROM Units WHERE UnitId = ?", {anna}),
+        "BIRT1900DEAT2020");
+    EXPECT_EQ(second->person.LastDate, "2020");
+    EXPECT_EQ(second->title, "Anna Berg (1900 - 2020)");
+    // Each notice has a row of its own.
+    EXPECT_EQ(
+        Column("SELECT count(DISTINCT NoticeRow) || '/' || count(*) FROM Notices WHERE UnitId = ?", {anna}),
+        "5/5");
+    // Closing the stale editor puts nothing back.
+    second->UpdatePersonSummary();
+    EXPECT_EQ(Column("SELECT LastDate FROM Units WHERE UnitId = ?", {anna}), "2020");
+}
+
 TEST_F(EditingCommandsTest, AFailedRenumberingLeavesTheViewAsItWas) {
     const int anna = AddPerson("F", "Anna");
     const int occupation = AddNotice(anna, 1, "OCCU");
