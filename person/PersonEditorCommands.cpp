@@ -271,6 +271,8 @@ void PersonEditor::ChangeNoticeType(int index, const wxString& tag) {
     SetListText(form::kNoticeList, index - 3, 0, text);
     action->SetTag(tag);
     SelectTab(index);
+    // A birth, christening, death or burial may have come or gone with the type.
+    AfterRecordWritten(*record);
 }
 
 ZUpdNotice* PersonEditor::CreateNotice(const wxString& tag, int index) {

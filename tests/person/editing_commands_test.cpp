@@ -708,6 +708,40 @@ TEST_F(EditingCommandsTest, TwoEditorsOfOnePersonKeepEachOthersNotices) {
     EXPECT_EQ(Column("SELECT LastDate FROM Units WHERE UnitId = ?", {anna}), "2020");
 }
 
+TEST_F(EditingCommandsTest, ChangingTheTypeRefreshesTheEvents) {
+    const int anna = AddPerson("F", "Anna");
+    AddNotice(anna, 1, "CHR", {{"FromDate", db::Value("19010303")}});
+    auto editor = Open(anna);
+    editor->UpdatePersonSummary();
+    EXPECT_EQ(Column("SELECT FirstTag || FirstDate FROM Units WHERE UnitId = ?", {anna}), "CHR19010303");
+    editor->refreshedUnits.clear();
+
+    editor->SelectTab(3);
+    editor->noticeTypeDialog = ChooseType("Född", &CPersonNewNotices::OnChangeType);
+    editor->OnAddChangeButton();
+    EXPECT_EQ(Column("SELECT FirstTag || FirstDate FROM Units WHERE UnitId = ?", {anna}), "BIRT19010303");
+    EXPECT_EQ(editor->person.FirstTag, "BIRT");
+    EXPECT_EQ(editor->refreshedUnits, std::vector<int>{anna});
+
+    editor->noticeTypeDialog = ChooseType("Bosatt", &CPersonNewNotices::OnChangeType);
+    editor->OnAddChangeButton();
+    EXPECT_EQ(
+        Column("SELECT ifnull(FirstTag, 'null') || ifnull(FirstDate, 'null') FROM Units WHERE UnitId = ?",
+               {anna}),
+        "nullnull");
+    EXPECT_EQ(editor->person.FirstDate, "");
+    EXPECT_EQ(editor->title, "Anna Berg ( - )");
+    EXPECT_EQ(editor->refreshedUnits, (std::vector<int>{anna, anna}));
+
+    // On the person's own page there is no type to change.
+    editor->SelectTab(2);
+    const wxString before = Snapshot();
+    editor->noticeTypeDialog = ChooseType("Född", &CPersonNewNotices::OnChangeType);
+    editor->OnAddChangeButton();
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(editor->tabs[2], "Person");
+}
+
 TEST_F(EditingCommandsTest, AFailedRenumberingLeavesTheViewAsItWas) {
     const int anna = AddPerson("F", "Anna");
     const int occupation = AddNotice(anna, 1, "OCCU");
