@@ -679,6 +679,22 @@ TEST(PersonEditorWindow, RelationsByDragAndDrop) {
     run.Stop();
 }
 
+// Simulated mouse and key events reach the program through the display server, in their own time: a test
+// waits for what they do, three seconds at most, or lets a moment pass.
+void SettleInput(const std::function<bool()>& done) {
+    for (int i = 0; i < 300 && !done(); ++i) {
+        wxMilliSleep(10);
+        wxTheApp->Yield(true);
+    }
+}
+
+void PauseForInput() {
+    for (int i = 0; i < 10; ++i) {
+        wxMilliSleep(10);
+        wxTheApp->Yield(true);
+    }
+}
+
 TEST(PersonEditorWindow, RelationDragWithTheMouseAndKeys) {
     testing_support::UsePrivateDisplay();
     testing_support::EnsureWxStarted();
@@ -695,21 +711,9 @@ TEST(PersonEditorWindow, RelationDragWithTheMouseAndKeys) {
     wxListCtrl* spouses = view->GetList(form::kSpouseList);
     const wxPoint firstSpouse = FormPoint(*view, form::kSpouseList, 0);
 
-    // The simulated mouse and keyboard reach the program through the display server, in their own time: the
-    // test waits for what they do, three seconds at most, or lets a moment pass.
     wxUIActionSimulator mouse;
-    auto settle = [](const std::function<bool()>& done) {
-        for (int i = 0; i < 300 && !done(); ++i) {
-            wxMilliSleep(10);
-            wxTheApp->Yield(true);
-        }
-    };
-    auto pause = [] {
-        for (int i = 0; i < 10; ++i) {
-            wxMilliSleep(10);
-            wxTheApp->Yield(true);
-        }
-    };
+    const auto& settle = SettleInput;
+    const auto& pause = PauseForInput;
     auto keys = [](bool down) {
         const wxMouseState state = wxGetMouseState();
         return state.ControlDown() == down && state.ShiftDown() == down;
@@ -790,20 +794,9 @@ TEST(PersonEditorWindow, ARefusedValueKeepsTheEditorOpenWithTheMouseAndKeys) {
     db::Connection& c = *doc->GetConnection();
     const wxString notices = c.QueryValue("SELECT count(*) FROM Notices").AsString();
 
-    // The simulated mouse and keyboard reach the program through the display server, in their own time.
     wxUIActionSimulator input;
-    auto settle = [](const std::function<bool()>& done) {
-        for (int i = 0; i < 300 && !done(); ++i) {
-            wxMilliSleep(10);
-            wxTheApp->Yield(true);
-        }
-    };
-    auto pause = [] {
-        for (int i = 0; i < 10; ++i) {
-            wxMilliSleep(10);
-            wxTheApp->Yield(true);
-        }
-    };
+    const auto& settle = SettleInput;
+    const auto& pause = PauseForInput;
     settle([&] { return view->GetFormControl(form::kQuickBirthDate)->IsShownOnScreen(); });
     run.app.m_pMainFrame->Raise();
     auto click = [&](int id) {
