@@ -166,6 +166,8 @@ bool CPelloraniaApp::InitInstance(const wxArrayString& args) {
     m_pMainFrame->DragAcceptFiles(true);
     m_pMainFrame->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
         if (!SaveAllModified() && event.CanVeto()) {
+            // The program goes on: a database closed by hand afterwards is not closed by the ending.
+            m_bClosing = 0;
             event.Veto();
             return;
         }

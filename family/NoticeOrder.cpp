@@ -1,5 +1,7 @@
 #include "family/NoticeOrder.h"
 
+#include <algorithm>
+#include <set>
 #include <vector>
 
 #include "core/Utilities.h"
@@ -57,4 +59,24 @@ int RenumberPersonNotices(db::Connection& connection, int unitId, const wxArrayS
         connection.Execute("update notices set noticerow = ? where noticeid = ?", {++row, notice->id});
     transaction.Commit();
     return row;
+}
+
+void NumberNotices(db::Connection& connection, int unitId, const std::vector<std::pair<int, int>>& rows) {
+    JoinedTransaction transaction(connection);
+    std::set<int> held;
+    int last = 0;
+    for (const auto& [id, row] : rows) {
+        connection.Execute("update notices set noticerow = ? where noticeid = ?", {row, id});
+        held.insert(id);
+        last = std::max(last, row);
+    }
+    std::vector<int> others;
+    for (db::Recordset rs = connection.Query(
+             "select noticeid from notices where unitid = ? order by noticerow, noticeid", {unitId});
+         !rs.IsEOF(); rs.MoveNext())
+        if (const int id = VariantToInt(rs[0]); held.count(id) == 0)
+            others.push_back(id);
+    for (int id : others)
+        connection.Execute("update notices set noticerow = ? where noticeid = ?", {++last, id});
+    transaction.Commit();
 }

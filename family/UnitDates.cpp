@@ -1,6 +1,8 @@
 #include "family/UnitDates.h"
 
 #include "core/Log.h"
+#include "core/Utilities.h"
+#include "family/JoinedTransaction.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Engine.h"
 
@@ -47,4 +49,47 @@ bool RecomputeUnitDates(db::Connection& connection, DateNotice pick, std::option
 bool HasUnitsOrNotices(db::Connection& connection) {
     return connection.QueryValue("SELECT EXISTS (SELECT 1 FROM Units) OR EXISTS (SELECT 1 FROM Notices)")
                .AsInt64() != 0;
+}
+
+UnitEvents UpdateUnitEvents(db::Connection& connection, int unitId) {
+    JoinedTransaction transaction(connection);
+    UnitEvents events;
+    for (db::Recordset rs = connection.Query(
+             "SELECT Tag, FromDate FROM Notices WHERE UnitId = ? AND Tag IN ('BIRT', 'CHR', 'DEAT', 'BURI') "
+             "ORDER BY NoticeRow, NoticeId",
+             {unitId});
+         !rs.IsEOF(); rs.MoveNext()) {
+        const wxString tag = VariantToString(rs[0]).Upper(), date = VariantToString(rs[1]);
+        if (tag == "BIRT") {
+            events.firstTag = tag;
+            events.firstDate = date;
+        } else if (tag == "DEAT") {
+            events.lastTag = tag;
+            events.lastDate = date;
+        } else if (tag == "CHR" && events.firstTag.empty()) {
+            events.firstTag = tag;
+            events.firstDate = date;
+        } else if (tag == "BURI" && events.lastTag.empty()) {
+            events.lastTag = tag;
+            events.lastDate = date;
+        }
+    }
+    UnitEvents stored;
+    {
+        db::Recordset unit = connection.Query(
+            "SELECT FirstTag, FirstDate, LastTag, LastDate FROM Units WHERE UnitId = ?", {unitId});
+        if (unit.IsEOF())
+            return events;
+        stored = {VariantToString(unit[0]), VariantToString(unit[1]), VariantToString(unit[2]),
+                  VariantToString(unit[3])};
+    }
+    if (!(stored == events)) {
+        // An empty event is stored as null, as the other writers of these columns store it.
+        connection.Execute(
+            "UPDATE Units SET FirstTag = NULLIF(?, ''), FirstDate = NULLIF(?, ''), LastTag = NULLIF(?, ''), "
+            "LastDate = NULLIF(?, '') WHERE UnitId = ?",
+            {events.firstTag, events.firstDate, events.lastTag, events.lastDate, unitId});
+    }
+    transaction.Commit();
+    return events;
 }

@@ -5,6 +5,7 @@
 
 #include "core/Log.h"
 #include "core/OpenDocuments.h"
+#include "core/PelloraniaApp.h"
 #include "person/PersonView.h"
 #include "person/ZUpdNotice.h"
 
@@ -52,6 +53,17 @@ bool CPersonDoc::OnNewDocument() {
         return false;
     auto* view = dynamic_cast<CPersonView*>(GetFirstView());
     return view && view->OnInitialUpdate();
+}
+
+bool CPersonDoc::OnSaveModified() {
+    auto* view = dynamic_cast<CPersonView*>(GetFirstView());
+    if (!view)
+        return true;
+    const ZUpdNotice* current = view->GetGroup(-1);
+    if (current && current->IsModified())
+        if (auto* child = wxDynamicCast(view->GetFrame(), wxMDIChildFrame))
+            child->Activate();
+    return view->CommitBeforeClose(HasApp() && GetApp().m_bClosing);
 }
 
 bool CPersonDoc::OnCloseDocument() {

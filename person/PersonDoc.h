@@ -22,6 +22,9 @@ public:
     bool OnCreate(const wxString& path, long flags) override;
     // The base, then the view loads the person.
     bool OnNewDocument() override;
+    // The view commits the record being edited; a record it cannot write keeps the editor open (when the
+    // program ends, unless the person chooses to end anyway).
+    bool OnSaveModified() override;
     // The view commits the record being edited before the document goes.
     bool OnCloseDocument() override;
     bool IsModified() const override { return false; }

@@ -53,6 +53,7 @@ public:
     int GetFirstGroupIndex(int kind) const override;
     int GetEndGroupIndex(int kind) const override;
     ZUpdNotice* AddNoticeGroup(const wxString& tag, int row) override;
+    void DiscardNoticeGroup(ZUpdNotice* record) override;
     void RefreshRelationLists() override;
     bool IsGroupShown(int command) const override;
     void SetModified(bool modified) override;
@@ -132,6 +133,11 @@ public:
     // an open one. A database error is shown and gives false, with the rows as they were.
     bool RenumberRows(int kind);
 
+    // Before the editor closes: the record being edited is written. When it cannot be (a value refused, a
+    // failed write; the person was told) the field to mend gets the focus and the answer is false, so the
+    // close stops; when the program is ending the person is asked whether to end anyway, and yes drops
+    // what was typed.
+    bool CommitBeforeClose(bool programEnding);
     // The buttons 1131 "Uppdatera", 1133 "Lägg till/Byt", 1132 "Avlägsna", 1254 "Avbryt", 1255 "Stäng".
     void OnUpdateButton();
     void OnAddChangeButton();
@@ -309,6 +315,8 @@ protected:
     virtual std::vector<PersonEditor*> GetOpenEditors() = 0;
     // Closes the editor window once the current event is over.
     virtual void CloseEditor() = 0;
+    // Brings the editor forward and puts the keyboard focus into a control of the form.
+    virtual void FocusControl(int id) = 0;
     // The editor's document, the source of its drags; null when it has none.
     virtual wxDocument* GetEditorDocument() = 0;
     // The selection of an edit control (from == to for the caret).

@@ -11,6 +11,7 @@
 #include "family/NoticeOrder.h"
 #include "family/RelationReads.h"
 #include "family/RelationWrites.h"
+#include "family/UnitDates.h"
 #include "family/UnitWrites.h"
 #include "person/EditorControls.h"
 #include "person/PersonEditor.h"
@@ -24,7 +25,7 @@
 namespace {
 
 constexpr unsigned kStrNoticeNotFound = 32883, kStrRemoveNotice = 32916, kStrRemoveRelation = 32922,
-                   kStrMarriedSex = 32890;
+                   kStrMarriedSex = 32890, kStrEndAnyway = 33397;
 
 // The date field a to-date control belongs to, and the to-date control of a date field.
 int DateFieldOf(int id) {
@@ -165,56 +166,29 @@ void PersonEditor::UpdatePersonSummary() {
         PropagatePerson(person);
         return;
     }
-    const wxString before[] = {person.FirstTag, person.FirstDate, person.LastTag, person.LastDate};
     ZUpdNotice* personRecord = GetPersonRecord();
     // The names and sex as the person record holds them now, for the relatives in other editors.
     if (personRecord)
         ReadFromEditor(person, *personRecord, unitId);
-    wxString firstTag, firstDate, lastTag, lastDate;
-    for (int i = GetFirstGroupIndex(4); i < GetEndGroupIndex(4); ++i) {
-        ZUpdNotice* notice = GetGroup(i);
-        if (!notice)
-            continue;
-        const wxString tag = notice->GetTag().Upper();
-        const wxString date = notice->GetFieldText(form::kDateFrom);
-        // A birth always wins, the last one when there are several; a christening only without one, the
-        // first. Death and burial alike.
-        if (tag == "BIRT") {
-            firstTag = "BIRT";
-            firstDate = date;
-        } else if (tag == "DEAT") {
-            lastTag = "DEAT";
-            lastDate = date;
-        } else if (tag == "CHR" && firstTag.empty()) {
-            firstTag = "CHR";
-            firstDate = date;
-        } else if (tag == "BURI" && lastTag.empty()) {
-            lastTag = "BURI";
-            lastDate = date;
-        }
-    }
-    person.FirstTag = firstTag;
-    person.FirstDate = firstDate;
-    person.LastTag = lastTag;
-    person.LastDate = lastDate;
-    const wxString after[] = {firstTag, firstDate, lastTag, lastDate};
+    // The events come from the stored notices, never from this editor's records: another editor or program
+    // may have written notices this one does not show.
     db::Connection* connection = GetConnection();
-    if (!std::equal(std::begin(before), std::end(before), std::begin(after)) && connection && !IsReadOnly()) {
+    if (connection && !IsReadOnly()) {
         try {
-            JoinedTransaction transaction(*connection);
-            CPathArray columns;
-            columns.AddStringLimited("firsttag", firstTag, 0);
-            columns.AddStringLimited("firstdate", firstDate, 0);
-            columns.AddStringLimited("lasttag", lastTag, 0);
-            columns.AddStringLimited("lastdate", lastDate, 0);
-            UnitWrites(*connection).UpdateUnit(unitId, columns);
-            transaction.Commit();
-            // The person record holds the four columns too: a later save of it must not put the old ones
-            // back.
-            const int ids[] = {form::kFirstTag, form::kFirstDate, form::kLastTag, form::kLastDate};
-            for (int k = 0; k < 4 && personRecord; ++k)
-                if (auto* field = dynamic_cast<ZUpdAbstractText*>(personRecord->FindField(ids[k])))
-                    field->SetSavedText(after[k]);
+            const UnitEvents events = UpdateUnitEvents(*connection, unitId);
+            person.FirstTag = events.firstTag;
+            person.FirstDate = events.firstDate;
+            person.LastTag = events.lastTag;
+            person.LastDate = events.lastDate;
+            // The person record holds the four columns too: a later save of it must not put others back.
+            const std::pair<int, wxString> columns[] = {{form::kFirstTag, events.firstTag},
+                                                        {form::kFirstDate, events.firstDate},
+                                                        {form::kLastTag, events.lastTag},
+                                                        {form::kLastDate, events.lastDate}};
+            for (const auto& [id, text] : columns)
+                if (auto* field =
+                        personRecord ? dynamic_cast<ZUpdAbstractText*>(personRecord->FindField(id)) : nullptr)
+                    field->SetSavedText(text);
         } catch (const db::DbError& e) {
             ShowComError(e, wxString(), wxString());
         }
@@ -297,6 +271,8 @@ void PersonEditor::ChangeNoticeType(int index, const wxString& tag) {
     SetListText(form::kNoticeList, index - 3, 0, text);
     action->SetTag(tag);
     SelectTab(index);
+    // A birth, christening, death or burial may have come or gone with the type.
+    AfterRecordWritten(*record);
 }
 
 ZUpdNotice* PersonEditor::CreateNotice(const wxString& tag, int index) {
@@ -340,6 +316,19 @@ ZUpdNotice* PersonEditor::CreateNotice(const wxString& tag, int index) {
     return added;
 }
 
+void PersonEditor::DiscardNoticeGroup(ZUpdNotice* record) {
+    const int index = IndexOf(record);
+    if (!record || index < GetFirstGroupIndex(4) || index >= GetEndGroupIndex(4))
+        return;
+    const bool current = index == m_nCurrentGroup;
+    RemoveGroup(record->GetKind(), index);
+    DeleteTab(index);
+    DeleteListRow(form::kNoticeList, index - 3);
+    // The quick entry shows the notices it makes: the person record it was typed into comes back.
+    if (current)
+        ShowGroup(2);
+}
+
 bool PersonEditor::RenumberRows(int kind) {
     db::Connection* connection = GetConnection();
     if (IsReadOnly() || !connection)
@@ -362,9 +351,10 @@ bool PersonEditor::RenumberRows(int kind) {
     try {
         JoinedTransaction transaction(*connection);
         if (kind >= 4 && kind <= 6) {
-            UnitWrites notices(*connection);
+            std::vector<std::pair<int, int>> numbers;
             for (const auto& [action, row] : rows)
-                notices.SetNoticeRow(action->GetRecordId(), row);
+                numbers.emplace_back(action->GetRecordId(), row);
+            NumberNotices(*connection, GetPersonId(), numbers);
         } else {
             // A parent row stands on the child's side A, a child row on the parent's side B.
             const RelationSide side = kind == 7   ? RelationSide::A
@@ -406,10 +396,28 @@ void PersonEditor::OnRevertButton() {
 }
 
 void PersonEditor::OnCloseButton() {
-    const ZUpdNotice* current = GetGroup(-1);
-    if (current && current->IsModified())
-        CommitCurrentNotice();
-    CloseEditor();
+    if (CommitBeforeClose(false))
+        CloseEditor();
+}
+
+bool PersonEditor::CommitBeforeClose(bool programEnding) {
+    ZUpdNotice* record = GetGroup(-1);
+    if (IsReadOnly() || !record || !record->IsModified())
+        return true;
+    CommitCurrentNotice();
+    // The record shown may be another one now (the quick entry shows the notices it makes).
+    record = GetGroup(-1);
+    if (!record || !record->IsModified())
+        return true;
+    if (const int refused = record->GetRefusedControl())
+        FocusControl(refused);
+    if (!programEnding)
+        return false;
+    if (ui::Message(wxString::Format(LoadResourceString(kStrEndAnyway), GetPerson().FormatName(2)),
+                    ui::Buttons::YesNo, ui::Icon::Question) != ui::Answer::Yes)
+        return false;
+    OnRevertButton();
+    return true;
 }
 
 void PersonEditor::OnRemoveButton() {

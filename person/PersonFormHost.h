@@ -54,6 +54,9 @@ public:
     virtual int GetEndGroupIndex(int kind) const = 0;
     // Creates a notice row of the person with this tag and row and its record editor; null when it failed.
     virtual ZUpdNotice* AddNoticeGroup(const wxString& tag, int row) = 0;
+    // Takes a record editor made by AddNoticeGroup out of the view again, with its tab and list row, once
+    // the transaction that made its row was rolled back.
+    virtual void DiscardNoticeGroup(ZUpdNotice* record) = 0;
     virtual void RefreshRelationLists() = 0;
 
     // The document: the edited person, its title, the time of the last save and the database.

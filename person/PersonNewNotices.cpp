@@ -21,7 +21,8 @@ void CPersonNewNotices::Load() {
             m_rows.Append(GetDelimitedField(line, 5, "\t"), static_cast<int>(i));
     }
     m_rows.Sort();
-    m_bChangeEnabled = !IsFixedType(m_strNoticeTag);
+    // Only a notice has a type to change: on the person's own page (or the list pages) there is none.
+    m_bChangeEnabled = m_nRow > 2 && !IsFixedType(m_strNoticeTag);
 }
 
 bool CPersonNewNotices::GetChosenTag() {
@@ -45,7 +46,7 @@ int CPersonNewNotices::OnInsertAfter() {
 
 int CPersonNewNotices::OnChangeType() {
     GetChosenTag();
-    if (m_strChosenTag.empty() || IsFixedType(m_strChosenTag))
+    if (!m_bChangeEnabled || m_strChosenTag.empty() || IsFixedType(m_strChosenTag))
         return kStayOpen;
     return kChangeType;
 }

@@ -729,6 +729,13 @@ void CPersonView::CloseEditor() {
     });
 }
 
+void CPersonView::FocusControl(int id) {
+    if (auto* child = wxDynamicCast(GetFrame(), wxMDIChildFrame))
+        child->Activate();
+    if (wxWindow* control = GetFormControl(id); control && control->IsShown())
+        control->SetFocus();
+}
+
 bool CPersonView::GetTextSelection(int id, long& from, long& to) const {
     from = to = 0;
     auto* edit = dynamic_cast<wxTextCtrl*>(GetFormControl(id));

@@ -93,6 +93,7 @@ protected:
     void UpdatePersonInTrees(int unitId) override;
     std::vector<PersonEditor*> GetOpenEditors() override;
     void CloseEditor() override;
+    void FocusControl(int id) override;
     wxDocument* GetEditorDocument() override { return GetDocument(); }
     int HitTestList(int listId, const wxPoint& point, int& flags) const override;
     bool GetTextSelection(int id, long& from, long& to) const override;

@@ -114,7 +114,7 @@ void ZUpdDateField::SetDateTexts(const wxString& from, const wxString& to) {
         m_pHost->SetModified(true);
 }
 
-wxString ZUpdDateField::SaveRefusal() {
+wxString ZUpdDateField::SaveRefusal(int& controlId) {
     wxString from = m_strFromText, to = m_strToText;
     int qualifier = m_nQualifier;
     if (ParseDateRange(qualifier, from, to, DateFormat()))
@@ -122,10 +122,9 @@ wxString ZUpdDateField::SaveRefusal() {
     // Name the date that does not read: the from date unless only the to date is wrong.
     wxString typed = m_strFromText, none;
     int plain = 0;
-    if (ParseDateRange(plain, typed, none, DateFormat()) && !m_strToText.empty())
-        typed = m_strToText;
-    else
-        typed = m_strFromText;
+    const bool toDate = ParseDateRange(plain, typed, none, DateFormat()) && !m_strToText.empty();
+    typed = toDate ? m_strToText : m_strFromText;
+    controlId = toDate ? m_nToId : m_nFromId;
     return wxString::Format(LoadResourceString(kStrUnreadableDate), FieldName(), typed);
 }
 

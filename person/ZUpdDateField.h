@@ -20,7 +20,7 @@ public:
     void Revert() override;
     // A typed date that does not read, or names a day its month has not, is refused: the record keeps it
     // as typed and writes nothing.
-    wxString SaveRefusal() override;
+    wxString SaveRefusal(int& controlId) override;
     void Save(CPathArray& list) override;
     void Display() override;
     // The qualifier code (0 none, 1..8 ABT..BET) chosen in the drop-down.

@@ -47,8 +47,12 @@ public:
     virtual void Revert() {}
     virtual void Save(CPathArray& list);
     // Why the current value cannot be written (a date that does not read, a text wider than its column):
-    // the message for the person, naming the field; empty when it can.
-    virtual wxString SaveRefusal() { return {}; }
+    // the message for the person, naming the field, with the control to mend in `controlId`; empty when it
+    // can.
+    virtual wxString SaveRefusal(int& controlId) {
+        (void)controlId;
+        return {};
+    }
     virtual void Display() {}
     virtual void SetIntValue(int value);
     virtual void SetText(const wxString& text);

@@ -73,10 +73,10 @@ void ZUpdFieldList::Save(CPathArray& list) {
             field->Save(list);
 }
 
-wxString ZUpdFieldList::SaveRefusal() {
+wxString ZUpdFieldList::SaveRefusal(int& controlId) {
     for (const auto& field : m_fields)
         if (field->IsModified())
-            if (wxString refusal = field->SaveRefusal(); !refusal.empty())
+            if (wxString refusal = field->SaveRefusal(controlId); !refusal.empty())
                 return refusal;
     return wxString();
 }

@@ -30,7 +30,7 @@ public:
     // Only the fields the person changed are written: a value another editor or another program wrote
     // meanwhile stays as it is unless it was changed here too.
     void Save(CPathArray& list) override;
-    wxString SaveRefusal() override;
+    wxString SaveRefusal(int& controlId) override;
     void Display() override;
     wxSize GetLabelSize() override;
     void SetWidth(int width) override;

@@ -301,9 +301,10 @@ ZUpdTextField::ZUpdTextField(ZUpdNotice* owner, int controlId, int labelId, cons
     : ZUpdAbstractText(owner, controlId, labelId, column, labelLeft, trailId, group, resize),
       m_nMaxLength(maxLength) {}
 
-wxString ZUpdTextField::SaveRefusal() {
+wxString ZUpdTextField::SaveRefusal(int& controlId) {
     if (m_nMaxLength <= 0 || m_strText.length() <= static_cast<size_t>(m_nMaxLength))
         return wxString();
+    controlId = m_nControlId;
     return wxString::Format(LoadResourceString(kStrFieldTooLong), FieldName(), m_nMaxLength);
 }
 

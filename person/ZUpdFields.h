@@ -106,7 +106,7 @@ public:
     void Revert() override { m_strText = m_strLoaded; }
     void Save(CPathArray& list) override;
     // A text wider than its column is refused, never cut.
-    wxString SaveRefusal() override;
+    wxString SaveRefusal(int& controlId) override;
 
 private:
     int m_nMaxLength;  // 0 = no limit

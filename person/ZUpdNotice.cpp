@@ -6,6 +6,7 @@
 #include "core/DateText.h"
 #include "core/PathArray.h"
 #include "core/Utilities.h"
+#include "family/JoinedTransaction.h"
 #include "family/RelationWrites.h"
 #include "family/UnitWrites.h"
 #include "person/EditorControls.h"
@@ -319,6 +320,7 @@ void ZUpdNotice::DistributeWidths() {
 }
 
 bool ZUpdNotice::SaveRecord() {
+    m_nRefusedId = 0;
     if (!m_pAction || m_pAction->GetIdColumn().empty()) {
         // The list pages have no row.
         ClearModified();
@@ -328,14 +330,27 @@ bool ZUpdNotice::SaveRecord() {
         return false;
     // A value that cannot be written as shown stops the whole record: nothing of it is written, and it stays
     // modified for the person to mend.
-    if (const wxString refusal = SaveRefusal(); !refusal.empty()) {
+    int refusedId = 0;
+    if (const wxString refusal = SaveRefusal(refusedId); !refusal.empty()) {
+        m_nRefusedId = refusedId;
         ui::Message(refusal, ui::Buttons::Ok, ui::Icon::Warning);
         return false;
     }
+    // The person record writes the quick entry's notices while its values are collected: the record and
+    // those notices are stored together or not at all.
+    auto* quick = m_nKind == 3 ? dynamic_cast<ZUpdQuick*>(FindField(form::kQuickNote)) : nullptr;
+    db::Connection& connection = *m_pHost->GetConnection();
     try {
+        JoinedTransaction transaction(connection);
         CPathArray list;
         Save(list);
+        if (quick && quick->SaveFailed()) {
+            // Told already; the rows go with the transaction, their editors here.
+            quick->DiscardCreated();
+            return false;
+        }
         if (list.GetCount() == 0) {
+            transaction.Commit();
             ClearModified();
             return true;
         }
@@ -343,7 +358,6 @@ bool ZUpdNotice::SaveRecord() {
         wxDateTime now = wxDateTime::Now();
         now.SetMillisecond(0);
         list.AddVariant("CreateDate", db::Value::Date(now));
-        db::Connection& connection = *m_pHost->GetConnection();
         const int id = m_pAction->GetRecordId();
         const wxString& tag = m_pAction->GetTag();
         long long written = 0;
@@ -354,9 +368,12 @@ bool ZUpdNotice::SaveRecord() {
         else
             written = UnitWrites(connection).UpdateNotice(id, tag, list);
         if (written < 1) {
+            if (quick)
+                quick->DiscardCreated();
             ui::Message(LoadResourceString(kStrNoticeNotFound), ui::Buttons::Ok);
             return false;
         }
+        transaction.Commit();
         m_pHost->SetSaveTime(now);
         m_pHost->SetDocumentTitle(FormatPersonTitle(m_pHost->GetPerson()));
         if (auto* created = dynamic_cast<ZUpdAbstractText*>(FindField(form::kCreateDate)))
@@ -364,6 +381,8 @@ bool ZUpdNotice::SaveRecord() {
         ClearModified();
         return true;
     } catch (const db::DbError& e) {
+        if (quick)
+            quick->DiscardCreated();
         ShowComError(e);
         return false;
     }

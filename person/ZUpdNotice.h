@@ -47,6 +47,8 @@ public:
     // not read, a text wider than its column) and a row that is gone (deleted elsewhere, tag changed) are
     // reported, nothing is written and the record stays modified; a lent unit writes nothing.
     bool SaveRecord();
+    // The control of the value that made the last SaveRecord refuse the record; 0 when it did not refuse.
+    int GetRefusedControl() const { return m_nRefusedId; }
     // Writes only a notice's row number; true when the row was written.
     bool SaveRow();
 
@@ -67,6 +69,7 @@ private:
 
     ZUpdAction* m_pAction = nullptr;  // owned by the first column list
     int m_nClientHeight = 0;
+    int m_nRefusedId = 0;
     std::vector<int> m_formControlIds;  // every control of the form but the tab control
     int m_nKind;
 };

@@ -166,9 +166,14 @@ int ZUpdNotice::CheckParentChild(const CDataPerson& parent, const CDataPerson& c
         if (parentLast > 0 && childFirst > 0 && parentLast + 1 < childFirst)
             return IDS_PARENT_DEAD;
         // A child has one own parent of each sex: a second one of the same sex can only be an adoptive
-        // parent, which the person confirms first (a spouse made the other parent asks for itself).
-        const int ownParents = relations.CountOwnParents(child.UnitId, parent.Sex.Get(), true);
-        if (ownParents != 0 && FindField(form::kAdopted)) {
+        // parent, which the person confirms first (a spouse made the other parent asks for itself). A parent
+        // of unknown sex is one more than the two a child with a father and a mother already has.
+        const wxString sex = parent.Sex.Get();
+        const bool known = sex == "M" || sex == "F";
+        const bool adoptive = known ? relations.CountOwnParents(child.UnitId, sex, true) != 0
+                                    : relations.CountOwnParents(child.UnitId, "M", true) != 0 &&
+                                          relations.CountOwnParents(child.UnitId, "F", true) != 0;
+        if (adoptive && FindField(form::kAdopted)) {
             if (!AskYes(kStrAdoptiveParent))
                 return -1;
             SetFieldText(form::kAdopted, "adopted");

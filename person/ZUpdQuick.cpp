@@ -8,12 +8,17 @@
 
 namespace {
 
-constexpr unsigned kStrUnreadableDate = 33391;
+constexpr unsigned kStrFieldTooLong = 33390, kStrUnreadableDate = 33391;
+// The widest place and description a notice holds.
+constexpr size_t kNoticeTextMax = 255;
 
 const int kPanelControls[] = {form::kQuickDateHead,   form::kQuickPlaceHead,  form::kQuickBirthLabel,
                               form::kQuickBirthDate,  form::kQuickBirthPlace, form::kQuickDeathLabel,
                               form::kQuickDeathDate,  form::kQuickDeathPlace, form::kQuickOccupationLabel,
                               form::kQuickOccupation, form::kQuickNoteLabel,  form::kQuickNote};
+
+const int kValueControls[] = {form::kQuickBirthDate,  form::kQuickBirthPlace, form::kQuickDeathDate,
+                              form::kQuickDeathPlace, form::kQuickOccupation, form::kQuickNote};
 
 }  // namespace
 
@@ -71,7 +76,17 @@ void ZUpdQuick::Show(int show) {
         m_pHost->ShowControl(id, shown);
 }
 
+void ZUpdQuick::Revert() {
+    m_bModified = false;
+}
+
 void ZUpdQuick::Display() {
+    // What is typed and not yet written stays in the panel when the person record is shown again; only the
+    // stored values behind it are read anew.
+    std::vector<std::pair<int, wxString>> typed;
+    if (m_bModified && m_pHost)
+        for (int id : kValueControls)
+            typed.emplace_back(id, m_pHost->GetControlText(id));
     m_strBirthDate.clear();
     m_strBirthPlace.clear();
     m_strDeathDate.clear();
@@ -82,8 +97,7 @@ void ZUpdQuick::Display() {
         source = nullptr;
     if (!m_pHost)
         return;
-    for (int id : {form::kQuickBirthDate, form::kQuickBirthPlace, form::kQuickDeathDate,
-                   form::kQuickDeathPlace, form::kQuickOccupation, form::kQuickNote}) {
+    for (int id : kValueControls) {
         m_pHost->SetControlText(id, wxString());
         m_pHost->EnableControl(id, true);
     }
@@ -126,32 +140,58 @@ void ZUpdQuick::Display() {
             m_pHost->EnableControl(form::kQuickNote, notes == 1 && record->IsBlankExcept(form::kText, 0));
         }
     }
-    m_bModified = false;
+    for (const auto& [id, text] : typed)
+        m_pHost->SetControlText(id, text);
+    m_bModified = !typed.empty();
 }
 
-wxString ZUpdQuick::SaveRefusal() {
+wxString ZUpdQuick::LabelText(int id) const {
+    wxString name = m_pHost->GetControlText(id);
+    name.Replace("&", "");
+    return name.Trim().Trim(false);
+}
+
+wxString ZUpdQuick::SaveRefusal(int& controlId) {
     if (!m_pHost)
         return wxString();
+    // Every changed value is checked before any notice is made or written, so that a refusal leaves the
+    // whole panel unwritten: a notice is one row, and a row half made from the panel would be a lie.
     const struct {
-        int id, label;
-        const wxString& shown;
-    } dates[] = {{form::kQuickBirthDate, form::kQuickBirthLabel, m_strBirthDate},
-                 {form::kQuickDeathDate, form::kQuickDeathLabel, m_strDeathDate}};
-    for (const auto& date : dates) {
-        wxString typed = m_pHost->GetControlText(date.id), to;
+        int dateId, placeId, label;
+        const wxString &shownDate, &shownPlace;
+    } events[] = {{form::kQuickBirthDate, form::kQuickBirthPlace, form::kQuickBirthLabel, m_strBirthDate,
+                   m_strBirthPlace},
+                  {form::kQuickDeathDate, form::kQuickDeathPlace, form::kQuickDeathLabel, m_strDeathDate,
+                   m_strDeathPlace}};
+    for (const auto& event : events) {
+        wxString typed = m_pHost->GetControlText(event.dateId), to;
         const wxString text = typed;
         int qualifier = 0;
-        if (text == date.shown || ParseDateRange(qualifier, typed, to, DateFormat()))
-            continue;
-        wxString name = m_pHost->GetControlText(date.label);
-        name.Replace("&", "");
-        return wxString::Format(LoadResourceString(kStrUnreadableDate),
-                                name.empty() ? wxString("Datum") : name, text);
+        if (text != event.shownDate && !ParseDateRange(qualifier, typed, to, DateFormat())) {
+            const wxString name = LabelText(event.label);
+            controlId = event.dateId;
+            return wxString::Format(LoadResourceString(kStrUnreadableDate),
+                                    name.empty() ? wxString("Datum") : name, text);
+        }
+        const wxString place = m_pHost->GetControlText(event.placeId);
+        if (place != event.shownPlace && place.length() > kNoticeTextMax) {
+            controlId = event.placeId;
+            return wxString::Format(LoadResourceString(kStrFieldTooLong),
+                                    LabelText(event.label) + " " + LabelText(form::kQuickPlaceHead).Lower(),
+                                    static_cast<int>(kNoticeTextMax));
+        }
+    }
+    const wxString occupation = m_pHost->GetControlText(form::kQuickOccupation);
+    if (occupation != m_strOccupation && occupation.length() > kNoticeTextMax) {
+        controlId = form::kQuickOccupation;
+        return wxString::Format(LoadResourceString(kStrFieldTooLong), LabelText(form::kQuickOccupationLabel),
+                                static_cast<int>(kNoticeTextMax));
     }
     return wxString();
 }
 
 void ZUpdQuick::Save(CPathArray&) {
+    m_bFailed = false;
     if (!m_bModified || !m_pHost || m_pHost->IsUnitLent())
         return;
     const wxString birthDate = m_pHost->GetControlText(form::kQuickBirthDate);
@@ -160,25 +200,40 @@ void ZUpdQuick::Save(CPathArray&) {
     const wxString deathPlace = m_pHost->GetControlText(form::kQuickDeathPlace);
     const wxString occupation = m_pHost->GetControlText(form::kQuickOccupation);
     const wxString note = m_pHost->GetControlText(form::kQuickNote);
+    m_created.clear();
+    // The first notice that cannot be written stops the others: the person record's transaction then takes
+    // back what was written before it.
     if (birthDate != m_strBirthDate || birthPlace != m_strBirthPlace)
-        WriteNotice(kBirth, "BIRT", birthDate, birthPlace);
-    if (deathDate != m_strDeathDate || deathPlace != m_strDeathPlace)
-        WriteNotice(kDeath, "DEAT", deathDate, deathPlace);
-    if (occupation != m_strOccupation)
-        WriteNotice(kOccupation, "OCCU", occupation, wxString());
-    if (note != m_strNote)
-        WriteNotice(kNote, "NOTE", note, wxString());
-    m_bModified = false;
+        m_bFailed = !WriteNotice(kBirth, "BIRT", birthDate, birthPlace);
+    if (!m_bFailed && (deathDate != m_strDeathDate || deathPlace != m_strDeathPlace))
+        m_bFailed = !WriteNotice(kDeath, "DEAT", deathDate, deathPlace);
+    if (!m_bFailed && occupation != m_strOccupation)
+        m_bFailed = !WriteNotice(kOccupation, "OCCU", occupation, wxString());
+    if (!m_bFailed && note != m_strNote)
+        m_bFailed = !WriteNotice(kNote, "NOTE", note, wxString());
+    if (!m_bFailed)
+        m_bModified = false;
 }
 
-void ZUpdQuick::WriteNotice(Source source, const wxString& tag, const wxString& value,
+void ZUpdQuick::DiscardCreated() {
+    for (ZUpdNotice* record : m_created) {
+        for (ZUpdNotice*& source : m_sources)
+            if (source == record)
+                source = nullptr;
+        m_pHost->DiscardNoticeGroup(record);
+    }
+    m_created.clear();
+}
+
+bool ZUpdQuick::WriteNotice(Source source, const wxString& tag, const wxString& value,
                             const wxString& place) {
     ZUpdNotice*& record = m_sources[source];
     if (!record) {
         ++m_nNextRow;
         record = m_pHost->AddNoticeGroup(tag, m_nNextRow);
         if (!record)
-            return;
+            return false;
+        m_created.push_back(record);
     }
     switch (source) {
         case kBirth:
@@ -194,5 +249,5 @@ void ZUpdQuick::WriteNotice(Source source, const wxString& tag, const wxString& 
             record->SetFieldText(form::kText, value);
             break;
     }
-    record->SaveRecord();
+    return record->SaveRecord();
 }

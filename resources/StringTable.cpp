@@ -220,6 +220,9 @@ const pf::StringTableEntry kStrings[] = {
     {33391, "Datumet i fältet \"%s\" går inte att läsa: \"%s\". Ingenting har sparats."},
     {33392, "%s är redan förfader till %s. En person kan inte bli sin egen förfader."},
     {33393, "%s är redan förälder till %s."},
+    {33397,
+     "Ändringarna i personblocket för %s går inte att spara. Vill du ändå avsluta? Ändringarna går då "
+     "förlorade."},
     // The editing commands: removing a record, the sex of a married person, the notice printed before the
     // person, and the group and source dialogs.
     {32916, "Är du säker på, att du vill ta bort notisen"},

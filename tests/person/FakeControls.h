@@ -139,7 +139,7 @@ public:
         static const std::vector<std::pair<int, const char*>> texts = {
             {1190, "Förnamn"},    {1192, "Prefix"}, {1193, "Släktnamn"}, {1191, "Postfix"}, {1378, "Namn"},
             {1170, "Förklaring"}, {1181, "Datum"},  {1174, "Text"},      {1371, "Började"}, {1372, "Slutade"},
-            {1537, "Född"},       {1538, "Död"},    {1539, "Yrke"},      {1536, "Text"},
+            {1537, "Född"},       {1538, "Död"},    {1539, "Yrke"},      {1536, "Text"},    {1540, "Ort"},
         };
         return texts;
     }

@@ -71,6 +71,7 @@ public:
     // What the editor asked of the program: the units refreshed in the list and trees, and closings.
     std::vector<int> refreshedUnits;
     int closings = 0;
+    int focused = 0;  // the control last given the focus
     // The document the editor's drags name as their source; without one the editor starts no drag.
     wxDocument* document = nullptr;
     // The lists' rows for a drop's hit test: a header, then rows of one height from the list's top.
@@ -211,6 +212,7 @@ protected:
         return editors;
     }
     void CloseEditor() override { ++closings; }
+    void FocusControl(int id) override { focused = id; }
     wxDocument* GetEditorDocument() override { return document; }
     int HitTestList(int listId, const wxPoint& point, int& flags) const override {
         wxRect rect;

@@ -124,6 +124,14 @@ public:
         action->SetTag(tag);
         return Add(std::move(record));
     }
+    void DiscardNoticeGroup(ZUpdNotice* record) override {
+        for (auto it = m_groups.begin(); it != m_groups.end(); ++it)
+            if (it->get() == record) {
+                --m_counts[Slot(record->GetKind())];
+                m_groups.erase(it);
+                return;
+            }
+    }
     void RefreshRelationLists() override { ++relationListRefreshes; }
 
     CDataPerson& GetPerson() override { return person; }

@@ -571,6 +571,177 @@ TEST_F(EditingCommandsTest, QuickEntryWritesNoticesAndThePersonStaysShown) {
     EXPECT_EQ(editor->controls.At(form::kQuickOccupation).text, "Smed");
 }
 
+TEST_F(EditingCommandsTest, QuickEntryIsRefusedOrWrittenWhole) {
+    const wxString wide(300, 'x');
+    const struct {
+        int id;
+        const char* message;
+    } overlong[] = {
+        {form::kQuickBirthPlace, "Fältet \"Född ort\" får ha högst 255 tecken. Ingenting har sparats."},
+        {form::kQuickDeathPlace, "Fältet \"Död ort\" får ha högst 255 tecken. Ingenting har sparats."},
+        {form::kQuickOccupation, "Fältet \"Yrke\" får ha högst 255 tecken. Ingenting har sparats."},
+    };
+    for (const auto& c : overlong) {
+        const int lars = AddPerson("M", "Lars");
+        auto editor = Open(lars);
+        const wxString before = Snapshot();
+        const size_t tabs = editor->tabs.size();
+        for (const auto& [id, text] : std::vector<std::pair<int, wxString>>{
+                 {form::kQuickBirthDate, "1900"}, {form::kQuickOccupation, "Bonde"}, {c.id, wide}}) {
+            editor->controls.SetText(id, text);
+            editor->OnQuickFieldEdited();
+        }
+        script->ExpectMessage(ui::Answer::Ok, U(c.message));
+        editor->OnUpdateButton();
+        EXPECT_EQ(Snapshot(), before) << c.id;
+        EXPECT_EQ(editor->GetGroupCount(5), 0) << c.id;
+        EXPECT_EQ(editor->tabs.size(), tabs) << c.id;
+        EXPECT_TRUE(editor->GetGroup(2)->IsModified()) << c.id;
+        EXPECT_EQ(editor->GetGroup(2)->GetRefusedControl(), c.id);
+    }
+
+    // A notice that fails to be written takes back those written before it, and their records.
+    const int anna = AddPerson("F", "Anna");
+    auto editor = Open(anna);
+    const wxString before = Snapshot();
+    db.Execute(
+        "CREATE TRIGGER refuse BEFORE INSERT ON Notices WHEN new.Tag = 'OCCU' BEGIN SELECT RAISE(ABORT, "
+        "'refused'); END");
+    editor->controls.SetText(form::kQuickBirthDate, "1900");
+    editor->OnQuickFieldEdited();
+    editor->controls.SetText(form::kQuickOccupation, "Bonde");
+    editor->OnQuickFieldEdited();
+    script->ExpectMessage(ui::Answer::Ok, "refused");
+    editor->OnUpdateButton();
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_FALSE(db.InTransaction());
+    EXPECT_EQ(editor->GetGroupCount(5), 0);
+    EXPECT_EQ(editor->tabs.size(), 3u);
+    EXPECT_EQ(editor->RowCount(form::kNoticeList), 0u);
+    EXPECT_EQ(editor->GetCurrentGroupIndex(), 2);
+    EXPECT_TRUE(editor->GetGroup(2)->IsModified());
+
+    db.Execute("DROP TRIGGER refuse");
+    editor->controls.SetText(form::kQuickBirthDate, "1900");
+    editor->controls.SetText(form::kQuickOccupation, "Bonde");
+    editor->OnQuickFieldEdited();
+    editor->OnUpdateButton();
+    EXPECT_EQ(Rows(anna), (Strings{"BIRT:3", "OCCU:4"}));
+    EXPECT_EQ(Column("SELECT FromDate FROM Notices WHERE Tag = 'BIRT'", {}), "1900");
+}
+
+TEST_F(EditingCommandsTest, ARefusedValueKeepsTheEditorOpen) {
+    const int anna = AddPerson("F", "Anna");
+    AddNotice(anna, 1, "RESI");
+    auto editor = Open(anna);
+    const wxString before = Snapshot();
+    editor->controls.SetText(form::kQuickBirthDate, "abc");
+    editor->OnQuickFieldEdited();
+    editor->controls.SetText(form::kQuickOccupation, "Bonde");
+    editor->OnQuickFieldEdited();
+    const wxString refusal =
+        U("Datumet i fältet \"Född\" går inte att läsa: \"abc\". Ingenting har sparats.");
+
+    // Stäng: told once, the editor stays with the field to mend in focus.
+    script->ExpectMessage(ui::Answer::Ok, refusal);
+    editor->OnCloseButton();
+    EXPECT_EQ(editor->closings, 0);
+    EXPECT_EQ(editor->focused, form::kQuickBirthDate);
+    EXPECT_EQ(script->Messages().size(), 1u);
+    // Closed otherwise (the window's tab), the same.
+    script->ExpectMessage(ui::Answer::Ok, refusal);
+    EXPECT_FALSE(editor->CommitBeforeClose(false));
+    // The program ending asks; no stays.
+    script->ExpectMessage(ui::Answer::Ok, refusal);
+    script->ExpectMessage(ui::Answer::No, U("Vill du ändå avsluta?"));
+    EXPECT_FALSE(editor->CommitBeforeClose(true));
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_TRUE(editor->GetGroup(2)->IsModified());
+    EXPECT_EQ(editor->controls.At(form::kQuickOccupation).text, "Bonde");
+    // Yes ends without what was typed.
+    script->ExpectMessage(ui::Answer::Ok, refusal);
+    script->ExpectMessage(ui::Answer::Yes, U("Vill du ändå avsluta?"));
+    EXPECT_TRUE(editor->CommitBeforeClose(true));
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_FALSE(editor->GetGroup(2)->IsModified());
+
+    // A notice's own field the same; mended, the editor closes with the record written.
+    editor->SelectTab(3);
+    Type(*editor, form::kDateFrom, "1.1.19x");
+    script->ExpectMessage(ui::Answer::Ok, U("Datumet i fältet \"Datum\""));
+    editor->OnCloseButton();
+    EXPECT_EQ(editor->closings, 0);
+    EXPECT_EQ(editor->focused, form::kDateFrom);
+    Type(*editor, form::kDateFrom, "1.1.1901");
+    editor->OnCloseButton();
+    EXPECT_EQ(editor->closings, 1);
+    EXPECT_EQ(Column("SELECT FromDate FROM Notices WHERE Tag = 'RESI'", {}), "19010101");
+}
+
+TEST_F(EditingCommandsTest, TwoEditorsOfOnePersonKeepEachOthersNotices) {
+    const int anna = AddPerson("F", "Anna");
+    AddNotice(anna, 1, "RESI");
+    // Both opened before either writes, as in two programs.
+    auto first = Open(anna);
+    auto second = Open(anna);
+    first->controls.SetText(form::kQuickDeathDate, "2020");
+    first->controls.SetText(form::kQuickOccupation, "Bonde");
+    first->OnQuickFieldEdited();
+    first->OnUpdateButton();
+    second->controls.SetText(form::kQuickBirthDate, "1900");
+    second->controls.SetText(form::kQuickOccupation, "Smed");
+    second->OnQuickFieldEdited();
+    second->OnUpdateButton();
+
+    // The dates come from what is stored, the death the second editor never saw among them.
+    EXPECT_EQ(
+        Column("SELECT FirstTag || FirstDate || LastTag || LastDate FROM Units WHERE UnitId = ?", {anna}),
+        "BIRT1900DEAT2020");
+    EXPECT_EQ(second->person.LastDate, "2020");
+    EXPECT_EQ(second->title, "Anna Berg (1900 - 2020)");
+    // Each notice has a row of its own.
+    EXPECT_EQ(
+        Column("SELECT count(DISTINCT NoticeRow) || '/' || count(*) FROM Notices WHERE UnitId = ?", {anna}),
+        "5/5");
+    // Closing the stale editor puts nothing back.
+    second->UpdatePersonSummary();
+    EXPECT_EQ(Column("SELECT LastDate FROM Units WHERE UnitId = ?", {anna}), "2020");
+}
+
+TEST_F(EditingCommandsTest, ChangingTheTypeRefreshesTheEvents) {
+    const int anna = AddPerson("F", "Anna");
+    AddNotice(anna, 1, "CHR", {{"FromDate", db::Value("19010303")}});
+    auto editor = Open(anna);
+    editor->UpdatePersonSummary();
+    EXPECT_EQ(Column("SELECT FirstTag || FirstDate FROM Units WHERE UnitId = ?", {anna}), "CHR19010303");
+    editor->refreshedUnits.clear();
+
+    editor->SelectTab(3);
+    editor->noticeTypeDialog = ChooseType("Född", &CPersonNewNotices::OnChangeType);
+    editor->OnAddChangeButton();
+    EXPECT_EQ(Column("SELECT FirstTag || FirstDate FROM Units WHERE UnitId = ?", {anna}), "BIRT19010303");
+    EXPECT_EQ(editor->person.FirstTag, "BIRT");
+    EXPECT_EQ(editor->refreshedUnits, std::vector<int>{anna});
+
+    editor->noticeTypeDialog = ChooseType("Bosatt", &CPersonNewNotices::OnChangeType);
+    editor->OnAddChangeButton();
+    EXPECT_EQ(
+        Column("SELECT ifnull(FirstTag, 'null') || ifnull(FirstDate, 'null') FROM Units WHERE UnitId = ?",
+               {anna}),
+        "nullnull");
+    EXPECT_EQ(editor->person.FirstDate, "");
+    EXPECT_EQ(editor->title, "Anna Berg ( - )");
+    EXPECT_EQ(editor->refreshedUnits, (std::vector<int>{anna, anna}));
+
+    // On the person's own page there is no type to change.
+    editor->SelectTab(2);
+    const wxString before = Snapshot();
+    editor->noticeTypeDialog = ChooseType("Född", &CPersonNewNotices::OnChangeType);
+    editor->OnAddChangeButton();
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(editor->tabs[2], "Person");
+}
+
 TEST_F(EditingCommandsTest, AFailedRenumberingLeavesTheViewAsItWas) {
     const int anna = AddPerson("F", "Anna");
     const int occupation = AddNotice(anna, 1, "OCCU");

@@ -33,7 +33,7 @@ TEST(NoticeTypeDialog, EndsWithTheChosenAction) {
         int button;
         int code;
     } cases[] = {
-        {2, "BIRT", false, true, wxEVT_BUTTON, 1133, CPersonNewNotices::kInsertAfter},
+        {2, "INDI", false, false, wxEVT_BUTTON, 1133, CPersonNewNotices::kInsertAfter},
         {3, "OCCU", true, true, wxEVT_BUTTON, 1136, CPersonNewNotices::kInsertBefore},
         {4, "OCCU", true, true, wxEVT_BUTTON, 1346, CPersonNewNotices::kChangeType},
         {3, "NAME", true, false, wxEVT_LIST_ITEM_ACTIVATED, 0, CPersonNewNotices::kInsertAfter},

@@ -59,9 +59,9 @@ TEST_F(NoticeTypeTest, ButtonStates) {
         const char* tag;
         int row;
         bool before, change;
-    } cases[] = {{"OCCU", 2, false, true},   {"OCCU", 3, true, true},  {"NAME", 5, true, false},
+    } cases[] = {{"OCCU", 2, false, false},  {"OCCU", 3, true, true},  {"NAME", 5, true, false},
                  {"NOTE2", 4, true, false},  {"HTML", 4, true, false}, {"note", 4, true, true},
-                 {"NAMEX", 0, false, false}, {"", 1, false, true}};
+                 {"NAMEX", 0, false, false}, {"", 1, false, false},    {"INDI", 2, false, false}};
     for (const auto& c : cases) {
         const CPersonNewNotices chooser = Loaded(c.tag, c.row);
         EXPECT_EQ(chooser.m_bBeforeEnabled, c.before) << c.tag << " " << c.row;
@@ -90,6 +90,11 @@ TEST_F(NoticeTypeTest, EndCodesAndTheChosenTag) {
         EXPECT_EQ(chooser.OnChangeType(), CPersonNewNotices::kStayOpen) << fixed;
         EXPECT_EQ(chooser.OnInsertAfter(), CPersonNewNotices::kInsertAfter) << fixed;
     }
+    // The person's own page has no type to change, whatever is chosen.
+    CPersonNewNotices onPerson = Loaded("INDI", 2);
+    onPerson.Select(RowOf(onPerson, "Född"));
+    EXPECT_EQ(onPerson.OnChangeType(), CPersonNewNotices::kStayOpen);
+    EXPECT_EQ(onPerson.OnInsertAfter(), CPersonNewNotices::kInsertAfter);
     // A type without a tag chooses nothing.
     chooser.Select(RowOf(chooser, "Tom"));
     EXPECT_EQ(chooser.OnInsertAfter(), CPersonNewNotices::kStayOpen);

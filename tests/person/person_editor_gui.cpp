@@ -679,6 +679,22 @@ TEST(PersonEditorWindow, RelationsByDragAndDrop) {
     run.Stop();
 }
 
+// Simulated mouse and key events reach the program through the display server, in their own time: a test
+// waits for what they do, three seconds at most, or lets a moment pass.
+void SettleInput(const std::function<bool()>& done) {
+    for (int i = 0; i < 300 && !done(); ++i) {
+        wxMilliSleep(10);
+        wxTheApp->Yield(true);
+    }
+}
+
+void PauseForInput() {
+    for (int i = 0; i < 10; ++i) {
+        wxMilliSleep(10);
+        wxTheApp->Yield(true);
+    }
+}
+
 TEST(PersonEditorWindow, RelationDragWithTheMouseAndKeys) {
     testing_support::UsePrivateDisplay();
     testing_support::EnsureWxStarted();
@@ -695,21 +711,9 @@ TEST(PersonEditorWindow, RelationDragWithTheMouseAndKeys) {
     wxListCtrl* spouses = view->GetList(form::kSpouseList);
     const wxPoint firstSpouse = FormPoint(*view, form::kSpouseList, 0);
 
-    // The simulated mouse and keyboard reach the program through the display server, in their own time: the
-    // test waits for what they do, three seconds at most, or lets a moment pass.
     wxUIActionSimulator mouse;
-    auto settle = [](const std::function<bool()>& done) {
-        for (int i = 0; i < 300 && !done(); ++i) {
-            wxMilliSleep(10);
-            wxTheApp->Yield(true);
-        }
-    };
-    auto pause = [] {
-        for (int i = 0; i < 10; ++i) {
-            wxMilliSleep(10);
-            wxTheApp->Yield(true);
-        }
-    };
+    const auto& settle = SettleInput;
+    const auto& pause = PauseForInput;
     auto keys = [](bool down) {
         const wxMouseState state = wxGetMouseState();
         return state.ControlDown() == down && state.ShiftDown() == down;
@@ -770,6 +774,94 @@ TEST(PersonEditorWindow, RelationDragWithTheMouseAndKeys) {
     mouse.MouseClick();
     settle([&] { return view->GetTabStrip()->GetSelection() != 1; });
     EXPECT_EQ(view->GetTabStrip()->GetSelection(), view->GetFirstGroupIndex(9));
+    run.Stop();
+}
+
+TEST(PersonEditorWindow, ARefusedValueKeepsTheEditorOpenWithTheMouseAndKeys) {
+    testing_support::UsePrivateDisplay();
+    OpenFamily open;
+    const Family& f = open.f;
+    App& run = open.run;
+    ui::ScriptedUserInterfaceScope& script = open.script;
+    ASSERT_NE(open.form, nullptr);
+    CListDoc* doc = open.form->GetListDoc();
+    run.app.m_pMainFrame->SetSize(1200, 900);
+    doc->OpenPersonEditor(f.lars);
+    ProcessPending();
+    ASSERT_EQ(run.Editors().size(), 1u);
+    auto* view = dynamic_cast<CPersonView*>(run.Editors()[0]->GetFirstView());
+    ASSERT_NE(view, nullptr);
+    db::Connection& c = *doc->GetConnection();
+    const wxString notices = c.QueryValue("SELECT count(*) FROM Notices").AsString();
+
+    wxUIActionSimulator input;
+    const auto& settle = SettleInput;
+    const auto& pause = PauseForInput;
+    settle([&] { return view->GetFormControl(form::kQuickBirthDate)->IsShownOnScreen(); });
+    run.app.m_pMainFrame->Raise();
+    auto click = [&](int id) {
+        wxWindow* control = view->GetFormControl(id);
+        input.MouseMove(control->GetScreenRect().GetPosition() + wxPoint(8, control->GetSize().y / 2));
+        pause();
+        input.MouseClick();
+        pause();
+    };
+    auto focus = [&](int id) {
+        wxWindow* control = view->GetFormControl(id);
+        control->SetFocus();
+        settle([&] { return wxWindow::FindFocus() == control; });
+    };
+    auto typeInto = [&](int id, const char* text) {
+        focus(id);
+        input.Text(text);
+        settle([&] { return view->GetControlText(id) == text; });
+        EXPECT_EQ(view->GetControlText(id), text) << id;
+    };
+    typeInto(form::kQuickBirthDate, "abc");
+    typeInto(form::kQuickOccupation, "Bonde");
+    EXPECT_TRUE(view->GetGroup(2)->IsModified());
+
+    // Stäng: the refusal once, the editor stays open with the date in focus, nothing stored.
+    const wxString refusal = wxString::FromUTF8("Datumet i fältet \"Född\" går inte att läsa: \"abc\"");
+    script->ExpectMessage(ui::Answer::Ok, refusal);
+    click(form::kClose);
+    settle([&] { return script->Messages().size() == 1; });
+    ProcessPending();
+    EXPECT_EQ(script->Messages().size(), 1u);
+    ASSERT_EQ(run.Editors().size(), 1u);
+    EXPECT_EQ(wxWindow::FindFocus(), view->GetFormControl(form::kQuickBirthDate));
+    EXPECT_EQ(view->GetControlText(form::kQuickOccupation), "Bonde");
+
+    // The window's own close (its tab): the same.
+    script->ExpectMessage(ui::Answer::Ok, refusal);
+    view->GetFrame()->Close();
+    ProcessPending();
+    ASSERT_EQ(run.Editors().size(), 1u);
+    EXPECT_EQ(run.Tabs(), 2u);
+
+    // Avsluta asks; No keeps the program, the editor and what was typed.
+    script->ExpectMessage(ui::Answer::Ok, refusal);
+    script->ExpectMessage(ui::Answer::No, wxString::FromUTF8("Vill du ändå avsluta?"));
+    wxCommandEvent exit(wxEVT_MENU, 57665);
+    run.app.m_pMainFrame->GetEventHandler()->ProcessEvent(exit);
+    ProcessPending();
+    ASSERT_EQ(run.Editors().size(), 1u);
+    EXPECT_EQ(run.app.m_bClosing, 0);
+    EXPECT_EQ(c.QueryValue("SELECT count(*) FROM Notices").AsString(), notices);
+
+    // Mended, Stäng writes the whole record and closes.
+    focus(form::kQuickBirthDate);
+    input.Char('a', wxMOD_CONTROL);
+    input.Text("1875");
+    settle([&] { return view->GetControlText(form::kQuickBirthDate) == "1875"; });
+    click(form::kClose);
+    settle([&] { return run.Editors().empty(); });
+    EXPECT_TRUE(run.Editors().empty());
+    EXPECT_EQ(c.QueryValue("SELECT group_concat(Tag || ifnull(FromDate, '') || ifnull(Description, ''), ' ') "
+                           "FROM Notices WHERE UnitId = ? ORDER BY NoticeRow",
+                           {f.lars})
+                  .AsString(),
+              "BIRT1875 OCCUBonde");
     run.Stop();
 }
 

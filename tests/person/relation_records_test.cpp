@@ -137,25 +137,48 @@ TEST_F(RelationRecords, ParentAndChildChecks) {
 TEST_F(RelationRecords, ASecondOwnParentOfTheSameSexBecomesAdoptive) {
     const int child = AddPerson("F", "Lisa"), father = AddPerson("M", "Per"), mother = AddPerson("F", "Eva");
     const int adoptiveFather = AddPerson("M", "Olof"), newFather = AddPerson("M", "Erik");
+    const int unknown = AddPerson("U", "Kim");
     const struct {
         const char* name;
-        int existingParent;
-        const char* description;
-        ui::Answer answer;  // to the question whether the new father is an adoptive one (Ok: not asked)
+        std::vector<std::pair<int, const char*>> existing;  // the child's parents and their descriptions
+        int newParent;
+        ui::Answer answer;  // to the question whether the new parent is an adoptive one (Ok: not asked)
         int result;
         const char* adopted;
     } cases[] = {
-        {"own father", father, nullptr, ui::Answer::Yes, 0, "adopted"},
-        {"own father, not adoptive", father, nullptr, ui::Answer::No, -1, ""},
-        {"adoptive father", adoptiveFather, "adoption", ui::Answer::Ok, 0, ""},
-        {"own mother", mother, nullptr, ui::Answer::Ok, 0, ""},
+        {"own father", {{father, nullptr}}, newFather, ui::Answer::Yes, 0, "adopted"},
+        {"own father, not adoptive", {{father, nullptr}}, newFather, ui::Answer::No, -1, ""},
+        {"adoptive father", {{adoptiveFather, "adoption"}}, newFather, ui::Answer::Ok, 0, ""},
+        {"own mother", {{mother, nullptr}}, newFather, ui::Answer::Ok, 0, ""},
+        // A parent of unknown sex is a third own parent beside a father and a mother.
+        {"unknown sex, father and mother",
+         {{father, nullptr}, {mother, nullptr}},
+         unknown,
+         ui::Answer::Yes,
+         0,
+         "adopted"},
+        {"unknown sex, father and mother, declined",
+         {{father, nullptr}, {mother, nullptr}},
+         unknown,
+         ui::Answer::No,
+         -1,
+         ""},
+        {"unknown sex, father only", {{father, nullptr}}, unknown, ui::Answer::Ok, 0, ""},
+        {"unknown sex, adoptive father and mother",
+         {{adoptiveFather, "adoption"}, {mother, nullptr}},
+         unknown,
+         ui::Answer::Ok,
+         0,
+         ""},
     };
     for (const auto& c : cases) {
         db.Execute("delete from relations");
-        AddRelation("CHIL", child, c.existingParent, 1, 1, c.description);
+        int row = 0;
+        for (const auto& [parent, description] : c.existing)
+            AddRelation("CHIL", child, parent, ++row, 1, description);
         host = std::make_unique<testing_support::FakeFormHost>(&db);
         host->LoadPerson(child);
-        ZUpdNotice* record = NewRelation(7, child, newFather);
+        ZUpdNotice* record = NewRelation(7, child, c.newParent);
         if (c.answer != ui::Answer::Ok)
             script->ExpectMessage(c.answer,
                                   U("Barnets ena förälder är redan känd. Är det frågan om adoptivförälder?"));
