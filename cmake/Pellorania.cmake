@@ -48,6 +48,26 @@ function(pelloran_refuse_library_headers)
       endforeach()
     endforeach()
   endforeach()
+  # The HTTP client and the drawing library behind the canvas and the PDF print: their headers are found both
+  # as <curl/…>/<cairo/…> and, on the platform layer's own path, without the folder.
+  foreach(dir IN LISTS CURL_INCLUDE_DIRS)
+    file(GLOB headers ${dir}/curl/*.h)
+    foreach(header IN LISTS headers)
+      get_filename_component(name ${header} NAME)
+      file(WRITE ${generated}/curl/${name}
+           "${refusal_text}curl/${name}: HTTP is reserved to the platform layer; use platform/http\"\n")
+    endforeach()
+  endforeach()
+  foreach(dir IN LISTS CAIRO_INCLUDE_DIRS)
+    file(GLOB headers ${dir}/cairo*.h)
+    foreach(header IN LISTS headers)
+      get_filename_component(name ${header} NAME)
+      foreach(refused cairo/${name} ${name})
+        file(WRITE ${generated}/${refused}
+             "${refusal_text}${refused}: cairo is reserved to the platform layer; draw through platform/canvas\"\n")
+      endforeach()
+    endforeach()
+  endforeach()
   # The ICU headers libxml2's own headers pull in, as the compiler finds them.
   set(xml_dirs ${LIBXML2_INCLUDE_DIRS})
   list(REMOVE_DUPLICATES xml_dirs)

@@ -61,8 +61,11 @@ protected:
         size.IncTo(GetSize());
         SetSize(size);
         Layout();
-        m_host.StartRun(m_run);
+        m_host.Start([this](JobProgress& progress) { RunJob(progress); });
     }
+    // The work as the worker runs it: the run's own. A test may put a progress of its own between the run and
+    // the block, to hold the job at a chosen point.
+    virtual void RunJob(JobProgress& progress) { m_run.Run(progress); }
 
     Run m_run;
 

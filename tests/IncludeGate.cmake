@@ -20,7 +20,7 @@ function(compile text result errors)
 endfunction()
 
 foreach(header zlib.h zconf.h sqlite3.h sqlite3ext.h libxslt/xslt.h libxslt/transform.h libexslt/exslt.h
-               unicode/ucol.h unicode/ustring.h)
+               unicode/ucol.h unicode/ustring.h curl/curl.h curl/easy.h cairo/cairo.h cairo/cairo-pdf.h)
   compile("#include <${header}>\n" code output)
   if(code EQUAL 0 OR NOT output MATCHES "reserved")
     message(SEND_ERROR "<${header}> was not refused above the platform layer:\n${output}")

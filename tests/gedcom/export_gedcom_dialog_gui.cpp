@@ -13,6 +13,7 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "resources/StringTable.h"
+#include "tests/common/GatedProgress.h"
 #include "tests/common/TestSupport.h"
 #include "tests/gedcom/WatchedMainWindow.h"
 
@@ -97,10 +98,32 @@ TEST_F(ExportGedcomDialog, CancelBeforeTheRunWritesNothing) {
     EXPECT_FALSE(wxFileExists(home.File("ut.ged")));
 }
 
+// The export dialog with its job held at a gate once its records have begun: the file has, which is written
+// under a hidden temporary name until it is whole (the family tables come first and show percents of their
+// own).
+class GatedExport : public CExportGedcom {
+public:
+    explicit GatedExport(const wxString& folder)
+        : gate(std::make_shared<testing_support::JobGate>([folder](int percent) {
+              wxArrayString begun;
+              wxDir::GetAllFiles(folder, &begun, ".ut.ged.*", wxDIR_FILES | wxDIR_HIDDEN);
+              return percent > 0 && !begun.empty();
+          })) {}
+    ~GatedExport() override { gate->Open(); }
+    std::shared_ptr<testing_support::JobGate> gate;
+
+private:
+    void RunJob(JobProgress& progress) override {
+        testing_support::JobGate::Progress gated(progress, gate);
+        CExportGedcom::RunJob(gated);
+    }
+};
+
 // The export runs beside the main window, which goes on ticking, painting and idling; "Avbryt" during the
-// individual records stops them, and the families and the trailer are still written, as before.
+// individual records stops them, and the families and the trailer are still written, as before. The job waits
+// at a gate among the records until Avbryt has been pressed, so that it cannot end first on a fast machine.
 TEST_F(ExportGedcomDialog, MainWindowAnswersDuringTheExportAndAvbrytStopsThePersons) {
-    const int persons = 30000;
+    const int persons = 3000;
     db::Connection& c = *doc.GetConnection();
     c.Execute(wxString::Format(
         "WITH RECURSIVE n(i) AS (SELECT 3 UNION ALL SELECT i + 1 FROM n WHERE i < %d) "
@@ -113,7 +136,7 @@ TEST_F(ExportGedcomDialog, MainWindowAnswersDuringTheExportAndAvbrytStopsThePers
         persons));
     testing_support::InsertRelation(c, "MARR", 1, 2, 1, 1);
     const wxString target = home.File("ut.ged");
-    CExportGedcom dialog;
+    GatedExport dialog(home.Path());
     dialog.m_pListDoc = &doc;
     dialog.m_strSource = dbPath;
     dialog.m_strTarget = target;
@@ -122,16 +145,13 @@ TEST_F(ExportGedcomDialog, MainWindowAnswersDuringTheExportAndAvbrytStopsThePers
         if (cancelled || !dialog.IsRunning())
             return;
         main.watching = true;
-        // The family tables come first and show their own percents; the records have begun once the file
-        // has, which is written under a hidden temporary name until it is whole.
-        wxArrayString begun;
-        wxDir::GetAllFiles(home.Path(), &begun, ".ut.ged.*", wxDIR_FILES | wxDIR_HIDDEN);
         auto* gauge = dynamic_cast<wxGauge*>(dialog.FindWindow(1078));
-        if (gauge && gauge->GetValue() > 0 && !begun.empty() && main.ticks >= 2 && main.paints > 0 &&
+        if (dialog.gate->Held() && gauge && gauge->GetValue() > 0 && main.ticks >= 2 && main.paints > 0 &&
             main.idles > 0) {
             cancelled = true;
             main.watching = false;
             ClickButton(dialog, wxID_CANCEL);
+            dialog.gate->Open();
         }
     });
     dialog.CallAfter([&] { ClickButton(dialog, 1403); });

@@ -17,6 +17,7 @@
 #include "gedcom/ImportGedcom.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
+#include "tests/common/GatedProgress.h"
 #include "tests/common/ProgramRun.h"
 #include "tests/common/TestSupport.h"
 #include "tests/gedcom/WatchedMainWindow.h"
@@ -93,22 +94,37 @@ void WriteGeneratedGedcom(const wxString& path, int persons) {
     out << "0 TRLR\n";
 }
 
+// The import dialog with its job held at a gate once the second pass has shown a percent.
+class GatedImport : public CImportGedcom {
+public:
+    ~GatedImport() override { gate->Open(); }
+    std::shared_ptr<testing_support::JobGate> gate =
+        std::make_shared<testing_support::JobGate>([](int percent) { return percent > 0; });
+
+private:
+    void RunJob(JobProgress& progress) override {
+        testing_support::JobGate::Progress gated(progress, gate);
+        CImportGedcom::RunJob(gated);
+    }
+};
+
 // The import runs beside the main window: its timer fires, it paints and idles while the file is read, and
 // "Avbryt" in the second pass ends the run as it always has: the persons read so far are kept, the missing
-// trailer is reported, the clean-up and the log still happen and the dialog ends with OK.
+// trailer is reported, the clean-up and the log still happen and the dialog ends with OK. The job waits at a
+// gate in the second pass until Avbryt has been pressed, so that it cannot end first on a fast machine.
 TEST(ImportGedcomDialog, MainWindowAnswersDuringTheImportAndAvbrytStopsIt) {
     testing_support::EnsureWxStarted();
     testing_support::TempHome home;
     ui::ScriptedUserInterfaceScope uiScope;
     uiScope->ExpectMessage(ui::Answer::Ok, L"TRLR post saknas från GEDCOM filen");
-    const int persons = 20000;
+    const int persons = 2000;
     const wxString dbPath = home.File("stor.plb");
     ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), dbPath));
     const wxString gedPath = home.File("stor.ged");
     WriteGeneratedGedcom(gedPath, persons);
     XmlSettings settings(home.File("settings.xml"));
 
-    CImportGedcom dialog;
+    GatedImport dialog;
     dialog.m_pSettings = &settings;
     dialog.m_strSourcePath = gedPath;
     dialog.m_strTargetPath = dbPath;
@@ -122,8 +138,8 @@ TEST(ImportGedcomDialog, MainWindowAnswersDuringTheImportAndAvbrytStopsIt) {
         auto* status = dynamic_cast<wxStaticText*>(dialog.FindWindow(1118));
         auto* gauge = dynamic_cast<wxGauge*>(dialog.FindWindow(1078));
         // Avbryt once the second pass is on its way and the window has shown it is alive.
-        if (status && gauge && gauge->GetValue() > 0 && main.ticks >= 3 && main.paints > 0 &&
-            main.idles > 0) {
+        if (dialog.gate->Held() && status && gauge && gauge->GetValue() > 0 && main.ticks >= 3 &&
+            main.paints > 0 && main.idles > 0) {
             statusWhenCancelled = status->GetLabel();
             // The bar and the status line came after the dialog was fitted: the buttons keep their height.
             for (const int id : {1402, static_cast<int>(wxID_CANCEL), 1078}) {
@@ -133,6 +149,7 @@ TEST(ImportGedcomDialog, MainWindowAnswersDuringTheImportAndAvbrytStopsIt) {
             cancelled = true;
             main.watching = false;
             ClickButton(dialog, wxID_CANCEL);
+            dialog.gate->Open();
         }
     });
     dialog.CallAfter([&] { ClickButton(dialog, 1402); });
@@ -143,7 +160,7 @@ TEST(ImportGedcomDialog, MainWindowAnswersDuringTheImportAndAvbrytStopsIt) {
     EXPECT_GE(main.ticks, 3);
     EXPECT_GT(main.paints, 0);
     EXPECT_GT(main.idles, 0);
-    EXPECT_EQ(statusWhenCancelled, L"Hämtas 20000 personer från GEDCOM filen");
+    EXPECT_EQ(statusWhenCancelled, L"Hämtas 2000 personer från GEDCOM filen");
 
     db::Connection conn;
     conn.Open(dbPath);
