@@ -239,7 +239,7 @@ ParishService::Waiter ParishService::WaitBehindProgress(int showAfterMs) {
         RepoJobStart start;
         start.titleId = IDS_WAIT_TITLE;
         start.lineFormatId = IDS_WAITING;
-        start.text = wxString::Format(pf::LoadResourceString(IDS_WAITING), address);
+        start.text = address;  // the line format names it
         start.showAfterMs = showAfterMs;
         RunRepoJob(start, std::move(work));
     };
