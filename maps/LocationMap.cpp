@@ -80,13 +80,17 @@ void LocationMap::DeleteEntries() {
 }
 
 bool LocationMap::PrepareLookup(int viewId) {
-    if (!CanLookUp() || !m_service.AskConsent(m_service.MapAddress()))
+    m_strLookupBase = m_service.MapAddress();
+    if (!CanLookUp() || !m_service.AskConsent(m_strLookupBase))
         return false;
+    // The worker builds its URLs without the settings, which belong to the user-interface thread.
+    m_strBatchPrefix = m_service.BatchUrl(wxString());
+    m_service.ClearCancel();
     DeleteEntries();
     m_unplaced.clear();
     m_report.clear();
     m_nCovered = 0;
-    m_bSent = m_bLastRootWrong = m_bLastHadParish = m_bFailed = m_bStopped = m_bNoConnection = false;
+    m_bAnswered = m_bLastRootWrong = m_bLastHadParish = m_bFailed = m_bStopped = m_bNoConnection = false;
     // A request made on the worker finds no connection: the application forgets the consent afterwards.
     m_service.m_onNoConnection = [this] { m_bNoConnection = true; };
 
@@ -118,6 +122,12 @@ bool LocationMap::PrepareLookup(int viewId) {
 }
 
 bool LocationMap::Run(JobProgress& progress) {
+    // "Avbryt" stops the request under way, not only the next one.
+    m_service.m_cancelled = [&progress] { return progress.CancelRequested(); };
+    return RunBatches(progress);
+}
+
+bool LocationMap::RunBatches(JobProgress& progress) {
     const size_t count = m_items.size();
     wxString previous;
     size_t next = 0;
@@ -135,15 +145,19 @@ bool LocationMap::Run(JobProgress& progress) {
         }
         if (names.empty())
             break;
-        const wxString url = m_service.BatchUrl(names);
+        const wxString url = m_strBatchPrefix + names;
         Log(url, true);
-        m_bSent = true;
         const std::optional<ParishAnswer> answer =
-            m_service.FetchAnswer(url, m_service.MapAddress(), ParishService::Checks::WellFormedFirst);
+            m_service.FetchAnswer(url, m_strLookupBase, ParishService::Checks::WellFormedFirst);
+        if (!answer && progress.CancelRequested()) {
+            m_bStopped = true;
+            break;
+        }
         if (!answer) {
             m_bFailed = true;
             return false;
         }
+        m_bAnswered = true;
         m_bLastRootWrong = !answer->HasServiceRoot();
         const std::vector<ParishAnswer::Parish> parishes = answer->Parishes();
         m_bLastHadParish = !parishes.empty();
@@ -153,7 +167,8 @@ bool LocationMap::Run(JobProgress& progress) {
                 if (entry.m_strPlace != parish.search || !entry.m_strParish.empty())
                     continue;
                 entry.m_strParish = parish.name;
-                if (parish.x != 0 && parish.y != 0) {
+                // A position outside the map's frame is no position: its mark would fall outside the picture.
+                if (parish.x > 0 && parish.y > 0 && parish.x <= kFrameWidth && parish.y <= kFrameHeight) {
                     entry.m_nX = parish.x;
                     entry.m_nY = parish.y;
                     m_parishRows.push_back(
@@ -173,6 +188,7 @@ bool LocationMap::Run(JobProgress& progress) {
 }
 
 void LocationMap::FinishLookup() {
+    m_service.m_cancelled = nullptr;
     m_service.m_onNoConnection = nullptr;
     if (m_bNoConnection)
         m_service.ForgetConsent();
@@ -185,10 +201,11 @@ void LocationMap::FinishLookup() {
     for (size_t i = 0; i < m_nCovered && i < m_items.size(); ++i)
         if (m_items[i]->m_strParish.empty())
             m_report.Add(wxString::Format("(%s) ---------", m_items[i]->m_strPlace));
-    if (!m_bSent)
+    // The closing message speaks of the last answer: a lookup stopped before the first has none.
+    if (!m_bAnswered)
         return;
     if (m_bLastRootWrong)
-        ui::Message(wxString::Format(pf::LoadResourceString(IDS_WRONG_ROOT), m_service.MapAddress()),
+        ui::Message(wxString::Format(pf::LoadResourceString(IDS_WRONG_ROOT), m_strLookupBase),
                     ui::Buttons::Ok, ui::Icon::Warning);
     else if (!m_bLastHadParish)
         ui::Message(pf::LoadResourceString(IDS_NOT_FOUND));
@@ -218,11 +235,17 @@ wxString LocationMap::ShowAllText() const {
 }
 
 CZZPicture* LocationMap::BuildMap(CPelloraniaDoc& doc, int x, int y) {
-    if (!m_service.AskConsent(m_service.MapAddress()))
+    const wxString base = m_service.MapAddress();
+    if (!m_service.AskConsent(base))
         return nullptr;
-    ui::WaitCursor wait;
-    const wxString path = pf::JoinPath(m_service.ImagesFolder(), "suomi.jpg");
-    if (!m_service.DownloadPicture(m_service.CountryMapUrl(), m_service.MapAddress(), path))
+    const wxString folder = m_service.ImagesFolder();
+    if (folder.empty())
+        return nullptr;
+    const wxString path = pf::JoinPath(folder, "suomi.jpg");
+    const wxString url = m_service.CountryMapUrl();
+    bool downloaded = false;
+    m_service.RunRequest(base, [&] { downloaded = m_service.DownloadPicture(url, base, path); });
+    if (!downloaded)
         return nullptr;
     std::vector<const CMapPlaceEntry*> placed;
     for (const std::unique_ptr<ZMiniMapItem>& entry : m_items)

@@ -5,8 +5,8 @@
 // circle. The dialog shows the lists and the progress; every message is told here.
 //
 // The lookup is the one long step. It is made of three calls: PrepareLookup on the user-interface thread
-// (the person's leave, the places read from the database), Run on a worker (the requests in batches, with
-// progress, stopping after the current request when the person asks), FinishLookup back on the
+// (the person's leave, the places read from the database, the address), Run on a worker (the requests in
+// batches, with progress; a stop the person asks for ends the request under way), FinishLookup back on the
 // user-interface thread (the report and the closing message). Run touches nothing but this object's lookup
 // state and the service client it was made with; no database, no window.
 #include <memory>
@@ -61,6 +61,8 @@ public:
     void FinishLookup();
     // The batch size limit, in characters of "&NAME=..." text.
     static constexpr size_t kBatchLength = 512;
+    // The country map's frame of positions; a parish placed outside it counts as placed nowhere.
+    static constexpr int kFrameWidth = 220, kFrameHeight = 325;
 
     struct ParishRow {
         wxString text;  // "(place) - parish"
@@ -82,6 +84,7 @@ public:
 
 private:
     void DeleteEntries();
+    bool RunBatches(JobProgress& progress);
 
     db::Connection& m_connection;
     ParishService m_service;
@@ -92,9 +95,11 @@ private:
     std::vector<wxString> m_unplaced;
     wxArrayString m_report;
 
+    // The address and the URL's start of one lookup, read when it is prepared.
+    wxString m_strLookupBase, m_strBatchPrefix;
     // The state of one lookup, written by Run.
     size_t m_nCovered = 0;  // entries whose batch was answered
-    bool m_bSent = false;
+    bool m_bAnswered = false;
     bool m_bLastRootWrong = false;
     bool m_bLastHadParish = false;
     bool m_bFailed = false;

@@ -1,6 +1,8 @@
 #include "maps/ParishAnswer.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <limits>
 #include <cstring>
 #include <utility>
 #include <libxml/parser.h>
@@ -32,9 +34,13 @@ wxString Attribute(xmlNode* node, const char* name) {
 }
 
 // The decimal value of the text's leading digits (with a sign), as the service's numbers are read; 0 for
-// none.
+// none, and for a number no int holds (cut to one, it would be another number).
 int LeadingNumber(const wxString& text) {
-    return static_cast<int>(std::strtol(text.utf8_str(), nullptr, 10));
+    errno = 0;
+    const long long value = std::strtoll(text.utf8_str(), nullptr, 10);
+    if (errno == ERANGE || value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        return 0;
+    return static_cast<int>(value);
 }
 
 // A document type declaration could declare entities or fetch outside files: the answer is refused instead.

@@ -47,8 +47,17 @@ public:
     static wxString StripTags(const wxString& text);
 
 private:
+    std::optional<ParishAnswer> Fetch(const wxString& url, const wxString& base,
+                                      ParishService::Checks checks);
+
     ParishService m_service;
 };
 
 // Every line feed that does not follow a carriage return gets one: the edit shows Windows line ends.
 wxString WithCarriageReturns(const wxString& text);
+// A text as a text control can show it without stopping the program: one longer than kMaxShownText
+// characters is cut there, with a note that says so, and a line longer than kMaxShownLine is broken into
+// lines of at most that many, at a blank where there is one. A shorter text is given back as it is.
+wxString ForTextControl(const wxString& text);
+inline constexpr size_t kMaxShownText = 256 * 1024;
+inline constexpr size_t kMaxShownLine = 2000;

@@ -1,9 +1,11 @@
 #include "maps/ParishService.h"
 
+#include <utility>
 #include <wx/filename.h>
 
 #include "core/ParishWindow.h"
 #include "core/PelloraniaApp.h"
+#include "core/RepoRunning.h"
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "platform/StringTable.h"
@@ -18,7 +20,10 @@ enum : unsigned {
     IDS_BAD_ANSWER = 33000,   // "Felaktigt svar från server %s"
     IDS_BAD_PICTURE = 33001,  // "Bildfil %s är felaktig"
     IDS_ASK_INTERNET =
-        32998,  // "... finns på servern %s och fordrar Internetkontakt. Har du Internetkontakt"
+        32998,               // "... finns på servern %s och fordrar Internetkontakt. Har du Internetkontakt"
+    IDS_WAIT_TITLE = 33241,  // "Finlands församlingar"
+    IDS_WAITING = 33242,     // "Väntar på svar från %s"
+    IDS_NO_FOLDER = 33243,   // "Mappen %s för kartorna kan inte skapas: %s"
 };
 
 void Tell(const wxString& text) {
@@ -42,12 +47,18 @@ ParishService::ParishService(const ParishServiceContext& context)
     : m_strDataFolder(context.dataFolder),
       m_pSharedConsent(context.sharedConsent),
       m_nConsent(context.sharedConsent ? *context.sharedConsent : 0) {
-    m_strBase = DefaultSetting("miniurl");
-    if (m_strBase.empty())
-        m_strBase = kParishServiceAddress;
-    m_strMapBase = m_strBase == kOlderParishServiceAddress ? wxString(kParishServiceAddress) : m_strBase;
     // The language comes from the profile, which anyone can edit: it is escaped as a name is.
     m_strLanguage = EscapeName(context.language);
+}
+
+wxString ParishService::BaseAddress() const {
+    const wxString base = DefaultSetting("miniurl");
+    return base.empty() ? wxString(kParishServiceAddress) : base;
+}
+
+wxString ParishService::MapAddress() const {
+    const wxString base = BaseAddress();
+    return base == kOlderParishServiceAddress ? wxString(kParishServiceAddress) : base;
 }
 
 bool ParishService::AskConsent(const wxString& address) {
@@ -80,27 +91,27 @@ wxString ParishService::EscapeName(const wxString& name) {
 }
 
 wxString ParishService::SearchUrl(const wxString& name) const {
-    return wxString::Format("%s/srk?CMD=POS&LANG=%s&NAME=%s", m_strBase, m_strLanguage, EscapeName(name));
+    return wxString::Format("%s/srk?CMD=POS&LANG=%s&NAME=%s", BaseAddress(), m_strLanguage, EscapeName(name));
 }
 
 wxString ParishService::DetailsUrl(int parishId) const {
-    return wxString::Format("%s/srk?CMD=SRK&LANG=%s&ID=%d", m_strBase, m_strLanguage, parishId);
+    return wxString::Format("%s/srk?CMD=SRK&LANG=%s&ID=%d", BaseAddress(), m_strLanguage, parishId);
 }
 
 wxString ParishService::RecordListUrl(const char* command, int parishId) const {
-    return wxString::Format("%s/srk?CMD=%s&LANG=%s&ID=%d", m_strBase, command, m_strLanguage, parishId);
+    return wxString::Format("%s/srk?CMD=%s&LANG=%s&ID=%d", BaseAddress(), command, m_strLanguage, parishId);
 }
 
 wxString ParishService::ParishMapUrl(int parishId) const {
-    return wxString::Format("%s/srk?CMD=MAP&ID=%d", m_strMapBase, parishId);
+    return wxString::Format("%s/srk?CMD=MAP&ID=%d", MapAddress(), parishId);
 }
 
 wxString ParishService::CountryMapUrl() const {
-    return m_strMapBase + "/srk?CMD=MAP&ID=FI";
+    return MapAddress() + "/srk?CMD=MAP&ID=FI";
 }
 
 wxString ParishService::BatchUrl(const wxString& names) const {
-    return wxString::Format("%s/srk?CMD=POS&LANG=%s%s", m_strMapBase, m_strLanguage, names);
+    return wxString::Format("%s/srk?CMD=POS&LANG=%s%s", MapAddress(), m_strLanguage, names);
 }
 
 void ParishService::NoConnection() {
@@ -125,7 +136,7 @@ std::optional<pf::HttpResponse> ParishService::Get(const wxString& url, const wx
     request.maxBytes = maxBytes;
     request.connectTimeoutMs = m_nConnectTimeoutMs;
     request.totalTimeoutMs = m_nTotalTimeoutMs;
-    request.cancelled = m_cancelled;
+    request.cancelled = [this] { return m_bCancel || (m_cancelled && m_cancelled()); };
     request.write = std::move(write);
     pf::HttpResponse response = pf::HttpGet(request);
     using Outcome = pf::HttpResponse::Outcome;
@@ -166,8 +177,11 @@ std::optional<ParishAnswer> ParishService::FetchAnswer(const wxString& url, cons
 wxString ParishService::ImagesFolder() const {
     const wxString folder =
         pf::JoinPath(m_strDataFolder.empty() ? pf::UserDataFolder() : m_strDataFolder, "Miniprojekt_images");
-    if (!wxFileName::DirExists(folder) && !wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
+    wxString reason;
+    if (!pf::MakeFolder(folder, &reason)) {
+        Tell(wxString::Format(pf::LoadResourceString(IDS_NO_FOLDER), folder, reason));
         return wxString();
+    }
     return folder;
 }
 
@@ -189,7 +203,7 @@ bool ParishService::DownloadPicture(const wxString& url, const wxString& base, c
     }
     pf::Picture picture;
     if (!picture.Load(file.TempPath())) {
-        Tell(wxString::Format(pf::LoadResourceString(IDS_BAD_PICTURE), path));
+        Tell(wxString::Format(pf::LoadResourceString(IDS_BAD_PICTURE), url));
         return false;
     }
     if (!file.Commit()) {
@@ -197,4 +211,36 @@ bool ParishService::DownloadPicture(const wxString& url, const wxString& base, c
         return false;
     }
     return true;
+}
+
+void ParishService::RunRequest(const wxString& address, const std::function<void()>& request) {
+    ClearCancel();
+    if (!m_waiter) {
+        request();
+        return;
+    }
+    // The worker must not write the application's consent: it is taken back here once the worker is done.
+    bool noConnection = false;
+    std::function<void()> previous =
+        std::exchange(m_onNoConnection, [&noConnection] { noConnection = true; });
+    m_waiter(address, [this, &request](JobProgress& progress) {
+        m_cancelled = [&progress] { return progress.CancelRequested(); };
+        request();
+    });
+    // The worker has been joined, however its request ended.
+    m_cancelled = nullptr;
+    m_onNoConnection = std::move(previous);
+    if (noConnection)
+        ForgetConsent();
+}
+
+ParishService::Waiter ParishService::WaitBehindProgress(int showAfterMs) {
+    return [showAfterMs](const wxString& address, RepoWork work) {
+        RepoJobStart start;
+        start.titleId = IDS_WAIT_TITLE;
+        start.lineFormatId = IDS_WAITING;
+        start.text = address;  // the line format names it
+        start.showAfterMs = showAfterMs;
+        RunRepoJob(start, std::move(work));
+    };
 }

@@ -3,8 +3,10 @@
 // requests with their escaped names, and the two ways an answer comes back (an XML answer into memory, an
 // image into the images folder). It has no window: the parish window and the location map each make one.
 //
-// Made on the user-interface thread, it takes there what it needs of the settings (the addresses) and of the
-// program around it (ParishServiceContext); its requests may then run on a worker thread.
+// Made on the user-interface thread, it takes there what it needs of the program around it
+// (ParishServiceContext). The addresses and the URLs are read from the settings there, anew for every
+// request; the requests themselves run on a worker (RunRequest, or a caller's own worker), so that a slow or
+// silent server never holds the windows, and "Avbryt" stops a request within a second.
 // Nothing is sent without the person's leave: a request made while the consent is not 1 sends nothing.
 // Every failure is told to the person here, through the user-interface door, with the address that was
 // contacted; the caller only learns that there is nothing to read.
@@ -14,6 +16,7 @@
 #include <string>
 #include <wx/string.h>
 
+#include "core/RepoThread.h"
 #include "maps/ParishAnswer.h"
 #include "platform/http/HttpClient.h"
 
@@ -34,11 +37,11 @@ public:
     explicit ParishService(const ParishServiceContext& context = ProgramParishContext());
 
     // The address every request goes to: the setting "miniurl" of section "default", the built-in address
-    // when it is empty.
-    const wxString& BaseAddress() const { return m_strBase; }
+    // when it is empty. Read from the settings at each call: user-interface thread only.
+    wxString BaseAddress() const;
     // The address of the images and of the batch lookup, which the older built-in address does not serve:
     // the built-in address in its place.
-    const wxString& MapAddress() const { return m_strMapBase; }
+    wxString MapAddress() const;
 
     // The consent for this session of the program, as the application holds it now: 1 when the person allowed
     // Internet contact. Otherwise the person is asked now, with the address that will be contacted; a refusal
@@ -69,12 +72,28 @@ public:
     // base address given), and a missing document (nothing told).
     std::optional<ParishAnswer> FetchAnswer(const wxString& url, const wxString& base, Checks checks);
 
-    // The images folder in the program's data folder, created when missing; empty when it cannot be.
+    // The images folder in the program's data folder, created when missing; empty when it cannot be, after a
+    // message that names it. A map is never written anywhere else.
     wxString ImagesFolder() const;
     // Downloads an image over the file at path. The bytes go to a temporary file beside it, which replaces
-    // the file only when it is complete and reads as a picture: a map a tree shows is never destroyed by a
-    // failed download, and nothing but the temporary file is ever removed. False after a failure told.
+    // the file only when it is complete and reads as a picture of a bounded size: a map a tree shows is never
+    // destroyed by a failed download, and nothing but the temporary file is ever removed. False after a
+    // failure told; a refused picture is named by its URL, since the file at path is still the good old one.
     bool DownloadPicture(const wxString& url, const wxString& base, const wxString& path);
+
+    // How a request to the address asked for on the user-interface thread runs: given a waiter (a window
+    // gives WaitBehindProgress), on a worker while the waiter keeps the windows live with "Avbryt"; without
+    // one, on the calling thread (tests, tools). The request may tell failures through the user-interface
+    // door; the consent is taken back afterwards, on this thread, when no connection was made.
+    void RunRequest(const wxString& address, const std::function<void()>& request);
+    using Waiter = std::function<void(const wxString& address, RepoWork work)>;
+    Waiter m_waiter;
+    // The progress dialog, shown once a request has taken longer than showAfterMs.
+    static Waiter WaitBehindProgress(int showAfterMs = kShowProgressAfterMs);
+    static constexpr int kShowProgressAfterMs = 400;
+    // "Avbryt": the request under way stops at once, untold; any thread. A new request clears it.
+    void Cancel() { m_bCancel = true; }
+    void ClearCancel() { m_bCancel = false; }
 
     // Whoever runs requests on a worker sets these first: what happens when no connection is made (the
     // application's consent goes back to 0 otherwise, which only the user-interface thread may write), and
@@ -84,7 +103,8 @@ public:
     void ForgetConsent();
     std::function<bool()> m_cancelled;
     long m_nConnectTimeoutMs = 10000;
-    long m_nTotalTimeoutMs = 60000;
+    // A server that takes the connection and then says nothing is left after this.
+    long m_nTotalTimeoutMs = 15000;
 
     static constexpr size_t kMaxAnswerBytes = size_t{4} << 20;
     static constexpr size_t kMaxImageBytes = size_t{16} << 20;
@@ -97,7 +117,8 @@ private:
     std::optional<pf::HttpResponse> Get(const wxString& url, const wxString& base, size_t maxBytes,
                                         std::function<bool(const char*, size_t)> write);
 
-    wxString m_strBase, m_strMapBase, m_strLanguage, m_strDataFolder;
+    wxString m_strLanguage, m_strDataFolder;
     int* m_pSharedConsent;  // user-interface thread only
     std::atomic<int> m_nConsent;
+    std::atomic<bool> m_bCancel{false};
 };

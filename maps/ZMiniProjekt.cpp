@@ -22,7 +22,9 @@ enum : unsigned {
 }  // namespace
 
 ZMiniProjekt::ZMiniProjekt(wxView* view, int x, int y)
-    : CXrcDialog(IDD), m_pView(view), m_nX(x), m_nY(y), m_bFromTree(view != nullptr) {}
+    : CXrcDialog(IDD), m_pView(view), m_nX(x), m_nY(y), m_bFromTree(view != nullptr) {
+    m_search.Service().m_waiter = ParishService::WaitBehindProgress();
+}
 
 ZMiniProjekt* ZMiniProjekt::Open(wxView* view, int x, int y) {
     auto window = std::make_unique<ZMiniProjekt>(view, x, y);

@@ -8,6 +8,9 @@
 // The tree view that opened it is held only while that view lives: a closing view tells the window
 // (ForgetView), and "Hämta kartta" then asks for a tree instead.
 //
+// Every request runs on a worker; once it takes longer than a moment the progress dialog shows, and its
+// "Avbryt" ends the request at once.
+//
 // Buttons 1494 and 1496 (the black books and microfilms) stay hidden, as they always were; their record list
 // is built (ShowRecordList) for the day they are shown.
 #include <wx/string.h>
@@ -52,6 +55,8 @@ public:
     void ShowRecordList(unsigned headingId);
     // "Avsluta" and closing: the window goes and the application forgets it.
     void EndWindow();
+
+    ParishSearch& Search() { return m_search; }
 
     wxView* m_pView;
     int m_nX, m_nY;

@@ -27,7 +27,9 @@ ZMiniSuomi::ZMiniSuomi(CPelloraniaView* view, int x, int y)
       m_pView(view),
       m_nX(x),
       m_nY(y),
-      m_map(*view->GetTreeDocument()->m_pDatabaseDoc->GetConnection()) {}
+      m_map(*view->GetTreeDocument()->m_pDatabaseDoc->GetConnection()) {
+    m_map.Service().m_waiter = ParishService::WaitBehindProgress();
+}
 
 ZMiniSuomi::~ZMiniSuomi() = default;
 
@@ -143,8 +145,10 @@ void ZMiniSuomi::OnGetParishes() {
 }
 
 void ZMiniSuomi::OnStop() {
-    if (IsLookingUp())
-        m_lookup.RequestCancel();
+    if (!IsLookingUp())
+        return;
+    m_map.Service().Cancel();
+    m_lookup.RequestCancel();
 }
 
 void ZMiniSuomi::OnRemoveParishes() {

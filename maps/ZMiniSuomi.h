@@ -5,8 +5,8 @@
 // its lists.
 //
 // The lookup runs on a worker: the controls are disabled meanwhile, a timer feeds progress bar 1078, and
-// "Avbryt" (or closing the window) stops it after the current request. The dialog ends only once the worker
-// has been joined.
+// "Avbryt" (or closing the window) stops it, the request under way too. The dialog ends only once the worker
+// has been joined. The map's download runs on a worker behind the progress dialog.
 #include <memory>
 #include <vector>
 

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <pwd.h>
 #include <string>
@@ -48,6 +49,7 @@ std::string ConfigHomeBytes() {
     return StripTrailingSlashes(config);
 }
 
+// errno tells why when it fails.
 bool MakeFolders(const std::string& path) {
     if (IsDirectory(path))
         return true;
@@ -60,7 +62,11 @@ bool MakeFolders(const std::string& path) {
         if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
             return false;
     }
-    return IsDirectory(path);
+    if (IsDirectory(path))
+        return true;
+    // Something other than a folder stands in the way.
+    errno = ENOTDIR;
+    return false;
 }
 
 // One value of user-dirs.dirs: "$HOME/Documents" or "/absolute/path", in shell quoting where only \" \\ \$
@@ -170,6 +176,14 @@ wxString ProgramDataFolder() {
         dir = slash == 0 ? "/" : dir.substr(0, slash);
     }
     return wxString::FromUTF8(exeDir + "/../data");
+}
+
+bool MakeFolder(const wxString& folder, wxString* reason) {
+    if (!folder.empty() && MakeFolders(folder.utf8_string()))
+        return true;
+    if (reason)
+        *reason = folder.empty() ? wxString() : wxString::FromUTF8(std::strerror(errno));
+    return false;
 }
 
 wxString JoinPath(const wxString& folder, const wxString& name) {

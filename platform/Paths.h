@@ -20,6 +20,9 @@ wxString ExecutablePath();
 // True when both paths name the same file: the same file on disk when both exist, else the same path once
 // made absolute and normal ("a/./b.plb" and "a/b.plb"). Letter case counts, as it does on this file system.
 bool SameFile(const wxString& a, const wxString& b);
+// Makes the folder and the folders above it that are missing (readable by the user alone); true when it is
+// there afterwards. Otherwise reason, when given, gets the system's text for what failed.
+bool MakeFolder(const wxString& folder, wxString* reason = nullptr);
 // Joins a folder and a name with '/'.
 wxString JoinPath(const wxString& folder, const wxString& name);
 // A stored name written with '\' (from older data) read with '/'.

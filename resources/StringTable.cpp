@@ -284,6 +284,10 @@ const pf::StringTableEntry kStrings[] = {
     {33240,
      "Släktträdet som fönstret öppnades från är stängt. Öppna fönstret på nytt med Tillägg karta i ett "
      "släktträd."},
+    {33241, "Finlands församlingar"},
+    {33242, "Väntar på svar från %s"},
+    {33243, "Mappen %s för kartorna kan inte skapas: %s"},
+    {33244, "(Texten är för lång och har förkortats: de första %d av %d tecken visas.)"},
 
     // Report output: a stylesheet that cannot be read or stops, a file that cannot be written, the progress
     // lines while the document is finished and written, and a stylesheet setting that names no file of this

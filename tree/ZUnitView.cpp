@@ -566,9 +566,12 @@ void ZUnitView::DrawPicture(pf::Canvas& dc, CZZPicture* picture) {
     const int width = pixels.x * 264 / 100, height = pixels.y * 264 / 100;
     if (pixels.x > 0 && picture->m_pPicture)
         dc.DrawPicture(*picture->m_pPicture, pf::Rect{x, y, x + width, y - height});
-    // The entries' positions are in a 220 x 325 frame of the map.
+    // The entries' positions are in a 220 x 325 frame of the map; one outside it (a damaged file) is no
+    // position, and its product with the width could pass an int.
     dc.SetBrush(pf::Brush{true});
     for (const std::unique_ptr<CMapEntry>& entry : picture->m_mapItems) {
+        if (entry->m_nX < 0 || entry->m_nX > 220 || entry->m_nY < 0 || entry->m_nY > 325)
+            continue;
         const int cx = x + entry->m_nX * width / 220;
         const int cy = y - entry->m_nY * height / 325;
         const int r = static_cast<int>(std::min<unsigned>(entry->GetFirstCount(), kMaxMark));

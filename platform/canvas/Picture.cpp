@@ -1,5 +1,8 @@
 #include "platform/canvas/Picture.h"
 
+#include "platform/canvas/PictureSize.h"
+
+#include <fstream>
 #include <mutex>
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -27,6 +30,26 @@ void RegisterReaders() {
     });
 }
 
+wxBitmapType TypeOf(PictureSize::Format format) {
+    switch (format) {
+        case PictureSize::Format::Gif:
+            return wxBITMAP_TYPE_GIF;
+        case PictureSize::Format::Png:
+            return wxBITMAP_TYPE_PNG;
+        case PictureSize::Format::Jpeg:
+            return wxBITMAP_TYPE_JPEG;
+        case PictureSize::Format::Bmp:
+            return wxBITMAP_TYPE_BMP;
+        case PictureSize::Format::Ico:
+            return wxBITMAP_TYPE_ICO;
+        case PictureSize::Format::Tiff:
+            return wxBITMAP_TYPE_TIFF;
+        case PictureSize::Format::Unknown:
+            break;
+    }
+    return wxBITMAP_TYPE_INVALID;
+}
+
 }  // namespace
 
 bool Picture::Load(const wxString& path) {
@@ -34,11 +57,20 @@ bool Picture::Load(const wxString& path) {
     m_scaled = wxBitmap();
     if (path.empty() || !wxFileName::FileExists(path))
         return false;
+    // Measured before it is decoded, and decoded only as the format that was measured, so that no other
+    // reader gets a file whose size nobody checked.
+    PictureSize size;
+    {
+        std::ifstream in(static_cast<const char*>(path.fn_str()), std::ios::binary);
+        size = ReadPictureSize(in);
+    }
+    if (!size.WithinBound())
+        return false;
     RegisterReaders();
     // A damaged file makes the readers log errors, which would turn into a message box of wx's own.
     wxLogNull quiet;
     wxImage image;
-    if (!image.LoadFile(path, wxBITMAP_TYPE_ANY) || !image.IsOk())
+    if (!image.LoadFile(path, TypeOf(size.format)) || !image.IsOk())
         return false;
     m_image = image;
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 // A picture file decoded into memory once and drawn from there as often as needed. JPEG, PNG, GIF, BMP, ICO
-// and TIFF are read; any other file (Windows metafiles among them) counts as unreadable.
+// and TIFF are read; any other file (Windows metafiles among them) counts as unreadable, and so does one
+// whose header claims more pixels than PictureSize allows.
 #include <wx/bitmap.h>
 #include <wx/image.h>
 #include <wx/string.h>

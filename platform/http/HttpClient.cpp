@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 #include <mutex>
+#include <strings.h>
 
 namespace pf {
 
@@ -51,6 +52,10 @@ bool NotReached(CURLcode code, long status) {
     return code != CURLE_OK && code != CURLE_WRITE_ERROR && code != CURLE_ABORTED_BY_CALLBACK;
 }
 
+bool StartsEncrypted(const std::string& url) {
+    return url.size() >= 6 && strncasecmp(url.c_str(), "https:", 6) == 0;
+}
+
 }  // namespace
 
 void InitHttp() {
@@ -71,7 +76,9 @@ HttpResponse HttpGet(const HttpRequest& request) {
     curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // A request begun over https stays encrypted: a redirect to plain http is refused.
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR,
+                     StartsEncrypted(request.url) ? "https" : "http,https");
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 3L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, request.connectTimeoutMs);

@@ -1,9 +1,10 @@
 #pragma once
 // One HTTP GET, its body into memory or handed to a writer, for the program's few calls to an outside web
 // service. Only http and https are spoken, also after a redirect (at most three), so an answer can never send
-// the client to a local file or another protocol. A server that does not connect gives up after the connect
-// timeout and a whole request after the total timeout; a body over its cap is cut off and fails, so an
-// endless or hostile answer cannot fill the memory or the disk. Certificates are checked.
+// the client to a local file or another protocol; a request begun over https is redirected only to https. A
+// server that does not connect gives up after the connect timeout and a whole request after the total
+// timeout; a body over its cap is cut off and fails, so an endless or hostile answer cannot fill the memory
+// or the disk. Certificates are checked.
 //
 // What the caller learns: whether the server answered at all (a status line came back), its status, and
 // whether the body arrived whole. Anything but a complete body with status 200 is a failure the caller

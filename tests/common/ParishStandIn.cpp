@@ -224,3 +224,19 @@ std::string JpegBytes(int width, int height) {
 }
 
 }  // namespace testing_support
+
+namespace testing_support {
+
+std::string GifClaiming(int width, int height, int frames) {
+    const auto le16 = [](int value) {
+        return std::string{static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
+    };
+    // The screen, no colour table; each frame at (0, 0) with two bytes of LZW data; the trailer.
+    std::string bytes = "GIF89a" + le16(width) + le16(height) + std::string(3, '\0');
+    for (int i = 0; i < frames; ++i)
+        bytes += "\x2c" + le16(0) + le16(0) + le16(width) + le16(height) + std::string(1, '\0') +
+                 std::string("\x02\x02\x44\x01\x00", 5);
+    return bytes + "\x3b";
+}
+
+}  // namespace testing_support

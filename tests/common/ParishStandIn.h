@@ -32,5 +32,8 @@ StandInReply ParishStandInReply(const std::string& target);
 // Picture bytes of the given size: a GIF (a parish map) and a JPEG (the country map).
 std::string GifBytes(int width, int height);
 std::string JpegBytes(int width, int height);
+// A GIF of a few dozen bytes whose header claims the given size, with as many frames: a decoder believing
+// it allocates that many pixels for each.
+std::string GifClaiming(int width, int height, int frames = 1);
 
 }  // namespace testing_support

@@ -1,10 +1,15 @@
 // The location map without its dialog: counting placed notices per tag, the lookup in batches and its
 // report, the map inserted into the tree, and a saved map that keeps its circles.
 #include <gtest/gtest.h>
+#include <memory>
+#include <fstream>
+#include <wx/dir.h>
+#include <wx/filename.h>
 
 #include "core/Log.h"
 #include "tests/common/RecordingProgress.h"
 #include "maps/LocationMap.h"
+#include "platform/canvas/RecordingCanvas.h"
 #include "tests/maps/MapsTestSupport.h"
 #include "tree/MapEntry.h"
 #include "tree/ZZPicture.h"
@@ -196,19 +201,94 @@ TEST_F(LocationMapLookup, WithoutLeaveOrTagsNothingIsSentAndAStopEndsAfterTheAns
     EXPECT_FALSE(refused.PrepareLookup(0));
     EXPECT_TRUE(service.Taken().empty());
 
-    // Asked to stop at its first step, the lookup ends after the first answer.
+    // Asked to stop once the first answer is in, the lookup ends the second request, which the server never
+    // answers, and keeps the first batch's parishes and its report.
     app.m_nInternetConsent = 1;
     for (int i = 1; i <= 60; ++i)
         AddNotice(3, "BIRT", wxString::Format("Plats%03d", i).utf8_str());
+    service.server.SetHandler([answered = std::make_shared<int>(0)](const std::string& target) {
+        return (*answered)++ == 0 ? testing_support::ParishStandInReply(target) : StandInReply::Silence();
+    });
     LocationMap stopped(Db());
+    stopped.Service().m_nTotalTimeoutMs = 120 * 1000;  // only the stop can end it in time
     stopped.CountNotices(0);
     ASSERT_TRUE(stopped.PrepareLookup(0));
     testing_support::RecordingProgress progress;
-    progress.stopWhen = [] { return true; };
+    progress.stopWhen = [this] { return service.server.Requests().size() == 2; };
     stopped.Run(progress);
     stopped.FinishLookup();
-    EXPECT_EQ(service.Taken().size(), 1u);
+    EXPECT_EQ(service.Taken().size(), 2u);
     EXPECT_EQ(stopped.ParishRows().size(), 2u);  // Borgå and Helsingfors
+    EXPECT_FALSE(stopped.Report().empty());
+    EXPECT_EQ(app.m_nInternetConsent, 1);
+}
+
+TEST_F(LocationMapLookup, APositionOutsideTheMapsFrameIsNoPosition) {
+    service.server.SetHandler([](const std::string&) {
+        return StandInReply(200, "text/xml",
+                            U("<miniproject><contents><lista>"
+                              "<parish name=\"Borgå\" search=\"Borgå\" x=\"2147483647\" y=\"5\"/>"
+                              "<parish name=\"Helsingfors\" search=\"Helsingfors\" x=\"-3\" y=\"300\"/>"
+                              "<parish name=\"Kökar\" search=\"Kökar\" x=\"4294967396\" y=\"20\"/>"
+                              "<parish name=\"Vasa\" search=\"Vasa\" x=\"220\" y=\"326\"/>"
+                              "<parish name=\"Åbo\" search=\"Åbo\" x=\"220\" y=\"325\"/>"
+                              "</lista></contents></miniproject>")
+                                .utf8_string());
+    });
+    LocationMap map(Db());
+    map.CountNotices(0);
+    ASSERT_TRUE(LookUp(map));
+    EXPECT_EQ(ParishRows(map), (std::vector<wxString>{U("(Åbo) - Åbo")}));
+    const wxString all = map.ShowAllText();
+    for (const char* place : {"Borgå", "Helsingfors", "Kökar", "Vasa"})
+        EXPECT_NE(all.Find(wxString::Format(U("(%s) (x,y)=0 - %s "), U(place), U(place))), wxNOT_FOUND)
+            << place;
+    for (const std::unique_ptr<ZMiniMapItem>& entry : map.Items())
+        EXPECT_TRUE(entry->m_nX >= 0 && entry->m_nX <= 220) << entry->m_nX;
+
+    // A tree file may hold such a position all the same: it is not marked, and its place is not computed.
+    const wxString path = home.File("suomi.jpg");
+    std::ofstream(path.utf8_string(), std::ios::binary) << testing_support::JpegBytes(220, 325);
+    CZZPicture picture(&doc, 0, 0, path);
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{
+             {2147483647, 5}, {5, 2147483647}, {-2147483647 - 1, 5}, {-1, 10}, {110, 162}}) {
+        auto entry = std::make_unique<CMapPlaceEntry>();
+        entry->m_nX = x;
+        entry->m_nY = y;
+        entry->m_counts.push_back(3);
+        picture.m_mapItems.push_back(std::move(entry));
+    }
+    pf::RecordingCanvas dc;
+    picture.DrawInView(dc, nullptr);
+    EXPECT_EQ(dc.OpsOf(pf::CanvasOp::Ellipse).size(), 1u);
+}
+
+TEST_F(LocationMapLookup, AHugeCountryMapIsRefusedAndTheOldOneKeptAndAFolderThatCannotBeMadeIsNamed) {
+    LocationMap map(Db());
+    map.CountNotices(0);
+    ASSERT_TRUE(LookUp(map));
+    ASSERT_TRUE(map.BuildMap(doc, 0, 0));
+    const wxString folder = app.GetAppDataFolder() + "/Miniprojekt_images";
+    const std::string good = testing_support::ReadFileBytes(folder + "/suomi.jpg");
+    const size_t units = doc.m_units.size();
+
+    service.server.SetHandler([](const std::string&) {
+        return StandInReply(200, "image/gif", testing_support::GifClaiming(20000, 20000));
+    });
+    script->ExpectMessage(ui::Answer::Ok, "CMD=MAP&ID=FI");
+    EXPECT_FALSE(map.BuildMap(doc, 0, 0));
+    EXPECT_EQ(doc.m_units.size(), units);
+    EXPECT_EQ(testing_support::ReadFileBytes(folder + "/suomi.jpg"), good);
+    wxArrayString files;
+    wxDir::GetAllFiles(folder, &files);
+    EXPECT_EQ(files.size(), 1u) << "no temporary file is left";
+
+    ASSERT_TRUE(wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE));
+    std::ofstream(folder.utf8_string()) << "x";
+    service.Taken();
+    script->ExpectMessage(ui::Answer::Ok, folder);
+    EXPECT_FALSE(map.BuildMap(doc, 0, 0));
+    EXPECT_TRUE(service.Taken().empty());
 }
 
 TEST_F(LocationMapLookup, AClosedServiceEndsTheLookupWithoutAReport) {

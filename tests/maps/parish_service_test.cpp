@@ -1,6 +1,8 @@
 // The parish service's client: escaped names, the addresses each request goes to, the person's leave before
 // anything is sent, and the failures of an answer as the person hears of them.
 #include <gtest/gtest.h>
+#include <chrono>
+#include <thread>
 
 #include "core/ParishWindow.h"
 #include "maps/ParishService.h"
@@ -147,6 +149,30 @@ TEST_F(ParishAddresses, AServerThatSaysNothingIsLeftAfterTheTimeout) {
     EXPECT_FALSE(client.FetchAnswer(client.SearchUrl("Borg"), client.BaseAddress(),
                                     ParishService::Checks::DocumentFirst));
     EXPECT_EQ(app.m_nInternetConsent, 0);
+}
+
+TEST_F(ParishAddresses, AvbrytEndsASilentRequestAtOnceAndUntold) {
+    service.server.SetHandler([](const std::string&) { return StandInReply::Silence(); });
+    ParishService client;
+    client.m_nTotalTimeoutMs = 120 * 1000;  // only the stop can end it in time
+    std::thread person([&] {
+        while (service.server.Requests().empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        client.Cancel();
+    });
+    EXPECT_FALSE(client.FetchAnswer(client.SearchUrl("Borg"), client.BaseAddress(),
+                                    ParishService::Checks::DocumentFirst));
+    person.join();
+    EXPECT_TRUE(script->Messages().empty());
+    EXPECT_EQ(app.m_nInternetConsent, 1);
+}
+
+TEST_F(ParishAddresses, TheAddressIsReadAnewForEveryRequest) {
+    ParishService client;
+    EXPECT_EQ(client.DetailsUrl(1), service.Base() + "/srk?CMD=SRK&LANG=SE&ID=1");
+    service.settings->SetString("default", "miniurl", kOlderParishServiceAddress);
+    EXPECT_EQ(client.DetailsUrl(1), wxString(kOlderParishServiceAddress) + "/srk?CMD=SRK&LANG=SE&ID=1");
+    EXPECT_EQ(client.ParishMapUrl(1), wxString(kParishServiceAddress) + "/srk?CMD=MAP&ID=1");
 }
 
 }  // namespace

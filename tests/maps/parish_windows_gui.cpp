@@ -2,6 +2,7 @@
 // itself and is forgotten, a tree that closes under the parish window, and the lookup on its worker with its
 // stop button.
 #include <gtest/gtest.h>
+#include <memory>
 #include <chrono>
 #include <thread>
 #include <wx/button.h>
@@ -12,6 +13,7 @@
 
 #include "core/ParishWindow.h"
 #include "core/PlugIns.h"
+#include "core/RepoRunning.h"
 #include "maps/ParishMaps.h"
 #include "maps/ZMiniProjekt.h"
 #include "maps/ZMiniSuomi.h"
@@ -45,6 +47,20 @@ protected:
     }
     PlugInsScope parts;
     ZMiniProjekt& Window() { return *dynamic_cast<ZMiniProjekt*>(app.m_pParishWindow); }
+    // The stand-in answers at once: the progress dialog a slow request brings up would come only on a
+    // machine slower than a minute.
+    static constexpr int kNoDialogMs = 60 * 1000;
+    static void QuickAnswers(ZMiniProjekt& window) {
+        window.Search().Service().m_waiter = ParishService::WaitBehindProgress(kNoDialogMs);
+    }
+    // Waits for the lookup's worker as the dialog's timer would, for at most a minute.
+    static void AwaitLookup(ZMiniSuomi& dialog) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (dialog.IsLookingUp() && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            dialog.PollLookup();
+        }
+    }
 };
 
 TEST_F(ParishWindowTest, SearchesShowsDetailsAndEndsItselfOnAWrongAnswer) {
@@ -53,6 +69,7 @@ TEST_F(ParishWindowTest, SearchesShowsDetailsAndEndsItselfOnAWrongAnswer) {
     app.OpenParishWindow(U("Borg"), nullptr, 0, 0);
     ASSERT_TRUE(app.m_pParishWindow);
     ZMiniProjekt& window = Window();
+    QuickAnswers(window);
     EXPECT_TRUE(window.IsShown()) << "the leave was given as it was made";
     EXPECT_TRUE(service.Taken().empty()) << "nothing is sent before a search";
     // Opened without a tree: no map button; the record-list buttons are always hidden.
@@ -91,6 +108,7 @@ TEST_F(ParishWindowTest, RefusedLeaveMakesNoWindowAndAClosedTreeIsNotUsed) {
     auto other = std::make_unique<tree_test::WindowlessTree>();
     app.OpenParishWindow(wxString(), &other->view, 300, -400);
     ZMiniProjekt& window = Window();
+    QuickAnswers(window);
     EXPECT_TRUE(Find<wxButton>(window, 1498)->IsShown());
     EXPECT_FALSE(Find<wxButton>(window, 1498)->IsEnabled());
     auto* list = Find<wxListBox>(window, 1490);
@@ -109,6 +127,7 @@ TEST_F(ParishWindowTest, RefusedLeaveMakesNoWindowAndAClosedTreeIsNotUsed) {
     // From a living tree the map goes in at the right-click point.
     app.OpenParishWindow(wxString(), &view, 300, -400);
     ZMiniProjekt& second = Window();
+    QuickAnswers(second);
     second.m_nParishId = 123;
     Find<wxButton>(second, 1498)->Enable();
     testing_support::ClickButton(second, 1498);
@@ -118,16 +137,16 @@ TEST_F(ParishWindowTest, RefusedLeaveMakesNoWindowAndAClosedTreeIsNotUsed) {
     EXPECT_TRUE(doc.IsModified());
 }
 
-TEST_F(ParishWindowTest, TheLocationMapLooksUpOnItsWorkerAndStopsAfterTheCurrentRequest) {
+TEST_F(ParishWindowTest, TheLocationMapLooksUpOnItsWorkerAndAvbrytEndsTheRequestUnderWay) {
     AddUnit(1);
     for (int i = 1; i <= 60; ++i)
         AddNotice(1, "BIRT", wxString::Format("Plats%03d", i).utf8_str());
     AddNotice(1, "BIRT", "Borgå");
-    service.server.SetHandler([](const std::string& target) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        return testing_support::ParishStandInReply(target);
+    service.server.SetHandler([answered = std::make_shared<int>(0)](const std::string& target) {
+        return (*answered)++ == 0 ? testing_support::ParishStandInReply(target) : StandInReply::Silence();
     });
     ZMiniSuomi dialog(&view, 10, -20);
+    dialog.Map().Service().m_waiter = ParishService::WaitBehindProgress(kNoDialogMs);
     ASSERT_TRUE(dialog.Prepare());
     EXPECT_EQ(Find<wxChoice>(dialog, 1134)->GetString(0), "---- Alla personer ---");
     EXPECT_FALSE(Find<wxButton>(dialog, 1500)->IsEnabled()) << "no lookup before tags are counted";
@@ -139,14 +158,13 @@ TEST_F(ParishWindowTest, TheLocationMapLooksUpOnItsWorkerAndStopsAfterTheCurrent
     EXPECT_FALSE(Find<wxButton>(dialog, 1499)->IsEnabled());
     EXPECT_FALSE(Find<wxButton>(dialog, wxID_CANCEL)->IsEnabled());
     EXPECT_TRUE(Find<wxButton>(dialog, 1506)->IsShown());
+    // The person waits for the first answer and stops the lookup while the server keeps the second.
+    while (service.server.Requests().size() < 2)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     testing_support::ClickButton(dialog, 1506);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (dialog.IsLookingUp() && std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        dialog.PollLookup();
-    }
+    AwaitLookup(dialog);
     ASSERT_FALSE(dialog.IsLookingUp());
-    EXPECT_EQ(service.Taken().size(), 1u) << "the second batch was not sent";
+    EXPECT_EQ(service.Taken().size(), 2u);
     EXPECT_EQ(Find<wxListBox>(dialog, 1503)->GetCount(), 1u);  // Borgå, in the first batch
     EXPECT_TRUE(Find<wxButton>(dialog, wxID_CANCEL)->IsEnabled());
     EXPECT_FALSE(Find<wxButton>(dialog, 1506)->IsShown());
@@ -158,6 +176,39 @@ TEST_F(ParishWindowTest, TheLocationMapLooksUpOnItsWorkerAndStopsAfterTheCurrent
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->m_mapItems.size(), 1u);
     EXPECT_TRUE(doc.IsModified());
+}
+
+TEST_F(ParishWindowTest, ASilentServerLeavesTheWindowsLiveAndAvbrytEndsTheRequest) {
+    service.server.SetHandler([](const std::string&) { return StandInReply::Silence(); });
+    app.OpenParishWindow(U("Borg"), nullptr, 0, 0);
+    ZMiniProjekt& window = Window();
+    // The search runs on a worker; the progress dialog shows, and its Avbryt ends the request.
+    script->ExpectModal(wxID_CANCEL, "223", [this](wxDialog& dialog) {
+        while (service.server.Requests().empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        RepoProgress(dynamic_cast<RepoRunning&>(dialog).m_pJob, "%s").Cancel();
+    });
+    testing_support::ClickButton(window, 1491);
+    EXPECT_EQ(Find<wxListBox>(window, 1490)->GetCount(), 0u);
+    EXPECT_TRUE(script->Messages().empty()) << "a stop is not a failure";
+    EXPECT_EQ(app.m_nInternetConsent, 1);
+    service.Taken();
+
+    // The location map's Avbryt ends the request under way, not only the lookup after it.
+    AddUnit(1);
+    AddNotice(1, "BIRT", "Borgå");
+    ZMiniSuomi dialog(&view, 10, -20);
+    ASSERT_TRUE(dialog.Prepare());
+    testing_support::ClickButton(dialog, 1499);
+    testing_support::ClickButton(dialog, 1500);
+    while (service.server.Requests().empty())
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    testing_support::ClickButton(dialog, 1506);
+    AwaitLookup(dialog);
+    ASSERT_FALSE(dialog.IsLookingUp());
+    EXPECT_TRUE(script->Messages().empty()) << "no timeout came";
+    EXPECT_EQ(app.m_nInternetConsent, 1);
+    EXPECT_TRUE(Find<wxButton>(dialog, wxID_CANCEL)->IsEnabled());
 }
 
 }  // namespace

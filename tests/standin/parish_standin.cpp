@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
 #include <wx/init.h>
 
@@ -20,9 +21,21 @@ int main(int argc, char** argv) {
     wxInitializer wx;
     const int port = argc > 1 ? std::atoi(argv[1]) : 0;
     const int minutes = argc > 2 ? std::atoi(argv[2]) : 30;
+    // "tyst": every request is taken and never answered; "jättebild": every map is a GIF of a few dozen
+    // bytes that claims 20000 x 20000 pixels.
+    const std::string mode = argc > 3 ? argv[3] : "";
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    testing_support::StandInServer server(testing_support::ParishStandInReply, port);
+    testing_support::StandInServer server(
+        [&mode](const std::string& target) {
+            if (mode == "tyst")
+                return testing_support::StandInReply::Silence();
+            if (mode == "jättebild" && target.find("CMD=MAP") != std::string::npos)
+                return testing_support::StandInReply(200, "image/gif",
+                                                     testing_support::GifClaiming(20000, 20000));
+            return testing_support::ParishStandInReply(target);
+        },
+        port);
     if (server.Port() == 0) {
         std::fprintf(stderr, "The port cannot be opened.\n");
         return 1;
