@@ -344,7 +344,7 @@ const pf::StringTableEntry kStrings[] = {
     {33761,
      "Konsolen ändrar inte databasens uppbyggnad (%s): programmet kan inte öppna en databas där dess "
      "tabeller "
-     "och index saknas eller är ändrade. Tillfälliga tabeller (create temp table) går bra. Ingenting har "
+     "och index saknas eller är ändrade. Tillfälliga tabeller går bra. Ingenting har "
      "ändrats."},
     {33762,
      "Konsolen komprimerar inte databasen; det gör kommandot Komprimera databasen. Ingenting har ändrats."},
