@@ -3,7 +3,9 @@
 // "Jämför" (the REFN check, the numbering of the source's set and the duplicate search), "Hämta" of every
 // person with notices, relations, sources and groups into a target of as many persons, the new rows in the
 // target's list, and "Skapa id" in name order over the source's units and over the joined target's (twice as
-// many) afterwards. Prints the figures and the ratio of the two sizes; never fails on a time.
+// many) afterwards, and "Skapa id från systemid" over the source's units once their ids are removed, every
+// tenth of them keeping one that another unit's number would give (skipped). Prints the figures and the ratio
+// of the two sizes; never fails on a time.
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -18,10 +20,10 @@
 namespace {
 
 struct Figures {
-    double compareSeconds = 0, fetchSeconds = 0, refnSeconds = 0, targetRefnSeconds = 0;
+    double compareSeconds = 0, fetchSeconds = 0, refnSeconds = 0, targetRefnSeconds = 0, systemIdSeconds = 0;
     // Processor time (user and system) of the same steps.
     double compareCpu = 0, fetchCpu = 0, refnCpu = 0, targetRefnCpu = 0;
-    int fetched = 0, listed = 0, ids = 0, targetIds = 0;
+    int fetched = 0, listed = 0, ids = 0, targetIds = 0, systemIds = 0, systemSkipped = 0;
 };
 
 // The template filled, dates set, and the units spread over sources and groups; the target's given names
@@ -91,6 +93,16 @@ Figures Run(const bench::ScratchHome& home, int persons) {
     figures.targetIds = CreateRefnIds(*target.GetConnection(), numbering).written;
     figures.targetRefnSeconds = bench::Seconds(start);
     figures.targetRefnCpu = bench::CpuSeconds() - cpu;
+
+    db::Connection& sourceDb = *source.GetConnection();
+    RemoveRefnIds(sourceDb, 0);
+    sourceDb.Execute("UPDATE Units SET UserREFN = CAST(UnitId + 1 AS TEXT) WHERE UnitId % 10 = 0");
+    RefnNumbering bySystemId;
+    start = std::chrono::steady_clock::now();
+    const RefnResult made = CreateRefnIds(sourceDb, bySystemId);
+    figures.systemIdSeconds = bench::Seconds(start);
+    figures.systemIds = made.written;
+    figures.systemSkipped = made.skipped;
     source.OnCloseDocument();
     target.OnCloseDocument();
     return figures;
@@ -121,6 +133,12 @@ int main() {
                 large.refnSeconds / small.refnSeconds);
     std::printf("Skapa id in name order on the joined target: %.3f s over %d units, %.3f s over %d\n",
                 small.targetRefnSeconds, small.targetIds, large.targetRefnSeconds, large.targetIds);
+    std::printf(
+        "Skapa id från systemid: %.3f s over %d units (%d in use skipped), %.3f s over %d (%d skipped), "
+        "ratio "
+        "%.2f\n",
+        small.systemIdSeconds, small.systemIds, small.systemSkipped, large.systemIdSeconds, large.systemIds,
+        large.systemSkipped, large.systemIdSeconds / small.systemIdSeconds);
     std::printf(
         "processor (user+sys) at 10,000 / 100,000: compare %.3f / %.3f s, fetch %.3f / %.3f s, Skapa id "
         "%.3f / %.3f s, on the joined target %.3f / %.3f s\n",

@@ -1,5 +1,6 @@
 #include "family/DatabaseJoinQueries.h"
 
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -18,16 +19,57 @@ long long MaxOf(db::Connection& c, const char* sql) {
     return value.IsNull() ? 0 : value.AsInt64();
 }
 
+// The highest key of the target's table or the highest it has handed out, whichever is higher.
+long long MaxId(db::Connection& c, const char* table, const char* key) {
+    const long long present =
+        MaxOf(c, wxString::Format("SELECT max(%s) FROM main.%s", key, table).utf8_str());
+    if (c.QueryValue("SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = 'sqlite_sequence'")
+            .IsNull())
+        return present;
+    const db::Value given =
+        c.QueryValue("SELECT max(seq) FROM main.sqlite_sequence WHERE name = ? COLLATE NOCASE", {table});
+    return std::max(present, given.IsNull() ? 0 : given.AsInt64());
+}
+
+// The rows of the source that the copy reads: the units of view 0 (A) and the relations between two of them.
+const char kTakenUnits[] =
+    " FROM src.ViewUnits AS V INNER JOIN src.Units AS A ON A.UnitId = V.UnitId WHERE V.ViewId = 0";
+const char kTakenNotices[] =
+    " FROM src.ViewUnits AS V INNER JOIN src.Notices AS A ON A.UnitId = V.UnitId WHERE V.ViewId = 0";
+// CROSS JOIN fixes the order: without statistics SQLite put the second set right after the first and walked
+// all of it for every member (quadratic: minutes at 100,000 persons), finding each relation late.
+const char kTakenRelations[] =
+    " FROM src.ViewUnits AS C CROSS JOIN src.Relations AS A ON A.UnitIdA = C.UnitId CROSS JOIN src.ViewUnits "
+    "AS B ON B.UnitId = A.UnitIdB AND B.ViewId = 0 WHERE C.ViewId = 0";
+const char kTakenGroups[] = " FROM src.Groups AS A";
+
+// The text columns of each copied table, every one that may carry a width.
+const std::vector<const char*> kUnitTexts = {"Tag",     "privacy",    "Prefix",      "Surname",  "Givenname",
+                                             "Postfix", "Sex",        "FirstDate",   "FirstTag", "LastDate",
+                                             "LastTag", "SourceText", "PrivateText", "UserREFN"};
+const std::vector<const char*> kNoticeTexts = {
+    "Tag",           "privacy",    "NoticeType", "Description", "fromdateprefix", "FromDate", "todate",
+    "Place",         "Address",    "PostOffice", "postalcode",  "Country",        "Email",    "NoteText",
+    "MediaFilename", "MediaTitle", "Prefix",     "Surname",     "Givenname",      "Postfix"};
+const std::vector<const char*> kRelationTexts = {
+    "Description", "BeginType",         "BeginFromDatePrefix", "BeginFromDate", "BeginToDate", "BeginPlace",
+    "EndType",     "EndFromDatePrefix", "EndFromDate",         "EndToDate",     "EndPlace",    "NoteText"};
+const std::vector<const char*> kGroupTexts = {"Name", "Description"};
+
+wxString Joined(const std::vector<const char*>& columns) {
+    wxString list;
+    for (const char* column : columns)
+        list += (list.empty() ? "" : ", ") + wxString(column);
+    return list;
+}
+
 // An id of the source shifted into the target's range; 0 and null name nothing and stay as they are.
 wxString Shifted(const char* column) {
     return wxString::Format("CASE WHEN %s > 0 THEN %s + ? ELSE %s END", column, column, column);
 }
 
-// Compared as the column is stored: binary, so the merge below may compare code points.
-const char kKeyOrder[] =
-    " ORDER BY coalesce(FirstDate, '') COLLATE BINARY, coalesce(Surname, '') COLLATE BINARY, "
-    "coalesce(Givenname, '') COLLATE BINARY, UnitId";
-const char kKeyColumns[] = "coalesce(FirstDate, ''), coalesce(Surname, ''), coalesce(Givenname, '')";
+// The key's three parts, each as the copy would store it (cut to its width, a null read as empty).
+const char* const kKeyParts[] = {"FirstDate", "Surname", "Givenname"};
 
 using Key = std::tuple<wxString, wxString, wxString>;
 
@@ -68,14 +110,32 @@ SourceAttachment::~SourceAttachment() {
 
 JoinIds DatabaseJoinQueries::ReadIds(const wxString& sourcePath) {
     JoinIds ids;
-    ids.maxUnit = MaxOf(m_target, "SELECT max(UnitId) FROM Units");
-    ids.maxSource = MaxOf(m_target, "SELECT max(SourceId) FROM Sources");
-    ids.maxGroup = MaxOf(m_target, "SELECT max(GroupId) FROM Groups");
-    ids.maxView = MaxOf(m_target, "SELECT max(ViewId) FROM Views");
+    ids.maxUnit = MaxId(m_target, "Units", "UnitId");
+    ids.maxSource = MaxId(m_target, "Sources", "SourceId");
+    ids.maxGroup = MaxId(m_target, "Groups", "GroupId");
+    ids.maxView = MaxId(m_target, "Views", "ViewId");
     const db::Value view =
         m_target.QueryValue("SELECT ViewId FROM Views WHERE Description = ? ORDER BY ViewId", {sourcePath});
     ids.importView = view.IsNull() ? 0 : view.AsInt64();
     return ids;
+}
+
+long long DatabaseJoinQueries::CountSourceUnits(int viewId) {
+    if (viewId != 0)
+        return MaxOf(
+            m_source,
+            wxString::Format("SELECT count(DISTINCT V.UnitId) FROM ViewUnits AS V INNER JOIN Units AS U ON "
+                             "U.UnitId = V.UnitId WHERE V.ViewId = %d",
+                             viewId)
+                .utf8_str());
+    return MaxOf(m_source, "SELECT count(*) FROM Units WHERE Tag = 'INDI'");
+}
+
+bool DatabaseJoinQueries::IdsFit(const JoinIds& ids, long long units) {
+    const long long sources = MaxOf(m_source, "SELECT max(SourceId) FROM Sources");
+    const long long groups = MaxOf(m_source, "SELECT max(GroupId) FROM Groups");
+    return ids.maxUnit + units <= kLargestReadId && ids.SourceOffset() + sources <= kLargestReadId &&
+           ids.GroupOffset() + groups <= kLargestReadId && ids.maxView + 1 <= kLargestReadId;
 }
 
 std::optional<wxString> DatabaseJoinQueries::CommonRefn(int viewId) {
@@ -117,11 +177,21 @@ long long DatabaseJoinQueries::NumberSourceUnits(int viewId, long long maxUnit) 
 }
 
 int DatabaseJoinQueries::CollectDuplicates() {
+    wxString keyColumns, keyOrder;
+    for (const char* part : kKeyParts) {
+        const int width = Width("Units", part);
+        const wxString value = width > 0 ? wxString::Format("coalesce(substr(%s, 1, %d), '')", part, width)
+                                         : wxString::Format("coalesce(%s, '')", part);
+        keyColumns += (keyColumns.empty() ? "" : ", ") + value;
+        // Compared as the column is stored: binary, so the merge below may compare code points.
+        keyOrder += (keyOrder.empty() ? " ORDER BY " : ", ") + value + " COLLATE BINARY";
+    }
+    keyOrder += ", UnitId";
     std::vector<Key> keys;
-    for (db::Recordset rs = m_source.Query(wxString("SELECT ") + kKeyColumns +
+    for (db::Recordset rs = m_source.Query("SELECT " + keyColumns +
                                            " FROM Units WHERE UnitId IN (SELECT UnitId FROM ViewUnits WHERE "
                                            "ViewId = 0)" +
-                                           kKeyOrder);
+                                           keyOrder);
          !rs.IsEOF(); rs.MoveNext())
         keys.push_back(ReadKey(rs, 0));
 
@@ -130,8 +200,7 @@ int DatabaseJoinQueries::CollectDuplicates() {
     db::Statement insert = m_target.Prepare("INSERT INTO ViewUnits (UnitId, ViewId) VALUES (?, -3)");
     int matches = 0;
     size_t k = 0;
-    for (db::Recordset rs =
-             m_target.Query(wxString("SELECT UnitId, ") + kKeyColumns + " FROM Units" + kKeyOrder);
+    for (db::Recordset rs = m_target.Query("SELECT UnitId, " + keyColumns + " FROM Units" + keyOrder);
          !rs.IsEOF() && k < keys.size(); rs.MoveNext()) {
         const Key row = ReadKey(rs, 1);
         // Keys below the row can match no later row either; a key above it waits for a later row.
@@ -162,21 +231,16 @@ void DatabaseJoinQueries::CopySourcesGroupsAndUnits(const JoinIds& ids) {
     m_target.Execute("INSERT INTO Sources (SourceId, SourceNote, CreateDate) SELECT " + Shifted("SourceId") +
                          ", SourceNote, CreateDate FROM src.Sources",
                      {sources});
-    m_target.Execute("INSERT INTO Groups (GroupId, Name, Description, CreateDate) SELECT " +
-                         Shifted("GroupId") + ", Name, Description, CreateDate FROM src.Groups",
+    m_target.Execute("INSERT INTO Groups (GroupId, " + Joined(kGroupTexts) + ", CreateDate) SELECT " +
+                         Shifted("A.GroupId") + ", " + CappedList("Groups", kGroupTexts) + ", A.CreateDate" +
+                         kTakenGroups,
                      {groups});
     // CheckOutId stays behind: a check-out belongs to the database that lent the person.
-    m_target.Execute(
-        "INSERT INTO Units (UnitId, Tag, privacy, Prefix, Surname, Givenname, Postfix, GroupId, Sex, "
-        "FirstDate, "
-        "FirstTag, LastDate, LastTag, SourceId, SourceText, PrivateText, UserREFN, CreateDate) SELECT "
-        "V.Value, "
-        "A.Tag, A.privacy, A.Prefix, A.Surname, A.Givenname, A.Postfix, " +
-            Shifted("A.GroupId") + ", A.Sex, A.FirstDate, A.FirstTag, A.LastDate, A.LastTag, " +
-            Shifted("A.SourceId") +
-            ", A.SourceText, A.PrivateText, A.UserREFN, A.CreateDate FROM src.ViewUnits AS V INNER JOIN "
-            "src.Units AS A ON A.UnitId = V.UnitId WHERE V.ViewId = 0 ORDER BY V.Value",
-        {groups, sources});
+    m_target.Execute("INSERT INTO Units (UnitId, GroupId, SourceId, CreateDate, " + Joined(kUnitTexts) +
+                         ") SELECT V.Value, " + Shifted("A.GroupId") + ", " + Shifted("A.SourceId") +
+                         ", A.CreateDate, " + CappedList("Units", kUnitTexts) + kTakenUnits +
+                         " ORDER BY V.Value",
+                     {groups, sources});
 }
 
 void DatabaseJoinQueries::FillIdMap(const wxString& table, const wxString& idColumn,
@@ -213,36 +277,21 @@ void DatabaseJoinQueries::MergeGroups(const JoinIds& ids) {
 
 void DatabaseJoinQueries::CopyNotices(const JoinIds& ids) {
     m_target.Execute(
-        "INSERT INTO Notices (Tag, privacy, UnitId, NoticeRow, NoticeType, Description, fromdateprefix, "
-        "FromDate, todate, Place, Address, PostOffice, postalcode, Country, Email, NoteText, MediaFilename, "
-        "MediaTitle, Prefix, Surname, Givenname, Postfix, SourceId, SourceText, PrivateText, CreateDate) "
-        "SELECT "
-        "A.Tag, A.privacy, V.Value, A.NoticeRow, A.NoticeType, A.Description, A.fromdateprefix, A.FromDate, "
-        "A.todate, A.Place, A.Address, A.PostOffice, A.postalcode, A.Country, A.Email, A.NoteText, "
-        "A.MediaFilename, A.MediaTitle, A.Prefix, A.Surname, A.Givenname, A.Postfix, " +
-            Shifted("A.SourceId") +
-            ", A.SourceText, A.PrivateText, A.CreateDate FROM src.ViewUnits AS V INNER JOIN src.Notices AS A "
-            "ON A.UnitId = V.UnitId WHERE V.ViewId = 0",
+        "INSERT INTO Notices (UnitId, NoticeRow, SourceId, SourceText, PrivateText, CreateDate, " +
+            Joined(kNoticeTexts) + ") SELECT V.Value, A.NoticeRow, " + Shifted("A.SourceId") + ", " +
+            Capped("Notices", "SourceText") + ", " + Capped("Notices", "PrivateText") + ", A.CreateDate, " +
+            CappedList("Notices", kNoticeTexts) + kTakenNotices,
         {ids.SourceOffset()});
 }
 
 void DatabaseJoinQueries::CopyRelations(const JoinIds& ids) {
-    // CROSS JOIN fixes the order: without statistics SQLite put the second set right after the first and
-    // walked all of it for every member (quadratic: minutes at 100,000 persons), finding each relation late.
     m_target.Execute(
-        "INSERT INTO Relations (Tag, UnitIdA, UnitIdB, RelationRowA, RelationRowB, Description, BeginType, "
-        "BeginFromDatePrefix, BeginFromDate, BeginToDate, BeginPlace, EndType, EndFromDatePrefix, "
-        "EndFromDate, "
-        "EndToDate, EndPlace, NoteText, SourceId, SourceText, PrivateText, CreateDate) SELECT A.Tag, "
-        "C.Value, "
-        "B.Value, A.RelationRowA, A.RelationRowB, A.Description, A.BeginType, A.BeginFromDatePrefix, "
-        "A.BeginFromDate, A.BeginToDate, A.BeginPlace, A.EndType, A.EndFromDatePrefix, A.EndFromDate, "
-        "A.EndToDate, A.EndPlace, A.NoteText, " +
-            Shifted("A.SourceId") +
-            ", A.SourceText, A.PrivateText, A.CreateDate FROM src.ViewUnits AS C CROSS JOIN src.Relations AS "
-            "A "
-            "ON A.UnitIdA = C.UnitId CROSS JOIN src.ViewUnits AS B ON B.UnitId = A.UnitIdB AND B.ViewId = 0 "
-            "WHERE C.ViewId = 0",
+        "INSERT INTO Relations (Tag, UnitIdA, UnitIdB, RelationRowA, RelationRowB, SourceId, SourceText, "
+        "PrivateText, CreateDate, " +
+            Joined(kRelationTexts) + ") SELECT " + Capped("Relations", "Tag") +
+            ", C.Value, B.Value, A.RelationRowA, A.RelationRowB, " + Shifted("A.SourceId") + ", " +
+            Capped("Relations", "SourceText") + ", " + Capped("Relations", "PrivateText") +
+            ", A.CreateDate, " + CappedList("Relations", kRelationTexts) + kTakenRelations,
         {ids.SourceOffset()});
     MarkFamilyTablesStale(m_target);
 }
@@ -286,4 +335,82 @@ std::vector<CListPerson> DatabaseJoinQueries::NewListRows(long long maxUnit) {
         UnitReads::ReadColumns(rs, rows.back(), true);
     }
     return rows;
+}
+
+int DatabaseJoinQueries::Width(const wxString& table, const wxString& column) {
+    if (!m_widthsRead) {
+        m_widthsRead = true;
+        for (const char* name : {"Units", "Notices", "Relations", "Groups"}) {
+            for (db::Recordset rs = m_target.Query(wxString::Format("PRAGMA main.table_info(%s)", name));
+                 !rs.IsEOF(); rs.MoveNext()) {
+                // A declared type "TEXT(50)": the number in the brackets.
+                const wxString type = rs["type"].AsString();
+                const int open = type.Find('('), close = type.Find(')');
+                long width = 0;
+                if (open != wxNOT_FOUND && close > open &&
+                    type.Mid(open + 1, close - open - 1).ToLong(&width) && width > 0)
+                    m_widths[wxString(name) + "." + rs["name"].AsString().Lower()] = static_cast<int>(width);
+            }
+        }
+    }
+    const auto found = m_widths.find(table + "." + column.Lower());
+    return found == m_widths.end() ? 0 : found->second;
+}
+
+wxString DatabaseJoinQueries::Capped(const wxString& table, const wxString& column) {
+    const int width = Width(table, column);
+    return width > 0 ? wxString::Format("substr(A.%s, 1, %d)", column, width) : "A." + column;
+}
+
+wxString DatabaseJoinQueries::CappedList(const wxString& table, const std::vector<const char*>& columns) {
+    wxString list;
+    for (const char* column : columns)
+        list += (list.empty() ? "" : ", ") + Capped(table, column);
+    return list;
+}
+
+std::vector<DatabaseJoinQueries::CutColumn> DatabaseJoinQueries::CountCutCells() {
+    const struct {
+        const char* table;
+        std::vector<const char*> columns;
+        const char* rows;
+    } tables[] = {
+        {"Units", kUnitTexts, kTakenUnits},
+        {"Notices",
+         [] {
+             std::vector<const char*> all = kNoticeTexts;
+             all.insert(all.end(), {"SourceText", "PrivateText"});
+             return all;
+         }(),
+         kTakenNotices},
+        {"Relations",
+         [] {
+             std::vector<const char*> all = kRelationTexts;
+             all.insert(all.end(), {"Tag", "SourceText", "PrivateText"});
+             return all;
+         }(),
+         kTakenRelations},
+        {"Groups", kGroupTexts, kTakenGroups},
+    };
+    std::vector<CutColumn> cuts;
+    for (const auto& table : tables) {
+        std::vector<CutColumn> measured;
+        wxString sums;
+        for (const char* column : table.columns) {
+            const int width = Width(table.table, column);
+            if (width <= 0)
+                continue;
+            measured.push_back({table.table, column, width, 0});
+            sums += wxString::Format("%stotal(length(A.%s) > %d)", sums.empty() ? "" : ", ", column, width);
+        }
+        if (measured.empty())
+            continue;
+        db::Recordset rs = m_target.Query("SELECT " + sums + table.rows);
+        for (size_t i = 0; i < measured.size(); ++i) {
+            measured[i].cells = rs.IsEOF() ? 0 : static_cast<long long>(rs[static_cast<int>(i)].AsDouble());
+            if (measured[i].cells > 0)
+                cuts.push_back(measured[i]);
+        }
+    }
+    return cuts;
 }

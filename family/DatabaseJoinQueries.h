@@ -4,6 +4,7 @@
 // The target's connection reads the source through an attachment named "src" (SourceAttachment); the
 // source's own connection keeps its working set, view 0: one row for each unit taken, with Value its new id
 // in the target. Every call throws db::DbError on a database error.
+#include <map>
 #include <optional>
 #include <vector>
 #include <wx/string.h>
@@ -28,7 +29,13 @@ private:
     db::Connection& m_target;
 };
 
-// The ids one run starts from, read from the target (an empty table counts 0).
+// Unit, source, group and view ids are read as 32-bit integers throughout the program (lists, backups,
+// reports): a join whose ids would pass this is refused.
+inline constexpr long long kLargestReadId = 2147483647;
+
+// The ids one run starts from, read from the target: the highest id present or given before, whichever is
+// higher, since AUTOINCREMENT keeps the ids of deleted rows from being handed out again (an empty table
+// counts 0).
 struct JoinIds {
     long long maxUnit = 0, maxSource = 0, maxGroup = 0, maxView = 0;
     // The view named by the source's path, where an earlier fetch put its persons; 0 when none.
@@ -46,6 +53,11 @@ public:
         : m_target(target), m_source(source) {}
 
     JoinIds ReadIds(const wxString& sourcePath);
+    // The units the source's view 0 will hold for viewId (as NumberSourceUnits takes them), counted before
+    // anything is written.
+    long long CountSourceUnits(int viewId);
+    // False when a unit, source, group or view id of the run would pass kLargestReadId.
+    bool IdsFit(const JoinIds& ids, long long units);
     // The first non-empty REFN that a target unit shares with a source unit of view viewId (all units for
     // 0), compared without regard to case as the column compares; none when they share none.
     std::optional<wxString> CommonRefn(int viewId);
@@ -83,7 +95,24 @@ public:
     // The list rows of the target's units above maxUnit, in unit-id order.
     std::vector<CListPerson> NewListRows(long long maxUnit);
 
+    // A text longer than its column's declared width, TEXT(n) in the target's schema, is cut to it as it is
+    // copied, as the import cuts: a cell of a hundred megabytes would otherwise reach the list, the
+    // duplicate search and every later reader whole. Before the copy: how many cells of each column of the
+    // units, notices, relations and groups taken will be cut (columns without a cut left out).
+    struct CutColumn {
+        wxString table, column;
+        int width = 0;
+        long long cells = 0;
+    };
+    std::vector<CutColumn> CountCutCells();
+
 private:
+    // The declared width of a column of the target, 0 when it has none.
+    int Width(const wxString& table, const wxString& column);
+    // The column of the source row A, cut to its width.
+    wxString Capped(const wxString& table, const wxString& column);
+    wxString CappedList(const wxString& table, const std::vector<const char*>& columns);
+
     // Imported ids mapped to target ids of the same folded text, through a temporary table that an
     // UPDATE ... FROM joins on the imported id.
     void FillIdMap(const wxString& table, const wxString& idColumn, const wxString& textColumn,
@@ -91,4 +120,7 @@ private:
 
     db::Connection& m_target;
     db::Connection& m_source;
+    // "Table.Column" to its declared width, read once.
+    std::map<wxString, int> m_widths;
+    bool m_widthsRead = false;
 };

@@ -1,6 +1,8 @@
 #include "family/RefnIds.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "family/JoinedTransaction.h"
@@ -14,6 +16,15 @@ const char kInView[] = " AND UnitId IN (SELECT UnitId FROM ViewUnits WHERE ViewI
 const char kByName[] = " ORDER BY Surname COLLATE PELLORAN, Givenname COLLATE PELLORAN, FirstDate, UnitId";
 const char kByBirth[] = " ORDER BY FirstDate, Surname COLLATE PELLORAN, Givenname COLLATE PELLORAN, UnitId";
 const char kByUnitId[] = " ORDER BY UnitId";
+
+// The column's NOCASE folds ASCII letters only.
+std::string Folded(const wxString& id) {
+    std::string text = id.utf8_string();
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
 
 }  // namespace
 
@@ -42,24 +53,57 @@ RefnResult CreateRefnIds(db::Connection& connection, const RefnNumbering& number
     for (db::Recordset rs = connection.Query(sql, params); !rs.IsEOF(); rs.MoveNext())
         units.push_back(rs[0].AsInt64());
 
+    std::unordered_set<std::string> inUse;
+    for (db::Recordset rs = connection.Query("SELECT UserREFN FROM Units WHERE UserREFN IS NOT NULL");
+         !rs.IsEOF(); rs.MoveNext())
+        inUse.insert(Folded(rs[0].AsString()));
+
     RefnResult result;
+    std::vector<long long> written;
     std::vector<wxString> ids;
+    written.reserve(units.size());
     ids.reserve(units.size());
     long long number = std::max<long long>(numbering.firstNumber, 1);
     for (long long unit : units) {
-        ids.push_back(RefnText(numbering, numbering.method == RefnNumbering::ByUnitId ? unit : number++));
-        if (ids.back().length() > kRefnWidth &&
-            (!result.tooLong || ids.back().length() > result.tooLong->length()))
-            result.tooLong = ids.back();
+        wxString id;
+        if (numbering.method == RefnNumbering::ByUnitId) {
+            id = RefnText(numbering, unit);
+            if (inUse.count(Folded(id))) {
+                ++result.skipped;
+                continue;
+            }
+        } else {
+            for (id = RefnText(numbering, number++); inUse.count(Folded(id));
+                 id = RefnText(numbering, number++))
+                ++result.skipped;
+        }
+        inUse.insert(Folded(id));
+        if (id.length() > kRefnWidth && (!result.tooLong || id.length() > result.tooLong->length()))
+            result.tooLong = id;
+        written.push_back(unit);
+        ids.push_back(id);
     }
-    if (result.tooLong)
+    if (result.tooLong) {
+        result.skipped = 0;
         return result;
+    }
     db::Statement update = connection.Prepare("UPDATE Units SET UserREFN = ? WHERE UnitId = ?");
-    for (size_t i = 0; i < units.size(); ++i)
-        update.Execute({db::Value(ids[i]), db::Value(units[i])});
+    for (size_t i = 0; i < written.size(); ++i)
+        update.Execute({db::Value(ids[i]), db::Value(written[i])});
     transaction.Commit();
-    result.written = static_cast<int>(units.size());
+    result.written = static_cast<int>(written.size());
     return result;
+}
+
+long long CountRefnIds(db::Connection& connection, int viewId) {
+    const db::Value count =
+        viewId > 0
+            ? connection.QueryValue(
+                  "SELECT count(*) FROM Units WHERE UserREFN IS NOT NULL AND UnitId IN (SELECT UnitId FROM "
+                  "ViewUnits WHERE ViewId = ?)",
+                  {viewId})
+            : connection.QueryValue("SELECT count(*) FROM Units WHERE UserREFN IS NOT NULL");
+    return count.AsInt64();
 }
 
 long long RemoveRefnIds(db::Connection& connection, int viewId) {

@@ -31,14 +31,21 @@ inline constexpr size_t kRefnWidth = 50;
 
 struct RefnResult {
     int written = 0;
+    // Ids that another unit already carries (compared without regard to case, as the column compares):
+    // left out. A numbered order gives the unit the next free number instead; numbered by unit id, the unit
+    // stays without an id.
+    int skipped = 0;
     // Set when an id would be longer than the column: the longest one; nothing was written then.
     std::optional<wxString> tooLong;
 };
 
-// Gives an id to every unit without one (of the set, when one is chosen), in one transaction. The ids are
-// read first and written after, so no write meets the query that chose the rows. DbError, with nothing
-// written, when it fails.
+// Gives an id to every unit without one (of the set, when one is chosen), in one transaction, never one that
+// is already in use: two units with one id could not be told apart, and a database holding them cannot be
+// joined with another. The ids are read first and written after, so no write meets the query that chose the
+// rows. DbError, with nothing written, when it fails.
 RefnResult CreateRefnIds(db::Connection& connection, const RefnNumbering& numbering);
+// The units that carry an id, of the set viewId when it is above 0: what "Ta bort id" would clear.
+long long CountRefnIds(db::Connection& connection, int viewId);
 // Removes the ids of every unit, or of the units of the set viewId when it is above 0, in one transaction.
 // Answers the units changed.
 long long RemoveRefnIds(db::Connection& connection, int viewId);

@@ -86,6 +86,11 @@ long long RepairQueries::ClearZeroSourceIds() {
     return m_c.Execute("UPDATE Units SET SourceId = NULL WHERE SourceId = 0");
 }
 
+long long RepairQueries::DeleteOrphanMemberships() {
+    return m_c.Execute(
+        "DELETE FROM ViewUnits WHERE NOT EXISTS (SELECT 1 FROM Units WHERE Units.UnitId = ViewUnits.UnitId)");
+}
+
 std::vector<RepairQueries::SourceNote> RepairQueries::SourceNotes() {
     std::vector<SourceNote> notes;
     db::Recordset rs = m_c.Query("SELECT SourceId, SourceNote FROM Sources ORDER BY SourceId");

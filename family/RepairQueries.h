@@ -42,6 +42,9 @@ public:
     long long DeleteUnusedGroups();
     long long ClearMissingGroupIds();
     long long ClearZeroSourceIds();
+    // Removes the view memberships whose unit does not exist: a unit made later under that id would
+    // otherwise turn up in the view. The rows removed.
+    long long DeleteOrphanMemberships();
 
     struct SourceNote {
         long long sourceId = 0;

@@ -64,6 +64,7 @@ void UnitWrites::Delete(int unitId) {
     db::Savepoint savepoint(m_c);
     RelationWrites(m_c).RemoveAllOf(unitId);
     m_c.Execute("DELETE FROM Notices WHERE UnitId = ?", {unitId});
+    m_c.Execute("DELETE FROM ViewUnits WHERE UnitId = ?", {unitId});
     m_c.Execute("DELETE FROM Units WHERE UnitId = ?", {unitId});
     savepoint.Release();
 }

@@ -33,8 +33,9 @@ public:
     // False when there was no such notice.
     bool RemoveNotice(int noticeId);
 
-    // Deletes the unit with its relations (RelationWrites::RemoveAllOf) and notices under a savepoint of its
-    // own: a failure throws with nothing of the unit deleted, unless it ended the caller's whole transaction.
+    // Deletes the unit with its relations (RelationWrites::RemoveAllOf), notices and view memberships under a
+    // savepoint of its own: a failure throws with nothing of the unit deleted, unless it ended the caller's
+    // whole transaction.
     void Delete(int unitId);
 
 private:

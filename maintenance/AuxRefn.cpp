@@ -9,13 +9,15 @@
 #include "core/Utilities.h"
 #include "database/ListDoc.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/Question.h"
 #include "platform/ui/UserInterface.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(CAuxRefn, CAuxAbstract);
 
 namespace {
 
-constexpr unsigned kStrRefnTooLong = 33491;
+constexpr unsigned kStrRefnTooLong = 33491, kStrRefnMade = 33769, kStrRefnSkipped = 33770,
+                   kStrAskRemoveAll = 33771, kStrAskRemoveView = 33772;
 
 long long ReadNumber(const wxTextCtrl* edit) {
     long long value = 0;
@@ -74,6 +76,12 @@ bool CAuxRefn::CreateIds() {
                         ui::Buttons::Ok, ui::Icon::Warning);
             return false;
         }
+        ShowIdsOnList();
+        wxString done = wxString::Format(LoadResourceString(kStrRefnMade), result.written);
+        if (result.skipped > 0)
+            done += " " + wxString::Format(LoadResourceString(kStrRefnSkipped), result.skipped);
+        ui::Message(done, ui::Buttons::Ok, ui::Icon::Information);
+        return true;
     } catch (const db::DbError& e) {
         ShowComError(e, wxString(), wxString());
     }
@@ -91,8 +99,17 @@ void CAuxRefn::OnRemoveIds() {
     if (!connection)
         return;
     try {
+        // Every id goes at once and cannot be made again as it was: Enter answers No.
+        const int viewId = m_view.m_nViewId;
+        const long long carrying = CountRefnIds(*connection, viewId);
+        if (carrying == 0)
+            return;
+        const wxString question =
+            wxString::Format(LoadResourceString(viewId > 0 ? kStrAskRemoveView : kStrAskRemoveAll), carrying);
+        if (ui::AskNoByDefault(question, ui::Icon::Question) != ui::Answer::Yes)
+            return;
         ui::WaitCursor wait;
-        RemoveRefnIds(*connection, m_view.m_nViewId);
+        RemoveRefnIds(*connection, viewId);
     } catch (const db::DbError& e) {
         ShowComError(e, wxString(), wxString());
     }

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/JobProgress.h"
+#include "core/Log.h"
 #include "core/ListPerson.h"
 #include "core/PelloraniaApp.h"
 #include "core/RepoRunning.h"
@@ -22,7 +23,8 @@ namespace {
 constexpr unsigned kStrCommonRefn = 33006, kStrReview = 40077, kStrCopyPictures = 40010,
                    kStrCannotWrite = 33492, kStrCancelled = 33493, kStrTitle = 33494, kStrLine = 33495,
                    kStrComparing = 33496, kStrCopyingUnits = 33497, kStrCopyingNotices = 33498,
-                   kStrCopyingRelations = 33499, kStrMerging = 33500;
+                   kStrCopyingRelations = 33499, kStrMerging = 33500, kStrIdsTooLarge = 33765,
+                   kStrReviewCompared = 33766, kStrCutCells = 33767;
 
 wxString Text(unsigned id) {
     return pf::LoadResourceString(id);
@@ -38,6 +40,8 @@ constexpr int kFetchCacheKiB = 256 * 1024;
 struct CDatabaseJoin::Outcome {
     int matches = 0;
     long long importView = 0;
+    // The import view's name: the source's path, or the review view's.
+    wxString importViewName;
     bool fetched = false;
     bool cancelled = false;
     std::vector<CListPerson> rows;
@@ -107,8 +111,9 @@ void CDatabaseJoin::CompareAndFetch(bool fetch) {
     m_pDoc->m_bInQueryOrder = 0;
     PersonRowsReplacedHint hint;
     m_pDoc->UpdateAllViews(nullptr, &hint);
-    ui::Message(wxString::Format(Text(kStrCopyPictures), m_pSourceDoc->GetDatabasePath()), ui::Buttons::Ok,
-                ui::Icon::Information);
+    ui::Message(wxString::Format(Text(kStrCopyPictures), m_nFetched, m_pSourceDoc->GetDatabasePath(),
+                                 outcome.importViewName),
+                ui::Buttons::Ok, ui::Icon::Information);
 }
 
 void CDatabaseJoin::Run(bool fetch, JobProgress& progress, Outcome& outcome) {
@@ -125,6 +130,11 @@ void CDatabaseJoin::Run(bool fetch, JobProgress& progress, Outcome& outcome) {
             ui::Message(wxString::Format(Text(kStrCommonRefn), *refn), ui::Buttons::Ok, ui::Icon::Warning);
             return;
         }
+        if (!queries.IdsFit(ids, queries.CountSourceUnits(m_nViewId))) {
+            ui::Message(wxString::Format(Text(kStrIdsTooLarge), static_cast<long long>(kLargestReadId)),
+                        ui::Buttons::Ok, ui::Icon::Warning);
+            return;
+        }
         const long long lastUnit = ids.maxUnit + queries.NumberSourceUnits(m_nViewId, ids.maxUnit);
         if (!progress.Step(10)) {
             outcome.cancelled = true;
@@ -137,16 +147,29 @@ void CDatabaseJoin::Run(bool fetch, JobProgress& progress, Outcome& outcome) {
             ShowComError(e, wxString(), wxString());
         }
         outcome.importView = ids.importView;
+        outcome.importViewName = sourcePath;
         if (outcome.matches > 0) {
             const wxString review = Text(kStrReview);
-            outcome.importView = queries.MakeReviewView(ids.maxView, GetDelimitedField(review, 0, "\t"));
-            const wxString question =
-                wxString::Format(GetDelimitedField(review, 1, "\t"), static_cast<int>(outcome.importView));
+            const wxString word = GetDelimitedField(review, 0, "\t");
+            outcome.importView = queries.MakeReviewView(ids.maxView, word);
+            outcome.importViewName = wxString::Format("%s %lld", word, outcome.importView);
+            // "Jämför" has nothing more to do: it tells where the duplicates are instead of asking.
+            if (!fetch) {
+                ui::Message(
+                    wxString::Format(Text(kStrReviewCompared), outcome.matches, outcome.importViewName),
+                    ui::Buttons::Ok, ui::Icon::Information);
+                return;
+            }
+            const wxString question = wxString::Format(GetDelimitedField(review, 1, "\t"), outcome.matches,
+                                                       outcome.importViewName, lastUnit - ids.maxUnit);
             if (ui::Message(question, ui::Buttons::YesNo, ui::Icon::Question) != ui::Answer::Yes)
                 return;
         }
         if (!fetch)
             return;
+        for (const DatabaseJoinQueries::CutColumn& cut : queries.CountCutCells())
+            Log(wxString::Format(Text(kStrCutCells), sourcePath, cut.cells, cut.table, cut.column,
+                                 cut.width));
 
         const db::ScopedPageCache cache(target, kFetchCacheKiB);
         db::Transaction transaction(target);

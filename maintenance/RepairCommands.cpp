@@ -16,11 +16,12 @@
 
 namespace {
 
-constexpr unsigned IDS_TOO_MANY_PARENTS = 33003;  // "De %d personerna i vyn har för många föräldrar"
-constexpr unsigned IDS_LOOPS_FOUND = 33004;       // "Pesoner i vyn har förfäder som barn"
-constexpr unsigned IDS_NO_FAULTS = 33005;         // "Inga fel hittades"
-constexpr unsigned IDS_NAMES_TRIMMED = 33007;     // Namn på personer i vyn har "trimmats"
-constexpr unsigned IDS_SOURCES_TRIMMED = 33008;   // "Referenser trimmats %d st och förenats %d st"
+constexpr unsigned IDS_TOO_MANY_PARENTS = 33003;     // "De %d personerna i vyn har för många föräldrar"
+constexpr unsigned IDS_LOOPS_FOUND = 33004;          // "Pesoner i vyn har förfäder som barn"
+constexpr unsigned IDS_NO_FAULTS = 33005;            // "Inga fel hittades"
+constexpr unsigned IDS_NAMES_TRIMMED = 33007;        // Namn på personer i vyn har "trimmats"
+constexpr unsigned IDS_SOURCES_TRIMMED = 33008;      // "Referenser trimmats %d st och förenats %d st"
+constexpr unsigned IDS_MEMBERSHIPS_REMOVED = 33768;  // memberships of views naming no unit
 
 // Only so many characters of the command word are compared.
 constexpr size_t kWordLength = 9;
@@ -211,6 +212,8 @@ bool RepairCommands::Run(const wxString& text, wxString& result) {
         result = TrimNames();
     } else if (word == "fixgroups") {
         result = FixGroups();
+        result += wxString::Format(pf::LoadResourceString(IDS_MEMBERSHIPS_REMOVED),
+                                   static_cast<int>(RepairQueries(m_connection).DeleteOrphanMemberships()));
     } else {
         result = TrimSources();
     }

@@ -4,7 +4,8 @@
 //   a walk up a child's ancestry comes back to its first ancestor (a person who is his own ancestor is
 //   among them);
 // - trimnames: blanks around the name parts of units and NAME notices;
-// - fixgroups: groups no unit uses, group ids that name no group, source id 0;
+// - fixgroups: groups no unit uses, group ids that name no group, source id 0, and the view memberships of
+//   units that no longer exist (left by deletions of earlier versions);
 // - trimsourc: sources whose note is empty, and sources with the same note.
 // The persons findloops and trimnames find are added to the view. Each command runs in one transaction, the
 // emptying of the view ("Töm vyn först") included: a database error undoes the command and reaches the

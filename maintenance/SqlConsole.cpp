@@ -18,6 +18,7 @@
 #include "platform/StringTable.h"
 #include "platform/db/ConsoleStatement.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/Question.h"
 #include "platform/ui/UserInterface.h"
 
 namespace {
@@ -31,6 +32,11 @@ constexpr unsigned IDS_CONSOLE_TITLE = 33460;  // the progress dialog's title
 constexpr unsigned IDS_CONSOLE_LINE = 33461;   // its line while the statement runs
 constexpr unsigned IDS_SEVERAL = 33462;        // a text with more than one statement
 constexpr unsigned IDS_REFUSED = 33463;        // a statement the console does not run
+constexpr unsigned IDS_DELETES = 33760;        // the warning of a statement that deletes rows, tables named
+constexpr unsigned IDS_SCHEMA = 33761;         // a change to the database's tables refused
+constexpr unsigned IDS_VACUUM = 33762;         // VACUUM refused
+constexpr unsigned IDS_ENGINE = 33763;         // a function that changes the engine refused
+constexpr unsigned IDS_CANCELLED = 33764;      // Avbryt: nothing changed
 
 // The result edit shows the first rows only; the file gets them all.
 constexpr size_t kShownChars = 1024;
@@ -63,17 +69,45 @@ std::optional<db::DbError> RunGuarded(const SqlConsole::JobRunner& runJob, db::C
     return error;
 }
 
-void ShowConsoleError(const db::DbError& e) {
-    if (e.Kind() == db::ErrorKind::Refused)
-        ui::Message(pf::LoadResourceString(IDS_REFUSED) + "\n\n" + e.Message(), ui::Buttons::Ok,
-                    ui::Icon::Warning);
-    else
-        ShowComError(e, wxString(), wxString());
+// The console's own refusals and Avbryt are told in the program's words alone: the engine's English adds
+// nothing the person can act on. Other database errors show as everywhere.
+wxString RefusalText(const db::ConsoleRefusal& why) {
+    switch (why.kind) {
+        case db::ConsoleRefusal::Kind::Schema:
+            return wxString::Format(pf::LoadResourceString(IDS_SCHEMA), why.name);
+        case db::ConsoleRefusal::Kind::Vacuum:
+            return pf::LoadResourceString(IDS_VACUUM);
+        case db::ConsoleRefusal::Kind::EngineFunction:
+            return wxString::Format(pf::LoadResourceString(IDS_ENGINE), why.name);
+        default:
+            return pf::LoadResourceString(IDS_REFUSED);
+    }
 }
 
-bool AskDangerous(const wxString& firstWord) {
-    return ui::Message(wxString::Format(pf::LoadResourceString(IDS_DANGEROUS), firstWord), ui::Buttons::YesNo,
-                       ui::Icon::Warning) == ui::Answer::Yes;
+// Answers the result edit's text: the line of a cancelled run, else empty.
+wxString ShowConsoleError(const db::DbError& e, const db::ConsoleRefusal& why = {}) {
+    if (e.Kind() == db::ErrorKind::Interrupted)
+        return pf::LoadResourceString(IDS_CANCELLED);
+    if (e.Kind() == db::ErrorKind::Refused)
+        ui::Message(RefusalText(why), ui::Buttons::Ok, ui::Icon::Warning);
+    else
+        ShowComError(e, wxString(), wxString());
+    return wxString();
+}
+
+// Enter answers No: a Yes cannot be taken back.
+bool AskDangerous(const wxString& firstWord, const std::vector<wxString>& deletedTables = {}) {
+    wxString question;
+    if (deletedTables.empty()) {
+        question = wxString::Format(pf::LoadResourceString(IDS_DANGEROUS), firstWord);
+    } else {
+        wxString tables;
+        for (const wxString& table : deletedTables)
+            tables += (tables.empty() ? "" : ", ") + table;
+        question = wxString::Format(pf::LoadResourceString(IDS_DELETES), firstWord,
+                                    (deletedTables.size() == 1 ? "tabellen " : "tabellerna ") + tables);
+    }
+    return ui::AskNoByDefault(question) == ui::Answer::Yes;
 }
 
 wxString RowText(const db::ConsoleStatement& statement) {
@@ -140,27 +174,29 @@ wxString SqlConsole::Execute(const wxString& editText) {
 
     // With a view, "~" stands for its id; the text with it replaced is the statement when it is a select.
     std::unique_ptr<db::ConsoleStatement> statement;
+    db::ConsoleRefusal why;
     try {
         if (m_nViewId > 0 && command.find('~', 1) != wxString::npos) {
             wxString replaced = command;
             replaced.Replace("~", wxString::Format("%d", m_nViewId));
             try {
-                statement = std::make_unique<db::ConsoleStatement>(m_connection, replaced);
+                statement = std::make_unique<db::ConsoleStatement>(m_connection, replaced, &why);
                 if (!statement->IsReadOnly() || statement->ColumnCount() == 0)
                     statement.reset();
             } catch (const db::DbError& e) {
                 if (e.Kind() == db::ErrorKind::Refused)
                     throw;
+                why = {};
             }
         }
         if (!statement)
-            statement = std::make_unique<db::ConsoleStatement>(m_connection, command);
+            statement = std::make_unique<db::ConsoleStatement>(m_connection, command, &why);
     } catch (const db::DbError& e) {
         // Whether a statement SQLite cannot read would have written is not known: the question comes first,
         // as for every statement that may write; only a select shows its error at once.
         if (e.Kind() == db::ErrorKind::Refused || firstWord.IsSameAs("select", false) ||
             AskDangerous(firstWord))
-            ShowConsoleError(e);
+            ShowConsoleError(e, why);
         return wxString();
     }
     if (statement->HasMoreStatements()) {
@@ -171,7 +207,7 @@ wxString SqlConsole::Execute(const wxString& editText) {
         return wxString();
     if (statement->IsReadOnly() && statement->ColumnCount() > 0)
         return m_nViewId > 0 ? RunSelectIntoView(*statement) : RunSelectAsText(*statement);
-    if (!statement->IsReadOnly() && !AskDangerous(firstWord))
+    if (!statement->IsReadOnly() && !AskDangerous(firstWord, statement->DeletedTables()))
         return wxString();
     return RunStatement(*statement);
 }
@@ -215,10 +251,8 @@ wxString SqlConsole::RunSelectIntoView(db::ConsoleStatement& statement) {
             sets.AddMember(m_nViewId, unitId);
         transaction.Commit();
     });
-    if (error) {
-        ShowConsoleError(*error);
-        return wxString();
-    }
+    if (error)
+        return ShowConsoleError(*error);
     return pf::LoadResourceString(IDS_DONE);
 }
 
@@ -267,9 +301,7 @@ wxString SqlConsole::RunSelectAsText(db::ConsoleStatement& statement) {
         // A file is written whole or not at all.
         if (fileOpen)
             file.Discard();
-        if (error)
-            ShowConsoleError(*error);
-        return wxString();
+        return error ? ShowConsoleError(*error) : wxString();
     }
     if (fileOpen && !file.Close()) {
         ui::Message(file.GetErrorText(), ui::Buttons::Ok, ui::Icon::Error);
@@ -289,10 +321,8 @@ wxString SqlConsole::RunStatement(db::ConsoleStatement& statement) {
             MarkFamilyTablesStale(m_connection);
         transaction.Commit();
     });
-    if (error) {
-        ShowConsoleError(*error);
-        return wxString();
-    }
+    if (error)
+        return ShowConsoleError(*error);
     return wxString::Format(pf::LoadResourceString(IDS_AFFECTED), static_cast<int>(changes));
 }
 

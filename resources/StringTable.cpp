@@ -151,10 +151,13 @@ const pf::StringTableEntry kStrings[] = {
      "Databaserna som skall slås ihop har personer med gemensamma id-koder. Databaserna kan ej slås ihop. "
      "Den "
      "första gemensamma id-koden är %s"},
-    {40077, "Granska\tGranska möjliga duplikata personer med hjälp av vyn Granska%d"},
+    {40077,
+     "Granska\t%d personer i databasen kan vara samma som personer som hämtas; de finns nu i vyn %s.\n\nJa "
+     "hämtar de %lld personerna och lägger dem i samma vy, så att du kan granska dem där. Nej hämtar "
+     "ingenting."},
     {40010,
-     "Du måste kopiera eventuella bildfiler manuellt till bildregistret i din databas. Nya personer hittades "
-     "från vyn %s"},
+     "%d personer hämtades från %s till vyn %s. Du måste kopiera eventuella bildfiler manuellt till "
+     "bildregistret i din databas."},
     {33492, "Databasen %s kan inte skrivas. Ingenting har ändrats."},
     {33493, "Hämtningen avbröts. Ingen person har kopierats."},
     {33494, "Personer hämtas från en annan databas"},
@@ -164,8 +167,19 @@ const pf::StringTableEntry kStrings[] = {
     {33498, "Notiserna kopieras"},
     {33499, "Relationerna kopieras"},
     {33500, "Källorna och grupperna förenas"},
+    {33765,
+     "Personerna kan inte hämtas: deras nya id-nummer skulle bli större än %lld, det största som programmet "
+     "kan "
+     "läsa. Ingenting har ändrats."},
+    {33766,
+     "%d personer i databasen kan vara samma som personer i den andra databasen; de finns nu i vyn %s."},
+    {33767, "Hämtning från %s: %lld värden i %s.%s var längre än %d tecken och kortades."},
     // The maintenance page "Id".
     {33491, "Id-koden \"%s\" blir längre än %d tecken. Inga id-koder har skapats."},
+    {33769, "Id-koder skapades för %d enheter."},
+    {33770, "%d id-koder fanns redan hos andra enheter och hoppades över."},
+    {33771, "Vill du ta bort id-koderna från alla %lld enheter som har en? Det kan inte ångras."},
+    {33772, "Vill du ta bort id-koderna från de %lld enheter i vyn som har en? Det kan inte ångras."},
     // The population-register file's header line.
     {32909, "Rad\tRefn\tFödd\tDöd\tNamn"},
     // The inflection file's reading: its progress dialog's title and line.
@@ -338,6 +352,7 @@ const pf::StringTableEntry kStrings[] = {
     {33005, "Inga fel hittades"},
     {33007, "Namn på personer i vyn har \"trimmats\""},
     {33008, "Referenser trimmats %d st och förenats %d st"},
+    {33768, "tog bort %d medlemskap i vyer för personer som inte finns\r\n"},
     {33460, "Utför SQL -kommando"},
     {33461, "Kommandot körs. Avbryt stoppar det och ångrar dess ändringar."},
     {33462, "Kommandot innehåller mer än en SQL-sats. Konsolen kör en sats i taget; ingenting har utförts."},
@@ -345,6 +360,18 @@ const pf::StringTableEntry kStrings[] = {
      "Konsolen kör inte det här kommandot: den kopplar inte in eller ur andra databasfiler, komprimerar inte "
      "databasen (det gör Komprimera databasen), skapar inga triggrar eller vyer, ändrar inga "
      "databasinställningar och tar inte emot egna transaktionskommandon. Ingenting har ändrats."},
+    {33760,
+     "SQL-kommandot %s tar bort rader ur %s och tömmer hela tabellen om villkoret saknas eller alltid är "
+     "sant. Det kan allvarligt skada din databas - är du säker på vad du menar göra"},
+    {33761,
+     "Konsolen ändrar inte databasens uppbyggnad (%s): programmet kan inte öppna en databas där dess "
+     "tabeller "
+     "och index saknas eller är ändrade. Tillfälliga tabeller går bra. Ingenting har "
+     "ändrats."},
+    {33762,
+     "Konsolen komprimerar inte databasen; det gör kommandot Komprimera databasen. Ingenting har ändrats."},
+    {33763, "Konsolen kör inte funktionen %s: den ändrar databasprogrammet självt. Ingenting har ändrats."},
+    {33764, "Kommandot avbröts. Ingenting har ändrats."},
 
     // The tree document: its properties sheet and a file of the wrong format (the shared family window's key
     // is the family window's title above).

@@ -118,9 +118,13 @@ std::vector<std::pair<wxString, Value>> MergedColumns(const ColumnValues& values
 namespace detail {
 
 bool DistrustSchema(sqlite3* db) {
-    int defensive = 0;
+    int defensive = 0, trusted = 1, tokenizer = 1, extensions = 1;
     return sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, &defensive) == SQLITE_OK && defensive == 1 &&
-           sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr) == SQLITE_OK;
+           sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, &trusted) == SQLITE_OK && trusted == 0 &&
+           sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, &tokenizer) == SQLITE_OK &&
+           tokenizer == 0 &&
+           sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, &extensions) == SQLITE_OK &&
+           extensions == 0;
 }
 
 }  // namespace detail
@@ -299,6 +303,8 @@ void Connection::Open(const wxString& pathOrConnectionText, Mode mode) {
         };
         exec("SELECT count(*) FROM sqlite_master", true);
         exec("PRAGMA foreign_keys = OFF", true);
+        // A damaged page is then refused when it is read, not followed past its end.
+        exec("PRAGMA cell_size_check = ON", true);
         // Rollback journal, so that a transaction across an attached file stays atomic. A file another tool
         // left in WAL mode is turned back when it can be; while another process holds it, it stays as it is.
         if (mode != Mode::ReadOnly)

@@ -24,6 +24,38 @@ bool PragmaReadsOnly(const char* name) {
     return false;
 }
 
+// Functions that change or load the engine's own code.
+bool ReachesIntoEngine(const char* function) {
+    return function && (sqlite3_stricmp(function, "fts3_tokenizer") == 0 ||
+                        sqlite3_stricmp(function, "load_extension") == 0);
+}
+
+bool IsMain(const char* database) {
+    return database && sqlite3_stricmp(database, "main") == 0;
+}
+
+// The first word of the statement, past blanks and comments.
+std::string FirstKeyword(const char* sql) {
+    const char* p = sql;
+    for (;;) {
+        while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v')
+            ++p;
+        if (p[0] == '-' && p[1] == '-') {
+            while (*p && *p != '\n')
+                ++p;
+        } else if (p[0] == '/' && p[1] == '*') {
+            const char* end = std::strstr(p + 2, "*/");
+            p = end ? end + 2 : p + std::strlen(p);
+        } else {
+            break;
+        }
+    }
+    std::string word;
+    while ((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z'))
+        word += static_cast<char>(*p++ | 0x20);
+    return word;
+}
+
 }  // namespace
 
 struct ConsoleStatement::Impl {
@@ -33,6 +65,8 @@ struct ConsoleStatement::Impl {
     bool preparing = false;
     bool more = false;
     bool started = false;
+    ConsoleRefusal refusal;
+    std::vector<wxString> deleted;
     sqlite3_int64 totalBefore = 0;
     long long changes = 0;
     std::function<bool()> stopRequested;
@@ -40,25 +74,63 @@ struct ConsoleStatement::Impl {
     // While the statement is prepared every limit holds; while it steps only ATTACH and DETACH are refused,
     // which is what VACUUM runs inside (the program's own statements of the meantime, such as the console's
     // transaction, pass).
-    static int Authorize(void* self, int action, const char* first, const char* second, const char*,
+    static int Authorize(void* self, int action, const char* first, const char* second, const char* database,
                          const char*) {
-        const Impl& impl = *static_cast<Impl*>(self);
+        Impl& impl = *static_cast<Impl*>(self);
         switch (action) {
             case SQLITE_ATTACH:
             case SQLITE_DETACH:
-                return SQLITE_DENY;
+                return impl.Deny(ConsoleRefusal::Kind::Limits, nullptr);
             case SQLITE_CREATE_TRIGGER:
             case SQLITE_CREATE_TEMP_TRIGGER:
             case SQLITE_CREATE_VIEW:
             case SQLITE_CREATE_TEMP_VIEW:
             case SQLITE_TRANSACTION:
             case SQLITE_SAVEPOINT:
-                return impl.preparing ? SQLITE_DENY : SQLITE_OK;
+                return impl.preparing ? impl.Deny(ConsoleRefusal::Kind::Limits, nullptr) : SQLITE_OK;
             case SQLITE_PRAGMA:
-                return impl.preparing && second && !PragmaReadsOnly(first) ? SQLITE_DENY : SQLITE_OK;
+                return impl.preparing && second && !PragmaReadsOnly(first)
+                           ? impl.Deny(ConsoleRefusal::Kind::Limits, nullptr)
+                           : SQLITE_OK;
+            case SQLITE_CREATE_TABLE:
+            case SQLITE_DROP_TABLE:
+            case SQLITE_CREATE_INDEX:
+            case SQLITE_DROP_INDEX:
+            case SQLITE_DROP_VIEW:
+            case SQLITE_DROP_TRIGGER:
+                // The first argument names the object; an index names its table second.
+                return impl.preparing && IsMain(database)
+                           ? impl.Deny(ConsoleRefusal::Kind::Schema, second ? second : first)
+                           : SQLITE_OK;
+            case SQLITE_ALTER_TABLE:
+                return impl.preparing && IsMain(first) ? impl.Deny(ConsoleRefusal::Kind::Schema, second)
+                                                       : SQLITE_OK;
+            case SQLITE_FUNCTION:
+                return impl.preparing && ReachesIntoEngine(second)
+                           ? impl.Deny(ConsoleRefusal::Kind::EngineFunction, second)
+                           : SQLITE_OK;
+            case SQLITE_DELETE:
+                if (impl.preparing && IsMain(database) && first) {
+                    const wxString table = wxString::FromUTF8(first);
+                    bool known = false;
+                    for (const wxString& name : impl.deleted)
+                        known = known || name.IsSameAs(table, false);
+                    if (!known)
+                        impl.deleted.push_back(table);
+                }
+                return SQLITE_OK;
             default:
                 return SQLITE_OK;
         }
+    }
+
+    // The first refusal is the one the person is told of.
+    int Deny(ConsoleRefusal::Kind kind, const char* name) {
+        if (refusal.kind == ConsoleRefusal::Kind::None) {
+            refusal.kind = kind;
+            refusal.name = name ? wxString::FromUTF8(name) : wxString();
+        }
+        return SQLITE_DENY;
     }
 
     static int Progress(void* self) {
@@ -67,7 +139,7 @@ struct ConsoleStatement::Impl {
     }
 };
 
-ConsoleStatement::ConsoleStatement(Connection& connection, const wxString& sql)
+ConsoleStatement::ConsoleStatement(Connection& connection, const wxString& sql, ConsoleRefusal* why)
     : m(std::make_unique<Impl>()) {
     m->db = connection.Handle();
     m->sql = sql;
@@ -84,9 +156,24 @@ ConsoleStatement::ConsoleStatement(Connection& connection, const wxString& sql)
     if (rc != SQLITE_OK) {
         DbError error = detail::SqliteError(m->db, sql);
         sqlite3_set_authorizer(m->db, nullptr, nullptr);
+        // A function refused is an ordinary error to SQLite; every refusal is one of kind Refused here.
+        if (m->refusal.kind != ConsoleRefusal::Kind::None)
+            error = DbError(error.Message(), error.Source(), error.Description(), SQLITE_AUTH);
+        if (why && error.Kind() == ErrorKind::Refused)
+            *why = m->refusal.kind == ConsoleRefusal::Kind::None ? ConsoleRefusal{ConsoleRefusal::Kind::Limits, {}}
+                                                                 : m->refusal;
         throw error;
     }
     m->more = m->stmt && tail && !detail::IsBlankSql(tail);
+    // VACUUM has no action of the authorizer's own; it is known by its word.
+    if (m->stmt && FirstKeyword(text.c_str()) == "vacuum") {
+        sqlite3_finalize(m->stmt);
+        m->stmt = nullptr;
+        sqlite3_set_authorizer(m->db, nullptr, nullptr);
+        if (why)
+            *why = {ConsoleRefusal::Kind::Vacuum, {}};
+        throw DbError("VACUUM is not run from the console.", detail::kLayerSource, sql, SQLITE_AUTH);
+    }
 }
 
 ConsoleStatement::~ConsoleStatement() {
@@ -107,6 +194,10 @@ bool ConsoleStatement::HasMoreStatements() const {
 
 bool ConsoleStatement::IsReadOnly() const {
     return !m->stmt || sqlite3_stmt_readonly(m->stmt) != 0;
+}
+
+const std::vector<wxString>& ConsoleStatement::DeletedTables() const {
+    return m->deleted;
 }
 
 int ConsoleStatement::ColumnCount() const {

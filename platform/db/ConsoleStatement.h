@@ -7,11 +7,20 @@
 //   program's own use of it: ATTACH and DETACH (which VACUUM also needs: it attaches a scratch copy),
 //   CREATE TRIGGER and CREATE VIEW of any kind (the program refuses a file holding ones it does not know at
 //   its next open), PRAGMAs given a value, and transaction control (the console runs each statement in a
-//   transaction of its own). Loading extensions stays off as on every connection.
-// A refusal is a DbError of kind Refused with SQLite's text. The program's own statements are not checked
-// beyond ATTACH and DETACH, and only while a console statement steps.
+//   transaction of its own). Loading extensions stays off as on every connection;
+// - a change to the schema of the main database (a table or index made, dropped or altered, a view or
+//   trigger dropped): the program reads a fixed set of tables and refuses a file without them, so one
+//   statement would make the file unusable. Temporary tables are the person's own and pass;
+// - VACUUM, which would rewrite the whole file beside the program's own compaction (and cannot run anyway
+//   without ATTACH);
+// - the functions that reach into the engine itself: fts3_tokenizer() takes a raw pointer from SQL, and
+//   load_extension() loads code.
+// A refusal is a DbError of kind Refused with SQLite's text; ConsoleRefusal tells the caller which limit it
+// was, for a message of its own. The program's own statements are not checked beyond ATTACH and DETACH, and
+// only while a console statement steps.
 #include <functional>
 #include <memory>
+#include <vector>
 #include <wx/string.h>
 
 #include "platform/db/Value.h"
@@ -20,10 +29,19 @@ namespace db {
 
 class Connection;
 
+// Which limit a refused statement met.
+struct ConsoleRefusal {
+    enum class Kind { None, Limits, Schema, Vacuum, EngineFunction };
+    Kind kind = Kind::None;
+    // The table (or index, view, trigger) of a schema change; the function's name.
+    wxString name;
+};
+
 class ConsoleStatement {
 public:
-    // Prepares the text on the connection. DbError for a syntax error or a refused statement.
-    ConsoleStatement(Connection& connection, const wxString& sql);
+    // Prepares the text on the connection. DbError for a syntax error or a refused statement; the refusal's
+    // reason goes to `why` when given.
+    ConsoleStatement(Connection& connection, const wxString& sql, ConsoleRefusal* why = nullptr);
     ~ConsoleStatement();
     ConsoleStatement(const ConsoleStatement&) = delete;
     ConsoleStatement& operator=(const ConsoleStatement&) = delete;
@@ -35,6 +53,8 @@ public:
     bool HasMoreStatements() const;
     // SQLite's own judgement, whatever the first word: false for anything that may write.
     bool IsReadOnly() const;
+    // The tables of the main database the statement may delete rows from, each once, as written.
+    const std::vector<wxString>& DeletedTables() const;
     // Statements that give rows: their columns.
     int ColumnCount() const;
     wxString ColumnName(int index) const;

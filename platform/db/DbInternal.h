@@ -34,7 +34,9 @@ private:
 // A database file may come from anywhere, and its schema is code: triggers and views run when the program
 // writes or reads. Defensive mode keeps ordinary SQL from corrupting the file (writable schema, journal off,
 // page writes); with the schema untrusted, what it holds may call only functions that have no side effects.
-// False when the library cannot be made to do so.
+// No feature needs the two doors into the engine's own code either: the two-argument fts3_tokenizer(), which
+// takes a raw pointer from SQL, and loading extensions; both are shut. False when the library cannot be made
+// to do so.
 bool DistrustSchema(sqlite3* db);
 
 // The SQL of a call as an error description shows it. Literal SQL reaches the layer as UTF-8 and is never

@@ -9,6 +9,8 @@
 #include <wx/statusbr.h>
 #include <wx/utils.h>
 
+#include "platform/ui/Question.h"
+
 namespace ui {
 namespace {
 
@@ -52,11 +54,12 @@ long IconStyle(Icon icon) {
     return wxICON_NONE;
 }
 
-Answer ShowMessageBox(const wxString& text, const wxString& caption, Buttons buttons, Icon icon) {
+Answer ShowMessageBox(const wxString& text, const wxString& caption, Buttons buttons, Icon icon,
+                      long extraStyle = 0) {
     wxString title = caption;
     if (title.empty() && wxTheApp)
         title = wxTheApp->GetAppDisplayName();
-    wxMessageDialog dialog(DialogParent(), text, title, ButtonStyle(buttons) | IconStyle(icon));
+    wxMessageDialog dialog(DialogParent(), text, title, ButtonStyle(buttons) | IconStyle(icon) | extraStyle);
     switch (dialog.ShowModal()) {
         case wxID_OK:
             return Answer::Ok;
@@ -98,6 +101,19 @@ Answer WxUserInterface::MessageBox(const wxString& text, const wxString& caption
         return DismissedAnswer(buttons);
     }
     return ShowMessageBox(text, caption, buttons, icon);
+}
+
+Answer WxUserInterface::AskNoByDefault(const wxString& text, const wxString& caption, Icon icon) {
+    if (!WxRunning())
+        return MessageBox(text, caption, Buttons::YesNo, icon);
+    return ShowMessageBox(text, caption, Buttons::YesNo, icon, wxNO_DEFAULT);
+}
+
+Answer AskNoByDefault(const wxString& text, Icon icon, const wxString& caption) {
+    UserInterface& door = Get();
+    if (auto* wx = dynamic_cast<WxUserInterface*>(&door))
+        return wx->AskNoByDefault(text, caption, icon);
+    return door.MessageBox(text, caption, Buttons::YesNo, icon);
 }
 
 FileAnswer WxUserInterface::ChooseFile(const FileRequest& request) {

@@ -5,10 +5,12 @@
 #include <filesystem>
 
 #include "core/ListPerson.h"
+#include "core/Log.h"
 #include "core/PelloraniaApp.h"
 #include "core/PlugIns.h"
 #include "database/ListDoc.h"
 #include "database/ListDrag.h"
+#include "family/UnitWrites.h"
 #include "maintenance/DatabaseJoin.h"
 #include "maintenance/DatabaseJoinDialog.h"
 #include "platform/db/Connection.h"
@@ -88,7 +90,9 @@ TEST_F(DatabaseJoinTest, CopiesUnderNewIdsAndMergesSourcesAndGroups) {
     Open(source, "O'Brien", kSource);
     Open(target, "mål", kTarget);
     const wxString sourcePath = source.GetDatabasePath();
-    script->ExpectMessage(ui::Answer::Ok, "Nya personer hittades från vyn " + sourcePath);
+    // The closing message says how many came and into which view.
+    script->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8("3 personer hämtades från ") + sourcePath +
+                                              " till vyn " + sourcePath);
     CDatabaseJoin join = Join();
     join.CompareAndFetch(true);
     EXPECT_EQ(join.m_nMatches, 0);
@@ -120,7 +124,7 @@ TEST_F(DatabaseJoinTest, CopiesUnderNewIdsAndMergesSourcesAndGroups) {
     source.GetConnection()->Execute("INSERT INTO Units (UnitId, Tag, Givenname) VALUES (12, 'INDI', 'Dag')");
     source.GetConnection()->Execute(
         "INSERT INTO ViewUnits (ViewId, UnitId) VALUES (6, 12), (6, 12), (6, 77)");
-    script->ExpectMessage(ui::Answer::Ok, "Nya personer");
+    script->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8("personer hämtades"));
     CDatabaseJoin again = Join(6);
     again.CompareAndFetch(true);
     EXPECT_EQ(again.m_nFetched, 1);  // 77 names no unit and 12 is taken once
@@ -128,10 +132,71 @@ TEST_F(DatabaseJoinTest, CopiesUnderNewIdsAndMergesSourcesAndGroups) {
     EXPECT_EQ(Target("SELECT group_concat(UnitId) FROM ViewUnits WHERE ViewId = 3"), "501,502,503,504");
 }
 
+TEST_F(DatabaseJoinTest, NewIdsPassTheIdsOfDeletedPersonsAndTheirViews) {
+    Open(source, "a", kSource);
+    Open(target, "b",
+         "INSERT INTO Units (UnitId, Tag, Surname, Givenname) VALUES (500, 'INDI', 'Ek', 'Eva'), (510, "
+         "'INDI', "
+         "'Ek', 'Olle');"
+         "INSERT INTO Views (ViewId, Description) VALUES (2, 'Mina');"
+         "INSERT INTO ViewUnits (ViewId, UnitId) VALUES (2, 500), (2, 510)");
+    // Olle goes, with his place in the user's view; his id is never handed out again.
+    UnitWrites(*target.GetConnection()).Delete(510);
+    EXPECT_EQ(Target("SELECT group_concat(UnitId) FROM ViewUnits"), "500");
+    script->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8("personer hämtades"));
+    Join().CompareAndFetch(true);
+    EXPECT_EQ(Target("SELECT group_concat(UnitId) FROM Units"), "500,511,512,513");
+    EXPECT_EQ(Target("SELECT group_concat(UnitId) FROM ViewUnits WHERE ViewId = 2"), "500");
+    // The counter follows: a person made afterwards comes after the fetched ones.
+    EXPECT_EQ(Target("SELECT seq FROM sqlite_sequence WHERE name = 'Units'"), "513");
+}
+
+TEST_F(DatabaseJoinTest, AJoinPastTheLargestIdIsRefusedBeforeAnythingIsWritten) {
+    Open(source, "a", kSource);
+    // Three persons fit exactly below the largest id; a fourth place is not there.
+    Open(target, "b", "INSERT INTO Units (UnitId, Tag, Surname) VALUES (2147483645, 'INDI', 'Ek')");
+    const std::string sourceBefore = Dump(source), targetBefore = Dump(target);
+    script->ExpectMessage(ui::Answer::Ok, "större än 2147483647");
+    CDatabaseJoin join = Join();
+    join.CompareAndFetch(true);
+    EXPECT_EQ(join.m_nFetched, 0);
+    EXPECT_EQ(Dump(source), sourceBefore);
+    EXPECT_EQ(Dump(target), targetBefore);
+
+    target.GetConnection()->Execute(
+        "UPDATE Units SET UnitId = 2147483644; UPDATE sqlite_sequence SET seq = 2147483644 WHERE name = "
+        "'Units'");
+    script->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8("personer hämtades"));
+    Join().CompareAndFetch(true);
+    EXPECT_EQ(Target("SELECT max(UnitId) FROM Units"), "2147483647");
+}
+
+TEST_F(DatabaseJoinTest, CellsWiderThanTheirColumnsAreCutAndLogged) {
+    Open(source, "a", kSource);
+    Open(target, "b", kTarget);
+    const wxString log = home.File("Pelloran.log");
+    SetLogFile(log);
+    db::Connection& from = *source.GetConnection();
+    from.Execute("UPDATE Units SET Surname = printf('%.*c', 100000, 'x') WHERE UnitId = 3");
+    from.Execute("UPDATE Notices SET Place = printf('%.*c', 300, 'p'), NoteText = printf('%.*c', 5000, 'n')");
+    script->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8("personer hämtades"));
+    Join().CompareAndFetch(true);
+    SetLogFile(wxString());
+    EXPECT_EQ(Target("SELECT length(Surname) FROM Units WHERE UnitId = 501"), "50");
+    // A note has no width and stays whole.
+    EXPECT_EQ(Target("SELECT length(Place), length(NoteText) FROM Notices"), "255|5000");
+    ASSERT_NE(target.GetListPerson(501), nullptr);
+    EXPECT_EQ(target.GetListPerson(501)->Surname.Get(), wxString('x', 50));
+    const std::string logged = testing_support::ReadFileBytes(log);
+    EXPECT_NE(logged.find("1 värden i Units.Surname var längre än 50 tecken"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("1 värden i Notices.Place var längre än 255 tecken"), std::string::npos) << logged;
+    EXPECT_EQ(logged.find("NoteText"), std::string::npos) << logged;
+}
+
 TEST_F(DatabaseJoinTest, AnEmptyTargetKeepsTheImportedIds) {
     Open(source, "a", kSource);
     Open(target, "b", "");
-    script->ExpectMessage(ui::Answer::Ok, "Nya personer");
+    script->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8("personer hämtades"));
     Join().CompareAndFetch(true);
     EXPECT_EQ(Target("SELECT UnitId, SourceId, ifnull(GroupId, '-') FROM Units"), "1|2|1\n2|1|0\n3|0|-");
     EXPECT_EQ(Target("SELECT SourceId FROM Sources"), "1\n2");
@@ -154,7 +219,7 @@ TEST_F(DatabaseJoinTest, ACommonRefnStopsTheJoinOnlyInsideTheView) {
     EXPECT_EQ(Dump(target), targetBefore);
 
     // Outside the chosen view the clash does not count.
-    script->ExpectMessage(ui::Answer::Ok, "Nya personer");
+    script->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8("personer hämtades"));
     EXPECT_EQ((Join(5).CompareAndFetch(true), Target("SELECT count(*) FROM Units")), "2");
 
     // Empty REFNs are no ids: the clash found is the real one.
@@ -179,8 +244,10 @@ TEST_F(DatabaseJoinTest, DuplicatesGoToAReviewViewAndNoCopiesNothing) {
          "(16, 'INDI', 'Ek', 'Z', '1800');"
          "INSERT INTO Views (ViewId, Description) VALUES (4, 'Fyra')");
     const std::string sourceTables = Sqlite3(source.GetDatabasePath(), "SELECT count(*) FROM Units");
-    // "Jämför": the review view only, whatever the answer.
-    script->ExpectMessage(ui::Answer::Yes, "Granska5");
+    // "Jämför": the review view only, and where it is; nothing to answer.
+    script->ExpectMessage(ui::Answer::Ok,
+                          "4 personer i databasen kan vara samma som personer i den andra "
+                          "databasen; de finns nu i vyn Granska 5");
     CDatabaseJoin compare = Join();
     compare.CompareAndFetch(false);
     EXPECT_EQ(compare.m_nMatches, 4);
@@ -191,14 +258,17 @@ TEST_F(DatabaseJoinTest, DuplicatesGoToAReviewViewAndNoCopiesNothing) {
     EXPECT_EQ(Target("SELECT count(*) FROM Units"), "7");
     EXPECT_EQ(Target("SELECT count(*) FROM ViewUnits WHERE ViewId = -3"), "0");
 
-    script->ExpectMessage(ui::Answer::No, "Granska6");
+    // The question says what Ja does.
+    script->ExpectMessage(ui::Answer::No, wxString::FromUTF8("de finns nu i vyn Granska 6.\n\nJa hämtar de 5 "
+                                                             "personerna och lägger dem i samma vy"));
     Join().CompareAndFetch(true);
     EXPECT_EQ(Target("SELECT count(*) FROM Units"), "7");
     EXPECT_EQ(Target("SELECT count(*) FROM ViewUnits WHERE ViewId = 6"), "4");
 
     // Yes: the persons go into the review view, which serves as the import view.
-    script->ExpectMessage(ui::Answer::Yes, "Granska7");
-    script->ExpectMessage(ui::Answer::Ok, "Nya personer");
+    script->ExpectMessage(ui::Answer::Yes, "Granska 7");
+    script->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8("5 personer hämtades från ") +
+                                              source.GetDatabasePath() + " till vyn Granska 7.");
     Join().CompareAndFetch(true);
     EXPECT_EQ(Target("SELECT group_concat(UnitId) FROM ViewUnits WHERE ViewId = 7"),
               "10,11,12,15,17,18,19,20,21");
@@ -230,7 +300,7 @@ TEST_F(DatabaseJoinTest, AFailureOrAvbrytLeavesTheTargetAsItWas) {
     // The attachment is gone either way: the next join works.
     progress.stopWhen = nullptr;
     progress.stopped = false;
-    script->ExpectMessage(ui::Answer::Ok, "Nya personer");
+    script->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8("personer hämtades"));
     Join().CompareAndFetch(true);
     EXPECT_EQ(Target("SELECT count(*) FROM Units"), "4");
 }
@@ -270,7 +340,7 @@ TEST_F(DatabaseJoinTest, DroppedRowsAreCopiedAfterYes) {
     // The real runner: the work on its worker thread, the progress dialog scripted.
     script->ExpectMessage(ui::Answer::Yes, "Vill du kopiera 3 personer");
     script->ExpectModal(wxID_OK, "223");
-    script->ExpectMessage(ui::Answer::Ok, "Nya personer");
+    script->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8("personer hämtades"));
     EXPECT_TRUE(DropOnList(target, &source));
     EXPECT_EQ(Target("SELECT group_concat(Givenname) FROM Units WHERE UnitId > 500"), "Anna,Bo,Cia");
     EXPECT_NE(target.GetListPerson(503), nullptr);

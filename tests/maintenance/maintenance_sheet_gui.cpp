@@ -385,14 +385,21 @@ TEST_F(MaintenanceSheet, TheIdPageNumbersFromItsFieldsAndClosesTheSheet) {
         page.Control<wxTextCtrl>(CAuxRefn::IDC_DIGITS)->ChangeValue("5");
         page.Control<wxTextCtrl>(CAuxRefn::IDC_PREFIX)->ChangeValue("P");
         first->ChangeValue("1");
+        // One line of what it did.
+        script->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8("Id-koder skapades för 3 enheter."));
         testing_support::ClickButton(page, CAuxRefn::IDC_CREATE);
         EXPECT_EQ(sheet.GetReturnCode(), wxID_OK);
     });
     EXPECT_EQ(ids(), "P00003 P00002 P00001");
     EXPECT_EQ(listed(), ids());
-    Maintain(0, [](ui::PropertySheet& sheet) {
+    Maintain(0, [&](ui::PropertySheet& sheet) {
         auto& page = PageOf<CAuxRefn>(sheet);
         sheet.SetReturnCode(0);
+        // "Ta bort id" asks first, with No as the default; No keeps them.
+        script->ExpectMessage(ui::Answer::No, wxString::FromUTF8("ta bort id-koderna från alla 3 enheter"));
+        testing_support::ClickButton(page, CAuxRefn::IDC_REMOVE);
+        EXPECT_EQ(ids(), "P00003 P00002 P00001");
+        script->ExpectMessage(ui::Answer::Yes, wxString::FromUTF8("ta bort id-koderna"));
         testing_support::ClickButton(page, CAuxRefn::IDC_REMOVE);
         EXPECT_EQ(sheet.GetReturnCode(), 0);
     });

@@ -94,10 +94,13 @@ TEST_F(RefnIdsFile, AViewLimitsBothToolsAndALongIdWritesNothing) {
     EXPECT_EQ(CreateRefnIds(c, numbering).written, 2);
     EXPECT_EQ(Ids(), "1=-\n2=1\n3=-\n4=2");
     numbering.viewId = 0;
+    // 1 and 2 are taken by the set's units: the others get the next free numbers.
     EXPECT_EQ(CreateRefnIds(c, numbering).written, 2);
-    EXPECT_EQ(Ids(), "1=1\n2=1\n3=2\n4=2");
+    EXPECT_EQ(Ids(), "1=3\n2=1\n3=4\n4=2");
+    EXPECT_EQ(CountRefnIds(c, 3), 1);
+    EXPECT_EQ(CountRefnIds(c, 0), 4);
     EXPECT_EQ(RemoveRefnIds(c, 3), 1);
-    EXPECT_EQ(Ids(), "1=-\n2=1\n3=2\n4=2");
+    EXPECT_EQ(Ids(), "1=-\n2=1\n3=4\n4=2");
 
     // 49 characters of prefix and 3 digits: 52 characters, refused before a single write.
     numbering.prefix = wxString('x', 49);
@@ -106,12 +109,42 @@ TEST_F(RefnIdsFile, AViewLimitsBothToolsAndALongIdWritesNothing) {
     EXPECT_EQ(result.written, 0);
     ASSERT_TRUE(result.tooLong);
     EXPECT_EQ(*result.tooLong, wxString('x', 49) + "001");
-    EXPECT_EQ(Ids(), "1=-\n2=1\n3=2\n4=2");
+    EXPECT_EQ(Ids(), "1=-\n2=1\n3=4\n4=2");
     EXPECT_FALSE(c.InTransaction());
     // 47 and 3 fit exactly.
     numbering.prefix = wxString('x', 47);
     EXPECT_EQ(CreateRefnIds(c, numbering).written, 1);
     EXPECT_EQ(Sqlite3(path, "SELECT length(UserREFN) FROM Units WHERE UnitId = 1"), "50");
+}
+
+TEST_F(RefnIdsFile, AnIdInUseIsNeverGivenAgain) {
+    // Ids carried already, in another letter case too (the column compares without it).
+    Unit(1, "A", "a");
+    Unit(2, "B", "b", nullptr, "i0003");
+    Unit(3, "C", "c");
+    Unit(4, "D", "d", nullptr, "I0001");
+    Unit(5, "E", "e");
+    RefnNumbering byUnit;
+    byUnit.digits = 4;
+    byUnit.prefix = "I";
+    RefnResult result = CreateRefnIds(c, byUnit);
+    EXPECT_EQ(result.written, 1);
+    EXPECT_EQ(result.skipped, 2);
+    EXPECT_EQ(Ids(), "1=-\n2=i0003\n3=-\n4=I0001\n5=I0005");
+
+    // A numbered order passes over the ids in use and numbers on.
+    RefnNumbering byName;
+    byName.method = RefnNumbering::ByName;
+    byName.digits = 4;
+    byName.prefix = "I";
+    result = CreateRefnIds(c, byName);
+    EXPECT_EQ(result.written, 2);
+    EXPECT_EQ(result.skipped, 2);
+    EXPECT_EQ(Ids(), "1=I0002\n2=i0003\n3=I0004\n4=I0001\n5=I0005");
+    EXPECT_EQ(Sqlite3(path,
+                      "SELECT count(*) FROM (SELECT UserREFN FROM Units GROUP BY UserREFN COLLATE NOCASE "
+                      "HAVING count(*) > 1)"),
+              "0");
 }
 
 }  // namespace

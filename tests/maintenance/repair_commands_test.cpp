@@ -233,27 +233,33 @@ TEST_F(RepairCommandsTest, TrimNamesTrimsUnitsAndNameNotices) {
 
 TEST_F(RepairCommandsTest, FixGroupsCountsEachStep) {
     repairs.m_bEmptyViewFirst = false;
+    // The view's member 99 names no unit: a person made later under that id would land in the view.
     EXPECT_EQ(
         Run("fixgroups"),
-        "0 groups deleted  and deleted 0 groupids from units \r\n updated 0 sourceid's from 0 to null \r\n");
+        "0 groups deleted  and deleted 0 groupids from units \r\n updated 0 sourceid's from 0 to null \r\n" +
+            wxString::FromUTF8("tog bort 1 medlemskap i vyer för personer som inte finns\r\n"));
+    EXPECT_EQ(View(), "");
     // Units without a group in a database without groups: nothing to change, and nothing said changed.
     c.Execute("INSERT INTO Units (UnitId, Tag) VALUES (7, 'INDI'), (8, 'INDI')");
     EXPECT_EQ(
         Run("fixgroups"),
-        "0 groups deleted  and deleted 0 groupids from units \r\n updated 0 sourceid's from 0 to null \r\n");
+        "0 groups deleted  and deleted 0 groupids from units \r\n updated 0 sourceid's from 0 to null \r\n" +
+            wxString::FromUTF8("tog bort 0 medlemskap i vyer för personer som inte finns\r\n"));
     c.Execute("DELETE FROM Units");
     c.Execute("INSERT INTO Groups (GroupId, Description) VALUES (1, 'Används'), (2, 'Oanvänd')");
     c.Execute(
         "INSERT INTO Units (UnitId, Tag, GroupId, SourceId) VALUES (1, 'INDI', 1, 0), (2, 'INDI', 5, NULL), "
         "(3, 'INDI', NULL, 4)");
+    c.Execute("INSERT INTO ViewUnits (ViewId, UnitId) VALUES (7, 3)");
     EXPECT_EQ(
         Run("fixgroups"),
-        "1 groups deleted  and deleted 1 groupids from units \r\n updated 1 sourceid's from 0 to null \r\n");
+        "1 groups deleted  and deleted 1 groupids from units \r\n updated 1 sourceid's from 0 to null \r\n" +
+            wxString::FromUTF8("tog bort 0 medlemskap i vyer för personer som inte finns\r\n"));
     EXPECT_EQ(
         Sqlite3(path,
                 "SELECT UnitId || ':' || ifnull(GroupId, '-') || ':' || ifnull(SourceId, '-') FROM Units"),
         "1:1:-\n2:-:-\n3:-:4");
-    EXPECT_EQ(View(), "99");
+    EXPECT_EQ(View(), "3");
 }
 
 TEST_F(RepairCommandsTest, TrimSourcesRemovesEmptyOnesAndMergesEqualNotes) {

@@ -140,7 +140,7 @@ TEST_F(SqlConsoleTest, AStatementThatMayWriteRunsAfterTheQuestion) {
     EXPECT_EQ(console.Execute("  update units set sex='U' where unitid < 3"),
               wxString::FromUTF8("Åtgärden inverkade på 2 notiser"));
     // The question comes whatever the first word, and that word never formats the question.
-    script->ExpectMessage(ui::Answer::No, "SQL-kommandot with kan");
+    script->ExpectMessage(ui::Answer::No, "SQL-kommandot with tar bort rader ur tabellen");
     console.Execute("with x as (select 1) delete from units");
     script->ExpectMessage(ui::Answer::No, "SQL-kommandot %s%n kan");
     console.Execute("%s%n delete from units");
@@ -152,15 +152,25 @@ TEST_F(SqlConsoleTest, AStatementThatMayWriteRunsAfterTheQuestion) {
     testing_support::ExpectScriptFinished(script.Script());
 }
 
+TEST_F(SqlConsoleTest, TheWarningNamesTheTablesADeleteEmpties) {
+    script->ExpectMessage(ui::Answer::No, "SQL-kommandot delete tar bort rader ur tabellen Units");
+    EXPECT_EQ(console.Execute("delete from units"), "");
+    script->ExpectMessage(ui::Answer::No, "SQL-kommandot update kan allvarligt");
+    console.Execute("update units set sex = 'U'");
+    EXPECT_EQ(Sqlite3(path, "SELECT count(*) FROM Units"), "3");
+    testing_support::ExpectScriptFinished(script.Script());
+}
+
 TEST_F(SqlConsoleTest, AvbrytUndoesTheStatement) {
     stop = true;
     script->ExpectMessage(ui::Answer::Yes);
-    script->ExpectMessage(ui::Answer::Ok, "avbröts");
+    // A line of what happened, not an error box with the engine's words.
     EXPECT_EQ(
         console.Execute(
             "update units set surname = (with recursive n(x) as (select 1 union all select x + 1 from n "
             "limit 200000) select count(*) from n)"),
-        "");
+        wxString::FromUTF8("Kommandot avbröts. Ingenting har ändrats."));
+    EXPECT_EQ(script->Messages().size(), 1u);
     EXPECT_EQ(
         Sqlite3(path, "SELECT group_concat(Surname, ' ') FROM (SELECT Surname FROM Units ORDER BY UnitId)"),
         "Berg Ek Berg");
@@ -175,12 +185,16 @@ TEST_F(SqlConsoleTest, RefusedStatementsChangeNothing) {
     const wxString copy = home.File("y.plb");
     const struct {
         wxString sql;
-        bool asked;  // the question comes before SQLite refuses at the run
-        const char* message;
+        bool asked;           // the question comes before SQLite refuses at the run
+        const char* message;  // UTF-8
     } cases[] = {
         {"select 1; delete from units", false, "mer än en SQL-sats"},
         {"attach '" + other + "' as x", false, "Konsolen kör inte"},
-        {"vacuum into '" + copy + "'", true, "VACUUM"},
+        {"vacuum into '" + copy + "'", false, "komprimerar inte databasen"},
+        {"vacuum main", false, "komprimerar inte databasen"},
+        {"drop table units", false, "uppbyggnad (Units)"},
+        {"alter table ViewUnits rename to x", false, "uppbyggnad (ViewUnits)"},
+        {"select fts3_tokenizer('simple', x'4141414141414141')", false, "funktionen fts3_tokenizer"},
         {"create trigger t after insert on units begin delete from units; end", false, "Konsolen kör inte"},
         {"pragma writable_schema=1", false, "Konsolen kör inte"},
         {"begin transaction", false, "Konsolen kör inte"},
@@ -188,10 +202,13 @@ TEST_F(SqlConsoleTest, RefusedStatementsChangeNothing) {
     for (const auto& refused : cases) {
         if (refused.asked)
             script->ExpectMessage(ui::Answer::Yes);
-        script->ExpectMessage(ui::Answer::Ok, refused.message);
+        script->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8(refused.message));
         EXPECT_EQ(console.Execute(refused.sql), "") << refused.sql;
         EXPECT_FALSE(c.InTransaction()) << refused.sql;
+        // The refusal is the program's own, without the engine's English.
+        EXPECT_FALSE(script->Messages().back().text.Contains("not authorized")) << refused.sql;
     }
+    EXPECT_EQ(Sqlite3(path, "SELECT count(*) FROM sqlite_master WHERE name IN ('Units', 'ViewUnits')"), "2");
     EXPECT_FALSE(wxFileExists(copy));
     EXPECT_FALSE(wxFileExists(other));
     EXPECT_EQ(Sqlite3(path, "SELECT group_concat(UnitId || Surname) FROM Units"), before);

@@ -64,6 +64,72 @@ TEST_F(DbConsole, RefusesWhatReachesPastTheDatabase) {
     EXPECT_THROW(db::ConsoleStatement(conn, "select load_extension('libx')").Step(), db::DbError);
 }
 
+TEST_F(DbConsole, RefusesSchemaChangesVacuumAndTheEnginesFunctionsAndSaysWhich) {
+    conn.Execute(
+        "CREATE TABLE Notices (NoticeId INTEGER PRIMARY KEY); CREATE INDEX Units_Surname ON Units (Surname)");
+    using Kind = db::ConsoleRefusal::Kind;
+    const struct {
+        const char* sql;
+        Kind kind;
+        const char* name;
+    } cases[] = {
+        {"drop table units", Kind::Schema, "Units"},
+        {"DROP TABLE main.Notices", Kind::Schema, "Notices"},
+        {"alter table Units rename to Gone", Kind::Schema, "Units"},
+        {"alter table Units add column x", Kind::Schema, "Units"},
+        {"create table New (a)", Kind::Schema, "New"},
+        {"create index i on Units (UnitId)", Kind::Schema, "Units"},
+        {"drop index Units_Surname", Kind::Schema, "Units"},
+        {"vacuum main", Kind::Vacuum, ""},
+        {" /* x */ VACUUM", Kind::Vacuum, ""},
+        {"select fts3_tokenizer('simple', x'4141414141414141')", Kind::EngineFunction, "fts3_tokenizer"},
+        {"select FTS3_TOKENIZER('simple')", Kind::EngineFunction, "fts3_tokenizer"},
+        {"select load_extension('libx')", Kind::EngineFunction, "load_extension"},
+        {"attach 'x' as x", Kind::Limits, ""},
+    };
+    const wxString schema = conn.QueryValue("SELECT group_concat(sql) FROM sqlite_master").AsString();
+    for (const auto& c : cases) {
+        db::ConsoleRefusal why;
+        try {
+            db::ConsoleStatement statement(conn, c.sql, &why);
+            ADD_FAILURE() << "prepared: " << c.sql;
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(e.Kind(), db::ErrorKind::Refused) << c.sql;
+        }
+        EXPECT_EQ(why.kind, c.kind) << c.sql;
+        EXPECT_EQ(why.name, c.name) << c.sql;
+    }
+    EXPECT_EQ(conn.QueryValue("SELECT group_concat(sql) FROM sqlite_master").AsString(), schema);
+    // The person's own temporary tables pass.
+    for (const char* sql : {"create temp table t (a)", "create index temp.i on t (a)", "drop table temp.t"}) {
+        db::ConsoleStatement statement(conn, sql);
+        EXPECT_FALSE(statement.Step()) << sql;
+    }
+}
+
+TEST_F(DbConsole, NamesTheTablesAStatementDeletesFrom) {
+    conn.Execute("CREATE TEMP TABLE Scratch (a)");
+    const struct {
+        const char* sql;
+        const char* tables;
+    } cases[] = {
+        {"delete from units", "Units"},
+        {"delete from Units where UnitId in (select UnitId from Units)", "Units"},
+        {"with x as (select 1) delete from main.Units where UnitId = 9", "Units"},
+        {"delete from Scratch", ""},
+        {"update Units set Surname = null", ""},
+        {"select * from Units", ""},
+    };
+    for (const auto& c : cases) {
+        db::ConsoleStatement statement(conn, c.sql);
+        wxString tables;
+        for (const wxString& table : statement.DeletedTables())
+            tables += (tables.empty() ? "" : ",") + table;
+        EXPECT_EQ(tables, c.tables) << c.sql;
+    }
+    EXPECT_EQ(Units(), 2);
+}
+
 TEST_F(DbConsole, ReadingPragmasAndTheProgramsOwnStatementsPass) {
     for (const char* sql : {"pragma user_version", "pragma table_info(Units)", "pragma integrity_check"}) {
         db::ConsoleStatement statement(conn, sql);

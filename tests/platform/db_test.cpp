@@ -536,6 +536,18 @@ TEST(DbOpen, TheFilesSchemaIsNotTrustedAndOrdinarySqlCannotCorruptIt) {
     EXPECT_EQ(conn.QueryValue("PRAGMA journal_mode = OFF").AsString(), "delete");
 }
 
+TEST(DbOpen, TheEnginesOwnCodeCannotBeReachedFromSql) {
+    testing_support::TempHome home;
+    Connection conn;
+    conn.Open(home.File("ft.plb"), Connection::Mode::Create);
+    conn.Execute("CREATE VIRTUAL TABLE ft USING fts4(body); INSERT INTO ft VALUES ('abc')");
+    // A tokenizer given as a raw pointer would be called at the next match: the crash, or code run.
+    EXPECT_THROW(conn.QueryValue("SELECT fts3_tokenizer('simple', x'4141414141414141')"), DbError);
+    EXPECT_EQ(conn.QueryValue("SELECT count(*) FROM ft WHERE ft MATCH 'abc'").AsInt(), 1);
+    EXPECT_THROW(conn.QueryValue("SELECT load_extension('libx')"), DbError);
+    EXPECT_EQ(conn.QueryValue("PRAGMA cell_size_check").AsInt(), 1);
+}
+
 TEST(DbError, KindFollowsThePrimaryResultCode) {
     // SQLite's primary codes, and extended ones built on them.
     const struct {

@@ -13,6 +13,7 @@
 #include <wx/utils.h>
 
 #include "platform/ui/ScriptedUserInterface.h"
+#include "platform/ui/Question.h"
 #include "platform/ui/WxUserInterface.h"
 #include "tests/common/TestSupport.h"
 
@@ -89,6 +90,18 @@ public:
 private:
     std::unique_ptr<ui::UserInterface> m_previous;
 };
+
+TEST(WxUserInterface, AQuestionThatCannotBeUndoneHasNoAsItsDefault) {
+    testing_support::EnsureWxStarted();
+    InstalledWxDoor door;
+    for (const auto& [reply, answer] :
+         {std::pair{wxID_YES, ui::Answer::Yes}, std::pair{wxID_CANCEL, ui::Answer::No}}) {
+        AnswerHook hook(reply);
+        EXPECT_EQ(ui::AskNoByDefault("Radera?"), answer);
+        EXPECT_EQ(hook.calls, 1);
+        EXPECT_EQ(hook.style & (wxYES_NO | wxNO_DEFAULT | wxCANCEL), wxYES_NO | wxNO_DEFAULT);
+    }
+}
 
 TEST(WxUserInterface, WorkerThreadMessageIsShownByTheUserInterfaceThread) {
     testing_support::EnsureWxStarted();

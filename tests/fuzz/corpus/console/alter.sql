@@ -1,0 +1,1 @@
+alter table Units add column x

@@ -1,0 +1,1 @@
+delete from units where tag = 'NOTE'

@@ -1,0 +1,1 @@
+select unitid, surname from units where surname like 'B%' order by 2

@@ -1,0 +1,1 @@
+create temp table t as select * from units; drop table t

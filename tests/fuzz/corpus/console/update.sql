@@ -1,0 +1,1 @@
+update units set surname = upper(surname) returning unitid
