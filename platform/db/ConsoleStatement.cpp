@@ -160,8 +160,9 @@ ConsoleStatement::ConsoleStatement(Connection& connection, const wxString& sql, 
         if (m->refusal.kind != ConsoleRefusal::Kind::None)
             error = DbError(error.Message(), error.Source(), error.Description(), SQLITE_AUTH);
         if (why && error.Kind() == ErrorKind::Refused)
-            *why = m->refusal.kind == ConsoleRefusal::Kind::None ? ConsoleRefusal{ConsoleRefusal::Kind::Limits, {}}
-                                                                 : m->refusal;
+            *why = m->refusal.kind == ConsoleRefusal::Kind::None
+                       ? ConsoleRefusal{ConsoleRefusal::Kind::Limits, {}}
+                       : m->refusal;
         throw error;
     }
     m->more = m->stmt && tail && !detail::IsBlankSql(tail);
