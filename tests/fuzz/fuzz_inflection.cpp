@@ -8,37 +8,9 @@
 #include <string>
 #include <unistd.h>
 
-#include "core/TemplateDatabase.h"
 #include "maintenance/AuxRules.h"
 #include "platform/db/Connection.h"
-#include "tests/common/TestSupport.h"
-
-namespace {
-
-// Made at the first input and removed with its journal when the run ends.
-class ScratchDatabase {
-public:
-    ScratchDatabase() : m_path(wxString::Format("fuzz-inflection-%d.plb", static_cast<int>(getpid()))) {
-        if (!ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), m_path))
-            std::abort();
-        m_connection.Open(m_path);
-        m_connection.Execute("PRAGMA synchronous = OFF");
-        m_connection.Execute("PRAGMA journal_mode = MEMORY");
-        m_connection.Execute(
-            "INSERT INTO conversions (Language, FromText, Rule, ToText) VALUES ('SE', 'Vasa', NULL, 'Vasa')");
-    }
-    ~ScratchDatabase() {
-        m_connection.Close();
-        RemoveDatabaseFile(m_path);
-    }
-    db::Connection& Connection() { return m_connection; }
-
-private:
-    wxString m_path;
-    db::Connection m_connection;
-};
-
-}  // namespace
+#include "tests/fuzz/FuzzScratchDatabase.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string path = "fuzz-inflection-" + std::to_string(getpid()) + ".txt";
@@ -46,8 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::fwrite(data, 1, size, f);
         std::fclose(f);
     }
-    static ScratchDatabase scratch;
+    static fuzzing::ScratchDatabase scratch("inflection");
     db::Connection& c = scratch.Connection();
+    static const bool seeded = (c.Execute("INSERT INTO conversions (Language, FromText, Rule, ToText) VALUES "
+                                          "('SE', 'Vasa', NULL, 'Vasa')"),
+                                true);
+    (void)seeded;
     const InflectionImport mode =
         size > 0 && (data[0] & 1) ? InflectionImport::ReplaceAll : InflectionImport::Update;
     InflectionFileRead read(c, wxString::FromUTF8(path), mode, "SE");

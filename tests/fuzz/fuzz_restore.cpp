@@ -7,36 +7,10 @@
 #include <string>
 #include <unistd.h>
 
-#include "core/TemplateDatabase.h"
 #include "core/RepoThread.h"
 #include "maintenance/XmlRestore.h"
 #include "platform/db/Connection.h"
-#include "tests/common/TestSupport.h"
-
-namespace {
-
-// Made at the first input and removed with its journal when the run ends.
-class ScratchDatabase {
-public:
-    ScratchDatabase() : m_path(wxString::Format("fuzz-restore-%d.plb", static_cast<int>(getpid()))) {
-        if (!ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), m_path))
-            std::abort();
-        m_connection.Open(m_path);
-        m_connection.Execute("PRAGMA synchronous = OFF");
-        m_connection.Execute("PRAGMA journal_mode = MEMORY");
-    }
-    ~ScratchDatabase() {
-        m_connection.Close();
-        RemoveDatabaseFile(m_path);
-    }
-    db::Connection& Connection() { return m_connection; }
-
-private:
-    wxString m_path;
-    db::Connection m_connection;
-};
-
-}  // namespace
+#include "tests/fuzz/FuzzScratchDatabase.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string path = "fuzz-restore-" + std::to_string(getpid()) + ".xml";
@@ -44,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::fwrite(data, 1, size, f);
         std::fclose(f);
     }
-    static ScratchDatabase scratch;
+    static fuzzing::ScratchDatabase scratch("restore");
     db::Connection& c = scratch.Connection();
     RepoThread progress;
     XmlRestore restore;
