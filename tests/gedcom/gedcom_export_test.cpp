@@ -752,12 +752,12 @@ TEST_F(GedcomExport, RunOnAWorkerStopsWhereAsked) {
 }
 
 TEST_F(GedcomExport, FailuresLeaveTheTargetAsItWas) {
-    // A folder that is not there: reported with the system's words, nothing made.
+    // A folder that is not there: reported with its reason, nothing made.
     target = home.File("saknas") + "/ut.ged";
     EXPECT_EQ(Export(), GedcomExporter::Result::NotOpened);
     ASSERT_FALSE(uiScope->Messages().empty());
-    EXPECT_NE(uiScope->Messages().back().text.Find("ut.ged"), wxNOT_FOUND);
-    EXPECT_NE(uiScope->Messages().back().text.Find("No such file"), wxNOT_FOUND);
+    EXPECT_NE(uiScope->Messages().back().text.Find("saknas"), wxNOT_FOUND);
+    EXPECT_NE(uiScope->Messages().back().text.Find("Mappen finns inte"), wxNOT_FOUND);
 
     // A database error half-way: the earlier file stays untouched. Also when it comes while the persons'
     // records are made on other threads (here the notices of the second block of persons cannot be read):

@@ -106,6 +106,12 @@ TEST_F(ReportSheetWindow, OpensOnTheRememberedPageAndStartsReportsOnlyOnTheRunPa
     // no report; on the run page the file is asked for.
     size_t files = 0;
     Reports(*doc, 1, 0, [&](ui::PropertySheet& sheet) {
+        // Nothing numbered yet: the descendant tables wait, and say where they are numbered.
+        EXPECT_TRUE(sheet.SetActivePage(2));
+        wxRadioButton* descendants = PageOf<RepoExecute>(sheet, 2).Control<wxRadioButton>(1411);
+        EXPECT_FALSE(descendants->IsEnabled());
+        EXPECT_NE(descendants->GetToolTipText().Find("Rapporternas inställningar"), wxNOT_FOUND);
+        EXPECT_TRUE(sheet.SetActivePage(0));
         script->ExpectModal(wxID_OK, "223");
         script->ExpectMessage(ui::Answer::Ok, "1 tabeller");
         sheet.PressApply();
@@ -115,10 +121,6 @@ TEST_F(ReportSheetWindow, OpensOnTheRememberedPageAndStartsReportsOnlyOnTheRunPa
         sheet.PressApply();
         files = script->FileRequests().size();
         EXPECT_TRUE(sheet.SetActivePage(2));
-        // Nothing numbered: the descendant tables wait, and say where they are numbered.
-        wxRadioButton* descendants = PageOf<RepoExecute>(sheet, 2).Control<wxRadioButton>(1411);
-        EXPECT_FALSE(descendants->IsEnabled());
-        EXPECT_NE(descendants->GetToolTipText().Find("Rapporternas inställningar"), wxNOT_FOUND);
         script->ExpectFile(ui::FileAnswer{});
         sheet.PressApply();
     });
@@ -127,8 +129,8 @@ TEST_F(ReportSheetWindow, OpensOnTheRememberedPageAndStartsReportsOnlyOnTheRunPa
     testing_support::ExpectScriptFinished(script.Script());
 }
 
-// After an Apply the sheet greys Verkställ; a change on the tables page makes it ready again. A negative
-// count of generations is refused and keeps the sheet open.
+// Verkställ on the tables page stays ready after a numbering and after a change of what is typed there. A
+// negative count of generations is refused and keeps the sheet open.
 TEST_F(ReportSheetWindow, VerkstallComesBackAfterAChangeOnTheTablesPage) {
     CListDoc* doc = OpenFamily();
     ASSERT_NE(doc, nullptr);
@@ -144,7 +146,7 @@ TEST_F(ReportSheetWindow, VerkstallComesBackAfterAChangeOnTheTablesPage) {
         script->ExpectModal(wxID_OK, "223");
         script->ExpectMessage(ui::Answer::Ok, "1 tabeller");
         EXPECT_TRUE(sheet.PressApply());
-        EXPECT_FALSE(apply->IsEnabled());
+        EXPECT_TRUE(apply->IsEnabled());
         generations->SetValue("2");
         EXPECT_TRUE(apply->IsEnabled());
     });
