@@ -1,6 +1,7 @@
 #include "family/DescendantReads.h"
 
 #include "core/Utilities.h"
+#include "family/RelationTags.h"
 #include "platform/db/Connection.h"
 
 namespace family {
@@ -74,7 +75,8 @@ db::Recordset QueryOrderedMarriage(db::Connection& connection, int husbandId, in
                                    int wifeRow) {
     static const wxString sql =
         Sql("SELECT * FROM Relations WHERE UnitIdA = ? AND RelationRowA = ? AND UnitIdB = ? "
-            "AND RelationRowB = ? AND Tag = 'MARR' ORDER BY RelationId");
+            "AND RelationRowB = ? AND ") +
+        family::MarriageRowSql() + " ORDER BY RelationId";
     return connection.Query(sql, {husbandId, husbandRow, wifeId, wifeRow});
 }
 

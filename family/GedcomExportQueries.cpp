@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "family/RelationTags.h"
 #include "platform/db/Connection.h"
 
 namespace {
@@ -35,8 +36,9 @@ wxString GedcomExportQueries::ExportViewSql(int viewId) {
         "R.SourceText, "
         "R.SourceId "
         "FROM (WorkFamily AS F LEFT JOIN Relations AS R "
-        "ON F.FatherId = R.UnitIdA AND F.MotherId = R.UnitIdB AND R.Tag = 'MARR' "
-        "AND F.HusbandRow = coalesce(nullif(R.RelationRowA, 0), 1)) "
+        "ON F.FatherId = R.UnitIdA AND F.MotherId = R.UnitIdB AND " +
+        family::MarriageRowSql("R") +
+        " AND F.HusbandRow = coalesce(nullif(R.RelationRowA, 0), 1)) "
         "LEFT JOIN Sources AS S ON R.SourceId = S.SourceId ";
     if (viewId > 0)
         sql += "WHERE " + ViewCondition("R.UnitIdA", viewId) + "AND " + ViewCondition("R.UnitIdB", viewId);
@@ -81,7 +83,8 @@ db::Statement GedcomExportQueries::Adoptions() {
         "SELECT R.UnitIdA, R.UnitIdB, R.Description, R.BeginFromDatePrefix, R.BeginFromDate, R.BeginToDate, "
         "R.BeginPlace, R.NoteText, U.Sex, R.BeginType, R.SourceId, R.SourceText "
         "FROM Units AS U INNER JOIN Relations AS R ON U.UnitId = R.UnitIdB "
-        "WHERE R.Tag = 'CHIL' AND R.Description IS NOT NULL ";
+        "WHERE " +
+        family::ChildRowSql("R") + " AND R.Description IS NOT NULL ";
     if (m_nViewId > 0)
         sql += "AND " + ViewCondition("U.UnitId", m_nViewId);
     return m_c.Prepare(sql + "ORDER BY R.UnitIdA, R.UnitIdB");
@@ -89,14 +92,16 @@ db::Statement GedcomExportQueries::Adoptions() {
 
 std::unordered_set<int> GedcomExportQueries::Wives() {
     std::unordered_set<int> wives;
-    for (db::Statement rows = m_c.Prepare("SELECT DISTINCT UnitIdB FROM Relations WHERE Tag = 'MARR'");
+    for (db::Statement rows =
+             m_c.Prepare("SELECT DISTINCT UnitIdB FROM Relations WHERE " + family::MarriageRowSql());
          rows.Step();)
         wives.insert(static_cast<int>(rows.FieldInt(0)));
     return wives;
 }
 
 bool GedcomExportQueries::IsMarriedCouple(int husbandId, int wifeId) {
-    return m_c.QueryValue("SELECT count(*) FROM Relations WHERE Tag = 'MARR' AND UnitIdA = ? AND UnitIdB = ?",
+    return m_c.QueryValue("SELECT count(*) FROM Relations WHERE " + family::MarriageRowSql() +
+                              " AND UnitIdA = ? AND UnitIdB = ?",
                           {husbandId, wifeId})
                .AsInt() >= 1;
 }
@@ -114,8 +119,8 @@ db::Statement GedcomExportQueries::FamilyChildren() {
 }
 
 db::Statement GedcomExportQueries::ChildRelationRows() {
-    return m_c.Prepare(
-        "SELECT UnitIdA, UnitIdB, RelationRowA, RelationRowB FROM Relations WHERE Tag = 'CHIL'");
+    return m_c.Prepare("SELECT UnitIdA, UnitIdB, RelationRowA, RelationRowB FROM Relations WHERE " +
+                       family::ChildRowSql());
 }
 
 db::Statement GedcomExportQueries::Marriages() {

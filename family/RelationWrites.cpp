@@ -6,6 +6,7 @@
 #include "core/PathArray.h"
 #include "family/FamilyTables.h"
 #include "family/JoinedTransaction.h"
+#include "family/RelationTags.h"
 #include "platform/db/Connection.h"
 
 namespace {
@@ -67,9 +68,9 @@ int RelationWrites::AddOtherParent(int childId, int parentId, int firstParentId,
     JoinedTransaction transaction(m_c);
     const int id = AddChild(childId, parentId, SideRow::Next(), SideRow::Next(), adoptive ? "adopted" : "");
     // The common children as (row on the parent's side, child), each parent's rows in its own order.
-    const char* common =
-        "SELECT RelationRowB, UnitIdA FROM Relations WHERE Tag = 'CHIL' AND UnitIdB = ? AND "
-        "UnitIdA IN (SELECT UnitIdA FROM Relations WHERE Tag = 'CHIL' AND UnitIdB = ?) ORDER BY RelationRowB";
+    const wxString common = "SELECT RelationRowB, UnitIdA FROM Relations WHERE " + family::ChildRowSql() +
+                            " AND UnitIdB = ? AND UnitIdA IN (SELECT UnitIdA FROM Relations WHERE " +
+                            family::ChildRowSql() + " AND UnitIdB = ?) ORDER BY RelationRowB";
     std::vector<int> rows;
     for (db::Recordset rs = m_c.Query(common, {parentId, firstParentId}); !rs.IsEOF(); rs.MoveNext())
         rows.push_back(db::VariantToInt(rs[0]));
@@ -84,9 +85,9 @@ int RelationWrites::AddOtherParent(int childId, int parentId, int firstParentId,
             row = rows.back();
             rows.pop_back();
         }
-        m_c.Execute(
-            "UPDATE Relations SET RelationRowB = ? WHERE UnitIdA = ? AND UnitIdB = ? AND Tag = 'CHIL'",
-            {row, child, parentId});
+        m_c.Execute("UPDATE Relations SET RelationRowB = ? WHERE UnitIdA = ? AND UnitIdB = ? AND " +
+                        family::ChildRowSql(),
+                    {row, child, parentId});
     }
     transaction.Commit();
     return id;
@@ -133,8 +134,7 @@ int RelationWrites::RemoveOwnParents(int childId, const std::vector<int>& parent
     long long removed = 0;
     for (int parentId : parentIds)
         removed += m_c.Execute(
-            "DELETE FROM Relations WHERE UnitIdA = ? AND UnitIdB = ? AND Tag = 'CHIL' AND Description IS "
-            "NULL",
+            "DELETE FROM Relations WHERE UnitIdA = ? AND UnitIdB = ? AND " + family::OwnChildRowSql(),
             {childId, parentId});
     MarkFamilyTablesStale(m_c);
     transaction.Commit();

@@ -1,5 +1,6 @@
 #include "family/RepairQueries.h"
 
+#include "family/RelationTags.h"
 #include "platform/db/Connection.h"
 
 long long RepairQueries::MaxUnitId() {
@@ -12,7 +13,8 @@ std::vector<RepairQueries::ParentLink> RepairQueries::OwnParentLinks() {
     db::Recordset rs = m_c.Query(
         "SELECT r.UnitIdA, r.UnitIdB, u.Sex FROM Relations AS r INNER JOIN Units AS u ON r.UnitIdB = "
         "u.UnitId "
-        "WHERE r.Tag = 'CHIL' AND r.Description IS NULL ORDER BY r.RelationId");
+        "WHERE " +
+        family::OwnChildRowSql("r") + " ORDER BY r.RelationId");
     for (; !rs.IsEOF(); rs.MoveNext())
         links.push_back(
             {rs.Field(0).AsInt64(), rs.Field(1).AsInt64(), rs.Field(2).AsString().IsSameAs("M", false)});
