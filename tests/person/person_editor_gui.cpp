@@ -796,15 +796,15 @@ TEST(PersonEditorWindow, ARefusedValueKeepsTheEditorOpenWithTheMouseAndKeys) {
 
     wxUIActionSimulator input;
     const auto& settle = SettleInput;
-    const auto& pause = PauseForInput;
     settle([&] { return view->GetFormControl(form::kQuickBirthDate)->IsShownOnScreen(); });
     run.app.m_pMainFrame->Raise();
+    // The pointer is over the button before it is pressed; what the click does, the caller waits for.
     auto click = [&](int id) {
         wxWindow* control = view->GetFormControl(id);
-        input.MouseMove(control->GetScreenRect().GetPosition() + wxPoint(8, control->GetSize().y / 2));
-        pause();
+        const wxPoint at = control->GetScreenRect().GetPosition() + wxPoint(8, control->GetSize().y / 2);
+        input.MouseMove(at);
+        settle([&] { return wxGetMousePosition() == at; });
         input.MouseClick();
-        pause();
     };
     auto focus = [&](int id) {
         wxWindow* control = view->GetFormControl(id);
