@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <sstream>
 
 #include "core/RepoThread.h"
@@ -165,6 +166,70 @@ TEST(FullDiskImport, ADatabaseFilledFromAFileIsWholeOrTheOldOneStays) {
         }
         EXPECT_GT(whole, 0) << importer.name;
         EXPECT_GT(refused, 0) << importer.name;
+    }
+}
+
+// The job's progress of an import whose disk fills up half way through its rows: from the first step at or
+// past the middle of the file, the disk has no room left.
+class DiskFillingProgress : public RepoThread {
+public:
+    explicit DiskFillingProgress(testing_support::SmallFileSystem& disk) : m_disk(disk) {}
+    void SetPercent(int percent) override {
+        if (percent >= 50 && !m_filled) {
+            m_disk.Fill(0);
+            m_filled = true;
+        }
+        RepoThread::SetPercent(percent);
+    }
+    bool m_filled = false;
+
+private:
+    testing_support::SmallFileSystem& m_disk;
+};
+
+// A large file's import (over a megabyte, as this one is) makes its indexes again at the end. When the disk
+// fills while its rows go in, the indexes are made again before the rows are given up, and that too meets the
+// full disk: the engine then abandons the transaction itself, and the import must still say that the disk is
+// full and keep the old file.
+TEST(FullDiskImport, RowsThatFillTheDiskLeaveTheOldDatabaseAndSaySo) {
+    RegisterProgramStrings();
+    for (const bool writingThread : {false, true}) {
+        SCOPED_TRACE(writingThread ? "rows written on a thread of their own"
+                                   : "rows written as they are read");
+        testing_support::TempHome home;
+        ui::ScriptedUserInterfaceScope script;
+        testing_support::SmallFileSystem disk(4 << 20);
+        SKIP_WITHOUT_SMALL_FILE_SYSTEM(disk);
+        const wxString target = disk.File("Släkt.plb");
+        const std::string old = MakeTarget(target);
+        // Long given names make the index of names large, so that it cannot be made in the room the rows
+        // that failed left behind.
+        const wxString source = home.File("namn.ged");
+        {
+            std::ofstream out(source.utf8_string(), std::ios::binary);
+            out << "0 HEAD\n1 CHAR UTF-8\n";
+            for (int i = 1; i <= 10000; ++i)
+                out << "0 @I" << i << "@ INDI\n1 NAME " << std::string(240, 'a' + i % 26) << i << " /Ek" << i
+                    << "/\n";
+            out << "0 TRLR\n";
+        }
+        GedcomImportRun run;
+        run.m_strSourcePath = source;
+        run.m_strTargetPath = target;
+        run.m_strTemplatePath = testing_support::TemplateDatabasePath();
+        if (!writingThread)
+            run.m_nWriteOnThreadFrom = std::numeric_limits<long long>::max();
+        DiskFillingProgress job(disk);
+        run.Run(job);
+        EXPECT_TRUE(job.m_filled);
+        EXPECT_NE(run.m_result, GedcomImporter::Result::Imported);
+        EXPECT_TRUE(testing_support::ReadFileBytes(target) == old);
+        ASSERT_FALSE(script->Messages().empty());
+        const wxString said = script->Messages().back().text;
+        EXPECT_TRUE(said.Contains(wxString::FromUTF8("Disken är full"))) << said;
+        EXPECT_FALSE(said.Contains("no transaction")) << said;
+        const std::string names = disk.Names();
+        EXPECT_TRUE(names == "Släkt.plb" || names == "Släkt.log,Släkt.plb") << names;
     }
 }
 
