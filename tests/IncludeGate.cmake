@@ -1,7 +1,7 @@
 # The include gate, as a floor above the platform layer meets it: each library the platform layer keeps to
 # itself is refused with its reason, libxml2's headers (and the ICU headers they pull in) still compile, and
-# an include that climbs out of its folder stops the build. Run by ctest with the person floor's include
-# folders in INCLUDES and libxml2's in SYSTEM_INCLUDES.
+# an include that climbs out of its folder stops the build, as does a tree item that includes its document.
+# Run by ctest with the person floor's include folders in INCLUDES and libxml2's in SYSTEM_INCLUDES.
 set(flags -std=c++20 -fsyntax-only)
 foreach(dir IN LISTS INCLUDES)
   list(APPEND flags -I${dir})
