@@ -1,10 +1,20 @@
 # Run by the build (cmake -P) for one floor before it is compiled: refuses an include that climbs out of a
 # folder ("../tree/…") or names a file by its absolute path, since either reaches past the floor's include
-# root to folders the floor must not see. FILES_LIST names a file that lists the floor's sources, one per
-# line; STAMP is touched when every one passes.
+# root to folders the floor must not see; and refuses an include of a document by anything the document
+# includes (below). FILES_LIST names a file that lists the floor's sources, one per line; STAMP is touched
+# when every one passes.
+cmake_minimum_required(VERSION 3.25)
 file(STRINGS "${FILES_LIST}" files)
 set(refused)
+set(rooms)
 foreach(source IN LISTS files)
+  # A header and its source file are one room, named as an include names it ("tree/ZZItem").
+  set(room)
+  if(source MATCHES "([^/]+/[^/]+)\\.(cpp|h)$")
+    set(room "${CMAKE_MATCH_1}")
+    string(MAKE_C_IDENTIFIER "${room}" key)
+    list(APPEND rooms "${room}")
+  endif()
   file(STRINGS "${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
   foreach(line IN LISTS lines)
     string(REGEX MATCH "[\"<]([^\">]*)[\">]" quoted "${line}")
@@ -12,12 +22,56 @@ foreach(source IN LISTS files)
     if(name MATCHES "^/" OR name MATCHES "(^|/)\\.\\.(/|$)")
       list(APPEND refused "${source}: ${line}")
     endif()
+    if(room AND quoted MATCHES "^\"" AND name MATCHES "^(.+)\\.h$")
+      list(APPEND includes_${key} "${CMAKE_MATCH_1}")
+      if(NOT CMAKE_MATCH_1 STREQUAL room)
+        list(APPEND lines_${key} "${source}: ${line}")
+      endif()
+    endif()
   endforeach()
 endforeach()
+list(REMOVE_DUPLICATES rooms)
+
+# A document includes its items, and they stand on what they include. Were one of them to include the
+# document back, the document and everything on the way would be one knot, each part compiled and changed
+# with all the others: the tree's items reach their document through tree/TreeItemHost.h instead.
+set(documents tree/PelloraniaDoc)
+set(knotted)
+foreach(document IN LISTS documents)
+  if(NOT document IN_LIST rooms)
+    continue()
+  endif()
+  string(MAKE_C_IDENTIFIER "${document}" key)
+  set(reached)
+  set(queue ${includes_${key}})
+  while(queue)
+    list(POP_FRONT queue room)
+    if(room STREQUAL document OR room IN_LIST reached OR NOT room IN_LIST rooms)
+      continue()
+    endif()
+    list(APPEND reached "${room}")
+    string(MAKE_C_IDENTIFIER "${room}" key)
+    list(APPEND queue ${includes_${key}})
+    foreach(line IN LISTS lines_${key})
+      if(line MATCHES "#[ \t]*include[ \t]*\"${document}\\.h\"")
+        list(APPEND knotted "${line}")
+      endif()
+    endforeach()
+  endwhile()
+endforeach()
+set(text)
 if(refused)
-  list(JOIN refused "\n  " text)
-  message(FATAL_ERROR "An include names a file outside the floor's include root (by \"..\" or an absolute "
-                      "path); name it from the source root instead, through a floor this one is built on:\n  "
-                      "${text}")
+  list(JOIN refused "\n  " names)
+  string(APPEND text "An include names a file outside the floor's include root (by \"..\" or an absolute "
+                     "path); name it from the source root instead, through a floor this one is built on:\n  "
+                     "${names}\n")
+endif()
+if(knotted)
+  list(JOIN knotted "\n  " names)
+  string(APPEND text "A file that its document includes (directly or through other files) includes the "
+                     "document back; reach a tree document through tree/TreeItemHost.h:\n  ${names}\n")
+endif()
+if(text)
+  message(FATAL_ERROR "${text}")
 endif()
 file(TOUCH "${STAMP}")

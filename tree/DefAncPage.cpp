@@ -117,10 +117,10 @@ void CDefAncPage::DrawIfVisible(pf::Canvas& dc, TreeSurface* view, CZZItem* item
         return;
     const pf::Rect r = page->GetBoundsView(view, 1);
     if (!view || view->IsRectVisible(r))
-        DrawItem(dc, view ? view->GetTreeDocument() : page->m_pDocument, page);
+        DrawItem(dc, view ? view->GetItemHost() : page->m_pDocument, page);
 }
 
-void CDefAncPage::DrawItem(pf::Canvas& dc, CPelloraniaDoc*, CZZItem* item) {
+void CDefAncPage::DrawItem(pf::Canvas& dc, TreeItemHost*, CZZItem* item) {
     auto* page = dynamic_cast<CZZAncPage*>(item);
     if (!page)
         return;

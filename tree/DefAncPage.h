@@ -24,7 +24,7 @@ public:
     // For an ancestor page: its rectangle in view terms, when the view shows it.
     void DrawIfVisible(pf::Canvas& dc, TreeSurface* view, CZZItem* item) override;
     // The whole chart of an ancestor page; nothing for any other item.
-    void DrawItem(pf::Canvas& dc, CPelloraniaDoc* document, CZZItem* item) override;
+    void DrawItem(pf::Canvas& dc, TreeItemHost* document, CZZItem* item) override;
     // Always a rectangle, whatever the layout.
     void DrawSample(pf::Canvas& dc, wxSize control) const override;
 

@@ -37,7 +37,7 @@ void CDefItem::CopyItemFields(const CDefItem& other) {
 
 void CDefItem::DrawIfVisible(pf::Canvas&, TreeSurface*, CZZItem*) {}
 
-void CDefItem::DrawItem(pf::Canvas&, CPelloraniaDoc*, CZZItem*) {}
+void CDefItem::DrawItem(pf::Canvas&, TreeItemHost*, CZZItem*) {}
 
 void CDefItem::Refresh() {}
 

@@ -12,7 +12,7 @@
 #include "platform/archive/Archive.h"
 #include "platform/canvas/Canvas.h"
 
-class CPelloraniaDoc;
+class TreeItemHost;
 class TreeSurface;
 class CZZItem;
 
@@ -32,7 +32,7 @@ public:
     // Draws the item through DrawItem when it shows in the view.
     virtual void DrawIfVisible(pf::Canvas& dc, TreeSurface* view, CZZItem* item);
     // Draws the item by this definition; another kind of item than the definition's own draws nothing.
-    virtual void DrawItem(pf::Canvas& dc, CPelloraniaDoc* document, CZZItem* item);
+    virtual void DrawItem(pf::Canvas& dc, TreeItemHost* document, CZZItem* item);
     // Called on a page right after it was made for the property command.
     virtual void Refresh();
 

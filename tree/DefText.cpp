@@ -22,10 +22,10 @@ void CDefText::DrawIfVisible(pf::Canvas& dc, TreeSurface* view, CZZItem* item) {
         return;
     const pf::Rect r = text->GetBoundsView(view, 1);
     if (!view || view->IsRectVisible(r))
-        DrawItem(dc, view ? view->GetTreeDocument() : text->m_pDocument, text);
+        DrawItem(dc, view ? view->GetItemHost() : text->m_pDocument, text);
 }
 
-void CDefText::DrawItem(pf::Canvas& dc, CPelloraniaDoc*, CZZItem* item) {
+void CDefText::DrawItem(pf::Canvas& dc, TreeItemHost*, CZZItem* item) {
     auto* textItem = dynamic_cast<CZZText*>(item);
     if (!textItem)
         return;

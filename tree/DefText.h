@@ -14,7 +14,7 @@ public:
     // For a text item, the item's rectangle in view terms with margin, when the view shows it.
     void DrawIfVisible(pf::Canvas& dc, TreeSurface* view, CZZItem* item) override;
     // Writes the text item's lines from its top-left corner down and keeps the size they took.
-    void DrawItem(pf::Canvas& dc, CPelloraniaDoc* document, CZZItem* item) override;
+    void DrawItem(pf::Canvas& dc, TreeItemHost* document, CZZItem* item) override;
     // (0, 0, width, -height) in 0.1 mm; with the flag a margin of 40 on the sides and 20 above and below.
     pf::Rect GetExtent(pf::Canvas* dc, CZZItem* item, int flag) override;
     pf::Rect CalcExtent(pf::Canvas* dc, CZZItem* item, int flag) override;

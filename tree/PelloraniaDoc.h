@@ -17,6 +17,7 @@
 
 #include "core/DocumentInterfaces.h"
 #include "platform/canvas/Canvas.h"
+#include "tree/TreeItemHost.h"
 
 namespace db {
 class Connection;
@@ -38,7 +39,7 @@ class CZZRelation;
 class CZZTable;
 class CZZUnit;
 
-class CPelloraniaDoc : public wxDocument, public TreeDocument {
+class CPelloraniaDoc : public wxDocument, public TreeDocument, public TreeItemHost {
 public:
     // Takes the application's printable page size and spans three by three pages around the first page.
     CPelloraniaDoc();
@@ -108,11 +109,23 @@ public:
     CListPerson* GetListPerson(int unitId) const;
     CDocSummaryInfo* GetSummaryInfo() const { return m_pSummaryInfo.get(); }
 
-    wxSize GetPageSize() const { return m_sizePage; }
-    pf::Rect GetExtent() const { return m_rcExtent; }
-    void SetExtent(int left, int top, int right, int bottom) {
+    // What the items ask of the tree (TreeItemHost.h).
+    void MarkModified() override { Modify(true); }
+    wxSize GetPageSize() const override { return m_sizePage; }
+    pf::Rect GetExtent() const override { return m_rcExtent; }
+    void SetExtent(int left, int top, int right, int bottom) override {
         m_rcExtent = pf::Rect{left, top, right, bottom};
     }
+    bool ShowsGrid() const override { return m_bShowGrid != 0; }
+    bool IsDragging() const override { return m_pDragUnit != nullptr; }
+    const wxString& GetMediaFolder() const override { return m_strMediaFolder; }
+    const std::list<CZZUnit*>& GetUnits() const override { return m_units; }
+    const CUnitIndex* GetUnitIndex() const override { return m_pUnitIndex.get(); }
+    const CPersonBoxIndex* GetPersonIndex() const override { return m_pPersonIndex.get(); }
+    void ReleaseRelation(CZZRelation* line) override { m_relations.remove(line); }
+    ZUnitView* GetUnitView() const override { return m_pUnitView.get(); }
+    // The window showing the tree, or null.
+    TreeSurface* GetSurface() const override;
     void SetExtentRight(int x) { m_rcExtent.right = x; }
     void SetExtentBottom(int y) { m_rcExtent.bottom = y; }
     // The first page, (0, 0) to (page width, -page height), united with every unit's bounds as the window
@@ -121,7 +134,7 @@ public:
     // The printable page of a paper of that size (0.1 mm): the paper inside the margins.
     void SetPrintableArea(wxSize paper);
     // Lets every view recompute its scroll ranges after the extent changed.
-    void UpdateAllScrollSizes();
+    void UpdateAllScrollSizes() override;
     // Lets every view draw the item's area again (TreeDocHints.h).
     void RedrawItem(CZZItem* item);
 
@@ -164,14 +177,14 @@ public:
     // not walked: 2,000 tables would take minutes) and redraws each table that got one.
     void UpdateTableReferences();
     // The connection of the family database the tree is tied to (GetDatabaseDoc), or null.
-    db::Connection* GetConnection(bool firstIfNone = false);
+    db::Connection* GetConnection(bool firstIfNone = false) override;
     // The text definition that new texts copy, or null.
-    CDefText* GetCurrentTextDefinition() const;
+    CDefText* GetCurrentTextDefinition() const override;
     // The ancestor-page definition every ancestor page is drawn by, or null.
-    CDefAncPage* GetCurrentAncPageDefinition() const;
+    CDefAncPage* GetCurrentAncPageDefinition() const override;
     // The current ancestor-page definition becomes a copy of the given one: every ancestor page draws
     // through it, so what a page's property sheet stores is what the pages show.
-    void SetCurrentAncPageDefinition(const CDefItem& definition);
+    void SetCurrentAncPageDefinition(const CDefItem& definition) override;
 
     // While a file is read: an index of the units read so far, so each relation line read after them finds
     // its ends at once. The reader builds it when the units are in and drops it after the lines.
@@ -242,8 +255,6 @@ protected:
     bool DoSaveDocument(const wxString& file) override;
 
 private:
-    // The window showing the tree, or null.
-    TreeSurface* GetSurface() const;
     // The window flags of a tree whose window waits for its file to be read; -1 when none waits.
     long m_nWaitingViewFlags = -1;
     void ReplaceDefinitions(std::vector<CDefText*> texts, std::vector<CDefAncPage*> pages);

@@ -278,6 +278,10 @@ CPelloraniaDoc* CPelloraniaView::GetTreeDocument() const {
     return dynamic_cast<CPelloraniaDoc*>(GetDocument());
 }
 
+TreeItemHost* CPelloraniaView::GetItemHost() const {
+    return GetTreeDocument();
+}
+
 CChildFrame* CPelloraniaView::GetChildFrame() const {
     return dynamic_cast<CChildFrame*>(GetFrame());
 }

@@ -110,7 +110,8 @@ public:
     // Closes the preview of this view, stores the frame's place and closes the frame.
     bool OnClose(bool deleteWindow) override;
 
-    CPelloraniaDoc* GetTreeDocument() const override;
+    CPelloraniaDoc* GetTreeDocument() const;
+    TreeItemHost* GetItemHost() const override;
     CChildFrame* GetChildFrame() const;
     CTreeWindow* GetWindow() const { return m_pWindow; }
     // The frame's zoom; 100 without a frame.

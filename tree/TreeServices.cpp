@@ -1,19 +1,23 @@
 #include "tree/TreeServices.h"
 
+#include <wx/docview.h>
+
 #include "core/DialogFont.h"
 #include "core/Log.h"
 #include "core/OpenDocuments.h"
 #include "core/PelloraniaApp.h"
 #include "core/ProgramChoices.h"
 #include "core/XmlSettings.h"
-#include "tree/PelloraniaDoc.h"
+#include "tree/TreeItemHost.h"
 
-CPelloraniaDoc* LoadingTreeDocument() {
-    return dynamic_cast<CPelloraniaDoc*>(LoadingDocument());
+TreeItemHost* LoadingTreeDocument() {
+    return dynamic_cast<TreeItemHost*>(LoadingDocument());
 }
 
-LoadingTreeDocumentScope::LoadingTreeDocumentScope(CPelloraniaDoc* document)
-    : m_pPrevious(LoadingTreeDocument()) {
+// The tree read before is put back afterwards; another kind of document being read is not the scope's to
+// restore.
+LoadingTreeDocumentScope::LoadingTreeDocumentScope(wxDocument* document)
+    : m_pPrevious(LoadingTreeDocument() ? LoadingDocument() : nullptr) {
     SetLoadingDocument(document);
 }
 

@@ -9,21 +9,22 @@
 #include "core/PrintSettings.h"
 #include "core/ProgramValues.h"
 
-class CPelloraniaDoc;
+class TreeItemHost;
+class wxDocument;
 class wxWindow;
 
 // The tree document being read or written right now, for items made while it loads; null otherwise.
-CPelloraniaDoc* LoadingTreeDocument();
+TreeItemHost* LoadingTreeDocument();
 // Makes a document the one being read or written for the scope, and puts the previous one back afterwards.
 class LoadingTreeDocumentScope {
 public:
-    explicit LoadingTreeDocumentScope(CPelloraniaDoc* document);
+    explicit LoadingTreeDocumentScope(wxDocument* document);
     ~LoadingTreeDocumentScope();
     LoadingTreeDocumentScope(const LoadingTreeDocumentScope&) = delete;
     LoadingTreeDocumentScope& operator=(const LoadingTreeDocumentScope&) = delete;
 
 private:
-    CPelloraniaDoc* m_pPrevious;
+    wxDocument* m_pPrevious;
 };
 // The number of figure styles; 0 without a settings store.
 int FigureStyleCount();

@@ -1,7 +1,7 @@
 #include "tree/TreeSurface.h"
 
 #include "platform/canvas/RecordingCanvas.h"
-#include "tree/PelloraniaDoc.h"
+#include "tree/TreeItemHost.h"
 
 std::unique_ptr<pf::Canvas> CreatePreparedCanvas(TreeSurface* surface) {
     if (!surface)
@@ -9,7 +9,7 @@ std::unique_ptr<pf::Canvas> CreatePreparedCanvas(TreeSurface* surface) {
     return surface->CreateClientCanvas();
 }
 
-wxSize GetPageStep(TreeSurface* surface, const CPelloraniaDoc* document) {
+wxSize GetPageStep(TreeSurface* surface, const TreeItemHost* document) {
     if (surface)
         if (const wxSize step = surface->GetPageStep(); step.GetWidth() > 0 && step.GetHeight() > 0)
             return step;

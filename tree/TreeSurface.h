@@ -10,7 +10,7 @@
 
 #include "platform/canvas/Canvas.h"
 
-class CPelloraniaDoc;
+class TreeItemHost;
 
 class TreeSurface {
 public:
@@ -20,7 +20,8 @@ public:
     virtual bool IsRectVisible(const pf::Rect& rect) const = 0;
     // The window's page cells; an empty size when it has none of its own (the document's page is used).
     virtual wxSize GetPageStep() const = 0;
-    virtual CPelloraniaDoc* GetTreeDocument() const = 0;
+    // The document shown, as its items see it.
+    virtual TreeItemHost* GetItemHost() const = 0;
 
     // The zoom, the printer zoom (percent) and the page lock of the window.
     struct WindowValues {
@@ -44,4 +45,4 @@ protected:
 // The surface's prepared canvas, or a recording canvas without one.
 std::unique_ptr<pf::Canvas> CreatePreparedCanvas(TreeSurface* surface);
 // The surface's page cells, or else the document's page (nothing without a document either).
-wxSize GetPageStep(TreeSurface* surface, const CPelloraniaDoc* document);
+wxSize GetPageStep(TreeSurface* surface, const TreeItemHost* document);

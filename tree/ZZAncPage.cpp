@@ -7,7 +7,7 @@
 #include "family/PersonLoads.h"
 #include "platform/StringTable.h"
 #include "tree/DefAncPage.h"
-#include "tree/PelloraniaDoc.h"
+#include "tree/TreeItemHost.h"
 #include "tree/TreeSurface.h"
 #include "tree/UnitIndex.h"
 #include "tree/ZZPerson.h"
@@ -52,7 +52,7 @@ void CZZAncPerson::Serialize(pf::ArchiveReader& ar) {
 
 CZZAncPage::CZZAncPage() = default;
 
-CZZAncPage::CZZAncPage(CPelloraniaDoc* document, const CDataPerson& record, int pageColumn)
+CZZAncPage::CZZAncPage(TreeItemHost* document, const CDataPerson& record, int pageColumn)
     : CZZUnit(document, 0, 0) {
     CZZAncPerson first;
     LoadPersonWithNotices(document ? document->GetConnection() : nullptr, record, first);
@@ -60,14 +60,14 @@ CZZAncPage::CZZAncPage(CPelloraniaDoc* document, const CDataPerson& record, int 
     BuildAncestorPage(document, &first, pageColumn);
 }
 
-CZZAncPage::CZZAncPage(CPelloraniaDoc* document, const CZZAncPerson* person, int pageColumn)
+CZZAncPage::CZZAncPage(TreeItemHost* document, const CZZAncPerson* person, int pageColumn)
     : CZZUnit(document, 0, 0) {
     BuildAncestorPage(document, person, pageColumn);
 }
 
 CZZAncPage::~CZZAncPage() = default;
 
-void CZZAncPage::Draw(pf::Canvas& dc, CPelloraniaDoc* document) {
+void CZZAncPage::Draw(pf::Canvas& dc, TreeItemHost* document) {
     if (CDefItem* definition = GetDefinition())
         definition->DrawItem(dc, document, this);
 }
@@ -85,7 +85,7 @@ pf::Rect CZZAncPage::GetBoundsView(TreeSurface* view, int) {
 }
 
 pf::Rect CZZAncPage::GetBoundsDC(pf::Canvas&, int mode) {
-    TreeSurface* view = m_pDocument ? dynamic_cast<TreeSurface*>(m_pDocument->GetFirstView()) : nullptr;
+    TreeSurface* view = m_pDocument ? m_pDocument->GetSurface() : nullptr;
     return GetBoundsView(view, mode);
 }
 
@@ -136,7 +136,7 @@ void CZZAncPage::SetSlotMark(int index, int value) {
         m_slotMarks[index] = value;
 }
 
-void CZZAncPage::BuildAncestorPage(CPelloraniaDoc* document, const CZZAncPerson* first, int pageColumn) {
+void CZZAncPage::BuildAncestorPage(TreeItemHost* document, const CZZAncPerson* first, int pageColumn) {
     m_nPageColumn = pageColumn;
     const long long pageWidth = document ? document->GetPageSize().GetWidth() : 0;
     SetPositionPt(wxPoint(ToInt(pageWidth * (pageColumn - 1LL) + 20), -20));
@@ -156,9 +156,9 @@ void CZZAncPage::BuildAncestorPage(CPelloraniaDoc* document, const CZZAncPerson*
     // Without the document's index each page makes its own: one pass over the units instead of one for
     // every slot.
     std::optional<CPersonBoxIndex> ownIndex;
-    const CPersonBoxIndex* index = document ? document->m_pPersonIndex.get() : nullptr;
+    const CPersonBoxIndex* index = document ? document->GetPersonIndex() : nullptr;
     if (!index && document)
-        index = &ownIndex.emplace(document->m_units);
+        index = &ownIndex.emplace(document->GetUnits());
     if (!index)
         return;
 

@@ -42,13 +42,13 @@ public:
     CZZAncPage();
     // The first page of a tree, for the person of that row: read again from the tree's database with the
     // person's notices (as given without one), numbered 1.
-    CZZAncPage(CPelloraniaDoc* document, const CDataPerson& record, int pageColumn);
+    CZZAncPage(TreeItemHost* document, const CDataPerson& record, int pageColumn);
     // A continuation page for a person of another page.
-    CZZAncPage(CPelloraniaDoc* document, const CZZAncPerson* person, int pageColumn);
+    CZZAncPage(TreeItemHost* document, const CZZAncPerson* person, int pageColumn);
     ~CZZAncPage() override;
 
     // Drawn by the document's current ancestor-page definition.
-    void Draw(pf::Canvas& dc, CPelloraniaDoc* document) override;
+    void Draw(pf::Canvas& dc, TreeItemHost* document) override;
     void DrawInView(pf::Canvas& dc, TreeSurface* view) override;
     // The page column's cell of the view's page grid, 2 inside each edge; the mode does not matter.
     pf::Rect GetBoundsView(TreeSurface* view, int mode) override;
@@ -81,7 +81,7 @@ public:
     // column's page. Every slot's person boxes get the person's ancestor number; a box numbered before makes
     // its person a repeat, whose ancestors are not followed. Looks the boxes up in the document's person
     // index when there is one.
-    void BuildAncestorPage(CPelloraniaDoc* document, const CZZAncPerson* first, int pageColumn);
+    void BuildAncestorPage(TreeItemHost* document, const CZZAncPerson* first, int pageColumn);
 
     static const pf::ArchiveClass s_class;
     const pf::ArchiveClass& GetArchiveClass() const override { return s_class; }

@@ -1,13 +1,13 @@
 #include "tree/ZZGrid.h"
 
-#include "tree/PelloraniaDoc.h"
+#include "tree/TreeItemHost.h"
 #include "tree/TreeSurface.h"
 #include "tree/TreeServices.h"
 
-CZZGrid::CZZGrid(CPelloraniaDoc* document) : CZZItem(document) {}
+CZZGrid::CZZGrid(TreeItemHost* document) : CZZItem(document) {}
 
 void CZZGrid::DrawInView(pf::Canvas& dc, TreeSurface* view) {
-    if (!m_pDocument || !m_pDocument->m_bShowGrid)
+    if (!m_pDocument || !m_pDocument->ShowsGrid())
         return;
     // The page cells are the frame's: the printable page scaled by the printer zoom.
     const wxSize step = GetPageStep(view, m_pDocument);

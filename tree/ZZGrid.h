@@ -6,7 +6,7 @@
 
 class CZZGrid : public CZZItem {
 public:
-    explicit CZZGrid(CPelloraniaDoc* document);
+    explicit CZZGrid(TreeItemHost* document);
 
     void DrawInView(pf::Canvas& dc, TreeSurface* view) override;
 };

@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "tree/DefItem.h"
-#include "tree/PelloraniaDoc.h"
+#include "tree/TreeItemHost.h"
 #include "tree/TreeSurface.h"
 #include "tree/TreeServices.h"
 #include "tree/ZZRelation.h"
@@ -23,7 +23,7 @@ CZZItem::Marker CZZItem::Selected() {
 
 CZZItem::CZZItem() : CZZItem(LoadingTreeDocument()) {}
 
-CZZItem::CZZItem(CPelloraniaDoc* document) : m_nItemNumber(++s_nLastItemNumber), m_pDocument(document) {}
+CZZItem::CZZItem(TreeItemHost* document) : m_nItemNumber(++s_nLastItemNumber), m_pDocument(document) {}
 
 CZZItem::CZZItem(const CZZItem& other)
     : wxObject(),
@@ -36,10 +36,10 @@ CZZItem::~CZZItem() = default;
 
 void CZZItem::SetModified() {
     if (m_pDocument)
-        m_pDocument->Modify(true);
+        m_pDocument->MarkModified();
 }
 
-void CZZItem::Draw(pf::Canvas&, CPelloraniaDoc*) {}
+void CZZItem::Draw(pf::Canvas&, TreeItemHost*) {}
 
 void CZZItem::DrawInView(pf::Canvas&, TreeSurface*) {}
 
@@ -97,7 +97,7 @@ void CZZItem::Serialize(pf::ArchiveReader& ar) {
 
 CZZUnit::CZZUnit() = default;
 
-CZZUnit::CZZUnit(CPelloraniaDoc* document, int x, int y) : CZZItem(document) {
+CZZUnit::CZZUnit(TreeItemHost* document, int x, int y) : CZZItem(document) {
     CZZUnit::SetPosition(x, y);
     SetModified();
 }
@@ -164,7 +164,7 @@ int CZZUnit::GetId(int) const {
 }
 
 void CZZUnit::DrawSelectionMarks(pf::Canvas& dc, TreeSurface* view) {
-    if (!GetSelection() || dc.IsPrinting() || (m_pDocument && m_pDocument->m_pDragUnit))
+    if (!GetSelection() || dc.IsPrinting() || (m_pDocument && m_pDocument->IsDragging()))
         return;
     const pf::Rect r = GetBoundsView(view, 0).YUp();
     if (view && !view->IsRectVisible(r))

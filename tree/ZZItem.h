@@ -4,7 +4,8 @@
 // hit-tests, selects and moves items only through the virtual operations declared here, in this order.
 //
 // Geometry is in 0.1 mm with y growing upward; rectangles come back in the y-up form (top >= bottom).
-// Positions snap to multiples of 10. Items never open windows.
+// Positions snap to multiples of 10. Items never open windows, and they know their document only as the
+// TreeItemHost it is to them.
 #include <list>
 #include <memory>
 #include <vector>
@@ -14,7 +15,7 @@
 #include "platform/archive/Archive.h"
 #include "platform/canvas/Canvas.h"
 
-class CPelloraniaDoc;
+class TreeItemHost;
 class TreeSurface;
 class CDefItem;
 class CDataRelation;
@@ -29,13 +30,13 @@ public:
 
     // The document is the one being loaded, if any (Serialize sets it again when reading).
     CZZItem();
-    explicit CZZItem(CPelloraniaDoc* document);
+    explicit CZZItem(TreeItemHost* document);
     // Takes the number of its source and, for the moment of copying, its position: the copy ends at (0, 0).
     CZZItem(const CZZItem& other);
     CZZItem& operator=(const CZZItem&) = delete;
     ~CZZItem() override;
 
-    virtual void Draw(pf::Canvas& dc, CPelloraniaDoc* document);
+    virtual void Draw(pf::Canvas& dc, TreeItemHost* document);
     virtual void DrawInView(pf::Canvas& dc, TreeSurface* view);
     // Mode 0 the tight rectangle, 1 the one for redrawing and selection.
     virtual pf::Rect GetBoundsDC(pf::Canvas& dc, int mode);
@@ -58,7 +59,7 @@ public:
     int m_nItemNumber;
     wxPoint m_ptPosition;
     wxString m_strLabel;
-    CPelloraniaDoc* m_pDocument;
+    TreeItemHost* m_pDocument;  // the document the item stands in, or null
     Marker m_pSelection = nullptr;
     std::unique_ptr<CDefItem> m_pDefinition;
 
@@ -73,7 +74,7 @@ class CZZUnit : public CZZItem {
 public:
     CZZUnit();
     // A unit at (x, y), which may grow the document's page; the document is marked modified.
-    CZZUnit(CPelloraniaDoc* document, int x, int y);
+    CZZUnit(TreeItemHost* document, int x, int y);
     // Number, document and kind letter of the source, at (0, 0); no lines, no definition.
     CZZUnit(const CZZUnit& other);
     ~CZZUnit() override;

@@ -7,7 +7,7 @@
 #include "platform/canvas/Picture.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
-#include "tree/PelloraniaDoc.h"
+#include "tree/TreeItemHost.h"
 #include "tree/TreeSurface.h"
 #include "tree/ZUnitView.h"
 #include "tree/ZZPicture.h"
@@ -17,12 +17,12 @@ const pf::ArchiveClass CZZPerson::s_class{"CZZPerson", 1, false,
 
 CZZPerson::CZZPerson() : m_pRenderer(std::make_unique<ZUnitView>()) {}
 
-CZZPerson::CZZPerson(CPelloraniaDoc* document, int x, int y)
+CZZPerson::CZZPerson(TreeItemHost* document, int x, int y)
     : CZZUnit(document, x, y), m_pRenderer(std::make_unique<ZUnitView>()) {
     Sex = "U";
 }
 
-CZZPerson::CZZPerson(const CZZPerson& other, CPelloraniaDoc* document)
+CZZPerson::CZZPerson(const CZZPerson& other, TreeItemHost* document)
     : CZZUnit(other), CDataPerson(), m_pRenderer(std::make_unique<ZUnitView>()) {
     // A copy that kept the source's tree would grow that tree's extent and outlive it.
     m_pDocument = document;
@@ -44,14 +44,14 @@ CZZPerson::CZZPerson(const CZZPerson& other, CPelloraniaDoc* document)
 
 CZZPerson::~CZZPerson() = default;
 
-void CZZPerson::Draw(pf::Canvas& dc, CPelloraniaDoc*) {
+void CZZPerson::Draw(pf::Canvas& dc, TreeItemHost*) {
     m_pRenderer->BeginItem(m_ptPosition.x, m_ptPosition.y, m_nStyle);
     m_pRenderer->DrawPerson(dc, this);
     m_pRenderer->EndItem(dc);
 }
 
 void CZZPerson::DrawInView(pf::Canvas& dc, TreeSurface* view) {
-    Draw(dc, view ? view->GetTreeDocument() : m_pDocument);
+    Draw(dc, view ? view->GetItemHost() : m_pDocument);
     DrawSelectionMarks(dc, view);
 }
 
@@ -105,7 +105,7 @@ void CZZPerson::SetPersonData(const CDataPerson& record) {
 }
 
 void CZZPerson::LoadPhoto() {
-    const wxString folder = m_pDocument ? m_pDocument->m_strMediaFolder : wxString();
+    const wxString folder = m_pDocument ? m_pDocument->GetMediaFolder() : wxString();
     if (MediaFilename.empty() || folder.empty())
         return;
     m_pPhoto = LoadMediaPhoto(folder, MediaFilename, &m_sizePhotoHimetric, &m_sizePhotoPixels);

@@ -20,16 +20,16 @@ public:
     // For loading: an empty record.
     CZZPerson();
     // At (x, y): UnitId 0, Sex "U", no kind letter until the box is filled.
-    CZZPerson(CPelloraniaDoc* document, int x, int y);
+    CZZPerson(TreeItemHost* document, int x, int y);
     // The family-tree builder's copy of a box of any tree: the source's number and kind letter at (0, 0) in
     // the document it is put into, its names, sex, events and occupation, style 0 and no photo; the person
     // sets are read again from that document's database.
-    CZZPerson(const CZZPerson& other, CPelloraniaDoc* document);
+    CZZPerson(const CZZPerson& other, TreeItemHost* document);
     CZZPerson(const CZZPerson&) = delete;
     CZZPerson& operator=(const CZZPerson&) = delete;
     ~CZZPerson() override;
 
-    void Draw(pf::Canvas& dc, CPelloraniaDoc* document) override;
+    void Draw(pf::Canvas& dc, TreeItemHost* document) override;
     void DrawInView(pf::Canvas& dc, TreeSurface* view) override;
     // The measured box moved to the position; mode 1 widens it by 10 on every side. Keeps its height.
     pf::Rect GetBoundsDC(pf::Canvas& dc, int mode) override;

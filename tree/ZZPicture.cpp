@@ -4,7 +4,7 @@
 #include "platform/canvas/Picture.h"
 #include "platform/ui/UserInterface.h"
 #include "tree/MapEntry.h"
-#include "tree/PelloraniaDoc.h"
+#include "tree/TreeItemHost.h"
 #include "tree/TreeSurface.h"
 #include "tree/ZUnitView.h"
 
@@ -41,7 +41,7 @@ std::unique_ptr<pf::Picture> LoadMediaPhoto(const wxString& folder, const wxStri
 const pf::ArchiveClass CZZPicture::s_class{"CZZPicture", 2, true,
                                            []() -> pf::ArchiveObject* { return new CZZPicture; }};
 
-CZZPicture::CZZPicture(CPelloraniaDoc* document, int x, int y, const wxString& path)
+CZZPicture::CZZPicture(TreeItemHost* document, int x, int y, const wxString& path)
     : CZZUnit(document, x, y), m_strPath(path) {
     LoadPicture();
 }
@@ -112,22 +112,23 @@ void CZZPicture::LoadPicture() {
     m_pPicture = std::move(picture);
 }
 
-void CZZPicture::Draw(pf::Canvas& dc, CPelloraniaDoc* document) {
-    if (!document || !document->m_pUnitView)
+void CZZPicture::Draw(pf::Canvas& dc, TreeItemHost* document) {
+    ZUnitView* renderer = document ? document->GetUnitView() : nullptr;
+    if (!renderer)
         return;
-    document->m_pUnitView->BeginItem(m_ptPosition.x, m_ptPosition.y, m_nStyle);
-    document->m_pUnitView->DrawPicture(dc, this);
+    renderer->BeginItem(m_ptPosition.x, m_ptPosition.y, m_nStyle);
+    renderer->DrawPicture(dc, this);
 }
 
 void CZZPicture::DrawInView(pf::Canvas& dc, TreeSurface* view) {
-    Draw(dc, view ? view->GetTreeDocument() : m_pDocument);
+    Draw(dc, view ? view->GetItemHost() : m_pDocument);
     DrawSelectionMarks(dc, view);
 }
 
 pf::Rect CZZPicture::GetBoundsDC(pf::Canvas&, int mode) {
     const wxPoint p = GetPosition();
-    if (m_pDocument && m_pDocument->m_pUnitView)
-        m_pDocument->m_pUnitView->BeginItem(p.x, p.y, m_nStyle);
+    if (ZUnitView* renderer = m_pDocument ? m_pDocument->GetUnitView() : nullptr)
+        renderer->BeginItem(p.x, p.y, m_nStyle);
     const pf::Rect r{p.x, p.y, p.x + m_sizePixels.x * 264 / 100, p.y - m_sizePixels.y * 264 / 100};
     return mode == 1 ? r.Inflated(10) : r;
 }

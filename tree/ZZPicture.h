@@ -28,7 +28,7 @@ std::unique_ptr<pf::Picture> LoadMediaPhoto(const wxString& folder, const wxStri
 class CZZPicture : public CZZUnit {
 public:
     // At (x, y) of the document, which it marks modified, with the image loaded at once.
-    CZZPicture(CPelloraniaDoc* document, int x, int y, const wxString& path);
+    CZZPicture(TreeItemHost* document, int x, int y, const wxString& path);
     // Without a document, for the size alone: never drawn, never marks a document.
     explicit CZZPicture(const wxString& path);
     // Empty, for a file's record to fill.
@@ -41,7 +41,7 @@ public:
     bool HasPicture() const { return m_sizePixels.x > 0; }
 
     // Drawn by the document's renderer; a picture without a document draws nothing.
-    void Draw(pf::Canvas& dc, CPelloraniaDoc* document) override;
+    void Draw(pf::Canvas& dc, TreeItemHost* document) override;
     void DrawInView(pf::Canvas& dc, TreeSurface* view) override;
     pf::Rect GetBoundsDC(pf::Canvas& dc, int mode) override;
     pf::Rect GetBoundsView(TreeSurface* view, int mode) override;

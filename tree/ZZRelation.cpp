@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "tree/PelloraniaDoc.h"
+#include "tree/TreeItemHost.h"
 #include "tree/TreeSurface.h"
 #include "tree/UnitIndex.h"
 #include "tree/ZUnitView.h"
@@ -19,7 +19,7 @@ const pf::ArchiveClass CZZRelation::s_class{"CZZRelation", 2, true,
 
 CZZRelation::CZZRelation() = default;
 
-CZZRelation::CZZRelation(CPelloraniaDoc* document, CZZUnit* a, CZZUnit* b, int type)
+CZZRelation::CZZRelation(TreeItemHost* document, CZZUnit* a, CZZUnit* b, int type)
     : CZZItem(document), m_nType(type), m_pRenderer(std::make_unique<ZUnitView>()) {
     m_nKindA = a->IsPerson();
     m_nIdA = a->GetId(3);
@@ -56,7 +56,7 @@ CZZRelation::CZZRelation(CPelloraniaDoc* document, CZZUnit* a, CZZUnit* b, int t
 
 CZZRelation::~CZZRelation() = default;
 
-void CZZRelation::Draw(pf::Canvas& dc, CPelloraniaDoc*) {
+void CZZRelation::Draw(pf::Canvas& dc, TreeItemHost*) {
     if (!m_pRenderer)
         return;
     m_pRenderer->BeginItem(m_ptPosition.x, m_ptPosition.y, 0);
@@ -65,7 +65,7 @@ void CZZRelation::Draw(pf::Canvas& dc, CPelloraniaDoc*) {
 }
 
 void CZZRelation::DrawInView(pf::Canvas& dc, TreeSurface* view) {
-    Draw(dc, view ? view->GetTreeDocument() : m_pDocument);
+    Draw(dc, view ? view->GetItemHost() : m_pDocument);
 }
 
 pf::Rect CZZRelation::GetBoundsDC(pf::Canvas& dc, int) {
@@ -132,11 +132,11 @@ int CZZRelation::RelinkRelation() {
     // a line.
     CZZUnit* first = nullptr;
     CZZUnit* second = nullptr;
-    if (const CUnitIndex* index = m_pDocument->m_pUnitIndex.get()) {
+    if (const CUnitIndex* index = m_pDocument->GetUnitIndex()) {
         first = index->Find(m_nKindA, m_nIdA);
         second = index->Find(m_nKindB, m_nIdB);
     } else {
-        for (CZZUnit* unit : m_pDocument->m_units) {
+        for (CZZUnit* unit : m_pDocument->GetUnits()) {
             if (!first && unit->IsPerson() == m_nKindA && unit->GetId(m_nKindA) == m_nIdA)
                 first = unit;
             if (!second && unit->IsPerson() == m_nKindB && unit->GetId(m_nKindB) == m_nIdB)
@@ -168,7 +168,7 @@ void CZZRelation::UnlinkRelation(bool fromDocument) {
         if (end)
             end->m_relations.remove(this);
     if (m_pDocument && fromDocument)
-        m_pDocument->m_relations.remove(this);
+        m_pDocument->ReleaseRelation(this);
     m_pUnitA = nullptr;
     m_pUnitB = nullptr;
 }

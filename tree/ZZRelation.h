@@ -30,10 +30,10 @@ public:
     // Makes a line; a female father, a male mother or a second father or mother line for one child comes
     // out as type 5, attached to nothing, for the caller to delete. A marriage line has the husband as end A
     // whichever unit came first.
-    CZZRelation(CPelloraniaDoc* document, CZZUnit* a, CZZUnit* b, int type);
+    CZZRelation(TreeItemHost* document, CZZUnit* a, CZZUnit* b, int type);
     ~CZZRelation() override;
 
-    void Draw(pf::Canvas& dc, CPelloraniaDoc* document) override;
+    void Draw(pf::Canvas& dc, TreeItemHost* document) override;
     void DrawInView(pf::Canvas& dc, TreeSurface* view) override;
     // The rectangle holding the anchors and elbows of the line; empty when an end is missing.
     pf::Rect GetBoundsDC(pf::Canvas& dc, int mode) override;

@@ -4,7 +4,7 @@
 
 #include "platform/StringTable.h"
 #include "platform/canvas/Picture.h"
-#include "tree/PelloraniaDoc.h"
+#include "tree/TreeItemHost.h"
 #include "tree/TreeSurface.h"
 #include "tree/ZUnitView.h"
 #include "tree/ZZPicture.h"
@@ -70,21 +70,21 @@ void CZZTableItem::Serialize(pf::ArchiveReader& ar) {
 
 CZZTable::CZZTable() : m_pRenderer(std::make_unique<ZUnitView>()) {}
 
-CZZTable::CZZTable(CPelloraniaDoc* document, const wxString& sex, int x, int y)
+CZZTable::CZZTable(TreeItemHost* document, const wxString& sex, int x, int y)
     : CZZUnit(document, x, y), m_pRenderer(std::make_unique<ZUnitView>()) {
     m_strKind = sex;
 }
 
 CZZTable::~CZZTable() = default;
 
-void CZZTable::Draw(pf::Canvas& dc, CPelloraniaDoc*) {
+void CZZTable::Draw(pf::Canvas& dc, TreeItemHost*) {
     m_pRenderer->BeginItem(m_ptPosition.x, m_ptPosition.y, m_nStyle);
     m_pRenderer->DrawTable(dc, this);
     m_pRenderer->EndItem(dc);
 }
 
 void CZZTable::DrawInView(pf::Canvas& dc, TreeSurface* view) {
-    Draw(dc, view ? view->GetTreeDocument() : m_pDocument);
+    Draw(dc, view ? view->GetItemHost() : m_pDocument);
     DrawSelectionMarks(dc, view);
 }
 
@@ -213,7 +213,7 @@ int CZZTable::FindTableOf(int unitId, const TablePersons* index) const {
     }
     if (!m_pDocument)
         return 0;
-    for (CZZUnit* unit : m_pDocument->m_units) {
+    for (CZZUnit* unit : m_pDocument->GetUnits()) {
         auto* table = dynamic_cast<CZZTable*>(unit);
         if (table && table != this && table->ContainsPerson(unitId))
             return table->m_nTableNumber;
@@ -222,7 +222,7 @@ int CZZTable::FindTableOf(int unitId, const TablePersons* index) const {
 }
 
 void CZZTable::LoadRowPhoto(CZZTableItem& row) {
-    const wxString folder = m_pDocument ? m_pDocument->m_strMediaFolder : wxString();
+    const wxString folder = m_pDocument ? m_pDocument->GetMediaFolder() : wxString();
     if (row.MediaFilename.empty() || folder.empty())
         return;
     row.m_pPhoto =

@@ -67,10 +67,10 @@ public:
     // For loading: no rows.
     CZZTable();
     // At (x, y) with the subject's sex letter as kind letter, style 0 and no rows.
-    CZZTable(CPelloraniaDoc* document, const wxString& sex, int x, int y);
+    CZZTable(TreeItemHost* document, const wxString& sex, int x, int y);
     ~CZZTable() override;
 
-    void Draw(pf::Canvas& dc, CPelloraniaDoc* document) override;
+    void Draw(pf::Canvas& dc, TreeItemHost* document) override;
     void DrawInView(pf::Canvas& dc, TreeSurface* view) override;
     // The measured table moved to the position; mode 1 gives it 80 more on the right for the references
     // to other tables and widens it by 10 on every side. Keeps its height.

@@ -1,19 +1,19 @@
 #include "tree/ZZText.h"
 
 #include "platform/StringTable.h"
-#include "tree/PelloraniaDoc.h"
+#include "tree/TreeItemHost.h"
 
 const pf::ArchiveClass CZZText::s_class{"CZZText", 0, false,
                                         []() -> pf::ArchiveObject* { return new CZZText; }};
 
-CZZText::CZZText(CPelloraniaDoc* document, int x, int y) : CZZUnit(document, x, y) {
+CZZText::CZZText(TreeItemHost* document, int x, int y) : CZZUnit(document, x, y) {
     const CDefText* current = document ? document->GetCurrentTextDefinition() : nullptr;
     m_pDefinition = current ? std::make_unique<CDefText>(CDefText::kDialogId, *current)
                             : std::make_unique<CDefText>(CDefText::kDialogId);
     m_strLabel = "Text";
 }
 
-void CZZText::Draw(pf::Canvas& dc, CPelloraniaDoc* document) {
+void CZZText::Draw(pf::Canvas& dc, TreeItemHost* document) {
     if (m_pDefinition)
         m_pDefinition->DrawItem(dc, document, this);
 }

@@ -9,9 +9,9 @@ public:
     // For loading: no definition until the record is read.
     CZZText() = default;
     // At (x, y) with a copy of the document's current text definition and the label "Text".
-    CZZText(CPelloraniaDoc* document, int x, int y);
+    CZZText(TreeItemHost* document, int x, int y);
 
-    void Draw(pf::Canvas& dc, CPelloraniaDoc* document) override;
+    void Draw(pf::Canvas& dc, TreeItemHost* document) override;
     void DrawInView(pf::Canvas& dc, TreeSurface* view) override;
     // The definition's extent moved to the text's position; the DC is not needed.
     pf::Rect GetBoundsDC(pf::Canvas& dc, int mode) override;
