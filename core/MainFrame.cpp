@@ -27,6 +27,7 @@
 #include "platform/Profile.h"
 #include "platform/Resources.h"
 #include "platform/StringTable.h"
+#include "platform/ui/DocumentTabs.h"
 #include "platform/ui/UserInterface.h"
 #include "resources/Bitmaps.h"
 
@@ -79,6 +80,9 @@ CMainFrame::CMainFrame(wxDocManager* manager)
       m_indicatorTimer(this),
       m_screenshotTimer(this) {
     SetSize(FromDIP(wxSize(1000, 700)));
+    // The document windows' tabs share the window's width, so the person list's tab stays in sight beside
+    // the editors' tabs.
+    ui::ShareDocumentTabs(GetClientWindow());
 
     CreateMenuBarFromResource();
     const std::vector<wxAcceleratorEntry> keys = main_commands::Accelerators();

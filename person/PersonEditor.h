@@ -115,8 +115,9 @@ public:
     // open editors (this one included) that shows the person, and refreshes their relation lists.
     void PropagatePerson(const CDataPerson& person);
     // What every write of a record is followed by, whichever command made it: the notice list's rows, the
-    // person's first and last events, title, list row and tree boxes, and the relatives in other editors.
-    void AfterRecordWritten(const ZUpdNotice& record);
+    // person's first and last events, title, list row and tree boxes, and the relatives in other editors; a
+    // relation record is read again, so it shows what the other person's editor stored in it meanwhile.
+    void AfterRecordWritten(ZUpdNotice& record);
     // The notice list's rows as the notices hold them now.
     void RefreshNoticeRows();
     // The relation records read again from the database, the record shown staying shown (a relation record
@@ -369,6 +370,8 @@ private:
     int MoveNoticeInView(int from, int to);
     // Throws away the relation records and reads them again from the database.
     void ReloadRelationRecords(const ZUpdNotice* current);
+    // Reads the stored row of one relation record into it again; shown, it shows the row.
+    void ReadRelationAgain(ZUpdNotice& record);
     // The record shown before a change is the current one again, wherever it went; the relatives page when
     // it is gone.
     void FollowCurrent(const ZUpdNotice* current);

@@ -89,7 +89,7 @@ bool PersonEditor::CommitCurrentNotice() {
     return true;
 }
 
-void PersonEditor::AfterRecordWritten(const ZUpdNotice& record) {
+void PersonEditor::AfterRecordWritten(ZUpdNotice& record) {
     // The quick entry writes notices of its own while the person record is written: every row is shown
     // again, not only the record's.
     RefreshNoticeRows();
@@ -97,10 +97,37 @@ void PersonEditor::AfterRecordWritten(const ZUpdNotice& record) {
     if (kind >= 3 && kind <= 6) {
         UpdatePersonSummary();
     } else if (kind >= 7 && kind <= 9) {
+        // Only the fields changed here were written: what the other person's editor stored in the row while
+        // this one was being typed into is read now, and the dates as they are stored.
+        ReadRelationAgain(record);
         // The other person of the relation shows the same row in an editor of its own.
-        ZUpdRelative* relative = const_cast<ZUpdNotice&>(record).FindRelative();
-        if (relative)
+        if (ZUpdRelative* relative = record.FindRelative())
             ReloadRelativesElsewhere({relative->UnitId});
+    }
+}
+
+void PersonEditor::ReadRelationAgain(ZUpdNotice& record) {
+    db::Connection* connection = GetConnection();
+    const ZUpdAction* action = record.GetAction();
+    const int kind = record.GetKind();
+    if (!connection || !action || action->GetRecordId() <= 0 || kind < 7 || kind > 9)
+        return;
+    try {
+        RelationReads relations(*connection);
+        const int unitId = GetPersonId();
+        db::Recordset rows = kind == 9   ? relations.MarriageRows(unitId, GetPerson().Sex.Get())
+                             : kind == 7 ? relations.ParentRows(unitId)
+                                         : relations.ChildRows(unitId);
+        for (; !rows.IsEOF(); rows.MoveNext()) {
+            if (VariantToInt(rows["relationid"]) != action->GetRecordId())
+                continue;
+            record.Load(rows);
+            if (IndexOf(&record) == m_nCurrentGroup)
+                record.Display();
+            return;
+        }
+    } catch (const db::DbError& e) {
+        ShowComError(e, wxString(), wxString());
     }
 }
 

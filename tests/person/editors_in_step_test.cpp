@@ -86,6 +86,41 @@ TEST_F(EditorsInStep, TwoEditorsOfOneMarriageKeepBothChanges) {
     }
 }
 
+TEST_F(EditorsInStep, AMarriageWrittenWhileTheOtherSpouseTypedShowsTheWholeRowInBoth) {
+    const int karl = AddPerson("M", "Karl"), eva = AddPerson("F", "Eva");
+    const int marriage = AddRelation("MARR", karl, eva, 1, 1);
+    db.Execute("UPDATE Relations SET BeginPlace = 'Uppsala' WHERE RelationId = ?", {marriage});
+    FakeEditorForm& wife = Open(eva);
+    FakeEditorForm& husband = Open(karl);
+    wife.SelectTab(3);
+    husband.SelectTab(3);
+
+    // He types into the marriage while she writes a place: his typing is left as it is.
+    Type(husband, form::kText, "Vigda i kyrkan");
+    Type(wife, form::kBeginPlace, "Stockholm");
+    ClickTab(wife, 0);
+    EXPECT_EQ(husband.controls.At(form::kBeginPlace).text, "Uppsala");
+
+    // His own write stores his text only, and his tab then shows the whole row as stored, her place too.
+    ClickTab(husband, 2);
+    EXPECT_EQ(
+        Column("SELECT BeginPlace || ' / ' || NoteText FROM Relations WHERE RelationId = ?", {marriage}),
+        "Stockholm / Vigda i kyrkan");
+    husband.SelectTab(3);
+    EXPECT_EQ(husband.controls.At(form::kBeginPlace).text, "Stockholm");
+    EXPECT_EQ(husband.controls.At(form::kText).text, "Vigda i kyrkan");
+
+    // A date typed short shows as stored after the write, on the tab that wrote it and on the other.
+    Type(husband, form::kBeginFrom, "1.7.1873");
+    ClickTab(husband, 2);
+    EXPECT_EQ(Column("SELECT BeginFromDate FROM Relations WHERE RelationId = ?", {marriage}), "18730701");
+    husband.SelectTab(3);
+    EXPECT_EQ(husband.controls.At(form::kBeginFrom).text, "01.07.1873");
+    wife.SelectTab(3);
+    EXPECT_EQ(wife.controls.At(form::kBeginFrom).text, "01.07.1873");
+    EXPECT_EQ(wife.controls.At(form::kText).text, "Vigda i kyrkan");
+}
+
 TEST_F(EditorsInStep, TwoProgramsOnOnePersonKeepBothChanges) {
     const int anna = AddPerson("F", "Anna");
     const int notice = AddNotice(anna, 1, "RESI", {{"Description", db::Value("Gård")}});

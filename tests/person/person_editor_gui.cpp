@@ -33,6 +33,7 @@
 #include "person/ZUpdNotice.h"
 #include "platform/Resources.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/DocumentTabs.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "tests/common/ProgramRun.h"
 #include "tests/common/TestSupport.h"
@@ -862,6 +863,77 @@ TEST(PersonEditorWindow, ARefusedValueKeepsTheEditorOpenWithTheMouseAndKeys) {
                            {f.lars})
                   .AsString(),
               "BIRT1875 OCCUBonde");
+    run.Stop();
+}
+
+TEST(PersonEditorWindow, TheListTabStaysInSightBesideSixEditors) {
+    testing_support::UsePrivateDisplay();
+    testing_support::EnsureWxStarted();
+    testing_support::TempHome home;
+    ui::ScriptedUserInterfaceScope script;
+    const wxString path = home.File(wxString::FromUTF8("Släkt.plb"));
+    const Family f = MakeFamily(path);
+    std::vector<int> persons = {f.anna, f.karl, f.per, f.lars};
+    {
+        db::Connection c;
+        c.Open(path);
+        for (const char* given : {"Karl Johan Gustaf Adolf", "Anna Maria Charlotta Kristina"}) {
+            c.Execute(
+                "INSERT INTO Units (Tag, Sex, Givenname, Surname, FirstDate, LastDate) VALUES ('INDI', 'M', "
+                "?, "
+                "'Lindqvist-Andersson', '18450301', '19001203')",
+                {wxString(given)});
+            persons.push_back(static_cast<int>(c.LastInsertId()));
+        }
+    }
+    App run;
+    script->ExpectModal(wxID_OK, "146");
+    CListForm* form = run.Start(path);
+    ASSERT_NE(form, nullptr);
+    run.app.m_pMainFrame->SetSize(1000, 700);
+    for (int id : persons)
+        form->GetListDoc()->OpenPersonEditor(id);
+    ProcessPending();
+    ASSERT_EQ(run.Editors().size(), persons.size());
+
+    wxWindow* client = run.app.m_pMainFrame->GetClientWindow();
+    std::vector<wxWindow*> frames = {form->GetFrame()};
+    for (CPersonDoc* editor : run.Editors())
+        frames.push_back(editor->GetFirstView()->GetFrame());
+    // Every tab, the list's first, stands inside the window; the toolkit lays them out in its own time.
+    auto allInSight = [&] {
+        const wxRect area = client->GetScreenRect();
+        for (wxWindow* frame : frames) {
+            const wxRect tab = ui::DocumentTabScreenRect(client, frame);
+            if (tab.IsEmpty() || !area.Contains(tab))
+                return false;
+        }
+        return true;
+    };
+    SettleInput(allInSight);
+    EXPECT_TRUE(allInSight());
+    SavePicture(*run.app.m_pMainFrame, "person_editor_six_tabs.png");
+
+    // A click on the list's tab brings the list forward.
+    const wxRect listTab = ui::DocumentTabScreenRect(client, form->GetFrame());
+    ASSERT_FALSE(listTab.IsEmpty());
+    run.app.m_pMainFrame->Raise();
+    wxUIActionSimulator input;
+    const wxPoint at = listTab.GetPosition() + wxPoint(listTab.width / 2, listTab.height / 2);
+    input.MouseMove(at);
+    SettleInput([&] { return wxGetMousePosition() == at; });
+    input.MouseClick();
+    SettleInput([&] { return run.app.m_pMainFrame->GetActiveChild() == form->GetFrame(); });
+    EXPECT_EQ(run.app.m_pMainFrame->GetActiveChild(), form->GetFrame());
+
+    // An editor whose title grows with a write keeps to its share of the row.
+    auto* anna = dynamic_cast<CPersonView*>(run.Editors()[0]->GetFirstView());
+    ASSERT_NE(anna, nullptr);
+    TypeInto(*anna, form::kGivenNames, "Anna Margareta Elisabet Charlotta Kristina");
+    Press(*anna, form::kUpdate);
+    EXPECT_TRUE(anna->GetFrame()->GetLabel().StartsWith("Anna Margareta Elisabet"));
+    SettleInput(allInSight);
+    EXPECT_TRUE(allInSight());
     run.Stop();
 }
 
