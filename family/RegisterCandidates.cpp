@@ -4,6 +4,15 @@
 
 #include "family/CollatedRanks.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Engine.h"
+
+namespace {
+
+// The units are found through the index of their first dates, which lists them in no order of the file: in
+// SQLite's default page cache of a few megabytes every unit would be read from the file again.
+constexpr int kReadCacheKiB = 64 * 1024;
+
+}  // namespace
 
 std::vector<RegisterCandidate> ReadRegisterCandidates(db::Connection& connection, bool withDead, int viewId) {
     wxString sql =
@@ -16,6 +25,7 @@ std::vector<RegisterCandidate> ReadRegisterCandidates(db::Connection& connection
         sql += " AND UnitId IN (SELECT UnitId FROM ViewUnits WHERE ViewId = ?)";
         params.push_back(viewId);
     }
+    const db::ScopedPageCache cache(connection, kReadCacheKiB);
     // Sorted here by the names' places, the key last, so that namesakes come in one order every time.
     const CollatedRanks surnames(connection, "Surname"), givennames(connection, "Givenname");
     struct Row {
