@@ -22,7 +22,7 @@ namespace {
 struct Figures {
     double compareSeconds = 0, fetchSeconds = 0, refnSeconds = 0, targetRefnSeconds = 0, systemIdSeconds = 0;
     // Processor time (user and system) of the same steps.
-    double compareCpu = 0, fetchCpu = 0, refnCpu = 0, targetRefnCpu = 0;
+    double compareCpu = 0, fetchCpu = 0, refnCpu = 0, targetRefnCpu = 0, systemIdCpu = 0;
     int fetched = 0, listed = 0, ids = 0, targetIds = 0, systemIds = 0, systemSkipped = 0;
 };
 
@@ -99,8 +99,10 @@ Figures Run(const bench::ScratchHome& home, int persons) {
     sourceDb.Execute("UPDATE Units SET UserREFN = CAST(UnitId + 1 AS TEXT) WHERE UnitId % 10 = 0");
     RefnNumbering bySystemId;
     start = std::chrono::steady_clock::now();
+    cpu = bench::CpuSeconds();
     const RefnResult made = CreateRefnIds(sourceDb, bySystemId);
     figures.systemIdSeconds = bench::Seconds(start);
+    figures.systemIdCpu = bench::CpuSeconds() - cpu;
     figures.systemIds = made.written;
     figures.systemSkipped = made.skipped;
     source.OnCloseDocument();
@@ -141,8 +143,8 @@ int main() {
         large.systemSkipped, large.systemIdSeconds / small.systemIdSeconds);
     std::printf(
         "processor (user+sys) at 10,000 / 100,000: compare %.3f / %.3f s, fetch %.3f / %.3f s, Skapa id "
-        "%.3f / %.3f s, on the joined target %.3f / %.3f s\n",
+        "%.3f / %.3f s, on the joined target %.3f / %.3f s, från systemid %.3f / %.3f s\n",
         small.compareCpu, large.compareCpu, small.fetchCpu, large.fetchCpu, small.refnCpu, large.refnCpu,
-        small.targetRefnCpu, large.targetRefnCpu);
+        small.targetRefnCpu, large.targetRefnCpu, small.systemIdCpu, large.systemIdCpu);
     return small.fetched == 10000 && large.fetched == 100000 ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 #include "family/JoinedTransaction.h"
 #include "family/RelationTags.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Engine.h"
 
 namespace {
 
@@ -22,6 +23,10 @@ const char kOrder[] = "ORDER BY P.UnitId, C.FirstDate, R.RelationRowB, R.Relatio
 
 constexpr int kFirstChildRow = 64;
 
+// The rows written lie all over the relations and their parent index: in SQLite's default page cache of a
+// few megabytes the same pages would be read, spilled to the journal and read again.
+constexpr int kWriteCacheKiB = 64 * 1024;
+
 struct Renumbered {
     long long relationId;
     int row;
@@ -30,6 +35,7 @@ struct Renumbered {
 }  // namespace
 
 int RenumberChildren(db::Connection& connection, int viewId) {
+    const db::ScopedPageCache cache(connection, kWriteCacheKiB);
     JoinedTransaction transaction(connection);
     std::vector<Renumbered> changes;
     {

@@ -5,16 +5,17 @@
 #include <unordered_set>
 #include <vector>
 
+#include "family/CollatedRanks.h"
 #include "family/JoinedTransaction.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Engine.h"
 
 namespace {
 
 const char kWithoutId[] = "SELECT UnitId FROM Units WHERE UserREFN IS NULL";
+const char kWithoutIdNamed[] =
+    "SELECT UnitId, Surname, Givenname, FirstDate FROM Units WHERE UserREFN IS NULL";
 const char kInView[] = " AND UnitId IN (SELECT UnitId FROM ViewUnits WHERE ViewId = ?)";
-// Names in the program's collation, as the lists show them; a unit without a birth date comes first.
-const char kByName[] = " ORDER BY Surname COLLATE PELLORAN, Givenname COLLATE PELLORAN, FirstDate, UnitId";
-const char kByBirth[] = " ORDER BY FirstDate, Surname COLLATE PELLORAN, Givenname COLLATE PELLORAN, UnitId";
 const char kByUnitId[] = " ORDER BY UnitId";
 
 // The column's NOCASE folds ASCII letters only.
@@ -25,6 +26,67 @@ std::string Folded(const wxString& id) {
             c = static_cast<char>(c - 'A' + 'a');
     return text;
 }
+
+struct Ordered {
+    long long surname = 0, givenname = 0;
+    bool dated = false;
+    wxString firstDate;
+    long long unit = 0;
+};
+
+// The units without an id in name order (surname, given names, first date, unit id) or birth order (first
+// date, surname, given names, unit id); a unit without a first date comes first, as the database orders
+// a null. First dates compare by code point, as the database compares their UTF-8 bytes.
+std::vector<long long> UnitsInNameOrBirthOrder(db::Connection& connection, const RefnNumbering& numbering) {
+    const CollatedRanks surnames(connection, "Surname"), givennames(connection, "Givenname");
+    wxString sql = kWithoutIdNamed;
+    db::Params params;
+    if (numbering.viewId > 0) {
+        sql += kInView;
+        params.push_back(numbering.viewId);
+    }
+    std::vector<Ordered> rows;
+    for (db::Recordset rs = connection.Query(sql, params); !rs.IsEOF(); rs.MoveNext()) {
+        const db::Value date = rs[3];
+        rows.push_back(
+            {surnames.Of(rs[1]), givennames.Of(rs[2]), !date.IsNull(), date.AsString(), rs[0].AsInt64()});
+    }
+    const auto byName = [](const Ordered& a, const Ordered& b) {
+        if (a.surname != b.surname)
+            return a.surname < b.surname;
+        if (a.givenname != b.givenname)
+            return a.givenname < b.givenname;
+        if (a.dated != b.dated)
+            return b.dated;
+        if (const int c = a.firstDate.compare(b.firstDate))
+            return c < 0;
+        return a.unit < b.unit;
+    };
+    const auto byBirth = [](const Ordered& a, const Ordered& b) {
+        if (a.dated != b.dated)
+            return b.dated;
+        if (const int c = a.firstDate.compare(b.firstDate))
+            return c < 0;
+        if (a.surname != b.surname)
+            return a.surname < b.surname;
+        if (a.givenname != b.givenname)
+            return a.givenname < b.givenname;
+        return a.unit < b.unit;
+    };
+    if (numbering.method == RefnNumbering::ByName)
+        std::sort(rows.begin(), rows.end(), byName);
+    else
+        std::sort(rows.begin(), rows.end(), byBirth);
+    std::vector<long long> units;
+    units.reserve(rows.size());
+    for (const Ordered& row : rows)
+        units.push_back(row.unit);
+    return units;
+}
+
+// Every unit is written once, and the units and the id index are spread over the file: in SQLite's default
+// page cache of a few megabytes the same pages would be read, spilled to the journal and read again.
+constexpr int kWriteCacheKiB = 64 * 1024;
 
 }  // namespace
 
@@ -39,19 +101,21 @@ wxString RefnText(const RefnNumbering& numbering, long long number) {
 }
 
 RefnResult CreateRefnIds(db::Connection& connection, const RefnNumbering& numbering) {
-    wxString sql = kWithoutId;
-    db::Params params;
-    if (numbering.viewId > 0) {
-        sql += kInView;
-        params.push_back(numbering.viewId);
-    }
-    sql += numbering.method == RefnNumbering::ByName    ? kByName
-           : numbering.method == RefnNumbering::ByBirth ? kByBirth
-                                                        : kByUnitId;
+    const db::ScopedPageCache cache(connection, kWriteCacheKiB);
     JoinedTransaction transaction(connection);
     std::vector<long long> units;
-    for (db::Recordset rs = connection.Query(sql, params); !rs.IsEOF(); rs.MoveNext())
-        units.push_back(rs[0].AsInt64());
+    if (numbering.method == RefnNumbering::ByUnitId) {
+        wxString sql = kWithoutId;
+        db::Params params;
+        if (numbering.viewId > 0) {
+            sql += kInView;
+            params.push_back(numbering.viewId);
+        }
+        for (db::Recordset rs = connection.Query(sql + kByUnitId, params); !rs.IsEOF(); rs.MoveNext())
+            units.push_back(rs[0].AsInt64());
+    } else {
+        units = UnitsInNameOrBirthOrder(connection, numbering);
+    }
 
     std::unordered_set<std::string> inUse;
     for (db::Recordset rs = connection.Query("SELECT UserREFN FROM Units WHERE UserREFN IS NOT NULL");

@@ -102,14 +102,25 @@ void CAuxRefn::OnRemoveIds() {
         // Every id goes at once and cannot be made again as it was: Enter answers No.
         const int viewId = m_view.m_nViewId;
         const long long carrying = CountRefnIds(*connection, viewId);
-        if (carrying == 0)
+        if (carrying == 0) {
+            ui::Message(viewId > 0 ? wxString::FromUTF8("Ingen enhet i vyn har en id-kod. Inget ändrades.")
+                                   : wxString::FromUTF8("Ingen enhet har en id-kod. Inget ändrades."),
+                        ui::Buttons::Ok, ui::Icon::Information);
             return;
+        }
         const wxString question =
             wxString::Format(LoadResourceString(viewId > 0 ? kStrAskRemoveView : kStrAskRemoveAll), carrying);
         if (ui::AskNoByDefault(question, ui::Icon::Question) != ui::Answer::Yes)
             return;
-        ui::WaitCursor wait;
-        RemoveRefnIds(*connection, viewId);
+        long long removed = 0;
+        {
+            ui::WaitCursor wait;
+            removed = RemoveRefnIds(*connection, viewId);
+        }
+        ShowIdsOnList();
+        ui::Message(wxString::Format(wxString::FromUTF8("Id-koderna togs bort från %lld enheter."), removed),
+                    ui::Buttons::Ok, ui::Icon::Information);
+        return;
     } catch (const db::DbError& e) {
         ShowComError(e, wxString(), wxString());
     }

@@ -399,9 +399,15 @@ TEST_F(MaintenanceSheet, TheIdPageNumbersFromItsFieldsAndClosesTheSheet) {
         script->ExpectMessage(ui::Answer::No, wxString::FromUTF8("ta bort id-koderna från alla 3 enheter"));
         testing_support::ClickButton(page, CAuxRefn::IDC_REMOVE);
         EXPECT_EQ(ids(), "P00003 P00002 P00001");
+        // Yes clears them and ends with one line of what it did.
         script->ExpectMessage(ui::Answer::Yes, wxString::FromUTF8("ta bort id-koderna"));
+        script->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8("Id-koderna togs bort från 3 enheter."));
         testing_support::ClickButton(page, CAuxRefn::IDC_REMOVE);
         EXPECT_EQ(sheet.GetReturnCode(), 0);
+        // With none left there is nothing to ask, and it says so.
+        script->ExpectMessage(ui::Answer::Ok,
+                              wxString::FromUTF8("Ingen enhet har en id-kod. Inget ändrades."));
+        testing_support::ClickButton(page, CAuxRefn::IDC_REMOVE);
     });
     EXPECT_EQ(ids(), "- - -");
     EXPECT_EQ(listed(), ids());

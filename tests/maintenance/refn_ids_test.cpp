@@ -1,6 +1,8 @@
 // The user reference ids of "Id": their text, the orders they are numbered in, the person set that limits
 // both tools, and an id too long for its column, refused before anything is written.
 #include <gtest/gtest.h>
+#include <iterator>
+#include <string>
 
 #include "family/RefnIds.h"
 #include "platform/db/Connection.h"
@@ -82,6 +84,58 @@ TEST_F(RefnIdsFile, NumbersInNameOrderBirthOrderOrByUnitId) {
     byUnit.prefix = "%d-";
     EXPECT_EQ(CreateRefnIds(c, byUnit).written, 5);
     EXPECT_EQ(Ids(), "3=%d-0003\n5=%d-0005\n9=%d-0009\n11=%d-0011\n812=%d-0812");
+}
+
+// The orders follow the database's own ORDER BY with the program's collation: letter case does not part two
+// names (the next key decides), å, ä and ö come after z, a missing name or date comes first, and equal keys
+// go by unit id.
+TEST_F(RefnIdsFile, NameAndBirthOrdersAreTheDatabasesCollatedOrder) {
+    c.SetCollationLanguage("SE");
+    const struct {
+        const char *surname, *given, *date;
+    } units[] = {
+        {"Öberg", "Anna", "1900"},  {"Zorn", "Erik", "18990101"}, {"ahl", "Bo", nullptr},
+        {"Ahl", "bo", "1880"},      {"Åberg", "Eva", "1900"},     {nullptr, "Per", "1700"},
+        {"Ahl", "Bo", "1880"},      {"Ahl", nullptr, nullptr},    {"Äng", "Åsa", ""},
+        {"Ek", "Ärla", "19000101"}, {"Ek", "Arla", "19000101"},   {"", "Tom", "1800"},
+        {"Ahl", "Bo", nullptr},     {"ÅBERG", "eva", "1899"},     {"Ahl", "Bö", "1880"},
+    };
+    int id = 1;
+    for (const auto& u : units) {
+        c.Execute(
+            "INSERT INTO Units (UnitId, Tag, Surname, Givenname, FirstDate) VALUES (?, 'INDI', ?, ?, ?)",
+            {id, u.surname ? db::Value(wxString::FromUTF8(u.surname)) : db::Value(),
+             u.given ? db::Value(wxString::FromUTF8(u.given)) : db::Value(),
+             u.date ? db::Value(u.date) : db::Value()});
+        id += 3;
+    }
+    const struct {
+        RefnNumbering::Method method;
+        const char* order;
+    } orders[] = {
+        {RefnNumbering::ByBirth, "FirstDate, Surname COLLATE PELLORAN, Givenname COLLATE PELLORAN, UnitId"},
+        {RefnNumbering::ByName, "Surname COLLATE PELLORAN, Givenname COLLATE PELLORAN, FirstDate, UnitId"},
+    };
+    for (const auto& order : orders) {
+        c.Execute("UPDATE Units SET UserREFN = NULL");
+        RefnNumbering numbering;
+        numbering.method = order.method;
+        EXPECT_EQ(CreateRefnIds(c, numbering).written, static_cast<int>(std::size(units)));
+        std::string expected, numbered;
+        for (db::Recordset rs = c.Query(wxString("SELECT UnitId FROM Units ORDER BY ") + order.order);
+             !rs.IsEOF(); rs.MoveNext())
+            expected += rs[0].AsString().utf8_string() + " ";
+        for (db::Recordset rs = c.Query("SELECT UnitId FROM Units ORDER BY CAST(UserREFN AS INTEGER)");
+             !rs.IsEOF(); rs.MoveNext())
+            numbered += rs[0].AsString().utf8_string() + " ";
+        EXPECT_EQ(numbered, expected) << order.order;
+    }
+    // The collation itself, spelt out once for the name order.
+    EXPECT_EQ(
+        Sqlite3(path,
+                "SELECT group_concat(UnitId, ' ') FROM (SELECT UnitId FROM Units ORDER BY CAST(UserREFN AS "
+                "INTEGER))"),
+        "16 34 22 7 37 10 19 43 31 28 4 40 13 25 1");
 }
 
 TEST_F(RefnIdsFile, AViewLimitsBothToolsAndALongIdWritesNothing) {
