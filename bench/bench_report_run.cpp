@@ -4,7 +4,9 @@
 // and processor), the time per unit and its ratio between the two sizes, the peak memory, and how long a poll
 // ever waited or went without a turn (the dialog stays live when both stay short), and where the memory was
 // (the poll's view of it: when the document was whole, and the most during the transformation). Then the run
-// page's activation for a proband whose descendant tables make a chain of 10,000. Never fails on a time.
+// page's activation for a proband whose descendant tables make a chain of 10,000. For 100,000 persons also
+// when Avbryt was grey and for how long at most, and how soon a run is over after Avbryt pressed half way
+// through the document, as the stylesheet's run begins and half way through it. Never fails on a time.
 #include <cstdio>
 
 #include "bench/BenchSupport.h"
@@ -27,6 +29,23 @@ struct Polled {
     double nodeHeapAtOutput = 0;
     double residentMost = 0;
     double nodeHeapMost = 0;
+    // When Avbryt first went grey (the document whole), came back (the stylesheet's run) and went grey again
+    // (the result written), in seconds from the start; -1 when not seen. The longest stretch with Avbryt
+    // grey.
+    double greyedFirst = -1;
+    double enabledAgain = -1;
+    double greyedAgain = -1;
+    double longestGreyed = 0;
+    // With a stop: when the request was written, and how long the run took after it to finish.
+    double stoppedAt = -1;
+    double stopTook = -1;
+};
+
+// When the poll presses Avbryt: never, or once this many seconds have passed since the start, or since
+// Avbryt came back for the stylesheet's run.
+struct Stop {
+    double afterStart = -1;
+    double intoStylesheet = -1;
 };
 
 double NodeHeapMegabytes() {
@@ -34,18 +53,41 @@ double NodeHeapMegabytes() {
            static_cast<double>(pf::xml::NodeHeap::kRegionBytes) / (1024.0 * 1024.0);
 }
 
-// The run on a worker; this thread polls as the progress dialog does.
-Polled RunPolled(ReportRun& run) {
+// The run on a worker; this thread polls as the progress dialog does, and presses Avbryt as `stop` says.
+Polled RunPolled(ReportRun& run, const Stop& stop = {}) {
     Polled polled;
     RepoThread job;
     RepoWorker worker;
     const auto start = std::chrono::steady_clock::now();
     worker.Start(job, [&run](JobProgress& block) { run.Run(block); });
     auto last = std::chrono::steady_clock::now();
+    double greyedSince = -1;
     for (;;) {
         const auto asked = std::chrono::steady_clock::now();
-        const RepoProgress::View view = RepoProgress(&job, "Tabell %d = %s").Poll();
+        const RepoProgress progress(&job, "Tabell %d = %s");
+        const RepoProgress::View view = progress.Poll();
         const auto answered = std::chrono::steady_clock::now();
+        const double now = bench::Seconds(start);
+        if (!view.cancelEnabled && !view.finished) {
+            if (greyedSince < 0)
+                greyedSince = now;
+            if (polled.greyedFirst < 0)
+                polled.greyedFirst = now;
+            else if (polled.enabledAgain >= 0 && polled.greyedAgain < 0)
+                polled.greyedAgain = now;
+        } else {
+            if (greyedSince >= 0)
+                polled.longestGreyed = std::max(polled.longestGreyed, now - greyedSince);
+            greyedSince = -1;
+            if (view.cancelEnabled && polled.greyedFirst >= 0 && polled.enabledAgain < 0)
+                polled.enabledAgain = now;
+        }
+        if (polled.stoppedAt < 0 && view.cancelEnabled && !view.finished &&
+            ((stop.afterStart >= 0 && now >= stop.afterStart) ||
+             (stop.intoStylesheet >= 0 && polled.enabledAgain >= 0 &&
+              now - polled.enabledAgain >= stop.intoStylesheet)) &&
+            progress.Cancel())
+            polled.stoppedAt = bench::Seconds(start);
         const double resident = bench::ResidentMegabytes();
         const double nodeHeap = NodeHeapMegabytes();
         // Cancel goes off when the output step begins.
@@ -62,8 +104,11 @@ Polled RunPolled(ReportRun& run) {
         polled.longestGap =
             std::max(polled.longestGap, std::chrono::duration<double, std::milli>(answered - last).count());
         last = answered;
-        if (view.finished)
+        if (view.finished) {
+            if (polled.stoppedAt >= 0)
+                polled.stopTook = now - polled.stoppedAt;
             break;
+        }
         // The dialog's tick, or at once when the worker has marked the block finished.
         worker.WaitFinished(std::chrono::milliseconds(100));
     }
@@ -120,6 +165,31 @@ int main() {
             "at most %.0f MB seen during the transformation (%.0f MB node heap), %.0f MB after the run\n",
             polled.residentAtOutput, polled.nodeHeapAtOutput, polled.residentMost, polled.nodeHeapMost,
             bench::ResidentMegabytes());
+        std::printf(
+            "  phases: document whole at %.1f s, stylesheet run %.1f s to %.1f s, finished at %.1f s; Avbryt "
+            "grey at most %.2f s at a time\n",
+            polled.greyedFirst, polled.enabledAgain, polled.greyedAgain, polled.seconds,
+            polled.longestGreyed);
+        if (i == 1) {
+            // Avbryt pressed half way through the document, as the stylesheet's run begins and half way
+            // through it: how long the run takes after the press to be over.
+            const struct {
+                const char* when;
+                Stop stop;
+            } stops[] = {
+                {"half way through the document", {polled.greyedFirst / 2, -1}},
+                {"as the stylesheet's run begins", {-1, 0}},
+                {"half way through the stylesheet's run",
+                 {-1, (polled.greyedAgain - polled.enabledAgain) / 2}},
+            };
+            for (const auto& s : stops) {
+                run.m_strPath = home.File("avbruten.html");
+                const Polled stopped = RunPolled(run, s.stop);
+                std::printf("  Avbryt %s (at %.1f s): over %.2f s later%s\n", s.when, stopped.stoppedAt,
+                            stopped.stopTook,
+                            run.m_strResult.empty() ? "" : (" -- " + run.m_strResult.utf8_string()).c_str());
+            }
+        }
         std::filesystem::remove_all(home.Folder() / ("lista" + std::to_string(sizes[i]) + "_files"), ignored);
         std::filesystem::remove(home.Folder() / ("lista" + std::to_string(sizes[i]) + ".html"), ignored);
     }

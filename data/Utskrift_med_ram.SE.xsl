@@ -93,7 +93,21 @@
       </head>
       <body>
         <h1><xsl:call-template name="title"/></h1>
-        <xsl:apply-templates select="raport/section | raport/tables/table"/>
+        <xsl:choose>
+          <!-- Ancestors are written into the document as the walk meets them, the father's side first; on
+               the page they stand in number order, so that a table referred to is found by leafing. Numbers
+               run to 19 digits, past what a number in XSLT holds exactly: the shorter number is the
+               smaller, and among numbers of one length the order of their digits is theirs. -->
+          <xsl:when test="raport/@type = 'A'">
+            <xsl:apply-templates select="raport/tables/table">
+              <xsl:sort select="string-length(@number)" data-type="number"/>
+              <xsl:sort select="@number" data-type="text"/>
+            </xsl:apply-templates>
+          </xsl:when>
+          <xsl:otherwise>
+            <xsl:apply-templates select="raport/section | raport/tables/table"/>
+          </xsl:otherwise>
+        </xsl:choose>
         <xsl:apply-templates select="raport/sources"/>
         <p class="fot">
           <xsl:call-template name="text"><xsl:with-param name="key" select="'made'"/></xsl:call-template>

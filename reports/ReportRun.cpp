@@ -68,7 +68,14 @@ void ReportRun::Run(JobProgress& job) {
     const bool written = build(reports, *this, job);
     reports.EndReading();
     wxArrayString lines = reports.GetMessages();
-    if (!written && !job.CancelRequested())
+    // Avbryt ends with a line of its own: the progress dialog closes without a word otherwise. It may come
+    // after the stylesheet's last look for it, and the report is then whole.
+    if (job.CancelRequested())
+        lines.Add(reports.GetWrittenFile().empty()
+                      ? pf::LoadResourceString(IDS_REPORT_CANCELLED)
+                      : wxString::Format(pf::LoadResourceString(IDS_REPORT_CANCELLED_LATE),
+                                         reports.GetWrittenFile()));
+    else if (!written)
         lines.Add(pf::LoadResourceString(IDS_REPORT_EMPTY));
     m_strResult = wxJoin(lines, '\n', '\0');
 }

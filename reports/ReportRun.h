@@ -27,7 +27,8 @@ public:
     static bool HasBuilder(int kind);
 
     // The builder of the kind; a kind without one makes nothing. Whatever the builder leaves to say (file
-    // messages), and a run that wrote nothing without being cancelled, end up in m_strResult.
+    // messages), a run that wrote nothing without being cancelled, and a cancelled run (whether a report file
+    // was written all the same) end up in m_strResult.
     void Run(JobProgress& job);
 
     db::Connection* m_pConnection = nullptr;
@@ -48,3 +49,6 @@ public:
 
 // Said when a run wrote nothing and nobody cancelled it.
 constexpr unsigned IDS_REPORT_EMPTY = 33250;
+// Said when Avbryt stopped a run: no report file; or one, when Avbryt came after it was written.
+constexpr unsigned IDS_REPORT_CANCELLED = 33268;
+constexpr unsigned IDS_REPORT_CANCELLED_LATE = 33269;

@@ -195,6 +195,7 @@ void XmlReports::WriteOutput(xmlDoc* doc, const wxString& path, JobProgress* job
                                  ? m_environment.settings->GetString("reportformat", "transformation")
                                  : wxString();
     m_messages.clear();
+    m_strWrittenFile.clear();
 
     const int slash = path.Find('/', true);
     if (slash == wxNOT_FOUND)
@@ -222,11 +223,16 @@ void XmlReports::WriteOutput(xmlDoc* doc, const wxString& path, JobProgress* job
 
     if (stylesheet.empty()) {
         const wxString xmlPath = folder + baseName + ".xml";
-        if (SaveXml(doc, xmlPath) && !job)
+        if (!SaveXml(doc, xmlPath))
+            return;
+        m_strWrittenFile = xmlPath;
+        if (!job)
             OpenInDefaultApplication(xmlPath);
     } else {
         const wxString result = Transform(folder, baseName, fileName, doc, stylesheet, job);
         const wxString lower = result.Lower();
+        if (!result.empty())
+            m_strWrittenFile = result;
         if (!result.empty() && wxFileName::GetSize(result) == 0) {
             m_messages.Add(wxString::Format(pf::LoadResourceString(IDS_EMPTY_RESULT), result));
             return;

@@ -176,6 +176,8 @@ public:
 
     // The messages of the output step (file errors), in order.
     const wxArrayString& GetMessages() const { return m_messages; }
+    // The report file the output step wrote (the XML, or the stylesheet's result); empty when it wrote none.
+    const wxString& GetWrittenFile() const { return m_strWrittenFile; }
     const ReportEnvironment& GetEnvironment() const { return m_environment; }
 
     // The document's reads as one read transaction, up to the output step (which ends it). Only for speed:
@@ -257,6 +259,7 @@ private:
     wxString m_strDatabasePath;
     ReportEnvironment m_environment;
     wxArrayString m_messages;
+    wxString m_strWrittenFile;
 };
 
 // Messages of the output step.

@@ -332,6 +332,8 @@ const pf::StringTableEntry kStrings[] = {
     {32976, "Xml filer (*.xml)|*.xml|Alla filer (*.*)|*.*||"},
     {40063, "Rapport är inte vald eller rapporten saknas"},
     {33250, "Ingen rapport gjordes: det fanns ingenting att skriva för det valda urvalet."},
+    {33268, "Rapporten avbröts. Ingen rapportfil skrevs."},
+    {33269, "Avbryt kom för sent: rapporten var redan skriven till %s."},
     {32840, "%d tabeller är skapade för huvudpersonen %s"},
     {33262,
      "Ättlingstabeller: numrera först huvudpersonens tabeller på sidan Rapporternas inställningar "

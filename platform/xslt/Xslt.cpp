@@ -11,7 +11,11 @@
 #include <system_error>
 #include <thread>
 #include <sys/stat.h>
+#include <unordered_set>
+#include <vector>
 #include <libexslt/exslt.h>
+#include <libxml/HTMLparser.h>
+#include <libxml/HTMLtree.h>
 #include <libxml/parser.h>
 #include <libxml/uri.h>
 #include <libxml/xmlerror.h>
@@ -134,7 +138,11 @@ int CheckRead(xsltSecurityPrefsPtr, xsltTransformContextPtr, const char* value) 
     return MayRead(value) ? 1 : 0;
 }
 
+// Set when the run on this thread asked to write a file or make a folder (exsl:document).
+thread_local bool t_wroteElsewhere = false;
+
 int CheckWrite(xsltSecurityPrefsPtr, xsltTransformContextPtr, const char* value) {
+    t_wroteElsewhere = true;
     return MayWrite(value) ? 1 : 0;
 }
 
@@ -173,6 +181,181 @@ xmlParserInputPtr FencedEntityLoader(const char* url, const char* id, xmlParserC
     return g_defaultEntityLoader(url, id, context);
 }
 
+// Writes an HTML result while the transformation makes it, and frees what is written: a report of a whole
+// database is a result tree of tens of millions of nodes, as large again as the document it comes from. XSLT
+// only ever adds to the node it is writing into (the insertion node), so every node before the path from the
+// result's root down to it is finished: it is written as the serializer would write it within the whole, and
+// freed. The elements of the path are written up to their last child so far (their start tags; an element's
+// attributes are fixed once it has a child), and the rest follows once the transformation is over. libxslt
+// tells of each instruction through its debugger's hook, which a run turns on for its own context only.
+//
+// Only for the html output method without indenting, where the serializer adds nothing between nodes, and
+// only once the result's head is whole (the meta element of the encoding goes into it). A run that writes
+// other files (exsl:document) before its result is seen is left to the serializer as a whole: the document
+// the hook sees first must be the result's.
+class ResultStream {
+public:
+    ResultStream(xsltTransformContextPtr context, xmlOutputBufferPtr output, const xmlChar* encoding)
+        : m_context(context), m_output(output), m_encoding(reinterpret_cast<const char*>(encoding)) {}
+
+    // At an instruction of the run's context.
+    void Step() {
+        if (!m_result) {
+            m_refused = m_refused || t_wroteElsewhere;
+            xmlDocPtr output = m_context->output;
+            // A variable's tree fragment is a plain XML document: the result comes after it.
+            if (m_refused || !output || output->type != XML_HTML_DOCUMENT_NODE)
+                return;
+            if (output->intSubset) {  // a doctype the serializer writes first
+                m_refused = true;
+                return;
+            }
+            m_result = output;
+        }
+        if (m_context->output != m_result || !m_context->insert || m_context->insert->doc != m_result)
+            return;
+        m_path.clear();
+        bool finished = false;  // a node before the path
+        for (xmlNodePtr n = m_context->insert; n && n != reinterpret_cast<xmlNodePtr>(m_result);
+             n = n->parent) {
+            m_path.push_back(n);
+            finished = finished || n->prev;
+        }
+        if (!finished || m_path.empty())
+            return;
+        std::reverse(m_path.begin(), m_path.end());
+        if (!m_started && !Start())
+            return;
+        xmlNodePtr parent = reinterpret_cast<xmlNodePtr>(m_result);
+        for (xmlNodePtr n : m_path) {
+            while (n->prev)
+                WriteAndFree(parent->children);
+            if (n == m_context->insert || !Open(n))
+                break;
+            parent = n;
+        }
+        // libxslt appends to the text it wrote last in place, by the address of that text: a freed one's
+        // address may come back as another's.
+        m_context->lasttext = nullptr;
+    }
+
+    bool Started() const { return m_started; }
+
+    // The rest of the result, once the transformation is over.
+    void Finish() { WriteRest(reinterpret_cast<xmlNodePtr>(m_result)); }
+
+private:
+    // The head is whole once the path leads past it: its encoding is set then, as the serializer sets it
+    // before writing the whole.
+    bool Start() {
+        xmlNodePtr html = m_path[0];
+        if (m_path.size() < 2 || html->type != XML_ELEMENT_NODE || html->ns ||
+            !xmlStrEqual(html->name, BAD_CAST "html"))
+            return false;
+        bool afterHead = false;
+        for (xmlNodePtr n = m_path[1]->prev; n && !afterHead; n = n->prev)
+            afterHead = n->type == XML_ELEMENT_NODE && xmlStrEqual(n->name, BAD_CAST "head");
+        if (!afterHead)
+            return false;
+        htmlSetMetaEncoding(m_result, BAD_CAST(m_encoding ? m_encoding : "UTF-8"));
+        m_started = true;
+        return true;
+    }
+
+    void WriteAndFree(xmlNodePtr node) {
+        if (m_opened.count(node))
+            WriteRest(node);
+        else
+            htmlNodeDumpFormatOutput(m_output, m_result, node, m_encoding, 0);
+        xmlUnlinkNode(node);
+        xmlFreeNode(node);
+    }
+
+    void WriteRest(xmlNodePtr node) {
+        for (xmlNodePtr child = node->children; child; child = child->next) {
+            if (m_opened.count(child))
+                WriteRest(child);
+            else
+                htmlNodeDumpFormatOutput(m_output, m_result, child, m_encoding, 0);
+        }
+        m_opened.erase(node);
+        if (node->type == XML_ELEMENT_NODE) {
+            const std::string end = EndTag(node);
+            xmlOutputBufferWrite(m_output, static_cast<int>(end.size()), end.data());
+        } else {
+            xmlOutputBufferWriteString(m_output, "\n");  // the serializer's end of a document
+        }
+    }
+
+    static std::string EndTag(xmlNodePtr node) {
+        std::string end = "</";
+        if (node->ns && node->ns->prefix)
+            end += std::string(reinterpret_cast<const char*>(node->ns->prefix)) + ":";
+        return end + reinterpret_cast<const char*>(node->name) + ">";
+    }
+
+    // Writes the start tag of an element of the path; false when it is left whole to the end: one without
+    // children yet, one that declares namespaces, or one the serializer writes without its children.
+    bool Open(xmlNodePtr node) {
+        if (m_opened.count(node))
+            return true;
+        if (node->type != XML_ELEMENT_NODE || !node->children || node->nsDef)
+            return false;
+        if (!node->ns) {
+            const htmlElemDesc* info = htmlTagLookup(node->name);
+            if (info && info->empty)
+                return false;
+        }
+        // The serializer's own start tag: the element written with one empty text for its children, less
+        // its end tag.
+        xmlNodePtr blank = xmlNewDocText(m_result, BAD_CAST "");
+        if (!blank)
+            return false;
+        blank->parent = node;
+        xmlNodePtr children = node->children;
+        xmlNodePtr last = node->last;
+        node->children = node->last = blank;
+        xmlOutputBufferPtr tag = xmlAllocOutputBuffer(nullptr);
+        if (tag)
+            htmlNodeDumpFormatOutput(tag, m_result, node, m_encoding, 0);
+        node->children = children;
+        node->last = last;
+        blank->parent = nullptr;
+        xmlFreeNode(blank);
+        if (!tag)
+            return false;
+        std::string bytes(reinterpret_cast<const char*>(xmlOutputBufferGetContent(tag)),
+                          xmlOutputBufferGetSize(tag));
+        xmlOutputBufferClose(tag);
+        const std::string end = EndTag(node);
+        if (bytes.size() < end.size() || bytes.compare(bytes.size() - end.size(), end.size(), end) != 0)
+            return false;
+        xmlOutputBufferWrite(m_output, static_cast<int>(bytes.size() - end.size()), bytes.data());
+        m_opened.insert(node);
+        return true;
+    }
+
+    xsltTransformContextPtr m_context;
+    xmlOutputBufferPtr m_output;
+    const char* m_encoding;
+    xmlDocPtr m_result = nullptr;
+    bool m_refused = false;
+    bool m_started = false;
+    std::unordered_set<xmlNodePtr> m_opened;
+    std::vector<xmlNodePtr> m_path;
+};
+
+thread_local ResultStream* t_stream = nullptr;
+
+void StepHook(xmlNodePtr, xmlNodePtr, xsltTemplatePtr, xsltTransformContextPtr) {
+    if (t_stream)
+        t_stream->Step();
+}
+int AddCallHook(xsltTemplatePtr, xmlNodePtr) {
+    return 0;
+}
+void DropCallHook() {}
+
 void InstallOnce() {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -184,6 +367,10 @@ void InstallOnce() {
         xmlSetExternalEntityLoader(FencedEntityLoader);
         // Messages of the stylesheet compiler have no context to go to: they reach the run on their thread.
         xsltSetGenericErrorFunc(nullptr, Collect);
+        // Called only for a context whose own debugging state is on (ResultStream).
+        static void* hooks[3] = {reinterpret_cast<void*>(&StepHook), reinterpret_cast<void*>(&AddCallHook),
+                                 reinterpret_cast<void*>(&DropCallHook)};
+        xsltSetDebuggerCallbacks(3, hooks);
     });
 }
 
@@ -395,29 +582,7 @@ XsltOutcome TransformXml(const XsltRun& run, xmlDoc* doc) {
         }
     }
 
-    // Given as an escaped address, so that exsl:document's relative addresses resolve against it also in a
-    // folder whose name holds blanks or characters outside ASCII.
-    xmlChar* outputUri = xmlPathToURI(BAD_CAST Utf8(run.outputPath).c_str());
-    StopWatch watch(run, context.get());
-    std::unique_ptr<xmlDoc, DocFree> result(xsltApplyStylesheetUser(
-        style.get(), doc, nullptr, reinterpret_cast<const char*>(outputUri), nullptr, context.get()));
-    xmlFree(outputUri);
-    const auto stopped = [&watch, &outcome] {
-        if (watch.Stopped() == StopWatch::None)
-            return false;
-        outcome.status = watch.Stopped() == StopWatch::Stop ? XsltStatus::Stopped : XsltStatus::TimedOut;
-        return true;
-    };
-    if (stopped())
-        return outcome;
-    if (!result || context->state != XSLT_STATE_OK) {
-        outcome.status = XsltStatus::TransformFailed;
-        outcome.message = FromUtf8(messages);
-        return outcome;
-    }
-
-    // Serialized straight into the temporary file: a report of a whole database gives hundreds of
-    // megabytes of HTML, which a copy in memory would add to the two trees already held.
+    // The result file is open before the run: an HTML result is written while it is made (ResultStream).
     pf::AtomicFile file(run.outputPath);
     if (!file.Open()) {
         outcome.status = XsltStatus::SaveFailed;
@@ -430,6 +595,7 @@ XsltOutcome TransformXml(const XsltRun& run, xmlDoc* doc) {
         encoding ? xmlFindCharEncodingHandler(reinterpret_cast<const char*>(encoding)) : nullptr;
     if (encoder && xmlStrEqual(BAD_CAST encoder->name, BAD_CAST "UTF-8"))
         encoder = nullptr;
+    StopWatch watch(run, context.get());
     SaveTarget target{file, watch};
     xmlOutputBufferPtr output = xmlOutputBufferCreateIO(
         [](void* opaque, const char* data, int size) {
@@ -443,7 +609,54 @@ XsltOutcome TransformXml(const XsltRun& run, xmlDoc* doc) {
         outcome.status = XsltStatus::SaveFailed;
         return outcome;
     }
-    const bool saved = xsltSaveResultTo(output, result.get(), style.get()) >= 0;
+    const xmlChar* method = nullptr;
+    XSLT_GET_IMPORT_PTR(method, style.get(), method)
+    int indent = -1;
+    XSLT_GET_IMPORT_INT(indent, style.get(), indent)
+    ResultStream stream(context.get(), output, encoding);
+    t_wroteElsewhere = false;
+    if (method && xmlStrEqual(method, BAD_CAST "html") && indent == 0) {
+        context->debugStatus = XSLT_DEBUG_CONT;
+        t_stream = &stream;
+    }
+
+    // Given as an escaped address, so that exsl:document's relative addresses resolve against it also in a
+    // folder whose name holds blanks or characters outside ASCII.
+    xmlChar* outputUri = xmlPathToURI(BAD_CAST Utf8(run.outputPath).c_str());
+    std::unique_ptr<xmlDoc, DocFree> result(xsltApplyStylesheetUser(
+        style.get(), doc, nullptr, reinterpret_cast<const char*>(outputUri), nullptr, context.get()));
+    t_stream = nullptr;
+    xmlFree(outputUri);
+    const auto stopped = [&watch, &outcome] {
+        if (watch.Stopped() == StopWatch::None)
+            return false;
+        outcome.status = watch.Stopped() == StopWatch::Stop ? XsltStatus::Stopped : XsltStatus::TimedOut;
+        return true;
+    };
+    const auto abandon = [&] {
+        xmlOutputBufferClose(output);
+        file.Discard();
+    };
+    if (stopped()) {
+        abandon();
+        return outcome;
+    }
+    if (!result || context->state != XSLT_STATE_OK) {
+        abandon();
+        outcome.status = XsltStatus::TransformFailed;
+        outcome.message = FromUtf8(messages);
+        return outcome;
+    }
+
+    // The rest serialized straight into the temporary file: a report of a whole database gives hundreds of
+    // megabytes of HTML, which a copy in memory would add to the trees held.
+    bool saved;
+    if (stream.Started()) {
+        stream.Finish();
+        saved = xmlOutputBufferFlush(output) >= 0;
+    } else {
+        saved = xsltSaveResultTo(output, result.get(), style.get()) >= 0;
+    }
     const bool closed = xmlOutputBufferClose(output) >= 0;
     result.reset();
     watch.End();

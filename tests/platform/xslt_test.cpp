@@ -10,6 +10,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 #include <libxml/parser.h>
+#include <libxslt/transform.h>
+#include <libxslt/xsltInternals.h>
+#include <libxslt/xsltutils.h>
 #include <wx/filefn.h>
 
 #include "platform/xslt/Xslt.h"
@@ -128,6 +131,59 @@ TEST_F(XsltTest, TheResultIsWrittenInTheStylesheetsEncoding) {
                 "</xsl:stylesheet>");
         ASSERT_EQ(outcome.status, pf::XsltStatus::Done) << outcome.message;
         EXPECT_NE(ReadFileBytes(reports + "/släkt.html").find(c.expected), std::string::npos);
+    }
+}
+
+// An HTML result is written while it is made, node by node as the transformation finishes them; the file
+// holds the very bytes the serializer gives the whole result: the head with the encoding's meta element,
+// raw style text, URI and other attributes beyond ASCII, empty elements, unescaped text, text libxslt joins,
+// variables' tree fragments copied in, elements from a namespace, and what follows the root element.
+TEST_F(XsltTest, AnHtmlResultWrittenWhileItIsMadeIsTheWholeResultsBytes) {
+    XmlDoc many{
+        "<raport><p n='1' namn='&#197;sa'>A &amp; B</p><p n='2' namn='Per'>x&lt;y</p><p n='3' "
+        "namn='&#214;rjan'/>"
+        "<p n='4' namn='Eva'>sista</p></raport>"};
+    const std::string body =
+        "<xsl:variable name='fragment'><i>fragment <b>fet</b></i></xsl:variable>"
+        "<xsl:template match='/'><xsl:text disable-output-escaping='yes'>&lt;!DOCTYPE html&gt;</xsl:text>"
+        "<xsl:text>&#10;</xsl:text><html lang='sv'><head><title>T &amp; ö</title>"
+        "<style type='text/css'>a &gt; b { color: red }</style></head>"
+        "<body class='k'><h1>Rubrik</h1><xsl:for-each select='raport/p'><div id='t{@n}' title='{@namn}'>"
+        "<a href='#t{@n} ä'><xsl:value-of select='@namn'/></a><br/><img src='bild {@n}.png' alt='{@namn}'/>"
+        "<xsl:text> och </xsl:text><xsl:value-of select='.'/><xsl:text>, mer</xsl:text>"
+        "<ul><xsl:for-each select='../p'><li><xsl:value-of select='@n'/></li></xsl:for-each></ul>"
+        "<xsl:copy-of select='$fragment'/><svg xmlns='http://www.w3.org/2000/svg'><g><rect/></g></svg>"
+        "<p><span><xsl:value-of select='.' disable-output-escaping='yes'/></span></p></div></xsl:for-each>"
+        "<p class='fot'>slut</p></body></html><xsl:comment> efter </xsl:comment></xsl:template>";
+    for (const std::string& output :
+         {std::string("method='html' indent='no' encoding='UTF-8'"),
+          std::string("method='html' indent='no' encoding='ISO-8859-1'"),
+          std::string("method='html' indent='yes'"), std::string("method='html'")}) {
+        SCOPED_TRACE(output);
+        const std::string stylesheet =
+            "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'><xsl:output " +
+            output + "/>" + body + "</xsl:stylesheet>";
+        WriteFile(styles + "/s.xsl", stylesheet);
+        pf::XsltRun run;
+        run.stylesheet = styles + "/s.xsl";
+        run.outputPath = reports + "/släkt.html";
+        run.writeFolder = support;
+        run.readFolders = {styles};
+        const auto outcome = pf::TransformXml(run, many.doc);
+        ASSERT_EQ(outcome.status, pf::XsltStatus::Done) << outcome.message;
+
+        xsltStylesheetPtr style = xsltParseStylesheetFile(BAD_CAST(styles + "/s.xsl").utf8_str().data());
+        ASSERT_NE(style, nullptr);
+        xmlDocPtr result = xsltApplyStylesheet(style, many.doc, nullptr);
+        ASSERT_NE(result, nullptr);
+        xmlChar* bytes = nullptr;
+        int length = 0;
+        xsltSaveResultToString(&bytes, &length, result, style);
+        const std::string whole(reinterpret_cast<const char*>(bytes), length);
+        xmlFree(bytes);
+        xmlFreeDoc(result);
+        xsltFreeStylesheet(style);
+        EXPECT_EQ(ReadFileBytes(reports + "/släkt.html"), whole);
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <wx/dir.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -557,13 +559,13 @@ TEST_F(ReportSheetTest, TheListRunSaysWhatItDidAndWhatItDidNot) {
     EXPECT_NE(run.m_strResult.Find("saknas.jpg"), wxNOT_FOUND) << run.m_strResult;
     EXPECT_TRUE(wxFileExists(home.File("lista.xml")));
 
-    // Cancelled after the first unit: no file, nothing to say.
+    // Cancelled after the first unit: no file, and a line that says so.
     wxRemoveFile(home.File("lista.xml"));
     WatchedJob cancelled;
     cancelled.cancelAt = 2;
     run.Run(cancelled);
     EXPECT_FALSE(wxFileExists(home.File("lista.xml")));
-    EXPECT_EQ(run.m_strResult, "");
+    EXPECT_EQ(run.m_strResult, pf::LoadResourceString(IDS_REPORT_CANCELLED));
 
     // An empty person set writes nothing and says so.
     run.m_nStart = 8;
@@ -577,6 +579,77 @@ TEST_F(ReportSheetTest, TheListRunSaysWhatItDidAndWhatItDidNot) {
     RepoThread none;
     run.Run(none);
     EXPECT_EQ(run.m_strResult, "");
+}
+
+// A status block that asks to stop when the job turns Cancel on or off for the n-th time: the list report
+// turns it off when its document is whole, the stylesheet's run turns it on and off again.
+class StoppedAtCancelSwitch : public RepoThread {
+public:
+    explicit StoppedAtCancelSwitch(int at) : m_at(at) {}
+    void SetCancelEnabled(bool enabled) override {
+        RepoThread::SetCancelEnabled(enabled);
+        if (++m_switches == m_at)
+            ForceCancel();
+    }
+
+private:
+    int m_at;
+    int m_switches = 0;
+};
+
+// Avbryt while the document is written, while a stylesheet runs (one that would never end) or after the
+// report file is written: the run ends with one line that says whether a report file was written.
+TEST_F(ReportSheetTest, AvbrytEndsTheRunWithALineSayingWhatWasWritten) {
+    const wxString endless = home.File("evig.xsl");
+    std::ofstream(endless.utf8_string())
+        << "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+           "<xsl:template match='/'><xsl:call-template name='t'><xsl:with-param name='n' select='40'/>"
+           "</xsl:call-template></xsl:template><xsl:template name='t'><xsl:param name='n'/>"
+           "<xsl:if test='$n &gt; 0'><xsl:call-template name='t'><xsl:with-param name='n' select='$n - 1'/>"
+           "</xsl:call-template><xsl:call-template name='t'><xsl:with-param name='n' select='$n - 1'/>"
+           "</xsl:call-template></xsl:if></xsl:template></xsl:stylesheet>";
+    const wxString shipped = environment.programFolder + "/Utskrift_med_ram.SE.xsl";
+    const wxString cancelled = pf::LoadResourceString(IDS_REPORT_CANCELLED);
+    const struct {
+        const char* what;
+        wxString stylesheet;
+        int stopAt;  // the switch of Cancel that asks to stop; 0: a WatchedJob after the first unit
+        wxString result;
+        bool written;
+    } cases[] = {
+        {"while the document is written", shipped, 0, cancelled, false},
+        {"while the stylesheet runs", endless, 2, cancelled, false},
+        {"after the report file is written", shipped, 3,
+         wxString::Format(pf::LoadResourceString(IDS_REPORT_CANCELLED_LATE), home.File("lista.html")), true},
+    };
+    for (const auto& c : cases) {
+        settings.SetString("reportformat", "transformation", c.stylesheet);
+        wxRemoveFile(home.File("lista.html"));
+        opened.clear();
+        ReportRun run;
+        run.m_pConnection = &db;
+        run.m_strDatabasePath = databasePath;
+        run.m_environment = environment;
+        run.m_nKind = kListReport;
+        run.m_nStart = -1;
+        run.m_strPath = home.File("Lista.html");
+        std::unique_ptr<RepoThread> job;
+        if (c.stopAt == 0) {
+            auto watched = std::make_unique<WatchedJob>();
+            watched->cancelAt = 2;
+            job = std::move(watched);
+        } else {
+            job = std::make_unique<StoppedAtCancelSwitch>(c.stopAt);
+        }
+        // The stylesheet's watcher asks from a thread of its own.
+        std::mutex lock;
+        job->m_pLock = &lock;
+        run.Run(*job);
+        EXPECT_TRUE(job->CancelRequested()) << c.what;
+        EXPECT_EQ(run.m_strResult, c.result) << c.what;
+        EXPECT_EQ(wxFileExists(home.File("lista.html")), c.written) << c.what;
+        EXPECT_EQ(opened.size(), c.written ? 1u : 0u) << c.what;
+    }
 }
 
 TEST_F(ReportSheetTest, Base64PicturesOnlyAsWrappers) {
