@@ -47,7 +47,8 @@ wxString GedcomExportQueries::ExportViewSql(int viewId) {
 }
 
 void GedcomExportQueries::CreateExportView() {
-    const wxString create = "CREATE VIEW zzGedExport AS " + ExportViewSql(m_nViewId);
+    wxString create = "CREATE VIEW zzGedExport AS " + ExportViewSql(m_nViewId);
+    create.Trim(true);  // as SQLite keeps the statement
     // The view the last export of the same person set made is left as it is: a change of the schema is a
     // commit of its own, synced to the disk, and makes every prepared statement of every connection prepare
     // itself again. Names of views compare without regard to case in SQLite, so an older "ZZGEDEXPORT" is

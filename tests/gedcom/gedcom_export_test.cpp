@@ -634,6 +634,13 @@ TEST_F(GedcomExport, SavedQueryIsReplacedAndFollowsThePersonSet) {
         Db().QueryValue("SELECT sql FROM sqlite_master WHERE name = 'zzGedExport' COLLATE NOCASE").AsString();
     EXPECT_EQ(sql.Find("ViewId"), wxNOT_FOUND);
     EXPECT_TRUE(Has(Lines(), "1 MARR"));
+    // The same person set again: the query the last export made is left as it is, the schema unchanged.
+    const int schema = Db().QueryValue("PRAGMA schema_version").AsInt();
+    GedcomExporter again(Db());
+    again.m_nCharset = GedcomExporter::kUtf8;
+    ASSERT_EQ(again.Run(target), GedcomExporter::Result::Written);
+    EXPECT_EQ(Db().QueryValue("PRAGMA schema_version").AsInt(), schema);
+    EXPECT_TRUE(Has(Lines(), "1 MARR"));
 }
 
 // Also while threads make the blocks ahead of the writer: they stop with it, and the file is the one the
