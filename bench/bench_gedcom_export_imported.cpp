@@ -4,12 +4,16 @@
 // generated databases of bench_gedcom_export have four notices a person and no sources; this one has what a
 // file from another program brings. Runs the export five times in each of the character sets UTF-8 and the
 // code page, and prints each run, the fastest and the middle one, where the time of the middle run went and a
-// checksum of the file, by which two builds are compared. Never fails on a time.
+// checksum of the file, by which two builds are compared, with the processor time (user+sys, all threads) of
+// each run and the peak memory of the process. A folder given after the number of persons gets a copy of the
+// last file of each character set, for cmp between two builds. Never fails on a time.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <sys/resource.h>
 #include <vector>
 
 #include "bench/BenchSupport.h"
@@ -18,8 +22,21 @@
 #include "gedcom/GedcomExporter.h"
 #include "gedcom/ImportGedcom.h"
 
+namespace {
+
+// User and system time of the whole process so far, all its threads.
+double ProcessorSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     const int persons = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const std::string keepIn = argc > 2 ? argv[2] : "";
     const bench::ScratchHome home;
     if (!home.Ok())
         return 1;
@@ -47,11 +64,13 @@ int main(int argc, char** argv) {
                 c.QueryValue("SELECT count(*) FROM Sources").AsInt());
     const wxString target = home.File("export.ged");
     for (const int charset : {GedcomExporter::kUtf8, GedcomExporter::kCodePage}) {
-        std::vector<double> totals;
+        std::vector<double> totals, processors;
         std::vector<std::string> phases;
         for (int run = 0; run < 5; ++run) {
+            const double processorBefore = ProcessorSeconds();
             const auto start = std::chrono::steady_clock::now();
-            FamilyTables(c).Build(true, 0, nullptr);
+            FamilyTables familyTables(c);
+            familyTables.Build(true, 0, nullptr);
             const double tables = bench::Seconds(start);
             GedcomExporter exporter(c);
             exporter.m_nCharset = charset;
@@ -62,9 +81,10 @@ int main(int argc, char** argv) {
                 return 1;
             }
             totals.push_back(bench::Seconds(start));
+            processors.push_back(ProcessorSeconds() - processorBefore);
             char tableText[64];
-            std::snprintf(tableText, sizeof tableText, "family tables %.2f s, ", tables);
-            phases.push_back(tableText + exporter.Times().Summary());
+            std::snprintf(tableText, sizeof tableText, "family tables %.2f s (", tables);
+            phases.push_back(tableText + familyTables.Times().Summary() + "), " + exporter.Times().Summary());
         }
         std::vector<double> sorted = totals;
         std::sort(sorted.begin(), sorted.end());
@@ -77,9 +97,22 @@ int main(int argc, char** argv) {
             std::printf(" %.3f", t);
         std::printf(" s; fastest %.3f s, middle %.3f s, %.0f persons/s\n", sorted.front(),
                     sorted[sorted.size() / 2], persons / sorted[sorted.size() / 2]);
+        std::printf("  user+sys of the runs");
+        for (double t : processors)
+            std::printf(" %.3f", t);
+        std::printf(" s\n");
         std::printf("  the middle run: %s\n", phases[middle].c_str());
         std::printf("  file checksum %016llx\n", bench::FileChecksum(target));
+        if (!keepIn.empty())
+            std::filesystem::copy_file(
+                target.utf8_string(),
+                std::filesystem::path(keepIn) /
+                    (charset == GedcomExporter::kUtf8 ? "export-utf8.ged" : "export-ansi.ged"),
+                std::filesystem::copy_options::overwrite_existing);
     }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak memory of the process (import included): %.0f MB\n", usage.ru_maxrss / 1024.0);
     bench::PrintLoad();
     return 0;
 }

@@ -174,11 +174,13 @@ void FamilyTables::Build(bool withAdoptions, int viewId, JobProgress* job) {
     m_families.reserve(1024);
     m_adoptions.reserve(256);
     m_sql.clear();
+    m_times = pf::PhaseTimes();
 
     try {
         ReadMarriages(viewId);
         if (withAdoptions && m_bStoresAdoptions)
             ReadAdoptions(viewId);
+        m_times.Mark("marriages and adoptions");
         if (job) {
             job->SetPosition(0);
             if (ReportJobProgress(job, "Adoptiot", 10) < 0)
@@ -187,6 +189,7 @@ void FamilyTables::Build(bool withAdoptions, int viewId, JobProgress* job) {
 
         std::vector<ChildLink> mothers, fathers;
         ReadChildLinks(viewId, mothers, fathers);
+        m_times.Mark("child links");
         AddMothers(mothers);
         if (ReportJobProgress(job, "Lapset", 30) < 0)
             return;
@@ -200,8 +203,10 @@ void FamilyTables::Build(bool withAdoptions, int viewId, JobProgress* job) {
         if (ReportJobProgress(job, "Avioliitot", 60) < 0)
             return;
 
+        m_times.Mark("mothers and fathers");
         JoinMarriages(viewId);
         SortLinks();
+        m_times.Mark("marriages joined");
         LogText("Lajiteltu lopuksi");
         if (ReportJobProgress(job, "Siivotaan", 80) < 0)
             return;
@@ -613,10 +618,13 @@ void FamilyTables::WriteTables(JobProgress* job) {
                  entry->MotherId >= 1 ? db::Value(entry->MotherRow) : db::Value(), entry->Description);
     }
 
+    m_times.Mark("rows written");
     RestoreSecondaryIndexes(m_c, indexes);
+    m_times.Mark("indexes made");
     ReportJobProgress(job, wxString(), 0);
     // The date is part of the same change, so the tables are never marked valid without their rows.
     m_sql = "update vemovariables set workfamilydate = datetime('now','localtime')";
     m_c.Execute(m_sql);
     transaction.Commit();
+    m_times.Mark("committed");
 }

@@ -10,6 +10,7 @@
 #include <wx/string.h>
 
 #include "family/FamilyItem.h"
+#include "platform/PhaseTimes.h"
 
 class JobProgress;
 namespace family {
@@ -46,6 +47,8 @@ public:
 
     // The links of the build in hand; empty outside a build.
     const FamilyItems& Links() const { return m_families; }
+    // Where the last build's time went, for the benchmarks.
+    const pf::PhaseTimes& Times() const { return m_times; }
 
 private:
     // One row of the child query, kept so that both parent passes can run over the rows of their own sex.
@@ -78,4 +81,5 @@ private:
     std::unordered_set<int> m_husbands, m_wives;
     std::unordered_set<std::uint64_t> m_couples;
     wxString m_sql;
+    pf::PhaseTimes m_times;
 };

@@ -1,6 +1,7 @@
 #include "family/GedcomExportQueries.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "family/RelationTags.h"
 #include "platform/db/Connection.h"
@@ -46,9 +47,29 @@ wxString GedcomExportQueries::ExportViewSql(int viewId) {
 }
 
 void GedcomExportQueries::CreateExportView() {
-    // Names of views compare without regard to case in SQLite, so an older "ZZGEDEXPORT" goes too.
+    wxString create = "CREATE VIEW zzGedExport AS " + ExportViewSql(m_nViewId);
+    create.Trim(true);  // as SQLite keeps the statement
+    // The view the last export of the same person set made is left as it is: a change of the schema is a
+    // commit of its own, synced to the disk, and makes every prepared statement of every connection prepare
+    // itself again. Names of views compare without regard to case in SQLite, so an older "ZZGEDEXPORT" is
+    // another view and goes.
+    {
+        db::Statement views = m_c.Prepare(
+            "SELECT name, sql FROM sqlite_master WHERE type = 'view' AND name = 'zzGedExport' COLLATE "
+            "NOCASE");
+        if (views.Step() && views.FieldUtf8(0) == "zzGedExport" && views.FieldText(1) == create &&
+            !views.Step())
+            return;
+    }
+    // Dropped and made in one commit.
+    const bool own = !m_c.InTransaction();
+    std::optional<db::Transaction> transaction;
+    if (own)
+        transaction.emplace(m_c);
     m_c.Execute("DROP VIEW IF EXISTS zzGedExport");
-    m_c.Execute("CREATE VIEW zzGedExport AS " + ExportViewSql(m_nViewId));
+    m_c.Execute(create);
+    if (own)
+        transaction->Commit();
 }
 
 db::Statement GedcomExportQueries::Persons() {

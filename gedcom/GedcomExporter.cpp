@@ -19,6 +19,8 @@
 #include "gedcom/ImportShared.h"
 #include "platform/StringTable.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Statement.h"
+#include "platform/text/Utf.h"
 #include "platform/ui/UserInterface.h"
 
 namespace {
@@ -86,6 +88,28 @@ std::vector<const Family*> MarriagesAndChildrenInOrder(const Family* families, s
     }
     placed.insert(placed.end(), neither.begin(), neither.end());
     return placed;
+}
+
+// Whether a relation's tag is MARR in any case, as the tag's text in capitals would say: a text up to its
+// first NUL. No letter beyond ASCII has M, A or R as its capital.
+bool IsMarriageTag(std::string_view tag) {
+    tag = tag.substr(0, tag.find('\0'));
+    if (tag.size() != 4)
+        return false;
+    for (size_t k = 0; k < 4; ++k)
+        if ((tag[k] & ~0x20) != "MARR"[k])
+            return false;
+    return true;
+}
+
+// The UTF-8 of a text column as its wxString gives it back: the stored bytes themselves when they are plain
+// UTF-8, else what the wide text makes of them, kept in room.
+std::string_view TextBytes(const db::Statement& row, int column, std::string& room) {
+    const std::string_view bytes = row.FieldUtf8(column);
+    if (pf::text::IsWellFormedUtf8(bytes, false))
+        return bytes;
+    room = row.FieldText(column).utf8_string();
+    return room;
 }
 
 }  // namespace
@@ -739,37 +763,37 @@ void GedcomExporter::WriteFamilies(int firstFamily, int lastFamily) {
     bool marriageReady = marriages.Step();
     size_t childAt = 0;
     std::vector<int> children;
+    std::string beginTypeBytes, endTypeBytes;
     for (const FamilyRow& family : m_families) {
         const int number = FamilyNumber(family.id, firstFamily);
         out.PutRecord('F', number, "FAM");
         while (marriageReady && marriages.FieldInt(Q::F_FAMILY) < family.id)
             marriageReady = marriages.Step();
-        const bool marriage =
-            marriageReady && marriages.FieldInt(Q::F_FAMILY) == family.id &&
-            wxString::FromUTF8(std::string(marriages.FieldUtf8(Q::F_TAG)).c_str()).Upper() == "MARR";
+        const bool marriage = marriageReady && marriages.FieldInt(Q::F_FAMILY) == family.id &&
+                              IsMarriageTag(marriages.FieldUtf8(Q::F_TAG));
         if (marriage) {
             db::Statement& m = marriages;
-            const wxString beginType = m.FieldText(Q::F_BEGIN_TYPE);
-            if (InGedcomTagList(kBeginEvents, View(beginType.utf8_string()))) {
-                out.Put(1, View(beginType.utf8_string()));
+            const std::string_view beginType = TextBytes(m, Q::F_BEGIN_TYPE, beginTypeBytes);
+            if (InGedcomTagList(kBeginEvents, beginType)) {
+                out.Put(1, beginType);
             } else {
                 out.Put(1, "MARR");
                 if (!beginType.empty())
-                    out.Put(2, "TYPE", View(beginType.utf8_string()));
+                    out.Put(2, "TYPE", beginType);
             }
             out.LongText(2, "NOTE", m.FieldUtf8(Q::F_DESCRIPTION));
             out.DateAndPlace(m, Q::F_BEGIN_PREFIX, Q::F_BEGIN_FROM, Q::F_BEGIN_TO, Q::F_BEGIN_PLACE);
             out.Citation(2, m.FieldInt(Q::F_SOURCE_ID), m.FieldUtf8(Q::F_SOURCE_TEXT));
 
-            const wxString endType = m.FieldText(Q::F_END_TYPE);
+            const std::string_view endType = TextBytes(m, Q::F_END_TYPE, endTypeBytes);
             if (!m.FieldUtf8(Q::F_END_FROM).empty() || !m.FieldUtf8(Q::F_END_PLACE).empty() ||
                 !endType.empty()) {
-                if (InGedcomTagList(kEndEvents, View(endType.utf8_string()))) {
-                    out.Put(1, View(endType.utf8_string()));
+                if (InGedcomTagList(kEndEvents, endType)) {
+                    out.Put(1, endType);
                 } else {
                     out.Put(1, "DIV");
                     if (!endType.empty())
-                        out.Put(2, "TYPE", View(endType.utf8_string()));
+                        out.Put(2, "TYPE", endType);
                 }
                 out.DateAndPlace(m, Q::F_END_PREFIX, Q::F_END_FROM, Q::F_END_TO, Q::F_END_PLACE);
             }

@@ -6,6 +6,7 @@
 #include "core/Markup.h"
 #include "core/ZZTextIO.h"
 #include "gedcom/GedcomExportText.h"
+#include "platform/CodePage.h"
 #include "platform/db/Statement.h"
 #include "platform/text/Ansel.h"
 #include "platform/text/Utf.h"
@@ -146,6 +147,69 @@ std::string_view WithPlainQuotes(std::string_view utf8) {
     return plain;
 }
 
+// Characters of the code page (windows-1252) and the byte of each, as the file writes wide text: a byte the
+// code page leaves without a character stands for the C1 control of its value, and a character with two
+// bytes takes the lower.
+class CodePageEncoder {
+public:
+    CodePageEncoder() : m_encode(0x10000, 0) {
+        const wxUniChar* table = pf::DecodeTable(pf::CodePage::Windows1252);
+        wchar_t decode[256];
+        for (int b = 0; b < 256; ++b) {
+            wchar_t c = static_cast<wchar_t>(table[b].GetValue());
+            if (c == 0xFFFD || (c == 0x1A && b != 0x1A))
+                c = static_cast<wchar_t>(b);
+            decode[b] = c;
+            if (b < 0x80 && b != '\r' && c != static_cast<wchar_t>(b))
+                m_asciiAsItIs = false;
+        }
+        for (int b = 255; b >= 1; --b)
+            if (static_cast<unsigned>(decode[b]) < 0x10000)
+                m_encode[decode[b]] = static_cast<unsigned char>(b);
+    }
+
+    // The line in the code page with its CR LF, appended to out, as ZZTextIO::WriteLine writes the wide
+    // text of it; false (out untouched) for bytes that are not plain UTF-8, whose wide text only wxString
+    // decides.
+    bool Append(std::string_view utf8, std::string& out, int& unconverted) const {
+        if (!m_asciiAsItIs || !PlainUtf8(utf8))
+            return false;
+        for (size_t i = 0; i < utf8.size();) {
+            const unsigned char lead = static_cast<unsigned char>(utf8[i]);
+            if (lead < 0x80) {
+                if (lead == '\n')
+                    out += "\r\n";
+                else
+                    out.push_back(static_cast<char>(lead));
+                ++i;
+                continue;
+            }
+            const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+            char32_t c = lead & (length == 2 ? 0x1F : length == 3 ? 0x0F : 0x07);
+            for (size_t k = 1; k < length; ++k)
+                c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+            i += length;
+            if (c < 0x10000 && m_encode[c]) {
+                out.push_back(static_cast<char>(m_encode[c]));
+            } else {
+                out.push_back('?');
+                ++unconverted;
+            }
+        }
+        out += "\r\n";
+        return true;
+    }
+
+private:
+    std::vector<unsigned char> m_encode;
+    bool m_asciiAsItIs = true;
+};
+
+const CodePageEncoder& CodePage() {
+    static const CodePageEncoder encoder;
+    return encoder;
+}
+
 }  // namespace
 
 bool InGedcomTagList(std::string_view list, std::string_view tag) {
@@ -174,9 +238,20 @@ void GedcomLineWriter::WriteLine(ZZTextIO& file, std::string_view utf8) {
             file.AddUnconverted(unconverted);
             break;
         }
-        case kCodePage:
-            file.WriteLine(Utf8Text(WithPlainQuotes(utf8)));
+        case kCodePage: {
+            // Most lines are plain UTF-8: turned into the code page here, without wide text in between.
+            const std::string_view plain = WithPlainQuotes(utf8);
+            thread_local std::string bytes;
+            bytes.clear();
+            int unconverted = 0;
+            if (CodePage().Append(plain, bytes, unconverted)) {
+                file.WriteEncodedLines(bytes);
+                file.AddUnconverted(unconverted);
+            } else {
+                file.WriteLine(Utf8Text(plain));
+            }
             break;
+        }
         default:
             file.WriteLine(Utf8Text(utf8));
             break;

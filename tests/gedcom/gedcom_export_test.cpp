@@ -14,6 +14,8 @@
 #include "gedcom/ExportGedcom.h"
 #include "gedcom/GedcomExportText.h"
 #include "gedcom/GedcomExporter.h"
+#include "gedcom/GedcomLineWriter.h"
+#include "core/ZZTextIO.h"
 #include "gedcom/GedcomImporter.h"
 #include "platform/Process.h"
 #include "platform/db/Connection.h"
@@ -50,6 +52,49 @@ TEST(GedcomExportText, DatePhrasesAndNames) {
         EXPECT_EQ(FormatGedcomDate(c.prefix, c.from, c.to), c.phrase) << c.prefix << " " << c.from;
     EXPECT_EQ(FormatGedcomName("von", "Karl Johan", "Berg", "jr"), "Karl Johan/von Berg/jr");
     EXPECT_EQ(FormatGedcomName("", "", "Berg", ""), "/Berg/");
+}
+
+// A line in the code page is made from its UTF-8 bytes without wide text in between: the bytes must be those
+// the file writes for the wide text, with the same characters counted as not written, the typographic quotes
+// made plain. Bytes that are no UTF-8 go the wide way, as before.
+TEST(GedcomExportText, CodePageLinesAsTheWideTextWrites) {
+    testing_support::TempHome home;
+    const std::string cases[] = {
+        "1 NAME Anna /Berg/",
+        "2 PLAC \xC3\x85"
+        "by, \xC3\xB6stra \xC3\xA4ngen \xC3\xBC\xC3\xA9\xC3\xBF",  // Åby, östra ängen üéÿ
+        "1 NOTE \xE2\x82\xAC 5, \xE2\x80\x9Eq\xE2\x80\x9C \xE2\x80\x98s\xE2\x80\x99 \xE2\x80\x94",  // € „q“
+                                                                                                    // ‘s’ —
+        "1 NAME \xCE\x97\xCE\xBB\xCE\xAF\xCE\xB1\xCF\x82 /\xF0\x9F\x98\x80/",  // Greek and an emoji
+        "2 TYPE two\nlines\r with a CR",
+        "1 NOTE \xC2\x81\xC2\x8D\xC2\x9D \xC2\xA0 \x7F",  // C1 controls the code page lacks
+        "1 NOTE broken \xC3 and \xE2\x80 and \xFF",       // not UTF-8
+        "1 NOTE \xED\xA0\x80 surrogate",
+        "",
+    };
+    for (const std::string& line : cases) {
+        SCOPED_TRACE(line);
+        ZZTextIO made, wide;
+        const wxString madePath = home.File("made.ged"), widePath = home.File("wide.ged");
+        ASSERT_TRUE(made.OpenWrite(madePath, GedcomExporter::kCodePage));
+        ASSERT_TRUE(wide.OpenWrite(widePath, GedcomExporter::kCodePage));
+        GedcomLineWriter::WriteLine(made, line);
+        GedcomLineWriter::WriteLine(made, line);
+        // The quotes the writer makes plain, then the wide text as the file writes it.
+        std::string plain = line;
+        for (const auto& [from, to] : {std::pair<std::string, std::string>{"\xE2\x80\x98", "'"},
+                                       {"\xE2\x80\x99", "'"},
+                                       {"\xE2\x80\x9C", "\""},
+                                       {"\xE2\x80\x9D", "\""}})
+            for (size_t at; (at = plain.find(from)) != std::string::npos;)
+                plain.replace(at, from.size(), to);
+        wide.WriteLine(wxString::FromUTF8(plain.data(), plain.size()));
+        wide.WriteLine(wxString::FromUTF8(plain.data(), plain.size()));
+        EXPECT_EQ(made.GetUnconvertedCount(), wide.GetUnconvertedCount());
+        ASSERT_TRUE(made.Close());
+        ASSERT_TRUE(wide.Close());
+        EXPECT_EQ(testing_support::ReadFileBytes(madePath), testing_support::ReadFileBytes(widePath));
+    }
 }
 
 class GedcomExport : public ::testing::Test {
@@ -588,6 +633,13 @@ TEST_F(GedcomExport, SavedQueryIsReplacedAndFollowsThePersonSet) {
     sql =
         Db().QueryValue("SELECT sql FROM sqlite_master WHERE name = 'zzGedExport' COLLATE NOCASE").AsString();
     EXPECT_EQ(sql.Find("ViewId"), wxNOT_FOUND);
+    EXPECT_TRUE(Has(Lines(), "1 MARR"));
+    // The same person set again: the query the last export made is left as it is, the schema unchanged.
+    const int schema = Db().QueryValue("PRAGMA schema_version").AsInt();
+    GedcomExporter again(Db());
+    again.m_nCharset = GedcomExporter::kUtf8;
+    ASSERT_EQ(again.Run(target), GedcomExporter::Result::Written);
+    EXPECT_EQ(Db().QueryValue("PRAGMA schema_version").AsInt(), schema);
     EXPECT_TRUE(Has(Lines(), "1 MARR"));
 }
 
