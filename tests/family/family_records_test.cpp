@@ -1,13 +1,15 @@
 // The records of the family floor against the tables they are read from: every column of Units, Notices
 // and Relations reaches its record's own field (a record that took a column into another field, or left
 // one out, shows here), the editor's view of a record answers every column by name as a read of the row
-// by name would, and null columns read as empty texts and 0.
+// by name would, and null columns read as empty texts and 0. A cursor over a statement gives the records a
+// read gives.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <optional>
 
 #include "family/RecordColumns.h"
+#include "family/RecordCursor.h"
 #include "family/RelationReads.h"
 #include "family/UnitReads.h"
 #include "tests/family/FamilyDatabase.h"
@@ -97,6 +99,55 @@ TEST_F(FamilyRecordsTest, NullColumnsReadEmptyAndZero) {
             }
         });
     }
+}
+
+// The texts of every column of the records, one line a record.
+template <class Record>
+std::vector<std::string> Dump(const std::vector<Record>& records, const std::vector<wxString>& columns) {
+    std::vector<std::string> lines;
+    for (const Record& record : records) {
+        wxString line;
+        for (const wxString& column : columns)
+            line += RecordColumns(record).Text(column) + "|";
+        lines.push_back(line.utf8_string());
+    }
+    return lines;
+}
+
+template <class Record>
+void ExpectCursorGivesTheRecords(db::Connection& c, const char* table, const std::vector<wxString>& columns) {
+    SCOPED_TRACE(table);
+    const wxString sql = wxString("SELECT ") + Record::kColumns + " FROM " + table + " ORDER BY 1";
+    std::vector<Record> read, stepped;
+    for (db::Recordset rs = c.Query(sql); !rs.IsEOF(); rs.MoveNext())
+        read.push_back(Record::FromRow(rs));
+    RecordCursor<Record> cursor(c.Prepare(sql));
+    while (std::optional<Record> record = cursor.Next())
+        stepped.push_back(std::move(*record));
+    EXPECT_FALSE(cursor.Next());
+    EXPECT_EQ(read.size(), 3u);
+    EXPECT_EQ(Dump(stepped, columns), Dump(read, columns));
+}
+
+TEST_F(FamilyRecordsTest, ACursorStepsThroughTheRecordsAReadGives) {
+    const int anna = Unit("F", "Anna"), per = Unit("M", "Per"), lisa = Unit("F", "Lisa");
+    Relation("MARR", per, anna, 1, 1);
+    Relation("CHIL", lisa, anna, 1, 1);
+    Relation("CHIL", lisa, per, 2, 1, "fosterbarn");
+    c.Execute(
+        "INSERT INTO Notices (UnitId, NoticeRow, Tag, FromDate, Place, SourceId) VALUES (?, 1, 'BIRT', "
+        "'18500101', "
+        "'Åbo', 4), (?, 2, 'OCCU', NULL, NULL, NULL), (?, 1, 'DEAT', '19200101', 'Lund', 0)",
+        {anna, anna, per});
+    auto names = [this](const char* table) {
+        std::vector<wxString> names;
+        for (const Column& column : Columns(table))
+            names.push_back(column.name);
+        return names;
+    };
+    ExpectCursorGivesTheRecords<UnitRecord>(c, "Units", names("Units"));
+    ExpectCursorGivesTheRecords<NoticeRecord>(c, "Notices", names("Notices"));
+    ExpectCursorGivesTheRecords<RelationRecord>(c, "Relations", names("Relations"));
 }
 
 }  // namespace
