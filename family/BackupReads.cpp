@@ -56,14 +56,6 @@ std::vector<wxString> BackupReads::TextColumns(const wxString& table) {
     return names;
 }
 
-db::Recordset BackupReads::Groups() {
-    return m_c.Query("SELECT * FROM Groups ORDER BY GroupId");
-}
-
-db::Recordset BackupReads::Sources() {
-    return m_c.Query("SELECT * FROM Sources ORDER BY SourceId");
-}
-
 db::Recordset BackupReads::PlaceRules() {
     return m_c.Query("SELECT * FROM conversions ORDER BY Rule, FromText");
 }

@@ -1,7 +1,8 @@
 #pragma once
-// What the XML backup reads of a family database, table by table in the backup's order, each row with every
-// column for the writer to take by name; and the numbering of the sources it leaves behind in the scratch set
-// 0, where other tools read it. A database error reaches the caller as db::DbError.
+// What the XML backup reads of a family database beside the stores (its sources and groups come from
+// theirs), table by table in the backup's order, each row with every column for the writer to take by name;
+// and the numbering of the sources it leaves behind in the scratch set 0, where other tools read it. A
+// database error reaches the caller as db::DbError.
 #include <unordered_map>
 #include <vector>
 
@@ -31,8 +32,6 @@ public:
     // The columns of the table of text affinity: they hold null, text or a blob, never a number (a number
     // written there is stored as its text).
     std::vector<wxString> TextColumns(const wxString& table);
-    db::Recordset Groups();
-    db::Recordset Sources();
     db::Recordset PlaceRules();
     db::Recordset Checkouts();
     db::Recordset Reports();

@@ -1,7 +1,6 @@
 #include "family/DescendantReads.h"
 
 #include "core/Utilities.h"
-#include "family/RelationTags.h"
 #include "platform/db/Connection.h"
 
 namespace family {
@@ -69,15 +68,6 @@ void ForEachParentFamily(db::Connection& connection, int fatherId, int motherId,
         row.wifeRow = VariantToInt(rs[6]);
         visit(row);
     }
-}
-
-db::Recordset QueryOrderedMarriage(db::Connection& connection, int husbandId, int husbandRow, int wifeId,
-                                   int wifeRow) {
-    static const wxString sql =
-        Sql("SELECT * FROM Relations WHERE UnitIdA = ? AND RelationRowA = ? AND UnitIdB = ? "
-            "AND RelationRowB = ? AND ") +
-        family::MarriageRowSql() + " ORDER BY RelationId";
-    return connection.Query(sql, {husbandId, husbandRow, wifeId, wifeRow});
 }
 
 void ForEachOtherTable(db::Connection& connection, int unitId, int exclude,

@@ -41,11 +41,6 @@ struct ParentFamily {
 void ForEachParentFamily(db::Connection& connection, int fatherId, int motherId,
                          const std::function<void(const ParentFamily&)>& visit);
 
-// The marriage rows (every column of Relations) of a couple with the marriage's order on both sides, by
-// RelationId.
-db::Recordset QueryOrderedMarriage(db::Connection& connection, int husbandId, int husbandRow, int wifeId,
-                                   int wifeRow);
-
 // The numbered tables other than `exclude` of the families a unit stands in as father, as mother or as a
 // child, by FamilyId and child row: a family in which it is a parent once per child row (once without
 // children), one in which it is a child once.

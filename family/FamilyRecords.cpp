@@ -1,30 +1,75 @@
 #include "family/FamilyRecords.h"
 
 #include "platform/db/Recordset.h"
+#include "platform/db/Statement.h"
 
 namespace {
 
-// Reads the columns of a record's kColumns one after the other.
+// Reads the columns of a record's kColumns one after the other, from a recordset's or a statement's current
+// row: both give a column as the same value, so a record reads the same either way.
+template <class Row>
 class Columns {
 public:
-    explicit Columns(const db::Recordset& row) : m_row(row) {}
-    wxString Text() { return db::VariantToString(m_row[m_next++]); }
-    int Number() { return db::VariantToInt(m_row[m_next++]); }
+    explicit Columns(const Row& row) : m_row(row) {}
+    wxString Text() { return db::VariantToString(m_row.Field(m_next++)); }
+    int Number() { return db::VariantToInt(m_row.Field(m_next++)); }
 
 private:
-    const db::Recordset& m_row;
+    const Row& m_row;
     int m_next = 0;
 };
 
+template <class Row>
+UnitRecord UnitFromRow(const Row& row) {
+    Columns<Row> c(row);
+    UnitRecord u;
+    u.UnitId = c.Number();
+    u.Tag = c.Text();
+    u.Sex = c.Text();
+    u.Privacy = c.Text();
+    u.CheckoutId = c.Number();
+    u.Prefix = c.Text();
+    u.GivenName = c.Text();
+    u.Surname = c.Text();
+    u.Postfix = c.Text();
+    u.FirstTag = c.Text();
+    u.FirstDate = c.Text();
+    u.LastTag = c.Text();
+    u.LastDate = c.Text();
+    u.GroupId = c.Number();
+    u.PrivateText = c.Text();
+    u.UserREFN = c.Text();
+    u.SourceId = c.Number();
+    u.SourceText = c.Text();
+    u.CreateDate = c.Text();
+    return u;
+}
+
 }  // namespace
+
+const char UnitRecord::kColumns[] =
+    "UnitId, Tag, Sex, privacy, CheckOutId, Prefix, Givenname, Surname, Postfix, FirstTag, FirstDate, "
+    "LastTag, "
+    "LastDate, GroupId, PrivateText, UserREFN, SourceId, SourceText, CreateDate";
+
+UnitRecord UnitRecord::FromRow(const db::Recordset& row) {
+    return UnitFromRow(row);
+}
+
+UnitRecord UnitRecord::FromRow(const db::Statement& row) {
+    return UnitFromRow(row);
+}
 
 const char NoticeRecord::kColumns[] =
     "NoticeId, UnitId, NoticeRow, Tag, privacy, NoticeType, Description, fromdateprefix, FromDate, todate, "
     "Place, Address, PostOffice, postalcode, Country, Email, NoteText, MediaFilename, MediaTitle, Prefix, "
     "Surname, Givenname, Postfix, SourceId, SourceText, PrivateText, CreateDate";
 
-NoticeRecord NoticeRecord::FromRow(const db::Recordset& row) {
-    Columns c(row);
+namespace {
+
+template <class Row>
+NoticeRecord NoticeFromRow(const Row& row) {
+    Columns<Row> c(row);
     NoticeRecord n;
     n.NoticeId = c.Number();
     n.UnitId = c.Number();
@@ -56,13 +101,26 @@ NoticeRecord NoticeRecord::FromRow(const db::Recordset& row) {
     return n;
 }
 
+}  // namespace
+
+NoticeRecord NoticeRecord::FromRow(const db::Recordset& row) {
+    return NoticeFromRow(row);
+}
+
+NoticeRecord NoticeRecord::FromRow(const db::Statement& row) {
+    return NoticeFromRow(row);
+}
+
 const char RelationRecord::kColumns[] =
     "RelationId, Tag, UnitIdA, UnitIdB, RelationRowA, RelationRowB, Description, BeginType, "
     "BeginFromDatePrefix, BeginFromDate, BeginToDate, BeginPlace, EndType, EndFromDatePrefix, EndFromDate, "
     "EndToDate, EndPlace, NoteText, SourceId, SourceText, PrivateText, CreateDate";
 
-RelationRecord RelationRecord::FromRow(const db::Recordset& row) {
-    Columns c(row);
+namespace {
+
+template <class Row>
+RelationRecord RelationFromRow(const Row& row) {
+    Columns<Row> c(row);
     RelationRecord r;
     r.RelationId = c.Number();
     r.Tag = c.Text();
@@ -89,10 +147,23 @@ RelationRecord RelationRecord::FromRow(const db::Recordset& row) {
     return r;
 }
 
+}  // namespace
+
+RelationRecord RelationRecord::FromRow(const db::Recordset& row) {
+    return RelationFromRow(row);
+}
+
+RelationRecord RelationRecord::FromRow(const db::Statement& row) {
+    return RelationFromRow(row);
+}
+
 const char SourceRecord::kColumns[] = "SourceId, SourceNote, CreateDate";
 
-SourceRecord SourceRecord::FromRow(const db::Recordset& row) {
-    Columns c(row);
+namespace {
+
+template <class Row>
+SourceRecord SourceFromRow(const Row& row) {
+    Columns<Row> c(row);
     SourceRecord s;
     s.SourceId = c.Number();
     s.SourceNote = c.Text();
@@ -100,14 +171,37 @@ SourceRecord SourceRecord::FromRow(const db::Recordset& row) {
     return s;
 }
 
+}  // namespace
+
+SourceRecord SourceRecord::FromRow(const db::Recordset& row) {
+    return SourceFromRow(row);
+}
+
+SourceRecord SourceRecord::FromRow(const db::Statement& row) {
+    return SourceFromRow(row);
+}
+
 const char GroupRecord::kColumns[] = "GroupId, Name, Description, CreateDate";
 
-GroupRecord GroupRecord::FromRow(const db::Recordset& row) {
-    Columns c(row);
+namespace {
+
+template <class Row>
+GroupRecord GroupFromRow(const Row& row) {
+    Columns<Row> c(row);
     GroupRecord g;
     g.GroupId = c.Number();
     g.Name = c.Text();
     g.Description = c.Text();
     g.CreateDate = c.Text();
     return g;
+}
+
+}  // namespace
+
+GroupRecord GroupRecord::FromRow(const db::Recordset& row) {
+    return GroupFromRow(row);
+}
+
+GroupRecord GroupRecord::FromRow(const db::Statement& row) {
+    return GroupFromRow(row);
 }

@@ -1,7 +1,10 @@
 #pragma once
-// The rows of a family database as the program reads them: a notice, a relation, a source and a group. A
-// unit's record is CDataPerson (core/DataPerson.h), which the tree file also archives. Texts read from a null
-// column are empty and numbers 0; CreateDate is the stored local text "YYYY-MM-DD HH:MM:SS".
+// The rows of a family database as the program reads them: a unit, a notice, a relation, a source and a
+// group. UnitRecord is a unit's row as stored, for a reader that shows or copies the row; the person the
+// lists, trees and reports work with is CDataPerson (core/DataPerson.h), which the tree file also archives.
+// Texts read from a null column are empty and numbers 0; CreateDate is the stored local text "YYYY-MM-DD
+// HH:MM:SS". Each record's FromRow takes the current row of a read over its kColumns, from a recordset or
+// from a statement stepped through (family/RecordCursor.h).
 //
 // Relations are pairwise rows whose two sides mean different things by tag: CHIL has the child on side A
 // and the parent on side B; MARR has the husband on side A and the wife on side B, and a spouse whose sex is
@@ -14,7 +17,8 @@
 
 namespace db {
 class Recordset;
-}
+class Statement;
+}  // namespace db
 
 enum class RelationSide { A, B };
 
@@ -22,6 +26,32 @@ enum class RelationSide { A, B };
 inline RelationSide MarriageSideOf(const wxString& sex) {
     return sex == "M" ? RelationSide::A : RelationSide::B;
 }
+
+struct UnitRecord {
+    int UnitId = 0;
+    wxString Tag;
+    wxString Sex;
+    wxString Privacy;
+    int CheckoutId = 0;
+    wxString Prefix;
+    wxString GivenName;
+    wxString Surname;
+    wxString Postfix;
+    wxString FirstTag;
+    wxString FirstDate;
+    wxString LastTag;
+    wxString LastDate;
+    int GroupId = 0;
+    wxString PrivateText;
+    wxString UserREFN;
+    int SourceId = 0;
+    wxString SourceText;
+    wxString CreateDate;
+
+    static const char kColumns[];
+    static UnitRecord FromRow(const db::Recordset& row);
+    static UnitRecord FromRow(const db::Statement& row);
+};
 
 struct NoticeRecord {
     int NoticeId = 0;
@@ -55,6 +85,7 @@ struct NoticeRecord {
     // The columns a read selects, in the order FromRow takes them from the current row.
     static const char kColumns[];
     static NoticeRecord FromRow(const db::Recordset& row);
+    static NoticeRecord FromRow(const db::Statement& row);
 };
 
 struct RelationRecord {
@@ -90,6 +121,7 @@ struct RelationRecord {
 
     static const char kColumns[];
     static RelationRecord FromRow(const db::Recordset& row);
+    static RelationRecord FromRow(const db::Statement& row);
 };
 
 struct SourceRecord {
@@ -99,6 +131,7 @@ struct SourceRecord {
 
     static const char kColumns[];
     static SourceRecord FromRow(const db::Recordset& row);
+    static SourceRecord FromRow(const db::Statement& row);
 };
 
 struct GroupRecord {
@@ -109,4 +142,5 @@ struct GroupRecord {
 
     static const char kColumns[];
     static GroupRecord FromRow(const db::Recordset& row);
+    static GroupRecord FromRow(const db::Statement& row);
 };

@@ -127,10 +127,4 @@ void ForEachTableSubject(db::Connection& connection,
                [&visit](db::Statement& s) { visit(Int(s, 0), Int(s, 1)); });
 }
 
-db::Recordset QueryCoupleMarriages(db::Connection& connection, int husbandId, int wifeId) {
-    static const wxString sql = "SELECT * FROM Relations WHERE UnitIdA = ? AND UnitIdB = ? AND " +
-                                MarriageRowSql() + " ORDER BY RelationId";
-    return connection.Query(sql, {husbandId, wifeId});
-}
-
 }  // namespace family

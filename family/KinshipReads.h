@@ -6,8 +6,6 @@
 #include <vector>
 #include <wx/string.h>
 
-#include "platform/db/Recordset.h"
-
 namespace db {
 class Connection;
 }
@@ -58,8 +56,5 @@ void ForEachChildByChild(db::Connection& connection, const std::function<void(in
 // Every WorkFamily row's subject and table, in the order stored.
 void ForEachTableSubject(db::Connection& connection,
                          const std::function<void(int subjectId, int table)>& visit);
-
-// The marriage rows (every column of Relations) of one couple, husband in UnitIdA and wife in UnitIdB.
-db::Recordset QueryCoupleMarriages(db::Connection& connection, int husbandId, int wifeId);
 
 }  // namespace family

@@ -52,16 +52,29 @@ std::vector<RelationRecord> RelationReads::Of(int unitId) {
                              {unitId, unitId}));
 }
 
-db::Recordset RelationReads::ParentRows(int childId) {
-    return m_c.Query(Select("*", kParents), {childId});
+std::vector<RelationRecord> RelationReads::CoupleMarriages(int husbandId, int wifeId) {
+    static const wxString sql = wxString("SELECT ") + RelationRecord::kColumns +
+                                " FROM Relations WHERE UnitIdA = ? AND UnitIdB = ? AND " +
+                                family::MarriageRowSql() + " ORDER BY RelationId";
+    return Records(m_c.Query(sql, {husbandId, wifeId}));
 }
 
-db::Recordset RelationReads::ChildRows(int parentId) {
-    return m_c.Query(Select("*", kChildren), {parentId});
+std::vector<RelationRecord> RelationReads::CoupleMarriagesAt(int husbandId, int husbandRow, int wifeId,
+                                                             int wifeRow) {
+    static const wxString sql = wxString("SELECT ") + RelationRecord::kColumns +
+                                " FROM Relations WHERE UnitIdA = ? AND RelationRowA = ? AND UnitIdB = ? AND "
+                                "RelationRowB = ? AND " +
+                                family::MarriageRowSql() + " ORDER BY RelationId";
+    return Records(m_c.Query(sql, {husbandId, husbandRow, wifeId, wifeRow}));
 }
 
-db::Recordset RelationReads::MarriageRows(int personId, const wxString& sex) {
-    return m_c.Query(Select("*", MarriagesOf(sex)), {personId});
+std::optional<RelationRecord> RelationReads::Relation(int relationId) {
+    std::vector<RelationRecord> found = Records(
+        m_c.Query(wxString("SELECT ") + RelationRecord::kColumns + " FROM Relations WHERE RelationId = ?",
+                  {relationId}));
+    if (found.empty())
+        return std::nullopt;
+    return found.front();
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // The reads of a unit's relations (family/FamilyRecords.h says what the sides and rows mean): its parents,
 // children and marriages in its own order of them, own and adoptive links, and the relations between two
 // units. Every read throws db::DbError; the caller decides how a failure is shown.
+#include <optional>
 #include <vector>
 #include <wx/string.h>
 
@@ -32,11 +33,12 @@ public:
     std::vector<RelationRecord> Marriages(int personId, const wxString& sex);
     // Every relation the unit stands in, on either side, by RelationId.
     std::vector<RelationRecord> Of(int unitId);
-
-    // The same rows for readers that take their columns by name (the person editor's fields).
-    db::Recordset ParentRows(int childId);
-    db::Recordset ChildRows(int parentId);
-    db::Recordset MarriageRows(int personId, const wxString& sex);
+    // The marriages of one couple, the husband on side A and the wife on side B, by RelationId.
+    std::vector<RelationRecord> CoupleMarriages(int husbandId, int wifeId);
+    // The same of the marriages that stand at these rows of the husband's and the wife's orders.
+    std::vector<RelationRecord> CoupleMarriagesAt(int husbandId, int husbandRow, int wifeId, int wifeRow);
+    // One relation; none when there is no such relation.
+    std::optional<RelationRecord> Relation(int relationId);
 
     // A parent's own children (not adoptive ones), and a person's spouses on the side the sex gives, each
     // with its name columns, in the parent's or the person's own order: what growing a tree makes its boxes

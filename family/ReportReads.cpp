@@ -126,12 +126,4 @@ std::vector<int> ReadChildIds(db::Connection& connection, int unitId) {
     return ReadIds(connection, sql, unitId);
 }
 
-db::Recordset QueryMarriages(db::Connection& connection, int unitId, bool asHusband) {
-    static const wxString asA = "SELECT * FROM Relations WHERE UnitIdA = ? AND " + MarriageRowSql() +
-                                " ORDER BY RelationRowA, RelationId";
-    static const wxString asB = "SELECT * FROM Relations WHERE UnitIdB = ? AND " + MarriageRowSql() +
-                                " ORDER BY RelationRowB, RelationId";
-    return connection.Query(asHusband ? asA : asB, {unitId});
-}
-
 }  // namespace family

@@ -10,7 +10,6 @@
 #include <wx/string.h>
 
 #include "family/UnitName.h"
-#include "platform/db/Recordset.h"
 
 namespace db {
 class Connection;
@@ -76,7 +75,5 @@ int ReadMaxUnitId(db::Connection& connection);
 // Children (own and adoptive, or a group's members) in the unit's order of children. The parents a list
 // names are the parent graph's (ParentGraph.h).
 std::vector<int> ReadChildIds(db::Connection& connection, int unitId);
-// The unit's marriage rows (every column of Relations) in its order: as the husband, or as the wife.
-db::Recordset QueryMarriages(db::Connection& connection, int unitId, bool asHusband);
 
 }  // namespace family

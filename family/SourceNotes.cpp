@@ -22,6 +22,15 @@ std::optional<SourceRecord> SourceNotes::Source(int sourceId) {
     return SourceRecord::FromRow(rs);
 }
 
+std::vector<SourceRecord> SourceNotes::All() {
+    std::vector<SourceRecord> all;
+    for (db::Recordset rs =
+             m_c.Query(wxString("SELECT ") + SourceRecord::kColumns + " FROM Sources ORDER BY SourceId");
+         !rs.IsEOF(); rs.MoveNext())
+        all.push_back(SourceRecord::FromRow(rs));
+    return all;
+}
+
 wxString SourceNotes::Note(int sourceId) {
     return db::VariantToString(
         m_c.QueryValue("SELECT SourceNote FROM Sources WHERE SourceId = ?", {sourceId}));

@@ -16,6 +16,8 @@ public:
     explicit SourceNotes(db::Connection& connection) : m_c(connection) {}
 
     std::optional<SourceRecord> Source(int sourceId);
+    // Every source in the order of their ids.
+    std::vector<SourceRecord> All();
     // The note of a source; empty when there is no such source.
     wxString Note(int sourceId);
     // The sources whose note begins with `prefix` (without regard to case; its own % and _ match themselves),

@@ -43,6 +43,10 @@ std::vector<GroupRecord> UnitGroups::AllInByteOrder() {
     return Read("Name");
 }
 
+std::vector<GroupRecord> UnitGroups::AllById() {
+    return Read("GroupId");
+}
+
 int UnitGroups::Add(const wxString& name, const wxString& description) {
     db::ColumnValues columns;
     columns.Set("Name", TextOrNull(name));

@@ -22,6 +22,8 @@ public:
     std::vector<GroupRecord> All();
     // The same in the byte order of their names, as the person-list criteria offer them.
     std::vector<GroupRecord> AllInByteOrder();
+    // The same in the order of their ids.
+    std::vector<GroupRecord> AllById();
     // A new group (empty texts are stored as null): its id.
     int Add(const wxString& name, const wxString& description);
     // The rows changed: 0 when the group is gone.

@@ -34,10 +34,15 @@ int UnitReads::LargestUnitId() {
 
 // The columns named and taken by place: a report reads a unit row for every person it writes, and finding
 // nineteen columns by name in a "SELECT *" row cost more than the read itself.
-const char* const UnitReads::kUnitColumns =
-    "UnitId, Tag, Sex, privacy, CheckOutId, Prefix, Givenname, Surname, Postfix, FirstTag, FirstDate, "
-    "LastTag, "
-    "LastDate, GroupId, PrivateText, UserREFN, SourceId, SourceText, CreateDate";
+const char* const UnitReads::kUnitColumns = UnitRecord::kColumns;
+
+std::optional<UnitRecord> UnitReads::Unit(int unitId) {
+    db::Recordset rs =
+        m_c.Query(wxString("SELECT ") + UnitRecord::kColumns + " FROM Units WHERE UnitId = ?", {unitId});
+    if (rs.IsEOF())
+        return std::nullopt;
+    return UnitRecord::FromRow(rs);
+}
 
 bool UnitReads::Read(int unitId, CDataPerson& person, bool allColumns) {
     static const std::string sql = std::string("SELECT ") + kUnitColumns + " FROM Units WHERE UnitId = ?";
@@ -130,10 +135,10 @@ std::optional<UnitWithNotices> UnitReads::WithNotices(int unitId) {
     return unit;
 }
 
-db::Recordset UnitReads::UnitRow(int unitId) {
-    return m_c.Query("SELECT * FROM Units WHERE UnitId = ?", {unitId});
-}
-
-db::Recordset UnitReads::NoticeRows(int unitId) {
-    return m_c.Query(wxString("SELECT * FROM Notices WHERE UnitId = ?") + kNoticeOrder, {unitId});
+std::optional<NoticeRecord> UnitReads::Notice(int noticeId) {
+    db::Recordset rs = m_c.Query(
+        wxString("SELECT ") + NoticeRecord::kColumns + " FROM Notices WHERE NoticeId = ?", {noticeId});
+    if (rs.IsEOF())
+        return std::nullopt;
+    return NoticeRecord::FromRow(rs);
 }

@@ -31,12 +31,15 @@ public:
     // The largest unit id, 0 in an empty database.
     int LargestUnitId();
 
+    // The unit's row as stored; none when there is no row.
+    std::optional<UnitRecord> Unit(int unitId);
     // The unit row as a person list holds it; none when there is no row.
     std::optional<CListPerson> ListRow(int unitId);
     // Reads the unit row into person; with allColumns also the private text, REFN, source and creation
     // date. False when there is no row: person keeps its fields.
     bool Read(int unitId, CDataPerson& person, bool allColumns);
-    // The Units columns ReadColumns takes, in its order: "SELECT " + kUnitColumns + " FROM Units ...".
+    // The Units columns ReadColumns takes, in its order (UnitRecord's): "SELECT " + kUnitColumns + " FROM
+    // Units ...".
     static const char* const kUnitColumns;
     // The current row of a recordset over kUnitColumns, columns taken by place.
     static void ReadColumns(const db::Recordset& row, CDataPerson& person, bool allColumns);
@@ -48,11 +51,8 @@ public:
     // The notices of a unit: by NoticeRow, equal rows by NoticeId, so the order is the same at every read.
     std::vector<NoticeRecord> Notices(int unitId);
     std::optional<UnitWithNotices> WithNotices(int unitId);
-
-    // The same rows for readers that take their columns by name (the person editor's fields): every column of
-    // the unit row, and of its notices in the order above.
-    db::Recordset UnitRow(int unitId);
-    db::Recordset NoticeRows(int unitId);
+    // One notice; none when there is no such notice.
+    std::optional<NoticeRecord> Notice(int noticeId);
 
 private:
     db::Connection& m_c;

@@ -19,6 +19,8 @@
 #include "core/JobProgress.h"
 #include "core/XmlString.h"
 #include "family/BackupReads.h"
+#include "family/SourceNotes.h"
+#include "family/UnitGroups.h"
 #include "platform/AtomicFile.h"
 #include "platform/Gzip.h"
 #include "platform/db/Statement.h"
@@ -75,6 +77,11 @@ std::string RecordDate(const db::Value& v) {
         return text.Left(10).ToStdString();
     const wxDateTime dt = v.AsDateTime();
     return dt.IsValid() ? dt.Format("%Y-%m-%d").ToStdString() : std::string();
+}
+
+// The same of a record's stored text: a null column, read as an empty text, gives an empty value too.
+std::string RecordDate(const wxString& stored) {
+    return RecordDate(db::Value(stored));
 }
 
 // Column positions of one query, looked up once instead of once per row (by the address of the name: the
@@ -661,14 +668,12 @@ bool XmlBackup::WriteRelations(Writer& w, JobProgress* job) {
 
 void XmlBackup::WriteGroups(Writer& w) {
     w.Start("groups");
-    db::Recordset rs = BackupReads(m_conn).Groups();
-    Columns c(rs);
-    for (; !rs.IsEOF(); rs.MoveNext()) {
+    for (const GroupRecord& group : UnitGroups(m_conn).AllById()) {
         w.Start("group");
-        w.Id("groupid", 'G', c.Int("GroupId"));
-        w.Attr("createdate", c.Date("CreateDate"));
-        w.Element("groupname", c.Text("Name"));
-        w.ElementIfAny("description", c.Text("Description"));
+        w.Id("groupid", 'G', group.GroupId);
+        w.Attr("createdate", RecordDate(group.CreateDate));
+        w.Element("groupname", group.Name);
+        w.ElementIfAny("description", group.Description);
         w.End();
     }
     w.End();
@@ -676,17 +681,15 @@ void XmlBackup::WriteGroups(Writer& w) {
 
 void XmlBackup::WriteSources(Writer& w) {
     w.Start("sources");
-    db::Recordset rs = BackupReads(m_conn).Sources();
-    Columns c(rs);
-    for (; !rs.IsEOF(); rs.MoveNext()) {
-        const int number = SourceNumber(c.Int("SourceId"));
+    for (const SourceRecord& source : SourceNotes(m_conn).All()) {
+        const int number = SourceNumber(source.SourceId);
         // A source added since the numbering has no number: leave it out rather than collide.
         if (number <= 0)
             continue;
         w.Start("source-data");
         w.Id("sourceid", 'S', number);
-        w.Attr("createdate", c.Date("CreateDate"));
-        w.Element("notetext", c.Text("SourceNote"));
+        w.Attr("createdate", RecordDate(source.CreateDate));
+        w.Element("notetext", source.SourceNote);
         w.End();
     }
     w.End();

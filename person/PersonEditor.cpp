@@ -7,6 +7,7 @@
 #include "core/Log.h"
 #include "core/ParishWindow.h"
 #include "core/Utilities.h"
+#include "family/RecordColumns.h"
 #include "family/RelationReads.h"
 #include "family/UnitReads.h"
 #include "person/EditorControls.h"
@@ -261,7 +262,7 @@ void PersonEditor::PrepareForm() {
     SetControlText(form::kEndJoin, wxString());
 }
 
-ZUpdNotice* PersonEditor::LoadGroup(int kind, const db::Recordset& row) {
+ZUpdNotice* PersonEditor::LoadGroup(int kind, const RecordColumns& row) {
     auto record = std::make_unique<ZUpdNotice>(this, kind);
     record->Load(row);
     ZUpdNotice* loaded = record.get();
@@ -276,14 +277,13 @@ bool PersonEditor::LoadPersonRecord(int unitId, wxString& unitTypeName) {
     if (!connection)
         return false;
     try {
-        db::Recordset rs = UnitReads(*connection).UnitRow(unitId);
-        if (rs.IsEOF()) {
+        const std::optional<UnitRecord> unit = UnitReads(*connection).Unit(unitId);
+        if (!unit) {
             ReportMissingUnit(unitId);
             return false;
         }
-        const wxString unitTag = VariantToString(rs["tag"]).Upper();
-        unitTypeName = GetTypeDefinitionField("units", wxString(), unitTag, 5);
-        ZUpdNotice* person = LoadGroup(3, rs);
+        unitTypeName = GetTypeDefinitionField("units", wxString(), unit->Tag.Upper(), 5);
+        ZUpdNotice* person = LoadGroup(3, RecordColumns(*unit));
         ReadFromEditor(GetPerson(), *person, unitId);
         m_nReadOnly = 0;
         if (const int checkout = person->GetCheckoutId(); checkout > 0) {
@@ -304,9 +304,8 @@ void PersonEditor::LoadNoticesAndRelations(int unitId) {
         return;
     int tab = 0;
     try {
-        db::Recordset notices = UnitReads(*connection).NoticeRows(unitId);
-        for (; !notices.IsEOF(); notices.MoveNext()) {
-            ZUpdNotice* notice = LoadGroup(ZUpdNotice::KindFromTag(VariantToString(notices["tag"])), notices);
+        for (const NoticeRecord& record : UnitReads(*connection).Notices(unitId)) {
+            ZUpdNotice* notice = LoadGroup(ZUpdNotice::KindFromTag(record.Tag), RecordColumns(record));
             const wxString text = TagText(notice->GetTag());
             InsertTab(tab + 3, text);
             InsertListRow(form::kNoticeList, tab,
@@ -320,22 +319,21 @@ void PersonEditor::LoadNoticesAndRelations(int unitId) {
 }
 
 void PersonEditor::LoadRelationRecords(db::Connection& connection, int unitId) {
-    auto load = [this](int kind, const db::Recordset& row) {
+    auto load = [this](int kind, const RelationRecord& relation) {
         auto record = std::make_unique<ZUpdNotice>(this, kind);
-        record->Load(row);
+        record->Load(RecordColumns(relation));
         ZUpdNotice* loaded = record.get();
         const int at = InsertGroup(kind, GetEndGroupIndex(kind), std::move(record));
         if (kind == 9)
             InsertTab(at, TagText(loaded->GetTag()));
     };
     RelationReads relations(connection);
-    for (db::Recordset spouses = relations.MarriageRows(unitId, GetPerson().Sex.Get()); !spouses.IsEOF();
-         spouses.MoveNext())
-        load(9, spouses);
-    for (db::Recordset parents = relations.ParentRows(unitId); !parents.IsEOF(); parents.MoveNext())
-        load(7, parents);
-    for (db::Recordset children = relations.ChildRows(unitId); !children.IsEOF(); children.MoveNext())
-        load(8, children);
+    for (const RelationRecord& marriage : relations.Marriages(unitId, GetPerson().Sex.Get()))
+        load(9, marriage);
+    for (const RelationRecord& parent : relations.Parents(unitId))
+        load(7, parent);
+    for (const RelationRecord& child : relations.Children(unitId))
+        load(8, child);
 }
 
 bool PersonEditor::LoadRecords() {

@@ -22,10 +22,8 @@ class CListDoc;
 class CListManager;
 class CPersonNewNotices;
 class CSourceMgr;
+class RecordColumns;
 class wxDocument;
-namespace db {
-class Recordset;
-}
 
 class PersonEditor : public PersonFormHost {
 public:
@@ -345,7 +343,7 @@ private:
     wxString TagText(const wxString& tag) const;
     void SetFieldIntValue(int id, int value);
     // Loads one record editor from the current row and inserts it after the current one.
-    ZUpdNotice* LoadGroup(int kind, const db::Recordset& row);
+    ZUpdNotice* LoadGroup(int kind, const RecordColumns& row);
     bool LoadPersonRecord(int unitId, wxString& unitTypeName);
     void LoadNoticesAndRelations(int unitId);
     // The spouse, parent and child records of the unit at the ends of their ranges, with the spouses' tabs.

@@ -6,7 +6,7 @@
 #include "person/PersonFormHost.h"
 #include "person/ZUpdFields.h"
 #include "person/ZUpdNotice.h"
-#include "platform/db/Recordset.h"
+#include "family/RecordColumns.h"
 
 ZUpdAction::ZUpdAction(ZUpdNotice* owner, int kind) : ZUpdField(owner, false), m_nKind(kind) {
     if (kind == 3)
@@ -27,27 +27,27 @@ wxString ZUpdAction::GetTableName() const {
     return "none";
 }
 
-void ZUpdAction::Load(const db::Recordset& row) {
-    m_strTag = VariantToString(row["tag"]);
+void ZUpdAction::Load(const RecordColumns& row) {
+    m_strTag = row.Text("tag");
     int otherUnit = 0;
     if (m_nKind == 3) {
-        m_nUnitId = VariantToInt(row["unitid"]);
+        m_nUnitId = row.Number("unitid");
         m_nRecordId = m_nUnitId;
-        m_nCheckoutId = VariantToInt(row["checkoutid"]);
+        m_nCheckoutId = row.Number("checkoutid");
     } else if (m_nKind >= 4 && m_nKind <= 6) {
-        m_nRecordId = VariantToInt(row["noticeid"]);
-        m_nUnitId = VariantToInt(row["unitid"]);
-        m_nRow = VariantToInt(row["noticerow"]);
+        m_nRecordId = row.Number("noticeid");
+        m_nUnitId = row.Number("unitid");
+        m_nRow = row.Number("noticerow");
     } else if (m_nKind >= 7 && m_nKind <= 9) {
-        m_nRecordId = VariantToInt(row["relationid"]);
+        m_nRecordId = row.Number("relationid");
         // CHIL: A is the child, B the parent. MARR: A is the husband, B the wife; a person of unknown sex
         // stands on the wife's side.
         bool personOnA = m_nKind == 7;
         if (m_nKind == 9)
             personOnA = m_pHost && m_pHost->GetGroupFieldText(3, "INDI", form::kSex) == "M";
-        m_nUnitId = VariantToInt(row[personOnA ? "unitida" : "unitidb"]);
-        m_nRow = VariantToInt(row[personOnA ? "relationrowa" : "relationrowb"]);
-        otherUnit = VariantToInt(row[personOnA ? "unitidb" : "unitida"]);
+        m_nUnitId = row.Number(personOnA ? "unitida" : "unitidb");
+        m_nRow = row.Number(personOnA ? "relationrowa" : "relationrowb");
+        otherUnit = row.Number(personOnA ? "unitidb" : "unitida");
     }
     if (otherUnit > 0 && m_pOwner && m_pHost) {
         if (ZUpdRelative* relative = m_pOwner->FindRelative())

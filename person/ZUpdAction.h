@@ -8,7 +8,7 @@ class ZUpdAction : public ZUpdField {
 public:
     ZUpdAction(ZUpdNotice* owner, int kind);
 
-    void Load(const db::Recordset& row) override;
+    void Load(const RecordColumns& row) override;
     wxSize GetSize() override { return wxSize(0, 0); }
 
     const wxString& GetTag() const { return m_strTag; }

@@ -4,7 +4,7 @@
 #include "core/PathArray.h"
 #include "core/Utilities.h"
 #include "person/PersonFormHost.h"
-#include "platform/db/Recordset.h"
+#include "family/RecordColumns.h"
 
 namespace {
 
@@ -28,10 +28,10 @@ ZUpdDateField::ZUpdDateField(ZUpdNotice* owner, int qualifierId, int fromId, int
     m_nGroup = group;
 }
 
-void ZUpdDateField::Load(const db::Recordset& row) {
-    m_strFrom = VariantToString(row[m_strFromColumn]);
-    m_strTo = VariantToString(row[m_strToColumn]);
-    m_nQualifier = GetDateModifierCode(VariantToString(row[m_strQualifierColumn]));
+void ZUpdDateField::Load(const RecordColumns& row) {
+    m_strFrom = row.Text(m_strFromColumn);
+    m_strTo = row.Text(m_strToColumn);
+    m_nQualifier = GetDateModifierCode(row.Text(m_strQualifierColumn));
     m_strLoadedFrom = m_strFrom;
     m_strLoadedTo = m_strTo;
     m_nLoadedQualifier = m_nQualifier;

@@ -13,7 +13,7 @@ public:
     int GetId() const override { return m_nFromId; }
     // The from date in the stored form.
     wxString GetValue() override { return m_strFrom; }
-    void Load(const db::Recordset& row) override;
+    void Load(const RecordColumns& row) override;
     wxPoint Layout(int x, int y) override;
     void Show(int show) override;
     void MeasureHeight() override;

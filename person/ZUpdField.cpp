@@ -11,7 +11,7 @@ ZUpdField* ZUpdField::FindField(int controlId) {
     return GetId() == controlId ? this : nullptr;
 }
 
-void ZUpdField::Load(const db::Recordset&) {}
+void ZUpdField::Load(const RecordColumns&) {}
 
 wxPoint ZUpdField::Layout(int x, int y) {
     m_ptPos = wxPoint(x, y);

@@ -1,19 +1,17 @@
 #pragma once
 // The base of the person editor's fields. A field binds one database column of a record to controls that
 // stand on the editor form: it places, fills, shows and hides them through the form host, loads its value
-// from a row, keeps the loaded and the current value, and adds the current value to a write list when the
-// record is saved. Fields of a record are grouped in field lists; the record editor (ZUpdNotice) is the
-// list of one whole record and the owner of every field in it.
+// from a record by its column (family/RecordColumns.h), keeps the loaded and the current value, and adds the
+// current value to a write list when the record is saved. Fields of a record are grouped in field lists;
+// the record editor (ZUpdNotice) is the list of one whole record and the owner of every field in it.
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
 class CPathArray;
 class PersonFormHost;
+class RecordColumns;
 class ZUpdNotice;
 class ZUpdRelative;
-namespace db {
-class Recordset;
-}
 
 class ZUpdField {
 public:
@@ -30,7 +28,7 @@ public:
     virtual wxString GetPlace() { return "place"; }
     virtual wxString GetDate() { return "date"; }
     virtual wxString GetValue() { return {}; }
-    virtual void Load(const db::Recordset& row);
+    virtual void Load(const RecordColumns& row);
     // Places the field at (x, y) and answers where the next field of its column starts.
     virtual wxPoint Layout(int x, int y);
     // 1 shows the field when it is visible; anything else hides it.

@@ -52,7 +52,7 @@ bool ZUpdFieldList::IsBlankExcept(int a, int b) {
     return true;
 }
 
-void ZUpdFieldList::Load(const db::Recordset& row) {
+void ZUpdFieldList::Load(const RecordColumns& row) {
     for (const auto& field : m_fields)
         field->Load(row);
 }

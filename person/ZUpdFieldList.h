@@ -17,7 +17,7 @@ public:
 
     ZUpdField* FindField(int controlId) override;
     ZUpdRelative* FindRelative() override;
-    void Load(const db::Recordset& row) override;
+    void Load(const RecordColumns& row) override;
     wxPoint Layout(int x, int y) override;
     void Show(int show) override;
     wxSize GetSize() override;

@@ -8,7 +8,7 @@
 #include "person/EditorControls.h"
 #include "person/PersonFormHost.h"
 #include "person/ZUpdNotice.h"
-#include "platform/db/Recordset.h"
+#include "family/RecordColumns.h"
 
 namespace {
 
@@ -102,8 +102,8 @@ ZUpdCheckboxField::ZUpdCheckboxField(ZUpdNotice* owner, int controlId, const wxS
     m_nGroup = group;
 }
 
-void ZUpdCheckboxField::Load(const db::Recordset& row) {
-    m_strValue = VariantToString(row[m_strColumn]);
+void ZUpdCheckboxField::Load(const RecordColumns& row) {
+    m_strValue = row.Text(m_strColumn);
     m_strLoaded = m_strValue;
 }
 
@@ -160,8 +160,8 @@ ZUpdSexField::ZUpdSexField(ZUpdNotice* owner, int controlId, int labelId, const 
     m_nGroup = group;
 }
 
-void ZUpdSexField::Load(const db::Recordset& row) {
-    m_strValue = VariantToString(row[m_strColumn]).Left(1);
+void ZUpdSexField::Load(const RecordColumns& row) {
+    m_strValue = row.Text(m_strColumn).Left(1);
     m_strLoaded = m_strValue;
 }
 
@@ -196,10 +196,10 @@ ZUpdAbstractText::ZUpdAbstractText(ZUpdNotice* owner, int controlId, int labelId
     m_nGroup = group;
 }
 
-void ZUpdAbstractText::Load(const db::Recordset& row) {
+void ZUpdAbstractText::Load(const RecordColumns& row) {
     if (m_strColumn.empty())
         return;
-    m_strText = VariantToString(row[m_strColumn]);
+    m_strText = row.Text(m_strColumn);
     m_strLoaded = m_strText;
 }
 
@@ -319,7 +319,7 @@ ZUpdROField::ZUpdROField(ZUpdNotice* owner, int controlId, int labelId, const wx
                          bool labelLeft, int trailId, int group, bool resize)
     : ZUpdAbstractText(owner, controlId, labelId, column, labelLeft, trailId, group, resize) {}
 
-void ZUpdROField::Load(const db::Recordset& row) {
+void ZUpdROField::Load(const RecordColumns& row) {
     if (m_strColumn.empty())
         return;
     switch (m_nControlId) {
@@ -328,13 +328,13 @@ void ZUpdROField::Load(const db::Recordset& row) {
             ZUpdAbstractText::Load(row);
             break;
         case form::kSource:
-            m_nIdValue = VariantToInt(row[m_strColumn]);
+            m_nIdValue = row.Number(m_strColumn);
             if (m_nIdValue > 0 && m_pHost)
                 m_strText = m_pHost->ReadOr(
                     wxString(), [this](db::Connection& c) { return SourceNotes(c).Note(m_nIdValue); });
             break;
         case form::kGroup:
-            m_nIdValue = VariantToInt(row[m_strColumn]);
+            m_nIdValue = row.Number(m_strColumn);
             if (m_nIdValue > 0 && m_pHost)
                 m_strText = m_pHost->ReadOr(
                     wxString(), [this](db::Connection& c) { return UnitGroups(c).Name(m_nIdValue); });
@@ -404,6 +404,6 @@ void ZUpdRelative::SetFlags(int flags) {
 ZUpdNumberField::ZUpdNumberField(ZUpdNotice* owner, int controlId, const wxString& column)
     : ZUpdField(owner, false), m_nControlId(controlId), m_strColumn(column) {}
 
-void ZUpdNumberField::Load(const db::Recordset& row) {
-    m_nValue = VariantToInt(row[m_strColumn]);
+void ZUpdNumberField::Load(const RecordColumns& row) {
+    m_nValue = row.Number(m_strColumn);
 }

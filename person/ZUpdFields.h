@@ -35,7 +35,7 @@ public:
     ZUpdCheckboxField(ZUpdNotice* owner, int controlId, const wxString& column, int group, bool resize);
 
     wxString GetValue() override { return m_strValue; }
-    void Load(const db::Recordset& row) override;
+    void Load(const RecordColumns& row) override;
     void Revert() override { m_strValue = m_strLoaded; }
     void Save(CPathArray& list) override;
     void Display() override;
@@ -56,7 +56,7 @@ public:
                  int group, bool resize);
 
     wxString GetValue() override { return m_strValue; }
-    void Load(const db::Recordset& row) override;
+    void Load(const RecordColumns& row) override;
     void Show(int show) override;
     void Revert() override { m_strValue = m_strLoaded; }
     void Save(CPathArray& list) override;
@@ -78,7 +78,7 @@ public:
 
     int GetId() const override { return m_nControlId; }
     wxString GetValue() override { return m_strText; }
-    void Load(const db::Recordset& row) override;
+    void Load(const RecordColumns& row) override;
     wxPoint Layout(int x, int y) override;
     void Show(int show) override;
     bool IsEmpty() override { return m_strText.empty(); }
@@ -119,7 +119,7 @@ public:
     ZUpdROField(ZUpdNotice* owner, int controlId, int labelId, const wxString& column, bool labelLeft,
                 int trailId, int group, bool resize);
 
-    void Load(const db::Recordset& row) override;
+    void Load(const RecordColumns& row) override;
     int GetIdValue() const override { return m_nIdValue; }
     void Save(CPathArray& list) override;
     // The id of a chosen group or source; its name is set with SetText.
@@ -157,7 +157,7 @@ public:
     ZUpdNumberField(ZUpdNotice* owner, int controlId, const wxString& column);
 
     int GetId() const override { return m_nControlId; }
-    void Load(const db::Recordset& row) override;
+    void Load(const RecordColumns& row) override;
     int GetNumber() const { return m_nValue; }
 
 private:

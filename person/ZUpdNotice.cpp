@@ -245,7 +245,7 @@ wxString ZUpdNotice::GetValue() {
     }
 }
 
-void ZUpdNotice::Load(const db::Recordset& row) {
+void ZUpdNotice::Load(const RecordColumns& row) {
     ZUpdFieldList::Load(row);
     if (m_nKind >= 4 && m_nKind <= 6)
         m_nKind = KindFromTag(GetTag());

@@ -34,7 +34,7 @@ public:
     // The record's title in lists and tabs.
     wxString GetValue() override;
     // Loads every field; a notice's kind then follows its tag.
-    void Load(const db::Recordset& row) override;
+    void Load(const RecordColumns& row) override;
     // Hides every control of the form, then shows the record's own.
     void Show(int show) override;
     wxSize GetSize() override { return m_size; }

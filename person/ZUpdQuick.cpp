@@ -24,7 +24,7 @@ const int kValueControls[] = {form::kQuickBirthDate,  form::kQuickBirthPlace, fo
 
 ZUpdQuick::ZUpdQuick(ZUpdNotice* owner, int controlId) : ZUpdField(owner, true), m_nControlId(controlId) {}
 
-void ZUpdQuick::Load(const db::Recordset&) {
+void ZUpdQuick::Load(const RecordColumns&) {
     m_bModified = false;
 }
 

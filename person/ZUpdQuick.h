@@ -11,7 +11,7 @@ public:
     ZUpdQuick(ZUpdNotice* owner, int controlId);
 
     int GetId() const override { return m_nControlId; }
-    void Load(const db::Recordset& row) override;
+    void Load(const RecordColumns& row) override;
     wxPoint Layout(int x, int y) override;
     void Show(int show) override;
     void MeasureHeight() override;

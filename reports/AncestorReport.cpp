@@ -10,12 +10,11 @@
 #include "core/JobProgress.h"
 #include "core/Utilities.h"
 #include "core/XmlSettings.h"
-#include "family/KinshipReads.h"
 #include "family/PersonLoads.h"
 #include "family/ReadTransaction.h"
+#include "family/RelationReads.h"
 #include "platform/StringTable.h"
 #include "platform/db/Connection.h"
-#include "reports/RepoRelation.h"
 #include "reports/RepoUtil.h"
 #include "reports/ReportNodes.h"
 #include "reports/XmlReports.h"
@@ -199,13 +198,10 @@ void XmlReports::WriteAncestorTable(xmlNode* tables, RepoUtil& writer, int unitI
             SetAttribute(relation, "number", Decimal(static_cast<int>(i + 1)));
         // A failed read costs this couple its events, not the report.
         try {
-            for (db::Recordset rs = family::QueryCoupleMarriages(*m_pConnection, husband ? unitId : spouse,
-                                                                 husband ? spouse : unitId);
-                 !rs.IsEOF(); rs.MoveNext()) {
-                RepoRelation marriage;
-                marriage.Load(rs);
+            for (const RelationRecord& marriage :
+                 RelationReads(*m_pConnection)
+                     .CoupleMarriages(husband ? unitId : spouse, husband ? spouse : unitId))
                 writer.WriteMarriage(relation, marriage, husband ? "A" : "B");
-            }
         } catch (const db::DbError& e) {
             ShowComError(e);
         }

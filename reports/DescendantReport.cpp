@@ -16,9 +16,9 @@
 #include "family/DescendantReads.h"
 #include "family/PersonLoads.h"
 #include "family/ReadTransaction.h"
+#include "family/RelationReads.h"
 #include "family/ReportReads.h"
 #include "platform/db/Connection.h"
-#include "reports/RepoRelation.h"
 #include "reports/RepoUtil.h"
 #include "reports/ReportNodes.h"
 #include "reports/XmlReports.h"
@@ -266,13 +266,10 @@ wxString XmlReports::WriteDescendantTable(xmlNode* tables, RepoUtil& writer, int
         const int spouse = husband ? row.MotherId : row.FatherId;
         // A failed read costs this spouse what was still to come, not the table.
         try {
-            for (db::Recordset rs = family::QueryOrderedMarriage(connection, row.FatherId, row.HusbandRow,
-                                                                 row.MotherId, row.WifeRow);
-                 !rs.IsEOF(); rs.MoveNext()) {
-                RepoRelation marriage;
-                marriage.Load(rs);
+            for (const RelationRecord& marriage :
+                 RelationReads(connection)
+                     .CoupleMarriagesAt(row.FatherId, row.HusbandRow, row.MotherId, row.WifeRow))
                 writer.WriteMarriage(relation, marriage, side);
-            }
             xmlNode* spousePerson = WriteRelative(relation, writer, spouse);
             writer.WriteNotices(spousePerson, spouse, true, "INDI");
             std::vector<int> otherTables;
@@ -311,13 +308,11 @@ wxString XmlReports::WriteDescendantTable(xmlNode* tables, RepoUtil& writer, int
                     continue;
                 }
                 const bool son = wxString(child.Sex) == "M";
-                for (db::Recordset rs = family::QueryMarriages(connection, row.ChildId, son); !rs.IsEOF();
-                     rs.MoveNext()) {
+                for (const RelationRecord& marriage :
+                     RelationReads(connection).Marriages(row.ChildId, wxString(child.Sex))) {
                     xmlNode* marriageRelation = NewTyped(childPerson, "relation", "SPOU");
-                    RepoRelation marriage;
-                    marriage.Load(rs);
                     writer.WriteMarriage(marriageRelation, marriage, son ? "A" : "B");
-                    const int spouse = son ? marriage.m_nUnitB : marriage.m_nUnitA;
+                    const int spouse = son ? marriage.UnitIdB : marriage.UnitIdA;
                     xmlNode* spousePerson = WriteRelative(marriageRelation, writer, spouse);
                     std::vector<int> otherTables;
                     GetOtherTables(spouse, t, otherTables);

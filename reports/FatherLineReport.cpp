@@ -9,11 +9,10 @@
 #include "core/JobProgress.h"
 #include "core/Log.h"
 #include "core/Utilities.h"
-#include "family/KinshipReads.h"
 #include "family/PersonLoads.h"
 #include "family/ReadTransaction.h"
+#include "family/RelationReads.h"
 #include "platform/db/Connection.h"
-#include "reports/RepoRelation.h"
 #include "reports/RepoUtil.h"
 #include "reports/ReportNodes.h"
 #include "reports/XmlReports.h"
@@ -159,13 +158,9 @@ void XmlReports::WriteFatherLine(xmlNode* tables, RepoUtil& writer, int line) {
             xmlNode* parent = section;
             if (person) {
                 parent = NewTyped(person, "relation", "SPOU");
-                for (db::Recordset rs =
-                         family::QueryCoupleMarriages(*m_pConnection, step.person, step.mother);
-                     !rs.IsEOF(); rs.MoveNext()) {
-                    RepoRelation marriage;
-                    marriage.Load(rs);
+                for (const RelationRecord& marriage :
+                     RelationReads(*m_pConnection).CoupleMarriages(step.person, step.mother))
                     writer.WriteMarriage(parent, marriage, mother->m_strSex == "M" ? "B" : "A");
-                }
             }
             CDataPerson record;
             LoadPerson(m_pConnection, step.mother, record, true);

@@ -11,10 +11,10 @@
 #include "family/ParentGraph.h"
 #include "family/PersonLoads.h"
 #include "family/ReadTransaction.h"
+#include "family/RelationReads.h"
 #include "family/ReportReads.h"
 #include "family/UnitSelection.h"
 #include "platform/db/Connection.h"
-#include "reports/RepoRelation.h"
 #include "reports/RepoUtil.h"
 #include "reports/ReportNodes.h"
 #include "reports/XmlReports.h"
@@ -143,13 +143,11 @@ wxString XmlReports::WriteListEntry(xmlNode* tables, RepoUtil& writer, int unitI
         // A unit not exactly "M" finds its marriages as the wife.
         const bool husband = record.Sex == "M";
         try {
-            for (db::Recordset rs = family::QueryMarriages(connection, unitId, husband); !rs.IsEOF();
-                 rs.MoveNext()) {
+            for (const RelationRecord& marriage :
+                 RelationReads(connection).Marriages(unitId, record.Sex.Get())) {
                 xmlNode* relation = NewTyped(person, "relation", "SPOU");
-                RepoRelation marriage;
-                marriage.Load(rs);
                 writer.WriteMarriage(relation, marriage, husband ? "A" : "B");
-                writeReference(relation, husband ? marriage.m_nUnitB : marriage.m_nUnitA);
+                writeReference(relation, husband ? marriage.UnitIdB : marriage.UnitIdA);
             }
         } catch (const db::DbError& e) {
             ShowComError(e);

@@ -9,7 +9,7 @@
 #include "core/XmlString.h"
 #include "family/ReportReads.h"
 #include "reports/NoteHtml.h"
-#include "reports/RepoRelation.h"
+#include "family/FamilyRecords.h"
 
 namespace {
 
@@ -307,35 +307,32 @@ void RepoUtil::WriteSourceList(xmlNode* node) {
     }
 }
 
-void RepoUtil::WriteMarriage(xmlNode* parent, const RepoRelation& relation, const wxString& side) {
-    if (!relation.m_bLoaded)
-        return;
+void RepoUtil::WriteMarriage(xmlNode* parent, const RelationRecord& relation, const wxString& side) {
     ClearPendingBlank();
     XmlString converter(parent, this, side);
     xmlNode* event = xmlNewChild(parent, nullptr, X("event"), nullptr);
     SetProp(event, "type", "MARR");
-    if (!relation.m_strBeginType.empty())
-        SetProp(event, "text", Targeted(converter, relation.m_strBeginType));
-    if (!relation.m_strDescription.empty())
-        NewTextChild(event, "para", Targeted(converter, relation.m_strDescription));
-    WriteDate(event, relation.m_strBeginDatePrefix, relation.m_strBeginFromDate, relation.m_strBeginToDate);
-    if (!relation.m_strBeginPlace.empty())
-        WritePlace(event, relation.m_strBeginPlace, "EVEN");
-    if (!relation.m_strNote.empty())
-        NewTextChild(event, "para", Targeted(converter, relation.m_strNote));
-    if (!relation.m_strEndType.empty() || !relation.m_strEndFromDate.empty() ||
-        !relation.m_strEndPlace.empty()) {
+    if (!relation.BeginType.empty())
+        SetProp(event, "text", Targeted(converter, relation.BeginType));
+    if (!relation.Description.empty())
+        NewTextChild(event, "para", Targeted(converter, relation.Description));
+    WriteDate(event, relation.BeginFromDatePrefix, relation.BeginFromDate, relation.BeginToDate);
+    if (!relation.BeginPlace.empty())
+        WritePlace(event, relation.BeginPlace, "EVEN");
+    if (!relation.NoteText.empty())
+        NewTextChild(event, "para", Targeted(converter, relation.NoteText));
+    if (!relation.EndType.empty() || !relation.EndFromDate.empty() || !relation.EndPlace.empty()) {
         xmlNode* end = xmlNewChild(parent, nullptr, X("event"), nullptr);
         SetProp(end, "type", "DIV");
         // An imported end of a marriage keeps its GEDCOM tag as its type; "DIV" is the event's own type, and
         // the stylesheet has a word for it in each language.
-        if (!relation.m_strEndType.empty() && relation.m_strEndType != "DIV")
-            SetProp(end, "text", Targeted(converter, relation.m_strEndType));
-        WriteDate(end, relation.m_strEndDatePrefix, relation.m_strEndFromDate, relation.m_strEndToDate);
-        if (!relation.m_strEndPlace.empty())
-            WritePlace(end, relation.m_strEndPlace, "EVEN");
+        if (!relation.EndType.empty() && relation.EndType != "DIV")
+            SetProp(end, "text", Targeted(converter, relation.EndType));
+        WriteDate(end, relation.EndFromDatePrefix, relation.EndFromDate, relation.EndToDate);
+        if (!relation.EndPlace.empty())
+            WritePlace(end, relation.EndPlace, "EVEN");
     }
-    WriteSourceCitation(parent, relation.m_nSourceId, relation.m_strSourceText);
+    WriteSourceCitation(parent, relation.SourceId, relation.SourceText);
 }
 
 void RepoUtil::WriteNotices(xmlNode* parent, int unitId, bool mainPerson, const wxString& unitTag) {

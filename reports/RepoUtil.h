@@ -28,7 +28,7 @@ class Connection;
 namespace family {
 struct ReportNotice;
 }
-class RepoRelation;
+struct RelationRecord;
 
 class RepoUtil : public IMarkupResolver {
 public:
@@ -50,9 +50,9 @@ public:
     // up without a privacy mark whose tag is marked for a main person ("main") or a relative ("sub") in the
     // current setting group's notice list of unitTag. A database error is shown; what was written stays.
     void WriteNotices(xmlNode* parent, int unitId, bool mainPerson, const wxString& unitTag);
-    // The "event" elements of a loaded marriage: "MARR", and "DIV" when it has an end; side "A" or "B"
-    // chooses the husband's or the wife's part of its texts.
-    void WriteMarriage(xmlNode* parent, const RepoRelation& relation, const wxString& side);
+    // The "event" elements of a marriage: "MARR", and "DIV" when it has an end; side "A" or "B" chooses the
+    // husband's or the wife's part of its texts.
+    void WriteMarriage(xmlNode* parent, const RelationRecord& relation, const wxString& side);
 
     // One "date": the qualifier's text and the date in the date format, the second date for FROM and BET;
     // "value" the stored first date. Nothing without a first date.

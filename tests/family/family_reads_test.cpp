@@ -62,9 +62,6 @@ TEST_F(FamilyReadsTest, RelativesInTheUnitsOwnOrder) {
     EXPECT_TRUE(reads.Marriages(person, "M").empty());
     EXPECT_EQ(Others(reads.Marriages(husband, "M"), husband), (std::vector<int>{person}));
     EXPECT_EQ(reads.Of(person).size(), 8u);
-    // The rows the editor reads by column name come in the same order.
-    db::Recordset rows = reads.ParentRows(person);
-    EXPECT_EQ(rows["UnitIdB"].AsInt(), mother);
 
     EXPECT_TRUE(reads.HasParents(person));
     EXPECT_FALSE(reads.HasParents(father));
@@ -77,6 +74,16 @@ TEST_F(FamilyReadsTest, RelativesInTheUnitsOwnOrder) {
     EXPECT_EQ(reads.OwnParentsAmongSpouses(first, person, "F"), std::vector<int>{});
     Relation("CHIL", first, husband, 2, 1);
     EXPECT_EQ(reads.OwnParentsAmongSpouses(first, person, "F"), (std::vector<int>{husband}));
+    // One couple's marriages by relation id, husband first; and those at given rows of the couple's orders.
+    const int again = Relation("MARR", husband, person, 2, 3);
+    EXPECT_EQ(reads.CoupleMarriages(husband, person).size(), 2u);
+    EXPECT_TRUE(reads.CoupleMarriages(person, husband).empty());
+    const std::vector<RelationRecord> at = reads.CoupleMarriagesAt(husband, 2, person, 3);
+    ASSERT_EQ(at.size(), 1u);
+    EXPECT_EQ(at[0].RelationId, again);
+    ASSERT_TRUE(reads.Relation(again));
+    EXPECT_EQ(reads.Relation(again)->RelationRowB, 3);
+    EXPECT_FALSE(reads.Relation(again + 100));
 }
 
 TEST_F(FamilyReadsTest, LentRelativesAndMissingUnits) {

@@ -5,10 +5,14 @@
 // Header-only so the benchmark can use it too.
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 #include <wx/datetime.h>
 
 #include "core/DataPerson.h"
+#include "family/RecordColumns.h"
+#include "family/RelationReads.h"
+#include "family/UnitReads.h"
 #include "person/PersonFormHost.h"
 #include "person/ZUpdAction.h"
 #include "person/ZUpdNotice.h"
@@ -52,28 +56,33 @@ public:
         m_groups.insert(m_groups.begin() + at, std::move(record));
         return added;
     }
-    // A record editor of the kind loaded from the first row of the query and added.
-    ZUpdNotice* Load(int kind, const wxString& sql, const db::Params& params) {
+    // A record editor of the kind loaded from the record and added.
+    ZUpdNotice* Load(int kind, const RecordColumns& row) {
         auto record = std::make_unique<ZUpdNotice>(this, kind);
-        db::Recordset rs = m_connection->Query(sql, params);
-        if (rs.IsEOF())
-            return nullptr;
-        record->Load(rs);
+        record->Load(row);
         return Add(std::move(record));
     }
     ZUpdNotice* LoadPerson(int unitId) {
-        ZUpdNotice* record = Load(3, "select * from units where unitid = ?", {unitId});
-        if (record)
-            ReadFromEditor(person, *record, unitId);
+        const std::optional<UnitRecord> unit = UnitReads(*m_connection).Unit(unitId);
+        if (!unit)
+            return nullptr;
+        ZUpdNotice* record = Load(3, RecordColumns(*unit));
+        ReadFromEditor(person, *record, unitId);
         return record;
     }
-    ZUpdNotice* LoadNotice(int noticeId) {
-        db::Recordset rs = m_connection->Query("select tag from notices where noticeid = ?", {noticeId});
-        const int kind = rs.IsEOF() ? 5 : ZUpdNotice::KindFromTag(rs[0].AsString());
-        return Load(kind, "select * from notices where noticeid = ?", {noticeId});
+    // A notice's editor made as `kind` (loading gives it the kind of the notice's tag) or, without one, as
+    // the kind of its tag.
+    ZUpdNotice* LoadNotice(int noticeId, std::optional<int> kind = std::nullopt) {
+        const std::optional<NoticeRecord> notice = UnitReads(*m_connection).Notice(noticeId);
+        if (!notice)
+            return nullptr;
+        return Load(kind.value_or(ZUpdNotice::KindFromTag(notice->Tag)), RecordColumns(*notice));
     }
     ZUpdNotice* LoadRelation(int kind, int relationId) {
-        return Load(kind, "select * from relations where relationid = ?", {relationId});
+        const std::optional<RelationRecord> relation = RelationReads(*m_connection).Relation(relationId);
+        if (!relation)
+            return nullptr;
+        return Load(kind, RecordColumns(*relation));
     }
 
     // ---- PersonFormHost

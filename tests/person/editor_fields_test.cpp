@@ -39,7 +39,7 @@ TEST_F(EditorFields, ANoticeTakesTheKindOfItsStoredTagWhenLoaded) {
     const int person = AddPerson("F", "Anna");
     for (const char* tag : {"name", "NOTE2", "html", "NAMEX"}) {
         const int notice = AddNotice(person, 1, tag);
-        ZUpdNotice* record = host->Load(5, "select * from notices where noticeid = ?", {notice});
+        ZUpdNotice* record = host->LoadNotice(notice, 5);
         ASSERT_NE(record, nullptr);
         EXPECT_EQ(record->GetKind(), ZUpdNotice::KindFromTag(tag)) << tag;
         EXPECT_EQ(record->GetTag(), tag);

@@ -1,10 +1,8 @@
-// The name record of reports: the table a person stands in, a person found by REFN, and a relation row
-// read with its nulls.
+// The name record of reports: the table a person stands in and a person found by REFN.
 #include <gtest/gtest.h>
 
 #include "platform/db/Connection.h"
 #include "reports/RepoName.h"
-#include "reports/RepoRelation.h"
 #include "tests/reports/ReportFixture.h"
 
 namespace {
@@ -89,27 +87,6 @@ TEST_F(RepoNameTest, SettingPartsResetsWhatCopyingKeeps) {
     name.SetNameParts("Eva", "", "Ek", "");
     EXPECT_EQ(name.GetFirstDate(), "");
     EXPECT_EQ(name.GetSex(), "U");
-}
-
-TEST_F(RepoNameTest, RelationRowWithNullsLoadsEmpty) {
-    testing_support::InsertRelation(db, "MARR", 1, 2, 1, 1);
-    db.Execute("UPDATE Relations SET BeginPlace = 'Åbo', SourceId = 4");
-    db::Recordset rs = db.Query("SELECT * FROM Relations");
-    RepoRelation relation;
-    relation.Load(rs);
-    EXPECT_TRUE(relation.m_bLoaded);
-    EXPECT_EQ(relation.m_nUnitA, 1);
-    EXPECT_EQ(relation.m_nUnitB, 2);
-    EXPECT_EQ(relation.m_strTag, "MARR");
-    EXPECT_EQ(relation.m_strBeginPlace, wxString::FromUTF8("Åbo"));
-    EXPECT_EQ(relation.m_nSourceId, 4);
-    EXPECT_EQ(relation.m_strEndFromDate, "");
-    EXPECT_EQ(relation.m_strPrivateText, "");
-
-    db::Recordset partial = db.Query("SELECT UnitIdA FROM Relations");
-    RepoRelation refused;
-    EXPECT_THROW(refused.Load(partial), db::DbError);
-    EXPECT_FALSE(refused.m_bLoaded);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include "core/DateText.h"
 #include "core/TypeTable.h"
-#include "reports/RepoRelation.h"
+#include "family/RelationReads.h"
 #include "reports/RepoUtil.h"
 #include "tests/reports/ReportFixture.h"
 
@@ -188,14 +188,11 @@ TEST_F(RepoUtilTest, MarriageEventsTakeTheirSide) {
     db.Execute(
         "UPDATE Relations SET BeginFromDate = '1875', BeginPlace = 'Lund', EndPlace = 'Malmö', "
         "NoteText = '{A}Hans text{B}Hennes text{$$}'");
-    db::Recordset rs = db.Query("SELECT * FROM Relations");
-    RepoRelation marriage;
-    marriage.Load(rs);
+    const RelationRecord marriage = RelationReads(db).CoupleMarriages(1, 2).at(0);
     EXPECT_EQ(Written([&](RepoUtil& w, xmlNode* p) { w.WriteMarriage(p, marriage, "B"); }),
               "<event type=\"MARR\"><date value=\"1875\">1875</date> <place name=\"Lund\">Lund</place>"
               "<para>Hennes text</para></event>"
               "<event type=\"DIV\"><place name=\"Malmö\">Malmö</place></event>");
-    EXPECT_EQ(Written([&](RepoUtil& w, xmlNode* p) { w.WriteMarriage(p, RepoRelation(), "A"); }), "");
 }
 
 }  // namespace

@@ -1,0 +1,29 @@
+#pragma once
+// The rows of one read taken one record at a time, for a bulk reader that walks a whole table and must not
+// hold it in memory: a store prepares the statement over the record's kColumns, the caller steps through it
+// and never sees a column. The cursor holds a statement of the store's connection, so it must not outlive
+// the connection; a database error on a step throws db::DbError.
+#include <optional>
+#include <utility>
+
+#include "platform/db/Statement.h"
+
+template <class Record>
+class RecordCursor {
+public:
+    explicit RecordCursor(db::Statement statement) : m_statement(std::move(statement)) {}
+
+    // The next record; none after the last, and from then on (a statement stepped again after its end
+    // would start over).
+    std::optional<Record> Next() {
+        if (m_done || !m_statement.Step()) {
+            m_done = true;
+            return std::nullopt;
+        }
+        return Record::FromRow(m_statement);
+    }
+
+private:
+    db::Statement m_statement;
+    bool m_done = false;
+};
