@@ -1251,16 +1251,9 @@ void GedcomImporter::WriteBatchNow(WriteBatch& batch) {
 void GedcomImporter::WriteRows(WriteBatch& batch, size_t first, size_t end) {
     if (end - first < kRowsPerInsert.back()) {
         for (size_t e = first; e < end; ++e)
-            StepRow(batch, batch.entries[e]);
+            WriteTableRows(batch, &e, 1);
         return;
     }
-    const auto alone = [&batch](size_t e) {
-        const WriteBatch::Entry& entry = batch.entries[e];
-        for (size_t k = 0; k < entry.count; ++k)
-            if (batch.cells[entry.first + k].inPlace)
-                return true;
-        return false;
-    };
     // The tables in the order their first rows came: a table's first row ever also makes its line in
     // sqlite_sequence, and those lines keep their order.
     std::vector<int> statements;
@@ -1272,146 +1265,57 @@ void GedcomImporter::WriteRows(WriteBatch& batch, size_t first, size_t end) {
         for (size_t e = first; e < end; ++e)
             if (batch.entries[e].statement == statement)
                 m_tableRows.push_back(e);
-        for (size_t k = 0; k < m_tableRows.size();) {
-            size_t together = 0;
-            while (together < kRowsPerInsert[0] && k + together < m_tableRows.size() &&
-                   !alone(m_tableRows[k + together]))
-                ++together;
-            size_t size = 0;
-            while (size < kRowsPerInsert.size() && together < kRowsPerInsert[size])
-                ++size;
-            if (size < kRowsPerInsert.size()) {
-                StepRows(batch, m_tableRows.data() + k, size);
-                k += kRowsPerInsert[size];
-            } else {
-                // Fewer left, or one that goes alone among them: the first goes by itself.
-                StepRow(batch, batch.entries[m_tableRows[k]]);
-                ++k;
-            }
-        }
-    }
-}
-
-void GedcomImporter::BindRow(db::Statement& insert, const WriteBatch& batch, const WriteBatch::Entry& entry,
-                             size_t columns, size_t first, BoundSlots& bound, std::uint32_t& inPlace) {
-    const WriteBatch::Cell* cell = batch.cells.data() + entry.first;
-    const WriteBatch::Cell* const end = cell + entry.count;
-    for (size_t k = 0; k < columns; ++k) {
-        const size_t slot = first + k;
-        const int position = static_cast<int>(slot) + 1;
-        if (cell == end || cell->position != k) {
-            if (bound[slot])
-                insert.BindNull(position);
-            bound[slot] = false;
-            continue;
-        }
-        bound[slot] = true;
-        if (cell->kind == Field::Int) {
-            insert.BindInt(position, cell->number);
-        } else if (cell->inPlace) {
-            insert.BindTextUtf8InPlace(position, *cell->inPlace);
-            inPlace |= std::uint32_t{1} << k;
-        } else {
-            // Read where it is, in the batch's bytes, which stay as they are until the batch is written.
-            insert.BindTextUtf8InPlace(
-                position,
-                std::string_view(batch.bytes).substr(static_cast<size_t>(cell->number), cell->size));
-        }
-        ++cell;
+        WriteTableRows(batch, m_tableRows.data(), m_tableRows.size());
     }
 }
 
 // The rows of every statement but the one that writes a CHAN line's date take the creation time the column's
 // default would give them, bound once for all the rows of a run: the default works the local time out again
 // for every row.
-wxString GedcomImporter::SharedInsertColumn(int statement) {
-    return statement == kTableCount ? wxString() : wxString("CreateDate");
-}
-
-void GedcomImporter::BindCreateDate(db::Statement& insert, int statement, size_t parameters) {
-    if (statement != kTableCount)
-        insert.BindTextUtf8InPlace(static_cast<int>(parameters) + 1, m_createDateNow.Text());
-}
-
-void GedcomImporter::StepRow(WriteBatch& batch, const WriteBatch::Entry& entry) {
-    const int statement = entry.statement;
-    db::Statement& insert = m_inserts[statement];
-    if (!insert.IsValid()) {
+db::BulkWriter& GedcomImporter::Writer(int statement) {
+    std::unique_ptr<db::BulkWriter>& writer = m_writers[static_cast<size_t>(statement)];
+    if (!writer) {
         std::vector<wxString> names;
         for (Column c : InsertColumns(statement))
             names.emplace_back(kColumnNames[c]);
-        insert = PrepareInsert(m_conn, kTableNames[statement == kTableCount ? kUnits : statement], names, 1,
-                               SharedInsertColumn(statement));
-        m_boundValues[statement].reset();
+        db::BulkWriter::Options options;
+        options.rowsPerStatement.assign(kRowsPerInsert.begin(), kRowsPerInsert.end());
+        if (statement != kTableCount)
+            options.sharedColumn = "CreateDate";
+        writer = std::make_unique<db::BulkWriter>(m_conn,
+                                                  kTableNames[statement == kTableCount ? kUnits : statement],
+                                                  std::move(names), std::move(options));
     }
-    // Every text is read by SQLite where it is, not copied first: the record the insert makes of it is a
-    // copy already. Each run binds every position that held a value again, so no run reads a text of a
-    // batch gone. A whole note record's text is bound to null again after the step all the same, whatever
-    // the step gives.
-    struct InPlace {
-        db::Statement& insert;
-        BoundSlots& bound;
-        std::uint32_t positions = 0;
-        ~InPlace() {
-            for (int p = 0; p < 32; ++p)
-                if (positions & (std::uint32_t{1} << p)) {
-                    try {
-                        insert.BindNull(p + 1);
-                        bound[static_cast<size_t>(p)] = false;
-                    } catch (const db::DbError&) {
-                        // Only a position the statement does not have fails, and this one was bound.
-                    }
-                }
-        }
-    } inPlace{insert, m_boundValues[statement]};
-    const size_t columns = InsertColumns(statement).size();
-    BindRow(insert, batch, entry, columns, 0, m_boundValues[statement], inPlace.positions);
-    BindCreateDate(insert, statement, columns);
-    insert.Step();
+    return *writer;
 }
 
-void GedcomImporter::StepRows(WriteBatch& batch, const size_t* entries, size_t size) {
-    const int statement = batch.entries[entries[0]].statement;
-    const std::vector<Column>& columns = InsertColumns(statement);
-    const size_t rows = kRowsPerInsert[size];
-    db::Statement& insert = m_multiInserts[size][statement];
-    BoundSlots& bound = m_multiBound[size][statement];
-    if (!insert.IsValid()) {
-        std::vector<wxString> names;
-        for (Column c : columns)
-            names.emplace_back(kColumnNames[c]);
-        insert = PrepareInsert(m_conn, kTableNames[statement == kTableCount ? kUnits : statement], names,
-                               static_cast<int>(rows), SharedInsertColumn(statement));
-        bound.reset();
-    }
-    // The rows that come here have no long text kept outside the batch (those go alone).
-    std::uint32_t inPlace = 0;
-    for (size_t row = 0; row < rows; ++row)
-        BindRow(insert, batch, batch.entries[entries[row]], columns.size(), row * columns.size(), bound,
-                inPlace);
-    BindCreateDate(insert, statement, rows * columns.size());
-    insert.Step();
+void GedcomImporter::WriteTableRows(WriteBatch& batch, const size_t* entries, size_t count) {
+    db::BulkWriter& writer = Writer(batch.entries[entries[0]].statement);
+    writer.SetShared(m_createDateNow.Text());
+    // Every text is read by the engine where it is, in the batch's bytes or where a long one is kept, which
+    // stay as they are until the batch is written: the record the insert makes of it is a copy already.
+    const std::string_view bytes = batch.bytes;
+    writer.Write(writer.AllColumns(), count, [&](size_t i, db::BulkWriter::Row& row) {
+        const WriteBatch::Entry& entry = batch.entries[entries[i]];
+        const WriteBatch::Cell* const end = batch.cells.data() + entry.first + entry.count;
+        for (const WriteBatch::Cell* cell = batch.cells.data() + entry.first; cell != end; ++cell) {
+            if (cell->kind == Field::Int)
+                row.Int(cell->position, cell->number);
+            else if (cell->inPlace)
+                row.Text(cell->position, *cell->inPlace);
+            else
+                row.Text(cell->position, bytes.substr(static_cast<size_t>(cell->number), cell->size));
+        }
+    });
 }
 
 void GedcomImporter::HandBatch() {
     if (!m_writer || m_batch.entries.empty())
         return;
     m_times.Mark("convert");
-    auto batch = std::make_shared<WriteBatch>(std::move(m_batch));
-    m_batch = WriteBatch();
-    {
-        std::lock_guard<std::mutex> lock(m_spareMutex);
-        if (!m_spare.empty()) {
-            m_batch = std::move(m_spare.back());
-            m_spare.pop_back();
-        }
-    }
+    WriteBatch full = std::exchange(m_batch, m_writer->Take());
     try {
-        m_writer->Run([this, batch] {
-            WriteBatchNow(*batch);
-            std::lock_guard<std::mutex> lock(m_spareMutex);
-            m_spare.push_back(std::move(*batch));
-        });
+        m_writer->Hand(std::move(full));
     } catch (const db::DbError&) {
         m_bWriterFailed = true;
         throw;
@@ -1443,7 +1347,6 @@ void GedcomImporter::FinishWriter() {
         return;
     WaitForWriter();
     m_writer.reset();
-    m_spare.clear();
     m_times.Add(m_writerTimes);
     m_times.Restart();
 }
@@ -2508,7 +2411,9 @@ void GedcomImporter::SecondPass() {
     // A new database's tables hold no row the pass could collide with, and the ids it gives are its own, so
     // no row written on the thread is refused the way a record is: any failure there ends the import.
     if (m_nFileLength >= m_nWriteOnThreadFrom)
-        m_writer = std::make_unique<pf::JobThread>(m_writerTimes, 8, "insert", "waiting for rows");
+        m_writer =
+            std::make_unique<pf::BatchQueue<WriteBatch>>(m_writerTimes, 8, "insert", "waiting for rows",
+                                                         [this](WriteBatch& batch) { WriteBatchNow(batch); });
     m_times.Mark("second pass setup");
     try {
         stopped = ReadAllRecords(n, lastTag);

@@ -8,12 +8,10 @@
 // A large file's rows and log lines are written on a thread of their own while the next records are read.
 // The class talks to the person only through ui::Get(); the dialog drives it.
 #include <array>
-#include <bitset>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -29,8 +27,9 @@
 #include "gedcom/GedcomLine.h"
 #include "gedcom/GedcomRecordLinks.h"
 #include "gedcom/ImportShared.h"
-#include "platform/JobThread.h"
+#include "platform/BatchQueue.h"
 #include "platform/PhaseTimes.h"
+#include "platform/db/BulkWriter.h"
 #include "platform/db/Connection.h"
 #include "platform/text/Utf.h"
 
@@ -375,29 +374,15 @@ private:
     };
     void AddRow(WriteBatch& batch, int statement);
     void WriteBatchNow(WriteBatch& batch);
-    void StepRow(WriteBatch& batch, const WriteBatch::Entry& entry);
-    // The rows of a batch between two log lines go in table by table, several to a statement: each run of an
-    // insert has a fixed cost (for AUTOINCREMENT it reads and writes sqlite_sequence) near that of a row.
-    // Each table gets its rows in the order they came, which is all the tables keep (the keys say the rest),
-    // the tables go in the order of their first rows, and a log line is written after the rows before it,
-    // as one by one. A row with a text bound where it is goes alone. A run takes as many rows as the largest
-    // statement that it fills holds; the rows left over then take the smaller one, and the last few go one by
-    // one.
+    // The rows of a batch between two log lines go in table by table, several to a statement (a bulk
+    // writer's runs). Each table gets its rows in the order they came, which is all the tables keep (the keys
+    // say the rest), the tables go in the order of their first rows, and a log line is written after the
+    // rows before it, as one by one. A few rows between two log lines go one by one in their order.
     static constexpr std::array<size_t, 2> kRowsPerInsert = {64, 16};
     void WriteRows(WriteBatch& batch, size_t first, size_t end);
-    void StepRows(WriteBatch& batch, const size_t* entries, size_t size);
-    // Per insert, the positions (from 0) bound to a value rather than null in its last run.
-    using BoundSlots = std::bitset<kRowsPerInsert[0] * 32>;
-    // Binds a row's cells to the positions of its columns, from slot `first` on (a slot is a position from
-    // 0). A bound value stays until it is bound again and most columns of most rows are null, so only a slot
-    // that held a value in the run before is bound null again. Texts are bound where they are, not copied;
-    // the slots of long ones kept outside the batch go into `inPlace` as they are bound.
-    void BindRow(db::Statement& insert, const WriteBatch& batch, const WriteBatch::Entry& entry,
-                 size_t columns, size_t first, BoundSlots& bound, std::uint32_t& inPlace);
-    // The column a statement's rows share one parameter of (CreateDate, unless a CHAN line gave it), and
-    // the creation time bound to it after the `parameters` of the rows; the writing thread's.
-    static wxString SharedInsertColumn(int statement);
-    void BindCreateDate(db::Statement& insert, int statement, size_t parameters);
+    // Rows of one statement, the entries' in their order; the writing thread's.
+    void WriteTableRows(WriteBatch& batch, const size_t* entries, size_t count);
+    db::BulkWriter& Writer(int statement);
     CreateDateNow m_createDateNow;
     std::vector<size_t> m_tableRows;  // the writing thread's: the entries of one table's rows
     // Hands the rows and lines gathered so far to the writing thread.
@@ -410,9 +395,6 @@ private:
     void FinishWriter();
     void WriteLogLine(const wxString& text);
     WriteBatch m_batch;
-    // Batches written and emptied, with the room they grew, for the reading thread to fill again.
-    std::mutex m_spareMutex;
-    std::vector<WriteBatch> m_spare;
     pf::PhaseTimes m_writerTimes;
     bool m_bWriterFailed = false;  // a write on the writing thread failed: the import ends
     void UpdateVemoVariables(const db::ColumnValues& values);
@@ -426,11 +408,8 @@ private:
     bool m_bOlderProductFile = false;
     bool m_bOwnFile = false;  // written by this program's export: citations and source texts read exactly
     std::array<Field, kColumnCount> m_fields;
-    std::array<db::Statement, kTableCount + 1> m_inserts;  // the last: Units with a CreateDate
-    std::array<BoundSlots, kTableCount + 1> m_boundValues{};
-    // Of kRowsPerInsert[size] rows, by size and statement.
-    std::array<std::array<db::Statement, kTableCount + 1>, kRowsPerInsert.size()> m_multiInserts;
-    std::array<std::array<BoundSlots, kTableCount + 1>, kRowsPerInsert.size()> m_multiBound;
+    // By statement, made when first written to; the last: Units with a CreateDate.
+    std::array<std::unique_ptr<db::BulkWriter>, kTableCount + 1> m_writers;
     pf::PhaseTimes m_times;
 
     // First pass.
@@ -563,5 +542,5 @@ private:
     std::unordered_set<wxString> m_loggedFolders;
     int m_nOrphans = 0;
     // Last: it ends, and stops using the members above, before they go.
-    std::unique_ptr<pf::JobThread> m_writer;
+    std::unique_ptr<pf::BatchQueue<WriteBatch>> m_writer;
 };
