@@ -310,31 +310,13 @@ GedcomImporter::GedcomImporter(db::Connection& connection, const wxString& gedco
     : m_conn(connection), m_strSourcePath(gedcomPath), m_strLogPath(logPath) {}
 
 GedcomImporter::~GedcomImporter() {
-    m_writer.reset();
+    m_rows.Abandon();
     try {
         if (m_conn.InTransaction())
             m_conn.Rollback();
     } catch (const db::DbError&) {
         // Nothing is left to undo that the engine has not undone.
     }
-}
-
-int GedcomImporter::GetTableSize(int count) {
-    long long b = std::max<long long>(static_cast<long long>(count) * 5 / 2, 50097);
-    if (b % 2 == 0)
-        --b;
-    long long j = 1;
-    while (j * j < b)
-        ++j;
-    for (long long k = 3; k < j;) {
-        if (b % k == 0) {
-            b -= 2;
-            k = 3;
-        } else {
-            k += 2;
-        }
-    }
-    return static_cast<int>(b);
 }
 
 namespace {
@@ -506,19 +488,19 @@ bool GedcomImporter::ScanLine() {
 
     // Each person and family record in file order, with the pointers of its links.
     if (level == 0 && tag == kIndi) {
-        m_indiByNumber.Add(parts.xref);
-        m_parentFamiliesByNumber.Add({});
+        m_ids.indiByNumber.Add(parts.xref);
+        m_ids.parentFamiliesByNumber.Add({});
     } else if (level == 0 && tag == kFam) {
-        m_famByNumber.Add(parts.xref);
+        m_ids.famByNumber.Add(parts.xref);
     } else if (level == 1 && m_tagStack[0] == kIndi) {
         if (tag == kFams) {
-            m_indiByNumber.AppendLink(parts.pointer);
+            m_ids.indiByNumber.AppendLink(parts.pointer);
             ++m_nFamsPointers;
         } else if (tag == kFamc) {
-            m_parentFamiliesByNumber.AppendLink(parts.pointer);
+            m_ids.parentFamiliesByNumber.AppendLink(parts.pointer);
         }
     } else if (level == 1 && m_tagStack[0] == kFam && tag == kChil) {
-        m_famByNumber.AppendLink(parts.pointer);
+        m_ids.famByNumber.AppendLink(parts.pointer);
     }
     return true;
 }
@@ -609,7 +591,8 @@ const std::string* GedcomImporter::SharedNoteText(const wxString& id) {
 void GedcomImporter::FirstPass() {
     m_sourceIds.assign(1, L"0");
     // Number 0 is no record's.
-    for (GedcomRecordLinks* links : {&m_indiByNumber, &m_parentFamiliesByNumber, &m_famByNumber}) {
+    for (GedcomRecordLinks* links :
+         {&m_ids.indiByNumber, &m_ids.parentFamiliesByNumber, &m_ids.famByNumber}) {
         links->clear();
         links->Add({});
     }
@@ -672,106 +655,6 @@ void GedcomImporter::FirstPass() {
         WriteSource(source.number, source.text);
     }
     m_sourcesAwaitingNotes.clear();
-}
-
-void GedcomImporter::BuildTables() {
-    // Records are numbered in file order. A repeated id keeps the links of its first record: the second pass
-    // leaves the later one out. An entry of a record without an id ("|F3") is filed under the whole entry,
-    // as it always was. A record with neither id nor spouse family has the empty entry, which each later
-    // such record took over with its parent families.
-    std::vector<size_t> repeated;
-    size_t firstEmpty = 0, lastEmpty = 0;
-    m_indiNumbers.Reserve(m_indiByNumber.size());
-    for (size_t k = 1; k < m_indiByNumber.size(); ++k) {
-        const std::string_view entry = m_indiByNumber[k];
-        if (m_indiNumbers.Insert(RecordKey(entry), m_nIndiCounter + 1) > m_nIndiCounter) {
-            ++m_nIndiCounter;
-            firstEmpty = entry.empty() ? k : firstEmpty;
-        } else {
-            repeated.push_back(k);
-            lastEmpty = entry.empty() ? k : lastEmpty;
-        }
-    }
-    if (lastEmpty != 0)
-        m_parentFamiliesByNumber.CopyText(firstEmpty, lastEmpty);
-    if (!repeated.empty()) {
-        m_indiByNumber.Remove(repeated);
-        m_parentFamiliesByNumber.Remove(repeated);
-    }
-    m_nDefinedIndi = m_nIndiCounter;
-    repeated.clear();
-    m_famNumbers.Reserve(m_famByNumber.size());
-    for (size_t k = 1; k < m_famByNumber.size(); ++k) {
-        if (m_famNumbers.Insert(RecordKey(m_famByNumber[k]), m_nFamCounter + 1) > m_nFamCounter)
-            ++m_nFamCounter;
-        else
-            repeated.push_back(k);
-    }
-    if (!repeated.empty())
-        m_famByNumber.Remove(repeated);
-    m_relationCount.assign(m_nIndiCounter + 1, 0);
-    m_indiWritten.assign(m_nIndiCounter + 1, false);
-    m_husband.assign(m_nFamCounter + 1, 0);
-    m_wife.assign(m_nFamCounter + 1, 0);
-    m_famWritten.assign(m_nFamCounter + 1, false);
-    // Family numbers are the ids of marriage rows; every family id the file can name gets a number
-    // below the first child row.
-    int famLimit = std::max(GetTableSize(m_nFamRecords + 1), m_nFamRecords + m_nFamsPointers + 1);
-    m_nNextChildRelation = famLimit + 1;
-}
-
-int GedcomImporter::FindIndividual(std::string_view id) const {
-    return m_indiNumbers.Find(id);
-}
-
-int GedcomImporter::FindFamily(std::string_view id) const {
-    return m_famNumbers.Find(id);
-}
-
-int GedcomImporter::LookupIndividual(std::string_view id, bool insert) {
-    if (!insert)
-        return m_indiNumbers.Find(id);
-    const int n = m_indiNumbers.Insert(id, m_nIndiCounter + 1);
-    if (n <= m_nIndiCounter)
-        return n;
-    m_nIndiCounter = n;
-    m_indiByNumber.resize(n + 1);
-    m_parentFamiliesByNumber.resize(n + 1);
-    m_relationCount.resize(n + 1, 0);
-    m_indiWritten.resize(n + 1, false);
-    return n;
-}
-
-int GedcomImporter::LookupFamily(std::string_view id, bool insert) {
-    if (!insert)
-        return m_famNumbers.Find(id);
-    const int n = m_famNumbers.Insert(id, m_nFamCounter + 1);
-    if (n <= m_nFamCounter)
-        return n;
-    m_nFamCounter = n;
-    m_famByNumber.resize(n + 1);
-    m_husband.resize(n + 1, 0);
-    m_wife.resize(n + 1, 0);
-    m_famWritten.resize(n + 1, false);
-    return n;
-}
-
-int& GedcomImporter::SpouseRow(int family, int person) {
-    // The two persons of a family in slots by its number; a third and further ones by the pair.
-    if (family >= 0 && person >= 1) {
-        if (static_cast<size_t>(family) >= m_spouseSlots.size())
-            m_spouseSlots.resize(std::max(static_cast<size_t>(family) + 1, m_famByNumber.size()));
-        SpouseSlots& slots = m_spouseSlots[static_cast<size_t>(family)];
-        for (int k = 0; k < 2; ++k) {
-            if (slots.person[k] == person)
-                return slots.row[k];
-            if (slots.person[k] == 0) {
-                slots.person[k] = person;
-                return slots.row[k];
-            }
-        }
-    }
-    return m_spouseRows[(static_cast<long long>(family) << 32) | static_cast<unsigned>(person)];
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -1091,372 +974,19 @@ int GedcomImporter::SourceNumber(std::string_view pointer) {
     return it == m_sourceIndex.end() ? 0 : it->second;
 }
 
-namespace {
-
-// Indexed by GedcomImporter::Column.
-const wchar_t* const kColumnNames[] = {
-    L"UnitId",         L"Tag",        L"Sex",           L"Givenname",   L"Surname",
-    L"Prefix",         L"Postfix",    L"PrivateText",   L"UserREFN",    L"FirstDate",
-    L"FirstTag",       L"LastDate",   L"LastTag",       L"SourceId",    L"SourceText",
-    L"CreateDate",     L"NoticeRow",  L"Description",   L"FromDate",    L"ToDate",
-    L"FromDatePrefix", L"Place",      L"NoteText",      L"Address",     L"PostalCode",
-    L"PostOffice",     L"Country",    L"Email",         L"NoticeType",  L"MediaTitle",
-    L"MediaFilename",  L"RelationId", L"UnitIdA",       L"UnitIdB",     L"RelationRowA",
-    L"RelationRowB",   L"BeginType",  L"BeginFromDate", L"BeginToDate", L"BeginFromDatePrefix",
-    L"BeginPlace",     L"EndType",    L"EndFromDate",   L"EndToDate",   L"EndFromDatePrefix",
-    L"EndPlace"};
-
-const wchar_t* const kTableNames[] = {L"Units", L"Notices", L"Relations"};
-
-}  // namespace
-
-const std::vector<GedcomImporter::Column>& GedcomImporter::InsertColumns(int statement) {
-    static_assert(std::size(kColumnNames) == kColumnCount);
-    // The prepared insert of each table names these columns; CreateDate is left out so that it keeps its
-    // default unless a CHAN line gave one.
-    static const std::vector<Column> kTableColumns[] = {
-        {kUnitId, kTag, kSex, kGivenname, kSurname, kPrefix, kPostfix, kPrivateText, kUserREFN, kFirstDate,
-         kFirstTag, kLastDate, kLastTag, kSourceId, kSourceText},
-        {kUnitId,         kTag,        kNoticeRow, kDescription, kFromDate,   kToDate,
-         kFromDatePrefix, kPlace,      kNoteText,  kSourceId,    kSourceText, kAddress,
-         kPostalCode,     kPostOffice, kCountry,   kEmail,       kNoticeType, kMediaTitle,
-         kMediaFilename,  kGivenname,  kSurname,   kPrefix,      kPostfix},
-        {kRelationId, kTag,         kUnitIdA,     kUnitIdB,       kRelationRowA,      kRelationRowB,
-         kNoteText,   kDescription, kBeginType,   kBeginFromDate, kBeginToDate,       kBeginFromDatePrefix,
-         kBeginPlace, kEndType,     kEndFromDate, kEndToDate,     kEndFromDatePrefix, kEndPlace,
-         kSourceId,   kSourceText}};
-    static const std::vector<Column> kUnitsWithCreateDate = [] {
-        std::vector<Column> columns = kTableColumns[kUnits];
-        columns.push_back(kCreateDate);
-        return columns;
-    }();
-    return statement == kTableCount ? kUnitsWithCreateDate : kTableColumns[statement];
-}
-
 void GedcomImporter::InsertRow(Table table) {
     if (table == kRelations) {
         m_bRelations = true;
-    } else if (table == kNotices && HasField(kFromDate) && HasField(kTag)) {
+    } else if (table == kNotices && m_rows.HasField(kFromDate) && m_rows.HasField(kTag)) {
         // Only a tag of three or four ASCII letters can give a person's date: the others need no wide text.
-        const std::string_view tag = m_fields[kTag].Utf8Text();
+        const std::string_view tag = m_rows.GetField(kTag).Utf8Text();
         if (tag.size() == 3 || tag.size() == 4) {
             AssignWide(m_offerTag, tag);
-            AssignWide(m_offerDate, m_fields[kFromDate].Utf8Text());
+            AssignWide(m_offerDate, m_rows.GetField(kFromDate).Utf8Text());
             m_unitDates.Offer(m_offerTag, m_offerDate);
         }
     }
-    // Files from most programs carry a CHAN date on every person, so that form gets a statement of its own.
-    const bool withCreateDate = table == kUnits && HasField(kCreateDate);
-    const int statement = withCreateDate ? kTableCount : table;
-    const std::vector<Column>& columns = InsertColumns(statement);
-
-    size_t setCount = 0, setInList = 0;
-    for (const Field& f : m_fields)
-        setCount += f.kind != Field::Unset;
-    for (Column c : columns)
-        setInList += m_fields[c].kind != Field::Unset;
-    if (setInList != setCount) {
-        // A column outside the lists takes the general road.
-        db::ColumnValues row;
-        for (int c = 0; c < kColumnCount; ++c) {
-            const Field& f = m_fields[c];
-            if (f.kind == Field::Utf8)
-                row.Set(kColumnNames[c], Wide(f.Utf8Text()));
-            else if (f.kind == Field::Int)
-                row.Set(kColumnNames[c], f.number);
-        }
-        WaitForWriter();
-        m_times.Mark("convert");
-        m_conn.InsertRow(kTableNames[table], row);
-        m_times.Mark("insert");
-        return;
-    }
-
-    AddRow(m_batch, statement);
-    if (m_writer) {
-        HandBatchWhenFull();
-        return;
-    }
-    m_times.Mark("convert");
-    WriteBatchNow(m_batch);
-    m_times.Mark("insert");
-}
-
-void GedcomImporter::WriteBatch::Clear() {
-    bytes.clear();
-    cells.clear();
-    entries.clear();
-    lines.clear();
-    lineChars = 0;
-    owned.clear();
-}
-
-// The texts are made exactly as binding them straight from the fields made them.
-void GedcomImporter::AddRow(WriteBatch& batch, int statement) {
-    const std::vector<Column>& columns = InsertColumns(statement);
-    const size_t first = batch.cells.size();
-    for (size_t k = 0; k < columns.size(); ++k) {
-        Field& f = m_fields[columns[k]];
-        if (f.kind == Field::Unset)
-            continue;
-        WriteBatch::Cell& cell = batch.cells.emplace_back(WriteBatch::Cell{
-            f.kind == Field::Int ? Field::Int : Field::Utf8, static_cast<unsigned>(k), 0, 0, nullptr});
-        const auto addBytes = [&batch, &cell](std::string_view utf8) {
-            cell.number = static_cast<long long>(batch.bytes.size());
-            cell.size = utf8.size();
-            batch.bytes.append(utf8);
-        };
-        if (f.kind == Field::Int) {
-            cell.number = f.number;
-        } else if (!pf::text::IsWellFormedUtf8(f.Utf8Text(), false)) {
-            // As the wide text binds; the bytes are the wide string's own, so it must outlive them.
-            const wxString wide = Wide(f.Utf8Text());
-            const wxScopedCharBuffer utf8 = wide.utf8_str();
-            addBytes(std::string_view(utf8.data(), utf8.length()));
-        } else if (f.Utf8Text().size() <= kKeptFieldChars) {
-            addBytes(f.Utf8Text());
-        } else if (f.kept) {
-            cell.inPlace = f.kept;  // a shared note, kept to the end of the import
-        } else {
-            // Taken over: the field's buffer of a whole long note would go with the row anyway.
-            cell.inPlace = &batch.owned.emplace_back(std::move(f.utf8));
-        }
-    }
-    batch.entries.push_back({WriteBatch::Op::Row, statement, first, batch.cells.size() - first});
-}
-
-void GedcomImporter::WriteBatchNow(WriteBatch& batch) {
-    struct ClearAfter {
-        WriteBatch& batch;
-        ~ClearAfter() { batch.Clear(); }
-    } clearAfter{batch};
-    for (size_t e = 0; e < batch.entries.size();) {
-        const WriteBatch::Entry& entry = batch.entries[e];
-        if (entry.op == WriteBatch::Op::Row) {
-            size_t end = e + 1;
-            while (end < batch.entries.size() && batch.entries[end].op == WriteBatch::Op::Row)
-                ++end;
-            WriteRows(batch, e, end);
-            e = end;
-            continue;
-        }
-        if (entry.op == WriteBatch::Op::Line)
-            m_log.WriteLine(batch.lines[entry.first]);
-        else
-            m_log.WriteEncodedLine(std::string_view(batch.bytes).substr(entry.first, entry.count));
-        ++e;
-    }
-}
-
-void GedcomImporter::WriteRows(WriteBatch& batch, size_t first, size_t end) {
-    if (end - first < kRowsPerInsert.back()) {
-        for (size_t e = first; e < end; ++e)
-            StepRow(batch, batch.entries[e]);
-        return;
-    }
-    const auto alone = [&batch](size_t e) {
-        const WriteBatch::Entry& entry = batch.entries[e];
-        for (size_t k = 0; k < entry.count; ++k)
-            if (batch.cells[entry.first + k].inPlace)
-                return true;
-        return false;
-    };
-    // The tables in the order their first rows came: a table's first row ever also makes its line in
-    // sqlite_sequence, and those lines keep their order.
-    std::vector<int> statements;
-    for (size_t e = first; e < end; ++e)
-        if (std::find(statements.begin(), statements.end(), batch.entries[e].statement) == statements.end())
-            statements.push_back(batch.entries[e].statement);
-    for (int statement : statements) {
-        m_tableRows.clear();
-        for (size_t e = first; e < end; ++e)
-            if (batch.entries[e].statement == statement)
-                m_tableRows.push_back(e);
-        for (size_t k = 0; k < m_tableRows.size();) {
-            size_t together = 0;
-            while (together < kRowsPerInsert[0] && k + together < m_tableRows.size() &&
-                   !alone(m_tableRows[k + together]))
-                ++together;
-            size_t size = 0;
-            while (size < kRowsPerInsert.size() && together < kRowsPerInsert[size])
-                ++size;
-            if (size < kRowsPerInsert.size()) {
-                StepRows(batch, m_tableRows.data() + k, size);
-                k += kRowsPerInsert[size];
-            } else {
-                // Fewer left, or one that goes alone among them: the first goes by itself.
-                StepRow(batch, batch.entries[m_tableRows[k]]);
-                ++k;
-            }
-        }
-    }
-}
-
-void GedcomImporter::BindRow(db::Statement& insert, const WriteBatch& batch, const WriteBatch::Entry& entry,
-                             size_t columns, size_t first, BoundSlots& bound, std::uint32_t& inPlace) {
-    const WriteBatch::Cell* cell = batch.cells.data() + entry.first;
-    const WriteBatch::Cell* const end = cell + entry.count;
-    for (size_t k = 0; k < columns; ++k) {
-        const size_t slot = first + k;
-        const int position = static_cast<int>(slot) + 1;
-        if (cell == end || cell->position != k) {
-            if (bound[slot])
-                insert.BindNull(position);
-            bound[slot] = false;
-            continue;
-        }
-        bound[slot] = true;
-        if (cell->kind == Field::Int) {
-            insert.BindInt(position, cell->number);
-        } else if (cell->inPlace) {
-            insert.BindTextUtf8InPlace(position, *cell->inPlace);
-            inPlace |= std::uint32_t{1} << k;
-        } else {
-            // Read where it is, in the batch's bytes, which stay as they are until the batch is written.
-            insert.BindTextUtf8InPlace(
-                position,
-                std::string_view(batch.bytes).substr(static_cast<size_t>(cell->number), cell->size));
-        }
-        ++cell;
-    }
-}
-
-// The rows of every statement but the one that writes a CHAN line's date take the creation time the column's
-// default would give them, bound once for all the rows of a run: the default works the local time out again
-// for every row.
-wxString GedcomImporter::SharedInsertColumn(int statement) {
-    return statement == kTableCount ? wxString() : wxString("CreateDate");
-}
-
-void GedcomImporter::BindCreateDate(db::Statement& insert, int statement, size_t parameters) {
-    if (statement != kTableCount)
-        insert.BindTextUtf8InPlace(static_cast<int>(parameters) + 1, m_createDateNow.Text());
-}
-
-void GedcomImporter::StepRow(WriteBatch& batch, const WriteBatch::Entry& entry) {
-    const int statement = entry.statement;
-    db::Statement& insert = m_inserts[statement];
-    if (!insert.IsValid()) {
-        std::vector<wxString> names;
-        for (Column c : InsertColumns(statement))
-            names.emplace_back(kColumnNames[c]);
-        insert = PrepareInsert(m_conn, kTableNames[statement == kTableCount ? kUnits : statement], names, 1,
-                               SharedInsertColumn(statement));
-        m_boundValues[statement].reset();
-    }
-    // Every text is read by SQLite where it is, not copied first: the record the insert makes of it is a
-    // copy already. Each run binds every position that held a value again, so no run reads a text of a
-    // batch gone. A whole note record's text is bound to null again after the step all the same, whatever
-    // the step gives.
-    struct InPlace {
-        db::Statement& insert;
-        BoundSlots& bound;
-        std::uint32_t positions = 0;
-        ~InPlace() {
-            for (int p = 0; p < 32; ++p)
-                if (positions & (std::uint32_t{1} << p)) {
-                    try {
-                        insert.BindNull(p + 1);
-                        bound[static_cast<size_t>(p)] = false;
-                    } catch (const db::DbError&) {
-                        // Only a position the statement does not have fails, and this one was bound.
-                    }
-                }
-        }
-    } inPlace{insert, m_boundValues[statement]};
-    const size_t columns = InsertColumns(statement).size();
-    BindRow(insert, batch, entry, columns, 0, m_boundValues[statement], inPlace.positions);
-    BindCreateDate(insert, statement, columns);
-    insert.Step();
-}
-
-void GedcomImporter::StepRows(WriteBatch& batch, const size_t* entries, size_t size) {
-    const int statement = batch.entries[entries[0]].statement;
-    const std::vector<Column>& columns = InsertColumns(statement);
-    const size_t rows = kRowsPerInsert[size];
-    db::Statement& insert = m_multiInserts[size][statement];
-    BoundSlots& bound = m_multiBound[size][statement];
-    if (!insert.IsValid()) {
-        std::vector<wxString> names;
-        for (Column c : columns)
-            names.emplace_back(kColumnNames[c]);
-        insert = PrepareInsert(m_conn, kTableNames[statement == kTableCount ? kUnits : statement], names,
-                               static_cast<int>(rows), SharedInsertColumn(statement));
-        bound.reset();
-    }
-    // The rows that come here have no long text kept outside the batch (those go alone).
-    std::uint32_t inPlace = 0;
-    for (size_t row = 0; row < rows; ++row)
-        BindRow(insert, batch, batch.entries[entries[row]], columns.size(), row * columns.size(), bound,
-                inPlace);
-    BindCreateDate(insert, statement, rows * columns.size());
-    insert.Step();
-}
-
-void GedcomImporter::HandBatch() {
-    if (!m_writer || m_batch.entries.empty())
-        return;
-    m_times.Mark("convert");
-    auto batch = std::make_shared<WriteBatch>(std::move(m_batch));
-    m_batch = WriteBatch();
-    {
-        std::lock_guard<std::mutex> lock(m_spareMutex);
-        if (!m_spare.empty()) {
-            m_batch = std::move(m_spare.back());
-            m_spare.pop_back();
-        }
-    }
-    try {
-        m_writer->Run([this, batch] {
-            WriteBatchNow(*batch);
-            std::lock_guard<std::mutex> lock(m_spareMutex);
-            m_spare.push_back(std::move(*batch));
-        });
-    } catch (const db::DbError&) {
-        m_bWriterFailed = true;
-        throw;
-    }
-    m_times.Mark("reader waits for the writing thread");
-}
-
-void GedcomImporter::HandBatchWhenFull() {
-    if (m_batch.entries.size() >= 1024 || m_batch.Bytes() >= (size_t{1} << 20))
-        HandBatch();
-}
-
-void GedcomImporter::WaitForWriter() {
-    if (!m_writer)
-        return;
-    HandBatch();
-    m_times.Mark("convert");
-    try {
-        m_writer->Wait();
-    } catch (const db::DbError&) {
-        m_bWriterFailed = true;
-        throw;
-    }
-    m_times.Mark("reader waits for the writing thread");
-}
-
-void GedcomImporter::FinishWriter() {
-    if (!m_writer)
-        return;
-    WaitForWriter();
-    m_writer.reset();
-    m_spare.clear();
-    m_times.Add(m_writerTimes);
-    m_times.Restart();
-}
-
-void GedcomImporter::WriteLogLine(const wxString& text) {
-    if (!m_writer) {
-        m_log.WriteLine(text);
-        return;
-    }
-    m_batch.entries.push_back({WriteBatch::Op::Line, 0, m_batch.lines.size(), 0});
-    m_batch.lines.push_back(text);
-    m_batch.lineChars += text.length();
-    HandBatchWhenFull();
+    m_rows.InsertRow(table);
 }
 
 void GedcomImporter::LogUnusedLines() {
@@ -1464,7 +994,7 @@ void GedcomImporter::LogUnusedLines() {
     if (!m_logOpen || tag == L"HEAD" || tag == L"SOUR")
         return;
     FormatUnusedLines(
-        m_lines, [this](const wxString& text) { WriteLogLine(text); },
+        m_lines, [this](const wxString& text) { m_rows.WriteLogLine(text); },
         [this](GedcomWord pointer) {
             // Its text is in the log now: the note no longer counts as one nothing took.
             const std::string* text = SharedNoteText(pointer.Text());
@@ -1474,7 +1004,7 @@ void GedcomImporter::LogUnusedLines() {
 
 void GedcomImporter::LogLine(const wxString& text) {
     if (m_logOpen)
-        WriteLogLine(text);
+        m_rows.WriteLogLine(text);
 }
 
 void GedcomImporter::LogAt(GedcomLines& lines, GedcomLine line, const wxString& what) {
@@ -1494,13 +1024,9 @@ void GedcomImporter::LogAtUtf8(GedcomLines& lines, GedcomLine line, std::string_
     text.append(what);
     // The log's writer would turn what is not well-formed into replacement characters; it does so here too.
     if (!pf::text::IsWellFormedUtf8(text)) {
-        WriteLogLine(Wide(text));
-    } else if (!m_writer) {
-        m_log.WriteEncodedLine(text);
+        m_rows.WriteLogLine(Wide(text));
     } else {
-        m_batch.entries.push_back({WriteBatch::Op::EncodedLine, 0, m_batch.bytes.size(), text.size()});
-        m_batch.bytes.append(text);
-        HandBatchWhenFull();
+        m_rows.WriteEncodedLogLine(text);
     }
 }
 
@@ -1519,7 +1045,7 @@ void GedcomImporter::HandleHead() {
         if (!text.empty()) {
             db::ColumnValues owner;
             owner.Set(L"OwnerInfo", text);
-            WaitForWriter();
+            m_rows.WaitForWriter();
             DatabaseVariables(m_conn).Update(owner);
         }
     }
@@ -1572,7 +1098,7 @@ void GedcomImporter::HandleSubm() {
 }
 
 void GedcomImporter::UpdateVemoVariables(const db::ColumnValues& values) {
-    WaitForWriter();
+    m_rows.WaitForWriter();
     DatabaseVariables(m_conn).Update(values);
 }
 
@@ -1592,14 +1118,14 @@ void GedcomImporter::ReadMedia(int& i, int depth, bool noteFree) {
     while (i + 1 < count && m_lines[i + 1].Level() >= depth) {
         GedcomLine line = m_lines[++i];
         const GedcomWord t = line.Tag();
-        if (t == L"TITL" && !HasField(kMediaTitle)) {
-            AddField(kMediaTitle, line.GetValue());
+        if (t == L"TITL" && !m_rows.HasField(kMediaTitle)) {
+            m_rows.AddField(kMediaTitle, line.GetValue());
         } else if (t == L"FILE" && file.empty()) {
             file = line.GetValue();
             const int slash = LastSlash(file);
             const wxString name = slash == wxNOT_FOUND ? file : file.Mid(slash + 1);
             if (name != L"." && name != L"..")
-                AddField(kMediaFilename, name);
+                m_rows.AddField(kMediaFilename, name);
             // The pictures of a file mostly share a folder: it is logged once.
             if (slash != wxNOT_FOUND && m_loggedFolders.insert(file.Left(slash)).second)
                 LogAt(line, L"bildmappen sparades inte, bara bildernas namn: " + file.Left(slash));
@@ -1610,7 +1136,7 @@ void GedcomImporter::ReadMedia(int& i, int depth, bool noteFree) {
             std::string note;
             JoinText(m_lines, i, note);
             if (!note.empty()) {
-                AddFieldUtf8(kNoteText, std::move(note));
+                m_rows.AddFieldUtf8(kNoteText, std::move(note));
                 noteFree = false;
             }
         }
@@ -1655,9 +1181,9 @@ bool GedcomImporter::AddDateFields(std::string_view value, Column from, Column t
     const bool read =
         ParseGedcomDateUtf8(value, m_dateFrom, m_dateTo, m_datePrefix, m_datePhrase, &exact) > 0 && exact;
     if (read) {
-        AddFieldText(from, m_dateFrom);
-        AddFieldText(to, m_dateTo);
-        AddFieldText(prefix, m_datePrefix);
+        m_rows.AddFieldText(from, m_dateFrom);
+        m_rows.AddFieldText(to, m_dateTo);
+        m_rows.AddFieldText(prefix, m_datePrefix);
     }
     if (phrase)
         *phrase = m_datePhrase;
@@ -1685,7 +1211,7 @@ bool GedcomImporter::ReadEventDate(GedcomLine line, bool& taken, Column from, Co
         return false;
     }
     const std::string_view text = !phrase.empty() ? std::string_view(phrase) : TrimEnd(raw);
-    AddFieldText(kDescription, text);
+    m_rows.AddFieldText(kDescription, text);
     return !text.empty();
 }
 
@@ -1694,7 +1220,7 @@ void GedcomImporter::ReadEventPlace(GedcomLine line, bool& taken, Column place) 
         return;
     taken = true;
     line.MarkUsed();
-    AddFieldText(place, line.ValueUtf8());
+    m_rows.AddFieldText(place, line.ValueUtf8());
 }
 
 void GedcomImporter::ReadType(GedcomLine line, bool& taken, Column column) {
@@ -1702,7 +1228,7 @@ void GedcomImporter::ReadType(GedcomLine line, bool& taken, Column column) {
         return;
     taken = true;
     line.MarkUsed();
-    AddFieldText(column, line.ValueUtf8());
+    m_rows.AddFieldText(column, line.ValueUtf8());
 }
 
 void GedcomImporter::AddCitationFields(int& i) {
@@ -1710,8 +1236,8 @@ void GedcomImporter::AddCitationFields(int& i) {
     wxString text;
     ReadCitation(m_lines, i, number, text);
     if (number > 0)
-        AddFieldInt(kSourceId, number);
-    AddField(kSourceText, text);
+        m_rows.AddFieldInt(kSourceId, number);
+    m_rows.AddField(kSourceText, text);
 }
 
 void GedcomImporter::ReadCitation(GedcomLines& lines, int& i, int& sourceNumber, wxString& sourceText) {
@@ -1751,7 +1277,7 @@ void GedcomImporter::ReadCitation(GedcomLines& lines, int& i, int& sourceNumber,
         if (m_bOwnFile)
             cutJoined = true;  // a citation text of ours without a source
         else if (!joined.empty()) {
-            WaitForWriter();
+            m_rows.WaitForWriter();
             sourceNumber = static_cast<int>(FindOrAddSource(m_conn, Wide(joined)));
         }
     }
@@ -1798,10 +1324,10 @@ int GedcomImporter::HandleNotice(int i, int person) {
         tag = LeftChars(tag.substr(1), 15);  // the width of Notices.Tag
     if (tag == "OBJE")
         tag = "PHOT";
-    ResetFields();
-    AddFieldInt(kUnitId, person);
-    AddFieldText(kTag, tag);
-    AddFieldInt(kNoticeRow, i);
+    m_rows.ResetFields();
+    m_rows.AddFieldInt(kUnitId, person);
+    m_rows.AddFieldText(kTag, tag);
+    m_rows.AddFieldInt(kNoticeRow, i);
     const int count = static_cast<int>(m_lines.size());
     // The value goes on in the CONC and CONT lines right below it.
     head.MarkUsed();
@@ -1821,7 +1347,7 @@ int GedcomImporter::HandleNotice(int i, int person) {
     const std::string_view valueText = TrimEnd(value);
     bool hasDescription = false;
     if (!valueText.empty() && valueText != "Y") {
-        AddFieldText(kDescription, valueText);
+        m_rows.AddFieldText(kDescription, valueText);
         hasDescription = true;
     }
     // A picture of the person: every line below it describes the file.
@@ -1849,7 +1375,7 @@ int GedcomImporter::HandleNotice(int i, int person) {
             if (note.empty())
                 continue;
             if (!kept.empty() && Chars(kept) < 90 && !hasDescription) {
-                AddFieldUtf8(kDescription, std::move(kept));
+                m_rows.AddFieldUtf8(kDescription, std::move(kept));
                 hasDescription = true;
                 kept.clear();
             } else if (!kept.empty()) {
@@ -1857,7 +1383,7 @@ int GedcomImporter::HandleNotice(int i, int person) {
             }
             kept += note;
             if (m_bOlderProductFile && i == noteIndex + 1 && !hasDescription) {
-                AddFieldUtf8(kDescription, std::move(kept));
+                m_rows.AddFieldUtf8(kDescription, std::move(kept));
                 hasDescription = true;
                 kept.clear();
             }
@@ -1869,11 +1395,11 @@ int GedcomImporter::HandleNotice(int i, int person) {
             AddCitationFields(i);
         } else if (t == L"ADDR") {
             const AddressParts address = ReadAddress(i);
-            AddField(kAddress, address.address);
-            AddField(kPostalCode, address.postalCode);
-            AddField(kPostOffice, address.postOffice);
-            AddField(kCountry, address.country);
-            AddField(kEmail, address.email);
+            m_rows.AddField(kAddress, address.address);
+            m_rows.AddField(kPostalCode, address.postalCode);
+            m_rows.AddField(kPostOffice, address.postOffice);
+            m_rows.AddField(kCountry, address.country);
+            m_rows.AddField(kEmail, address.email);
         } else if (t == L"TYPE") {
             ReadType(line, typeTaken, kNoticeType);
         } else if (t == L"CAUS") {
@@ -1882,26 +1408,27 @@ int GedcomImporter::HandleNotice(int i, int person) {
             if (!cause.empty()) {
                 // The description may hold the event's value, a date in words or a short note already: the
                 // cause joins it rather than replacing it, named as the cause after anything but the value.
-                std::string description = HasField(kDescription) ? m_fields[kDescription].Utf8Text() : "";
+                std::string description =
+                    m_rows.HasField(kDescription) ? m_rows.GetField(kDescription).Utf8Text() : "";
                 if (description.empty())
                     description.assign(cause);
                 else if (description == valueText)
                     description.append(1, ' ').append(cause);
                 else
                     description.append("; orsak: ").append(cause);
-                AddFieldUtf8(kDescription, std::move(description));
+                m_rows.AddFieldUtf8(kDescription, std::move(description));
                 hasDescription = true;
             }
         } else if (t == L"FAMC") {
             line.MarkUsed();
             if (i + 1 < count && m_lines[i + 1].Tag() == L"ADOP")
                 m_lines[++i].MarkUsed();
-        } else if (t == L"OBJE" && !HasField(kMediaFilename)) {
+        } else if (t == L"OBJE" && !m_rows.HasField(kMediaFilename)) {
             line.MarkUsed();
             ReadMedia(i, 3, false);
         }
     }
-    AddFieldUtf8(kNoteText, std::move(kept));
+    m_rows.AddFieldUtf8(kNoteText, std::move(kept));
     InsertRow(kNotices);
     return i;
 }
@@ -1923,10 +1450,10 @@ bool GedcomImporter::TakeDuplicate(std::vector<bool>& written, int number) {
 
 void GedcomImporter::HandleIndi() {
     GedcomLine head = m_lines[0];
-    const int person = RecordNumber(head.Xref().Utf8(), m_indiByNumber, m_nLastIndi)
+    const int person = GedcomRecordNumbers::RecordNumber(head.Xref().Utf8(), m_ids.indiByNumber, m_nLastIndi)
                            ? m_nLastIndi
-                           : (m_nLastIndi = LookupIndividual(head.Xref().Utf8(), true));
-    if (TakeDuplicate(m_indiWritten, person))
+                           : (m_nLastIndi = m_ids.LookupIndividual(head.Xref().Utf8(), true));
+    if (TakeDuplicate(m_ids.indiWritten, person))
         return;
     head.MarkUsed();
     m_unitDates.Reset();
@@ -1962,19 +1489,19 @@ void GedcomImporter::HandleIndi() {
                 std::string p;
                 std::string_view g, s, x;
                 SplitGedcomName(line.ValueUtf8(), p, g, s, x);
-                ResetFields();
-                AddFieldInt(kUnitId, person);
-                AddFieldText(kTag, "NAME");
-                AddFieldText(kGivenname, g);
-                AddFieldText(kSurname, s);
-                AddFieldText(kPrefix, p);
-                AddFieldText(kPostfix, x);
+                m_rows.ResetFields();
+                m_rows.AddFieldInt(kUnitId, person);
+                m_rows.AddFieldText(kTag, "NAME");
+                m_rows.AddFieldText(kGivenname, g);
+                m_rows.AddFieldText(kSurname, s);
+                m_rows.AddFieldText(kPrefix, p);
+                m_rows.AddFieldText(kPostfix, x);
                 // Its own line's place: the notices keep the order of the file's lines.
-                AddFieldInt(kNoticeRow, i);
+                m_rows.AddFieldInt(kNoticeRow, i);
                 for (int j = i + 1; j < count && m_lines[j].Level() == 2; ++j) {
                     if (m_lines[j].Tag() == L"NOTE") {
                         m_lines[j].MarkUsed();
-                        AddFieldText(kNoticeType, LeftChars(m_lines[j].ValueUtf8(), 50));
+                        m_rows.AddFieldText(kNoticeType, LeftChars(m_lines[j].ValueUtf8(), 50));
                         break;
                     }
                 }
@@ -1991,14 +1518,14 @@ void GedcomImporter::HandleIndi() {
                 JoinText(m_lines, i, text);
             if (shared ? shared->empty() : text.empty())
                 continue;
-            ResetFields();
-            AddFieldInt(kUnitId, person);
-            AddFieldText(kTag, "NOTE");
+            m_rows.ResetFields();
+            m_rows.AddFieldInt(kUnitId, person);
+            m_rows.AddFieldText(kTag, "NOTE");
             if (shared)
-                AddFieldUtf8Kept(kNoteText, *shared);
+                m_rows.AddFieldUtf8Kept(kNoteText, *shared);
             else
-                AddFieldUtf8(kNoteText, std::move(text));
-            AddFieldInt(kNoticeRow, i);
+                m_rows.AddFieldUtf8(kNoteText, std::move(text));
+            m_rows.AddFieldInt(kNoticeRow, i);
             InsertRow(kNotices);
         } else if (t == L"REFN") {
             line.MarkUsed();
@@ -2026,23 +1553,23 @@ void GedcomImporter::HandleIndi() {
             const int row = i;
             const AddressParts address = ReadAddress(i);
             if (!address.Empty()) {
-                ResetFields();
-                AddFieldInt(kUnitId, person);
-                AddFieldText(kTag, "RESI");
-                AddFieldInt(kNoticeRow, row);
-                AddField(kAddress, address.address);
-                AddField(kPostalCode, address.postalCode);
-                AddField(kPostOffice, address.postOffice);
-                AddField(kCountry, address.country);
-                AddField(kEmail, address.email);
+                m_rows.ResetFields();
+                m_rows.AddFieldInt(kUnitId, person);
+                m_rows.AddFieldText(kTag, "RESI");
+                m_rows.AddFieldInt(kNoticeRow, row);
+                m_rows.AddField(kAddress, address.address);
+                m_rows.AddField(kPostalCode, address.postalCode);
+                m_rows.AddField(kPostOffice, address.postOffice);
+                m_rows.AddField(kCountry, address.country);
+                m_rows.AddField(kEmail, address.email);
                 InsertRow(kNotices);
             }
         } else if (t == L"FAMS") {
             line.MarkUsed();
-            int f = LookupFamily(line.Pointer().Utf8(), true);
-            int c = ++m_relationCount[person];
+            int f = m_ids.LookupFamily(line.Pointer().Utf8(), true);
+            int c = ++m_ids.relationCount[person];
             // The FAM record's HUSB and WIFE decide the side; the row is kept for whichever it is.
-            SpouseRow(f, person) = c;
+            m_ids.SpouseRow(f, person) = c;
         } else if (t == L"FAMC") {
             // The link itself is made by the family's CHIL line; a pedigree of birth says no more than
             // the link. An adoption takes what ReadAdoption read.
@@ -2060,42 +1587,28 @@ void GedcomImporter::HandleIndi() {
         }
     }
 
-    ResetFields();
-    AddFieldInt(kUnitId, person);
-    AddFieldText(kTag, "INDI");
-    AddFieldText(kSex, sex);
-    AddFieldText(kGivenname, given);
-    AddFieldText(kSurname, surname);
-    AddFieldText(kPrefix, prefix);
-    AddFieldText(kPostfix, postfix);
-    AddFieldText(kPrivateText, privateText);
-    AddFieldText(kUserREFN, userRefn);
-    AddField(kFirstDate, m_unitDates.FirstDate());
-    AddField(kFirstTag, m_unitDates.FirstTag());
-    AddField(kLastDate, m_unitDates.LastDate());
-    AddField(kLastTag, m_unitDates.LastTag());
+    m_rows.ResetFields();
+    m_rows.AddFieldInt(kUnitId, person);
+    m_rows.AddFieldText(kTag, "INDI");
+    m_rows.AddFieldText(kSex, sex);
+    m_rows.AddFieldText(kGivenname, given);
+    m_rows.AddFieldText(kSurname, surname);
+    m_rows.AddFieldText(kPrefix, prefix);
+    m_rows.AddFieldText(kPostfix, postfix);
+    m_rows.AddFieldText(kPrivateText, privateText);
+    m_rows.AddFieldText(kUserREFN, userRefn);
+    m_rows.AddField(kFirstDate, m_unitDates.FirstDate());
+    m_rows.AddField(kFirstTag, m_unitDates.FirstTag());
+    m_rows.AddField(kLastDate, m_unitDates.LastDate());
+    m_rows.AddField(kLastTag, m_unitDates.LastTag());
     if (sourceNumber >= 1)
-        AddFieldInt(kSourceId, sourceNumber);
-    AddField(kSourceText, sourceText);
-    AddFieldText(kCreateDate, createDate);
+        m_rows.AddFieldInt(kSourceId, sourceNumber);
+    m_rows.AddField(kSourceText, sourceText);
+    m_rows.AddFieldText(kCreateDate, createDate);
     InsertRow(kUnits);
 }
 
 namespace {
-
-// Calls visit with each "|"-separated part after the first of an entry such as "I7|F2|F9"; stops early
-// when visit returns false.
-template <class Visit>
-void ForEachLinkedId(std::string_view text, Visit visit) {
-    size_t bar = text.find('|');
-    while (bar != std::string_view::npos) {
-        const size_t next = text.find('|', bar + 1);
-        const size_t end = next == std::string_view::npos ? text.size() : next;
-        if (!visit(text.substr(bar + 1, end - bar - 1)))
-            return;
-        bar = next;
-    }
-}
 
 bool IsBeginEvent(GedcomWord tag) {
     return IsOneOf(tag, {"ENGA", "MARR", "MARB", "MARC", "MARL", "MARS"});
@@ -2121,89 +1634,12 @@ bool GedcomImporter::IsNoDivorce(int i) {
     return true;
 }
 
-int GedcomImporter::ParentRow(int child, int family, bool wife) {
-    // The families the child's own record names come first, in its order, the husband before the wife; a
-    // family it does not name comes after them.
-    int position = 0, named = 0;
-    // The family's own id, which its number is given for: the ids are compared instead of looked up.
-    const std::string_view entry = m_famByNumber[family];
-    const std::string_view id = RecordKey(entry);
-    ForEachLinkedId(m_parentFamiliesByNumber[child], [&](std::string_view familyId) {
-        ++named;
-        if (position == 0 && (entry.empty() ? FindFamily(familyId) == family : familyId == id))
-            position = named;
-        return true;
-    });
-    if (position > 0)
-        return 2 * position - (wife ? 0 : 1);
-    return 2 * named + ++m_relationCount[child];
-}
-
-std::string_view GedcomImporter::RecordKey(std::string_view entry) {
-    // The id before its first "|", or the whole entry of a record without one.
-    const size_t bar = entry.find('|');
-    return bar == std::string_view::npos || bar == 0 ? entry : entry.substr(0, bar);
-}
-
-int GedcomImporter::SpouseNumber(int family, std::string_view id) const {
-    if (family < 0 || static_cast<size_t>(family) >= m_spouseSlots.size())
-        return -1;
-    for (const int person : m_spouseSlots[static_cast<size_t>(family)].person)
-        if (person >= 1 && static_cast<size_t>(person) < m_indiByNumber.size() &&
-            !m_indiByNumber[person].empty() && RecordKey(m_indiByNumber[person]) == id)
-            return person;
-    return -1;
-}
-
-bool GedcomImporter::RecordNumber(std::string_view id, const GedcomRecordLinks& byNumber, int& last) {
-    const size_t next = static_cast<size_t>(last) + 1;
-    if (id.empty() || next >= byNumber.size())
-        return false;
-    if (RecordKey(byNumber[next]) != id)
-        return false;
-    last = static_cast<int>(next);
-    return true;
-}
-
-int GedcomImporter::GetChildRow(int parent, int child) {
-    if (parent <= 0 || parent >= static_cast<int>(m_indiByNumber.size()))
-        return 0;
-    // All of a parent's child rows at once: looking each child up among the parent's children again would
-    // grow with the square of a large family.
-    if (m_childRows.size() <= static_cast<size_t>(parent))
-        m_childRows.resize(m_indiByNumber.size());
-    std::vector<std::pair<int, int>>& rows = m_childRows[parent];
-    if (rows.empty()) {
-        std::vector<std::pair<int, int>>& found = m_childRowsFound;
-        found.clear();
-        int running = 0;
-        ForEachLinkedId(m_indiByNumber[parent], [&](std::string_view familyId) {
-            const int g = FindFamily(familyId);
-            if (g < 0)
-                return false;
-            ForEachLinkedId(m_famByNumber[g], [&](std::string_view childId) {
-                ++running;
-                if (const int n = FindIndividual(childId); n >= 0)
-                    found.emplace_back(n, running);
-                return true;
-            });
-            return true;
-        });
-        // By child, a child named twice first with its first row; the last entry only says they are made.
-        std::sort(found.begin(), found.end());
-        found.emplace_back(INT_MAX, 0);
-        rows.assign(found.begin(), found.end());
-    }
-    const auto row = std::lower_bound(rows.begin(), rows.end(), std::pair<int, int>(child, INT_MIN));
-    return row->first == child ? row->second : 0;
-}
-
 void GedcomImporter::HandleFam() {
     GedcomLine head = m_lines[0];
-    const int f = RecordNumber(head.Xref().Utf8(), m_famByNumber, m_nLastFam)
+    const int f = GedcomRecordNumbers::RecordNumber(head.Xref().Utf8(), m_ids.famByNumber, m_nLastFam)
                       ? m_nLastFam
-                      : (m_nLastFam = LookupFamily(head.Xref().Utf8(), true));
-    if (TakeDuplicate(m_famWritten, f))
+                      : (m_nLastFam = m_ids.LookupFamily(head.Xref().Utf8(), true));
+    if (TakeDuplicate(m_ids.famWritten, f))
         return;
     head.MarkUsed();
     int husband = 0, wife = 0;
@@ -2220,9 +1656,9 @@ void GedcomImporter::HandleFam() {
         const GedcomWord t = line.Tag();
         if (t == L"HUSB" || t == L"WIFE" || t == L"CHIL") {
             // A spouse whose record came first has named the family already.
-            int n = t == L"CHIL" ? -1 : SpouseNumber(f, line.Pointer().Utf8());
+            int n = t == L"CHIL" ? -1 : m_ids.SpouseNumber(f, line.Pointer().Utf8());
             if (n < 0)
-                n = LookupIndividual(line.Pointer().Utf8(), true);
+                n = m_ids.LookupIndividual(line.Pointer().Utf8(), true);
             if (n < 0)
                 continue;
             if (t == L"HUSB" && husband == 0)
@@ -2236,7 +1672,7 @@ void GedcomImporter::HandleFam() {
             line.MarkUsed();
             // The clean-up removes the links to persons the file never defined and counts them; each is
             // named here, where its line is known.
-            if (n > m_nDefinedIndi)
+            if (n > m_ids.definedIndi)
                 LogAt(line, wxString::Format(L"%s @%s@: personen finns inte i filen, länken sparades inte",
                                              t.Text(), line.Pointer().Text()));
         } else if (t == L"NOTE") {
@@ -2252,8 +1688,8 @@ void GedcomImporter::HandleFam() {
                 end = i;
         }
     }
-    m_husband[f] = husband;
-    m_wife[f] = wife;
+    m_ids.husband[f] = husband;
+    m_ids.wife[f] = wife;
     // Siblings are linked only through their parents.
     if (husband < 1 && wife < 1 && children.size() >= 2)
         LogAt(head, L"barnen har ingen förälder i filen, att de är syskon sparades inte");
@@ -2274,20 +1710,20 @@ void GedcomImporter::HandleFam() {
             if (!note.empty())
                 addNote(note);
         }
-        ResetFields();
-        AddFieldInt(kRelationId, f);
-        AddFieldText(kTag, "MARR");
-        AddFieldInt(kUnitIdA, husband);
-        AddFieldInt(kUnitIdB, wife);
-        AddFieldInt(kRelationRowA, SpouseRow(f, husband));
-        AddFieldInt(kRelationRowB, SpouseRow(f, wife));
+        m_rows.ResetFields();
+        m_rows.AddFieldInt(kRelationId, f);
+        m_rows.AddFieldText(kTag, "MARR");
+        m_rows.AddFieldInt(kUnitIdA, husband);
+        m_rows.AddFieldInt(kUnitIdB, wife);
+        m_rows.AddFieldInt(kRelationRowA, m_ids.SpouseRow(f, husband));
+        m_rows.AddFieldInt(kRelationRowB, m_ids.SpouseRow(f, wife));
         if (begin >= 0) {
             GedcomLine line = m_lines[begin];
             const GedcomWord t = line.Tag();
             line.MarkUsed();
-            AddFieldText(kDescription, TrimEnd(line.ValueUtf8()));
+            m_rows.AddFieldText(kDescription, TrimEnd(line.ValueUtf8()));
             if (t != L"MARR")
-                AddFieldText(kBeginType, t.Utf8());
+                m_rows.AddFieldText(kBeginType, t.Utf8());
             const int lastSource = LastSourceLine(m_lines, begin + 1, 2);
             bool dateTaken = false, placeTaken = false, typeTaken = false;
             for (int i = begin + 1; i < count && m_lines[i].Level() >= 2; ++i) {
@@ -2297,7 +1733,7 @@ void GedcomImporter::HandleFam() {
                 const GedcomWord st = sub.Tag();
                 if (st == L"DATE") {
                     ReadEventDate(sub, dateTaken, kBeginFromDate, kBeginToDate, kBeginFromDatePrefix,
-                                  !HasField(kDescription));
+                                  !m_rows.HasField(kDescription));
                 } else if (st == L"PLAC") {
                     ReadEventPlace(sub, placeTaken, kBeginPlace);
                 } else if (st == L"TYPE") {
@@ -2310,8 +1746,9 @@ void GedcomImporter::HandleFam() {
                     JoinText(m_lines, i, note);
                     if (note.empty())
                         continue;
-                    if (!HasField(kDescription) && (m_bOwnFile || Chars(note) < 90 || !relationNote.empty()))
-                        AddFieldUtf8(kDescription, std::move(note));
+                    if (!m_rows.HasField(kDescription) &&
+                        (m_bOwnFile || Chars(note) < 90 || !relationNote.empty()))
+                        m_rows.AddFieldUtf8(kDescription, std::move(note));
                     else
                         addNote(note);
                 } else if (st == L"SOUR") {
@@ -2327,7 +1764,7 @@ void GedcomImporter::HandleFam() {
             GedcomLine line = m_lines[end];
             line.MarkUsed();
             // A divorce is recorded even without date or place.
-            AddFieldText(kEndType, line.Tag().Utf8());
+            m_rows.AddFieldText(kEndType, line.Tag().Utf8());
             bool dateTaken = false, placeTaken = false, typeTaken = false;
             for (int i = end + 1; i < count && m_lines[i].Level() >= 2; ++i) {
                 GedcomLine sub = m_lines[i];
@@ -2343,7 +1780,7 @@ void GedcomImporter::HandleFam() {
                 }
             }
         }
-        AddFieldUtf8(kNoteText, std::move(relationNote));
+        m_rows.AddFieldUtf8(kNoteText, std::move(relationNote));
         InsertRow(kRelations);
         m_marriedFamilies.push_back(f);
     } else if (couple) {
@@ -2364,7 +1801,8 @@ void GedcomImporter::HandleFam() {
             auto own = m_adoptionsByFamily.find(head.Xref());
             if (own != m_adoptionsByFamily.end()) {
                 for (size_t k : own->second) {
-                    if (m_adoptionTaken[k] || LookupIndividual(Narrow(m_adoptions[k].person), false) != c)
+                    if (m_adoptionTaken[k] ||
+                        m_ids.LookupIndividual(Narrow(m_adoptions[k].person), false) != c)
                         continue;
                     const Adoption& a = m_adoptions[k];
                     m_adoptionTaken[k] = true;
@@ -2380,28 +1818,28 @@ void GedcomImporter::HandleFam() {
             }
         }
         auto addChild = [&](int parent) {
-            ResetFields();
-            AddFieldInt(kRelationId, m_nNextChildRelation++);
-            AddFieldText(kTag, "CHIL");
-            AddFieldInt(kUnitIdA, c);
-            AddFieldInt(kUnitIdB, parent);
-            AddFieldInt(kRelationRowA, ParentRow(c, f, parent == wife));
-            int row = GetChildRow(parent, c);
-            AddFieldInt(kRelationRowB, row >= 1 ? row : ++m_relationCount[parent]);
+            m_rows.ResetFields();
+            m_rows.AddFieldInt(kRelationId, m_ids.nextChildRelation++);
+            m_rows.AddFieldText(kTag, "CHIL");
+            m_rows.AddFieldInt(kUnitIdA, c);
+            m_rows.AddFieldInt(kUnitIdB, parent);
+            m_rows.AddFieldInt(kRelationRowA, m_ids.ParentRow(c, f, parent == wife));
+            int row = m_ids.GetChildRow(parent, c);
+            m_rows.AddFieldInt(kRelationRowB, row >= 1 ? row : ++m_ids.relationCount[parent]);
             if (adopted) {
-                AddField(kDescription, pedigree.empty() ? wxString(L"adopted") : pedigree);
+                m_rows.AddField(kDescription, pedigree.empty() ? wxString(L"adopted") : pedigree);
                 wxString note = event ? event->note : wxString();
                 if (!pedigreeNote.empty())
                     note += (note.empty() ? L"" : L"\r\n") + pedigreeNote;
-                AddField(kNoteText, note);
+                m_rows.AddField(kNoteText, note);
             }
             if (event) {
                 AddDateFields(event->date, kBeginFromDate, kBeginToDate, kBeginFromDatePrefix);
-                AddField(kBeginPlace, event->place);
-                AddField(kBeginType, event->type);
+                m_rows.AddField(kBeginPlace, event->place);
+                m_rows.AddField(kBeginType, event->type);
                 if (event->sourceNumber > 0)
-                    AddFieldInt(kSourceId, event->sourceNumber);
-                AddField(kSourceText, event->sourceText);
+                    m_rows.AddFieldInt(kSourceId, event->sourceNumber);
+                m_rows.AddField(kSourceText, event->sourceText);
             }
             InsertRow(kRelations);
         };
@@ -2508,14 +1946,13 @@ void GedcomImporter::SecondPass() {
     // A new database's tables hold no row the pass could collide with, and the ids it gives are its own, so
     // no row written on the thread is refused the way a record is: any failure there ends the import.
     if (m_nFileLength >= m_nWriteOnThreadFrom)
-        m_writer = std::make_unique<pf::JobThread>(m_writerTimes, 8, "insert", "waiting for rows");
+        m_rows.StartThread();
     m_times.Mark("second pass setup");
     try {
         stopped = ReadAllRecords(n, lastTag);
-        FinishWriter();
+        m_rows.FinishWriter();
     } catch (const db::DbError&) {
-        m_writer.reset();
-        m_batch.Clear();
+        m_rows.Abandon();
         try {
             RestoreSecondaryIndexes(m_conn, indexes);
         } catch (const db::DbError&) {
@@ -2572,7 +2009,7 @@ bool GedcomImporter::ReadAllRecords(int& n, wxString& lastTag) {
         } catch (const db::DbError& e) {
             // A record the tables refuse (a key or check constraint) is left out and logged; the import goes
             // on. Any other database error ends it.
-            if ((e.Code() & 0xFF) != 19 || m_bWriterFailed)
+            if ((e.Code() & 0xFF) != 19 || m_rows.WriterFailed())
                 throw;
             ++m_nRecordsFailed;
             const GedcomLine head = m_lines[0];
@@ -2609,15 +2046,15 @@ void GedcomImporter::CleanUp() {
         std::vector<std::tuple<int, int, int>> rows;
         rows.reserve(m_marriedFamilies.size());
         for (int f : m_marriedFamilies)
-            rows.emplace_back(f, SpouseRow(f, m_husband[f]), SpouseRow(f, m_wife[f]));
+            rows.emplace_back(f, m_ids.SpouseRow(f, m_ids.husband[f]), m_ids.SpouseRow(f, m_ids.wife[f]));
         GedcomImportWrites(m_conn).NumberMarriages(rows);
     }
 
     // Relations name persons by their numbers only. When every number got its Units row, none can point
     // to a missing person, and the search of every relation for one is left out.
     const bool everyPersonWritten =
-        m_nRecordsFailed == 0 && !m_indiWritten.empty() &&
-        std::find(m_indiWritten.begin() + 1, m_indiWritten.end(), false) == m_indiWritten.end();
+        m_nRecordsFailed == 0 && !m_ids.indiWritten.empty() &&
+        std::find(m_ids.indiWritten.begin() + 1, m_ids.indiWritten.end(), false) == m_ids.indiWritten.end();
     long long orphans = 0;
     if (m_bRelations && !everyPersonWritten)
         orphans = RemoveOrphanRelations(m_conn);
@@ -2660,7 +2097,7 @@ GedcomImporter::Result GedcomImporter::Run() {
     }
     m_reader.Close();
     m_times.Mark("first pass");
-    BuildTables();
+    m_ids.Build(m_nFamRecords, m_nFamsPointers);
     m_times.Mark("id tables");
     if (m_pProgress)
         m_pProgress->SetText(wxString::Format(L"Hämtas %d personer från GEDCOM filen", m_nIndiRecords));
@@ -2712,7 +2149,7 @@ GedcomImporter::Result GedcomImporter::Run() {
     m_adoptionTaken.clear();
     m_sharedNotes.clear();
     m_sharedNoteIds.clear();
-    m_childRows.clear();
+    m_ids.ReleaseChildRows();
     m_lines.clear();
     m_reader.Close();
     if (m_logOpen)

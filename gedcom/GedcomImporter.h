@@ -5,15 +5,14 @@
 // each record into Units, Notices and Relations rows, a note that points to a shared note taking its text,
 // and lists every line it did not take in the import log (UTF-8, so every logged character survives);
 // clean-up statements then set the marriage orders and remove relations to persons the file never defined.
-// A large file's rows and log lines are written on a thread of their own while the next records are read.
+// The rows and log lines go through a GedcomRowWriter (a large file's on a thread of their own while the next
+// records are read); the numbers of the persons and families between the passes are a GedcomRecordNumbers.
 // The class talks to the person only through ui::Get(); the dialog drives it.
 #include <array>
-#include <bitset>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -24,12 +23,11 @@
 #include "core/DatabaseCommands.h"
 #include "core/JobProgress.h"
 #include "core/ZZTextIO.h"
-#include "family/CreateDateNow.h"
-#include "gedcom/GedcomIdTable.h"
 #include "gedcom/GedcomLine.h"
+#include "gedcom/GedcomRecordNumbers.h"
 #include "gedcom/GedcomRecordLinks.h"
+#include "gedcom/GedcomRowWriter.h"
 #include "gedcom/ImportShared.h"
-#include "platform/JobThread.h"
 #include "platform/PhaseTimes.h"
 #include "platform/db/Connection.h"
 #include "platform/text/Utf.h"
@@ -97,9 +95,8 @@ public:
     // Records left out because an earlier record had the same id.
     int GetDuplicateRecords() const { return m_nDuplicateRecords; }
 
-    // Table size of the original design: at least 2.5 slots per record, never below 50093. Relation ids of
-    // children start above it so that they never meet a family number.
-    static int GetTableSize(int count);
+    // Table size of the original design (see GedcomRecordNumbers).
+    static int GetTableSize(int count) { return GedcomRecordNumbers::GetTableSize(count); }
 
 private:
     // The next line of the file, its pieces joined, in the extended UTF-8 form.
@@ -117,11 +114,6 @@ private:
     void EndPendingSource();
     void EndPendingNote();
     void EndCapture();
-    void BuildTables();
-    int LookupIndividual(std::string_view id, bool insert);
-    int LookupFamily(std::string_view id, bool insert);
-    int FindIndividual(std::string_view id) const;
-    int FindFamily(std::string_view id) const;
     void SecondPass();
     bool ReadAllRecords(int& n, wxString& lastTag);  // true when the progress callback stopped it
     int ReadRecord();
@@ -181,141 +173,20 @@ private:
     // The number of the source a pointer (as a line keeps it) names; 0 for none.
     int SourceNumber(std::string_view pointer);
     std::wstring m_idScratch;  // an id made wide to be looked up
-    int GetChildRow(int parent, int child);
     // Whether the DIV line at i says that there was no divorce.
     bool IsNoDivorce(int i);
-    // Whether the record of the id has the number after `last` (records come mostly in the order the
-    // numbers were given), which `last` then becomes: a record's own number then needs no lookup.
-    static bool RecordNumber(std::string_view id, const GedcomRecordLinks& byNumber, int& last);
-    // The id an entry of m_indiByNumber or m_famByNumber was given its number for.
-    static std::string_view RecordKey(std::string_view entry);
-    // The number of the person of the id among the family's first two spouses (m_spouseSlots); else -1.
-    int SpouseNumber(int family, std::string_view id) const;
     int m_nLastIndi = 0, m_nLastFam = 0;  // the numbers of the last person and family records read
-    // The child's row of its relation to a parent of the family.
-    int ParentRow(int child, int family, bool wife);
     void LogLine(const wxString& text);
     // One line of the log for what a line of a record lost, with the line's number.
     void LogAt(GedcomLines& lines, GedcomLine line, const wxString& what);
     void LogAt(GedcomLine line, const wxString& what) { LogAt(m_lines, line, what); }
     // The same of a text in the extended UTF-8 form, which need not become wide text to be logged.
     void LogAtUtf8(GedcomLines& lines, GedcomLine line, std::string_view what);
-    int& SpouseRow(int family, int person);
 
-    // The columns the import writes, over all three tables. A row is built in fixed slots and bound by
-    // position: looking up column names for every field of every row cost more than the insert itself.
-    enum Column : int {
-        kUnitId,
-        kTag,
-        kSex,
-        kGivenname,
-        kSurname,
-        kPrefix,
-        kPostfix,
-        kPrivateText,
-        kUserREFN,
-        kFirstDate,
-        kFirstTag,
-        kLastDate,
-        kLastTag,
-        kSourceId,
-        kSourceText,
-        kCreateDate,
-        kNoticeRow,
-        kDescription,
-        kFromDate,
-        kToDate,
-        kFromDatePrefix,
-        kPlace,
-        kNoteText,
-        kAddress,
-        kPostalCode,
-        kPostOffice,
-        kCountry,
-        kEmail,
-        kNoticeType,
-        kMediaTitle,
-        kMediaFilename,
-        kRelationId,
-        kUnitIdA,
-        kUnitIdB,
-        kRelationRowA,
-        kRelationRowB,
-        kBeginType,
-        kBeginFromDate,
-        kBeginToDate,
-        kBeginFromDatePrefix,
-        kBeginPlace,
-        kEndType,
-        kEndFromDate,
-        kEndToDate,
-        kEndFromDatePrefix,
-        kEndPlace,
-        kColumnCount
-    };
-    enum Table : int { kUnits, kNotices, kRelations, kTableCount };
-    struct Field {
-        enum Kind : unsigned char { Unset, Utf8, Int } kind = Unset;
-        long long number = 0;
-        std::string utf8;  // the extended UTF-8 form (pf::text) of a text; keeps its buffer from row to row
-        // A text kept elsewhere to the end of the import (a shared note), in the same form; else &utf8.
-        const std::string* kept = nullptr;
-        const std::string& Utf8Text() const { return kept ? *kept : utf8; }
-    };
-
-    void ResetFields() {
-        for (Field& f : m_fields) {
-            f.kind = Field::Unset;
-            f.kept = nullptr;
-            // The buffer of a whole long note goes with its row.
-            if (f.utf8.capacity() > kKeptFieldChars)
-                std::string().swap(f.utf8);
-        }
-    }
-    static constexpr size_t kKeptFieldChars = size_t{1} << 16;
-    // An empty text leaves the column null; a column set twice keeps the later value.
-    void AddField(Column column, const wxString& text) {
-        if (!text.empty()) {
-            Field& f = m_fields[column];
-            f.kind = Field::Utf8;
-            f.utf8.clear();
-            f.kept = nullptr;
-            pf::text::AppendUtf8Extended(text.wc_str(), text.length(), f.utf8);
-        }
-    }
-    // A text in the extended UTF-8 form, as a line keeps its value: copied, never made wide.
-    void AddFieldText(Column column, std::string_view text) {
-        if (!text.empty()) {
-            Field& f = m_fields[column];
-            f.kind = Field::Utf8;
-            f.utf8.assign(text);
-            f.kept = nullptr;
-        }
-    }
-    // A long text (a note of a whole record) is taken over rather than copied.
-    void AddFieldUtf8(Column column, std::string&& text) {
-        if (!text.empty()) {
-            m_fields[column].kind = Field::Utf8;
-            m_fields[column].utf8 = std::move(text);
-            m_fields[column].kept = nullptr;
-        }
-    }
-    // Taken as it is, not copied: the text (a shared note's) stays unchanged until the end of the import.
-    void AddFieldUtf8Kept(Column column, const std::string& text) {
-        if (!text.empty()) {
-            m_fields[column].kind = Field::Utf8;
-            m_fields[column].kept = &text;
-        }
-    }
-    void AddField(Column column, const wchar_t* text) {
-        if (*text)
-            AddField(column, wxString(text));
-    }
-    void AddFieldInt(Column column, int value) {
-        m_fields[column].kind = Field::Int;
-        m_fields[column].number = value;
-    }
-    bool HasField(Column column) const { return m_fields[column].kind != Field::Unset; }
+    using Column = GedcomRowWriter::Column;
+    using enum GedcomRowWriter::Column;
+    using Table = GedcomRowWriter::Table;
+    using enum GedcomRowWriter::Table;
     // A date the stored form says in full goes into the three date columns of the row; false, with the
     // phrase a date in words gives, for one it does not. An interpreted date's phrase goes into *phrase
     // with its date stored.
@@ -335,86 +206,8 @@ private:
     void AddCitationFields(int& i);
     // The first TYPE line of a structure into the column; a second one is left for the log.
     void ReadType(GedcomLine line, bool& taken, Column column);
+    // The row built goes to the table; a notice offers its date to the person's dates.
     void InsertRow(Table table);
-    // The columns the prepared insert of a statement names (the last statement: Units with a CreateDate).
-    static const std::vector<Column>& InsertColumns(int statement);
-
-    // Rows and log lines as the second pass hands them to the writing thread, in order: the texts in the
-    // form the database takes (UTF-8), in the batch's own bytes or, when long, where they are kept until
-    // written (a shared note, or a text the batch took over). A small file writes each row at once the same
-    // way, without a thread.
-    struct WriteBatch {
-        enum class Op : unsigned char { Row, Line, EncodedLine };
-        // A column of a row that has a value; the others are null.
-        struct Cell {
-            Field::Kind kind;            // Int, or Utf8 for every text
-            unsigned position;           // among the insert's columns, from 0
-            long long number;            // of an Int; else where the text is in `bytes`
-            size_t size;                 // of the text
-            const std::string* inPlace;  // a long text bound where it is, else null
-        };
-        struct Entry {
-            Op op;
-            int statement;
-            size_t first, count;  // cells of a row; a line's index in `lines` or its bytes
-        };
-        std::string bytes;
-        std::vector<Cell> cells;
-        std::vector<Entry> entries;
-        std::vector<wxString> lines;
-        size_t lineChars = 0;           // of `lines`
-        std::deque<std::string> owned;  // long texts taken over; a deque keeps them in place as it grows
-        void Clear();
-        size_t Bytes() const {
-            size_t size = bytes.size() + cells.size() * sizeof(Cell) + lines.size() * sizeof(wxString) +
-                          lineChars * sizeof(wchar_t);
-            for (const std::string& text : owned)
-                size += text.size();
-            return size;
-        }
-    };
-    void AddRow(WriteBatch& batch, int statement);
-    void WriteBatchNow(WriteBatch& batch);
-    void StepRow(WriteBatch& batch, const WriteBatch::Entry& entry);
-    // The rows of a batch between two log lines go in table by table, several to a statement: each run of an
-    // insert has a fixed cost (for AUTOINCREMENT it reads and writes sqlite_sequence) near that of a row.
-    // Each table gets its rows in the order they came, which is all the tables keep (the keys say the rest),
-    // the tables go in the order of their first rows, and a log line is written after the rows before it,
-    // as one by one. A row with a text bound where it is goes alone. A run takes as many rows as the largest
-    // statement that it fills holds; the rows left over then take the smaller one, and the last few go one by
-    // one.
-    static constexpr std::array<size_t, 2> kRowsPerInsert = {64, 16};
-    void WriteRows(WriteBatch& batch, size_t first, size_t end);
-    void StepRows(WriteBatch& batch, const size_t* entries, size_t size);
-    // Per insert, the positions (from 0) bound to a value rather than null in its last run.
-    using BoundSlots = std::bitset<kRowsPerInsert[0] * 32>;
-    // Binds a row's cells to the positions of its columns, from slot `first` on (a slot is a position from
-    // 0). A bound value stays until it is bound again and most columns of most rows are null, so only a slot
-    // that held a value in the run before is bound null again. Texts are bound where they are, not copied;
-    // the slots of long ones kept outside the batch go into `inPlace` as they are bound.
-    void BindRow(db::Statement& insert, const WriteBatch& batch, const WriteBatch::Entry& entry,
-                 size_t columns, size_t first, BoundSlots& bound, std::uint32_t& inPlace);
-    // The column a statement's rows share one parameter of (CreateDate, unless a CHAN line gave it), and
-    // the creation time bound to it after the `parameters` of the rows; the writing thread's.
-    static wxString SharedInsertColumn(int statement);
-    void BindCreateDate(db::Statement& insert, int statement, size_t parameters);
-    CreateDateNow m_createDateNow;
-    std::vector<size_t> m_tableRows;  // the writing thread's: the entries of one table's rows
-    // Hands the rows and lines gathered so far to the writing thread.
-    void HandBatch();
-    // The same once the batch has grown large: a record of a million lines the log lists, say.
-    void HandBatchWhenFull();
-    // Until every row handed over is written: before the pass asks the database anything itself.
-    void WaitForWriter();
-    // Waits for the rows still to be written and ends the writing thread; its times join the import's.
-    void FinishWriter();
-    void WriteLogLine(const wxString& text);
-    WriteBatch m_batch;
-    // Batches written and emptied, with the room they grew, for the reading thread to fill again.
-    std::mutex m_spareMutex;
-    std::vector<WriteBatch> m_spare;
-    pf::PhaseTimes m_writerTimes;
-    bool m_bWriterFailed = false;  // a write on the writing thread failed: the import ends
     void UpdateVemoVariables(const db::ColumnValues& values);
 
     db::Connection& m_conn;
@@ -425,13 +218,9 @@ private:
     int m_charEncoding = 0;  // decided by the CHAR line in the first pass; 0 when it named nothing known
     bool m_bOlderProductFile = false;
     bool m_bOwnFile = false;  // written by this program's export: citations and source texts read exactly
-    std::array<Field, kColumnCount> m_fields;
-    std::array<db::Statement, kTableCount + 1> m_inserts;  // the last: Units with a CreateDate
-    std::array<BoundSlots, kTableCount + 1> m_boundValues{};
-    // Of kRowsPerInsert[size] rows, by size and statement.
-    std::array<std::array<db::Statement, kTableCount + 1>, kRowsPerInsert.size()> m_multiInserts;
-    std::array<std::array<BoundSlots, kTableCount + 1>, kRowsPerInsert.size()> m_multiBound;
     pf::PhaseTimes m_times;
+    // Its thread reads texts the members below keep (the shared notes): the destructor ends it first.
+    GedcomRowWriter m_rows{m_conn, m_log, m_times};
 
     // First pass.
     // The tags the line stands under, each packed with its length into a number (see PackedTag): most
@@ -517,31 +306,8 @@ private:
     void LogUntakenNotes();
     int m_nIndiRecords = 0, m_nFamRecords = 0, m_nFamsPointers = 0;
 
-    // Cross-reference tables: ids are case-sensitive keys; numbers are given in order of first sight.
-    GedcomIdTable m_indiNumbers, m_famNumbers;
-    int m_nIndiCounter = 0, m_nFamCounter = 0;
-    int m_nDefinedIndi = 0;  // the numbers up to this one are those of the file's person records
-    // As the lines keep them: "I7|F2|F9" (the record's id, then its FAMS or CHIL pointers), and by person
-    // "|F3|F9", its FAMC lines. The first pass adds the records in file order; the tables then leave out a
-    // record whose id an earlier one had, so that each is at its number.
-    GedcomRecordLinks m_indiByNumber, m_famByNumber;
-    GedcomRecordLinks m_parentFamiliesByNumber;
-    std::vector<int> m_relationCount, m_husband, m_wife;
-    std::vector<bool> m_indiWritten, m_famWritten;
-    // Per parent, the row each child has among all the parent's children (families in FAMS order, children in
-    // CHIL order), made when the parent's first child is linked: by parent number, (child, row) sorted, and
-    // last an entry (INT_MAX, 0) that says they are made.
-    std::vector<std::vector<std::pair<int, int>>> m_childRows;
-    std::vector<std::pair<int, int>> m_childRowsFound;  // room to make a parent's rows in
-    std::unordered_map<long long, int> m_spouseRows;  // (family, person) -> the person's row of that marriage
-    // The same of a family's first two persons, by family number; the others are in m_spouseRows.
-    struct SpouseSlots {
-        int person[2] = {0, 0};
-        int row[2] = {0, 0};
-    };
-    std::vector<SpouseSlots> m_spouseSlots;
+    GedcomRecordNumbers m_ids;
     std::vector<int> m_marriedFamilies;
-    int m_nNextChildRelation = 0;
 
     // Second pass.
     GedcomLines m_lines;
@@ -562,6 +328,4 @@ private:
     wxString m_strPictureFiles;
     std::unordered_set<wxString> m_loggedFolders;
     int m_nOrphans = 0;
-    // Last: it ends, and stops using the members above, before they go.
-    std::unique_ptr<pf::JobThread> m_writer;
 };

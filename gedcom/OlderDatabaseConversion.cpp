@@ -27,6 +27,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/StringTable.h"
 #include "platform/TableFile.h"
+#include "platform/db/BulkWriter.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Engine.h"
 #include "platform/ui/UserInterface.h"
@@ -301,11 +302,11 @@ private:
     std::unordered_map<std::string, long> m_known;
 };
 
-// Rows written through prepared inserts naming every column the conversion fills in a table, kRows rows to a
-// statement: starting and ending a statement for each row cost more than writing the row. Each row starts
-// with all columns NULL, which is what a row naming only its own columns gets, and an empty text stays NULL,
-// as it always was. A text is kept where it lies until its row is written (when kRows rows are waiting,
-// and at Flush), so it must stay put until then; Own keeps a copy of one that does not.
+// Rows written through a bulk writer naming every column the conversion fills in a table, kRows rows to a
+// statement. Each row starts with all columns NULL, which is what a row naming only its own columns gets, and
+// an empty text stays NULL, as it always was. A text is kept where it lies until its row is written (when
+// kRows rows are waiting, and at Flush), so it must stay put until then; Own keeps a copy of one that does
+// not.
 class RowInsert {
 public:
     static constexpr int kRows = 16;
@@ -313,8 +314,7 @@ public:
 
     RowInsert(db::Connection& connection, const wxString& table, const std::vector<wxString>& columns)
         : m_columns(columns.size()),
-          m_single(PrepareInsert(connection, table, columns)),
-          m_batch(PrepareInsert(connection, table, columns, kRows)),
+          m_writer(connection, table, columns, db::BulkWriter::Options{{kRows}, {}}),
           m_values(kRows * m_columns),
           m_owned(kRows) {}
 
@@ -340,12 +340,15 @@ public:
     }
     // Writes the rows that wait.
     void Flush() {
-        if (m_rows == kRows) {
-            BindAndStep(m_batch, 0, kRows);
-        } else {
-            for (size_t row = 0; row < m_rows; ++row)
-                BindAndStep(m_single, row, 1);
-        }
+        m_writer.Write(m_writer.AllColumns(), m_rows, [this](size_t row, db::BulkWriter::Row& values) {
+            const Value* value = m_values.data() + row * m_columns;
+            for (size_t column = 0; column < m_columns; ++column, ++value) {
+                if (value->kind == Value::Kind::Int)
+                    values.Int(column, value->number);
+                else if (value->kind == Value::Kind::Text)
+                    values.Text(column, value->text);
+            }
+        });
         m_rows = 0;
         m_wrote = true;
     }
@@ -359,22 +362,8 @@ private:
 
     Value& At(int column) { return m_values[m_rows * m_columns + static_cast<size_t>(column)]; }
 
-    void BindAndStep(db::Statement& statement, size_t firstRow, size_t rows) {
-        int position = 1;
-        for (size_t k = firstRow * m_columns; k < (firstRow + rows) * m_columns; ++k, ++position) {
-            const Value& value = m_values[k];
-            if (value.kind == Value::Kind::Int)
-                statement.BindInt(position, value.number);
-            else if (value.kind == Value::Kind::Text)
-                statement.BindTextUtf8InPlace(position, value.text);
-            else
-                statement.BindNull(position);
-        }
-        statement.Step();
-    }
-
     size_t m_columns;
-    db::Statement m_single, m_batch;
+    db::BulkWriter m_writer;
     std::vector<Value> m_values;  // kRows rows of m_columns values
     std::vector<std::array<std::string, kOwnedPerRow>> m_owned;
     size_t m_rows = 0;  // rows complete and waiting

@@ -3,16 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/Utilities.h"
@@ -22,6 +19,7 @@
 #include "family/SourceNotes.h"
 #include "family/UnitGroups.h"
 #include "platform/AtomicFile.h"
+#include "platform/BatchQueue.h"
 #include "platform/Gzip.h"
 #include "platform/db/Statement.h"
 #include "platform/text/Utf.h"
@@ -195,32 +193,24 @@ public:
     // zlib's own default level: the highest took three to four times as long for about 3% less.
     static constexpr int kLevel = 6;
 
-    Sink(pf::AtomicFile& file, bool compress) : m_file(file) {
-        if (compress)
-            m_gzip = std::make_unique<pf::GzipWriter>(
-                [this](const char* data, size_t size) { return m_file.Write(data, size); }, kLevel);
-        m_thread = std::thread([this] { Work(); });
-    }
-    ~Sink() { Stop(); }
+    Sink(pf::AtomicFile& file, bool compress)
+        : m_file(file),
+          m_gzip(compress
+                     ? std::make_unique<pf::GzipWriter>(
+                           [this](const char* data, size_t size) { return m_file.Write(data, size); }, kLevel)
+                     : nullptr),
+          m_queue(m_times, kMaxQueued, m_gzip ? "deflate and write" : "write", "waiting",
+                  [this](std::string& bytes) { WriteNow(bytes); }) {}
     Sink(const Sink&) = delete;
     Sink& operator=(const Sink&) = delete;
 
     // Hands the bytes over; `bytes` comes back empty, with room for the next ones.
-    void Write(std::string& bytes) {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_queue.size() < kMaxQueued; });
-        m_queue.push_back(std::move(bytes));
-        bytes = std::string();
-        if (!m_spare.empty()) {
-            bytes = std::move(m_spare.back());
-            m_spare.pop_back();
-        }
-        m_changed.notify_all();
-    }
+    void Write(std::string& bytes) { m_queue.Hand(std::exchange(bytes, m_queue.Take())); }
 
     // Writes what is queued, ends the gzip stream and the thread; false after any failure.
     bool Finish() {
-        Stop(false);
+        m_queue.Wait();
+        m_queue.Stop();
         if (m_gzip)
             return m_gzip->Finish();
         return !m_failed;
@@ -231,51 +221,20 @@ public:
 private:
     static constexpr size_t kMaxQueued = 8;
 
-    // Ends the thread: after the queued bytes are written, or at once, dropping them.
-    void Stop(bool drop = true) {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_stop = true;
-            if (drop)
-                m_queue.clear();
-            m_changed.notify_all();
-        }
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-
-    void Work() {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        for (;;) {
-            m_changed.wait(lock, [this] { return m_stop || !m_queue.empty(); });
-            if (m_queue.empty())
-                return;
-            std::string bytes = std::move(m_queue.front());
-            m_queue.pop_front();
-            m_changed.notify_all();
-            lock.unlock();
-            m_times.Mark("waiting");
-            if (m_gzip)
-                m_gzip->Write(bytes.data(), bytes.size());
-            else
-                m_failed = m_failed || !m_file.Write(bytes.data(), bytes.size());
-            m_times.Mark(m_gzip ? "deflate and write" : "write");
-            bytes.clear();
-            lock.lock();
-            m_spare.push_back(std::move(bytes));
-        }
+    // On the writing thread.
+    void WriteNow(std::string& bytes) {
+        if (m_gzip)
+            m_gzip->Write(bytes.data(), bytes.size());
+        else
+            m_failed = m_failed || !m_file.Write(bytes.data(), bytes.size());
+        bytes.clear();
     }
 
     pf::AtomicFile& m_file;
-    std::unique_ptr<pf::GzipWriter> m_gzip;
-    bool m_failed = false;  // the plain file's writes
     pf::PhaseTimes m_times;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::deque<std::string> m_queue;
-    std::vector<std::string> m_spare;
-    bool m_stop = false;
-    std::thread m_thread;  // last: it starts once the rest is made
+    std::unique_ptr<pf::GzipWriter> m_gzip;
+    bool m_failed = false;                // the plain file's writes
+    pf::BatchQueue<std::string> m_queue;  // last: its thread ends before the members above go
 };
 
 }  // namespace

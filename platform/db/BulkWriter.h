@@ -1,0 +1,152 @@
+#pragma once
+// Writes rows into one table several to an INSERT statement: each run of a statement has a fixed cost (for
+// an AUTOINCREMENT key the engine reads and writes sqlite_sequence) near that of writing a row, so the bulk
+// jobs (imports, the restore of a backup) write their rows in runs of many. The writer knows a table and a
+// list of its columns; a statement names a set of them (a shape: a bit per column of the list), and a column
+// of the shape a row gives no value is null in that row. Statements are prepared once per shape and number
+// of rows and kept.
+//
+// Values are bound by position, where they lie: a text must stay unchanged until the Write that binds it has
+// returned. A statement keeps its bindings from run to run and most columns of most rows are null, so only a
+// position that held a value in the run before is bound to null again. A long text is bound to null again
+// after its run, so that no statement keeps hold of it.
+//
+// A writer is used by one thread at a time (the thread that writes a bulk job's rows).
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string_view>
+#include <vector>
+#include <wx/string.h>
+
+#include "platform/db/ConnectionLock.h"
+#include "platform/db/Statement.h"
+
+namespace db {
+
+class Connection;
+
+class BulkWriter {
+    static constexpr size_t kLongText = size_t{1} << 16;
+    struct Prepared {
+        std::uint64_t shape;
+        size_t rows;
+        size_t columns;  // in the shape
+        Statement statement;
+        std::vector<unsigned char> hasValue;  // per position from 0: bound to a value rather than null
+        std::vector<int> longTexts;           // positions from 0 bound to a long text in this run
+    };
+
+public:
+    // A bit per column of the writer's list: the columns a statement names.
+    using Shape = std::uint64_t;
+    static constexpr size_t kMaxColumns = 64;
+
+    struct Options {
+        // Rows to a statement, largest first. Rows written together go in runs of the largest size they
+        // fill, the rows left over in runs of the next size, and the last few one by one.
+        std::vector<size_t> rowsPerStatement{16};
+        // A column every row of a run takes one value of, bound once per run after the rows' own columns
+        // (SetShared); none when empty.
+        wxString sharedColumn;
+    };
+
+    BulkWriter(Connection& connection, const wxString& table, std::vector<wxString> columns, Options options);
+    BulkWriter(Connection& connection, const wxString& table, std::vector<wxString> columns)
+        : BulkWriter(connection, table, std::move(columns), Options()) {}
+    BulkWriter(const BulkWriter&) = delete;
+    BulkWriter& operator=(const BulkWriter&) = delete;
+
+    size_t ColumnCount() const { return m_columns.size(); }
+    Shape AllColumns() const {
+        return m_columns.size() == 64 ? ~Shape{0} : (Shape{1} << m_columns.size()) - 1;
+    }
+
+    // The value of the shared column for the runs of the next Writes: bound where it lies.
+    void SetShared(std::string_view utf8) { m_shared = utf8; }
+
+    // Takes the values of one row in a run; a column of the shape it is given none of is null.
+    class Row {
+    public:
+        void Int(size_t column, long long value) {
+            const int position = Position(column);
+            m_prepared.statement.BindInt(position + 1, value);
+            Bound(column, position);
+        }
+        void Text(size_t column, std::string_view utf8) {
+            const int position = Position(column);
+            m_prepared.statement.BindTextUtf8InPlace(position + 1, utf8);
+            Bound(column, position);
+            if (utf8.size() >= kLongText)
+                m_prepared.longTexts.push_back(position);
+        }
+
+    private:
+        friend class BulkWriter;
+        explicit Row(Prepared& prepared) : m_prepared(prepared) {}
+        // The columns of the shape before this one come first in each row of the statement.
+        int Position(size_t column) const {
+            const Shape before = m_prepared.shape & ((Shape{1} << column) - 1);
+            return static_cast<int>(m_first + static_cast<size_t>(std::popcount(before)));
+        }
+        void Bound(size_t column, int position) {
+            m_prepared.hasValue[static_cast<size_t>(position)] = 1;
+            m_given |= Shape{1} << column;
+        }
+        void Start(size_t first) {
+            m_first = first;
+            m_given = 0;
+        }
+        // Nulls the positions of the row given no value that held one in the run before.
+        void Finish();
+
+        Prepared& m_prepared;
+        size_t m_first = 0;
+        Shape m_given = 0;
+    };
+
+    // Writes `count` rows naming the columns of `shape`, in order: bindRow(i, row) gives row i's values
+    // (i from 0). A failure of the engine is thrown as DbError; the rows of the failing run and those after
+    // it are not written.
+    template <class BindRow>
+    void Write(Shape shape, size_t count, BindRow&& bindRow) {
+        size_t done = 0;
+        // A row that names no column has the table's defaults, one row to a statement.
+        if (shape != 0)
+            for (const size_t size : m_options.rowsPerStatement)
+                for (; size > 1 && count - done >= size; done += size)
+                    Run(shape, size, done, bindRow);
+        for (; done < count; ++done)
+            Run(shape, 1, done, bindRow);
+    }
+
+private:
+    template <class BindRow>
+    void Run(Shape shape, size_t rows, size_t first, BindRow& bindRow) {
+        Prepared& prepared = StatementFor(shape, rows);
+        // The binds and the step under one hold of the connection: in serialized mode each call would take
+        // its mutex anew.
+        const ConnectionLock lock(m_connection);
+        Row row(prepared);
+        for (size_t i = 0; i < rows; ++i) {
+            row.Start(i * prepared.columns);
+            bindRow(first + i, row);
+            row.Finish();
+        }
+        Step(prepared, rows);
+    }
+
+    Prepared& StatementFor(Shape shape, size_t rows);
+    void Step(Prepared& prepared, size_t rows);
+
+    Connection& m_connection;
+    wxString m_table;
+    std::vector<wxString> m_columns;
+    Options m_options;
+    std::string_view m_shared;
+    std::deque<Prepared> m_prepared;  // a deque keeps them in place as it grows
+    Prepared* m_last = nullptr;
+};
+
+}  // namespace db
