@@ -1,6 +1,7 @@
 // The editing commands of the person editor: what changes the database. Every write is refused while the
 // unit is lent out (m_nReadOnly -1), whatever control or command asks for it.
 #include <algorithm>
+#include <optional>
 
 #include "core/DataPerson.h"
 #include "core/PathArray.h"
@@ -9,6 +10,7 @@
 #include "database/SourceMgr.h"
 #include "family/JoinedTransaction.h"
 #include "family/NoticeOrder.h"
+#include "family/RecordColumns.h"
 #include "family/RelationReads.h"
 #include "family/RelationWrites.h"
 #include "family/UnitDates.h"
@@ -113,19 +115,13 @@ void PersonEditor::ReadRelationAgain(ZUpdNotice& record) {
     if (!connection || !action || action->GetRecordId() <= 0 || kind < 7 || kind > 9)
         return;
     try {
-        RelationReads relations(*connection);
-        const int unitId = GetPersonId();
-        db::Recordset rows = kind == 9   ? relations.MarriageRows(unitId, GetPerson().Sex.Get())
-                             : kind == 7 ? relations.ParentRows(unitId)
-                                         : relations.ChildRows(unitId);
-        for (; !rows.IsEOF(); rows.MoveNext()) {
-            if (VariantToInt(rows["relationid"]) != action->GetRecordId())
-                continue;
-            record.Load(rows);
-            if (IndexOf(&record) == m_nCurrentGroup)
-                record.Display();
+        const std::optional<RelationRecord> stored =
+            RelationReads(*connection).Relation(action->GetRecordId());
+        if (!stored)
             return;
-        }
+        record.Load(RecordColumns(*stored));
+        if (IndexOf(&record) == m_nCurrentGroup)
+            record.Display();
     } catch (const db::DbError& e) {
         ShowComError(e, wxString(), wxString());
     }

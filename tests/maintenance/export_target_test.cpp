@@ -47,8 +47,9 @@ TEST(ExportTarget, RefusesTheProgramsOwnFilesByEndingOrContent) {
         const wxString path = home.File(wxString::FromUTF8(c.name));
         const wxString refusal = ExportTargetRefusal(path);
         EXPECT_EQ(!refusal.empty(), c.refused) << c.name;
-        if (c.refused)
+        if (c.refused) {
             EXPECT_TRUE(refusal.Contains(path)) << refusal;
+        }
     }
 }
 
