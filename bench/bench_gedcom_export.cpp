@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sys/resource.h>
 
 #include "bench/BenchSupport.h"
 #include "core/PelloraniaApp.h"
@@ -19,14 +18,6 @@
 #include "gedcom/GedcomExporter.h"
 
 namespace {
-
-// User and system time of the whole process so far.
-double ProcessorSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 double ExportOnWorker(CListDoc& doc, const wxString& target) {
     GedcomExportRun run;
@@ -58,7 +49,7 @@ int main() {
             db::Connection c;
             c.Open(path);
             const wxString target = home.File("export.ged");
-            const double processorBefore = ProcessorSeconds();
+            const double processorBefore = bench::CpuSeconds();
             const auto start = std::chrono::steady_clock::now();
             FamilyTables(c).Build(true, 0, nullptr);
             const double tables = bench::Seconds(start);
@@ -71,7 +62,7 @@ int main() {
                 break;
             }
             const double total = bench::Seconds(start);
-            const double processor = ProcessorSeconds() - processorBefore;
+            const double processor = bench::CpuSeconds() - processorBefore;
             perPerson[i] = total / sizes[i];
             std::printf(
                 "export: %d persons, %d notices -> %.1f MB in %.3f s (tables %.3f s), %.0f persons/s\n",

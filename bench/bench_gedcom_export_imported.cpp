@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 #include "bench/BenchSupport.h"
@@ -22,17 +21,7 @@
 #include "gedcom/GedcomExporter.h"
 #include "gedcom/ImportGedcom.h"
 
-namespace {
-
-// User and system time of the whole process so far, all its threads.
-double ProcessorSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 int main(int argc, char** argv) {
     const int persons = argc > 1 ? std::atoi(argv[1]) : 100000;
@@ -67,7 +56,7 @@ int main(int argc, char** argv) {
         std::vector<double> totals, processors;
         std::vector<std::string> phases;
         for (int run = 0; run < 5; ++run) {
-            const double processorBefore = ProcessorSeconds();
+            const double processorBefore = bench::CpuSeconds();
             const auto start = std::chrono::steady_clock::now();
             FamilyTables familyTables(c);
             familyTables.Build(true, 0, nullptr);
@@ -81,7 +70,7 @@ int main(int argc, char** argv) {
                 return 1;
             }
             totals.push_back(bench::Seconds(start));
-            processors.push_back(ProcessorSeconds() - processorBefore);
+            processors.push_back(bench::CpuSeconds() - processorBefore);
             char tableText[64];
             std::snprintf(tableText, sizeof tableText, "family tables %.2f s (", tables);
             phases.push_back(tableText + familyTables.Times().Summary() + "), " + exporter.Times().Summary());
@@ -110,9 +99,7 @@ int main(int argc, char** argv) {
                     (charset == GedcomExporter::kUtf8 ? "export-utf8.ged" : "export-ansi.ged"),
                 std::filesystem::copy_options::overwrite_existing);
     }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("peak memory of the process (import included): %.0f MB\n", usage.ru_maxrss / 1024.0);
+    std::printf("peak memory of the process (import included): %ld MB\n", bench::PeakMegabytes());
     bench::PrintLoad();
     return 0;
 }
