@@ -1,11 +1,12 @@
 #pragma once
-// The rows of one read taken one record at a time, for a bulk reader that walks a whole table and must not
-// hold it in memory: a store prepares the statement over the record's kColumns, the caller steps through it
-// and never sees a column. The cursor holds a statement of the store's connection, so it must not outlive
-// the connection; a database error on a step throws db::DbError.
+// Records read whole from a store's connection. The rows of one read taken one record at a time, for a bulk
+// reader that walks a whole table and must not hold it in memory: a store prepares the statement over the
+// record's kColumns, the caller steps through it and never sees a column. The cursor holds a statement of the
+// store's connection, so it must not outlive the connection; a database error on a step throws db::DbError.
 #include <optional>
 #include <utility>
 
+#include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 
 template <class Record>
@@ -27,3 +28,14 @@ private:
     db::Statement m_statement;
     bool m_done = false;
 };
+
+// The one row of a table whose key column holds id, as a record; none when no row has it.
+template <class Record>
+std::optional<Record> RecordById(db::Connection& connection, const char* table, const char* keyColumn,
+                                 long long id) {
+    db::Recordset rs = connection.Query(
+        wxString("SELECT ") + Record::kColumns + " FROM " + table + " WHERE " + keyColumn + " = ?", {id});
+    if (rs.IsEOF())
+        return std::nullopt;
+    return Record::FromRow(rs);
+}

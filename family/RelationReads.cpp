@@ -1,5 +1,6 @@
 #include "family/RelationReads.h"
 
+#include "family/RecordCursor.h"
 #include "family/RelationTags.h"
 #include "platform/db/Connection.h"
 
@@ -69,12 +70,7 @@ std::vector<RelationRecord> RelationReads::CoupleMarriagesAt(int husbandId, int 
 }
 
 std::optional<RelationRecord> RelationReads::Relation(int relationId) {
-    std::vector<RelationRecord> found = Records(
-        m_c.Query(wxString("SELECT ") + RelationRecord::kColumns + " FROM Relations WHERE RelationId = ?",
-                  {relationId}));
-    if (found.empty())
-        return std::nullopt;
-    return found.front();
+    return RecordById<RelationRecord>(m_c, "Relations", "RelationId", relationId);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "family/SourceNotes.h"
 
 #include "family/JoinedTransaction.h"
+#include "family/RecordCursor.h"
 #include "platform/db/Connection.h"
 
 namespace {
@@ -15,11 +16,7 @@ db::Value TextOrNull(const wxString& text) {
 }  // namespace
 
 std::optional<SourceRecord> SourceNotes::Source(int sourceId) {
-    db::Recordset rs = m_c.Query(
-        wxString("SELECT ") + SourceRecord::kColumns + " FROM Sources WHERE SourceId = ?", {sourceId});
-    if (rs.IsEOF())
-        return std::nullopt;
-    return SourceRecord::FromRow(rs);
+    return RecordById<SourceRecord>(m_c, "Sources", "SourceId", sourceId);
 }
 
 std::vector<SourceRecord> SourceNotes::All() {

@@ -1,6 +1,7 @@
 #include "family/UnitGroups.h"
 
 #include "family/JoinedTransaction.h"
+#include "family/RecordCursor.h"
 #include "platform/db/Connection.h"
 
 namespace {
@@ -18,8 +19,7 @@ std::optional<GroupRecord> First(db::Recordset rs) {
 }  // namespace
 
 std::optional<GroupRecord> UnitGroups::Group(int groupId) {
-    return First(
-        m_c.Query(wxString("SELECT ") + GroupRecord::kColumns + " FROM Groups WHERE GroupId = ?", {groupId}));
+    return RecordById<GroupRecord>(m_c, "Groups", "GroupId", groupId);
 }
 
 wxString UnitGroups::Name(int groupId) {

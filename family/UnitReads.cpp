@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "family/RecordCursor.h"
 #include "platform/db/Connection.h"
 
 namespace {
@@ -37,11 +38,7 @@ int UnitReads::LargestUnitId() {
 const char* const UnitReads::kUnitColumns = UnitRecord::kColumns;
 
 std::optional<UnitRecord> UnitReads::Unit(int unitId) {
-    db::Recordset rs =
-        m_c.Query(wxString("SELECT ") + UnitRecord::kColumns + " FROM Units WHERE UnitId = ?", {unitId});
-    if (rs.IsEOF())
-        return std::nullopt;
-    return UnitRecord::FromRow(rs);
+    return RecordById<UnitRecord>(m_c, "Units", "UnitId", unitId);
 }
 
 bool UnitReads::Read(int unitId, CDataPerson& person, bool allColumns) {
@@ -136,9 +133,5 @@ std::optional<UnitWithNotices> UnitReads::WithNotices(int unitId) {
 }
 
 std::optional<NoticeRecord> UnitReads::Notice(int noticeId) {
-    db::Recordset rs = m_c.Query(
-        wxString("SELECT ") + NoticeRecord::kColumns + " FROM Notices WHERE NoticeId = ?", {noticeId});
-    if (rs.IsEOF())
-        return std::nullopt;
-    return NoticeRecord::FromRow(rs);
+    return RecordById<NoticeRecord>(m_c, "Notices", "NoticeId", noticeId);
 }
