@@ -3,12 +3,14 @@
 // line, as the lines once did. Two shapes of tree: an ancestor chart as the program grows it (box k's father
 // and mother are boxes 2k and 2k+1, a father line, a mother line and their marriage line for each couple:
 // 1.5 lines a box), and lines whose ends are drawn at random over the whole list, the worst case for the
-// memory caches. Prints the times and how they grow from a tenth of the size. Never fails on a time.
+// memory caches. Prints the times and how they grow from a tenth of the size, and the page faults of a read
+// (memory the allocator had handed back and takes anew). Never fails on a time.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <sys/resource.h>
 
 #include "bench/BenchSupport.h"
 #include "core/PelloraniaApp.h"
@@ -32,10 +34,17 @@ private:
 
 enum class Shape { Ancestors, Random };
 
+long MinorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 struct Figures {
     double indexed = 1e30;  // index build and every line's RelinkRelation
     double walked = 1e30;   // every line's RelinkRelation walking the unit list
     double load = 1e30;     // reading every line's record with its relink, index included
+    double loadFaults = 0;  // page faults of the last read, per 1,000 lines: memory the allocator took anew
 };
 
 std::unique_ptr<CZZRelation> MakeLine(CPelloraniaDoc& doc, int type, int idA, int idB) {
@@ -96,6 +105,7 @@ Figures Run(Shape shape, int units, int lines, bool walk) {
 
         unlinkAll();
         GetApp().m_pLoadingDoc = &doc;
+        const long faultsBefore = MinorFaults();
         start = std::chrono::steady_clock::now();
         {
             pf::ArchiveReader reader(writer.Bytes(), &TreeArchiveClasses());
@@ -106,6 +116,8 @@ Figures Run(Shape shape, int units, int lines, bool walk) {
             doc.DropUnitIndex();
         }
         best.load = std::min(best.load, bench::Millis(start));
+        best.loadFaults =
+            1000.0 * static_cast<double>(MinorFaults() - faultsBefore) / std::max<size_t>(made.size(), 1);
         GetApp().m_pLoadingDoc = nullptr;
         for (CZZRelation* line : doc.m_relations)
             delete line;
@@ -131,6 +143,8 @@ void Report(const char* name, Shape shape, int units, int lines) {
         "  read the line records with relink: %8.2f ms  (a tenth: %6.2f ms, ratio %4.1f; ten times: %7.2f "
         "ms, ratio %4.1f)\n",
         large.load, small.load, large.load / small.load, huge.load, huge.load / large.load);
+    std::printf("  page faults of that read a 1,000 lines: %.1f  (a tenth: %.1f; ten times: %.1f)\n",
+                large.loadFaults, small.loadFaults, huge.loadFaults);
     std::printf("  relink walking the unit list:      %8.2f ms  (a tenth: %6.2f ms, ratio %4.1f)\n",
                 large.walked, small.walked, large.walked / small.walked);
 }

@@ -89,6 +89,7 @@ const char CPelloraniaDoc::kContentsStream[] = "Contents";
 
 CPelloraniaDoc::CPelloraniaDoc()
     : m_pUnitView(std::make_unique<ZUnitView>()),
+      m_pLineView(std::make_unique<ZUnitView>()),
       m_sizePage(PrintablePageSize()),
       m_pSummaryInfo(std::make_unique<CDocSummaryInfo>()) {
     const int w = m_sizePage.GetWidth(), h = m_sizePage.GetHeight();

@@ -124,6 +124,7 @@ public:
     const CPersonBoxIndex* GetPersonIndex() const override { return m_pPersonIndex.get(); }
     void ReleaseRelation(CZZRelation* line) override { m_relations.remove(line); }
     ZUnitView* GetUnitView() const override { return m_pUnitView.get(); }
+    ZUnitView* GetLineView() const override { return m_pLineView.get(); }
     // The window showing the tree, or null.
     TreeSurface* GetSurface() const override;
     void SetExtentRight(int x) { m_rcExtent.right = x; }
@@ -229,7 +230,10 @@ public:
     std::vector<CDefText*> m_textDefinitions;
     std::vector<CDefAncPage*> m_ancPageDefinitions;
     std::unique_ptr<ZUnitView> m_pUnitView;  // draws the pictures
-    wxString m_strMediaFolder;               // the database's picture folder; photo names are relative to it
+    // Draws every relation line: the lines' one style needs one renderer, not one a line to allocate as a
+    // file is read.
+    std::unique_ptr<ZUnitView> m_pLineView;
+    wxString m_strMediaFolder;  // the database's picture folder; photo names are relative to it
     int m_nDefinitionSet = 0;
     int m_nNextItemId = 0;        // numbers the page grid; not stored
     int m_bSerialized = 0;        // set when a file's "Contents" was read

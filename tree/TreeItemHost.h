@@ -66,6 +66,8 @@ public:
 
     // The renderer that draws pictures, or null.
     virtual ZUnitView* GetUnitView() const = 0;
+    // The renderer every relation line draws with (figure style 0), or null.
+    virtual ZUnitView* GetLineView() const = 0;
     // The window showing the tree, or null.
     virtual TreeSurface* GetSurface() const = 0;
 

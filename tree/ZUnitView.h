@@ -1,9 +1,9 @@
 #pragma once
 // The person-figure renderer: draws person boxes, family tables, relation lines and pictures in a figure
-// style of the settings store. Every person box, family table and relation line owns one renderer, and the
-// tree document one more for its pictures. A renderer keeps the values of its style and reads them again when
-// the application's style revision has risen past the one it read them at; choosing another style number does
-// not by itself read again.
+// style of the settings store. Every person box and family table owns one renderer, and the tree document
+// one for its pictures and one its relation lines share. A renderer keeps the values of its style and reads
+// them again when the application's style revision has risen past the one it read them at; choosing another
+// style number does not by itself read again.
 //
 // Box geometry, with b the frame width, m the margin, (tw, th) the text block and (pw, ph) the style's photo
 // area: the box is (tw + 2m + 2b) x (th + 2m + 2b), or with a photo shown (max(tw, pw) + 2m + 2b) x

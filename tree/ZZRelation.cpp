@@ -20,7 +20,7 @@ const pf::ArchiveClass CZZRelation::s_class{"CZZRelation", 2, true,
 CZZRelation::CZZRelation() = default;
 
 CZZRelation::CZZRelation(TreeItemHost* document, CZZUnit* a, CZZUnit* b, int type)
-    : CZZItem(document), m_nType(type), m_pRenderer(std::make_unique<ZUnitView>()) {
+    : CZZItem(document), m_nType(type) {
     m_nKindA = a->IsPerson();
     m_nIdA = a->GetId(3);
     m_nKindB = b->IsPerson();
@@ -56,12 +56,13 @@ CZZRelation::CZZRelation(TreeItemHost* document, CZZUnit* a, CZZUnit* b, int typ
 
 CZZRelation::~CZZRelation() = default;
 
-void CZZRelation::Draw(pf::Canvas& dc, TreeItemHost*) {
-    if (!m_pRenderer)
+void CZZRelation::Draw(pf::Canvas& dc, TreeItemHost* document) {
+    ZUnitView* renderer = document ? document->GetLineView() : nullptr;
+    if (!renderer)
         return;
-    m_pRenderer->BeginItem(m_ptPosition.x, m_ptPosition.y, 0);
-    m_pRenderer->DrawRelation(dc, this);
-    m_pRenderer->EndItem(dc);
+    renderer->BeginItem(m_ptPosition.x, m_ptPosition.y, 0);
+    renderer->DrawRelation(dc, this);
+    renderer->EndItem(dc);
 }
 
 void CZZRelation::DrawInView(pf::Canvas& dc, TreeSurface* view) {
@@ -203,5 +204,4 @@ void CZZRelation::Serialize(pf::ArchiveReader& ar) {
     // Attached only once the whole record is read, so a record cut short leaves no unit pointing at a line
     // that is then thrown away.
     RelinkRelation();
-    m_pRenderer = std::make_unique<ZUnitView>();
 }

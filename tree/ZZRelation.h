@@ -3,12 +3,9 @@
 // marriage line between spouses' boxes. The document owns every line; each unit lists the lines that end
 // at it. The file stores what the ends were when the line was made (their kind and id, in the order given
 // to the constructor), and a loaded line finds its units again by them.
-#include <memory>
 #include <vector>
 
 #include "tree/ZZItem.h"
-
-class ZUnitView;
 
 // A person's marriage as the database tells it, kept by a person box so a marriage line can carry its
 // date, place and end.
@@ -25,7 +22,7 @@ class CZZRelation : public CZZItem {
 public:
     enum Type { FATHER = 1, MOTHER = 2, CHILD_END = 3, MARRIAGE = 4, REJECTED = 5 };
 
-    // For loading: no ends, no renderer.
+    // For loading: no ends.
     CZZRelation();
     // Makes a line; a female father, a male mother or a second father or mother line for one child comes
     // out as type 5, attached to nothing, for the caller to delete. A marriage line has the husband as end A
@@ -33,6 +30,7 @@ public:
     CZZRelation(TreeItemHost* document, CZZUnit* a, CZZUnit* b, int type);
     ~CZZRelation() override;
 
+    // Through the document's line renderer; nothing without a document.
     void Draw(pf::Canvas& dc, TreeItemHost* document) override;
     void DrawInView(pf::Canvas& dc, TreeSurface* view) override;
     // The rectangle holding the anchors and elbows of the line; empty when an end is missing.
@@ -65,5 +63,4 @@ public:
     wxString m_strDate;
     wxString m_strPlace;
     int m_bEnded = 0;  // a marriage that ended: drawn dotted
-    std::unique_ptr<ZUnitView> m_pRenderer;
 };

@@ -492,7 +492,6 @@ TEST(FigureRenderer, RelationLines) {
     other.m_pUnitA = father;
     other.m_pUnitB = wife;
     other.m_nType = 7;
-    other.m_pRenderer = std::make_unique<ZUnitView>();
     pf::RecordingCanvas dc;
     other.Draw(dc, &doc);
     EXPECT_TRUE(dc.Ops().empty());
