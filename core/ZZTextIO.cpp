@@ -562,8 +562,21 @@ void ZZTextIO::NextUtf16Line(const unsigned char*& line, size_t& length) {
 void ZZTextIO::WriteLine(const wxString& line) {
     if (!m_out)
         return;
-    const wxStringCharType* p = line.wx_str();
-    const size_t n = line.length();
+    WriteChars(line.wx_str(), line.length());
+}
+
+void ZZTextIO::WriteUtf8Line(std::string_view utf8) {
+    if (!m_out)
+        return;
+    if (m_encoding == kUtf8 && pf::text::IsWellFormedUtf8(utf8))
+        WriteEncodedLine(utf8);
+    else if (pf::text::DecodeUtf8Strict(utf8, m_outChars))
+        WriteChars(m_outChars.data(), m_outChars.size());
+    else
+        WriteLine(wxString::FromUTF8(utf8.data(), utf8.size()));
+}
+
+void ZZTextIO::WriteChars(const wchar_t* p, size_t n) {
     switch (m_encoding) {
         case kUtf8:
             pf::text::AppendUtf8(p, n, m_outBuf);

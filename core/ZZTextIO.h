@@ -69,6 +69,9 @@ public:
     // line also becomes CR LF, as a Windows text-mode file writes it). A character the encoding cannot
     // hold is written as "?" and counted.
     void WriteLine(const wxString& line);
+    // The same for the text of UTF-8 bytes, as WriteLine writes wxString::FromUTF8 of them, without a
+    // wxString between: a UTF-8 file takes the bytes as they are.
+    void WriteUtf8Line(std::string_view utf8);
     // Writes bytes already in the file's encoding (UTF-8 or ANSEL, one byte per character otherwise) and the
     // line end of the encoding, as WriteLine would end the line. No conversion: the caller has done it.
     void WriteEncodedLine(std::string_view bytes);
@@ -111,6 +114,8 @@ private:
     void Decode(const unsigned char* p, size_t n);
     void AppendLineUtf8(const unsigned char* p, size_t n, std::string& out);
     void FlushOutput(bool force);
+    // WriteLine's work on the characters of a line.
+    void WriteChars(const wchar_t* p, size_t n);
 
     wxString m_fileName;
     std::FILE* m_file = nullptr;
@@ -130,6 +135,7 @@ private:
 
     std::unique_ptr<pf::AtomicFile> m_out;
     std::string m_outBuf;
+    std::wstring m_outChars;  // WriteUtf8Line's scratch
     bool m_writeFailed = false;
     wxString m_errorText;
 };

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/RepoRunning.h"
@@ -110,15 +111,33 @@ bool AskDangerous(const wxString& firstWord, const std::vector<wxString>& delete
     return ui::AskNoByDefault(question) == ui::Answer::Yes;
 }
 
-wxString RowText(const db::ConsoleStatement& statement) {
-    wxString text;
-    for (int column = 0; column < statement.ColumnCount(); ++column) {
-        if (column > 0)
-            text += '\t';
-        text += statement.Field(column).AsString();
+// A row of the result as text. Most rows are read as UTF-8 bytes and go to the file so, without a wide string
+// for each column; a row holding bytes that are not well-formed UTF-8 is read column by column as before.
+struct ResultRow {
+    std::string utf8;
+    wxString wide;
+    bool isWide = false;
+
+    void Read(const db::ConsoleStatement& statement) {
+        utf8.clear();
+        isWide = !statement.AppendRowUtf8(utf8);
+        if (!isWide)
+            return;
+        wide.clear();
+        for (int column = 0; column < statement.ColumnCount(); ++column) {
+            if (column > 0)
+                wide += '\t';
+            wide += statement.Field(column).AsString();
+        }
     }
-    return text;
-}
+    wxString Text() const { return isWide ? wide : wxString::FromUTF8(utf8.data(), utf8.size()); }
+    void WriteTo(ZZTextIO& file) const {
+        if (isWide)
+            file.WriteLine(wide);
+        else
+            file.WriteUtf8Line(utf8);
+    }
+};
 
 }  // namespace
 
@@ -267,9 +286,10 @@ wxString SqlConsole::RunSelectAsText(db::ConsoleStatement& statement) {
     const int charset = m_nTextCharset;
     const std::optional<db::DbError> error = RunGuarded(m_runJob, &statement, [&] {
         ReadTransaction reading(m_connection);
-        wxString firstRow;
+        ResultRow text;
+        ResultRow firstRow;
         for (long long row = 1; statement.Step(); ++row) {
-            const wxString text = RowText(statement);
+            text.Read(statement);
             if (row == 2) {
                 ZFileDialog dialog(false, "txt", wxString(),
                                    ZFileDialog::kHideReadOnly | ZFileDialog::kOverwritePrompt,
@@ -286,15 +306,15 @@ wxString SqlConsole::RunSelectAsText(db::ConsoleStatement& statement) {
                     }
                     fileOpen = true;
                     file.WriteLine(heading);
-                    file.WriteLine(firstRow);
+                    firstRow.WriteTo(file);
                 }
             }
             if (row == 1)
                 firstRow = text;
             if (shown.length() < kShownChars)
-                shown += text + "\r\n";
+                shown += text.Text() + "\r\n";
             if (fileOpen && row >= 2)
-                file.WriteLine(text);
+                text.WriteTo(file);
         }
     });
     if (error || fileRefused) {

@@ -1,9 +1,11 @@
 #include "platform/db/ConsoleStatement.h"
 
+#include <charconv>
 #include <cstring>
 #include <optional>
 #include "platform/db/Connection.h"
 #include "platform/db/DbInternal.h"
+#include "platform/text/Utf.h"
 
 namespace db {
 
@@ -240,6 +242,54 @@ bool ConsoleStatement::Step() {
 
 Value ConsoleStatement::Field(int index) const {
     return detail::ReadColumn(m->stmt, index);
+}
+
+bool ConsoleStatement::AppendRowUtf8(std::string& out) const {
+    if (!m->stmt)
+        return true;
+    DbLock lock(m->db);
+    const int columns = sqlite3_column_count(m->stmt);
+    for (int index = 0; index < columns; ++index) {
+        if (index > 0)
+            out.push_back('\t');
+        char number[64];
+        switch (sqlite3_column_type(m->stmt, index)) {
+            case SQLITE_INTEGER: {
+                const auto res = std::to_chars(number, number + sizeof number,
+                                               static_cast<long long>(sqlite3_column_int64(m->stmt, index)));
+                out.append(number, res.ptr);
+                break;
+            }
+            case SQLITE_FLOAT: {
+                const auto res =
+                    std::to_chars(number, number + sizeof number, sqlite3_column_double(m->stmt, index));
+                out.append(number, res.ptr);
+                break;
+            }
+            case SQLITE_TEXT: {
+                // The bytes' count is asked after the text, as SQLite wants.
+                const char* data = reinterpret_cast<const char*>(sqlite3_column_text(m->stmt, index));
+                const int length = sqlite3_column_bytes(m->stmt, index);
+                const std::string_view text(data ? data : "", data ? static_cast<size_t>(length) : 0);
+                if (!pf::text::IsWellFormedUtf8(text))
+                    return false;
+                out.append(text);
+                break;
+            }
+            case SQLITE_BLOB: {
+                const char* data = static_cast<const char*>(sqlite3_column_blob(m->stmt, index));
+                const int length = sqlite3_column_bytes(m->stmt, index);
+                const std::string_view bytes(data ? data : "", data ? static_cast<size_t>(length) : 0);
+                if (!pf::text::IsWellFormedUtf8(bytes))
+                    return false;
+                out.append(bytes);
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    return true;
 }
 
 long long ConsoleStatement::Changes() const {

@@ -20,6 +20,7 @@
 // only while a console statement steps.
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 #include <wx/string.h>
 
@@ -65,6 +66,11 @@ public:
     // One step: true when a row is ready. DbError on failure.
     bool Step();
     Value Field(int index) const;
+    // The row's columns as UTF-8, a tab between two, appended to out: each column the text
+    // Field(i).AsString() gives, without a wide string for every column (a file of every row reads its rows
+    // so). False when a text or blob is not well-formed UTF-8 (out then holds part of the row): what wxString
+    // makes of such bytes only Field tells.
+    bool AppendRowUtf8(std::string& out) const;
     // Rows the statement changed, once it has run to its end.
     long long Changes() const;
 

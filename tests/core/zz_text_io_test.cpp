@@ -379,6 +379,48 @@ TEST_F(TextIO, WritesEachEncodingWithItsMarkAndLineEnds) {
     }
 }
 
+// A line handed over as UTF-8 bytes is written as its wxString would be, in every setting: the same
+// characters made "?" and counted, the same line ends, and malformed bytes the empty line wxString makes
+// of them.
+TEST_F(TextIO, AUtf8LineIsWrittenAsItsText) {
+    static const char kControls[] = "tab\there\nLF\rCR\0NUL\x7F\xC2\x80\xC2\x9F\xC3\xBF";
+    const std::vector<std::string> lines = {
+        "\xC3\x85sa \xE2\x80\x9C\xC3\xB6\xE2\x80\x9D \xE2\x82\xAC \xC5\x81 \xE6\xBC\xA2 \xF0\x9F\x98\x80",
+        std::string(kControls, sizeof kControls - 1),
+        "",
+        "cut \xC3",
+        "overlong \xC0\x80",
+        "surrogate \xED\xA0\x80",
+        "beyond \xF4\x90\x80\x80",
+    };
+    for (int setting : {0, 1, 2, 3}) {
+        std::string expected;
+        int expectedUnconverted = 0;
+        for (bool asText : {true, false}) {
+            ZZTextIO out;
+            ASSERT_TRUE(out.OpenWrite(path, setting));
+            for (const std::string& line : lines) {
+                if (asText)
+                    out.WriteLine(wxString::FromUTF8(line.data(), line.size()));
+                else
+                    out.WriteUtf8Line(line);
+            }
+            const int unconverted = out.GetUnconvertedCount();
+            ASSERT_TRUE(out.Close());
+            if (asText) {
+                expected = ReadBytes(path);
+                expectedUnconverted = unconverted;
+            } else {
+                EXPECT_EQ(ReadBytes(path), expected) << setting;
+                EXPECT_EQ(unconverted, expectedUnconverted) << setting;
+            }
+        }
+        if (setting == 0) {
+            EXPECT_GT(expectedUnconverted, 0);
+        }
+    }
+}
+
 TEST_F(TextIO, WrittenFilesReadBackUnchanged) {
     const std::vector<wxString> lines = {W(L"Åsa Öberg, född i Borgå"), W(L"\U0001F600 Š"), "", "slut"};
     for (int setting : {2, 3}) {

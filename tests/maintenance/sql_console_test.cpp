@@ -8,9 +8,11 @@
 #include <wx/filefn.h>
 
 #include "core/PelloraniaApp.h"
+#include "core/ZZTextIO.h"
 #include "core/XmlSettings.h"
 #include "maintenance/SqlConsole.h"
 #include "platform/db/Connection.h"
+#include "platform/db/ConsoleStatement.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "resources/StringTable.h"
 #include "tests/common/TestSupport.h"
@@ -99,6 +101,63 @@ TEST_F(SqlConsoleTest, RowsAreShownAndFromTheSecondOnWrittenToAFile) {
     EXPECT_FALSE(console.Execute("select UnitId from Units").empty());
     wxArrayString files;
     EXPECT_EQ(wxDir::GetAllFiles(home.Path(), &files, "*.txt*"), 1u);
+    testing_support::ExpectScriptFinished(script.Script());
+}
+
+// The rows of a file are read as UTF-8 bytes, not as a wide string a column: the text shown and the file in
+// every character set stay as the columns' AsString text written line by line gives them.
+TEST_F(SqlConsoleTest, AwkwardValuesAreShownAndWrittenAsTheirText) {
+    c.Execute("CREATE TEMP TABLE Awkward (k INTEGER, a, b)");
+    c.Execute(
+        "INSERT INTO Awkward VALUES "
+        "(1, NULL, ''), (2, 0, -1), (3, 9223372036854775807, -9223372036854775808), "
+        "(4, 0.1, -0.0), (5, 1e300, 2.5e-310), (6, 1.0, 1e16), (7, 123456789.125, 9e999), "
+        "(8, -9e999, 1.0/3), "
+        "(9, 'Åsa Öberg', '€ ‘citat’ “citat” – Ω 漢字 😀'), "
+        "(10, 'tab' || char(9) || 'inne', 'rad' || char(10) || 'brytning' || char(13) || 'vagn'), "
+        "(11, CAST(x'41004200' AS TEXT), CAST(x'C3' AS TEXT)), "
+        "(12, CAST(x'C080' AS TEXT), CAST(x'EDA080' AS TEXT)), "
+        "(13, CAST(x'F4908080' AS TEXT), CAST(x'F09F9880' AS TEXT)), "
+        "(14, x'C3A5', x'FF00C3E9'), (15, x'', x'00'), "
+        "(16, char(128) || char(159) || char(255) || char(256), char(8364) || char(65533))");
+    const char* const kSelect = "select * from Awkward order by k";
+    // The text of the rows as it was read: AsString of each column, a tab between, written line by line.
+    const auto rowsAsText = [&](int charset, const wxString& path, wxString& shown) {
+        db::ConsoleStatement statement(c, kSelect);
+        wxString heading;
+        for (int column = 0; column < statement.ColumnCount(); ++column)
+            heading += (column > 0 ? "\t" : "") + statement.ColumnName(column);
+        shown = heading + "\r\n";
+        ZZTextIO file;
+        EXPECT_TRUE(file.OpenWrite(path, charset));
+        file.WriteLine(heading);
+        while (statement.Step()) {
+            wxString text;
+            for (int column = 0; column < statement.ColumnCount(); ++column)
+                text += (column > 0 ? "\t" : "") + statement.Field(column).AsString();
+            if (shown.length() < 1024)
+                shown += text + "\r\n";
+            file.WriteLine(text);
+        }
+        EXPECT_TRUE(file.Close());
+    };
+    // UTF-8 last: its file is looked into below.
+    for (int charset : {0, 1, 3, 2}) {
+        SCOPED_TRACE(charset);
+        console.m_nTextCharset = charset;
+        const wxString expectedFile = home.File("väntat.txt"), file = home.File("rader.txt");
+        wxString expectedShown;
+        rowsAsText(charset, expectedFile, expectedShown);
+        script->ExpectFile(Chosen(file));
+        EXPECT_EQ(console.Execute(kSelect), expectedShown);
+        EXPECT_EQ(testing_support::ReadFileBytes(file), testing_support::ReadFileBytes(expectedFile));
+    }
+    // The comparison is of rows written, not of two empty files.
+    const std::string utf8 = testing_support::ReadFileBytes(home.File("rader.txt"));
+    for (const char* row : {"\n3\t9223372036854775807\t-9223372036854775808\n", "\n4\t0.1\t-0\n",
+                            "\n9\t\xC3\x85sa \xC3\x96"
+                            "berg\t\xE2\x82\xAC"})
+        EXPECT_NE(utf8.find(row), std::string::npos) << row;
     testing_support::ExpectScriptFinished(script.Script());
 }
 
