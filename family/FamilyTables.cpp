@@ -238,17 +238,18 @@ void FamilyTables::Build(bool withAdoptions, int viewId, JobProgress* job) {
 void FamilyTables::ReadAdoptions(int viewId) {
     LogText("Etsii adoptioita");
     m_sql =
-        "SELECT R.UnitIdA, R.UnitIdB, R.RelationRowA, R.RelationRowB, R.Description, U.Sex as "
-        "ParentSex, "
+        "SELECT R.UnitIdA, R.UnitIdB, R.RelationRowA, R.RelationRowB, R.Description, U.Sex as ParentSex, "
         "C.Sex as ChildSex "
-        "FROM Units AS C INNER JOIN (Units AS U INNER JOIN Relations AS R ON U.UnitId = R.UnitIdB) "
-        "ON "
-        "C.UnitId = R.UnitIdA "
-        "WHERE R.Description Is Not Null AND " +
-        family::ChildRowSql("R") + " AND " + family::PersonUnitSql("C") + " and " +
-        family::PersonUnitSql("U") + " ";
+        "FROM Units AS C INNER JOIN (Units AS U INNER JOIN Relations AS R NOT INDEXED ON U.UnitId = "
+        "R.UnitIdB) "
+        "ON C.UnitId = R.UnitIdA "
+        "WHERE " +
+        family::ChildRowSql("R") + " AND R.Description Is Not Null AND " + family::PersonUnitSql("C") +
+        " and " + family::PersonUnitSql("U") + " ";
     if (viewId >= 1)
         m_sql += InView("U.Unitid", viewId);
+    // One pass over the relations finds the few adoptive rows, which are then sorted: walked in the order of
+    // the index by child, every child row was looked up in the table for its description.
     m_sql += "order by r.unitida, r.unitidb, r.relationid";
     for (db::Recordset rs = m_c.Query(m_sql); !rs.IsEOF(); rs.MoveNext()) {
         Link item;
@@ -577,10 +578,14 @@ void FamilyTables::WriteTables(JobProgress* job) {
     m_c.Execute(m_sql);
     m_sql = "delete from WorkFamilyRelation";
     m_c.Execute(m_sql);
-    // The rows come in father order, so the indexes by mother, child and table number would take them all
-    // over their pages: made once over the finished tables they cost a fraction of that. The transaction
-    // brings them back if the build fails.
-    const std::vector<wxString> indexes = DropSecondaryIndexes(m_c, {"WorkFamily", "WorkFamilyRelation"});
+    // The rows come in father order, so the indexes by mother and child would take them all over their
+    // pages: made once over the finished tables they cost a fraction of that. The others take the rows at
+    // their ends (by parents and by family in the order written, the empty subject and table numbers in
+    // the order of the ids) and are kept. The transaction brings them back if the build fails.
+    const std::vector<wxString> indexes =
+        DropSecondaryIndexes(m_c, {"WorkFamily", "WorkFamilyRelation"},
+                             {"WorkFamily_Parents", "WorkFamily_SubjectId", "WorkFamily_TableNumber",
+                              "WorkFamilyRelation_FamilyId"});
     // The rows are made here and written in runs of many to a statement: one statement for each row cost
     // more than the rest of the build.
     struct FamilyRow {
