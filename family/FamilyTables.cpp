@@ -182,6 +182,7 @@ void FamilyTables::Build(bool withAdoptions, int viewId, JobProgress* job) {
             tables.m_husbands.clear();
             tables.m_wives.clear();
             tables.m_couples.clear();
+            tables.m_marriages = {};
         }
     } cleanup{*this};
     m_links.clear();
@@ -221,7 +222,7 @@ void FamilyTables::Build(bool withAdoptions, int viewId, JobProgress* job) {
             return;
 
         m_times.Mark("mothers and fathers");
-        JoinMarriages(viewId);
+        JoinMarriages();
         SortLinks();
         m_times.Mark("marriages joined");
         LogText("Lajiteltu lopuksi");
@@ -466,14 +467,28 @@ void FamilyTables::ReadMarriages(int viewId) {
     m_husbands.clear();
     m_wives.clear();
     m_couples.clear();
-    m_sql = "select UnitIdA, UnitIdB from relations where " + family::MarriageRowSql() + " ";
+    m_marriages.clear();
+    // Read once, in the order in which they join the families. A value that is not a whole number counts as
+    // 0, as it does read as a variant.
+    const auto whole = [](const char* column) {
+        return wxString::Format("CASE WHEN typeof(%s) = 'integer' THEN %s ELSE 0 END", column, column);
+    };
+    m_sql = "select " + whole("UnitIdA") + ", " + whole("UnitIdB") + ", " + whole("RelationRowA") + ", " +
+            whole("RelationRowB") + " from relations where " + family::MarriageRowSql() + " ";
     if (viewId >= 1)
         m_sql += InView("UnitidA", viewId) + InView("UnitidB", viewId);
-    for (db::Recordset rs = m_c.Query(m_sql); !rs.IsEOF(); rs.MoveNext()) {
-        const int husband = VariantToInt(rs[0]), wife = VariantToInt(rs[1]);
-        m_husbands.insert(husband);
-        m_wives.insert(wife);
-        m_couples.insert(PairKey(husband, wife));
+    m_sql += "order by unitida,relationrowa,unitidb,relationrowb,relationid";
+    const auto number = [](const db::Statement& row, int field) {
+        return static_cast<int>(std::clamp<long long>(row.FieldInt(field), INT_MIN, INT_MAX));
+    };
+    db::Statement rs = m_c.Prepare(m_sql);
+    const db::ConnectionLock lock(m_c);
+    while (rs.Step()) {
+        const Marriage marriage{number(rs, 0), number(rs, 1), number(rs, 2), number(rs, 3)};
+        m_husbands.insert(marriage.husband);
+        m_wives.insert(marriage.wife);
+        m_couples.insert(PairKey(marriage.husband, marriage.wife));
+        m_marriages.push_back(marriage);
     }
 }
 
@@ -522,42 +537,34 @@ void FamilyTables::JoinFathers(const std::vector<ChildLink>& fathers) {
     }
 }
 
-void FamilyTables::JoinMarriages(int viewId) {
+void FamilyTables::JoinMarriages() {
     LogText("Etsii avioliitot");
-    // The couple's links in sorted order; each marriage takes the first one that has none yet, so the
-    // marriage with the lower order joins the child with the lower id.
-    struct CoupleLinks {
-        std::vector<size_t> links;
-        std::size_t next = 0;
-    };
-    std::unordered_map<std::uint64_t, CoupleLinks> couples;
-    couples.reserve(m_links.size());
-    for (size_t k = 0; k < m_links.size(); ++k)
-        couples[PairKey(m_links[k].fatherId, m_links[k].motherId)].links.push_back(k);
-    m_sql = "select UnitIdA, UnitIdB, RelationRowA, RelationRowB from relations where " +
-            family::MarriageRowSql() + " ";
-    if (viewId >= 1)
-        m_sql += InView("UnitidA", viewId) + InView("UnitidB", viewId);
-    m_sql += "order by unitida,relationrowa,unitidb,relationrowb,relationid";
-    for (db::Recordset rs = m_c.Query(m_sql); !rs.IsEOF(); rs.MoveNext()) {
-        const int husband = VariantToInt(rs[0]);
-        const int wife = VariantToInt(rs[1]);
-        int husbandRow = VariantToInt(rs[2]);
-        int wifeRow = VariantToInt(rs[3]);
+    // The links are sorted by father and mother, so a couple's stand together, by child. Each marriage
+    // takes the first one that has no orders yet (those before it have theirs), so the marriage with the
+    // lower order joins the child with the lower id.
+    const size_t sorted = m_links.size();
+    for (const Marriage& marriage : m_marriages) {
+        const int husband = marriage.husband;
+        const int wife = marriage.wife;
+        int husbandRow = marriage.husbandRow;
+        int wifeRow = marriage.wifeRow;
         // A marriage stored without orders is the first of both spouses.
         if (husbandRow == 0)
             husbandRow = 1;
         if (wifeRow == 0)
             wifeRow = 1;
-        CoupleLinks& couple = couples[PairKey(husband, wife)];
-        while (couple.next < couple.links.size() && (m_links[couple.links[couple.next]].husbandRow != 0 ||
-                                                     m_links[couple.links[couple.next]].wifeRow != 0))
-            ++couple.next;
-        if (couple.next < couple.links.size()) {
-            Link& joined = m_links[couple.links[couple.next]];
-            joined.husbandRow = husbandRow;
-            joined.wifeRow = wifeRow;
-            ++couple.next;
+        auto at =
+            std::lower_bound(m_links.begin(), m_links.begin() + static_cast<std::ptrdiff_t>(sorted),
+                             std::make_pair(husband, wife), [](const Link& link, std::pair<int, int> couple) {
+                                 return std::make_pair(link.fatherId, link.motherId) < couple;
+                             });
+        const auto end = m_links.begin() + static_cast<std::ptrdiff_t>(sorted);
+        for (; at != end && at->fatherId == husband && at->motherId == wife; ++at)
+            if (at->husbandRow == 0 && at->wifeRow == 0)
+                break;
+        if (at != end && at->fatherId == husband && at->motherId == wife) {
+            at->husbandRow = husbandRow;
+            at->wifeRow = wifeRow;
             continue;
         }
         // A couple link has its orders set, so no later marriage of the couple can take it.

@@ -74,7 +74,7 @@ private:
     void ReadChildLinks(int viewId, std::vector<ChildLink>& mothers, std::vector<ChildLink>& fathers);
     void AddMothers(const std::vector<ChildLink>& mothers);
     void JoinFathers(const std::vector<ChildLink>& fathers);
-    void JoinMarriages(int viewId);
+    void JoinMarriages();
     void WriteTables(JobProgress* job);
 
     // The index of a text in m_texts, added when new: the few sexes and descriptions are kept once each.
@@ -91,6 +91,11 @@ private:
     // mothers they are married to.
     std::unordered_set<int> m_husbands, m_wives;
     std::unordered_set<std::uint64_t> m_couples;
+    // The marriages in the order in which they join the families.
+    struct Marriage {
+        int husband, wife, husbandRow, wifeRow;
+    };
+    std::vector<Marriage> m_marriages;
     wxString m_sql;
     pf::PhaseTimes m_times;
 };
