@@ -14,7 +14,9 @@
 #include "family/ImportWrites.h"
 #include "family/ParentGraph.h"
 #include "family/RelationTags.h"
+#include "platform/db/BulkWriter.h"
 #include "platform/db/Connection.h"
+#include "platform/db/ConnectionLock.h"
 
 namespace {
 
@@ -33,16 +35,17 @@ wxString InView(const char* column, int viewId) {
 
 // Finds the adoptive children that belong in the family being written: the entries of its father or mother,
 // scanned in list order. Looked up by parent instead of scanning the whole list for every item.
+template <class Entry>
 class AdoptionIndex {
 public:
-    explicit AdoptionIndex(FamilyItems& entries) : m_entries(entries) {
+    explicit AdoptionIndex(std::vector<Entry>& entries) : m_entries(entries) {
         for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
-            const CFamilyItem& e = *entries[i];
-            if (e.FatherId != 0)
-                m_byFather[e.FatherId].push_back(i);
-            if (e.MotherId != 0)
-                m_byMother[e.MotherId].push_back(i);
-            m_byChild[e.ChildId].push_back(i);
+            const Entry& e = entries[i];
+            if (e.fatherId != 0)
+                m_byFather[e.fatherId].push_back(i);
+            if (e.motherId != 0)
+                m_byMother[e.motherId].push_back(i);
+            m_byChild[e.childId].push_back(i);
         }
     }
 
@@ -50,7 +53,7 @@ public:
 
     struct Found {
         int childId = 0, fatherId = 0, motherId = 0, fatherRow = 0, motherRow = 0;
-        wxString sex, description;
+        int sex = 0, description = 0;
     };
 
     // The last matching child of the scan with the adoptive parents collected for it.
@@ -64,23 +67,23 @@ public:
         Found f;
         int previousChild = 0;
         for (int i : m_candidates) {
-            const CFamilyItem& e = *m_entries[i];
-            f.childId = e.ChildId;
+            const Entry& e = m_entries[i];
+            f.childId = e.childId;
             if (f.childId != previousChild) {
                 f.fatherId = f.motherId = f.fatherRow = f.motherRow = 0;
                 previousChild = f.childId;
             }
-            if (f.motherId == 0 && e.MotherId >= 1) {
-                f.motherId = e.MotherId;
-                f.motherRow = e.MotherRow;
+            if (f.motherId == 0 && e.motherId >= 1) {
+                f.motherId = e.motherId;
+                f.motherRow = e.motherRow;
             }
-            if (f.fatherId == 0 && e.FatherId >= 1) {
-                f.fatherId = e.FatherId;
-                f.fatherRow = e.FatherRow;
+            if (f.fatherId == 0 && e.fatherId >= 1) {
+                f.fatherId = e.fatherId;
+                f.fatherRow = e.fatherRow;
             }
             if (f.fatherId != 0 || f.motherId != 0) {
-                f.sex = e.ChildSex;
-                f.description = e.Description;
+                f.sex = e.childSex;
+                f.description = e.description;
             }
         }
         return f;
@@ -93,9 +96,9 @@ public:
         if (it == m_byChild.end())
             return;
         for (int i : it->second) {
-            CFamilyItem& e = *m_entries[i];
-            if (e.ChildId == f.childId && (e.MotherId == f.motherId || e.FatherId == f.fatherId))
-                e.ChildId = -1;
+            Entry& e = m_entries[i];
+            if (e.childId == f.childId && (e.motherId == f.motherId || e.fatherId == f.fatherId))
+                e.childId = -1;
         }
     }
 
@@ -108,7 +111,7 @@ private:
             m_candidates.insert(m_candidates.end(), it->second.begin(), it->second.end());
     }
 
-    FamilyItems& m_entries;
+    std::vector<Entry>& m_entries;
     std::unordered_map<int, std::vector<int>> m_byFather, m_byMother, m_byChild;
     mutable std::vector<int> m_candidates;
 };
@@ -149,10 +152,22 @@ FamilyTables::FamilyTables(db::Connection& connection) : m_c(connection), m_bSto
     }
 }
 
-CFamilyItem* FamilyTables::Append(std::unique_ptr<CFamilyItem> item) {
-    m_families.push_back(std::move(item));
-    m_nLastFamily = static_cast<int>(m_families.size()) - 1;
-    return m_families.back().get();
+int FamilyTables::TextIndex(const wxString& text) {
+    const auto [at, added] = m_textIndexes.try_emplace(text, static_cast<int>(m_texts.size()));
+    if (added)
+        m_texts.push_back(text);
+    return at->second;
+}
+
+void FamilyTables::SortLinks() {
+    // By father, mother and child, the order of the rows written; links of one key keep their order.
+    std::stable_sort(m_links.begin(), m_links.end(), [](const Link& a, const Link& b) {
+        if (a.fatherId != b.fatherId)
+            return a.fatherId < b.fatherId;
+        if (a.motherId != b.motherId)
+            return a.motherId < b.motherId;
+        return a.childId < b.childId;
+    });
 }
 
 void FamilyTables::Build(bool withAdoptions, int viewId, JobProgress* job) {
@@ -160,19 +175,22 @@ void FamilyTables::Build(bool withAdoptions, int viewId, JobProgress* job) {
     struct Cleanup {
         FamilyTables& tables;
         ~Cleanup() {
-            tables.m_families.clear();
-            tables.m_adoptions.clear();
-            tables.m_nLastFamily = -1;
+            tables.m_links = {};
+            tables.m_adoptions = {};
+            tables.m_texts.clear();
+            tables.m_textIndexes.clear();
             tables.m_husbands.clear();
             tables.m_wives.clear();
             tables.m_couples.clear();
+            tables.m_marriages = {};
         }
     } cleanup{*this};
-    m_families.clear();
+    m_links.clear();
     m_adoptions.clear();
-    m_nLastFamily = -1;
-    m_families.reserve(1024);
-    m_adoptions.reserve(256);
+    m_texts.clear();
+    m_textIndexes.clear();
+    // Text 0 is the empty one, written as null.
+    TextIndex(wxString());
     m_sql.clear();
     m_times = pf::PhaseTimes();
 
@@ -204,7 +222,7 @@ void FamilyTables::Build(bool withAdoptions, int viewId, JobProgress* job) {
             return;
 
         m_times.Mark("mothers and fathers");
-        JoinMarriages(viewId);
+        JoinMarriages();
         SortLinks();
         m_times.Mark("marriages joined");
         LogText("Lajiteltu lopuksi");
@@ -221,32 +239,33 @@ void FamilyTables::Build(bool withAdoptions, int viewId, JobProgress* job) {
 void FamilyTables::ReadAdoptions(int viewId) {
     LogText("Etsii adoptioita");
     m_sql =
-        "SELECT R.UnitIdA, R.UnitIdB, R.RelationRowA, R.RelationRowB, R.Description, U.Sex as "
-        "ParentSex, "
+        "SELECT R.UnitIdA, R.UnitIdB, R.RelationRowA, R.RelationRowB, R.Description, U.Sex as ParentSex, "
         "C.Sex as ChildSex "
-        "FROM Units AS C INNER JOIN (Units AS U INNER JOIN Relations AS R ON U.UnitId = R.UnitIdB) "
-        "ON "
-        "C.UnitId = R.UnitIdA "
-        "WHERE R.Description Is Not Null AND " +
-        family::ChildRowSql("R") + " AND " + family::PersonUnitSql("C") + " and " +
-        family::PersonUnitSql("U") + " ";
+        "FROM Units AS C INNER JOIN (Units AS U INNER JOIN Relations AS R NOT INDEXED ON U.UnitId = "
+        "R.UnitIdB) "
+        "ON C.UnitId = R.UnitIdA "
+        "WHERE " +
+        family::ChildRowSql("R") + " AND R.Description Is Not Null AND " + family::PersonUnitSql("C") +
+        " and " + family::PersonUnitSql("U") + " ";
     if (viewId >= 1)
         m_sql += InView("U.Unitid", viewId);
+    // One pass over the relations finds the few adoptive rows, which are then sorted: walked in the order of
+    // the index by child, every child row was looked up in the table for its description.
     m_sql += "order by r.unitida, r.unitidb, r.relationid";
     for (db::Recordset rs = m_c.Query(m_sql); !rs.IsEOF(); rs.MoveNext()) {
-        auto item = std::make_unique<CFamilyItem>();
-        item->ChildId = VariantToInt(rs[0]);
-        item->ChildSex = VariantToString(rs[6]);
-        item->Description = VariantToString(rs[4]);
+        Link item;
+        item.childId = VariantToInt(rs[0]);
+        item.childSex = TextIndex(VariantToString(rs[6]));
+        item.description = TextIndex(VariantToString(rs[4]));
         // An adoptive parent whom neither sex nor a marriage places stands as a father.
         if (SideOf(VariantToInt(rs[1]), VariantToString(rs[5])) != family::ParentSide::Mother) {
-            item->FatherId = VariantToInt(rs[1]);
-            item->FatherRow = VariantToInt(rs[3]);
+            item.fatherId = VariantToInt(rs[1]);
+            item.fatherRow = VariantToInt(rs[3]);
         } else {
-            item->MotherId = VariantToInt(rs[1]);
-            item->MotherRow = VariantToInt(rs[3]);
+            item.motherId = VariantToInt(rs[1]);
+            item.motherRow = VariantToInt(rs[3]);
         }
-        m_adoptions.push_back(std::move(item));
+        m_adoptions.push_back(item);
     }
 }
 
@@ -277,7 +296,10 @@ void FamilyTables::ReadChildLinks(int viewId, std::vector<ChildLink>& mothers,
         m_sql = "SELECT UnitId, Sex, typeof(Sex) FROM Units WHERE " + family::PersonUnitSql() + " ";
         if (viewId >= 1)
             m_sql += InView("UnitId", viewId);
-        for (db::Statement rs = m_c.Prepare(m_sql); rs.Step();) {
+        db::Statement rs = m_c.Prepare(m_sql);
+        // One hold of the connection for the whole scan rather than one for each call.
+        const db::ConnectionLock lock(m_c);
+        while (rs.Step()) {
             const std::string_view type = rs.FieldUtf8(2);
             std::string key(type == "null" ? "N" : "T");
             key += rs.FieldUtf8(1);
@@ -339,12 +361,17 @@ void FamilyTables::ReadChildLinks(int viewId, std::vector<ChildLink>& mothers,
         return static_cast<int>(std::clamp<long long>(row.FieldInt(field), INT_MIN, INT_MAX));
     };
     // Only a whole number can equal a UnitId, as in the join.
-    for (db::Statement rs = m_c.Prepare(m_sql); rs.Step();) {
-        const Person *child = find(rs.FieldInt(1)), *parent = find(rs.FieldInt(2));
-        if (!child || !parent)
-            continue;
-        rows.push_back({rs.FieldInt(0), child->id, parent->id, number(rs, 3), number(rs, 4), parent->sexRank,
-                        child, parent});
+    rows.reserve(persons.size() * 2);
+    {
+        db::Statement rs = m_c.Prepare(m_sql);
+        const db::ConnectionLock lock(m_c);
+        while (rs.Step()) {
+            const Person *child = find(rs.FieldInt(1)), *parent = find(rs.FieldInt(2));
+            if (!child || !parent)
+                continue;
+            rows.push_back({rs.FieldInt(0), child->id, parent->id, number(rs, 3), number(rs, 4),
+                            parent->sexRank, child, parent});
+        }
     }
     std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
         if (a.parentSexRank != b.parentSexRank)
@@ -363,43 +390,61 @@ void FamilyTables::ReadChildLinks(int viewId, std::vector<ChildLink>& mothers,
         ChildLink link;
     };
     std::vector<Unmarried> unmarried;
-    std::unordered_map<int, std::pair<bool, bool>> sidesTaken;  // by child: a father, a mother
     const auto clamped = [](long long id) {
         return static_cast<int>(std::clamp<long long>(id, INT_MIN, INT_MAX));
     };
     mothers.reserve(rows.size());
     fathers.reserve(rows.size());
-    // The two sexes compared once for each text rather than for each row.
+    // The two sexes compared once for each text rather than for each row, and each text kept once.
     std::vector<char> sexLetters(sexes.size());
-    for (size_t k = 0; k < sexes.size(); ++k)
+    std::vector<int> sexTexts(sexes.size());
+    for (size_t k = 0; k < sexes.size(); ++k) {
         sexLetters[k] = sexes[k] == "F" ? 'F' : sexes[k] == "M" ? 'M' : ' ';
-    for (const Row& row : rows) {
+        sexTexts[k] = TextIndex(sexes[k]);
+    }
+    // The side each row took, for the children that have a parent placed by the rule (below).
+    std::vector<family::ParentSide> sides(rows.size(), family::ParentSide::Open);
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const Row& row = rows[r];
         const wxString& parentSex = sexes[row.parentPerson->sex];
         const char letter = sexLetters[row.parentPerson->sex];
-        ChildLink link{clamped(row.child), clamped(row.parent), row.parentRow, sexes[row.childPerson->sex]};
+        const ChildLink link{clamped(row.child), clamped(row.parent), row.parentRow,
+                             sexTexts[row.childPerson->sex]};
         const family::ParentSide side = letter == 'M'   ? family::ParentSide::Father
                                         : letter == 'F' ? family::ParentSide::Mother
                                                         : SideOf(link.parentId, parentSex);
+        sides[r] = side;
         if (side == family::ParentSide::Open) {
-            unmarried.push_back({row.childRow, clamped(row.relationId), std::move(link)});
+            unmarried.push_back({row.childRow, clamped(row.relationId), link});
             continue;
         }
         const bool father = side == family::ParentSide::Father;
-        (father ? sidesTaken[link.childId].first : sidesTaken[link.childId].second) = true;
         if (letter == 'F')
-            mothers.push_back(std::move(link));
+            mothers.push_back(link);
         else if (letter == 'M')
-            fathers.push_back(std::move(link));
+            fathers.push_back(link);
         else if (father)
-            fathersOfNoSex.push_back(std::move(link));
+            fathersOfNoSex.push_back(link);
         else
-            mothersOfNoSex.push_back(std::move(link));
+            mothersOfNoSex.push_back(link);
     }
     std::stable_sort(unmarried.begin(), unmarried.end(), [](const Unmarried& a, const Unmarried& b) {
         if (a.link.childId != b.link.childId)
             return a.link.childId < b.link.childId;
         return a.childRow != b.childRow ? a.childRow < b.childRow : a.relationId < b.relationId;
     });
+    // By child: whether it has a father, a mother. Only the children of the rows above count.
+    std::unordered_map<int, std::pair<bool, bool>> sidesTaken;
+    for (const Unmarried& u : unmarried)
+        sidesTaken.try_emplace(u.link.childId, false, false);
+    if (!sidesTaken.empty())
+        for (size_t r = 0; r < rows.size(); ++r) {
+            if (sides[r] == family::ParentSide::Open)
+                continue;
+            const auto taken = sidesTaken.find(clamped(rows[r].child));
+            if (taken != sidesTaken.end())
+                (sides[r] == family::ParentSide::Father ? taken->second.first : taken->second.second) = true;
+        }
     for (Unmarried& u : unmarried) {
         auto& [hasFather, hasMother] = sidesTaken[u.link.childId];
         if (family::OpenSide(hasFather, hasMother) == family::ParentSide::Mother) {
@@ -422,104 +467,113 @@ void FamilyTables::ReadMarriages(int viewId) {
     m_husbands.clear();
     m_wives.clear();
     m_couples.clear();
-    m_sql = "select UnitIdA, UnitIdB from relations where " + family::MarriageRowSql() + " ";
+    m_marriages.clear();
+    // Read once, in the order in which they join the families. A value that is not a whole number counts as
+    // 0, as it does read as a variant.
+    const auto whole = [](const char* column) {
+        return wxString::Format("CASE WHEN typeof(%s) = 'integer' THEN %s ELSE 0 END", column, column);
+    };
+    m_sql = "select " + whole("UnitIdA") + ", " + whole("UnitIdB") + ", " + whole("RelationRowA") + ", " +
+            whole("RelationRowB") + " from relations where " + family::MarriageRowSql() + " ";
     if (viewId >= 1)
         m_sql += InView("UnitidA", viewId) + InView("UnitidB", viewId);
-    for (db::Recordset rs = m_c.Query(m_sql); !rs.IsEOF(); rs.MoveNext()) {
-        const int husband = VariantToInt(rs[0]), wife = VariantToInt(rs[1]);
-        m_husbands.insert(husband);
-        m_wives.insert(wife);
-        m_couples.insert(PairKey(husband, wife));
+    m_sql += "order by unitida,relationrowa,unitidb,relationrowb,relationid";
+    const auto number = [](const db::Statement& row, int field) {
+        return static_cast<int>(std::clamp<long long>(row.FieldInt(field), INT_MIN, INT_MAX));
+    };
+    db::Statement rs = m_c.Prepare(m_sql);
+    const db::ConnectionLock lock(m_c);
+    while (rs.Step()) {
+        const Marriage marriage{number(rs, 0), number(rs, 1), number(rs, 2), number(rs, 3)};
+        m_husbands.insert(marriage.husband);
+        m_wives.insert(marriage.wife);
+        m_couples.insert(PairKey(marriage.husband, marriage.wife));
+        m_marriages.push_back(marriage);
     }
 }
 
 void FamilyTables::AddMothers(const std::vector<ChildLink>& mothers) {
+    m_links.reserve(m_links.size() + mothers.size());
     for (const ChildLink& link : mothers) {
-        auto item = std::make_unique<CFamilyItem>();
-        item->MotherId = link.parentId;
-        item->ChildId = link.childId;
-        item->ChildSex = link.childSex;
-        item->MotherRow = link.parentRow;
-        Append(std::move(item));
+        Link item;
+        item.motherId = link.parentId;
+        item.childId = link.childId;
+        item.childSex = link.childSex;
+        item.motherRow = link.parentRow;
+        m_links.push_back(item);
     }
 }
 
 void FamilyTables::JoinFathers(const std::vector<ChildLink>& fathers) {
-    // The items of each child in sorted order. A father joins the child's mother he is married to, else the
+    // The links of each child in sorted order. A father joins the child's mother he is married to, else the
     // first mother who has no father with the child yet: a child of two couples keeps each couple together.
-    std::unordered_map<int, std::vector<CFamilyItem*>> itemsOfChild;
-    itemsOfChild.reserve(m_families.size() + fathers.size());
-    for (auto& item : m_families)
-        itemsOfChild[item->ChildId].push_back(item.get());
+    std::unordered_map<int, std::vector<size_t>> linksOfChild;
+    linksOfChild.reserve(m_links.size() + fathers.size());
+    for (size_t k = 0; k < m_links.size(); ++k)
+        linksOfChild[m_links[k].childId].push_back(k);
     for (const ChildLink& link : fathers) {
-        std::vector<CFamilyItem*>& items = itemsOfChild[link.childId];
-        CFamilyItem* joined = nullptr;
-        for (CFamilyItem* item : items)
-            if (item->FatherId == 0 && m_couples.count(PairKey(link.parentId, item->MotherId))) {
-                joined = item;
+        std::vector<size_t>& links = linksOfChild[link.childId];
+        Link* joined = nullptr;
+        for (const size_t k : links)
+            if (m_links[k].fatherId == 0 && m_couples.count(PairKey(link.parentId, m_links[k].motherId))) {
+                joined = &m_links[k];
                 break;
             }
-        for (auto it = items.begin(); !joined && it != items.end(); ++it)
-            if ((*it)->FatherId == 0)
-                joined = *it;
+        for (auto it = links.begin(); !joined && it != links.end(); ++it)
+            if (m_links[*it].fatherId == 0)
+                joined = &m_links[*it];
         if (joined) {
-            joined->FatherId = link.parentId;
-            joined->FatherRow = link.parentRow;
+            joined->fatherId = link.parentId;
+            joined->fatherRow = link.parentRow;
             continue;
         }
-        auto item = std::make_unique<CFamilyItem>();
-        item->FatherId = link.parentId;
-        item->ChildId = link.childId;
-        item->ChildSex = link.childSex;
-        item->FatherRow = link.parentRow;
-        items.push_back(Append(std::move(item)));
+        Link item;
+        item.fatherId = link.parentId;
+        item.childId = link.childId;
+        item.childSex = link.childSex;
+        item.fatherRow = link.parentRow;
+        links.push_back(m_links.size());
+        m_links.push_back(item);
     }
 }
 
-void FamilyTables::JoinMarriages(int viewId) {
+void FamilyTables::JoinMarriages() {
     LogText("Etsii avioliitot");
-    // The couple's items in sorted order; each marriage takes the first one that has none yet, so the
-    // marriage with the lower order joins the child with the lower id.
-    struct CoupleItems {
-        std::vector<CFamilyItem*> items;
-        std::size_t next = 0;
-    };
-    std::unordered_map<std::uint64_t, CoupleItems> couples;
-    couples.reserve(m_families.size());
-    for (auto& item : m_families)
-        couples[PairKey(item->FatherId, item->MotherId)].items.push_back(item.get());
-    m_sql = "select UnitIdA, UnitIdB, RelationRowA, RelationRowB from relations where " +
-            family::MarriageRowSql() + " ";
-    if (viewId >= 1)
-        m_sql += InView("UnitidA", viewId) + InView("UnitidB", viewId);
-    m_sql += "order by unitida,relationrowa,unitidb,relationrowb,relationid";
-    for (db::Recordset rs = m_c.Query(m_sql); !rs.IsEOF(); rs.MoveNext()) {
-        const int husband = VariantToInt(rs[0]);
-        const int wife = VariantToInt(rs[1]);
-        int husbandRow = VariantToInt(rs[2]);
-        int wifeRow = VariantToInt(rs[3]);
+    // The links are sorted by father and mother, so a couple's stand together, by child. Each marriage
+    // takes the first one that has no orders yet (those before it have theirs), so the marriage with the
+    // lower order joins the child with the lower id.
+    const size_t sorted = m_links.size();
+    for (const Marriage& marriage : m_marriages) {
+        const int husband = marriage.husband;
+        const int wife = marriage.wife;
+        int husbandRow = marriage.husbandRow;
+        int wifeRow = marriage.wifeRow;
         // A marriage stored without orders is the first of both spouses.
         if (husbandRow == 0)
             husbandRow = 1;
         if (wifeRow == 0)
             wifeRow = 1;
-        CoupleItems& couple = couples[PairKey(husband, wife)];
-        while (couple.next < couple.items.size() &&
-               (couple.items[couple.next]->HusbandRow != 0 || couple.items[couple.next]->WifeRow != 0))
-            ++couple.next;
-        if (couple.next < couple.items.size()) {
-            couple.items[couple.next]->HusbandRow = husbandRow;
-            couple.items[couple.next]->WifeRow = wifeRow;
-            ++couple.next;
+        auto at =
+            std::lower_bound(m_links.begin(), m_links.begin() + static_cast<std::ptrdiff_t>(sorted),
+                             std::make_pair(husband, wife), [](const Link& link, std::pair<int, int> couple) {
+                                 return std::make_pair(link.fatherId, link.motherId) < couple;
+                             });
+        const auto end = m_links.begin() + static_cast<std::ptrdiff_t>(sorted);
+        for (; at != end && at->fatherId == husband && at->motherId == wife; ++at)
+            if (at->husbandRow == 0 && at->wifeRow == 0)
+                break;
+        if (at != end && at->fatherId == husband && at->motherId == wife) {
+            at->husbandRow = husbandRow;
+            at->wifeRow = wifeRow;
             continue;
         }
-        // A couple item has its orders set, so no later marriage of the couple can take it.
-        auto item = std::make_unique<CFamilyItem>();
-        item->FatherId = husband;
-        item->MotherId = wife;
-        item->HusbandRow = husbandRow;
-        item->WifeRow = wifeRow;
-        Append(std::move(item));
+        // A couple link has its orders set, so no later marriage of the couple can take it.
+        Link item;
+        item.fatherId = husband;
+        item.motherId = wife;
+        item.husbandRow = husbandRow;
+        item.wifeRow = wifeRow;
+        m_links.push_back(item);
     }
 }
 
@@ -531,92 +585,127 @@ void FamilyTables::WriteTables(JobProgress* job) {
     m_c.Execute(m_sql);
     m_sql = "delete from WorkFamilyRelation";
     m_c.Execute(m_sql);
-    // The rows come in father order, so the indexes by mother, child and table number would take them all
-    // over their pages: made once over the finished tables they cost a fraction of that. The transaction
-    // brings them back if the build fails.
-    const std::vector<wxString> indexes = DropSecondaryIndexes(m_c, {"WorkFamily", "WorkFamilyRelation"});
-    m_sql = "INSERT INTO WorkFamily (FatherId, HusbandRow, MotherId, WifeRow) VALUES (?, ?, ?, ?)";
-    db::Statement insertFamily = m_c.Prepare(m_sql);
-    // Typed binds, as in the other row loops: no db::Value list per family row. (A braced list of db::Value
-    // here also made GCC 12 warn of an uninitialised string in release builds.)
-    auto addFamily = [&insertFamily](int fatherId, int husbandRow, int motherId, int wifeRow) {
-        const auto bind = [&insertFamily](int position, int value) {
-            if (value >= 1)
-                insertFamily.BindInt(position, value);
-            else
-                insertFamily.BindNull(position);
-        };
-        bind(1, fatherId);
-        bind(2, fatherId >= 1 ? husbandRow : 0);
-        bind(3, motherId);
-        bind(4, motherId >= 1 ? wifeRow : 0);
-        insertFamily.Step();
-        insertFamily.Reset();
-        return insertFamily.LastInsertId();
+    // The rows come in father order, so the indexes by mother and child would take them all over their
+    // pages: made once over the finished tables they cost a fraction of that. The others take the rows at
+    // their ends (by parents and by family in the order written, the empty subject and table numbers in
+    // the order of the ids) and are kept. The transaction brings them back if the build fails.
+    const std::vector<wxString> indexes =
+        DropSecondaryIndexes(m_c, {"WorkFamily", "WorkFamilyRelation"},
+                             {"WorkFamily_Parents", "WorkFamily_SubjectId", "WorkFamily_TableNumber",
+                              "WorkFamilyRelation_FamilyId"});
+    // The rows are made here and written in runs of many to a statement: one statement for each row cost
+    // more than the rest of the build.
+    struct FamilyRow {
+        int fatherId, husbandRow, motherId, wifeRow;
     };
-    m_sql = m_bStoresAdoptions
-                ? "INSERT INTO WorkFamilyRelation (FamilyId, ChildId, ChildSex, FatherRow, MotherRow, "
-                  "Description) VALUES (?, ?, ?, ?, ?, ?)"
-                : "INSERT INTO WorkFamilyRelation (FamilyId, ChildId, ChildSex, FatherRow, MotherRow) "
-                  "VALUES (?, ?, ?, ?, ?)";
-    db::Statement insertChild = m_c.Prepare(m_sql);
-    auto addChild = [&](long long familyId, int childId, const wxString& sex, const db::Value& fatherRow,
-                        const db::Value& motherRow, const wxString& description) {
-        const auto bindText = [&insertChild](int position, const wxString& text) {
-            if (text.empty())
-                insertChild.BindNull(position);
-            else
-                insertChild.BindText(position, text);
-        };
-        insertChild.BindInt(1, familyId);
-        insertChild.BindInt(2, childId);
-        bindText(3, sex);
-        insertChild.Bind(4, fatherRow);
-        insertChild.Bind(5, motherRow);
-        if (m_bStoresAdoptions)
-            bindText(6, description);
-        insertChild.Step();
-        insertChild.Reset();
+    struct ChildRow {
+        size_t family;  // index into families
+        int childId, sex, description;
+        int fatherRow, motherRow;
+        bool fatherRowNull, motherRowNull;
+    };
+    std::vector<FamilyRow> families;
+    std::vector<ChildRow> children;
+    families.reserve(m_links.size() / 2 + m_adoptions.size());
+    children.reserve(m_links.size() + m_adoptions.size());
+    const auto addFamily = [&families](int fatherId, int husbandRow, int motherId, int wifeRow) {
+        families.push_back({fatherId, fatherId >= 1 ? husbandRow : 0, motherId, motherId >= 1 ? wifeRow : 0});
+        return families.size() - 1;
     };
 
-    AdoptionIndex adoptionIndex(m_adoptions);
+    AdoptionIndex<Link> adoptionIndex(m_adoptions);
     bool haveFamily = false;
     int father = 0, husbandRow = 0, mother = 0, wifeRow = 0;
-    long long familyId = 0;
-    for (const auto& item : m_families) {
-        const bool sameFamily = haveFamily && item->FatherId == father &&
-                                (item->HusbandRow == husbandRow || item->HusbandRow == 0) &&
-                                item->MotherId == mother && (item->WifeRow == wifeRow || item->WifeRow == 0);
+    size_t family = 0;
+    for (const Link& item : m_links) {
+        const bool sameFamily = haveFamily && item.fatherId == father &&
+                                (item.husbandRow == husbandRow || item.husbandRow == 0) &&
+                                item.motherId == mother && (item.wifeRow == wifeRow || item.wifeRow == 0);
         if (!sameFamily) {
             haveFamily = true;
-            father = item->FatherId;
-            husbandRow = item->HusbandRow;
-            mother = item->MotherId;
-            wifeRow = item->WifeRow;
-            familyId = addFamily(father, husbandRow, mother, wifeRow);
+            father = item.fatherId;
+            husbandRow = item.husbandRow;
+            mother = item.motherId;
+            wifeRow = item.wifeRow;
+            family = addFamily(father, husbandRow, mother, wifeRow);
         }
-        if (item->ChildId >= 1)
-            addChild(familyId, item->ChildId, item->ChildSex, db::Value(item->FatherRow),
-                     db::Value(item->MotherRow), item->Description);
+        if (item.childId >= 1)
+            children.push_back({family, item.childId, item.childSex, item.description, item.fatherRow,
+                                item.motherRow, false, false});
         if (!adoptionIndex.Empty()) {
-            const AdoptionIndex::Found found = adoptionIndex.Scan(father, mother);
+            const auto found = adoptionIndex.Scan(father, mother);
             if (found.childId >= 1 && found.motherId == mother && found.fatherId == father) {
-                addChild(familyId, found.childId, found.sex,
-                         found.fatherId ? db::Value(found.fatherRow) : db::Value(),
-                         found.motherId ? db::Value(found.motherRow) : db::Value(), found.description);
+                children.push_back({family, found.childId, found.sex, found.description, found.fatherRow,
+                                    found.motherRow, found.fatherId == 0, found.motherId == 0});
                 adoptionIndex.Consume(found);
             }
         }
     }
 
     LogText("Lisää adoptioit");
-    for (const auto& entry : m_adoptions) {
-        if (entry->ChildId < 1)
+    for (const Link& entry : m_adoptions) {
+        if (entry.childId < 1)
             continue;
-        addChild(addFamily(entry->FatherId, 0, entry->MotherId, 0), entry->ChildId, entry->ChildSex,
-                 entry->FatherId >= 1 ? db::Value(entry->FatherRow) : db::Value(),
-                 entry->MotherId >= 1 ? db::Value(entry->MotherRow) : db::Value(), entry->Description);
+        children.push_back({addFamily(entry.fatherId, 0, entry.motherId, 0), entry.childId, entry.childSex,
+                            entry.description, entry.fatherRow, entry.motherRow, entry.fatherId < 1,
+                            entry.motherId < 1});
     }
+
+    // The texts as the engine takes them; the empty one is null.
+    std::vector<std::string> texts(m_texts.size());
+    for (size_t k = 0; k < m_texts.size(); ++k)
+        texts[k] = m_texts[k].utf8_string();
+    db::BulkWriter::Options runs;
+    runs.rowsPerStatement = {128, 16};
+
+    // The first family takes the table's next id as a row written alone would, and the others the ids after
+    // it, one by one, as each would have had.
+    std::vector<long long> familyIds(families.size());
+    if (!families.empty()) {
+        const auto positive = [](db::BulkWriter::Row& row, size_t column, int value) {
+            if (value >= 1)
+                row.Int(column, value);
+        };
+        db::BulkWriter first(m_c, "WorkFamily", {"FatherId", "HusbandRow", "MotherId", "WifeRow"});
+        m_sql = "INSERT INTO WorkFamily";
+        first.Write(first.AllColumns(), 1, [&](size_t, db::BulkWriter::Row& row) {
+            positive(row, 0, families[0].fatherId);
+            positive(row, 1, families[0].husbandRow);
+            positive(row, 2, families[0].motherId);
+            positive(row, 3, families[0].wifeRow);
+        });
+        familyIds[0] = m_c.LastInsertId();
+        for (size_t k = 1; k < families.size(); ++k)
+            familyIds[k] = familyIds[0] + static_cast<long long>(k);
+        db::BulkWriter rest(m_c, "WorkFamily", {"FamilyId", "FatherId", "HusbandRow", "MotherId", "WifeRow"},
+                            runs);
+        rest.Write(rest.AllColumns(), families.size() - 1, [&](size_t i, db::BulkWriter::Row& row) {
+            const FamilyRow& f = families[i + 1];
+            row.Int(0, familyIds[i + 1]);
+            positive(row, 1, f.fatherId);
+            positive(row, 2, f.husbandRow);
+            positive(row, 3, f.motherId);
+            positive(row, 4, f.wifeRow);
+        });
+    }
+    std::vector<wxString> childColumns{"FamilyId", "ChildId", "ChildSex", "FatherRow", "MotherRow"};
+    if (m_bStoresAdoptions)
+        childColumns.push_back("Description");
+    m_sql = "INSERT INTO WorkFamilyRelation";
+    db::BulkWriter childWriter(m_c, "WorkFamilyRelation", childColumns, runs);
+    childWriter.Write(childWriter.AllColumns(), children.size(), [&](size_t i, db::BulkWriter::Row& row) {
+        const ChildRow& c = children[i];
+        row.Int(0, familyIds[c.family]);
+        row.Int(1, c.childId);
+        if (!m_texts[static_cast<size_t>(c.sex)].empty())
+            row.Text(2, texts[static_cast<size_t>(c.sex)]);
+        if (!c.fatherRowNull)
+            row.Int(3, c.fatherRow);
+        if (!c.motherRowNull)
+            row.Int(4, c.motherRow);
+        if (m_bStoresAdoptions && !m_texts[static_cast<size_t>(c.description)].empty())
+            row.Text(5, texts[static_cast<size_t>(c.description)]);
+    });
 
     m_times.Mark("rows written");
     RestoreSecondaryIndexes(m_c, indexes);

@@ -3,7 +3,9 @@
 // marriage order) and their children, derived from the pairwise CHIL and MARR rows of Relations. Needs only a
 // connection, so the export, the report worker and the benchmarks build the tables without a document, on
 // whichever thread they run.
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -45,16 +47,23 @@ public:
     // through it.
     void Build(bool withAdoptions, int viewId, JobProgress* job);
 
-    // The links of the build in hand; empty outside a build.
-    const FamilyItems& Links() const { return m_families; }
+    // The number of links of the build in hand; 0 outside a build.
+    size_t LinkCount() const { return m_links.size() + m_adoptions.size(); }
     // Where the last build's time went, for the benchmarks.
     const pf::PhaseTimes& Times() const { return m_times; }
 
 private:
+    // One link while the tables are built: a child with its known parents, a couple with its marriage
+    // orders, or one adoptive child with one adoptive parent. Ids are unit ids, 0 for none; texts are
+    // indexes into m_texts. In the adoption list a child id of -1 marks an entry already placed.
+    struct Link {
+        int fatherId = 0, motherId = 0, childId = 0;
+        int husbandRow = 0, wifeRow = 0, fatherRow = 0, motherRow = 0;
+        int childSex = 0, description = 0;
+    };
     // One row of the child query, kept so that both parent passes can run over the rows of their own sex.
     struct ChildLink {
-        int childId, parentId, parentRow;
-        wxString childSex;
+        int childId, parentId, parentRow, childSex;
     };
 
     // The phases of a build, in order; each leaves its statement in m_sql for the error message.
@@ -65,21 +74,28 @@ private:
     void ReadChildLinks(int viewId, std::vector<ChildLink>& mothers, std::vector<ChildLink>& fathers);
     void AddMothers(const std::vector<ChildLink>& mothers);
     void JoinFathers(const std::vector<ChildLink>& fathers);
-    void JoinMarriages(int viewId);
+    void JoinMarriages();
     void WriteTables(JobProgress* job);
 
-    CFamilyItem* Append(std::unique_ptr<CFamilyItem> item);
-    void SortLinks() { SortFamilyItems(m_families, m_nLastFamily); }
+    // The index of a text in m_texts, added when new: the few sexes and descriptions are kept once each.
+    int TextIndex(const wxString& text);
+    void SortLinks();
 
     db::Connection& m_c;
     bool m_bStoresAdoptions;
-    FamilyItems m_families;
-    int m_nLastFamily = -1;
-    FamilyItems m_adoptions;
+    std::vector<Link> m_links;
+    std::vector<Link> m_adoptions;
+    std::vector<wxString> m_texts;
+    std::map<wxString, int> m_textIndexes;
     // The spouses and couples of the marriages: they place parents of unknown sex and pair fathers with the
     // mothers they are married to.
     std::unordered_set<int> m_husbands, m_wives;
     std::unordered_set<std::uint64_t> m_couples;
+    // The marriages in the order in which they join the families.
+    struct Marriage {
+        int husband, wife, husbandRow, wifeRow;
+    };
+    std::vector<Marriage> m_marriages;
     wxString m_sql;
     pf::PhaseTimes m_times;
 };

@@ -89,7 +89,9 @@ db::Statement GedcomExportQueries::Notices() {
 }
 
 std::pair<long long, long long> GedcomExportQueries::UnitIdRange() {
-    db::Statement range = m_c.Prepare("SELECT min(UnitId), max(UnitId) FROM Units");
+    // Apart, each is read at one end of the key; together they were a scan of the table.
+    db::Statement range =
+        m_c.Prepare("SELECT (SELECT min(UnitId) FROM Units), (SELECT max(UnitId) FROM Units)");
     if (!range.Step() || range.FieldIsNull(0))
         return {0, -1};
     return {range.FieldInt(0), range.FieldInt(1)};
@@ -103,12 +105,15 @@ db::Statement GedcomExportQueries::Adoptions() {
     wxString sql =
         "SELECT R.UnitIdA, R.UnitIdB, R.Description, R.BeginFromDatePrefix, R.BeginFromDate, R.BeginToDate, "
         "R.BeginPlace, R.NoteText, U.Sex, R.BeginType, R.SourceId, R.SourceText "
-        "FROM Units AS U INNER JOIN Relations AS R ON U.UnitId = R.UnitIdB "
+        "FROM Units AS U INNER JOIN Relations AS R NOT INDEXED ON U.UnitId = R.UnitIdB "
         "WHERE " +
         family::ChildRowSql("R") + " AND R.Description IS NOT NULL ";
     if (m_nViewId > 0)
         sql += "AND " + ViewCondition("U.UnitId", m_nViewId);
-    return m_c.Prepare(sql + "ORDER BY R.UnitIdA, R.UnitIdB");
+    // The few adoptive rows are found in one pass over the relations and sorted: walked in the order of the
+    // index by child, every child row was looked up in the table for its description. Rows of one child and
+    // parent keep the order that walk gave them, by the child's row and the relation.
+    return m_c.Prepare(sql + "ORDER BY R.UnitIdA, R.UnitIdB, R.RelationRowA, R.RelationId");
 }
 
 std::unordered_set<int> GedcomExportQueries::Wives() {

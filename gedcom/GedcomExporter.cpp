@@ -19,6 +19,7 @@
 #include "gedcom/ImportShared.h"
 #include "platform/StringTable.h"
 #include "platform/db/Connection.h"
+#include "platform/db/ConnectionLock.h"
 #include "platform/db/Statement.h"
 #include "platform/text/Utf.h"
 #include "platform/ui/UserInterface.h"
@@ -223,13 +224,17 @@ void GedcomExporter::CollectAdoptions() {
 void GedcomExporter::LoadFamilies() {
     m_families.clear();
     m_children.clear();
-    for (db::Statement rows = Queries().Families(); rows.Step();) {
-        m_families.push_back({rows.FieldInt(0), static_cast<int>(rows.FieldInt(1)),
-                              static_cast<int>(rows.FieldInt(2)), static_cast<int>(rows.FieldInt(3)),
-                              static_cast<int>(rows.FieldInt(4))});
+    {
+        // One hold of the connection for both reads rather than one for each call.
+        const db::ConnectionLock lock(m_connection);
+        for (db::Statement rows = Queries().Families(); rows.Step();) {
+            m_families.push_back({rows.FieldInt(0), static_cast<int>(rows.FieldInt(1)),
+                                  static_cast<int>(rows.FieldInt(2)), static_cast<int>(rows.FieldInt(3)),
+                                  static_cast<int>(rows.FieldInt(4))});
+        }
+        for (db::Statement rows = Queries().FamilyChildren(); rows.Step();)
+            m_children.push_back({rows.FieldInt(0), static_cast<int>(rows.FieldInt(1)), rows.FieldText(2)});
     }
-    for (db::Statement rows = Queries().FamilyChildren(); rows.Step();)
-        m_children.push_back({rows.FieldInt(0), static_cast<int>(rows.FieldInt(1)), rows.FieldText(2)});
     PairParentsOfOneSide();
 }
 
@@ -414,11 +419,16 @@ void GedcomExporter::LinkPersons(int firstFamily, std::vector<GedcomPersonLink>&
         return (static_cast<unsigned long long>(static_cast<unsigned>(child)) << 32) |
                static_cast<unsigned>(parent);
     };
-    for (db::Statement relations = Queries().ChildRelationRows(); relations.Step();) {
-        Rows& rows =
-            childRows[pair(static_cast<int>(relations.FieldInt(0)), static_cast<int>(relations.FieldInt(1)))];
-        rows.child = std::min(rows.child, static_cast<int>(relations.FieldInt(2)));
-        rows.parent = std::min(rows.parent, static_cast<int>(relations.FieldInt(3)));
+    {
+        db::Statement relations = Queries().ChildRelationRows();
+        // One hold of the connection for the whole read rather than one for each call.
+        const db::ConnectionLock lock(m_connection);
+        while (relations.Step()) {
+            Rows& rows = childRows[pair(static_cast<int>(relations.FieldInt(0)),
+                                        static_cast<int>(relations.FieldInt(1)))];
+            rows.child = std::min(rows.child, static_cast<int>(relations.FieldInt(2)));
+            rows.parent = std::min(rows.parent, static_cast<int>(relations.FieldInt(3)));
+        }
     }
     auto rowsOf = [&](int child, int parent) {
         const auto found = parent > 0 ? childRows.find(pair(child, parent)) : childRows.end();

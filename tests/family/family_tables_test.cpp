@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "core/PelloraniaApp.h"
 #include "core/TemplateDatabase.h"
@@ -29,7 +31,7 @@ protected:
     void Build(bool withAdoptions, int viewId = 0, JobProgress* job = nullptr) {
         FamilyTables tables(c);
         tables.Build(withAdoptions, viewId, job);
-        EXPECT_TRUE(tables.Links().empty());
+        EXPECT_EQ(tables.LinkCount(), 0u);
     }
 
     int Person(const char* sex) {
@@ -220,6 +222,88 @@ TEST_F(FamilyTablesTest, CancelledOrFailedRebuildKeepsThePreviousTables) {
     EXPECT_EQ(Families(), before);
     EXPECT_EQ(FamilyDate(), "2001-02-03 04:05:06");
     EXPECT_FALSE(Db().InTransaction());
+}
+
+// A tangle of relations no hand-made case covers (two fathers, two mothers, same-sex couples, sexes in odd
+// cases, blobs and nulls, adoptions by one or two parents, marriages without children or with rows 0, links
+// to missing persons, repeated rows), built twice over (the ids go on from the first build) and once for a
+// person set. Every column of both tables, with its type, the ids and the tables' sequences are compared
+// with what the row-at-a-time build of the same relations wrote, through a checksum of the dump; the dump's
+// start is shown when it differs.
+TEST_F(FamilyTablesTest, TangledRelationsGiveTheTablesTheyAlwaysGave) {
+    unsigned long long state = 0x9E3779B97F4A7C15ull;
+    const auto next = [&state](int below) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return static_cast<int>(state % static_cast<unsigned long long>(below));
+    };
+    const char* sexes[] = {"M", "F", "M", "F", "U", "", "f", "m", nullptr};
+    db::Transaction fixture(Db());
+    std::vector<int> persons;
+    for (int k = 0; k < 300; ++k) {
+        const char* sex = sexes[next(9)];
+        db::ColumnValues v;
+        v.Set("Tag", "INDI");
+        if (sex)
+            v.Set("Sex", sex);
+        persons.push_back(static_cast<int>(Db().InsertRow("Units", v)));
+    }
+    Db().Execute("UPDATE Units SET Sex = CAST(Sex AS BLOB) WHERE UnitId % 37 = 0");
+    const auto anyone = [&] { return next(20) == 0 ? 5000 + next(10) : persons[next(300)]; };
+    const char* kinds[] = {"adopterad", "fosterbarn", "styvbarn"};
+    for (int k = 0; k < 450; ++k) {
+        const int child = anyone();
+        const char* description = next(8) == 0 ? kinds[next(3)] : nullptr;
+        const int parents = 1 + next(3);
+        for (int p = 0; p < parents; ++p)
+            Relation("CHIL", child, anyone(), next(3), next(4), description);
+    }
+    for (int k = 0; k < 160; ++k)
+        Relation("MARR", anyone(), anyone(), next(3), next(3));
+    for (int id : persons)
+        if (next(3) == 0)
+            Db().Execute("INSERT INTO ViewUnits (ViewId, UnitId) VALUES (4, ?)", {id});
+    fixture.Commit();
+
+    const auto dump = [this] {
+        std::string out;
+        for (const char* sql :
+             {"SELECT FamilyId, FatherId, typeof(FatherId), MotherId, typeof(MotherId), HusbandRow, "
+              "typeof(HusbandRow), WifeRow, typeof(WifeRow), TableNumber, Generation, SubjectId FROM "
+              "WorkFamily "
+              "ORDER BY FamilyId",
+              "SELECT FamilyRelationId, FamilyId, ChildId, ChildSex, typeof(ChildSex), hex(ChildSex), "
+              "FatherRow, "
+              "typeof(FatherRow), MotherRow, typeof(MotherRow), TableNumber, Description, "
+              "typeof(Description) "
+              "FROM WorkFamilyRelation ORDER BY FamilyRelationId",
+              "SELECT name, seq FROM sqlite_sequence WHERE name LIKE 'WorkFamily%' ORDER BY name",
+              "SELECT name, sql FROM sqlite_master WHERE tbl_name LIKE 'WorkFamily%' ORDER BY name"}) {
+            for (db::Statement rows = Db().Prepare(sql); rows.Step();) {
+                for (int k = 0; k < rows.FieldCount(); ++k)
+                    out += std::string(k ? "," : "") + std::string(rows.FieldUtf8(k));
+                out += "\n";
+            }
+            out += "--\n";
+        }
+        return out;
+    };
+    const auto checksum = [](const std::string& text) {
+        unsigned long long h = 1469598103934665603ull;
+        for (unsigned char ch : text)
+            h = (h ^ ch) * 1099511628211ull;
+        return h;
+    };
+    std::string all;
+    for (const int view : {0, 0, 4}) {
+        Build(true, view);
+        all += dump();
+    }
+    Build(false);
+    all += dump();
+    EXPECT_EQ(checksum(all), 16267044484805924317ull) << all.substr(0, 4000);
+    EXPECT_TRUE(script->Messages().empty());
 }
 
 }  // namespace
