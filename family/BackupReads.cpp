@@ -27,33 +27,24 @@ long long BackupReads::UnitCount() {
     return m_c.QueryValue("SELECT count(*) FROM Units").AsInt64();
 }
 
-db::Statement BackupReads::Units() {
-    return m_c.Prepare("SELECT * FROM Units ORDER BY UnitId");
+RecordCursor<StoredUnit> BackupReads::Units() {
+    return RecordCursor<StoredUnit>(
+        m_c.Prepare(wxString("SELECT ") + StoredUnit::kColumns + " FROM Units ORDER BY UnitId"));
 }
 
-db::Statement BackupReads::NoticesByUnit() {
-    return m_c.Prepare("SELECT * FROM Notices WHERE UnitId IS NOT NULL ORDER BY UnitId, NoticeRow");
+RecordCursor<StoredNotice> BackupReads::NoticesByUnit() {
+    return RecordCursor<StoredNotice>(m_c.Prepare(wxString("SELECT ") + StoredNotice::kColumns +
+                                                  " FROM Notices WHERE UnitId IS NOT NULL ORDER BY UnitId, "
+                                                  "NoticeRow"));
 }
 
 long long BackupReads::RelationCount() {
     return m_c.QueryValue("SELECT count(*) FROM Relations").AsInt64();
 }
 
-db::Statement BackupReads::Relations() {
-    return m_c.Prepare("SELECT * FROM Relations ORDER BY RelationId");
-}
-
-// SQLite's rule: a declared type naming INT gives integer affinity, else one naming CHAR, CLOB or TEXT text.
-std::vector<wxString> BackupReads::TextColumns(const wxString& table) {
-    std::vector<wxString> names;
-    for (db::Recordset rs = m_c.Query("SELECT name, upper(type) FROM pragma_table_info(?)", {table});
-         !rs.IsEOF(); rs.MoveNext()) {
-        const wxString type = rs.Field(1).AsString();
-        if (!type.Contains("INT") &&
-            (type.Contains("CHAR") || type.Contains("CLOB") || type.Contains("TEXT")))
-            names.push_back(rs.Field(0).AsString());
-    }
-    return names;
+RecordCursor<StoredRelation> BackupReads::Relations() {
+    return RecordCursor<StoredRelation>(
+        m_c.Prepare(wxString("SELECT ") + StoredRelation::kColumns + " FROM Relations ORDER BY RelationId"));
 }
 
 db::Recordset BackupReads::PlaceRules() {

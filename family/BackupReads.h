@@ -1,13 +1,15 @@
 #pragma once
 // What the XML backup reads of a family database beside the stores (its sources and groups come from
-// theirs), table by table in the backup's order, each row with every column for the writer to take by name;
-// and the numbering of the sources it leaves behind in the scratch set 0, where other tools read it. A
-// database error reaches the caller as db::DbError.
+// theirs), table by table in the backup's order: the units, notices and relations as cursors of stored
+// records (family/FamilyRecords.h), whose texts go on as SQLite keeps them; the small tables each row with
+// every column for the writer to take by name; and the numbering of the sources it leaves behind in the
+// scratch set 0, where other tools read it. A database error reaches the caller as db::DbError.
 #include <unordered_map>
 #include <vector>
 
+#include "family/FamilyRecords.h"
+#include "family/RecordCursor.h"
 #include "platform/db/Recordset.h"
-#include "platform/db/Statement.h"
 
 namespace db {
 class Connection;
@@ -23,15 +25,11 @@ public:
 
     db::Recordset Owner();
     long long UnitCount();
-    // The large tables as statements to step through: their fields are read without a value made for each.
-    db::Statement Units();
+    RecordCursor<StoredUnit> Units();
     // The notices of all units, by unit and row: one pass beside the units instead of a query per unit.
-    db::Statement NoticesByUnit();
+    RecordCursor<StoredNotice> NoticesByUnit();
     long long RelationCount();
-    db::Statement Relations();
-    // The columns of the table of text affinity: they hold null, text or a blob, never a number (a number
-    // written there is stored as its text).
-    std::vector<wxString> TextColumns(const wxString& table);
+    RecordCursor<StoredRelation> Relations();
     db::Recordset PlaceRules();
     db::Recordset Checkouts();
     db::Recordset Reports();

@@ -19,10 +19,22 @@ private:
     int m_next = 0;
 };
 
-template <class Row>
-UnitRecord UnitFromRow(const Row& row) {
-    Columns<Row> c(row);
-    UnitRecord u;
+// The same for a stored record: texts left in the row, numbers as stored.
+class StoredColumns {
+public:
+    explicit StoredColumns(const db::Statement& row) : m_row(row) {}
+    StoredText Text() { return StoredText(m_row, m_next++); }
+    long long Number() { return m_row.FieldInt(m_next++); }
+
+private:
+    const db::Statement& m_row;
+    int m_next = 0;
+};
+
+// Takes the columns in kColumns' order.
+template <class Record, class ColumnReader>
+Record UnitFrom(ColumnReader c) {
+    Record u;
     u.UnitId = c.Number();
     u.Tag = c.Text();
     u.Sex = c.Text();
@@ -53,11 +65,15 @@ const char UnitRecord::kColumns[] =
     "LastDate, GroupId, PrivateText, UserREFN, SourceId, SourceText, CreateDate";
 
 UnitRecord UnitRecord::FromRow(const db::Recordset& row) {
-    return UnitFromRow(row);
+    return UnitFrom<UnitRecord>(Columns<db::Recordset>(row));
 }
 
 UnitRecord UnitRecord::FromRow(const db::Statement& row) {
-    return UnitFromRow(row);
+    return UnitFrom<UnitRecord>(Columns<db::Statement>(row));
+}
+
+StoredUnit StoredUnit::FromRow(const db::Statement& row) {
+    return UnitFrom<StoredUnit>(StoredColumns(row));
 }
 
 const char NoticeRecord::kColumns[] =
@@ -67,10 +83,10 @@ const char NoticeRecord::kColumns[] =
 
 namespace {
 
-template <class Row>
-NoticeRecord NoticeFromRow(const Row& row) {
-    Columns<Row> c(row);
-    NoticeRecord n;
+// Takes the columns in kColumns' order.
+template <class Record, class ColumnReader>
+Record NoticeFrom(ColumnReader c) {
+    Record n;
     n.NoticeId = c.Number();
     n.UnitId = c.Number();
     n.NoticeRow = c.Number();
@@ -104,11 +120,15 @@ NoticeRecord NoticeFromRow(const Row& row) {
 }  // namespace
 
 NoticeRecord NoticeRecord::FromRow(const db::Recordset& row) {
-    return NoticeFromRow(row);
+    return NoticeFrom<NoticeRecord>(Columns<db::Recordset>(row));
 }
 
 NoticeRecord NoticeRecord::FromRow(const db::Statement& row) {
-    return NoticeFromRow(row);
+    return NoticeFrom<NoticeRecord>(Columns<db::Statement>(row));
+}
+
+StoredNotice StoredNotice::FromRow(const db::Statement& row) {
+    return NoticeFrom<StoredNotice>(StoredColumns(row));
 }
 
 const char RelationRecord::kColumns[] =
@@ -118,10 +138,10 @@ const char RelationRecord::kColumns[] =
 
 namespace {
 
-template <class Row>
-RelationRecord RelationFromRow(const Row& row) {
-    Columns<Row> c(row);
-    RelationRecord r;
+// Takes the columns in kColumns' order.
+template <class Record, class ColumnReader>
+Record RelationFrom(ColumnReader c) {
+    Record r;
     r.RelationId = c.Number();
     r.Tag = c.Text();
     r.UnitIdA = c.Number();
@@ -150,11 +170,15 @@ RelationRecord RelationFromRow(const Row& row) {
 }  // namespace
 
 RelationRecord RelationRecord::FromRow(const db::Recordset& row) {
-    return RelationFromRow(row);
+    return RelationFrom<RelationRecord>(Columns<db::Recordset>(row));
 }
 
 RelationRecord RelationRecord::FromRow(const db::Statement& row) {
-    return RelationFromRow(row);
+    return RelationFrom<RelationRecord>(Columns<db::Statement>(row));
+}
+
+StoredRelation StoredRelation::FromRow(const db::Statement& row) {
+    return RelationFrom<StoredRelation>(StoredColumns(row));
 }
 
 const char SourceRecord::kColumns[] = "SourceId, SourceNote, CreateDate";
@@ -204,4 +228,20 @@ GroupRecord GroupRecord::FromRow(const db::Recordset& row) {
 
 GroupRecord GroupRecord::FromRow(const db::Statement& row) {
     return GroupFromRow(row);
+}
+
+std::optional<std::string_view> StoredText::Utf8() const {
+    // A blob's bytes are not asked for as text: that would change how a later read of it as a value goes.
+    if (!m_row->FieldIsTextOrNull(m_column))
+        return std::nullopt;
+    const std::string_view bytes = m_row->FieldUtf8(m_column);
+    return bytes.data() ? bytes : std::string_view("", 0);
+}
+
+wxString StoredText::Text() const {
+    return db::VariantToString(Value());
+}
+
+db::Value StoredText::Value() const {
+    return m_row->Field(m_column);
 }
