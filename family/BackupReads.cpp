@@ -28,14 +28,16 @@ long long BackupReads::UnitCount() {
 }
 
 RecordCursor<StoredUnit> BackupReads::Units() {
-    return RecordCursor<StoredUnit>(
+    return StoredRecords<StoredUnit>(
+        m_c, "Units",
         m_c.Prepare(wxString("SELECT ") + StoredUnit::kColumns + " FROM Units ORDER BY UnitId"));
 }
 
 RecordCursor<StoredNotice> BackupReads::NoticesByUnit() {
-    return RecordCursor<StoredNotice>(m_c.Prepare(wxString("SELECT ") + StoredNotice::kColumns +
-                                                  " FROM Notices WHERE UnitId IS NOT NULL ORDER BY UnitId, "
-                                                  "NoticeRow"));
+    return StoredRecords<StoredNotice>(m_c, "Notices",
+                                       m_c.Prepare(wxString("SELECT ") + StoredNotice::kColumns +
+                                                   " FROM Notices WHERE UnitId IS NOT NULL ORDER BY UnitId, "
+                                                   "NoticeRow"));
 }
 
 long long BackupReads::RelationCount() {
@@ -43,7 +45,8 @@ long long BackupReads::RelationCount() {
 }
 
 RecordCursor<StoredRelation> BackupReads::Relations() {
-    return RecordCursor<StoredRelation>(
+    return StoredRecords<StoredRelation>(
+        m_c, "Relations",
         m_c.Prepare(wxString("SELECT ") + StoredRelation::kColumns + " FROM Relations ORDER BY RelationId"));
 }
 

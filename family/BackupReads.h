@@ -7,8 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "family/FamilyRecords.h"
-#include "family/RecordCursor.h"
+#include "family/StoredRecords.h"
 #include "platform/db/Recordset.h"
 
 namespace db {

@@ -1,5 +1,9 @@
 #include "family/FamilyRecords.h"
 
+#include <algorithm>
+
+#include "family/StoredRecords.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Statement.h"
 
@@ -22,12 +26,17 @@ private:
 // The same for a stored record: texts left in the row, numbers as stored.
 class StoredColumns {
 public:
-    explicit StoredColumns(const db::Statement& row) : m_row(row) {}
-    StoredText Text() { return StoredText(m_row, m_next++); }
+    StoredColumns(const db::Statement& row, const std::vector<bool>& textColumns)
+        : m_row(row), m_textColumns(textColumns) {}
+    StoredText Text() {
+        const int i = m_next++;
+        return StoredText(m_row, i, static_cast<size_t>(i) < m_textColumns.size() && m_textColumns[i]);
+    }
     long long Number() { return m_row.FieldInt(m_next++); }
 
 private:
     const db::Statement& m_row;
+    const std::vector<bool>& m_textColumns;
     int m_next = 0;
 };
 
@@ -72,8 +81,8 @@ UnitRecord UnitRecord::FromRow(const db::Statement& row) {
     return UnitFrom<UnitRecord>(Columns<db::Statement>(row));
 }
 
-StoredUnit StoredUnit::FromRow(const db::Statement& row) {
-    return UnitFrom<StoredUnit>(StoredColumns(row));
+StoredUnit StoredUnit::FromRow(const db::Statement& row, const std::vector<bool>& textColumns) {
+    return UnitFrom<StoredUnit>(StoredColumns(row, textColumns));
 }
 
 const char NoticeRecord::kColumns[] =
@@ -127,8 +136,8 @@ NoticeRecord NoticeRecord::FromRow(const db::Statement& row) {
     return NoticeFrom<NoticeRecord>(Columns<db::Statement>(row));
 }
 
-StoredNotice StoredNotice::FromRow(const db::Statement& row) {
-    return NoticeFrom<StoredNotice>(StoredColumns(row));
+StoredNotice StoredNotice::FromRow(const db::Statement& row, const std::vector<bool>& textColumns) {
+    return NoticeFrom<StoredNotice>(StoredColumns(row, textColumns));
 }
 
 const char RelationRecord::kColumns[] =
@@ -177,8 +186,8 @@ RelationRecord RelationRecord::FromRow(const db::Statement& row) {
     return RelationFrom<RelationRecord>(Columns<db::Statement>(row));
 }
 
-StoredRelation StoredRelation::FromRow(const db::Statement& row) {
-    return RelationFrom<StoredRelation>(StoredColumns(row));
+StoredRelation StoredRelation::FromRow(const db::Statement& row, const std::vector<bool>& textColumns) {
+    return RelationFrom<StoredRelation>(StoredColumns(row, textColumns));
 }
 
 const char SourceRecord::kColumns[] = "SourceId, SourceNote, CreateDate";
@@ -232,7 +241,7 @@ GroupRecord GroupRecord::FromRow(const db::Statement& row) {
 
 std::optional<std::string_view> StoredText::Utf8() const {
     // A blob's bytes are not asked for as text: that would change how a later read of it as a value goes.
-    if (!m_row->FieldIsTextOrNull(m_column))
+    if (!m_textColumn || m_row->FieldIsBlob(m_column))
         return std::nullopt;
     const std::string_view bytes = m_row->FieldUtf8(m_column);
     return bytes.data() ? bytes : std::string_view("", 0);
@@ -244,4 +253,25 @@ wxString StoredText::Text() const {
 
 db::Value StoredText::Value() const {
     return m_row->Field(m_column);
+}
+
+// SQLite's rule: a declared type naming INT gives integer affinity, else one naming CHAR, CLOB or TEXT text.
+std::vector<bool> TextAffinityColumns(db::Connection& connection, const char* table,
+                                      const db::Statement& statement) {
+    std::vector<wxString> names;
+    for (db::Recordset rs =
+             connection.Query("SELECT name, upper(type) FROM pragma_table_info(?)", {wxString(table)});
+         !rs.IsEOF(); rs.MoveNext()) {
+        const wxString type = rs.Field(1).AsString();
+        if (!type.Contains("INT") &&
+            (type.Contains("CHAR") || type.Contains("CLOB") || type.Contains("TEXT")))
+            names.push_back(rs.Field(0).AsString());
+    }
+    std::vector<bool> text;
+    for (int i = 0; i < statement.FieldCount(); ++i) {
+        const wxString name = statement.FieldName(i);
+        text.push_back(std::any_of(names.begin(), names.end(),
+                                   [&name](const wxString& t) { return t.CmpNoCase(name) == 0; }));
+    }
+    return text;
 }

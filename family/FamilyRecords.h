@@ -11,17 +11,9 @@
 // not "M" stands on the wife's side. RelationRowA orders the relations of the unit on side A among its own
 // (a child's parents, a husband's marriages), RelationRowB those of the unit on side B (a parent's children,
 // a wife's marriages). A CHIL row with a Description is an adoption; an own child's has none.
-//
-// StoredUnit, StoredNotice and StoredRelation are the same rows for a bulk copier that passes stored texts
-// on as they are: each text field reads its column of the cursor's current row when asked, so they are
-// valid only until the cursor moves on, and a number field is an integer as stored (a text or a double in
-// it reads as 0).
-#include <optional>
-#include <string_view>
 #include <wx/string.h>
 
 #include "family/RelationTags.h"
-#include "platform/db/Value.h"
 
 namespace db {
 class Recordset;
@@ -151,108 +143,4 @@ struct GroupRecord {
     static const char kColumns[];
     static GroupRecord FromRow(const db::Recordset& row);
     static GroupRecord FromRow(const db::Statement& row);
-};
-
-// A text column of the current row of a statement, read when asked.
-class StoredText {
-public:
-    StoredText() = default;
-    StoredText(const db::Statement& row, int column) : m_row(&row), m_column(column) {}
-
-    // A text's UTF-8 bytes as SQLite keeps them, followed by a NUL; empty for null. None for a number or a
-    // blob: their text is the program's reading of them, Text().
-    std::optional<std::string_view> Utf8() const;
-    // As a record's text field reads the column.
-    wxString Text() const;
-    db::Value Value() const;
-
-private:
-    const db::Statement* m_row = nullptr;
-    int m_column = 0;
-};
-
-struct StoredUnit {
-    long long UnitId = 0;
-    StoredText Tag;
-    StoredText Sex;
-    StoredText Privacy;
-    long long CheckoutId = 0;
-    StoredText Prefix;
-    StoredText GivenName;
-    StoredText Surname;
-    StoredText Postfix;
-    StoredText FirstTag;
-    StoredText FirstDate;
-    StoredText LastTag;
-    StoredText LastDate;
-    long long GroupId = 0;
-    StoredText PrivateText;
-    StoredText UserREFN;
-    long long SourceId = 0;
-    StoredText SourceText;
-    StoredText CreateDate;
-
-    static constexpr const char* kColumns = UnitRecord::kColumns;
-    static StoredUnit FromRow(const db::Statement& row);
-};
-
-struct StoredNotice {
-    long long NoticeId = 0;
-    long long UnitId = 0;
-    long long NoticeRow = 0;
-    StoredText Tag;
-    StoredText Privacy;
-    StoredText NoticeType;
-    StoredText Description;
-    StoredText FromDatePrefix;
-    StoredText FromDate;
-    StoredText ToDate;
-    StoredText Place;
-    StoredText Address;
-    StoredText PostOffice;
-    StoredText PostalCode;
-    StoredText Country;
-    StoredText Email;
-    StoredText NoteText;
-    StoredText MediaFilename;
-    StoredText MediaTitle;
-    StoredText Prefix;
-    StoredText Surname;
-    StoredText GivenName;
-    StoredText Postfix;
-    long long SourceId = 0;
-    StoredText SourceText;
-    StoredText PrivateText;
-    StoredText CreateDate;
-
-    static constexpr const char* kColumns = NoticeRecord::kColumns;
-    static StoredNotice FromRow(const db::Statement& row);
-};
-
-struct StoredRelation {
-    long long RelationId = 0;
-    StoredText Tag;
-    long long UnitIdA = 0;
-    long long UnitIdB = 0;
-    long long RelationRowA = 0;
-    long long RelationRowB = 0;
-    StoredText Description;
-    StoredText BeginType;
-    StoredText BeginFromDatePrefix;
-    StoredText BeginFromDate;
-    StoredText BeginToDate;
-    StoredText BeginPlace;
-    StoredText EndType;
-    StoredText EndFromDatePrefix;
-    StoredText EndFromDate;
-    StoredText EndToDate;
-    StoredText EndPlace;
-    StoredText NoteText;
-    long long SourceId = 0;
-    StoredText SourceText;
-    StoredText PrivateText;
-    StoredText CreateDate;
-
-    static constexpr const char* kColumns = RelationRecord::kColumns;
-    static StoredRelation FromRow(const db::Statement& row);
 };

@@ -248,11 +248,4 @@ bool Statement::FieldIsBlob(int index) const {
     return sqlite3_column_type(m_stmt, index) == SQLITE_BLOB;
 }
 
-bool Statement::FieldIsTextOrNull(int index) const {
-    RequireValid();
-    CheckRead(*this, m_stmt, index, m_hasRow);
-    const int type = sqlite3_column_type(m_stmt, index);
-    return type == SQLITE_TEXT || type == SQLITE_NULL;
-}
-
 }  // namespace db

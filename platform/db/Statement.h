@@ -56,9 +56,6 @@ public:
     long long FieldInt(int index) const;
     bool FieldIsNull(int index) const;
     bool FieldIsBlob(int index) const;
-    // Whether the column holds a text or NULL, whose FieldUtf8 is the value itself (a number's or a blob's
-    // would be a conversion).
-    bool FieldIsTextOrNull(int index) const;
     // The text of a column as SQLite's UTF-8 bytes, valid until the next step, reset or read of the same
     // column as another type; empty for NULL.
     std::string_view FieldUtf8(int index) const;

@@ -11,6 +11,7 @@
 #include "family/RecordColumns.h"
 #include "family/RecordCursor.h"
 #include "family/RelationReads.h"
+#include "family/StoredRecords.h"
 #include "family/UnitReads.h"
 #include "tests/family/FamilyDatabase.h"
 
@@ -170,7 +171,8 @@ TEST_F(FamilyRecordsTest, AStoredRecordGivesATextsBytesAndReadsAsTheRecordDoes) 
         SCOPED_TRACE(k.name);
         c.Execute("DELETE FROM Units");
         c.Execute(wxString("INSERT INTO Units (UnitId, Surname, CheckOutId) VALUES (1, ") + k.value + ", 7)");
-        RecordCursor<StoredUnit> cursor(
+        RecordCursor<StoredUnit> cursor = StoredRecords<StoredUnit>(
+            c, "Units",
             c.Prepare(wxString("SELECT ") + StoredUnit::kColumns + " FROM Units ORDER BY UnitId"));
         const std::optional<StoredUnit> stored = cursor.Next();
         ASSERT_TRUE(stored);
