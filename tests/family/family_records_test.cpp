@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "family/RecordColumns.h"
+#include "family/NoticeReads.h"
 #include "family/RecordCursor.h"
 #include "family/RelationReads.h"
 #include "family/StoredRecords.h"
@@ -34,7 +35,7 @@ const TableCase kTables[] = {
     {"Units", "UnitId",
      [](db::Connection& c, int id, const auto& check) { Check(UnitReads(c).Unit(id), check); }},
     {"Notices", "NoticeId",
-     [](db::Connection& c, int id, const auto& check) { Check(UnitReads(c).Notice(id), check); }},
+     [](db::Connection& c, int id, const auto& check) { Check(NoticeReads(c).Notice(id), check); }},
     {"Relations", "RelationId",
      [](db::Connection& c, int id, const auto& check) { Check(RelationReads(c).Relation(id), check); }},
 };
