@@ -50,22 +50,61 @@ RecordCursor<StoredRelation> BackupReads::Relations() {
         m_c.Prepare(wxString("SELECT ") + StoredRelation::kColumns + " FROM Relations ORDER BY RelationId"));
 }
 
-db::Recordset BackupReads::PlaceRules() {
-    return m_c.Query("SELECT * FROM conversions ORDER BY Rule, FromText");
+namespace {
+
+wxString Text(const db::Recordset& rs, int column) {
+    return db::VariantToString(rs.Field(column));
 }
 
-db::Recordset BackupReads::Checkouts() {
-    return m_c.Query("SELECT * FROM checkouts ORDER BY CheckOutId");
+long long Number(const db::Recordset& rs, int column) {
+    return rs.Field(column).AsInt64();
 }
 
-db::Recordset BackupReads::Reports() {
-    return m_c.Query("SELECT * FROM Reports ORDER BY ReportId");
+}  // namespace
+
+std::vector<PlaceRuleRecord> BackupReads::PlaceRules() {
+    std::vector<PlaceRuleRecord> rules;
+    for (db::Recordset rs =
+             m_c.Query("SELECT Language, FromText, Rule, ToText FROM conversions ORDER BY Rule, FromText");
+         !rs.IsEOF(); rs.MoveNext())
+        rules.push_back({Text(rs, 0), Text(rs, 1), Text(rs, 2), Text(rs, 3)});
+    return rules;
 }
 
-db::Recordset BackupReads::Views() {
-    return m_c.Query("SELECT * FROM Views ORDER BY ViewId");
+std::vector<CheckoutRecord> BackupReads::Checkouts() {
+    std::vector<CheckoutRecord> checkouts;
+    for (db::Recordset rs =
+             m_c.Query("SELECT CheckOutId, checkoutby, checkoutdate FROM checkouts ORDER BY CheckOutId");
+         !rs.IsEOF(); rs.MoveNext())
+        checkouts.push_back({Number(rs, 0), Text(rs, 1), Text(rs, 2)});
+    return checkouts;
 }
 
-db::Recordset BackupReads::ViewMembers(long long viewId) {
-    return m_c.Query("SELECT UnitId FROM ViewUnits WHERE ViewId = ? ORDER BY UnitId", {viewId});
+std::vector<ReportRecord> BackupReads::Reports() {
+    std::vector<ReportRecord> reports;
+    for (db::Recordset rs = m_c.Query(
+             "SELECT ReportId, FirstTableNumber, LastTableNumber, SubjectId, Description, NoteText, "
+             "MediaFilename, MediaTitle, CreateDate FROM Reports ORDER BY ReportId");
+         !rs.IsEOF(); rs.MoveNext())
+        reports.push_back({Number(rs, 0), Number(rs, 1), Number(rs, 2), Number(rs, 3), Text(rs, 4),
+                           Text(rs, 5), Text(rs, 6), Text(rs, 7), Text(rs, 8)});
+    return reports;
+}
+
+std::vector<ViewRecord> BackupReads::Views() {
+    std::vector<ViewRecord> views;
+    for (db::Recordset rs =
+             m_c.Query("SELECT ViewId, Description, Author, CreateDate FROM Views ORDER BY ViewId");
+         !rs.IsEOF(); rs.MoveNext())
+        views.push_back({Number(rs, 0), Text(rs, 1), Text(rs, 2), Text(rs, 3)});
+    return views;
+}
+
+std::vector<long long> BackupReads::ViewMembers(long long viewId) {
+    std::vector<long long> ids;
+    for (db::Recordset rs =
+             m_c.Query("SELECT UnitId FROM ViewUnits WHERE ViewId = ? ORDER BY UnitId", {viewId});
+         !rs.IsEOF(); rs.MoveNext())
+        ids.push_back(Number(rs, 0));
+    return ids;
 }

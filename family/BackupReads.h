@@ -1,9 +1,11 @@
 #pragma once
 // What the XML backup reads of a family database beside the stores (its sources and groups come from
 // theirs), table by table in the backup's order: the units, notices and relations as cursors of stored
-// records (family/FamilyRecords.h), whose texts go on as SQLite keeps them; the small tables each row with
-// every column for the writer to take by name; and the numbering of the sources it leaves behind in the
-// scratch set 0, where other tools read it. A database error reaches the caller as db::DbError.
+// records (family/StoredRecords.h), whose texts go on as SQLite keeps them; the owner's row with every
+// column for the writer to take by name; the place rules, checkouts, saved reports and person sets as
+// records; and the numbering of the sources it leaves behind in the scratch set 0, where other tools read
+// it. Texts read from a null column are empty; numbers are read whole (64 bits). A database error reaches
+// the caller as db::DbError.
 #include <unordered_map>
 #include <vector>
 
@@ -13,6 +15,25 @@
 namespace db {
 class Connection;
 }
+
+struct PlaceRuleRecord {
+    wxString Language, FromText, Rule, ToText;
+};
+
+struct CheckoutRecord {
+    long long CheckoutId = 0;
+    wxString CheckoutBy, CheckoutDate;
+};
+
+struct ReportRecord {
+    long long ReportId = 0, FirstTableNumber = 0, LastTableNumber = 0, SubjectId = 0;
+    wxString Description, NoteText, MediaFilename, MediaTitle, CreateDate;
+};
+
+struct ViewRecord {
+    long long ViewId = 0;
+    wxString Description, Author, CreateDate;
+};
 
 class BackupReads {
 public:
@@ -29,11 +50,13 @@ public:
     RecordCursor<StoredNotice> NoticesByUnit();
     long long RelationCount();
     RecordCursor<StoredRelation> Relations();
-    db::Recordset PlaceRules();
-    db::Recordset Checkouts();
-    db::Recordset Reports();
-    db::Recordset Views();
-    db::Recordset ViewMembers(long long viewId);
+    // By rule and place.
+    std::vector<PlaceRuleRecord> PlaceRules();
+    std::vector<CheckoutRecord> Checkouts();
+    std::vector<ReportRecord> Reports();
+    std::vector<ViewRecord> Views();
+    // The unit ids of a person set, in order.
+    std::vector<long long> ViewMembers(long long viewId);
 
 private:
     db::Connection& m_c;

@@ -585,18 +585,16 @@ void XmlBackup::WriteSources(Writer& w) {
 
 void XmlBackup::WriteConversions(Writer& w) {
     w.Start("conversions");
-    db::Recordset rs = BackupReads(m_conn).PlaceRules();
-    Columns c(rs);
-    for (; !rs.IsEOF(); rs.MoveNext()) {
-        const Utf8Text rule = c.Text("Rule"), from = c.Text("FromText");
+    for (const PlaceRuleRecord& r : BackupReads(m_conn).PlaceRules()) {
+        const Utf8Text rule = r.Rule, from = r.FromText;
         if (rule.empty() && from.empty())
             continue;
         w.Start("conversion");
         w.Attr("rule", rule);
         w.Element("fromtext", from);
         w.Start("totext");
-        w.Attr("language", c.Text("Language"));
-        w.Text(c.Text("ToText"));
+        w.Attr("language", Utf8Text(r.Language));
+        w.Text(r.ToText);
         w.End();
         w.End();
     }
@@ -605,13 +603,11 @@ void XmlBackup::WriteConversions(Writer& w) {
 
 void XmlBackup::WriteCheckouts(Writer& w) {
     w.Start("checkouts");
-    db::Recordset rs = BackupReads(m_conn).Checkouts();
-    Columns c(rs);
-    for (; !rs.IsEOF(); rs.MoveNext()) {
+    for (const CheckoutRecord& c : BackupReads(m_conn).Checkouts()) {
         w.Start("checkout");
-        w.Id("checkoutid", 'C', c.Int("CheckOutId"));
-        w.Attr("checkoutdate", c.Date("checkoutdate"));
-        w.Text(c.Text("checkoutby"));
+        w.Id("checkoutid", 'C', c.CheckoutId);
+        w.Attr("checkoutdate", RecordDate(c.CheckoutDate));
+        w.Text(c.CheckoutBy);
         w.End();
     }
     w.End();
@@ -619,18 +615,16 @@ void XmlBackup::WriteCheckouts(Writer& w) {
 
 void XmlBackup::WriteReports(Writer& w) {
     w.Start("reports");
-    db::Recordset rs = BackupReads(m_conn).Reports();
-    Columns c(rs);
-    for (; !rs.IsEOF(); rs.MoveNext()) {
+    for (const ReportRecord& r : BackupReads(m_conn).Reports()) {
         w.Start("report");
-        w.Id("reportid", 'R', c.Int("ReportId"));
-        w.Number("firsttablenumber", c.Int("FirstTableNumber"));
-        w.Number("lasttablenumber", c.Int("LastTableNumber"));
-        w.Id("subjectid", 'I', c.Int("SubjectId"));
-        w.Attr("createdate", c.Date("CreateDate"));
-        w.ElementIfAny("description", c.Text("Description"));
-        w.ElementIfAny("notetext", c.Text("NoteText"));
-        WriteMedia(w, c.Text("MediaFilename"), c.Text("MediaTitle"));
+        w.Id("reportid", 'R', r.ReportId);
+        w.Number("firsttablenumber", r.FirstTableNumber);
+        w.Number("lasttablenumber", r.LastTableNumber);
+        w.Id("subjectid", 'I', r.SubjectId);
+        w.Attr("createdate", RecordDate(r.CreateDate));
+        w.ElementIfAny("description", r.Description);
+        w.ElementIfAny("notetext", r.NoteText);
+        WriteMedia(w, r.MediaFilename, r.MediaTitle);
         w.End();
     }
     w.End();
@@ -638,27 +632,23 @@ void XmlBackup::WriteReports(Writer& w) {
 
 void XmlBackup::WriteViews(Writer& w) {
     w.Start("views");
-    db::Recordset rs = BackupReads(m_conn).Views();
-    Columns c(rs);
-    for (; !rs.IsEOF(); rs.MoveNext()) {
-        const long long viewId = c.Int("ViewId");
+    BackupReads reads(m_conn);
+    for (const ViewRecord& v : reads.Views()) {
         w.Start("view");
-        w.Id("viewid", 'V', viewId);
-        w.Attr("author", c.Text("Author"));
-        w.Attr("createdate", c.Date("CreateDate"));
-        w.ElementIfAny("description", c.Text("Description"));
-        db::Recordset members = BackupReads(m_conn).ViewMembers(viewId);
-        bool any = false;
-        for (; !members.IsEOF(); members.MoveNext()) {
-            if (!any)
-                w.Start("viewunits");
-            any = true;
-            w.Start("ref");
-            w.Id("unitid", 'U', members.Field(0).AsInt64());
+        w.Id("viewid", 'V', v.ViewId);
+        w.Attr("author", Utf8Text(v.Author));
+        w.Attr("createdate", RecordDate(v.CreateDate));
+        w.ElementIfAny("description", v.Description);
+        const std::vector<long long> members = reads.ViewMembers(v.ViewId);
+        if (!members.empty()) {
+            w.Start("viewunits");
+            for (const long long id : members) {
+                w.Start("ref");
+                w.Id("unitid", 'U', id);
+                w.End();
+            }
             w.End();
         }
-        if (any)
-            w.End();
         w.End();
     }
     w.End();
