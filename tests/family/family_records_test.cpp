@@ -181,8 +181,9 @@ TEST_F(FamilyRecordsTest, AStoredRecordGivesATextsBytesAndReadsAsTheRecordDoes) 
         EXPECT_EQ(stored->CheckoutId, 7);
         const std::optional<std::string_view> bytes = stored->Surname.Utf8();
         EXPECT_EQ(bytes, k.bytes);
-        if (bytes)
+        if (bytes) {
             EXPECT_EQ(bytes->data()[bytes->size()], '\0');
+        }
         const std::optional<UnitRecord> record = UnitReads(c).Unit(1);
         ASSERT_TRUE(record);
         EXPECT_EQ(stored->Surname.Text(), record->Surname);
