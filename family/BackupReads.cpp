@@ -1,6 +1,7 @@
 #include "family/BackupReads.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
 
 std::vector<long long> BackupReads::SourceIds() {
     std::vector<long long> ids;
@@ -17,10 +18,6 @@ void BackupReads::KeepSourceNumbers(const std::unordered_map<long long, int>& nu
     for (const auto& [id, number] : numbers)
         insert.Execute({id, number});
     transaction.Commit();
-}
-
-db::Recordset BackupReads::Owner() {
-    return m_c.Query("SELECT * FROM VemoVariables");
 }
 
 long long BackupReads::UnitCount() {
@@ -61,6 +58,17 @@ long long Number(const db::Recordset& rs, int column) {
 }
 
 }  // namespace
+
+std::optional<OwnerRecord> BackupReads::Owner() {
+    db::Recordset rs = m_c.Query(
+        "SELECT OwnerName, OwnerInfo, OwnerAddress, OwnerPostalCode, OwnerPostOffice, OwnerCountry, "
+        "OwnerEmail, "
+        "mediapath FROM VemoVariables");
+    if (rs.IsEOF())
+        return std::nullopt;
+    return OwnerRecord{Text(rs, 0), Text(rs, 1), Text(rs, 2), Text(rs, 3),
+                       Text(rs, 4), Text(rs, 5), Text(rs, 6), Text(rs, 7)};
+}
 
 std::vector<PlaceRuleRecord> BackupReads::PlaceRules() {
     std::vector<PlaceRuleRecord> rules;

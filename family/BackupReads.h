@@ -1,20 +1,24 @@
 #pragma once
 // What the XML backup reads of a family database beside the stores (its sources and groups come from
 // theirs), table by table in the backup's order: the units, notices and relations as cursors of stored
-// records (family/StoredRecords.h), whose texts go on as SQLite keeps them; the owner's row with every
-// column for the writer to take by name; the place rules, checkouts, saved reports and person sets as
-// records; and the numbering of the sources it leaves behind in the scratch set 0, where other tools read
-// it. Texts read from a null column are empty; numbers are read whole (64 bits). A database error reaches
-// the caller as db::DbError.
+// records (family/StoredRecords.h), whose texts go on as SQLite keeps them; the owner, the place rules,
+// checkouts, saved reports and person sets as records; and the numbering of the sources it leaves behind in
+// the scratch set 0, where other tools read it. Texts read from a null column are empty; numbers are read
+// whole (64 bits). A database error reaches the caller as db::DbError.
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include "family/StoredRecords.h"
-#include "platform/db/Recordset.h"
 
 namespace db {
 class Connection;
 }
+
+// The owner's texts and the picture folder's name, as the database-wide row keeps them.
+struct OwnerRecord {
+    wxString Name, Info, Address, PostalCode, PostOffice, Country, Email, MediaPath;
+};
 
 struct PlaceRuleRecord {
     wxString Language, FromText, Rule, ToText;
@@ -43,7 +47,8 @@ public:
     // Replaces the members of set 0 by one row per source: UnitId the SourceId, Value its number.
     void KeepSourceNumbers(const std::unordered_map<long long, int>& numbers);
 
-    db::Recordset Owner();
+    // The first row; none when the table has none.
+    std::optional<OwnerRecord> Owner();
     long long UnitCount();
     RecordCursor<StoredUnit> Units();
     // The notices of all units, by unit and row: one pass beside the units instead of a query per unit.

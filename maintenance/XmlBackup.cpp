@@ -82,30 +82,6 @@ std::string RecordDate(const wxString& stored) {
     return RecordDate(db::Value(stored));
 }
 
-// Column positions of one query, looked up once instead of once per row (by the address of the name: the
-// callers' names are literals).
-class Columns {
-public:
-    explicit Columns(const db::Recordset& rs) : m_rs(rs) {}
-    db::Value operator[](const char* name) {
-        auto it = m_index.find(name);
-        if (it == m_index.end()) {
-            const int i = m_rs.FieldIndex(name);
-            if (i < 0)
-                throw db::DbError("no such column", "XmlBackup", name);
-            it = m_index.emplace(name, i).first;
-        }
-        return m_rs.Field(it->second);
-    }
-    Utf8Text Text(const char* name) { return Utf8Text(db::VariantToString((*this)[name])); }
-    long long Int(const char* name) { return (*this)[name].AsInt64(); }
-    std::string Date(const char* name) { return RecordDate((*this)[name]); }
-
-private:
-    const db::Recordset& m_rs;
-    std::unordered_map<const char*, int> m_index;
-};
-
 // A stored record's text as the document takes it: a text whose stored UTF-8 the document can carry goes as
 // it is, without a wide text made for it (SQLite's bytes of a text are the program's text); a number, a
 // blob or any other text as the program reads it.
@@ -398,16 +374,14 @@ void XmlBackup::NumberSources() {
 }
 
 void XmlBackup::WriteOwner(Writer& w) {
-    db::Recordset rs = BackupReads(m_conn).Owner();
-    if (rs.IsEOF())
+    const std::optional<OwnerRecord> owner = BackupReads(m_conn).Owner();
+    if (!owner)
         return;
-    Columns c(rs);
     w.Start("owner");
-    w.ElementIfAny("ownername", c.Text("OwnerName"));
-    w.ElementIfAny("ownerinfo", c.Text("OwnerInfo"));
-    WriteAddress(w, {c.Text("OwnerAddress"), c.Text("OwnerPostalCode"), c.Text("OwnerPostOffice"),
-                     c.Text("OwnerCountry"), c.Text("OwnerEmail")});
-    w.ElementIfAny("mediapath", c.Text("mediapath"));
+    w.ElementIfAny("ownername", owner->Name);
+    w.ElementIfAny("ownerinfo", owner->Info);
+    WriteAddress(w, {owner->Address, owner->PostalCode, owner->PostOffice, owner->Country, owner->Email});
+    w.ElementIfAny("mediapath", owner->MediaPath);
     w.End();
 }
 
