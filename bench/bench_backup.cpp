@@ -1,6 +1,7 @@
-// Backs up 100,000 persons (or the count given) with ten notices each (1,000,000 notices), compressed,
-// restores the backup into a new database and prints both times and the peak resident memory. Never fails on
-// a time.
+// Backs up 100,000 persons (or the count given) with ten notices each (1,000,000 notices) and a parent
+// each but the first, compressed, restores the backup into a new database and prints both times and the peak
+// resident memory. Given a second argument, copies the backup there (to compare two builds' bytes). Never
+// fails on a time.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +20,7 @@ int main(int argc, char** argv) {
     // A smaller count on the command line suits a run under a profiler.
     const long persons = argc > 1 ? std::atol(argv[1]) : 100000;
     if (persons < 1) {
-        std::fprintf(stderr, "usage: bench_backup [persons]\n");
+        std::fprintf(stderr, "usage: bench_backup [persons [copy-of-backup]]\n");
         return 2;
     }
     const bench::ScratchHome home;
@@ -47,6 +48,12 @@ int main(int argc, char** argv) {
             "CASE i % 10 WHEN 0 THEN 'BIRT' WHEN 9 THEN 'DEAT' ELSE 'RESI' END, '18500101', 'Turku', "
             "'Anteckning om personen', '2020-01-02' FROM n",
             persons * 10 - 1));
+        c.Execute(
+            wxString::Format("WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < %ld) "
+                             "INSERT INTO Relations (Tag, UnitIdA, UnitIdB, RelationRowA, RelationRowB, "
+                             "BeginPlace, CreateDate) "
+                             "SELECT 'CHIL', i, i / 2, 1, i % 2 + 1, 'Turku', '2020-01-02' FROM n",
+                             persons));
         auto start = std::chrono::steady_clock::now();
         double cpu = bench::CpuSeconds();
         XmlBackup backup(c);
@@ -57,6 +64,9 @@ int main(int argc, char** argv) {
                     std::filesystem::file_size(file.utf8_string()) / (1024.0 * 1024.0));
         std::printf("  %s\n  writing thread: %s\n", backup.Times().Summary().c_str(),
                     backup.WriteTimes().Summary().c_str());
+        if (argc > 2)
+            std::filesystem::copy_file(file.utf8_string(), argv[2],
+                                       std::filesystem::copy_options::overwrite_existing);
         start = std::chrono::steady_clock::now();
         cpu = bench::CpuSeconds();
         XmlRestore restore;

@@ -1,6 +1,7 @@
 #include "family/BackupReads.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
 
 std::vector<long long> BackupReads::SourceIds() {
     std::vector<long long> ids;
@@ -19,59 +20,99 @@ void BackupReads::KeepSourceNumbers(const std::unordered_map<long long, int>& nu
     transaction.Commit();
 }
 
-db::Recordset BackupReads::Owner() {
-    return m_c.Query("SELECT * FROM VemoVariables");
-}
-
 long long BackupReads::UnitCount() {
     return m_c.QueryValue("SELECT count(*) FROM Units").AsInt64();
 }
 
-db::Statement BackupReads::Units() {
-    return m_c.Prepare("SELECT * FROM Units ORDER BY UnitId");
+RecordCursor<StoredUnit> BackupReads::Units() {
+    return StoredRecords<StoredUnit>(
+        m_c, "Units",
+        m_c.Prepare(wxString("SELECT ") + StoredUnit::kColumns + " FROM Units ORDER BY UnitId"));
 }
 
-db::Statement BackupReads::NoticesByUnit() {
-    return m_c.Prepare("SELECT * FROM Notices WHERE UnitId IS NOT NULL ORDER BY UnitId, NoticeRow");
+RecordCursor<StoredNotice> BackupReads::NoticesByUnit() {
+    return StoredRecords<StoredNotice>(m_c, "Notices",
+                                       m_c.Prepare(wxString("SELECT ") + StoredNotice::kColumns +
+                                                   " FROM Notices WHERE UnitId IS NOT NULL ORDER BY UnitId, "
+                                                   "NoticeRow"));
 }
 
 long long BackupReads::RelationCount() {
     return m_c.QueryValue("SELECT count(*) FROM Relations").AsInt64();
 }
 
-db::Statement BackupReads::Relations() {
-    return m_c.Prepare("SELECT * FROM Relations ORDER BY RelationId");
+RecordCursor<StoredRelation> BackupReads::Relations() {
+    return StoredRecords<StoredRelation>(
+        m_c, "Relations",
+        m_c.Prepare(wxString("SELECT ") + StoredRelation::kColumns + " FROM Relations ORDER BY RelationId"));
 }
 
-// SQLite's rule: a declared type naming INT gives integer affinity, else one naming CHAR, CLOB or TEXT text.
-std::vector<wxString> BackupReads::TextColumns(const wxString& table) {
-    std::vector<wxString> names;
-    for (db::Recordset rs = m_c.Query("SELECT name, upper(type) FROM pragma_table_info(?)", {table});
-         !rs.IsEOF(); rs.MoveNext()) {
-        const wxString type = rs.Field(1).AsString();
-        if (!type.Contains("INT") &&
-            (type.Contains("CHAR") || type.Contains("CLOB") || type.Contains("TEXT")))
-            names.push_back(rs.Field(0).AsString());
-    }
-    return names;
+namespace {
+
+wxString Text(const db::Recordset& rs, int column) {
+    return db::VariantToString(rs.Field(column));
 }
 
-db::Recordset BackupReads::PlaceRules() {
-    return m_c.Query("SELECT * FROM conversions ORDER BY Rule, FromText");
+long long Number(const db::Recordset& rs, int column) {
+    return rs.Field(column).AsInt64();
 }
 
-db::Recordset BackupReads::Checkouts() {
-    return m_c.Query("SELECT * FROM checkouts ORDER BY CheckOutId");
+}  // namespace
+
+std::optional<OwnerRecord> BackupReads::Owner() {
+    db::Recordset rs = m_c.Query(
+        "SELECT OwnerName, OwnerInfo, OwnerAddress, OwnerPostalCode, OwnerPostOffice, OwnerCountry, "
+        "OwnerEmail, "
+        "mediapath FROM VemoVariables");
+    if (rs.IsEOF())
+        return std::nullopt;
+    return OwnerRecord{Text(rs, 0), Text(rs, 1), Text(rs, 2), Text(rs, 3),
+                       Text(rs, 4), Text(rs, 5), Text(rs, 6), Text(rs, 7)};
 }
 
-db::Recordset BackupReads::Reports() {
-    return m_c.Query("SELECT * FROM Reports ORDER BY ReportId");
+std::vector<PlaceRuleRecord> BackupReads::PlaceRules() {
+    std::vector<PlaceRuleRecord> rules;
+    for (db::Recordset rs =
+             m_c.Query("SELECT Language, FromText, Rule, ToText FROM conversions ORDER BY Rule, FromText");
+         !rs.IsEOF(); rs.MoveNext())
+        rules.push_back({Text(rs, 0), Text(rs, 1), Text(rs, 2), Text(rs, 3)});
+    return rules;
 }
 
-db::Recordset BackupReads::Views() {
-    return m_c.Query("SELECT * FROM Views ORDER BY ViewId");
+std::vector<CheckoutRecord> BackupReads::Checkouts() {
+    std::vector<CheckoutRecord> checkouts;
+    for (db::Recordset rs =
+             m_c.Query("SELECT CheckOutId, checkoutby, checkoutdate FROM checkouts ORDER BY CheckOutId");
+         !rs.IsEOF(); rs.MoveNext())
+        checkouts.push_back({Number(rs, 0), Text(rs, 1), Text(rs, 2)});
+    return checkouts;
 }
 
-db::Recordset BackupReads::ViewMembers(long long viewId) {
-    return m_c.Query("SELECT UnitId FROM ViewUnits WHERE ViewId = ? ORDER BY UnitId", {viewId});
+std::vector<ReportRecord> BackupReads::Reports() {
+    std::vector<ReportRecord> reports;
+    for (db::Recordset rs = m_c.Query(
+             "SELECT ReportId, FirstTableNumber, LastTableNumber, SubjectId, Description, NoteText, "
+             "MediaFilename, MediaTitle, CreateDate FROM Reports ORDER BY ReportId");
+         !rs.IsEOF(); rs.MoveNext())
+        reports.push_back({Number(rs, 0), Number(rs, 1), Number(rs, 2), Number(rs, 3), Text(rs, 4),
+                           Text(rs, 5), Text(rs, 6), Text(rs, 7), Text(rs, 8)});
+    return reports;
+}
+
+std::vector<ViewRecord> BackupReads::Views() {
+    std::vector<ViewRecord> views;
+    for (db::Recordset rs =
+             m_c.Query("SELECT ViewId, Description, Author, CreateDate FROM Views ORDER BY ViewId");
+         !rs.IsEOF(); rs.MoveNext())
+        views.push_back({Number(rs, 0), Text(rs, 1), Text(rs, 2), Text(rs, 3)});
+    return views;
+}
+
+std::vector<long long> BackupReads::ViewMembers(long long viewId) {
+    std::vector<long long> ids;
+    for (db::Recordset rs =
+             m_c.Query("SELECT UnitId FROM ViewUnits WHERE ViewId = ? ORDER BY UnitId", {viewId});
+         !rs.IsEOF(); rs.MoveNext())
+        ids.push_back(Number(rs, 0));
+    return ids;
 }

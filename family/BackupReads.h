@@ -1,17 +1,43 @@
 #pragma once
 // What the XML backup reads of a family database beside the stores (its sources and groups come from
-// theirs), table by table in the backup's order, each row with every column for the writer to take by name;
-// and the numbering of the sources it leaves behind in the scratch set 0, where other tools read it. A
-// database error reaches the caller as db::DbError.
+// theirs), table by table in the backup's order: the units, notices and relations as cursors of stored
+// records (family/StoredRecords.h), whose texts go on as SQLite keeps them; the owner, the place rules,
+// checkouts, saved reports and person sets as records; and the numbering of the sources it leaves behind in
+// the scratch set 0, where other tools read it. Texts read from a null column are empty; numbers are read
+// whole (64 bits). A database error reaches the caller as db::DbError.
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
-#include "platform/db/Recordset.h"
-#include "platform/db/Statement.h"
+#include "family/StoredRecords.h"
 
 namespace db {
 class Connection;
 }
+
+// The owner's texts and the picture folder's name, as the database-wide row keeps them.
+struct OwnerRecord {
+    wxString Name, Info, Address, PostalCode, PostOffice, Country, Email, MediaPath;
+};
+
+struct PlaceRuleRecord {
+    wxString Language, FromText, Rule, ToText;
+};
+
+struct CheckoutRecord {
+    long long CheckoutId = 0;
+    wxString CheckoutBy, CheckoutDate;
+};
+
+struct ReportRecord {
+    long long ReportId = 0, FirstTableNumber = 0, LastTableNumber = 0, SubjectId = 0;
+    wxString Description, NoteText, MediaFilename, MediaTitle, CreateDate;
+};
+
+struct ViewRecord {
+    long long ViewId = 0;
+    wxString Description, Author, CreateDate;
+};
 
 class BackupReads {
 public:
@@ -21,22 +47,21 @@ public:
     // Replaces the members of set 0 by one row per source: UnitId the SourceId, Value its number.
     void KeepSourceNumbers(const std::unordered_map<long long, int>& numbers);
 
-    db::Recordset Owner();
+    // The first row; none when the table has none.
+    std::optional<OwnerRecord> Owner();
     long long UnitCount();
-    // The large tables as statements to step through: their fields are read without a value made for each.
-    db::Statement Units();
+    RecordCursor<StoredUnit> Units();
     // The notices of all units, by unit and row: one pass beside the units instead of a query per unit.
-    db::Statement NoticesByUnit();
+    RecordCursor<StoredNotice> NoticesByUnit();
     long long RelationCount();
-    db::Statement Relations();
-    // The columns of the table of text affinity: they hold null, text or a blob, never a number (a number
-    // written there is stored as its text).
-    std::vector<wxString> TextColumns(const wxString& table);
-    db::Recordset PlaceRules();
-    db::Recordset Checkouts();
-    db::Recordset Reports();
-    db::Recordset Views();
-    db::Recordset ViewMembers(long long viewId);
+    RecordCursor<StoredRelation> Relations();
+    // By rule and place.
+    std::vector<PlaceRuleRecord> PlaceRules();
+    std::vector<CheckoutRecord> Checkouts();
+    std::vector<ReportRecord> Reports();
+    std::vector<ViewRecord> Views();
+    // The unit ids of a person set, in order.
+    std::vector<long long> ViewMembers(long long viewId);
 
 private:
     db::Connection& m_c;

@@ -29,7 +29,7 @@ TableSubject ReadTableSubject(db::Connection& connection, int table) {
 }
 
 void ForEachFamilyRow(db::Connection& connection, int unitId, bool asFather,
-                      const std::function<void(const db::Recordset&)>& visit) {
+                      const std::function<void(const XmlFamily&)>& visit) {
     static const wxString rows =
         Sql("SELECT f.FamilyId, f.FatherId, f.MotherId, f.HusbandRow, f.WifeRow, f.TableNumber, f.SubjectId, "
             "f.Generation, r.ChildId, r.ChildSex, r.FatherRow, r.MotherRow, r.TableNumber, r.Description "
@@ -38,8 +38,24 @@ void ForEachFamilyRow(db::Connection& connection, int unitId, bool asFather,
     static const wxString byFather = rows + Sql("WHERE f.FatherId") + order;
     static const wxString byMother = rows + Sql("WHERE f.MotherId") + order;
     for (db::Recordset rs = connection.Query(asFather ? byFather : byMother, {unitId}); !rs.IsEOF();
-         rs.MoveNext())
-        visit(rs);
+         rs.MoveNext()) {
+        XmlFamily row;
+        row.FamilyId = VariantToInt(rs[0]);
+        row.FatherId = VariantToInt(rs[1]);
+        row.MotherId = VariantToInt(rs[2]);
+        row.HusbandRow = VariantToInt(rs[3]);
+        row.WifeRow = VariantToInt(rs[4]);
+        row.TableNumber = VariantToInt(rs[5]);
+        row.SubjectId = VariantToInt(rs[6]);
+        row.Generation = VariantToInt(rs[7]);
+        row.ChildId = VariantToInt(rs[8]);
+        row.ChildSex = VariantToString(rs[9]);
+        row.FatherRow = VariantToInt(rs[10]);
+        row.MotherRow = VariantToInt(rs[11]);
+        row.ChildTableNumber = VariantToInt(rs[12]);
+        row.Description = VariantToString(rs[13]);
+        visit(row);
+    }
 }
 
 void ForEachParentFamily(db::Connection& connection, int fatherId, int motherId,

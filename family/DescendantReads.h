@@ -8,7 +8,7 @@
 #include <vector>
 #include <wx/string.h>
 
-#include "platform/db/Recordset.h"
+#include "family/XmlFamily.h"
 
 namespace db {
 class Connection;
@@ -25,9 +25,9 @@ struct TableSubject {
 TableSubject ReadTableSubject(db::Connection& connection, int table);
 
 // The families of a unit as their father (asFather) or mother, each once per child row and once when it has
-// none, by FamilyId and then the child row; the columns in the order of XmlFamily's fields.
+// none, by FamilyId and then the child row.
 void ForEachFamilyRow(db::Connection& connection, int unitId, bool asFather,
-                      const std::function<void(const db::Recordset&)>& visit);
+                      const std::function<void(const XmlFamily&)>& visit);
 
 // The work families of a father and of a mother (0: not asked for), by FamilyId.
 struct ParentFamily {

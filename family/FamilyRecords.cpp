@@ -1,5 +1,9 @@
 #include "family/FamilyRecords.h"
 
+#include <algorithm>
+
+#include "family/StoredRecords.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Statement.h"
 
@@ -19,10 +23,27 @@ private:
     int m_next = 0;
 };
 
-template <class Row>
-UnitRecord UnitFromRow(const Row& row) {
-    Columns<Row> c(row);
-    UnitRecord u;
+// The same for a stored record: texts left in the row, numbers as stored.
+class StoredColumns {
+public:
+    StoredColumns(const db::Statement& row, const std::vector<bool>& textColumns)
+        : m_row(row), m_textColumns(textColumns) {}
+    StoredText Text() {
+        const int i = m_next++;
+        return StoredText(m_row, i, static_cast<size_t>(i) < m_textColumns.size() && m_textColumns[i]);
+    }
+    long long Number() { return m_row.FieldInt(m_next++); }
+
+private:
+    const db::Statement& m_row;
+    const std::vector<bool>& m_textColumns;
+    int m_next = 0;
+};
+
+// Takes the columns in kColumns' order.
+template <class Record, class ColumnReader>
+Record UnitFrom(ColumnReader c) {
+    Record u;
     u.UnitId = c.Number();
     u.Tag = c.Text();
     u.Sex = c.Text();
@@ -53,11 +74,15 @@ const char UnitRecord::kColumns[] =
     "LastDate, GroupId, PrivateText, UserREFN, SourceId, SourceText, CreateDate";
 
 UnitRecord UnitRecord::FromRow(const db::Recordset& row) {
-    return UnitFromRow(row);
+    return UnitFrom<UnitRecord>(Columns<db::Recordset>(row));
 }
 
 UnitRecord UnitRecord::FromRow(const db::Statement& row) {
-    return UnitFromRow(row);
+    return UnitFrom<UnitRecord>(Columns<db::Statement>(row));
+}
+
+StoredUnit StoredUnit::FromRow(const db::Statement& row, const std::vector<bool>& textColumns) {
+    return UnitFrom<StoredUnit>(StoredColumns(row, textColumns));
 }
 
 const char NoticeRecord::kColumns[] =
@@ -67,10 +92,10 @@ const char NoticeRecord::kColumns[] =
 
 namespace {
 
-template <class Row>
-NoticeRecord NoticeFromRow(const Row& row) {
-    Columns<Row> c(row);
-    NoticeRecord n;
+// Takes the columns in kColumns' order.
+template <class Record, class ColumnReader>
+Record NoticeFrom(ColumnReader c) {
+    Record n;
     n.NoticeId = c.Number();
     n.UnitId = c.Number();
     n.NoticeRow = c.Number();
@@ -104,11 +129,15 @@ NoticeRecord NoticeFromRow(const Row& row) {
 }  // namespace
 
 NoticeRecord NoticeRecord::FromRow(const db::Recordset& row) {
-    return NoticeFromRow(row);
+    return NoticeFrom<NoticeRecord>(Columns<db::Recordset>(row));
 }
 
 NoticeRecord NoticeRecord::FromRow(const db::Statement& row) {
-    return NoticeFromRow(row);
+    return NoticeFrom<NoticeRecord>(Columns<db::Statement>(row));
+}
+
+StoredNotice StoredNotice::FromRow(const db::Statement& row, const std::vector<bool>& textColumns) {
+    return NoticeFrom<StoredNotice>(StoredColumns(row, textColumns));
 }
 
 const char RelationRecord::kColumns[] =
@@ -118,10 +147,10 @@ const char RelationRecord::kColumns[] =
 
 namespace {
 
-template <class Row>
-RelationRecord RelationFromRow(const Row& row) {
-    Columns<Row> c(row);
-    RelationRecord r;
+// Takes the columns in kColumns' order.
+template <class Record, class ColumnReader>
+Record RelationFrom(ColumnReader c) {
+    Record r;
     r.RelationId = c.Number();
     r.Tag = c.Text();
     r.UnitIdA = c.Number();
@@ -150,11 +179,15 @@ RelationRecord RelationFromRow(const Row& row) {
 }  // namespace
 
 RelationRecord RelationRecord::FromRow(const db::Recordset& row) {
-    return RelationFromRow(row);
+    return RelationFrom<RelationRecord>(Columns<db::Recordset>(row));
 }
 
 RelationRecord RelationRecord::FromRow(const db::Statement& row) {
-    return RelationFromRow(row);
+    return RelationFrom<RelationRecord>(Columns<db::Statement>(row));
+}
+
+StoredRelation StoredRelation::FromRow(const db::Statement& row, const std::vector<bool>& textColumns) {
+    return RelationFrom<StoredRelation>(StoredColumns(row, textColumns));
 }
 
 const char SourceRecord::kColumns[] = "SourceId, SourceNote, CreateDate";
@@ -204,4 +237,41 @@ GroupRecord GroupRecord::FromRow(const db::Recordset& row) {
 
 GroupRecord GroupRecord::FromRow(const db::Statement& row) {
     return GroupFromRow(row);
+}
+
+std::optional<std::string_view> StoredText::Utf8() const {
+    // A blob's bytes are not asked for as text: that would change how a later read of it as a value goes.
+    if (!m_textColumn || m_row->FieldIsBlob(m_column))
+        return std::nullopt;
+    const std::string_view bytes = m_row->FieldUtf8(m_column);
+    return bytes.data() ? bytes : std::string_view("", 0);
+}
+
+wxString StoredText::Text() const {
+    return db::VariantToString(Value());
+}
+
+db::Value StoredText::Value() const {
+    return m_row->Field(m_column);
+}
+
+// SQLite's rule: a declared type naming INT gives integer affinity, else one naming CHAR, CLOB or TEXT text.
+std::vector<bool> TextAffinityColumns(db::Connection& connection, const char* table,
+                                      const db::Statement& statement) {
+    std::vector<wxString> names;
+    for (db::Recordset rs =
+             connection.Query("SELECT name, upper(type) FROM pragma_table_info(?)", {wxString(table)});
+         !rs.IsEOF(); rs.MoveNext()) {
+        const wxString type = rs.Field(1).AsString();
+        if (!type.Contains("INT") &&
+            (type.Contains("CHAR") || type.Contains("CLOB") || type.Contains("TEXT")))
+            names.push_back(rs.Field(0).AsString());
+    }
+    std::vector<bool> text;
+    for (int i = 0; i < statement.FieldCount(); ++i) {
+        const wxString name = statement.FieldName(i);
+        text.push_back(std::any_of(names.begin(), names.end(),
+                                   [&name](const wxString& t) { return t.CmpNoCase(name) == 0; }));
+    }
+    return text;
 }

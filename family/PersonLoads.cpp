@@ -2,6 +2,7 @@
 
 #include "core/Utilities.h"
 #include "family/RelationReads.h"
+#include "family/NoticeReads.h"
 #include "family/UnitReads.h"
 #include "platform/db/Connection.h"
 
@@ -26,7 +27,7 @@ void LoadPersonWithNotices(db::Connection* connection, const CDataPerson& unitRo
     if (!connection)
         return;
     try {
-        UnitReads(*connection).ReadNoticeSummary(person);
+        NoticeReads(*connection).ReadSummary(person);
     } catch (const db::DbError& e) {
         ShowComError(e);
     }

@@ -3,6 +3,7 @@
 // reader that walks a whole table and must not hold it in memory: a store prepares the statement over the
 // record's kColumns, the caller steps through it and never sees a column. The cursor holds a statement of the
 // store's connection, so it must not outlive the connection; a database error on a step throws db::DbError.
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -12,7 +13,13 @@
 template <class Record>
 class RecordCursor {
 public:
-    explicit RecordCursor(db::Statement statement) : m_statement(std::move(statement)) {}
+    // Each record as Record::FromRow reads the current row, or as `read` does (a store that knows more of
+    // the columns than the statement tells).
+    using Reader = std::function<Record(const db::Statement&)>;
+    explicit RecordCursor(db::Statement statement)
+        : RecordCursor(std::move(statement), [](const db::Statement& row) { return Record::FromRow(row); }) {}
+    RecordCursor(db::Statement statement, Reader read)
+        : m_statement(std::move(statement)), m_read(std::move(read)) {}
 
     // The next record; none after the last, and from then on (a statement stepped again after its end
     // would start over).
@@ -21,11 +28,12 @@ public:
             m_done = true;
             return std::nullopt;
         }
-        return Record::FromRow(m_statement);
+        return m_read(m_statement);
     }
 
 private:
     db::Statement m_statement;
+    Reader m_read;
     bool m_done = false;
 };
 

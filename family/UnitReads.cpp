@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "family/NoticeReads.h"
 #include "family/RecordCursor.h"
 #include "platform/db/Connection.h"
 
@@ -12,9 +13,6 @@ pf::OleDateTime ToOleDate(const db::Value& v) {
         return pf::OleDateTime::MakeNull();
     return pf::OleDateTime::FromDateTime(v.AsDateTime());
 }
-
-// NoticeId breaks ties between equal rows, so "the last in notice order" is always the same notice.
-const char kNoticeOrder[] = " ORDER BY NoticeRow, NoticeId";
 
 }  // namespace
 
@@ -83,55 +81,10 @@ std::optional<CListPerson> UnitReads::ListRow(int unitId) {
     return person;
 }
 
-void UnitReads::ReadNoticeSummary(CDataPerson& person) {
-    using db::VariantToString;
-    person.FirstDate.clear();
-    person.LastDate.clear();
-    db::Recordset rs =
-        m_c.Query(wxString("SELECT Tag, FromDate, Place, Description, MediaFilename FROM Notices "
-                           "WHERE Tag IN ('BIRT','CHR','DEAT','BURI','OCCU','EDUC','PHOT') AND "
-                           "UnitId = ?") +
-                      kNoticeOrder,
-                  {person.UnitId});
-    for (; !rs.IsEOF(); rs.MoveNext()) {
-        // Exact comparison: a tag stored in other letters is no event of these.
-        const wxString tag = VariantToString(rs[0]);
-        if (tag == "BIRT" || (tag == "CHR" && person.FirstDate.empty())) {
-            person.FirstDate = VariantToString(rs[1]);
-            person.FirstPlace = VariantToString(rs[2]);
-            person.FirstTag = tag;
-        } else if (tag == "DEAT" || (tag == "BURI" && person.LastDate.empty())) {
-            person.LastDate = VariantToString(rs[1]);
-            person.LastPlace = VariantToString(rs[2]);
-            person.LastTag = tag;
-        } else if (tag == "OCCU") {
-            person.Occupation = VariantToString(rs[3]);
-        } else if (tag == "EDUC") {
-            person.Education = VariantToString(rs[3]);
-        } else if (tag == "PHOT") {
-            person.MediaFilename = VariantToString(rs[4]);
-        }
-    }
-}
-
-std::vector<NoticeRecord> UnitReads::Notices(int unitId) {
-    std::vector<NoticeRecord> notices;
-    for (db::Recordset rs = m_c.Query(
-             wxString("SELECT ") + NoticeRecord::kColumns + " FROM Notices WHERE UnitId = ?" + kNoticeOrder,
-             {unitId});
-         !rs.IsEOF(); rs.MoveNext())
-        notices.push_back(NoticeRecord::FromRow(rs));
-    return notices;
-}
-
 std::optional<UnitWithNotices> UnitReads::WithNotices(int unitId) {
     UnitWithNotices unit;
     if (!Read(unitId, unit.unit, true))
         return std::nullopt;
-    unit.notices = Notices(unitId);
+    unit.notices = NoticeReads(m_c).OfUnit(unitId);
     return unit;
-}
-
-std::optional<NoticeRecord> UnitReads::Notice(int noticeId) {
-    return RecordById<NoticeRecord>(m_c, "Notices", "NoticeId", noticeId);
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The reads of one unit: its row, its notices in notice order, and the summary of its life that lists, trees
-// and reports show (first and last event, occupation, education, picture). Every read throws db::DbError; the
-// caller decides how a failure is shown.
+// The reads of one unit: its row, as stored or as a person of the lists, trees and reports, and with its
+// notices (their own reads: family/NoticeReads.h). Every read throws db::DbError; the caller decides how a
+// failure is shown.
 #include <optional>
 #include <vector>
 
@@ -43,16 +43,8 @@ public:
     static const char* const kUnitColumns;
     // The current row of a recordset over kUnitColumns, columns taken by place.
     static void ReadColumns(const db::Recordset& row, CDataPerson& person, bool allColumns);
-    // Empties the first and last dates of person, then takes the first and last events, occupation, education
-    // and picture from the notices of person.UnitId: a birth before a christening, a death before a burial,
-    // of several the last in notice order; tags compared exactly.
-    void ReadNoticeSummary(CDataPerson& person);
-
-    // The notices of a unit: by NoticeRow, equal rows by NoticeId, so the order is the same at every read.
-    std::vector<NoticeRecord> Notices(int unitId);
+    // The unit row with the unit's notices in notice order; none when there is no row.
     std::optional<UnitWithNotices> WithNotices(int unitId);
-    // One notice; none when there is no such notice.
-    std::optional<NoticeRecord> Notice(int noticeId);
 
 private:
     db::Connection& m_c;

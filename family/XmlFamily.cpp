@@ -1,26 +1,7 @@
 #include "family/XmlFamily.h"
 
-#include "core/Utilities.h"
-#include "platform/db/Recordset.h"
-
 wxIMPLEMENT_DYNAMIC_CLASS(XmlFamily, wxObject);
 wxIMPLEMENT_DYNAMIC_CLASS(XmlFamilyComparator, ZZComparator);
-
-XmlFamily::XmlFamily(const db::Recordset& row)
-    : FamilyId(VariantToInt(row[0])),
-      FatherId(VariantToInt(row[1])),
-      MotherId(VariantToInt(row[2])),
-      HusbandRow(VariantToInt(row[3])),
-      WifeRow(VariantToInt(row[4])),
-      TableNumber(VariantToInt(row[5])),
-      SubjectId(VariantToInt(row[6])),
-      Generation(VariantToInt(row[7])),
-      ChildId(VariantToInt(row[8])),
-      ChildSex(VariantToString(row[9])),
-      FatherRow(VariantToInt(row[10])),
-      MotherRow(VariantToInt(row[11])),
-      ChildTableNumber(VariantToInt(row[12])),
-      Description(VariantToString(row[13])) {}
 
 int XmlFamilyComparator::Field(const XmlFamily& row) const {
     switch (m_nSortType) {

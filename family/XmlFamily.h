@@ -1,22 +1,16 @@
 #pragma once
 // One row of a descendant table's families: a WorkFamily row joined with one of its WorkFamilyRelation rows
 // (a family without children gives one row whose child fields are 0 and empty), and the orders the table
-// writer sorts such rows in. Ids are unit ids; a null column reads as 0 or as the empty text.
+// writer sorts such rows in (read by family/DescendantReads.h). Ids are unit ids; a null column reads as 0
+// or as the empty text.
 #include <wx/object.h>
 #include <wx/string.h>
 
 #include "core/ShellSort.h"
 
-namespace db {
-class Recordset;
-}
-
 class XmlFamily : public wxObject {
 public:
     XmlFamily() = default;
-    // Reads the fourteen columns of the current row by position, in the order of the fields below
-    // (family/DescendantReads.h selects them so).
-    explicit XmlFamily(const db::Recordset& row);
 
     int FamilyId = 0;
     int FatherId = 0;

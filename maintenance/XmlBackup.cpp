@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -82,107 +82,25 @@ std::string RecordDate(const wxString& stored) {
     return RecordDate(db::Value(stored));
 }
 
-// Column positions of one query, looked up once instead of once per row (by the address of the name: the
-// callers' names are literals).
-class Columns {
-public:
-    explicit Columns(const db::Recordset& rs) : m_rs(rs) {}
-    db::Value operator[](const char* name) {
-        auto it = m_index.find(name);
-        if (it == m_index.end()) {
-            const int i = m_rs.FieldIndex(name);
-            if (i < 0)
-                throw db::DbError("no such column", "XmlBackup", name);
-            it = m_index.emplace(name, i).first;
-        }
-        return m_rs.Field(it->second);
-    }
-    Utf8Text Text(const char* name) { return Utf8Text(db::VariantToString((*this)[name])); }
-    long long Int(const char* name) { return (*this)[name].AsInt64(); }
-    std::string Date(const char* name) { return RecordDate((*this)[name]); }
+// A stored record's text as the document takes it: a text whose stored UTF-8 the document can carry goes as
+// it is, without a wide text made for it (SQLite's bytes of a text are the program's text); a number, a
+// blob or any other text as the program reads it.
+Utf8Text Text(const StoredText& text) {
+    if (const std::optional<std::string_view> bytes = text.Utf8(); bytes && IsXmlReady(*bytes))
+        return Utf8Text(*bytes);
+    return Utf8Text(text.Text());
+}
 
-private:
-    const db::Recordset& m_rs;
-    std::unordered_map<const char*, int> m_index;
-};
-
-// The same over the rows of the large tables, read without a value made per field: a text column's stored
-// UTF-8 goes to the document as it is when it can (a column of text affinity holds no number but as its
-// text, so SQLite's bytes are the program's text). A blob in such a column is read as before: asking for
-// a blob's bytes as text would change how the program's own read takes it.
-class RowColumns {
-public:
-    RowColumns(db::Statement& rows, const std::vector<wxString>& textColumns) : m_rows(rows) {
-        for (int i = 0; i < rows.FieldCount(); ++i) {
-            const wxString name = rows.FieldName(i);
-            m_text.push_back(std::any_of(textColumns.begin(), textColumns.end(),
-                                         [&name](const wxString& t) { return t.CmpNoCase(name) == 0; }));
-        }
+std::string Date(const StoredText& text) {
+    if (const std::optional<std::string_view> bytes = text.Utf8()) {
+        if (bytes->size() >= 10 && (*bytes)[4] == '-' && (*bytes)[7] == '-' &&
+            std::all_of(bytes->begin(), bytes->begin() + 10,
+                        [](char b) { return static_cast<unsigned char>(b) < 0x80; }) &&
+            pf::text::IsWellFormedUtf8(*bytes))
+            return std::string(bytes->substr(0, 10));
     }
-    // The next row; false after the last.
-    bool Step() { return m_rows.Step(); }
-    Utf8Text Text(const char* name) {
-        const int i = Index(name);
-        if (AsStored(i)) {
-            const std::string_view bytes = Stored(i);
-            if (IsXmlReady(bytes))
-                return Utf8Text(bytes);
-        }
-        return Utf8Text(db::VariantToString(m_rows.Field(i)));
-    }
-    // A text or a double reads as 0, as db::Value has it.
-    long long Int(const char* name) { return m_rows.FieldInt(Index(name)); }
-    std::string Date(const char* name) {
-        const int i = Index(name);
-        if (AsStored(i)) {
-            const std::string_view bytes = Stored(i);
-            if (bytes.size() >= 10 && bytes[4] == '-' && bytes[7] == '-' &&
-                std::all_of(bytes.begin(), bytes.begin() + 10,
-                            [](char b) { return static_cast<unsigned char>(b) < 0x80; }) &&
-                pf::text::IsWellFormedUtf8(bytes))
-                return std::string(bytes.substr(0, 10));
-        }
-        return RecordDate(m_rows.Field(i));
-    }
-
-private:
-    bool AsStored(int i) const { return m_text[static_cast<size_t>(i)] && !m_rows.FieldIsBlob(i); }
-    // By the address of the name (the callers' names are literals), in a small open-addressed table: a
-    // hash map's lookup cost more than the field read it served.
-    int Index(const char* name) {
-        const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(name));
-        size_t slot = static_cast<size_t>((address * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
-        for (; m_index[slot].name; slot = (slot + 1) % kSlots)
-            if (m_index[slot].name == name)
-                return m_index[slot].column;
-        int i = m_rows.FieldCount() - 1;
-        while (i >= 0 && m_rows.FieldName(i).CmpNoCase(name) != 0)
-            --i;
-        if (i < 0)
-            throw db::DbError("no such column", "XmlBackup", name);
-        // Half full at most keeps the probes short; the callers name far fewer columns than that.
-        if (++m_names * 2 > kSlots)
-            throw db::DbError("too many column names", "XmlBackup", name);
-        m_index[slot] = {name, i};
-        return i;
-    }
-    // Null reads as an empty text that still ends at a NUL.
-    std::string_view Stored(int i) const {
-        const std::string_view bytes = m_rows.FieldUtf8(i);
-        return bytes.data() ? bytes : std::string_view("", 0);
-    }
-
-    db::Statement& m_rows;
-    std::vector<bool> m_text;
-    static constexpr int kSlotBits = 7;
-    static constexpr size_t kSlots = size_t{1} << kSlotBits;
-    struct Slot {
-        const char* name = nullptr;
-        int column = 0;
-    };
-    std::array<Slot, kSlots> m_index{};
-    size_t m_names = 0;
-};
+    return RecordDate(text.Value());
+}
 
 // The document's bytes on their way into the temporary file, gzip-compressed when asked, on a thread of their
 // own so that the compression runs beside the reading of the rows. Each write is checked and the first
@@ -383,12 +301,8 @@ int XmlBackup::SourceNumber(long long sourceId) const {
 
 namespace {
 
-template <class C>
-void WriteAddress(XmlBackup::Writer& w, C& c, bool owner) {
-    const Utf8Text values[5] = {
-        c.Text(owner ? "OwnerAddress" : "Address"), c.Text(owner ? "OwnerPostalCode" : "postalcode"),
-        c.Text(owner ? "OwnerPostOffice" : "PostOffice"), c.Text(owner ? "OwnerCountry" : "Country"),
-        c.Text(owner ? "OwnerEmail" : "Email")};
+// Street, postal code, post office, country and e-mail.
+void WriteAddress(XmlBackup::Writer& w, const Utf8Text (&values)[5]) {
     static const char* const names[5] = {"street", "postalcode", "postoffice", "country", "email"};
     bool any = false;
     for (const Utf8Text& v : values)
@@ -401,20 +315,18 @@ void WriteAddress(XmlBackup::Writer& w, C& c, bool owner) {
     w.End();
 }
 
-template <class C>
-void WriteName(XmlBackup::Writer& w, C& c) {
+template <class Record>
+void WriteName(XmlBackup::Writer& w, const Record& r) {
     w.Start("name");
-    w.ElementIfAny("givenname", c.Text("Givenname"));
-    w.ElementIfAny("prefix", c.Text("Prefix"));
-    w.ElementIfAny("surname", c.Text("Surname"));
-    w.ElementIfAny("postfix", c.Text("Postfix"));
+    w.ElementIfAny("givenname", Text(r.GivenName));
+    w.ElementIfAny("prefix", Text(r.Prefix));
+    w.ElementIfAny("surname", Text(r.Surname));
+    w.ElementIfAny("postfix", Text(r.Postfix));
     w.End();
 }
 
-template <class C>
-void WriteDate(XmlBackup::Writer& w, C& c, const char* element, const char* prefixColumn,
-               const char* fromColumn, const char* toColumn) {
-    const Utf8Text type = c.Text(prefixColumn), from = c.Text(fromColumn), to = c.Text(toColumn);
+void WriteDate(XmlBackup::Writer& w, const char* element, const Utf8Text& type, const Utf8Text& from,
+               const Utf8Text& to) {
     if (type.empty() && from.empty() && to.empty())
         return;
     w.Start(element);
@@ -425,9 +337,7 @@ void WriteDate(XmlBackup::Writer& w, C& c, const char* element, const char* pref
     w.End();
 }
 
-template <class C>
-void WriteMedia(XmlBackup::Writer& w, C& c) {
-    const Utf8Text file = c.Text("MediaFilename"), title = c.Text("MediaTitle");
+void WriteMedia(XmlBackup::Writer& w, const Utf8Text& file, const Utf8Text& title) {
     if (file.empty() && title.empty())
         return;
     w.Start("media");
@@ -438,9 +348,7 @@ void WriteMedia(XmlBackup::Writer& w, C& c) {
 
 // A SourceId that names no source is left out rather than written as a number that, once the sources are
 // renumbered from 1, would name another source; its SourceText is still kept.
-template <class C>
-void WriteSourceRef(XmlBackup::Writer& w, C& c, int number) {
-    const Utf8Text text = c.Text("SourceText");
+void WriteSourceRef(XmlBackup::Writer& w, const Utf8Text& text, int number) {
     if (number <= 0 && text.empty())
         return;
     w.Start("source");
@@ -466,15 +374,14 @@ void XmlBackup::NumberSources() {
 }
 
 void XmlBackup::WriteOwner(Writer& w) {
-    db::Recordset rs = BackupReads(m_conn).Owner();
-    if (rs.IsEOF())
+    const std::optional<OwnerRecord> owner = BackupReads(m_conn).Owner();
+    if (!owner)
         return;
-    Columns c(rs);
     w.Start("owner");
-    w.ElementIfAny("ownername", c.Text("OwnerName"));
-    w.ElementIfAny("ownerinfo", c.Text("OwnerInfo"));
-    WriteAddress(w, c, true);
-    w.ElementIfAny("mediapath", c.Text("mediapath"));
+    w.ElementIfAny("ownername", owner->Name);
+    w.ElementIfAny("ownerinfo", owner->Info);
+    WriteAddress(w, {owner->Address, owner->PostalCode, owner->PostOffice, owner->Country, owner->Email});
+    w.ElementIfAny("mediapath", owner->MediaPath);
     w.End();
 }
 
@@ -500,78 +407,76 @@ bool XmlBackup::WriteUnits(Writer& w, JobProgress* job) {
     const wxString text = wxString::FromUTF8("Personer och andra individer");
     w.Start("units");
     BackupReads reads(m_conn);
-    const std::vector<wxString> unitTexts = reads.TextColumns("Units"),
-                                noticeTexts = reads.TextColumns("Notices");
-    db::Statement units = reads.Units();
+    RecordCursor<StoredUnit> units = reads.Units();
     // One pass over all notices beside the units instead of a query per unit.
-    db::Statement notices = reads.NoticesByUnit();
-    RowColumns c(units, unitTexts), n(notices, noticeTexts);
+    RecordCursor<StoredNotice> notices = reads.NoticesByUnit();
     long long count = 0;
-    bool notice = false, unit = false;
+    std::optional<StoredNotice> n;
+    std::optional<StoredUnit> u;
     {
         const db::ConnectionLock lock(m_conn);
-        notice = n.Step();
-        unit = c.Step();
+        n = notices.Next();
+        u = units.Next();
     }
-    while (unit) {
+    while (u) {
         ++count;
         {
             // A unit's fields and its notices' are read under one hold of the connection.
             const db::ConnectionLock lock(m_conn);
-            const long long unitId = c.Int("UnitId");
             w.Start("unit");
-            w.Id("unitid", 'I', unitId);
-            w.Attr("tag", c.Text("Tag"));
-            if (c.Int("CheckOutId") > 0)
-                w.Id("checkoutid", 'C', c.Int("CheckOutId"));
-            const Utf8Text privacy = c.Text("privacy");
+            w.Id("unitid", 'I', u->UnitId);
+            w.Attr("tag", Text(u->Tag));
+            if (u->CheckoutId > 0)
+                w.Id("checkoutid", 'C', u->CheckoutId);
+            const Utf8Text privacy = Text(u->Privacy);
             if (!privacy.empty())
                 w.Attr("privacy", privacy);
-            if (c.Int("GroupId") > 0)
-                w.Id("groupid", 'G', c.Int("GroupId"));
-            w.Attr("sex", c.Text("Sex"));
-            w.Attr("createdate", c.Date("CreateDate"));
-            WriteName(w, c);
-            WriteSourceRef(w, c, SourceNumber(c.Int("SourceId")));
-            const Utf8Text refn = c.Text("UserREFN");
+            if (u->GroupId > 0)
+                w.Id("groupid", 'G', u->GroupId);
+            w.Attr("sex", Text(u->Sex));
+            w.Attr("createdate", Date(u->CreateDate));
+            WriteName(w, *u);
+            WriteSourceRef(w, Text(u->SourceText), SourceNumber(u->SourceId));
+            const Utf8Text refn = Text(u->UserREFN);
             if (!refn.empty()) {
                 w.Start("userrefn");
                 w.Attr("refn", refn);
                 w.End();
             }
-            w.ElementIfAny("privatetext", c.Text("PrivateText"));
+            w.ElementIfAny("privatetext", Text(u->PrivateText));
 
             // Notices of units that no longer exist have nowhere to go.
-            while (notice && n.Int("UnitId") < unitId)
-                notice = n.Step();
+            while (n && n->UnitId < u->UnitId)
+                n = notices.Next();
             bool any = false;
-            for (; notice && n.Int("UnitId") == unitId; notice = n.Step()) {
+            for (; n && n->UnitId == u->UnitId; n = notices.Next()) {
                 if (!any)
                     w.Start("notices");
                 any = true;
                 w.Start("notice");
-                w.Attr("tag", n.Text("Tag"));
-                w.Number("row", n.Int("NoticeRow"));
-                const Utf8Text noticePrivacy = n.Text("privacy");
+                w.Attr("tag", Text(n->Tag));
+                w.Number("row", n->NoticeRow);
+                const Utf8Text noticePrivacy = Text(n->Privacy);
                 if (!noticePrivacy.empty())
                     w.Attr("privacy", noticePrivacy);
-                w.Attr("createdate", n.Date("CreateDate"));
-                w.ElementIfAny("noticetype", n.Text("NoticeType"));
-                w.ElementIfAny("description", n.Text("Description"));
-                WriteDate(w, n, "date", "fromdateprefix", "FromDate", "todate");
-                w.ElementIfAny("place", n.Text("Place"));
-                WriteAddress(w, n, false);
-                w.ElementIfAny("notetext", n.Text("NoteText"));
-                WriteMedia(w, n);
-                WriteName(w, n);
-                WriteSourceRef(w, n, SourceNumber(n.Int("SourceId")));
-                w.ElementIfAny("privatetext", n.Text("PrivateText"));
+                w.Attr("createdate", Date(n->CreateDate));
+                w.ElementIfAny("noticetype", Text(n->NoticeType));
+                w.ElementIfAny("description", Text(n->Description));
+                WriteDate(w, "date", Text(n->FromDatePrefix), Text(n->FromDate), Text(n->ToDate));
+                w.ElementIfAny("place", Text(n->Place));
+                WriteAddress(w, {Text(n->Address), Text(n->PostalCode), Text(n->PostOffice), Text(n->Country),
+                                 Text(n->Email)});
+                w.ElementIfAny("notetext", Text(n->NoteText));
+                WriteMedia(w, Text(n->MediaFilename), Text(n->MediaTitle));
+                WriteName(w, *n);
+                WriteSourceRef(w, Text(n->SourceText), SourceNumber(n->SourceId));
+                w.ElementIfAny("privatetext", Text(n->PrivateText));
                 w.End();
             }
             if (any)
                 w.End();
             w.End();
-            unit = c.Step();
+            u = units.Next();
         }
         if (Progress(job, count, total, text))
             return false;
@@ -584,39 +489,37 @@ bool XmlBackup::WriteRelations(Writer& w, JobProgress* job) {
     const long long total = BackupReads(m_conn).RelationCount();
     const wxString text = wxString::FromUTF8("Släktskap och andra förhållanden");
     w.Start("relations");
-    BackupReads reads(m_conn);
-    const std::vector<wxString> texts = reads.TextColumns("Relations");
-    db::Statement rows = reads.Relations();
-    RowColumns c(rows, texts);
+    RecordCursor<StoredRelation> relations = BackupReads(m_conn).Relations();
     long long count = 0;
-    bool row = false;
+    std::optional<StoredRelation> r;
     {
         const db::ConnectionLock lock(m_conn);
-        row = c.Step();
+        r = relations.Next();
     }
-    while (row) {
+    while (r) {
         ++count;
         {
             const db::ConnectionLock lock(m_conn);
             w.Start("relation");
-            w.Id("unitida", 'I', c.Int("UnitIdA"));
-            w.Id("unitidb", 'I', c.Int("UnitIdB"));
-            w.Attr("tag", c.Text("Tag"));
-            w.Number("rowa", c.Int("RelationRowA"));
-            w.Number("rowb", c.Int("RelationRowB"));
-            w.Attr("createdate", c.Date("CreateDate"));
-            w.ElementIfAny("description", c.Text("Description"));
-            w.ElementIfAny("begintype", c.Text("BeginType"));
-            WriteDate(w, c, "begindate", "BeginFromDatePrefix", "BeginFromDate", "BeginToDate");
-            w.ElementIfAny("beginplace", c.Text("BeginPlace"));
-            w.ElementIfAny("endtype", c.Text("EndType"));
-            WriteDate(w, c, "enddate", "EndFromDatePrefix", "EndFromDate", "EndToDate");
-            w.ElementIfAny("endplace", c.Text("EndPlace"));
-            w.ElementIfAny("notetext", c.Text("NoteText"));
-            WriteSourceRef(w, c, SourceNumber(c.Int("SourceId")));
-            w.ElementIfAny("privatetext", c.Text("PrivateText"));
+            w.Id("unitida", 'I', r->UnitIdA);
+            w.Id("unitidb", 'I', r->UnitIdB);
+            w.Attr("tag", Text(r->Tag));
+            w.Number("rowa", r->RelationRowA);
+            w.Number("rowb", r->RelationRowB);
+            w.Attr("createdate", Date(r->CreateDate));
+            w.ElementIfAny("description", Text(r->Description));
+            w.ElementIfAny("begintype", Text(r->BeginType));
+            WriteDate(w, "begindate", Text(r->BeginFromDatePrefix), Text(r->BeginFromDate),
+                      Text(r->BeginToDate));
+            w.ElementIfAny("beginplace", Text(r->BeginPlace));
+            w.ElementIfAny("endtype", Text(r->EndType));
+            WriteDate(w, "enddate", Text(r->EndFromDatePrefix), Text(r->EndFromDate), Text(r->EndToDate));
+            w.ElementIfAny("endplace", Text(r->EndPlace));
+            w.ElementIfAny("notetext", Text(r->NoteText));
+            WriteSourceRef(w, Text(r->SourceText), SourceNumber(r->SourceId));
+            w.ElementIfAny("privatetext", Text(r->PrivateText));
             w.End();
-            row = c.Step();
+            r = relations.Next();
         }
         if (Progress(job, count, total, text))
             return false;
@@ -656,18 +559,16 @@ void XmlBackup::WriteSources(Writer& w) {
 
 void XmlBackup::WriteConversions(Writer& w) {
     w.Start("conversions");
-    db::Recordset rs = BackupReads(m_conn).PlaceRules();
-    Columns c(rs);
-    for (; !rs.IsEOF(); rs.MoveNext()) {
-        const Utf8Text rule = c.Text("Rule"), from = c.Text("FromText");
+    for (const PlaceRuleRecord& r : BackupReads(m_conn).PlaceRules()) {
+        const Utf8Text rule = r.Rule, from = r.FromText;
         if (rule.empty() && from.empty())
             continue;
         w.Start("conversion");
         w.Attr("rule", rule);
         w.Element("fromtext", from);
         w.Start("totext");
-        w.Attr("language", c.Text("Language"));
-        w.Text(c.Text("ToText"));
+        w.Attr("language", Utf8Text(r.Language));
+        w.Text(r.ToText);
         w.End();
         w.End();
     }
@@ -676,13 +577,11 @@ void XmlBackup::WriteConversions(Writer& w) {
 
 void XmlBackup::WriteCheckouts(Writer& w) {
     w.Start("checkouts");
-    db::Recordset rs = BackupReads(m_conn).Checkouts();
-    Columns c(rs);
-    for (; !rs.IsEOF(); rs.MoveNext()) {
+    for (const CheckoutRecord& c : BackupReads(m_conn).Checkouts()) {
         w.Start("checkout");
-        w.Id("checkoutid", 'C', c.Int("CheckOutId"));
-        w.Attr("checkoutdate", c.Date("checkoutdate"));
-        w.Text(c.Text("checkoutby"));
+        w.Id("checkoutid", 'C', c.CheckoutId);
+        w.Attr("checkoutdate", RecordDate(c.CheckoutDate));
+        w.Text(c.CheckoutBy);
         w.End();
     }
     w.End();
@@ -690,18 +589,16 @@ void XmlBackup::WriteCheckouts(Writer& w) {
 
 void XmlBackup::WriteReports(Writer& w) {
     w.Start("reports");
-    db::Recordset rs = BackupReads(m_conn).Reports();
-    Columns c(rs);
-    for (; !rs.IsEOF(); rs.MoveNext()) {
+    for (const ReportRecord& r : BackupReads(m_conn).Reports()) {
         w.Start("report");
-        w.Id("reportid", 'R', c.Int("ReportId"));
-        w.Number("firsttablenumber", c.Int("FirstTableNumber"));
-        w.Number("lasttablenumber", c.Int("LastTableNumber"));
-        w.Id("subjectid", 'I', c.Int("SubjectId"));
-        w.Attr("createdate", c.Date("CreateDate"));
-        w.ElementIfAny("description", c.Text("Description"));
-        w.ElementIfAny("notetext", c.Text("NoteText"));
-        WriteMedia(w, c);
+        w.Id("reportid", 'R', r.ReportId);
+        w.Number("firsttablenumber", r.FirstTableNumber);
+        w.Number("lasttablenumber", r.LastTableNumber);
+        w.Id("subjectid", 'I', r.SubjectId);
+        w.Attr("createdate", RecordDate(r.CreateDate));
+        w.ElementIfAny("description", r.Description);
+        w.ElementIfAny("notetext", r.NoteText);
+        WriteMedia(w, r.MediaFilename, r.MediaTitle);
         w.End();
     }
     w.End();
@@ -709,27 +606,23 @@ void XmlBackup::WriteReports(Writer& w) {
 
 void XmlBackup::WriteViews(Writer& w) {
     w.Start("views");
-    db::Recordset rs = BackupReads(m_conn).Views();
-    Columns c(rs);
-    for (; !rs.IsEOF(); rs.MoveNext()) {
-        const long long viewId = c.Int("ViewId");
+    BackupReads reads(m_conn);
+    for (const ViewRecord& v : reads.Views()) {
         w.Start("view");
-        w.Id("viewid", 'V', viewId);
-        w.Attr("author", c.Text("Author"));
-        w.Attr("createdate", c.Date("CreateDate"));
-        w.ElementIfAny("description", c.Text("Description"));
-        db::Recordset members = BackupReads(m_conn).ViewMembers(viewId);
-        bool any = false;
-        for (; !members.IsEOF(); members.MoveNext()) {
-            if (!any)
-                w.Start("viewunits");
-            any = true;
-            w.Start("ref");
-            w.Id("unitid", 'U', members.Field(0).AsInt64());
+        w.Id("viewid", 'V', v.ViewId);
+        w.Attr("author", Utf8Text(v.Author));
+        w.Attr("createdate", RecordDate(v.CreateDate));
+        w.ElementIfAny("description", v.Description);
+        const std::vector<long long> members = reads.ViewMembers(v.ViewId);
+        if (!members.empty()) {
+            w.Start("viewunits");
+            for (const long long id : members) {
+                w.Start("ref");
+                w.Id("unitid", 'U', id);
+                w.End();
+            }
             w.End();
         }
-        if (any)
-            w.End();
         w.End();
     }
     w.End();

@@ -9,6 +9,7 @@
 #include "core/Utilities.h"
 #include "family/RecordColumns.h"
 #include "family/RelationReads.h"
+#include "family/NoticeReads.h"
 #include "family/UnitReads.h"
 #include "person/EditorControls.h"
 #include "person/ZUpdAction.h"
@@ -304,7 +305,7 @@ void PersonEditor::LoadNoticesAndRelations(int unitId) {
         return;
     int tab = 0;
     try {
-        for (const NoticeRecord& record : UnitReads(*connection).Notices(unitId)) {
+        for (const NoticeRecord& record : NoticeReads(*connection).OfUnit(unitId)) {
             ZUpdNotice* notice = LoadGroup(ZUpdNotice::KindFromTag(record.Tag), RecordColumns(record));
             const wxString text = TagText(notice->GetTag());
             InsertTab(tab + 3, text);

@@ -269,7 +269,7 @@ bool PersonEditor::AddDroppedRelative(int position, int kind, const CDataPerson&
         return false;
     }
     action->SetUnitId(GetPersonId());
-    action->SetTag(kind == 9 ? "MARR" : "CHIL");
+    action->SetTag(kind == 9 ? relation_tag::kMarriage : relation_tag::kChild);
     const int answer = record->CheckRelation(*relative);
     if (answer > 0)
         ui::Message(LoadResourceString(answer), ui::Buttons::Ok);

@@ -148,9 +148,9 @@ int ZUpdNotice::CheckParentChild(const CDataPerson& parent, const CDataPerson& c
         // The relations between the two: a parent-child row refuses at once, so those come first; a marriage
         // is asked about.
         for (const wxString& tag : relations.TagsBetween(parent.UnitId, child.UnitId)) {
-            if (tag.CmpNoCase("CHIL") == 0)
+            if (tag.CmpNoCase(relation_tag::kChild) == 0)
                 return IDS_ALREADY_PARENT_CHILD;
-            if (tag.CmpNoCase("MARR") == 0 && !AskYes(IDS_CHILD_IS_SPOUSE))
+            if (tag.CmpNoCase(relation_tag::kMarriage) == 0 && !AskYes(IDS_CHILD_IS_SPOUSE))
                 return -1;
         }
         // Other units (a place, a farm) can hold any unit as a child.

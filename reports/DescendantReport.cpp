@@ -200,7 +200,7 @@ wxString XmlReports::WriteDescendantTable(xmlNode* tables, RepoUtil& writer, int
     try {
         family::ForEachFamilyRow(
             connection, subject, subject == found.fatherId,
-            [this](const db::Recordset& row) { m_families.push_back(std::make_unique<XmlFamily>(row)); });
+            [this](const XmlFamily& row) { m_families.push_back(std::make_unique<XmlFamily>(row)); });
     } catch (const db::DbError& e) {
         ShowComError(e);
     }

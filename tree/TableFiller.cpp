@@ -180,7 +180,7 @@ int CTableFiller::FillFromRelations(CZZTable& table, int subjectId, const wxStri
                 child = row.get();
                 table.m_childRows.push_back(std::move(row));
             }
-            if (relation.otherTag == "CHIL" && relation.otherId != subjectId)
+            if (relation.otherTag == relation_tag::kChild && relation.otherId != subjectId)
                 child->m_nOtherParentId = relation.otherId;
             // A child stands in the list once: a second entry would only read its notices again.
             if (listed.insert(id).second)

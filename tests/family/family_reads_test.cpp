@@ -9,6 +9,7 @@
 #include "family/RelationReads.h"
 #include "family/SourceNotes.h"
 #include "family/UnitGroups.h"
+#include "family/NoticeReads.h"
 #include "family/UnitReads.h"
 #include "tests/family/FamilyDatabase.h"
 
@@ -122,7 +123,7 @@ TEST_F(FamilyReadsTest, AUnitWithItsNoticesAndTheirSummary) {
 
     // The last birth in notice order wins over the christening; a tag in other letters is no event.
     CDataPerson summary = read->unit;
-    UnitReads(c).ReadNoticeSummary(summary);
+    NoticeReads(c).ReadSummary(summary);
     EXPECT_EQ(summary.FirstDate, "18500102");
     EXPECT_EQ(summary.FirstPlace, "Lund");
     EXPECT_EQ(summary.LastTag, "DEAT");

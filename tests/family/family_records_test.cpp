@@ -2,15 +2,17 @@
 // and Relations reaches its record's own field (a record that took a column into another field, or left
 // one out, shows here), the editor's view of a record answers every column by name as a read of the row
 // by name would, and null columns read as empty texts and 0. A cursor over a statement gives the records a
-// read gives.
+// read gives; a stored record gives a text's bytes as kept and reads as the record does.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <optional>
 
 #include "family/RecordColumns.h"
+#include "family/NoticeReads.h"
 #include "family/RecordCursor.h"
 #include "family/RelationReads.h"
+#include "family/StoredRecords.h"
 #include "family/UnitReads.h"
 #include "tests/family/FamilyDatabase.h"
 
@@ -33,7 +35,7 @@ const TableCase kTables[] = {
     {"Units", "UnitId",
      [](db::Connection& c, int id, const auto& check) { Check(UnitReads(c).Unit(id), check); }},
     {"Notices", "NoticeId",
-     [](db::Connection& c, int id, const auto& check) { Check(UnitReads(c).Notice(id), check); }},
+     [](db::Connection& c, int id, const auto& check) { Check(NoticeReads(c).Notice(id), check); }},
     {"Relations", "RelationId",
      [](db::Connection& c, int id, const auto& check) { Check(RelationReads(c).Relation(id), check); }},
 };
@@ -148,6 +150,45 @@ TEST_F(FamilyRecordsTest, ACursorStepsThroughTheRecordsAReadGives) {
     ExpectCursorGivesTheRecords<UnitRecord>(c, "Units", names("Units"));
     ExpectCursorGivesTheRecords<NoticeRecord>(c, "Notices", names("Notices"));
     ExpectCursorGivesTheRecords<RelationRecord>(c, "Relations", names("Relations"));
+}
+
+// A stored record leaves its texts in the row: a text's bytes as SQLite keeps them (ending at a NUL), null's
+// as an empty text; a blob has none, its text being only the program's reading of it. Read as text, every
+// kind gives what the record's field holds.
+TEST_F(FamilyRecordsTest, AStoredRecordGivesATextsBytesAndReadsAsTheRecordDoes) {
+    struct Case {
+        const char* name;
+        const char* value;  // SQL
+        std::optional<std::string_view> bytes;
+    };
+    const Case cases[] = {
+        {"text", "'\xC3\x85ker\xC3\xB6'", "\xC3\x85ker\xC3\xB6"},
+        {"null", "NULL", ""},
+        {"empty", "''", ""},
+        {"no UTF-8", "CAST(X'41C3' AS TEXT)", "A\xC3"},
+        {"blob", "X'41C3A5'", std::nullopt},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        c.Execute("DELETE FROM Units");
+        c.Execute(wxString("INSERT INTO Units (UnitId, Surname, CheckOutId) VALUES (1, ") + k.value + ", 7)");
+        RecordCursor<StoredUnit> cursor = StoredRecords<StoredUnit>(
+            c, "Units",
+            c.Prepare(wxString("SELECT ") + StoredUnit::kColumns + " FROM Units ORDER BY UnitId"));
+        const std::optional<StoredUnit> stored = cursor.Next();
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->UnitId, 1);
+        EXPECT_EQ(stored->CheckoutId, 7);
+        const std::optional<std::string_view> bytes = stored->Surname.Utf8();
+        EXPECT_EQ(bytes, k.bytes);
+        if (bytes) {
+            EXPECT_EQ(bytes->data()[bytes->size()], '\0');
+        }
+        const std::optional<UnitRecord> record = UnitReads(c).Unit(1);
+        ASSERT_TRUE(record);
+        EXPECT_EQ(stored->Surname.Text(), record->Surname);
+        EXPECT_FALSE(cursor.Next());
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "core/DataPerson.h"
 #include "family/RecordColumns.h"
 #include "family/RelationReads.h"
+#include "family/NoticeReads.h"
 #include "family/UnitReads.h"
 #include "person/PersonFormHost.h"
 #include "person/ZUpdAction.h"
@@ -73,7 +74,7 @@ public:
     // A notice's editor made as `kind` (loading gives it the kind of the notice's tag) or, without one, as
     // the kind of its tag.
     ZUpdNotice* LoadNotice(int noticeId, std::optional<int> kind = std::nullopt) {
-        const std::optional<NoticeRecord> notice = UnitReads(*m_connection).Notice(noticeId);
+        const std::optional<NoticeRecord> notice = NoticeReads(*m_connection).Notice(noticeId);
         if (!notice)
             return nullptr;
         return Load(kind.value_or(ZUpdNotice::KindFromTag(notice->Tag)), RecordColumns(*notice));

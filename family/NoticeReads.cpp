@@ -1,0 +1,56 @@
+#include "family/NoticeReads.h"
+
+#include "family/RecordCursor.h"
+#include "platform/db/Connection.h"
+
+namespace {
+
+// NoticeId breaks ties between equal rows, so "the last in notice order" is always the same notice.
+const char kNoticeOrder[] = " ORDER BY NoticeRow, NoticeId";
+
+}  // namespace
+
+std::vector<NoticeRecord> NoticeReads::OfUnit(int unitId) {
+    std::vector<NoticeRecord> notices;
+    for (db::Recordset rs = m_c.Query(
+             wxString("SELECT ") + NoticeRecord::kColumns + " FROM Notices WHERE UnitId = ?" + kNoticeOrder,
+             {unitId});
+         !rs.IsEOF(); rs.MoveNext())
+        notices.push_back(NoticeRecord::FromRow(rs));
+    return notices;
+}
+
+void NoticeReads::ReadSummary(CDataPerson& person) {
+    using db::VariantToString;
+    person.FirstDate.clear();
+    person.LastDate.clear();
+    db::Recordset rs =
+        m_c.Query(wxString("SELECT Tag, FromDate, Place, Description, MediaFilename FROM Notices "
+                           "WHERE Tag IN ('BIRT','CHR','DEAT','BURI','OCCU','EDUC','PHOT') AND "
+                           "UnitId = ?") +
+                      kNoticeOrder,
+                  {person.UnitId});
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        // Exact comparison: a tag stored in other letters is no event of these.
+        const wxString tag = VariantToString(rs[0]);
+        if (tag == "BIRT" || (tag == "CHR" && person.FirstDate.empty())) {
+            person.FirstDate = VariantToString(rs[1]);
+            person.FirstPlace = VariantToString(rs[2]);
+            person.FirstTag = tag;
+        } else if (tag == "DEAT" || (tag == "BURI" && person.LastDate.empty())) {
+            person.LastDate = VariantToString(rs[1]);
+            person.LastPlace = VariantToString(rs[2]);
+            person.LastTag = tag;
+        } else if (tag == "OCCU") {
+            person.Occupation = VariantToString(rs[3]);
+        } else if (tag == "EDUC") {
+            person.Education = VariantToString(rs[3]);
+        } else if (tag == "PHOT") {
+            person.MediaFilename = VariantToString(rs[4]);
+        }
+    }
+}
+
+std::optional<NoticeRecord> NoticeReads::Notice(int noticeId) {
+    return RecordById<NoticeRecord>(m_c, "Notices", "NoticeId", noticeId);
+}

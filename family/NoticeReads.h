@@ -1,0 +1,31 @@
+#pragma once
+// The reads of notices: a unit's notices in notice order, one notice by its id, and the summary of a life
+// that lists, trees and reports show (first and last event, occupation, education, picture). Notice order
+// is NoticeRow, equal rows by NoticeId, so it is the same at every read. Every read throws db::DbError; the
+// caller decides how a failure is shown.
+#include <optional>
+#include <vector>
+
+#include "core/DataPerson.h"
+#include "family/FamilyRecords.h"
+
+namespace db {
+class Connection;
+}
+
+class NoticeReads {
+public:
+    explicit NoticeReads(db::Connection& connection) : m_c(connection) {}
+
+    // The notices of a unit in notice order.
+    std::vector<NoticeRecord> OfUnit(int unitId);
+    // One notice; none when there is no such notice.
+    std::optional<NoticeRecord> Notice(int noticeId);
+    // Empties the first and last dates of person, then takes the first and last events, occupation, education
+    // and picture from the notices of person.UnitId: a birth before a christening, a death before a burial,
+    // of several the last in notice order; tags compared exactly.
+    void ReadSummary(CDataPerson& person);
+
+private:
+    db::Connection& m_c;
+};
