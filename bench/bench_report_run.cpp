@@ -5,16 +5,21 @@
 // ever waited or went without a turn (the dialog stays live when both stay short), and where the memory was
 // (the poll's view of it: when the document was whole, and the most during the transformation). Then the run
 // page's activation for a proband whose descendant tables make a chain of 10,000. For 100,000 persons also
-// when Avbryt was grey and for how long at most, and how soon a run is over after Avbryt pressed half way
-// through the document, as the stylesheet's run begins and half way through it. Never fails on a time.
+// the phases as the block shows them (the document whole when the line says the report is being formatted,
+// the stylesheet's run while Avbryt is on under that line), and how soon a run is over after Avbryt pressed
+// half way through the document, as the stylesheet's run begins, half way through it and once the result
+// is written. Never fails on a time.
 #include <cstdio>
 
 #include "bench/BenchSupport.h"
 #include "family/DescendantTables.h"
 #include "family/FamilyTables.h"
+#include "platform/StringTable.h"
+#include "platform/xml/FreeLater.h"
 #include "platform/xml/NodeHeap.h"
 #include "reports/RepoLaunch.h"
 #include "reports/ReportRun.h"
+#include "reports/XmlReports.h"
 
 namespace {
 
@@ -22,30 +27,39 @@ struct Polled {
     double seconds = 0;
     double longestWait = 0;  // ms, for the block's lock
     double longestGap = 0;   // ms between two polls
-    // Resident memory and the XML node heap's share of it (MB) when the output step began (the document
-    // whole, the transformation about to start), and the most seen by any poll (the transformation's end,
-    // where both trees are alive).
+    // Resident memory and the XML node heap's share of it (MB) when the document was whole (the
+    // transformation about to start), and the most seen by any poll (the transformation's end, where both
+    // trees are alive).
     double residentAtOutput = -1;
     double nodeHeapAtOutput = 0;
     double residentMost = 0;
     double nodeHeapMost = 0;
-    // When Avbryt first went grey (the document whole), came back (the stylesheet's run) and went grey again
-    // (the result written), in seconds from the start; -1 when not seen. The longest stretch with Avbryt
-    // grey.
-    double greyedFirst = -1;
-    double enabledAgain = -1;
-    double greyedAgain = -1;
+    // In seconds from the start, -1 when no poll saw it: the line first said the report is being formatted
+    // (the document whole); Avbryt first on under that line (the stylesheet's run) and off again or the run
+    // over after it (the stylesheet's run ended); the result file first there. The longest stretch with
+    // Avbryt grey.
+    double documentWhole = -1;
+    double stylesheetBegan = -1;
+    double stylesheetEnded = -1;
+    double resultWritten = -1;
     double longestGreyed = 0;
-    // With a stop: when the request was written, and how long the run took after it to finish.
+    // With a stop: when Avbryt was first pressed, whether a press was taken (Avbryt may be grey then; it is
+    // pressed again at every poll until one is taken or the run is over), how long the run took after the
+    // first press to be over, and whether it left the result file.
     double stoppedAt = -1;
+    bool stopTaken = false;
     double stopTook = -1;
+    bool fileLeft = false;
+    // How long after the run was over the freeing thread was still freeing its document.
+    double freeingAfter = 0;
 };
 
 // When the poll presses Avbryt: never, or once this many seconds have passed since the start, or since
-// Avbryt came back for the stylesheet's run.
+// the stylesheet's run began, or once the result file is there.
 struct Stop {
     double afterStart = -1;
     double intoStylesheet = -1;
+    bool resultWritten = false;
 };
 
 double NodeHeapMegabytes() {
@@ -53,9 +67,15 @@ double NodeHeapMegabytes() {
            static_cast<double>(pf::xml::NodeHeap::kRegionBytes) / (1024.0 * 1024.0);
 }
 
-// The run on a worker; this thread polls as the progress dialog does, and presses Avbryt as `stop` says.
-Polled RunPolled(ReportRun& run, const Stop& stop = {}) {
+// The run on a worker; this thread polls every `tick` (the dialog's is 100 ms) and presses Avbryt as `stop`
+// says.
+Polled RunPolled(ReportRun& run, const Stop& stop = {},
+                 std::chrono::milliseconds tick = std::chrono::milliseconds(100)) {
     Polled polled;
+    const std::filesystem::path result(run.m_strPath.utf8_string());
+    std::error_code ignored;
+    std::filesystem::remove(result, ignored);
+    const wxString formatting = pf::LoadResourceString(IDS_FORMATTING_REPORT);
     RepoThread job;
     RepoWorker worker;
     const auto start = std::chrono::steady_clock::now();
@@ -66,32 +86,43 @@ Polled RunPolled(ReportRun& run, const Stop& stop = {}) {
         const auto asked = std::chrono::steady_clock::now();
         const RepoProgress progress(&job, "Tabell %d = %s");
         const RepoProgress::View view = progress.Poll();
+        wxString text;
+        {
+            auto lock = job.Lock();
+            text = job.m_strText;
+        }
         const auto answered = std::chrono::steady_clock::now();
         const double now = bench::Seconds(start);
+        const bool isFormatting = !formatting.empty() && text == formatting;
+        if (isFormatting && polled.documentWhole < 0)
+            polled.documentWhole = now;
+        if (isFormatting && view.cancelEnabled && !view.finished && polled.stylesheetBegan < 0)
+            polled.stylesheetBegan = now;
+        if (polled.stylesheetBegan >= 0 && polled.stylesheetEnded < 0 &&
+            (!view.cancelEnabled || view.finished))
+            polled.stylesheetEnded = now;
+        if (polled.resultWritten < 0 && std::filesystem::exists(result, ignored))
+            polled.resultWritten = now;
         if (!view.cancelEnabled && !view.finished) {
             if (greyedSince < 0)
                 greyedSince = now;
-            if (polled.greyedFirst < 0)
-                polled.greyedFirst = now;
-            else if (polled.enabledAgain >= 0 && polled.greyedAgain < 0)
-                polled.greyedAgain = now;
         } else {
             if (greyedSince >= 0)
                 polled.longestGreyed = std::max(polled.longestGreyed, now - greyedSince);
             greyedSince = -1;
-            if (view.cancelEnabled && polled.greyedFirst >= 0 && polled.enabledAgain < 0)
-                polled.enabledAgain = now;
         }
-        if (polled.stoppedAt < 0 && view.cancelEnabled && !view.finished &&
-            ((stop.afterStart >= 0 && now >= stop.afterStart) ||
-             (stop.intoStylesheet >= 0 && polled.enabledAgain >= 0 &&
-              now - polled.enabledAgain >= stop.intoStylesheet)) &&
-            progress.Cancel())
-            polled.stoppedAt = bench::Seconds(start);
+        const bool pressNow = (stop.afterStart >= 0 && now >= stop.afterStart) ||
+                              (stop.intoStylesheet >= 0 && polled.stylesheetBegan >= 0 &&
+                               now - polled.stylesheetBegan >= stop.intoStylesheet) ||
+                              (stop.resultWritten && polled.resultWritten >= 0);
+        if (!view.finished && !polled.stopTaken && (polled.stoppedAt >= 0 || pressNow)) {
+            if (polled.stoppedAt < 0)
+                polled.stoppedAt = now;
+            polled.stopTaken = progress.Cancel();
+        }
         const double resident = bench::ResidentMegabytes();
         const double nodeHeap = NodeHeapMegabytes();
-        // Cancel goes off when the output step begins.
-        if (!view.cancelEnabled && polled.residentAtOutput < 0) {
+        if (polled.documentWhole >= 0 && polled.residentAtOutput < 0) {
             polled.residentAtOutput = resident;
             polled.nodeHeapAtOutput = nodeHeap;
         }
@@ -109,11 +140,15 @@ Polled RunPolled(ReportRun& run, const Stop& stop = {}) {
                 polled.stopTook = now - polled.stoppedAt;
             break;
         }
-        // The dialog's tick, or at once when the worker has marked the block finished.
-        worker.WaitFinished(std::chrono::milliseconds(100));
+        // The tick, or at once when the worker has marked the block finished.
+        worker.WaitFinished(tick);
     }
     polled.seconds = bench::Seconds(start);
     worker.Join();
+    // The next run starts on a freed document's memory.
+    pf::xml::WaitUntilFreed();
+    polled.freeingAfter = bench::Seconds(start) - polled.seconds;
+    polled.fileLeft = std::filesystem::exists(result, ignored);
     return polled;
 }
 
@@ -162,32 +197,41 @@ int main() {
             run.m_strResult.empty() ? "" : (" -- " + run.m_strResult.utf8_string()).c_str());
         std::printf(
             "  memory: %.0f MB resident when the document was whole (%.0f MB of it in the XML node heap), "
-            "at most %.0f MB seen during the transformation (%.0f MB node heap), %.0f MB after the run\n",
+            "at most %.0f MB seen during the transformation (%.0f MB node heap), %.0f MB after the run and "
+            "its document freed (%.2f s more on the freeing thread)\n",
             polled.residentAtOutput, polled.nodeHeapAtOutput, polled.residentMost, polled.nodeHeapMost,
-            bench::ResidentMegabytes());
+            bench::ResidentMegabytes(), polled.freeingAfter);
         std::printf(
-            "  phases: document whole at %.1f s, stylesheet run %.1f s to %.1f s, finished at %.1f s; Avbryt "
-            "grey at most %.2f s at a time\n",
-            polled.greyedFirst, polled.enabledAgain, polled.greyedAgain, polled.seconds,
-            polled.longestGreyed);
+            "  phases: document whole at %.1f s, stylesheet run %.1f s to %.1f s, result written by %.1f s, "
+            "finished at %.1f s; Avbryt grey at most %.2f s at a time\n",
+            polled.documentWhole, polled.stylesheetBegan, polled.stylesheetEnded, polled.resultWritten,
+            polled.seconds, polled.longestGreyed);
         if (i == 1) {
-            // Avbryt pressed half way through the document, as the stylesheet's run begins and half way
-            // through it: how long the run takes after the press to be over.
+            // A press may come at any moment, not only on the dialog's tick: these runs poll every 10 ms.
             const struct {
                 const char* when;
                 Stop stop;
             } stops[] = {
-                {"half way through the document", {polled.greyedFirst / 2, -1}},
-                {"as the stylesheet's run begins", {-1, 0}},
+                {"half way through the document", {polled.documentWhole / 2, -1, false}},
+                {"as the stylesheet's run begins", {-1, 0, false}},
                 {"half way through the stylesheet's run",
-                 {-1, (polled.greyedAgain - polled.enabledAgain) / 2}},
+                 {-1, (polled.stylesheetEnded - polled.stylesheetBegan) / 2, false}},
+                {"once the result is written", {-1, -1, true}},
             };
             for (const auto& s : stops) {
                 run.m_strPath = home.File("avbruten.html");
-                const Polled stopped = RunPolled(run, s.stop);
-                std::printf("  Avbryt %s (at %.1f s): over %.2f s later%s\n", s.when, stopped.stoppedAt,
-                            stopped.stopTook,
-                            run.m_strResult.empty() ? "" : (" -- " + run.m_strResult.utf8_string()).c_str());
+                const Polled stopped = RunPolled(run, s.stop, std::chrono::milliseconds(10));
+                if (stopped.stoppedAt < 0)
+                    std::printf("  Avbryt %s: the run was over (at %.2f s) before a poll saw that moment\n",
+                                s.when, stopped.seconds);
+                else
+                    std::printf(
+                        "  Avbryt %s (at %.2f s%s): over %.2f s later, %s, its document freed %.2f s after "
+                        "that%s\n",
+                        s.when, stopped.stoppedAt, stopped.stopTaken ? "" : ", never taken", stopped.stopTook,
+                        stopped.fileLeft ? "the result file left" : "no result file", stopped.freeingAfter,
+                        run.m_strResult.empty() ? "" : (" -- " + run.m_strResult.utf8_string()).c_str());
+                std::filesystem::remove_all(home.Folder() / "avbruten_files", ignored);
             }
         }
         std::filesystem::remove_all(home.Folder() / ("lista" + std::to_string(sizes[i]) + "_files"), ignored);

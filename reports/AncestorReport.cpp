@@ -302,7 +302,7 @@ bool XmlReports::CreateAncestorReport(const wxString& path, const CDataPerson& p
     // Nothing is written for a proband outside the index or a cancelled run. The worker's runner marks the
     // block finished once this returns.
     if (m_nAncestorTables == 0 || cancelled) {
-        xmlFreeDoc(doc);
+        DropDocument(doc, progress);
         return false;
     }
     writer.WriteSourceList(xmlDocGetRootElement(doc));

@@ -382,7 +382,7 @@ bool XmlReports::CreateDescendantReport(const wxString& path, int firstTable, in
     // Nothing is written for a cancelled run or one that handled no table above 0. The worker's runner marks
     // the block finished once this returns.
     if (cancelled || handled <= 0) {
-        xmlFreeDoc(doc);
+        DropDocument(doc, progress);
         return false;
     }
     writer.WriteSourceList(xmlDocGetRootElement(doc));

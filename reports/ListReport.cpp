@@ -85,7 +85,7 @@ bool XmlReports::CreateListReport(const wxString& path, int id, JobProgress* pro
         // Nothing is written for an empty selection or a cancelled run; a stop asked for just before Cancel
         // went off counts too. The worker's runner marks the block finished once this returns.
         if (!written || progress->CancelRequested()) {
-            xmlFreeDoc(doc);
+            DropDocument(doc, progress);
             return false;
         }
     }

@@ -1,7 +1,6 @@
 #include "reports/XmlReports.h"
 
 #include <cerrno>
-#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <libxml/uri.h>
@@ -20,6 +19,7 @@
 #include "platform/Process.h"
 #include "platform/text/CaseFold.h"
 #include "platform/ui/UserInterface.h"
+#include "platform/xml/FreeLater.h"
 #include "platform/xslt/Xslt.h"
 #include "reports/RepoUtil.h"
 #include "reports/ReportNodes.h"
@@ -31,8 +31,11 @@ const xmlChar* X(const char* name) {
     return reinterpret_cast<const xmlChar*>(name);
 }
 
-struct DocFree {
-    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
+// The document of an output step, dropped however the step ends.
+struct DocumentDrop {
+    xmlDoc* doc;
+    JobProgress* job;
+    ~DocumentDrop() { XmlReports::DropDocument(doc, job); }
 };
 
 // Only the first eight parameters reach a stylesheet, as they always did.
@@ -102,12 +105,19 @@ bool XmlReports::FinishReport(xmlDoc* doc, const wxString& path, JobProgress* pr
         cancelled = cancelled || progress->CancelRequested();
     }
     if (!written || cancelled) {
-        xmlFreeDoc(doc);
+        DropDocument(doc, progress);
         return false;
     }
     writer.WriteSourceList(xmlDocGetRootElement(doc));
     WriteOutput(doc, path, progress, &writer);
     return true;
+}
+
+void XmlReports::DropDocument(xmlDoc* doc, JobProgress* job) {
+    if (job)
+        pf::xml::FreeDocumentLater(doc);
+    else
+        xmlFreeDoc(doc);
 }
 
 void XmlReports::AddIndexStylesheet(xmlDoc* doc) {
@@ -185,7 +195,7 @@ void XmlReports::BeginReading() {
 }
 
 void XmlReports::WriteOutput(xmlDoc* doc, const wxString& path, JobProgress* job, RepoUtil* writer) {
-    std::unique_ptr<xmlDoc, DocFree> owned(doc);
+    const DocumentDrop drop{doc, job};
     EndReading();
     if (xmlNode* root = xmlDocGetRootElement(doc)) {
         xmlNs* xsi = xmlNewNs(root, X("http://www.w3.org/2001/XMLSchema-instance"), X("xsi"));

@@ -56,8 +56,8 @@ public:
     // "sex" and "unitid" ("I" and the id) of a person element.
     static void WritePersonAttributes(xmlNode* person, const CDataPerson& record);
 
-    // The output step; it always frees doc. job: the report's progress, or null for the person page,
-    // whose XML is opened when no stylesheet is chosen. Its file messages are left in GetMessages.
+    // The output step; it always drops doc (DropDocument). job: the report's progress, or null for the person
+    // page, whose XML is opened when no stylesheet is chosen. Its file messages are left in GetMessages.
     void WriteOutput(xmlDoc* doc, const wxString& path, JobProgress* job, RepoUtil* writer);
 
     // Lower case, with every character above "z" replaced: ä and å by a, ö by o, the others by the letters
@@ -173,6 +173,9 @@ public:
     // the output step ran.
     bool FinishReport(xmlDoc* doc, const wxString& path, JobProgress* progress, RepoUtil& writer,
                       bool written, bool cancelled);
+    // A document the run is done with. A job's is freed on the freeing thread, so that the job is over
+    // at once; the person page's (no job) is freed here.
+    static void DropDocument(xmlDoc* doc, JobProgress* job);
 
     // The messages of the output step (file errors), in order.
     const wxArrayString& GetMessages() const { return m_messages; }

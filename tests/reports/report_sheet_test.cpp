@@ -19,6 +19,8 @@
 #include "family/PersonLoads.h"
 #include "platform/Process.h"
 #include "platform/StringTable.h"
+#include "platform/xml/FreeLater.h"
+#include "platform/xml/NodeHeap.h"
 #include "reports/RepoLaunch.h"
 #include "reports/RepoNumbering.h"
 #include "reports/RepoOptions.h"
@@ -598,7 +600,10 @@ private:
 };
 
 // Avbryt while the document is written, while a stylesheet runs (one that would never end) or after the
-// report file is written: the run ends with one line that says whether a report file was written.
+// report file is written, the run on its worker as the progress dialog starts it: the run ends with one line
+// that says whether a report file was written, and its document is freed all the same, after the run is
+// over, by the freeing thread (with the node heap every block of it is counted; the sanitizer build, which
+// has no node heap, finds a document never freed in its leak check).
 TEST_F(ReportSheetTest, AvbrytEndsTheRunWithALineSayingWhatWasWritten) {
     const wxString endless = home.File("evig.xsl");
     std::ofstream(endless.utf8_string())
@@ -622,10 +627,7 @@ TEST_F(ReportSheetTest, AvbrytEndsTheRunWithALineSayingWhatWasWritten) {
         {"after the report file is written", shipped, 3,
          wxString::Format(pf::LoadResourceString(IDS_REPORT_CANCELLED_LATE), home.File("lista.html")), true},
     };
-    for (const auto& c : cases) {
-        settings.SetString("reportformat", "transformation", c.stylesheet);
-        wxRemoveFile(home.File("lista.html"));
-        opened.clear();
+    const auto listRun = [this] {
         ReportRun run;
         run.m_pConnection = &db;
         run.m_strDatabasePath = databasePath;
@@ -633,6 +635,23 @@ TEST_F(ReportSheetTest, AvbrytEndsTheRunWithALineSayingWhatWasWritten) {
         run.m_nKind = kListReport;
         run.m_nStart = -1;
         run.m_strPath = home.File("Lista.html");
+        return run;
+    };
+    // A whole run first, so that what the libraries set up once for the process is not taken for the runs'.
+    settings.SetString("reportformat", "transformation", shipped);
+    {
+        ReportRun run = listRun();
+        RepoThread job;
+        run.Run(job);
+        ASSERT_EQ(run.m_strResult, "");
+    }
+    pf::xml::WaitUntilFreed();
+    const size_t blocks = pf::xml::NodeHeapScope::ProcessHeap().BlocksInUse();
+    for (const auto& c : cases) {
+        settings.SetString("reportformat", "transformation", c.stylesheet);
+        wxRemoveFile(home.File("lista.html"));
+        opened.clear();
+        ReportRun run = listRun();
         std::unique_ptr<RepoThread> job;
         if (c.stopAt == 0) {
             auto watched = std::make_unique<WatchedJob>();
@@ -641,14 +660,18 @@ TEST_F(ReportSheetTest, AvbrytEndsTheRunWithALineSayingWhatWasWritten) {
         } else {
             job = std::make_unique<StoppedAtCancelSwitch>(c.stopAt);
         }
-        // The stylesheet's watcher asks from a thread of its own.
-        std::mutex lock;
-        job->m_pLock = &lock;
-        run.Run(*job);
-        EXPECT_TRUE(job->CancelRequested()) << c.what;
+        {
+            RepoWorker worker;
+            worker.Start(*job, [&run](JobProgress& progress) { run.Run(progress); });
+            ASSERT_TRUE(worker.WaitFinished(std::chrono::minutes(2))) << c.what;
+            worker.Join();
+        }
+        EXPECT_EQ(job->m_nStatus, RepoThread::kFinished) << c.what;
         EXPECT_EQ(run.m_strResult, c.result) << c.what;
         EXPECT_EQ(wxFileExists(home.File("lista.html")), c.written) << c.what;
         EXPECT_EQ(opened.size(), c.written ? 1u : 0u) << c.what;
+        pf::xml::WaitUntilFreed();
+        EXPECT_EQ(pf::xml::NodeHeapScope::ProcessHeap().BlocksInUse(), blocks) << c.what;
     }
 }
 
