@@ -25,8 +25,7 @@ BulkWriter::BulkWriter(Connection& connection, const wxString& table, std::vecto
 
 void BulkWriter::Row::Finish() {
     for (Shape left = m_prepared.shape & ~m_given; left; left &= left - 1) {
-        const Shape column = left & (~left + 1);
-        const size_t position = m_first + static_cast<size_t>(std::popcount(m_prepared.shape & (column - 1)));
+        const size_t position = m_first + m_prepared.offset[static_cast<size_t>(std::countr_zero(left))];
         unsigned char& hasValue = m_prepared.hasValue[position];
         if (hasValue) {
             m_prepared.statement.BindNull(static_cast<int>(position) + 1);
@@ -57,12 +56,17 @@ BulkWriter::Prepared& BulkWriter::StatementFor(Shape shape, size_t rows) {
         if (shared)
             list += ", " + Quoted(m_options.sharedColumn);
         sql += " (" + list + ") VALUES ";
-        // Numbered, so that the shared value's one parameter can follow the rows' in every row.
+        // Numbered when a shared value's one parameter follows the rows' in every row; plain marks otherwise,
+        // which the engine reads faster in a statement of hundreds.
         const size_t sharedPosition = rows * names.size() + 1;
         for (size_t row = 0; row < rows; ++row) {
             sql += row ? ", (" : "(";
-            for (size_t k = 0; k < names.size(); ++k)
-                sql += wxString::Format(k ? ", ?%zu" : "?%zu", row * names.size() + k + 1);
+            for (size_t k = 0; k < names.size(); ++k) {
+                if (shared)
+                    sql += wxString::Format(k ? ", ?%zu" : "?%zu", row * names.size() + k + 1);
+                else
+                    sql += k ? ", ?" : "?";
+            }
             if (shared)
                 sql += wxString::Format(", ?%zu", sharedPosition);
             sql += ")";
@@ -72,6 +76,10 @@ BulkWriter::Prepared& BulkWriter::StatementFor(Shape shape, size_t rows) {
     prepared.shape = shape;
     prepared.rows = rows;
     prepared.columns = names.size();
+    prepared.offset.fill(0);
+    for (size_t column = 0, place = 0; column < m_columns.size(); ++column)
+        if ((shape >> column) & 1u)
+            prepared.offset[column] = static_cast<std::uint8_t>(place++);
     prepared.statement = m_connection.Prepare(sql);
     // A new statement has every parameter null.
     prepared.hasValue.assign(rows * names.size(), 0);

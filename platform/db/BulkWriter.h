@@ -12,6 +12,7 @@
 // after its run, so that no statement keeps hold of it.
 //
 // A writer is used by one thread at a time (the thread that writes a bulk job's rows).
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -33,6 +34,9 @@ class BulkWriter {
         std::uint64_t shape;
         size_t rows;
         size_t columns;  // in the shape
+        // Per column of the shape, its place in a row of the statement: the columns of the shape before
+        // it come first. A table, since counting them for each value cost as much as binding it.
+        std::array<std::uint8_t, 64> offset;
         Statement statement;
         std::vector<unsigned char> hasValue;  // per position from 0: bound to a value rather than null
         std::vector<int> longTexts;           // positions from 0 bound to a long text in this run
@@ -85,11 +89,7 @@ public:
     private:
         friend class BulkWriter;
         explicit Row(Prepared& prepared) : m_prepared(prepared) {}
-        // The columns of the shape before this one come first in each row of the statement.
-        int Position(size_t column) const {
-            const Shape before = m_prepared.shape & ((Shape{1} << column) - 1);
-            return static_cast<int>(m_first + static_cast<size_t>(std::popcount(before)));
-        }
+        int Position(size_t column) const { return static_cast<int>(m_first + m_prepared.offset[column]); }
         void Bound(size_t column, int position) {
             m_prepared.hasValue[static_cast<size_t>(position)] = 1;
             m_given |= Shape{1} << column;

@@ -135,3 +135,41 @@ TEST_F(BulkWriterTest, AFailingRunIsThrownAndTheRunsBeforeItStayWritten) {
     writer.Write(writer.AllColumns(), 1, [](size_t, BulkWriter::Row& values) { values.Int(0, 100); });
     EXPECT_EQ(Written().back(), "100|NULL|NULL|plain|NULL");
 }
+
+TEST_F(BulkWriterTest, ShapesThatLeaveOutColumnsBetweenOthersPutEachValueInItsOwnColumn) {
+    BulkWriter writer(conn, "Items", {"Number", "Text", "Note", "Kind"}, BulkWriter::Options{{4}, {}});
+    const auto bit = [](size_t column) { return BulkWriter::Shape{1} << column; };
+    // Each shape's runs follow another's, so that every statement keeps its bindings from one turn to the
+    // next; the rows give the shape's columns values in some rows and none in others.
+    const std::vector<BulkWriter::Shape> shapes{bit(0) | bit(2), bit(1) | bit(3), bit(2), bit(0) | bit(3)};
+    const std::vector<Given> rows = ChangingRows(6);
+    // A text is bound where it lies: these stay put until the writes are done.
+    const std::vector<std::string> kinds{"kind 0", "kind 1", "kind 2", "kind 3", "kind 4", "kind 5"};
+    std::vector<std::string> expected;
+    for (int turn = 0; turn < 2; ++turn) {
+        for (const BulkWriter::Shape shape : shapes) {
+            writer.Write(shape, rows.size(), [&](size_t i, BulkWriter::Row& values) {
+                Given given;
+                if ((shape & bit(0)) && rows[i].number) {
+                    values.Int(0, *rows[i].number);
+                    given.number = rows[i].number;
+                }
+                if ((shape & bit(1)) && rows[i].text) {
+                    values.Text(1, *rows[i].text);
+                    given.text = rows[i].text;
+                }
+                if ((shape & bit(2)) && rows[i].note) {
+                    values.Text(2, *rows[i].note);
+                    given.note = rows[i].note;
+                }
+                std::string kind = (shape & bit(3)) ? "NULL" : "plain";
+                if ((shape & bit(3)) && i % 2 == 1) {
+                    values.Text(3, kinds[i]);
+                    kind = kinds[i];
+                }
+                expected.push_back(Expected(given, kind.c_str(), "NULL"));
+            });
+        }
+    }
+    EXPECT_EQ(Written(), expected);
+}
