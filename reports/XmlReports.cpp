@@ -141,7 +141,9 @@ void XmlReports::SetAttribute(xmlNode* node, const wxString& name, const wxStrin
 
 void XmlReports::WritePersonAttributes(xmlNode* person, const CDataPerson& record) {
     SetAttribute(person, "sex", record.Sex);
-    xmlNewProp(person, X("unitid"), X(("I" + std::to_string(record.UnitId)).c_str()));
+    std::string id = std::to_string(record.UnitId);
+    id.insert(id.begin(), 'I');
+    xmlNewProp(person, X("unitid"), X(id.c_str()));
 }
 
 wxString XmlReports::MakeAsciiFileName(const wxString& name) {
