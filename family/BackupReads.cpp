@@ -59,17 +59,6 @@ long long Number(const db::Recordset& rs, int column) {
 
 }  // namespace
 
-std::optional<OwnerRecord> BackupReads::Owner() {
-    db::Recordset rs = m_c.Query(
-        "SELECT OwnerName, OwnerInfo, OwnerAddress, OwnerPostalCode, OwnerPostOffice, OwnerCountry, "
-        "OwnerEmail, "
-        "mediapath FROM VemoVariables");
-    if (rs.IsEOF())
-        return std::nullopt;
-    return OwnerRecord{Text(rs, 0), Text(rs, 1), Text(rs, 2), Text(rs, 3),
-                       Text(rs, 4), Text(rs, 5), Text(rs, 6), Text(rs, 7)};
-}
-
 std::vector<PlaceRuleRecord> BackupReads::PlaceRules() {
     std::vector<PlaceRuleRecord> rules;
     for (db::Recordset rs =

@@ -5,7 +5,6 @@
 // checkouts, saved reports and person sets as records; and the numbering of the sources it leaves behind in
 // the scratch set 0, where other tools read it. Texts read from a null column are empty; numbers are read
 // whole (64 bits). A database error reaches the caller as db::DbError.
-#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -14,11 +13,6 @@
 namespace db {
 class Connection;
 }
-
-// The owner's texts and the picture folder's name, as the database-wide row keeps them.
-struct OwnerRecord {
-    wxString Name, Info, Address, PostalCode, PostOffice, Country, Email, MediaPath;
-};
 
 struct PlaceRuleRecord {
     wxString Language, FromText, Rule, ToText;
@@ -47,8 +41,6 @@ public:
     // Replaces the members of set 0 by one row per source: UnitId the SourceId, Value its number.
     void KeepSourceNumbers(const std::unordered_map<long long, int>& numbers);
 
-    // The first row; none when the table has none.
-    std::optional<OwnerRecord> Owner();
     long long UnitCount();
     RecordCursor<StoredUnit> Units();
     // The notices of all units, by unit and row: one pass beside the units instead of a query per unit.

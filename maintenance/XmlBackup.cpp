@@ -16,6 +16,8 @@
 #include "core/JobProgress.h"
 #include "core/XmlString.h"
 #include "family/BackupReads.h"
+#include "family/DatabaseVariables.h"
+#include "family/MediaPathSetting.h"
 #include "family/SourceNotes.h"
 #include "family/UnitGroups.h"
 #include "platform/AtomicFile.h"
@@ -374,14 +376,14 @@ void XmlBackup::NumberSources() {
 }
 
 void XmlBackup::WriteOwner(Writer& w) {
-    const std::optional<OwnerRecord> owner = BackupReads(m_conn).Owner();
+    const std::optional<DatabaseVariables::Owner> owner = DatabaseVariables(m_conn).ReadOwner();
     if (!owner)
         return;
     w.Start("owner");
-    w.ElementIfAny("ownername", owner->Name);
-    w.ElementIfAny("ownerinfo", owner->Info);
-    WriteAddress(w, {owner->Address, owner->PostalCode, owner->PostOffice, owner->Country, owner->Email});
-    w.ElementIfAny("mediapath", owner->MediaPath);
+    w.ElementIfAny("ownername", owner->name);
+    w.ElementIfAny("ownerinfo", owner->info);
+    WriteAddress(w, {owner->address, owner->postalCode, owner->postOffice, owner->country, owner->email});
+    w.ElementIfAny("mediapath", ReadMediaPathSetting(m_conn));
     w.End();
 }
 
