@@ -30,6 +30,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Process.h"
+#include "platform/xml/DocumentOrder.h"
 
 namespace pf {
 namespace {
@@ -428,7 +429,8 @@ private:
     void Watch() {
         const auto start = std::chrono::steady_clock::now();
         std::unique_lock<std::mutex> lock(m_mutex);
-        while (!m_wake.wait_for(lock, std::chrono::milliseconds(100), [this] { return m_done; })) {
+        // Asked at once, then every poll: a stop asked for while the run was set up ends it at its start.
+        do {
             if (m_reason.load() != None)
                 continue;
             Reason reason = None;
@@ -441,7 +443,7 @@ private:
                 m_reason.store(reason);
                 __atomic_store_n(&m_context->state, XSLT_STATE_STOPPED, __ATOMIC_SEQ_CST);
             }
-        }
+        } while (!m_wake.wait_for(lock, std::chrono::milliseconds(100), [this] { return m_done; }));
     }
 
     const XsltRun& m_run;
@@ -561,6 +563,28 @@ XsltOutcome TransformXml(const XsltRun& run, xmlDoc* doc) {
         return outcome;
     }
 
+    // The document numbered in document order here, where a stop reaches the walk, and not by libxslt as it
+    // sets up the run.
+    {
+        const auto start = std::chrono::steady_clock::now();
+        auto asked = start;
+        const bool whole = pf::xml::NumberInDocumentOrder(doc, [&] {
+            const auto now = std::chrono::steady_clock::now();
+            if (run.timeLimit.count() > 0 && now - start >= run.timeLimit) {
+                outcome.status = XsltStatus::TimedOut;
+                return true;
+            }
+            if (!run.stopRequested || now - asked < std::chrono::milliseconds(50))
+                return false;
+            asked = now;
+            if (!run.stopRequested())
+                return false;
+            outcome.status = XsltStatus::Stopped;
+            return true;
+        });
+        if (!whole)
+            return outcome;
+    }
     std::unique_ptr<xsltTransformContext, ContextFree> context(xsltNewTransformContext(style.get(), doc));
     std::unique_ptr<xsltSecurityPrefs, PrefsFree> prefs(xsltNewSecurityPrefs());
     if (!context || !prefs || xsltSetSecurityPrefs(prefs.get(), XSLT_SECPREF_READ_FILE, CheckRead) != 0 ||
