@@ -47,16 +47,7 @@ MarriageRoles::Role MarriageRoles::Of(int unitId) {
     return role;
 }
 
-FatherAndMother ChooseParents(std::span<const ParentCandidate> inOrder, MarriageRoles& roles) {
-    FatherAndMother chosen;
-    // Nearly every child has one or two parents: their sides fit here without an allocation.
-    ParentSide fixed[4];
-    std::vector<ParentSide> more;
-    ParentSide* sides = fixed;
-    if (inOrder.size() > std::size(fixed)) {
-        more.resize(inOrder.size());
-        sides = more.data();
-    }
+void SidesOf(std::span<const ParentCandidate> inOrder, MarriageRoles& roles, std::span<ParentSide> sides) {
     bool hasFather = false, hasMother = false, anyOpen = false;
     for (size_t i = 0; i < inOrder.size(); ++i) {
         const wxString& sex = *inOrder[i].sex;
@@ -79,6 +70,19 @@ FatherAndMother ChooseParents(std::span<const ParentCandidate> inOrder, Marriage
         sides[i] = OpenSide(hasFather, hasMother);
         (sides[i] == ParentSide::Father ? hasFather : hasMother) = true;
     }
+}
+
+FatherAndMother ChooseParents(std::span<const ParentCandidate> inOrder, MarriageRoles& roles) {
+    FatherAndMother chosen;
+    // Nearly every child has one or two parents: their sides fit here without an allocation.
+    ParentSide fixed[4];
+    std::vector<ParentSide> more;
+    std::span<ParentSide> sides(fixed, inOrder.size() <= std::size(fixed) ? inOrder.size() : 0);
+    if (inOrder.size() > std::size(fixed)) {
+        more.resize(inOrder.size());
+        sides = more;
+    }
+    SidesOf(inOrder, roles, sides);
     for (size_t i = 0; i < inOrder.size(); ++i)
         (sides[i] == ParentSide::Father ? chosen.father : chosen.mother) = inOrder[i].unitId;
     return chosen;

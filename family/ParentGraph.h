@@ -74,6 +74,9 @@ struct FatherAndMother {
     int father = 0;
     int mother = 0;
 };
+// The side each of a child's own parents that are persons takes, in the child's order of parents, into
+// `sides` (as many as the parents): two may take one side, of which the later counts.
+void SidesOf(std::span<const ParentCandidate> inOrder, MarriageRoles& roles, std::span<ParentSide> sides);
 // The father and mother of a child from its own parents that are persons, in the child's order of parents.
 FatherAndMother ChooseParents(std::span<const ParentCandidate> inOrder, MarriageRoles& roles);
 

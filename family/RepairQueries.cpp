@@ -11,13 +11,13 @@ long long RepairQueries::MaxUnitId() {
 std::vector<RepairQueries::ParentLink> RepairQueries::OwnParentLinks() {
     std::vector<ParentLink> links;
     db::Recordset rs = m_c.Query(
-        "SELECT r.UnitIdA, r.UnitIdB, u.Sex FROM Relations AS r INNER JOIN Units AS u ON r.UnitIdB = "
-        "u.UnitId "
-        "WHERE " +
-        family::OwnChildRowSql("r") + " ORDER BY r.RelationId");
+        "SELECT r.UnitIdA, r.UnitIdB, r.RelationId, u.Sex FROM Relations AS r INNER JOIN Units AS u ON "
+        "r.UnitIdB = u.UnitId WHERE " +
+        family::OwnChildRowSql("r") + " AND " + family::PersonUnitSql("u") +
+        " ORDER BY r.UnitIdA, r.RelationRowA, r.RelationId");
     for (; !rs.IsEOF(); rs.MoveNext())
         links.push_back(
-            {rs.Field(0).AsInt64(), rs.Field(1).AsInt64(), rs.Field(2).AsString().IsSameAs("M", false)});
+            {rs.Field(0).AsInt64(), rs.Field(1).AsInt64(), rs.Field(2).AsInt64(), rs.Field(3).AsString()});
     return links;
 }
 

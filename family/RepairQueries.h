@@ -17,13 +17,15 @@ public:
     // The highest unit id, 0 without units.
     long long MaxUnitId();
 
-    // One own-child relation (CHIL without a Description) with the parent's sex.
+    // One own-child relation (CHIL without a Description) whose parent is a person, with the parent's sex
+    // as stored.
     struct ParentLink {
         long long childId = 0;
         long long parentId = 0;
-        bool father = false;  // the parent's sex is "M"
+        long long relationId = 0;
+        wxString sex;
     };
-    // In the order the relations are stored.
+    // By child, in the child's order of parents.
     std::vector<ParentLink> OwnParentLinks();
 
     // The four name parts of a NAME notice (key NoticeId) or of a unit (key UnitId).

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "family/PersonSets.h"
+#include "family/ParentGraph.h"
 #include "family/RepairQueries.h"
 #include "platform/StringTable.h"
 #include "platform/db/Connection.h"
@@ -233,17 +234,58 @@ bool RepairCommands::FindLoops(wxString& result) {
     const long long highest = queries.MaxUnitId();
     if (highest < 1)
         return false;
+    // Each child's father and mother by the parent rule of the whole program: a farm or croft the child is
+    // a member of is no parent, and a parent of no recorded sex takes the side its marriages or the other
+    // parents leave it. A child whose own parents give one side twice has too many parents; those are
+    // listed in the order their second parent of a side was stored.
     std::unordered_map<int, std::pair<int, int>> parents;  // the father, the mother
-    for (const RepairQueries::ParentLink& link : queries.OwnParentLinks()) {
-        if (!FitsUnitId(link.childId) || link.childId > highest || !FitsUnitId(link.parentId))
+    std::vector<std::pair<long long, int>> tooMany;        // the second parent's relation id, the child
+    const std::vector<RepairQueries::ParentLink> rows = queries.OwnParentLinks();
+    family::MarriageRoles roles(m_connection);
+    std::vector<family::ParentCandidate> candidates;
+    std::vector<long long> relationIds;
+    std::vector<family::ParentSide> sides;
+    for (size_t begin = 0, end = 0; begin < rows.size(); begin = end) {
+        const long long childId = rows[begin].childId;
+        for (end = begin; end < rows.size() && rows[end].childId == childId; ++end) {
+        }
+        if (!FitsUnitId(childId) || childId > highest)
             continue;
-        const int child = static_cast<int>(link.childId);
-        int& slot = link.father ? parents[child].first : parents[child].second;
-        if (slot != 0)
-            m_foundIds.push_back(child);
-        else
-            slot = static_cast<int>(link.parentId);
+        candidates.clear();
+        relationIds.clear();
+        for (size_t i = begin; i < end; ++i) {
+            if (!FitsUnitId(rows[i].parentId))
+                continue;
+            candidates.push_back({static_cast<int>(rows[i].parentId), &rows[i].sex});
+            relationIds.push_back(rows[i].relationId);
+        }
+        if (candidates.empty())
+            continue;
+        sides.assign(candidates.size(), family::ParentSide::Open);
+        family::SidesOf(candidates, roles, sides);
+        const int child = static_cast<int>(childId);
+        long long second = -1;
+        for (const family::ParentSide side : {family::ParentSide::Father, family::ParentSide::Mother}) {
+            std::vector<long long> ids;
+            for (size_t i = 0; i < candidates.size(); ++i)
+                if (sides[i] == side)
+                    ids.push_back(relationIds[i]);
+            if (ids.size() < 2)
+                continue;
+            std::nth_element(ids.begin(), ids.begin() + 1, ids.end());
+            second = second < 0 ? ids[1] : std::min(second, ids[1]);
+        }
+        if (second >= 0) {
+            tooMany.emplace_back(second, child);
+            continue;
+        }
+        for (size_t i = 0; i < candidates.size(); ++i)
+            (sides[i] == family::ParentSide::Father ? parents[child].first : parents[child].second) =
+                candidates[i].unitId;
     }
+    std::sort(tooMany.begin(), tooMany.end());
+    for (const auto& [relationId, child] : tooMany)
+        m_foundIds.push_back(child);
     if (!m_foundIds.empty()) {
         result = wxString::Format(pf::LoadResourceString(IDS_TOO_MANY_PARENTS),
                                   static_cast<int>(m_foundIds.size()));

@@ -75,6 +75,7 @@ TEST_F(RepairCommandsTest, FindLoopsWalksTheAncestry) {
         std::vector<std::pair<long long, long long>> parents;  // child, parent
         const char* result;
         const char* view;
+        std::vector<long long> groups = {};  // farms, crofts and villages
     } cases[] = {
         {"his own grandfather",
          {{1, "M"}, {2, "M"}},
@@ -91,12 +92,28 @@ TEST_F(RepairCommandsTest, FindLoopsWalksTheAncestry) {
          {{2147483647, 1}, {2147483647, 2}},
          "Inga fel hittades",
          ""},
+        // A member of a croft has no third parent in it, nor does a croft make a loop.
+        {"a croft is no mother",
+         {{1, "F"}, {2, "M"}, {3, "F"}},
+         {{1, 2}, {1, 3}, {1, 4}, {4, 1}},
+         "Inga fel hittades",
+         "",
+         {4}},
+        // A parent of no recorded sex beside a mother is the father.
+        {"a mother and a parent of no sex",
+         {{1, "M"}, {2, "F"}, {3, ""}},
+         {{1, 2}, {1, 3}},
+         "Inga fel hittades",
+         ""},
     };
     for (const auto& test : cases) {
         c.Execute("DELETE FROM Units");
         c.Execute("DELETE FROM Relations");
         for (const auto& [id, sex] : test.persons)
             Person(id, sex);
+        for (long long id : test.groups)
+            c.Execute("INSERT INTO Units (UnitId, Tag, Givenname) VALUES (?, 'TORP', 'Torpet')",
+                      {db::Value(id)});
         for (const auto& [child, parent] : test.parents)
             Parent(child, parent);
         EXPECT_EQ(Run("findloops"), wxString::FromUTF8(test.result)) << test.name;
