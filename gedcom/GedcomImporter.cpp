@@ -9,6 +9,7 @@
 #include "core/DatabaseCommands.h"
 #include "core/Utilities.h"
 #include "gedcom/GedcomDate.h"
+#include "gedcom/GedcomImportText.h"
 #include "family/DatabaseVariables.h"
 #include "family/GedcomImportWrites.h"
 #include "family/ImportWrites.h"
@@ -18,6 +19,8 @@
 #include "platform/text/Utf.h"
 #include "platform/ui/UserInterface.h"
 
+using namespace gedcom_text;
+
 namespace {
 
 // Every line's tag passes here: compared as the bytes they are kept in.
@@ -26,14 +29,6 @@ bool IsOneOf(GedcomWord word, std::initializer_list<std::string_view> words) {
         if (word.Utf8() == w)
             return true;
     return false;
-}
-
-// A tag of up to four bytes and its length as one number: a line's tag is compared with a list at once.
-constexpr std::uint64_t PackedTag(std::string_view tag) {
-    std::uint64_t packed = static_cast<std::uint64_t>(tag.size()) << 32;
-    for (size_t k = 0; k < tag.size() && k < 4; ++k)
-        packed |= static_cast<std::uint64_t>(static_cast<unsigned char>(tag[k])) << (8 * k);
-    return packed;
 }
 
 bool IsNoticeTag(GedcomWord tag) {
@@ -80,13 +75,6 @@ int LastSlash(const wxString& value) {
     return slash == wxNOT_FOUND ? value.Find('/', true) : slash;
 }
 
-// Continuation texts are joined as wide text, as the extended UTF-8 form (a long note, read whole into its
-// column without being wide text ever), or into a line's joined run; these say the same of each.
-wxString Wide(std::string_view utf8) {
-    const std::wstring wide = pf::text::DecodeUtf8Extended(utf8);
-    return wxString(wide.data(), wide.size());
-}
-
 // The page cache of the import's connection, in KiB.
 constexpr int kPageCacheKib = 2048;
 
@@ -94,39 +82,6 @@ std::string Narrow(const wxString& text) {
     std::string utf8;
     pf::text::AppendUtf8Extended(text.wc_str(), text.length(), utf8);
     return utf8;
-}
-
-wchar_t FirstChar(std::string_view utf8) {
-    wchar_t c = 0;
-    if (!utf8.empty())
-        pf::text::DecodeUtf8ExtendedChar(utf8, 0, c);
-    return c;
-}
-
-wchar_t LastChar(std::string_view utf8) {
-    size_t start = utf8.size() - 1;
-    while (start > 0 && pf::text::IsUtf8Continuation(static_cast<unsigned char>(utf8[start])))
-        --start;
-    return FirstChar(utf8.substr(start));
-}
-
-bool IsEmpty(const wxString& text) {
-    return text.empty();
-}
-bool IsEmpty(const std::string& text) {
-    return text.empty();
-}
-wchar_t LastChar(const wxString& text) {
-    return text.Last();
-}
-wchar_t LastChar(const std::string& text) {
-    return LastChar(std::string_view(text));
-}
-void AppendAscii(wxString& text, const char* ascii) {
-    text += ascii;
-}
-void AppendAscii(std::string& text, const char* ascii) {
-    text += ascii;
 }
 
 // The value of the last line of a record, into which the continuations of a long run are joined.
@@ -137,63 +92,17 @@ bool IsEmpty(const LastValue& run) {
     return run.lines.back().ValueEmpty();
 }
 wchar_t LastChar(const LastValue& run) {
-    return LastChar(run.lines.back().ValueUtf8());
+    return gedcom_text::LastChar(run.lines.back().ValueUtf8());
 }
 void AppendAscii(LastValue& run, const char* ascii) {
     run.lines.AppendToLastValueUtf8(ascii);
 }
 
-// The value of a line, kept or only parsed, appended to a text.
-void AppendValue(wxString& text, const GedcomLine& line) {
-    text += Wide(line.ValueUtf8());
-}
-void AppendValue(std::string& text, const GedcomLine& line) {
-    text += line.ValueUtf8();
-}
+// The value of a line only parsed, appended to the run.
 void AppendValue(LastValue& run, const GedcomLinePartsUtf8& line) {
     run.lines.AppendToLastValueUtf8(line.value);
     if (line.keepsBlank)
         run.lines.AppendToLastValueUtf8(" ");
-}
-
-bool IsCont(const GedcomLine& line) {
-    return line.Tag() == L"CONT";
-}
-bool IsCont(const GedcomLinePartsUtf8& line) {
-    return line.tag == "CONT";
-}
-bool ValueEmpty(const GedcomLine& line) {
-    return line.ValueEmpty();
-}
-bool ValueEmpty(const GedcomLinePartsUtf8& line) {
-    return line.value.empty() && !line.keepsBlank;
-}
-wchar_t FirstValueChar(const GedcomLine& line) {
-    return FirstChar(line.ValueUtf8());
-}
-wchar_t FirstValueChar(const GedcomLinePartsUtf8& line) {
-    return !line.value.empty() ? FirstChar(line.value) : line.keepsBlank ? L' ' : 0;
-}
-
-// Appends a CONC or CONT line's value to the text it continues. A writer that splits a text at a blank may
-// leave the blank at the end of the line before, where reading the line drops it: it is put back.
-template <class Text, class Line>
-void JoinContinuation(Text& text, bool previousEndedInBlank, const Line& line) {
-    if (IsCont(line)) {
-        AppendAscii(text, "\r\n");
-    } else if (previousEndedInBlank && !IsEmpty(text) && !wxIsspace(LastChar(text)) &&
-               (ValueEmpty(line) || !wxIsspace(FirstValueChar(line)))) {
-        AppendAscii(text, " ");
-    }
-    AppendValue(text, line);
-}
-
-// The characters of a text in the extended UTF-8 form: each begins with a byte that continues none.
-size_t Chars(std::string_view utf8) {
-    size_t chars = 0;
-    for (const char c : utf8)
-        chars += !pf::text::IsUtf8Continuation(static_cast<unsigned char>(c));
-    return chars;
 }
 
 // The text without the white space it ends with, as the wide text is trimmed.
@@ -296,10 +205,6 @@ void SplitGedcomName(std::string_view name, std::string& prefix, std::string_vie
     }
 }
 
-bool IsContinuation(const GedcomLine& line) {
-    return line.Tag() == L"CONC" || line.Tag() == L"CONT";
-}
-
 // The width of the citation columns.
 constexpr size_t kSourceTextWidth = 255;
 
@@ -317,65 +222,6 @@ GedcomImporter::~GedcomImporter() {
     } catch (const db::DbError&) {
         // Nothing is left to undo that the engine has not undone.
     }
-}
-
-namespace {
-
-// The line without the control characters at its end (the extended UTF-8 form, in which a control
-// character is its own byte).
-void TrimControlCharsInPlace(std::string& line) {
-    size_t n = line.size();
-    while (n > 0 && line[n - 1] >= 1 && line[n - 1] <= 31)
-        --n;
-    line.resize(n);
-}
-
-}  // namespace
-
-void GedcomImporter::ReadWholeLine(std::string& line) {
-    m_reader.ReadLineUtf8(line);
-    ++m_nLineNumber;
-    // The reader hands over very long lines in pieces; a record must not end inside one. No GEDCOM value
-    // comes near the cap: beyond it a hostile line is read through but not kept.
-    constexpr size_t kMaxLineChars = 16 * ZZTextIO::kMaxLineBytes;
-    bool cut = false;
-    size_t chars = 0;
-    if (m_reader.WasLineCut())
-        chars = Chars(line);
-    while (m_reader.WasLineCut()) {
-        if (StopRequested()) {
-            m_bStopped = true;
-            while (m_reader.WasLineCut())
-                m_reader.ReadLineUtf8(m_linePiece);
-            break;
-        }
-        m_reader.ReadLineUtf8(m_linePiece);
-        if (chars < kMaxLineChars) {
-            line += m_linePiece;
-            chars += Chars(m_linePiece);
-        } else {
-            cut = true;
-        }
-    }
-    if (m_linePiece.capacity() > (size_t{1} << 16))
-        std::string().swap(m_linePiece);
-    // The second pass writes the log; the first reads the same lines.
-    if (cut)
-        LogLine(wxString::Format(L"Rad %d: raden är längre än %zu tecken; resten av den har inte lästs.",
-                                 m_nLineNumber, chars));
-}
-
-int GedcomImporter::EncodingOfCharValue(const wxString& value) const {
-    wxString v = value.Upper();
-    if (v == L"ANSEL")
-        return ZZTextIO::kAnsel;
-    if (v == L"IBMPC")
-        return ZZTextIO::kIbmPc;
-    if (v == L"UTF-8" || v == L"UTF8" || v == L"UNICODE")
-        return ZZTextIO::kUtf8;
-    if (v == L"ANSI" || v == L"WINDOWS-1252")
-        return ZZTextIO::kAnsi;
-    return 0;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -405,16 +251,16 @@ bool GedcomImporter::ScanLine() {
         std::string().swap(text);
     GedcomLinePartsUtf8& parts = m_scanParts;
     for (;;) {
-        if (m_bStopped || ((m_nLineNumber & 4095) == 0 && StopRequested())) {
-            m_bStopped = true;
+        if (m_file.Stopped() || ((m_file.LineNumber() & 4095) == 0 && m_file.StopRequested())) {
+            m_file.Stop();
             return false;
         }
-        ReadWholeLine(text);
-        bool atEnd = m_reader.GetEofState() != 0;
+        m_file.ReadWholeLine(text);
+        bool atEnd = m_file.AtEnd();
         // The last line of a file without a final line end still counts.
         if (atEnd && text.empty())
             return false;
-        TrimControlCharsInPlace(text);
+        GedcomFileReader::TrimControlChars(text);
         parts = ParseGedcomLine(std::string_view(text));
         if (!m_bSawLine && !text.empty()) {
             // A GEDCOM file begins with a record line; anything else (a picture, a text) is no GEDCOM file.
@@ -447,10 +293,10 @@ bool GedcomImporter::ScanLine() {
 
     if (m_tagStack[0] == kHead) {
         if (level >= 1 && m_tagStack[1] == kChar) {
-            int encoding = EncodingOfCharValue(ScannedLine().Value());
+            int encoding = GedcomFileReader::EncodingOfCharValue(ScannedLine().Value());
             if (encoding != 0) {
                 m_charEncoding = encoding;
-                m_reader.SetEncodingUnlessUnicode(encoding);
+                m_file.SetEncoding(encoding);
             }
         }
         if (level == 2 && m_tagStack[1] == kSour && m_tagStack[2] == kName &&
@@ -466,14 +312,14 @@ bool GedcomImporter::ScanLine() {
         m_captureHeadPending = false;
         if (tag == kIndi) {
             m_recordHead.clear();
-            m_recordHead.Add(parts, m_nLineNumber);
+            m_recordHead.Add(parts, m_file.LineNumber());
         }
     } else if (m_tagStack[0] == kIndi) {
         if (level == 1) {
             m_captureHeadPending = tag == kAdop || tag == kFamc;
             if (m_captureHeadPending) {
                 m_captureHead.clear();
-                m_captureHead.Add(parts, m_nLineNumber);
+                m_captureHead.Add(parts, m_file.LineNumber());
             }
         } else if (m_captureHeadPending) {
             if (!m_captureOpen) {
@@ -482,7 +328,7 @@ bool GedcomImporter::ScanLine() {
                 m_capture.Add(m_captureHead[0]);
                 m_captureOpen = true;
             }
-            m_capture.Add(parts, m_nLineNumber);
+            m_capture.Add(parts, m_file.LineNumber());
         }
     }
 
@@ -507,7 +353,7 @@ bool GedcomImporter::ScanLine() {
 
 GedcomLine GedcomImporter::ScannedLine() {
     if (!m_scanKept) {
-        m_scan.Add(m_scanParts, m_nLineNumber);
+        m_scan.Add(m_scanParts, m_file.LineNumber());
         m_scanKept = true;
     }
     return m_scan[0];
@@ -677,17 +523,17 @@ int GedcomImporter::ReadRecord() {
             else if (parts.level >= 0 && parts.level != 1)
                 m_bNoteRecordText = false;
             if (parts.level >= 0 && !MergeIntoContinuationRun(parts)) {
-                m_lines.Add(parts, m_nLineNumber);
+                m_lines.Add(parts, m_file.LineNumber());
                 m_nLastValueChars = Chars(parts.value) + (parts.keepsBlank ? 1 : 0);
             }
         }
         if (m_strPendingLine.capacity() > (size_t{1} << 16))
             std::string().swap(m_strPendingLine);
-        ReadWholeLine(m_strPendingLine);
-        bool atEnd = m_reader.GetEofState() != 0;
+        m_file.ReadWholeLine(m_strPendingLine);
+        bool atEnd = m_file.AtEnd();
         if (atEnd && m_strPendingLine.empty())
             return static_cast<int>(m_lines.size());
-        TrimControlCharsInPlace(m_strPendingLine);
+        GedcomFileReader::TrimControlChars(m_strPendingLine);
         // The last line may have had no line end: it is taken on the next round all the same.
         m_pendingValid = true;
     }
@@ -2065,7 +1911,9 @@ void GedcomImporter::CleanUp() {
 }
 
 GedcomImporter::Result GedcomImporter::Run() {
-    if (!m_reader.Open(m_strSourcePath, ZZTextIO::kGedcomProbe)) {
+    m_file.SetProgress(m_pProgress);
+    m_file.SetLog([this](const wxString& text) { LogLine(text); });
+    if (!m_file.Open(m_strSourcePath)) {
         const int error = errno;
         ui::Message(wxString::Format(L"GEDCOM filen %s kan inte öppnas: %s", m_strSourcePath,
                                      wxString::FromUTF8(std::strerror(error))),
@@ -2081,9 +1929,9 @@ GedcomImporter::Result GedcomImporter::Run() {
         m_times.Restart();
         db::Transaction tx(m_conn);
         FirstPass();
-        if (m_bStopped || !m_bGedcom) {
-            m_reader.Close();
-            if (m_bStopped)
+        if (m_file.Stopped() || !m_bGedcom) {
+            m_file.Close();
+            if (m_file.Stopped())
                 return Result::Stopped;
             ui::Message(wxString::Format(L"Filen %s är ingen GEDCOM fil.", m_strSourcePath), ui::Buttons::Ok,
                         ui::Icon::Error);
@@ -2091,23 +1939,22 @@ GedcomImporter::Result GedcomImporter::Run() {
         }
         tx.Commit();
     } catch (const db::DbError& e) {
-        m_reader.Close();
+        m_file.Close();
         ShowComError(e);
         return Result::FirstPassFailed;
     }
-    m_reader.Close();
+    m_file.Close();
     m_times.Mark("first pass");
     m_ids.Build(m_nFamRecords, m_nFamsPointers);
     m_times.Mark("id tables");
     if (m_pProgress)
         m_pProgress->SetText(wxString::Format(L"Hämtas %d personer från GEDCOM filen", m_nIndiRecords));
 
-    m_reader.Open(m_strSourcePath, ZZTextIO::kGedcomProbe);
-    m_nFileLength = m_reader.GetFileLength();
+    m_file.Open(m_strSourcePath);
+    m_nFileLength = m_file.FileLength();
     m_strPendingLine.clear();
     m_pendingValid = false;
     m_nCharsRead = 0;
-    m_nLineNumber = 0;
     // UTF-8: the log quotes the file, and every character it quotes must survive.
     constexpr int kLogInUtf8 = 2;
     m_logOpen = !m_strLogPath.empty() && m_log.OpenWrite(m_strLogPath, kLogInUtf8);
@@ -2120,10 +1967,10 @@ GedcomImporter::Result GedcomImporter::Run() {
         // The first line is plain ASCII in every character set; the set the header named applies from
         // the second line on, so the header note and everything after it decode alike in both passes.
         if (m_charEncoding != 0) {
-            ReadWholeLine(m_strPendingLine);
-            TrimControlCharsInPlace(m_strPendingLine);
-            m_pendingValid = m_reader.GetEofState() == 0 || !m_strPendingLine.empty();
-            m_reader.SetEncodingUnlessUnicode(m_charEncoding);
+            m_file.ReadWholeLine(m_strPendingLine);
+            GedcomFileReader::TrimControlChars(m_strPendingLine);
+            m_pendingValid = !m_file.AtEnd() || !m_strPendingLine.empty();
+            m_file.SetEncoding(m_charEncoding);
         }
         SecondPass();
         CleanUp();
@@ -2151,7 +1998,7 @@ GedcomImporter::Result GedcomImporter::Run() {
     m_sharedNoteIds.clear();
     m_ids.ReleaseChildRows();
     m_lines.clear();
-    m_reader.Close();
+    m_file.Close();
     if (m_logOpen)
         m_log.Close();
     return result;

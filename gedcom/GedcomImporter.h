@@ -23,6 +23,7 @@
 #include "core/DatabaseCommands.h"
 #include "core/JobProgress.h"
 #include "core/ZZTextIO.h"
+#include "gedcom/GedcomFileReader.h"
 #include "gedcom/GedcomLine.h"
 #include "gedcom/GedcomRecordNumbers.h"
 #include "gedcom/GedcomRecordLinks.h"
@@ -99,13 +100,7 @@ public:
     static int GetTableSize(int count) { return GedcomRecordNumbers::GetTableSize(count); }
 
 private:
-    // The next line of the file, its pieces joined, in the extended UTF-8 form.
-    void ReadWholeLine(std::string& line);
-    std::string m_linePiece;  // a piece of a line the reader cut
-    bool StopRequested() const { return m_pProgress && m_pProgress->CancelRequested(); }
-    bool m_bStopped = false;
     bool m_bSawLine = false, m_bGedcom = false;  // the first line decides whether the file is GEDCOM
-    int EncodingOfCharValue(const wxString& value) const;
     void FirstPass();
     // Reads the next line into m_scanParts; false at the end of the file or when it is no GEDCOM.
     bool ScanLine();
@@ -212,7 +207,7 @@ private:
 
     db::Connection& m_conn;
     wxString m_strSourcePath, m_strLogPath;
-    ZZTextIO m_reader;
+    GedcomFileReader m_file;
     ZZTextIO m_log;
     bool m_logOpen = false;
     int m_charEncoding = 0;  // decided by the CHAR line in the first pass; 0 when it named nothing known
@@ -313,7 +308,6 @@ private:
     GedcomLines m_lines;
     std::string m_strPendingLine;  // in the extended UTF-8 form
     bool m_pendingValid = false;
-    int m_nLineNumber = 0;  // of the line last read
     int m_nCouplesNotStored = 0, m_nDuplicateRecords = 0, m_nRecordsFailed = 0;
     // The submitter the header names; the owner columns take that one, or the first.
     wxString m_strSubmitter;
