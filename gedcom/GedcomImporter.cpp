@@ -56,18 +56,6 @@ wxString TrimEnd(const wxString& s) {
     return s.Left(n);
 }
 
-// The parent of a "3 ADOP" line in the words the family handler compares: GEDCOM writes HUSB, WIFE or BOTH;
-// files of our own older export wrote FATH and MOTH, which would otherwise end up as a relation text on
-// both parents.
-wxString AdoptingParent(const wxString& value) {
-    static const std::pair<const wchar_t*, const wchar_t*> kWords[] = {
-        {L"HUSB", L"HUSB"}, {L"WIFE", L"WIFE"}, {L"BOTH", L"BOTH"}, {L"FATH", L"HUSB"}, {L"MOTH", L"WIFE"}};
-    for (const auto& [word, parent] : kWords)
-        if (value.IsSameAs(word, false))
-            return parent;
-    return value;
-}
-
 // The position of the last folder separator of a picture path written on either system; wxNOT_FOUND when it
 // names a file alone.
 int LastSlash(const wxString& value) {
@@ -225,285 +213,6 @@ GedcomImporter::~GedcomImporter() {
 }
 
 // ---------------------------------------------------------------------------------------------------------
-// First pass
-
-namespace {
-
-constexpr std::uint64_t kHead = PackedTag("HEAD"), kChar = PackedTag("CHAR"), kSour = PackedTag("SOUR"),
-                        kName = PackedTag("NAME"), kIndi = PackedTag("INDI"), kFam = PackedTag("FAM"),
-                        kNote = PackedTag("NOTE"), kAdop = PackedTag("ADOP"), kFamc = PackedTag("FAMC"),
-                        kFams = PackedTag("FAMS"), kChil = PackedTag("CHIL"), kConc = PackedTag("CONC"),
-                        kCont = PackedTag("CONT");
-
-}  // namespace
-
-// Most lines of a large file are the lines of persons and families, which matter here only through their
-// level and tag, and through the pointer of a FAMS, FAMC or CHIL line: they are decided from the parts of
-// the line as it was read. A line is kept as a record's line (ScannedLine) only where its value is read.
-bool GedcomImporter::ScanLine() {
-    if (m_scanKept) {
-        m_scan.clear();
-        m_scanKept = false;
-    }
-    std::string& text = m_scanText;
-    // The room of a very long line is not kept for the next.
-    if (text.capacity() > (size_t{1} << 16))
-        std::string().swap(text);
-    GedcomLinePartsUtf8& parts = m_scanParts;
-    for (;;) {
-        if (m_file.Stopped() || ((m_file.LineNumber() & 4095) == 0 && m_file.StopRequested())) {
-            m_file.Stop();
-            return false;
-        }
-        m_file.ReadWholeLine(text);
-        bool atEnd = m_file.AtEnd();
-        // The last line of a file without a final line end still counts.
-        if (atEnd && text.empty())
-            return false;
-        GedcomFileReader::TrimControlChars(text);
-        parts = ParseGedcomLine(std::string_view(text));
-        if (!m_bSawLine && !text.empty()) {
-            // A GEDCOM file begins with a record line; anything else (a picture, a text) is no GEDCOM file.
-            bool blank = true;
-            for (wxUniChar c : Wide(text))
-                blank = blank && (wxIsspace(c) || c == 0xFEFF);
-            if (!blank) {
-                m_bSawLine = true;
-                m_bGedcom = parts.level == 0 && !parts.tag.empty();
-                if (!m_bGedcom)
-                    return false;
-            }
-        }
-        if (parts.level >= 0)
-            break;
-        if (atEnd)
-            return false;
-    }
-    const int level = parts.level;
-    const std::uint64_t tag = PackedTag(parts.tag);
-    m_scanTag = tag;
-    if (m_captureOpen && level <= 1)
-        EndCapture();
-    if (level <= 9) {
-        m_tagStack[level] = tag;
-        // What stood below an earlier line at this level belongs to that line, not to this one.
-        for (int deeper = level + 1; deeper <= 9 && m_tagStack[deeper] != 0; ++deeper)
-            m_tagStack[deeper] = 0;
-    }
-
-    if (m_tagStack[0] == kHead) {
-        if (level >= 1 && m_tagStack[1] == kChar) {
-            int encoding = GedcomFileReader::EncodingOfCharValue(ScannedLine().Value());
-            if (encoding != 0) {
-                m_charEncoding = encoding;
-                m_file.SetEncoding(encoding);
-            }
-        }
-        if (level == 2 && m_tagStack[1] == kSour && m_tagStack[2] == kName &&
-            ScannedLine().Value() == L"Vemoohjelmisto 8.0")
-            m_bOlderProductFile = true;
-        if (level == 1 && tag == kSour && ScannedLine().Value() == L"Pellorania")
-            m_bOwnFile = true;
-    }
-
-    // An adoption event or a link to parents may hold an adoption: from its first line below, its lines are
-    // kept until it ends (one without lines below it holds none).
-    if (level == 0) {
-        m_captureHeadPending = false;
-        if (tag == kIndi) {
-            m_recordHead.clear();
-            m_recordHead.Add(parts, m_file.LineNumber());
-        }
-    } else if (m_tagStack[0] == kIndi) {
-        if (level == 1) {
-            m_captureHeadPending = tag == kAdop || tag == kFamc;
-            if (m_captureHeadPending) {
-                m_captureHead.clear();
-                m_captureHead.Add(parts, m_file.LineNumber());
-            }
-        } else if (m_captureHeadPending) {
-            if (!m_captureOpen) {
-                m_capture.clear();
-                m_capture.Add(m_recordHead[0]);
-                m_capture.Add(m_captureHead[0]);
-                m_captureOpen = true;
-            }
-            m_capture.Add(parts, m_file.LineNumber());
-        }
-    }
-
-    // Each person and family record in file order, with the pointers of its links.
-    if (level == 0 && tag == kIndi) {
-        m_ids.indiByNumber.Add(parts.xref);
-        m_ids.parentFamiliesByNumber.Add({});
-    } else if (level == 0 && tag == kFam) {
-        m_ids.famByNumber.Add(parts.xref);
-    } else if (level == 1 && m_tagStack[0] == kIndi) {
-        if (tag == kFams) {
-            m_ids.indiByNumber.AppendLink(parts.pointer);
-            ++m_nFamsPointers;
-        } else if (tag == kFamc) {
-            m_ids.parentFamiliesByNumber.AppendLink(parts.pointer);
-        }
-    } else if (level == 1 && m_tagStack[0] == kFam && tag == kChil) {
-        m_ids.famByNumber.AppendLink(parts.pointer);
-    }
-    return true;
-}
-
-GedcomLine GedcomImporter::ScannedLine() {
-    if (!m_scanKept) {
-        m_scan.Add(m_scanParts, m_file.LineNumber());
-        m_scanKept = true;
-    }
-    return m_scan[0];
-}
-
-// An ADOP event counts only when it names the adoptive family (its FAMC, and the parent below that); a FAMC
-// counts when its PEDI is other than birth.
-void GedcomImporter::EndCapture() {
-    m_captureOpen = false;
-    const GedcomLine head = m_capture[1];
-    const int depth = head.Level() + 1;
-    Adoption adoption;
-    adoption.person = m_capture[0].Xref();  // the person's record line
-    adoption.event = head.Tag() == L"ADOP";
-    if (adoption.event) {
-        adoption.kind = L"BOTH";
-        for (size_t k = 2; k < m_capture.size(); ++k) {
-            const GedcomLine line = m_capture[k];
-            if (line.Level() == depth && line.Tag() == L"FAMC" && adoption.family.empty()) {
-                adoption.family = line.Pointer();
-                if (k + 1 < m_capture.size() && m_capture[k + 1].Level() == depth + 1 &&
-                    m_capture[k + 1].Tag() == L"ADOP")
-                    adoption.kind = AdoptingParent(m_capture[k + 1].Value());
-            }
-        }
-    } else {
-        adoption.family = head.Pointer();
-        for (size_t k = 2; k < m_capture.size() && adoption.kind.empty(); ++k)
-            if (m_capture[k].Level() == depth && m_capture[k].Tag() == L"PEDI" &&
-                !m_capture[k].Value().IsSameAs(L"birth", false))
-                adoption.kind = m_capture[k].Value();
-        if (adoption.kind.empty())
-            adoption.family.clear();
-    }
-    if (!adoption.family.empty()) {
-        adoption.lines = std::move(m_capture);
-        m_adoptions.push_back(std::move(adoption));
-    }
-    m_capture.clear();
-}
-
-void GedcomImporter::WriteSource(int number, const wxString& text) {
-    db::ColumnValues row;
-    row.Set(L"SourceId", number);
-    if (!text.empty())
-        row.Set(L"SourceNote", text);
-    m_conn.InsertRow(L"Sources", row);
-}
-
-void GedcomImporter::EndPendingSource() {
-    if (!m_sourcePending)
-        return;
-    const int number = static_cast<int>(m_sourceIds.size());
-    wxString text = m_pendingSourceText.Finish();
-    if (m_pendingSourceText.notes.empty())
-        WriteSource(number, text);
-    else
-        m_sourcesAwaitingNotes.push_back({number, std::move(text), std::move(m_pendingSourceText.notes)});
-    m_sourceIds.push_back(m_pendingSource);
-    m_sourceIndex.emplace(m_pendingSource, number);
-    m_pendingSource.clear();
-    m_pendingSourceText.Clear();
-    m_sourcePending = false;
-}
-
-void GedcomImporter::EndPendingNote() {
-    // The room a long note grew into is given back: the note is kept to the end of the import.
-    if (m_pendingNote && m_pendingNote->text.capacity() - m_pendingNote->text.size() > (size_t{1} << 20))
-        m_pendingNote->text.shrink_to_fit();
-    m_pendingNote = nullptr;
-}
-
-const std::string* GedcomImporter::SharedNoteText(const wxString& id) {
-    auto it = m_sharedNotes.find(id);
-    if (it == m_sharedNotes.end())
-        return nullptr;
-    it->second.taken = true;
-    return &it->second.text;
-}
-
-void GedcomImporter::FirstPass() {
-    m_sourceIds.assign(1, L"0");
-    // Number 0 is no record's.
-    for (GedcomRecordLinks* links :
-         {&m_ids.indiByNumber, &m_ids.parentFamiliesByNumber, &m_ids.famByNumber}) {
-        links->clear();
-        links->Add({});
-    }
-    while (ScanLine()) {
-        if (m_scanParts.level == 0) {
-            EndPendingSource();
-            EndPendingNote();
-            if (m_scanTag == kIndi) {
-                if (!m_scanParts.xref.empty())
-                    ++m_nIndiRecords;
-            } else if (m_scanTag == kFam) {
-                ++m_nFamRecords;
-            } else if (m_scanTag == kSour) {
-                m_sourcePending = true;
-                m_pendingSource = ScannedLine().Xref();
-            } else if (m_scanTag == kNote && !m_scanParts.xref.empty()) {
-                GedcomLine line = ScannedLine();
-                // A repeated id keeps its first record, as the persons and families do.
-                auto [it, made] = m_sharedNotes.try_emplace(line.Xref());
-                if (made) {
-                    m_pendingNote = &it->second;
-                    m_pendingNote->text += line.ValueUtf8();
-                    m_pendingNote->line = line.LineNumber();
-                    m_pendingNote->lastEndedInBlank = line.EndedInBlank();
-                    m_sharedNoteIds.push_back(line.Xref());
-                }
-            }
-        } else if (m_pendingNote) {
-            if (m_scanParts.level == 1 && (m_scanTag == kConc || m_scanTag == kCont)) {
-                GedcomLine line = ScannedLine();
-                JoinContinuation(m_pendingNote->text, m_pendingNote->lastEndedInBlank, line);
-                m_pendingNote->lastEndedInBlank = line.EndedInBlank();
-            }
-        } else if (m_sourcePending) {
-            GedcomLine line = ScannedLine();
-            if (line.Tag() == L"NOTE" && !line.Pointer().empty()) {
-                if (const std::string* note = SharedNoteText(line.Pointer()))
-                    m_pendingSourceText.Add(line, Wide(*note));
-                else
-                    m_pendingSourceText.AddNotePointer(line, line.Pointer());
-            } else if (m_bOwnFile && line.Level() == 1 && line.Tag() == L"TITL") {
-                // Our own export writes a source's text as it is stored: a TITL line with its continuations.
-                m_pendingSourceText.AddExact(line);
-            } else {
-                m_pendingSourceText.Add(line, line.Value());
-            }
-        }
-    }
-    if (m_captureOpen)
-        EndCapture();
-    // A source record at the very end (no trailer, or a trailer without a line end) is still written.
-    EndPendingSource();
-    EndPendingNote();
-    // Sources whose notes point to records that came after them.
-    for (SourceAwaitingNotes& source : m_sourcesAwaitingNotes) {
-        for (auto it = source.notes.rbegin(); it != source.notes.rend(); ++it) {
-            const std::string* note = SharedNoteText(it->second);
-            source.text.insert(it->first, note ? Wide(*note) : L"@" + it->second + L"@");
-        }
-        WriteSource(source.number, source.text);
-    }
-    m_sourcesAwaitingNotes.clear();
-}
-
-// ---------------------------------------------------------------------------------------------------------
 // Second pass: records
 
 int GedcomImporter::ReadRecord() {
@@ -600,52 +309,6 @@ int GedcomImporter::FindPath(const wxString& path, int start) {
     return -1;
 }
 
-void GedcomImporter::FlatText::Clear() {
-    m_text.clear();
-    m_open = m_exact = m_lastEndedInBlank = false;
-    notes.clear();
-}
-
-void GedcomImporter::FlatText::Start(const wxString& head) {
-    if (m_open && !m_exact)
-        m_text += L". ";
-    else if (m_open)
-        m_text += L' ';
-    m_text += head;
-    m_open = true;
-    m_exact = false;
-}
-
-void GedcomImporter::FlatText::Add(GedcomLine line, const wxString& value) {
-    if (m_open && IsContinuation(line)) {
-        JoinContinuation(m_text, m_lastEndedInBlank, line);
-    } else {
-        Start(GetReportText(line.Tag()) + L": " + value);
-    }
-    m_lastEndedInBlank = line.EndedInBlank();
-}
-
-void GedcomImporter::FlatText::AddNotePointer(GedcomLine line, const wxString& id) {
-    Start(GetReportText(line.Tag()) + L": ");
-    notes.push_back({m_text.length(), id});
-    m_lastEndedInBlank = false;
-}
-
-void GedcomImporter::FlatText::AddExact(GedcomLine line) {
-    Start(line.Value());
-    m_exact = true;
-    m_lastEndedInBlank = line.EndedInBlank();
-}
-
-wxString GedcomImporter::FlatText::Finish() {
-    if (m_open && !m_exact)
-        m_text += L". ";
-    else if (m_open && m_lastEndedInBlank && !m_text.empty() && m_text.Last() != L' ')
-        m_text += L' ';  // our own writer's text ended in the blank the line's reading dropped
-    m_open = false;
-    return m_text;
-}
-
 namespace {
 
 size_t ValueSize(const GedcomLine& line) {
@@ -665,7 +328,7 @@ template <class Text>
 void GedcomImporter::JoinText(GedcomLines& lines, int& i, Text& text) {
     GedcomLine head = lines[i];
     if (head.Tag() == L"NOTE" && !head.Pointer().empty()) {
-        const std::string* shared = SharedNoteText(head.Pointer());
+        const std::string* shared = m_firstPass.TakeSharedNote(head.Pointer());
         AssignShared(text, shared);
         if (shared)
             head.MarkUsed();
@@ -691,7 +354,7 @@ void GedcomImporter::JoinText(GedcomLines& lines, int& i, Text& text) {
         endedInBlank = next.EndedInBlank();
     }
     // Our own writer's texts end as stored; one blank the line's reading dropped is put back.
-    if (m_bOwnFile && endedInBlank && !IsEmpty(text) && LastChar(text) != L' ')
+    if (m_firstPass.IsOwnFile() && endedInBlank && !IsEmpty(text) && LastChar(text) != L' ')
         AppendAscii(text, " ");
 }
 
@@ -704,7 +367,7 @@ const std::string* GedcomImporter::SharedNoteAlone(int& i) {
         if (IsContinuation(m_lines[++last]))
             return nullptr;
     }
-    const std::string* shared = SharedNoteText(head.Pointer());
+    const std::string* shared = m_firstPass.TakeSharedNote(head.Pointer());
     if (!shared)
         return nullptr;
     head.MarkUsed();
@@ -753,7 +416,7 @@ GedcomImporter::AddressParts GedcomImporter::ReadAddress(int& i) {
     }
     std::erase_if(free, [](const wxString& line) { return line.empty(); });
 
-    if (m_bOwnFile && !streetLines) {
+    if (m_firstPass.IsOwnFile() && !streetLines) {
         // Our own export writes the street's lines as stored and every other part under its tag (earlier
         // versions wrote the whole address as text with the street again under ADR1 and ADR2, which the way
         // below reads). Without a street the ADDR line names the first of the parts.
@@ -816,8 +479,7 @@ int GedcomImporter::SourceNumber(std::string_view pointer) {
         }
         m_idScratch += static_cast<wchar_t>(pointer[i]);
     }
-    auto it = m_sourceIndex.find(std::wstring_view(m_idScratch));
-    return it == m_sourceIndex.end() ? 0 : it->second;
+    return m_firstPass.SourceNumber(std::wstring_view(m_idScratch));
 }
 
 void GedcomImporter::InsertRow(Table table) {
@@ -843,7 +505,7 @@ void GedcomImporter::LogUnusedLines() {
         m_lines, [this](const wxString& text) { m_rows.WriteLogLine(text); },
         [this](GedcomWord pointer) {
             // Its text is in the log now: the note no longer counts as one nothing took.
-            const std::string* text = SharedNoteText(pointer.Text());
+            const std::string* text = m_firstPass.TakeSharedNote(pointer.Text());
             return text ? Wide(*text) : wxString();
         });
 }
@@ -1099,13 +761,14 @@ void GedcomImporter::ReadCitation(GedcomLines& lines, int& i, int& sourceNumber,
     if (!line.Pointer().empty()) {
         line.MarkUsed();
         sourceNumber = SourceNumber(line.Pointer().Utf8());
-        if (m_bOwnFile && i + 1 < count && lines[i + 1].Level() == depth && lines[i + 1].Tag() == L"PAGE") {
+        if (m_firstPass.IsOwnFile() && i + 1 < count && lines[i + 1].Level() == depth &&
+            lines[i + 1].Tag() == L"PAGE") {
             // Our own export writes the citation text as it is stored, as the page of the citation.
             JoinText(lines, ++i, joined);
             cutJoined = true;
         } else {
             // Another program's citation: every line below it, as one text.
-            FlatText flat;
+            GedcomFlatText flat;
             while (i + 1 < count && lines[i + 1].Level() >= depth) {
                 GedcomLine next = lines[++i];
                 if (next.Pointer().empty()) {
@@ -1113,14 +776,15 @@ void GedcomImporter::ReadCitation(GedcomLines& lines, int& i, int& sourceNumber,
                     continue;
                 }
                 next.MarkUsed();
-                const std::string* note = next.Tag() == L"NOTE" ? SharedNoteText(next.Pointer()) : nullptr;
+                const std::string* note =
+                    next.Tag() == L"NOTE" ? m_firstPass.TakeSharedNote(next.Pointer()) : nullptr;
                 flat.Add(next, note ? Wide(*note) : L"@" + next.Pointer() + L"@");
             }
             sourceText = flat.Finish();
         }
     } else {
         JoinText(lines, i, joined);
-        if (m_bOwnFile)
+        if (m_firstPass.IsOwnFile())
             cutJoined = true;  // a citation text of ours without a source
         else if (!joined.empty()) {
             m_rows.WaitForWriter();
@@ -1228,7 +892,7 @@ int GedcomImporter::HandleNotice(int i, int person) {
                 kept += ". ";
             }
             kept += note;
-            if (m_bOlderProductFile && i == noteIndex + 1 && !hasDescription) {
+            if (m_firstPass.IsOlderProductFile() && i == noteIndex + 1 && !hasDescription) {
                 m_rows.AddFieldUtf8(kDescription, std::move(kept));
                 hasDescription = true;
                 kept.clear();
@@ -1593,7 +1257,7 @@ void GedcomImporter::HandleFam() {
                     if (note.empty())
                         continue;
                     if (!m_rows.HasField(kDescription) &&
-                        (m_bOwnFile || Chars(note) < 90 || !relationNote.empty()))
+                        (m_firstPass.IsOwnFile() || Chars(note) < 90 || !relationNote.empty()))
                         m_rows.AddFieldUtf8(kDescription, std::move(note));
                     else
                         addNote(note);
@@ -1876,14 +1540,11 @@ bool GedcomImporter::ReadAllRecords(int& n, wxString& lastTag) {
 
 // A shared note is stored where a record points to it; one that nothing took would be lost without a word.
 void GedcomImporter::LogUntakenNotes() {
-    for (const wxString& id : m_sharedNoteIds) {
-        const SharedNote& note = m_sharedNotes.find(id)->second;
-        if (!note.taken)
-            LogLine(
-                wxString::Format(L"@%s@ NOTE: rad %d: anteckningen togs inte med, ingen sparad uppgift "
-                                 L"hänvisar till den",
-                                 id, note.line));
-    }
+    for (const auto& [id, line] : m_firstPass.UntakenNotes())
+        LogLine(
+            wxString::Format(L"@%s@ NOTE: rad %d: anteckningen togs inte med, ingen sparad uppgift "
+                             L"hänvisar till den",
+                             id, line));
 }
 
 // Each step runs only when the pass wrote what it works on: a small file is over in a few statements.
@@ -1928,8 +1589,8 @@ GedcomImporter::Result GedcomImporter::Run() {
         db::SetPageCacheSetting(m_conn, -kPageCacheKib);
         m_times.Restart();
         db::Transaction tx(m_conn);
-        FirstPass();
-        if (m_file.Stopped() || !m_bGedcom) {
+        m_firstPass.Run();
+        if (m_file.Stopped() || !m_firstPass.IsGedcom()) {
             m_file.Close();
             if (m_file.Stopped())
                 return Result::Stopped;
@@ -1945,10 +1606,11 @@ GedcomImporter::Result GedcomImporter::Run() {
     }
     m_file.Close();
     m_times.Mark("first pass");
-    m_ids.Build(m_nFamRecords, m_nFamsPointers);
+    m_ids.Build(m_firstPass.FamilyCount(), m_firstPass.SpouseFamilyPointers());
     m_times.Mark("id tables");
     if (m_pProgress)
-        m_pProgress->SetText(wxString::Format(L"Hämtas %d personer från GEDCOM filen", m_nIndiRecords));
+        m_pProgress->SetText(
+            wxString::Format(L"Hämtas %d personer från GEDCOM filen", m_firstPass.PersonCount()));
 
     m_file.Open(m_strSourcePath);
     m_nFileLength = m_file.FileLength();
@@ -1966,11 +1628,11 @@ GedcomImporter::Result GedcomImporter::Run() {
     try {
         // The first line is plain ASCII in every character set; the set the header named applies from
         // the second line on, so the header note and everything after it decode alike in both passes.
-        if (m_charEncoding != 0) {
+        if (m_firstPass.CharEncoding() != 0) {
             m_file.ReadWholeLine(m_strPendingLine);
             GedcomFileReader::TrimControlChars(m_strPendingLine);
             m_pendingValid = !m_file.AtEnd() || !m_strPendingLine.empty();
-            m_file.SetEncoding(m_charEncoding);
+            m_file.SetEncoding(m_firstPass.CharEncoding());
         }
         SecondPass();
         CleanUp();
@@ -1990,12 +1652,10 @@ GedcomImporter::Result GedcomImporter::Run() {
             e);
         result = Result::DatabaseFailed;
     }
-    m_adoptions.clear();
     m_adoptionsByFamily.clear();
     m_adoptionsByLine.clear();
     m_adoptionTaken.clear();
-    m_sharedNotes.clear();
-    m_sharedNoteIds.clear();
+    m_firstPass.Release();
     m_ids.ReleaseChildRows();
     m_lines.clear();
     m_file.Close();

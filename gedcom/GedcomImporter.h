@@ -24,6 +24,8 @@
 #include "core/JobProgress.h"
 #include "core/ZZTextIO.h"
 #include "gedcom/GedcomFileReader.h"
+#include "gedcom/GedcomFirstPass.h"
+#include "gedcom/GedcomIdMap.h"
 #include "gedcom/GedcomLine.h"
 #include "gedcom/GedcomRecordNumbers.h"
 #include "gedcom/GedcomRecordLinks.h"
@@ -32,24 +34,6 @@
 #include "platform/PhaseTimes.h"
 #include "platform/db/Connection.h"
 #include "platform/text/Utf.h"
-
-// Ids are looked up by a view into the text that names them, so a lookup makes no string.
-struct GedcomIdHash {
-    using is_transparent = void;
-    size_t operator()(std::wstring_view s) const { return std::hash<std::wstring_view>{}(s); }
-    size_t operator()(const wxString& s) const { return (*this)(std::wstring_view(s.wc_str(), s.length())); }
-};
-struct GedcomIdEqual {
-    using is_transparent = void;
-    static std::wstring_view View(const wxString& s) { return std::wstring_view(s.wc_str(), s.length()); }
-    static std::wstring_view View(std::wstring_view s) { return s; }
-    template <class A, class B>
-    bool operator()(const A& a, const B& b) const {
-        return View(a) == View(b);
-    }
-};
-template <class T>
-using GedcomIdMap = std::unordered_map<wxString, T, GedcomIdHash, GedcomIdEqual>;
 
 class GedcomImporter {
 public:
@@ -85,7 +69,7 @@ public:
 
     Result Run();
 
-    int GetPersonCount() const { return m_nIndiRecords; }
+    int GetPersonCount() const { return m_firstPass.PersonCount(); }
     // The picture files the file names, one per line.
     const wxString& GetPictureFiles() const { return m_strPictureFiles; }
     // Where the last run's time went, for the benchmarks.
@@ -100,15 +84,6 @@ public:
     static int GetTableSize(int count) { return GedcomRecordNumbers::GetTableSize(count); }
 
 private:
-    bool m_bSawLine = false, m_bGedcom = false;  // the first line decides whether the file is GEDCOM
-    void FirstPass();
-    // Reads the next line into m_scanParts; false at the end of the file or when it is no GEDCOM.
-    bool ScanLine();
-    // The line ScanLine read, kept as a record's line (in m_scan) when first asked for.
-    GedcomLine ScannedLine();
-    void EndPendingSource();
-    void EndPendingNote();
-    void EndCapture();
     void SecondPass();
     bool ReadAllRecords(int& n, wxString& lastTag);  // true when the progress callback stopped it
     int ReadRecord();
@@ -149,8 +124,6 @@ private:
     // The same into wide text or the extended UTF-8 form (std::string).
     template <class Text>
     void JoinText(GedcomLines& lines, int& i, Text& text);
-    // In the extended UTF-8 form; null for an id no note record has.
-    const std::string* SharedNoteText(const wxString& id);
     // The text of the NOTE line at i when it points to a shared note and has no continuation lines of its
     // own, marked read and i moved as JoinText does; else null and nothing done.
     const std::string* SharedNoteAlone(int& i);
@@ -210,98 +183,22 @@ private:
     GedcomFileReader m_file;
     ZZTextIO m_log;
     bool m_logOpen = false;
-    int m_charEncoding = 0;  // decided by the CHAR line in the first pass; 0 when it named nothing known
-    bool m_bOlderProductFile = false;
-    bool m_bOwnFile = false;  // written by this program's export: citations and source texts read exactly
     pf::PhaseTimes m_times;
     // Its thread reads texts the members below keep (the shared notes): the destructor ends it first.
     GedcomRowWriter m_rows{m_conn, m_log, m_times};
 
-    // First pass.
-    // The tags the line stands under, each packed with its length into a number (see PackedTag): most
-    // lines matter to the first pass through their level and tag alone, and are compared as numbers.
-    std::uint64_t m_tagStack[10] = {};
-    // One adoption: a FAMC with a PEDI other than birth, or an ADOP event that names its family. The first
-    // pass keeps its lines; before the second pass they are read into the columns the adoptive child rows
-    // give them, and the numbers of the lines taken are kept, so that the person's record marks the same.
-    struct Adoption {
-        wxString person;     // the adopted person's id
-        wxString family;     // the adoptive family's id
-        bool event = false;  // an ADOP event, else a FAMC with a pedigree
-        wxString kind;       // of an event BOTH, HUSB or WIFE; else the PEDI value
-        GedcomLines lines;   // the person's record line, the ADOP or FAMC line and the lines below it
-        wxString note, date, place, type, sourceText;
-        int sourceNumber = 0;
-        std::vector<int> taken;  // line numbers
-        Adoption() = default;
-        // A list of them moves its entries when it grows; the lines cannot be copied.
-        Adoption(Adoption&&) noexcept = default;
-        Adoption& operator=(Adoption&&) noexcept = default;
-    };
-    std::vector<Adoption> m_adoptions;
+    GedcomFirstPass m_firstPass{m_conn, m_file};
+    GedcomRecordNumbers& m_ids = m_firstPass.Numbers();
+    using Adoption = GedcomFirstPass::Adoption;
+    std::vector<Adoption>& m_adoptions = m_firstPass.Adoptions();
     void ReadAdoption(Adoption& adoption);
-    // The ADOP or FAMC structure of a person that the first pass is keeping, until a line of level 1 or 0,
-    // after a copy of the person's record line.
-    GedcomLines m_capture;
-    GedcomLines m_scan, m_recordHead, m_captureHead;  // one line each
-    std::string m_scanText;                           // the line ScanLine read
-    GedcomLinePartsUtf8 m_scanParts;                  // its parts, views into m_scanText
-    std::uint64_t m_scanTag = 0;                      // its tag, packed
-    bool m_scanKept = false;                          // it is in m_scan
-    bool m_captureHeadPending = false;
-    bool m_captureOpen = false;
     // The adoptions by the family they name (those that name none under ""), in list order, and which of them
     // a family has already taken: a family looks at its own few instead of the whole list.
     GedcomIdMap<std::vector<size_t>> m_adoptionsByFamily;
     std::unordered_map<int, size_t> m_adoptionsByLine;  // by the number of its ADOP or FAMC line
     std::vector<bool> m_adoptionTaken;
     void IndexAdoptions();
-    std::vector<wxString> m_sourceIds;
-    GedcomIdMap<int> m_sourceIndex;
-    wxString m_pendingSource;
-    bool m_sourcePending = false;
-    // The lines of a record or citation that have no column of their own, as one text: "Tag: value. " per
-    // line (Titel: Kyrkobok. Sida: 12. ), CONC and CONT continuing the value before them as they do
-    // everywhere. A note that points to a shared note the first pass has not met yet is marked, and filled
-    // in when all are known.
-    class FlatText {
-    public:
-        void Clear();
-        void Add(GedcomLine line, const wxString& value);
-        void AddNotePointer(GedcomLine line, const wxString& id);
-        // A record of our own export: its TITL line is the text as stored.
-        void AddExact(GedcomLine line);
-        wxString Finish();
-        // Where a shared note's text goes, and its id, in text order.
-        std::vector<std::pair<size_t, wxString>> notes;
-
-    private:
-        void Start(const wxString& head);
-        wxString m_text;
-        bool m_open = false, m_exact = false, m_lastEndedInBlank = false;
-    };
-    FlatText m_pendingSourceText;
-    struct SourceAwaitingNotes {
-        int number;
-        wxString text;
-        std::vector<std::pair<size_t, wxString>> notes;
-    };
-    std::vector<SourceAwaitingNotes> m_sourcesAwaitingNotes;
-    void WriteSource(int number, const wxString& text);
-    // The shared note records (0 @N1@ NOTE), kept whole by the first pass: a note anywhere may point to one.
-    struct SharedNote {
-        std::string text;  // the extended UTF-8 form: a note record may run to millions of lines
-        int line = 0;
-        bool taken = false;  // a record took its text
-        bool lastEndedInBlank = false;
-    };
-    GedcomIdMap<SharedNote> m_sharedNotes;
-    std::vector<wxString> m_sharedNoteIds;  // in file order
-    SharedNote* m_pendingNote = nullptr;
     void LogUntakenNotes();
-    int m_nIndiRecords = 0, m_nFamRecords = 0, m_nFamsPointers = 0;
-
-    GedcomRecordNumbers m_ids;
     std::vector<int> m_marriedFamilies;
 
     // Second pass.
