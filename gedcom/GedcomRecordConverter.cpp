@@ -5,6 +5,7 @@
 #include "core/Utilities.h"
 #include "family/DatabaseVariables.h"
 #include "family/ImportWrites.h"
+#include "family/RelationTags.h"
 #include "gedcom/GedcomDate.h"
 #include "gedcom/GedcomFlatText.h"
 #include "gedcom/GedcomImportText.h"
@@ -1229,7 +1230,7 @@ void GedcomRecordConverter::HandleFam() {
         }
         m_rows.ResetFields();
         m_rows.AddFieldInt(kRelationId, f);
-        m_rows.AddFieldText(kTag, "MARR");
+        m_rows.AddFieldText(kTag, relation_tag::kMarriage);
         m_rows.AddFieldInt(kUnitIdA, husband);
         m_rows.AddFieldInt(kUnitIdB, wife);
         m_rows.AddFieldInt(kRelationRowA, m_ids.SpouseRow(f, husband));
@@ -1337,7 +1338,7 @@ void GedcomRecordConverter::HandleFam() {
         auto addChild = [&](int parent) {
             m_rows.ResetFields();
             m_rows.AddFieldInt(kRelationId, m_ids.nextChildRelation++);
-            m_rows.AddFieldText(kTag, "CHIL");
+            m_rows.AddFieldText(kTag, relation_tag::kChild);
             m_rows.AddFieldInt(kUnitIdA, c);
             m_rows.AddFieldInt(kUnitIdB, parent);
             m_rows.AddFieldInt(kRelationRowA, m_ids.ParentRow(c, f, parent == wife));
