@@ -62,27 +62,6 @@ std::string Narrow(const wxString& text) {
     return utf8;
 }
 
-// The value of the last line of a record, into which the continuations of a long run are joined.
-struct LastValue {
-    GedcomLines& lines;
-};
-bool IsEmpty(const LastValue& run) {
-    return run.lines.back().ValueEmpty();
-}
-wchar_t LastChar(const LastValue& run) {
-    return gedcom_text::LastChar(run.lines.back().ValueUtf8());
-}
-void AppendAscii(LastValue& run, const char* ascii) {
-    run.lines.AppendToLastValueUtf8(ascii);
-}
-
-// The value of a line only parsed, appended to the run.
-void AppendValue(LastValue& run, const GedcomLinePartsUtf8& line) {
-    run.lines.AppendToLastValueUtf8(line.value);
-    if (line.keepsBlank)
-        run.lines.AppendToLastValueUtf8(" ");
-}
-
 // The text without the white space it ends with, as the wide text is trimmed.
 std::string_view TrimEnd(std::string_view utf8) {
     while (!utf8.empty()) {
@@ -193,23 +172,15 @@ GedcomRecordConverter::GedcomRecordConverter(db::Connection& connection, GedcomR
                                              pf::PhaseTimes& times)
     : m_conn(connection),
       m_rows(rows),
-      m_file(file),
       m_firstPass(firstPass),
       m_times(times),
       m_ids(firstPass.Numbers()),
-      m_adoptions(firstPass.Adoptions()) {}
+      m_adoptions(firstPass.Adoptions()),
+      m_recordReader(file, m_lines) {}
 
 void GedcomRecordConverter::Begin(long long fileLength, int charEncoding) {
     m_nFileLength = fileLength;
-    m_strPendingLine.clear();
-    m_pendingValid = false;
-    m_nCharsRead = 0;
-    if (charEncoding != 0) {
-        m_file.ReadWholeLine(m_strPendingLine);
-        GedcomFileReader::TrimControlChars(m_strPendingLine);
-        m_pendingValid = !m_file.AtEnd() || !m_strPendingLine.empty();
-        m_file.SetEncoding(charEncoding);
-    }
+    m_recordReader.Begin(charEncoding);
 }
 
 void GedcomRecordConverter::Release() {
@@ -221,76 +192,6 @@ void GedcomRecordConverter::Release() {
 
 // ---------------------------------------------------------------------------------------------------------
 // Records
-
-int GedcomRecordConverter::ReadRecord() {
-    m_lines.clear();
-    for (;;) {
-        if (m_pendingValid) {
-            const GedcomLinePartsUtf8 parts = ParseGedcomLine(std::string_view(m_strPendingLine));
-            // A level-0 line starts a record even when it is indented: it stays pending for the next one.
-            if (parts.level == 0 && !m_lines.empty()) {
-                m_nContinuationRun = 0;
-                return static_cast<int>(m_lines.size());
-            }
-            m_pendingValid = false;
-            m_nCharsRead += static_cast<long long>(Chars(m_strPendingLine));
-            if (m_lines.empty())
-                m_bNoteRecordText = parts.level == 0 && parts.tag == "NOTE";
-            else if (parts.level >= 0 && parts.level != 1)
-                m_bNoteRecordText = false;
-            if (parts.level >= 0 && !MergeIntoContinuationRun(parts)) {
-                m_lines.Add(parts, m_file.LineNumber());
-                m_nLastValueChars = Chars(parts.value) + (parts.keepsBlank ? 1 : 0);
-            }
-        }
-        if (m_strPendingLine.capacity() > (size_t{1} << 16))
-            std::string().swap(m_strPendingLine);
-        m_file.ReadWholeLine(m_strPendingLine);
-        bool atEnd = m_file.AtEnd();
-        if (atEnd && m_strPendingLine.empty())
-            return static_cast<int>(m_lines.size());
-        GedcomFileReader::TrimControlChars(m_strPendingLine);
-        // The last line may have had no line end: it is taken on the next round all the same.
-        m_pendingValid = true;
-    }
-}
-
-// A record of ten million CONC lines took gigabytes. So past the first lines of a run, CONC and CONT lines
-// at one level are joined into chunks of one line each, exactly as every reader of continuation lines joins
-// them; only the log of lines not taken shows a chunk as one line.
-bool GedcomRecordConverter::MergeIntoContinuationRun(const GedcomLinePartsUtf8& line) {
-    constexpr int kLinesBeforeChunks = 64;
-    constexpr size_t kChunkChars = size_t{1} << 16;
-    const auto plainContinuation = [](const GedcomLinePartsUtf8& l) {
-        return (l.tag == "CONC" || l.tag == "CONT") && l.xref.empty() && l.pointer.empty();
-    };
-    if (!plainContinuation(line)) {
-        m_nContinuationRun = 0;
-        return false;
-    }
-    if (m_lines.empty() || !IsContinuation(m_lines.back()) || !m_lines.back().Xref().empty() ||
-        !m_lines.back().Pointer().empty() || m_lines.back().Level() != line.level) {
-        m_nContinuationRun = 1;
-        return false;
-    }
-    GedcomLine chunk = m_lines.back();
-    // An empty chunk would not know whether the text before it ends in a blank, which a CONC's join asks.
-    if (++m_nContinuationRun <= kLinesBeforeChunks || chunk.ValueEmpty() || m_nLastValueChars >= kChunkChars)
-        return false;
-    // The text of a note record was kept by the first pass; here its lines are only marked, and nothing
-    // reads or logs what a chunk of them holds.
-    if (m_bNoteRecordText) {
-        chunk.SetEndedInBlank(line.endedInBlank);
-        return true;
-    }
-    const size_t before = chunk.ValueUtf8().size();
-    LastValue run{m_lines};
-    JoinContinuation(run, chunk.EndedInBlank(), line);
-    for (const char c : chunk.ValueUtf8().substr(before))
-        m_nLastValueChars += !pf::text::IsUtf8Continuation(static_cast<unsigned char>(c));
-    chunk.SetEndedInBlank(line.endedInBlank);
-    return true;
-}
 
 int GedcomRecordConverter::FindPath(const wxString& path, int start) {
     if (m_lines.empty())
@@ -1445,7 +1346,7 @@ void GedcomRecordConverter::ReadAdoption(Adoption& adoption) {
 
 bool GedcomRecordConverter::ReadAllRecords(int& n, wxString& lastTag) {
     m_times.Mark("convert");
-    while ((n = ReadRecord()) >= 1) {
+    while ((n = m_recordReader.ReadRecord()) >= 1) {
         m_times.Mark("read");
         lastTag = m_lines[0].Tag();
         if (lastTag == L"TRLR")
@@ -1473,7 +1374,7 @@ bool GedcomRecordConverter::ReadAllRecords(int& n, wxString& lastTag) {
         }
         LogUnusedLines();
         if (progress) {
-            long long percent = m_nFileLength > 0 ? m_nCharsRead * 100 / m_nFileLength : 100;
+            long long percent = m_nFileLength > 0 ? m_recordReader.CharsRead() * 100 / m_nFileLength : 100;
             percent = std::clamp<long long>(percent, 0, 100);
             if (!progress->Step(static_cast<int>(percent)))
                 return true;

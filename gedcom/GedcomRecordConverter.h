@@ -18,6 +18,7 @@
 #include "gedcom/GedcomIdMap.h"
 #include "gedcom/GedcomLine.h"
 #include "gedcom/GedcomRecordNumbers.h"
+#include "gedcom/GedcomRecordReader.h"
 #include "gedcom/GedcomRowWriter.h"
 #include "platform/PhaseTimes.h"
 #include "platform/db/Connection.h"
@@ -35,9 +36,8 @@ public:
     // The log is open: the lines nothing took go to it.
     bool logOpen = false;
 
-    // Starts at the beginning of the file the reader has opened again, of this many bytes. The first line is
-    // plain ASCII in every character set; the set the header named (a ZZTextIO encoding, 0 for none) applies
-    // from the second line on, so the header note and everything after it decode alike in both passes.
+    // Starts at the beginning of the file the reader has opened again, of this many bytes, in the character
+    // set the header named (see GedcomRecordReader::Begin).
     void Begin(long long fileLength, int charEncoding);
     // Reads the adoptions the first pass kept into the columns of the adoptive child rows.
     void IndexAdoptions();
@@ -60,9 +60,6 @@ public:
     const std::vector<int>& MarriedFamilies() const { return m_marriedFamilies; }
 
 private:
-    int ReadRecord();
-    // Whether the line, a CONC or CONT of a long run, went into the chunk the run's lines are kept in.
-    bool MergeIntoContinuationRun(const GedcomLinePartsUtf8& line);
     int FindPath(const wxString& path, int start);
     void LogUnusedLines();
 
@@ -145,22 +142,13 @@ private:
 
     db::Connection& m_conn;
     GedcomRowWriter& m_rows;
-    GedcomFileReader& m_file;
     GedcomFirstPass& m_firstPass;
     pf::PhaseTimes& m_times;
     GedcomRecordNumbers& m_ids;
     std::vector<Adoption>& m_adoptions;
 
-    // The record read, and the line after it.
-    GedcomLines m_lines;
-    std::string m_strPendingLine;  // in the extended UTF-8 form
-    bool m_pendingValid = false;
-    int m_nContinuationRun = 0;  // CONC and CONT lines in a row at one level, ending with the last line read
-    size_t m_nLastValueChars = 0;  // of the value of the last line kept, a chunk's included
-    // The record read is a note record, and every line after its first has been of level 1 so far: its
-    // continuations are those HandleNoteRecord marks.
-    bool m_bNoteRecordText = false;
-    long long m_nCharsRead = 0;
+    GedcomLines m_lines;  // the record read
+    GedcomRecordReader m_recordReader;
     long long m_nFileLength = 0;
 
     // The adoptions by the family they name (those that name none under ""), in list order, and which of them
