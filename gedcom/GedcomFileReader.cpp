@@ -52,10 +52,3 @@ int GedcomFileReader::EncodingOfCharValue(const wxString& value) {
         return ZZTextIO::kAnsi;
     return 0;
 }
-
-void GedcomFileReader::TrimControlChars(std::string& line) {
-    size_t n = line.size();
-    while (n > 0 && line[n - 1] >= 1 && line[n - 1] <= 31)
-        --n;
-    line.resize(n);
-}

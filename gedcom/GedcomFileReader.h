@@ -38,7 +38,12 @@ public:
     static int EncodingOfCharValue(const wxString& value);
     // The line without the control characters at its end (the extended UTF-8 form, in which a control
     // character is its own byte).
-    static void TrimControlChars(std::string& line);
+    static void TrimControlChars(std::string& line) {
+        size_t n = line.size();
+        while (n > 0 && line[n - 1] >= 1 && line[n - 1] <= 31)
+            --n;
+        line.resize(n);
+    }
 
 private:
     ZZTextIO m_reader;
