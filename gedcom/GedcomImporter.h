@@ -1,54 +1,26 @@
 #pragma once
-// Reads a GEDCOM file into a new, empty family database. The file is read twice: the first pass writes the
-// source records, keeps the shared note records, settles the character set and counts persons and families,
-// collecting each person's spouse families, each family's children and every adoption; the second pass turns
-// each record into Units, Notices and Relations rows, a note that points to a shared note taking its text,
-// and lists every line it did not take in the import log (UTF-8, so every logged character survives);
-// clean-up statements then set the marriage orders and remove relations to persons the file never defined.
-// The rows and log lines go through a GedcomRowWriter (a large file's on a thread of their own while the next
-// records are read); the numbers of the persons and families between the passes are a GedcomRecordNumbers.
+// Reads a GEDCOM file into a new, empty family database. The file is read twice, a line at a time
+// (GedcomFileReader): the first pass (GedcomFirstPass) writes the source records, keeps the shared note
+// records, settles the character set and counts persons and families, collecting each person's spouse
+// families, each family's children and every adoption; the second (GedcomRecordConverter) turns each record
+// into Units, Notices and Relations rows, a note that points to a shared note taking its text, and lists
+// every line it did not take in the import log (UTF-8, so every logged character survives). This class runs
+// them: the transactions, the indexes, the progress and the log; clean-up statements then set the marriage
+// orders and remove relations to persons the file never defined. The rows and log lines go through a
+// GedcomRowWriter (a large file's on a thread of their own while the next records are read).
 // The class talks to the person only through ui::Get(); the dialog drives it.
-#include <array>
-#include <cstdint>
-#include <deque>
-#include <functional>
-#include <memory>
 #include <string>
-#include <string_view>
-#include <unordered_map>
-#include <unordered_set>
-#include <vector>
 #include <wx/string.h>
 
-#include "core/DatabaseCommands.h"
 #include "core/JobProgress.h"
 #include "core/ZZTextIO.h"
-#include "gedcom/GedcomLine.h"
+#include "gedcom/GedcomFileReader.h"
+#include "gedcom/GedcomFirstPass.h"
+#include "gedcom/GedcomRecordConverter.h"
 #include "gedcom/GedcomRecordNumbers.h"
-#include "gedcom/GedcomRecordLinks.h"
 #include "gedcom/GedcomRowWriter.h"
-#include "gedcom/ImportShared.h"
 #include "platform/PhaseTimes.h"
 #include "platform/db/Connection.h"
-#include "platform/text/Utf.h"
-
-// Ids are looked up by a view into the text that names them, so a lookup makes no string.
-struct GedcomIdHash {
-    using is_transparent = void;
-    size_t operator()(std::wstring_view s) const { return std::hash<std::wstring_view>{}(s); }
-    size_t operator()(const wxString& s) const { return (*this)(std::wstring_view(s.wc_str(), s.length())); }
-};
-struct GedcomIdEqual {
-    using is_transparent = void;
-    static std::wstring_view View(const wxString& s) { return std::wstring_view(s.wc_str(), s.length()); }
-    static std::wstring_view View(std::wstring_view s) { return s; }
-    template <class A, class B>
-    bool operator()(const A& a, const B& b) const {
-        return View(a) == View(b);
-    }
-};
-template <class T>
-using GedcomIdMap = std::unordered_map<wxString, T, GedcomIdHash, GedcomIdEqual>;
 
 class GedcomImporter {
 public:
@@ -84,248 +56,38 @@ public:
 
     Result Run();
 
-    int GetPersonCount() const { return m_nIndiRecords; }
+    int GetPersonCount() const { return m_firstPass.PersonCount(); }
     // The picture files the file names, one per line.
-    const wxString& GetPictureFiles() const { return m_strPictureFiles; }
+    const wxString& GetPictureFiles() const { return m_records.PictureFiles(); }
     // Where the last run's time went, for the benchmarks.
     const pf::PhaseTimes& Times() const { return m_times; }
     int GetOrphanCount() const { return m_nOrphans; }
     // Families with husband and wife but no marriage or divorce that were not stored as couples.
-    int GetCouplesNotStored() const { return m_nCouplesNotStored; }
+    int GetCouplesNotStored() const { return m_records.CouplesNotStored(); }
     // Records left out because an earlier record had the same id.
-    int GetDuplicateRecords() const { return m_nDuplicateRecords; }
+    int GetDuplicateRecords() const { return m_records.DuplicateRecords(); }
 
     // Table size of the original design (see GedcomRecordNumbers).
     static int GetTableSize(int count) { return GedcomRecordNumbers::GetTableSize(count); }
 
 private:
-    // The next line of the file, its pieces joined, in the extended UTF-8 form.
-    void ReadWholeLine(std::string& line);
-    std::string m_linePiece;  // a piece of a line the reader cut
-    bool StopRequested() const { return m_pProgress && m_pProgress->CancelRequested(); }
-    bool m_bStopped = false;
-    bool m_bSawLine = false, m_bGedcom = false;  // the first line decides whether the file is GEDCOM
-    int EncodingOfCharValue(const wxString& value) const;
-    void FirstPass();
-    // Reads the next line into m_scanParts; false at the end of the file or when it is no GEDCOM.
-    bool ScanLine();
-    // The line ScanLine read, kept as a record's line (in m_scan) when first asked for.
-    GedcomLine ScannedLine();
-    void EndPendingSource();
-    void EndPendingNote();
-    void EndCapture();
+    // The second pass as one transaction, the tables' secondary indexes dropped for its length when the
+    // file is large, and what it could not store told to the person.
     void SecondPass();
-    bool ReadAllRecords(int& n, wxString& lastTag);  // true when the progress callback stopped it
-    int ReadRecord();
-    // Whether the line, a CONC or CONT of a long run, went into the chunk the run's lines are kept in.
-    bool MergeIntoContinuationRun(const GedcomLinePartsUtf8& line);
-    int m_nContinuationRun = 0;  // CONC and CONT lines in a row at one level, ending with the last line read
-    size_t m_nLastValueChars = 0;  // of the value of the last line kept, a chunk's included
-    // The record read is a note record, and every line after its first has been of level 1 so far: its
-    // continuations are those HandleNoteRecord marks.
-    bool m_bNoteRecordText = false;
-    int FindPath(const wxString& path, int start);
-    void LogUnusedLines();
+    void LogUntakenNotes();
     void CleanUp();
-
-    void HandleHead();
-    void HandleSubm();
-    void HandleIndi();
-    void HandleNoteRecord();
-    void HandleFam();
-    int HandleNotice(int i, int person);
-    int MarkAdoptionLines(int i);
-    bool TakeDuplicate(std::vector<bool>& written, int number);
-    static int LastSourceLine(GedcomLines& lines, int from, int level);
-    int SkipSubordinates(int i);
-    // The citation of the SOUR line at i: the number of the source it names (or, for a citation of text
-    // only from another program, of the source that text becomes) and the citation text, cut to the
-    // column's width with a log line for what the cut took. i moves past the lines it read.
-    void ReadCitation(GedcomLines& lines, int& i, int& sourceNumber, wxString& sourceText);
-    // The lines below a picture (OBJE) from i + 1 on, as deep as `depth` or deeper: its file and title, a
-    // note into the notice's note text when that is free. The form is the file's own; the rest (a second
-    // note, user tags) is left to the log, and so is the folder of the file, which the database does not
-    // keep. i moves to the last of them.
-    void ReadMedia(int& i, int depth, bool noteFree);
-    // The text of the line at i and the CONC and CONT lines one level below it; a NOTE that points to a
-    // shared note record gives that record's text instead (a pointer to none is left to the log).
-    void AppendContinuation(GedcomLines& lines, int& i, wxString& text);
-    void AppendContinuation(int& i, wxString& text) { AppendContinuation(m_lines, i, text); }
-    // The same into wide text or the extended UTF-8 form (std::string).
-    template <class Text>
-    void JoinText(GedcomLines& lines, int& i, Text& text);
-    // In the extended UTF-8 form; null for an id no note record has.
-    const std::string* SharedNoteText(const wxString& id);
-    // The text of the NOTE line at i when it points to a shared note and has no continuation lines of its
-    // own, marked read and i moved as JoinText does; else null and nothing done.
-    const std::string* SharedNoteAlone(int& i);
-    struct AddressParts {
-        wxString address, postalCode, postOffice, country, email;
-        bool Empty() const {
-            return address.empty() && postalCode.empty() && postOffice.empty() && country.empty() &&
-                   email.empty();
-        }
-    };
-    // The address of the ADDR line at i and the lines one level below it. Parts given one by one (ADR1,
-    // CITY, POST, CTRY) are taken as they are, the free text lines without those they repeat; otherwise the
-    // lines are split by their look. A line neither way keeps is left to the log. i moves past them.
-    AddressParts ReadAddress(int& i);
-    // The number of the source a pointer (as a line keeps it) names; 0 for none.
-    int SourceNumber(std::string_view pointer);
-    std::wstring m_idScratch;  // an id made wide to be looked up
-    // Whether the DIV line at i says that there was no divorce.
-    bool IsNoDivorce(int i);
-    int m_nLastIndi = 0, m_nLastFam = 0;  // the numbers of the last person and family records read
-    void LogLine(const wxString& text);
-    // One line of the log for what a line of a record lost, with the line's number.
-    void LogAt(GedcomLines& lines, GedcomLine line, const wxString& what);
-    void LogAt(GedcomLine line, const wxString& what) { LogAt(m_lines, line, what); }
-    // The same of a text in the extended UTF-8 form, which need not become wide text to be logged.
-    void LogAtUtf8(GedcomLines& lines, GedcomLine line, std::string_view what);
-
-    using Column = GedcomRowWriter::Column;
-    using enum GedcomRowWriter::Column;
-    using Table = GedcomRowWriter::Table;
-    using enum GedcomRowWriter::Table;
-    // A date the stored form says in full goes into the three date columns of the row; false, with the
-    // phrase a date in words gives, for one it does not. An interpreted date's phrase goes into *phrase
-    // with its date stored.
-    bool AddDateFields(std::string_view value, Column from, Column to, Column prefix,
-                       std::string* phrase = nullptr);
-    bool AddDateFields(const wxString& value, Column from, Column to, Column prefix);
-    std::string m_dateFrom, m_dateTo, m_datePrefix, m_datePhrase;  // the date read last
-    // The tag and date a notice offers the person's dates, as wide text.
-    wxString m_offerTag, m_offerDate;
-    // The first DATE line of an event into the three date columns; a second one is left for the log. A date
-    // the stored form cannot say in full goes into the description as written when `asText`, else it is
-    // left for the log too; so does the phrase of an interpreted date. True when the description was set.
-    bool ReadEventDate(GedcomLine line, bool& taken, Column from, Column to, Column prefix, bool asText);
-    // The first PLAC line of an event; a second one is left for the log.
-    void ReadEventPlace(GedcomLine line, bool& taken, Column place);
-    // The citation of the SOUR line at i into the row's source columns; i moves past the lines it read.
-    void AddCitationFields(int& i);
-    // The first TYPE line of a structure into the column; a second one is left for the log.
-    void ReadType(GedcomLine line, bool& taken, Column column);
-    // The row built goes to the table; a notice offers its date to the person's dates.
-    void InsertRow(Table table);
-    void UpdateVemoVariables(const db::ColumnValues& values);
 
     db::Connection& m_conn;
     wxString m_strSourcePath, m_strLogPath;
-    ZZTextIO m_reader;
+    GedcomFileReader m_file;
     ZZTextIO m_log;
     bool m_logOpen = false;
-    int m_charEncoding = 0;  // decided by the CHAR line in the first pass; 0 when it named nothing known
-    bool m_bOlderProductFile = false;
-    bool m_bOwnFile = false;  // written by this program's export: citations and source texts read exactly
     pf::PhaseTimes m_times;
     // Its thread reads texts the members below keep (the shared notes): the destructor ends it first.
     GedcomRowWriter m_rows{m_conn, m_log, m_times};
-
-    // First pass.
-    // The tags the line stands under, each packed with its length into a number (see PackedTag): most
-    // lines matter to the first pass through their level and tag alone, and are compared as numbers.
-    std::uint64_t m_tagStack[10] = {};
-    // One adoption: a FAMC with a PEDI other than birth, or an ADOP event that names its family. The first
-    // pass keeps its lines; before the second pass they are read into the columns the adoptive child rows
-    // give them, and the numbers of the lines taken are kept, so that the person's record marks the same.
-    struct Adoption {
-        wxString person;     // the adopted person's id
-        wxString family;     // the adoptive family's id
-        bool event = false;  // an ADOP event, else a FAMC with a pedigree
-        wxString kind;       // of an event BOTH, HUSB or WIFE; else the PEDI value
-        GedcomLines lines;   // the person's record line, the ADOP or FAMC line and the lines below it
-        wxString note, date, place, type, sourceText;
-        int sourceNumber = 0;
-        std::vector<int> taken;  // line numbers
-        Adoption() = default;
-        // A list of them moves its entries when it grows; the lines cannot be copied.
-        Adoption(Adoption&&) noexcept = default;
-        Adoption& operator=(Adoption&&) noexcept = default;
-    };
-    std::vector<Adoption> m_adoptions;
-    void ReadAdoption(Adoption& adoption);
-    // The ADOP or FAMC structure of a person that the first pass is keeping, until a line of level 1 or 0,
-    // after a copy of the person's record line.
-    GedcomLines m_capture;
-    GedcomLines m_scan, m_recordHead, m_captureHead;  // one line each
-    std::string m_scanText;                           // the line ScanLine read
-    GedcomLinePartsUtf8 m_scanParts;                  // its parts, views into m_scanText
-    std::uint64_t m_scanTag = 0;                      // its tag, packed
-    bool m_scanKept = false;                          // it is in m_scan
-    bool m_captureHeadPending = false;
-    bool m_captureOpen = false;
-    // The adoptions by the family they name (those that name none under ""), in list order, and which of them
-    // a family has already taken: a family looks at its own few instead of the whole list.
-    GedcomIdMap<std::vector<size_t>> m_adoptionsByFamily;
-    std::unordered_map<int, size_t> m_adoptionsByLine;  // by the number of its ADOP or FAMC line
-    std::vector<bool> m_adoptionTaken;
-    void IndexAdoptions();
-    std::vector<wxString> m_sourceIds;
-    GedcomIdMap<int> m_sourceIndex;
-    wxString m_pendingSource;
-    bool m_sourcePending = false;
-    // The lines of a record or citation that have no column of their own, as one text: "Tag: value. " per
-    // line (Titel: Kyrkobok. Sida: 12. ), CONC and CONT continuing the value before them as they do
-    // everywhere. A note that points to a shared note the first pass has not met yet is marked, and filled
-    // in when all are known.
-    class FlatText {
-    public:
-        void Clear();
-        void Add(GedcomLine line, const wxString& value);
-        void AddNotePointer(GedcomLine line, const wxString& id);
-        // A record of our own export: its TITL line is the text as stored.
-        void AddExact(GedcomLine line);
-        wxString Finish();
-        // Where a shared note's text goes, and its id, in text order.
-        std::vector<std::pair<size_t, wxString>> notes;
-
-    private:
-        void Start(const wxString& head);
-        wxString m_text;
-        bool m_open = false, m_exact = false, m_lastEndedInBlank = false;
-    };
-    FlatText m_pendingSourceText;
-    struct SourceAwaitingNotes {
-        int number;
-        wxString text;
-        std::vector<std::pair<size_t, wxString>> notes;
-    };
-    std::vector<SourceAwaitingNotes> m_sourcesAwaitingNotes;
-    void WriteSource(int number, const wxString& text);
-    // The shared note records (0 @N1@ NOTE), kept whole by the first pass: a note anywhere may point to one.
-    struct SharedNote {
-        std::string text;  // the extended UTF-8 form: a note record may run to millions of lines
-        int line = 0;
-        bool taken = false;  // a record took its text
-        bool lastEndedInBlank = false;
-    };
-    GedcomIdMap<SharedNote> m_sharedNotes;
-    std::vector<wxString> m_sharedNoteIds;  // in file order
-    SharedNote* m_pendingNote = nullptr;
-    void LogUntakenNotes();
-    int m_nIndiRecords = 0, m_nFamRecords = 0, m_nFamsPointers = 0;
-
-    GedcomRecordNumbers m_ids;
-    std::vector<int> m_marriedFamilies;
-
-    // Second pass.
-    GedcomLines m_lines;
-    std::string m_strPendingLine;  // in the extended UTF-8 form
-    bool m_pendingValid = false;
-    int m_nLineNumber = 0;  // of the line last read
-    int m_nCouplesNotStored = 0, m_nDuplicateRecords = 0, m_nRecordsFailed = 0;
-    // The submitter the header names; the owner columns take that one, or the first.
-    wxString m_strSubmitter;
-    bool m_bSubmitterTaken = false;
-    // What the clean-up has to work on.
-    bool m_bRelations = false;
-    // A person's first and last dates, by the rule the restore of a backup follows too (each dated notice
-    // is offered as it is written).
-    UnitDateRule m_unitDates{DateNotice::LowestNoticeRow};
-    long long m_nCharsRead = 0;
+    GedcomFirstPass m_firstPass{m_conn, m_file};
+    GedcomRecordNumbers& m_ids = m_firstPass.Numbers();
+    GedcomRecordConverter m_records{m_conn, m_rows, m_file, m_firstPass, m_times};
     long long m_nFileLength = 0;
-    wxString m_strPictureFiles;
-    std::unordered_set<wxString> m_loggedFolders;
     int m_nOrphans = 0;
 };

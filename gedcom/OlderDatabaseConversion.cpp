@@ -23,6 +23,7 @@
 #include "family/CreateDateNow.h"
 #include "family/DatabaseVariables.h"
 #include "family/ImportWrites.h"
+#include "family/RelationTags.h"
 #include "gedcom/ImportShared.h"
 #include "platform/AtomicFile.h"
 #include "platform/StringTable.h"
@@ -680,11 +681,11 @@ private:
                 texts[k] = TextOf(row[kTextColumns[k]], scratch[k]);
             const std::string_view type = texts[OlderRelation::kType];
             using Kind = OlderRelation::Kind;
-            relation.kind = IsSameAsIgnoringCase(type, "CHIL")   ? Kind::Child
-                            : IsSameAsIgnoringCase(type, "FATH") ? Kind::Father
-                            : IsSameAsIgnoringCase(type, "MOTH") ? Kind::Mother
-                            : IsSameAsIgnoringCase(type, "MARR") ? Kind::Marriage
-                                                                 : Kind::Other;
+            relation.kind = IsSameAsIgnoringCase(type, relation_tag::kChild)      ? Kind::Child
+                            : IsSameAsIgnoringCase(type, "FATH")                  ? Kind::Father
+                            : IsSameAsIgnoringCase(type, "MOTH")                  ? Kind::Mother
+                            : IsSameAsIgnoringCase(type, relation_tag::kMarriage) ? Kind::Marriage
+                                                                                  : Kind::Other;
             if (row[3].IsNull())
                 ++nullRelationOrders;
             relation.order = IntOf(row[3]);
@@ -996,7 +997,7 @@ private:
 
     void BuildMarriage(RowInsert& row, const OlderRelation& r, const OlderRelation& s) {
         row.Begin();
-        row.Text(kRelationTag, "MARR");
+        row.Text(kRelationTag, relation_tag::kMarriage);
         Names(r.id, r.relateId);
         row.Int(kRelationUnitIdA, r.id);
         row.Int(kRelationUnitIdB, r.relateId);
