@@ -147,3 +147,18 @@ bool PersonSets::RemoveRelatives(int viewId, int kind, int personId) {
         {viewId});
     return true;
 }
+
+wxString PersonSets::MemberSql(const char* column, int viewId) {
+    return wxString::Format("%s IN (SELECT UnitId FROM ViewUnits WHERE ViewId = %d) ", column, viewId);
+}
+
+// The upper bound is "below the next": a unit id stored as a fraction belongs with the whole one before it,
+// as when one ordered pass read all units. The set's own list is limited to the range too, or each range
+// would go through all of it.
+wxString PersonSets::UnitRangeWhereSql(int viewId) {
+    const wxString range = "UnitId >= ?1 AND UnitId < ?2 + 1 ";
+    if (viewId <= 0)
+        return "WHERE " + range;
+    return wxString::Format("WHERE %sAND UnitId IN (SELECT UnitId FROM ViewUnits WHERE ViewId = %d AND %s) ",
+                            range, viewId, range);
+}

@@ -44,6 +44,12 @@ public:
     // Empties the set and makes these units its members, all or nothing.
     void Fill(int viewId, const std::vector<int>& unitIds);
 
+    // SQL of the stores' reads limited to a set: the condition that the column holds a member of set viewId,
+    // followed by a space; and the WHERE of a read of units or notices of a range of UnitIds bound as 1 and 2
+    // (both included) that are members of the set, or of all units for viewId 0.
+    static wxString MemberSql(const char* column, int viewId);
+    static wxString UnitRangeWhereSql(int viewId);
+
     // The kinds of relatives, in the order the person-set page offers them. Kinds 0 to 5 are the own
     // descendants so many generations down of the ancestors so many generations up (down/up 1/1, 2/2, 3/3,
     // 1/2, 2/3, 1/3: siblings, the person included, cousins and so on); 6 children, 7 grandchildren, 8

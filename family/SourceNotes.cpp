@@ -89,3 +89,8 @@ std::vector<SourceRecord> SourceNotes::OfUnit(int unitId) {
         found.push_back(SourceRecord::FromRow(rs));
     return found;
 }
+
+RecordCursor<SourceTexts> SourceNotes::NotesById() {
+    return RecordCursor<SourceTexts>(
+        m_c.Prepare(wxString("SELECT ") + SourceTexts::kColumns + " FROM Sources ORDER BY SourceId"));
+}
