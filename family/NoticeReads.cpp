@@ -61,3 +61,10 @@ RecordCursor<NoticeTexts> NoticeReads::TextsInRange(int viewId) {
                                                  " FROM Notices " + PersonSets::UnitRangeWhereSql(viewId) +
                                                  "ORDER BY UnitId, NoticeRow, NoticeId"));
 }
+
+RecordCursor<StoredNotice> NoticeReads::StoredByUnit() {
+    return StoredRecords<StoredNotice>(m_c, "Notices",
+                                       m_c.Prepare(wxString("SELECT ") + StoredNotice::kColumns +
+                                                   " FROM Notices WHERE UnitId IS NOT NULL ORDER BY UnitId, "
+                                                   "NoticeRow"));
+}

@@ -9,6 +9,7 @@
 #include "core/DataPerson.h"
 #include "family/FamilyRecords.h"
 #include "family/RowRecords.h"
+#include "family/StoredRecords.h"
 
 namespace db {
 class Connection;
@@ -29,6 +30,9 @@ public:
     // The notices of a range of units by unit and notice order, of the members of the person set viewId (0:
     // all units): the range is given to Restart(first, last), both included, once for each range read.
     RecordCursor<NoticeTexts> TextsInRange(int viewId);
+    // The notices of all units, whole, by unit and NoticeRow, their texts as stored: one pass beside the
+    // units instead of a read per unit.
+    RecordCursor<StoredNotice> StoredByUnit();
 
 private:
     db::Connection& m_c;

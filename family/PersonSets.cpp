@@ -131,6 +131,34 @@ void PersonSets::Fill(int viewId, const std::vector<int>& unitIds) {
     transaction.Commit();
 }
 
+void PersonSets::FillNumbered(int viewId, const std::unordered_map<long long, int>& values) {
+    db::Transaction transaction(m_c);
+    Empty(viewId);
+    db::Statement insert = m_c.Prepare("INSERT INTO ViewUnits (UnitId, ViewId, Value) VALUES (?, ?, ?)");
+    for (const auto& [id, value] : values)
+        insert.Execute({id, viewId, value});
+    transaction.Commit();
+}
+
+std::vector<ViewRecord> PersonSets::Records() {
+    std::vector<ViewRecord> views;
+    for (db::Recordset rs =
+             m_c.Query("SELECT ViewId, Description, Author, CreateDate FROM Views ORDER BY ViewId");
+         !rs.IsEOF(); rs.MoveNext())
+        views.push_back({rs.Field(0).AsInt64(), db::VariantToString(rs.Field(1)),
+                         db::VariantToString(rs.Field(2)), db::VariantToString(rs.Field(3))});
+    return views;
+}
+
+std::vector<long long> PersonSets::MemberIds(long long viewId) {
+    std::vector<long long> ids;
+    for (db::Recordset rs =
+             m_c.Query("SELECT UnitId FROM ViewUnits WHERE ViewId = ? ORDER BY UnitId", {viewId});
+         !rs.IsEOF(); rs.MoveNext())
+        ids.push_back(rs.Field(0).AsInt64());
+    return ids;
+}
+
 bool PersonSets::AddRelatives(int viewId, int kind, int personId) {
     const wxString relatives = RelativesQuery(kind, personId);
     if (relatives.empty())

@@ -4,12 +4,19 @@
 // a member row may name a unit deleted since. Relatives follow CHIL relations: a null Description marks an
 // own child, and only own children count as kin. Every call throws db::DbError on a database error.
 #include <optional>
+#include <unordered_map>
 #include <vector>
 #include <wx/string.h>
 
 namespace db {
 class Connection;
 }
+
+// A Views row as stored, its id read whole (64 bits).
+struct ViewRecord {
+    long long ViewId = 0;
+    wxString Description, Author, CreateDate;
+};
 
 class PersonSets {
 public:
@@ -43,6 +50,12 @@ public:
     void RemoveMember(int viewId, int unitId);
     // Empties the set and makes these units its members, all or nothing.
     void Fill(int viewId, const std::vector<int>& unitIds);
+    // The same with a Value for each member: a working set that keeps a numbering (the backup leaves its
+    // numbers of the sources in set 0, where other tools read them).
+    void FillNumbered(int viewId, const std::unordered_map<long long, int>& values);
+    // Every Views row by ViewId, and the unit ids of a set's member rows in order, read whole.
+    std::vector<ViewRecord> Records();
+    std::vector<long long> MemberIds(long long viewId);
 
     // SQL of the stores' reads limited to a set: the condition that the column holds a member of set viewId,
     // followed by a space; and the WHERE of a read of units or notices of a range of UnitIds bound as 1 and 2

@@ -105,6 +105,16 @@ RecordCursor<ParentLink> RelationReads::ParentLinks() {
                                                 " FROM Relations WHERE " + family::ChildRowSql()));
 }
 
+RecordCursor<StoredRelation> RelationReads::Stored() {
+    return StoredRecords<StoredRelation>(
+        m_c, "Relations",
+        m_c.Prepare(wxString("SELECT ") + StoredRelation::kColumns + " FROM Relations ORDER BY RelationId"));
+}
+
+long long RelationReads::Count() {
+    return m_c.QueryValue("SELECT count(*) FROM Relations").AsInt64();
+}
+
 namespace {
 
 std::vector<NamedRelative> NamedRelatives(db::Recordset rs) {

@@ -8,6 +8,7 @@
 
 #include "family/FamilyRecords.h"
 #include "family/RecordCursor.h"
+#include "family/StoredRecords.h"
 #include "family/UnitName.h"
 
 namespace db {
@@ -65,6 +66,9 @@ public:
     RecordCursor<AdoptiveRelation> Adoptions(int viewId);
     // Every parent relation, own and adoptive, in no particular order.
     RecordCursor<ParentLink> ParentLinks();
+    // Every relation, whole, by RelationId, its texts as stored; and their number.
+    RecordCursor<StoredRelation> Stored();
+    long long Count();
 
     // A parent's own children (not adoptive ones), and a person's spouses on the side the sex gives, each
     // with its name columns, in the parent's or the person's own order: what growing a tree makes its boxes

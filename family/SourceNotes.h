@@ -21,6 +21,8 @@ public:
     std::vector<SourceRecord> All();
     // The same, the notes as stored, for a writer that passes them on.
     RecordCursor<SourceTexts> NotesById();
+    // The ids alone, in order, read whole (64 bits).
+    std::vector<long long> Ids();
     // The note of a source; empty when there is no such source.
     wxString Note(int sourceId);
     // The sources whose note begins with `prefix` (without regard to case; its own % and _ match themselves),

@@ -94,3 +94,13 @@ RecordCursor<UnitTexts> UnitReads::TextsInRange(int viewId) {
     return RecordCursor<UnitTexts>(m_c.Prepare(wxString("SELECT ") + UnitTexts::kColumns + " FROM Units " +
                                                PersonSets::UnitRangeWhereSql(viewId) + "ORDER BY UnitId"));
 }
+
+RecordCursor<StoredUnit> UnitReads::Stored() {
+    return StoredRecords<StoredUnit>(
+        m_c, "Units",
+        m_c.Prepare(wxString("SELECT ") + StoredUnit::kColumns + " FROM Units ORDER BY UnitId"));
+}
+
+long long UnitReads::Count() {
+    return m_c.QueryValue("SELECT count(*) FROM Units").AsInt64();
+}
