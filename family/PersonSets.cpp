@@ -13,7 +13,7 @@ wxString Parents(const wxString& of) {
     return "SELECT UnitIdB FROM Relations WHERE " + family::ChildRowSql() + " AND UnitIdA IN (" + of + ")";
 }
 
-// Adopted children carry a Description on their CHIL row; only own children count as kin here.
+// Adopted children carry a Description text on their CHIL row; only own children count as kin here.
 wxString OwnChildren(const wxString& of, const char* column = "UnitIdA") {
     return wxString::Format("SELECT %s FROM Relations WHERE ", column) + family::OwnChildRowSql() +
            " AND UnitIdB IN (" + of + ")";

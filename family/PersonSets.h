@@ -1,8 +1,9 @@
 #pragma once
 // The person sets of a database: named sets (rows of Views) and the program's own working sets (ids 0, -1,
 // -3, with no Views row), each a list of member rows in ViewUnits. A unit may stand in a set more than once;
-// a member row may name a unit deleted since. Relatives follow CHIL relations: a null Description marks an
-// own child, and only own children count as kin. Every call throws db::DbError on a database error.
+// a member row may name a unit deleted since. Relatives follow CHIL relations: a CHIL row without a
+// Description text marks an own child (family/RelationTags.h), and only own children count as kin. Every call
+// throws db::DbError on a database error.
 #include <optional>
 #include <unordered_map>
 #include <vector>

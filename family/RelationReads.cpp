@@ -82,8 +82,7 @@ RecordCursor<AdoptiveRelation> RelationReads::Adoptions(int viewId) {
         wxString("SELECT ") + RelationRecord::kColumns +
         ", (SELECT Sex FROM Units AS U WHERE U.UnitId = R.UnitIdB) FROM Relations AS R NOT INDEXED "
         "WHERE " +
-        family::ChildRowSql("R") +
-        " AND R.Description IS NOT NULL AND R.UnitIdB IN (SELECT UnitId FROM Units";
+        family::AdoptiveChildRowSql("R") + " AND R.UnitIdB IN (SELECT UnitId FROM Units";
     if (viewId > 0)
         sql += " WHERE " + PersonSets::MemberSql("UnitId", viewId);
     return RecordCursor<AdoptiveRelation>(
