@@ -10,7 +10,7 @@
 // and the parent on side B; MARR has the husband on side A and the wife on side B, and a spouse whose sex is
 // not "M" stands on the wife's side. RelationRowA orders the relations of the unit on side A among its own
 // (a child's parents, a husband's marriages), RelationRowB those of the unit on side B (a parent's children,
-// a wife's marriages). A CHIL row with a Description is an adoption; an own child's has none.
+// a wife's marriages). A CHIL row with a Description is an adoption; an own child's has none or an empty one.
 #include <wx/string.h>
 
 #include "family/RelationTags.h"
@@ -114,8 +114,8 @@ struct RelationRecord {
 
     bool IsChild() const { return Tag.CmpNoCase(relation_tag::kChild) == 0; }
     bool IsMarriage() const { return Tag.CmpNoCase(relation_tag::kMarriage) == 0; }
-    // An adoptive child's row carries a description; an own child's has none.
-    bool IsAdoption() const { return IsChild() && !Description.empty(); }
+    // An adoptive child's row carries a description; an own child's has none (family/RelationTags.h).
+    bool IsAdoption() const { return IsChild() && family::IsAdoptiveDescription(Description); }
     // The unit on the other side from `unitId`.
     int OtherThan(int unitId) const { return UnitIdA == unitId ? UnitIdB : UnitIdA; }
 

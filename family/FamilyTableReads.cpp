@@ -124,3 +124,24 @@ std::vector<PersonNoticeRow> FamilyTableReads::PersonNotices(const std::vector<i
     }
     return rows;
 }
+
+WorkFamilyCouple WorkFamilyCouple::FromRow(const db::Statement& row) {
+    return {row.FieldInt(0), static_cast<int>(row.FieldInt(1)), static_cast<int>(row.FieldInt(2)),
+            static_cast<int>(row.FieldInt(3)), static_cast<int>(row.FieldInt(4))};
+}
+
+WorkFamilyChild WorkFamilyChild::FromRow(const db::Statement& row) {
+    return {row.FieldInt(0), static_cast<int>(row.FieldInt(1)), row.FieldText(2)};
+}
+
+RecordCursor<WorkFamilyCouple> FamilyTableReads::Couples() {
+    return RecordCursor<WorkFamilyCouple>(m_connection.Prepare(
+        "SELECT FamilyId, FatherId, MotherId, HusbandRow, WifeRow FROM WorkFamily ORDER BY FamilyId"));
+}
+
+RecordCursor<WorkFamilyChild> FamilyTableReads::Children() {
+    const bool pedigrees = m_connection.ColumnExists("WorkFamilyRelation", "Description");
+    return RecordCursor<WorkFamilyChild>(
+        m_connection.Prepare(wxString("SELECT FamilyId, ChildId, ") + (pedigrees ? "Description" : "NULL") +
+                             " FROM WorkFamilyRelation ORDER BY FamilyId, FatherRow, MotherRow, rowid"));
+}

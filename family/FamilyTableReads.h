@@ -7,15 +7,36 @@
 #include <vector>
 #include <wx/string.h>
 
+#include "family/RecordCursor.h"
+
 namespace db {
 class Connection;
-}
+class Statement;
+}  // namespace db
 
 // A numbered family: its subject and the husband and wife.
 struct WorkFamilySubject {
     int subjectId = 0;
     int fatherId = 0;
     int motherId = 0;
+};
+
+// A row of WorkFamily: the couple and where the family stands in the husband's and the wife's orders.
+struct WorkFamilyCouple {
+    long long FamilyId = 0;
+    int FatherId = 0, MotherId = 0, HusbandRow = 0, WifeRow = 0;
+
+    static WorkFamilyCouple FromRow(const db::Statement& row);
+};
+
+// A row of WorkFamilyRelation: a child of the family, and how it is the family's when not by birth (empty
+// when by birth, and in a database whose tables were made before they kept it).
+struct WorkFamilyChild {
+    long long FamilyId = 0;
+    int ChildId = 0;
+    wxString Pedigree;
+
+    static WorkFamilyChild FromRow(const db::Statement& row);
 };
 
 // One row of a person's families as husband or wife, with one child (or none).
@@ -70,6 +91,10 @@ public:
     // The notices of the persons (given by unit id, only persons with Tag "INDI") in unit id and notice
     // order, one row for a person without notices.
     std::vector<PersonNoticeRow> PersonNotices(const std::vector<int>& unitIds);
+
+    // Every family of the tables by FamilyId, and every child row by family and the children's order.
+    RecordCursor<WorkFamilyCouple> Couples();
+    RecordCursor<WorkFamilyChild> Children();
 
 private:
     db::Connection& m_connection;

@@ -245,8 +245,8 @@ void FamilyTables::ReadAdoptions(int viewId) {
         "R.UnitIdB) "
         "ON C.UnitId = R.UnitIdA "
         "WHERE " +
-        family::ChildRowSql("R") + " AND R.Description Is Not Null AND " + family::PersonUnitSql("C") +
-        " and " + family::PersonUnitSql("U") + " ";
+        family::AdoptiveChildRowSql("R") + " AND " + family::PersonUnitSql("C") + " and " +
+        family::PersonUnitSql("U") + " ";
     if (viewId >= 1)
         m_sql += InView("U.Unitid", viewId);
     // One pass over the relations finds the few adoptive rows, which are then sorted: walked in the order of

@@ -3,28 +3,9 @@
 #include <algorithm>
 #include <optional>
 
+#include "family/PersonSets.h"
 #include "family/RelationTags.h"
 #include "platform/db/Connection.h"
-
-namespace {
-
-wxString ViewCondition(const char* column, int viewId) {
-    return wxString::Format("%s IN (SELECT UnitId FROM ViewUnits WHERE ViewId = %d) ", column, viewId);
-}
-
-// A range of units bound as 1 and 2 (both included), in the person set when there is one. The upper bound
-// is "below the next": a unit id stored as a fraction belongs with the whole one before it, as when one
-// ordered pass read all units.
-// The person set's own list is limited to the range too, or each range would go through all of it.
-wxString UnitRangeWhere(int viewId) {
-    const wxString range = "UnitId >= ?1 AND UnitId < ?2 + 1 ";
-    if (viewId <= 0)
-        return "WHERE " + range;
-    return wxString::Format("WHERE %sAND UnitId IN (SELECT UnitId FROM ViewUnits WHERE ViewId = %d AND %s) ",
-                            range, viewId, range);
-}
-
-}  // namespace
 
 wxString GedcomExportQueries::ExportViewSql(int viewId) {
     // Only the couple's marriage row belongs to the family: another relation of the same two persons would
@@ -42,7 +23,8 @@ wxString GedcomExportQueries::ExportViewSql(int viewId) {
         " AND F.HusbandRow = coalesce(nullif(R.RelationRowA, 0), 1)) "
         "LEFT JOIN Sources AS S ON R.SourceId = S.SourceId ";
     if (viewId > 0)
-        sql += "WHERE " + ViewCondition("R.UnitIdA", viewId) + "AND " + ViewCondition("R.UnitIdB", viewId);
+        sql += "WHERE " + PersonSets::MemberSql("R.UnitIdA", viewId) + "AND " +
+               PersonSets::MemberSql("R.UnitIdB", viewId);
     return sql;
 }
 
@@ -72,22 +54,6 @@ void GedcomExportQueries::CreateExportView() {
         transaction->Commit();
 }
 
-db::Statement GedcomExportQueries::Persons() {
-    return m_c.Prepare(
-        "SELECT UnitId, Prefix, Surname, Givenname, Postfix, Sex, SourceText, SourceId, UserREFN FROM "
-        "Units " +
-        UnitRangeWhere(m_nViewId) + "ORDER BY UnitId");
-}
-
-db::Statement GedcomExportQueries::Notices() {
-    return m_c.Prepare(
-        "SELECT UnitId, Tag, FromDatePrefix, FromDate, ToDate, Place, NoteText, SourceText, SourceId, "
-        "Description, NoticeType, Address, PostOffice, PostalCode, Country, Email, MediaFilename, "
-        "MediaTitle, "
-        "Prefix, Givenname, Surname, Postfix FROM Notices " +
-        UnitRangeWhere(m_nViewId) + "ORDER BY UnitId, NoticeRow, NoticeId");
-}
-
 std::pair<long long, long long> GedcomExportQueries::UnitIdRange() {
     // Apart, each is read at one end of the key; together they were a scan of the table.
     db::Statement range =
@@ -99,21 +65,6 @@ std::pair<long long, long long> GedcomExportQueries::UnitIdRange() {
 
 int GedcomExportQueries::UnitCountForProgress() {
     return std::max(1, m_c.QueryValue("SELECT count(UnitId) FROM Units").AsInt());
-}
-
-db::Statement GedcomExportQueries::Adoptions() {
-    wxString sql =
-        "SELECT R.UnitIdA, R.UnitIdB, R.Description, R.BeginFromDatePrefix, R.BeginFromDate, R.BeginToDate, "
-        "R.BeginPlace, R.NoteText, U.Sex, R.BeginType, R.SourceId, R.SourceText "
-        "FROM Units AS U INNER JOIN Relations AS R NOT INDEXED ON U.UnitId = R.UnitIdB "
-        "WHERE " +
-        family::ChildRowSql("R") + " AND R.Description IS NOT NULL ";
-    if (m_nViewId > 0)
-        sql += "AND " + ViewCondition("U.UnitId", m_nViewId);
-    // The few adoptive rows are found in one pass over the relations and sorted: walked in the order of the
-    // index by child, every child row was looked up in the table for its description. Rows of one child and
-    // parent keep the order that walk gave them, by the child's row and the relation.
-    return m_c.Prepare(sql + "ORDER BY R.UnitIdA, R.UnitIdB, R.RelationRowA, R.RelationId");
 }
 
 std::unordered_set<int> GedcomExportQueries::Wives() {
@@ -132,51 +83,47 @@ bool GedcomExportQueries::IsMarriedCouple(int husbandId, int wifeId) {
                .AsInt() >= 1;
 }
 
-db::Statement GedcomExportQueries::Families() {
-    return m_c.Prepare(
-        "SELECT FamilyId, FatherId, MotherId, HusbandRow, WifeRow FROM WorkFamily ORDER BY FamilyId");
+const char FamilyMarriageTexts::kColumns[] =
+    "FamilyId, Description, Tag, NoteText, BeginFromDatePrefix, BeginFromDate, BeginToDate, BeginType, "
+    "BeginPlace, EndFromDatePrefix, EndFromDate, EndToDate, EndType, EndPlace, SourceText, SourceId";
+
+FamilyMarriageTexts FamilyMarriageTexts::FromRow(const db::Statement& row) {
+    FamilyMarriageTexts m;
+    m.FamilyId = row.FieldInt(0);
+    m.Description = RowText(row, 1);
+    m.Tag = RowText(row, 2);
+    m.NoteText = RowText(row, 3);
+    m.BeginFromDatePrefix = RowText(row, 4);
+    m.BeginFromDate = RowText(row, 5);
+    m.BeginToDate = RowText(row, 6);
+    m.BeginType = RowText(row, 7);
+    m.BeginPlace = RowText(row, 8);
+    m.EndFromDatePrefix = RowText(row, 9);
+    m.EndFromDate = RowText(row, 10);
+    m.EndToDate = RowText(row, 11);
+    m.EndType = RowText(row, 12);
+    m.EndPlace = RowText(row, 13);
+    m.SourceText = RowText(row, 14);
+    m.SourceId = row.FieldInt(15);
+    return m;
 }
 
-db::Statement GedcomExportQueries::FamilyChildren() {
-    // Databases made before the family tables kept adoptions have no pedigree column.
-    const bool pedigrees = m_c.ColumnExists("WorkFamilyRelation", "Description");
-    return m_c.Prepare(wxString("SELECT FamilyId, ChildId, ") + (pedigrees ? "Description" : "NULL") +
-                       " FROM WorkFamilyRelation ORDER BY FamilyId, FatherRow, MotherRow, rowid");
-}
-
-db::Statement GedcomExportQueries::ChildRelationRows() {
-    return m_c.Prepare("SELECT UnitIdA, UnitIdB, RelationRowA, RelationRowB FROM Relations WHERE " +
-                       family::ChildRowSql());
-}
-
-db::Statement GedcomExportQueries::Marriages() {
-    return m_c.Prepare(
-        "SELECT FamilyId, Description, Tag, NoteText, BeginFromDatePrefix, BeginFromDate, BeginToDate, "
-        "BeginType, BeginPlace, EndFromDatePrefix, EndFromDate, EndToDate, EndType, EndPlace, SourceText, "
-        "SourceId FROM zzGedExport ORDER BY FamilyId");
+RecordCursor<FamilyMarriageTexts> GedcomExportQueries::Marriages() {
+    return RecordCursor<FamilyMarriageTexts>(m_c.Prepare(wxString("SELECT ") + FamilyMarriageTexts::kColumns +
+                                                         " FROM zzGedExport ORDER BY FamilyId"));
 }
 
 std::unordered_set<long long> GedcomExportQueries::CitedSourceIds() {
     wxString sql = "SELECT SourceId FROM Sources";
     if (m_nViewId > 0) {
-        const wxString units = ViewCondition("UnitId", m_nViewId);
+        const wxString units = PersonSets::MemberSql("UnitId", m_nViewId);
         sql += " WHERE SourceId IN (SELECT SourceId FROM Units WHERE " + units +
                "UNION SELECT SourceId FROM Notices WHERE " + units +
-               "UNION SELECT SourceId FROM Relations WHERE " + ViewCondition("UnitIdA", m_nViewId) + ")";
+               "UNION SELECT SourceId FROM Relations WHERE " + PersonSets::MemberSql("UnitIdA", m_nViewId) +
+               ")";
     }
     std::unordered_set<long long> ids;
     for (db::Statement rows = m_c.Prepare(sql); rows.Step();)
         ids.insert(rows.FieldInt(0));
     return ids;
-}
-
-db::Statement GedcomExportQueries::Sources() {
-    return m_c.Prepare("SELECT SourceId, SourceNote FROM Sources ORDER BY SourceId");
-}
-
-db::Statement GedcomExportQueries::Owner() {
-    return m_c.Prepare(
-        "SELECT OwnerName, OwnerAddress, OwnerPostOffice, OwnerPostalCode, OwnerCountry, OwnerEmail, "
-        "OwnerInfo, "
-        "mediapath FROM VemoVariables");
 }

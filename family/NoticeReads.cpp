@@ -1,5 +1,6 @@
 #include "family/NoticeReads.h"
 
+#include "family/PersonSets.h"
 #include "family/RecordCursor.h"
 #include "platform/db/Connection.h"
 
@@ -53,4 +54,17 @@ void NoticeReads::ReadSummary(CDataPerson& person) {
 
 std::optional<NoticeRecord> NoticeReads::Notice(int noticeId) {
     return RecordById<NoticeRecord>(m_c, "Notices", "NoticeId", noticeId);
+}
+
+RecordCursor<NoticeTexts> NoticeReads::TextsInRange(int viewId) {
+    return RecordCursor<NoticeTexts>(m_c.Prepare(wxString("SELECT ") + NoticeTexts::kColumns +
+                                                 " FROM Notices " + PersonSets::UnitRangeWhereSql(viewId) +
+                                                 "ORDER BY UnitId, NoticeRow, NoticeId"));
+}
+
+RecordCursor<StoredNotice> NoticeReads::StoredByUnit() {
+    return StoredRecords<StoredNotice>(m_c, "Notices",
+                                       m_c.Prepare(wxString("SELECT ") + StoredNotice::kColumns +
+                                                   " FROM Notices WHERE UnitId IS NOT NULL ORDER BY UnitId, "
+                                                   "NoticeRow"));
 }

@@ -8,6 +8,8 @@
 
 #include "core/DataPerson.h"
 #include "family/FamilyRecords.h"
+#include "family/RowRecords.h"
+#include "family/StoredRecords.h"
 
 namespace db {
 class Connection;
@@ -25,6 +27,12 @@ public:
     // and picture from the notices of person.UnitId: a birth before a christening, a death before a burial,
     // of several the last in notice order; tags compared exactly.
     void ReadSummary(CDataPerson& person);
+    // The notices of a range of units by unit and notice order, of the members of the person set viewId (0:
+    // all units): the range is given to Restart(first, last), both included, once for each range read.
+    RecordCursor<NoticeTexts> TextsInRange(int viewId);
+    // The notices of all units, whole, by unit and NoticeRow, their texts as stored: one pass beside the
+    // units instead of a read per unit.
+    RecordCursor<StoredNotice> StoredByUnit();
 
 private:
     db::Connection& m_c;

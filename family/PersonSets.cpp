@@ -13,7 +13,7 @@ wxString Parents(const wxString& of) {
     return "SELECT UnitIdB FROM Relations WHERE " + family::ChildRowSql() + " AND UnitIdA IN (" + of + ")";
 }
 
-// Adopted children carry a Description on their CHIL row; only own children count as kin here.
+// Adopted children carry a Description text on their CHIL row; only own children count as kin here.
 wxString OwnChildren(const wxString& of, const char* column = "UnitIdA") {
     return wxString::Format("SELECT %s FROM Relations WHERE ", column) + family::OwnChildRowSql() +
            " AND UnitIdB IN (" + of + ")";
@@ -131,6 +131,34 @@ void PersonSets::Fill(int viewId, const std::vector<int>& unitIds) {
     transaction.Commit();
 }
 
+void PersonSets::FillNumbered(int viewId, const std::unordered_map<long long, int>& values) {
+    db::Transaction transaction(m_c);
+    Empty(viewId);
+    db::Statement insert = m_c.Prepare("INSERT INTO ViewUnits (UnitId, ViewId, Value) VALUES (?, ?, ?)");
+    for (const auto& [id, value] : values)
+        insert.Execute({id, viewId, value});
+    transaction.Commit();
+}
+
+std::vector<ViewRecord> PersonSets::Records() {
+    std::vector<ViewRecord> views;
+    for (db::Recordset rs =
+             m_c.Query("SELECT ViewId, Description, Author, CreateDate FROM Views ORDER BY ViewId");
+         !rs.IsEOF(); rs.MoveNext())
+        views.push_back({rs.Field(0).AsInt64(), db::VariantToString(rs.Field(1)),
+                         db::VariantToString(rs.Field(2)), db::VariantToString(rs.Field(3))});
+    return views;
+}
+
+std::vector<long long> PersonSets::MemberIds(long long viewId) {
+    std::vector<long long> ids;
+    for (db::Recordset rs =
+             m_c.Query("SELECT UnitId FROM ViewUnits WHERE ViewId = ? ORDER BY UnitId", {viewId});
+         !rs.IsEOF(); rs.MoveNext())
+        ids.push_back(rs.Field(0).AsInt64());
+    return ids;
+}
+
 bool PersonSets::AddRelatives(int viewId, int kind, int personId) {
     const wxString relatives = RelativesQuery(kind, personId);
     if (relatives.empty())
@@ -146,4 +174,19 @@ bool PersonSets::RemoveRelatives(int viewId, int kind, int personId) {
         "DELETE FROM ViewUnits WHERE ViewId = ? AND UnitId IN (" + RelativesQuery(kind, personId) + ")",
         {viewId});
     return true;
+}
+
+wxString PersonSets::MemberSql(const char* column, int viewId) {
+    return wxString::Format("%s IN (SELECT UnitId FROM ViewUnits WHERE ViewId = %d) ", column, viewId);
+}
+
+// The upper bound is "below the next": a unit id stored as a fraction belongs with the whole one before it,
+// as when one ordered pass read all units. The set's own list is limited to the range too, or each range
+// would go through all of it.
+wxString PersonSets::UnitRangeWhereSql(int viewId) {
+    const wxString range = "UnitId >= ?1 AND UnitId < ?2 + 1 ";
+    if (viewId <= 0)
+        return "WHERE " + range;
+    return wxString::Format("WHERE %sAND UnitId IN (SELECT UnitId FROM ViewUnits WHERE ViewId = %d AND %s) ",
+                            range, viewId, range);
 }

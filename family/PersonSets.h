@@ -1,15 +1,23 @@
 #pragma once
 // The person sets of a database: named sets (rows of Views) and the program's own working sets (ids 0, -1,
 // -3, with no Views row), each a list of member rows in ViewUnits. A unit may stand in a set more than once;
-// a member row may name a unit deleted since. Relatives follow CHIL relations: a null Description marks an
-// own child, and only own children count as kin. Every call throws db::DbError on a database error.
+// a member row may name a unit deleted since. Relatives follow CHIL relations: a CHIL row without a
+// Description text marks an own child (family/RelationTags.h), and only own children count as kin. Every call
+// throws db::DbError on a database error.
 #include <optional>
+#include <unordered_map>
 #include <vector>
 #include <wx/string.h>
 
 namespace db {
 class Connection;
 }
+
+// A Views row as stored, its id read whole (64 bits).
+struct ViewRecord {
+    long long ViewId = 0;
+    wxString Description, Author, CreateDate;
+};
 
 class PersonSets {
 public:
@@ -43,6 +51,18 @@ public:
     void RemoveMember(int viewId, int unitId);
     // Empties the set and makes these units its members, all or nothing.
     void Fill(int viewId, const std::vector<int>& unitIds);
+    // The same with a Value for each member: a working set that keeps a numbering (the backup leaves its
+    // numbers of the sources in set 0, where other tools read them).
+    void FillNumbered(int viewId, const std::unordered_map<long long, int>& values);
+    // Every Views row by ViewId, and the unit ids of a set's member rows in order, read whole.
+    std::vector<ViewRecord> Records();
+    std::vector<long long> MemberIds(long long viewId);
+
+    // SQL of the stores' reads limited to a set: the condition that the column holds a member of set viewId,
+    // followed by a space; and the WHERE of a read of units or notices of a range of UnitIds bound as 1 and 2
+    // (both included) that are members of the set, or of all units for viewId 0.
+    static wxString MemberSql(const char* column, int viewId);
+    static wxString UnitRangeWhereSql(int viewId);
 
     // The kinds of relatives, in the order the person-set page offers them. Kinds 0 to 5 are the own
     // descendants so many generations down of the ancestors so many generations up (down/up 1/1, 2/2, 3/3,

@@ -109,3 +109,13 @@ void ConversionWrites::Insert(const wxString& language, const wxString& fromText
                               const wxString& toText) {
     m_insert.Execute({TextOrNull(language), fromText, TextOrNull(rule), toText});
 }
+
+std::vector<PlaceRuleRecord> ReadPlaceRules(db::Connection& connection) {
+    std::vector<PlaceRuleRecord> rules;
+    for (db::Recordset rs = connection.Query(
+             "SELECT Language, FromText, Rule, ToText FROM conversions ORDER BY Rule, FromText");
+         !rs.IsEOF(); rs.MoveNext())
+        rules.push_back({db::VariantToString(rs.Field(0)), db::VariantToString(rs.Field(1)),
+                         db::VariantToString(rs.Field(2)), db::VariantToString(rs.Field(3))});
+    return rules;
+}

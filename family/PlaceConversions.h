@@ -40,6 +40,12 @@ struct ConversionRow {
 // The forms of one language. DbError when they cannot be read.
 std::vector<ConversionRow> ReadConversions(db::Connection& connection, const wxString& language);
 
+// Every form as stored, by rule and place: texts empty for null.
+struct PlaceRuleRecord {
+    wxString Language, FromText, Rule, ToText;
+};
+std::vector<PlaceRuleRecord> ReadPlaceRules(db::Connection& connection);
+
 // The writes of one import; the caller holds the transaction.
 class ConversionWrites {
 public:

@@ -4,7 +4,9 @@
 // record's kColumns, the caller steps through it and never sees a column. The cursor holds a statement of the
 // store's connection, so it must not outlive the connection; a database error on a step throws db::DbError.
 #include <functional>
+#include <initializer_list>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "platform/db/Connection.h"
@@ -30,11 +32,43 @@ public:
         }
         return m_read(m_statement);
     }
+    // Starts the read over with these values bound to its parameters from 1 up: one read of the store run
+    // again for each range of keys.
+    void Restart(std::initializer_list<long long> values) {
+        m_statement.Reset();
+        int position = 1;
+        for (long long value : values)
+            m_statement.BindInt(position++, value);
+        m_done = false;
+    }
+    // Done with the rows before the last: the read holds the file no longer, and Next gives none until
+    // Restart.
+    void Release() {
+        m_statement.Reset();
+        m_done = true;
+    }
 
 private:
     db::Statement m_statement;
     Reader m_read;
     bool m_done = false;
+};
+
+// A text column of a cursor's current row, read when asked, for a writer that passes stored texts on as
+// SQLite keeps them: valid until the cursor moves on.
+class RowText {
+public:
+    RowText() = default;
+    RowText(const db::Statement& row, int column) : m_row(&row), m_column(column) {}
+
+    // The column's UTF-8 bytes (a number as its text); empty for null.
+    std::string_view Utf8() const { return m_row->FieldUtf8(m_column); }
+    // The column as a record's text field reads it.
+    wxString Text() const { return m_row->FieldText(m_column); }
+
+private:
+    const db::Statement* m_row = nullptr;
+    int m_column = 0;
 };
 
 // The one row of a table whose key column holds id, as a record; none when no row has it.

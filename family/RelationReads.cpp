@@ -1,8 +1,10 @@
 #include "family/RelationReads.h"
 
+#include "family/PersonSets.h"
 #include "family/RecordCursor.h"
 #include "family/RelationTags.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Statement.h"
 
 namespace {
 
@@ -71,6 +73,45 @@ std::vector<RelationRecord> RelationReads::CoupleMarriagesAt(int husbandId, int 
 
 std::optional<RelationRecord> RelationReads::Relation(int relationId) {
     return RecordById<RelationRecord>(m_c, "Relations", "RelationId", relationId);
+}
+
+RecordCursor<AdoptiveRelation> RelationReads::Adoptions(int viewId) {
+    // The few adoptive rows are found in one pass over the relations and sorted: walked in the order of the
+    // index by child, every child row was looked up in the table for its description.
+    wxString sql =
+        wxString("SELECT ") + RelationRecord::kColumns +
+        ", (SELECT Sex FROM Units AS U WHERE U.UnitId = R.UnitIdB) FROM Relations AS R NOT INDEXED "
+        "WHERE " +
+        family::AdoptiveChildRowSql("R") + " AND R.UnitIdB IN (SELECT UnitId FROM Units";
+    if (viewId > 0)
+        sql += " WHERE " + PersonSets::MemberSql("UnitId", viewId);
+    return RecordCursor<AdoptiveRelation>(
+        m_c.Prepare(sql + ") ORDER BY R.UnitIdA, R.UnitIdB, R.RelationRowA, R.RelationId"),
+        [](const db::Statement& row) {
+            return AdoptiveRelation{RelationRecord::FromRow(row), row.FieldText(22)};
+        });
+}
+
+const char ParentLink::kColumns[] = "UnitIdA, UnitIdB, RelationRowA, RelationRowB";
+
+ParentLink ParentLink::FromRow(const db::Statement& row) {
+    return {static_cast<int>(row.FieldInt(0)), static_cast<int>(row.FieldInt(1)),
+            static_cast<int>(row.FieldInt(2)), static_cast<int>(row.FieldInt(3))};
+}
+
+RecordCursor<ParentLink> RelationReads::ParentLinks() {
+    return RecordCursor<ParentLink>(m_c.Prepare(wxString("SELECT ") + ParentLink::kColumns +
+                                                " FROM Relations WHERE " + family::ChildRowSql()));
+}
+
+RecordCursor<StoredRelation> RelationReads::Stored() {
+    return StoredRecords<StoredRelation>(
+        m_c, "Relations",
+        m_c.Prepare(wxString("SELECT ") + StoredRelation::kColumns + " FROM Relations ORDER BY RelationId"));
+}
+
+long long RelationReads::Count() {
+    return m_c.QueryValue("SELECT count(*) FROM Relations").AsInt64();
 }
 
 namespace {

@@ -7,17 +7,38 @@
 #include <wx/string.h>
 
 #include "family/FamilyRecords.h"
+#include "family/RecordCursor.h"
+#include "family/StoredRecords.h"
 #include "family/UnitName.h"
 
 namespace db {
 class Connection;
 class Recordset;
+class Statement;
 }  // namespace db
 
 // A relative's unit id and name columns.
 struct NamedRelative {
     int unitId = 0;
     family::UnitName name;
+};
+
+// An adoptive CHIL row with the sex of its parent (side B).
+struct AdoptiveRelation {
+    RelationRecord relation;
+    wxString parentSex;
+};
+
+// Where a parent relation stands in both orders: the child's row (the order it has its parents in) and the
+// parent's (the order the parent has its children in).
+struct ParentLink {
+    int ChildId = 0;
+    int ParentId = 0;
+    int ChildRow = 0;
+    int ParentRow = 0;
+
+    static const char kColumns[];
+    static ParentLink FromRow(const db::Statement& row);
 };
 
 class RelationReads {
@@ -39,6 +60,15 @@ public:
     std::vector<RelationRecord> CoupleMarriagesAt(int husbandId, int husbandRow, int wifeId, int wifeRow);
     // One relation; none when there is no such relation.
     std::optional<RelationRecord> Relation(int relationId);
+
+    // The adoptive CHIL rows whose parent has a unit row, a member of the person set viewId (0: any unit), by
+    // child and parent, then by the child's row and RelationId.
+    RecordCursor<AdoptiveRelation> Adoptions(int viewId);
+    // Every parent relation, own and adoptive, in no particular order.
+    RecordCursor<ParentLink> ParentLinks();
+    // Every relation, whole, by RelationId, its texts as stored; and their number.
+    RecordCursor<StoredRelation> Stored();
+    long long Count();
 
     // A parent's own children (not adoptive ones), and a person's spouses on the side the sex gives, each
     // with its name columns, in the parent's or the person's own order: what growing a tree makes its boxes

@@ -18,8 +18,15 @@ wxString ChildRowSql(const char* alias) {
     return TagIs(alias, relation_tag::kChild);
 }
 
+// A null or empty Description, as IsAdoptiveDescription reads them.
 wxString OwnChildRowSql(const char* alias) {
-    return TagIs(alias, relation_tag::kChild) + " AND " + Column(alias, "Description") + " IS NULL";
+    const wxString description = Column(alias, "Description");
+    return TagIs(alias, relation_tag::kChild) + " AND (" + description + " IS NULL OR " + description +
+           " = '')";
+}
+
+wxString AdoptiveChildRowSql(const char* alias) {
+    return TagIs(alias, relation_tag::kChild) + " AND " + Column(alias, "Description") + " <> ''";
 }
 
 wxString MarriageRowSql(const char* alias) {

@@ -30,6 +30,20 @@ std::vector<ReportDescription> ReportDescriptions::List() {
     return rows;
 }
 
+std::vector<ReportRecord> ReportDescriptions::Records() {
+    std::vector<ReportRecord> reports;
+    for (db::Recordset rs = m_c.Query(
+             "SELECT ReportId, FirstTableNumber, LastTableNumber, SubjectId, Description, NoteText, "
+             "MediaFilename, MediaTitle, CreateDate FROM Reports ORDER BY ReportId");
+         !rs.IsEOF(); rs.MoveNext()) {
+        const auto number = [&rs](int column) { return rs.Field(column).AsInt64(); };
+        const auto text = [&rs](int column) { return db::VariantToString(rs.Field(column)); };
+        reports.push_back(
+            {number(0), number(1), number(2), number(3), text(4), text(5), text(6), text(7), text(8)});
+    }
+    return reports;
+}
+
 std::optional<ReportDescription> ReportDescriptions::Read(int reportId) {
     db::Recordset rs = m_c.Query(wxString(kColumns) + "WHERE ReportId = ?", {reportId});
     if (rs.IsEOF())

@@ -19,12 +19,20 @@ struct ReportDescription {
     int lastTable = 0;
 };
 
+// A Reports row as stored, for a copy of it: numbers read whole (64 bits), texts empty for null.
+struct ReportRecord {
+    long long ReportId = 0, FirstTableNumber = 0, LastTableNumber = 0, SubjectId = 0;
+    wxString Description, NoteText, MediaFilename, MediaTitle, CreateDate;
+};
+
 class ReportDescriptions {
 public:
     explicit ReportDescriptions(db::Connection& connection) : m_c(connection) {}
 
     // Every description, by ReportId.
     std::vector<ReportDescription> List();
+    // The same, every row whole.
+    std::vector<ReportRecord> Records();
     std::optional<ReportDescription> Read(int reportId);
     // Writes the name, proband and explanation into row reportId, or into a new row when reportId is 0 or
     // its row is gone; the id of the row written.

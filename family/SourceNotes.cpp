@@ -89,3 +89,16 @@ std::vector<SourceRecord> SourceNotes::OfUnit(int unitId) {
         found.push_back(SourceRecord::FromRow(rs));
     return found;
 }
+
+RecordCursor<SourceTexts> SourceNotes::NotesById() {
+    return RecordCursor<SourceTexts>(
+        m_c.Prepare(wxString("SELECT ") + SourceTexts::kColumns + " FROM Sources ORDER BY SourceId"));
+}
+
+std::vector<long long> SourceNotes::Ids() {
+    std::vector<long long> ids;
+    for (db::Recordset rs = m_c.Query("SELECT SourceId FROM Sources ORDER BY SourceId"); !rs.IsEOF();
+         rs.MoveNext())
+        ids.push_back(rs.Field(0).AsInt64());
+    return ids;
+}

@@ -6,6 +6,7 @@
 #include <wx/string.h>
 
 #include "family/FamilyRecords.h"
+#include "family/RowRecords.h"
 
 namespace db {
 class Connection;
@@ -18,6 +19,10 @@ public:
     std::optional<SourceRecord> Source(int sourceId);
     // Every source in the order of their ids.
     std::vector<SourceRecord> All();
+    // The same, the notes as stored, for a writer that passes them on.
+    RecordCursor<SourceTexts> NotesById();
+    // The ids alone, in order, read whole (64 bits).
+    std::vector<long long> Ids();
     // The note of a source; empty when there is no such source.
     wxString Note(int sourceId);
     // The sources whose note begins with `prefix` (without regard to case; its own % and _ match themselves),

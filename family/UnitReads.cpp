@@ -3,6 +3,7 @@
 #include <string>
 
 #include "family/NoticeReads.h"
+#include "family/PersonSets.h"
 #include "family/RecordCursor.h"
 #include "platform/db/Connection.h"
 
@@ -87,4 +88,19 @@ std::optional<UnitWithNotices> UnitReads::WithNotices(int unitId) {
         return std::nullopt;
     unit.notices = NoticeReads(m_c).OfUnit(unitId);
     return unit;
+}
+
+RecordCursor<UnitTexts> UnitReads::TextsInRange(int viewId) {
+    return RecordCursor<UnitTexts>(m_c.Prepare(wxString("SELECT ") + UnitTexts::kColumns + " FROM Units " +
+                                               PersonSets::UnitRangeWhereSql(viewId) + "ORDER BY UnitId"));
+}
+
+RecordCursor<StoredUnit> UnitReads::Stored() {
+    return StoredRecords<StoredUnit>(
+        m_c, "Units",
+        m_c.Prepare(wxString("SELECT ") + StoredUnit::kColumns + " FROM Units ORDER BY UnitId"));
+}
+
+long long UnitReads::Count() {
+    return m_c.QueryValue("SELECT count(*) FROM Units").AsInt64();
 }

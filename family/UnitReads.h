@@ -8,6 +8,8 @@
 #include "core/DataPerson.h"
 #include "core/ListPerson.h"
 #include "family/FamilyRecords.h"
+#include "family/RowRecords.h"
+#include "family/StoredRecords.h"
 
 namespace db {
 class Connection;
@@ -45,6 +47,12 @@ public:
     static void ReadColumns(const db::Recordset& row, CDataPerson& person, bool allColumns);
     // The unit row with the unit's notices in notice order; none when there is no row.
     std::optional<UnitWithNotices> WithNotices(int unitId);
+    // The units of a range of ids by UnitId, members of the person set viewId (0: all units): the range is
+    // given to Restart(first, last), both included, once for each range read.
+    RecordCursor<UnitTexts> TextsInRange(int viewId);
+    // Every unit row, whole (64-bit numbers included), by UnitId, its texts as stored; and their number.
+    RecordCursor<StoredUnit> Stored();
+    long long Count();
 
 private:
     db::Connection& m_c;

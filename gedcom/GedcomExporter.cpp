@@ -15,7 +15,14 @@
 #include "core/PelloraniaApp.h"
 #include "core/Utilities.h"
 #include "gedcom/GedcomExportText.h"
+#include "family/DatabaseVariables.h"
+#include "family/FamilyTableReads.h"
 #include "family/GedcomExportQueries.h"
+#include "family/MediaPathSetting.h"
+#include "family/NoticeReads.h"
+#include "family/RelationReads.h"
+#include "family/SourceNotes.h"
+#include "family/UnitReads.h"
 #include "gedcom/ImportShared.h"
 #include "platform/StringTable.h"
 #include "platform/db/Connection.h"
@@ -103,19 +110,17 @@ bool IsMarriageTag(std::string_view tag) {
     return true;
 }
 
-// The UTF-8 of a text column as its wxString gives it back: the stored bytes themselves when they are plain
-// UTF-8, else what the wide text makes of them, kept in room.
-std::string_view TextBytes(const db::Statement& row, int column, std::string& room) {
-    const std::string_view bytes = row.FieldUtf8(column);
+// The UTF-8 of a text as its wxString gives it back: the stored bytes themselves when they are plain UTF-8,
+// else what the wide text makes of them, kept in room.
+std::string_view TextBytes(const RowText& text, std::string& room) {
+    const std::string_view bytes = text.Utf8();
     if (pf::text::IsWellFormedUtf8(bytes, false))
         return bytes;
-    room = row.FieldText(column).utf8_string();
+    room = text.Text().utf8_string();
     return room;
 }
 
 }  // namespace
-
-using Q = GedcomExportQueries;
 
 GedcomExporter::GedcomExporter(db::Connection& connection) : m_connection(connection) {}
 
@@ -177,23 +182,23 @@ void GedcomExporter::CollectAdoptions() {
     auto singleParent = [](CAdoptionData& a) { a.m_strAdoptedBy = a.m_nFatherId >= 1 ? "HUSB" : "WIFE"; };
     bool pending = false;
     CAdoptionData waiting;
-    db::Statement rows = Queries().Adoptions();
-    while (rows.Step()) {
+    RecordCursor<AdoptiveRelation> rows = RelationReads(m_connection).Adoptions(m_nViewId);
+    while (std::optional<AdoptiveRelation> row = rows.Next()) {
+        const RelationRecord& r = row->relation;
         CAdoptionData record;
-        const int parent = static_cast<int>(rows.FieldInt(Q::A_PARENT));
-        const wxString sex = rows.FieldText(Q::A_SEX);
+        const int parent = r.UnitIdB;
+        const wxString& sex = row->parentSex;
         if (sex == "M" || (sex != "F" && !wives.count(parent)))
             record.m_nFatherId = parent;
         else
             record.m_nMotherId = parent;
-        record.m_nChildId = static_cast<int>(rows.FieldInt(Q::A_CHILD));
-        record.m_strDate =
-            FormatGedcomDate(rows.FieldText(Q::A_PREFIX), rows.FieldText(Q::A_FROM), rows.FieldText(Q::A_TO));
-        record.m_strPlace = rows.FieldText(Q::A_PLACE);
-        record.m_strNote = rows.FieldText(Q::A_NOTE);
-        record.m_strType = rows.FieldText(Q::A_TYPE);
-        record.m_nSourceId = rows.FieldInt(Q::A_SOURCE_ID);
-        record.m_strSourceText = rows.FieldText(Q::A_SOURCE_TEXT);
+        record.m_nChildId = r.UnitIdA;
+        record.m_strDate = FormatGedcomDate(r.BeginFromDatePrefix, r.BeginFromDate, r.BeginToDate);
+        record.m_strPlace = r.BeginPlace;
+        record.m_strNote = r.NoteText;
+        record.m_strType = r.BeginType;
+        record.m_nSourceId = r.SourceId;
+        record.m_strSourceText = r.SourceText;
         if (!pending) {
             waiting = std::move(record);
             pending = true;
@@ -227,13 +232,13 @@ void GedcomExporter::LoadFamilies() {
     {
         // One hold of the connection for both reads rather than one for each call.
         const db::ConnectionLock lock(m_connection);
-        for (db::Statement rows = Queries().Families(); rows.Step();) {
-            m_families.push_back({rows.FieldInt(0), static_cast<int>(rows.FieldInt(1)),
-                                  static_cast<int>(rows.FieldInt(2)), static_cast<int>(rows.FieldInt(3)),
-                                  static_cast<int>(rows.FieldInt(4))});
-        }
-        for (db::Statement rows = Queries().FamilyChildren(); rows.Step();)
-            m_children.push_back({rows.FieldInt(0), static_cast<int>(rows.FieldInt(1)), rows.FieldText(2)});
+        FamilyTableReads tables(m_connection);
+        RecordCursor<WorkFamilyCouple> couples = tables.Couples();
+        while (const std::optional<WorkFamilyCouple> f = couples.Next())
+            m_families.push_back({f->FamilyId, f->FatherId, f->MotherId, f->HusbandRow, f->WifeRow});
+        RecordCursor<WorkFamilyChild> children = tables.Children();
+        while (std::optional<WorkFamilyChild> c = children.Next())
+            m_children.push_back({c->FamilyId, c->ChildId, std::move(c->Pedigree)});
     }
     PairParentsOfOneSide();
 }
@@ -386,22 +391,21 @@ void GedcomExporter::WriteHeader() {
     }
 }
 
-void GedcomExporter::WriteSubmitter(db::Statement& owner, bool hasOwner) {
+void GedcomExporter::WriteSubmitter(const std::optional<DatabaseVariables::Owner>& owner) {
     GedcomLineWriter& out = Lines();
     out.Start(0, "SUBM");
     out.m_line = "0 @U1@ SUBM";
     out.Emit();
-    if (!hasOwner) {
+    if (!owner) {
         out.Put(1, "NAME", "na");
         out.Put(1, "ADDR", "na");
         return;
     }
-    m_strMediaPath = owner.FieldText(Q::O_MEDIA_PATH);
-    out.Put(1, "NAME", View(PrepareExportText(owner.FieldText(Q::O_NAME)).utf8_string()));
-    const std::string_view street = owner.FieldUtf8(Q::O_ADDRESS),
-                           postalCode = owner.FieldUtf8(Q::O_POSTAL_CODE),
-                           postOffice = owner.FieldUtf8(Q::O_POST_OFFICE),
-                           country = owner.FieldUtf8(Q::O_COUNTRY), email = owner.FieldUtf8(Q::O_EMAIL);
+    m_strMediaPath = ReadMediaPathSetting(m_connection);
+    out.Put(1, "NAME", View(PrepareExportText(owner->name).utf8_string()));
+    const std::string street = owner->address.utf8_string(), postalCode = owner->postalCode.utf8_string(),
+                      postOffice = owner->postOffice.utf8_string(), country = owner->country.utf8_string(),
+                      email = owner->email.utf8_string();
     if (!street.empty() || !postalCode.empty() || !postOffice.empty() || !country.empty() || !email.empty())
         out.Address(1, street, postalCode, postOffice, country, email);
 }
@@ -420,14 +424,13 @@ void GedcomExporter::LinkPersons(int firstFamily, std::vector<GedcomPersonLink>&
                static_cast<unsigned>(parent);
     };
     {
-        db::Statement relations = Queries().ChildRelationRows();
+        RecordCursor<ParentLink> relations = RelationReads(m_connection).ParentLinks();
         // One hold of the connection for the whole read rather than one for each call.
         const db::ConnectionLock lock(m_connection);
-        while (relations.Step()) {
-            Rows& rows = childRows[pair(static_cast<int>(relations.FieldInt(0)),
-                                        static_cast<int>(relations.FieldInt(1)))];
-            rows.child = std::min(rows.child, static_cast<int>(relations.FieldInt(2)));
-            rows.parent = std::min(rows.parent, static_cast<int>(relations.FieldInt(3)));
+        while (const std::optional<ParentLink> link = relations.Next()) {
+            Rows& rows = childRows[pair(link->ChildId, link->ParentId)];
+            rows.child = std::min(rows.child, link->ChildRow);
+            rows.parent = std::min(rows.parent, link->ParentRow);
         }
     }
     auto rowsOf = [&](int child, int parent) {
@@ -546,21 +549,22 @@ double ThreadProcessorSeconds() {
 class BlockReader {
 public:
     BlockReader(db::Connection& connection, int viewId, const GedcomPersonContext& context, bool lineEnds)
-        : m_persons(GedcomExportQueries(connection, viewId).Persons()),
-          m_notices(GedcomExportQueries(connection, viewId).Notices()),
+        : m_persons(UnitReads(connection).TextsInRange(viewId)),
+          m_notices(NoticeReads(connection).TextsInRange(viewId)),
           m_records(context, lineEnds) {}
 
     void Make(long long firstUnit, long long lastUnit, GedcomPersonBlock& block) {
-        m_persons.BindInt(1, firstUnit).BindInt(2, lastUnit);
-        m_notices.BindInt(1, firstUnit).BindInt(2, lastUnit);
+        m_persons.Restart({firstUnit, lastUnit});
+        m_notices.Restart({firstUnit, lastUnit});
         m_records.Make(m_persons, m_notices, block);
         // Done with, so that no read of this block holds the file any longer.
-        m_persons.Reset();
-        m_notices.Reset();
+        m_persons.Release();
+        m_notices.Release();
     }
 
 private:
-    db::Statement m_persons, m_notices;
+    RecordCursor<UnitTexts> m_persons;
+    RecordCursor<NoticeTexts> m_notices;
     GedcomPersonRecords m_records;
 };
 
@@ -769,21 +773,19 @@ bool GedcomExporter::WriteIndividuals(int firstFamily) {
 
 void GedcomExporter::WriteFamilies(int firstFamily, int lastFamily) {
     GedcomLineWriter& out = Lines();
-    db::Statement marriages = Queries().Marriages();
-    bool marriageReady = marriages.Step();
+    RecordCursor<FamilyMarriageTexts> marriages = Queries().Marriages();
+    std::optional<FamilyMarriageTexts> m = marriages.Next();
     size_t childAt = 0;
     std::vector<int> children;
     std::string beginTypeBytes, endTypeBytes;
     for (const FamilyRow& family : m_families) {
         const int number = FamilyNumber(family.id, firstFamily);
         out.PutRecord('F', number, "FAM");
-        while (marriageReady && marriages.FieldInt(Q::F_FAMILY) < family.id)
-            marriageReady = marriages.Step();
-        const bool marriage = marriageReady && marriages.FieldInt(Q::F_FAMILY) == family.id &&
-                              IsMarriageTag(marriages.FieldUtf8(Q::F_TAG));
+        while (m && m->FamilyId < family.id)
+            m = marriages.Next();
+        const bool marriage = m && m->FamilyId == family.id && IsMarriageTag(m->Tag.Utf8());
         if (marriage) {
-            db::Statement& m = marriages;
-            const std::string_view beginType = TextBytes(m, Q::F_BEGIN_TYPE, beginTypeBytes);
+            const std::string_view beginType = TextBytes(m->BeginType, beginTypeBytes);
             if (InGedcomTagList(kBeginEvents, beginType)) {
                 out.Put(1, beginType);
             } else {
@@ -791,13 +793,12 @@ void GedcomExporter::WriteFamilies(int firstFamily, int lastFamily) {
                 if (!beginType.empty())
                     out.Put(2, "TYPE", beginType);
             }
-            out.LongText(2, "NOTE", m.FieldUtf8(Q::F_DESCRIPTION));
-            out.DateAndPlace(m, Q::F_BEGIN_PREFIX, Q::F_BEGIN_FROM, Q::F_BEGIN_TO, Q::F_BEGIN_PLACE);
-            out.Citation(2, m.FieldInt(Q::F_SOURCE_ID), m.FieldUtf8(Q::F_SOURCE_TEXT));
+            out.LongText(2, "NOTE", m->Description.Utf8());
+            out.DateAndPlace(m->BeginFromDatePrefix, m->BeginFromDate, m->BeginToDate, m->BeginPlace);
+            out.Citation(2, m->SourceId, m->SourceText.Utf8());
 
-            const std::string_view endType = TextBytes(m, Q::F_END_TYPE, endTypeBytes);
-            if (!m.FieldUtf8(Q::F_END_FROM).empty() || !m.FieldUtf8(Q::F_END_PLACE).empty() ||
-                !endType.empty()) {
+            const std::string_view endType = TextBytes(m->EndType, endTypeBytes);
+            if (!m->EndFromDate.Utf8().empty() || !m->EndPlace.Utf8().empty() || !endType.empty()) {
                 if (InGedcomTagList(kEndEvents, endType)) {
                     out.Put(1, endType);
                 } else {
@@ -805,7 +806,7 @@ void GedcomExporter::WriteFamilies(int firstFamily, int lastFamily) {
                     if (!endType.empty())
                         out.Put(2, "TYPE", endType);
                 }
-                out.DateAndPlace(m, Q::F_END_PREFIX, Q::F_END_FROM, Q::F_END_TO, Q::F_END_PLACE);
+                out.DateAndPlace(m->EndFromDatePrefix, m->EndFromDate, m->EndToDate, m->EndPlace);
             }
         }
         if (family.father > 0)
@@ -813,7 +814,7 @@ void GedcomExporter::WriteFamilies(int firstFamily, int lastFamily) {
         if (family.mother > 0)
             out.PutPointer(1, "WIFE", 'I', family.mother);
         if (marriage)
-            out.LongText(1, "NOTE", marriages.FieldUtf8(Q::F_NOTE));
+            out.LongText(1, "NOTE", m->NoteText.Utf8());
         // Each child once, even when the family has several rows in the tables.
         children.clear();
         while (childAt < m_children.size() && m_children[childAt].family < family.id)
@@ -843,12 +844,12 @@ void GedcomExporter::WriteFamilies(int firstFamily, int lastFamily) {
 
 void GedcomExporter::WriteSources() {
     GedcomLineWriter& out = Lines();
-    for (db::Statement rows = Queries().Sources(); rows.Step();) {
-        const long long id = rows.FieldInt(0);
-        if (!m_sourceIds.count(id))
+    RecordCursor<SourceTexts> sources = SourceNotes(m_connection).NotesById();
+    while (const std::optional<SourceTexts> source = sources.Next()) {
+        if (!m_sourceIds.count(source->SourceId))
             continue;
-        out.PutRecord('S', id, "SOUR");
-        out.LongText(1, "TITL", rows.FieldUtf8(1));
+        out.PutRecord('S', source->SourceId, "SOUR");
+        out.LongText(1, "TITL", source->SourceNote.Utf8());
     }
 }
 
@@ -879,12 +880,10 @@ GedcomExporter::Result GedcomExporter::Run(const wxString& path) {
     }
     try {
         WriteHeader();
-        db::Statement owner = Queries().Owner();
-        const bool hasOwner = owner.Step();
-        if (hasOwner)
-            out.LongText(1, "NOTE", owner.FieldUtf8(Q::O_INFO));
-        WriteSubmitter(owner, hasOwner);
-        owner.Reset();
+        const std::optional<DatabaseVariables::Owner> owner = DatabaseVariables(m_connection).ReadOwner();
+        if (owner)
+            out.LongText(1, "NOTE", View(owner->info.utf8_string()));
+        WriteSubmitter(owner);
 
         m_times.Mark("start");
         LoadFamilies();

@@ -10,6 +10,7 @@
 // point to, so that a source cited many times stays one source for any reader. The file goes to a temporary
 // name and replaces the target only when it is complete, so a failed export leaves whatever was there before.
 // Talks to the person only through ui::Get().
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -19,6 +20,7 @@
 
 #include "core/JobProgress.h"
 #include "core/ZZTextIO.h"
+#include "family/DatabaseVariables.h"
 #include "family/GedcomExportQueries.h"
 #include "gedcom/GedcomLineWriter.h"
 #include "gedcom/GedcomPersonRecords.h"
@@ -26,8 +28,7 @@
 
 namespace db {
 class Connection;
-class Statement;
-}  // namespace db
+}
 
 // One adoption of the exported persons: the child, the adoptive parents and the family the child's ADOP
 // event points to.
@@ -128,7 +129,7 @@ private:
     // The line maker of the serial parts, writing to m_file with this run's settings.
     GedcomLineWriter& Lines();
     void WriteHeader();
-    void WriteSubmitter(db::Statement& owner, bool hasOwner);
+    void WriteSubmitter(const std::optional<DatabaseVariables::Owner>& owner);
     void LoadFamilies();
     void PairParentsOfOneSide();
     void LoadSources();

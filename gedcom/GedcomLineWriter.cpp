@@ -366,9 +366,10 @@ void GedcomLineWriter::Citation(int level, long long sourceId, std::string_view 
     }
 }
 
-void GedcomLineWriter::DateAndPlace(db::Statement& row, int prefix, int from, int to, int place) {
-    if (const std::string_view fromDate = row.FieldUtf8(from); !fromDate.empty()) {
-        const std::string_view prefixText = row.FieldUtf8(prefix), toDate = row.FieldUtf8(to);
+void GedcomLineWriter::DateAndPlace(const RowText& prefix, const RowText& from, const RowText& to,
+                                    const RowText& place) {
+    if (const std::string_view fromDate = from.Utf8(); !fromDate.empty()) {
+        const std::string_view prefixText = prefix.Utf8(), toDate = to.Utf8();
         m_value.clear();
         if (!IsAscii(prefixText) || !IsAscii(fromDate) || !IsAscii(toDate) ||
             !AppendGedcomDate(prefixText, fromDate, toDate, m_value))
@@ -376,7 +377,7 @@ void GedcomLineWriter::DateAndPlace(db::Statement& row, int prefix, int from, in
                 FormatGedcomDate(Utf8Text(prefixText), Utf8Text(fromDate), Utf8Text(toDate)).utf8_string();
         Put(2, "DATE", m_value);
     }
-    if (const std::string_view text = row.FieldUtf8(place); !text.empty())
+    if (const std::string_view text = place.Utf8(); !text.empty())
         Put(2, "PLAC", text);
 }
 

@@ -8,10 +8,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "family/RecordCursor.h"
+
 class ZZTextIO;
-namespace db {
-class Statement;
-}
 
 // True when tag is one whole entry of a "|"-separated list (never a part of one: "IRT" is not BIRT).
 bool InGedcomTagList(std::string_view list, std::string_view tag);
@@ -64,8 +63,8 @@ public:
     // A citation: a pointer to the source record with the citation text as its page, or the citation text
     // alone when it names no source the file holds; nothing when both are empty.
     void Citation(int level, long long sourceId, std::string_view sourceText);
-    // An event's DATE line, when it has a first date, and its PLAC line, from the columns of its row.
-    void DateAndPlace(db::Statement& row, int prefix, int from, int to, int place);
+    // An event's DATE line, when it has a first date, and its PLAC line, from the texts of its row.
+    void DateAndPlace(const RowText& prefix, const RowText& from, const RowText& to, const RowText& place);
     // An address as GEDCOM 5.5 has it: the lines of the street under ADDR, each other part stored apart
     // under its own tag below, the e-mail under a user tag (5.5 has none). An address without a street names
     // its first part on the ADDR line, which is never empty.

@@ -1,11 +1,10 @@
 #include "gedcom/GedcomPersonRecords.h"
 
 #include <algorithm>
+#include <optional>
 
-#include "family/GedcomExportQueries.h"
 #include "gedcom/GedcomExportText.h"
 #include "gedcom/GedcomExporter.h"
-#include "platform/db/Statement.h"
 
 namespace {
 
@@ -15,8 +14,6 @@ constexpr std::string_view kEventTags =
     "BIRT|CHR|DEAT|BURI|CREM|BAPM|BARM|BASM|BLES|CHRA|CONF|FCOM|ORDN|NATU|EMIG|IMMI|CENS|PROB|WILL|GRAD|"
     "RETI|EVEN|RESI|";
 constexpr std::string_view kAdoptionTag = "ADOP|";
-
-using Q = GedcomExportQueries;
 
 std::string_view View(const std::string& s) {
     return std::string_view(s);
@@ -56,36 +53,34 @@ void GedcomPersonRecords::WriteAdoptionEvents(int unitId) {
     }
 }
 
-void GedcomPersonRecords::WriteNotice(db::Statement& n, int unitId, GedcomPersonBlock& block) {
-    const std::string_view tag = n.FieldUtf8(Q::N_TAG);
+void GedcomPersonRecords::WriteNotice(const NoticeTexts& n, int unitId, GedcomPersonBlock& block) {
+    const std::string_view tag = n.Tag.Utf8();
     const bool attribute = InGedcomTagList(kAttributeTags, tag);
     std::string_view eventList = kEventTags;
     if (tag == "ADOP") {
         if (CAdoptionData* a = FirstAdoptionOf(unitId)) {
             if (a->m_strPlace.empty())
-                a->m_strPlace = n.FieldText(Q::N_PLACE);
+                a->m_strPlace = n.Place.Text();
             if (a->m_strDate.empty())
-                a->m_strDate = FormatGedcomDate(n.FieldText(Q::N_PREFIX_DATE), n.FieldText(Q::N_FROM),
-                                                n.FieldText(Q::N_TO));
+                a->m_strDate = FormatGedcomDate(n.FromDatePrefix.Text(), n.FromDate.Text(), n.ToDate.Text());
             if (a->m_strNote.empty())
-                a->m_strNote = n.FieldText(Q::N_NOTE);
+                a->m_strNote = n.NoteText.Text();
             eventList = kAdoptionTag;
         }
     }
     const std::string_view head = tag.substr(0, 4);
     if (head == "NOTE") {
-        m_lines.LongText(1, tag, n.FieldUtf8(Q::N_NOTE));
+        m_lines.LongText(1, tag, n.NoteText.Utf8());
         return;
     }
     if (head == "NAME") {
-        m_lines.PutName(1, n.FieldUtf8(Q::N_NAME_PREFIX), n.FieldUtf8(Q::N_GIVEN), n.FieldUtf8(Q::N_SURNAME),
-                        n.FieldUtf8(Q::N_POSTFIX));
-        if (const std::string_view type = n.FieldUtf8(Q::N_TYPE); !type.empty())
+        m_lines.PutName(1, n.Prefix.Utf8(), n.GivenName.Utf8(), n.Surname.Utf8(), n.Postfix.Utf8());
+        if (const std::string_view type = n.NoticeType.Utf8(); !type.empty())
             m_lines.Put(2, "NOTE", type);
         return;
     }
     if (tag == "SOUR") {
-        m_lines.Citation(1, n.FieldInt(Q::N_SOURCE_ID), n.FieldUtf8(Q::N_SOURCE_TEXT));
+        m_lines.Citation(1, n.SourceId, n.SourceText.Utf8());
         return;
     }
 
@@ -96,17 +91,17 @@ void GedcomPersonRecords::WriteNotice(db::Statement& n, int unitId, GedcomPerson
     if (!attribute && !event && tag.rfind('_', 0) != 0)
         m_written.push_back('_');
     m_written.append(tag);
-    if (const std::string_view description = n.FieldUtf8(Q::N_DESCRIPTION); !description.empty())
+    if (const std::string_view description = n.Description.Utf8(); !description.empty())
         m_lines.LongText(1, m_written, description);
     else
         m_lines.Put(1, m_written);
-    if (const std::string_view type = n.FieldUtf8(Q::N_TYPE); !type.empty())
+    if (const std::string_view type = n.NoticeType.Utf8(); !type.empty())
         m_lines.Put(2, "TYPE", type);
-    m_lines.DateAndPlace(n, Q::N_PREFIX_DATE, Q::N_FROM, Q::N_TO, Q::N_PLACE);
+    m_lines.DateAndPlace(n.FromDatePrefix, n.FromDate, n.ToDate, n.Place);
 
-    const std::string_view street = n.FieldUtf8(Q::N_ADDRESS), postalCode = n.FieldUtf8(Q::N_POSTAL_CODE),
-                           postOffice = n.FieldUtf8(Q::N_POST_OFFICE), country = n.FieldUtf8(Q::N_COUNTRY),
-                           email = n.FieldUtf8(Q::N_EMAIL);
+    const std::string_view street = n.Address.Utf8(), postalCode = n.PostalCode.Utf8(),
+                           postOffice = n.PostOffice.Utf8(), country = n.Country.Utf8(),
+                           email = n.Email.Utf8();
     if (!street.empty() || !postalCode.empty() || !postOffice.empty() || !country.empty() || !email.empty())
         m_lines.Address(2, street, postalCode, postOffice, country, email);
 
@@ -114,7 +109,7 @@ void GedcomPersonRecords::WriteNotice(db::Statement& n, int unitId, GedcomPerson
     // looks for it beside the file.
     // A title without a file (a picture the file named only by a folder or a web address) is written all the
     // same: the title is what is left of it.
-    const std::string_view media = n.FieldUtf8(Q::N_MEDIA_FILE), title = n.FieldUtf8(Q::N_MEDIA_TITLE);
+    const std::string_view media = n.MediaFilename.Utf8(), title = n.MediaTitle.Utf8();
     if (!media.empty() || !title.empty()) {
         m_lines.Put(2, "OBJE");
         if (const size_t dot = media.rfind('.'); dot != std::string_view::npos && dot > 0) {
@@ -137,8 +132,8 @@ void GedcomPersonRecords::WriteNotice(db::Statement& n, int unitId, GedcomPerson
         block.pictures.append(wxString::FromUTF8(media.data(), media.size()).utf8_string());
         block.pictures.append("\r\n");
     }
-    m_lines.LongText(2, "NOTE", n.FieldUtf8(Q::N_NOTE));
-    m_lines.Citation(2, n.FieldInt(Q::N_SOURCE_ID), n.FieldUtf8(Q::N_SOURCE_TEXT));
+    m_lines.LongText(2, "NOTE", n.NoteText.Utf8());
+    m_lines.Citation(2, n.SourceId, n.SourceText.Utf8());
 }
 
 // The person's families of one sorted list, each once.
@@ -157,30 +152,31 @@ void GedcomPersonRecords::PutFamilies(const std::vector<GedcomPersonLink>& links
     }
 }
 
-void GedcomPersonRecords::Make(db::Statement& persons, db::Statement& notices, GedcomPersonBlock& block) {
+void GedcomPersonRecords::Make(RecordCursor<UnitTexts>& persons, RecordCursor<NoticeTexts>& notices,
+                               GedcomPersonBlock& block) {
     block.Clear();
     m_lines.CollectIn(block.text, m_bLineEnds ? &block.lineEnds : nullptr);
-    bool noticeReady = notices.Step();
-    while (persons.Step()) {
-        const long long unitId = persons.FieldInt(Q::P_UNIT);
+    std::optional<NoticeTexts> notice = notices.Next();
+    while (const std::optional<UnitTexts> person = persons.Next()) {
+        const long long unitId = person->UnitId;
         m_lines.PutRecord('I', unitId, "INDI");
-        m_lines.PutName(1, persons.FieldUtf8(Q::P_PREFIX), persons.FieldUtf8(Q::P_GIVEN),
-                        persons.FieldUtf8(Q::P_SURNAME), persons.FieldUtf8(Q::P_POSTFIX));
+        m_lines.PutName(1, person->Prefix.Utf8(), person->GivenName.Utf8(), person->Surname.Utf8(),
+                        person->Postfix.Utf8());
         // U is what a person without a SEX line gets; any other value is written as it is stored.
-        const std::string_view sex = persons.FieldUtf8(Q::P_SEX);
+        const std::string_view sex = person->Sex.Utf8();
         if (sex == "m" || sex == "f")
             m_lines.Put(1, "SEX", sex == "m" ? "M" : "F");
         else if (!sex.empty() && sex != "U" && sex != "u")
             m_lines.Put(1, "SEX", sex);
-        while (noticeReady && notices.FieldInt(Q::N_UNIT) < unitId)
-            noticeReady = notices.Step();
-        while (noticeReady && notices.FieldInt(Q::N_UNIT) == unitId) {
-            WriteNotice(notices, static_cast<int>(unitId), block);
-            noticeReady = notices.Step();
+        while (notice && notice->UnitId < unitId)
+            notice = notices.Next();
+        while (notice && notice->UnitId == unitId) {
+            WriteNotice(*notice, static_cast<int>(unitId), block);
+            notice = notices.Next();
         }
-        m_lines.Citation(1, persons.FieldInt(Q::P_SOURCE_ID), persons.FieldUtf8(Q::P_SOURCE_TEXT));
+        m_lines.Citation(1, person->SourceId, person->SourceText.Utf8());
         WriteAdoptionEvents(static_cast<int>(unitId));
-        if (const std::string_view refn = persons.FieldUtf8(Q::P_REFN); !refn.empty())
+        if (const std::string_view refn = person->UserREFN.Utf8(); !refn.empty())
             m_lines.Put(1, "REFN", refn);
         PutFamilies(*m_context.spouses, unitId, "FAMS");
         PutFamilies(*m_context.parents, unitId, "FAMC");

@@ -10,12 +10,10 @@
 #include <vector>
 #include <wx/string.h>
 
+#include "family/RowRecords.h"
 #include "gedcom/GedcomLineWriter.h"
 
 struct CAdoptionData;
-namespace db {
-class Statement;
-}
 
 // A person's family link: the family number and the key it is written in order of.
 struct GedcomPersonLink {
@@ -64,12 +62,12 @@ public:
     // lineEnds: the block keeps where each line ends (for a file not in UTF-8).
     GedcomPersonRecords(const GedcomPersonContext& context, bool lineEnds);
 
-    // The records of the rows persons gives, with the notices notices gives (both in unit order and limited
+    // The records of the units persons gives, with the notices notices gives (both in unit order and limited
     // to the same range of units), into block. A database error reaches the caller as db::DbError.
-    void Make(db::Statement& persons, db::Statement& notices, GedcomPersonBlock& block);
+    void Make(RecordCursor<UnitTexts>& persons, RecordCursor<NoticeTexts>& notices, GedcomPersonBlock& block);
 
 private:
-    void WriteNotice(db::Statement& n, int unitId, GedcomPersonBlock& block);
+    void WriteNotice(const NoticeTexts& n, int unitId, GedcomPersonBlock& block);
     void WriteAdoptionEvents(int unitId);
     void PutFamilies(const std::vector<GedcomPersonLink>& links, long long unitId, std::string_view tag);
     CAdoptionData* FirstAdoptionOf(int childId);

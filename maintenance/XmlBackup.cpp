@@ -15,11 +15,17 @@
 #include "core/Utilities.h"
 #include "core/JobProgress.h"
 #include "core/XmlString.h"
-#include "family/BackupReads.h"
+#include "family/Checkouts.h"
 #include "family/DatabaseVariables.h"
 #include "family/MediaPathSetting.h"
+#include "family/NoticeReads.h"
+#include "family/PersonSets.h"
+#include "family/PlaceConversions.h"
+#include "family/RelationReads.h"
+#include "family/ReportDescriptions.h"
 #include "family/SourceNotes.h"
 #include "family/UnitGroups.h"
+#include "family/UnitReads.h"
 #include "platform/AtomicFile.h"
 #include "platform/BatchQueue.h"
 #include "platform/Gzip.h"
@@ -364,15 +370,14 @@ void WriteSourceRef(XmlBackup::Writer& w, const Utf8Text& text, int number) {
 
 void XmlBackup::NumberSources() {
     m_sourceNumbers.clear();
-    BackupReads reads(m_conn);
     int counter = 1;
-    for (long long id : reads.SourceIds())
+    for (long long id : SourceNotes(m_conn).Ids())
         m_sourceNumbers.emplace(id, counter++);
     // Other tools read the numbering of the last backup from the scratch set 0; a database that cannot be
     // written still backs up.
     if (m_conn.IsReadOnly())
         return;
-    reads.KeepSourceNumbers(m_sourceNumbers);
+    PersonSets(m_conn).FillNumbered(0, m_sourceNumbers);
 }
 
 void XmlBackup::WriteOwner(Writer& w) {
@@ -405,13 +410,12 @@ bool Progress(JobProgress* job, long long count, long long total, const wxString
 }  // namespace
 
 bool XmlBackup::WriteUnits(Writer& w, JobProgress* job) {
-    const long long total = BackupReads(m_conn).UnitCount();
+    const long long total = UnitReads(m_conn).Count();
     const wxString text = wxString::FromUTF8("Personer och andra individer");
     w.Start("units");
-    BackupReads reads(m_conn);
-    RecordCursor<StoredUnit> units = reads.Units();
+    RecordCursor<StoredUnit> units = UnitReads(m_conn).Stored();
     // One pass over all notices beside the units instead of a query per unit.
-    RecordCursor<StoredNotice> notices = reads.NoticesByUnit();
+    RecordCursor<StoredNotice> notices = NoticeReads(m_conn).StoredByUnit();
     long long count = 0;
     std::optional<StoredNotice> n;
     std::optional<StoredUnit> u;
@@ -488,10 +492,11 @@ bool XmlBackup::WriteUnits(Writer& w, JobProgress* job) {
 }
 
 bool XmlBackup::WriteRelations(Writer& w, JobProgress* job) {
-    const long long total = BackupReads(m_conn).RelationCount();
+    RelationReads relationReads(m_conn);
+    const long long total = relationReads.Count();
     const wxString text = wxString::FromUTF8("Släktskap och andra förhållanden");
     w.Start("relations");
-    RecordCursor<StoredRelation> relations = BackupReads(m_conn).Relations();
+    RecordCursor<StoredRelation> relations = relationReads.Stored();
     long long count = 0;
     std::optional<StoredRelation> r;
     {
@@ -561,7 +566,7 @@ void XmlBackup::WriteSources(Writer& w) {
 
 void XmlBackup::WriteConversions(Writer& w) {
     w.Start("conversions");
-    for (const PlaceRuleRecord& r : BackupReads(m_conn).PlaceRules()) {
+    for (const PlaceRuleRecord& r : ReadPlaceRules(m_conn)) {
         const Utf8Text rule = r.Rule, from = r.FromText;
         if (rule.empty() && from.empty())
             continue;
@@ -579,7 +584,7 @@ void XmlBackup::WriteConversions(Writer& w) {
 
 void XmlBackup::WriteCheckouts(Writer& w) {
     w.Start("checkouts");
-    for (const CheckoutRecord& c : BackupReads(m_conn).Checkouts()) {
+    for (const CheckoutRecord& c : ReadCheckouts(m_conn)) {
         w.Start("checkout");
         w.Id("checkoutid", 'C', c.CheckoutId);
         w.Attr("checkoutdate", RecordDate(c.CheckoutDate));
@@ -591,7 +596,7 @@ void XmlBackup::WriteCheckouts(Writer& w) {
 
 void XmlBackup::WriteReports(Writer& w) {
     w.Start("reports");
-    for (const ReportRecord& r : BackupReads(m_conn).Reports()) {
+    for (const ReportRecord& r : ReportDescriptions(m_conn).Records()) {
         w.Start("report");
         w.Id("reportid", 'R', r.ReportId);
         w.Number("firsttablenumber", r.FirstTableNumber);
@@ -608,14 +613,14 @@ void XmlBackup::WriteReports(Writer& w) {
 
 void XmlBackup::WriteViews(Writer& w) {
     w.Start("views");
-    BackupReads reads(m_conn);
-    for (const ViewRecord& v : reads.Views()) {
+    PersonSets sets(m_conn);
+    for (const ViewRecord& v : sets.Records()) {
         w.Start("view");
         w.Id("viewid", 'V', v.ViewId);
         w.Attr("author", Utf8Text(v.Author));
         w.Attr("createdate", RecordDate(v.CreateDate));
         w.ElementIfAny("description", v.Description);
-        const std::vector<long long> members = reads.ViewMembers(v.ViewId);
+        const std::vector<long long> members = sets.MemberIds(v.ViewId);
         if (!members.empty()) {
             w.Start("viewunits");
             for (const long long id : members) {

@@ -87,6 +87,41 @@ TEST_F(FamilyReadsTest, RelativesInTheUnitsOwnOrder) {
     EXPECT_FALSE(reads.Relation(again + 100));
 }
 
+// The SQL conditions and the record read a child row alike: an empty description is an own child's, as a
+// null one is, and any text (a blank too) an adoption's.
+TEST_F(FamilyReadsTest, OwnAndAdoptiveChildRowsAlikeInSqlAndRecord) {
+    struct Case {
+        const char* description;
+        bool adoptive;
+    };
+    const Case cases[] = {{nullptr, false}, {"", false}, {" ", true}, {"adopted", true}};
+    RelationReads reads(c);
+    std::vector<std::pair<int, bool>> rows;  // relation id, adoptive
+    for (const Case& k : cases) {
+        const int child = Unit("F"), parent = Unit("M");
+        rows.emplace_back(Relation("CHIL", child, parent, 1, 1, k.description), k.adoptive);
+        SCOPED_TRACE(k.description ? k.description : "null");
+        ASSERT_EQ(c.QueryValue("SELECT typeof(Description) FROM Relations WHERE RelationId = ?",
+                               {rows.back().first})
+                      .AsString(),
+                  k.description ? "text" : "null");
+        const std::vector<RelationRecord> parents = reads.Parents(child);
+        ASSERT_EQ(parents.size(), 1u);
+        EXPECT_EQ(parents[0].IsAdoption(), k.adoptive);
+        EXPECT_EQ(reads.IsOwnChild(child, parent), !k.adoptive);
+        EXPECT_EQ(reads.CountOwnParents(child, "M", false), k.adoptive ? 0 : 1);
+    }
+    std::vector<int> adoptions;
+    RecordCursor<AdoptiveRelation> cursor = reads.Adoptions(0);
+    while (const std::optional<AdoptiveRelation> a = cursor.Next())
+        adoptions.push_back(a->relation.RelationId);
+    std::vector<int> expected;
+    for (const auto& [id, adoptive] : rows)
+        if (adoptive)
+            expected.push_back(id);
+    EXPECT_EQ(adoptions, expected);
+}
+
 TEST_F(FamilyReadsTest, LentRelativesAndMissingUnits) {
     const int person = Unit("F"), child = Unit("M");
     Relation("CHIL", child, person, 1, 1);

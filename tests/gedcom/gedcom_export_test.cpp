@@ -547,6 +547,19 @@ TEST_F(GedcomExport, EveryLinkAndLetterTable) {
          {"0 @F1@ FAM|1 HUSB @I1@|1 WIFE @I2@|1 CHIL @I3@", "1 FAMC @F1@|0 @F1@ FAM"},
          {"0 @F2@ FAM"},
          ""},
+        {"a child row with an empty description is the couple's own child, as one without",
+         GedcomExporter::kUtf8,
+         true,
+         [&] {
+             const int h = Person("Karl", "Berg", "M"), w = Person("Anna", "Berg", "F"),
+                       c = Person("Per", "Berg", "M");
+             Relation("MARR", h, w, 1, 1);
+             Relation("CHIL", c, h, 1, 1, "");
+             Relation("CHIL", c, w, 1, 1);
+         },
+         {"0 @F1@ FAM|1 MARR|1 HUSB @I1@|1 WIFE @I2@|1 CHIL @I3@"},
+         {"1 ADOP", "0 @F2@ FAM"},
+         ""},
         {"two married mothers of a child: their marriage is the child's family, the only one",
          GedcomExporter::kUtf8,
          true,
