@@ -111,35 +111,6 @@ wxString Quoted(const wxString& name) {
 
 }  // namespace
 
-db::Statement PrepareInsert(db::Connection& connection, const wxString& table,
-                            const std::vector<wxString>& columns, int rows, const wxString& sharedColumn) {
-    wxString sql = "INSERT INTO " + Quoted(table);
-    if (columns.empty())
-        return connection.Prepare(sql + " DEFAULT VALUES");
-    wxString names;
-    for (size_t k = 0; k < columns.size(); ++k)
-        names += (k ? ", " : "") + Quoted(columns[k]);
-    if (sharedColumn.empty()) {
-        wxString marks;
-        for (size_t k = 0; k < columns.size(); ++k)
-            marks += k ? ", ?" : "?";
-        sql += " (" + names + ") VALUES (" + marks + ")";
-        for (int i = 1; i < rows; ++i)
-            sql += ", (" + marks + ")";
-        return connection.Prepare(sql);
-    }
-    // Numbered, since a plain mark after the shared one would count on from it.
-    const size_t shared = static_cast<size_t>(rows) * columns.size() + 1;
-    sql += " (" + names + ", " + Quoted(sharedColumn) + ") VALUES ";
-    for (int i = 0; i < rows; ++i) {
-        sql += i ? ", (" : "(";
-        for (size_t k = 0; k < columns.size(); ++k)
-            sql += wxString::Format("?%zu, ", static_cast<size_t>(i) * columns.size() + k + 1);
-        sql += wxString::Format("?%zu)", shared);
-    }
-    return connection.Prepare(sql);
-}
-
 std::vector<wxString> ColumnsWithoutDefault(db::Connection& connection, const wxString& table) {
     std::vector<wxString> columns;
     for (db::Recordset info = connection.Query(

@@ -1,13 +1,10 @@
 #pragma once
 // The writes the imports share while they fill a new family database: sources and groups found again or
-// added, the secondary indexes set aside while tables are filled in bulk, rows written through a prepared
-// insert per list of columns (the restore's), the columns a row may leave out, and the relations that name
-// no unit removed at the end.
+// added, the secondary indexes set aside while tables are filled in bulk, the columns a row may leave out,
+// and the relations that name no unit removed at the end.
 #include <vector>
 #include <wx/arrstr.h>
 #include <wx/string.h>
-
-#include "platform/db/Statement.h"
 
 namespace db {
 class Connection;
@@ -34,12 +31,6 @@ void RestoreSecondaryIndexes(db::Connection& connection, const std::vector<wxStr
 // of going to the file early. The connection's settings are put back afterwards.
 void RestoreLargeSecondaryIndexes(db::Connection& connection, const std::vector<wxString>& statements);
 
-// A prepared insert of one row (or of `rows` rows at once) into the named columns of a table, each value a
-// parameter, bound in column order row by row; without columns, one row of the table's defaults. A shared
-// column follows the others in every row with one parameter of its own, the last, that all rows take.
-db::Statement PrepareInsert(db::Connection& connection, const wxString& table,
-                            const std::vector<wxString>& columns, int rows = 1,
-                            const wxString& sharedColumn = wxString());
 // The columns of a table, its key aside, whose default is null: a row that leaves one out gets the same
 // value as a row that writes null there.
 std::vector<wxString> ColumnsWithoutDefault(db::Connection& connection, const wxString& table);

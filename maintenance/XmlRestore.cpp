@@ -4,13 +4,11 @@
 #include <bit>
 #include <cerrno>
 #include <climits>
-#include <deque>
 #include <functional>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -29,9 +27,9 @@
 #include "family/ImportWrites.h"
 #include "family/UnitDates.h"
 #include "platform/Gzip.h"
-#include "platform/JobThread.h"
+#include "platform/BatchQueue.h"
+#include "platform/db/BulkWriter.h"
 #include "platform/db/Connection.h"
-#include "platform/db/ConnectionLock.h"
 #include "platform/db/Engine.h"
 #include "platform/text/XmlPullReader.h"
 #include "platform/ui/UserInterface.h"
@@ -148,29 +146,16 @@ public:
         for (std::uint32_t left = columns & m_present; left; left &= left - 1)
             __builtin_prefetch(&m_slots[std::countr_zero(left)]);
     }
-    // Binds the listed columns in column order from the position on; a listed column this row lacks is null.
-    // isNull remembers, per parameter, that null is bound already: a statement keeps its bindings from run to
-    // run, and most columns of most rows are null.
-    void Bind(db::Statement& statement, int& position, std::uint32_t columns, unsigned char* isNull) const {
-        for (int column = 0; column < kMaxColumns; ++column) {
-            if (!((columns >> column) & 1u))
-                continue;
+    // Gives the writer the row's values; a column it names that this row lacks, or holds null, is null.
+    void Bind(db::BulkWriter::Row& values) const {
+        for (std::uint32_t left = m_present; left; left &= left - 1) {
+            const int column = std::countr_zero(left);
             const Slot& slot = m_slots[column];
-            unsigned char& boundNull = isNull[position];
-            ++position;
-            if (!Has(column) || slot.kind == Kind::Null) {
-                if (!boundNull)
-                    statement.BindNull(position);
-                boundNull = 1;
-                continue;
-            }
             if (slot.kind == Kind::Int)
-                statement.BindInt(position, slot.number);
-            else
-                // Not copied: the row stays as it is until the statement has run, and a position holding
-                // it is bound again (or to null) before the statement runs once more.
-                statement.BindTextUtf8InPlace(position, slot.text);
-            boundNull = 0;
+                values.Int(static_cast<size_t>(column), slot.number);
+            else if (slot.kind == Kind::Text)
+                // Not copied: the row stays as it is until its batch is written.
+                values.Text(static_cast<size_t>(column), slot.text);
         }
     }
     db::Value ValueOf(int column) const {
@@ -199,35 +184,46 @@ private:
     Slot m_slots[kMaxColumns];
 };
 
-// The restore's statements on a thread of their own, run in document order while the reading thread parses
-// and converts the next rows. Only that thread uses the connection while jobs are queued: the reader waits
-// (Wait) before it asks the database anything itself.
-class InsertThread : public pf::JobThread {
-public:
-    explicit InsertThread(pf::PhaseTimes& times) : pf::JobThread(times, 64, "insert", "waiting") {}
+class TableWriter;
+
+// Rows of one table and one shape, as the reading thread hands them to the insert thread.
+struct RowBatch {
+    TableWriter* table = nullptr;
+    std::vector<Row> rows;
+    int count = 0;  // the rows to write, from the first
+    std::uint32_t shape = 0;
 };
 
-// Inserts rows into one table, several rows to a statement: each run of an insert statement has a fixed cost
-// (for AUTOINCREMENT it reads and writes sqlite_sequence) that would otherwise dominate a restore. A column
-// the row lacks must keep the table's default; where that default is null, binding null gives the same row,
-// so only columns with a real default (CreateDate, the key) and columns the table does not have (an older
-// database: the insert must fail as soon as a row names one, and only then) make rows differ in shape. Rows
-// of one shape go in together, in document order, on the insert thread: a batch of rows is handed over whole
-// and comes back for reuse once it is bound.
+// The restore's statements on a thread of their own, run in document order while the reading thread parses
+// and converts the next rows. Only that thread uses the connection while batches are queued: the reader
+// waits (Wait) before it asks the database anything itself.
+using InsertQueue = pf::BatchQueue<RowBatch>;
+
+// Inserts rows into one table, several rows to a statement (a bulk writer's runs). A column the row lacks
+// must keep the table's default; where that default is null, binding null gives the same row, so only
+// columns with a real default (CreateDate, the key) and columns the table does not have (an older database:
+// the insert must fail as soon as a row names one, and only then) make rows differ in shape. Rows of one
+// shape go in together, in document order, on the insert thread: a batch of rows is handed over whole and
+// comes back for reuse once it is written.
 class TableWriter {
 public:
-    TableWriter(db::Connection& connection, InsertThread& inserts, const char* table,
+    TableWriter(db::Connection& connection, InsertQueue& inserts, const char* table,
                 std::initializer_list<const char*> columns)
-        : m_connection(connection), m_inserts(inserts), m_table(table), m_columns(columns) {
+        : m_connection(connection),
+          m_inserts(inserts),
+          m_table(table),
+          m_columns(columns),
+          // Well below SQLite's smallest limit on parameters in one statement.
+          m_batch(std::clamp(999 / static_cast<int>(m_columns.size()), 1, 32)),
+          m_writer(connection, table, std::vector<wxString>(m_columns.begin(), m_columns.end()),
+                   db::BulkWriter::Options{{static_cast<size_t>(m_batch)}, {}}) {
         wxASSERT(m_columns.size() <= static_cast<size_t>(Row::kMaxColumns));
-        // Well below SQLite's smallest limit on parameters in one statement.
-        m_batch = std::clamp(999 / static_cast<int>(m_columns.size()), 1, 32);
         m_rows = NewBatch();
     }
 
     // The row to fill next. It is written only after Add; otherwise the next Stage gives it again.
     Row& Stage() {
-        Row& row = (*m_rows)[static_cast<size_t>(m_pending)];
+        Row& row = m_rows.rows[static_cast<size_t>(m_pending)];
         row.Clear();
         return row;
     }
@@ -236,12 +232,11 @@ public:
     void Add() {
         if (!m_known)
             LearnTable();
-        const std::uint32_t shape = ShapeOf((*m_rows)[static_cast<size_t>(m_pending)]);
+        const std::uint32_t shape = ShapeOf(m_rows.rows[static_cast<size_t>(m_pending)]);
         if (m_pending > 0 && shape != m_shape) {
             const size_t staged = static_cast<size_t>(m_pending);
-            std::unique_ptr<Batch> full = std::move(m_rows);
-            m_rows = NewBatch();
-            std::swap((*m_rows)[0], (*full)[staged]);
+            RowBatch full = std::exchange(m_rows, NewBatch());
+            std::swap(m_rows.rows[0], full.rows[staged]);
             Hand(std::move(full), static_cast<int>(staged));
         }
         m_shape = shape;
@@ -261,9 +256,7 @@ public:
         const int count = m_pending;
         if (count == 0)
             return;
-        std::unique_ptr<Batch> full = std::move(m_rows);
-        m_rows = NewBatch();
-        Hand(std::move(full), count);
+        Hand(std::exchange(m_rows, NewBatch()), count);
     }
 
     db::ColumnValues Values(const Row& row) const {
@@ -274,9 +267,23 @@ public:
         return values;
     }
 
-private:
-    using Batch = std::vector<Row>;
+    // On the insert thread.
+    void Write(const RowBatch& batch) {
+        const Row* rows = batch.rows.data();
+        const size_t count = static_cast<size_t>(batch.count);
+        const std::uint32_t shape = batch.shape;
+        m_writer.Write(shape, count, [rows, count, shape](size_t i, db::BulkWriter::Row& values) {
+            // The rows come from the reading thread, whose cache holds them: fetched one by one as they
+            // are bound, they stalled the inserts.
+            if (i + 2 < count)
+                __builtin_prefetch(&rows[i + 2]);
+            if (i + 1 < count)
+                rows[i + 1].Prefetch(shape);
+            rows[i].Bind(values);
+        });
+    }
 
+private:
     // Columns that are always written: they exist and their default is null.
     void LearnTable() {
         m_inserts.Wait();
@@ -288,90 +295,35 @@ private:
         m_known = true;
     }
 
-    struct Prepared {
-        std::uint32_t shape;
-        int count;
-        db::Statement statement;
-        std::vector<unsigned char> isNull;
-    };
-
     std::uint32_t ShapeOf(const Row& row) const { return m_always | row.Present(); }
 
-    std::unique_ptr<Batch> NewBatch() {
-        {
-            std::lock_guard<std::mutex> lock(m_spareMutex);
-            if (!m_spare.empty()) {
-                std::unique_ptr<Batch> batch = std::move(m_spare.back());
-                m_spare.pop_back();
-                return batch;
-            }
-        }
-        return std::make_unique<Batch>(static_cast<size_t>(m_batch));
+    RowBatch NewBatch() {
+        RowBatch batch = m_inserts.Take();
+        batch.table = this;
+        if (batch.rows.size() < static_cast<size_t>(m_batch))
+            batch.rows.resize(static_cast<size_t>(m_batch));
+        return batch;
     }
 
     // The first `count` rows of the batch, all of the writer's present shape.
-    void Hand(std::unique_ptr<Batch> batch, int count) {
+    void Hand(RowBatch&& batch, int count) {
         m_pending = 0;
-        const std::uint32_t shape = m_shape;
-        // std::function wants a copyable job: the batch travels as a shared pointer.
-        std::shared_ptr<Batch> rows(std::move(batch));
-        m_inserts.Run([this, rows, count, shape] {
-            if (count == m_batch && shape != 0) {
-                Write(rows->data(), count, shape);
-            } else {
-                for (int i = 0; i < count; ++i)
-                    Write(&(*rows)[static_cast<size_t>(i)], 1, shape);
-            }
-            std::lock_guard<std::mutex> lock(m_spareMutex);
-            m_spare.push_back(std::make_unique<Batch>(std::move(*rows)));
-        });
-    }
-
-    // On the insert thread. The binds and the step go under one hold of the connection: in serialized mode
-    // each call would take its mutex anew.
-    void Write(const Row* rows, int count, std::uint32_t shape) {
-        const db::ConnectionLock lock(m_connection);
-        Prepared& prepared = StatementFor(shape, count);
-        int position = 0;
-        for (int i = 0; i < count; ++i) {
-            if (i + 2 < count)
-                __builtin_prefetch(&rows[i + 2]);
-            if (i + 1 < count)
-                rows[i + 1].Prefetch(shape);
-            rows[i].Bind(prepared.statement, position, shape, prepared.isNull.data());
-        }
-        prepared.statement.Step();
-    }
-
-    // On the insert thread.
-    Prepared& StatementFor(std::uint32_t shape, int count) {
-        for (Prepared& p : m_statements)
-            if (p.shape == shape && p.count == count)
-                return p;
-        std::vector<wxString> columns;
-        for (size_t column = 0; column < m_columns.size(); ++column)
-            if ((shape >> column) & 1u)
-                columns.emplace_back(m_columns[column]);
-        db::Statement statement = PrepareInsert(m_connection, m_table, columns, count);
-        // A new statement has every parameter null.
-        std::vector<unsigned char> isNull(static_cast<size_t>(statement.ParameterCount()), 1);
-        m_statements.push_back({shape, count, std::move(statement), std::move(isNull)});
-        return m_statements.back();
+        batch.count = count;
+        batch.shape = m_shape;
+        m_inserts.Hand(std::move(batch));
     }
 
     db::Connection& m_connection;
-    InsertThread& m_inserts;
+    InsertQueue& m_inserts;
     const char* m_table;
     std::vector<const char*> m_columns;
     int m_batch = 1;
-    std::unique_ptr<Batch> m_rows;  // the rows being staged
+    db::BulkWriter m_writer;  // the insert thread's
+    RowBatch m_rows;          // the rows being staged
     int m_pending = 0;
     std::uint32_t m_shape = 0;
     bool m_known = false;
     std::uint32_t m_always = 0;
-    std::deque<Prepared> m_statements;  // the insert thread's; a deque keeps them in place as it grows
-    std::mutex m_spareMutex;
-    std::vector<std::unique_ptr<Batch>> m_spare;  // batches bound and done with, for reuse
 };
 
 // A unit's first and last dates taken from its notices while they are read, by the rule RecomputeUnitDates
@@ -830,7 +782,7 @@ struct XmlRestore::Reader {
            pf::PhaseTimes& insertTimes, bool unitDates)
         : conn(connection),
           pickDates(unitDates),
-          inserts(insertTimes),
+          inserts(insertTimes, 64, "insert", "waiting", [](RowBatch& batch) { batch.table->Write(batch); }),
           job(status),
           unitTotal(unitCount),
           relationTotal(relationCount),
@@ -892,7 +844,7 @@ struct XmlRestore::Reader {
     // Whether the units' dates are set as they are written (a database that had no units or notices before).
     bool pickDates;
     UnitDatePick datePick;
-    InsertThread inserts;
+    InsertQueue inserts;
     JobProgress* job;
     long long unitTotal, relationTotal;
     long long units = 0, relations = 0;

@@ -23,15 +23,13 @@ BulkWriter::BulkWriter(Connection& connection, const wxString& table, std::vecto
         throw std::invalid_argument("a bulk writer takes at most 64 columns");
 }
 
-void BulkWriter::Row::Finish() {
-    for (Shape left = m_prepared.shape & ~m_given; left; left &= left - 1) {
-        const size_t position = m_first + m_prepared.offset[static_cast<size_t>(std::countr_zero(left))];
-        unsigned char& hasValue = m_prepared.hasValue[position];
-        if (hasValue) {
-            m_prepared.statement.BindNull(static_cast<int>(position) + 1);
-            hasValue = 0;
-        }
-    }
+void BulkWriter::Row::Null(Shape columns) {
+    for (Shape left = columns; left; left &= left - 1)
+        m_prepared.statement.BindNull(Position(static_cast<size_t>(std::countr_zero(left))) + 1);
+}
+
+void BulkWriter::Forget(Prepared& prepared) {
+    prepared.valued.assign(prepared.rows, prepared.shape);
 }
 
 BulkWriter::Prepared& BulkWriter::StatementFor(Shape shape, size_t rows) {
@@ -82,7 +80,7 @@ BulkWriter::Prepared& BulkWriter::StatementFor(Shape shape, size_t rows) {
             prepared.offset[column] = static_cast<std::uint8_t>(place++);
     prepared.statement = m_connection.Prepare(sql);
     // A new statement has every parameter null.
-    prepared.hasValue.assign(rows * names.size(), 0);
+    prepared.valued.assign(rows, 0);
     return *(m_last = &prepared);
 }
 
@@ -92,10 +90,11 @@ void BulkWriter::Step(Prepared& prepared, size_t rows) {
     struct UnbindLongTexts {
         Prepared& prepared;
         ~UnbindLongTexts() {
-            for (const int position : prepared.longTexts) {
+            for (const Prepared::LongText& text : prepared.longTexts) {
                 try {
-                    prepared.statement.BindNull(position + 1);
-                    prepared.hasValue[static_cast<size_t>(position)] = 0;
+                    prepared.statement.BindNull(
+                        static_cast<int>(text.row * prepared.columns + prepared.offset[text.column]) + 1);
+                    prepared.valued[text.row] &= ~(Shape{1} << text.column);
                 } catch (const DbError&) {
                     // Only a position the statement does not have fails, and this one was bound.
                 }

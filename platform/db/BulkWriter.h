@@ -8,8 +8,10 @@
 //
 // Values are bound by position, where they lie: a text must stay unchanged until the Write that binds it has
 // returned. A statement keeps its bindings from run to run and most columns of most rows are null, so only a
-// position that held a value in the run before is bound to null again. A long text is bound to null again
-// after its run, so that no statement keeps hold of it.
+// position that held a value in the run before is bound to null again: each row of a statement keeps the set
+// of its columns that hold a value, and a row that gives the same columns as the one before it in that place
+// costs nothing beyond its values. A long text is bound to null again after its run, so that no statement
+// keeps hold of it.
 //
 // A writer is used by one thread at a time (the thread that writes a bulk job's rows).
 #include <array>
@@ -38,8 +40,13 @@ class BulkWriter {
         // it come first. A table, since counting them for each value cost as much as binding it.
         std::array<std::uint8_t, 64> offset;
         Statement statement;
-        std::vector<unsigned char> hasValue;  // per position from 0: bound to a value rather than null
-        std::vector<int> longTexts;           // positions from 0 bound to a long text in this run
+        // Per row of the statement, the columns of the shape bound to a value rather than null.
+        std::vector<std::uint64_t> valued;
+        struct LongText {
+            size_t row;
+            size_t column;
+        };
+        std::vector<LongText> longTexts;  // bound in this run
     };
 
 public:
@@ -74,34 +81,36 @@ public:
     class Row {
     public:
         void Int(size_t column, long long value) {
-            const int position = Position(column);
-            m_prepared.statement.BindInt(position + 1, value);
-            Bound(column, position);
+            m_prepared.statement.BindInt(Position(column) + 1, value);
+            m_given |= Shape{1} << column;
         }
         void Text(size_t column, std::string_view utf8) {
-            const int position = Position(column);
-            m_prepared.statement.BindTextUtf8InPlace(position + 1, utf8);
-            Bound(column, position);
+            m_prepared.statement.BindTextUtf8InPlace(Position(column) + 1, utf8);
+            m_given |= Shape{1} << column;
             if (utf8.size() >= kLongText)
-                m_prepared.longTexts.push_back(position);
+                m_prepared.longTexts.push_back({m_row, column});
         }
 
     private:
         friend class BulkWriter;
         explicit Row(Prepared& prepared) : m_prepared(prepared) {}
         int Position(size_t column) const { return static_cast<int>(m_first + m_prepared.offset[column]); }
-        void Bound(size_t column, int position) {
-            m_prepared.hasValue[static_cast<size_t>(position)] = 1;
-            m_given |= Shape{1} << column;
-        }
-        void Start(size_t first) {
-            m_first = first;
+        void Start(size_t row) {
+            m_row = row;
+            m_first = row * m_prepared.columns;
             m_given = 0;
         }
-        // Nulls the positions of the row given no value that held one in the run before.
-        void Finish();
+        // Nulls the columns given no value that held one in the run before, and keeps the row's columns.
+        void Finish() {
+            Shape& valued = m_prepared.valued[m_row];
+            if (const Shape stale = valued & ~m_given)
+                Null(stale);
+            valued = m_given;
+        }
+        void Null(Shape columns);
 
         Prepared& m_prepared;
+        size_t m_row = 0;
         size_t m_first = 0;
         Shape m_given = 0;
     };
@@ -129,15 +138,22 @@ private:
         // its mutex anew.
         const ConnectionLock lock(m_connection);
         Row row(prepared);
-        for (size_t i = 0; i < rows; ++i) {
-            row.Start(i * prepared.columns);
-            bindRow(first + i, row);
-            row.Finish();
+        try {
+            for (size_t i = 0; i < rows; ++i) {
+                row.Start(i);
+                bindRow(first + i, row);
+                row.Finish();
+            }
+        } catch (...) {
+            // The values bound in the row that failed are not in its set: any column may hold one.
+            Forget(prepared);
+            throw;
         }
         Step(prepared, rows);
     }
 
     Prepared& StatementFor(Shape shape, size_t rows);
+    static void Forget(Prepared& prepared);
     void Step(Prepared& prepared, size_t rows);
 
     Connection& m_connection;

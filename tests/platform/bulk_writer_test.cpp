@@ -136,6 +136,24 @@ TEST_F(BulkWriterTest, AFailingRunIsThrownAndTheRunsBeforeItStayWritten) {
     EXPECT_EQ(Written().back(), "100|NULL|NULL|plain|NULL");
 }
 
+TEST_F(BulkWriterTest, ARowThatFailsWhileGivingItsValuesLeavesNoneOfThemToTheRowsAfterIt) {
+    BulkWriter writer(conn, "Items", {"Number", "Text", "Note"}, BulkWriter::Options{{4}, {}});
+    struct Stop {};
+    // The third row fails after two of its values are bound; nothing of the run is written.
+    EXPECT_THROW(writer.Write(writer.AllColumns(), 4,
+                              [](size_t i, BulkWriter::Row& values) {
+                                  values.Int(0, 1);
+                                  values.Text(1, "left over");
+                                  if (i == 2)
+                                      throw Stop{};
+                              }),
+                 Stop);
+    EXPECT_TRUE(Written().empty());
+    // The same statement again, its rows giving a note only: the other columns are null in every row.
+    writer.Write(writer.AllColumns(), 4, [](size_t, BulkWriter::Row& values) { values.Text(2, "note"); });
+    EXPECT_EQ(Written(), std::vector<std::string>(4, "NULL|NULL|note|plain|NULL"));
+}
+
 TEST_F(BulkWriterTest, ShapesThatLeaveOutColumnsBetweenOthersPutEachValueInItsOwnColumn) {
     BulkWriter writer(conn, "Items", {"Number", "Text", "Note", "Kind"}, BulkWriter::Options{{4}, {}});
     const auto bit = [](size_t column) { return BulkWriter::Shape{1} << column; };
