@@ -255,6 +255,13 @@ db::Value StoredText::Value() const {
     return m_row->Field(m_column);
 }
 
+NamePartsRow NamePartsRow::FromRow(const db::Recordset& row) {
+    return {
+        row.Field(0).AsInt64(),
+        row.Field(1).AsInt64(),
+        {row.Field(2).AsString(), row.Field(3).AsString(), row.Field(4).AsString(), row.Field(5).AsString()}};
+}
+
 // SQLite's rule: a declared type naming INT gives integer affinity, else one naming CHAR, CLOB or TEXT text.
 std::vector<bool> TextAffinityColumns(db::Connection& connection, const char* table,
                                       const db::Statement& statement) {

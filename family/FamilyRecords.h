@@ -144,3 +144,23 @@ struct GroupRecord {
     static GroupRecord FromRow(const db::Recordset& row);
     static GroupRecord FromRow(const db::Statement& row);
 };
+
+// The four name parts a unit row and a NAME notice both hold.
+struct NameParts {
+    wxString Prefix;
+    wxString GivenName;
+    wxString Surname;
+    wxString Postfix;
+
+    bool operator==(const NameParts&) const = default;
+};
+
+// The name parts of a unit row or of a NAME notice with the row's key (UnitId or NoticeId) and its unit,
+// the ids read whole (64 bits). FromRow takes the columns key, UnitId, Prefix, Givenname, Surname, Postfix.
+struct NamePartsRow {
+    long long Key = 0;
+    long long UnitId = 0;
+    NameParts Name;
+
+    static NamePartsRow FromRow(const db::Recordset& row);
+};

@@ -67,6 +67,19 @@ std::vector<OwnParentRow> ReadOwnParentRows(db::Connection& connection) {
     return rows;
 }
 
+std::vector<OwnPersonParentRow> ReadOwnPersonParentRows(db::Connection& connection) {
+    std::vector<OwnPersonParentRow> rows;
+    db::Recordset rs = connection.Query(
+        "SELECT r.UnitIdA, r.UnitIdB, r.RelationId, u.Sex FROM Relations AS r INNER JOIN Units AS u ON "
+        "r.UnitIdB = u.UnitId WHERE " +
+        OwnChildRowSql("r") + " AND " + PersonUnitSql("u") +
+        " ORDER BY r.UnitIdA, r.RelationRowA, r.RelationId");
+    for (; !rs.IsEOF(); rs.MoveNext())
+        rows.push_back(
+            {rs.Field(0).AsInt64(), rs.Field(1).AsInt64(), rs.Field(2).AsInt64(), rs.Field(3).AsString()});
+    return rows;
+}
+
 void ForEachOwnChild(db::Connection& connection, const std::vector<OwnParentRow>& rows,
                      const std::function<void(int parent, int child, int coParent)>& visit) {
     // A join of the relations with themselves walks an index and looks each row up in the table, at random

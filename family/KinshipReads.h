@@ -37,6 +37,16 @@ struct OwnParentRow {
 };
 std::vector<OwnParentRow> ReadOwnParentRows(db::Connection& connection);
 
+// The same of the own child relations whose parent is a person, with the parent's sex as stored and the
+// relation's id, the ids read whole (64 bits).
+struct OwnPersonParentRow {
+    long long child = 0;
+    long long parent = 0;
+    long long relationId = 0;
+    wxString sex;
+};
+std::vector<OwnPersonParentRow> ReadOwnPersonParentRows(db::Connection& connection);
+
 // Every pair of the own child relations `rows` (ReadOwnParentRows') of one child: the parent, the child and
 // a co-parent, which is the parent itself on the row that pairs a relation with itself. Ordered by parent and
 // the parent's order of children.

@@ -68,3 +68,13 @@ RecordCursor<StoredNotice> NoticeReads::StoredByUnit() {
                                                    " FROM Notices WHERE UnitId IS NOT NULL ORDER BY UnitId, "
                                                    "NoticeRow"));
 }
+
+std::vector<NamePartsRow> NoticeReads::NamePartsById() {
+    std::vector<NamePartsRow> rows;
+    for (db::Recordset rs = m_c.Query(
+             "SELECT NoticeId, UnitId, Prefix, Givenname, Surname, Postfix FROM Notices WHERE Tag = 'NAME' "
+             "ORDER BY NoticeId");
+         !rs.IsEOF(); rs.MoveNext())
+        rows.push_back(NamePartsRow::FromRow(rs));
+    return rows;
+}

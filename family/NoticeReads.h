@@ -33,6 +33,8 @@ public:
     // The notices of all units, whole, by unit and NoticeRow, their texts as stored: one pass beside the
     // units instead of a read per unit.
     RecordCursor<StoredNotice> StoredByUnit();
+    // The name parts of every NAME notice by NoticeId, the NoticeId as the key.
+    std::vector<NamePartsRow> NamePartsById();
 
 private:
     db::Connection& m_c;

@@ -123,6 +123,11 @@ void PersonSets::RemoveMember(int viewId, int unitId) {
     m_c.Execute("DELETE FROM ViewUnits WHERE UnitId = ? AND ViewId = ?", {unitId, viewId});
 }
 
+long long PersonSets::RemoveMissingMembers() {
+    return m_c.Execute(
+        "DELETE FROM ViewUnits WHERE NOT EXISTS (SELECT 1 FROM Units WHERE Units.UnitId = ViewUnits.UnitId)");
+}
+
 void PersonSets::Fill(int viewId, const std::vector<int>& unitIds) {
     db::Transaction transaction(m_c);
     Empty(viewId);

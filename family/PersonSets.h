@@ -49,6 +49,9 @@ public:
     void Empty(int viewId);
     void AddMember(int viewId, int unitId);
     void RemoveMember(int viewId, int unitId);
+    // Removes the member rows, of every set, whose unit does not exist: a unit made later under that id would
+    // otherwise turn up in the set. The rows removed.
+    long long RemoveMissingMembers();
     // Empties the set and makes these units its members, all or nothing.
     void Fill(int viewId, const std::vector<int>& unitIds);
     // The same with a Value for each member: a working set that keeps a numbering (the backup leaves its

@@ -13,6 +13,10 @@ db::Value TextOrNull(const wxString& text) {
     return text.empty() ? db::Value() : db::Value(text);
 }
 
+long long DeleteRow(db::Connection& connection, long long sourceId) {
+    return connection.Execute("DELETE FROM Sources WHERE SourceId = ?", {db::Value(sourceId)});
+}
+
 }  // namespace
 
 std::optional<SourceRecord> SourceNotes::Source(int sourceId) {
@@ -68,13 +72,28 @@ SourceNotes::Uses SourceNotes::UsesOf(int sourceId) {
     return {counts[0], counts[1], counts[2]};
 }
 
-void SourceNotes::Remove(int sourceId) {
+long long SourceNotes::Remove(long long sourceId) {
     // A citation that names a deleted source would name nothing.
     JoinedTransaction transaction(m_c);
+    long long changed = 0;
     for (const char* table : kCitingTables)
-        m_c.Execute(wxString::Format("UPDATE %s SET SourceId = NULL WHERE SourceId = ?", table), {sourceId});
-    m_c.Execute("DELETE FROM Sources WHERE SourceId = ?", {sourceId});
+        changed += m_c.Execute(wxString::Format("UPDATE %s SET SourceId = NULL WHERE SourceId = ?", table),
+                               {db::Value(sourceId)});
+    changed += DeleteRow(m_c, sourceId);
     transaction.Commit();
+    return changed;
+}
+
+long long SourceNotes::Merge(long long keep, long long drop) {
+    JoinedTransaction transaction(m_c);
+    long long moved = 0;
+    for (const char* table : kCitingTables)
+        moved += m_c.Execute(wxString::Format("UPDATE %s SET SourceId = ? WHERE SourceId = ?", table),
+                             {db::Value(keep), db::Value(drop)});
+    if (moved > 0)
+        DeleteRow(m_c, drop);
+    transaction.Commit();
+    return moved;
 }
 
 std::vector<SourceRecord> SourceNotes::OfUnit(int unitId) {
@@ -90,9 +109,19 @@ std::vector<SourceRecord> SourceNotes::OfUnit(int unitId) {
     return found;
 }
 
+db::Statement SourceNotes::PrepareNotesById() {
+    return m_c.Prepare(wxString("SELECT ") + SourceTexts::kColumns + " FROM Sources ORDER BY SourceId");
+}
+
 RecordCursor<SourceTexts> SourceNotes::NotesById() {
-    return RecordCursor<SourceTexts>(
-        m_c.Prepare(wxString("SELECT ") + SourceTexts::kColumns + " FROM Sources ORDER BY SourceId"));
+    return RecordCursor<SourceTexts>(PrepareNotesById());
+}
+
+std::vector<SourceNotes::NoteById> SourceNotes::NoteValuesById() {
+    std::vector<NoteById> notes;
+    for (db::Statement s = PrepareNotesById(); s.Step();)
+        notes.push_back({s.FieldInt(0), s.Field(1).AsString()});
+    return notes;
 }
 
 std::vector<long long> SourceNotes::Ids() {

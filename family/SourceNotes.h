@@ -10,7 +10,8 @@
 
 namespace db {
 class Connection;
-}
+class Statement;
+}  // namespace db
 
 class SourceNotes {
 public:
@@ -21,6 +22,13 @@ public:
     std::vector<SourceRecord> All();
     // The same, the notes as stored, for a writer that passes them on.
     RecordCursor<SourceTexts> NotesById();
+    // The same, each note as a value reads it (a blob that is no UTF-8 text one character a byte), the ids
+    // read whole (64 bits).
+    struct NoteById {
+        long long sourceId = 0;
+        wxString note;
+    };
+    std::vector<NoteById> NoteValuesById();
     // The ids alone, in order, read whole (64 bits).
     std::vector<long long> Ids();
     // The note of a source; empty when there is no such source.
@@ -41,12 +49,18 @@ public:
         int Total() const { return units + notices + relations; }
     };
     Uses UsesOf(int sourceId);
-    // Clears every citation of the source (their citation texts stay) and deletes it, all or nothing.
-    void Remove(int sourceId);
+    // Clears every citation of the source (their citation texts stay) and deletes it, all or nothing: the
+    // rows changed, the deletion included.
+    long long Remove(long long sourceId);
+    // Moves every citation of `drop` to `keep`, all or nothing: the citations moved. `drop` is deleted only
+    // when something cited it.
+    long long Merge(long long keep, long long drop);
 
     // The sources the unit's row, its notices and its relations cite, each once, by id.
     std::vector<SourceRecord> OfUnit(int unitId);
 
 private:
+    db::Statement PrepareNotesById();
+
     db::Connection& m_c;
 };

@@ -71,6 +71,20 @@ void UnitGroups::Remove(int groupId) {
     transaction.Commit();
 }
 
+long long UnitGroups::DeleteUnused() {
+    return m_c.Execute(
+        "DELETE FROM Groups WHERE GroupId NOT IN "
+        "(SELECT DISTINCT GroupId FROM Units WHERE GroupId IS NOT NULL AND GroupId <> 0)");
+}
+
+long long UnitGroups::ClearMissingGroupIds() {
+    // Without the first test every unit without a group would count as changed: against an empty Groups
+    // table, NOT IN holds even for null.
+    return m_c.Execute(
+        "UPDATE Units SET GroupId = NULL WHERE GroupId IS NOT NULL AND GroupId NOT IN "
+        "(SELECT DISTINCT GroupId FROM Groups)");
+}
+
 std::optional<GroupRecord> UnitGroups::OfUnit(int unitId) {
     return First(m_c.Query(wxString("SELECT ") + GroupRecord::kColumns +
                                " FROM Groups WHERE GroupId = (SELECT GroupId FROM Units WHERE UnitId = ?)",

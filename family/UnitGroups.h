@@ -33,6 +33,11 @@ public:
     // Takes the group from its units and deletes it, all or nothing.
     void Remove(int groupId);
 
+    // Deletes the groups no unit belongs to: the rows deleted.
+    long long DeleteUnused();
+    // Takes from the units a group id that names no group: the rows changed.
+    long long ClearMissingGroupIds();
+
     // The group of a unit, when it names one that exists.
     std::optional<GroupRecord> OfUnit(int unitId);
 

@@ -104,3 +104,12 @@ RecordCursor<StoredUnit> UnitReads::Stored() {
 long long UnitReads::Count() {
     return m_c.QueryValue("SELECT count(*) FROM Units").AsInt64();
 }
+
+std::vector<NamePartsRow> UnitReads::NamePartsById() {
+    std::vector<NamePartsRow> rows;
+    for (db::Recordset rs = m_c.Query(
+             "SELECT UnitId, UnitId, Prefix, Givenname, Surname, Postfix FROM Units ORDER BY UnitId");
+         !rs.IsEOF(); rs.MoveNext())
+        rows.push_back(NamePartsRow::FromRow(rs));
+    return rows;
+}

@@ -53,6 +53,8 @@ public:
     // Every unit row, whole (64-bit numbers included), by UnitId, its texts as stored; and their number.
     RecordCursor<StoredUnit> Stored();
     long long Count();
+    // The name parts of every unit row by UnitId, the UnitId as the key.
+    std::vector<NamePartsRow> NamePartsById();
 
 private:
     db::Connection& m_c;

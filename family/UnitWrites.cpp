@@ -5,6 +5,28 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Savepoint.h"
 
+namespace {
+
+db::Value TextOrNull(const wxString& text) {
+    return text.empty() ? db::Value() : db::Value(text);
+}
+
+// The name parts of `after` that differ from `before`.
+db::ColumnValues ChangedNameParts(const NameParts& before, const NameParts& after) {
+    db::ColumnValues values;
+    if (after.Prefix != before.Prefix)
+        values.Set("Prefix", TextOrNull(after.Prefix));
+    if (after.GivenName != before.GivenName)
+        values.Set("Givenname", TextOrNull(after.GivenName));
+    if (after.Surname != before.Surname)
+        values.Set("Surname", TextOrNull(after.Surname));
+    if (after.Postfix != before.Postfix)
+        values.Set("Postfix", TextOrNull(after.Postfix));
+    return values;
+}
+
+}  // namespace
+
 long long UnitWrites::UpdateUnit(int unitId, const CPathArray& columns) {
     // An update without columns would be invalid SQL; there is nothing to write.
     if (columns.GetCount() == 0)
@@ -58,6 +80,20 @@ long long UnitWrites::SetNoticeRow(int noticeId, int row) {
 
 bool UnitWrites::RemoveNotice(int noticeId) {
     return m_c.Execute("DELETE FROM Notices WHERE NoticeId = ?", {noticeId}) > 0;
+}
+
+void UnitWrites::UpdateUnitName(long long unitId, const NameParts& before, const NameParts& after) {
+    if (before != after)
+        m_c.UpdateRow("Units", ChangedNameParts(before, after), "UnitId", db::Value(unitId));
+}
+
+void UnitWrites::UpdateNoticeName(long long noticeId, const NameParts& before, const NameParts& after) {
+    if (before != after)
+        m_c.UpdateRow("Notices", ChangedNameParts(before, after), "NoticeId", db::Value(noticeId));
+}
+
+long long UnitWrites::ClearZeroSourceIds() {
+    return m_c.Execute("UPDATE Units SET SourceId = NULL WHERE SourceId = 0");
 }
 
 void UnitWrites::Delete(int unitId) {

@@ -5,6 +5,8 @@
 // Relations have writes of their own (family/RelationWrites.h).
 #include <wx/string.h>
 
+#include "family/FamilyRecords.h"
+
 class CPathArray;
 namespace db {
 class Connection;
@@ -32,6 +34,13 @@ public:
     long long SetNoticeRow(int noticeId, int row);
     // False when there was no such notice.
     bool RemoveNotice(int noticeId);
+
+    // Writes the name parts that differ between `before` and `after` into the unit row or the notice of that
+    // id, an empty part as null; nothing when none differs.
+    void UpdateUnitName(long long unitId, const NameParts& before, const NameParts& after);
+    void UpdateNoticeName(long long noticeId, const NameParts& before, const NameParts& after);
+    // Takes the source id 0, which names no source, from the units that hold it: the rows changed.
+    long long ClearZeroSourceIds();
 
     // Deletes the unit with its relations (RelationWrites::RemoveAllOf), notices and view memberships under a
     // savepoint of its own: a failure throws with nothing of the unit deleted, unless it ended the caller's

@@ -8,9 +8,14 @@
 #include <string>
 #include <unordered_map>
 
-#include "family/PersonSets.h"
+#include "family/KinshipReads.h"
+#include "family/NoticeReads.h"
 #include "family/ParentGraph.h"
-#include "family/RepairQueries.h"
+#include "family/PersonSets.h"
+#include "family/SourceNotes.h"
+#include "family/UnitGroups.h"
+#include "family/UnitReads.h"
+#include "family/UnitWrites.h"
 #include "platform/StringTable.h"
 #include "platform/db/Connection.h"
 #include "platform/text/CaseFold.h"
@@ -214,7 +219,7 @@ bool RepairCommands::Run(const wxString& text, wxString& result) {
     } else if (word == "fixgroups") {
         result = FixGroups();
         result += wxString::Format(pf::LoadResourceString(IDS_MEMBERSHIPS_REMOVED),
-                                   static_cast<int>(RepairQueries(m_connection).DeleteOrphanMemberships()));
+                                   static_cast<int>(PersonSets(m_connection).RemoveMissingMembers()));
     } else {
         result = TrimSources();
     }
@@ -230,8 +235,8 @@ void RepairCommands::AddFoundToView() {
 }
 
 bool RepairCommands::FindLoops(wxString& result) {
-    RepairQueries queries(m_connection);
-    const long long highest = queries.MaxUnitId();
+    // Clamped to int: a child beyond int is passed over anyway.
+    const int highest = UnitReads(m_connection).LargestUnitId();
     if (highest < 1)
         return false;
     // Each child's father and mother by the parent rule of the whole program: a farm or croft the child is
@@ -240,23 +245,23 @@ bool RepairCommands::FindLoops(wxString& result) {
     // listed in the order their second parent of a side was stored.
     std::unordered_map<int, std::pair<int, int>> parents;  // the father, the mother
     std::vector<std::pair<long long, int>> tooMany;        // the second parent's relation id, the child
-    const std::vector<RepairQueries::ParentLink> rows = queries.OwnParentLinks();
+    const std::vector<family::OwnPersonParentRow> rows = family::ReadOwnPersonParentRows(m_connection);
     family::MarriageRoles roles(m_connection);
     std::vector<family::ParentCandidate> candidates;
     std::vector<long long> relationIds;
     std::vector<family::ParentSide> sides;
     for (size_t begin = 0, end = 0; begin < rows.size(); begin = end) {
-        const long long childId = rows[begin].childId;
-        for (end = begin; end < rows.size() && rows[end].childId == childId; ++end) {
+        const long long childId = rows[begin].child;
+        for (end = begin; end < rows.size() && rows[end].child == childId; ++end) {
         }
         if (!FitsUnitId(childId) || childId > highest)
             continue;
         candidates.clear();
         relationIds.clear();
         for (size_t i = begin; i < end; ++i) {
-            if (!FitsUnitId(rows[i].parentId))
+            if (!FitsUnitId(rows[i].parent))
                 continue;
-            candidates.push_back({static_cast<int>(rows[i].parentId), &rows[i].sex});
+            candidates.push_back({static_cast<int>(rows[i].parent), &rows[i].sex});
             relationIds.push_back(rows[i].relationId);
         }
         if (candidates.empty())
@@ -321,51 +326,46 @@ bool RepairCommands::FindLoops(wxString& result) {
 }
 
 wxString RepairCommands::TrimNames() {
-    RepairQueries queries(m_connection);
-    const auto trimPass = [&](std::vector<RepairQueries::NameRow> rows, bool notices) {
-        for (const RepairQueries::NameRow& row : rows) {
-            RepairQueries::NameRow trimmed = row;
-            trimmed.prefix = Trimmed(row.prefix);
-            trimmed.givenName = Trimmed(row.givenName);
-            trimmed.surname = Trimmed(row.surname);
-            trimmed.postfix = Trimmed(row.postfix);
-            if (trimmed.prefix == row.prefix && trimmed.givenName == row.givenName &&
-                trimmed.surname == row.surname && trimmed.postfix == row.postfix)
+    UnitWrites writes(m_connection);
+    // The rows whose name parts change when trimmed, each written back by `write`.
+    const auto trimPass = [&](const std::vector<NamePartsRow>& rows, auto write) {
+        for (const NamePartsRow& row : rows) {
+            const NameParts trimmed{Trimmed(row.Name.Prefix), Trimmed(row.Name.GivenName),
+                                    Trimmed(row.Name.Surname), Trimmed(row.Name.Postfix)};
+            if (trimmed == row.Name)
                 continue;
-            if (FitsUnitId(row.unitId))
-                m_foundIds.push_back(static_cast<int>(row.unitId));
-            if (notices)
-                queries.UpdateNoticeName(row, trimmed);
-            else
-                queries.UpdateUnitName(row, trimmed);
+            if (FitsUnitId(row.UnitId))
+                m_foundIds.push_back(static_cast<int>(row.UnitId));
+            (writes.*write)(row.Key, row.Name, trimmed);
         }
     };
-    trimPass(queries.NameNoticeNames(), true);
-    trimPass(queries.UnitNames(), false);
+    trimPass(NoticeReads(m_connection).NamePartsById(), &UnitWrites::UpdateNoticeName);
+    trimPass(UnitReads(m_connection).NamePartsById(), &UnitWrites::UpdateUnitName);
     return pf::LoadResourceString(m_foundIds.empty() ? IDS_NO_FAULTS : IDS_NAMES_TRIMMED);
 }
 
 wxString RepairCommands::FixGroups() {
-    RepairQueries queries(m_connection);
-    wxString text = wxString::Format("%d groups deleted ", static_cast<int>(queries.DeleteUnusedGroups()));
+    UnitGroups groups(m_connection);
+    wxString text = wxString::Format("%d groups deleted ", static_cast<int>(groups.DeleteUnused()));
     text = wxString::Format("%s and deleted %d groupids from units \r\n", text,
-                            static_cast<int>(queries.ClearMissingGroupIds()));
+                            static_cast<int>(groups.ClearMissingGroupIds()));
     return wxString::Format("%s updated %d sourceid's from 0 to null \r\n", text,
-                            static_cast<int>(queries.ClearZeroSourceIds()));
+                            static_cast<int>(UnitWrites(m_connection).ClearZeroSourceIds()));
 }
 
 wxString RepairCommands::TrimSources() {
-    RepairQueries queries(m_connection);
+    SourceNotes sources(m_connection);
     struct Note {
         long long sourceId;
         std::u32string folded;
     };
     long long removed = 0;
     std::vector<Note> notes;
-    for (const RepairQueries::SourceNote& source : queries.SourceNotes()) {
+    // A null note reads as empty.
+    for (const SourceNotes::NoteById& source : sources.NoteValuesById()) {
         const wxString trimmed = Trimmed(source.note);
-        if (source.isNull || trimmed.empty()) {
-            removed += queries.RemoveSource(source.sourceId);
+        if (trimmed.empty()) {
+            removed += sources.Remove(source.sourceId);
             continue;
         }
         Note note{source.sourceId, {}};
@@ -381,7 +381,7 @@ wxString RepairCommands::TrimSources() {
     const Note* kept = nullptr;
     for (const Note& note : notes) {
         if (kept && kept->folded == note.folded)
-            merged += queries.MergeSource(kept->sourceId, note.sourceId);
+            merged += sources.Merge(kept->sourceId, note.sourceId);
         else
             kept = &note;
     }

@@ -1,6 +1,7 @@
 // The reads of the family floor: a unit's relatives in its own order of them, own and adoptive links, the
 // side of a marriage by sex, a unit with its notices in notice order and the summary taken from them, the
-// sources and group a unit names, and the kinship index's pairs of own child relations.
+// sources and group a unit names, the name parts of units and NAME notices and the source notes as values
+// read them, and the kinship index's pairs of own child relations.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -11,6 +12,7 @@
 #include "family/UnitGroups.h"
 #include "family/NoticeReads.h"
 #include "family/UnitReads.h"
+#include "family/UnitWrites.h"
 #include "tests/family/FamilyDatabase.h"
 
 namespace {
@@ -190,6 +192,57 @@ TEST_F(FamilyReadsTest, SourcesAndGroupOfAUnit) {
     sources.Remove(church);
     EXPECT_EQ(sources.UsesOf(church).Total(), 0);
     EXPECT_EQ(c.QueryValue("SELECT count(*) FROM Units WHERE SourceId IS NULL").AsInt(), 2);
+}
+
+// The name parts of units and NAME notices, keyed by ids beyond int, and written back: a part that did not
+// change keeps its stored form (here an empty text, not null), a part emptied becomes null.
+TEST_F(FamilyReadsTest, NamePartsAreWrittenBackOnlyWhereTheyChanged) {
+    const long long unit = 5000000000;
+    c.Execute(
+        "INSERT INTO Units (UnitId, Tag, Prefix, Givenname, Surname, Postfix) VALUES (?, 'INDI', '', "
+        "' Anna ', 'Berg', ' ')",
+        {db::Value(unit)});
+    c.Execute(
+        "INSERT INTO Notices (UnitId, Tag, Givenname) VALUES (?, 'NAME', ' Anna'), (?, 'OCCU', ' Smed ')",
+        {db::Value(unit), db::Value(unit)});
+
+    const std::vector<NamePartsRow> units = UnitReads(c).NamePartsById();
+    ASSERT_EQ(units.size(), 1u);
+    EXPECT_EQ(units[0].Key, unit);
+    EXPECT_EQ(units[0].UnitId, unit);
+    EXPECT_EQ(units[0].Name, (NameParts{"", " Anna ", "Berg", " "}));
+    const std::vector<NamePartsRow> notices = NoticeReads(c).NamePartsById();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].UnitId, unit);
+    EXPECT_EQ(notices[0].Name, (NameParts{"", " Anna", "", ""}));
+
+    UnitWrites writes(c);
+    writes.UpdateUnitName(unit, units[0].Name, {"", "Anna", "Berg", ""});
+    writes.UpdateNoticeName(notices[0].Key, notices[0].Name, {"", "Anna", "", ""});
+    const auto stored = [this](const char* table, long long key) {
+        return c
+            .QueryValue(wxString::Format("SELECT typeof(Prefix) || '|' || Givenname || '|' || "
+                                         "ifnull(Surname, 'null') || '|' || typeof(Postfix) FROM %s WHERE "
+                                         "rowid = ?",
+                                         table),
+                        {db::Value(key)})
+            .AsString();
+    };
+    EXPECT_EQ(stored("Units", unit), "text|Anna|Berg|null");
+    EXPECT_EQ(stored("Notices", notices[0].Key), "null|Anna|null|null");
+}
+
+// The notes as values read them: null as empty, a blob that is no UTF-8 text one character a byte, the ids
+// whole.
+TEST_F(FamilyReadsTest, SourceNoteValuesReadEveryStoredForm) {
+    c.Execute(
+        "INSERT INTO Sources (SourceId, SourceNote) VALUES (6000000000, X'E520'), (2, NULL), (3, ' "
+        "Kyrkbok')");
+    std::vector<std::pair<long long, wxString>> notes;
+    for (const SourceNotes::NoteById& note : SourceNotes(c).NoteValuesById())
+        notes.emplace_back(note.sourceId, note.note);
+    EXPECT_EQ(notes, (std::vector<std::pair<long long, wxString>>{
+                         {2, ""}, {3, " Kyrkbok"}, {6000000000, wxString::FromUTF8("\xc3\xa5 ")}}));
 }
 
 // The pairs of own child relations, read in table order and paired in memory, come as the join of the
