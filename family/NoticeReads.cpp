@@ -21,6 +21,30 @@ std::vector<NoticeRecord> NoticeReads::OfUnit(int unitId) {
     return notices;
 }
 
+void NoticeReads::ForEachOpen(int unitId, const std::function<void(const ReportNotice&)>& visit) {
+    // Texts taken straight from the row: a list report reads every unit's notices here.
+    static const wxString sql =
+        wxString(
+            "SELECT Tag, NoticeType, Description, fromdateprefix, FromDate, todate, Place, NoteText, "
+            "MediaFilename, MediaTitle, Address, postalcode, PostOffice, Country, Givenname, Prefix, "
+            "Surname, Postfix, SourceId, SourceText FROM Notices "
+            "WHERE UnitId = ? AND NoticeRow > 0 AND privacy IS NULL") +
+        kNoticeOrder;
+    db::Recordset rs = m_c.Query(sql, {unitId});
+    ReportNotice n;
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        int c = 0;
+        for (wxString* text :
+             {&n.tag, &n.noticeType, &n.description, &n.datePrefix, &n.fromDate, &n.toDate, &n.place,
+              &n.noteText, &n.mediaFilename, &n.mediaTitle, &n.address, &n.postalCode, &n.postOffice,
+              &n.country, &n.givenName, &n.prefix, &n.surname, &n.postfix})
+            *text = rs.FieldText(c++);
+        n.sourceId = db::VariantToInt(rs[c++]);
+        n.sourceText = rs.FieldText(c);
+        visit(n);
+    }
+}
+
 void NoticeReads::ReadSummary(CDataPerson& person) {
     using db::VariantToString;
     person.FirstDate.clear();

@@ -3,6 +3,7 @@
 // that lists, trees and reports show (first and last event, occupation, education, picture). Notice order
 // is NoticeRow, equal rows by NoticeId, so it is the same at every read. Every read throws db::DbError; the
 // caller decides how a failure is shown.
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -15,12 +16,26 @@ namespace db {
 class Connection;
 }
 
+// One notice of a unit as a report shows it.
+struct ReportNotice {
+    wxString tag, noticeType, description;
+    wxString datePrefix, fromDate, toDate, place;
+    wxString noteText, mediaFilename, mediaTitle;
+    wxString address, postalCode, postOffice, country;
+    wxString givenName, prefix, surname, postfix;
+    int sourceId = 0;
+    wxString sourceText;
+};
+
 class NoticeReads {
 public:
     explicit NoticeReads(db::Connection& connection) : m_c(connection) {}
 
     // The notices of a unit in notice order.
     std::vector<NoticeRecord> OfUnit(int unitId);
+    // The unit's notices that are open (no privacy mark) and above row 0, in notice order, one at a time,
+    // only the columns a report shows: what was visited stays visited when a later row fails.
+    void ForEachOpen(int unitId, const std::function<void(const ReportNotice&)>& visit);
     // One notice; none when there is no such notice.
     std::optional<NoticeRecord> Notice(int noticeId);
     // Empties the first and last dates of person, then takes the first and last events, occupation, education

@@ -35,3 +35,28 @@ int NumberedTables::HighestChildTable(int table) {
         "INNER JOIN WorkFamilyRelation AS R ON F.FamilyId = R.FamilyId WHERE F.TableNumber = ?",
         {table}));
 }
+
+std::vector<TablePlacement> NumberedTables::PlacementsOf(int unitId) {
+    // Three indexed lookups in place of one OR across a join, which would read every family.
+    db::Recordset rs = m_c.Query(
+        "SELECT F.FamilyId, F.TableNumber, F.SubjectId, 1, NULL FROM WorkFamily F WHERE F.FatherId = ? "
+        "UNION ALL "
+        "SELECT F.FamilyId, F.TableNumber, F.SubjectId, 1, NULL FROM WorkFamily F "
+        "WHERE F.MotherId = ? AND F.FatherId IS NOT ? "
+        "UNION ALL "
+        "SELECT F.FamilyId, F.TableNumber, F.SubjectId, 0, R.TableNumber "
+        "FROM WorkFamilyRelation R JOIN WorkFamily F ON F.FamilyId = R.FamilyId WHERE R.ChildId = ? "
+        "ORDER BY 1, 4 DESC",
+        {unitId, unitId, unitId, unitId});
+    std::vector<TablePlacement> placements;
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        TablePlacement p;
+        p.tableNumber = db::VariantToInt(rs[1]);
+        p.subjectId = db::VariantToInt(rs[2]);
+        p.asParent = db::VariantToInt(rs[3]) != 0;
+        p.asChild = !p.asParent;
+        p.childTable = db::VariantToInt(rs[4]);
+        placements.push_back(p);
+    }
+    return placements;
+}

@@ -6,7 +6,7 @@
 #include <unordered_set>
 
 #include "family/RelationTags.h"
-#include "family/ReportReads.h"
+#include "family/UnitReads.h"
 #include "platform/db/Connection.h"
 
 namespace family {
@@ -132,7 +132,7 @@ const XmlAncPerson* ParentGraph::Find(int unitId) {
     } else {
         if (m_missing.count(unitId))
             return nullptr;
-        std::optional<family::UnitName> name = family::ReadUnitName(m_connection, unitId);
+        std::optional<family::UnitName> name = UnitReads(m_connection).Name(unitId);
         if (!name) {
             m_missing.insert(unitId);
             return nullptr;

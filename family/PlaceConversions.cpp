@@ -86,6 +86,17 @@ std::vector<ConversionRow> ReadConversions(db::Connection& connection, const wxS
     return rows;
 }
 
+std::optional<wxString> ReadInflectedPlace(db::Connection& connection, const wxString& place,
+                                           const wxString& rule, const wxString& language) {
+    db::Recordset rs = connection.Query(
+        "SELECT ToText FROM conversions WHERE FromText = ? COLLATE PELLORAN AND Rule = ? COLLATE PELLORAN "
+        "AND Language = ? ORDER BY conversionid LIMIT 1",
+        {place, rule, language});
+    if (rs.IsEOF())
+        return std::nullopt;
+    return db::VariantToString(rs[0]);
+}
+
 ConversionWrites::ConversionWrites(db::Connection& connection)
     : m_connection(connection),
       m_insert(connection.Prepare(

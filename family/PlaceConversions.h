@@ -2,6 +2,7 @@
 // The places in use and their inflected forms (table conversions: Language, FromText the place, Rule the
 // form's rule name or null for the place's own form in the language, ToText the form), as the inflection
 // file exchanges them.
+#include <optional>
 #include <vector>
 #include <wx/arrstr.h>
 #include <wx/string.h>
@@ -39,6 +40,11 @@ struct ConversionRow {
 };
 // The forms of one language. DbError when they cannot be read.
 std::vector<ConversionRow> ReadConversions(db::Connection& connection, const wxString& language);
+
+// The form of a place under a rule in a language, place and rule compared without regard to case; of several
+// the oldest. None without a form for that place.
+std::optional<wxString> ReadInflectedPlace(db::Connection& connection, const wxString& place,
+                                           const wxString& rule, const wxString& language);
 
 // Every form as stored, by rule and place: texts empty for null.
 struct PlaceRuleRecord {

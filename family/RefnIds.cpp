@@ -190,3 +190,14 @@ std::vector<std::pair<int, wxString>> ReadRefnIds(db::Connection& connection) {
         ids.emplace_back(static_cast<int>(rs[0].AsInt64()), rs[1].AsString());
     return ids;
 }
+
+RefnMatch FindUnitByRefn(db::Connection& connection, const wxString& refn) {
+    db::Recordset rs = connection.Query(
+        "SELECT UnitId, Sex FROM Units WHERE UserREFN = ? COLLATE PELLORAN ORDER BY UnitId LIMIT 1", {refn});
+    RefnMatch match;
+    if (!rs.IsEOF()) {
+        match.unitId = db::VariantToInt(rs[0]);
+        match.sex = db::VariantToString(rs[1]);
+    }
+    return match;
+}

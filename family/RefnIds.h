@@ -49,6 +49,12 @@ long long CountRefnIds(db::Connection& connection, int viewId);
 // Removes the ids of every unit, or of the units of the set viewId when it is above 0, in one transaction.
 // Answers the units changed.
 long long RemoveRefnIds(db::Connection& connection, int viewId);
+// The first unit (lowest id) whose id is refn, compared without regard to case; unitId 0 when none.
+struct RefnMatch {
+    int unitId = 0;
+    wxString sex;
+};
+RefnMatch FindUnitByRefn(db::Connection& connection, const wxString& refn);
 // Every unit's id and its user id (empty where it has none), in unit-id order: what a list shows after the
 // ids were made or removed.
 std::vector<std::pair<int, wxString>> ReadRefnIds(db::Connection& connection);

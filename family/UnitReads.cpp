@@ -32,6 +32,32 @@ int UnitReads::LargestUnitId() {
     return db::VariantToInt(m_c.QueryValue("SELECT max(UnitId) FROM Units"));
 }
 
+std::optional<family::UnitName> UnitReads::Name(int unitId) {
+    db::Recordset rs =
+        m_c.Query("SELECT Givenname, Prefix, Surname, Postfix, Sex FROM Units WHERE UnitId = ?", {unitId});
+    if (rs.IsEOF())
+        return std::nullopt;
+    family::UnitName name;
+    name.givenName = db::VariantToString(rs[0]);
+    name.prefix = db::VariantToString(rs[1]);
+    name.surname = db::VariantToString(rs[2]);
+    name.postfix = db::VariantToString(rs[3]);
+    name.sex = db::VariantToString(rs[4]);
+    return name;
+}
+
+std::optional<UnitReads::Citation> UnitReads::CitationOf(int unitId) {
+    db::Recordset rs =
+        m_c.Query("SELECT privacy, SourceId, SourceText FROM Units WHERE UnitId = ?", {unitId});
+    if (rs.IsEOF())
+        return std::nullopt;
+    Citation citation;
+    citation.privacy = rs.FieldText(0);
+    citation.sourceId = db::VariantToInt(rs[1]);
+    citation.sourceText = rs.FieldText(2);
+    return citation;
+}
+
 // The columns named and taken by place: a report reads a unit row for every person it writes, and finding
 // nineteen columns by name in a "SELECT *" row cost more than the read itself.
 const char* const UnitReads::kUnitColumns = UnitRecord::kColumns;

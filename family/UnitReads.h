@@ -10,6 +10,7 @@
 #include "family/FamilyRecords.h"
 #include "family/RowRecords.h"
 #include "family/StoredRecords.h"
+#include "family/UnitName.h"
 
 namespace db {
 class Connection;
@@ -33,6 +34,15 @@ public:
     // The largest unit id, 0 in an empty database.
     int LargestUnitId();
 
+    // The unit's name columns and sex; none when there is no row.
+    std::optional<family::UnitName> Name(int unitId);
+    // The unit's own citation and protection; none when there is no row.
+    struct Citation {
+        wxString privacy;
+        int sourceId = 0;
+        wxString sourceText;
+    };
+    std::optional<Citation> CitationOf(int unitId);
     // The unit's row as stored; none when there is no row.
     std::optional<UnitRecord> Unit(int unitId);
     // The unit row as a person list holds it; none when there is no row.

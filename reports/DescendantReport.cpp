@@ -17,7 +17,6 @@
 #include "family/PersonLoads.h"
 #include "family/ReadTransaction.h"
 #include "family/RelationReads.h"
-#include "family/ReportReads.h"
 #include "platform/db/Connection.h"
 #include "reports/RepoUtil.h"
 #include "reports/ReportNodes.h"

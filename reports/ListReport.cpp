@@ -12,7 +12,7 @@
 #include "family/PersonLoads.h"
 #include "family/ReadTransaction.h"
 #include "family/RelationReads.h"
-#include "family/ReportReads.h"
+#include "family/UnitReads.h"
 #include "family/UnitSelection.h"
 #include "platform/db/Connection.h"
 #include "reports/RepoUtil.h"
@@ -33,7 +33,7 @@ bool XmlReports::CreateListReport(const wxString& path, int id, JobProgress* pro
     TryBeginReading(connection, reading);
     int highest = 0;
     try {
-        highest = family::ReadMaxUnitId(connection);
+        highest = UnitReads(connection).LargestUnitId();
     } catch (const db::DbError& e) {
         ShowComError(e);
     }
@@ -52,7 +52,7 @@ bool XmlReports::CreateListReport(const wxString& path, int id, JobProgress* pro
     std::vector<int> units;
     try {
         if (id >= 1 && !progress) {
-            if (family::ReadUnitName(connection, id))
+            if (UnitReads(connection).Exists(id))
                 units.push_back(id);
         } else {
             units = ReadUnitIds(connection, id >= 1 ? id : 0);
@@ -154,6 +154,11 @@ wxString XmlReports::WriteListEntry(xmlNode* tables, RepoUtil& writer, int unitI
         }
     }
     if (setting("children"))
-        writeRelatives(table, "CHIL", [&] { return family::ReadChildIds(connection, unitId); });
+        writeRelatives(table, "CHIL", [&] {
+            std::vector<int> ids;
+            for (const RelationRecord& child : RelationReads(connection).Children(unitId))
+                ids.push_back(child.UnitIdA);
+            return ids;
+        });
     return m_strStatusName;
 }

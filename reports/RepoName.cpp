@@ -1,7 +1,9 @@
 #include "reports/RepoName.h"
 
 #include "core/Utilities.h"
-#include "family/ReportReads.h"
+#include "family/NumberedTables.h"
+#include "family/RefnIds.h"
+#include "family/UnitReads.h"
 
 void RepoName::SetNameParts(const wxString& given, const wxString& prefix, const wxString& surname,
                             const wxString& postfix) {
@@ -34,7 +36,7 @@ void RepoName::LoadByUnitId(db::Connection& connection, int unitId) {
     m_nTableNumber = 0;
     m_strSex = "U";
     try {
-        if (const auto name = family::ReadUnitName(connection, unitId)) {
+        if (const auto name = UnitReads(connection).Name(unitId)) {
             m_strGiven = name->givenName;
             m_strPrefix = name->prefix;
             m_strSurname = name->surname;
@@ -42,7 +44,7 @@ void RepoName::LoadByUnitId(db::Connection& connection, int unitId) {
             m_strSex = name->sex;
         }
         int childTable = 0, parentTable = 0;
-        for (const family::FamilyPlacement& p : family::ReadFamilyPlacements(connection, unitId)) {
+        for (const TablePlacement& p : NumberedTables(connection).PlacementsOf(unitId)) {
             if (p.subjectId == unitId) {
                 m_nTableNumber = p.tableNumber;
                 break;
@@ -63,7 +65,7 @@ void RepoName::LoadByRefn(db::Connection& connection, const wxString& refn) {
     m_nTableNumber = 0;
     m_strSex = "U";
     try {
-        const family::RefnMatch match = family::FindUnitByRefn(connection, refn);
+        const RefnMatch match = FindUnitByRefn(connection, refn);
         if (match.unitId == 0)
             return;
         m_strSex = match.sex;

@@ -7,7 +7,10 @@
 #include "core/Utilities.h"
 #include "core/XmlSettings.h"
 #include "core/XmlString.h"
-#include "family/ReportReads.h"
+#include "family/NoticeReads.h"
+#include "family/PlaceConversions.h"
+#include "family/SourceNotes.h"
+#include "family/UnitReads.h"
 #include "reports/NoteHtml.h"
 #include "family/FamilyRecords.h"
 
@@ -199,8 +202,8 @@ void RepoUtil::WritePlace(xmlNode* parent, const wxString& place, const wxString
         const wxString rule = GetTypeDefinitionField("Notices", "INDI", tag, 3);
         if (!rule.empty()) {
             try {
-                if (const auto inflected = family::ReadInflectedPlace(
-                        m_connection, GetReportLanguageText(place), rule, m_environment.language)) {
+                if (const auto inflected = ReadInflectedPlace(m_connection, GetReportLanguageText(place),
+                                                              rule, m_environment.language)) {
                     display = *inflected;
                 } else {
                     const wxString ruleText = GetReportText(rule);
@@ -269,7 +272,7 @@ void RepoUtil::WriteSourceCitation(xmlNode* node, int sourceId, const wxString& 
             note = known->second;
         } else {
             try {
-                note = family::ReadSourceNote(m_connection, sourceId);
+                note = SourceNotes(m_connection).Note(sourceId);
                 m_sourceNotes.emplace(sourceId, note);
             } catch (const db::DbError& e) {
                 // The citation keeps the citing text alone.
@@ -348,7 +351,7 @@ void RepoUtil::WriteNotices(xmlNode* parent, int unitId, bool mainPerson, const 
         RepoUtil& w;
     } held(*this);
     try {
-        const auto citation = family::ReadUnitCitation(m_connection, unitId);
+        const auto citation = UnitReads(m_connection).CitationOf(unitId);
         if (citation) {
             WriteSourceCitation(parent, citation->sourceId, citation->sourceText);
             if (!citation->privacy.empty())
@@ -356,7 +359,7 @@ void RepoUtil::WriteNotices(xmlNode* parent, int unitId, bool mainPerson, const 
         }
         xmlNode* notices = nullptr;
         int row = 2;  // rows are counted from 3, the skipped ones too: a picture's name follows the count
-        family::ForEachReportNotice(m_connection, unitId, [&](const family::ReportNotice& notice) {
+        NoticeReads(m_connection).ForEachOpen(unitId, [&](const ReportNotice& notice) {
             if (!notices)
                 notices = xmlNewChild(parent, nullptr, X("notices"), nullptr);
             ++row;
@@ -368,7 +371,7 @@ void RepoUtil::WriteNotices(xmlNode* parent, int unitId, bool mainPerson, const 
     }
 }
 
-void RepoUtil::WriteNotice(xmlNode* notices, int unitId, int row, const family::ReportNotice& n,
+void RepoUtil::WriteNotice(xmlNode* notices, int unitId, int row, const ReportNotice& n,
                            const wxString& unitTag) {
     xmlNode* notice = xmlNewChild(notices, nullptr, X("notice"), nullptr);
     ClearPendingBlank();

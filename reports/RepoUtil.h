@@ -25,10 +25,8 @@
 namespace db {
 class Connection;
 }
-namespace family {
-struct ReportNotice;
-}
 struct RelationRecord;
+struct ReportNotice;
 
 class RepoUtil : public IMarkupResolver {
 public:
@@ -87,7 +85,7 @@ public:
 
 private:
     bool Option(const char* section, const char* key) const;
-    void WriteNotice(xmlNode* notices, int unitId, int row, const family::ReportNotice& notice,
+    void WriteNotice(xmlNode* notices, int unitId, int row, const ReportNotice& notice,
                      const wxString& unitTag);
     void WriteGivenNames(xmlNode* givenName, const wxString& names, bool underline);
 

@@ -1,7 +1,7 @@
 // The reads of the family floor: a unit's relatives in its own order of them, own and adoptive links, the
 // side of a marriage by sex, a unit with its notices in notice order and the summary taken from them, the
-// sources and group a unit names, the name parts of units and NAME notices and the source notes as values
-// read them, and the kinship index's pairs of own child relations.
+// open notices a report shows, the sources and group a unit names, the name parts of units and NAME notices
+// and the source notes as values read them, and the kinship index's pairs of own child relations.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -165,6 +165,27 @@ TEST_F(FamilyReadsTest, AUnitWithItsNoticesAndTheirSummary) {
     EXPECT_EQ(summary.FirstPlace, "Lund");
     EXPECT_EQ(summary.LastTag, "DEAT");
     EXPECT_EQ(summary.LastPlace, "Ystad");
+}
+
+// What a report shows of a unit's notices: rows above 0 with no privacy mark, an empty mark being a mark, in
+// notice order.
+TEST_F(FamilyReadsTest, TheOpenNoticesAReportShows) {
+    const int person = Unit("F");
+    Notice(person, 3, "DEAT", "19100101", "Ystad");
+    Notice(person, 0, "NOTE");
+    Notice(person, -1, "NOTE");
+    const int marked = Notice(person, 2, "OCCU");
+    const int emptyMark = Notice(person, 2, "EDUC");
+    Notice(person, 2, "RESI");
+    Notice(person, 1, "BIRT", "18500101", "Lund");
+    c.Execute("UPDATE Notices SET privacy = 'P' WHERE NoticeId = ?", {marked});
+    c.Execute("UPDATE Notices SET privacy = '' WHERE NoticeId = ?", {emptyMark});
+    Notice(Unit("M"), 1, "BIRT");
+
+    std::vector<wxString> read;
+    NoticeReads(c).ForEachOpen(
+        person, [&](const ReportNotice& n) { read.push_back(n.tag + " " + n.fromDate + " " + n.place); });
+    EXPECT_EQ(read, (std::vector<wxString>{"BIRT 18500101 Lund", "RESI  ", "DEAT 19100101 Ystad"}));
 }
 
 TEST_F(FamilyReadsTest, SourcesAndGroupOfAUnit) {
