@@ -20,7 +20,7 @@ long FindOrAddSource(db::Connection& connection, const wxString& note) {
             }
         }
         db::ColumnValues values;
-        values.Set("SourceNote", note.empty() ? db::Value() : db::Value(note));
+        values.Set("SourceNote", db::Value::TextOrNull(note));
         return static_cast<long>(connection.InsertRow("Sources", values));
     } catch (const db::DbError& e) {
         ShowComError(e);

@@ -5,10 +5,6 @@
 
 namespace {
 
-db::Value TextOrNull(const wxString& text) {
-    return text.empty() ? db::Value() : db::Value(text);
-}
-
 wxString Parents(const wxString& of) {
     return "SELECT UnitIdB FROM Relations WHERE " + family::ChildRowSql() + " AND UnitIdA IN (" + of + ")";
 }
@@ -88,13 +84,13 @@ bool PersonSets::NameTaken(const wxString& name) {
 }
 
 int PersonSets::Add(const wxString& name, const wxString& info) {
-    m_c.Execute("INSERT INTO Views (Description, Author) VALUES (?, ?)", {name, TextOrNull(info)});
+    m_c.Execute("INSERT INTO Views (Description, Author) VALUES (?, ?)", {name, db::Value::TextOrNull(info)});
     return static_cast<int>(m_c.LastInsertId());
 }
 
 void PersonSets::Rename(int viewId, const wxString& name, const wxString& info) {
     m_c.Execute("UPDATE Views SET Description = ?, Author = ? WHERE ViewId = ?",
-                {name, TextOrNull(info), viewId});
+                {name, db::Value::TextOrNull(info), viewId});
 }
 
 void PersonSets::Delete(int viewId) {

@@ -6,14 +6,6 @@
 
 #include "platform/db/Connection.h"
 
-namespace {
-
-db::Value TextOrNull(const wxString& text) {
-    return text.empty() ? db::Value() : db::Value(text);
-}
-
-}  // namespace
-
 std::vector<PlaceUse> ReadRelationPlaceUses(db::Connection& connection, bool end, int viewId) {
     const wxString column = end ? "EndPlace" : "BeginPlace";
     wxString sql =
@@ -118,7 +110,7 @@ void ConversionWrites::DeleteForm(const wxString& language, const wxString& from
 
 void ConversionWrites::Insert(const wxString& language, const wxString& fromText, const wxString& rule,
                               const wxString& toText) {
-    m_insert.Execute({TextOrNull(language), fromText, TextOrNull(rule), toText});
+    m_insert.Execute({db::Value::TextOrNull(language), fromText, db::Value::TextOrNull(rule), toText});
 }
 
 std::vector<PlaceRuleRecord> ReadPlaceRules(db::Connection& connection) {

@@ -19,10 +19,6 @@ const char* UnitColumn(RelationSide side) {
     return side == RelationSide::A ? "UnitIdA" : "UnitIdB";
 }
 
-db::Value TextOrNull(const wxString& text) {
-    return text.empty() ? db::Value() : db::Value(text);
-}
-
 }  // namespace
 
 int RelationWrites::NextRow(const char* tag, RelationSide side, int unitId) {
@@ -41,7 +37,7 @@ int RelationWrites::Insert(const char* tag, int unitA, int unitB, SideRow sideA,
     m_c.Execute(
         "INSERT INTO Relations (Tag, UnitIdA, UnitIdB, RelationRowA, RelationRowB, Description) "
         "VALUES (?, ?, ?, ?, ?, ?)",
-        {wxString(tag), unitA, unitB, rowA, rowB, TextOrNull(description)});
+        {wxString(tag), unitA, unitB, rowA, rowB, db::Value::TextOrNull(description)});
     const int id = static_cast<int>(m_c.LastInsertId());
     MarkFamilyTablesStale(m_c);
     transaction.Commit();

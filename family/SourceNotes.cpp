@@ -9,10 +9,6 @@ namespace {
 // The tables whose rows can cite a source.
 const char* const kCitingTables[] = {"Units", "Notices", "Relations"};
 
-db::Value TextOrNull(const wxString& text) {
-    return text.empty() ? db::Value() : db::Value(text);
-}
-
 long long DeleteRow(db::Connection& connection, long long sourceId) {
     return connection.Execute("DELETE FROM Sources WHERE SourceId = ?", {db::Value(sourceId)});
 }
@@ -56,12 +52,13 @@ int SourceNotes::FindByNote(const wxString& note) {
 
 int SourceNotes::Add(const wxString& note) {
     db::ColumnValues columns;
-    columns.Set("SourceNote", TextOrNull(note));
+    columns.Set("SourceNote", db::Value::TextOrNull(note));
     return static_cast<int>(m_c.InsertRow("Sources", columns));
 }
 
 void SourceNotes::SetNote(int sourceId, const wxString& note) {
-    m_c.Execute("UPDATE Sources SET SourceNote = ? WHERE SourceId = ?", {TextOrNull(note), sourceId});
+    m_c.Execute("UPDATE Sources SET SourceNote = ? WHERE SourceId = ?",
+                {db::Value::TextOrNull(note), sourceId});
 }
 
 SourceNotes::Uses SourceNotes::UsesOf(int sourceId) {

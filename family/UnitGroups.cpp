@@ -6,10 +6,6 @@
 
 namespace {
 
-db::Value TextOrNull(const wxString& text) {
-    return text.empty() ? db::Value() : db::Value(text);
-}
-
 std::optional<GroupRecord> First(db::Recordset rs) {
     if (rs.IsEOF())
         return std::nullopt;
@@ -49,14 +45,14 @@ std::vector<GroupRecord> UnitGroups::AllById() {
 
 int UnitGroups::Add(const wxString& name, const wxString& description) {
     db::ColumnValues columns;
-    columns.Set("Name", TextOrNull(name));
-    columns.Set("Description", TextOrNull(description));
+    columns.Set("Name", db::Value::TextOrNull(name));
+    columns.Set("Description", db::Value::TextOrNull(description));
     return static_cast<int>(m_c.InsertRow("Groups", columns));
 }
 
 long long UnitGroups::Update(int groupId, const wxString& name, const wxString& description) {
     return m_c.Execute("UPDATE Groups SET Name = ?, Description = ? WHERE GroupId = ?",
-                       {TextOrNull(name), TextOrNull(description), groupId});
+                       {db::Value::TextOrNull(name), db::Value::TextOrNull(description), groupId});
 }
 
 int UnitGroups::Members(int groupId) {

@@ -7,21 +7,17 @@
 
 namespace {
 
-db::Value TextOrNull(const wxString& text) {
-    return text.empty() ? db::Value() : db::Value(text);
-}
-
 // The name parts of `after` that differ from `before`.
 db::ColumnValues ChangedNameParts(const NameParts& before, const NameParts& after) {
     db::ColumnValues values;
     if (after.Prefix != before.Prefix)
-        values.Set("Prefix", TextOrNull(after.Prefix));
+        values.Set("Prefix", db::Value::TextOrNull(after.Prefix));
     if (after.GivenName != before.GivenName)
-        values.Set("Givenname", TextOrNull(after.GivenName));
+        values.Set("Givenname", db::Value::TextOrNull(after.GivenName));
     if (after.Surname != before.Surname)
-        values.Set("Surname", TextOrNull(after.Surname));
+        values.Set("Surname", db::Value::TextOrNull(after.Surname));
     if (after.Postfix != before.Postfix)
-        values.Set("Postfix", TextOrNull(after.Postfix));
+        values.Set("Postfix", db::Value::TextOrNull(after.Postfix));
     return values;
 }
 

@@ -30,6 +30,8 @@ public:
     Value(const wchar_t* v) : m_v(wxString(v)) {}
     // A date/time, stored as the local text "YYYY-MM-DD HH:MM:SS".
     static Value Date(const wxDateTime& dt);
+    // A text, or null for an empty one: how a cleared text field is stored.
+    static Value TextOrNull(const wxString& text) { return text.empty() ? Value() : Value(text); }
 
     Type GetType() const;
     bool IsNull() const { return GetType() == Type::Null; }
