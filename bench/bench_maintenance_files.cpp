@@ -9,7 +9,7 @@
 #include <string>
 
 #include "bench/BenchSupport.h"
-#include "family/ChildOrder.h"
+#include "family/RelationWrites.h"
 #include "maintenance/AuxRules.h"
 #include "maintenance/AuxVRK.h"
 
@@ -70,7 +70,7 @@ int main() {
             c.QueryValue("SELECT COUNT(*) FROM Relations WHERE Tag = 'CHIL'").AsInt64();
         const wxString out = home.File("out.txt"), forms = home.File("forms.txt");
         int renumbered = 0;
-        runs[i][0] = Time([&] { renumbered = RenumberChildren(c, 0); });
+        runs[i][0] = Time([&] { renumbered = RelationWrites(c).RenumberChildrenByBirth(0); });
         runs[i][1] = Time([&] { WritePopulationRegister(c, out, false, 0, 2); });
         std::string listed;
         {

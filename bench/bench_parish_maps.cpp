@@ -9,7 +9,7 @@
 #include "bench/BenchSupport.h"
 #include "bench/DrawingSupport.h"
 #include "core/JobProgress.h"
-#include "family/PlacedNotices.h"
+#include "family/NoticeReads.h"
 #include "maps/LocationMap.h"
 #include "maps/MapPicture.h"
 #include "platform/canvas/WxCanvas.h"
@@ -46,17 +46,17 @@ Figures Run(const bench::ScratchHome& scratch, CPelloraniaApp& app, int persons)
         return f;
     db::Connection c;
     c.Open(path);
-    PlacedNotices placed(c);
+    NoticeReads placed(c);
     std::vector<wxString> tags;
     double cpu = bench::CpuSeconds();
     f.count = bench::MedianMillis(3, [&](int) {
         tags.clear();
-        for (const auto& row : placed.CountByTag(0))
+        for (const auto& row : placed.CountPlacedByTag(0))
             tags.push_back(row.tag);
     });
     f.countCpu = (bench::CpuSeconds() - cpu) * 1000 / 3;
     cpu = bench::CpuSeconds();
-    f.places = bench::MedianMillis(3, [&](int) { f.entries = placed.CountByPlace(tags, 0).size(); });
+    f.places = bench::MedianMillis(3, [&](int) { f.entries = placed.CountPlacedByPlace(tags, 0).size(); });
     f.placesCpu = (bench::CpuSeconds() - cpu) * 1000 / 3;
 
     testing_support::StandInServer server(PlaceEverything);

@@ -1,14 +1,16 @@
 #pragma once
-// What filling a family table reads: from the numbered family work tables (WorkFamily and its children,
-// WorkFamilyRelation) or straight from Relations, and then the listed persons' names and notices. Each read
-// gives rows as the database holds them; what they mean for a table is the filler's. A database error is
-// thrown (db::DbError).
+// What filling a family table and writing the descendant tables read: from the numbered family work tables
+// (WorkFamily and its children, WorkFamilyRelation) or straight from Relations, and then the listed persons'
+// names and notices. Each read gives rows as the database holds them; what they mean for a table is the
+// filler's or the report's. A database error is thrown (db::DbError).
+#include <functional>
 #include <optional>
 #include <vector>
 #include <wx/string.h>
 
 #include "family/RecordCursor.h"
 
+class XmlFamily;
 namespace db {
 class Connection;
 class Statement;
@@ -81,6 +83,37 @@ public:
     std::vector<WorkFamilyRow> WorkFamilyRows(int personId, bool asWife, size_t limit);
     // Whether the person is the subject of a numbered family while the work tables are built.
     bool HasNumberedFamily(int personId);
+
+    // What the descendant-tables report reads of the numbered tables. Every read that decides which row
+    // counts has a fixed order (the family, then the relation row), so a table reads the same on every run
+    // even where the data are ambiguous: two subjects under one table number, a parent in several numbered
+    // families. Numbers are bound; on a database error the rows visited before it stay visited.
+    //
+    // The subject of a table and the father of the family it was found in: of several families under the
+    // number, the first (lowest FamilyId) that has a subject. subjectId 0 when none has.
+    struct TableSubject {
+        int subjectId = 0;
+        int fatherId = 0;
+    };
+    TableSubject SubjectOfTable(int table);
+    // The families of a unit as their father (asFather) or mother, each once per child row and once when it
+    // has none, by FamilyId and then the child row.
+    void ForEachFamilyRow(int unitId, bool asFather, const std::function<void(const XmlFamily&)>& visit);
+    // The work families of a father and of a mother (0: not asked for), by FamilyId.
+    struct ParentFamily {
+        int tableNumber = 0;
+        int fatherId = 0;
+        int motherId = 0;
+        int subjectId = 0;
+        int husbandRow = 0;
+        int wifeRow = 0;
+    };
+    void ForEachParentFamily(int fatherId, int motherId,
+                             const std::function<void(const ParentFamily&)>& visit);
+    // The numbered tables other than `exclude` of the families a unit stands in as father, as mother or as a
+    // child, by FamilyId and child row: a family in which it is a parent once per child row (once without
+    // children), one in which it is a child once.
+    void ForEachOtherTable(int unitId, int exclude, const std::function<void(int table)>& visit);
 
     // The marriages of Relations in which any of the persons is husband or wife; at most limit.
     std::vector<MarriageRows> MarriagesOfAny(const std::vector<int>& personIds, size_t limit);

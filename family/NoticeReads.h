@@ -1,8 +1,8 @@
 #pragma once
-// The reads of notices: a unit's notices in notice order, one notice by its id, and the summary of a life
-// that lists, trees and reports show (first and last event, occupation, education, picture). Notice order
-// is NoticeRow, equal rows by NoticeId, so it is the same at every read. Every read throws db::DbError; the
-// caller decides how a failure is shown.
+// The reads of notices: a unit's notices in notice order, one notice by its id, the summary of a life that
+// lists, trees and reports show (first and last event, occupation, education, picture), and the notices with
+// a place counted as a location map needs them. Notice order is NoticeRow, equal rows by NoticeId, so it is
+// the same at every read. Every read throws db::DbError; the caller decides how a failure is shown.
 #include <functional>
 #include <optional>
 #include <vector>
@@ -42,6 +42,24 @@ public:
     // and picture from the notices of person.UnitId: a birth before a christening, a death before a burial,
     // of several the last in notice order; tags compared exactly.
     void ReadSummary(CDataPerson& person);
+    // The notices that have a place, counted as a location map needs them: per tag over the persons, and per
+    // place and tag for the places to look up. A place that begins with a blank is left out (it marks a place
+    // text that is not a place name). A person set (view id above 0) limits both to its members; 0 takes
+    // every unit.
+    struct TagCount {
+        wxString tag;
+        int count = 0;
+    };
+    // The placed notices of persons (units tagged INDI), one row per tag in tag order.
+    std::vector<TagCount> CountPlacedByTag(int viewId);
+    struct PlaceCount {
+        wxString place;
+        wxString tag;
+        int count = 0;
+    };
+    // The placed notices of these tags, of units of any kind, one row per place and tag, in the order of
+    // place and then tag. No tags, no rows.
+    std::vector<PlaceCount> CountPlacedByPlace(const std::vector<wxString>& tags, int viewId);
     // The notices of a range of units by unit and notice order, of the members of the person set viewId (0:
     // all units): the range is given to Restart(first, last), both included, once for each range read.
     RecordCursor<NoticeTexts> TextsInRange(int viewId);

@@ -1,5 +1,6 @@
 #include "family/PersonSets.h"
 
+#include "family/JoinedTransaction.h"
 #include "family/RelationTags.h"
 #include "platform/db/Connection.h"
 
@@ -139,6 +140,29 @@ void PersonSets::FillNumbered(int viewId, const std::unordered_map<long long, in
     for (const auto& [id, value] : values)
         insert.Execute({id, viewId, value});
     transaction.Commit();
+}
+
+int PersonSets::FillByChildBirthDates(int viewId, bool datesKnown) {
+    if (viewId <= 0)
+        return 0;
+    JoinedTransaction transaction(m_c);
+    m_c.Execute("DELETE FROM ViewUnits WHERE ViewId = ?", {viewId});
+    const wxString parentsOfUndated =
+        "SELECT DISTINCT R.UnitIdB FROM Relations AS R INNER JOIN Units AS P ON P.UnitId = R.UnitIdB "
+        "INNER JOIN Units AS C ON C.UnitId = R.UnitIdA WHERE C.FirstDate IS NULL AND " +
+        family::ChildRowSql("R");
+    long long added = 0;
+    if (datesKnown)
+        added = m_c.Execute(wxString("INSERT INTO ViewUnits (UnitId, ViewId) SELECT UnitId, ? FROM Units "
+                                     "WHERE Tag = 'INDI' AND UnitId NOT IN (") +
+                                parentsOfUndated + ")",
+                            {viewId});
+    else
+        added = m_c.Execute(wxString("INSERT INTO ViewUnits (UnitId, ViewId) SELECT UnitIdB, ? FROM (") +
+                                parentsOfUndated + ")",
+                            {viewId});
+    transaction.Commit();
+    return static_cast<int>(added);
 }
 
 std::vector<ViewRecord> PersonSets::Records() {

@@ -57,6 +57,11 @@ public:
     // The same with a Value for each member: a working set that keeps a numbering (the backup leaves its
     // numbers of the sources in set 0, where other tools read them).
     void FillNumbered(int viewId, const std::unordered_map<long long, int>& values);
+    // Refills set viewId (nothing when it is 0 or less) in one transaction: with datesKnown every person
+    // (INDI) except the parents of a child without birth date (Units.FirstDate), else exactly those parents;
+    // each once. A child is a CHIL row's unit A, its parent unit B. Answers the number of persons put in the
+    // set; on an error the set is as it was.
+    int FillByChildBirthDates(int viewId, bool datesKnown);
     // Every Views row by ViewId, and the unit ids of a set's member rows in order, read whole.
     std::vector<ViewRecord> Records();
     std::vector<long long> MemberIds(long long viewId);

@@ -8,6 +8,7 @@
 #include "family/JoinedTransaction.h"
 #include "family/RelationTags.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Engine.h"
 
 namespace {
 
@@ -18,6 +19,28 @@ const char* RowColumn(RelationSide side) {
 const char* UnitColumn(RelationSide side) {
     return side == RelationSide::A ? "UnitIdA" : "UnitIdB";
 }
+
+wxString RowUpdateSql(RelationSide side) {
+    return wxString::Format("UPDATE Relations SET %s = ? WHERE RelationId = ?", RowColumn(side));
+}
+
+// The children in their order by birth. The Units rows of both ends are joined, so a relation whose child or
+// parent is gone keeps its number.
+wxString ChildrenInBirthOrder() {
+    return "SELECT R.RelationId, R.UnitIdB, R.RelationRowB FROM Relations AS R "
+           "INNER JOIN Units AS P ON P.UnitId = R.UnitIdB INNER JOIN Units AS C ON C.UnitId = R.UnitIdA "
+           "WHERE " +
+           family::ChildRowSql("R") + " ";
+}
+const char kParentInView[] = "AND P.UnitId IN (SELECT UnitId FROM ViewUnits WHERE ViewId = ?) ";
+// The row number and the key close the order, so that equal dates keep the children where they stand.
+const char kBirthOrder[] = "ORDER BY P.UnitId, C.FirstDate, R.RelationRowB, R.RelationId";
+
+constexpr int kFirstChildRow = 64;
+
+// The rows written lie all over the relations and their parent index: in SQLite's default page cache of a
+// few megabytes the same pages would be read, spilled to the journal and read again.
+constexpr int kRenumberCacheKiB = 64 * 1024;
 
 }  // namespace
 
@@ -91,13 +114,51 @@ int RelationWrites::AddOtherParent(int childId, int parentId, int firstParentId,
 
 void RelationWrites::Renumber(RelationSide side, const std::vector<int>& relationIds) {
     JoinedTransaction transaction(m_c);
-    const wxString sql =
-        wxString::Format("UPDATE Relations SET %s = ? WHERE RelationId = ?", RowColumn(side));
+    const wxString sql = RowUpdateSql(side);
     int row = 0;
     for (int id : relationIds)
         m_c.Execute(sql, {++row, id});
     MarkFamilyTablesStale(m_c);
     transaction.Commit();
+}
+
+int RelationWrites::RenumberChildrenByBirth(int viewId) {
+    const db::ScopedPageCache cache(m_c, kRenumberCacheKiB);
+    JoinedTransaction transaction(m_c);
+    struct Renumbered {
+        long long relationId;
+        int row;
+    };
+    std::vector<Renumbered> changes;
+    {
+        wxString sql = ChildrenInBirthOrder();
+        db::Params params;
+        if (viewId > 0) {
+            sql += kParentInView;
+            params.push_back(viewId);
+        }
+        sql += kBirthOrder;
+        int previousParent = 0, row = 0;
+        bool first = true;
+        for (db::Recordset rs = m_c.Query(sql, params); !rs.IsEOF(); rs.MoveNext()) {
+            const int parent = db::VariantToInt(rs[1]);
+            row = !first && parent == previousParent ? row + 1 : kFirstChildRow;
+            first = false;
+            previousParent = parent;
+            const db::Value current = rs[2];
+            if (current.IsNull() || db::VariantToInt(current) != row)
+                changes.push_back({rs[0].AsInt64(), row});
+        }
+    }
+    if (!changes.empty()) {
+        db::Statement update = m_c.Prepare(RowUpdateSql(RelationSide::B));
+        for (const Renumbered& change : changes) {
+            update.Execute({change.row, change.relationId});
+        }
+        MarkFamilyTablesStale(m_c);
+    }
+    transaction.Commit();
+    return static_cast<int>(changes.size());
 }
 
 long long RelationWrites::Update(int relationId, const wxString& tag, const CPathArray& columns) {

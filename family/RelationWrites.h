@@ -55,6 +55,15 @@ public:
     // Numbers one side of these relations 1, 2, 3... in the order given: a unit's new order of its parents,
     // children or marriages.
     void Renumber(RelationSide side, const std::vector<int>& relationIds);
+    // The order of a parent's children is RelationRowB of the CHIL rows, which the lists, the trees and the
+    // reports follow. Renumbers it by birth date (Units.FirstDate, compared as text): undated children first,
+    // a bare year before the full dates of that year; children with equal dates keep their present order.
+    // Each parent's children are numbered 64, 65, ...; a child with two parents has a row on each side,
+    // numbered apart. Renumbers the children of every parent, or, with viewId above 0, of the parents in
+    // that person set (their children need not be in it). Only rows whose number changes are written; the
+    // family tables, which keep the children's order, are marked stale when one does. Answers the number
+    // written.
+    int RenumberChildrenByBirth(int viewId);
     // Writes the listed columns of the relation with that id and tag (the editor's fields); the rows changed.
     long long Update(int relationId, const wxString& tag, const CPathArray& columns);
 

@@ -1,11 +1,14 @@
 #include "family/UnitReads.h"
 
+#include <algorithm>
 #include <string>
 
+#include "family/CollatedRanks.h"
 #include "family/NoticeReads.h"
 #include "family/PersonSets.h"
 #include "family/RecordCursor.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Engine.h"
 
 namespace {
 
@@ -14,6 +17,10 @@ pf::OleDateTime ToOleDate(const db::Value& v) {
         return pf::OleDateTime::MakeNull();
     return pf::OleDateTime::FromDateTime(v.AsDateTime());
 }
+
+// The register's units are found through the index of their first dates, which lists them in no order of the
+// file: in SQLite's default page cache of a few megabytes every unit would be read from the file again.
+constexpr int kRegisterReadCacheKiB = 64 * 1024;
 
 }  // namespace
 
@@ -114,6 +121,46 @@ std::optional<UnitWithNotices> UnitReads::WithNotices(int unitId) {
         return std::nullopt;
     unit.notices = NoticeReads(m_c).OfUnit(unitId);
     return unit;
+}
+
+std::vector<UnitReads::RegisterCandidate> UnitReads::RegisterCandidates(bool withDead, int viewId) {
+    wxString sql =
+        "SELECT UserREFN, FirstDate, FirstTag, LastDate, Surname, Prefix, Givenname, UnitId FROM Units "
+        "WHERE FirstDate IS NOT NULL AND FirstDate > '1870' AND length(FirstDate) = 8";
+    db::Params params;
+    if (!withDead)
+        sql += " AND LastDate IS NULL";
+    if (viewId > 0) {
+        sql += " AND UnitId IN (SELECT UnitId FROM ViewUnits WHERE ViewId = ?)";
+        params.push_back(viewId);
+    }
+    const db::ScopedPageCache cache(m_c, kRegisterReadCacheKiB);
+    // Sorted here by the names' places, the key last, so that namesakes come in one order every time.
+    const CollatedRanks surnames(m_c, "Surname"), givennames(m_c, "Givenname");
+    struct Row {
+        long long surname, givenname, unit;
+        RegisterCandidate candidate;
+    };
+    std::vector<Row> rows;
+    for (db::Recordset rs = m_c.Query(sql, params); !rs.IsEOF(); rs.MoveNext())
+        rows.push_back({surnames.Of(rs[4]),
+                        givennames.Of(rs[6]),
+                        rs[7].AsInt64(),
+                        {db::VariantToString(rs[0]), db::VariantToString(rs[1]), db::VariantToString(rs[2]),
+                         db::VariantToString(rs[3]), db::VariantToString(rs[4]), db::VariantToString(rs[5]),
+                         db::VariantToString(rs[6])}});
+    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+        if (a.surname != b.surname)
+            return a.surname < b.surname;
+        if (a.givenname != b.givenname)
+            return a.givenname < b.givenname;
+        return a.unit < b.unit;
+    });
+    std::vector<RegisterCandidate> candidates;
+    candidates.reserve(rows.size());
+    for (Row& row : rows)
+        candidates.push_back(std::move(row.candidate));
+    return candidates;
 }
 
 RecordCursor<UnitTexts> UnitReads::TextsInRange(int viewId) {

@@ -57,6 +57,14 @@ public:
     static void ReadColumns(const db::Recordset& row, CDataPerson& person, bool allColumns);
     // The unit row with the unit's notices in notice order; none when there is no row.
     std::optional<UnitWithNotices> WithNotices(int unitId);
+    // The units a population-register file may list: born on a full date (eight digits) from 1870 on, in
+    // the order of their names. Units of every tag whose FirstDate is a full date after the text "1870";
+    // without withDead only those without LastDate; with viewId above 0 only those of that person set. By
+    // surname, then given names, in the connection's PELLORAN order.
+    struct RegisterCandidate {
+        wxString userRefn, firstDate, firstTag, lastDate, surname, prefix, givenname;
+    };
+    std::vector<RegisterCandidate> RegisterCandidates(bool withDead, int viewId);
     // The units of a range of ids by UnitId, members of the person set viewId (0: all units): the range is
     // given to Restart(first, last), both included, once for each range read.
     RecordCursor<UnitTexts> TextsInRange(int viewId);

@@ -1,8 +1,8 @@
 #pragma once
 // One row of a descendant table's families: a WorkFamily row joined with one of its WorkFamilyRelation rows
 // (a family without children gives one row whose child fields are 0 and empty), and the orders the table
-// writer sorts such rows in (read by family/DescendantReads.h). Ids are unit ids; a null column reads as 0
-// or as the empty text.
+// writer sorts such rows in (read by FamilyTableReads::ForEachFamilyRow). Ids are unit ids; a null column
+// reads as 0 or as the empty text.
 #include <wx/object.h>
 #include <wx/string.h>
 

@@ -3,7 +3,8 @@
 #include <wx/button.h>
 
 #include "core/Utilities.h"
-#include "family/ChildOrder.h"
+#include "family/PersonSets.h"
+#include "family/RelationWrites.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/UserInterface.h"
 
@@ -26,7 +27,7 @@ void CAuxOrderChildren::OnOrderChildren() {
     int renumbered = 0;
     try {
         ui::WaitCursor wait;
-        renumbered = RenumberChildren(*connection, m_view.m_nViewId);
+        renumbered = RelationWrites(*connection).RenumberChildrenByBirth(m_view.m_nViewId);
     } catch (const db::DbError& e) {
         ShowComError(e, wxString(), wxString());
         return;
@@ -52,7 +53,7 @@ void CAuxOrderChildren::FillDateView(bool datesKnown) {
     int added = 0;
     try {
         ui::WaitCursor wait;
-        added = FillBirthDateView(*connection, m_view.m_nViewId, datesKnown);
+        added = PersonSets(*connection).FillByChildBirthDates(m_view.m_nViewId, datesKnown);
     } catch (const db::DbError& e) {
         ShowComError(e, wxString(), wxString());
         return;

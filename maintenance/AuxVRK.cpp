@@ -6,7 +6,7 @@
 
 #include "core/Utilities.h"
 #include "core/ZZTextIO.h"
-#include "family/RegisterCandidates.h"
+#include "family/UnitReads.h"
 #include "maintenance/ExportTarget.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/UserInterface.h"
@@ -51,9 +51,9 @@ bool WritePopulationRegister(db::Connection& connection, const wxString& path, b
                              int charset, TabbedFileCount* count) {
     if (!AcceptExportTarget(path))
         return false;
-    std::vector<RegisterCandidate> rows;
+    std::vector<UnitReads::RegisterCandidate> rows;
     try {
-        rows = ReadRegisterCandidates(connection, withDead, viewId);
+        rows = UnitReads(connection).RegisterCandidates(withDead, viewId);
     } catch (const db::DbError& e) {
         ShowComError(e, wxString(), wxString());
         return false;
@@ -65,7 +65,7 @@ bool WritePopulationRegister(db::Connection& connection, const wxString& path, b
     }
     file.WriteLine(LoadResourceString(kIdsRegisterHeader));
     TabbedFileCount written;
-    for (const RegisterCandidate& row : rows) {
+    for (const UnitReads::RegisterCandidate& row : rows) {
         // A death date as a bare year 1969 sorts before "1969..." texts: only deaths after 1969 pass.
         if (!row.lastDate.empty() && row.lastDate.compare("1969") <= 0)
             continue;

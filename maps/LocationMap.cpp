@@ -6,7 +6,7 @@
 #include "core/Markup.h"
 #include "core/Utilities.h"
 #include "core/JobProgress.h"
-#include "family/PlacedNotices.h"
+#include "family/NoticeReads.h"
 #include "family/ViewList.h"
 #include "maps/MapPicture.h"
 #include "platform/Paths.h"
@@ -50,7 +50,7 @@ void LocationMap::CountNotices(int viewId) {
     m_tags.clear();
     m_tagRows.clear();
     try {
-        for (const PlacedNotices::TagCount& row : PlacedNotices(m_connection).CountByTag(viewId)) {
+        for (const NoticeReads::TagCount& row : NoticeReads(m_connection).CountPlacedByTag(viewId)) {
             m_tags.push_back(row.tag);
             // Notes and names are counted into the lookup without a row to drop them by.
             if (row.tag.StartsWith("NOTE") || row.tag.StartsWith("NAME"))
@@ -94,14 +94,14 @@ bool LocationMap::PrepareLookup(int viewId) {
     // A request made on the worker finds no connection: the application forgets the consent afterwards.
     m_service.m_onNoConnection = [this] { m_bNoConnection = true; };
 
-    std::vector<PlacedNotices::PlaceCount> rows;
+    std::vector<NoticeReads::PlaceCount> rows;
     try {
-        rows = PlacedNotices(m_connection).CountByPlace(m_tags, viewId);
+        rows = NoticeReads(m_connection).CountPlacedByPlace(m_tags, viewId);
     } catch (const db::DbError& e) {
         ShowComError(e);
     }
     auto current = std::make_unique<ZMiniMapItem>(m_tags);
-    for (const PlacedNotices::PlaceCount& row : rows) {
+    for (const NoticeReads::PlaceCount& row : rows) {
         const wxString place = GetReportLanguageText(row.place);
         // The service cannot take an empty name; a leading blank marks a text that is no place name.
         if (place.empty() || place[0] == ' ')

@@ -13,7 +13,7 @@
 #include "core/JobProgress.h"
 #include "core/Utilities.h"
 #include "core/XmlSettings.h"
-#include "family/DescendantReads.h"
+#include "family/FamilyTableReads.h"
 #include "family/PersonLoads.h"
 #include "family/ReadTransaction.h"
 #include "family/RelationReads.h"
@@ -76,8 +76,8 @@ void XmlReports::GetOtherTables(int unitId, int excludeTable, std::vector<int>& 
     if (!m_pConnection)
         return;
     try {
-        family::ForEachOtherTable(*m_pConnection, unitId, excludeTable,
-                                  [&tables](int table) { tables.push_back(table); });
+        FamilyTableReads reads(*m_pConnection);
+        reads.ForEachOtherTable(unitId, excludeTable, [&tables](int table) { tables.push_back(table); });
     } catch (const db::DbError& e) {
         ShowComError(e);
     }
@@ -141,8 +141,9 @@ void XmlReports::WriteParentTables(xmlNode* person, int subjectId) {
         const XmlAncPerson* subject = m_personIndex.Find(subjectId);
         int father = subject ? subject->m_nFatherId : 0, mother = subject ? subject->m_nMotherId : 0;
         int lastReferred = 0;
-        family::ForEachParentFamily(*m_pConnection, father, mother, [&](const family::ParentFamily& read) {
-            family::ParentFamily row = read;
+        FamilyTableReads reads(*m_pConnection);
+        reads.ForEachParentFamily(father, mother, [&](const FamilyTableReads::ParentFamily& read) {
+            FamilyTableReads::ParentFamily row = read;
             wxString code;
             if (row.subjectId != 0) {
                 if (row.subjectId == row.fatherId && row.husbandRow > 0) {
@@ -186,9 +187,10 @@ wxString XmlReports::WriteDescendantTable(xmlNode* tables, RepoUtil& writer, int
     db::Connection& connection = *m_pConnection;
     const int t = tableNumber;
 
-    family::TableSubject found;
+    FamilyTableReads reads(connection);
+    FamilyTableReads::TableSubject found;
     try {
-        found = family::ReadTableSubject(connection, t);
+        found = reads.SubjectOfTable(t);
     } catch (const db::DbError& e) {
         ShowComError(e);
         return wxString();
@@ -197,9 +199,9 @@ wxString XmlReports::WriteDescendantTable(xmlNode* tables, RepoUtil& writer, int
     if (subject <= 0)
         return wxString();
     try {
-        family::ForEachFamilyRow(
-            connection, subject, subject == found.fatherId,
-            [this](const XmlFamily& row) { m_families.push_back(std::make_unique<XmlFamily>(row)); });
+        reads.ForEachFamilyRow(subject, subject == found.fatherId, [this](const XmlFamily& row) {
+            m_families.push_back(std::make_unique<XmlFamily>(row));
+        });
     } catch (const db::DbError& e) {
         ShowComError(e);
     }

@@ -134,8 +134,8 @@ public:
     // The number of the marriage child l of the table in hand comes from; -1 when its other parent is none
     // of the spouses.
     int GetChildNumber(const XmlFamily* mainFamily, int childIndex) const;
-    // Appends the tables other than excludeTable the unit stands in (ForEachOtherTable's rows). A database
-    // error is shown and ends the list.
+    // Appends the tables other than excludeTable the unit stands in (FamilyTableReads::ForEachOtherTable's
+    // rows). A database error is shown and ends the list.
     void GetOtherTables(int unitId, int excludeTable, std::vector<int>& tables);
     // The unit's father (or mother) from the person index as a "PARE" relation of `person`, its code the
     // given one followed by the parent's letter; with depth 2 also that parent's father and mother.

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/TemplateDatabase.h"
-#include "family/PlacedNotices.h"
+#include "family/NoticeReads.h"
 #include "platform/db/Connection.h"
 #include "tests/common/TestSupport.h"
 
@@ -36,25 +36,25 @@ TEST(PlacedNotices, CountsInTheOrderOfTagsAndOfPlaces) {
     c.Execute("INSERT INTO Views (ViewId, Description) VALUES (7, 'B')");
     c.Execute("INSERT INTO ViewUnits (ViewId, UnitId) VALUES (7, 2)");
 
-    PlacedNotices placed(c);
+    NoticeReads placed(c);
     std::vector<wxString> counted;
-    for (const auto& row : placed.CountByTag(0))
+    for (const auto& row : placed.CountPlacedByTag(0))
         counted.push_back(wxString::Format("%s %d", row.tag, row.count));
     EXPECT_EQ(counted, (std::vector<wxString>{"BIRT 3", "DEAT 2", "it's 1", "OCCU 1"}));
     counted.clear();
-    for (const auto& row : placed.CountByTag(7))
+    for (const auto& row : placed.CountPlacedByTag(7))
         counted.push_back(wxString::Format("%s %d", row.tag, row.count));
     EXPECT_EQ(counted, (std::vector<wxString>{"BIRT 1", "DEAT 1", "it's 1", "OCCU 1"}));
 
     std::vector<wxString> places;
-    for (const auto& row : placed.CountByPlace({"DEAT", "BIRT", "it's"}, 0))
+    for (const auto& row : placed.CountPlacedByPlace({"DEAT", "BIRT", "it's"}, 0))
         places.push_back(wxString::Format("%s %s %d", row.place, row.tag, row.count));
     EXPECT_EQ(places, (std::vector<wxString>{U("Borgå BIRT 2"), U("Borgå DEAT 1"), U("Borgå it's 1"),
                                              U("Vasa BIRT 2"), U("Vasa DEAT 1")}));
-    EXPECT_EQ(placed.CountByPlace({"BIRT"}, 7).size(), 1u);
-    EXPECT_TRUE(placed.CountByPlace({}, 0).empty());
+    EXPECT_EQ(placed.CountPlacedByPlace({"BIRT"}, 7).size(), 1u);
+    EXPECT_TRUE(placed.CountPlacedByPlace({}, 0).empty());
     // A tag is a value: one that reads as SQL matches nothing and changes nothing.
-    EXPECT_TRUE(placed.CountByPlace({"x') OR 1=1 --"}, 0).empty());
+    EXPECT_TRUE(placed.CountPlacedByPlace({"x') OR 1=1 --"}, 0).empty());
 }
 
 }  // namespace

@@ -1,22 +1,18 @@
-// "Ordna barnen" and its two view fillers on a family file from the template, read back with the sqlite3
-// tool.
+// The order of children by birth ("Ordna barnen") and the two person sets of parents by their children's
+// birth dates.
 #include <gtest/gtest.h>
 
-#include "family/ChildOrder.h"
-#include "platform/db/Connection.h"
-#include "tests/common/TestSupport.h"
-#include "tests/maintenance/MaintenanceFixture.h"
+#include "family/PersonSets.h"
+#include "family/RelationWrites.h"
+#include "tests/family/FamilyDatabase.h"
 
 namespace {
 
-using maintenance_test::Sqlite3;
-
 // Parent 1 (with 2) has children 10 born "18510304", 11 born "1850", and alone 12 undated; parent 3 has the
 // undated 13, 14 and 15, now in the order 14, 15, 13; unit 20 is no person. Every CHIL row starts at 1.
-class ChildOrder : public ::testing::Test {
+class ChildOrder : public testing_support::FamilyDatabase {
 protected:
-    ChildOrder() : path(maintenance_test::MakeFamilyFile(home, "Barn.plb")) {
-        c.Open(path);
+    ChildOrder() {
         c.Execute(
             "INSERT INTO Units (UnitId, Tag, FirstDate) VALUES (1, 'INDI', NULL), (2, 'INDI', NULL), "
             "(3, 'INDI', '1800'), (10, 'INDI', '18510304'), (11, 'INDI', '1850'), (12, 'INDI', NULL), "
@@ -25,40 +21,35 @@ protected:
             "INSERT INTO Relations (Tag, UnitIdA, UnitIdB, RelationRowB) VALUES ('CHIL', 10, 1, 1), "
             "('CHIL', 11, 1, 1), ('CHIL', 12, 1, 1), ('CHIL', 10, 2, 1), ('CHIL', 11, 2, 1), "
             "('CHIL', 13, 3, 3), ('CHIL', 14, 3, 1), ('CHIL', 15, 3, 2), ('MARR', 1, 2, 1)");
-        c.Execute("UPDATE VemoVariables SET WorkFamilyDate = '2026-01-01 10:00:00'");
         c.Execute("INSERT INTO Views (ViewId, Description) VALUES (7, 'Vy')");
     }
     // "parent:child=row" of every CHIL row, by parent and child.
     std::string Rows() {
-        return Sqlite3(path,
-                       "SELECT group_concat(UnitIdB || ':' || UnitIdA || '=' || RelationRowB, ' ') FROM "
-                       "(SELECT * FROM Relations WHERE Tag = 'CHIL' ORDER BY UnitIdB, UnitIdA)");
+        return Text(
+            "SELECT group_concat(UnitIdB || ':' || UnitIdA || '=' || RelationRowB, ' ') FROM "
+            "(SELECT * FROM Relations WHERE Tag = 'CHIL' ORDER BY UnitIdB, UnitIdA)");
     }
     std::string View() {
-        return Sqlite3(path,
-                       "SELECT group_concat(UnitId, ' ') FROM (SELECT UnitId FROM ViewUnits WHERE ViewId = 7 "
-                       "ORDER BY UnitId)");
+        return Text(
+            "SELECT group_concat(UnitId, ' ') FROM (SELECT UnitId FROM ViewUnits WHERE ViewId = 7 "
+            "ORDER BY UnitId)");
     }
-    std::string FamilyDate() {
-        return Sqlite3(path, "SELECT ifnull(WorkFamilyDate, 'null') FROM VemoVariables");
-    }
-
-    testing_support::TempHome home;
-    wxString path;
-    db::Connection c;
+    std::string Text(const char* sql) { return std::string(c.QueryValue(sql).AsString().utf8_str()); }
 };
 
 TEST_F(ChildOrder, NumbersEachParentsChildrenByBirthFrom64) {
-    EXPECT_EQ(RenumberChildren(c, 0), 8);
+    EXPECT_EQ(RelationWrites(c).RenumberChildrenByBirth(0), 8);
     EXPECT_EQ(Rows(), "1:10=66 1:11=65 1:12=64 2:10=65 2:11=64 3:13=66 3:14=64 3:15=65");
-    EXPECT_EQ(FamilyDate(), "null");
-    // In order already: nothing is written.
-    EXPECT_EQ(RenumberChildren(c, 0), 0);
+    EXPECT_TRUE(TablesStale());
+    // In order already: nothing is written, and the tables stay valid.
+    MarkTablesValid();
+    EXPECT_EQ(RelationWrites(c).RenumberChildrenByBirth(0), 0);
+    EXPECT_FALSE(TablesStale());
 }
 
 TEST_F(ChildOrder, AViewLimitsTheParentsNotTheirChildren) {
     c.Execute("INSERT INTO ViewUnits (ViewId, UnitId) VALUES (7, 1)");
-    EXPECT_EQ(RenumberChildren(c, 7), 3);
+    EXPECT_EQ(RelationWrites(c).RenumberChildrenByBirth(7), 3);
     EXPECT_EQ(Rows(), "1:10=66 1:11=65 1:12=64 2:10=1 2:11=1 3:13=3 3:14=1 3:15=2");
 }
 
@@ -66,23 +57,24 @@ TEST_F(ChildOrder, AFailedRenumberingWritesNothing) {
     c.Execute(
         "CREATE TRIGGER refuse BEFORE UPDATE OF RelationRowB ON Relations WHEN NEW.UnitIdB = 3 "
         "BEGIN SELECT RAISE(ABORT, 'refused'); END");
-    EXPECT_THROW(RenumberChildren(c, 0), db::DbError);
+    EXPECT_THROW(RelationWrites(c).RenumberChildrenByBirth(0), db::DbError);
     EXPECT_FALSE(c.InTransaction());
     EXPECT_EQ(Rows(), "1:10=1 1:11=1 1:12=1 2:10=1 2:11=1 3:13=3 3:14=1 3:15=2");
-    EXPECT_EQ(FamilyDate(), "2026-01-01 10:00:00");
+    EXPECT_FALSE(TablesStale());
 }
 
 TEST_F(ChildOrder, DateViewsHoldEachPersonOnce) {
     c.Execute("INSERT INTO ViewUnits (ViewId, UnitId) VALUES (7, 2), (7, 10), (7, 99)");
-    FillBirthDateView(c, 7, true);
+    PersonSets sets(c);
+    EXPECT_EQ(sets.FillByChildBirthDates(7, true), 7);
     EXPECT_EQ(View(), "2 10 11 12 13 14 15");
-    FillBirthDateView(c, 7, false);
+    EXPECT_EQ(sets.FillByChildBirthDates(7, false), 2);
     EXPECT_EQ(View(), "1 3");
 
     // No view chosen: neither writes.
     const long long changes = c.QueryValue("SELECT total_changes()").AsInt64();
-    FillBirthDateView(c, 0, true);
-    FillBirthDateView(c, 0, false);
+    EXPECT_EQ(sets.FillByChildBirthDates(0, true), 0);
+    EXPECT_EQ(sets.FillByChildBirthDates(0, false), 0);
     EXPECT_EQ(c.QueryValue("SELECT total_changes()").AsInt64(), changes);
 }
 
