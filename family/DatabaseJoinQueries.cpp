@@ -1,14 +1,13 @@
 #include "family/DatabaseJoinQueries.h"
 
-#include <algorithm>
-#include <string>
 #include <tuple>
-#include <unordered_map>
 
 #include "family/FamilyTables.h"
+#include "family/PersonSets.h"
+#include "family/SourceNotes.h"
+#include "family/UnitGroups.h"
 #include "family/UnitReads.h"
 #include "platform/db/Connection.h"
-#include "platform/text/CaseFold.h"
 
 namespace {
 
@@ -19,17 +18,8 @@ long long MaxOf(db::Connection& c, const char* sql) {
     return value.IsNull() ? 0 : value.AsInt64();
 }
 
-// The highest key of the target's table or the highest it has handed out, whichever is higher.
-long long MaxId(db::Connection& c, const char* table, const char* key) {
-    const long long present =
-        MaxOf(c, wxString::Format("SELECT max(%s) FROM main.%s", key, table).utf8_str());
-    if (c.QueryValue("SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = 'sqlite_sequence'")
-            .IsNull())
-        return present;
-    const db::Value given =
-        c.QueryValue("SELECT max(seq) FROM main.sqlite_sequence WHERE name = ? COLLATE NOCASE", {table});
-    return std::max(present, given.IsNull() ? 0 : given.AsInt64());
-}
+// The working set of the duplicate search's matches in the target.
+constexpr int kDuplicateSet = -3;
 
 // The rows of the source that the copy reads: the units of view 0 (A) and the relations between two of them.
 const char kTakenUnits[] =
@@ -86,12 +76,6 @@ int Compare(const Key& a, const Key& b) {
     return 0;
 }
 
-std::u32string Folded(const wxString& text) {
-    std::u32string folded;
-    pf::text::FoldText(text, folded);
-    return folded;
-}
-
 }  // namespace
 
 SourceAttachment::SourceAttachment(db::Connection& target, const wxString& sourcePath) : m_target(target) {
@@ -110,13 +94,12 @@ SourceAttachment::~SourceAttachment() {
 
 JoinIds DatabaseJoinQueries::ReadIds(const wxString& sourcePath) {
     JoinIds ids;
-    ids.maxUnit = MaxId(m_target, "Units", "UnitId");
-    ids.maxSource = MaxId(m_target, "Sources", "SourceId");
-    ids.maxGroup = MaxId(m_target, "Groups", "GroupId");
-    ids.maxView = MaxId(m_target, "Views", "ViewId");
-    const db::Value view =
-        m_target.QueryValue("SELECT ViewId FROM Views WHERE Description = ? ORDER BY ViewId", {sourcePath});
-    ids.importView = view.IsNull() ? 0 : view.AsInt64();
+    PersonSets sets(m_target);
+    ids.maxUnit = UnitReads(m_target).LargestIdGiven();
+    ids.maxSource = SourceNotes(m_target).LargestIdGiven();
+    ids.maxGroup = UnitGroups(m_target).LargestIdGiven();
+    ids.maxView = sets.LargestIdGiven();
+    ids.importView = sets.FirstNamed(sourcePath);
     return ids;
 }
 
@@ -195,10 +178,8 @@ int DatabaseJoinQueries::CollectDuplicates() {
          !rs.IsEOF(); rs.MoveNext())
         keys.push_back(ReadKey(rs, 0));
 
-    db::Transaction transaction(m_target);
-    m_target.Execute("DELETE FROM ViewUnits WHERE ViewId = -3");
-    db::Statement insert = m_target.Prepare("INSERT INTO ViewUnits (UnitId, ViewId) VALUES (?, -3)");
-    int matches = 0;
+    // The target's ids fit an int: a run whose ids would not is refused before the search (IdsFit).
+    std::vector<int> matches;
     size_t k = 0;
     for (db::Recordset rs = m_target.Query("SELECT UnitId, " + keyColumns + " FROM Units" + keyOrder);
          !rs.IsEOF() && k < keys.size(); rs.MoveNext()) {
@@ -207,22 +188,17 @@ int DatabaseJoinQueries::CollectDuplicates() {
         while (k < keys.size() && Compare(row, keys[k]) > 0)
             ++k;
         if (k < keys.size() && Compare(row, keys[k]) == 0) {
-            ++matches;
             ++k;
-            insert.Execute({rs[0].AsInt64()});
+            matches.push_back(static_cast<int>(rs[0].AsInt64()));
         }
     }
-    transaction.Commit();
-    return matches;
+    PersonSets(m_target).Fill(kDuplicateSet, matches);
+    return static_cast<int>(matches.size());
 }
 
 long long DatabaseJoinQueries::MakeReviewView(long long maxView, const wxString& word) {
     const long long id = maxView + 1;
-    db::Transaction transaction(m_target);
-    m_target.Execute("INSERT INTO Views (ViewId, Description, Author) VALUES (?, ?, 'V2004')",
-                     {id, wxString::Format("%s %lld", word, id)});
-    m_target.Execute("UPDATE ViewUnits SET ViewId = ? WHERE ViewId = -3", {id});
-    transaction.Commit();
+    PersonSets(m_target).AddMadeTaking(id, wxString::Format("%s %lld", word, id), kDuplicateSet);
     return id;
 }
 
@@ -243,36 +219,25 @@ void DatabaseJoinQueries::CopySourcesGroupsAndUnits(const JoinIds& ids) {
                      {groups, sources});
 }
 
-void DatabaseJoinQueries::FillIdMap(const wxString& table, const wxString& idColumn,
-                                    const wxString& textColumn, long long offset) {
+void DatabaseJoinQueries::FillIdMap(const std::vector<family::SameTextIds>& ids) {
     m_target.Execute("CREATE TEMP TABLE IF NOT EXISTS JoinIdMap (OldId INTEGER PRIMARY KEY, NewId INTEGER)");
     m_target.Execute("DELETE FROM temp.JoinIdMap");
-    if (offset <= 0)
-        return;  // the target had none to merge with
-    // The first target row of each folded text, then each imported row looked up once.
-    std::unordered_map<std::u32string, long long> targetIds;
-    const wxString read = "SELECT " + idColumn + ", " + textColumn + " FROM main." + table + " WHERE " +
-                          textColumn + " IS NOT NULL AND " + idColumn;
-    for (db::Recordset rs = m_target.Query(read + " < ? ORDER BY " + idColumn, {offset}); !rs.IsEOF();
-         rs.MoveNext())
-        targetIds.emplace(Folded(rs[1].AsString()), rs[0].AsInt64());
     db::Statement insert = m_target.Prepare("INSERT INTO temp.JoinIdMap (OldId, NewId) VALUES (?, ?)");
-    for (db::Recordset rs = m_target.Query(read + " >= ?", {offset}); !rs.IsEOF(); rs.MoveNext()) {
-        const auto found = targetIds.find(Folded(rs[1].AsString()));
-        if (found != targetIds.end())
-            insert.Execute({rs[0].AsInt64(), found->second});
-    }
+    for (const family::SameTextIds& same : ids)
+        insert.Execute({same.id, same.olderId});
 }
 
 void DatabaseJoinQueries::MergeGroups(const JoinIds& ids) {
-    FillIdMap("Groups", "GroupId", "Name", ids.GroupOffset());
+    // A target without groups has none to merge with.
+    const long long offset = ids.GroupOffset();
+    FillIdMap(offset > 0 ? UnitGroups(m_target).SameNameBelow(offset) : std::vector<family::SameTextIds>());
     m_target.Execute(
         "UPDATE Units SET GroupId = M.NewId FROM temp.JoinIdMap AS M WHERE Units.GroupId = M.OldId");
     // NOT EXISTS, not NOT IN: a unit without a group (null) would make NOT IN delete nothing.
     m_target.Execute(
         "DELETE FROM Groups WHERE GroupId > ? AND NOT EXISTS (SELECT 1 FROM Units WHERE Units.GroupId = "
         "Groups.GroupId)",
-        {ids.GroupOffset()});
+        {offset});
 }
 
 void DatabaseJoinQueries::CopyNotices(const JoinIds& ids) {
@@ -297,7 +262,8 @@ void DatabaseJoinQueries::CopyRelations(const JoinIds& ids) {
 }
 
 void DatabaseJoinQueries::MergeSources(const JoinIds& ids) {
-    FillIdMap("Sources", "SourceId", "SourceNote", ids.SourceOffset());
+    const long long offset = ids.SourceOffset();
+    FillIdMap(offset > 0 ? SourceNotes(m_target).SameNoteBelow(offset) : std::vector<family::SameTextIds>());
     for (const char* table : {"Units", "Notices", "Relations"})
         m_target.Execute(
             wxString::Format("UPDATE %s SET SourceId = M.NewId FROM temp.JoinIdMap AS M WHERE "
@@ -308,33 +274,19 @@ void DatabaseJoinQueries::MergeSources(const JoinIds& ids) {
         "Sources.SourceId) AND NOT EXISTS (SELECT 1 FROM Notices WHERE Notices.SourceId = Sources.SourceId) "
         "AND "
         "NOT EXISTS (SELECT 1 FROM Relations WHERE Relations.SourceId = Sources.SourceId)",
-        {ids.SourceOffset()});
+        {offset});
     m_target.Execute("DROP TABLE IF EXISTS temp.JoinIdMap");
 }
 
 long long DatabaseJoinQueries::FillImportView(const JoinIds& ids, long long importView, long long lastUnit,
                                               const wxString& sourcePath) {
+    PersonSets sets(m_target);
     if (importView == 0) {
         importView = ids.maxView + 1;
-        m_target.Execute("INSERT INTO Views (ViewId, Description, Author) VALUES (?, ?, 'V2004')",
-                         {importView, sourcePath});
+        sets.AddMade(importView, sourcePath);
     }
-    m_target.Execute(
-        "INSERT INTO ViewUnits (UnitId, ViewId) SELECT UnitId, ? FROM Units WHERE UnitId > ? AND UnitId <= ? "
-        "ORDER BY UnitId",
-        {importView, ids.maxUnit, lastUnit});
+    sets.AddUnitRange(importView, ids.maxUnit, lastUnit);
     return importView;
-}
-
-std::vector<CListPerson> DatabaseJoinQueries::NewListRows(long long maxUnit) {
-    std::vector<CListPerson> rows;
-    const wxString sql = wxString::FromAscii("SELECT ") + wxString::FromAscii(UnitReads::kUnitColumns) +
-                         " FROM Units WHERE UnitId > ? ORDER BY UnitId";
-    for (db::Recordset rs = m_target.Query(sql, {maxUnit}); !rs.IsEOF(); rs.MoveNext()) {
-        rows.emplace_back();
-        UnitReads::ReadColumns(rs, rows.back(), true);
-    }
-    return rows;
 }
 
 int DatabaseJoinQueries::Width(const wxString& table, const wxString& column) {

@@ -3,13 +3,15 @@
 // another (the target) with their notices, the relations among them and the sources and groups they use.
 // The target's connection reads the source through an attachment named "src" (SourceAttachment); the
 // source's own connection keeps its working set, view 0: one row for each unit taken, with Value its new id
-// in the target. Every call throws db::DbError on a database error.
+// in the target. What concerns one kind of row of the target alone (its largest ids, its person sets, its
+// groups and sources of the same name, its list rows) is read and written through that kind's store. Every
+// call throws db::DbError on a database error.
 #include <map>
 #include <optional>
 #include <vector>
 #include <wx/string.h>
 
-#include "core/ListPerson.h"
+#include "family/TableIds.h"
 
 namespace db {
 class Connection;
@@ -92,9 +94,6 @@ public:
     long long FillImportView(const JoinIds& ids, long long importView, long long lastUnit,
                              const wxString& sourcePath);
 
-    // The list rows of the target's units above maxUnit, in unit-id order.
-    std::vector<CListPerson> NewListRows(long long maxUnit);
-
     // A text longer than its column's declared width, TEXT(n) in the target's schema, is cut to it as it is
     // copied, as the import cuts: a cell of a hundred megabytes would otherwise reach the list, the
     // duplicate search and every later reader whole. Before the copy: how many cells of each column of the
@@ -113,10 +112,9 @@ private:
     wxString Capped(const wxString& table, const wxString& column);
     wxString CappedList(const wxString& table, const std::vector<const char*>& columns);
 
-    // Imported ids mapped to target ids of the same folded text, through a temporary table that an
-    // UPDATE ... FROM joins on the imported id.
-    void FillIdMap(const wxString& table, const wxString& idColumn, const wxString& textColumn,
-                   long long offset);
+    // Imported ids mapped to the target ids of the same text, through a temporary table that an UPDATE ...
+    // FROM joins on the imported id.
+    void FillIdMap(const std::vector<family::SameTextIds>& ids);
 
     db::Connection& m_target;
     db::Connection& m_source;

@@ -2,6 +2,7 @@
 
 #include "family/JoinedTransaction.h"
 #include "family/RelationTags.h"
+#include "family/TableIds.h"
 #include "platform/db/Connection.h"
 
 namespace {
@@ -182,6 +183,34 @@ std::vector<long long> PersonSets::MemberIds(long long viewId) {
          !rs.IsEOF(); rs.MoveNext())
         ids.push_back(rs.Field(0).AsInt64());
     return ids;
+}
+
+long long PersonSets::LargestIdGiven() {
+    return family::LargestIdGiven(m_c, "Views", "ViewId");
+}
+
+long long PersonSets::FirstNamed(const wxString& name) {
+    const db::Value view =
+        m_c.QueryValue("SELECT ViewId FROM Views WHERE Description = ? ORDER BY ViewId", {name});
+    return view.IsNull() ? 0 : view.AsInt64();
+}
+
+void PersonSets::AddMade(long long viewId, const wxString& name) {
+    m_c.Execute("INSERT INTO Views (ViewId, Description, Author) VALUES (?, ?, 'V2004')", {viewId, name});
+}
+
+void PersonSets::AddMadeTaking(long long viewId, const wxString& name, long long from) {
+    db::Transaction transaction(m_c);
+    AddMade(viewId, name);
+    m_c.Execute("UPDATE ViewUnits SET ViewId = ? WHERE ViewId = ?", {viewId, from});
+    transaction.Commit();
+}
+
+void PersonSets::AddUnitRange(long long viewId, long long after, long long last) {
+    m_c.Execute(
+        "INSERT INTO ViewUnits (UnitId, ViewId) SELECT UnitId, ? FROM Units WHERE UnitId > ? AND UnitId <= ? "
+        "ORDER BY UnitId",
+        {viewId, after, last});
 }
 
 bool PersonSets::AddRelatives(int viewId, int kind, int personId) {

@@ -66,6 +66,17 @@ public:
     std::vector<ViewRecord> Records();
     std::vector<long long> MemberIds(long long viewId);
 
+    // The largest set id present or handed out before, whichever is higher (family/TableIds.h), read whole.
+    long long LargestIdGiven();
+    // The first named set of that name by id; 0 when there is none.
+    long long FirstNamed(const wxString& name);
+    // A named set the program makes itself, under an id of its choosing, with the info text "V2004".
+    void AddMade(long long viewId, const wxString& name);
+    // The same taking every member row of set `from`, which is left empty, all or nothing.
+    void AddMadeTaking(long long viewId, const wxString& name, long long from);
+    // Makes the units of ids above `after` up to `last` members of the set, in unit-id order.
+    void AddUnitRange(long long viewId, long long after, long long last);
+
     // SQL of the stores' reads limited to a set: the condition that the column holds a member of set viewId,
     // followed by a space; and the WHERE of a read of units or notices of a range of UnitIds bound as 1 and 2
     // (both included) that are members of the set, or of all units for viewId 0.

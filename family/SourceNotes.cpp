@@ -93,6 +93,14 @@ long long SourceNotes::Merge(long long keep, long long drop) {
     return moved;
 }
 
+long long SourceNotes::LargestIdGiven() {
+    return family::LargestIdGiven(m_c, "Sources", "SourceId");
+}
+
+std::vector<family::SameTextIds> SourceNotes::SameNoteBelow(long long first) {
+    return family::SameTextBelow(m_c, "Sources", "SourceId", "SourceNote", first);
+}
+
 std::vector<SourceRecord> SourceNotes::OfUnit(int unitId) {
     std::vector<SourceRecord> found;
     for (db::Recordset rs = m_c.Query(

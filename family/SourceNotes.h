@@ -7,6 +7,7 @@
 
 #include "family/FamilyRecords.h"
 #include "family/RowRecords.h"
+#include "family/TableIds.h"
 
 namespace db {
 class Connection;
@@ -55,6 +56,13 @@ public:
     // Moves every citation of `drop` to `keep`, all or nothing: the citations moved. `drop` is deleted only
     // when something cited it.
     long long Merge(long long keep, long long drop);
+
+    // The largest source id present or handed out before, whichever is higher (family/TableIds.h), read
+    // whole.
+    long long LargestIdGiven();
+    // The sources from id `first` up whose note equals that of a source below it without regard to case, each
+    // with the first such source: the sources a copy brought paired with those that were there.
+    std::vector<family::SameTextIds> SameNoteBelow(long long first);
 
     // The sources the unit's row, its notices and its relations cite, each once, by id.
     std::vector<SourceRecord> OfUnit(int unitId);

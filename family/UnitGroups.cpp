@@ -81,6 +81,14 @@ long long UnitGroups::ClearMissingGroupIds() {
         "(SELECT DISTINCT GroupId FROM Groups)");
 }
 
+long long UnitGroups::LargestIdGiven() {
+    return family::LargestIdGiven(m_c, "Groups", "GroupId");
+}
+
+std::vector<family::SameTextIds> UnitGroups::SameNameBelow(long long first) {
+    return family::SameTextBelow(m_c, "Groups", "GroupId", "Name", first);
+}
+
 std::optional<GroupRecord> UnitGroups::OfUnit(int unitId) {
     return First(m_c.Query(wxString("SELECT ") + GroupRecord::kColumns +
                                " FROM Groups WHERE GroupId = (SELECT GroupId FROM Units WHERE UnitId = ?)",

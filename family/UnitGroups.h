@@ -6,6 +6,7 @@
 #include <wx/string.h>
 
 #include "family/FamilyRecords.h"
+#include "family/TableIds.h"
 
 namespace db {
 class Connection;
@@ -37,6 +38,12 @@ public:
     long long DeleteUnused();
     // Takes from the units a group id that names no group: the rows changed.
     long long ClearMissingGroupIds();
+
+    // The largest group id present or handed out before, whichever is higher (family/TableIds.h), read whole.
+    long long LargestIdGiven();
+    // The groups from id `first` up whose name equals that of a group below it without regard to case, each
+    // with the first such group: the groups a copy brought paired with those that were there.
+    std::vector<family::SameTextIds> SameNameBelow(long long first);
 
     // The group of a unit, when it names one that exists.
     std::optional<GroupRecord> OfUnit(int unitId);

@@ -7,6 +7,7 @@
 #include "family/NoticeReads.h"
 #include "family/PersonSets.h"
 #include "family/RecordCursor.h"
+#include "family/TableIds.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Engine.h"
 
@@ -37,6 +38,21 @@ std::optional<int> UnitReads::CheckoutId(int unitId) {
 
 int UnitReads::LargestUnitId() {
     return db::VariantToInt(m_c.QueryValue("SELECT max(UnitId) FROM Units"));
+}
+
+long long UnitReads::LargestIdGiven() {
+    return family::LargestIdGiven(m_c, "Units", "UnitId");
+}
+
+std::vector<CListPerson> UnitReads::ListRowsAbove(long long unitId) {
+    static const std::string sql =
+        std::string("SELECT ") + kUnitColumns + " FROM Units WHERE UnitId > ? ORDER BY UnitId";
+    std::vector<CListPerson> rows;
+    for (db::Recordset rs = m_c.Query(sql.c_str(), {unitId}); !rs.IsEOF(); rs.MoveNext()) {
+        rows.emplace_back();
+        ReadColumns(rs, rows.back(), true);
+    }
+    return rows;
 }
 
 std::optional<family::UnitName> UnitReads::Name(int unitId) {

@@ -33,6 +33,11 @@ public:
     std::optional<int> CheckoutId(int unitId);
     // The largest unit id, 0 in an empty database.
     int LargestUnitId();
+    // The largest unit id present or handed out before, whichever is higher (family/TableIds.h), read whole:
+    // the id after it is the next one free for good.
+    long long LargestIdGiven();
+    // The rows of the units above unitId, as ListRow reads them, in unit-id order.
+    std::vector<CListPerson> ListRowsAbove(long long unitId);
 
     // The unit's name columns and sex; none when there is no row.
     std::optional<family::UnitName> Name(int unitId);

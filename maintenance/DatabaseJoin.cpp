@@ -13,6 +13,7 @@
 #include "database/ListDoc.h"
 #include "database/ListDocHints.h"
 #include "family/DatabaseJoinQueries.h"
+#include "family/UnitReads.h"
 #include "platform/StringTable.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Engine.h"
@@ -204,7 +205,7 @@ void CDatabaseJoin::Run(bool fetch, JobProgress& progress, Outcome& outcome) {
         progress.SetCancelEnabled(false);
         transaction.Commit();
         outcome.fetched = true;
-        outcome.rows = queries.NewListRows(ids.maxUnit);
+        outcome.rows = UnitReads(target).ListRowsAbove(ids.maxUnit);
         progress.SetPercent(100);
     } catch (const db::DbError& e) {
         ShowComError(e, wxString(), wxString());

@@ -1,16 +1,20 @@
 // The reads of the family floor: a unit's relatives in its own order of them, own and adoptive links, the
 // side of a marriage by sex, a unit with its notices in notice order and the summary taken from them, the
 // open notices a report shows, the sources and group a unit names, the name parts of units and NAME notices
-// and the source notes as values read them, and the kinship index's pairs of own child relations.
+// and the source notes as values read them, the largest ids the tables have given, the groups and sources
+// of the same text as older ones, and the kinship index's pairs of own child relations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <functional>
 
 #include "family/KinshipReads.h"
 #include "family/RelationReads.h"
 #include "family/SourceNotes.h"
 #include "family/UnitGroups.h"
 #include "family/NoticeReads.h"
+#include "family/PersonSets.h"
 #include "family/UnitReads.h"
 #include "family/UnitWrites.h"
 #include "tests/family/FamilyDatabase.h"
@@ -264,6 +268,79 @@ TEST_F(FamilyReadsTest, SourceNoteValuesReadEveryStoredForm) {
         notes.emplace_back(note.sourceId, note.note);
     EXPECT_EQ(notes, (std::vector<std::pair<long long, wxString>>{
                          {2, ""}, {3, " Kyrkbok"}, {6000000000, wxString::FromUTF8("\xc3\xa5 ")}}));
+}
+
+// The largest id each store has given: the one present or the one handed out before to a row deleted since,
+// whichever is higher, the counter found under its table's name in any letters; a database whose keys are
+// no AUTOINCREMENT keeps no counter, and only the rows present count.
+TEST_F(FamilyReadsTest, TheLargestIdGivenOutlivesTheRowsDeleted) {
+    const struct {
+        const char *table, *key;
+        std::function<long long(db::Connection&)> largest;
+    } stores[] = {
+        {"Units", "UnitId", [](db::Connection& db) { return UnitReads(db).LargestIdGiven(); }},
+        {"Sources", "SourceId", [](db::Connection& db) { return SourceNotes(db).LargestIdGiven(); }},
+        {"Groups", "GroupId", [](db::Connection& db) { return UnitGroups(db).LargestIdGiven(); }},
+        {"Views", "ViewId", [](db::Connection& db) { return PersonSets(db).LargestIdGiven(); }},
+    };
+    const struct {
+        const char* sql;  // {T} the table, {K} its key
+        long long largest;
+    } steps[] = {
+        {"", 0},
+        {"INSERT INTO {T} ({K}) VALUES (3), (8)", 8},
+        {"DELETE FROM {T} WHERE {K} = 8", 8},
+        {"UPDATE sqlite_sequence SET seq = 1 WHERE name = '{T}'", 3},
+        {"UPDATE sqlite_sequence SET name = upper(name), seq = 20 WHERE name = '{T}'", 20},
+        {"INSERT INTO {T} ({K}) VALUES (5000000000)", 5000000000},
+    };
+    db::Connection plain;
+    plain.Open(home.File("plain.db"), db::Connection::Mode::Create);
+    for (const auto& store : stores) {
+        SCOPED_TRACE(store.table);
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.sql);
+            wxString sql = step.sql;
+            sql.Replace("{T}", store.table);
+            sql.Replace("{K}", store.key);
+            if (!sql.empty())
+                c.Execute(sql);
+            EXPECT_EQ(store.largest(c), step.largest);
+        }
+        plain.Execute(
+            wxString::Format("CREATE TABLE %s (%s INTEGER PRIMARY KEY); INSERT INTO %s VALUES (2), (5)",
+                             store.table, store.key, store.table));
+        plain.Execute(wxString::Format("DELETE FROM %s WHERE %s = 5", store.table, store.key));
+        EXPECT_EQ(store.largest(plain), 2);
+    }
+}
+
+// The groups and sources of ids from a given one up (brought by a copy) paired with the first older one of
+// the same name or note without regard to case: a null pairs with nothing, and the new ones not among
+// themselves.
+TEST_F(FamilyReadsTest, NewGroupsAndSourcesPairWithTheFirstOlderOfTheSameText) {
+    const struct {
+        const char *table, *key, *text;
+        std::function<std::vector<family::SameTextIds>(db::Connection&, long long)> same;
+    } stores[] = {
+        {"Groups", "GroupId", "Name",
+         [](db::Connection& db, long long first) { return UnitGroups(db).SameNameBelow(first); }},
+        {"Sources", "SourceId", "SourceNote",
+         [](db::Connection& db, long long first) { return SourceNotes(db).SameNoteBelow(first); }},
+    };
+    for (const auto& store : stores) {
+        SCOPED_TRACE(store.table);
+        c.Execute(
+            wxString::Format("INSERT INTO %s (%s, %s) VALUES (1, 'Ny släkt'), (2, 'ny SLÄKT'), (3, NULL), "
+                             "(4, 'Annan'), (10, 'NY SLÄKT'), (11, NULL), (12, 'annan'), (13, 'Tredje'), "
+                             "(14, 'tredje'), (15, 'Annan ')",
+                             store.table, store.key, store.text));
+        std::vector<std::pair<long long, long long>> pairs;
+        for (const family::SameTextIds& same : store.same(c, 10))
+            pairs.emplace_back(same.id, same.olderId);
+        std::sort(pairs.begin(), pairs.end());
+        EXPECT_EQ(pairs, (std::vector<std::pair<long long, long long>>{{10, 1}, {12, 4}}));
+    }
 }
 
 // The pairs of own child relations, read in table order and paired in memory, come as the join of the
