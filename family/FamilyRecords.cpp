@@ -23,14 +23,14 @@ private:
     int m_next = 0;
 };
 
-// The same for a stored record: texts left in the row, numbers as stored.
+// The same for a stored record: texts left in the row for their stored reading, numbers as stored.
 class StoredColumns {
 public:
     StoredColumns(const db::Statement& row, const std::vector<bool>& textColumns)
         : m_row(row), m_textColumns(textColumns) {}
-    StoredText Text() {
+    RowText Text() {
         const int i = m_next++;
-        return StoredText(m_row, i, static_cast<size_t>(i) < m_textColumns.size() && m_textColumns[i]);
+        return RowText(m_row, i, static_cast<size_t>(i) < m_textColumns.size() && m_textColumns[i]);
     }
     long long Number() { return m_row.FieldInt(m_next++); }
 
@@ -237,22 +237,6 @@ GroupRecord GroupRecord::FromRow(const db::Recordset& row) {
 
 GroupRecord GroupRecord::FromRow(const db::Statement& row) {
     return GroupFromRow(row);
-}
-
-std::optional<std::string_view> StoredText::Utf8() const {
-    // A blob's bytes are not asked for as text: that would change how a later read of it as a value goes.
-    if (!m_textColumn || m_row->FieldIsBlob(m_column))
-        return std::nullopt;
-    const std::string_view bytes = m_row->FieldUtf8(m_column);
-    return bytes.data() ? bytes : std::string_view("", 0);
-}
-
-wxString StoredText::Text() const {
-    return db::VariantToString(Value());
-}
-
-db::Value StoredText::Value() const {
-    return m_row->Field(m_column);
 }
 
 NamePartsRow NamePartsRow::FromRow(const db::Recordset& row) {

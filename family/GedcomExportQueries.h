@@ -8,6 +8,7 @@
 #include <wx/string.h>
 
 #include "family/RecordCursor.h"
+#include "family/RowText.h"
 
 namespace db {
 class Connection;

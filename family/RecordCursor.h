@@ -6,7 +6,6 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
-#include <string_view>
 #include <utility>
 
 #include "platform/db/Connection.h"
@@ -52,23 +51,6 @@ private:
     db::Statement m_statement;
     Reader m_read;
     bool m_done = false;
-};
-
-// A text column of a cursor's current row, read when asked, for a writer that passes stored texts on as
-// SQLite keeps them: valid until the cursor moves on.
-class RowText {
-public:
-    RowText() = default;
-    RowText(const db::Statement& row, int column) : m_row(&row), m_column(column) {}
-
-    // The column's UTF-8 bytes (a number as its text); empty for null.
-    std::string_view Utf8() const { return m_row->FieldUtf8(m_column); }
-    // The column as a record's text field reads it.
-    wxString Text() const { return m_row->FieldText(m_column); }
-
-private:
-    const db::Statement* m_row = nullptr;
-    int m_column = 0;
 };
 
 // The one row of a table whose key column holds id, as a record; none when no row has it.

@@ -1,8 +1,10 @@
 #pragma once
 // The rows a writer of text files reads in bulk and passes on as SQLite keeps them (the GEDCOM export): the
-// fields of a unit, a notice and a source it writes, each text a RowText of its cursor's current row, so a
-// record is valid only until its cursor moves on. Numbers are read with the row, 0 for null.
+// fields of a unit, a notice and a source it writes, each text a RowText of its cursor's current row, read
+// in the exporter's reading, so a record is valid only until its cursor moves on. Numbers are read with the
+// row, 0 for null.
 #include "family/RecordCursor.h"
+#include "family/RowText.h"
 
 namespace db {
 class Statement;

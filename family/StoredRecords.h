@@ -1,64 +1,39 @@
 #pragma once
 // The units, notices and relations for a bulk copier that passes stored texts on as they are (the backup):
-// the rows of family/FamilyRecords.h with each text field reading its column of the cursor's current row
-// when asked, so a record is valid only until its cursor moves on. A number field is an integer as stored
-// (a text or a double in it reads as 0).
-#include <optional>
-#include <string_view>
+// the rows of family/FamilyRecords.h with each text field a RowText of the cursor's current row, read in
+// its stored reading, so a record is valid only until its cursor moves on. A number field is an integer as
+// stored (a text or a double in it reads as 0).
 #include <vector>
-#include <wx/string.h>
 
 #include "family/FamilyRecords.h"
 #include "family/RecordCursor.h"
-#include "platform/db/Value.h"
+#include "family/RowText.h"
 
 namespace db {
 class Connection;
 class Statement;
 }  // namespace db
 
-// A text column of the current row of a statement, read when asked.
-class StoredText {
-public:
-    StoredText() = default;
-    // textColumn: the column has text affinity, so it holds null, a text or a blob, never a number (a number
-    // written there is stored as its text).
-    StoredText(const db::Statement& row, int column, bool textColumn)
-        : m_row(&row), m_column(column), m_textColumn(textColumn) {}
-
-    // A text's UTF-8 bytes as SQLite keeps them, followed by a NUL; empty for null. None for a blob, or for
-    // anything in a column without text affinity: their text is the program's reading of them, Text().
-    std::optional<std::string_view> Utf8() const;
-    // As a record's text field reads the column.
-    wxString Text() const;
-    db::Value Value() const;
-
-private:
-    const db::Statement* m_row = nullptr;
-    int m_column = 0;
-    bool m_textColumn = false;
-};
-
 struct StoredUnit {
     long long UnitId = 0;
-    StoredText Tag;
-    StoredText Sex;
-    StoredText Privacy;
+    RowText Tag;
+    RowText Sex;
+    RowText Privacy;
     long long CheckoutId = 0;
-    StoredText Prefix;
-    StoredText GivenName;
-    StoredText Surname;
-    StoredText Postfix;
-    StoredText FirstTag;
-    StoredText FirstDate;
-    StoredText LastTag;
-    StoredText LastDate;
+    RowText Prefix;
+    RowText GivenName;
+    RowText Surname;
+    RowText Postfix;
+    RowText FirstTag;
+    RowText FirstDate;
+    RowText LastTag;
+    RowText LastDate;
     long long GroupId = 0;
-    StoredText PrivateText;
-    StoredText UserREFN;
+    RowText PrivateText;
+    RowText UserREFN;
     long long SourceId = 0;
-    StoredText SourceText;
-    StoredText CreateDate;
+    RowText SourceText;
+    RowText CreateDate;
 
     static constexpr const char* kColumns = UnitRecord::kColumns;
     // textColumns: the columns of kColumns with text affinity, by position.
@@ -69,30 +44,30 @@ struct StoredNotice {
     long long NoticeId = 0;
     long long UnitId = 0;
     long long NoticeRow = 0;
-    StoredText Tag;
-    StoredText Privacy;
-    StoredText NoticeType;
-    StoredText Description;
-    StoredText FromDatePrefix;
-    StoredText FromDate;
-    StoredText ToDate;
-    StoredText Place;
-    StoredText Address;
-    StoredText PostOffice;
-    StoredText PostalCode;
-    StoredText Country;
-    StoredText Email;
-    StoredText NoteText;
-    StoredText MediaFilename;
-    StoredText MediaTitle;
-    StoredText Prefix;
-    StoredText Surname;
-    StoredText GivenName;
-    StoredText Postfix;
+    RowText Tag;
+    RowText Privacy;
+    RowText NoticeType;
+    RowText Description;
+    RowText FromDatePrefix;
+    RowText FromDate;
+    RowText ToDate;
+    RowText Place;
+    RowText Address;
+    RowText PostOffice;
+    RowText PostalCode;
+    RowText Country;
+    RowText Email;
+    RowText NoteText;
+    RowText MediaFilename;
+    RowText MediaTitle;
+    RowText Prefix;
+    RowText Surname;
+    RowText GivenName;
+    RowText Postfix;
     long long SourceId = 0;
-    StoredText SourceText;
-    StoredText PrivateText;
-    StoredText CreateDate;
+    RowText SourceText;
+    RowText PrivateText;
+    RowText CreateDate;
 
     static constexpr const char* kColumns = NoticeRecord::kColumns;
     // textColumns: the columns of kColumns with text affinity, by position.
@@ -101,27 +76,27 @@ struct StoredNotice {
 
 struct StoredRelation {
     long long RelationId = 0;
-    StoredText Tag;
+    RowText Tag;
     long long UnitIdA = 0;
     long long UnitIdB = 0;
     long long RelationRowA = 0;
     long long RelationRowB = 0;
-    StoredText Description;
-    StoredText BeginType;
-    StoredText BeginFromDatePrefix;
-    StoredText BeginFromDate;
-    StoredText BeginToDate;
-    StoredText BeginPlace;
-    StoredText EndType;
-    StoredText EndFromDatePrefix;
-    StoredText EndFromDate;
-    StoredText EndToDate;
-    StoredText EndPlace;
-    StoredText NoteText;
+    RowText Description;
+    RowText BeginType;
+    RowText BeginFromDatePrefix;
+    RowText BeginFromDate;
+    RowText BeginToDate;
+    RowText BeginPlace;
+    RowText EndType;
+    RowText EndFromDatePrefix;
+    RowText EndFromDate;
+    RowText EndToDate;
+    RowText EndPlace;
+    RowText NoteText;
     long long SourceId = 0;
-    StoredText SourceText;
-    StoredText PrivateText;
-    StoredText CreateDate;
+    RowText SourceText;
+    RowText PrivateText;
+    RowText CreateDate;
 
     static constexpr const char* kColumns = RelationRecord::kColumns;
     // textColumns: the columns of kColumns with text affinity, by position.

@@ -8,7 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "family/RecordCursor.h"
+#include "family/RowText.h"
 
 class ZZTextIO;
 

@@ -93,14 +93,14 @@ std::string RecordDate(const wxString& stored) {
 // A stored record's text as the document takes it: a text whose stored UTF-8 the document can carry goes as
 // it is, without a wide text made for it (SQLite's bytes of a text are the program's text); a number, a
 // blob or any other text as the program reads it.
-Utf8Text Text(const StoredText& text) {
-    if (const std::optional<std::string_view> bytes = text.Utf8(); bytes && IsXmlReady(*bytes))
+Utf8Text Text(const RowText& text) {
+    if (const std::optional<std::string_view> bytes = text.StoredUtf8(); bytes && IsXmlReady(*bytes))
         return Utf8Text(*bytes);
-    return Utf8Text(text.Text());
+    return Utf8Text(text.StoredText());
 }
 
-std::string Date(const StoredText& text) {
-    if (const std::optional<std::string_view> bytes = text.Utf8()) {
+std::string Date(const RowText& text) {
+    if (const std::optional<std::string_view> bytes = text.StoredUtf8()) {
         if (bytes->size() >= 10 && (*bytes)[4] == '-' && (*bytes)[7] == '-' &&
             std::all_of(bytes->begin(), bytes->begin() + 10,
                         [](char b) { return static_cast<unsigned char>(b) < 0x80; }) &&

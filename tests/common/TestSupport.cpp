@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -291,6 +292,31 @@ void InsertRelation(db::Connection& connection, const char* tag, int a, int b, i
     if (description)
         v.Set("Description", description);
     connection.InsertRow("Relations", v);
+}
+
+void RedeclareColumn(db::Connection& connection, const char* table, const char* column, const char* type) {
+    std::string create;
+    std::vector<std::string> indexes;
+    for (db::Recordset rs = connection.Query(
+             "SELECT type, sql FROM sqlite_master WHERE tbl_name = ? AND sql IS NOT NULL", {wxString(table)});
+         !rs.IsEOF(); rs.MoveNext()) {
+        if (rs.Field(0).AsString() == "table")
+            create = rs.Field(1).AsString().utf8_string();
+        else
+            indexes.push_back(rs.Field(1).AsString().utf8_string());
+    }
+    // The column's declaration: its name at the start of a line, its type up to the comma or the line's end.
+    const std::regex declaration("(\\n\\s*" + std::string(column) + "\\s+)[^,\\n]*", std::regex::icase);
+    const std::string changed = std::regex_replace(create, declaration, "$1" + std::string(type),
+                                                   std::regex_constants::format_first_only);
+    ASSERT_NE(changed, create) << table << "." << column;
+    const wxString kept = wxString(table) + "Redeclared";
+    connection.Execute(wxString("ALTER TABLE ") + table + " RENAME TO " + kept);
+    connection.Execute(wxString::FromUTF8(changed));
+    connection.Execute(wxString("INSERT INTO ") + table + " SELECT * FROM " + kept);
+    connection.Execute("DROP TABLE " + kept);
+    for (const std::string& index : indexes)
+        connection.Execute(wxString::FromUTF8(index));
 }
 
 }  // namespace testing_support

@@ -56,6 +56,11 @@ std::string GunzipFile(const wxString& path);
 void InsertRelation(db::Connection& connection, const char* tag, int a, int b, int rowA, int rowB,
                     const char* description = nullptr);
 
+// Declares a column of a table anew with another type, as a database made elsewhere may have it: a column
+// declared MEMO has no text affinity and keeps a number written to it as a number. The table is made again
+// from its own CREATE statement with its rows and indexes.
+void RedeclareColumn(db::Connection& connection, const char* table, const char* column, const char* type);
+
 // A file chooser's answer: this file, with OK.
 ui::FileAnswer Chosen(const wxString& path);
 

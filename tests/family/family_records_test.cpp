@@ -179,14 +179,14 @@ TEST_F(FamilyRecordsTest, AStoredRecordGivesATextsBytesAndReadsAsTheRecordDoes) 
         ASSERT_TRUE(stored);
         EXPECT_EQ(stored->UnitId, 1);
         EXPECT_EQ(stored->CheckoutId, 7);
-        const std::optional<std::string_view> bytes = stored->Surname.Utf8();
+        const std::optional<std::string_view> bytes = stored->Surname.StoredUtf8();
         EXPECT_EQ(bytes, k.bytes);
         if (bytes) {
             EXPECT_EQ(bytes->data()[bytes->size()], '\0');
         }
         const std::optional<UnitRecord> record = UnitReads(c).Unit(1);
         ASSERT_TRUE(record);
-        EXPECT_EQ(stored->Surname.Text(), record->Surname);
+        EXPECT_EQ(stored->Surname.StoredText(), record->Surname);
         EXPECT_FALSE(cursor.Next());
     }
 }

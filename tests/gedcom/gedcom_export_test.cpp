@@ -603,6 +603,43 @@ TEST_F(GedcomExport, EveryLinkAndLetterTable) {
          {"1 NAME Anna 'Nan'/\"Berg\"/"},
          {},
          ""},
+        // Last: the notices' description keeps numbers as numbers from here on.
+        {"texts stored otherwise than as texts: a blob goes as its bytes, a number in a column of no text "
+         "type as SQLite's text of it; null and an empty text are alike no value",
+         GedcomExporter::kUtf8,
+         true,
+         [&] {
+             testing_support::RedeclareColumn(Db(), "Notices", "Description", "MEMO");
+             const int a = Person("Anna", "Berg", "F"), b = Person("Eva", "Ek", "F");
+             Db().Execute("UPDATE Units SET Givenname = X'C3856B65', Prefix = '' WHERE UnitId = ?", {a});
+             Db().Execute("UPDATE Units SET Givenname = X'41C3', Postfix = 1e20 WHERE UnitId = ?", {b});
+             Notice(a, 1, "MILT", {{"Description", "1900"}});
+             Notice(a, 2, "MILT", {{"Description", "1e20"}});
+             Notice(a, 3, "MILT", {{"Description", "1.5"}});
+             Notice(a, 4, "MILT", {{"Description", ""}});
+             Notice(a, 5, "MILT", {});
+             Notice(a, 6, "OCCU", {{"Place", "x"}});
+             Db().Execute("UPDATE Notices SET Place = X'C3857465', NoteText = X'41C3' WHERE Tag = 'OCCU'");
+             // Texts the export reads as wide texts: a marriage's types and an adoption's place and note.
+             const int h = Person("Per", "Berg", "M"), c = Person("Olle", "Berg", "M");
+             Relation("MARR", h, a, 1, 1);
+             Relation("CHIL", c, h, 1, 1, "adopted");
+             Db().Execute(
+                 "UPDATE Relations SET BeginType = X'C3856B', EndType = X'41C3', EndPlace = 'Lund' WHERE Tag "
+                 "= 'MARR'");
+             Notice(c, 1, "ADOP", {{"Place", "x"}});
+             Db().Execute("UPDATE Notices SET Place = X'C385626F', NoteText = X'41C3' WHERE Tag = 'ADOP'");
+         },
+         {"1 NAME \xC3\x85ke/Berg/|1 SEX F|1 _MILT 1900|1 _MILT 1.0e+20|1 _MILT 1.5|1 _MILT|1 _MILT|1 OCCU|2 "
+          "PLAC \xC3\x85te|2 NOTE A\xC3|1 FAMS @F1@",
+          "1 NAME /Ek/1.0e+20",
+          // The adoption notice as stored; the adoption read as text, its note of no UTF-8 as nothing.
+          "1 ADOP|2 PLAC \xC3\x85"
+          "bo|2 NOTE A\xC3|1 ADOP|2 PLAC \xC3\x85"
+          "bo|2 FAMC @F2@|3 ADOP HUSB",
+          "0 @F1@ FAM|1 MARR|2 TYPE \xC3\x85k|1 DIV|2 PLAC Lund|1 HUSB @I3@"},
+         {},
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

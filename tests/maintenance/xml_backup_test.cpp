@@ -134,14 +134,20 @@ TEST_F(XmlBackupTest, WritesTheWholeDatabaseAsStoredPlainAndCompressed) {
 }
 
 // Most texts go into the document as stored; these cannot: characters XML leaves out are dropped, bytes
-// that are no UTF-8 read as the program reads them (a text as nothing, a blob one byte a character).
+// that are no UTF-8 read as the program reads them (a text as nothing, a blob one byte a character), and
+// what is not stored as a text, in a column of no text type or as a blob, is what the program reads it as.
 TEST_F(XmlBackupTest, TextsNotWritableAsStoredAreConvertedAsTheProgramReadsThem) {
+    testing_support::RedeclareColumn(c, "Notices", "NoticeType", "MEMO");
     c.Execute(
         "INSERT INTO Units (UnitId, Tag, Givenname, Prefix, Surname, Postfix, CreateDate) VALUES (1, 'INDI', "
         "'a' || char(1) || 'b', CAST(X'41C3' AS TEXT), 'x' || char(65535) || 'y', X'E5', '2020-01-02')");
     c.Execute(
         "INSERT INTO Notices (UnitId, NoticeRow, Tag, NoteText, Place, Description, CreateDate) VALUES "
         "(1, 1, 'BIRT', char(2), 'Åbo' || char(9), 'ok', CAST(X'323032302D30312D3032FF' AS TEXT))");
+    c.Execute(
+        "INSERT INTO Notices (UnitId, NoticeRow, Tag, NoticeType, Place, NoteText, CreateDate) VALUES "
+        "(1, 2, 'OCCU', 1900, 1e20, X'C385626F', '2020-01-02'), (1, 3, 'OCCU', '1e20', '', NULL, NULL), "
+        "(1, 4, 'OCCU', '1.5', NULL, '', '')");
     ui::ScriptedUserInterfaceScope script;
     const wxString plain = home.File("b.xml");
     ASSERT_EQ(XmlBackup(c).Backup(plain, false, nullptr), XmlBackup::Outcome::Written);
@@ -154,6 +160,18 @@ TEST_F(XmlBackupTest, TextsNotWritableAsStoredAreConvertedAsTheProgramReadsThem)
     EXPECT_NE(document.find("<notice tag=\"BIRT\" row=\"1\" createdate=\"\"><description>ok</description>"
                             "<place>Åbo\t</place><notetext></notetext><name/></notice>"),
               std::string::npos)
+        << document;
+    // A number in a column of no text type as the program writes it (SQLite's own text of 1e20 is
+    // "1.0e+20", what a text column keeps of it), a blob that is UTF-8 as its characters; an empty text and
+    // null alike are no value.
+    EXPECT_NE(
+        document.find("<notice tag=\"OCCU\" row=\"2\" createdate=\"2020-01-02\"><noticetype>1900</noticetype>"
+                      "<place>1.0e+20</place><notetext>\xC3\x85"
+                      "bo</notetext><name/></notice>"
+                      "<notice tag=\"OCCU\" row=\"3\" createdate=\"\"><noticetype>1e+20</noticetype><name/>"
+                      "</notice><notice tag=\"OCCU\" row=\"4\" createdate=\"\"><noticetype>1.5</noticetype>"
+                      "<name/></notice></notices>"),
+        std::string::npos)
         << document;
 }
 
