@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -305,10 +304,19 @@ void RedeclareColumn(db::Connection& connection, const char* table, const char* 
         else
             indexes.push_back(rs.Field(1).AsString().utf8_string());
     }
-    // The column's declaration: its name at the start of a line, its type up to the comma or the line's end.
-    const std::regex declaration("(\\n\\s*" + std::string(column) + "\\s+)[^,\\n]*", std::regex::icase);
-    const std::string changed = std::regex_replace(create, declaration, "$1" + std::string(type),
-                                                   std::regex_constants::format_first_only);
+    // The column's declaration: its name first on a line, its type up to the comma or the line's end.
+    std::string changed = create;
+    for (size_t line = changed.find('\n'); line != std::string::npos; line = changed.find('\n', line + 1)) {
+        const size_t name = changed.find_first_not_of(" \t", line + 1);
+        const size_t nameEnd = changed.find_first_of(" \t", name);
+        if (name == std::string::npos || nameEnd == std::string::npos ||
+            wxString::FromUTF8(changed.substr(name, nameEnd - name)).CmpNoCase(column) != 0)
+            continue;
+        const size_t typeStart = changed.find_first_not_of(" \t", nameEnd);
+        const size_t typeEnd = std::min(changed.find_first_of(",\n", typeStart), changed.size());
+        changed.replace(typeStart, typeEnd - typeStart, type);
+        break;
+    }
     ASSERT_NE(changed, create) << table << "." << column;
     const wxString kept = wxString(table) + "Redeclared";
     connection.Execute(wxString("ALTER TABLE ") + table + " RENAME TO " + kept);
