@@ -235,6 +235,12 @@ WorkFamilyChild WorkFamilyChild::FromRow(const db::Statement& row) {
     return {row.FieldInt(0), static_cast<int>(row.FieldInt(1)), row.FieldText(2)};
 }
 
+const char WorkFamilyTable::kColumns[] = "SubjectId, TableNumber";
+
+WorkFamilyTable WorkFamilyTable::FromRow(const db::Statement& row) {
+    return {static_cast<int>(row.FieldInt(0)), static_cast<int>(row.FieldInt(1))};
+}
+
 RecordCursor<WorkFamilyCouple> FamilyTableReads::Couples() {
     return RecordCursor<WorkFamilyCouple>(m_connection.Prepare(
         "SELECT FamilyId, FatherId, MotherId, HusbandRow, WifeRow FROM WorkFamily ORDER BY FamilyId"));
@@ -245,4 +251,9 @@ RecordCursor<WorkFamilyChild> FamilyTableReads::Children() {
     return RecordCursor<WorkFamilyChild>(
         m_connection.Prepare(wxString("SELECT FamilyId, ChildId, ") + (pedigrees ? "Description" : "NULL") +
                              " FROM WorkFamilyRelation ORDER BY FamilyId, FatherRow, MotherRow, rowid"));
+}
+
+RecordCursor<WorkFamilyTable> FamilyTableReads::TableSubjects() {
+    return RecordCursor<WorkFamilyTable>(
+        m_connection.Prepare(wxString("SELECT ") + WorkFamilyTable::kColumns + " FROM WorkFamily"));
 }

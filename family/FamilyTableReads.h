@@ -2,7 +2,8 @@
 // What filling a family table and writing the descendant tables read: from the numbered family work tables
 // (WorkFamily and its children, WorkFamilyRelation) or straight from Relations, and then the listed persons'
 // names and notices. Each read gives rows as the database holds them; what they mean for a table is the
-// filler's or the report's. A database error is thrown (db::DbError).
+// filler's or the report's. The subjects' table numbers are read for the kinship index too. A database error
+// is thrown (db::DbError).
 #include <functional>
 #include <optional>
 #include <vector>
@@ -29,6 +30,15 @@ struct WorkFamilyCouple {
     int FatherId = 0, MotherId = 0, HusbandRow = 0, WifeRow = 0;
 
     static WorkFamilyCouple FromRow(const db::Statement& row);
+};
+
+// A row of WorkFamily as the kinship index reads it: the family's subject and its table number.
+struct WorkFamilyTable {
+    int SubjectId = 0;
+    int TableNumber = 0;
+
+    static const char kColumns[];
+    static WorkFamilyTable FromRow(const db::Statement& row);
 };
 
 // A row of WorkFamilyRelation: a child of the family, and how it is the family's when not by birth (empty
@@ -128,6 +138,8 @@ public:
     // Every family of the tables by FamilyId, and every child row by family and the children's order.
     RecordCursor<WorkFamilyCouple> Couples();
     RecordCursor<WorkFamilyChild> Children();
+    // Every family's subject and table, in the order stored.
+    RecordCursor<WorkFamilyTable> TableSubjects();
 
 private:
     db::Connection& m_connection;

@@ -1,12 +1,16 @@
 #include "family/KinshipIndex.h"
 
-#include <algorithm>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
-#include "family/KinshipReads.h"
+#include "family/FamilyTableReads.h"
 #include "family/ParentGraph.h"
+#include "family/RelationReads.h"
 #include "family/RelationTags.h"
+#include "family/UnitReads.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Engine.h"
 
@@ -67,10 +71,11 @@ XmlAncPerson* KinshipIndex::Add(int unitId, const wxString& sex) {
 
 void KinshipIndex::Prepare(db::Connection& connection) {
     Clear();
-    const family::UnitIdRange range = family::ReadUnitIdRange(connection);
-    m_bDense = range.highest >= 0 && range.highest <= kSlotsPerUnit * range.count + kSlotFloor;
+    UnitReads units(connection);
+    const int highest = units.LargestUnitId();
+    m_bDense = highest >= 0 && highest <= kSlotsPerUnit * units.Count() + kSlotFloor;
     if (m_bDense)
-        m_slots.assign(static_cast<size_t>(std::max(range.highest, 0)) + 1, nullptr);
+        m_slots.assign(static_cast<size_t>(highest) + 1, nullptr);
 }
 
 void KinshipIndex::LoadSpouses(db::Connection& connection, family::MarriageRoles* roles) {
@@ -80,30 +85,36 @@ void KinshipIndex::LoadSpouses(db::Connection& connection, family::MarriageRoles
         const XmlAncPerson* entry = roles ? Find(unitId) : nullptr;
         return entry && entry->m_strSex != "M" && entry->m_strSex != "F";
     };
-    family::ForEachMarriageByWife(connection, [&](int husband, int wife) {
-        XmlAncPerson* w = Find(wife);
-        if (w && Find(husband))
-            w->m_spouses.push_back(husband);
-        if (wantsRole(wife))
-            roles->AddWife(wife);
-    });
-    family::ForEachMarriageByHusband(connection, [&](int husband, int wife) {
-        XmlAncPerson* h = Find(husband);
-        if (h && Find(wife))
-            h->m_spouses.push_back(wife);
-        if (wantsRole(husband))
-            roles->AddHusband(husband);
-    });
+    RelationReads relations(connection);
+    RecordCursor<Spouses> byWife = relations.MarriagesByWife();
+    while (const std::optional<Spouses> m = byWife.Next()) {
+        XmlAncPerson* w = Find(m->WifeId);
+        if (w && Find(m->HusbandId))
+            w->m_spouses.push_back(m->HusbandId);
+        if (wantsRole(m->WifeId))
+            roles->AddWife(m->WifeId);
+    }
+    RecordCursor<Spouses> byHusband = relations.MarriagesByHusband();
+    while (const std::optional<Spouses> m = byHusband.Next()) {
+        XmlAncPerson* h = Find(m->HusbandId);
+        if (h && Find(m->WifeId))
+            h->m_spouses.push_back(m->WifeId);
+        if (wantsRole(m->HusbandId))
+            roles->AddHusband(m->HusbandId);
+    }
 }
 
 void KinshipIndex::Load(db::Connection& connection, bool tableNumbers) {
     const db::ScopedPageCache cache(connection, kLoadCacheKiB);
     Prepare(connection);
-    family::ForEachPersonSex(connection, [this](int unitId, const wxString& sex) { Add(unitId, sex); });
+    RecordCursor<UnitSex> persons = UnitReads(connection).PersonSexes();
+    while (const std::optional<UnitSex> person = persons.Next())
+        Add(person->UnitId, person->Sex);
     family::MarriageRoles roles;
     LoadSpouses(connection, &roles);
 
-    const std::vector<family::OwnParentRow> rows = family::ReadOwnParentRows(connection);
+    RelationReads relations(connection);
+    const std::vector<OwnParentRow> rows = relations.OwnParentRows();
     family::ForEachOwnParents(
         rows,
         [this](int unitId) -> const wxString* {
@@ -122,7 +133,7 @@ void KinshipIndex::Load(db::Connection& connection, bool tableNumbers) {
     // again (its other parents' rows, or a relation recorded twice) without a search through the list.
     int currentParent = 0;
     std::unordered_map<int, size_t> positions;
-    family::ForEachOwnChild(connection, rows, [&](int parentId, int childId, int coParent) {
+    relations.ForEachOwnChild(rows, [&](int parentId, int childId, int coParent) {
         XmlAncPerson* parent = Find(parentId);
         if (!parent || !Find(childId))
             return;
@@ -140,25 +151,27 @@ void KinshipIndex::Load(db::Connection& connection, bool tableNumbers) {
         parent->m_otherParents.push_back(coParent != parentId ? coParent : 0);
     });
 
-    if (tableNumbers)
-        family::ForEachTableSubject(connection, [this](int subjectId, int table) {
-            if (XmlAncPerson* subject = Find(subjectId))
-                subject->m_nTableNumber = table;
-        });
+    if (!tableNumbers)
+        return;
+    RecordCursor<WorkFamilyTable> tables = FamilyTableReads(connection).TableSubjects();
+    while (const std::optional<WorkFamilyTable> table = tables.Next())
+        if (XmlAncPerson* subject = Find(table->SubjectId))
+            subject->m_nTableNumber = table->TableNumber;
 }
 
 void KinshipIndex::LoadFatherLines(db::Connection& connection) {
     Prepare(connection);
     // Every unit has an entry (a line may begin at any); the groups among them are no one's parents.
     std::unordered_set<int> groups;
-    family::ForEachUnit(connection, [this, &groups](int unitId, const wxString& sex, const wxString& tag) {
-        Add(unitId, sex);
-        if (tag != family::kPersonTag)
-            groups.insert(unitId);
-    });
+    RecordCursor<UnitSexAndTag> units = UnitReads(connection).SexesAndTags();
+    while (const std::optional<UnitSexAndTag> unit = units.Next()) {
+        Add(unit->UnitId, unit->Sex);
+        if (unit->Tag != family::kPersonTag)
+            groups.insert(unit->UnitId);
+    }
     family::MarriageRoles roles(connection);
     family::ForEachOwnParents(
-        family::ReadOwnParentRows(connection),
+        RelationReads(connection).OwnParentRows(),
         [this, &groups](int unitId) -> const wxString* {
             const XmlAncPerson* entry = Find(unitId);
             return entry && !groups.count(unitId) ? &entry->m_strSex : nullptr;
@@ -174,23 +187,26 @@ void KinshipIndex::LoadFatherLines(db::Connection& connection) {
 
 void KinshipIndex::LoadRegister(db::Connection& connection) {
     Prepare(connection);
-    family::ForEachUnit(connection, [this](int unitId, const wxString& sex, const wxString& tag) {
-        if (XmlAncPerson* entry = Add(unitId, sex))
-            entry->m_strTag = tag;
-    });
+    RecordCursor<UnitSexAndTag> units = UnitReads(connection).SexesAndTags();
+    while (std::optional<UnitSexAndTag> unit = units.Next())
+        if (XmlAncPerson* entry = Add(unit->UnitId, unit->Sex))
+            entry->m_strTag = std::move(unit->Tag);
     LoadSpouses(connection, nullptr);
-    family::ForEachChildByParent(connection, [this](int memberId, int groupId) {
-        XmlAncPerson* group = Find(groupId);
-        if (group && Find(memberId) && group->m_strTag != "INDI")
-            group->m_children.push_back(memberId);
-    });
+    RelationReads relations(connection);
+    RecordCursor<ParentLink> byParent = relations.ParentLinksByParent();
+    while (const std::optional<ParentLink> link = byParent.Next()) {
+        XmlAncPerson* group = Find(link->ParentId);
+        if (group && Find(link->ChildId) && group->m_strTag != "INDI")
+            group->m_children.push_back(link->ChildId);
+    }
     // Read child by child, so every parent's children come in unit-id order.
-    family::ForEachChildByChild(connection, [this](int childId, int parentId) {
-        XmlAncPerson* parent = Find(parentId);
-        XmlAncPerson* child = Find(childId);
+    RecordCursor<ParentLink> byChild = relations.ParentLinksByChild();
+    while (const std::optional<ParentLink> link = byChild.Next()) {
+        XmlAncPerson* parent = Find(link->ParentId);
+        XmlAncPerson* child = Find(link->ChildId);
         if (!parent || !child || parent->m_strTag != "INDI")
-            return;
-        (parent->m_strSex == "M" ? child->m_nFatherId : child->m_nMotherId) = parentId;
-        parent->m_children.push_back(childId);
-    });
+            continue;
+        (parent->m_strSex == "M" ? child->m_nFatherId : child->m_nMotherId) = link->ParentId;
+        parent->m_children.push_back(link->ChildId);
+    }
 }

@@ -27,7 +27,7 @@
 #include <vector>
 #include <wx/string.h>
 
-#include "family/KinshipReads.h"
+#include "family/RelationReads.h"
 #include "family/UnitName.h"
 #include "family/XmlAncPerson.h"
 #include "platform/db/Statement.h"
@@ -81,8 +81,8 @@ void SidesOf(std::span<const ParentCandidate> inOrder, MarriageRoles& roles, std
 FatherAndMother ChooseParents(std::span<const ParentCandidate> inOrder, MarriageRoles& roles);
 
 // The whole database: for every child with an own parent that is a person, its father and mother, by child
-// id. `rows` are ReadOwnParentRows' (a caller that walks them again reads them once); `personSex` gives a
-// unit's sex when the unit is a person, null for a group or an id without a unit.
+// id. `rows` are RelationReads::OwnParentRows' (a caller that walks them again reads them once); `personSex`
+// gives a unit's sex when the unit is a person, null for a group or an id without a unit.
 void ForEachOwnParents(const std::vector<OwnParentRow>& rows,
                        const std::function<const wxString*(int unitId)>& personSex, MarriageRoles& roles,
                        const std::function<void(int child, const FatherAndMother& parents)>& visit);

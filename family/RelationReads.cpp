@@ -1,5 +1,7 @@
 #include "family/RelationReads.h"
 
+#include <algorithm>
+
 #include "family/PersonSets.h"
 #include "family/RecordCursor.h"
 #include "family/RelationTags.h"
@@ -102,6 +104,101 @@ ParentLink ParentLink::FromRow(const db::Statement& row) {
 RecordCursor<ParentLink> RelationReads::ParentLinks() {
     return RecordCursor<ParentLink>(m_c.Prepare(wxString("SELECT ") + ParentLink::kColumns +
                                                 " FROM Relations WHERE " + family::ChildRowSql()));
+}
+
+RecordCursor<ParentLink> RelationReads::ParentLinksByParent() {
+    static const wxString sql = wxString("SELECT ") + ParentLink::kColumns + " FROM Relations WHERE " +
+                                family::ChildRowSql() + " ORDER BY UnitIdB, RelationRowB, RelationId";
+    return RecordCursor<ParentLink>(m_c.Prepare(sql));
+}
+
+RecordCursor<ParentLink> RelationReads::ParentLinksByChild() {
+    static const wxString sql = wxString("SELECT ") + ParentLink::kColumns + " FROM Relations WHERE " +
+                                family::ChildRowSql() + " ORDER BY UnitIdA, RelationRowA, RelationId";
+    return RecordCursor<ParentLink>(m_c.Prepare(sql));
+}
+
+const char Spouses::kColumns[] = "UnitIdA, UnitIdB";
+
+Spouses Spouses::FromRow(const db::Statement& row) {
+    return {static_cast<int>(row.FieldInt(0)), static_cast<int>(row.FieldInt(1))};
+}
+
+// The marriages are read in table order and sorted by the engine: the index's order would look every row up
+// at a random place of the table.
+RecordCursor<Spouses> RelationReads::MarriagesByWife() {
+    static const wxString sql = wxString("SELECT ") + Spouses::kColumns +
+                                " FROM Relations NOT INDEXED WHERE " + family::MarriageRowSql() +
+                                " ORDER BY UnitIdB, RelationRowB, RelationId";
+    return RecordCursor<Spouses>(m_c.Prepare(sql));
+}
+
+RecordCursor<Spouses> RelationReads::MarriagesByHusband() {
+    static const wxString sql = wxString("SELECT ") + Spouses::kColumns +
+                                " FROM Relations NOT INDEXED WHERE " + family::MarriageRowSql() +
+                                " ORDER BY UnitIdA, RelationRowA, RelationId";
+    return RecordCursor<Spouses>(m_c.Prepare(sql));
+}
+
+std::vector<OwnParentRow> RelationReads::OwnParentRows() {
+    // Read in table order and sorted by the engine: a walk of an index would look each row up at a random
+    // place of a table that outgrows the page cache in a large database.
+    static const wxString sql = "SELECT UnitIdA, UnitIdB FROM Relations NOT INDEXED WHERE " +
+                                family::OwnChildRowSql() +
+                                " AND UnitIdA IS NOT NULL ORDER BY UnitIdA, RelationRowA, RelationId";
+    std::vector<OwnParentRow> rows;
+    db::Statement s = m_c.Prepare(sql);
+    while (s.Step())
+        rows.push_back({s.FieldInt(0), static_cast<int>(s.FieldInt(1))});
+    return rows;
+}
+
+std::vector<OwnPersonParentRow> RelationReads::OwnPersonParentRows() {
+    std::vector<OwnPersonParentRow> rows;
+    db::Recordset rs = m_c.Query(
+        "SELECT r.UnitIdA, r.UnitIdB, r.RelationId, u.Sex FROM Relations AS r INNER JOIN Units AS u ON "
+        "r.UnitIdB = u.UnitId WHERE " +
+        family::OwnChildRowSql("r") + " AND " + family::PersonUnitSql("u") +
+        " ORDER BY r.UnitIdA, r.RelationRowA, r.RelationId");
+    for (; !rs.IsEOF(); rs.MoveNext())
+        rows.push_back(
+            {rs.Field(0).AsInt64(), rs.Field(1).AsInt64(), rs.Field(2).AsInt64(), rs.Field(3).AsString()});
+    return rows;
+}
+
+void RelationReads::ForEachOwnChild(const std::vector<OwnParentRow>& rows,
+                                    const std::function<void(int parent, int child, int coParent)>& visit) {
+    // A join of the relations with themselves walks an index and looks each row up in the table, at random
+    // places. Instead a second scan in table order (NOT INDEXED), sorted by the engine, walked against the
+    // child's parents as read in its order.
+    // Each child's rows as a range, found by a binary search in a small array rather than a hash map
+    // spread over memory. The engine's order is ascending for integer ids; a value of another type may
+    // break it, so the ranges are sorted once more when it does.
+    struct Range {
+        long long child;
+        size_t begin, end;
+    };
+    std::vector<Range> ranges;
+    for (size_t begin = 0, end = 0; begin < rows.size(); begin = end) {
+        for (end = begin + 1; end < rows.size() && rows[end].child == rows[begin].child; ++end) {
+        }
+        ranges.push_back({rows[begin].child, begin, end});
+    }
+    const auto byChild = [](const Range& a, const Range& b) { return a.child < b.child; };
+    if (!std::is_sorted(ranges.begin(), ranges.end(), byChild))
+        std::stable_sort(ranges.begin(), ranges.end(), byChild);
+    static const wxString sql = "SELECT UnitIdB, UnitIdA FROM Relations NOT INDEXED WHERE " +
+                                family::OwnChildRowSql() +
+                                " AND UnitIdA IS NOT NULL ORDER BY UnitIdB, RelationRowB, RelationId";
+    db::Statement s = m_c.Prepare(sql);
+    while (s.Step()) {
+        const Range key{s.FieldInt(1), 0, 0};
+        const auto found = std::lower_bound(ranges.begin(), ranges.end(), key, byChild);
+        if (found == ranges.end() || found->child != key.child)
+            continue;
+        for (size_t i = found->begin; i < found->end; ++i)
+            visit(static_cast<int>(s.FieldInt(0)), static_cast<int>(s.FieldInt(1)), rows[i].parent);
+    }
 }
 
 RecordCursor<StoredRelation> RelationReads::Stored() {

@@ -1,7 +1,10 @@
 #pragma once
 // The reads of a unit's relations (family/FamilyRecords.h says what the sides and rows mean): its parents,
 // children and marriages in its own order of them, own and adoptive links, and the relations between two
-// units. Every read throws db::DbError; the caller decides how a failure is shown.
+// units; and the whole-table reads of every child and marriage relation in the orders the kinship index, the
+// parent rule's whole-database loader and the repair tool take them. Every read throws db::DbError; the
+// caller decides how a failure is shown.
+#include <functional>
 #include <optional>
 #include <vector>
 #include <wx/string.h>
@@ -41,6 +44,31 @@ struct ParentLink {
     static ParentLink FromRow(const db::Statement& row);
 };
 
+// A marriage row's husband (side A) and wife (side B).
+struct Spouses {
+    int HusbandId = 0;
+    int WifeId = 0;
+
+    static const char kColumns[];
+    static Spouses FromRow(const db::Statement& row);
+};
+
+// An own (not adoptive) child relation whose child is given: the child, the parent of any type (it need not
+// exist).
+struct OwnParentRow {
+    long long child = 0;
+    int parent = 0;
+};
+
+// An own child relation whose parent is a person, with the parent's sex as stored and the relation's id, the
+// ids read whole (64 bits).
+struct OwnPersonParentRow {
+    long long child = 0;
+    long long parent = 0;
+    long long relationId = 0;
+    wxString sex;
+};
+
 class RelationReads {
 public:
     explicit RelationReads(db::Connection& connection) : m_c(connection) {}
@@ -66,6 +94,23 @@ public:
     RecordCursor<AdoptiveRelation> Adoptions(int viewId);
     // Every parent relation, own and adoptive, in no particular order.
     RecordCursor<ParentLink> ParentLinks();
+    // The same ordered by parent and the parent's order of children (a group's order of members), or by
+    // child and the child's order of parents.
+    RecordCursor<ParentLink> ParentLinksByParent();
+    RecordCursor<ParentLink> ParentLinksByChild();
+    // Every marriage row, ordered by wife and her order of marriages, or by husband and his.
+    RecordCursor<Spouses> MarriagesByWife();
+    RecordCursor<Spouses> MarriagesByHusband();
+    // Every own child relation whose child is given, a child's rows together in the child's order of parents.
+    std::vector<OwnParentRow> OwnParentRows();
+    // The same of the own child relations whose parent is a person.
+    std::vector<OwnPersonParentRow> OwnPersonParentRows();
+    // Every pair of the own child relations `rows` (OwnParentRows') of one child: the parent, the child and
+    // a co-parent, which is the parent itself on the row that pairs a relation with itself. Ordered by parent
+    // and the parent's order of children. A visitor, not a cursor: a relation gives as many pairs as its
+    // child has own parents.
+    void ForEachOwnChild(const std::vector<OwnParentRow>& rows,
+                         const std::function<void(int parent, int child, int coParent)>& visit);
     // Every relation, whole, by RelationId, its texts as stored; and their number.
     RecordCursor<StoredRelation> Stored();
     long long Count();

@@ -7,6 +7,7 @@
 #include "family/NoticeReads.h"
 #include "family/PersonSets.h"
 #include "family/RecordCursor.h"
+#include "family/RelationTags.h"
 #include "family/TableIds.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Engine.h"
@@ -192,6 +193,29 @@ RecordCursor<StoredUnit> UnitReads::Stored() {
 
 long long UnitReads::Count() {
     return m_c.QueryValue("SELECT count(*) FROM Units").AsInt64();
+}
+
+const char UnitSex::kColumns[] = "UnitId, Sex";
+
+UnitSex UnitSex::FromRow(const db::Statement& row) {
+    return {static_cast<int>(row.FieldInt(0)), row.FieldText(1)};
+}
+
+const char UnitSexAndTag::kColumns[] = "UnitId, Sex, Tag";
+
+UnitSexAndTag UnitSexAndTag::FromRow(const db::Statement& row) {
+    return {static_cast<int>(row.FieldInt(0)), row.FieldText(1), row.FieldText(2)};
+}
+
+RecordCursor<UnitSex> UnitReads::PersonSexes() {
+    static const wxString sql = wxString("SELECT ") + UnitSex::kColumns + " FROM Units WHERE " +
+                                family::PersonUnitSql() + " ORDER BY UnitId";
+    return RecordCursor<UnitSex>(m_c.Prepare(sql));
+}
+
+RecordCursor<UnitSexAndTag> UnitReads::SexesAndTags() {
+    return RecordCursor<UnitSexAndTag>(
+        m_c.Prepare(wxString("SELECT ") + UnitSexAndTag::kColumns + " FROM Units ORDER BY UnitId"));
 }
 
 std::vector<NamePartsRow> UnitReads::NamePartsById() {

@@ -1,7 +1,7 @@
 #pragma once
 // The reads of one unit: its row, as stored or as a person of the lists, trees and reports, and with its
-// notices (their own reads: family/NoticeReads.h). Every read throws db::DbError; the caller decides how a
-// failure is shown.
+// notices (their own reads: family/NoticeReads.h); and of every unit at once, whole or as the kinship index
+// takes them. Every read throws db::DbError; the caller decides how a failure is shown.
 #include <optional>
 #include <vector>
 
@@ -15,7 +15,27 @@
 namespace db {
 class Connection;
 class Recordset;
+class Statement;
 }  // namespace db
+
+// A unit's id with its sex text as stored.
+struct UnitSex {
+    int UnitId = 0;
+    wxString Sex;
+
+    static const char kColumns[];
+    static UnitSex FromRow(const db::Statement& row);
+};
+
+// A unit's id with its sex and tag texts as stored.
+struct UnitSexAndTag {
+    int UnitId = 0;
+    wxString Sex;
+    wxString Tag;
+
+    static const char kColumns[];
+    static UnitSexAndTag FromRow(const db::Statement& row);
+};
 
 // A unit with its notices in notice order.
 struct UnitWithNotices {
@@ -76,6 +96,10 @@ public:
     // Every unit row, whole (64-bit numbers included), by UnitId, its texts as stored; and their number.
     RecordCursor<StoredUnit> Stored();
     long long Count();
+    // Every person (Tag "INDI") with its sex, by UnitId.
+    RecordCursor<UnitSex> PersonSexes();
+    // Every unit of any type with its sex and tag, by UnitId.
+    RecordCursor<UnitSexAndTag> SexesAndTags();
     // The name parts of every unit row by UnitId, the UnitId as the key.
     std::vector<NamePartsRow> NamePartsById();
 

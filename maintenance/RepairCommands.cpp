@@ -8,10 +8,10 @@
 #include <string>
 #include <unordered_map>
 
-#include "family/KinshipReads.h"
 #include "family/NoticeReads.h"
 #include "family/ParentGraph.h"
 #include "family/PersonSets.h"
+#include "family/RelationReads.h"
 #include "family/SourceNotes.h"
 #include "family/UnitGroups.h"
 #include "family/UnitReads.h"
@@ -245,7 +245,7 @@ bool RepairCommands::FindLoops(wxString& result) {
     // listed in the order their second parent of a side was stored.
     std::unordered_map<int, std::pair<int, int>> parents;  // the father, the mother
     std::vector<std::pair<long long, int>> tooMany;        // the second parent's relation id, the child
-    const std::vector<family::OwnPersonParentRow> rows = family::ReadOwnPersonParentRows(m_connection);
+    const std::vector<OwnPersonParentRow> rows = RelationReads(m_connection).OwnPersonParentRows();
     family::MarriageRoles roles(m_connection);
     std::vector<family::ParentCandidate> candidates;
     std::vector<long long> relationIds;

@@ -2,14 +2,14 @@
 // side of a marriage by sex, a unit with its notices in notice order and the summary taken from them, the
 // open notices a report shows, the sources and group a unit names, the name parts of units and NAME notices
 // and the source notes as values read them, the largest ids the tables have given, the groups and sources
-// of the same text as older ones, and the kinship index's pairs of own child relations.
+// of the same text as older ones, and the kinship index's whole-table reads and pairs of own child relations.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <functional>
 
-#include "family/KinshipReads.h"
+#include "family/FamilyTableReads.h"
 #include "family/RelationReads.h"
 #include "family/SourceNotes.h"
 #include "family/UnitGroups.h"
@@ -373,12 +373,75 @@ TEST_F(FamilyReadsTest, OwnChildPairsAsTheSelfJoinGivesThem) {
          !rs.IsEOF(); rs.MoveNext())
         expected.push_back({rs[0].AsInt(), rs[1].AsInt(), rs[2].AsInt()});
     std::vector<std::array<int, 3>> read;
-    family::ForEachOwnChild(c, family::ReadOwnParentRows(c), [&read](int parent, int child, int coParent) {
+    RelationReads reads(c);
+    reads.ForEachOwnChild(reads.OwnParentRows(), [&read](int parent, int child, int coParent) {
         read.push_back({parent, child, coParent});
     });
     EXPECT_EQ(read, expected);
     // 3 x 3 pairs for each of the two children, 2 x 2 for the adopted one, 1 for the text id.
     EXPECT_EQ(read.size(), 23u);
+}
+
+// The whole-table reads of the kinship index keep their orders: the persons and the units by id; the
+// marriages by wife or husband and that spouse's order of them; the child rows, own and adoptive, by parent
+// and its order of children or by child and its order of parents, ties by relation id; the numbered families'
+// subjects as stored.
+TEST_F(FamilyReadsTest, WholeTableReadsInTheOrdersTheIndexTakes) {
+    const int husband = Unit("M"), farm = Unit("", "", "FARM"), wife = Unit("F"), other = Unit("M");
+    const int first = Unit("F"), second = Unit("");
+    Relation("MARR", other, wife, 1, 2);
+    Relation("MARR", husband, wife, 2, 1);
+    Relation("MARR", husband, first, 1, 1);
+    Relation("CHIL", second, wife, 2, 2);
+    Relation("CHIL", first, wife, 1, 2);
+    Relation("CHIL", first, husband, 2, 2, "adopted");
+    Relation("CHIL", second, farm, 1, 1);
+    Relation("CHIL", second, husband, 1, 1);
+
+    UnitReads units(c);
+    std::vector<std::pair<int, wxString>> persons;
+    RecordCursor<UnitSex> sexes = units.PersonSexes();
+    while (const std::optional<UnitSex> p = sexes.Next())
+        persons.emplace_back(p->UnitId, p->Sex);
+    EXPECT_EQ(persons, (std::vector<std::pair<int, wxString>>{
+                           {husband, "M"}, {wife, "F"}, {other, "M"}, {first, "F"}, {second, ""}}));
+    std::vector<wxString> tags;
+    RecordCursor<UnitSexAndTag> all = units.SexesAndTags();
+    while (const std::optional<UnitSexAndTag> u = all.Next())
+        tags.push_back(wxString::Format("%d %s %s", u->UnitId, u->Sex, u->Tag));
+    EXPECT_EQ(tags.size(), 6u);
+    EXPECT_EQ(tags[1], wxString::Format("%d  FARM", farm));
+
+    RelationReads relations(c);
+    const auto couples = [](RecordCursor<Spouses> cursor) {
+        std::vector<std::pair<int, int>> read;
+        while (const std::optional<Spouses> s = cursor.Next())
+            read.emplace_back(s->HusbandId, s->WifeId);
+        return read;
+    };
+    EXPECT_EQ(couples(relations.MarriagesByWife()),
+              (std::vector<std::pair<int, int>>{{husband, wife}, {other, wife}, {husband, first}}));
+    EXPECT_EQ(couples(relations.MarriagesByHusband()),
+              (std::vector<std::pair<int, int>>{{husband, first}, {husband, wife}, {other, wife}}));
+    const auto links = [](RecordCursor<ParentLink> cursor) {
+        std::vector<std::pair<int, int>> read;  // child, parent
+        while (const std::optional<ParentLink> l = cursor.Next())
+            read.emplace_back(l->ChildId, l->ParentId);
+        return read;
+    };
+    EXPECT_EQ(links(relations.ParentLinksByParent()),
+              (std::vector<std::pair<int, int>>{
+                  {second, husband}, {first, husband}, {second, farm}, {second, wife}, {first, wife}}));
+    EXPECT_EQ(links(relations.ParentLinksByChild()),
+              (std::vector<std::pair<int, int>>{
+                  {first, wife}, {first, husband}, {second, farm}, {second, husband}, {second, wife}}));
+
+    c.Execute("INSERT INTO WorkFamily (SubjectId, TableNumber) VALUES (?, 7), (?, 3)", {wife, husband});
+    std::vector<std::pair<int, int>> tables;
+    RecordCursor<WorkFamilyTable> subjects = FamilyTableReads(c).TableSubjects();
+    while (const std::optional<WorkFamilyTable> t = subjects.Next())
+        tables.emplace_back(t->SubjectId, t->TableNumber);
+    EXPECT_EQ(tables, (std::vector<std::pair<int, int>>{{wife, 7}, {husband, 3}}));
 }
 
 }  // namespace
