@@ -1,6 +1,5 @@
 #include "family/GedcomExportQueries.h"
 
-#include <algorithm>
 #include <optional>
 
 #include "family/PersonSets.h"
@@ -54,35 +53,6 @@ void GedcomExportQueries::CreateExportView() {
         transaction->Commit();
 }
 
-std::pair<long long, long long> GedcomExportQueries::UnitIdRange() {
-    // Apart, each is read at one end of the key; together they were a scan of the table.
-    db::Statement range =
-        m_c.Prepare("SELECT (SELECT min(UnitId) FROM Units), (SELECT max(UnitId) FROM Units)");
-    if (!range.Step() || range.FieldIsNull(0))
-        return {0, -1};
-    return {range.FieldInt(0), range.FieldInt(1)};
-}
-
-int GedcomExportQueries::UnitCountForProgress() {
-    return std::max(1, m_c.QueryValue("SELECT count(UnitId) FROM Units").AsInt());
-}
-
-std::unordered_set<int> GedcomExportQueries::Wives() {
-    std::unordered_set<int> wives;
-    for (db::Statement rows =
-             m_c.Prepare("SELECT DISTINCT UnitIdB FROM Relations WHERE " + family::MarriageRowSql());
-         rows.Step();)
-        wives.insert(static_cast<int>(rows.FieldInt(0)));
-    return wives;
-}
-
-bool GedcomExportQueries::IsMarriedCouple(int husbandId, int wifeId) {
-    return m_c.QueryValue("SELECT count(*) FROM Relations WHERE " + family::MarriageRowSql() +
-                              " AND UnitIdA = ? AND UnitIdB = ?",
-                          {husbandId, wifeId})
-               .AsInt() >= 1;
-}
-
 const char FamilyMarriageTexts::kColumns[] =
     "FamilyId, Description, Tag, NoteText, BeginFromDatePrefix, BeginFromDate, BeginToDate, BeginType, "
     "BeginPlace, EndFromDatePrefix, EndFromDate, EndToDate, EndType, EndPlace, SourceText, SourceId";
@@ -111,19 +81,4 @@ FamilyMarriageTexts FamilyMarriageTexts::FromRow(const db::Statement& row) {
 RecordCursor<FamilyMarriageTexts> GedcomExportQueries::Marriages() {
     return RecordCursor<FamilyMarriageTexts>(m_c.Prepare(wxString("SELECT ") + FamilyMarriageTexts::kColumns +
                                                          " FROM zzGedExport ORDER BY FamilyId"));
-}
-
-std::unordered_set<long long> GedcomExportQueries::CitedSourceIds() {
-    wxString sql = "SELECT SourceId FROM Sources";
-    if (m_nViewId > 0) {
-        const wxString units = PersonSets::MemberSql("UnitId", m_nViewId);
-        sql += " WHERE SourceId IN (SELECT SourceId FROM Units WHERE " + units +
-               "UNION SELECT SourceId FROM Notices WHERE " + units +
-               "UNION SELECT SourceId FROM Relations WHERE " + PersonSets::MemberSql("UnitIdA", m_nViewId) +
-               ")";
-    }
-    std::unordered_set<long long> ids;
-    for (db::Statement rows = m_c.Prepare(sql); rows.Step();)
-        ids.insert(rows.FieldInt(0));
-    return ids;
 }

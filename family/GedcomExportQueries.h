@@ -1,10 +1,7 @@
 #pragma once
-// The reads of the GEDCOM export over one family database, or one person set of it, that no store keeps: the
-// saved family query and what the export asks of it, and the measures of the person pass. The persons,
-// notices, adoptions, families and sources come from their stores. A database error reaches the caller as
-// db::DbError.
-#include <unordered_set>
-#include <utility>
+// What of the GEDCOM export over one family database, or one person set of it, no store keeps: the saved
+// family query and its rows. The persons, notices, adoptions, marriages, families and sources come from their
+// stores. A database error reaches the caller as db::DbError.
 #include <wx/string.h>
 
 #include "family/RecordCursor.h"
@@ -49,17 +46,8 @@ public:
     // Makes the saved query again, for this person set (other tools read it too).
     void CreateExportView();
 
-    // The lowest and the highest UnitId of the database; 0 and -1 when it has no units.
-    std::pair<long long, long long> UnitIdRange();
-    // Every unit of the database, at least 1: the measure of the person pass's progress.
-    int UnitCountForProgress();
-    // The wives of all marriages: a parent of unknown sex among them is a mother.
-    std::unordered_set<int> Wives();
-    bool IsMarriedCouple(int husbandId, int wifeId);
     // The rows of the saved family query by FamilyId.
     RecordCursor<FamilyMarriageTexts> Marriages();
-    // The sources the exported units, notices and relations cite (all sources for the whole database).
-    std::unordered_set<long long> CitedSourceIds();
 
 private:
     db::Connection& m_c;

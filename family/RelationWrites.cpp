@@ -161,6 +161,17 @@ int RelationWrites::RenumberChildrenByBirth(int viewId) {
     return static_cast<int>(changes.size());
 }
 
+void RelationWrites::NumberMarriages(const std::vector<std::tuple<int, int, int>>& rows) {
+    JoinedTransaction transaction(m_c);
+    db::Statement update = m_c.Prepare(
+        "UPDATE Relations SET RelationRowA = ?1, RelationRowB = ?2 WHERE RelationId = ?3 AND "
+        "(RelationRowA IS NOT ?1 OR RelationRowB IS NOT ?2)");
+    for (const auto& [relationId, rowA, rowB] : rows)
+        update.Execute({rowA, rowB, relationId});
+    MarkFamilyTablesStale(m_c);
+    transaction.Commit();
+}
+
 long long RelationWrites::Update(int relationId, const wxString& tag, const CPathArray& columns) {
     // An update without columns would be invalid SQL; there is nothing to write.
     if (columns.GetCount() == 0)

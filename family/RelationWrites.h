@@ -10,6 +10,7 @@
 // Each function joins a transaction the caller has open (family/JoinedTransaction.h) or runs in one of its
 // own; a failure throws db::DbError and, in a transaction of its own, leaves nothing written.
 #include <optional>
+#include <tuple>
 #include <vector>
 #include <wx/string.h>
 
@@ -64,6 +65,10 @@ public:
     // family tables, which keep the children's order, are marked stale when one does. Answers the number
     // written.
     int RenumberChildrenByBirth(int viewId);
+    // Gives each marriage of `rows` (relation id, row on side A, row on side B) its numbers on both sides.
+    // Only rows whose numbers change are written (an import that wrote most of them numbered already leaves
+    // those and their index entries as they are); the family tables are marked stale all the same.
+    void NumberMarriages(const std::vector<std::tuple<int, int, int>>& rows);
     // Writes the listed columns of the relation with that id and tag (the editor's fields); the rows changed.
     long long Update(int relationId, const wxString& tag, const CPathArray& columns);
 

@@ -1,6 +1,7 @@
 #include "family/SourceNotes.h"
 
 #include "family/JoinedTransaction.h"
+#include "family/PersonSets.h"
 #include "family/RecordCursor.h"
 #include "platform/db/Connection.h"
 
@@ -112,6 +113,20 @@ std::vector<SourceRecord> SourceNotes::OfUnit(int unitId) {
          !rs.IsEOF(); rs.MoveNext())
         found.push_back(SourceRecord::FromRow(rs));
     return found;
+}
+
+std::unordered_set<long long> SourceNotes::CitedIds(int viewId) {
+    wxString sql = "SELECT SourceId FROM Sources";
+    if (viewId > 0) {
+        const wxString units = PersonSets::MemberSql("UnitId", viewId);
+        sql += " WHERE SourceId IN (SELECT SourceId FROM Units WHERE " + units +
+               "UNION SELECT SourceId FROM Notices WHERE " + units +
+               "UNION SELECT SourceId FROM Relations WHERE " + PersonSets::MemberSql("UnitIdA", viewId) + ")";
+    }
+    std::unordered_set<long long> ids;
+    for (db::Statement rows = m_c.Prepare(sql); rows.Step();)
+        ids.insert(rows.FieldInt(0));
+    return ids;
 }
 
 db::Statement SourceNotes::PrepareNotesById() {

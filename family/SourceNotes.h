@@ -2,6 +2,7 @@
 // The shared source notes of a database (table Sources) and their citations by units, notices and
 // relations: found, read, added, changed and removed. Every call throws db::DbError on a database error.
 #include <optional>
+#include <unordered_set>
 #include <vector>
 #include <wx/string.h>
 
@@ -66,6 +67,10 @@ public:
 
     // The sources the unit's row, its notices and its relations cite, each once, by id.
     std::vector<SourceRecord> OfUnit(int unitId);
+    // The ids, read whole, of the sources the units of the person set viewId cite in their rows, their
+    // notices and the relations whose side A they stand on; of every source, cited or not, for viewId 0 (the
+    // whole database).
+    std::unordered_set<long long> CitedIds(int viewId);
 
 private:
     db::Statement PrepareNotesById();

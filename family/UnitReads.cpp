@@ -41,6 +41,15 @@ int UnitReads::LargestUnitId() {
     return db::VariantToInt(m_c.QueryValue("SELECT max(UnitId) FROM Units"));
 }
 
+std::pair<long long, long long> UnitReads::UnitIdRange() {
+    // Apart, each is read at one end of the key; together they were a scan of the table.
+    db::Statement range =
+        m_c.Prepare("SELECT (SELECT min(UnitId) FROM Units), (SELECT max(UnitId) FROM Units)");
+    if (!range.Step() || range.FieldIsNull(0))
+        return {0, -1};
+    return {range.FieldInt(0), range.FieldInt(1)};
+}
+
 long long UnitReads::LargestIdGiven() {
     return family::LargestIdGiven(m_c, "Units", "UnitId");
 }

@@ -3,6 +3,7 @@
 // notices (their own reads: family/NoticeReads.h); and of every unit at once, whole or as the kinship index
 // takes them. Every read throws db::DbError; the caller decides how a failure is shown.
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/DataPerson.h"
@@ -53,6 +54,9 @@ public:
     std::optional<int> CheckoutId(int unitId);
     // The largest unit id, 0 in an empty database.
     int LargestUnitId();
+    // The lowest and the highest unit id, read whole (64 bits); 0 and -1 in an empty database, so that a walk
+    // from the one to the other visits nothing.
+    std::pair<long long, long long> UnitIdRange();
     // The largest unit id present or handed out before, whichever is higher (family/TableIds.h), read whole:
     // the id after it is the next one free for good.
     long long LargestIdGiven();

@@ -166,7 +166,7 @@ GedcomExportQueries GedcomExporter::Queries() {
 
 bool GedcomExporter::IsMarriedCouple(int husbandId, int wifeId) {
     try {
-        return Queries().IsMarriedCouple(husbandId, wifeId);
+        return !RelationReads(m_connection).CoupleMarriages(husbandId, wifeId).empty();
     } catch (const db::DbError& e) {
         ShowComError(e);
         return false;
@@ -175,7 +175,7 @@ bool GedcomExporter::IsMarriedCouple(int husbandId, int wifeId) {
 
 void GedcomExporter::CollectAdoptions() {
     // A parent of unknown sex takes the side its marriages give it.
-    const std::unordered_set<int> wives = Queries().Wives();
+    const std::unordered_set<int> wives = RelationReads(m_connection).Wives();
 
     // A record names one parent until a second row of the same child with the first parent's spouse joins
     // them: then the couple adopted together.
@@ -326,7 +326,7 @@ void GedcomExporter::PairParentsOfOneSide() {
 }
 
 void GedcomExporter::LoadSources() {
-    m_sourceIds = Queries().CitedSourceIds();
+    m_sourceIds = SourceNotes(m_connection).CitedIds(m_nViewId);
 }
 
 void GedcomExporter::NumberAdoptions(int firstFamily, int lastFamily) {
@@ -686,7 +686,8 @@ private:
 }  // namespace
 
 bool GedcomExporter::WriteIndividuals(int firstFamily) {
-    const int unitCount = Queries().UnitCountForProgress();
+    // Every unit of the database, at least 1: the measure of the pass's progress.
+    const int unitCount = static_cast<int>(std::max(1LL, UnitReads(m_connection).Count()));
     std::vector<GedcomPersonLink> spouses, parents;
     LinkPersons(firstFamily, spouses, parents);
     m_times.Mark("person links");
@@ -706,7 +707,7 @@ bool GedcomExporter::WriteIndividuals(int firstFamily) {
     // ids overflows.
     using Ids = unsigned long long;
     constexpr Ids kMostBlocks = 4096;
-    const auto [firstUnit, lastUnit] = Queries().UnitIdRange();
+    const auto [firstUnit, lastUnit] = UnitReads(m_connection).UnitIdRange();
     const Ids low = static_cast<Ids>(firstUnit);
     const Ids span = lastUnit < firstUnit ? 0 : std::max<Ids>(static_cast<Ids>(lastUnit) - low + 1, 1);
     const Ids perBlock = std::max({Ids{1}, static_cast<Ids>(std::max(1LL, m_nUnitsPerBlock)),

@@ -8,8 +8,8 @@
 #include <wx/datetime.h>
 
 #include "core/Utilities.h"
-#include "family/GedcomImportWrites.h"
 #include "family/ImportWrites.h"
+#include "family/RelationWrites.h"
 #include "platform/db/Engine.h"
 #include "platform/ui/UserInterface.h"
 
@@ -118,7 +118,7 @@ void GedcomImporter::CleanUp() {
         rows.reserve(marriedFamilies.size());
         for (int f : marriedFamilies)
             rows.emplace_back(f, m_ids.SpouseRow(f, m_ids.husband[f]), m_ids.SpouseRow(f, m_ids.wife[f]));
-        GedcomImportWrites(m_conn).NumberMarriages(rows);
+        RelationWrites(m_conn).NumberMarriages(rows);
     }
 
     // Relations name persons by their numbers only. When every number got its Units row, none can point
