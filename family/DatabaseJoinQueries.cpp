@@ -4,6 +4,7 @@
 
 #include "family/FamilyTables.h"
 #include "family/PersonSets.h"
+#include "family/RelationTags.h"
 #include "family/SourceNotes.h"
 #include "family/UnitGroups.h"
 #include "family/UnitReads.h"
@@ -111,7 +112,7 @@ long long DatabaseJoinQueries::CountSourceUnits(int viewId) {
                              "U.UnitId = V.UnitId WHERE V.ViewId = %d",
                              viewId)
                 .utf8_str());
-    return MaxOf(m_source, "SELECT count(*) FROM Units WHERE Tag = 'INDI'");
+    return MaxOf(m_source, ("SELECT count(*) FROM Units WHERE " + family::PersonUnitSql()).utf8_str());
 }
 
 bool DatabaseJoinQueries::IdsFit(const JoinIds& ids, long long units) {
@@ -152,7 +153,8 @@ long long DatabaseJoinQueries::NumberSourceUnits(int viewId, long long maxUnit) 
     } else {
         count = m_source.Execute(
             "INSERT INTO ViewUnits (ViewId, UnitId, Value) SELECT 0, UnitId, ? + row_number() OVER (ORDER BY "
-            "UnitId) FROM Units WHERE Tag = 'INDI'",
+            "UnitId) FROM Units WHERE " +
+                family::PersonUnitSql(),
             {maxUnit});
     }
     transaction.Commit();

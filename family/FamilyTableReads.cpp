@@ -206,7 +206,8 @@ std::vector<PersonNoticeRow> FamilyTableReads::PersonNotices(const std::vector<i
     for (db::Recordset rs = m_connection.Query(wxString::Format(
              "select U.unitid,U.givenname,U.prefix,U.surname,U.postfix,U.groupId,N.tag,N.FromDate,N.Place,"
              "N.Description,N.mediafilename from units as U LEFT JOIN Notices as N ON U.UnitId = N.UnitId "
-             "where U.tag = 'INDI' and U.unitid in (%s) order by U.UnitId,N.NoticeRow",
+             "where " +
+                 family::PersonUnitSql("U") + " and U.unitid in (%s) order by U.UnitId,N.NoticeRow",
              IdList(unitIds)));
          !rs.IsEOF(); rs.MoveNext()) {
         PersonNoticeRow row;

@@ -196,7 +196,7 @@ void KinshipIndex::LoadRegister(db::Connection& connection) {
     RecordCursor<ParentLink> byParent = relations.ParentLinksByParent();
     while (const std::optional<ParentLink> link = byParent.Next()) {
         XmlAncPerson* group = Find(link->ParentId);
-        if (group && Find(link->ChildId) && group->m_strTag != "INDI")
+        if (group && Find(link->ChildId) && group->m_strTag != family::kPersonTag)
             group->m_children.push_back(link->ChildId);
     }
     // Read child by child, so every parent's children come in unit-id order.
@@ -204,7 +204,7 @@ void KinshipIndex::LoadRegister(db::Connection& connection) {
     while (const std::optional<ParentLink> link = byChild.Next()) {
         XmlAncPerson* parent = Find(link->ParentId);
         XmlAncPerson* child = Find(link->ChildId);
-        if (!parent || !child || parent->m_strTag != "INDI")
+        if (!parent || !child || parent->m_strTag != family::kPersonTag)
             continue;
         (parent->m_strSex == "M" ? child->m_nFatherId : child->m_nMotherId) = link->ParentId;
         parent->m_children.push_back(link->ChildId);

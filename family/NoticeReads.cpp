@@ -8,6 +8,7 @@
 
 #include "family/PersonSets.h"
 #include "family/RecordCursor.h"
+#include "family/RelationTags.h"
 #include "platform/db/Connection.h"
 
 namespace {
@@ -119,8 +120,8 @@ std::optional<NoticeRecord> NoticeReads::Notice(int noticeId) {
 std::vector<NoticeReads::TagCount> NoticeReads::CountPlacedByTag(int viewId) {
     db::Statement s =
         m_c.Prepare(wxString("SELECT +Tag FROM Notices WHERE +UnitId IN (SELECT UnitId FROM Units "
-                             "WHERE Tag = 'INDI') AND ") +
-                    kPlaced + InSet(viewId));
+                             "WHERE ") +
+                    family::PersonUnitSql() + ") AND " + kPlaced + InSet(viewId));
     std::unordered_map<std::string, TagCount> groups;
     std::string key;
     while (s.Step()) {

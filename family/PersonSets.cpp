@@ -155,8 +155,8 @@ int PersonSets::FillByChildBirthDates(int viewId, bool datesKnown) {
     long long added = 0;
     if (datesKnown)
         added = m_c.Execute(wxString("INSERT INTO ViewUnits (UnitId, ViewId) SELECT UnitId, ? FROM Units "
-                                     "WHERE Tag = 'INDI' AND UnitId NOT IN (") +
-                                parentsOfUndated + ")",
+                                     "WHERE ") +
+                                family::PersonUnitSql() + " AND UnitId NOT IN (" + parentsOfUndated + ")",
                             {viewId});
     else
         added = m_c.Execute(wxString("INSERT INTO ViewUnits (UnitId, ViewId) SELECT UnitIdB, ? FROM (") +
