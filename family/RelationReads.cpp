@@ -140,14 +140,6 @@ RecordCursor<Spouses> RelationReads::MarriagesByHusband() {
     return RecordCursor<Spouses>(m_c.Prepare(sql));
 }
 
-std::unordered_set<int> RelationReads::Wives() {
-    static const wxString sql = "SELECT DISTINCT UnitIdB FROM Relations WHERE " + family::MarriageRowSql();
-    std::unordered_set<int> wives;
-    for (db::Statement rows = m_c.Prepare(sql); rows.Step();)
-        wives.insert(static_cast<int>(rows.FieldInt(0)));
-    return wives;
-}
-
 std::vector<OwnParentRow> RelationReads::OwnParentRows() {
     // Read in table order and sorted by the engine: a walk of an index would look each row up at a random
     // place of a table that outgrows the page cache in a large database.

@@ -6,7 +6,6 @@
 // caller decides how a failure is shown.
 #include <functional>
 #include <optional>
-#include <unordered_set>
 #include <vector>
 #include <wx/string.h>
 
@@ -102,9 +101,6 @@ public:
     // Every marriage row, ordered by wife and her order of marriages, or by husband and his.
     RecordCursor<Spouses> MarriagesByWife();
     RecordCursor<Spouses> MarriagesByHusband();
-    // The wife (side B) of every marriage row, each once: a parent of unknown sex among them takes the
-    // mother's side.
-    std::unordered_set<int> Wives();
     // Every own child relation whose child is given, a child's rows together in the child's order of parents.
     std::vector<OwnParentRow> OwnParentRows();
     // The same of the own child relations whose parent is a person.

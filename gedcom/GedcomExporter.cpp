@@ -20,6 +20,7 @@
 #include "family/GedcomExportQueries.h"
 #include "family/MediaPathSetting.h"
 #include "family/NoticeReads.h"
+#include "family/ParentGraph.h"
 #include "family/RelationReads.h"
 #include "family/SourceNotes.h"
 #include "family/UnitReads.h"
@@ -175,7 +176,7 @@ bool GedcomExporter::IsMarriedCouple(int husbandId, int wifeId) {
 
 void GedcomExporter::CollectAdoptions() {
     // A parent of unknown sex takes the side its marriages give it.
-    const std::unordered_set<int> wives = RelationReads(m_connection).Wives();
+    family::MarriageRoles roles(m_connection);
 
     // A record names one parent until a second row of the same child with the first parent's spouse joins
     // them: then the couple adopted together.
@@ -188,7 +189,7 @@ void GedcomExporter::CollectAdoptions() {
         CAdoptionData record;
         const int parent = r.UnitIdB;
         const wxString& sex = row->parentSex;
-        if (sex == "M" || (sex != "F" && !wives.count(parent)))
+        if (sex == "M" || (sex != "F" && !roles.Of(parent).wife))
             record.m_nFatherId = parent;
         else
             record.m_nMotherId = parent;

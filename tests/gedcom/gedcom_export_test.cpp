@@ -480,6 +480,19 @@ TEST_F(GedcomExport, EveryLinkAndLetterTable) {
          {"0 @F1@ FAM|1 HUSB @I1@|1 WIFE @I2@|1 CHIL @I3@"},
          {"0 @F2@ FAM"},
          ""},
+        {"an adoptive parent of unknown sex takes the side its marriages give it",
+         GedcomExporter::kUtf8,
+         true,
+         [&] {
+             const int h = Person("A", "X", "U"), w = Person("B", "X", "U"), c = Person("C", "X", "F"),
+                       d = Person("D", "X", "M");
+             Relation("MARR", h, w, 1, 1);
+             Relation("CHIL", c, w, 1, 1, "adopted");
+             Relation("CHIL", d, h, 1, 1, "adopted");
+         },
+         {"1 WIFE @I2@|1 CHIL @I3@", "1 HUSB @I1@|1 CHIL @I4@"},
+         {},
+         ""},
         {"a sex other than M, F and U and a range without its end are written as stored",
          GedcomExporter::kUtf8,
          true,
