@@ -270,8 +270,11 @@ void GedcomExporter::PairParentsOfOneSide() {
         const auto f = familyIndex.find(c.family);
         if (c.child <= 0 || f == familyIndex.end())
             continue;
+        // An adoptive row stays where it is and leaves the child's families by birth to be paired.
+        if (!c.pedigree.empty())
+            continue;
         ChildFamilies& families = byChild[c.child];
-        if (c.pedigree.empty() && oneParent(m_families[f->second]))
+        if (oneParent(m_families[f->second]))
             families.rows.push_back(k);
         else
             families.other = true;
@@ -300,10 +303,11 @@ void GedcomExporter::PairParentsOfOneSide() {
         const int a = parentOf(first), b = parentOf(second);
         if (a == b)
             continue;
-        // The family of the lower id first, as the tables order them: its parent is the husband.
-        const bool firstIsHusband = m_children[first].family < m_children[second].family;
         const auto [at, made] = coupleFamily.try_emplace(couple(a, b), nextId + 1);
         if (made) {
+            // Of a couple without a marriage the husband is the one the child has first in its order of
+            // parents, as it was stored (a read file's HUSB): the tables' order of ids would swap them.
+            const bool firstIsHusband = FirstInOrderOfParents(m_children[k].child, a, b);
             ++nextId;
             m_families.push_back({nextId, firstIsHusband ? a : b, firstIsHusband ? b : a, 0, 0});
         }
@@ -324,6 +328,22 @@ void GedcomExporter::PairParentsOfOneSide() {
     for (const ChildRow& c : m_children)
         emptied.erase(c.family);
     std::erase_if(m_families, [&](const FamilyRow& f) { return emptied.count(f.id) != 0; });
+}
+
+bool GedcomExporter::FirstInOrderOfParents(int childId, int parent, int other) {
+    try {
+        for (const RelationRecord& relation : RelationReads(m_connection).Parents(childId)) {
+            if (relation.IsAdoption())
+                continue;
+            if (relation.UnitIdB == parent)
+                return true;
+            if (relation.UnitIdB == other)
+                return false;
+        }
+    } catch (const db::DbError& e) {
+        ShowComError(e);
+    }
+    return parent < other;
 }
 
 void GedcomExporter::LoadSources() {

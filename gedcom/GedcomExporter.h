@@ -132,6 +132,8 @@ private:
     void WriteSubmitter(const std::optional<DatabaseVariables::Owner>& owner);
     void LoadFamilies();
     void PairParentsOfOneSide();
+    // Whether the child has the parent before the other among its own parents, in its order of them.
+    bool FirstInOrderOfParents(int childId, int parent, int other);
     void LoadSources();
     void NumberAdoptions(int firstFamily, int lastFamily);
     void LinkPersons(int firstFamily, std::vector<GedcomPersonLink>& spouses,

@@ -436,6 +436,40 @@ TEST_F(RoundTrip, EachShapeComesBackOrIsListed) {
                     {"Notices.FromDate", "Notices.Description", "Notices.MediaFilename"});
 }
 
+// Two parents of one sex: the one the file names first (its HUSB, the child's first parent) stays first,
+// whichever has the lower id, and a child born to two fathers and adopted by one of them keeps its birth
+// link to that one beside the adoption.
+TEST(RoundTripParentsOfOneSex, ComeBackInTheirOrderWithEveryChildRow) {
+    const struct {
+        const char* name;
+        const char* file;
+    } files[] = {
+        {"husb-i2",
+         "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Karl /Berg/\n1 SEX M\n1 FAMS @F1@\n"
+         "0 @I2@ INDI\n1 NAME Olof /Ek/\n1 SEX M\n1 FAMS @F1@\n0 @I3@ INDI\n1 NAME Per /Ek/\n"
+         "1 FAMC @F1@\n0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I1@\n1 CHIL @I3@\n0 TRLR\n"},
+        {"born-and-adopted",
+         "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Karl /Berg/\n1 SEX M\n1 FAMS @F1@\n0 @I2@ INDI\n"
+         "1 NAME Olof /Ek/\n1 SEX M\n1 FAMS @F1@\n1 FAMS @F3@\n0 @I7@ INDI\n1 NAME Per /Ek/\n"
+         "1 FAMC @F1@\n1 FAMC @F3@\n2 PEDI adopted\n0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n"
+         "1 CHIL @I7@\n0 @F3@ FAM\n1 HUSB @I2@\n1 CHIL @I7@\n0 TRLR\n"},
+    };
+    testing_support::TempHome home;
+    ui::ScriptedUserInterfaceScope uiScope;
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        const wxString gedcom = home.File(wxString(f.name) + ".ged"),
+                       path = home.File(wxString(f.name) + ".plb");
+        std::ofstream(gedcom.utf8_string(), std::ios::binary) << f.file;
+        ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), path));
+        db::Connection read;
+        read.Open(path);
+        GedcomImporter importer(read, gedcom, home.File(wxString(f.name) + ".log"));
+        ASSERT_EQ(importer.Run(), GedcomImporter::Result::Imported);
+        ExpectRoundTrip(read, home, f.name, {});
+    }
+}
+
 // Every fixture file: the database it gives, exported and imported again, gives the same database.
 TEST(RoundTripFiles, WhatAFileGaveComesBackWhole) {
     testing_support::TempHome home;
