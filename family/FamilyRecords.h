@@ -7,10 +7,11 @@
 // from a statement stepped through (family/RecordCursor.h).
 //
 // Relations are pairwise rows whose two sides mean different things by tag: CHIL has the child on side A
-// and the parent on side B; MARR has the husband on side A and the wife on side B, and a spouse whose sex is
-// not "M" stands on the wife's side. RelationRowA orders the relations of the unit on side A among its own
-// (a child's parents, a husband's marriages), RelationRowB those of the unit on side B (a parent's children,
-// a wife's marriages). A CHIL row with a Description is an adoption; an own child's has none or an empty one.
+// and the parent on side B; MARR has the husband on side A and the wife on side B (the side each spouse
+// takes, whatever the sexes, is the marriage rule's of family/ParentGraph.h). RelationRowA orders the
+// relations of the unit on side A among its own (a child's parents, a husband's marriages), RelationRowB
+// those of the unit on side B (a parent's children, a wife's marriages). A CHIL row with a Description is an
+// adoption; an own child's has none or an empty one.
 #include <wx/string.h>
 
 #include "family/RelationTags.h"
@@ -22,7 +23,8 @@ class Statement;
 
 enum class RelationSide { A, B };
 
-// The side of a marriage a person of this sex stands on.
+// The side of a marriage a person of this sex takes when the sex alone decides: "M" the husband's, any other
+// the wife's. A person of no known sex is placed by the marriage rule (family/ParentGraph.h) first.
 inline RelationSide MarriageSideOf(const wxString& sex) {
     return sex == "M" ? RelationSide::A : RelationSide::B;
 }

@@ -166,7 +166,7 @@ void KinshipIndex::LoadFatherLines(db::Connection& connection) {
     RecordCursor<UnitSexAndTag> units = UnitReads(connection).SexesAndTags();
     while (const std::optional<UnitSexAndTag> unit = units.Next()) {
         Add(unit->UnitId, unit->Sex);
-        if (unit->Tag != family::kPersonTag)
+        if (!family::IsPersonTag(unit->Tag))
             groups.insert(unit->UnitId);
     }
     family::MarriageRoles roles(connection);
@@ -191,22 +191,41 @@ void KinshipIndex::LoadRegister(db::Connection& connection) {
     while (std::optional<UnitSexAndTag> unit = units.Next())
         if (XmlAncPerson* entry = Add(unit->UnitId, unit->Sex))
             entry->m_strTag = std::move(unit->Tag);
-    LoadSpouses(connection, nullptr);
+    family::MarriageRoles roles;
+    LoadSpouses(connection, &roles);
     RelationReads relations(connection);
     RecordCursor<ParentLink> byParent = relations.ParentLinksByParent();
     while (const std::optional<ParentLink> link = byParent.Next()) {
         XmlAncPerson* group = Find(link->ParentId);
-        if (group && Find(link->ChildId) && group->m_strTag != family::kPersonTag)
+        if (group && Find(link->ChildId) && !family::IsPersonTag(group->m_strTag))
             group->m_children.push_back(link->ChildId);
     }
-    // Read child by child, so every parent's children come in unit-id order.
+    // Read child by child, so every parent's children come in unit-id order. A child's parents, adoptive
+    // ones too, take their sides by the parent rule once all of them are read.
+    std::vector<family::ParentCandidate> parents;
+    const auto placeParents = [&](XmlAncPerson* child) {
+        if (!child || parents.empty())
+            return;
+        const family::FatherAndMother chosen = family::ChooseParents(parents, roles);
+        if (chosen.father)
+            child->m_nFatherId = chosen.father;
+        if (chosen.mother)
+            child->m_nMotherId = chosen.mother;
+        parents.clear();
+    };
+    XmlAncPerson* child = nullptr;
     RecordCursor<ParentLink> byChild = relations.ParentLinksByChild();
     while (const std::optional<ParentLink> link = byChild.Next()) {
         XmlAncPerson* parent = Find(link->ParentId);
-        XmlAncPerson* child = Find(link->ChildId);
-        if (!parent || !child || parent->m_strTag != family::kPersonTag)
+        XmlAncPerson* linked = Find(link->ChildId);
+        if (linked != child) {
+            placeParents(child);
+            child = linked;
+        }
+        if (!parent || !linked || !family::IsPersonTag(parent->m_strTag))
             continue;
-        (parent->m_strSex == "M" ? child->m_nFatherId : child->m_nMotherId) = link->ParentId;
+        parents.push_back({link->ParentId, &parent->m_strSex});
         parent->m_children.push_back(link->ChildId);
     }
+    placeParents(child);
 }

@@ -1,10 +1,10 @@
 #pragma once
 // The kinship of a whole family database in memory, for the reports that number ancestors or walk a family:
-// an XmlAncPerson for every person (Units.Tag "INDI") with the unit's father and mother by the parent graph's
-// rule (ParentGraph.h), its spouses in the order of its marriages (as a wife first, then as a husband) and
-// its own children in its order of children, each with the child's other own parent. Adoptive relations (a
-// CHIL row with a description) take no part, and a relation is taken only when both its units are persons, so
-// every id an entry names in its parents, spouses or children has an entry of its own.
+// an XmlAncPerson for every person (Units.Tag "INDI" in any case) with the unit's father and mother by the
+// parent graph's rule (ParentGraph.h), its spouses in the order of its marriages (as a wife first, then as a
+// husband) and its own children in its order of children, each with the child's other own parent. Adoptive
+// relations (a CHIL row with a description) take no part, and a relation is taken only when both its units
+// are persons, so every id an entry names in its parents, spouses or children has an entry of its own.
 //
 // The whole database is read with four statements (five with the descendant tables' numbers) before anything
 // is written, so a report pays no query per relation. The index is kept by unit id in one slot per id while
@@ -34,9 +34,10 @@ public:
     // thrown as by Load.
     void LoadFatherLines(db::Connection& connection);
     // The register's index: an entry for every unit with its sex and tag; every unit's spouses as Load reads
-    // them; a group's members (m_children of a unit whose tag is not exactly "INDI") in the group's order;
-    // a person's parents and children from every child relation, adoptive ones too, the children in unit-id
-    // order and of two fathers (or mothers) the later in the child's order of parents. Thrown as by Load.
+    // them; a group's members (m_children of a unit that is no person, family::IsPersonTag) in the group's
+    // order; a person's parents and children from every child relation, adoptive ones too, the children in
+    // unit-id order, the parents on the sides the parent rule gives them (of two fathers, or mothers, the
+    // later in the child's order of parents). Thrown as by Load.
     void LoadRegister(db::Connection& connection);
     void Clear();
 

@@ -26,6 +26,12 @@ ParentSide OpenSide(bool hasFather, bool hasMother) {
     return hasFather && !hasMother ? ParentSide::Mother : ParentSide::Father;
 }
 
+RelationSide MarriageSideFor(const wxString& sex, bool husband, bool wife) {
+    if (sex != "M" && sex != "F" && husband && !wife)
+        return RelationSide::A;
+    return MarriageSideOf(sex);
+}
+
 MarriageRoles::Role MarriageRoles::Of(int unitId) {
     if (const auto found = m_roles.find(unitId); found != m_roles.end() || !m_connection)
         return found == m_roles.end() ? Role() : found->second;
@@ -102,6 +108,39 @@ void ForEachOwnParents(const std::vector<OwnParentRow>& rows,
             continue;
         visit(static_cast<int>(child), ChooseParents(candidates, roles));
     }
+}
+
+bool OwnParentSideTaken(db::Connection& connection, int childId, int parentId, const wxString& parentSex) {
+    static const wxString sql =
+        "SELECT u.UnitId, u.Sex FROM Relations r INNER JOIN Units u ON u.UnitId = "
+        "r.UnitIdB WHERE r.UnitIdA = ? AND " +
+        OwnChildRowSql("r") + " AND " + PersonUnitSql("u") + " ORDER BY r.RelationRowA, r.RelationId";
+    std::vector<int> ids;
+    std::vector<wxString> sexes;
+    for (db::Recordset rs = connection.Query(sql, {childId}); !rs.IsEOF(); rs.MoveNext()) {
+        ids.push_back(db::VariantToInt(rs[0]));
+        sexes.push_back(db::VariantToString(rs[1]));
+    }
+    MarriageRoles roles(connection);
+    const auto sidesNow = [&] {
+        std::vector<ParentCandidate> candidates;
+        for (size_t i = 0; i < ids.size(); ++i)
+            candidates.push_back({ids[i], &sexes[i]});
+        std::vector<ParentSide> sides(candidates.size(), ParentSide::Open);
+        SidesOf(candidates, roles, sides);
+        return sides;
+    };
+    const auto twice = [](const std::vector<ParentSide>& sides) {
+        return std::count(sides.begin(), sides.end(), ParentSide::Father) > 1 ||
+               std::count(sides.begin(), sides.end(), ParentSide::Mother) > 1;
+    };
+    const bool twiceBefore = twice(sidesNow());
+    ids.push_back(parentId);
+    sexes.push_back(parentSex);
+    const std::vector<ParentSide> after = sidesNow();
+    // The parent's own side taken, or one of no known sex pushed by it onto a side already taken (a father,
+    // one of no sex, then a mother: the mother is a third).
+    return std::count(after.begin(), after.end(), after.back()) > 1 || (twice(after) && !twiceBefore);
 }
 
 std::vector<int> ReadListedParents(db::Connection& connection, int unitId) {

@@ -14,7 +14,15 @@
 //   free, in the child's order: the mother's when they give a father and no mother, the father's otherwise.
 //   So no parent is lost because a sex was not recorded.
 // - Of two own fathers (or two mothers) the later in the child's order of parents (RelationRowA, then the
-//   relation's id) counts.
+//   relation's id) counts. A parent who would make a second one of a side is one too many: an editor asks
+//   whether it is an adoptive parent (OwnParentSideTaken).
+// - Marriages: the row says who is the husband (side A) and who the wife (side B), whatever the sexes. A
+//   person's marriages are the rows it stands in on either side, in its own order of them (its row on its
+//   side), the spouse being the other side; a reader that asks for a person's spouses or a couple's
+//   marriages never chooses the side by sex. A new marriage puts the person on the side of its sex, a person
+//   of no known sex on the side its marriages already give it (a husband who is no wife is a husband), any
+//   other on the wife's (MarriageSideFor).
+// - A person is a unit whose tag is INDI in any case (IsPersonTag); every other unit is a group.
 //
 // Two loaders apply it. ParentGraph reads a unit the first time it is asked for (trees, kinship, editors);
 // ForEachOwnParents takes the whole database's child relations at once (reports, which pay no query per
@@ -44,6 +52,9 @@ enum class ParentSide { Father, Mother, Open };
 ParentSide SideOf(const wxString& sex, bool husband, bool wife);
 // The side an open parent takes, its child's other own parents before it having given a father or a mother.
 ParentSide OpenSide(bool hasFather, bool hasMother);
+
+// The side a new marriage gives a person of this sex and these roles in the marriages it has.
+RelationSide MarriageSideFor(const wxString& sex, bool husband, bool wife);
 
 // Whether units are husbands or wives of any marriage: asked of the database once a unit (the connection
 // given), or told by a caller that reads every marriage (no connection).
@@ -86,6 +97,10 @@ FatherAndMother ChooseParents(std::span<const ParentCandidate> inOrder, Marriage
 void ForEachOwnParents(const std::vector<OwnParentRow>& rows,
                        const std::function<const wxString*(int unitId)>& personSex, MarriageRoles& roles,
                        const std::function<void(int child, const FatherAndMother& parents)>& visit);
+
+// Whether the parent, made an own parent of the child after the child's own parents that are persons, would
+// share a side with one of them: a child has one father and one mother.
+bool OwnParentSideTaken(db::Connection& connection, int childId, int parentId, const wxString& parentSex);
 
 // Every parent of a unit that is a person, own and adoptive, in the unit's order of parents: the parents a
 // list names. Read each time asked; nothing is kept.

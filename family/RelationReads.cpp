@@ -18,13 +18,9 @@ struct Selection {
 
 const Selection kParents = {"UnitIdA = ? AND " + family::ChildRowSql(), "RelationRowA, RelationId"};
 const Selection kChildren = {"UnitIdB = ? AND " + family::ChildRowSql(), "RelationRowB, RelationId"};
-const Selection kHusbandsMarriages = {"UnitIdA = ? AND " + family::MarriageRowSql(),
-                                      "RelationRowA, RelationId"};
-const Selection kWifesMarriages = {"UnitIdB = ? AND " + family::MarriageRowSql(), "RelationRowB, RelationId"};
-
-const Selection& MarriagesOf(const wxString& sex) {
-    return MarriageSideOf(sex) == RelationSide::A ? kHusbandsMarriages : kWifesMarriages;
-}
+// A person's marriages on either side, by its own row on the side it stands on. ?1 is the person.
+const Selection kMarriages = {"(UnitIdA = ?1 OR UnitIdB = ?1) AND " + family::MarriageRowSql(),
+                              "CASE WHEN UnitIdA = ?1 THEN RelationRowA ELSE RelationRowB END, RelationId"};
 
 wxString Select(const wxString& columns, const Selection& s) {
     return "SELECT " + columns + " FROM Relations WHERE " + s.where + " ORDER BY " + s.order;
@@ -47,8 +43,8 @@ std::vector<RelationRecord> RelationReads::Children(int parentId) {
     return Records(m_c.Query(Select(RelationRecord::kColumns, kChildren), {parentId}));
 }
 
-std::vector<RelationRecord> RelationReads::Marriages(int personId, const wxString& sex) {
-    return Records(m_c.Query(Select(RelationRecord::kColumns, MarriagesOf(sex)), {personId}));
+std::vector<RelationRecord> RelationReads::Marriages(int personId) {
+    return Records(m_c.Query(Select(RelationRecord::kColumns, kMarriages), {personId}));
 }
 
 std::vector<RelationRecord> RelationReads::Of(int unitId) {
@@ -62,6 +58,14 @@ std::vector<RelationRecord> RelationReads::CoupleMarriages(int husbandId, int wi
                                 " FROM Relations WHERE UnitIdA = ? AND UnitIdB = ? AND " +
                                 family::MarriageRowSql() + " ORDER BY RelationId";
     return Records(m_c.Query(sql, {husbandId, wifeId}));
+}
+
+std::vector<RelationRecord> RelationReads::MarriagesBetween(int personId, int spouseId) {
+    static const wxString sql = wxString("SELECT ") + RelationRecord::kColumns +
+                                " FROM Relations WHERE ((UnitIdA = ?1 AND UnitIdB = ?2) OR (UnitIdA = ?2 AND "
+                                "UnitIdB = ?1)) AND " +
+                                family::MarriageRowSql() + " ORDER BY RelationId";
+    return Records(m_c.Query(sql, {personId, spouseId}));
 }
 
 std::vector<RelationRecord> RelationReads::CoupleMarriagesAt(int husbandId, int husbandRow, int wifeId,
@@ -238,18 +242,14 @@ std::vector<NamedRelative> RelationReads::OwnChildrenNamed(int parentId) {
         {parentId}));
 }
 
-std::vector<NamedRelative> RelationReads::SpousesNamed(int personId, const wxString& sex) {
-    const bool husband = MarriageSideOf(sex) == RelationSide::A;
-    const wxString columns =
-        "SELECT U.UnitId, U.Prefix, U.Surname, U.Givenname, U.Postfix, U.Sex FROM Units AS U ";
-    return NamedRelatives(
-        m_c.Query(columns +
-                      (husband ? "INNER JOIN Relations AS R ON U.UnitId = R.UnitIdB WHERE "
-                               : "INNER JOIN Relations AS R ON U.UnitId = R.UnitIdA WHERE ") +
-                      family::MarriageRowSql("R") +
-                      (husband ? " AND R.UnitIdA = ? ORDER BY R.RelationRowA, R.RelationId"
-                               : " AND R.UnitIdB = ? ORDER BY R.RelationRowB, R.RelationId"),
-                  {personId}));
+std::vector<NamedRelative> RelationReads::SpousesNamed(int personId) {
+    static const wxString sql =
+        "SELECT U.UnitId, U.Prefix, U.Surname, U.Givenname, U.Postfix, U.Sex FROM Relations AS R INNER JOIN "
+        "Units AS U ON U.UnitId = CASE WHEN R.UnitIdA = ?1 THEN R.UnitIdB ELSE R.UnitIdA END WHERE "
+        "(R.UnitIdA = ?1 OR R.UnitIdB = ?1) AND " +
+        family::MarriageRowSql("R") +
+        " ORDER BY CASE WHEN R.UnitIdA = ?1 THEN R.RelationRowA ELSE R.RelationRowB END, R.RelationId";
+    return NamedRelatives(m_c.Query(sql, {personId}));
 }
 
 bool RelationReads::HasParents(int unitId) {
@@ -306,16 +306,14 @@ int RelationReads::CountOwnParents(int childId, const wxString& sex, bool indivi
                        {childId, sex}));
 }
 
-std::vector<int> RelationReads::OwnParentsAmongSpouses(int childId, int personId, const wxString& personSex) {
-    const bool husband = MarriageSideOf(personSex) == RelationSide::A;
-    const wxString spouses = (husband ? "SELECT s.UnitIdB FROM Relations AS s WHERE s.UnitIdA = ? AND "
-                                      : "SELECT s.UnitIdA FROM Relations AS s WHERE s.UnitIdB = ? AND ") +
-                             family::MarriageRowSql("s");
+std::vector<int> RelationReads::OwnParentsAmongSpouses(int childId, int personId) {
+    static const wxString sql =
+        "SELECT UnitIdB FROM Relations WHERE UnitIdA = ?1 AND " + family::OwnChildRowSql() +
+        " AND UnitIdB IN (SELECT CASE WHEN s.UnitIdA = ?2 THEN s.UnitIdB ELSE s.UnitIdA "
+        "END FROM Relations AS s WHERE (s.UnitIdA = ?2 OR s.UnitIdB = ?2) AND " +
+        family::MarriageRowSql("s") + ")";
     std::vector<int> parents;
-    for (db::Recordset rs = m_c.Query("SELECT UnitIdB FROM Relations WHERE UnitIdA = ? AND " +
-                                          family::OwnChildRowSql() + " AND UnitIdB IN (" + spouses + ")",
-                                      {childId, personId});
-         !rs.IsEOF(); rs.MoveNext())
+    for (db::Recordset rs = m_c.Query(sql, {childId, personId}); !rs.IsEOF(); rs.MoveNext())
         parents.push_back(db::VariantToInt(rs[0]));
     return parents;
 }

@@ -78,12 +78,16 @@ public:
     std::vector<RelationRecord> Parents(int childId);
     // A unit's children, own and adoptive, in its order of them (side B).
     std::vector<RelationRecord> Children(int parentId);
-    // A person's marriages in the person's order of them, on the side the sex gives (MarriageSideOf).
-    std::vector<RelationRecord> Marriages(int personId, const wxString& sex);
+    // A person's marriages on either side (the marriage rule of family/ParentGraph.h), in the person's order
+    // of them: its row on the side it stands on in each.
+    std::vector<RelationRecord> Marriages(int personId);
     // Every relation the unit stands in, on either side, by RelationId.
     std::vector<RelationRecord> Of(int unitId);
     // The marriages of one couple, the husband on side A and the wife on side B, by RelationId.
     std::vector<RelationRecord> CoupleMarriages(int husbandId, int wifeId);
+    // The marriages of two persons either way round, by RelationId: which of them is the husband is the
+    // row's to say, not their sexes'.
+    std::vector<RelationRecord> MarriagesBetween(int personId, int spouseId);
     // The same of the marriages that stand at these rows of the husband's and the wife's orders.
     std::vector<RelationRecord> CoupleMarriagesAt(int husbandId, int husbandRow, int wifeId, int wifeRow);
     // One relation; none when there is no such relation.
@@ -115,11 +119,11 @@ public:
     RecordCursor<StoredRelation> Stored();
     long long Count();
 
-    // A parent's own children (not adoptive ones), and a person's spouses on the side the sex gives, each
-    // with its name columns, in the parent's or the person's own order: what growing a tree makes its boxes
-    // of, one read for all of them. A relative without a unit row is left out.
+    // A parent's own children (not adoptive ones), and a person's spouses (its marriages as Marriages reads
+    // them), each with its name columns, in the parent's or the person's own order: what growing a tree
+    // makes its boxes of, one read for all of them. A relative without a unit row is left out.
     std::vector<NamedRelative> OwnChildrenNamed(int parentId);
-    std::vector<NamedRelative> SpousesNamed(int personId, const wxString& sex);
+    std::vector<NamedRelative> SpousesNamed(int personId);
 
     // Whether the unit is the child of a CHIL row, own or adoptive.
     bool HasParents(int unitId);
@@ -136,8 +140,8 @@ public:
     bool IsAncestor(int ancestorId, int unitId);
     // The number of the child's own parents of that sex; with individualsOnly only units tagged INDI count.
     int CountOwnParents(int childId, const wxString& sex, bool individualsOnly);
-    // The child's own parents among the person's spouses, the person's sex giving the side of the marriages.
-    std::vector<int> OwnParentsAmongSpouses(int childId, int personId, const wxString& personSex);
+    // The child's own parents among the person's spouses, on either side of the marriages.
+    std::vector<int> OwnParentsAmongSpouses(int childId, int personId);
     // The CheckOutId of a lent unit on the other side of one of the unit's relations; 0 when none is lent.
     int LentRelative(int unitId);
     // The tags of the relations between two units either way round: parent-child rows first, then by

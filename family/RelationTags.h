@@ -19,6 +19,11 @@ namespace family {
 
 inline constexpr char kPersonTag[] = "INDI";
 
+// Whether a unit with this tag is a person, blind to case as the Tag column compares ("indi" is one too).
+inline bool IsPersonTag(const wxString& tag) {
+    return tag.CmpNoCase(kPersonTag) == 0;
+}
+
 // Whether a CHIL row with this Description is an adoption.
 inline bool IsAdoptiveDescription(const wxString& description) {
     return !description.empty();

@@ -6,6 +6,7 @@
 #include "core/PathArray.h"
 #include "family/FamilyTables.h"
 #include "family/JoinedTransaction.h"
+#include "family/ParentGraph.h"
 #include "family/RelationTags.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Engine.h"
@@ -78,7 +79,10 @@ int RelationWrites::AddMarriage(int husbandId, int wifeId, SideRow husbandSide, 
 
 int RelationWrites::AddSpouse(int personId, const wxString& personSex, int spouseId, SideRow personSide,
                               SideRow spouseSide) {
-    if (MarriageSideOf(personSex) == RelationSide::A)
+    const family::MarriageRoles::Role role = personSex == "M" || personSex == "F"
+                                                 ? family::MarriageRoles::Role()
+                                                 : family::MarriageRoles(m_c).Of(personId);
+    if (family::MarriageSideFor(personSex, role.husband, role.wife) == RelationSide::A)
         return AddMarriage(personId, spouseId, personSide, spouseSide);
     return AddMarriage(spouseId, personId, spouseSide, personSide);
 }
@@ -118,6 +122,18 @@ void RelationWrites::Renumber(RelationSide side, const std::vector<int>& relatio
     int row = 0;
     for (int id : relationIds)
         m_c.Execute(sql, {++row, id});
+    MarkFamilyTablesStale(m_c);
+    transaction.Commit();
+}
+
+void RelationWrites::RenumberMarriages(int personId, const std::vector<int>& relationIds) {
+    JoinedTransaction transaction(m_c);
+    int row = 0;
+    for (int id : relationIds)
+        m_c.Execute(
+            "UPDATE Relations SET RelationRowA = CASE WHEN UnitIdA = ?1 THEN ?2 ELSE RelationRowA END, "
+            "RelationRowB = CASE WHEN UnitIdA = ?1 THEN RelationRowB ELSE ?2 END WHERE RelationId = ?3",
+            {personId, ++row, id});
     MarkFamilyTablesStale(m_c);
     transaction.Commit();
 }

@@ -45,7 +45,8 @@ public:
     // A MARR row: the new relation's id.
     int AddMarriage(int husbandId, int wifeId, SideRow husbandSide = SideRow::Next(),
                     SideRow wifeSide = SideRow::Next());
-    // A marriage of a person of the given sex: the person takes the side the sex gives, the spouse the other.
+    // A marriage of a person of the given sex: the person takes the side the marriage rule gives it
+    // (family::MarriageSideFor), the spouse the other.
     int AddSpouse(int personId, const wxString& personSex, int spouseId, SideRow personSide = SideRow::Next(),
                   SideRow spouseSide = SideRow::Next());
     // A spouse of one of the child's parents becomes its other parent, adoptive when asked. The children the
@@ -56,6 +57,8 @@ public:
     // Numbers one side of these relations 1, 2, 3... in the order given: a unit's new order of its parents,
     // children or marriages.
     void Renumber(RelationSide side, const std::vector<int>& relationIds);
+    // The same of a person's marriages, each on the side the person stands on in it.
+    void RenumberMarriages(int personId, const std::vector<int>& relationIds);
     // The order of a parent's children is RelationRowB of the CHIL rows, which the lists, the trees and the
     // reports follow. Renumbers it by birth date (Units.FirstDate, compared as text): undated children first,
     // a bare year before the full dates of that year; children with equal dates keep their present order.

@@ -329,7 +329,7 @@ void PersonEditor::LoadRelationRecords(db::Connection& connection, int unitId) {
             InsertTab(at, TagText(loaded->GetTag()));
     };
     RelationReads relations(connection);
-    for (const RelationRecord& marriage : relations.Marriages(unitId, GetPerson().Sex.Get()))
+    for (const RelationRecord& marriage : relations.Marriages(unitId))
         load(9, marriage);
     for (const RelationRecord& parent : relations.Parents(unitId))
         load(7, parent);

@@ -379,11 +379,13 @@ bool PersonEditor::RenumberRows(int kind) {
                 numbers.emplace_back(action->GetRecordId(), row);
             NumberNotices(*connection, GetPersonId(), numbers);
         } else {
-            // A parent row stands on the child's side A, a child row on the parent's side B.
-            const RelationSide side = kind == 7   ? RelationSide::A
-                                      : kind == 8 ? RelationSide::B
-                                                  : MarriageSideOf(GetPersonSex());
-            RelationWrites(*connection).Renumber(side, relations);
+            // A parent row stands on the child's side A, a child row on the parent's side B, and a marriage
+            // on the side the person stands on in it.
+            if (kind == 9)
+                RelationWrites(*connection).RenumberMarriages(GetPersonId(), relations);
+            else
+                RelationWrites(*connection)
+                    .Renumber(kind == 7 ? RelationSide::A : RelationSide::B, relations);
         }
         transaction.Commit();
     } catch (const db::DbError& e) {

@@ -14,6 +14,7 @@
 #include "database/ListDoc.h"
 #include "database/ListDrag.h"
 #include "family/JoinedTransaction.h"
+#include "family/ParentGraph.h"
 #include "family/RelationReads.h"
 #include "family/RelationWrites.h"
 #include "family/UnitReads.h"
@@ -328,14 +329,12 @@ bool PersonEditor::StoreRelationOrder(int kind, const ZUpdNotice* current,
 }
 
 bool PersonEditor::MakeSpouseOtherParent(int spouseRow) {
-    const wxString sex = GetPersonSex();
-    const wxString spouseSex = sex == "M" ? "F" : sex == "F" ? "M" : "";
     db::Connection* connection = GetConnection();
     ZUpdNotice* spouseRecord = GetGroupOfKind(9, GetFirstGroupIndex(9) + spouseRow);
     ZUpdNotice* childRecord = GetGroupOfKind(8, GetFirstGroupIndex(8) + m_nDragIndex);
     const ZUpdRelative* spouse = spouseRecord ? spouseRecord->FindRelative() : nullptr;
     const ZUpdRelative* child = childRecord ? childRecord->FindRelative() : nullptr;
-    if (spouseSex.empty() || !connection || !spouse || !child)
+    if (!connection || !spouse || !child)
         return false;
     if (RefuseLentPersons({child, spouse}))
         return false;
@@ -345,10 +344,10 @@ bool PersonEditor::MakeSpouseOtherParent(int spouseRow) {
     if (answer != 0)
         return false;
     const int childId = child->UnitId, spouseId = spouse->UnitId, personId = GetPersonId();
-    // The child's own parents of the spouse's sex: with one known, the spouse can only be an adoptive parent.
-    const int ownParents = ReadOr(
-        0, [&](db::Connection& c) { return RelationReads(c).CountOwnParents(childId, spouseSex, false); });
-    const bool adopted = ownParents > 0;
+    // With the side the spouse takes among the child's own parents taken, it can only be an adoptive parent.
+    const wxString ownSex = spouse->Sex.Get();
+    const bool adopted = ReadOr(
+        false, [&](db::Connection& c) { return family::OwnParentSideTaken(c, childId, spouseId, ownSex); });
     if (adopted && ui::Message(LoadResourceString(kStrAdoptiveParent), ui::Buttons::YesNo,
                                ui::Icon::Question) != ui::Answer::Yes)
         return false;
@@ -376,8 +375,7 @@ bool PersonEditor::DetachChildFromSpouses() {
     std::vector<CDataPerson> parents;
     try {
         UnitReads units(*connection);
-        for (int parentId : RelationReads(*connection)
-                                .OwnParentsAmongSpouses(child->UnitId, GetPersonId(), GetPersonSex())) {
+        for (int parentId : RelationReads(*connection).OwnParentsAmongSpouses(child->UnitId, GetPersonId())) {
             CDataPerson parent;
             parent.UnitId = parentId;
             units.Read(parentId, parent, false);

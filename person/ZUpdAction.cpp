@@ -40,11 +40,16 @@ void ZUpdAction::Load(const RecordColumns& row) {
         m_nRow = row.Number("noticerow");
     } else if (m_nKind >= 7 && m_nKind <= 9) {
         m_nRecordId = row.Number("relationid");
-        // CHIL: A is the child, B the parent. MARR: A is the husband, B the wife; a person of unknown sex
-        // stands on the wife's side.
+        // CHIL: A is the child, B the parent. MARR: A is the husband, B the wife, and the row says on which
+        // side the person stands, whatever the sex; a row naming neither goes by the sex.
         bool personOnA = m_nKind == 7;
-        if (m_nKind == 9)
-            personOnA = m_pHost && m_pHost->GetGroupFieldText(3, "INDI", form::kSex) == "M";
+        if (m_nKind == 9) {
+            const int self = m_pHost ? m_pHost->GetPerson().UnitId : 0;
+            const int a = row.Number("unitida"), b = row.Number("unitidb");
+            personOnA = self > 0 && (a == self || b == self)
+                            ? a == self
+                            : m_pHost && m_pHost->GetGroupFieldText(3, "INDI", form::kSex) == "M";
+        }
         m_nUnitId = row.Number(personOnA ? "unitida" : "unitidb");
         m_nRow = row.Number(personOnA ? "relationrowa" : "relationrowb");
         otherUnit = row.Number(personOnA ? "unitidb" : "unitida");

@@ -4,6 +4,7 @@
 
 #include "core/DataPerson.h"
 #include "core/Utilities.h"
+#include "family/ParentGraph.h"
 #include "family/RelationReads.h"
 #include "family/RelationWrites.h"
 #include "person/EditorControls.h"
@@ -165,14 +166,10 @@ int ZUpdNotice::CheckParentChild(const CDataPerson& parent, const CDataPerson& c
         const int parentLast = parent.GetLastYear();
         if (parentLast > 0 && childFirst > 0 && parentLast + 1 < childFirst)
             return IDS_PARENT_DEAD;
-        // A child has one own parent of each sex: a second one of the same sex can only be an adoptive
-        // parent, which the person confirms first (a spouse made the other parent asks for itself). A parent
-        // of unknown sex is one more than the two a child with a father and a mother already has.
-        const wxString sex = parent.Sex.Get();
-        const bool known = sex == "M" || sex == "F";
-        const bool adoptive = known ? relations.CountOwnParents(child.UnitId, sex, true) != 0
-                                    : relations.CountOwnParents(child.UnitId, "M", true) != 0 &&
-                                          relations.CountOwnParents(child.UnitId, "F", true) != 0;
+        // A child has one father and one mother by the parent rule: one more on a side can only be an
+        // adoptive parent, which the person confirms first (a spouse made the other parent asks for itself).
+        const bool adoptive =
+            family::OwnParentSideTaken(*connection, child.UnitId, parent.UnitId, parent.Sex.Get());
         if (adoptive && FindField(form::kAdopted)) {
             if (!AskYes(kStrAdoptiveParent))
                 return -1;

@@ -184,7 +184,6 @@ void XmlReports::WriteAncestorTable(xmlNode* tables, RepoUtil& writer, int unitI
         }
     }
 
-    const bool husband = entry->m_strSex == "M";
     const bool severalSpouses = entry->m_spouses.size() > 1;
     const bool allSpouses = setting("spouses");
     for (size_t i = 0; i < entry->m_spouses.size(); ++i) {
@@ -199,9 +198,8 @@ void XmlReports::WriteAncestorTable(xmlNode* tables, RepoUtil& writer, int unitI
         // A failed read costs this couple its events, not the report.
         try {
             for (const RelationRecord& marriage :
-                 RelationReads(*m_pConnection)
-                     .CoupleMarriages(husband ? unitId : spouse, husband ? spouse : unitId))
-                writer.WriteMarriage(relation, marriage, husband ? "A" : "B");
+                 RelationReads(*m_pConnection).MarriagesBetween(unitId, spouse))
+                writer.WriteMarriage(relation, marriage, marriage.UnitIdA == unitId ? "A" : "B");
         } catch (const db::DbError& e) {
             ShowComError(e);
         }

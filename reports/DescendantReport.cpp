@@ -61,7 +61,7 @@ int XmlReports::GetSpouseNumber(const XmlFamily* mainFamily, int spouseIndex) co
 int XmlReports::GetChildNumber(const XmlFamily* mainFamily, int childIndex) const {
     if (childIndex < 0 || childIndex >= static_cast<int>(m_childList.size()))
         return -1;
-    const bool husband = m_strSubjectSex == "M";
+    const bool husband = m_bSubjectHusband;
     const XmlFamily& child = *m_childList[childIndex];
     const int otherParent = husband ? child.MotherId : child.FatherId;
     if (otherParent == 0)
@@ -181,7 +181,7 @@ wxString XmlReports::WriteDescendantTable(xmlNode* tables, RepoUtil& writer, int
     m_families.clear();
     m_spouseList.clear();
     m_childList.clear();
-    m_strSubjectSex.clear();
+    m_bSubjectHusband = false;
     if (!m_pConnection)
         return wxString();
     db::Connection& connection = *m_pConnection;
@@ -220,7 +220,9 @@ wxString XmlReports::WriteDescendantTable(xmlNode* tables, RepoUtil& writer, int
     CDataPerson record;
     xmlNode* person = WriteRelative(main, writer, subject, false, &record);
     const wxString name = record.FormatName(2);
-    m_strSubjectSex = wxString(record.Sex);
+    // The subject's side is the one its table's families give it, as its numbering found it, not its sex:
+    // a husband of unknown sex is the father of his families.
+    m_bSubjectHusband = subject == found.fatherId;
     writer.WriteNotices(person, subject, true, "INDI");
     WriteParentTables(person, subject);
     if (!mainFamily) {
@@ -228,7 +230,7 @@ wxString XmlReports::WriteDescendantTable(xmlNode* tables, RepoUtil& writer, int
         return name;
     }
 
-    const bool husband = m_strSubjectSex == "M";
+    const bool husband = m_bSubjectHusband;
     const wxString side = husband ? "A" : "B";
     std::vector<wxObject*> rows;
     for (const auto& row : m_families)
@@ -308,12 +310,11 @@ wxString XmlReports::WriteDescendantTable(xmlNode* tables, RepoUtil& writer, int
                     SetAttribute(childPerson, "table", Decimal(row.ChildTableNumber));
                     continue;
                 }
-                const bool son = wxString(child.Sex) == "M";
-                for (const RelationRecord& marriage :
-                     RelationReads(connection).Marriages(row.ChildId, wxString(child.Sex))) {
+                for (const RelationRecord& marriage : RelationReads(connection).Marriages(row.ChildId)) {
                     xmlNode* marriageRelation = NewTyped(childPerson, "relation", "SPOU");
-                    writer.WriteMarriage(marriageRelation, marriage, son ? "A" : "B");
-                    const int spouse = son ? marriage.UnitIdB : marriage.UnitIdA;
+                    writer.WriteMarriage(marriageRelation, marriage,
+                                         marriage.UnitIdA == row.ChildId ? "A" : "B");
+                    const int spouse = marriage.OtherThan(row.ChildId);
                     xmlNode* spousePerson = WriteRelative(marriageRelation, writer, spouse);
                     std::vector<int> otherTables;
                     GetOtherTables(spouse, t, otherTables);

@@ -159,8 +159,8 @@ void XmlReports::WriteFatherLine(xmlNode* tables, RepoUtil& writer, int line) {
             if (person) {
                 parent = NewTyped(person, "relation", "SPOU");
                 for (const RelationRecord& marriage :
-                     RelationReads(*m_pConnection).CoupleMarriages(step.person, step.mother))
-                    writer.WriteMarriage(parent, marriage, mother->m_strSex == "M" ? "B" : "A");
+                     RelationReads(*m_pConnection).MarriagesBetween(step.person, step.mother))
+                    writer.WriteMarriage(parent, marriage, marriage.UnitIdA == step.person ? "A" : "B");
             }
             CDataPerson record;
             LoadPerson(m_pConnection, step.mother, record, true);

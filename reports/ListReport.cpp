@@ -140,14 +140,13 @@ wxString XmlReports::WriteListEntry(xmlNode* tables, RepoUtil& writer, int unitI
     writer.WriteNotices(person, unitId, true, "INDI");
 
     if (setting("spouses")) {
-        // A unit not exactly "M" finds its marriages as the wife.
-        const bool husband = record.Sex == "M";
         try {
-            for (const RelationRecord& marriage :
-                 RelationReads(connection).Marriages(unitId, record.Sex.Get())) {
+            for (const RelationRecord& marriage : RelationReads(connection).Marriages(unitId)) {
+                // The row says on which side the person stands, whatever the sex.
+                const bool husband = marriage.UnitIdA == unitId;
                 xmlNode* relation = NewTyped(person, "relation", "SPOU");
                 writer.WriteMarriage(relation, marriage, husband ? "A" : "B");
-                writeReference(relation, husband ? marriage.UnitIdB : marriage.UnitIdA);
+                writeReference(relation, marriage.OtherThan(unitId));
             }
         } catch (const db::DbError& e) {
             ShowComError(e);

@@ -13,6 +13,7 @@
 #include "core/Utilities.h"
 #include "family/PersonLoads.h"
 #include "family/ReadTransaction.h"
+#include "family/RelationTags.h"
 #include "platform/db/Connection.h"
 #include "reports/RepoUtil.h"
 #include "reports/ReportNodes.h"
@@ -30,7 +31,7 @@ int XmlReports::NumberRegisterUnits(int unitId, int depth) {
     XmlAncPerson* entry = m_personIndex.Find(unitId);
     if (!entry)
         return 0;
-    if (entry->m_strTag == "INDI") {
+    if (family::IsPersonTag(entry->m_strTag)) {
         entry->m_nNumber = ++m_nRegisterCounter;
         m_registerPersons.push_back(unitId);
         return 0;
@@ -105,7 +106,7 @@ wxString XmlReports::WriteRegisterGroup(xmlNode* root, RepoUtil& writer, int ind
     xmlNode* tables = xmlNewChild(root, nullptr, X("tables"), nullptr);
     for (int memberId : group->m_children) {
         const XmlAncPerson* member = m_personIndex.Find(memberId);
-        if (!member || member->m_strTag != "INDI")
+        if (!member || !family::IsPersonTag(member->m_strTag))
             continue;
         const int64_t number = member->m_nNumber;
         // A relative with the sub selection, its own table and the others it stands in.
@@ -127,7 +128,7 @@ wxString XmlReports::WriteRegisterGroup(xmlNode* root, RepoUtil& writer, int ind
         } parents[] = {{member->m_nFatherId, "Father"}, {member->m_nMotherId, "Mother"}};
         for (const auto& parent : parents) {
             const XmlAncPerson* entry = m_personIndex.Find(parent.id);
-            if (!entry || entry->m_strTag != "INDI")
+            if (!entry || !family::IsPersonTag(entry->m_strTag))
                 continue;
             xmlNode* relation = NewTyped(person, "relation", "PARE");
             SetAttribute(relation, "text", GetReportText(parent.text));

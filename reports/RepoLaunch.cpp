@@ -10,6 +10,7 @@
 #include "core/ZFileDialog.h"
 #include "core/ZNotepad.h"
 #include "family/NumberedTables.h"
+#include "family/RelationTags.h"
 #include "platform/StringTable.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/UserInterface.h"
@@ -47,7 +48,7 @@ bool RepoLaunch::Activate() {
     m_nFirstTable = first;
     m_nLastTable = last;
     m_bDescendants = first >= 0;
-    m_bPersonKinds = m_proband.Tag == "INDI";
+    m_bPersonKinds = family::IsPersonTag(m_proband.Tag);
     m_bRegister = !m_bPersonKinds;
     return true;
 }

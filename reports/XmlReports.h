@@ -233,9 +233,10 @@ private:
 
     std::optional<db::ReadTransaction> m_reading;
     KinshipIndex m_personIndex;
-    // The table in hand: its subject's sex, its families (one row per child) and, pointing into them, its
-    // spouses and children in their orders. All empty between tables.
-    wxString m_strSubjectSex;
+    // The table in hand: whether its subject is the husband (the father) of its families, its families (one
+    // row per child) and, pointing into them, its spouses and children in their orders. All empty between
+    // tables.
+    bool m_bSubjectHusband = false;
     std::vector<std::unique_ptr<XmlFamily>> m_families;
     std::vector<XmlFamily*> m_spouseList;
     std::vector<XmlFamily*> m_childList;

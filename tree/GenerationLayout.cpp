@@ -68,10 +68,12 @@ wxString AncestorLabel(int numbering, int generation, AncestorNumber number) {
     }
 }
 
-wxString SexOfUnit(const CZZUnit* unit) {
-    if (auto* box = dynamic_cast<const CZZPerson*>(unit))
-        return box->Sex;
-    return unit->m_strKind;
+// A line down from the unit to a child of its. Either kind: a man draws only father lines and a woman only
+// mother lines, but a person of unknown sex is the father of one child and the mother of another as the
+// parent rule gives it.
+bool IsChildLine(const CZZRelation* line, const CZZUnit* unit) {
+    return (line->m_nType == CZZRelation::FATHER || line->m_nType == CZZRelation::MOTHER) &&
+           line->m_pUnitA == unit && line->m_pUnitB;
 }
 
 CGenerationLayout::CGenerationLayout(pf::Canvas& canvas, int numbering)
@@ -117,11 +119,9 @@ int CGenerationLayout::CountLeaves(bool ancestors, CZZUnit* item, int mode) {
                 break;
         }
     } else {
-        const int type = SexOfUnit(item) == "M" ? CZZRelation::FATHER : CZZRelation::MOTHER;
         int sum = 0, children = 0, marriages = 0;
         for (CZZRelation* line : item->m_relations) {
-            if (line->m_nType == type && line->m_pUnitA == item && line->m_pUnitB &&
-                line->m_pUnitB->IsPerson() == 1) {
+            if (IsChildLine(line, item) && line->m_pUnitB->IsPerson() == 1) {
                 ++children;
                 sum += CountLeaves(false, line->m_pUnitB, mode);
             } else if (line->m_nType == CZZRelation::MARRIAGE) {
@@ -203,7 +203,6 @@ int CGenerationLayout::LayoutAncestors(bool move, CZZUnit* item, AncestorNumber 
 }
 
 int CGenerationLayout::LayoutDescendants(bool move, CZZUnit* item, int generation, int remaining) {
-    const int type = SexOfUnit(item) == "M" ? CZZRelation::FATHER : CZZRelation::MOTHER;
     const pf::Rect b = Bounds(item);
     const int w = Width(b), h = Height(b);
     const wxPoint at = item->GetPosition();
@@ -218,7 +217,7 @@ int CGenerationLayout::LayoutDescendants(bool move, CZZUnit* item, int generatio
     const std::vector<CZZRelation*> lines(item->m_relations.begin(), item->m_relations.end());
     for (CZZRelation* line : lines) {
         cursor = std::max(cursor, greatestChild);
-        if (line->m_nType != type || line->m_pUnitA != item || !line->m_pUnitB)
+        if (!IsChildLine(line, item))
             continue;
         CZZUnit* child = line->m_pUnitB;
         if (m_path.count(child))

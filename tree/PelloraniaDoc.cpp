@@ -235,7 +235,7 @@ CZZUnit* CPelloraniaDoc::FindUnit(int id, int kind) const {
 }
 
 CZZRelation* CPelloraniaDoc::FindRelation(CZZUnit* a, CZZUnit* b, int type) const {
-    if (type == CZZRelation::MARRIAGE && a && a->m_strKind == "F")
+    if (type == CZZRelation::MARRIAGE && a && (b ? !CZZRelation::HusbandFirst(a, b) : a->m_strKind == "F"))
         std::swap(a, b);
     // A line of the document that ends at a unit is on that unit's list too, which is short: growing asks
     // for every box it links.

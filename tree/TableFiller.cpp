@@ -128,18 +128,22 @@ int CTableFiller::FillFromWorkFamily(CZZTable& table, int subjectId, const wxStr
                 }
             const std::vector<MarriageRows> marriages = m_reads.MarriagesOfAny(list, kMaxRows);
             for (CZZTableItem* child : without) {
-                const bool male = child->Sex.StartsWith("M");
+                // The child's marriages on either side, in its order of them on its side.
+                const int id = child->UnitId;
                 std::vector<MarriageRows> own;
                 for (const MarriageRows& m : marriages)
-                    if ((male ? m.husbandId : m.wifeId) == child->UnitId)
+                    if (m.husbandId == id || m.wifeId == id)
                         own.push_back(m);
-                std::stable_sort(own.begin(), own.end(),
-                                 [male](const MarriageRows& x, const MarriageRows& y) {
-                                     return male ? x.rowA < y.rowA : x.rowB < y.rowB;
-                                 });
+                const auto ownRow = [id](const MarriageRows& m) {
+                    return m.husbandId == id ? m.rowA : m.rowB;
+                };
+                std::stable_sort(own.begin(), own.end(), [&](const MarriageRows& x, const MarriageRows& y) {
+                    return ownRow(x) < ownRow(y);
+                });
                 auto at = std::find_if(table.m_childRows.begin(), table.m_childRows.end(),
                                        [child](const auto& row) { return row.get() == child; });
                 for (const MarriageRows& m : own) {
+                    const bool male = m.husbandId == id;
                     auto row = NewRow(male ? m.wifeId : m.husbandId, OppositeSex(male));
                     row->m_bChildSpouse = 1;
                     row->m_strParentKind = table.m_strKind;
@@ -160,10 +164,9 @@ int CTableFiller::FillFromRelations(CZZTable& table, int subjectId, const wxStri
     table.m_spouseRows.push_back(NewRow(subjectId, sex));
     std::vector<int> ids{subjectId};
     try {
-        const bool man = sex == "M";
         RelationReads relations(m_connection);
-        for (const RelationRecord& marriage : relations.Marriages(subjectId, sex)) {
-            auto row = NewRow(marriage.OtherThan(subjectId), OppositeSex(man));
+        for (const RelationRecord& marriage : relations.Marriages(subjectId)) {
+            auto row = NewRow(marriage.OtherThan(subjectId), OppositeSex(marriage.UnitIdA == subjectId));
             row->m_bEnded =
                 !marriage.EndType.empty() || !marriage.EndFromDate.empty() || !marriage.EndPlace.empty();
             ids.push_back(row->UnitId);

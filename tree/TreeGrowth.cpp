@@ -216,7 +216,6 @@ int CTreeGrowth::ExpandDescendants(int generations, int depth, bool withSpouses,
         grown != m_grownWith.end() && grown->second >= generations)
         return 0;
     m_grownWith[person] = generations;
-    const bool husband = person->Sex == "M";
     int spouses = 0, children = 0;
 
     const auto readAll = [this](auto read) {
@@ -232,7 +231,7 @@ int CTreeGrowth::ExpandDescendants(int generations, int depth, bool withSpouses,
 
     if (withSpouses) {
         const std::vector<CDataPerson> rows =
-            readAll([&] { return m_relations->SpousesNamed(person->UnitId, person->Sex); });
+            readAll([&] { return m_relations->SpousesNamed(person->UnitId); });
         for (const CDataPerson& record : rows) {
             CZZUnit* spouse = BoxFor(record);
             ++spouses;
@@ -242,8 +241,18 @@ int CTreeGrowth::ExpandDescendants(int generations, int depth, bool withSpouses,
         }
     }
 
-    const int type = husband ? CZZRelation::FATHER : CZZRelation::MOTHER;
     for (const CDataPerson& record : readAll([&] { return m_relations->OwnChildrenNamed(person->UnitId); })) {
+        // Father or mother as the parent rule makes the person this child's, as growing the child's
+        // ancestors would draw it: a husband of unknown sex is a father.
+        int type = person->Sex == "M" ? CZZRelation::FATHER : CZZRelation::MOTHER;
+        try {
+            if (const XmlAncPerson* entry = m_graph->Find(record.UnitId))
+                type = entry->m_nFatherId == person->UnitId   ? CZZRelation::FATHER
+                       : entry->m_nMotherId == person->UnitId ? CZZRelation::MOTHER
+                                                              : type;
+        } catch (const db::DbError& e) {
+            ShowComError(e);
+        }
         CZZUnit* child = m_doc.FindUnit(record.UnitId, 1);
         if (!child) {
             // A child shown by a family table of its own is linked to that table.

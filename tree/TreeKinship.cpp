@@ -144,9 +144,13 @@ int CTreeKinship::ShowKinship(CZZPerson* first, const CDataPerson& second, pf::C
         ++made;
         return box;
     };
-    const auto linkDown = [this](CZZPerson* parent, CZZPerson* child) {
-        if (parent)
-            m_doc.AddRelation(parent, child, parent->Sex == "M" ? CZZRelation::FATHER : CZZRelation::MOTHER);
+    // The line a parent's box draws down to its child's: the side the parent rule gives it there.
+    const auto linkDown = [this, &graph](CZZPerson* parent, CZZPerson* child) {
+        if (!parent)
+            return;
+        const XmlAncPerson* entry = graph.Find(child->UnitId);
+        const bool father = entry ? entry->m_nFatherId == parent->UnitId : parent->Sex == "M";
+        m_doc.AddRelation(parent, child, father ? CZZRelation::FATHER : CZZRelation::MOTHER);
     };
     const int step = w + kColumnGap;
     int column = -1;

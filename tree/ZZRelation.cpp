@@ -43,8 +43,8 @@ CZZRelation::CZZRelation(TreeItemHost* document, CZZUnit* a, CZZUnit* b, int typ
             a->m_relations.push_back(this);
             break;
         case MARRIAGE:
-            m_pUnitA = a->m_strKind == "M" ? a : b;
-            m_pUnitB = a->m_strKind == "M" ? b : a;
+            m_pUnitA = HusbandFirst(a, b) ? a : b;
+            m_pUnitB = HusbandFirst(a, b) ? b : a;
             m_pUnitA->m_relations.push_back(this);
             m_pUnitB->m_relations.push_back(this);
             break;
@@ -55,6 +55,13 @@ CZZRelation::CZZRelation(TreeItemHost* document, CZZUnit* a, CZZUnit* b, int typ
 }
 
 CZZRelation::~CZZRelation() = default;
+
+bool CZZRelation::HusbandFirst(const CZZUnit* a, const CZZUnit* b) {
+    const auto rank = [](const CZZUnit* unit) {
+        return unit->m_strKind == "M" ? 0 : unit->m_strKind == "F" ? 2 : 1;
+    };
+    return rank(a) < rank(b) || (rank(a) == rank(b) && rank(a) == 0);
+}
 
 void CZZRelation::Draw(pf::Canvas& dc, TreeItemHost* document) {
     ZUnitView* renderer = document ? document->GetLineView() : nullptr;
@@ -148,7 +155,7 @@ int CZZRelation::RelinkRelation() {
     }
     // The stored order is the order the ends were given in; a marriage puts the husband at end A again, as
     // the constructor did, or the document's marriage lookup would miss the line.
-    if (m_nType == MARRIAGE && first && first->m_strKind != "M")
+    if (m_nType == MARRIAGE && first && (second ? !HusbandFirst(first, second) : first->m_strKind != "M"))
         std::swap(first, second);
     m_pUnitA = first;
     m_pUnitB = second;

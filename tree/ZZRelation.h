@@ -28,6 +28,9 @@ public:
     // out as type 5, attached to nothing, for the caller to delete. A marriage line has the husband as end A
     // whichever unit came first.
     CZZRelation(TreeItemHost* document, CZZUnit* a, CZZUnit* b, int type);
+    // Whether a marriage line between these two ends has `a` at the husband's end A: a man, or one of unknown
+    // sex beside a woman, is the husband; of two men the first given, of two others the second.
+    static bool HusbandFirst(const CZZUnit* a, const CZZUnit* b);
     ~CZZRelation() override;
 
     // Through the document's line renderer; nothing without a document.

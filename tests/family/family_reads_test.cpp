@@ -64,10 +64,9 @@ TEST_F(FamilyReadsTest, RelativesInTheUnitsOwnOrder) {
     EXPECT_TRUE(parents[2].IsAdoption());
     EXPECT_EQ(parents[2].Description, "fosterbarn");
     EXPECT_EQ(Others(reads.Children(person), person), (std::vector<int>{first, second, third}));
-    EXPECT_EQ(Others(reads.Marriages(person, "F"), person), (std::vector<int>{husband, later}));
-    EXPECT_EQ(Others(reads.Marriages(person, ""), person), (std::vector<int>{husband, later}));
-    EXPECT_TRUE(reads.Marriages(person, "M").empty());
-    EXPECT_EQ(Others(reads.Marriages(husband, "M"), husband), (std::vector<int>{person}));
+    // A person's marriages on the side it stands on in each, whatever its sex, in its own order there.
+    EXPECT_EQ(Others(reads.Marriages(person), person), (std::vector<int>{husband, later}));
+    EXPECT_EQ(Others(reads.Marriages(husband), husband), (std::vector<int>{person}));
     EXPECT_EQ(reads.Of(person).size(), 8u);
 
     EXPECT_TRUE(reads.HasParents(person));
@@ -78,9 +77,9 @@ TEST_F(FamilyReadsTest, RelativesInTheUnitsOwnOrder) {
     EXPECT_FALSE(reads.IsOwnChild(person, foster));
     EXPECT_EQ(reads.CountOwnParents(person, "M", false), 1);
     EXPECT_EQ(reads.TagsBetween(husband, person), (std::vector<wxString>{"MARR"}));
-    EXPECT_EQ(reads.OwnParentsAmongSpouses(first, person, "F"), std::vector<int>{});
+    EXPECT_EQ(reads.OwnParentsAmongSpouses(first, person), std::vector<int>{});
     Relation("CHIL", first, husband, 2, 1);
-    EXPECT_EQ(reads.OwnParentsAmongSpouses(first, person, "F"), (std::vector<int>{husband}));
+    EXPECT_EQ(reads.OwnParentsAmongSpouses(first, person), (std::vector<int>{husband}));
     // One couple's marriages by relation id, husband first; and those at given rows of the couple's orders.
     const int again = Relation("MARR", husband, person, 2, 3);
     EXPECT_EQ(reads.CoupleMarriages(husband, person).size(), 2u);

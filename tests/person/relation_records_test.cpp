@@ -164,6 +164,13 @@ TEST_F(RelationRecords, ASecondOwnParentOfTheSameSexBecomesAdoptive) {
          -1,
          ""},
         {"unknown sex, father only", {{father, nullptr}}, unknown, ui::Answer::Ok, 0, ""},
+        // The one of unknown sex took the mother's side beside the father: a mother is a third.
+        {"father and unknown sex, then a mother",
+         {{father, nullptr}, {unknown, nullptr}},
+         mother,
+         ui::Answer::Yes,
+         0,
+         "adopted"},
         {"unknown sex, adoptive father and mother",
          {{adoptiveFather, "adoption"}, {mother, nullptr}},
          unknown,
