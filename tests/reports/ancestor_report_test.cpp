@@ -209,7 +209,8 @@ TEST_F(AncestorReportTest, AnAncestressNotExactlyFemaleReadsHerMarriagesAsTheWif
     // Her husband in the swapped row stands among the marriages she has as the husband, after the others.
     EXPECT_EQ(Relatives("3", "SPOU"), "I9:::full I2:2::sub");
     EXPECT_EQ(Values("//table[@number='3']//relation[@type='SPOU']/event/date/@value"), "1910");
-    EXPECT_EQ(Values("count(//table[@number='2']//relation[@type='SPOU']/event)"), "0");
+    // Her husband's table has their marriage too, whichever way round the row was stored.
+    EXPECT_EQ(Values("//table[@number='2']//relation[@type='SPOU']/event/date/@value"), "1900");
 }
 
 TEST_F(AncestorReportTest, AdoptionsNeverAppear) {

@@ -335,16 +335,17 @@ TEST_F(MarriageRule, EveryReaderNamesTheSameFathersMothersAndSpouses) {
              return TreeLines();
          },
          "2>1 2>4"},
+        // Olof's adoption stands in a family of its own.
         {"the GEDCOM export's families", [&] { return ExportedParents(); },
-         "1:2/3 4:2/12 5:7/0 6:4/5 11:9/10 16:14/15"},
-        {"findloops: only Agda has too many parents",
+         "1:2/3 4:2/12 5:7/0 6:4/5,17/0 11:9/10 16:14/15"},
+        {"findloops: Agda and Tor have too many parents, two fathers and two mothers",
          [&] {
              RepairCommands repairs(db);
              wxString result;
              repairs.Run("findloops", result);
              return Join(repairs.m_foundIds);
          },
-         "11"},
+         "11,16"},
     };
     for (const auto& k : cases) {
         tree.ClearTree();
