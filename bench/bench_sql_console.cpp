@@ -67,6 +67,34 @@ long FindLoopsPeakMegabytes(const bench::ScratchHome& home) {
     return bench::PeakMegabytes() - before;
 }
 
+// A maternal line of `generations` daughters whose fathers have no parents: every child's first parent is a
+// father at the top, and its other parent the whole line above it.
+double FindLoopsOnAMaternalLine(const bench::ScratchHome& home, int generations) {
+    const wxString path = home.File("line" + std::to_string(generations) + ".plb");
+    if (!ExpandTemplateDatabase(bench::TemplateDatabasePath(), path))
+        return -1;
+    db::Connection c;
+    c.Open(path);
+    {
+        db::Transaction fill(c);
+        c.Execute("INSERT INTO Views (ViewId, Description) VALUES (5, 'Vy')");
+        // Daughters 1 .. n, fathers n + 1 .. 2n; daughter k has father n + k and mother k - 1.
+        c.Execute(
+            "WITH RECURSIVE k(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM k WHERE x < ?) "
+            "INSERT INTO Units (UnitId, Tag, Sex) SELECT x, 'INDI', 'F' FROM k UNION ALL SELECT x + ?, "
+            "'INDI', "
+            "'M' FROM k",
+            {generations, generations});
+        c.Execute(
+            "WITH RECURSIVE k(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM k WHERE x < ?) "
+            "INSERT INTO Relations (Tag, UnitIdA, UnitIdB) SELECT 'CHIL', x, x + ? FROM k UNION ALL "
+            "SELECT 'CHIL', x, x - 1 FROM k WHERE x > 1",
+            {generations, generations});
+        fill.Commit();
+    }
+    return Timed([&] { RunRepair(c, "findloops"); }).seconds;
+}
+
 }  // namespace
 
 int main() {
@@ -82,6 +110,12 @@ int main() {
     const long grown = FindLoopsPeakMegabytes(home);
     std::printf("findloops over 1,000 units up to id 2147483647: peak memory %ld MB before, grew by %ld MB\n",
                 before, grown);
+    const double line20 = FindLoopsOnAMaternalLine(home, 20000),
+                 line40 = FindLoopsOnAMaternalLine(home, 40000);
+    std::printf(
+        "findloops on a maternal line whose fathers have no parents: 20,000 generations %.3f s, 40,000 "
+        "%.3f s (ratio %.1f; 2 is linear)\n",
+        line20, line40, line40 / std::max(line20, 1e-6));
 
     const char* const names[] = {"findloops", "trimnames (1,000 padded names)",
                                  "trimsourc (a tenth duplicates)", "select of every unit id into a view",

@@ -175,8 +175,15 @@ void OnGraphVizDot() {
         SaveRequest(kIdsJpegFilter, "jpg", input.path, OutputNameFor(input.path, ".jpg")));
     if (!output.ok)
         return;
-    if (RunConverter({kDot, "-Tjpeg", input.path, "-o", output.path}, output.path))
-        ShowPicture(output.path);
+    if (!RunConverter({kDot, "-Tjpeg", input.path, "-o", output.path}, output.path))
+        return;
+    // dot may still be running when the person chose to look at the picture: the line comes only for a
+    // file that is there.
+    if (wxFileExists(output.path))
+        ui::Message(
+            wxString::Format(wxString::FromUTF8("GraphViz gjorde bilden %s av %s."), output.path, input.path),
+            ui::Buttons::Ok, ui::Icon::Information);
+    ShowPicture(output.path);
 }
 
 void OnFopPdf() {

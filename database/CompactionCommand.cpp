@@ -1,9 +1,12 @@
 #include "database/CompactionCommand.h"
 
+#include <wx/filename.h>
+
 #include "core/PelloraniaApp.h"
 #include "core/ZFileDialog.h"
 #include "family/DatabaseCompaction.h"
 #include "platform/StringTable.h"
+#include "platform/ui/UserInterface.h"
 
 namespace {
 
@@ -26,7 +29,19 @@ void OnCompactDatabase() {
     save.m_request.title = wxString::FromUTF8("Spara den komprimerade databasen som");
     if (save.DoModal() != wxID_OK || save.GetPathName().empty())
         return;
-    CompactDatabase(source, save.GetPathName(), CompactionLocale(HasApp() ? GetApp().m_strLanguage : "SE"));
+    const wxString target = save.GetPathName();
+    const wxULongLong before = wxFileName::GetSize(source);
+    if (!CompactDatabase(source, target, CompactionLocale(HasApp() ? GetApp().m_strLanguage : "SE")))
+        return;
+    const wxULongLong after = wxFileName::GetSize(target);
+    const auto kib = [](const wxULongLong& bytes) {
+        return bytes == wxInvalidSize ? 0LL : static_cast<long long>((bytes.GetValue() + 1023) / 1024);
+    };
+    ui::Message(
+        wxString::Format(wxString::FromUTF8("Databasen %s komprimerades till %s: %lld kB före, %lld kB "
+                                            "efter."),
+                         source, target, kib(before), kib(after)),
+        ui::Buttons::Ok, ui::Icon::Information);
 }
 
 FrameCommand CompactionCommand() {

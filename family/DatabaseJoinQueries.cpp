@@ -32,7 +32,10 @@ const char kTakenNotices[] =
 const char kTakenRelations[] =
     " FROM src.ViewUnits AS C CROSS JOIN src.Relations AS A ON A.UnitIdA = C.UnitId CROSS JOIN src.ViewUnits "
     "AS B ON B.UnitId = A.UnitIdB AND B.ViewId = 0 WHERE C.ViewId = 0";
-const char kTakenGroups[] = " FROM src.Groups AS A";
+// A group of id 0 or below keeps its id, as the units naming it do; the target's group of that id, when it
+// has one, stands for it.
+const char kTakenGroups[] =
+    " FROM src.Groups AS A WHERE A.GroupId > 0 OR A.GroupId NOT IN (SELECT GroupId FROM main.Groups)";
 
 // The text columns of each copied table, every one that may carry a width.
 const std::vector<const char*> kUnitTexts = {"Tag",     "privacy",    "Prefix",      "Surname",  "Givenname",
@@ -100,26 +103,45 @@ JoinIds DatabaseJoinQueries::ReadIds(const wxString& sourcePath) {
     ids.maxSource = SourceNotes(m_target).LargestIdGiven();
     ids.maxGroup = UnitGroups(m_target).LargestIdGiven();
     ids.maxView = sets.LargestIdGiven();
+    ids.maxNotice = family::LargestIdGiven(m_target, "Notices", "NoticeId");
+    ids.maxRelation = family::LargestIdGiven(m_target, "Relations", "RelationId");
     ids.importView = sets.FirstNamed(sourcePath);
     return ids;
 }
 
-long long DatabaseJoinQueries::CountSourceUnits(int viewId) {
+DatabaseJoinQueries::SourceRows DatabaseJoinQueries::CountSourceRows(int viewId) {
+    // The units view 0 will hold, as a temporary table of the source's connection: nothing of the source
+    // is written before the run is known to fit.
+    m_source.Execute("CREATE TEMP TABLE IF NOT EXISTS JoinCounted (UnitId INTEGER PRIMARY KEY)");
+    m_source.Execute("DELETE FROM temp.JoinCounted");
     if (viewId != 0)
-        return MaxOf(
-            m_source,
-            wxString::Format("SELECT count(DISTINCT V.UnitId) FROM ViewUnits AS V INNER JOIN Units AS U ON "
-                             "U.UnitId = V.UnitId WHERE V.ViewId = %d",
-                             viewId)
-                .utf8_str());
-    return MaxOf(m_source, ("SELECT count(*) FROM Units WHERE " + family::PersonUnitSql()).utf8_str());
+        m_source.Execute(
+            "INSERT OR IGNORE INTO temp.JoinCounted (UnitId) SELECT V.UnitId FROM ViewUnits AS V INNER JOIN "
+            "Units AS U ON U.UnitId = V.UnitId WHERE V.ViewId = ?",
+            {viewId});
+    else
+        m_source.Execute("INSERT INTO temp.JoinCounted (UnitId) SELECT UnitId FROM Units WHERE " +
+                         family::PersonUnitSql());
+    SourceRows rows;
+    rows.units = MaxOf(m_source, "SELECT count(*) FROM temp.JoinCounted");
+    rows.notices = MaxOf(m_source,
+                         "SELECT count(*) FROM temp.JoinCounted AS C INNER JOIN Notices AS N ON N.UnitId = "
+                         "C.UnitId");
+    rows.relations =
+        MaxOf(m_source,
+              "SELECT count(*) FROM temp.JoinCounted AS C CROSS JOIN Relations AS R ON R.UnitIdA = "
+              "C.UnitId WHERE R.UnitIdB IN (SELECT UnitId FROM temp.JoinCounted)");
+    m_source.Execute("DROP TABLE temp.JoinCounted");
+    return rows;
 }
 
-bool DatabaseJoinQueries::IdsFit(const JoinIds& ids, long long units) {
+bool DatabaseJoinQueries::IdsFit(const JoinIds& ids, const SourceRows& rows) {
     const long long sources = MaxOf(m_source, "SELECT max(SourceId) FROM Sources");
     const long long groups = MaxOf(m_source, "SELECT max(GroupId) FROM Groups");
-    return ids.maxUnit + units <= kLargestReadId && ids.SourceOffset() + sources <= kLargestReadId &&
-           ids.GroupOffset() + groups <= kLargestReadId && ids.maxView + 1 <= kLargestReadId;
+    return ids.maxUnit + rows.units <= kLargestReadId && ids.SourceOffset() + sources <= kLargestReadId &&
+           ids.GroupOffset() + groups <= kLargestReadId && ids.maxView + 1 <= kLargestReadId &&
+           ids.maxNotice + rows.notices <= kLargestReadId &&
+           ids.maxRelation + rows.relations <= kLargestReadId;
 }
 
 std::optional<wxString> DatabaseJoinQueries::CommonRefn(int viewId) {
@@ -206,8 +228,11 @@ long long DatabaseJoinQueries::MakeReviewView(long long maxView, const wxString&
 
 void DatabaseJoinQueries::CopySourcesGroupsAndUnits(const JoinIds& ids) {
     const long long sources = ids.SourceOffset(), groups = ids.GroupOffset();
+    // A source of id 0 or below (left by older programs) keeps its id, as every reference to it does: where
+    // the target has a source of that id already, the references go to that one.
     m_target.Execute("INSERT INTO Sources (SourceId, SourceNote, CreateDate) SELECT " + Shifted("SourceId") +
-                         ", SourceNote, CreateDate FROM src.Sources",
+                         ", SourceNote, CreateDate FROM src.Sources WHERE SourceId > 0 OR SourceId NOT IN "
+                         "(SELECT SourceId FROM main.Sources)",
                      {sources});
     m_target.Execute("INSERT INTO Groups (GroupId, " + Joined(kGroupTexts) + ", CreateDate) SELECT " +
                          Shifted("A.GroupId") + ", " + CappedList("Groups", kGroupTexts) + ", A.CreateDate" +
@@ -291,24 +316,8 @@ long long DatabaseJoinQueries::FillImportView(const JoinIds& ids, long long impo
     return importView;
 }
 
-int DatabaseJoinQueries::Width(const wxString& table, const wxString& column) {
-    if (!m_widthsRead) {
-        m_widthsRead = true;
-        for (const char* name : {"Units", "Notices", "Relations", "Groups"}) {
-            for (db::Recordset rs = m_target.Query(wxString::Format("PRAGMA main.table_info(%s)", name));
-                 !rs.IsEOF(); rs.MoveNext()) {
-                // A declared type "TEXT(50)": the number in the brackets.
-                const wxString type = rs["type"].AsString();
-                const int open = type.Find('('), close = type.Find(')');
-                long width = 0;
-                if (open != wxNOT_FOUND && close > open &&
-                    type.Mid(open + 1, close - open - 1).ToLong(&width) && width > 0)
-                    m_widths[wxString(name) + "." + rs["name"].AsString().Lower()] = static_cast<int>(width);
-            }
-        }
-    }
-    const auto found = m_widths.find(table + "." + column.Lower());
-    return found == m_widths.end() ? 0 : found->second;
+int DatabaseJoinQueries::Width(const wxString&, const wxString&) {
+    return kLongestCopiedText;
 }
 
 wxString DatabaseJoinQueries::Capped(const wxString& table, const wxString& column) {

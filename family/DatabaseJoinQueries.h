@@ -6,7 +6,6 @@
 // in the target. What concerns one kind of row of the target alone (its largest ids, its person sets, its
 // groups and sources of the same name, its list rows) is read and written through that kind's store. Every
 // call throws db::DbError on a database error.
-#include <map>
 #include <optional>
 #include <vector>
 #include <wx/string.h>
@@ -31,15 +30,20 @@ private:
     db::Connection& m_target;
 };
 
-// Unit, source, group and view ids are read as 32-bit integers throughout the program (lists, backups,
-// reports): a join whose ids would pass this is refused.
+// Unit, source, group, view, notice and relation ids are read as 32-bit integers throughout the program
+// (lists, backups, reports, the editor's deletes): a join whose ids would pass this is refused.
 inline constexpr long long kLargestReadId = 2147483647;
+
+// The longest text the join copies, in characters: far above anything the editor or the import writes (the
+// import keeps a GEDCOM line of a megabyte whole), so only a hostile cell of hundreds of megabytes is cut,
+// and the closing message names every cut.
+inline constexpr int kLongestCopiedText = 1 << 24;
 
 // The ids one run starts from, read from the target: the highest id present or given before, whichever is
 // higher, since AUTOINCREMENT keeps the ids of deleted rows from being handed out again (an empty table
 // counts 0).
 struct JoinIds {
-    long long maxUnit = 0, maxSource = 0, maxGroup = 0, maxView = 0;
+    long long maxUnit = 0, maxSource = 0, maxGroup = 0, maxView = 0, maxNotice = 0, maxRelation = 0;
     // The view named by the source's path, where an earlier fetch put its persons; 0 when none.
     long long importView = 0;
 
@@ -55,11 +59,14 @@ public:
         : m_target(target), m_source(source) {}
 
     JoinIds ReadIds(const wxString& sourcePath);
-    // The units the source's view 0 will hold for viewId (as NumberSourceUnits takes them), counted before
-    // anything is written.
-    long long CountSourceUnits(int viewId);
-    // False when a unit, source, group or view id of the run would pass kLargestReadId.
-    bool IdsFit(const JoinIds& ids, long long units);
+    // The rows a fetch of viewId copies, counted before anything is written: the units the source's view 0
+    // will hold (as NumberSourceUnits takes them), their notices and the relations between two of them.
+    struct SourceRows {
+        long long units = 0, notices = 0, relations = 0;
+    };
+    SourceRows CountSourceRows(int viewId);
+    // False when a unit, source, group, view, notice or relation id of the run would pass kLargestReadId.
+    bool IdsFit(const JoinIds& ids, const SourceRows& rows);
     // The first non-empty REFN that a target unit shares with a source unit of view viewId (all units for
     // 0), compared without regard to case as the column compares; none when they share none.
     std::optional<wxString> CommonRefn(int viewId);
@@ -94,10 +101,11 @@ public:
     long long FillImportView(const JoinIds& ids, long long importView, long long lastUnit,
                              const wxString& sourcePath);
 
-    // A text longer than its column's declared width, TEXT(n) in the target's schema, is cut to it as it is
-    // copied, as the import cuts: a cell of a hundred megabytes would otherwise reach the list, the
-    // duplicate search and every later reader whole. Before the copy: how many cells of each column of the
-    // units, notices, relations and groups taken will be cut (columns without a cut left out).
+    // A text longer than kLongestCopiedText is cut to it as it is copied: a cell of hundreds of megabytes
+    // would otherwise reach the list, the duplicate search and every later reader whole. Shorter texts are
+    // copied whole, whatever the column's declared width: the import stores them so. Before the copy: how
+    // many cells of each column of the units, notices, relations and groups taken will be cut (columns
+    // without a cut left out).
     struct CutColumn {
         wxString table, column;
         int width = 0;
@@ -106,8 +114,8 @@ public:
     std::vector<CutColumn> CountCutCells();
 
 private:
-    // The declared width of a column of the target, 0 when it has none.
-    int Width(const wxString& table, const wxString& column);
+    // The length a text of the column is cut to.
+    static int Width(const wxString& table, const wxString& column);
     // The column of the source row A, cut to its width.
     wxString Capped(const wxString& table, const wxString& column);
     wxString CappedList(const wxString& table, const std::vector<const char*>& columns);
@@ -118,7 +126,4 @@ private:
 
     db::Connection& m_target;
     db::Connection& m_source;
-    // "Table.Column" to its declared width, read once.
-    std::map<wxString, int> m_widths;
-    bool m_widthsRead = false;
 };

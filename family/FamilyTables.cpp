@@ -1,5 +1,7 @@
 #include "family/FamilyTables.h"
 
+#include "family/NumberedTables.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include "core/Utilities.h"
 #include "core/JobProgress.h"
 #include "family/ImportWrites.h"
+#include "family/NumberedTables.h"
 #include "family/ParentGraph.h"
 #include "family/RelationTags.h"
 #include "platform/db/BulkWriter.h"
@@ -193,6 +196,7 @@ void FamilyTables::Build(bool withAdoptions, int viewId, JobProgress* job) {
     TextIndex(wxString());
     m_sql.clear();
     m_times = pf::PhaseTimes();
+    m_lostTables.clear();
 
     try {
         ReadMarriages(viewId);
@@ -581,6 +585,10 @@ void FamilyTables::WriteTables(JobProgress* job) {
     // The old tables go in the same transaction as the new rows: a failed build leaves the previous one and
     // its date, never empty tables marked valid.
     db::Transaction transaction(m_c);
+    // The descendant tables numbered in the old tables stay numbered where their families are built again.
+    NumberedTables numbering(m_c);
+    m_sql = "numbered tables kept";
+    const bool numbered = numbering.KeepNumbers();
     m_sql = "delete from WorkFamily";
     m_c.Execute(m_sql);
     m_sql = "delete from WorkFamilyRelation";
@@ -710,6 +718,10 @@ void FamilyTables::WriteTables(JobProgress* job) {
     m_times.Mark("rows written");
     RestoreSecondaryIndexes(m_c, indexes);
     m_times.Mark("indexes made");
+    if (numbered) {
+        m_sql = "numbered tables given back";
+        m_lostTables = numbering.GiveBackKeptNumbers();
+    }
     ReportJobProgress(job, wxString(), 0);
     // The date is part of the same change, so the tables are never marked valid without their rows.
     m_sql = "update vemovariables set workfamilydate = datetime('now','localtime')";

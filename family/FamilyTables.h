@@ -47,6 +47,10 @@ public:
     // through it.
     void Build(bool withAdoptions, int viewId, JobProgress* job);
 
+    // The descendant tables whose numbers the last build could not keep: no family of the new tables has
+    // the parents and marriage orders of theirs (a relation changed, or the build was limited to a set).
+    const std::vector<int>& LostTables() const { return m_lostTables; }
+
     // The number of links of the build in hand; 0 outside a build.
     size_t LinkCount() const { return m_links.size() + m_adoptions.size(); }
     // Where the last build's time went, for the benchmarks.
@@ -97,5 +101,6 @@ private:
     };
     std::vector<Marriage> m_marriages;
     wxString m_sql;
+    std::vector<int> m_lostTables;
     pf::PhaseTimes m_times;
 };

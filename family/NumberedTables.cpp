@@ -2,8 +2,27 @@
 
 #include "platform/db/Connection.h"
 
+wxString LostTablesText(const std::vector<int>& lostTables) {
+    if (lostTables.empty())
+        return wxString();
+    // The numbers themselves, as far as a message can hold them: the person finds the reports by them.
+    wxString numbers;
+    for (size_t k = 0; k < lostTables.size() && k < 20; ++k)
+        numbers += wxString::Format("%s%d", k ? ", " : "", lostTables[k]);
+    if (lostTables.size() > 20)
+        numbers += ", ...";
+    return wxString::Format(wxString::FromUTF8("%zu numrerade ättlingstabeller kunde inte behållas, eftersom "
+                                               "deras familjer inte finns i de nya familjetabellerna: %s. "
+                                               "Numrera dem på nytt under Rapporter."),
+                            lostTables.size(), numbers);
+}
+
 bool NumberedTables::AreValid() {
     return !m_c.QueryValue("SELECT WorkFamilyDate FROM VemoVariables ORDER BY rowid LIMIT 1").IsNull();
+}
+
+int NumberedTables::CountNumbered() {
+    return db::VariantToInt(m_c.QueryValue("SELECT count(*) FROM WorkFamily WHERE TableNumber IS NOT NULL"));
 }
 
 int NumberedTables::CountFamilies() {
@@ -16,6 +35,63 @@ void NumberedTables::Clear() {
     m_c.Execute("DELETE FROM WorkFamily");
     m_c.Execute("DELETE FROM WorkFamilyRelation");
     tx.Commit();
+}
+
+bool NumberedTables::KeepNumbers() {
+    m_c.Execute("DROP TABLE IF EXISTS temp.KeptFamilies");
+    m_c.Execute("DROP TABLE IF EXISTS temp.KeptChildren");
+    m_c.Execute(
+        "CREATE TEMP TABLE KeptFamilies AS SELECT FatherId, MotherId, HusbandRow, WifeRow, TableNumber, "
+        "Generation, SubjectId FROM WorkFamily WHERE TableNumber IS NOT NULL ORDER BY FamilyId");
+    m_c.Execute(
+        "CREATE TEMP TABLE KeptChildren AS SELECT F.FatherId, F.MotherId, F.HusbandRow, F.WifeRow, "
+        "R.ChildId, "
+        "R.TableNumber FROM WorkFamilyRelation AS R INNER JOIN WorkFamily AS F ON F.FamilyId = R.FamilyId "
+        "WHERE R.TableNumber IS NOT NULL");
+    return !m_c.QueryValue(
+                   "SELECT 1 FROM temp.KeptFamilies UNION ALL SELECT 1 FROM temp.KeptChildren LIMIT 1")
+                .IsNull();
+}
+
+std::vector<int> NumberedTables::GiveBackKeptNumbers() {
+    // One family for each kept one, the first of equal parents and orders: a number given to two families
+    // would put both under one table.
+    const char kSameFamily[] = "FatherId IS ? AND MotherId IS ? AND HusbandRow IS ? AND WifeRow IS ?";
+    db::Statement family = m_c.Prepare(
+        wxString("UPDATE WorkFamily SET TableNumber = ?, Generation = ?, SubjectId = ? WHERE FamilyId = "
+                 "(SELECT min(FamilyId) FROM WorkFamily WHERE TableNumber IS NULL AND ") +
+        kSameFamily + ")");
+    for (db::Recordset rs =
+             m_c.Query("SELECT FatherId, MotherId, HusbandRow, WifeRow, TableNumber, Generation, "
+                       "SubjectId FROM temp.KeptFamilies ORDER BY rowid");
+         !rs.IsEOF(); rs.MoveNext())
+        family.Execute({rs[4], rs[5], rs[6], rs[0], rs[1], rs[2], rs[3]});
+    // A child row points to the child's own table only while that table is there.
+    db::Statement child = m_c.Prepare(
+        wxString(
+            "UPDATE WorkFamilyRelation SET TableNumber = ? WHERE TableNumber IS NULL AND ChildId = ? AND "
+            "FamilyId IN (SELECT FamilyId FROM WorkFamily WHERE ") +
+        kSameFamily + ")");
+    for (db::Recordset rs =
+             m_c.Query("SELECT FatherId, MotherId, HusbandRow, WifeRow, ChildId, TableNumber FROM "
+                       "temp.KeptChildren AS K "
+                       "WHERE EXISTS (SELECT 1 FROM WorkFamily AS F WHERE F.TableNumber = K.TableNumber)");
+         !rs.IsEOF(); rs.MoveNext())
+        child.Execute({rs[5], rs[4], rs[0], rs[1], rs[2], rs[3]});
+    std::vector<int> lost;
+    for (db::Recordset rs = m_c.Query(
+             "SELECT DISTINCT TableNumber FROM temp.KeptFamilies AS K WHERE NOT EXISTS (SELECT 1 FROM "
+             "WorkFamily AS F WHERE F.TableNumber = K.TableNumber) ORDER BY TableNumber");
+         !rs.IsEOF(); rs.MoveNext())
+        lost.push_back(db::VariantToInt(rs[0]));
+    m_c.Execute("DROP TABLE temp.KeptFamilies");
+    m_c.Execute("DROP TABLE temp.KeptChildren");
+    return lost;
+}
+
+int NumberedTables::CountTablesBetween(int first, int last) {
+    return db::VariantToInt(
+        m_c.QueryValue("SELECT count(*) FROM WorkFamily WHERE TableNumber BETWEEN ? AND ?", {first, last}));
 }
 
 int NumberedTables::FirstTableOf(int unitId) {

@@ -4,6 +4,7 @@
 // and which child tables each table leads to; and emptying them with the saved ranges that pointed into them.
 // Every call throws db::DbError.
 #include <vector>
+#include <wx/string.h>
 
 namespace db {
 class Connection;
@@ -19,6 +20,9 @@ struct TablePlacement {
     int childTable = 0;  // as a child: the table where the child stands as a parent
 };
 
+// The sentence that names the numbered tables a rebuild of the family tables could not keep (empty for none).
+wxString LostTablesText(const std::vector<int>& lostTables);
+
 class NumberedTables {
 public:
     explicit NumberedTables(db::Connection& connection) : m_c(connection) {}
@@ -26,9 +30,23 @@ public:
     // The work tables are valid: VemoVariables.WorkFamilyDate is set.
     bool AreValid();
     int CountFamilies();
+    // How many families carry a table number.
+    int CountNumbered();
     // Empties both work tables and the saved ranges of Reports, all or nothing.
     void Clear();
 
+    // A rebuild of the tables keeps their numbering: before it deletes the rows, KeepNumbers copies the
+    // numbers of the numbered families and child rows, by the family's parents and marriage orders (what a
+    // rebuild gives a family again), into temporary tables; after it has written the new rows,
+    // GiveBackKeptNumbers gives each family with the same parents and orders its number, generation and main
+    // person again, and each child row of such a family its pointer to the child's own table when that
+    // table is still there. Both run inside the rebuild's transaction. KeepNumbers answers whether anything
+    // was numbered; GiveBackKeptNumbers answers the table numbers whose families are gone.
+    bool KeepNumbers();
+    std::vector<int> GiveBackKeptNumbers();
+
+    // How many families carry a table number from first to last.
+    int CountTablesBetween(int first, int last);
     // The lowest numbered table in which the unit is the father or the mother; -1 when there is none.
     int FirstTableOf(int unitId);
     // The highest table of a child of a family of table `table`; 0 when none.

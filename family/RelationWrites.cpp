@@ -138,7 +138,7 @@ void RelationWrites::RenumberMarriages(int personId, const std::vector<int>& rel
     transaction.Commit();
 }
 
-int RelationWrites::RenumberChildrenByBirth(int viewId) {
+int RelationWrites::RenumberChildrenByBirth(int viewId, int* moved) {
     const db::ScopedPageCache cache(m_c, kRenumberCacheKiB);
     JoinedTransaction transaction(m_c);
     struct Renumbered {
@@ -156,15 +156,48 @@ int RelationWrites::RenumberChildrenByBirth(int viewId) {
         sql += kBirthOrder;
         int previousParent = 0, row = 0;
         bool first = true;
+        // One parent's children in the new order, each with its place in the order the lists showed
+        // (RelationRowB, nulls first, then the key): a child moved when the two places differ. Renumbering
+        // 1, 2, 3 to 64, 65, 66 writes rows but moves nobody.
+        struct Sibling {
+            bool rowIsNull;
+            int row;
+            long long relationId;
+        };
+        std::vector<Sibling> siblings;
+        int movedCount = 0;
+        const auto countMoved = [&siblings, &movedCount] {
+            std::vector<size_t> before(siblings.size());
+            for (size_t k = 0; k < before.size(); ++k)
+                before[k] = k;
+            std::sort(before.begin(), before.end(), [&siblings](size_t a, size_t b) {
+                const Sibling &x = siblings[a], &y = siblings[b];
+                if (x.rowIsNull != y.rowIsNull)
+                    return x.rowIsNull;
+                if (x.row != y.row)
+                    return x.row < y.row;
+                return x.relationId < y.relationId;
+            });
+            for (size_t place = 0; place < before.size(); ++place)
+                movedCount += before[place] != place;
+            siblings.clear();
+        };
         for (db::Recordset rs = m_c.Query(sql, params); !rs.IsEOF(); rs.MoveNext()) {
             const int parent = db::VariantToInt(rs[1]);
+            if (first || parent != previousParent)
+                countMoved();
             row = !first && parent == previousParent ? row + 1 : kFirstChildRow;
             first = false;
             previousParent = parent;
             const db::Value current = rs[2];
+            siblings.push_back(
+                {current.IsNull(), current.IsNull() ? 0 : db::VariantToInt(current), rs[0].AsInt64()});
             if (current.IsNull() || db::VariantToInt(current) != row)
                 changes.push_back({rs[0].AsInt64(), row});
         }
+        countMoved();
+        if (moved)
+            *moved = movedCount;
     }
     if (!changes.empty()) {
         db::Statement update = m_c.Prepare(RowUpdateSql(RelationSide::B));

@@ -66,8 +66,8 @@ public:
     // numbered apart. Renumbers the children of every parent, or, with viewId above 0, of the parents in
     // that person set (their children need not be in it). Only rows whose number changes are written; the
     // family tables, which keep the children's order, are marked stale when one does. Answers the number
-    // written.
-    int RenumberChildrenByBirth(int viewId);
+    // written; moved (when given) gets the number of children whose place among their siblings changed.
+    int RenumberChildrenByBirth(int viewId, int* moved = nullptr);
     // Gives each marriage of `rows` (relation id, row on side A, row on side B) its numbers on both sides.
     // Only rows whose numbers change are written (an import that wrote most of them numbered already leaves
     // those and their index entries as they are); the family tables are marked stale all the same.

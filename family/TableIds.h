@@ -3,6 +3,7 @@
 // rows whose text equals that of an older row without regard to case. Every call throws db::DbError on a
 // database error.
 #include <vector>
+#include <wx/string.h>
 
 namespace db {
 class Connection;
@@ -14,6 +15,19 @@ namespace family {
 // whichever is higher: AUTOINCREMENT never hands out the id of a deleted row again (sqlite_sequence keeps it,
 // its table names compared without regard to case). 0 for a table that never had a row.
 long long LargestIdGiven(db::Connection& c, const char* table, const char* key);
+
+// The id counters of the tables whose rows a backup carries (sqlite_sequence), so that a restore hands out
+// no id the backed-up database had given before: a deleted person's id coming back would put a stranger into
+// the person sets, check-outs and other databases that still name it.
+struct IdCounter {
+    wxString table;  // as the program's schema names it
+    long long value = 0;
+};
+// The counters the database has, of those tables, in the schema's order.
+std::vector<IdCounter> ReadIdCounters(db::Connection& c);
+// Raises the named table's counter to at least value; false (nothing written) for a table that is not one of
+// those tables.
+bool RaiseIdCounter(db::Connection& c, const wxString& table, long long value);
 
 // A row paired with an older row of the same text.
 struct SameTextIds {

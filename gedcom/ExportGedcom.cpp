@@ -13,6 +13,7 @@
 #include "core/ZFileDialog.h"
 #include "core/ZNotepad.h"
 #include "family/FamilyTables.h"
+#include "family/NumberedTables.h"
 #include "database/ListDoc.h"
 #include "family/PersonSets.h"
 #include "platform/Resources.h"
@@ -34,9 +35,12 @@ const char kGedcomFolderKey[] = "Ged";
 void GedcomExportRun::Run(JobProgress& progress) {
     m_result = GedcomExporter::Result::Failed;
     m_bStopped = false;
+    m_lostTables.clear();
     if (!m_pConnection)
         return;
-    FamilyTables(*m_pConnection).Build(true, m_nViewId, &progress);
+    FamilyTables tables(*m_pConnection);
+    tables.Build(true, m_nViewId, &progress);
+    m_lostTables = tables.LostTables();
     if (progress.CancelRequested()) {
         m_bStopped = true;
         return;
@@ -48,6 +52,8 @@ void GedcomExportRun::Run(JobProgress& progress) {
     exporter.m_pProgress = &progress;
     m_result = exporter.Run(m_strTarget);
     m_strPictureFiles = exporter.GetPictureFiles();
+    m_nPersons = exporter.GetPersonCount();
+    m_nFamilies = exporter.GetFamilyCount();
 }
 
 CExportGedcom::CExportGedcom() : CWorkerDialog(IDD, kIdMake, kIdProgress) {}
@@ -107,7 +113,16 @@ void CExportGedcom::ReadInput() {
 
 int CExportGedcom::TakeResults() {
     m_strPictureFiles = m_run.m_strPictureFiles;
+    m_strClosing = GedcomClosingText(m_strTarget, m_run.m_nPersons, m_run.m_nFamilies, m_run.m_lostTables);
     return !m_run.m_bStopped && m_run.m_result == GedcomExporter::Result::Written ? wxID_OK : wxID_CANCEL;
+}
+
+wxString GedcomClosingText(const wxString& target, long long persons, long long families,
+                           const std::vector<int>& lostTables) {
+    wxString text = wxString::Format(wxString::FromUTF8("GEDCOM filen %s skrevs: %lld personer och %lld "
+                                                        "familjer."),
+                                     target, persons, families);
+    return lostTables.empty() ? text : text + "\n" + LostTablesText(lostTables);
 }
 
 wxString GedcomDefaultName(const wxString& databasePath) {
@@ -132,7 +147,11 @@ void OnExportGedcom(CListDoc& doc) {
     dialog.m_strSource = doc.GetDatabasePath();
     dialog.m_strTarget = target;
     dialog.m_nCharset = HasApp() ? GetApp().m_nTextCharset : 0;
-    if (ui::Get().RunModal(dialog, "ExportGedcom") != wxID_OK || dialog.m_strPictureFiles.empty())
+    if (ui::Get().RunModal(dialog, "ExportGedcom") != wxID_OK)
+        return;
+    ui::Message(dialog.m_strClosing, ui::Buttons::Ok,
+                dialog.m_strClosing.Contains("\n") ? ui::Icon::Warning : ui::Icon::Information);
+    if (dialog.m_strPictureFiles.empty())
         return;
     ZNotepad notepad;
     notepad.m_strText = LoadResourceString(IDS_PICTURE_LIST) + "\r\n\r\n" + dialog.m_strPictureFiles;

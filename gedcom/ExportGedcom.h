@@ -3,6 +3,8 @@
 // the markup choice, and runs the export on a worker thread while the dialog stays open, its progress bar
 // fed from the job's status block. "Avbryt" while the family tables are built ends the export with no file
 // made; during the individual records it stops them, and the families and the trailer are still written.
+#include <vector>
+
 #include "core/WorkerDialog.h"
 #include "gedcom/GedcomExporter.h"
 
@@ -23,6 +25,9 @@ public:
     // A stop asked for while the family tables were built: the export ended there and made no file.
     bool m_bStopped = false;
     wxString m_strPictureFiles;
+    long long m_nPersons = 0, m_nFamilies = 0;
+    // The numbered descendant tables the rebuild of the family tables could not keep.
+    std::vector<int> m_lostTables;
 
     // Rebuilds the family tables of the person set and writes the file, both with the job's progress: the
     // tables' steps and then the percent of the individual records go to the bar, and a stop asked for ends
@@ -47,6 +52,8 @@ public:
     // The character set shown first (the command gives the program's setting); after the run the chosen one.
     int m_nCharset = 0;
     wxString m_strPictureFiles;  // after the run: the picture files the file refers to
+    // After the run: the closing line, what was written and where.
+    wxString m_strClosing;
 
 private:
     // "Gör" needs the database's connection.
@@ -57,5 +64,9 @@ private:
 
 // Command 60037 "GEDCOM fil" of a database window: asks for the target file and runs the export dialog.
 void OnExportGedcom(CListDoc& doc);
+// The export's closing line: the file, its persons and families, and the numbered descendant tables whose
+// families the rebuilt family tables no longer hold.
+wxString GedcomClosingText(const wxString& target, long long persons, long long families,
+                           const std::vector<int>& lostTables);
 // The default file name: the database's name with "ged" for its last three characters.
 wxString GedcomDefaultName(const wxString& databasePath);

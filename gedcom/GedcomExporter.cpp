@@ -790,6 +790,7 @@ bool GedcomExporter::WriteIndividuals(int firstFamily) {
         m_personTimes.processor = makers.Processor();
     }
     m_strPictureFiles = wxString::FromUTF8(m_pictureFilesUtf8);
+    m_nPersons = rowCount;
     return complete;
 }
 
@@ -803,6 +804,7 @@ void GedcomExporter::WriteFamilies(int firstFamily, int lastFamily) {
     for (const FamilyRow& family : m_families) {
         const int number = FamilyNumber(family.id, firstFamily);
         out.PutRecord('F', number, "FAM");
+        ++m_nFamilies;
         while (m && m->FamilyId < family.id)
             m = marriages.Next();
         const bool marriage = m && m->FamilyId == family.id && IsMarriageTag(m->Tag.Utf8());
@@ -855,6 +857,7 @@ void GedcomExporter::WriteFamilies(int firstFamily, int lastFamily) {
         if (a.m_nFamilyNumber <= lastOrdinary)
             continue;
         out.PutRecord('F', a.m_nFamilyNumber, "FAM");
+        ++m_nFamilies;
         if (a.m_nFatherId > 0)
             out.PutPointer(1, "HUSB", 'I', a.m_nFatherId);
         if (a.m_nMotherId > 0)
@@ -883,6 +886,8 @@ GedcomExporter::Result GedcomExporter::Run(const wxString& path) {
     m_strMediaPath.clear();
     m_bCancelled = false;
     m_nUnconverted = 0;
+    m_nPersons = 0;
+    m_nFamilies = 0;
     m_times = pf::PhaseTimes();
 
     // The saved query and the adoptions: an error is shown and the file still written (without them the

@@ -83,6 +83,9 @@ public:
     const std::vector<CAdoptionData>& GetAdoptions() const { return m_adoptions; }
     // True when a stop asked for ended the individual records.
     bool WasCancelled() const { return m_bCancelled; }
+    // The person and family records the last run wrote.
+    long long GetPersonCount() const { return m_nPersons; }
+    long long GetFamilyCount() const { return m_nFamilies; }
     // Characters the chosen character set could not hold, written as "?".
     int GetUnconvertedCount() const { return m_nUnconverted; }
 
@@ -156,6 +159,7 @@ private:
     wxString m_strPictureFiles;
     bool m_bCancelled = false;
     int m_nUnconverted = 0;
+    long long m_nPersons = 0, m_nFamilies = 0;
     std::string m_pictureFilesUtf8;
     GedcomLineWriter m_lines;
     PersonPassTimes m_personTimes;

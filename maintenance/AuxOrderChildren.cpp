@@ -24,19 +24,22 @@ void CAuxOrderChildren::OnOrderChildren() {
     db::Connection* connection = GetConnection();
     if (!connection)
         return;
-    int renumbered = 0;
+    int renumbered = 0, moved = 0;
     try {
         ui::WaitCursor wait;
-        renumbered = RelationWrites(*connection).RenumberChildrenByBirth(m_view.m_nViewId);
+        renumbered = RelationWrites(*connection).RenumberChildrenByBirth(m_view.m_nViewId, &moved);
     } catch (const db::DbError& e) {
         ShowComError(e, wxString(), wxString());
         return;
     }
-    ui::Message(renumbered > 0
-                    ? wxString::Format(wxString::FromUTF8("Barnen ordnades efter födelsetid: %d barn fick en "
-                                                          "ny plats bland sina syskon."),
-                                       renumbered)
-                    : wxString::FromUTF8("Barnen stod redan i ordning efter födelsetid. Inget ändrades."));
+    ui::Message(
+        moved > 0 ? wxString::Format(wxString::FromUTF8("Barnen ordnades efter födelsetid: %d barn fick en "
+                                                        "ny plats bland sina syskon."),
+                                     moved)
+        : renumbered > 0
+            ? wxString::FromUTF8("Barnen stod redan i ordning efter födelsetid; inget barn fick en ny "
+                                 "plats bland sina syskon.")
+            : wxString::FromUTF8("Barnen stod redan i ordning efter födelsetid. Inget ändrades."));
     EndSheet(wxID_OK);
 }
 

@@ -31,6 +31,7 @@ constexpr size_t kFirstRuleColumn = 3;
 constexpr size_t kMaxRuleCells = 32;
 // The width of conversions.FromText and ToText, which SQLite would not enforce.
 constexpr size_t kMaxColumnText = 50;
+constexpr size_t kMaxLanguageText = 10;
 const char kMissingForm[] = "XX";
 
 constexpr unsigned IDS_READING_TITLE = 33560;  // "Böjningsfilen läses in"
@@ -348,11 +349,26 @@ InflectionFileRead::Outcome InflectionFileRead::Read(JobProgress* progress) {
                                            m_path));
         return m_outcome = Outcome::Refused;
     }
-    // Forms without a language are never used, and an update could not find them again to replace them.
-    if (header[kLanguageColumn].empty())
+    // Forms without a language are never used, and an update could not find them again to replace them; a
+    // language of blanks is none either.
+    if (wxString(header[kLanguageColumn]).Trim().Trim(false).empty())
         return refuse(wxString::Format(wxString::FromUTF8("Rad 1 i filen %s: rubrikradens tredje kolumn "
                                                           "saknar språket. Inga böjningar ändrades."),
                                        m_path));
+    // The language and the rule names are keys of the stored forms, as long as their columns.
+    if (header[kLanguageColumn].length() > kMaxLanguageText)
+        return refuse(
+            wxString::Format(wxString::FromUTF8("Rad 1 i filen %s: språket \"%s\" är längre än %d "
+                                                "tecken. Inga böjningar ändrades."),
+                             m_path, header[kLanguageColumn].Left(kMaxLanguageText) + wxString::FromUTF8("…"),
+                             static_cast<int>(kMaxLanguageText)));
+    for (size_t column = kLanguageColumn + 1; column < header.size(); ++column)
+        if (header[column].length() > kMaxColumnText)
+            return refuse(
+                wxString::Format(wxString::FromUTF8("Rad 1 i filen %s: böjningens namn \"%s\" är "
+                                                    "längre än %d tecken. Inga böjningar ändrades."),
+                                 m_path, header[column].Left(kMaxColumnText) + wxString::FromUTF8("…"),
+                                 static_cast<int>(kMaxColumnText)));
     const wxString language = header[kLanguageColumn];
     const auto isForm = [](const wxString& cell) { return !cell.empty() && cell != kMissingForm; };
     const auto ruleOf = [&header](size_t column) {

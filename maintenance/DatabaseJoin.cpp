@@ -25,7 +25,7 @@ constexpr unsigned kStrCommonRefn = 33006, kStrReview = 40077, kStrCopyPictures 
                    kStrCannotWrite = 33492, kStrCancelled = 33493, kStrTitle = 33494, kStrLine = 33495,
                    kStrComparing = 33496, kStrCopyingUnits = 33497, kStrCopyingNotices = 33498,
                    kStrCopyingRelations = 33499, kStrMerging = 33500, kStrIdsTooLarge = 33765,
-                   kStrReviewCompared = 33766, kStrCutCells = 33767;
+                   kStrReviewCompared = 33766, kStrCutCells = 33767, kStrNoneCompared = 33880;
 
 wxString Text(unsigned id) {
     return pf::LoadResourceString(id);
@@ -45,6 +45,8 @@ struct CDatabaseJoin::Outcome {
     wxString importViewName;
     bool fetched = false;
     bool cancelled = false;
+    // One line for each column whose texts were cut, for the log and the closing message.
+    std::vector<wxString> cuts;
     std::vector<CListPerson> rows;
 };
 
@@ -112,9 +114,11 @@ void CDatabaseJoin::CompareAndFetch(bool fetch) {
     m_pDoc->m_bInQueryOrder = 0;
     PersonRowsReplacedHint hint;
     m_pDoc->UpdateAllViews(nullptr, &hint);
-    ui::Message(wxString::Format(Text(kStrCopyPictures), m_nFetched, m_pSourceDoc->GetDatabasePath(),
-                                 outcome.importViewName),
-                ui::Buttons::Ok, ui::Icon::Information);
+    wxString closing = wxString::Format(Text(kStrCopyPictures), m_nFetched, m_pSourceDoc->GetDatabasePath(),
+                                        outcome.importViewName);
+    for (const wxString& cut : outcome.cuts)
+        closing += "\n" + cut;
+    ui::Message(closing, ui::Buttons::Ok, ui::Icon::Information);
 }
 
 void CDatabaseJoin::Run(bool fetch, JobProgress& progress, Outcome& outcome) {
@@ -131,7 +135,7 @@ void CDatabaseJoin::Run(bool fetch, JobProgress& progress, Outcome& outcome) {
             ui::Message(wxString::Format(Text(kStrCommonRefn), *refn), ui::Buttons::Ok, ui::Icon::Warning);
             return;
         }
-        if (!queries.IdsFit(ids, queries.CountSourceUnits(m_nViewId))) {
+        if (!queries.IdsFit(ids, queries.CountSourceRows(m_nViewId))) {
             ui::Message(wxString::Format(Text(kStrIdsTooLarge), static_cast<long long>(kLargestReadId)),
                         ui::Buttons::Ok, ui::Icon::Warning);
             return;
@@ -141,11 +145,25 @@ void CDatabaseJoin::Run(bool fetch, JobProgress& progress, Outcome& outcome) {
             outcome.cancelled = true;
             return;
         }
+        bool searched = false;
         try {
             outcome.matches = queries.CollectDuplicates();
+            searched = true;
         } catch (const db::DbError& e) {
-            // The search only advises: without it the join goes on as without matches.
+            // The search only advises: without it the join goes on as without matches. A target that cannot
+            // be written (a full disk, a failing device) would fail the copy in its turn, with a second
+            // message: the join ends here.
             ShowComError(e, wxString(), wxString());
+            switch (e.Kind()) {
+                case db::ErrorKind::Full:
+                case db::ErrorKind::IoError:
+                case db::ErrorKind::ReadOnly:
+                case db::ErrorKind::Corrupt:
+                case db::ErrorKind::CannotOpen:
+                    return;
+                default:
+                    break;
+            }
         }
         outcome.importView = ids.importView;
         outcome.importViewName = sourcePath;
@@ -166,11 +184,16 @@ void CDatabaseJoin::Run(bool fetch, JobProgress& progress, Outcome& outcome) {
             if (ui::Message(question, ui::Buttons::YesNo, ui::Icon::Question) != ui::Answer::Yes)
                 return;
         }
-        if (!fetch)
+        if (!fetch) {
+            if (searched)
+                ui::Message(Text(kStrNoneCompared), ui::Buttons::Ok, ui::Icon::Information);
             return;
-        for (const DatabaseJoinQueries::CutColumn& cut : queries.CountCutCells())
-            Log(wxString::Format(Text(kStrCutCells), sourcePath, cut.cells, cut.table, cut.column,
-                                 cut.width));
+        }
+        for (const DatabaseJoinQueries::CutColumn& cut : queries.CountCutCells()) {
+            outcome.cuts.push_back(wxString::Format(Text(kStrCutCells), sourcePath, cut.cells, cut.table,
+                                                    cut.column, cut.width));
+            Log(outcome.cuts.back());
+        }
 
         const db::ScopedPageCache cache(target, kFetchCacheKiB);
         db::Transaction transaction(target);

@@ -54,8 +54,10 @@ constexpr int kStopLookEvery = 4096;
 // every ancestor of c once and records each unit it visits that has F as a parent, but for c's own first
 // link. So it records exactly the children of F that are ancestors of c: those in F's component (F reaches
 // them, and c reaches F) and those outside it that M reaches. The graph gives both without walking: the
-// first from the component alone, the second from a search up from M that never goes to a generation at
-// or above F's, since only a unit below F can reach a child of F outside F's component.
+// first from the component alone, the second from a search up from M that never goes above the generation
+// of F's highest child outside F's component, since a unit's ancestors all stand higher than it: only a unit
+// at or below that generation can be, or reach, such a child. (Bounded by F's own generation instead, a
+// long maternal line whose fathers have no parents was searched to its top from every child.)
 class OwnParentGraph {
 public:
     explicit OwnParentGraph(const std::vector<std::pair<int, std::pair<int, int>>>& parents) {
@@ -68,10 +70,18 @@ public:
         }
         FindComponents();
         m_inComponent.resize(m_ids.size());
-        for (int unit = 0; unit < Size(); ++unit)
-            for (int parent : m_up[unit])
-                if (parent >= 0 && m_component[parent] == m_component[unit])
+        m_highestChildOutside.assign(m_ids.size(), kNoChild);
+        for (int unit = 0; unit < Size(); ++unit) {
+            for (int parent : m_up[unit]) {
+                if (parent < 0)
+                    continue;
+                if (m_component[parent] == m_component[unit])
                     m_inComponent[parent].push_back(unit);
+                else
+                    m_highestChildOutside[parent] =
+                        std::min(m_highestChildOutside[parent], m_generation[m_component[unit]]);
+            }
+        }
         m_seen.assign(m_ids.size(), 0);
     }
 
@@ -85,8 +95,10 @@ public:
         std::vector<int> found;
         for (int child : m_inComponent[first])
             found.push_back(m_ids[child]);
-        const int floor = m_generation[m_component[first]];
-        if (other >= 0 && m_generation[m_component[other]] > floor) {
+        // Generation 0 is the top: the highest child outside the component has the lowest number.
+        const int floor = m_highestChildOutside[first] - 1;
+        if (other >= 0 && m_highestChildOutside[first] != kNoChild &&
+            m_generation[m_component[other]] > floor) {
             ++m_search;
             std::vector<int> stack{other};
             m_seen[other] = m_search;
@@ -191,19 +203,33 @@ private:
     std::vector<int> m_component;
     std::vector<int> m_generation;  // by component
     std::vector<std::vector<int>> m_inComponent;
+    // By unit: the generation of its highest child outside its component; kNoChild when it has none.
+    static constexpr int kNoChild = INT_MAX;
+    std::vector<int> m_highestChildOutside;
     std::vector<int> m_seen;
     int m_search = 0;
 };
 
 }  // namespace
 
+bool RepairCommands::IsCommand(const wxString& text) {
+    const wxString word = text.Left(kWordLength).Lower();
+    return word == "findloops" || word == "trimnames" || word == "fixgroups" || word == "trimsourc";
+}
+
+bool RepairCommands::FillsView(const wxString& text) {
+    const wxString word = text.Left(kWordLength).Lower();
+    return word == "findloops" || word == "trimnames";
+}
+
 bool RepairCommands::Run(const wxString& text, wxString& result) {
     const wxString word = text.Left(kWordLength).Lower();
     m_foundIds.clear();
-    if (word != "findloops" && word != "trimnames" && word != "fixgroups" && word != "trimsourc")
+    if (!IsCommand(word))
         return false;
     db::Transaction transaction(m_connection);
-    if (m_bEmptyViewFirst)
+    // Without a view (a command that adds nobody to one) there is none to empty.
+    if (m_bEmptyViewFirst && m_nViewId != 0)
         PersonSets(m_connection).Empty(m_nViewId);
     if (word == "findloops") {
         try {

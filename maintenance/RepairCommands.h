@@ -32,6 +32,10 @@ public:
     // command or findloops finds no units: nothing has changed then. Otherwise `result` is the text of the
     // result edit.
     bool Run(const wxString& text, wxString& result);
+    // Whether the first nine characters of `text` name a command, and whether that command adds the
+    // persons it finds to the view (findloops, trimnames), so that it needs one chosen.
+    static bool IsCommand(const wxString& text);
+    static bool FillsView(const wxString& text);
 
     int m_nViewId = 0;
     bool m_bEmptyViewFirst = false;

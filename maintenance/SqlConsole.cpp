@@ -185,10 +185,32 @@ wxString SqlConsole::Execute(const wxString& editText) {
     if (blank == wxString::npos || blank >= kFirstWordLimit)
         return wxString();
     const wxString firstWord = command.Left(blank);
-    if (firstWord.IsSameAs("pelloran", false) && m_nViewId != 0) {
+    // The keyword begins no statement SQLite reads: whatever follows, the text never goes to it, and no
+    // question about damage is asked for it.
+    if (firstWord.IsSameAs("pelloran", false)) {
+        const wxString word = command.Mid(kKeywordLength);
+        if (!RepairCommands::IsCommand(word)) {
+            ui::Message(
+                wxString::Format(wxString::FromUTF8("\"%s\" är inget av konsolens inbyggda kommandon "
+                                                    "(findloops, trimnames, fixgroups och trimsourc). "
+                                                    "Ingenting har ändrats."),
+                                 word.Left(kKeywordLength)),
+                ui::Buttons::Ok, ui::Icon::Warning);
+            return wxString();
+        }
+        if (m_nViewId == 0 && RepairCommands::FillsView(word)) {
+            ui::Message(wxString::Format(wxString::FromUTF8("Välj först i listan Vy den vy som kommandot %s "
+                                                            "skall lägga de personer det hittar i. Ingenting "
+                                                            "har ändrats."),
+                                         word.Left(kKeywordLength).Lower()),
+                        ui::Buttons::Ok, ui::Icon::Information);
+            return wxString();
+        }
         wxString result;
-        if (RunBuiltInCommand(command.Mid(kKeywordLength), result))
+        if (RunBuiltInCommand(word, result))
             return result;
+        // findloops on a database without units.
+        return wxString::FromUTF8("Databasen har inga personer att undersöka. Inga fel hittades.");
     }
 
     // With a view, "~" stands for its id; the text with it replaced is the statement when it is a select.

@@ -24,6 +24,7 @@
 #include "family/RelationReads.h"
 #include "family/ReportDescriptions.h"
 #include "family/SourceNotes.h"
+#include "family/TableIds.h"
 #include "family/UnitGroups.h"
 #include "family/UnitReads.h"
 #include "platform/AtomicFile.h"
@@ -488,6 +489,7 @@ bool XmlBackup::WriteUnits(Writer& w, JobProgress* job) {
             return false;
     }
     w.End();
+    m_nUnits = count;
     return true;
 }
 
@@ -532,6 +534,7 @@ bool XmlBackup::WriteRelations(Writer& w, JobProgress* job) {
             return false;
     }
     w.End();
+    m_nRelations = count;
     return true;
 }
 
@@ -635,9 +638,23 @@ void XmlBackup::WriteViews(Writer& w) {
     w.End();
 }
 
+// After the sections an older restore knows: it passes over an element it does not read, so the file stays
+// readable by it, and a backup without the element is read as before.
+void XmlBackup::WriteCounters(Writer& w) {
+    w.Start("counters");
+    for (const family::IdCounter& counter : family::ReadIdCounters(m_conn)) {
+        w.Start("counter");
+        w.Attr("table", Utf8Text(counter.table));
+        w.Number("value", counter.value);
+        w.End();
+    }
+    w.End();
+}
+
 XmlBackup::Outcome XmlBackup::Backup(const wxString& path, bool compress, JobProgress* job) {
     m_dbError.reset();
     m_writeError.clear();
+    m_nUnits = m_nRelations = 0;
     m_times = pf::PhaseTimes();
     m_writeTimes = pf::PhaseTimes();
     pf::AtomicFile file(path);
@@ -669,6 +686,7 @@ XmlBackup::Outcome XmlBackup::Backup(const wxString& path, bool compress, JobPro
         WriteCheckouts(w);
         WriteReports(w);
         WriteViews(w);
+        WriteCounters(w);
         w.EndDocument();
     } catch (const db::DbError& e) {
         m_dbError = e;
@@ -694,6 +712,11 @@ XmlBackup::Outcome XmlBackup::Backup(const wxString& path, bool compress, JobPro
 void XmlBackup::ShowOutcome(Outcome outcome, const wxString& path) const {
     switch (outcome) {
         case Outcome::Written:
+            ui::Message(wxString::Format(wxString::FromUTF8("Säkerhetskopian %s skrevs: %lld personer och "
+                                                            "andra enheter, %lld släktskap."),
+                                         path, m_nUnits, m_nRelations),
+                        ui::Buttons::Ok, ui::Icon::Information);
+            return;
         case Outcome::Cancelled:
             return;
         case Outcome::DatabaseError:

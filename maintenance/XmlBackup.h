@@ -33,7 +33,12 @@ public:
     // The writing thread's share: compressing and writing the bytes, and waiting for them.
     const pf::PhaseTimes& WriteTimes() const { return m_writeTimes; }
 
-    // Tells the person how the backup ended (nothing after success or cancel). User-interface thread.
+    // The units and relations the last backup wrote.
+    long long UnitCount() const { return m_nUnits; }
+    long long RelationCount() const { return m_nRelations; }
+
+    // Tells the person how the backup ended: one line after success, nothing after a cancel.
+    // User-interface thread.
     void ShowOutcome(Outcome outcome, const wxString& path) const;
 
     // The XML writer of one backup (defined with the writers).
@@ -50,6 +55,7 @@ private:
     void WriteCheckouts(Writer& w);
     void WriteReports(Writer& w);
     void WriteViews(Writer& w);
+    void WriteCounters(Writer& w);
     // The number a SourceId has in the document, 0 when it names no source.
     int SourceNumber(long long sourceId) const;
 
@@ -57,6 +63,7 @@ private:
     std::unordered_map<long long, int> m_sourceNumbers;
     std::optional<db::DbError> m_dbError;
     wxString m_writeError;
+    long long m_nUnits = 0, m_nRelations = 0;
     pf::PhaseTimes m_times;
     pf::PhaseTimes m_writeTimes;
 };

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 #include <wx/filename.h>
@@ -21,10 +22,12 @@
 #include "core/TemplateDatabase.h"
 #include "core/Utilities.h"
 #include "core/JobProgress.h"
+#include "core/Log.h"
 #include "core/XmlString.h"
 #include "core/ZFileDialog.h"
 #include "family/DatabaseVariables.h"
 #include "family/ImportWrites.h"
+#include "family/TableIds.h"
 #include "family/UnitDates.h"
 #include "platform/Gzip.h"
 #include "platform/BatchQueue.h"
@@ -66,18 +69,6 @@ bool FitsProgram(long long n) {
     return n >= INT_MIN && n <= INT_MAX;
 }
 
-// The bytes of the first `width` characters of a UTF-8 text (the reader has checked its encoding).
-size_t CutLength(std::string_view utf8, int width) {
-    if (width <= 0 || utf8.size() <= static_cast<size_t>(width))
-        return utf8.size();
-    int chars = 0;
-    for (size_t i = 0; i < utf8.size(); ++i) {
-        if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80 && chars++ == width)
-            return i;
-    }
-    return utf8.size();
-}
-
 enum class IdValue { Empty, NotNumber, OutOfRange, Number };
 
 // "I27", "S3", "V-1": the first character is dropped, whatever it is, and the rest read as a number.
@@ -109,10 +100,12 @@ public:
     bool Empty() const { return m_present == 0; }
     std::uint32_t Present() const { return m_present; }
 
-    // An empty text is stored as null, as the backup writes a null value; a longer one is cut to the width.
-    void SetText(int column, std::string_view utf8, int width) {
+    // An empty text is stored as null, as the backup writes a null value. A text is kept whole, whatever
+    // the column's declared width: the import stores longer ones, and a restore gives back what the backup
+    // holds (the reader's limit on one text refuses a hostile document instead).
+    void SetText(int column, std::string_view utf8) {
         Slot& slot = Mark(column);
-        slot.text.assign(utf8.data(), CutLength(utf8, width));
+        slot.text.assign(utf8.data(), utf8.size());
         slot.kind = slot.text.empty() ? Kind::Null : Kind::Text;
     }
     void SetInt(int column, long long n) {
@@ -347,12 +340,12 @@ public:
     // Sets the unit's four columns where a notice was chosen; the others stay null.
     void Into(Row& unit, int firstDate, int firstTag, int lastDate, int lastTag) const {
         if (m_first.rank) {
-            unit.SetText(firstDate, m_first.date, 0);
-            unit.SetText(firstTag, m_first.tag, 0);
+            unit.SetText(firstDate, m_first.date);
+            unit.SetText(firstTag, m_first.tag);
         }
         if (m_last.rank) {
-            unit.SetText(lastDate, m_last.date, 0);
-            unit.SetText(lastTag, m_last.tag, 0);
+            unit.SetText(lastDate, m_last.date);
+            unit.SetText(lastTag, m_last.tag);
         }
     }
 
@@ -528,7 +521,6 @@ struct Field {
     const char* attribute;  // null: the element's text, all of it (a later element of the path wins)
     int column;
     Kind kind;
-    int width;  // characters of a text that are kept; 0 keeps all
 };
 
 // The fields read at one path: the attributes, in the order of the field list, and the element's text.
@@ -563,21 +555,21 @@ struct RowType {
 };
 
 std::vector<Field> NameFields(int givenname, int prefix, int surname, int postfix) {
-    return {{"name/givenname", nullptr, givenname, Kind::Text, 255},
-            {"name/prefix", nullptr, prefix, Kind::Text, 50},
-            {"name/surname", nullptr, surname, Kind::Text, 50},
-            {"name/postfix", nullptr, postfix, Kind::Text, 50}};
+    return {{"name/givenname", nullptr, givenname, Kind::Text},
+            {"name/prefix", nullptr, prefix, Kind::Text},
+            {"name/surname", nullptr, surname, Kind::Text},
+            {"name/postfix", nullptr, postfix, Kind::Text}};
 }
 
 std::vector<Field> SourceFields(int sourceId, int sourceText) {
-    return {{"source", "sourceid", sourceId, Kind::Id, 0}, {"source", nullptr, sourceText, Kind::Text, 255}};
+    return {{"source", "sourceid", sourceId, Kind::Id}, {"source", nullptr, sourceText, Kind::Text}};
 }
 
 std::vector<Field> DateFields(const char* element, const char* startPath, const char* endPath, int type,
                               int start, int end) {
-    return {{element, "type", type, Kind::Text, 8},
-            {startPath, nullptr, start, Kind::Text, 8},
-            {endPath, nullptr, end, Kind::Text, 8}};
+    return {{element, "type", type, Kind::Text},
+            {startPath, nullptr, start, Kind::Text},
+            {endPath, nullptr, end, Kind::Text}};
 }
 
 std::vector<Field> Join(std::initializer_list<std::vector<Field>> parts) {
@@ -587,33 +579,33 @@ std::vector<Field> Join(std::initializer_list<std::vector<Field>> parts) {
     return all;
 }
 
-// What the restore reads of each row element, with the column widths of the database.
+// What the restore reads of each row element.
 const RowType& OwnerElement() {
     using namespace vemo_col;
     static const RowType type{"owner",
-                              {{"ownername", nullptr, OwnerName, Kind::Text, 0},
-                               {"ownerinfo", nullptr, OwnerInfo, Kind::Text, 0},
-                               {"mediapath", nullptr, mediapath, Kind::Text, 0},
-                               {"address/street", nullptr, OwnerAddress, Kind::Text, 0},
-                               {"address/postalcode", nullptr, OwnerPostalCode, Kind::Text, 0},
-                               {"address/postoffice", nullptr, OwnerPostOffice, Kind::Text, 0},
-                               {"address/country", nullptr, OwnerCountry, Kind::Text, 0},
-                               {"address/email", nullptr, OwnerEmail, Kind::Text, 0}}};
+                              {{"ownername", nullptr, OwnerName, Kind::Text},
+                               {"ownerinfo", nullptr, OwnerInfo, Kind::Text},
+                               {"mediapath", nullptr, mediapath, Kind::Text},
+                               {"address/street", nullptr, OwnerAddress, Kind::Text},
+                               {"address/postalcode", nullptr, OwnerPostalCode, Kind::Text},
+                               {"address/postoffice", nullptr, OwnerPostOffice, Kind::Text},
+                               {"address/country", nullptr, OwnerCountry, Kind::Text},
+                               {"address/email", nullptr, OwnerEmail, Kind::Text}}};
     return type;
 }
 
 const RowType& UnitElement() {
     using namespace unit_col;
     static const RowType type{"unit",
-                              Join({{{"", "unitid", UnitId, Kind::Id, 0},
-                                     {"", "tag", Tag, Kind::Text, 15},
-                                     {"", "checkoutid", CheckOutId, Kind::Id, 0},
-                                     {"", "privacy", privacy, Kind::Text, 1},
-                                     {"", "groupid", GroupId, Kind::Id, 0},
-                                     {"", "sex", Sex, Kind::Text, 1},
-                                     {"", "createdate", CreateDate, Kind::Text, 0},
-                                     {"userrefn", "refn", UserREFN, Kind::Text, 50},
-                                     {"privatetext", nullptr, PrivateText, Kind::Text, 255}},
+                              Join({{{"", "unitid", UnitId, Kind::Id},
+                                     {"", "tag", Tag, Kind::Text},
+                                     {"", "checkoutid", CheckOutId, Kind::Id},
+                                     {"", "privacy", privacy, Kind::Text},
+                                     {"", "groupid", GroupId, Kind::Id},
+                                     {"", "sex", Sex, Kind::Text},
+                                     {"", "createdate", CreateDate, Kind::Text},
+                                     {"userrefn", "refn", UserREFN, Kind::Text},
+                                     {"privatetext", nullptr, PrivateText, Kind::Text}},
                                     NameFields(Givenname, Prefix, Surname, Postfix),
                                     SourceFields(SourceId, SourceText)}),
                               "unitid"};
@@ -623,22 +615,22 @@ const RowType& UnitElement() {
 const RowType& NoticeElement() {
     using namespace notice_col;
     static const RowType type{
-        "notice", Join({{{"", "tag", Tag, Kind::Text, 15},
-                         {"", "row", NoticeRow, Kind::Number, 0},
-                         {"", "privacy", privacy, Kind::Text, 0},
-                         {"", "createdate", CreateDate, Kind::Text, 0},
-                         {"noticetype", nullptr, NoticeType, Kind::Text, 50},
-                         {"description", nullptr, Description, Kind::Text, 255},
-                         {"place", nullptr, Place, Kind::Text, 255},
-                         {"address/street", nullptr, Address, Kind::Text, 255},
-                         {"address/postalcode", nullptr, postalcode, Kind::Text, 20},
-                         {"address/postoffice", nullptr, PostOffice, Kind::Text, 50},
-                         {"address/country", nullptr, Country, Kind::Text, 50},
-                         {"address/email", nullptr, Email, Kind::Text, 255},
-                         {"notetext", nullptr, NoteText, Kind::Text, 0},
-                         {"media/mediafilename", nullptr, MediaFilename, Kind::Text, 255},
-                         {"media/mediatitle", nullptr, MediaTitle, Kind::Text, 255},
-                         {"privatetext", nullptr, PrivateText, Kind::Text, 255}},
+        "notice", Join({{{"", "tag", Tag, Kind::Text},
+                         {"", "row", NoticeRow, Kind::Number},
+                         {"", "privacy", privacy, Kind::Text},
+                         {"", "createdate", CreateDate, Kind::Text},
+                         {"noticetype", nullptr, NoticeType, Kind::Text},
+                         {"description", nullptr, Description, Kind::Text},
+                         {"place", nullptr, Place, Kind::Text},
+                         {"address/street", nullptr, Address, Kind::Text},
+                         {"address/postalcode", nullptr, postalcode, Kind::Text},
+                         {"address/postoffice", nullptr, PostOffice, Kind::Text},
+                         {"address/country", nullptr, Country, Kind::Text},
+                         {"address/email", nullptr, Email, Kind::Text},
+                         {"notetext", nullptr, NoteText, Kind::Text},
+                         {"media/mediafilename", nullptr, MediaFilename, Kind::Text},
+                         {"media/mediatitle", nullptr, MediaTitle, Kind::Text},
+                         {"privatetext", nullptr, PrivateText, Kind::Text}},
                         DateFields("date", "date/start", "date/end", fromdateprefix, FromDate, todate),
                         NameFields(Givenname, Prefix, Surname, Postfix),
                         SourceFields(SourceId, SourceText)})};
@@ -647,19 +639,19 @@ const RowType& NoticeElement() {
 
 const RowType& RelationElement() {
     using namespace relation_col;
-    static const RowType type{"relation", Join({{{"", "unitida", UnitIdA, Kind::Id, 0},
-                                                 {"", "unitidb", UnitIdB, Kind::Id, 0},
-                                                 {"", "tag", Tag, Kind::Text, 15},
-                                                 {"", "rowa", RelationRowA, Kind::Number, 0},
-                                                 {"", "rowb", RelationRowB, Kind::Number, 0},
-                                                 {"", "createdate", CreateDate, Kind::Text, 0},
-                                                 {"description", nullptr, Description, Kind::Text, 255},
-                                                 {"begintype", nullptr, BeginType, Kind::Text, 50},
-                                                 {"beginplace", nullptr, BeginPlace, Kind::Text, 255},
-                                                 {"endtype", nullptr, EndType, Kind::Text, 50},
-                                                 {"endplace", nullptr, EndPlace, Kind::Text, 255},
-                                                 {"notetext", nullptr, NoteText, Kind::Text, 0},
-                                                 {"privatetext", nullptr, PrivateText, Kind::Text, 255}},
+    static const RowType type{"relation", Join({{{"", "unitida", UnitIdA, Kind::Id},
+                                                 {"", "unitidb", UnitIdB, Kind::Id},
+                                                 {"", "tag", Tag, Kind::Text},
+                                                 {"", "rowa", RelationRowA, Kind::Number},
+                                                 {"", "rowb", RelationRowB, Kind::Number},
+                                                 {"", "createdate", CreateDate, Kind::Text},
+                                                 {"description", nullptr, Description, Kind::Text},
+                                                 {"begintype", nullptr, BeginType, Kind::Text},
+                                                 {"beginplace", nullptr, BeginPlace, Kind::Text},
+                                                 {"endtype", nullptr, EndType, Kind::Text},
+                                                 {"endplace", nullptr, EndPlace, Kind::Text},
+                                                 {"notetext", nullptr, NoteText, Kind::Text},
+                                                 {"privatetext", nullptr, PrivateText, Kind::Text}},
                                                 DateFields("begindate", "begindate/start", "begindate/end",
                                                            BeginFromDatePrefix, BeginFromDate, BeginToDate),
                                                 DateFields("enddate", "enddate/start", "enddate/end",
@@ -671,10 +663,10 @@ const RowType& RelationElement() {
 const RowType& GroupElement() {
     using namespace group_col;
     static const RowType type{"group",
-                              {{"", "groupid", GroupId, Kind::Id, 0},
-                               {"", "createdate", CreateDate, Kind::Text, 0},
-                               {"groupname", nullptr, Name, Kind::Text, 50},
-                               {"description", nullptr, Description, Kind::Text, 255}},
+                              {{"", "groupid", GroupId, Kind::Id},
+                               {"", "createdate", CreateDate, Kind::Text},
+                               {"groupname", nullptr, Name, Kind::Text},
+                               {"description", nullptr, Description, Kind::Text}},
                               "groupid"};
     return type;
 }
@@ -682,9 +674,9 @@ const RowType& GroupElement() {
 const RowType& SourceElement() {
     using namespace source_col;
     static const RowType type{"source-data",
-                              {{"", "sourceid", SourceId, Kind::Id, 0},
-                               {"", "createdate", CreateDate, Kind::Text, 0},
-                               {"notetext", nullptr, SourceNote, Kind::Text, 0}},
+                              {{"", "sourceid", SourceId, Kind::Id},
+                               {"", "createdate", CreateDate, Kind::Text},
+                               {"notetext", nullptr, SourceNote, Kind::Text}},
                               "sourceid"};
     return type;
 }
@@ -692,19 +684,19 @@ const RowType& SourceElement() {
 const RowType& ConversionElement() {
     using namespace conversion_col;
     static const RowType type{"conversion",
-                              {{"", "rule", Rule, Kind::Text, 0},
-                               {"fromtext", nullptr, FromText, Kind::Text, 50},
-                               {"totext", nullptr, ToText, Kind::Text, 50},
-                               {"totext", "language", Language, Kind::Text, 0}}};
+                              {{"", "rule", Rule, Kind::Text},
+                               {"fromtext", nullptr, FromText, Kind::Text},
+                               {"totext", nullptr, ToText, Kind::Text},
+                               {"totext", "language", Language, Kind::Text}}};
     return type;
 }
 
 const RowType& CheckoutElement() {
     using namespace checkout_col;
     static const RowType type{"checkout",
-                              {{"", "checkoutid", CheckOutId, Kind::Id, 0},
-                               {"", "checkoutdate", checkoutdate, Kind::Text, 0},
-                               {"", nullptr, checkoutby, Kind::Text, 255}},
+                              {{"", "checkoutid", CheckOutId, Kind::Id},
+                               {"", "checkoutdate", checkoutdate, Kind::Text},
+                               {"", nullptr, checkoutby, Kind::Text}},
                               "checkoutid"};
     return type;
 }
@@ -712,15 +704,15 @@ const RowType& CheckoutElement() {
 const RowType& ReportElement() {
     using namespace report_col;
     static const RowType type{"report",
-                              {{"", "reportid", ReportId, Kind::Id, 0},
-                               {"", "firsttablenumber", FirstTableNumber, Kind::Number, 0},
-                               {"", "lasttablenumber", LastTableNumber, Kind::Number, 0},
-                               {"", "subjectid", SubjectId, Kind::Id, 0},
-                               {"", "createdate", CreateDate, Kind::Text, 0},
-                               {"description", nullptr, Description, Kind::Text, 255},
-                               {"notetext", nullptr, NoteText, Kind::Text, 0},
-                               {"media/mediafilename", nullptr, MediaFilename, Kind::Text, 255},
-                               {"media/mediatitle", nullptr, MediaTitle, Kind::Text, 255}},
+                              {{"", "reportid", ReportId, Kind::Id},
+                               {"", "firsttablenumber", FirstTableNumber, Kind::Number},
+                               {"", "lasttablenumber", LastTableNumber, Kind::Number},
+                               {"", "subjectid", SubjectId, Kind::Id},
+                               {"", "createdate", CreateDate, Kind::Text},
+                               {"description", nullptr, Description, Kind::Text},
+                               {"notetext", nullptr, NoteText, Kind::Text},
+                               {"media/mediafilename", nullptr, MediaFilename, Kind::Text},
+                               {"media/mediatitle", nullptr, MediaTitle, Kind::Text}},
                               "reportid"};
     return type;
 }
@@ -728,16 +720,16 @@ const RowType& ReportElement() {
 const RowType& ViewElement() {
     using namespace view_col;
     static const RowType type{"view",
-                              {{"", "viewid", ViewId, Kind::Id, 0},
-                               {"", "author", Author, Kind::Text, 255},
-                               {"", "createdate", CreateDate, Kind::Text, 0},
-                               {"description", nullptr, Description, Kind::Text, 255}},
+                              {{"", "viewid", ViewId, Kind::Id},
+                               {"", "author", Author, Kind::Text},
+                               {"", "createdate", CreateDate, Kind::Text},
+                               {"description", nullptr, Description, Kind::Text}},
                               "viewid"};
     return type;
 }
 
 const RowType& RefElement() {
-    static const RowType type{"ref", {{"", "unitid", viewunit_col::UnitId, Kind::Id, 0}}};
+    static const RowType type{"ref", {{"", "unitid", viewunit_col::UnitId, Kind::Id}}};
     return type;
 }
 
@@ -857,6 +849,12 @@ struct XmlRestore::Reader {
     size_t recordCount = 0;
     // The largest key written to each keyed table: a key above it is new without asking the database.
     std::vector<std::pair<const TableWriter*, long long>> largestKeys;
+    // The units written and the check-outs they name: a relation, a set member or a check-out of a unit
+    // the document does not hold would name whatever unit later takes that id.
+    std::unordered_set<long long> unitIds, checkoutIds;
+    long long unitsWritten = 0, relationsWritten = 0, dropped = 0;
+    // The id counters the document carries, applied after the rows.
+    std::vector<std::pair<wxString, long long>> counters;
 
     TableWriter vemoVariables, unitTable, noticeTable, relationTable, groupTable, sourceTable,
         conversionTable, checkoutTable, reportTable, viewTable, viewUnitTable;
@@ -890,10 +888,48 @@ struct XmlRestore::Reader {
             job->SetPercent(static_cast<int>(counter * 100 / total));
     }
 
+    // A unit of the document, or of the database restored into when it had units before.
+    bool KnownUnit(long long id) {
+        return unitIds.count(id) > 0 || (!pickDates && unitTable.HasKey("UnitId", id));
+    }
+    bool KnownCheckout(long long id) {
+        if (checkoutIds.count(id) > 0)
+            return true;
+        if (pickDates)
+            return false;
+        unitTable.Flush();
+        inserts.Wait();
+        return !conn.QueryValue("SELECT 1 FROM Units WHERE CheckOutId = ? LIMIT 1", {id}).IsNull();
+    }
+    // A row left out is named in the log, one line each, and counted for the closing message.
+    void Drop(const char* element, long line, const wxString& why) {
+        ++dropped;
+        Log(wxString::Format(
+            wxString::FromUTF8("Säkerhetskopian: elementet <%s> på rad %ld lämnades bort: %s"), element, line,
+            why));
+    }
+    wxString MissingUnit(long long id) {
+        return wxString::Format(wxString::FromUTF8("enheten I%lld finns inte"), id);
+    }
+
+    // <counter table="Units" value="3010"/>: a counter of a table the program does not count is passed over.
+    void ReadCounter(const pf::XmlPullReader& xml) {
+        const std::string* table = xml.Attribute("table");
+        const std::string* value = xml.Attribute("value");
+        if (!table || !value)
+            return;
+        long long n = 0;
+        if (!IsAscii(*value) || !ParseInteger(value->c_str(), n) || n < 0 || n > INT_MAX)
+            Refuse("counter", xml.Line(),
+                   wxString::Format(wxString::FromUTF8("value=\"%s\" är utanför det tillåtna området"),
+                                    Utf8(*value)));
+        counters.emplace_back(Utf8(*table), n);
+    }
+
     void SetValue(Row& row, const Field& field, std::string_view value, std::string_view element, long line) {
         switch (field.kind) {
             case Kind::Text:
-                row.SetText(field.column, value, field.width);
+                row.SetText(field.column, value);
                 return;
             case Kind::Number:
                 row.SetNumber(field.column, value);
@@ -1002,7 +1038,7 @@ struct XmlRestore::Reader {
     void EndRecord() {
         Record& r = records[--recordCount];
         if (r.ownContent)
-            r.row->SetText(r.ownContent->column, r.ownText, r.ownContent->width);
+            r.row->SetText(r.ownContent->column, r.ownText);
         Row& row = *r.row;
         const RowType* type = r.type;
         if (type == &OwnerElement()) {
@@ -1015,6 +1051,11 @@ struct XmlRestore::Reader {
                 if (pickDates)
                     datePick.Into(row, unit_col::FirstDate, unit_col::FirstTag, unit_col::LastDate,
                                   unit_col::LastTag);
+                if (row.IsInt(unit_col::UnitId))
+                    unitIds.insert(row.Int(unit_col::UnitId));
+                if (row.IsInt(unit_col::CheckOutId))
+                    checkoutIds.insert(row.Int(unit_col::CheckOutId));
+                ++unitsWritten;
                 unitTable.Add();
             }
         } else if (type == &NoticeElement()) {
@@ -1029,8 +1070,14 @@ struct XmlRestore::Reader {
         } else if (type == &RelationElement()) {
             using namespace relation_col;
             if (row.Has(UnitIdA) && row.Has(UnitIdB) && row.Has(Tag) && row.Has(RelationRowA) &&
-                row.Has(RelationRowB))
+                row.Has(RelationRowB)) {
+                for (const int end : {UnitIdA, UnitIdB}) {
+                    if (row.IsInt(end) && !KnownUnit(row.Int(end)))
+                        return Drop("relation", r.line, MissingUnit(row.Int(end)));
+                }
+                ++relationsWritten;
                 relationTable.Add();
+            }
         } else if (type == &ConversionElement()) {
             using namespace conversion_col;
             if (row.Has(FromText) && row.Has(Rule) && row.Has(Language))
@@ -1038,9 +1085,16 @@ struct XmlRestore::Reader {
         } else if (type == &RefElement()) {
             const Record& view = records[recordCount - 1];
             if (view.row->Has(view_col::ViewId) && row.Has(viewunit_col::UnitId)) {
+                if (row.IsInt(viewunit_col::UnitId) && !KnownUnit(row.Int(viewunit_col::UnitId)))
+                    return Drop("ref", r.line, MissingUnit(row.Int(viewunit_col::UnitId)));
                 row.SetInt(viewunit_col::ViewId, view.row->Int(view_col::ViewId));
                 viewUnitTable.Add();
             }
+        } else if (type == &CheckoutElement() && row.IsInt(checkout_col::CheckOutId) &&
+                   !KnownCheckout(row.Int(checkout_col::CheckOutId))) {
+            Drop("checkout", r.line,
+                 wxString::Format(wxString::FromUTF8("ingen enhet är utlånad med C%lld"),
+                                  row.Int(checkout_col::CheckOutId)));
         } else if (row.Has(0)) {
             // Groups, sources, check-outs, reports and views: written when they have their key (column 0).
             r.table->Add();
@@ -1089,6 +1143,8 @@ struct XmlRestore::Reader {
             if (depth == 2) {
                 if (const auto [type, table] = RowOfSection(name); type)
                     return BeginRecord(*type, *table, xml);
+                if (section == "counters" && name == "counter")
+                    ReadCounter(xml);
             }
             skipping = true;
             skipDepth = depth;
@@ -1146,7 +1202,7 @@ struct XmlRestore::Reader {
                 return EndRecord();
             Open& open = r.open[--r.openCount];
             if (open.content)
-                r.row->SetText(open.content->column, open.text, open.content->width);
+                r.row->SetText(open.content->column, open.text);
             r.path.resize(open.pathLength);
             return;
         }
@@ -1219,6 +1275,7 @@ XmlRestore::Outcome XmlRestore::RestoreInto(db::Connection& connection, const wx
                                             JobProgress* job) {
     m_readError.clear();
     m_dbError.reset();
+    m_nUnits = m_nRelations = m_nDropped = 0;
     m_times = pf::PhaseTimes();
     m_insertTimes = pf::PhaseTimes();
     long long unitCount = 0, relationCount = 0;
@@ -1272,8 +1329,15 @@ XmlRestore::Outcome XmlRestore::RestoreInto(db::Connection& connection, const wx
                 }
             }
             m_times.Mark("read and convert");
-            if (outcome == Outcome::Restored)
+            if (outcome == Outcome::Restored) {
                 reader.Flush();
+                // A counter below the ids the rows took is raised by SQLite itself as they go in.
+                for (const auto& [table, value] : reader.counters)
+                    family::RaiseIdCounter(connection, table, value);
+                m_nUnits = reader.unitsWritten;
+                m_nRelations = reader.relationsWritten;
+                m_nDropped = reader.dropped;
+            }
             m_times.Mark("inserts left");
         }
         if (outcome == Outcome::Restored) {
@@ -1305,7 +1369,19 @@ XmlRestore::Outcome XmlRestore::RestoreInto(db::Connection& connection, const wx
 
 void XmlRestore::ShowOutcome(Outcome outcome, const wxString& backupPath) const {
     switch (outcome) {
-        case Outcome::Restored:
+        case Outcome::Restored: {
+            wxString text = wxString::Format(
+                wxString::FromUTF8("Säkerhetskopian %s återtogs till %s: %lld personer och andra enheter, "
+                                   "%lld släktskap."),
+                backupPath, m_strDatabasePath, m_nUnits, m_nRelations);
+            if (m_nDropped > 0)
+                text += "\n" + wxString::Format(wxString::FromUTF8("%lld rader som hänvisade till enheter "
+                                                                   "som inte finns lämnades bort; loggen "
+                                                                   "nämner var och en."),
+                                                m_nDropped);
+            ui::Message(text, ui::Buttons::Ok, ui::Icon::Information);
+            return;
+        }
         case Outcome::Cancelled:
             return;
         case Outcome::NotReadable:

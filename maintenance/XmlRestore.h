@@ -49,7 +49,12 @@ public:
     const pf::PhaseTimes& Times() const { return m_times; }
     // The insert thread's share: its inserts, and its waiting for rows, beside the reading.
     const pf::PhaseTimes& InsertTimes() const { return m_insertTimes; }
-    // Tells the person how the restore ended (nothing after success or cancel).
+    // What the last complete restore wrote, and the rows it left out because they named a unit, or a
+    // check-out, that the document does not hold (each named in the log).
+    long long UnitCount() const { return m_nUnits; }
+    long long RelationCount() const { return m_nRelations; }
+    long long DroppedCount() const { return m_nDropped; }
+    // Tells the person how the restore ended: one line after success, nothing after a cancel.
     void ShowOutcome(Outcome outcome, const wxString& backupPath) const;
 
     struct Reader;
@@ -62,6 +67,7 @@ private:
     std::unique_ptr<db::Connection> m_pConnection;
     wxString m_readError;
     std::optional<db::DbError> m_dbError;
+    long long m_nUnits = 0, m_nRelations = 0, m_nDropped = 0;
     pf::PhaseTimes m_times;
     pf::PhaseTimes m_insertTimes;
 };

@@ -90,6 +90,23 @@ void RepoLaunch::LoadViews() {
 }
 
 void RepoLaunch::Start(const Choice& choice) {
+    // A range whose tables are gone (a rebuild of the family tables that could not keep them) would give an
+    // empty page without a word.
+    if (choice.kind == kDescendantReport && m_pConnection) {
+        try {
+            if (NumberedTables(*m_pConnection).CountTablesBetween(choice.firstTable, choice.lastTable) == 0) {
+                ui::Message(wxString::Format(wxString::FromUTF8("Familjetabellerna har inga tabeller %d-%d. "
+                                                                "Numrera ättlingstabellerna på nytt under "
+                                                                "Rapporter; ingen rapport har skrivits."),
+                                             choice.firstTable, choice.lastTable),
+                            ui::Buttons::Ok, ui::Icon::Warning);
+                return;
+            }
+        } catch (const db::DbError& e) {
+            ShowComError(e);
+            return;
+        }
+    }
     XmlSettings* settings = m_environment.settings;
     const wxString setting = settings ? settings->GetString("reportformat", "transformation") : wxString();
     wxString extension = "xml";

@@ -63,7 +63,7 @@ RepoNumbering::Outcome RepoNumbering::Fill() {
         try {
             NumberedTables tables(*m_pConnection);
             if (!tables.AreValid())
-                tables.Clear();
+                RenewStaleTables(tables);
             m_nWorkFamilyRows = tables.CountFamilies();
             ReportDescriptions reports(*m_pConnection);
             m_nFirstTable = reports.NextFreeTable();
@@ -81,6 +81,33 @@ RepoNumbering::Outcome RepoNumbering::Fill() {
     m_bAdopted = !m_pSettings || m_pSettings->GetInt("reportset", "adopted", 1) != 0;
     m_nBranch = 0;
     return outcome;
+}
+
+void RepoNumbering::RenewStaleTables(NumberedTables& tables) {
+    // Without numbers there is nothing to keep: the stale tables are emptied, and built when a numbering
+    // needs them.
+    if (tables.CountNumbered() == 0) {
+        tables.Clear();
+        return;
+    }
+    const bool adopted = !m_pSettings || m_pSettings->GetInt("reportset", "adopted", 1) != 0;
+    std::vector<int> lost;
+    RepoJobStart start;
+    start.titleId = IDS_NUMBERING_TITLE;
+    start.lineFormatId = IDS_NUMBERING_LINE;
+    RunRepoJob(start, [&](JobProgress& job) {
+        FamilyTables built(*m_pConnection);
+        built.Build(adopted, 0, &job);
+        lost = built.LostTables();
+    });
+    // A build that failed (it said why) or was stopped leaves stale tables: emptied as before, with the
+    // ranges that pointed into them.
+    if (!tables.AreValid()) {
+        tables.Clear();
+        return;
+    }
+    if (!lost.empty())
+        ui::Message(LostTablesText(lost), ui::Buttons::Ok, ui::Icon::Warning);
 }
 
 RepoNumbering::Outcome RepoNumbering::Choose(int index) {

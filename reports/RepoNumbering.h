@@ -8,6 +8,7 @@
 #include <wx/string.h>
 
 class CDataPerson;
+class NumberedTables;
 class XmlSettings;
 namespace db {
 class Connection;
@@ -31,8 +32,9 @@ public:
 
     // The page as it is shown: the proband's name, then Fill.
     Outcome Load();
-    // Reads the page afresh: stale work tables are emptied first; the first table proposed lies above every
-    // table numbered or saved; the list of saved reports, the proband's first one selected.
+    // Reads the page afresh: stale work tables are built again first, keeping their numbers; the first table
+    // proposed lies above every table numbered or saved; the list of saved reports, the proband's first one
+    // selected.
     Outcome Fill();
     // The saved report at `index` of the list was chosen: its name, explanation and first table, and its
     // proband becomes the sheet's.
@@ -79,6 +81,10 @@ public:
 
 private:
     bool RefuseTablesInUse(const Typed& typed);
+    // Work tables marked stale (a change of relations, Ordna barnen) are built again keeping the numbers of
+    // the families still there, and the tables that could not be kept are named; without numbered tables,
+    // or when the build fails or is stopped, they are emptied with the saved ranges.
+    void RenewStaleTables(NumberedTables& tables);
 
     db::Connection* m_pConnection;
     CDataPerson& m_proband;

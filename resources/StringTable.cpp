@@ -174,6 +174,7 @@ const pf::StringTableEntry kStrings[] = {
     {33766,
      "%d personer i databasen kan vara samma som personer i den andra databasen; de finns nu i vyn %s."},
     {33767, "Hämtning från %s: %lld värden i %s.%s var längre än %d tecken och kortades."},
+    {33880, "Inga personer i databasen kan vara samma som personer i den andra databasen."},
     // The maintenance page "Id".
     {33491, "Id-koden \"%s\" blir längre än %d tecken. Inga id-koder har skapats."},
     {33769, "Id-koder skapades för %d enheter."},

@@ -1,6 +1,7 @@
 // A tree keeping step with the database: persons saved in the editor redrawn, figure styles chosen again,
 // and the ancestor register of the ancestor chart.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/ListPerson.h"
@@ -139,7 +140,17 @@ void CPelloraniaDoc::OnCreateAncestorRegister() {
         return;
     const wxString path = dialog.GetPathName();
     wxString error;
+    const std::string bytes = AncestorRegisterBytes();
     // Written beside the chosen file and renamed over it: a failure leaves no half-written register.
-    if (!pf::WriteFileAtomically(path, AncestorRegisterBytes(), &error))
+    if (!pf::WriteFileAtomically(path, bytes, &error)) {
         ui::Message(wxString::Format("%s\n%s", path, error), ui::Buttons::Ok, ui::Icon::Warning);
+        return;
+    }
+    // One line for each person of the pages.
+    long long lines = 0;
+    for (size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 2))
+        ++lines;
+    ui::Message(
+        wxString::Format(wxString::FromUTF8("Förfädersregistret %s skrevs: %lld personer."), path, lines),
+        ui::Buttons::Ok, ui::Icon::Information);
 }

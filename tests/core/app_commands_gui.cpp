@@ -550,12 +550,14 @@ TEST_F(ApplicationCommands, RealDotTurnsATextIntoAJpeg) {
     Settings().SetString("default", "viewer", "true");  // a viewer that shows nothing and ends
     script->ExpectFile(Chosen(input));
     script->ExpectFile(Chosen(output));
+    // One line says what was made of what.
+    script->ExpectMessage(ui::Answer::Ok, "GraphViz gjorde bilden " + output + " av " + input + ".");
     Command(ID_GRAPHVIZ_DOT);
     const std::string picture = testing_support::ReadFileBytes(output);
     ASSERT_GE(picture.size(), 3u);
     EXPECT_EQ(picture.substr(0, 3), std::string("\xFF\xD8\xFF"));
     EXPECT_TRUE(wxFileExists(output + ".log"));
-    EXPECT_TRUE(script->Messages().empty());
+    EXPECT_EQ(script->Messages().size(), 1u);
 }
 
 TEST_F(ApplicationCommands, FopNeedsItsPathAndWritesOnlyPdfOrRtf) {

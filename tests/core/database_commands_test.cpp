@@ -334,6 +334,8 @@ TEST_F(DatabaseCommands, CommandsAskForTheFilesInTheRememberedFolderAndStopOnCan
     target.path = folder + "/kompakt.plb";
     script->ExpectFile(source);
     script->ExpectFile(target);
+    script->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8("Databasen ") + source.path +
+                                              " komprimerades till " + target.path + ": ");
     OnCompactDatabase();
     EXPECT_EQ(wxJoin(FilesIn(folder), ','), "kompakt.plb,ny.plb");
     EXPECT_EQ(settings.GetString("folder", "plb"), folder);

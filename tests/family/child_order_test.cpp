@@ -38,8 +38,12 @@ protected:
 };
 
 TEST_F(ChildOrder, NumbersEachParentsChildrenByBirthFrom64) {
-    EXPECT_EQ(RelationWrites(c).RenumberChildrenByBirth(0), 8);
+    int moved = -1;
+    EXPECT_EQ(RelationWrites(c).RenumberChildrenByBirth(0, &moved), 8);
     EXPECT_EQ(Rows(), "1:10=66 1:11=65 1:12=64 2:10=65 2:11=64 3:13=66 3:14=64 3:15=65");
+    // Only the children whose place among their siblings changed moved: 10 and 12 of parent 1 (11 stays in
+    // the middle), both of parent 2; parent 3's undated children keep their order under new numbers.
+    EXPECT_EQ(moved, 4);
     EXPECT_TRUE(TablesStale());
     // In order already: nothing is written, and the tables stay valid.
     MarkTablesValid();

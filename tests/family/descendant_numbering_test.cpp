@@ -101,6 +101,33 @@ TEST_F(DescendantNumberingTest, AllLinesInPreOrderWithACousinMarriageNumberedOnc
     EXPECT_TRUE(script->Messages().empty());
 }
 
+// Rebuilding the family tables (the GEDCOM export does it, and so does any use of tables marked stale) keeps
+// the numbers of the families that are built again, and names the tables whose families are gone.
+TEST_F(DescendantNumberingTest, ARebuildKeepsTheNumbersOfTheFamiliesStillThere) {
+    ASSERT_EQ(Number("G", "M", 10, 99, 0), 14);
+    const auto all = [this] {
+        return Table("G", "W1") + " " + Table("G", "W2") + " " + Table("a", "A1") + " " + Table("a1", "b1") +
+               " " + Table("B1", "b") + " | " + ChildTable("a") + " " + ChildTable("a1") + " " +
+               ChildTable("b") + " " + ChildTable("z");
+    };
+    const std::string numbered = all();
+    FamilyTables again(c);
+    again.Build(true, 0, nullptr);
+    EXPECT_EQ(all(), numbered);
+    EXPECT_TRUE(again.LostTables().empty());
+    EXPECT_FALSE(Db().QueryValue("SELECT WorkFamilyDate FROM VemoVariables").IsNull());
+
+    // a and A1's marriage order changes: their family is another one now, without a table. a's row, which
+    // pointed to table 12, points nowhere rather than to a table that is not there, and a1's row stands in
+    // the unnumbered family.
+    Db().Execute("UPDATE Relations SET RelationRowA = 2 WHERE Tag = 'MARR' AND UnitIdA = ?", {id["a"]});
+    FamilyTables changed(c);
+    changed.Build(true, 0, nullptr);
+    EXPECT_EQ(changed.LostTables(), std::vector<int>{12});
+    EXPECT_EQ(all(), "11/1/G 11/1/G - 13/3/a1 14/2/b | - - 14 -");
+    EXPECT_TRUE(script->Messages().empty());
+}
+
 TEST_F(DescendantNumberingTest, LineModesAndGenerationLimit) {
     // Male line from a woman: nothing at all.
     EXPECT_EQ(Number("W1", "F", 0, 99, 1), 0);

@@ -12,6 +12,7 @@
 #include "family/FamilyTables.h"
 #include "database/ListDoc.h"
 #include "gedcom/ExportGedcom.h"
+#include "family/DescendantTables.h"
 #include "gedcom/GedcomExportText.h"
 #include "gedcom/GedcomExporter.h"
 #include "gedcom/GedcomLineWriter.h"
@@ -863,6 +864,57 @@ TEST_F(GedcomExport, RunOnAWorkerStopsWhereAsked) {
             EXPECT_EQ(job.m_nPercent, 100);
         }
     }
+    EXPECT_TRUE(uiScope->Messages().empty());
+}
+
+// The export rebuilds the family tables of what it writes; the descendant tables numbered in them stay
+// numbered where their families are built again, and the closing line names those that are not (here the
+// families outside the exported set).
+TEST_F(GedcomExport, TheRunKeepsTheNumberedTablesAndItsClosingLineSaysWhatWasLost) {
+    const int father = Person("Karl", "Berg", "M"), mother = Person("Anna", "Berg", "F"),
+              son = Person("Per", "Berg", "M"), wife = Person("Eva", "Ek", "F"),
+              grandchild = Person("Bo", "Berg", "M");
+    Relation("MARR", father, mother, 1, 1);
+    Relation("MARR", son, wife, 1, 1);
+    for (const auto& [child, parent] :
+         {std::pair{son, father}, {son, mother}, {grandchild, son}, {grandchild, wife}})
+        Relation("CHIL", child, parent, 1, 1);
+    FamilyTables(Db()).Build(true, 0, nullptr);
+    ASSERT_EQ(DescendantTables(Db()).Number(father, "M", 0, 1, 99, 0, nullptr), 2);
+    const auto numbers = [this] {
+        return Db()
+            .QueryValue(
+                "SELECT group_concat(FatherId || '=' || TableNumber, ' ') FROM (SELECT * FROM WorkFamily "
+                "WHERE TableNumber IS NOT NULL ORDER BY TableNumber)")
+            .AsString();
+    };
+    const wxString before = numbers();
+    GedcomExportRun run;
+    run.m_pConnection = &Db();
+    run.m_strTarget = target;
+    run.m_nCharset = GedcomExporter::kUtf8;
+    testing_support::RecordingProgress progress;
+    run.Run(progress);
+    ASSERT_EQ(run.m_result, GedcomExporter::Result::Written);
+    EXPECT_EQ(numbers(), before);
+    EXPECT_TRUE(run.m_lostTables.empty());
+    EXPECT_EQ(
+        GedcomClosingText(target, run.m_nPersons, run.m_nFamilies, run.m_lostTables),
+        wxString::Format(wxString::FromUTF8("GEDCOM filen %s skrevs: 5 personer och 2 familjer."), target));
+
+    // A set without the son's family: its table cannot be kept, and the closing line says which.
+    Db().Execute("INSERT INTO Views (ViewId, Description) VALUES (3, 'Föräldrar')");
+    Db().Execute("INSERT INTO ViewUnits (ViewId, UnitId) VALUES (3, ?), (3, ?), (3, ?)",
+                 {father, mother, son});
+    run.m_nViewId = 3;
+    run.Run(progress);
+    ASSERT_EQ(run.m_result, GedcomExporter::Result::Written);
+    EXPECT_EQ(run.m_lostTables, std::vector<int>{2});
+    EXPECT_EQ(numbers(), wxString::Format("%d=1", father));
+    EXPECT_NE(GedcomClosingText(target, run.m_nPersons, run.m_nFamilies, run.m_lostTables)
+                  .Find(wxString::FromUTF8("1 numrerade ättlingstabeller kunde inte behållas, eftersom deras "
+                                           "familjer inte finns i de nya familjetabellerna: 2.")),
+              wxNOT_FOUND);
     EXPECT_TRUE(uiScope->Messages().empty());
 }
 

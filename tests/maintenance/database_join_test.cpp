@@ -10,6 +10,7 @@
 #include "core/PlugIns.h"
 #include "database/ListDoc.h"
 #include "database/ListDrag.h"
+#include "family/DatabaseJoinQueries.h"
 #include "family/UnitWrites.h"
 #include "maintenance/DatabaseJoin.h"
 #include "maintenance/DatabaseJoinDialog.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/ScriptedUserInterface.h"
 #include "resources/StringTable.h"
 #include "tests/common/RecordingProgress.h"
+#include "tests/common/SmallFileSystem.h"
 #include "tests/common/TestSupport.h"
 #include "tests/maintenance/MaintenanceFixture.h"
 
@@ -171,26 +173,95 @@ TEST_F(DatabaseJoinTest, AJoinPastTheLargestIdIsRefusedBeforeAnythingIsWritten) 
     EXPECT_EQ(Target("SELECT max(UnitId) FROM Units"), "2147483647");
 }
 
-TEST_F(DatabaseJoinTest, CellsWiderThanTheirColumnsAreCutAndLogged) {
+// Texts come over whole, as the import stores them, whatever their column's declared width; only a cell past
+// the join's own bound is cut, and the closing line and the log name the cut.
+TEST_F(DatabaseJoinTest, TextsComeWholeAndOnlyAHostileCellIsCutAndNamed) {
     Open(source, "a", kSource);
     Open(target, "b", kTarget);
     const wxString log = home.File("Pelloran.log");
     SetLogFile(log);
     db::Connection& from = *source.GetConnection();
-    from.Execute("UPDATE Units SET Surname = printf('%.*c', 100000, 'x') WHERE UnitId = 3");
-    from.Execute("UPDATE Notices SET Place = printf('%.*c', 300, 'p'), NoteText = printf('%.*c', 5000, 'n')");
-    script->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8("personer hämtades"));
+    from.Execute("UPDATE Units SET Surname = printf('%.*c', 90, 'x') WHERE UnitId = 3");
+    from.Execute(wxString::Format("UPDATE Notices SET Description = printf('%%.*c', %d, 'd')",
+                                  kLongestCopiedText + 5));
+    from.Execute("UPDATE Notices SET Place = printf('%.*c', 320, 'p'), NoteText = printf('%.*c', 5000, 'n')");
+    script->ExpectMessage(
+        ui::Answer::Ok,
+        wxString::Format(wxString::FromUTF8("\nHämtning från %s: 1 värden i Notices.Description var "
+                                            "längre än %d tecken och kortades."),
+                         source.GetDatabasePath(), kLongestCopiedText));
     Join().CompareAndFetch(true);
+    ASSERT_FALSE(script->Messages().empty());
+    EXPECT_TRUE(script->Messages().back().text.StartsWith(wxString::FromUTF8("3 personer hämtades")));
     SetLogFile(wxString());
-    EXPECT_EQ(Target("SELECT length(Surname) FROM Units WHERE UnitId = 501"), "50");
-    // A note has no width and stays whole.
-    EXPECT_EQ(Target("SELECT length(Place), length(NoteText) FROM Notices"), "255|5000");
+    EXPECT_EQ(Target("SELECT length(Surname) FROM Units WHERE UnitId = 501"), "90");
+    EXPECT_EQ(Target("SELECT length(Description) FROM Notices"), std::to_string(kLongestCopiedText));
+    EXPECT_EQ(Target("SELECT length(Place), length(NoteText) FROM Notices"), "320|5000");
     ASSERT_NE(target.GetListPerson(501), nullptr);
-    EXPECT_EQ(target.GetListPerson(501)->Surname.Get(), wxString('x', 50));
+    EXPECT_EQ(target.GetListPerson(501)->Surname.Get(), wxString('x', 90));
     const std::string logged = testing_support::ReadFileBytes(log);
-    EXPECT_NE(logged.find("1 värden i Units.Surname var längre än 50 tecken"), std::string::npos) << logged;
-    EXPECT_NE(logged.find("1 värden i Notices.Place var längre än 255 tecken"), std::string::npos) << logged;
-    EXPECT_EQ(logged.find("NoteText"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("1 värden i Notices.Description var längre än"), std::string::npos)
+        << logged.substr(0, 500);
+    EXPECT_EQ(logged.find("Surname"), std::string::npos);
+}
+
+// Notices and relations take new ids as units do: a run whose notice or relation ids would pass the largest
+// id is refused before anything is written, and one that ends exactly on it is not.
+TEST_F(DatabaseJoinTest, NoticeAndRelationIdsPastTheLargestAreRefusedBeforeAnythingIsWritten) {
+    const struct {
+        const char* table;
+        long long counter;  // the source brings one notice and one relation
+        bool refused;
+    } cases[] = {{"Notices", 2147483647, true},
+                 {"Relations", 2147483647, true},
+                 {"Notices", 2147483646, false},
+                 {"Relations", 2147483646, false}};
+    int run = 0;
+    for (const auto& k : cases) {
+        CListDoc from, into;
+        Open(from, wxString::Format("s%d", run), kSource);
+        Open(into, wxString::Format("t%d", run), kTarget);
+        ++run;
+        into.GetConnection()->Execute(wxString::Format(
+            "INSERT OR REPLACE INTO sqlite_sequence (name, seq) VALUES ('%s', %lld)", k.table, k.counter));
+        const std::string sourceBefore = Dump(from), targetBefore = Dump(into);
+        CDatabaseJoin join(&into);
+        join.m_pSourceDoc = &from;
+        join.m_runJob = [this](const RepoWork& work) { work(progress); };
+        script->ExpectMessage(ui::Answer::Ok, k.refused ? wxString::FromUTF8("större än 2147483647")
+                                                        : wxString::FromUTF8("personer hämtades"));
+        join.CompareAndFetch(true);
+        if (k.refused) {
+            EXPECT_EQ(join.m_nFetched, 0) << k.table;
+            EXPECT_EQ(Dump(from), sourceBefore) << k.table;
+            EXPECT_EQ(Dump(into), targetBefore) << k.table;
+        } else {
+            EXPECT_EQ(join.m_nFetched, 3) << k.table;
+            EXPECT_EQ(Sqlite3(into.GetDatabasePath(), k.table == std::string("Notices")
+                                                          ? "SELECT max(NoticeId) FROM Notices"
+                                                          : "SELECT max(RelationId) FROM Relations"),
+                      "2147483647");
+        }
+    }
+}
+
+// "Jämför" with nothing alike says so; a source and a group of id 0 in both databases keep the target's.
+TEST_F(DatabaseJoinTest, ACompareWithoutMatchesSaysSoAndIdZeroRowsJoin) {
+    Open(source, "a",
+         "INSERT INTO Sources (SourceId, SourceNote) VALUES (0, 'noll');"
+         "INSERT INTO Groups (GroupId, Name) VALUES (0, 'noll');"
+         "INSERT INTO Units (UnitId, Tag, Surname, SourceId, GroupId) VALUES (1, 'INDI', 'Al', 0, 0)");
+    Open(target, "b",
+         "INSERT INTO Sources (SourceId, SourceNote) VALUES (0, 'zero'), (5, 'fem');"
+         "INSERT INTO Groups (GroupId, Name) VALUES (0, 'zero'), (5, 'fem');"
+         "INSERT INTO Units (UnitId, Tag, Surname) VALUES (2, 'INDI', 'Ek')");
+    script->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8("Inga personer i databasen kan vara samma"));
+    Join().CompareAndFetch(false);
+    EXPECT_EQ(Target("SELECT count(*) FROM Units"), "1");
+    script->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8("1 personer hämtades"));
+    Join().CompareAndFetch(true);
+    EXPECT_EQ(Target("SELECT SourceId, GroupId FROM Units WHERE UnitId = 3"), "0|0");
+    EXPECT_EQ(Target("SELECT group_concat(SourceId || SourceNote) FROM Sources WHERE SourceId < 5"), "0zero");
 }
 
 TEST_F(DatabaseJoinTest, AnEmptyTargetKeepsTheImportedIds) {
@@ -303,6 +374,32 @@ TEST_F(DatabaseJoinTest, AFailureOrAvbrytLeavesTheTargetAsItWas) {
     script->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8("personer hämtades"));
     Join().CompareAndFetch(true);
     EXPECT_EQ(Target("SELECT count(*) FROM Units"), "4");
+}
+
+// A target on a full disk: the duplicate search cannot write its matches, and the join stops there with one
+// message rather than going on to fail again in the copy.
+TEST_F(DatabaseJoinTest, AJoinOntoAFullDiskSaysSoOnceAndChangesNothing) {
+    testing_support::SmallFileSystem disk(1 << 20);
+    SKIP_WITHOUT_SMALL_FILE_SYSTEM(disk);
+    Open(source, "a", kSource);
+    const wxString path = disk.File(wxString::FromUTF8("Släkt.plb"));
+    ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), path));
+    {
+        db::Connection c;
+        c.Open(path);
+        c.Execute("UPDATE VemoVariables SET OwnerName = 'Anna'");
+        // The same person as the source's 3: the search has a match to write.
+        c.Execute("INSERT INTO Units (UnitId, Tag, Surname, Givenname) VALUES (500, 'INDI', 'Berg', 'Anna')");
+    }
+    ASSERT_TRUE(target.OnOpenDocument(path));
+    const std::string before = testing_support::ReadFileBytes(path);
+    disk.Fill();
+    script->ExpectMessage(ui::Answer::Ok);
+    CDatabaseJoin join = Join();
+    join.CompareAndFetch(true);
+    EXPECT_EQ(script->Messages().size(), 1u);
+    EXPECT_EQ(join.m_nFetched, 0);
+    EXPECT_EQ(testing_support::ReadFileBytes(path), before);
 }
 
 TEST_F(DatabaseJoinTest, TheDatabaseListLeavesOutOnlyTheTarget) {

@@ -254,6 +254,11 @@ TEST_F(InflectionFile, RefusedFilesChangeNothingAndSayTheLine) {
          "Rad 3 i filen"},
         {"Place\tCount\t\tGEN\nKemi\t1\tKemi\tKemin\n", "Rad 1 i filen"},
         {"Place\tCount\tSE\tGEN\nKemi\t1\tKemi\t" + std::string(51, 'n') + "\n", "Rad 2 i filen"},
+        // The language and the rule names are keys of the forms: one of blanks is no language, and none
+        // may pass its column.
+        {"Place\tCount\t \tGEN\nKemi\t1\tKemi\tKemin\n", "Rad 1 i filen"},
+        {"Place\tCount\t" + std::string(300, 'S') + "\tGEN\nKemi\t1\tKemi\tKemin\n", "Rad 1 i filen"},
+        {"Place\tCount\tSE\t" + std::string(300, 'G') + "\nKemi\t1\tKemi\tKemin\n", "Rad 1 i filen"},
     };
     for (const auto& test : cases) {
         WriteBytes(file, test.bytes);

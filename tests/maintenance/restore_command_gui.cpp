@@ -59,6 +59,9 @@ TEST(RestoreCommand, RestoresThroughItsDialogsAndOpensTheDatabase) {
     script->ExpectFile(Chosen(backupPath));
     script->ExpectFile(Chosen(target));
     script->ExpectMessage(ui::Answer::Yes, wxString::FromUTF8("ersätta"));
+    script->ExpectMessage(ui::Answer::Ok,
+                          wxString::FromUTF8(" återtogs till ") + target +
+                              wxString::FromUTF8(": 3 personer och andra enheter, 0 släktskap."));
     script->ExpectModal(wxID_OK, "223");
     script->ExpectModal(wxID_CANCEL, "146");  // the criteria of the first list, when the database opens
     RunCommand(60091);

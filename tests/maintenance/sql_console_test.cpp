@@ -203,12 +203,25 @@ TEST_F(SqlConsoleTest, AStatementThatMayWriteRunsAfterTheQuestion) {
     console.Execute("with x as (select 1) delete from units");
     script->ExpectMessage(ui::Answer::No, "SQL-kommandot %s%n kan");
     console.Execute("%s%n delete from units");
-    // Without a view the keyword is an ordinary first word; Yes gives SQLite's error.
-    script->ExpectMessage(ui::Answer::Yes, "SQL-kommandot pelloran kan");
-    script->ExpectMessage(ui::Answer::Ok, "syntax error");
-    console.Execute("pelloran findloops");
+    // The keyword never reaches SQLite: a command that fills a view needs one chosen, a word that names no
+    // command is named, and neither is asked about as a statement that may damage the database.
+    script->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8("Välj först i listan Vy den vy som kommandot "
+                                                             "findloops"));
+    EXPECT_EQ(console.Execute("pelloran findloops"), "");
+    script->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8("\"fixloops\" är inget av konsolens inbyggda"));
+    EXPECT_EQ(console.Execute("pelloran fixloops"), "");
+    // A command that adds nobody to a view runs on the whole database without one.
+    EXPECT_TRUE(console.Execute("PELLORAN fixgroups").StartsWith("0 groups deleted"));
     EXPECT_EQ(Sqlite3(path, "SELECT count(*) FROM Units"), "3");
     testing_support::ExpectScriptFinished(script.Script());
+}
+
+TEST_F(SqlConsoleTest, FindloopsOnADatabaseWithoutPersonsSaysSo) {
+    c.Execute("DELETE FROM Units");
+    console.m_nViewId = 7;
+    EXPECT_EQ(console.Execute("pelloran findloops"),
+              wxString::FromUTF8("Databasen har inga personer att undersöka. Inga fel hittades."));
+    EXPECT_TRUE(script->Messages().empty());
 }
 
 TEST_F(SqlConsoleTest, TheWarningNamesTheTablesADeleteEmpties) {

@@ -107,6 +107,12 @@ const char* const kExpected =
     "<views><view viewid=\"V-1\" author=\"\" createdate=\"2020-01-06\"/>"
     "<view viewid=\"V2\" author=\"Me\" createdate=\"2020-01-07\"><description>Set</description>"
     "<viewunits><ref unitid=\"U3\"/><ref unitid=\"U4\"/></viewunits></view></views>"
+    // The id counters come last, where a restore that does not know them passes them over.
+    "<counters><counter table=\"Units\" value=\"4\"/><counter table=\"Notices\" value=\"3\"/>"
+    "<counter table=\"Relations\" value=\"1\"/><counter table=\"Sources\" value=\"9\"/>"
+    "<counter table=\"Groups\" value=\"2\"/><counter table=\"Views\" value=\"2\"/>"
+    "<counter table=\"Reports\" value=\"4\"/><counter table=\"checkouts\" value=\"1\"/>"
+    "<counter table=\"conversions\" value=\"3\"/></counters>"
     "</pelloran>\n";
 
 TEST_F(XmlBackupTest, WritesTheWholeDatabaseAsStoredPlainAndCompressed) {
@@ -201,7 +207,7 @@ TEST_F(XmlBackupTest, EmptyDatabaseStillHasEverySection) {
     ASSERT_EQ(backup.Backup(file, false, nullptr), XmlBackup::Outcome::Written);
     EXPECT_EQ(testing_support::ReadFileBytes(file),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<pelloran><units/><relations/><groups/><sources/>"
-              "<conversions/><checkouts/><reports/><views/></pelloran>\n");
+              "<conversions/><checkouts/><reports/><views/><counters/></pelloran>\n");
 }
 
 TEST_F(XmlBackupTest, CancelOrFailureLeavesTheEarlierFileAsItWas) {
@@ -279,6 +285,9 @@ TEST_F(XmlBackupTest, CommandWritesTheFileTypePicked) {
     answer.filterIndex = 1;  // "Säkerhetskopior (*.xml)"
     script->ExpectFile(answer);
     script->ExpectModal(wxID_OK);
+    // One line says what was written and where.
+    script->ExpectMessage(ui::Answer::Ok,
+                          wxString::FromUTF8("Säkerhetskopian ") + home.File("kopia.xml") + " skrevs: ");
     OnXmlBackup(doc);
     ASSERT_EQ(script->FileRequests().size(), 1u);
     EXPECT_EQ(script->FileRequests()[0].fileName, "fixture.xml.gz");

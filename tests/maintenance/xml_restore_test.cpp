@@ -12,6 +12,7 @@
 #include <zlib.h>
 
 #include "core/TemplateDatabase.h"
+#include "core/Log.h"
 #include "core/RepoThread.h"
 #include "maintenance/XmlBackup.h"
 #include "maintenance/XmlRestore.h"
@@ -81,6 +82,8 @@ protected:
             "INSERT INTO Views (ViewId, Description, Author, CreateDate) VALUES "
             "(-1, NULL, 'Me', '2020-01-06'), (2, 'Set', NULL, '2020-01-07')");
         c.Execute("INSERT INTO ViewUnits (ViewId, UnitId, Value) VALUES (2, 8, NULL), (2, 3, NULL)");
+        // The check-out is the lending of unit 3: a check-out no unit names is left out by a restore.
+        c.Execute("UPDATE Units SET CheckOutId = 1 WHERE UnitId = 3");
     }
 
     XmlRestore::Outcome RestoreFrom(const wxString& backup, XmlRestore& restore, JobProgress* job = nullptr) {
@@ -123,6 +126,24 @@ TEST_F(XmlRestoreTest, RoundTripGivesTheSameDocumentAndRecomputedDates) {
 }
 
 // Every way a restore can fail leaves the file it was to replace byte for byte, and nothing beside it.
+// A person deleted from the SQL console leaves his set membership behind: the restore leaves it out, and
+// his id, which the counter had handed out, is not handed out again.
+TEST_F(XmlRestoreTest, ADeletedPersonsIdAndMembershipDoNotComeBack) {
+    c.Execute("UPDATE sqlite_sequence SET seq = 3010 WHERE name = 'Units'");
+    c.Execute("DELETE FROM Units WHERE UnitId = 8");
+    const wxString packed = home.File("one.xml.gz");
+    ASSERT_EQ(XmlBackup(c).Backup(packed, true, nullptr), XmlBackup::Outcome::Written);
+    XmlRestore restore;
+    ASSERT_EQ(RestoreFrom(packed, restore), XmlRestore::Outcome::Restored);
+    EXPECT_EQ(restore.DroppedCount(), 2);  // the membership and the marriage
+    db::Connection r;
+    r.Open(target);
+    EXPECT_EQ(r.QueryValue("SELECT group_concat(ViewId || ':' || UnitId) FROM ViewUnits").AsString(), "2:3");
+    EXPECT_EQ(r.QueryValue("SELECT count(*) FROM Relations").AsInt(), 0);
+    r.Execute("INSERT INTO Units (Tag) VALUES ('INDI')");
+    EXPECT_EQ(r.QueryValue("SELECT max(UnitId) FROM Units").AsInt(), 3011);
+}
+
 TEST_F(XmlRestoreTest, FailedRestoresLeaveTheOldFileAndNothingElse) {
     XmlBackup backup(c);
     const wxString packed = home.File("whole.xml.gz");
@@ -407,29 +428,75 @@ TEST_F(XmlRestoreDocumentTest, IdsAtTheLimitsAndRepeatedKeysAreRefused) {
     EXPECT_TRUE(script->Unexpected().empty());
 }
 
-TEST_F(XmlRestoreDocumentTest, ValuesAreCutToTheirColumns) {
-    const std::string twenty(20, 'T'), sixty(60, 'n');
-    // "Ö" is one character of two bytes: the cut counts characters.
+// A restore gives back what the backup holds: no text is cut to its column's declared width, which the
+// import does not keep to either.
+TEST_F(XmlRestoreDocumentTest, TextsComeBackWholeWhateverTheirColumnsWidth) {
+    const std::string twenty(20, 'T'), ninety(90, 'n'), place(320, 'p');
+    // "Ö" is one character of two bytes.
     std::string type;
     for (int i = 0; i < 60; ++i)
         type += "\xc3\x96";
-    ASSERT_EQ(Restore("<pelloran><units><unit unitid=\"I1\" tag=\"" + twenty +
-                      "\" sex=\"MX\" privacy=\"PQ\">"
-                      "<name><surname>" +
-                      sixty + "</surname></name><notices><notice tag=\"" + twenty +
-                      "\" row=\"1\" privacy=\"PQ\"><noticetype>" + type + "</noticetype><date type=\"" +
-                      sixty + "\"><start>185001011</start></date><notetext>" + sixty + sixty +
-                      "</notetext></notice></notices></unit></units><conversions><conversion rule=\"" +
-                      sixty + "\"><fromtext>a</fromtext><totext language=\"SE\">" + sixty +
-                      "</totext></conversion></conversions></pelloran>"),
-              XmlRestore::Outcome::Restored);
-    EXPECT_EQ(Query("SELECT Tag || '|' || Sex || '|' || privacy || '|' || length(Surname) FROM Units"),
-              "TTTTTTTTTTTTTTT|M|P|50");
-    EXPECT_EQ(Query("SELECT length(Tag) || '|' || privacy || '|' || length(NoticeType) || '|' || "
-                    "length(fromdateprefix) || '|' || FromDate || '|' || length(NoteText) FROM Notices"),
-              "15|PQ|50|8|18500101|120");
-    EXPECT_EQ(Query("SELECT substr(NoticeType, 1, 1) FROM Notices"), wxString::FromUTF8("Ö"));
-    EXPECT_EQ(Query("SELECT length(Rule) || '|' || length(ToText) FROM conversions"), "60|50");
+    ASSERT_EQ(
+        Restore("<pelloran><units><unit unitid=\"I1\" tag=\"" + twenty +
+                "\" sex=\"MX\" privacy=\"PQ\">"
+                "<name><surname>" +
+                ninety + "</surname></name><notices><notice tag=\"" + twenty +
+                "\" row=\"1\" privacy=\"PQ\"><noticetype>" + type + "</noticetype><date type=\"" + ninety +
+                "\"><start>185001011</start></date><place>" + place + "</place><notetext>" + ninety + ninety +
+                "</notetext></notice></notices></unit></units><conversions><conversion rule=\"" + ninety +
+                "\"><fromtext>a</fromtext><totext language=\"SE\">" + ninety +
+                "</totext></conversion></conversions></pelloran>"),
+        XmlRestore::Outcome::Restored);
+    EXPECT_EQ(
+        Query("SELECT length(Tag) || '|' || Sex || '|' || privacy || '|' || length(Surname) FROM Units"),
+        "20|MX|PQ|90");
+    EXPECT_EQ(
+        Query("SELECT length(Tag) || '|' || privacy || '|' || length(NoticeType) || '|' || "
+              "length(fromdateprefix) || '|' || FromDate || '|' || length(Place) || '|' || length(NoteText) "
+              "FROM Notices"),
+        "20|PQ|60|90|185001011|320|180");
+    EXPECT_EQ(Query("SELECT substr(NoticeType, 60, 1) FROM Notices"), wxString::FromUTF8("Ö"));
+    EXPECT_EQ(Query("SELECT length(Rule) || '|' || length(ToText) FROM conversions"), "90|90");
+}
+
+// Rows that name a unit the document does not hold are left out, each with a line in the log, and the id
+// counters the document carries are kept: a deleted person's id is not handed out again after the restore.
+TEST_F(XmlRestoreDocumentTest, RowsOfMissingUnitsAreLeftOutAndCountersKept) {
+    const wxString log = home.File("Pelloran.log");
+    SetLogFile(log);
+    const XmlRestore::Outcome outcome = Restore(
+        "<pelloran><units><unit unitid=\"I3009\" tag=\"INDI\" sex=\"M\" checkoutid=\"C2\"/></units>"
+        "<relations>\n<relation unitida=\"I3009\" unitidb=\"I3010\" tag=\"CHIL\" rowa=\"1\" rowb=\"1\"/>"
+        "<relation unitida=\"I3009\" unitidb=\"I3009\" tag=\"NOTE\" rowa=\"1\" rowb=\"1\"/></relations>"
+        "<checkouts><checkout checkoutid=\"C1\">Bo</checkout><checkout checkoutid=\"C2\">Eva</checkout>"
+        "</checkouts><views><view viewid=\"V1\"><viewunits><ref unitid=\"U3009\"/><ref unitid=\"U3010\"/>"
+        "</viewunits></view></views><counters><counter table=\"Units\" value=\"3010\"/>"
+        "<counter table=\"Notices\" value=\"77\"/><counter table=\"WorkFamily\" value=\"5\"/>"
+        "<counter table=\"sqlite_master\" value=\"5\"/></counters></pelloran>");
+    SetLogFile(wxString());
+    ASSERT_EQ(outcome, XmlRestore::Outcome::Restored);
+    EXPECT_EQ(restore->DroppedCount(), 3);
+    EXPECT_EQ(Query("SELECT group_concat(UnitIdA || ':' || UnitIdB) FROM Relations"), "3009:3009");
+    EXPECT_EQ(Query("SELECT group_concat(CheckOutId) FROM checkouts"), "2");
+    EXPECT_EQ(Query("SELECT group_concat(ViewId || ':' || UnitId) FROM ViewUnits"), "1:3009");
+    EXPECT_EQ(Query("SELECT group_concat(name || '=' || seq, ' ') FROM (SELECT * FROM sqlite_sequence "
+                    "WHERE name IN ('Units', 'Notices', 'WorkFamily') ORDER BY name)"),
+              "Notices=77 Units=3010");
+    const std::string logged = testing_support::ReadFileBytes(log);
+    for (const char* said :
+         {"<relation> på rad 2 lämnades bort: enheten I3010 finns inte", "<checkout> på rad 2 lämnades bort",
+          "<ref> på rad 2 lämnades bort: enheten I3010"})
+        EXPECT_NE(logged.find(said), std::string::npos) << said << "\n" << logged;
+    // The closing line says what came back and what was left out.
+    ui::ScriptedUserInterfaceScope script;
+    script->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8("1 personer och andra enheter, 1 släktskap.\n3 "
+                                                             "rader som hänvisade till enheter"));
+    restore->ShowOutcome(XmlRestore::Outcome::Restored, "b.xml");
+    EXPECT_TRUE(script->Unexpected().empty());
+    // A counter the program cannot hold is refused like an id.
+    EXPECT_EQ(Restore("<pelloran><counters><counter table=\"Units\" value=\"2147483648\"/></counters>"
+                      "</pelloran>"),
+              XmlRestore::Outcome::Refused);
 }
 
 // The backup format uses no entities and no DTD: the five predefined entities, character references and

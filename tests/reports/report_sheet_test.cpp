@@ -108,13 +108,35 @@ TEST_F(ReportSheetTest, TheFirstTableProposedLiesAboveEveryTableInUse) {
     EXPECT_EQ(page.m_nSelected, -1);  // another proband's report
     EXPECT_FALSE(page.CanChooseAdopted());
 
-    // Stale work tables are emptied with the ranges that pointed into them.
+    // Stale work tables (relations changed, children ordered) are built again keeping their numbers where
+    // the families are built again; a table whose family is gone is named.
+    db.Execute("UPDATE VemoVariables SET WorkFamilyDate = NULL");
+    script->ExpectModal(wxID_OK, "223");
+    page.Fill();
+    EXPECT_FALSE(db.QueryValue("SELECT WorkFamilyDate FROM VemoVariables").IsNull());
+    EXPECT_EQ(db.QueryValue("SELECT group_concat(TableNumber) FROM (SELECT TableNumber FROM WorkFamily WHERE "
+                            "TableNumber IS NOT NULL ORDER BY 1)")
+                  .AsString(),
+              "41,42");
+    EXPECT_EQ(page.m_nFirstTable, 43);
+    db.Execute("DELETE FROM Relations WHERE Tag = 'MARR' AND UnitIdA = ?", {nils});
+    db.Execute("UPDATE VemoVariables SET WorkFamilyDate = NULL");
+    script->ExpectModal(wxID_OK, "223");
+    script->ExpectMessage(ui::Answer::Ok,
+                          wxString::FromUTF8("1 numrerade ättlingstabeller kunde inte behållas"));
+    page.Fill();
+    EXPECT_EQ(Count("SELECT group_concat(TableNumber) FROM WorkFamily WHERE TableNumber IS NOT NULL"), 41);
+
+    // Without numbers there is nothing to keep: stale tables are emptied with the ranges that pointed into
+    // them.
+    db.Execute("UPDATE WorkFamily SET TableNumber = NULL");
     db.Execute("UPDATE VemoVariables SET WorkFamilyDate = NULL");
     page.Fill();
     EXPECT_EQ(Count("SELECT count(*) FROM WorkFamily"), 0);
     EXPECT_EQ(Count("SELECT count(*) FROM Reports WHERE LastTableNumber IS NOT NULL"), 0);
     EXPECT_EQ(page.m_nFirstTable, 1);
     EXPECT_TRUE(page.CanChooseAdopted());
+    testing_support::ExpectScriptFinished(script.Script());
 }
 
 TEST_F(ReportSheetTest, SavingADescriptionFindsItsRow) {
@@ -427,6 +449,25 @@ TEST_F(ReportSheetTest, TheRunPageFollowsTheTablesAndTheUnitType) {
     for (int kind : {kDescendantReport, kFatherLineReport, kAncestorReport, kRegisterReport})
         EXPECT_EQ(launch.KindOffered(kind), launch.KindAllowed(kind) && ReportRun::HasBuilder(kind)) << kind;
     EXPECT_TRUE(launch.KindOffered(kListReport));
+}
+
+// A saved range whose tables a rebuild of the family tables could not keep gives no empty page: the
+// report says so before it asks for a file.
+TEST_F(ReportSheetTest, ADescendantReportOfARangeWithoutTablesSaysSo) {
+    NumberTables(karl, "M", 4, 10);  // tables 5 to 7
+    RepoLaunch launch = Launch();
+    RepoLaunch::Choice choice;
+    choice.kind = kDescendantReport;
+    choice.firstTable = 1;
+    choice.lastTable = 4;
+    script->ExpectMessage(ui::Answer::Ok, "Familjetabellerna har inga tabeller 1-4.");
+    launch.Start(choice);
+    EXPECT_TRUE(script->FileRequests().empty());
+    choice.lastTable = 5;
+    script->ExpectFile(ui::FileAnswer{});
+    launch.Start(choice);
+    EXPECT_EQ(script->FileRequests().size(), 1u);
+    testing_support::ExpectScriptFinished(script.Script());
 }
 
 TEST_F(ReportSheetTest, StartingAskForTheFileAsTheStylesheetSays) {

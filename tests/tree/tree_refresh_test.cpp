@@ -179,6 +179,9 @@ TEST_F(TreeRefresh, TheAncestorRegisterIsWrittenInTheWindowsCodePageOrNamesItsFa
 
     const wxString path = home.File("Register.txt");
     script->ExpectFile(testing_support::Chosen(path));
+    // The register says where it went and how many it holds.
+    script->ExpectMessage(ui::Answer::Ok,
+                          wxString::FromUTF8("Förfädersregistret ") + path + " skrevs: 1 personer.");
     doc.OnCreateAncestorRegister();
     wxFFile file(path, "rb");
     ASSERT_TRUE(file.IsOpened());
