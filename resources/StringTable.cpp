@@ -337,6 +337,7 @@ const pf::StringTableEntry kStrings[] = {
     {33268, "Rapporten avbröts. Ingen rapportfil skrevs."},
     {33269, "Avbryt kom för sent: rapporten var redan skriven till %s."},
     {32840, "%d tabeller är skapade för huvudpersonen %s"},
+    {33396, "Inga tabeller skapades för huvudpersonen %s: tabeller görs av en persons barn."},
     {33262,
      "Ättlingstabeller: numrera först huvudpersonens tabeller på sidan Rapporternas inställningar "
      "(Antal generationer, Verkställ)."},

@@ -277,6 +277,21 @@ TEST_F(ReportSheetTest, AFirstTableOverTablesInUseIsRefusedWithTheFirstFreeNumbe
     EXPECT_EQ(db.QueryValue("SELECT TableNumber FROM WorkFamily WHERE SubjectId = ?", {nils}).AsInt(), 3);
 }
 
+TEST_F(ReportSheetTest, APersonWithoutChildrenIsToldThatNoTableWasMade) {
+    LoadPerson(&db, olle, proband, true);
+    RepoNumbering page(&db, proband, &settings);
+    page.Load();
+    RepoNumbering::Typed typed;
+    typed.name = "Olles tavlor";
+    typed.generations = 2;
+    typed.firstTable = page.m_nFirstTable;
+    script->ExpectModal(wxID_OK, "223");
+    script->ExpectMessage(ui::Answer::Ok, "Inga tabeller skapades för huvudpersonen Olle");
+    page.Apply(typed);
+    testing_support::ExpectScriptFinished(script.Script());
+    EXPECT_EQ(Count("SELECT count(*) FROM WorkFamily WHERE TableNumber IS NOT NULL"), 0);
+}
+
 TEST_F(ReportSheetTest, NoughtGenerationsNumberEveryGenerationAndANegativeCountIsRefused) {
     RepoNumbering page(&db, proband, &settings);
     page.Load();
