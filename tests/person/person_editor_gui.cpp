@@ -869,6 +869,19 @@ TEST(PersonEditorWindow, ARefusedValueKeepsTheEditorOpenWithTheMouseAndKeys) {
     run.Stop();
 }
 
+// A double click on a person in the list opens the person's family window (OpenFamilyOfRow); the help page
+// must not send the person there for the notices.
+TEST(HelpPage, TellsWhatADoubleClickOnAPersonOpens) {
+    wxString help;
+    ASSERT_TRUE(wxFFile(testing_support::BuildDataDir() + "/help.html").ReadAll(&help, wxConvUTF8));
+    help.Replace("\n", " ");
+    const size_t at = help.Lower().find("dubbelklick");
+    ASSERT_NE(at, wxString::npos);
+    const wxString sentence = help.Mid(at).BeforeFirst('.');
+    EXPECT_TRUE(sentence.Contains("<i>Familj</i>")) << sentence;
+    EXPECT_FALSE(sentence.Contains("notiser")) << sentence;
+}
+
 // Answers the message boxes of the wx door by their text and keeps the style of each.
 class MessageHook : public wxModalDialogHook {
 public:
