@@ -510,8 +510,9 @@ TEST_F(EditingCommandsTest, ATypedDateIsStoredWholeOrRefused) {
             << c.typed;
         EXPECT_EQ(editor->GetGroup(3)->IsModified(), !*c.stored) << c.typed;
         // A refused text stays as typed, to be mended.
-        if (!*c.stored)
+        if (!*c.stored) {
             EXPECT_EQ(editor->controls.At(form::kDateFrom).text, c.typed);
+        }
     }
     EXPECT_EQ(script->Messages().size(), 16u);
 }
