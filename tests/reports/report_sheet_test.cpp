@@ -205,12 +205,13 @@ TEST_F(ReportSheetTest, ApplyNumbersTheTablesAndRecordsTheRange) {
     EXPECT_EQ(settings.GetInt("reportset", "adopted", 1), 0);
     EXPECT_EQ(page.m_nFirstTable, 7);  // refilled: the next numbering starts above
 
-    // A proband whose numbering makes nothing (Eva has no children): no message, no range.
+    // A proband whose numbering makes nothing (Eva has no children): told so, no range.
     LoadPerson(&db, eva, proband, true);
     typed.name = "Evas";
     typed.generations = 2;
     typed.firstTable = page.m_nFirstTable;
     script->ExpectModal(wxID_OK, "223");
+    script->ExpectMessage(ui::Answer::Ok, "Inga tabeller skapades för huvudpersonen Eva Berg");
     EXPECT_EQ(page.Apply(typed), RepoNumbering::Outcome::Stay);
     EXPECT_EQ(Count("SELECT count(*) FROM Reports WHERE Description = 'Evas' AND FirstTableNumber IS NULL"),
               1);
@@ -275,21 +276,6 @@ TEST_F(ReportSheetTest, AFirstTableOverTablesInUseIsRefusedWithTheFirstFreeNumbe
     EXPECT_EQ(page.Apply(typed), RepoNumbering::Outcome::Stay);
     testing_support::ExpectScriptFinished(script.Script());
     EXPECT_EQ(db.QueryValue("SELECT TableNumber FROM WorkFamily WHERE SubjectId = ?", {nils}).AsInt(), 3);
-}
-
-TEST_F(ReportSheetTest, APersonWithoutChildrenIsToldThatNoTableWasMade) {
-    LoadPerson(&db, olle, proband, true);
-    RepoNumbering page(&db, proband, &settings);
-    page.Load();
-    RepoNumbering::Typed typed;
-    typed.name = "Olles tavlor";
-    typed.generations = 2;
-    typed.firstTable = page.m_nFirstTable;
-    script->ExpectModal(wxID_OK, "223");
-    script->ExpectMessage(ui::Answer::Ok, "Inga tabeller skapades för huvudpersonen Olle");
-    page.Apply(typed);
-    testing_support::ExpectScriptFinished(script.Script());
-    EXPECT_EQ(Count("SELECT count(*) FROM WorkFamily WHERE TableNumber IS NOT NULL"), 0);
 }
 
 TEST_F(ReportSheetTest, NoughtGenerationsNumberEveryGenerationAndANegativeCountIsRefused) {
