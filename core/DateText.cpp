@@ -9,10 +9,12 @@ namespace {
 const wchar_t* const kQualifiers[] = {L"", L"ABT", L"CAL", L"EST", L"BEF", L"AFT", L"FROM", L"TO", L"BET"};
 constexpr unsigned kStrRangeJoinTo = 32886;
 constexpr unsigned kStrRangeJoinAnd = 32887;
+constexpr unsigned kStrUnreadableDate = 33391, kStrUnreadableDateForms = 33398, kStrDateForms = 33399;
 
-// Reads a decimal number the way "%d" does: leading blanks, an optional sign, digits up to the first
-// non-digit. False when no digit follows. Values far outside any date range are clamped, which keeps them
-// outside and so rejected. *digits receives the number of digits read.
+// Reads one part of a typed date: blanks, an optional sign, digits and blanks, nothing else. False when no
+// digit follows or anything else does: "1950-05-06" under the day-first setting is one part, and reading
+// only its year would store 1950 while the person believes the whole date stored. Values far outside any
+// date range are clamped, which keeps them outside and so rejected. *digits receives the number of digits.
 bool ScanInt(const wxString& text, long long* value, size_t* digits) {
     size_t i = 0, n = text.length();
     while (i < n && std::iswspace(static_cast<wint_t>(text[i].GetValue())))
@@ -32,7 +34,9 @@ bool ScanInt(const wxString& text, long long* value, size_t* digits) {
     }
     *value = negative ? -v : v;
     *digits = i - first;
-    return true;
+    while (i < n && std::iswspace(static_cast<wint_t>(text[i].GetValue())))
+        ++i;
+    return i == n;
 }
 
 // Splits off the text before the first separator, unless that separator stands at position 0 (then the
@@ -198,6 +202,22 @@ bool ParseDateRange(int& qualifierCode, wxString& fromDate, wxString& toDate, in
     if (qualifierCode != 6 && qualifierCode != 8)
         toDate.clear();
     return true;
+}
+
+wxString TypedDateForms(int dateFormat) {
+    if (dateFormat < 0 || dateFormat > 3)
+        return wxString();
+    // The stored form's letters shown through the setting give the typed forms in the same order.
+    return wxString::Format(
+        pf::LoadResourceString(kStrDateForms), FormatDateText(wxString::FromUTF8("ÅÅÅÅMMDD"), dateFormat),
+        FormatDateText(wxString::FromUTF8("ÅÅÅÅMM"), dateFormat), wxString::FromUTF8("ÅÅÅÅ"));
+}
+
+wxString UnreadableDateMessage(const wxString& field, const wxString& typed, int dateFormat) {
+    const wxString forms = TypedDateForms(dateFormat);
+    if (forms.empty())
+        return wxString::Format(pf::LoadResourceString(kStrUnreadableDate), field, typed);
+    return wxString::Format(pf::LoadResourceString(kStrUnreadableDateForms), field, typed, forms);
 }
 
 int GetDateModifierCode(const wxString& word) {

@@ -55,11 +55,22 @@ wxString DatabaseErrorHeadline(const db::DbError& e) {
     return wxString::FromUTF8(text);
 }
 
+namespace {
+
+// The engine speaks English and names statements; the person reads first what went wrong in words of the
+// program, and the engine's own words stay below for whoever is asked for help. A database another program
+// holds for the moment is all said by the headline: the engine's words are only logged.
+wxString ShownDatabaseError(const db::DbError& e, const wxString& engineText) {
+    if (e.Kind() == db::ErrorKind::Busy)
+        return DatabaseErrorHeadline(e);
+    return DatabaseErrorHeadline(e) + "\n\n" + engineText;
+}
+
+}  // namespace
+
 void ShowComError(const db::DbError& e, const wxString& where, const wxString& detail) {
     const wxString text = wxString::Format("%s\n%s\n%s", e.Message(), e.Source(), e.Description());
-    // The engine speaks English and names statements; the person reads first what went wrong in words of
-    // the program, and the engine's own words stay below for whoever is asked for help.
-    ui::Message(DatabaseErrorHeadline(e) + "\n\n" + text, ui::Buttons::Ok, ui::Icon::Error);
+    ui::Message(ShownDatabaseError(e, text), ui::Buttons::Ok, ui::Icon::Error);
     if (!where.empty() || !detail.empty())
         Log(wxString::Format("%s\n%s/%s", text, where, detail), true);
     else
@@ -72,7 +83,7 @@ wxString UnchangedFilesText() {
 
 void ShowFailureAfterError(const wxString& failure, const db::DbError& e) {
     const wxString text = wxString::Format("%s\n%s\n%s", e.Message(), e.Source(), e.Description());
-    ui::Message(failure + "\n" + DatabaseErrorHeadline(e) + "\n\n" + text, ui::Buttons::Ok, ui::Icon::Error);
+    ui::Message(failure + "\n" + ShownDatabaseError(e, text), ui::Buttons::Ok, ui::Icon::Error);
     Log(failure + "\n" + text, true);
 }
 

@@ -142,6 +142,16 @@ bool CListDoc::OnOpenDocument(const wxString& path) {
     return true;
 }
 
+bool CListDoc::OnSaveModified() {
+    // Asked here, while the close can still be refused: once the document closes, its editors are closed
+    // by force, and an editor that refused then would outlive the database it points at.
+    for (wxDocument* doc : GetPersonEditors())
+        if (auto* editor = dynamic_cast<PersonEditorDocument*>(doc);
+            editor && !editor->SaveBeforeDatabaseCloses())
+            return false;
+    return wxDocument::OnSaveModified();
+}
+
 bool CListDoc::OnCloseDocument() {
     if (m_bOpen) {
         ui::WaitCursor wait;
@@ -361,8 +371,14 @@ wxDocument* CListDoc::CreatePersonEditor(int unitId) {
 }
 
 void CListDoc::ClosePersonEditors() {
-    for (wxDocument* doc : GetPersonEditors())
+    for (wxDocument* doc : GetPersonEditors()) {
+        // Asked already (OnSaveModified), unless nobody could refuse this close: an editor that still holds
+        // a value it cannot write is closed all the same, as the toolkit cannot leave a document it was told
+        // to close by force, and an editor left open would point at a database that is gone.
+        if (!doc->Close())
+            doc->OnCloseDocument();
         CloseOpenDocument(doc);
+    }
 }
 
 void CListDoc::OnOpenPerson(wxCommandEvent&) {

@@ -23,6 +23,10 @@ public:
     virtual ~PersonEditorDocument() = default;
     virtual CListDoc* GetEditorDatabase() const = 0;
     virtual int GetEditorUnitId() const = 0;
+    // Asked before the database closes, as when the program ends: the editor writes what it holds; a value
+    // it cannot write is refused with its field in focus, and false keeps the database open unless the
+    // person chooses to drop the value.
+    virtual bool SaveBeforeDatabaseCloses() = 0;
 };
 
 class CListDoc : public wxDocument, public DatabaseDocument {
@@ -34,6 +38,9 @@ public:
     ~CListDoc() override;
 
     bool OnOpenDocument(const wxString& path) override;
+    // The editors of this database write what they hold before anything closes; false (the database stays
+    // open) when one holds a value it cannot write and the person keeps it.
+    bool OnSaveModified() override;
     bool OnCloseDocument() override;
     bool DeleteContents() override;
     bool IsModified() const override { return false; }

@@ -655,6 +655,9 @@ void CListForm::OnDraw(wxDC*) {}
 
 bool CListForm::OnClose(bool deleteWindow) {
     SaveGeometry();
+    // The database may refuse to close (an editor keeps a value it cannot write); the list then goes on.
+    if (!CloseChildFrame(this, deleteWindow))
+        return false;
     m_pList = nullptr;
-    return CloseChildFrame(this, deleteWindow);
+    return true;
 }

@@ -1,5 +1,7 @@
 #include "maintenance/AuxAbstract.h"
 
+#include <algorithm>
+
 #include <wx/combobox.h>
 
 #include "core/DialogFont.h"
@@ -48,11 +50,34 @@ bool CAuxAbstract::Create(wxWindow* parent) {
 bool CAuxAbstract::OnSetActive() {
     const bool loaded = ui::PropertyPage::OnSetActive();
     StorePageIndex();
+    // Another page may have made a person set since: the combo holds it before it is opened.
+    RefreshViews();
     return loaded;
 }
 
+void CAuxAbstract::RefreshViews() {
+    if (ViewCombo())
+        ShowViews(m_view.Refill(GetConnection()));
+}
+
 void CAuxAbstract::OnDropDownView() {
-    ShowViews(m_view.Refill(GetConnection()));
+    const std::vector<ViewListEntry> shown = m_view.Entries();
+    const int chosen = m_view.Refill(GetConnection());
+    const auto same = [](const ViewListEntry& a, const ViewListEntry& b) {
+        return a.viewId == b.viewId && a.description == b.description;
+    };
+    if (std::equal(shown.begin(), shown.end(), m_view.Entries().begin(), m_view.Entries().end(), same))
+        return;
+    ShowViews(chosen);
+    // GTK has sized the open list before this event: entries put in now are cut off, and a list emptied
+    // and filled again opened a few pixels high. It is opened again at its new size.
+    if (wxComboBox* combo = ViewCombo()) {
+        combo->Dismiss();
+        CallAfter([this] {
+            if (wxComboBox* again = ViewCombo())
+                again->Popup();
+        });
+    }
 }
 
 void CAuxAbstract::OnSelChangeView() {

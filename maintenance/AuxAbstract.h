@@ -76,6 +76,9 @@ protected:
     // existing one is replaced, or one that exists to read. Empty when the person cancels.
     wxString ChooseTextFile(bool save);
     int TextCharset() const { return m_nTextCharset; }
+    // Reads the person sets again into combo 1134, keeping the chosen one; for a page whose tool may have
+    // made a set.
+    void RefreshViews();
     // Called once the window is made: the page binds its own controls.
     virtual void OnCreated() {}
 

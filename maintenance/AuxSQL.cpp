@@ -36,6 +36,8 @@ void CAuxSQL::OnExecute() {
     console.m_bEmptyViewFirst = Control<wxCheckBox>(IDC_EMPTY_VIEW)->GetValue();
     console.m_nTextCharset = TextCharset();
     result->ChangeValue(console.Execute(Control<wxTextCtrl>(IDC_COMMAND)->GetValue()));
+    // A select into a person set may have made the set: it is offered before the combo is opened.
+    RefreshViews();
 }
 
 void CAuxSQL::OnLoadCommand() {

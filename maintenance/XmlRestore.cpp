@@ -1433,17 +1433,22 @@ void OnXmlRestore() {
     const wxString backupPath = open.GetPathName();
     // The question about replacing a file is asked here, after the test for an open database, rather than
     // by the chooser: a database that is open cannot be replaced, and the person hears that first.
-    ZFileDialog save(false, "plb", RestoreDatabaseName(backupPath), ZFileDialog::kHideReadOnly,
-                     wxString::FromUTF8("Släktdatabaser (*.plb)|*.plb|Alla databaser (*.*)|*.*||"));
-    if (save.DoModal() != wxID_OK)
-        return;
-    const wxString databasePath = save.GetPathName();
-    if (FindOpenDocumentByPath(databasePath, true)) {
+    // An open database refused, the chooser comes back for another file, as a save chooser's own refusals
+    // do; only its Avbryt ends the command.
+    wxString databasePath, proposed = RestoreDatabaseName(backupPath);
+    for (;;) {
+        ZFileDialog save(false, "plb", proposed, ZFileDialog::kHideReadOnly,
+                         wxString::FromUTF8("Släktdatabaser (*.plb)|*.plb|Alla databaser (*.*)|*.*||"));
+        if (save.DoModal() != wxID_OK)
+            return;
+        databasePath = save.GetPathName();
+        if (!FindOpenDocumentByPath(databasePath, true))
+            break;
         ui::Message(wxString::Format(wxString::FromUTF8("Databasen %s är öppen. Stäng den innan en "
                                                         "säkerhetskopia återtas till den."),
                                      databasePath),
                     ui::Buttons::Ok, ui::Icon::Warning);
-        return;
+        proposed = wxFileName(databasePath).GetFullName();
     }
     if (wxFileName::Exists(databasePath) &&
         ui::Message(

@@ -94,6 +94,14 @@ wxString ParishSearch::StripTags(const wxString& text) {
             break;
         }
         out += text.Mid(from, open - from);
+        // The service marks its line breaks with br and p tags; without the break two sentences run
+        // together ("1450.Böckerna").
+        wxString name = text.Mid(open + 1, close - open - 1).Lower().Trim().Trim(false);
+        if (name.length() > 1 && name.EndsWith("/"))
+            name = name.RemoveLast().Trim();
+        name = name.BeforeFirst(' ');
+        if (!out.empty() && (name == "br" || (name == "p" && !out.EndsWith("\n"))))
+            out += "\n";
         from = close + 1;
     }
     return out;

@@ -10,12 +10,6 @@
 #include "person/ListManagerDialog.h"
 #include "platform/db/Connection.h"
 
-namespace {
-
-constexpr unsigned kStrUnreadableDate = 33391;
-
-}  // namespace
-
 CNewPerson::CNewPerson(CListDoc* database, int dateFormat)
     : m_pDatabase(database), m_nDateFormat(dateFormat) {}
 
@@ -192,7 +186,6 @@ wxString CNewPerson::CheckOnOK() const {
         {kBirthDate, "Född"}, {kChristeningDate, "Döpt"}, {kDeathDate, "Död"}, {kBurialDate, "Begravd"}};
     for (const auto& date : dates)
         if (auto it = m_unreadDates.find(date.id); it != m_unreadDates.end())
-            return wxString::Format(LoadResourceString(kStrUnreadableDate), wxString::FromUTF8(date.name),
-                                    it->second);
+            return UnreadableDateMessage(wxString::FromUTF8(date.name), it->second, m_nDateFormat);
     return NewPersonRows(GetFields()).FindTooLong();
 }

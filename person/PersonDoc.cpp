@@ -56,14 +56,23 @@ bool CPersonDoc::OnNewDocument() {
 }
 
 bool CPersonDoc::OnSaveModified() {
+    return CommitBeforeClose(HasApp() && GetApp().m_bClosing);
+}
+
+bool CPersonDoc::SaveBeforeDatabaseCloses() {
+    return CommitBeforeClose(true);
+}
+
+bool CPersonDoc::CommitBeforeClose(bool ending) {
     auto* view = dynamic_cast<CPersonView*>(GetFirstView());
-    if (!view)
+    // A closed document has written or dropped what it held; wx asks again while it closes the views.
+    if (!view || m_bClosed)
         return true;
     const ZUpdNotice* current = view->GetGroup(-1);
     if (current && current->IsModified())
         if (auto* child = wxDynamicCast(view->GetFrame(), wxMDIChildFrame))
             child->Activate();
-    return view->CommitBeforeClose(HasApp() && GetApp().m_bClosing);
+    return view->CommitBeforeClose(ending);
 }
 
 bool CPersonDoc::OnCloseDocument() {
@@ -75,5 +84,6 @@ bool CPersonDoc::OnCloseDocument() {
                 child->Activate();
         view->CommitCurrentNotice();
     }
+    m_bClosed = true;
     return wxDocument::OnCloseDocument();
 }

@@ -27,6 +27,7 @@ public:
     bool OnSaveModified() override;
     // The view commits the record being edited before the document goes.
     bool OnCloseDocument() override;
+    bool SaveBeforeDatabaseCloses() override;
     bool IsModified() const override { return false; }
 
     // "&Ny person" (40019) in the editor window: the command of the edited person's database.
@@ -46,5 +47,10 @@ public:
     wxDateTime m_saveTime;
 
 private:
+    bool CommitBeforeClose(bool ending);
+
+    // Set once the document has closed: the views' closing that follows has nothing left to ask.
+    bool m_bClosed = false;
+
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(CPersonDoc);
 };

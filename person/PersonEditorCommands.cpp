@@ -22,6 +22,7 @@
 #include "person/ZUpdFields.h"
 #include "person/ZUpdNotice.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/Question.h"
 #include "platform/ui/UserInterface.h"
 
 namespace {
@@ -438,8 +439,9 @@ bool PersonEditor::CommitBeforeClose(bool programEnding) {
         FocusControl(refused);
     if (!programEnding)
         return false;
-    if (ui::Message(wxString::Format(LoadResourceString(kStrEndAnyway), GetPerson().FormatName(2)),
-                    ui::Buttons::YesNo, ui::Icon::Question) != ui::Answer::Yes)
+    // Yes drops what was typed: a stray Return must not.
+    if (ui::AskNoByDefault(wxString::Format(LoadResourceString(kStrEndAnyway), GetPerson().FormatName(2)),
+                           ui::Icon::Question) != ui::Answer::Yes)
         return false;
     OnRevertButton();
     return true;

@@ -6,12 +6,6 @@
 #include "person/PersonFormHost.h"
 #include "family/RecordColumns.h"
 
-namespace {
-
-constexpr unsigned kStrUnreadableDate = 33391;
-
-}  // namespace
-
 ZUpdDateField::ZUpdDateField(ZUpdNotice* owner, int qualifierId, int fromId, int toId, int labelId,
                              int joinLabelId, const wxString& qualifierColumn, const wxString& fromColumn,
                              const wxString& toColumn, bool labelLeft, int group, bool resize)
@@ -125,7 +119,7 @@ wxString ZUpdDateField::SaveRefusal(int& controlId) {
     const bool toDate = ParseDateRange(plain, typed, none, DateFormat()) && !m_strToText.empty();
     typed = toDate ? m_strToText : m_strFromText;
     controlId = toDate ? m_nToId : m_nFromId;
-    return wxString::Format(LoadResourceString(kStrUnreadableDate), FieldName(), typed);
+    return UnreadableDateMessage(FieldName(), typed, DateFormat());
 }
 
 void ZUpdDateField::Save(CPathArray& list) {

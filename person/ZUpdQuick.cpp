@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr unsigned kStrFieldTooLong = 33390, kStrUnreadableDate = 33391;
+constexpr unsigned kStrFieldTooLong = 33390;
 // The widest place and description a notice holds.
 constexpr size_t kNoticeTextMax = 255;
 
@@ -170,8 +170,7 @@ wxString ZUpdQuick::SaveRefusal(int& controlId) {
         if (text != event.shownDate && !ParseDateRange(qualifier, typed, to, DateFormat())) {
             const wxString name = LabelText(event.label);
             controlId = event.dateId;
-            return wxString::Format(LoadResourceString(kStrUnreadableDate),
-                                    name.empty() ? wxString("Datum") : name, text);
+            return UnreadableDateMessage(name.empty() ? wxString("Datum") : name, text, DateFormat());
         }
         const wxString place = m_pHost->GetControlText(event.placeId);
         if (place != event.shownPlace && place.length() > kNoticeTextMax) {

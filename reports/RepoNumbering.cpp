@@ -236,8 +236,12 @@ RepoNumbering::Outcome RepoNumbering::Apply(const Typed& typed) {
         start.lineFormatId = IDS_NUMBERING_LINE;
         RunRepoJob(run, start);
         m_nLastTable = run.lastTable;
-        if (m_nLastTable < m_nFirstTable)
+        if (m_nLastTable < m_nFirstTable) {
+            // A person without children has no table; Verkställ must still say what it did.
+            ui::Message(wxString::Format(pf::LoadResourceString(IDS_NO_TABLES_MADE), m_proband.FormatName(1)),
+                        ui::Buttons::Ok, ui::Icon::Information);
             return outcome;
+        }
         ui::Message(wxString::Format(pf::LoadResourceString(IDS_TABLES_MADE),
                                      m_nLastTable - m_nFirstTable + 1, m_proband.FormatName(1)),
                     ui::Buttons::Ok, ui::Icon::Information);

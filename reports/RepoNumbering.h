@@ -93,6 +93,8 @@ private:
 
 // "%d tabeller är skapade för huvudpersonen %s"
 constexpr unsigned IDS_TABLES_MADE = 32840;
+// "Inga tabeller skapades för huvudpersonen %s: ..." (no children to make tables of)
+constexpr unsigned IDS_NO_TABLES_MADE = 33396;
 constexpr unsigned IDS_NUMBERING_TITLE = 32919;  // "Tabellstrukturen förbereds"
 constexpr unsigned IDS_NUMBERING_LINE = 32918;   // "Tabell %d. %s"
 constexpr unsigned IDS_TABLES_IN_USE = 33260;    // the typed first table and the first free one

@@ -233,6 +233,8 @@ const pf::StringTableEntry kStrings[] = {
     // person his own ancestor, and one that repeats a parent.
     {33390, "Fältet \"%s\" får ha högst %d tecken. Ingenting har sparats."},
     {33391, "Datumet i fältet \"%s\" går inte att läsa: \"%s\". Ingenting har sparats."},
+    {33398, "Datumet i fältet \"%s\" går inte att läsa: \"%s\". Skriv det som %s. Ingenting har sparats."},
+    {33399, "%s, %s eller %s"},
     {33392, "%s är redan förfader till %s. En person kan inte bli sin egen förfader."},
     {33393, "%s är redan förälder till %s."},
     {33397,
@@ -336,6 +338,7 @@ const pf::StringTableEntry kStrings[] = {
     {33268, "Rapporten avbröts. Ingen rapportfil skrevs."},
     {33269, "Avbryt kom för sent: rapporten var redan skriven till %s."},
     {32840, "%d tabeller är skapade för huvudpersonen %s"},
+    {33396, "Inga tabeller skapades för huvudpersonen %s: tabeller görs av en persons barn."},
     {33262,
      "Ättlingstabeller: numrera först huvudpersonens tabeller på sidan Rapporternas inställningar "
      "(Antal generationer, Verkställ)."},

@@ -104,11 +104,32 @@ pf::Rect CDefAncPage::GetBoxRect(const pf::Rect& page, int box) const {
 }
 
 pf::Rect CDefAncPage::GetSlotRect(pf::Canvas& dc, CZZAncPage& page, int box) {
-    pf::Rect grid = page.GetBoundsDC(dc, 0).YUp();
+    return GetBoxRect(PageGrid(dc, page, page.GetBoundsDC(dc, 0).YUp()), box);
+}
+
+wxString CDefAncPage::ContinuationText(const CZZAncPage& page, int box) {
+    const int mark = page.GetSlotMark(box);
+    return mark > 0 ? wxString::Format("%s %lld", GetReportText("T"), mark + 1LL) : wxString();
+}
+
+pf::Rect CDefAncPage::PageGrid(pf::Canvas& dc, const CZZAncPage& page, const pf::Rect& p) const {
     pf::CanvasStateSaver saved(dc);
     dc.SetFont(MakeTreeFont());
+    pf::Rect grid = p;
+    // The grid leaves the top line of the page for the table line.
     grid.top -= dc.GetTextExtent("XX").y;
-    return GetBoxRect(grid, box);
+    // The continuation references stand right of the last column. The page is a sheet's printable area, and
+    // a reference wider than the room left there would be cut at the sheet's edge ("Tavla 1" for
+    // "Tavla 18"): the grid gives up as much width as the widest one needs.
+    int widest = 0;
+    for (int i = 15; i < CZZAncPage::kSlots; ++i)
+        if (const wxString text = ContinuationText(page, i); !text.empty())
+            widest = std::max(widest, dc.GetTextExtent(text).x);
+    const long long room = static_cast<long long>(p.right) - grid.left - widest;
+    const long long fitting = room * kGridUnits / kLastColumnEnd;
+    if (widest > 0 && fitting < static_cast<long long>(grid.right) - grid.left)
+        grid.right = static_cast<int>(grid.left + std::max(0LL, fitting));
+    return grid;
 }
 
 void CDefAncPage::DrawIfVisible(pf::Canvas& dc, TreeSurface* view, CZZItem* item) {
@@ -142,9 +163,7 @@ void CDefAncPage::DrawItem(pf::Canvas& dc, TreeItemHost*, CZZItem* item) {
     dc.SetTextColour(m_crText);
 
     const int lh = dc.GetTextExtent("XX").y;
-    // The grid leaves the top line of the page for the table line.
-    pf::Rect grid = p;
-    grid.top -= lh;
+    const pf::Rect grid = PageGrid(dc, *page, p);
     for (int i = 0; i < CZZAncPage::kSlots; ++i)
         dc.DrawRectangle(GetBoxRect(grid, i));
 
@@ -164,13 +183,9 @@ void CDefAncPage::DrawItem(pf::Canvas& dc, TreeItemHost*, CZZItem* item) {
                                : wxString::Format("%s %d %s %lld", GetReportText("TABLE"), column,
                                                   GetReportText("ANC_CONTINUE"), page->GetFromPage() + 1LL);
     dc.DrawText(table, p.left + 10, GetBoxRect(grid, 15).top + lh);
-    for (int i = 15; i < CZZAncPage::kSlots; ++i) {
-        const int mark = page->GetSlotMark(i);
-        if (mark <= 0)
-            continue;
-        const pf::Rect r = GetBoxRect(grid, i);
-        dc.DrawText(wxString::Format("%s %lld", GetReportText("T"), mark + 1LL), r.right, r.top);
-    }
+    for (int i = 15; i < CZZAncPage::kSlots; ++i)
+        if (const wxString reference = ContinuationText(*page, i); !reference.empty())
+            dc.DrawText(reference, GetBoxRect(grid, i).right, GetBoxRect(grid, i).top);
     dc.ResetClip();
 
     const int dateColumn = dc.GetTextExtent(m_nDateFormat == 1 ? "* 0000  " : "* 00.00.0000  ").x;

@@ -54,6 +54,13 @@ public:
 
 private:
     struct Fonts;
+    // The boxes' part of the page, 350 units wide, of which the last column ends at 330.
+    static constexpr int kGridUnits = 350, kLastColumnEnd = 330;
+    // The page below its top line, narrowed when a continuation reference would not fit beside the last
+    // column.
+    pf::Rect PageGrid(pf::Canvas& dc, const CZZAncPage& page, const pf::Rect& p) const;
+    // "T" and the continuation page's number for a box of the last column with a mark; empty otherwise.
+    static wxString ContinuationText(const CZZAncPage& page, int box);
     void DrawSlot(pf::Canvas& dc, const CZZAncPage& page, const Fonts& fonts, const pf::Rect& grid, int slot,
                   const CZZAncPerson& person, int lineHeight, int dateColumn) const;
 };

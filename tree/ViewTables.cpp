@@ -1,5 +1,6 @@
 // The tree view's family-table commands: a dropped person's box, numbered table or family from Relations,
 // and the tree's persons handed on to the ancestor chart and to the person sets.
+#include <algorithm>
 #include <memory>
 
 #include "core/ListPerson.h"
@@ -29,9 +30,32 @@ const unsigned kIdsNoTable = 32862;       // "För tabellen %s hittas inte"
 const unsigned kIdsAlreadyThere = 32868;  // "Personen (personerna) finns redan"
 const unsigned kIdsTableThere = 32869;    // "Tabellen finns redan"
 
+// Room between a dropped table and a unit it was moved off.
+const int kDropGap = 50;
+
+bool Overlaps(const pf::Rect& a, const pf::Rect& b) {
+    const pf::Rect x = a.YUp(), y = b.YUp();
+    return x.left < y.right && x.right > y.left && x.bottom < y.top && x.top > y.bottom;
+}
+
+// A table dropped onto units of the tree moves right, past each unit it would cover, until it stands
+// free: one table on top of another hides both.
+void MoveOffOtherUnits(CPelloraniaDoc& doc, CZZTable& table, TreeSurface* view) {
+    for (size_t moves = 0; moves <= doc.m_units.size(); ++moves) {
+        const pf::Rect bounds = table.GetBoundsView(view, 1);
+        const auto covered = std::find_if(doc.m_units.begin(), doc.m_units.end(), [&](CZZUnit* unit) {
+            return unit != &table && Overlaps(bounds, unit->GetBoundsView(view, 1));
+        });
+        if (covered == doc.m_units.end())
+            return;
+        const int shift = (*covered)->GetBoundsView(view, 1).YUp().right - bounds.YUp().left + kDropGap;
+        table.SetPosition(table.GetPosition().x + shift, table.GetPosition().y);
+    }
+}
+
 // A filled table put into the tree as one undoable addition, unless the tree holds it already. Filled without
 // numbers from Relations, every such table has number 0: the subject tells them apart.
-void AddDroppedTable(CPelloraniaDoc& doc, std::unique_ptr<CZZTable> table) {
+void AddDroppedTable(CPelloraniaDoc& doc, std::unique_ptr<CZZTable> table, TreeSurface* view) {
     if (doc.FindTable(table->m_nTableNumber, table->m_nSubjectId)) {
         ui::Message(pf::LoadResourceString(kIdsTableThere));
         return;
@@ -42,6 +66,7 @@ void AddDroppedTable(CPelloraniaDoc& doc, std::unique_ptr<CZZTable> table) {
     record->AddItem(added);
     doc.AddUndo(record);
     doc.ChooseTableStyle(added, true);
+    MoveOffOtherUnits(doc, *added, view);
     doc.Modify(true);
     doc.UpdateAllViews();
 }
@@ -101,7 +126,7 @@ void CPelloraniaView::CopyTable(bool withSpouses) {
         ui::Message(wxString::Format(pf::LoadResourceString(kIdsNoTable), person->FormatName(2)));
         return;
     }
-    AddDroppedTable(*doc, std::move(table));
+    AddDroppedTable(*doc, std::move(table), this);
 }
 
 void CPelloraniaView::OnCopyTableWithSpouses() {
@@ -115,7 +140,7 @@ void CPelloraniaView::OnCopyTableWithSpouses() {
     auto table = std::make_unique<CZZTable>(doc, person->Sex, m_ptInsert.x, m_ptInsert.y);
     if (CTableFiller(*connection).FillFromRelations(*table, person->UnitId, person->Sex) <= 1)
         return;
-    AddDroppedTable(*doc, std::move(table));
+    AddDroppedTable(*doc, std::move(table), this);
 }
 
 void CPelloraniaView::OnExpandTables() {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/DateText.h"
+#include "resources/StringTable.h"
 
 namespace {
 
@@ -102,6 +103,19 @@ TEST(DateText, ParsesTypedDates) {
         {0, 8, "", "1910", false, "", ""},
         {0, 0, "", "1910", true, "", ""},
         {0, 8, "1900", "5.6.99", false, "", ""},
+        // Text after the last number is not read past: the whole text is refused.
+        {0, 0, "1950-05-06", "", false, "", ""},
+        {0, 0, "1950-1955", "", false, "", ""},
+        {0, 0, "1.1.1950 x", "", false, "", ""},
+        {0, 0, "ca 1950", "", false, "", ""},
+        {0, 0, "12.1950", "", true, "195012", ""},
+        {0, 0, "1950 ", "", true, "1950", ""},
+        {0, 0, "5 .6 .1900", "", true, "19000605", ""},
+        {1, 0, "1950.05.06", "", false, "", ""},
+        {1, 0, "1950-05-06 x", "", false, "", ""},
+        {2, 0, "5/6/1900/", "", false, "", ""},
+        {3, 0, "5/6/1900 ca", "", false, "", ""},
+        {0, 6, "1900", "1910?", false, "", ""},
     };
     for (const ParseCase& c : cases) {
         int code = c.code;
@@ -113,6 +127,14 @@ TEST(DateText, ParsesTypedDates) {
             EXPECT_EQ(to, c.storedTo) << c.to;
         }
     }
+}
+
+TEST(DateText, TheFormsNamedForEachSetting) {
+    RegisterProgramStrings();
+    EXPECT_EQ(TypedDateForms(0), wxString::FromUTF8("DD.MM.ÅÅÅÅ, MM.ÅÅÅÅ eller ÅÅÅÅ"));
+    EXPECT_EQ(TypedDateForms(1), wxString::FromUTF8("ÅÅÅÅ-MM-DD, ÅÅÅÅ-MM eller ÅÅÅÅ"));
+    EXPECT_EQ(TypedDateForms(3), wxString::FromUTF8("MM/DD/ÅÅÅÅ, MM/ÅÅÅÅ eller ÅÅÅÅ"));
+    EXPECT_EQ(TypedDateForms(4), "");
 }
 
 TEST(DateText, QualifierWordsAndCodes) {

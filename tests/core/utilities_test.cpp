@@ -175,6 +175,27 @@ TEST(Utilities, ShowComErrorShowsAndLogs) {
         << log;
 }
 
+// A database held by another program is said in the program's words only; the engine's ("database is
+// locked", the statement) go to the log.
+TEST(Utilities, ALockedDatabaseIsToldWithoutTheEnginesWords) {
+    testing_support::TempHome home;
+    CPelloraniaApp app;
+    app.SetLogging(1);
+    ui::ScriptedUserInterfaceScope scope;
+    scope->ExpectMessage(ui::Answer::Ok);
+    scope->ExpectMessage(ui::Answer::Ok);
+    const db::DbError locked("database is locked", "SQLite", "BEGIN IMMEDIATE", 5);
+    ShowComError(locked);
+    ShowFailureAfterError(wxString::FromUTF8("Personen sparades inte."), locked);
+    const auto shown = scope->Messages();
+    ASSERT_EQ(shown.size(), 2u);
+    const wxString headline =
+        wxString::FromUTF8("Databasen används av ett annat program just nu. Försök igen om en stund.");
+    EXPECT_EQ(shown[0].text, headline);
+    EXPECT_EQ(shown[1].text, wxString::FromUTF8("Personen sparades inte.\n") + headline);
+    EXPECT_TRUE(ReadLog(app.GetAppDataFolder()).Contains("database is locked\nSQLite\nBEGIN IMMEDIATE"));
+}
+
 TEST(Utilities, DatabaseErrorsAreHeadedInSwedishByTheirKind) {
     const struct {
         int code;  // SQLite's result code

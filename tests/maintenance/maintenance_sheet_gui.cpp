@@ -522,6 +522,31 @@ TEST(AuxRunner, ClosesOnlyWhenTheRunHasFinished) {
     EXPECT_EQ(NoticeRows(path), (Rows(5, kReordered)));
 }
 
+// GTK sizes a combo's list before the drop-down event: a set made while the sheet is open is in the combo
+// before it is opened, after a statement and on another page, so that the list does not open cut short.
+TEST_F(MaintenanceSheet, ASetMadeWhileTheSheetIsOpenIsInTheComboBeforeItOpens) {
+    ASSERT_TRUE(testing_support::StartFromDesktop(app));
+    CListDoc* doc = Open(MakeDatabase("ett"));
+    ASSERT_NE(doc, nullptr);
+    Maintain(4, [&](ui::PropertySheet& sheet) {
+        auto& page = PageOf<CAuxSQL>(sheet);
+        auto* combo = page.Control<wxComboBox>(CAuxAbstract::IDC_VIEW);
+        EXPECT_EQ(combo->GetCount(), 1u);
+        doc->GetConnection()->Execute("INSERT INTO Views (ViewId, Description) VALUES (5, 'Fem')");
+        script->ExpectModal(wxID_OK, "223");  // the statement's progress
+        page.Control<wxTextCtrl>(CAuxSQL::IDC_COMMAND)->ChangeValue("select 1");
+        testing_support::ClickButton(page, CAuxSQL::IDC_EXECUTE);
+        EXPECT_EQ(combo->GetCount(), 2u);
+        EXPECT_EQ(combo->GetSelection(), 0);
+
+        doc->GetConnection()->Execute("INSERT INTO Views (ViewId, Description) VALUES (6, 'Sex')");
+        sheet.SetActivePage(2);
+        auto* other = PageOf<CAuxOrderNotices>(sheet).Control<wxComboBox>(CAuxAbstract::IDC_VIEW);
+        EXPECT_EQ(other->GetCount(), 3u);
+    });
+    testing_support::ExpectScriptFinished(script.Script());
+}
+
 TEST_F(MaintenanceSheet, TheSqlPageRunsTheTypedOrLoadedCommand) {
     ASSERT_TRUE(testing_support::StartFromDesktop(app));
     ASSERT_NE(Open(MakeDatabase("ett")), nullptr);

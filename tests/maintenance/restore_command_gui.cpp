@@ -1,9 +1,11 @@
 // The restore command (60091) end to end in a running program: the backup and the new database are chosen,
 // the person is asked before a file is replaced, the rows are restored behind the progress dialog and the
-// database opens in its window. A database that is open is named before anything is asked.
+// database opens in its window. A database that is open is named before anything is asked, and the chooser
+// comes back for another file.
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/docview.h>
+#include <wx/filename.h>
 
 #include "core/MainFrame.h"
 #include "core/PelloraniaApp.h"
@@ -85,14 +87,20 @@ TEST(RestoreCommand, RestoresThroughItsDialogsAndOpensTheDatabase) {
     }
     EXPECT_TRUE(script->Unexpected().empty()) << script->Unexpected()[0];
 
-    // Onto the database that is now open: said at once, nothing else is asked and the file stays.
+    // Onto the database that is now open: said at once, and the chooser comes back for another file with
+    // the refused name; its Avbryt ends the command, nothing else is asked and the file stays.
     const std::string before = testing_support::ReadFileBytes(target);
     const size_t messages = script->Messages().size();
     script->ExpectFile(Chosen(backupPath));
     script->ExpectFile(Chosen(target));
     script->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8("är öppen"));
+    script->ExpectFile(ui::FileAnswer{});
     RunCommand(60091);
     EXPECT_EQ(script->Messages().size(), messages + 1);
+    const std::vector<ui::FileRequest> again = script->FileRequests();
+    ASSERT_EQ(again.size(), 5u);
+    EXPECT_TRUE(again[4].save);
+    EXPECT_EQ(again[4].fileName, wxFileName(target).GetFullName());
     EXPECT_TRUE(testing_support::ReadFileBytes(target) == before);
     EXPECT_EQ(script->PendingAnswers(), 0u);
     EXPECT_TRUE(script->Unexpected().empty());

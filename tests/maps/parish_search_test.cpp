@@ -23,14 +23,19 @@ StandInReply Xml(const std::string& contents) {
     return {200, "text/xml", "<miniproject><contents>" + contents + "</contents></miniproject>"};
 }
 
+// Every tag is removed; a br or p tag between texts leaves a line break in its place.
 TEST(ParishHistory, EveryTagIsRemoved) {
     const struct {
         const char* history;
         const char* shown;
     } cases[] = {
-        {"A<br>B</p><b>C</b>", "ABC"},
+        {"A<br>B</p><b>C</b>", "A\nBC"},
         {"<p>Först</p> sedan", "Först sedan"},
         {"<p><br/>x", "x"},
+        {"grundades 1450.<BR />Böckerna", "grundades 1450.\nBöckerna"},
+        {"a<br><br>b", "a\n\nb"},
+        {"a<p>b<br/><p>c", "a\nb\nc"},
+        {"a<bred>b", "ab"},
         {"a < b", "a < b"},
         {"a > b <i", "a > b <i"},
         {"", ""},
@@ -119,7 +124,7 @@ TEST_F(ParishSearchTest, DetailsJoinTitleHistoryNeighboursAndVillages) {
     std::optional<ParishSearch::Details> details = search.ParishDetails(123);
     ASSERT_TRUE(details);
     EXPECT_EQ(details->text,
-              U("Borgå (123) - Uusimaa\r\nABC\r\n\r\nGrannförsamlingar: N1, N2\r\n\r\nByar: V1"));
+              U("Borgå (123) - Uusimaa\r\nA\r\nBC\r\n\r\nGrannförsamlingar: N1, N2\r\n\r\nByar: V1"));
     EXPECT_FALSE(details->mapExists);
     EXPECT_EQ(service.Taken(), (std::vector<std::string>{"/seurakunnat/srk?CMD=SRK&LANG=SE&ID=123"}));
 

@@ -422,7 +422,9 @@ TEST_F(EditingCommandsTest, ADateThatDoesNotReadWritesNothingOfTheRecord) {
         Type(*editor, form::kDescription, "Torp");
         Type(*editor, form::kDateFrom, typed);
         const wxString message = wxString::Format(
-            U("Datumet i fältet \"Datum\" går inte att läsa: \"%s\". Ingenting har sparats."), typed);
+            U("Datumet i fältet \"Datum\" går inte att läsa: \"%s\". Skriv det som DD.MM.ÅÅÅÅ, MM.ÅÅÅÅ eller "
+              "ÅÅÅÅ. Ingenting har sparats."),
+            typed);
 
         // Neither Uppdatera nor leaving the tab writes it; the record stays as typed and modified.
         script->ExpectMessage(ui::Answer::Ok, message);
@@ -454,6 +456,65 @@ TEST_F(EditingCommandsTest, ADateThatDoesNotReadWritesNothingOfTheRecord) {
     editor->OnUpdateButton();
     EXPECT_EQ(Snapshot(), before);
     EXPECT_TRUE(editor->GetGroup(2)->IsModified());
+}
+
+// A typed date is stored as it reads or refused whole: text after its last number is not dropped without a
+// word, in a notice's date field and in the quick entry alike.
+TEST_F(EditingCommandsTest, ATypedDateIsStoredWholeOrRefused) {
+    const struct {
+        const char* typed;
+        const char* stored;  // empty: refused
+    } cases[] = {
+        {"1950-05-06", ""},
+        {"1950-1955", ""},
+        {"1.1.1950 x", ""},
+        {"12.1950", "195012"},
+        {"ca 1950", ""},
+        {"1950", "1950"},
+        {" 1950 ", "1950"},
+        {"1.1.1950", "19500101"},
+        {"1950.", ""},
+        {"1950x", ""},
+        {"6.5.1950.", ""},
+        {"6.5.1950.7", ""},
+        {"6.5. 1950", "19500506"},
+    };
+    for (const auto& c : cases) {
+        const wxString refusal =
+            U("\"%s\". Skriv det som DD.MM.ÅÅÅÅ, MM.ÅÅÅÅ eller ÅÅÅÅ. Ingenting har sparats.");
+        const int anna = AddPerson("F", "Anna");
+        AddNotice(anna, 1, "RESI");
+        auto editor = Open(anna);
+        // The quick entry's death date, then a notice's date.
+        editor->controls.SetText(form::kQuickDeathDate, c.typed);
+        editor->OnQuickFieldEdited();
+        if (!*c.stored)
+            script->ExpectMessage(ui::Answer::Ok, wxString::Format(refusal, c.typed));
+        editor->OnUpdateButton();
+        EXPECT_EQ(
+            Column("SELECT ifnull(max(FromDate), '') FROM Notices WHERE UnitId = ? AND Tag = 'DEAT'", {anna}),
+            c.stored)
+            << c.typed;
+        EXPECT_EQ(editor->GetGroup(2)->IsModified(), !*c.stored) << c.typed;
+        if (!*c.stored)
+            editor->OnRevertButton();
+
+        editor->SelectTab(3);
+        Type(*editor, form::kDateFrom, c.typed);
+        if (!*c.stored)
+            script->ExpectMessage(ui::Answer::Ok, wxString::Format(refusal, c.typed));
+        editor->OnUpdateButton();
+        EXPECT_EQ(
+            Column("SELECT ifnull(FromDate, '') FROM Notices WHERE UnitId = ? AND Tag = 'RESI'", {anna}),
+            c.stored)
+            << c.typed;
+        EXPECT_EQ(editor->GetGroup(3)->IsModified(), !*c.stored) << c.typed;
+        // A refused text stays as typed, to be mended.
+        if (!*c.stored) {
+            EXPECT_EQ(editor->controls.At(form::kDateFrom).text, c.typed);
+        }
+    }
+    EXPECT_EQ(script->Messages().size(), 16u);
 }
 
 TEST_F(EditingCommandsTest, AnOverlongNameIsRefusedNotCut) {
@@ -639,8 +700,9 @@ TEST_F(EditingCommandsTest, ARefusedValueKeepsTheEditorOpen) {
     editor->OnQuickFieldEdited();
     editor->controls.SetText(form::kQuickOccupation, "Bonde");
     editor->OnQuickFieldEdited();
-    const wxString refusal =
-        U("Datumet i fältet \"Född\" går inte att läsa: \"abc\". Ingenting har sparats.");
+    const wxString refusal = U(
+        "Datumet i fältet \"Född\" går inte att läsa: \"abc\". Skriv det som DD.MM.ÅÅÅÅ, MM.ÅÅÅÅ eller ÅÅÅÅ. "
+        "Ingenting har sparats.");
 
     // Stäng: told once, the editor stays with the field to mend in focus.
     script->ExpectMessage(ui::Answer::Ok, refusal);

@@ -196,8 +196,8 @@ TEST_F(NewPersonTest, TypedDatesAreTakenOrMarked) {
     // The burial date did not read: OK keeps the dialog open and names the field and what was typed.
     EXPECT_EQ(
         person.CheckOnOK(),
-        wxString::FromUTF8("Datumet i fältet \"Begravd\" går inte att läsa: \"omkring 1910\". Ingenting "
-                           "har sparats."));
+        wxString::FromUTF8("Datumet i fältet \"Begravd\" går inte att läsa: \"omkring 1910\". Skriv det som "
+                           "DD.MM.ÅÅÅÅ, MM.ÅÅÅÅ eller ÅÅÅÅ. Ingenting har sparats."));
     person.OnKillFocusDate(CNewPerson::kBurialDate, "1910");
     EXPECT_EQ(person.CheckOnOK(), "");
 }

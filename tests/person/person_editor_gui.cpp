@@ -10,6 +10,8 @@
 #include <wx/listctrl.h>
 #include <wx/mdi.h>
 #include <wx/menu.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
 #include <wx/choice.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
@@ -35,6 +37,7 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/DocumentTabs.h"
 #include "platform/ui/ScriptedUserInterface.h"
+#include "platform/ui/WxUserInterface.h"
 #include "tests/common/ProgramRun.h"
 #include "tests/common/TestSupport.h"
 #include "tests/person/FakeControls.h"
@@ -863,6 +866,133 @@ TEST(PersonEditorWindow, ARefusedValueKeepsTheEditorOpenWithTheMouseAndKeys) {
                            {f.lars})
                   .AsString(),
               "BIRT1875 OCCUBonde");
+    run.Stop();
+}
+
+// A double click on a person in the list opens the person's family window (OpenFamilyOfRow); the help page
+// must not send the person there for the notices.
+TEST(HelpPage, TellsWhatADoubleClickOnAPersonOpens) {
+    wxString help;
+    ASSERT_TRUE(wxFFile(testing_support::BuildDataDir() + "/help.html").ReadAll(&help, wxConvUTF8));
+    help.Replace("\n", " ");
+    const size_t at = help.Lower().find("dubbelklick");
+    ASSERT_NE(at, wxString::npos);
+    const wxString sentence = help.Mid(at).BeforeFirst('.');
+    EXPECT_TRUE(sentence.Contains("<i>Familj</i>")) << sentence;
+    EXPECT_FALSE(sentence.Contains("notiser")) << sentence;
+}
+
+// Answers the message boxes of the wx door by their text and keeps the style of each.
+class MessageHook : public wxModalDialogHook {
+public:
+    MessageHook() { Register(); }
+    ~MessageHook() override { Unregister(); }
+    int Enter(wxDialog* dialog) override {
+        auto* box = dynamic_cast<wxMessageDialog*>(dialog);
+        if (!box)
+            return wxID_CANCEL;
+        texts.push_back(box->GetMessage());
+        styles.push_back(box->GetMessageDialogStyle());
+        return box->GetMessageDialogStyle() & wxYES_NO ? wxID_NO : wxID_OK;
+    }
+    void Exit(wxDialog*) override {}
+
+    std::vector<wxString> texts;
+    std::vector<long> styles;
+};
+
+// Closing a database asks its editors first, as the program's ending does: a value an editor cannot write
+// keeps the database open with the field in focus, or the person drops it; either way nothing is left
+// pointing at a closed database.
+TEST(PersonEditorWindow, ClosingTheDatabaseAsksItsEditorsFirst) {
+    testing_support::UsePrivateDisplay();
+    OpenFamily open;
+    App& run = open.run;
+    ui::ScriptedUserInterfaceScope& script = open.script;
+    ASSERT_NE(open.form, nullptr);
+    CListDoc* doc = open.form->GetListDoc();
+    run.app.m_pMainFrame->SetSize(1200, 900);
+    doc->OpenPersonEditor(open.f.lars);
+    ProcessPending();
+    ASSERT_EQ(run.Editors().size(), 1u);
+    auto* view = dynamic_cast<CPersonView*>(run.Editors()[0]->GetFirstView());
+    ASSERT_NE(view, nullptr);
+    const wxString notices = doc->GetConnection()->QueryValue("SELECT count(*) FROM Notices").AsString();
+
+    wxUIActionSimulator input;
+    SettleInput([&] { return view->GetFormControl(form::kQuickDeathDate)->IsShownOnScreen(); });
+    run.app.m_pMainFrame->Raise();
+    wxWindow* death = view->GetFormControl(form::kQuickDeathDate);
+    death->SetFocus();
+    SettleInput([&] { return wxWindow::FindFocus() == death; });
+    input.Text("abc");
+    SettleInput([&] { return view->GetControlText(form::kQuickDeathDate) == "abc"; });
+    ASSERT_EQ(view->GetControlText(form::kQuickDeathDate), "abc");
+
+    // The list's tab, then Ctrl+F4 (Arkiv › Stäng) closes the database.
+    wxWindow* client = run.app.m_pMainFrame->GetClientWindow();
+    auto closeDatabase = [&] {
+        const wxRect tab = ui::DocumentTabScreenRect(client, open.form->GetFrame());
+        ASSERT_FALSE(tab.IsEmpty());
+        const wxPoint at = tab.GetPosition() + wxPoint(tab.width / 2, tab.height / 2);
+        input.MouseMove(at);
+        SettleInput([&] { return wxGetMousePosition() == at; });
+        input.MouseClick();
+        SettleInput([&] { return run.app.m_pMainFrame->GetActiveChild() == open.form->GetFrame(); });
+        ASSERT_EQ(run.app.m_pMainFrame->GetActiveChild(), open.form->GetFrame());
+        input.Char(WXK_F4, wxMOD_CONTROL);
+    };
+    const wxString refusal = wxString::FromUTF8("Datumet i fältet \"Död\" går inte att läsa: \"abc\"");
+    const wxString question = wxString::FromUTF8("Vill du ändå avsluta?");
+
+    // Refused, and kept: the database, its list and the editor stay, the field in focus, nothing written.
+    script->ExpectMessage(ui::Answer::Ok, refusal);
+    script->ExpectMessage(ui::Answer::No, question);
+    ASSERT_NO_FATAL_FAILURE(closeDatabase());
+    SettleInput([&] { return script->Messages().size() == 2; });
+    ProcessPending();
+    EXPECT_EQ(script->Messages().size(), 2u);
+    ASSERT_EQ(run.FormOf(open.path), open.form);
+    ASSERT_NE(doc->GetConnection(), nullptr);
+    ASSERT_EQ(run.Editors().size(), 1u);
+    EXPECT_EQ(run.Tabs(), 2u);
+    EXPECT_EQ(wxWindow::FindFocus(), death);
+    EXPECT_EQ(view->GetControlText(form::kQuickDeathDate), "abc");
+    EXPECT_EQ(doc->GetConnection()->QueryValue("SELECT count(*) FROM Notices").AsString(), notices);
+    // The list still answers for its rows.
+    doc->UpdateAllViews();
+    ProcessPending();
+
+    // Asked through the toolkit's own box, No is its default: a stray Return keeps what was typed.
+    {
+        auto previous = ui::Install(std::make_unique<ui::WxUserInterface>());
+        MessageHook hook;
+        ASSERT_NO_FATAL_FAILURE(closeDatabase());
+        SettleInput([&] { return hook.texts.size() == 2; });
+        ProcessPending();
+        ui::Install(std::move(previous));
+        ASSERT_EQ(hook.texts.size(), 2u);
+        EXPECT_TRUE(hook.texts[1].Contains(question)) << hook.texts[1];
+        EXPECT_EQ(hook.styles[1] & (wxYES_NO | wxNO_DEFAULT), wxYES_NO | wxNO_DEFAULT);
+        ASSERT_EQ(run.Editors().size(), 1u);
+        ASSERT_EQ(run.FormOf(open.path), open.form);
+    }
+
+    // Dropped: the editor closes without it, then the database.
+    script->ExpectMessage(ui::Answer::Ok, refusal);
+    script->ExpectMessage(ui::Answer::Yes, question);
+    ASSERT_NO_FATAL_FAILURE(closeDatabase());
+    SettleInput([&] { return run.FormOf(open.path) == nullptr && run.Tabs() == 0; });
+    ProcessPending();
+    EXPECT_EQ(script->Messages().size(), 4u);
+    EXPECT_TRUE(run.Editors().empty());
+    EXPECT_EQ(run.FormOf(open.path), nullptr);
+    EXPECT_EQ(run.Tabs(), 0u);
+    {
+        db::Connection c;
+        c.Open(open.path);
+        EXPECT_EQ(c.QueryValue("SELECT count(*) FROM Notices").AsString(), notices);
+    }
     run.Stop();
 }
 

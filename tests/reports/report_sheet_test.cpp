@@ -227,12 +227,13 @@ TEST_F(ReportSheetTest, ApplyNumbersTheTablesAndRecordsTheRange) {
     EXPECT_EQ(settings.GetInt("reportset", "adopted", 1), 0);
     EXPECT_EQ(page.m_nFirstTable, 7);  // refilled: the next numbering starts above
 
-    // A proband whose numbering makes nothing (Eva has no children): no message, no range.
+    // A proband whose numbering makes nothing (Eva has no children): told so, no range.
     LoadPerson(&db, eva, proband, true);
     typed.name = "Evas";
     typed.generations = 2;
     typed.firstTable = page.m_nFirstTable;
     script->ExpectModal(wxID_OK, "223");
+    script->ExpectMessage(ui::Answer::Ok, "Inga tabeller skapades för huvudpersonen Eva Berg");
     EXPECT_EQ(page.Apply(typed), RepoNumbering::Outcome::Stay);
     EXPECT_EQ(Count("SELECT count(*) FROM Reports WHERE Description = 'Evas' AND FirstTableNumber IS NULL"),
               1);

@@ -151,8 +151,8 @@ struct DrawnPage {
         const pf::Rect grid = page.GetBoundsDC(dc, 0).YUp();
         std::map<std::pair<int, int>, int> slotOfClip;
         for (int j = 0; j < CZZAncPage::kSlots; ++j) {
-            const pf::Rect r =
-                definition.GetBoxRect(pf::Rect{grid.left, grid.top - kLine, grid.right, grid.bottom}, j);
+            // The boxes as the definition lays them out for this page (narrowed for wide references).
+            const pf::Rect r = const_cast<CDefAncPage&>(definition).GetSlotRect(dc, page, j);
             slotOfClip[{r.left, r.top}] = j;
         }
         int slot = -2;
@@ -339,11 +339,14 @@ TEST_F(AncestorPages, DrawingAPage) {
                  }
              EXPECT_EQ(lines, (std::set<int>{box20.top - 10, box20.top - 10 - kLine}));
          }},
-        {"continuation pages are named right of their boxes",
+        {"continuation pages are named right of their boxes, whole inside the page",
          [](CZZAncPage& page) { page.SetSlotMark(17, 3); },
-         [&](const DrawnPage& d, CZZAncPage&) {
-             const pf::Rect box17 = Definition().GetBoxRect(kGrid, 17);
+         [&](const DrawnPage& d, CZZAncPage& page) {
+             pf::RecordingCanvas dc;
+             const pf::Rect box17 = Definition().GetSlotRect(dc, page, 17);
+             ASSERT_NE(d.Find(-1, "Tavla 4"), nullptr);
              EXPECT_EQ(d.Find(-1, "Tavla 4")->points[0], wxPoint(box17.right, box17.top));
+             EXPECT_LE(box17.right + 7 * kChar, kPage.right);
          }},
     };
     for (const auto& c : cases) {

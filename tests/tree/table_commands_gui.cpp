@@ -3,6 +3,7 @@
 // persons.
 #include <gtest/gtest.h>
 #include <functional>
+#include <iterator>
 
 #include "core/ListPerson.h"
 #include "database/ListDoc.h"
@@ -87,6 +88,29 @@ TEST_F(TableCommands, FamiliesFromRelationsAreToldApartByTheirSubject) {
     // Undoing Erik's table leaves Karl's, though both have number 0.
     view.OnEditUndo();
     EXPECT_EQ(Subjects(), (std::vector<int>{1}));
+}
+
+// A family dropped onto a table of the tree stands beside it, not on top of it; a numbered table too.
+TEST_F(TableCommands, ATableDroppedOntoAnotherStandsBesideIt) {
+    Run(&CPelloraniaView::OnCopyTableWithSpouses, 1);
+    Run(&CPelloraniaView::OnCopyTableWithSpouses, 4, 100);
+    Run(&CPelloraniaView::OnCopyTable, 1, 50);
+    ASSERT_EQ(doc.m_units.size(), 3u);
+    std::vector<pf::Rect> bounds;
+    for (CZZUnit* unit : doc.m_units)
+        bounds.push_back(unit->GetBoundsView(&view, 1).YUp());
+    for (size_t i = 0; i < bounds.size(); ++i)
+        for (size_t j = i + 1; j < bounds.size(); ++j) {
+            const pf::Rect& a = bounds[i];
+            const pf::Rect& b = bounds[j];
+            EXPECT_FALSE(a.left < b.right && a.right > b.left && a.bottom < b.top && a.top > b.bottom)
+                << i << " covers " << j;
+        }
+    EXPECT_EQ(doc.m_units.front()->GetPosition(), wxPoint(0, -1000));
+    EXPECT_EQ((*std::next(doc.m_units.begin()))->GetPosition().y, -1000);
+    // One undo takes the moved table away as it came.
+    view.OnEditUndo();
+    EXPECT_EQ(doc.m_units.size(), 2u);
 }
 
 TEST_F(TableCommands, APersonIsCopiedOnce) {

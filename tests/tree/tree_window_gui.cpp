@@ -9,6 +9,7 @@
 
 #include "core/ListPerson.h"
 #include "core/TemplateDatabase.h"
+#include "core/TypeTable.h"
 #include "database/ListDoc.h"
 #include "database/ListDrag.h"
 #include "person/PersonDoc.h"
@@ -334,6 +335,46 @@ TEST_F(TreeWindowTest, AnAncestorPageSheetShowsNoSliverOfTheNextPage) {
         EXPECT_FALSE(page.InkIn(right + 1, right + 40, top, bottom));
         EXPECT_FALSE(page.InkIn(left - 40, left - 1, top, bottom));
     }
+}
+
+// The references to continuation pages stand right of the last column, at the sheet's edge: each is printed
+// whole inside the sheet's printable area, however many digits its number has.
+TEST_F(TreeWindowTest, AnAncestorPagesContinuationReferencesPrintWhole) {
+    LoadTypesFile({app.m_tagDefinitions, app.m_reportTexts, app.m_languages}, app.m_strLanguage,
+                  testing_support::BuildDataDir() + "/Types.txt");
+    doc.SetPrintableArea(wxSize(2100, 2970));
+    auto* page = new CZZAncPage;
+    page->m_pDocument = &doc;
+    page->m_nPageColumn = 1;
+    for (int slot = 15; slot <= 30; ++slot)
+        page->SetSlotMark(slot, slot % 2 ? 1 : slot + 3);  // "Tavla 2" beside "Tavla 19" and longer ones
+    doc.m_units.push_back(page);
+    const wxString printed = home.File("referenser.pdf");
+    {
+        CTreePrintout printout(&view, "Berg");
+        ASSERT_TRUE(pf::PrintToPdf(printout, printed, wxSize(210, 297), 300));
+    }
+    // Every word with its box in points (pdftotext -bbox: one <word xMin= yMin= xMax= yMax=> per word).
+    wxArrayString output, errors;
+    ASSERT_EQ(wxExecute("pdftotext -bbox " + printed + " -", output, errors, wxEXEC_SYNC), 0);
+    const double right = (doc.m_rcMargins.left + view.GetPrinterPageSize().GetWidth()) * 72.0 / 254;
+    int references = 0;
+    wxString numbers;
+    for (size_t i = 0; i < output.size(); ++i) {
+        double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+        if (std::sscanf(output[i].utf8_str(), " <word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"",
+                        &xMin, &yMin, &xMax, &yMax) != 4)
+            continue;
+        const wxString word = output[i].AfterFirst('>').BeforeFirst('<');
+        EXPECT_LE(xMax, right) << word << " from " << xMin;
+        // The table line at the left edge reads "Tavla 1" too.
+        if (word == "Tavla" && xMin > right / 2 && i + 1 < output.size()) {
+            ++references;
+            numbers += output[i + 1].AfterFirst('>').BeforeFirst('<') + " ";
+        }
+    }
+    EXPECT_EQ(references, 16);
+    EXPECT_EQ(numbers, "2 20 2 22 2 24 2 26 2 28 2 30 2 32 2 34 ") << numbers;
 }
 
 TEST_F(TreeWindowTest, APrintedTreeHasASheetPerCellWithUnitsAndThePreviewShowsThem) {
