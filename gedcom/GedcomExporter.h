@@ -85,6 +85,8 @@ public:
     bool WasCancelled() const { return m_bCancelled; }
     // Characters the chosen character set could not hold, written as "?".
     int GetUnconvertedCount() const { return m_nUnconverted; }
+    // Characters written as plain equivalents (the code page's typographic signs).
+    int GetReplacedCount() const { return m_nReplaced; }
 
     void CollectAdoptions();
     bool IsMarriedCouple(int husbandId, int wifeId);
@@ -154,6 +156,7 @@ private:
     wxString m_strPictureFiles;
     bool m_bCancelled = false;
     int m_nUnconverted = 0;
+    int m_nReplaced = 0;
     std::string m_pictureFilesUtf8;
     GedcomLineWriter m_lines;
     PersonPassTimes m_personTimes;
