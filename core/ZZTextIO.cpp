@@ -104,6 +104,7 @@ void ZZTextIO::Reset() {
     m_encoding = kUndecided;
     m_bytesRead = 0;
     m_unconverted = 0;
+    m_replaced = 0;
     m_started = false;
     m_streamEnd = false;
     m_atEnd = false;

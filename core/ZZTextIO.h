@@ -79,6 +79,8 @@ public:
     void WriteEncodedLines(std::string_view bytes);
     // Adds characters the caller could not encode to the count GetUnconvertedCount gives.
     void AddUnconverted(int count) { m_unconverted += count; }
+    // Adds characters the caller wrote as plain equivalents to the count GetReplacedCount gives.
+    void AddReplaced(int count) { m_replaced += count; }
 
     void SetEncodingSetting(int setting);
     int GetEncodingSetting() const;
@@ -92,6 +94,7 @@ public:
     // GetEofState; a read error is also shown in a message box.
     int CheckEof();
     int GetUnconvertedCount() const { return m_unconverted; }
+    int GetReplacedCount() const { return m_replaced; }
     // Length of the open file in bytes, 0 without a file.
     long GetFileLength() const;
     // Bytes of the file taken by the lines returned so far (for progress).
@@ -122,6 +125,7 @@ private:
     int m_encoding = kUndecided;
     long long m_bytesRead = 0;
     int m_unconverted = 0;
+    int m_replaced = 0;
     bool m_started = false;    // the start of the file has been examined
     bool m_streamEnd = false;  // the stream has no more bytes
     bool m_atEnd = false;      // a line read went past the last byte: the end is reported

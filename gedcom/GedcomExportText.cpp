@@ -63,3 +63,66 @@ wxString FormatGedcomName(const wxString& prefix, const wxString& givenNames, co
     const wxString surnamePart = prefix.empty() ? surname : prefix + " " + surname;
     return givenNames + "/" + surnamePart + "/" + postfix;
 }
+
+namespace {
+
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return text;
+}
+
+}  // namespace
+
+std::vector<std::string_view> CommaPieces(std::string_view line) {
+    std::vector<std::string_view> pieces;
+    while (true) {
+        const size_t comma = line.find(',');
+        if (const std::string_view piece = TrimBlanks(line.substr(0, comma)); !piece.empty())
+            pieces.push_back(piece);
+        if (comma == std::string_view::npos)
+            return pieces;
+        line.remove_prefix(comma + 1);
+    }
+}
+
+std::vector<std::string> AddressStreetParts(std::string_view street) {
+    std::vector<std::string> slots;
+    bool first = true;
+    while (!street.empty()) {
+        const size_t lf = street.find('\n');
+        std::string_view line = street.substr(0, lf);
+        street.remove_prefix(lf == std::string_view::npos ? street.size() : lf + 1);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.empty())
+            continue;
+        if (first && line.find(',') != std::string_view::npos) {
+            for (const std::string_view piece : CommaPieces(line))
+                slots.emplace_back(piece);
+        } else {
+            slots.emplace_back(line);
+        }
+        first = false;
+    }
+    if (slots.size() > 3) {
+        for (size_t k = 3; k < slots.size(); ++k)
+            slots[2].append(", ").append(slots[k]);
+        slots.resize(3);
+    }
+    return slots;
+}
+
+std::pair<std::string_view, std::string_view> CityAndState(std::string_view postOffice) {
+    const size_t comma = postOffice.find(", ");
+    if (comma == std::string_view::npos || comma == 0)
+        return {postOffice, {}};
+    const std::string_view city = postOffice.substr(0, comma), state = postOffice.substr(comma + 2);
+    if (state.empty() || city.back() == ' ' || city.back() == '\t' || state.front() == ' ' ||
+        state.front() == '\t' || state.back() == ' ' || state.back() == '\t' || city.front() == ' ' ||
+        city.front() == '\t')
+        return {postOffice, {}};
+    return {city, state};
+}

@@ -888,6 +888,7 @@ GedcomExporter::Result GedcomExporter::Run(const wxString& path) {
     m_nUnconverted = 0;
     m_nPersons = 0;
     m_nFamilies = 0;
+    m_nReplaced = 0;
     m_times = pf::PhaseTimes();
 
     // The saved query and the adoptions: an error is shown and the file still written (without them the
@@ -937,6 +938,7 @@ GedcomExporter::Result GedcomExporter::Run(const wxString& path) {
         return Result::Failed;
     }
     m_nUnconverted = m_file.GetUnconvertedCount();
+    m_nReplaced = m_file.GetReplacedCount();
     const bool closed = m_file.Close();
     m_times.Mark("sync and rename");
     if (!closed) {
@@ -945,10 +947,20 @@ GedcomExporter::Result GedcomExporter::Run(const wxString& path) {
                     ui::Buttons::Ok, ui::Icon::Error);
         return Result::Failed;
     }
+    wxString closing;
     if (m_nUnconverted > 0)
-        ui::Message(wxString::Format(L"%d tecken finns inte i den valda teckenuppsättningen och skrevs som "
-                                     L"\"?\" i GEDCOM filen %s. Välj Unicode - UTF-8 för att behålla dem.",
-                                     m_nUnconverted, path),
-                    ui::Buttons::Ok, ui::Icon::Warning);
+        closing = wxString::Format(
+            L"%d tecken finns inte i den valda teckenuppsättningen och skrevs som "
+            L"\"?\" i GEDCOM filen %s. Välj Unicode - UTF-8 för att behålla dem.",
+            m_nUnconverted, path);
+    if (m_nReplaced > 0)
+        closing += (closing.empty() ? L"" : L"\n\n") +
+                   wxString::Format(
+                       L"%d tecken som andra program kan tappa i den valda teckenuppsättningen "
+                       L"(som – … € œ) skrevs med enkla motsvarigheter (- ... EUR oe) i GEDCOM "
+                       L"filen %s. Välj Unicode - UTF-8 för att behålla dem.",
+                       m_nReplaced, path);
+    if (!closing.empty())
+        ui::Message(closing, ui::Buttons::Ok, ui::Icon::Warning);
     return Result::Written;
 }

@@ -88,6 +88,8 @@ public:
     long long GetFamilyCount() const { return m_nFamilies; }
     // Characters the chosen character set could not hold, written as "?".
     int GetUnconvertedCount() const { return m_nUnconverted; }
+    // Characters written as plain equivalents (the code page's typographic signs).
+    int GetReplacedCount() const { return m_nReplaced; }
 
     void CollectAdoptions();
     bool IsMarriedCouple(int husbandId, int wifeId);
@@ -160,6 +162,7 @@ private:
     bool m_bCancelled = false;
     int m_nUnconverted = 0;
     long long m_nPersons = 0, m_nFamilies = 0;
+    int m_nReplaced = 0;
     std::string m_pictureFilesUtf8;
     GedcomLineWriter m_lines;
     PersonPassTimes m_personTimes;

@@ -129,8 +129,11 @@ void GedcomImporter::CleanUp() {
     long long orphans = 0;
     if (m_records.WroteRelations() && !everyPersonWritten)
         orphans = RemoveOrphanRelations(m_conn);
-    m_nOrphans = static_cast<int>(orphans);
-    if (orphans >= 1)
+    // The message counts the links the log names, one a line of the file: a missing husband takes his
+    // marriage and a row for each child with him, so the rows removed are more. Rows removed with a person
+    // whose record could not be stored are counted as rows: no such line names them.
+    m_nOrphans = m_records.MissingLinks() > 0 ? m_records.MissingLinks() : static_cast<int>(orphans);
+    if (m_nOrphans >= 1)
         ui::Message(
             wxString::Format(L"%d släktskap hittades för obefintliga släktingar. Avlägsnat", m_nOrphans));
 }

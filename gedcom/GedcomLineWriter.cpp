@@ -1,5 +1,6 @@
 #include "gedcom/GedcomLineWriter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cwctype>
 
@@ -121,25 +122,54 @@ bool AppendGedcomDate(std::string_view prefix, std::string_view from, std::strin
     return true;
 }
 
-// The typographic quotes as the plain ones. The code page has them only among the bytes 0x80..0x9F, which
-// a reader of a file in "ANSI" may well take for ISO 8859-1's control characters and drop.
-std::string_view WithPlainQuotes(std::string_view utf8) {
+// The characters the code page has only among the bytes 0x80..0x9F, as plain ones: a reader of a file in
+// "ANSI" may well take those bytes for ISO 8859-1's control characters and drop them, so the typographic
+// quotes become plain quotes, the dashes hyphens, the euro sign "EUR", and the letters with a caron or a
+// diaeresis the code page has nowhere else their plain letters. replaced counts the characters changed.
+struct PlainEquivalent {
+    char32_t c;
+    const char* plain;
+};
+constexpr PlainEquivalent kPlainEquivalents[] = {
+    {0x0152, "OE"}, {0x0153, "oe"},  {0x0160, "S"},   {0x0161, "s"},   {0x0178, "Y"},    {0x017D, "Z"},
+    {0x017E, "z"},  {0x0192, "f"},   {0x02C6, "^"},   {0x02DC, "~"},   {0x2013, "-"},    {0x2014, "--"},
+    {0x2018, "'"},  {0x2019, "'"},   {0x201A, ","},   {0x201C, "\""},  {0x201D, "\""},   {0x201E, "\""},
+    {0x2020, "+"},  {0x2021, "++"},  {0x2022, "*"},   {0x2026, "..."}, {0x2030, "o/oo"}, {0x2039, "<"},
+    {0x203A, ">"},  {0x20AC, "EUR"}, {0x2122, "(TM)"}};
+
+const char* PlainEquivalentOf(char32_t c) {
+    const auto* end = std::end(kPlainEquivalents);
+    const auto* at = std::lower_bound(std::begin(kPlainEquivalents), end, c,
+                                      [](const PlainEquivalent& e, char32_t x) { return e.c < x; });
+    return at != end && at->c == c ? at->plain : nullptr;
+}
+
+std::string_view WithPlainEquivalents(std::string_view utf8, int& replaced) {
     thread_local std::string plain;
-    // U+2018, U+2019, U+201C and U+201D: E2 80 98, 99, 9C and 9D.
-    size_t at = utf8.find('\xE2');
+    // Every one of them is written with a lead byte of C5, C6, CB or E2.
+    size_t at = utf8.find_first_of("\xC5\xC6\xCB\xE2");
     if (at == std::string_view::npos)
         return utf8;
     plain.assign(utf8.substr(0, at));
     while (at < utf8.size()) {
-        const unsigned char third = at + 2 < utf8.size() && utf8[at] == '\xE2' && utf8[at + 1] == '\x80'
-                                        ? static_cast<unsigned char>(utf8[at + 2])
-                                        : 0;
-        if (third == 0x98 || third == 0x99) {
-            plain.push_back('\'');
-            at += 3;
-        } else if (third == 0x9C || third == 0x9D) {
-            plain.push_back('"');
-            at += 3;
+        const unsigned char lead = static_cast<unsigned char>(utf8[at]);
+        const size_t length = lead >= 0xE0 && lead < 0xF0 ? 3 : lead >= 0xC0 && lead < 0xE0 ? 2 : 1;
+        char32_t c = 0;
+        if (length > 1 && at + length <= utf8.size()) {
+            c = lead & (length == 2 ? 0x1F : 0x0F);
+            for (size_t k = 1; k < length; ++k) {
+                const unsigned char next = static_cast<unsigned char>(utf8[at + k]);
+                if ((next & 0xC0) != 0x80) {
+                    c = 0;
+                    break;
+                }
+                c = (c << 6) | (next & 0x3F);
+            }
+        }
+        if (const char* equivalent = c ? PlainEquivalentOf(c) : nullptr) {
+            plain.append(equivalent);
+            ++replaced;
+            at += length;
         } else {
             plain.push_back(utf8[at++]);
         }
@@ -240,7 +270,9 @@ void GedcomLineWriter::WriteLine(ZZTextIO& file, std::string_view utf8) {
         }
         case kCodePage: {
             // Most lines are plain UTF-8: turned into the code page here, without wide text in between.
-            const std::string_view plain = WithPlainQuotes(utf8);
+            int replaced = 0;
+            const std::string_view plain = WithPlainEquivalents(utf8, replaced);
+            file.AddReplaced(replaced);
             thread_local std::string bytes;
             bytes.clear();
             int unconverted = 0;
@@ -309,7 +341,10 @@ void GedcomLineWriter::Emit() {
 }
 
 void GedcomLineWriter::LongText(int level, std::string_view tag, std::string_view utf8) {
-    std::string_view rest = Prepared(utf8);
+    LongTextAsIs(level, tag, Prepared(utf8));
+}
+
+void GedcomLineWriter::LongTextAsIs(int level, std::string_view tag, std::string_view rest) {
     if (rest.empty())
         return;
     std::string_view currentTag = tag;
@@ -403,21 +438,72 @@ void GedcomLineWriter::PutName(int level, std::string_view prefix, std::string_v
 void GedcomLineWriter::Address(int level, std::string_view street, std::string_view postalCode,
                                std::string_view postOffice, std::string_view country,
                                std::string_view email) {
-    if (!street.empty()) {
-        LongText(level, "ADDR", street);
+    // Each part as the file gets it, once: the checks below compare what is written.
+    std::string& streetText = m_addressParts[0];
+    streetText.assign(Prepared(street));
+    std::string& code = m_addressParts[1];
+    code.assign(Prepared(postalCode));
+    std::string& office = m_addressParts[2];
+    office.assign(Prepared(postOffice));
+    std::string& land = m_addressParts[3];
+    land.assign(Prepared(country));
+    std::string& mail = m_addressParts[4];
+    mail.assign(Prepared(email));
+
+    const std::vector<std::string> streetParts = AddressStreetParts(streetText);
+    const auto [city, state] = CityAndState(office);
+    std::string& text = m_addressParts[5];
+    if (!streetText.empty()) {
+        // The street's lines, then the postal line, as a letter has them.
+        text.assign(streetText);
+        if (!code.empty() || !office.empty()) {
+            text.push_back('\n');
+            text.append(code);
+            if (!code.empty() && !office.empty())
+                text.push_back(' ');
+            text.append(office);
+        }
     } else {
-        m_value.assign(postalCode);
-        if (!postalCode.empty() && !postOffice.empty())
-            m_value.push_back(' ');
-        m_value.append(postOffice);
-        Put(level, "ADDR", !m_value.empty() ? std::string_view(m_value) : !country.empty() ? country : email);
+        // Without a street the ADDR line names one part alone, one whose pieces between commas each stand
+        // on a structured line below: the first such of the post office, the postal code and the country.
+        // When none is (an e-mail alone, a post office of three pieces alone) it names none: the parts
+        // below are the address.
+        const auto found = [&](std::string_view piece) {
+            return piece == city || piece == state || piece == code || piece == land;
+        };
+        text.clear();
+        for (const std::string* part : {&office, &code, &land}) {
+            const std::vector<std::string_view> pieces = CommaPieces(*part);
+            if (!part->empty() && std::all_of(pieces.begin(), pieces.end(), found)) {
+                text.assign(*part);
+                break;
+            }
+        }
     }
-    if (!postOffice.empty())
-        Put(level + 1, "CITY", postOffice);
-    if (!postalCode.empty())
-        Put(level + 1, "POST", postalCode);
-    if (!country.empty())
-        Put(level + 1, "CTRY", country);
-    if (!email.empty())
-        Put(level + 1, "_EMAIL", email);
+    if (!text.empty())
+        LongTextAsIs(level, "ADDR", text);
+    else if (!mail.empty() || !office.empty() || !land.empty() || !code.empty())
+        Put(level, "ADDR");
+    else
+        return;
+    const char* const lineTags[] = {"ADR1", "ADR2", "ADR3"};
+    for (size_t k = 0; k < streetParts.size(); ++k)
+        PutAsIs(level + 1, lineTags[k], streetParts[k]);
+    if (!city.empty())
+        PutAsIs(level + 1, "CITY", city);
+    if (!state.empty())
+        PutAsIs(level + 1, "STAE", state);
+    if (!code.empty())
+        PutAsIs(level + 1, "POST", code);
+    if (!land.empty())
+        PutAsIs(level + 1, "CTRY", land);
+    if (!mail.empty())
+        PutAsIs(level + 1, "_EMAIL", mail);
+}
+
+void GedcomLineWriter::PutAsIs(int level, std::string_view tag, std::string_view utf8) {
+    Start(level, tag);
+    m_line.push_back(' ');
+    m_line.append(utf8);
+    Emit();
 }

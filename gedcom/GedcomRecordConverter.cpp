@@ -7,6 +7,7 @@
 #include "family/ImportWrites.h"
 #include "family/RelationTags.h"
 #include "gedcom/GedcomDate.h"
+#include "gedcom/GedcomExportText.h"
 #include "gedcom/GedcomFlatText.h"
 #include "gedcom/GedcomImportText.h"
 #include "gedcom/ImportShared.h"
@@ -287,7 +288,7 @@ void GedcomRecordConverter::AppendContinuation(GedcomLines& lines, int& i, wxStr
     JoinText(lines, i, text);
 }
 
-GedcomRecordConverter::AddressParts GedcomRecordConverter::ReadAddress(int& i) {
+GedcomRecordConverter::AddressParts GedcomRecordConverter::ReadAddress(int& i, bool wholeLines) {
     GedcomLine head = m_lines[i];
     const int depth = head.Level() + 1;
     std::vector<wxString> free;  // the lines of the address as text: the ADDR value and its continuations
@@ -324,24 +325,63 @@ GedcomRecordConverter::AddressParts GedcomRecordConverter::ReadAddress(int& i) {
     }
     std::erase_if(free, [](const wxString& line) { return line.empty(); });
 
-    if (m_firstPass.IsOwnFile() && !streetLines) {
-        // Our own export writes the street's lines as stored and every other part under its tag (earlier
-        // versions wrote the whole address as text with the street again under ADR1 and ADR2, which the way
-        // below reads). Without a street the ADDR line names the first of the parts.
+    if (m_firstPass.IsOwnFile()) {
         AddressParts parts;
         parts.postalCode = postalCode;
         parts.postOffice = state.empty() ? city : city.empty() ? state : city + L", " + state;
         parts.country = country;
         parts.email = email;
-        if (free.size() == 1 && (free[0] == JoinWithBlank(parts.postOffice, postalCode) ||
-                                 free[0] == country || free[0] == email))
-            free.clear();
-        for (const wxString& line : free)
-            parts.address += (parts.address.empty() ? L"" : L"\r\n") + line;
-        return parts;
+        const wxString postal = JoinWithBlank(parts.postOffice, postalCode);
+        if (streetLines) {
+            // Our export writes the street's lines and the postal line, and the street again in parts under
+            // ADR1 to ADR3 (AddressStreetParts). Earlier versions wrote the country and the e-mail after the
+            // postal line and the street's first two lines under ADR1 and ADR2: the way below reads those.
+            std::vector<wxString> street = free;
+            if (!street.empty() && !postal.empty() && street.back() == postal)
+                street.pop_back();
+            wxString joined;
+            for (const wxString& line : street)
+                joined += (joined.empty() ? L"" : L"\n") + line;
+            const std::vector<std::string> expected = AddressStreetParts(joined.utf8_string());
+            bool same = true;
+            for (size_t k = 0; k < std::size(lines) && same; ++k)
+                same = (k < expected.size() ? wxString::FromUTF8(expected[k]) : wxString()) == lines[k];
+            if (same) {
+                for (const wxString& line : street)
+                    parts.address += (parts.address.empty() ? L"" : L"\r\n") + line;
+                return parts;
+            }
+        } else {
+            // No street: the ADDR line names one of the parts (earlier versions listed them all). A street
+            // written without ADR1, as the version before this one did, is kept as it stands; a street equal
+            // to one of the parts cannot be told from that part in such a file.
+            const bool onlyParts = std::all_of(free.begin(), free.end(), [&](const wxString& line) {
+                return line == postal || line == parts.postOffice || line == postalCode || line == country ||
+                       line == email;
+            });
+            if (!onlyParts)
+                for (const wxString& line : free)
+                    parts.address += (parts.address.empty() ? L"" : L"\r\n") + line;
+            return parts;
+        }
     }
 
     AddressParts parts;
+    if (!structured && wholeLines && free.size() > 1) {
+        // The owner's address is shown and printed as the lines it was given in: guessing a postal code
+        // and a country from lines written for another country's post put words into the wrong columns
+        // and cut them. The lines stay whole, as many as the address has room for.
+        constexpr size_t kAddressRoom = 255;
+        for (const wxString& line : free) {
+            const size_t length = parts.address.length() + (parts.address.empty() ? 0 : 2) + line.length();
+            if (length <= kAddressRoom)
+                parts.address += (parts.address.empty() ? L"" : L"\r\n") + line;
+            else
+                LogAt(head, L"adressraden sparades inte: " + line);
+        }
+        parts.email = email;
+        return parts;
+    }
     if (!structured) {
         std::vector<size_t> dropped;
         SplitAddressLines(free, parts.address, parts.postalCode, parts.postOffice, parts.country, parts.email,
@@ -412,9 +452,13 @@ void GedcomRecordConverter::LogUnusedLines() {
     FormatUnusedLines(
         m_lines, [this](const wxString& text) { m_rows.WriteLogLine(text); },
         [this](GedcomWord pointer) {
-            // Its text is in the log now: the note no longer counts as one nothing took.
+            // Its text is in the log now: the note no longer counts as one nothing took. A note many records
+            // point to is written once; after that its pointer names it, or the log would grow by the whole
+            // text at every reference.
             const std::string* text = m_firstPass.TakeSharedNote(pointer.Text());
-            return text ? Wide(*text) : wxString();
+            if (!text || !m_loggedNotes.emplace(pointer.Utf8()).second)
+                return wxString();
+            return Wide(*text);
         });
 }
 
@@ -487,7 +531,7 @@ void GedcomRecordConverter::HandleSubm() {
     AddressParts address;
     i = FindPath(L"SUBM|ADDR", 0);
     if (i >= 1) {
-        address = ReadAddress(i);
+        address = ReadAddress(i, true);
         found = true;
     }
     // GEDCOM 5.5.1 gives the mail address beside the postal one.
@@ -1091,9 +1135,11 @@ void GedcomRecordConverter::HandleFam() {
             line.MarkUsed();
             // The clean-up removes the links to persons the file never defined and counts them; each is
             // named here, where its line is known.
-            if (n > m_ids.definedIndi)
+            if (n > m_ids.definedIndi) {
+                ++m_nMissingLinks;
                 LogAt(line, wxString::Format(L"%s @%s@: personen finns inte i filen, länken sparades inte",
                                              t.Text(), line.Pointer().Text()));
+            }
         } else if (t == L"NOTE") {
             notes.push_back(i);
         } else if (IsBeginEvent(t)) {

@@ -51,6 +51,8 @@ public:
 
     const wxString& PictureFiles() const { return m_strPictureFiles; }
     int CouplesNotStored() const { return m_nCouplesNotStored; }
+    // The links of families to persons the file does not define, each named in the log.
+    int MissingLinks() const { return m_nMissingLinks; }
     int DuplicateRecords() const { return m_nDuplicateRecords; }
     // Records the tables refused.
     int RecordsFailed() const { return m_nRecordsFailed; }
@@ -102,7 +104,9 @@ private:
     // The address of the ADDR line at i and the lines one level below it. Parts given one by one (ADR1,
     // CITY, POST, CTRY) are taken as they are, the free text lines without those they repeat; otherwise the
     // lines are split by their look. A line neither way keeps is left to the log. i moves past them.
-    AddressParts ReadAddress(int& i);
+    // wholeLines: an address of free lines keeps them whole in its street instead of being split into
+    // parts (the owner's).
+    AddressParts ReadAddress(int& i, bool wholeLines = false);
     // The number of the source a pointer (as a line keeps it) names; 0 for none.
     int SourceNumber(std::string_view pointer);
     // Whether the DIV line at i says that there was no divorce.
@@ -169,8 +173,9 @@ private:
     // is offered as it is written).
     UnitDateRule m_unitDates{DateNotice::LowestNoticeRow};
     std::unordered_set<wxString> m_loggedFolders;
+    std::unordered_set<std::string> m_loggedNotes;  // the shared notes whose text the log holds
 
-    int m_nCouplesNotStored = 0, m_nDuplicateRecords = 0, m_nRecordsFailed = 0;
+    int m_nCouplesNotStored = 0, m_nDuplicateRecords = 0, m_nRecordsFailed = 0, m_nMissingLinks = 0;
     bool m_bRelations = false;
     wxString m_strPictureFiles;
     std::vector<int> m_marriedFamilies;

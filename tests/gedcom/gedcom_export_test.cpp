@@ -23,6 +23,7 @@
 #include "platform/ui/ScriptedUserInterface.h"
 #include "tests/common/RecordingProgress.h"
 #include "tests/common/TestSupport.h"
+#include "tests/gedcom/AddressForms.h"
 
 namespace {
 
@@ -81,17 +82,22 @@ TEST(GedcomExportText, CodePageLinesAsTheWideTextWrites) {
         ASSERT_TRUE(wide.OpenWrite(widePath, GedcomExporter::kCodePage));
         GedcomLineWriter::WriteLine(made, line);
         GedcomLineWriter::WriteLine(made, line);
-        // The quotes the writer makes plain, then the wide text as the file writes it.
+        // The signs the writer makes plain, then the wide text as the file writes it.
         std::string plain = line;
+        int replaced = 0;
         for (const auto& [from, to] : {std::pair<std::string, std::string>{"\xE2\x80\x98", "'"},
                                        {"\xE2\x80\x99", "'"},
                                        {"\xE2\x80\x9C", "\""},
-                                       {"\xE2\x80\x9D", "\""}})
-            for (size_t at; (at = plain.find(from)) != std::string::npos;)
+                                       {"\xE2\x80\x9D", "\""},
+                                       {"\xE2\x80\x9E", "\""},
+                                       {"\xE2\x80\x94", "--"},
+                                       {"\xE2\x82\xAC", "EUR"}})
+            for (size_t at; (at = plain.find(from)) != std::string::npos; replaced += 2)
                 plain.replace(at, from.size(), to);
         wide.WriteLine(wxString::FromUTF8(plain.data(), plain.size()));
         wide.WriteLine(wxString::FromUTF8(plain.data(), plain.size()));
         EXPECT_EQ(made.GetUnconvertedCount(), wide.GetUnconvertedCount());
+        EXPECT_EQ(made.GetReplacedCount(), replaced);
         ASSERT_TRUE(made.Close());
         ASSERT_TRUE(wide.Close());
         EXPECT_EQ(testing_support::ReadFileBytes(madePath), testing_support::ReadFileBytes(widePath));
@@ -281,7 +287,8 @@ TEST_F(GedcomExport, OwnerAddressAndAnselNames) {
     const std::string bytes = Bytes();
     EXPECT_NE(bytes.find("1 NOTE Om databasen\r\n0 @U1@ SUBM\r\n1 NAME \xEA"
                          "Asa Berg\r\n1 ADDR Storgatan 5\r\n"
-                         "2 CONT Lgh 2\r\n2 CITY Byn\r\n2 POST 12345\r\n2 CTRY Sverige\r\n2 _EMAIL "
+                         "2 CONT Lgh 2\r\n2 CONT 12345 Byn\r\n2 ADR1 Storgatan 5\r\n2 ADR2 Lgh 2\r\n2 CITY "
+                         "Byn\r\n2 POST 12345\r\n2 CTRY Sverige\r\n2 _EMAIL "
                          "asa@example.se\r\n0 "),
               std::string::npos);
 }
@@ -337,6 +344,8 @@ TEST_F(GedcomExport, IndividualAndFamilyRecords) {
         "2 CONT rad två",
         "1 RESI",
         "2 ADDR Storgatan 5",
+        "3 CONT 12345 Byn",
+        "3 ADR1 Storgatan 5",
         "3 CITY Byn",
         "3 POST 12345",
     };
@@ -587,8 +596,9 @@ TEST_F(GedcomExport, EveryLinkAndLetterTable) {
          {"0 @F1@ FAM|1 MARR|1 HUSB @I1@|1 WIFE @I2@|1 CHIL @I3@"},
          {"0 @F2@ FAM"},
          ""},
-        {"an address: the street's lines under ADDR, the parts stored apart under their tags, the e-mail "
-         "under a user tag; without a street ADDR names the first part; a picture's title without a file",
+        {"an address: the street's lines and the postal line under ADDR, the street again under ADR1 and "
+         "ADR2, the parts stored apart under their tags, the e-mail under a user tag; without a street ADDR "
+         "names one part, none for an e-mail alone; a picture's title without a file",
          GedcomExporter::kUtf8,
          true,
          [&] {
@@ -605,10 +615,48 @@ TEST_F(GedcomExport, EveryLinkAndLetterTable) {
              Notice(a, 2, "RESI", {{"PostalCode", "12345"}, {"Country", "Sverige"}});
              Notice(a, 3, "PHOT", {{"MediaTitle", "Porträtt"}});
          },
-         {"1 NAME Karl|1 ADDR karl.berg|2 _EMAIL karl.berg|0 @I1@ INDI",
-          "1 RESI|2 ADDR c/o Berg|3 CONT Storgatan 5|3 CITY Byn|3 POST 12345|3 CTRY Sverige|3 _EMAIL "
-          "a@example.se|1 RESI|2 ADDR 12345|3 POST 12345|3 CTRY Sverige|1 _PHOT|2 OBJE|3 TITL Porträtt"},
-         {"3 CONT 12345 Byn", "3 ADR1 c/o Berg"},
+         {"1 NAME Karl|1 ADDR|2 _EMAIL karl.berg|0 @I1@ INDI",
+          "1 RESI|2 ADDR c/o Berg|3 CONT Storgatan 5|3 CONT 12345 Byn|3 ADR1 c/o Berg|3 ADR2 Storgatan 5|3 "
+          "CITY Byn|3 POST 12345|3 CTRY Sverige|3 _EMAIL a@example.se|1 RESI|2 ADDR 12345|3 POST 12345|3 "
+          "CTRY "
+          "Sverige|1 _PHOT|2 OBJE|3 TITL Porträtt"},
+         {"3 CONT Sverige", "3 CONT a@example.se"},
+         ""},
+        {"every address shape in a form whose ADDR value has each piece between commas on a structured line: "
+         "a street alone, a street with a comma, a post office with a comma, a post office alone, a country "
+         "alone, a street equal to its post office, the owner's lines",
+         GedcomExporter::kUtf8,
+         true,
+         [&] {
+             Db().Execute(
+                 "UPDATE VemoVariables SET OwnerName = 'Denis', OwnerAddress = '149 Kimrose Lane' || "
+                 "char(13, "
+                 "10) || 'Broadview Heights, Ohio 44147-1258' || char(13, 10) || 'Internet Email address:  "
+                 "ah189@cleveland.freenet.edu', OwnerPostalCode = NULL, OwnerPostOffice = NULL, OwnerCountry "
+                 "= NULL, OwnerEmail = NULL");
+             const int a = Person("Anna", "Berg", "F");
+             Notice(a, 1, "RESI", {{"Address", "Storgatan 5"}});
+             Notice(a, 2, "RESI",
+                    {{"Address", "Box 12, Storgatan 5\r\nLgh 1102"},
+                     {"PostalCode", "123 45"},
+                     {"PostOffice", "Byn"}});
+             Notice(a, 3, "RESI", {{"PostOffice", "Gainesville, TX"}, {"Country", "USA"}});
+             Notice(a, 4, "RESI", {{"PostOffice", "Uppsala"}});
+             Notice(a, 5, "RESI", {{"Country", "Sverige"}});
+             Notice(a, 6, "RESI", {{"Address", "Lund"}, {"PostOffice", "Lund"}});
+             Notice(a, 7, "RESI", {{"PostOffice", "A, B, C"}, {"PostalCode", "123"}});
+         },
+         {"1 NAME Denis|1 ADDR 149 Kimrose Lane|2 CONT Broadview Heights, Ohio 44147-1258|2 CONT Internet "
+          "Email address:  ah189@cleveland.freenet.edu|2 ADR1 149 Kimrose Lane|2 ADR2 Broadview Heights, "
+          "Ohio "
+          "44147-1258|2 ADR3 Internet Email address:  ah189@cleveland.freenet.edu|0 @I1@ INDI",
+          "1 RESI|2 ADDR Storgatan 5|3 ADR1 Storgatan 5|1 RESI|2 ADDR Box 12, Storgatan 5|3 CONT Lgh 1102|3 "
+          "CONT 123 45 Byn|3 ADR1 Box 12|3 ADR2 Storgatan 5|3 ADR3 Lgh 1102|3 CITY Byn|3 POST 123 45|1 "
+          "RESI|2 "
+          "ADDR Gainesville, TX|3 CITY Gainesville|3 STAE TX|3 CTRY USA|1 RESI|2 ADDR Uppsala|3 CITY "
+          "Uppsala|1 RESI|2 ADDR Sverige|3 CTRY Sverige|1 RESI|2 ADDR Lund|3 CONT Lund|3 ADR1 Lund|3 CITY "
+          "Lund|1 RESI|2 ADDR 123|3 CITY A|3 STAE B, C|3 POST 123"},
+         {},
          ""},
         {"the code page set writes typographic quotes as plain ones",
          GedcomExporter::kCodePage,
@@ -616,7 +664,21 @@ TEST_F(GedcomExport, EveryLinkAndLetterTable) {
          [&] { Person("Anna \u2018Nan\u2019", "\u201CBerg\u201D", "F"); },
          {"1 NAME Anna 'Nan'/\"Berg\"/"},
          {},
-         ""},
+         "4 tecken som andra program kan tappa i den valda teckenuppsättningen"},
+        {"the code page set writes the other signs it has only among its control bytes as plain ones and "
+         "counts them",
+         GedcomExporter::kCodePage,
+         true,
+         [&] {
+             Notice(Person("Anna", "Berg", "F"), 1, "OCCU",
+                    {{"Description",
+                      "1\u20132 \u2014 \u2026 5\u20AC \u0153\u0152 \u0160\u0161\u017D\u017E\u0178 "
+                      "\u2020\u2021\u2022\u2122 \u201Aq\u201E \u2039x\u203A \u0192\u02C6\u02DC\u2030"}});
+         },
+         {"1 OCCU 1-2 -- ... 5EUR oeOE SsZzY +++*(TM) ,q\" <x> f^~o/oo"},
+         {},
+         "23 tecken som andra program kan tappa i den valda teckenuppsättningen (som – … € œ) skrevs med "
+         "enkla motsvarigheter"},
         // Last: the notices' description keeps numbers as numbers from here on.
         {"texts stored otherwise than as texts: a blob goes as its bytes, a number in a column of no text "
          "type as SQLite's text of it; null and an empty text are alike no value",
@@ -676,6 +738,8 @@ TEST_F(GedcomExport, EveryLinkAndLetterTable) {
                                                                                      << joined;
         for (const char* line : c.absent)
             EXPECT_EQ(joined.find("|" + std::string(line) + "|"), std::string::npos) << line;
+        for (const std::string& complaint : address_forms::Complaints(bytes))
+            ADD_FAILURE() << complaint;
         testing_support::ExpectLastMessage(uiScope.Script(), messagesBefore, c.message);
     }
 }

@@ -803,6 +803,54 @@ const std::vector<RuleCase>& RuleCases() {
          {{"SELECT COUNT(*) FROM Relations", "0"}},
          {"@F1@ FAM|NOTE: @N1@ gifta i hemlighet\n"},
          "1 familjer med man och hustru men utan vigsel eller skilsmässa sparades inte som par"},
+        {"a link to a missing husband is counted once, as the log lists it, not by the rows it took with it",
+         H + "0 @I2@ INDI\n1 SEX F\n1 FAMS @F1@\n0 @I3@ INDI\n1 FAMC @F1@\n0 @I4@ INDI\n1 FAMC @F1@\n"
+             "0 @F1@ FAM\n1 HUSB @I9@\n1 WIFE @I2@\n1 MARR\n1 CHIL @I3@\n1 CHIL @I4@\n0 TRLR\n",
+         false,
+         {{"SELECT group_concat(UnitIdA || '>' || UnitIdB, ',') FROM Relations", "2>1,3>1"}},
+         {"@F1@ FAM: rad 11: HUSB @I9@: personen finns inte i filen"},
+         "1 släktskap hittades för obefintliga släktingar"},
+        {"a shared note many structures name is logged with its text once, then by its pointer",
+         H + kCouple +
+             "0 @I3@ INDI\n1 SEX M\n1 FAMS @F2@\n0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n"
+             "1 NOTE @N1@\n0 @F2@ FAM\n1 HUSB @I3@\n1 WIFE @I2@\n1 NOTE @N1@\n0 @N1@ NOTE delad text\n"
+             "0 TRLR\n",
+         false,
+         {{"SELECT COUNT(*) FROM Relations", "0"}},
+         {"@F1@ FAM|NOTE: @N1@ delad text\n", "@F2@ FAM|NOTE: @N1@\n"},
+         "2 familjer med man och hustru"},
+        {"our own files give back their addresses as stored: the older form with the parts after the "
+         "street or alone, the form without ADR1, and a street equal to its post office",
+         "0 HEAD\n1 SOUR Pellorania\n1 CHAR UTF-8\n0 @I1@ INDI\n"
+         "1 RESI\n2 ADDR Gainesville, TX\n3 CONT USA\n3 CITY Gainesville, TX\n3 CTRY USA\n"
+         "1 RESI\n2 ADDR Storgatan 5\n3 CONT 12345 Byn\n3 CONT Sverige\n3 CONT a@example.se\n"
+         "3 ADR1 Storgatan 5\n3 CITY Byn\n3 POST 12345\n3 CTRY Sverige\n"
+         "1 RESI\n2 ADDR Storgatan 1\n3 CONT Lgh 3\n3 CITY Byn\n"
+         "1 RESI\n2 ADDR Lund\n3 CONT Lund\n3 ADR1 Lund\n3 CITY Lund\n"
+         "1 RESI\n2 ADDR Box 1, Gatan 2\n3 CONT Sverige\n3 ADR1 Box 1\n3 ADR2 Gatan 2\n3 ADR3 Sverige\n"
+         "3 CTRY Sverige\n0 TRLR\n",
+         false,
+         {{"SELECT group_concat(ifnull(Address, '-') || '|' || ifnull(PostalCode, '-') || '|' || "
+           "ifnull(PostOffice, '-') || '|' || ifnull(Country, '-') || '|' || ifnull(Email, '-'), ',') FROM "
+           "(SELECT * FROM Notices ORDER BY NoticeRow)",
+           "-|-|Gainesville, TX|USA|-,Storgatan 5|12345|Byn|Sverige|a@example.se,Storgatan 1\r\nLgh "
+           "3|-|Byn|-|-,"
+           "Lund|-|Lund|-|-,Box 1, Gatan 2\r\nSverige|-|-|Sverige|-"}},
+         {},
+         ""},
+        {"an owner's address of free lines keeps them whole; what has no room is logged",
+         "0 HEAD\n1 CHAR UTF-8\n0 @U1@ SUBM\n1 NAME Denis /Reid/\n1 ADDR 149 Kimrose Lane\n"
+         "2 CONT Broadview Heights, Ohio 44147-1258\n2 CONT Internet Email address:  ah189@example.edu\n"
+         "2 CONT " +
+             std::string(200, 'x') + "\n0 TRLR\n",
+         false,
+         {{"SELECT OwnerAddress || '|' || ifnull(OwnerPostalCode, '-') || '|' || ifnull(OwnerPostOffice, "
+           "'-') "
+           "|| '|' || ifnull(OwnerCountry, '-') FROM VemoVariables",
+           "149 Kimrose Lane\r\nBroadview Heights, Ohio 44147-1258\r\nInternet Email address:  "
+           "ah189@example.edu|-|-|-"}},
+         {"@U1@ SUBM: rad 5: adressraden sparades inte: xxxxxxxxxx"},
+         ""},
         {"a second NAME keeps its place among the notices",
          H + "0 @I1@ INDI\n1 NAME A /B/\n1 BIRT\n2 DATE 1900\n1 NAME C /D/\n0 TRLR\n",
          false,

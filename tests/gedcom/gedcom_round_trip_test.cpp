@@ -20,6 +20,7 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "tests/common/TestSupport.h"
+#include "tests/gedcom/AddressForms.h"
 
 namespace {
 
@@ -373,6 +374,10 @@ void ExpectRoundTrip(db::Connection& original, const testing_support::TempHome& 
         exporter.m_nCharset = charset;
         const wxString file = home.File(name + ".ut.ged"), backPath = home.File(name + ".tillbaka.plb");
         ASSERT_EQ(exporter.Run(file), GedcomExporter::Result::Written);
+        if (charset == GedcomExporter::kUtf8)
+            for (const std::string& complaint :
+                 address_forms::Complaints(testing_support::ReadFileBytes(file)))
+                ADD_FAILURE() << name << ": " << complaint;
         if (wxFileExists(backPath))
             wxRemoveFile(backPath);
         ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), backPath));
@@ -502,6 +507,7 @@ TEST(RoundTripFiles, WhatAFileGaveComesBackWhole) {
         {"items/10-ansel-letters.ged", {}},
         {"items/11-non-latin-log.ged", {}},
         {"items/12-dates-and-sex.ged", {}},
+        {"items/13-address-shapes.ged", {}},
     };
     int index = 0;
     for (const auto& f : files) {
