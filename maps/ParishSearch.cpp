@@ -1,9 +1,9 @@
 #include "maps/ParishSearch.h"
 
 #include <algorithm>
-#include <utility>
 #include <climits>
 #include <limits>
+#include <utility>
 
 #include "maps/MapPicture.h"
 #include "platform/Paths.h"

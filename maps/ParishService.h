@@ -19,11 +19,8 @@
 
 #include "core/RepoThread.h"
 #include "maps/ParishAnswer.h"
+#include "platform/canvas/Picture.h"
 #include "platform/http/HttpClient.h"
-
-namespace pf {
-class Picture;
-}
 
 // What the service takes from the program around it: the consent to Internet contact that the program's
 // parish windows share for the session (none: the service keeps its own, starting at 0), the report language

@@ -94,27 +94,46 @@ size_t GifFirstFrameEnd(const std::string& bytes) {
     return firstEnd;
 }
 
-// Whether a JPEG's last scan is followed by its end marker. The decoder fills what a file cut in its data
-// lacks with grey and says nothing of it; in scan data a byte FF is always followed by 00 or a restart, so
-// the markers are found by their two bytes alone.
-class JpegEnd {
+// A JPEG's scans as its bytes go by. In scan data a byte FF is always followed by 00 or a restart, so the
+// markers are found by their two bytes alone.
+class JpegScans {
 public:
-    void See(const std::string& chunk) {
-        for (const char c : chunk) {
-            const auto byte = static_cast<unsigned char>(c);
-            if (m_previous == 0xFF && byte == 0xDA)
+    // The chunk in pieces that each end with the start of a scan, but the last. A progressive picture is
+    // drawn whole again after each of its scans, so a decoder given many scans at once works that many
+    // times the picture before it returns; given one piece at a time, it can be stopped between them.
+    std::vector<std::string> Split(const std::string& chunk) {
+        std::vector<std::string> pieces;
+        size_t start = 0;
+        for (size_t i = 0; i < chunk.size(); ++i) {
+            const auto byte = static_cast<unsigned char>(chunk[i]);
+            if (m_previous == 0xFF && byte == 0xDA) {
+                ++m_scans;
                 m_ended = false;
-            else if (m_previous == 0xFF && byte == 0xD9)
+                pieces.push_back(chunk.substr(start, i + 1 - start));
+                start = i + 1;
+            } else if (m_previous == 0xFF && byte == 0xD9) {
                 m_ended = true;
+            }
             m_previous = byte;
         }
+        if (start < chunk.size())
+            pieces.push_back(chunk.substr(start));
+        return pieces;
     }
+    uint64_t Scans() const { return m_scans; }
+    // Whether the last scan is followed by the end marker. The decoder fills what a file cut in its data
+    // lacks with grey and says nothing of it.
     bool Ended() const { return m_ended; }
 
 private:
     unsigned m_previous = 0;
+    uint64_t m_scans = 0;
     bool m_ended = false;
 };
+
+// The pixels of all scans drawn, together: four times the largest picture, some seconds of work. A
+// progressive photo has about ten scans, and a picture of a few dozen pixels may have as many as it likes.
+constexpr uint64_t kMaxScanPixels = 4 * PictureLimits::kMaxPixels;
 
 // The bytes of a file, read in chunks under the caller's limits.
 class Source {
@@ -155,6 +174,7 @@ struct Decode {
     GdkPixbufLoader* loader = nullptr;
     bool closed = false;
     bool refused = false;
+    uint64_t pixels = 0;
     std::vector<bool> rows;
 
     ~Decode() {
@@ -178,6 +198,7 @@ struct Decode {
             return;
         }
         decode->rows.assign(static_cast<size_t>(height), false);
+        decode->pixels = w * h;
     }
     // Some loaders take a file that ends half way and leave the rest of the picture as the allocator gave it:
     // such a picture is whole only when every row was written. (A GIF's canvas is cleared first, and its
@@ -272,35 +293,33 @@ PictureRead Picture::Read(const wxString& path, const PictureLimits& limits) {
     }
 
     const bool jpeg = std::strcmp(type, "jpeg") == 0;
-    JpegEnd jpegEnd;
+    JpegScans scans;
     Decode decode;
     decode.loader = gdk_pixbuf_loader_new_with_type(type, nullptr);
     if (!decode.loader)
         return PictureRead::Refused;
     g_signal_connect(decode.loader, "size-prepared", G_CALLBACK(Decode::OnSizePrepared), &decode);
     g_signal_connect(decode.loader, "area-updated", G_CALLBACK(Decode::OnAreaUpdated), &decode);
-    for (size_t fed = 0;;) {
-        if (gif.empty()) {
-            if (chunk.empty())
-                break;
-            if (jpeg)
-                jpegEnd.See(chunk);
-            if (!decode.Write(chunk))
-                return PictureRead::Refused;
-        } else {
-            if (fed >= gif.size())
-                break;
-            const size_t length = std::min(kChunkBytes, gif.size() - fed);
-            if (!decode.Write(gif.substr(fed, length)))
-                return PictureRead::Refused;
-            fed += length;
-        }
-        if (const PictureRead verdict = source.Verdict(); verdict != PictureRead::Read)
-            return verdict;
-        if (gif.empty() && !source.Next(chunk))
+    // One piece to the decoder, then a look for a stop and at the time.
+    const auto feed = [&](const std::string& piece) {
+        if (!decode.Write(piece) || scans.Scans() * decode.pixels > kMaxScanPixels)
             return PictureRead::Refused;
+        return source.Verdict();
+    };
+    if (!gif.empty()) {
+        for (size_t fed = 0; fed < gif.size(); fed += kChunkBytes)
+            if (const PictureRead verdict = feed(gif.substr(fed, kChunkBytes)); verdict != PictureRead::Read)
+                return verdict;
+    } else {
+        while (!chunk.empty()) {
+            for (const std::string& piece : jpeg ? scans.Split(chunk) : std::vector<std::string>{chunk})
+                if (const PictureRead verdict = feed(piece); verdict != PictureRead::Read)
+                    return verdict;
+            if (!source.Next(chunk))
+                return PictureRead::Refused;
+        }
     }
-    if (!decode.Finish() || (jpeg && !jpegEnd.Ended()))
+    if (!decode.Finish() || (jpeg && !scans.Ended()))
         return PictureRead::Refused;
     GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(decode.loader);
     if (!pixbuf || decode.rows.empty() ||

@@ -85,6 +85,47 @@ std::string JpegHugeAfterStuffing() {
            std::string(64, '\0') + "\xFF\xD9";
 }
 
+std::string JpegManyScans(int side, int scans) {
+    const auto be16 = [](unsigned value) {
+        return std::string{static_cast<char>(value >> 8), static_cast<char>(value & 0xFF)};
+    };
+    std::string quantisation = "\xFF\xDB" + be16(67) + std::string(1, '\0') + std::string(64, '\x01');
+    const auto size = static_cast<unsigned>(side);
+    std::string frame =
+        "\xFF\xC2" + be16(11) + "\x08" + be16(size) + be16(size) + "\x01\x01\x11" + std::string(1, '\0');
+    // An AC table of one code, 0, for the run of 16384 empty blocks and 14 bits more.
+    std::string table = "\xFF\xC4" + be16(20) + "\x10" + "\x01" + std::string(15, '\0') + "\xE0";
+    std::string scan =
+        "\xFF\xDA" + be16(8) + "\x01\x01" + std::string(1, '\0') + "\x01\x3F" + std::string(1, '\0');
+    // Runs of 32767 blocks (the code and fourteen ones) until the picture's blocks are covered, padded with
+    // ones; a byte FF is followed by 00.
+    const uint64_t blocks = uint64_t{(size + 7) / 8} * ((size + 7) / 8);
+    std::string data;
+    uint32_t bits = 0;
+    int count = 0;
+    const auto put = [&](int bit) {
+        bits = bits << 1 | static_cast<uint32_t>(bit);
+        if (++count == 8) {
+            data += static_cast<char>(bits);
+            if (bits == 0xFF)
+                data += '\0';
+            bits = 0;
+            count = 0;
+        }
+    };
+    for (uint64_t covered = 0; covered < blocks; covered += 32767) {
+        put(0);
+        for (int i = 0; i < 14; ++i)
+            put(1);
+    }
+    while (count != 0)
+        put(1);
+    std::string bytes = std::string("\xFF\xD8", 2) + quantisation + frame + table;
+    for (int i = 0; i < scans; ++i)
+        bytes += scan + data;
+    return bytes + "\xFF\xD9";
+}
+
 std::string TiffSizeTwice() {
     const auto entry = [](unsigned tag, unsigned type, uint32_t value) {
         std::string bytes = Le16(tag) + Le16(type) + Le16(1) + Le16(0);

@@ -21,6 +21,9 @@ std::string GifHiddenFrame();
 std::string GifManyFrames(int frames, int side);
 // A JPEG of 20000 x 20000 whose start is followed by FF 00, which is no marker.
 std::string JpegHugeAfterStuffing();
+// A progressive JPEG of side x side pixels with that many scans, each of a few dozen bytes (runs of empty
+// blocks): a decoder that draws the picture after each scan works that many pictures.
+std::string JpegManyScans(int side, int scans);
 // A TIFF whose directory gives the width and the length twice, 20000 first and 1 after.
 std::string TiffSizeTwice();
 // A PNG of 100 x 100 whose image data goes on past the picture with `surplus` more bytes of compressed

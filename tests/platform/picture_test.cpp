@@ -87,6 +87,9 @@ TEST(Picture, EveryFileIsRefusedOrDecodedToExactlyItsSize) {
         {"a TIFF giving its size twice", testing_support::TiffSizeTwice(), refused},
         {"a JPEG of 20000 x 20000 behind FF 00", testing_support::JpegHugeAfterStuffing(), refused},
         {"a GIF frame hidden in a control block", testing_support::GifHiddenFrame(), refused},
+        // Each scan is drawn: their pixels together are bounded as well.
+        {"a progressive JPEG of a few scans", testing_support::JpegManyScans(2000, 4), {2000, 2000}},
+        {"a progressive JPEG of 200 scans", testing_support::JpegManyScans(2000, 200), refused},
 
         // Frames no screen can show.
         {"a GIF frame cut in its data", testing_support::GifCutInItsData(), refused},
