@@ -254,6 +254,10 @@ TEST_F(ParishMapTest, AMapGoesIntoTheTreeAtTheClickAndAFailedOneLeavesTheOldFile
         {"a GIF claiming 20000 x 20000",
          {200, "image/gif", testing_support::GifClaiming(20000, 20000)},
          "felaktig"},
+        // No parish map is as large: the body is refused as it comes.
+        {"a PNG of megabytes",
+         {200, "image/png", testing_support::PngWithSurplusData(size_t{5} << 20)},
+         "Felaktigt svar"},
         {"a GIF cut in its data", {200, "image/gif", testing_support::GifCutInItsData()}, "felaktig"},
         {"a GIF frame 0 high", {200, "image/gif", testing_support::GifEmptyFrame()}, "felaktig"},
         {"a GIF frame hidden in a control block",
@@ -268,10 +272,6 @@ TEST_F(ParishMapTest, AMapGoesIntoTheTreeAtTheClickAndAFailedOneLeavesTheOldFile
         {"a JPEG of 20000 x 20000 behind FF 00",
          {200, "image/jpeg", testing_support::JpegHugeAfterStuffing()},
          "felaktig"},
-        // No parish map is as large: the body is refused as it comes.
-        {"a PNG of megabytes",
-         {200, "image/png", testing_support::PngWithSurplusData(size_t{5} << 20)},
-         "Felaktigt svar"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

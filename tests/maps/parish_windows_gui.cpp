@@ -259,7 +259,7 @@ TEST_F(ParishWindowTest, AvbrytDuringTheMapsPictureCheckKeepsTheOldMap) {
         while (!gate->Held() && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         held = gate->Held();
-        testing_support::ClickButton(dialog, wxID_CANCEL);
+        RepoProgress(dynamic_cast<RepoRunning&>(dialog).m_pJob, "%s").Cancel();
         gate->Open();
     });
     testing_support::ClickButton(window, 1498);
@@ -267,7 +267,7 @@ TEST_F(ParishWindowTest, AvbrytDuringTheMapsPictureCheckKeepsTheOldMap) {
     EXPECT_TRUE(held) << "the decode looked for a stop";
     EXPECT_TRUE(script->Messages().empty()) << "a stop is not a failure";
     EXPECT_EQ(doc.m_units.size(), units);
-    EXPECT_EQ(testing_support::ReadFileBytes(map), before);
+    EXPECT_TRUE(testing_support::ReadFileBytes(map) == before) << "the old map is whole";
     wxArrayString files;
     wxDir::GetAllFiles(folder, &files);
     EXPECT_EQ(files.size(), 1u) << "no temporary file is left";
