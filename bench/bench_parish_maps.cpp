@@ -4,6 +4,8 @@
 // holds a country map with a circle for each of 2,500 parishes. Needs a display for the redraw (run under
 // xvfb-run); prints the figures and never fails on one.
 #include <cstdio>
+#include <memory>
+#include <utility>
 #include <wx/dcmemory.h>
 
 #include "bench/BenchSupport.h"
@@ -12,6 +14,7 @@
 #include "family/NoticeReads.h"
 #include "maps/LocationMap.h"
 #include "maps/MapPicture.h"
+#include "platform/canvas/Picture.h"
 #include "platform/canvas/WxCanvas.h"
 #include "tests/common/ParishStandIn.h"
 #include "tree/PelloraniaDoc.h"
@@ -121,7 +124,10 @@ int main(int argc, char** argv) {
         entries[i].m_counts.push_back(1 + i % 40);
         pointers.push_back(&entries[i]);
     }
-    CZZPicture* picture = InsertMapPicture(doc, 100, -100, mapPath, pointers);
+    auto map = std::make_unique<pf::Picture>();
+    if (!map->Load(mapPath))
+        return 1;
+    CZZPicture* picture = InsertMapPicture(doc, 100, -100, mapPath, std::move(map), pointers);
     if (!picture)
         return 1;
     wxBitmap bitmap(1200, 1600, 24);

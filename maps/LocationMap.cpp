@@ -1,6 +1,7 @@
 #include "maps/LocationMap.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/Log.h"
 #include "core/Markup.h"
@@ -11,6 +12,7 @@
 #include "maps/MapPicture.h"
 #include "platform/Paths.h"
 #include "platform/StringTable.h"
+#include "platform/canvas/Picture.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/UserInterface.h"
 
@@ -243,7 +245,7 @@ CZZPicture* LocationMap::BuildMap(CPelloraniaDoc& doc, int x, int y) {
         return nullptr;
     const wxString path = pf::JoinPath(folder, "suomi.jpg");
     const wxString url = m_service.CountryMapUrl();
-    bool downloaded = false;
+    std::unique_ptr<pf::Picture> downloaded;
     m_service.RunRequest(base, [&] { downloaded = m_service.DownloadPicture(url, base, path); });
     if (!downloaded)
         return nullptr;
@@ -251,5 +253,5 @@ CZZPicture* LocationMap::BuildMap(CPelloraniaDoc& doc, int x, int y) {
     for (const std::unique_ptr<ZMiniMapItem>& entry : m_items)
         if (!entry->m_strParish.empty() && entry->m_nX > 0)
             placed.push_back(entry.get());
-    return InsertMapPicture(doc, x, y, path, placed);
+    return InsertMapPicture(doc, x, y, path, std::move(downloaded), placed);
 }

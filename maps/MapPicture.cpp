@@ -1,12 +1,16 @@
 #include "maps/MapPicture.h"
 
+#include <utility>
+
+#include "platform/canvas/Picture.h"
 #include "tree/MapEntry.h"
 #include "tree/PelloraniaDoc.h"
 #include "tree/ZZPicture.h"
 
 CZZPicture* InsertMapPicture(CPelloraniaDoc& doc, int x, int y, const wxString& path,
+                             std::unique_ptr<pf::Picture> decoded,
                              const std::vector<const CMapPlaceEntry*>& entries) {
-    auto picture = std::make_unique<CZZPicture>(&doc, x, y, path);
+    auto picture = std::make_unique<CZZPicture>(&doc, x, y, path, std::move(decoded));
     if (!picture->HasPicture())
         return nullptr;
     for (const CMapPlaceEntry* entry : entries)

@@ -11,7 +11,12 @@ class CMapPlaceEntry;
 class CPelloraniaDoc;
 class CZZPicture;
 
-// The new picture (the document owns it), or null when the file does not read as a picture, which the
-// picture item has told.
+namespace pf {
+class Picture;
+}
+
+// The new picture (the document owns it) showing the map file at path, as it was decoded when it was
+// downloaded: the file is not read again.
 CZZPicture* InsertMapPicture(CPelloraniaDoc& doc, int x, int y, const wxString& path,
+                             std::unique_ptr<pf::Picture> decoded,
                              const std::vector<const CMapPlaceEntry*>& entries = {});

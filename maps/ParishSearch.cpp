@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <climits>
 #include <limits>
+#include <utility>
 
 #include "maps/MapPicture.h"
 #include "platform/Paths.h"
 #include "platform/StringTable.h"
+#include "platform/canvas/Picture.h"
 #include "platform/ui/UserInterface.h"
 
 namespace {
@@ -183,9 +185,9 @@ CZZPicture* ParishSearch::InsertParishMap(int parishId, CPelloraniaDoc& doc, int
         return nullptr;
     const wxString path = pf::JoinPath(folder, wxString::Format("skt%04d.gif", parishId));
     const wxString url = m_service.ParishMapUrl(parishId);
-    bool downloaded = false;
+    std::unique_ptr<pf::Picture> downloaded;
     m_service.RunRequest(base, [&] { downloaded = m_service.DownloadPicture(url, base, path); });
     if (!downloaded)
         return nullptr;
-    return InsertMapPicture(doc, x, y, path);
+    return InsertMapPicture(doc, x, y, path, std::move(downloaded));
 }

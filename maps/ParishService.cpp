@@ -1,5 +1,6 @@
 #include "maps/ParishService.h"
 
+#include <chrono>
 #include <utility>
 #include <wx/filename.h>
 
@@ -185,32 +186,44 @@ wxString ParishService::ImagesFolder() const {
     return folder;
 }
 
-bool ParishService::DownloadPicture(const wxString& url, const wxString& base, const wxString& path) {
+std::unique_ptr<pf::Picture> ParishService::DownloadPicture(const wxString& url, const wxString& base,
+                                                            const wxString& path) {
     if (!HasConsent())
-        return false;
+        return nullptr;
+    // The decode shares the request's time limit: a server cannot gain time by sending a picture that is
+    // slow to decode.
+    pf::PictureLimits limits;
+    limits.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_nTotalTimeoutMs);
+    limits.maxBytes = kMaxImageBytes;
+    limits.stopped = [this] { return m_bCancel || (m_cancelled && m_cancelled()); };
     pf::AtomicFile file(path);
     if (!file.Open()) {
         Tell(file.ErrorText());
-        return false;
+        return nullptr;
     }
     const std::optional<pf::HttpResponse> response = Get(
         url, base, kMaxImageBytes, [&file](const char* data, size_t size) { return file.Write(data, size); });
     if (!response)
-        return false;
+        return nullptr;
     if (response->outcome == pf::HttpResponse::Outcome::WriteFailed) {
         Tell(file.ErrorText());
-        return false;
+        return nullptr;
     }
-    pf::Picture picture;
-    if (!picture.Load(file.TempPath())) {
-        Tell(wxString::Format(pf::LoadResourceString(IDS_BAD_PICTURE), url));
-        return false;
+    auto picture = std::make_unique<pf::Picture>();
+    switch (picture->Read(file.TempPath(), limits)) {
+        case pf::PictureRead::Read:
+            break;
+        case pf::PictureRead::Stopped:
+            return nullptr;
+        case pf::PictureRead::Refused:
+            Tell(wxString::Format(pf::LoadResourceString(IDS_BAD_PICTURE), url));
+            return nullptr;
     }
     if (!file.Commit()) {
         Tell(file.ErrorText());
-        return false;
+        return nullptr;
     }
-    return true;
+    return picture;
 }
 
 void ParishService::RunRequest(const wxString& address, const std::function<void()>& request) {

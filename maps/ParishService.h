@@ -12,12 +12,14 @@
 // contacted; the caller only learns that there is nothing to read.
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <wx/string.h>
 
 #include "core/RepoThread.h"
 #include "maps/ParishAnswer.h"
+#include "platform/canvas/Picture.h"
 #include "platform/http/HttpClient.h"
 
 // What the service takes from the program around it: the consent to Internet contact that the program's
@@ -76,10 +78,14 @@ public:
     // message that names it. A map is never written anywhere else.
     wxString ImagesFolder() const;
     // Downloads an image over the file at path. The bytes go to a temporary file beside it, which replaces
-    // the file only when it is complete and reads as a picture of a bounded size: a map a tree shows is never
-    // destroyed by a failed download, and nothing but the temporary file is ever removed. False after a
-    // failure told; a refused picture is named by its URL, since the file at path is still the good old one.
-    bool DownloadPicture(const wxString& url, const wxString& base, const wxString& path);
+    // the file only when it is complete and decodes as a picture within the map bounds: a map a tree shows
+    // is never destroyed by a failed download, and nothing but the temporary file is ever removed. The
+    // picture is decoded here, on the request's thread, under "Avbryt" and within the request's time limit,
+    // and comes back for the caller to show without reading the file again. Null after a failure told (a
+    // refused picture is named by its URL, since the file at path is still the good old one) or untold when
+    // the person stopped it.
+    std::unique_ptr<pf::Picture> DownloadPicture(const wxString& url, const wxString& base,
+                                                 const wxString& path);
 
     // How a request to the address asked for on the user-interface thread runs: given a waiter (a window
     // gives WaitBehindProgress), on a worker while the waiter keeps the windows live with "Avbryt"; without
@@ -107,7 +113,8 @@ public:
     long m_nTotalTimeoutMs = 15000;
 
     static constexpr size_t kMaxAnswerBytes = size_t{4} << 20;
-    static constexpr size_t kMaxImageBytes = size_t{16} << 20;
+    // A parish map is a few kilobytes and the country map little more: a body larger than this is no map.
+    static constexpr size_t kMaxImageBytes = size_t{4} << 20;
 
 private:
     void NoConnection();

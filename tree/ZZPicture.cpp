@@ -1,5 +1,7 @@
 #include "tree/ZZPicture.h"
 
+#include <utility>
+
 #include "platform/StringTable.h"
 #include "platform/canvas/Picture.h"
 #include "platform/ui/UserInterface.h"
@@ -44,6 +46,12 @@ const pf::ArchiveClass CZZPicture::s_class{"CZZPicture", 2, true,
 CZZPicture::CZZPicture(TreeItemHost* document, int x, int y, const wxString& path)
     : CZZUnit(document, x, y), m_strPath(path) {
     LoadPicture();
+}
+
+CZZPicture::CZZPicture(TreeItemHost* document, int x, int y, const wxString& path,
+                       std::unique_ptr<pf::Picture> decoded)
+    : CZZUnit(document, x, y), m_strPath(path) {
+    TakePicture(std::move(decoded));
 }
 
 CZZPicture::CZZPicture(const wxString& path) : m_strPath(path) {
@@ -106,6 +114,15 @@ void CZZPicture::LoadPicture() {
                     ui::Icon::Warning);
         return;
     }
+    TakePicture(std::move(picture));
+}
+
+void CZZPicture::TakePicture(std::unique_ptr<pf::Picture> picture) {
+    m_sizeHimetric = wxSize(0, 0);
+    m_sizePixels = wxSize(0, 0);
+    m_pPicture.reset();
+    if (!picture || !picture->IsOk())
+        return;
     const wxSize pixels = picture->GetPixelSize();
     m_sizeHimetric = wxSize(HimetricOfPixels(pixels.x), HimetricOfPixels(pixels.y));
     m_sizePixels = wxSize(PixelsOfHimetric(m_sizeHimetric.x), PixelsOfHimetric(m_sizeHimetric.y));

@@ -29,6 +29,9 @@ class CZZPicture : public CZZUnit {
 public:
     // At (x, y) of the document, which it marks modified, with the image loaded at once.
     CZZPicture(TreeItemHost* document, int x, int y, const wxString& path);
+    // The same with the image of path already decoded (null: none, told by no one).
+    CZZPicture(TreeItemHost* document, int x, int y, const wxString& path,
+               std::unique_ptr<pf::Picture> decoded);
     // Without a document, for the size alone: never drawn, never marks a document.
     explicit CZZPicture(const wxString& path);
     // Empty, for a file's record to fill.
@@ -65,5 +68,7 @@ public:
     wxString m_strPath;
 
 private:
+    void TakePicture(std::unique_ptr<pf::Picture> picture);
+
     bool m_bUnreadable = false;
 };

@@ -1,16 +1,13 @@
 // The parish service's answers as they come: the bytes are parsed as an answer and read as every request
 // reads one (the parish list with positions, the details with the history as the window shows it, the record
-// lists), and measured as a downloaded map is before it is decoded. A crash, a sanitizer report, a text for
-// the window longer than its cap and its note, or a picture size taken as within the bound although a side
-// or the pixels pass it, is a fault.
+// lists). A crash, a sanitizer report, or a text for the window longer than its cap and its note, is a fault.
+// The maps it sends are decoded by the picture target.
 #include <cstdint>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 
 #include "maps/ParishAnswer.h"
 #include "maps/ParishSearch.h"
-#include "platform/canvas/PictureSize.h"
 #include "resources/StringTable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -27,12 +24,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     for (const ParishAnswer::Record& record : answer.Records())
         (void)(record.order + record.cardNumber + record.name + record.years + record.volume);
-
-    std::istringstream in(bytes);
-    const pf::PictureSize picture = pf::ReadPictureSize(in);
-    if (picture.WithinBound() &&
-        (picture.width > pf::PictureSize::kMaxSide || picture.height > pf::PictureSize::kMaxSide ||
-         picture.pixels > pf::PictureSize::kMaxPixels))
-        std::abort();
     return 0;
 }

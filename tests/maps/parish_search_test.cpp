@@ -11,6 +11,7 @@
 
 #include "core/RepoRunning.h"
 #include "maps/ParishSearch.h"
+#include "tests/common/CraftedPictures.h"
 #include "tests/maps/MapsTestSupport.h"
 #include "tree/ZZPicture.h"
 
@@ -239,6 +240,7 @@ TEST_F(ParishMapTest, AMapGoesIntoTheTreeAtTheClickAndAFailedOneLeavesTheOldFile
     EXPECT_EQ(service.Taken(), (std::vector<std::string>{"/seurakunnat/srk?CMD=MAP&ID=123"}));
     const std::string before = testing_support::ReadFileBytes(picture->m_strPath);
     const size_t units = doc.m_units.size();
+    const std::string map = testing_support::GifBytes(60, 45);
 
     const struct {
         const char* what;
@@ -256,6 +258,24 @@ TEST_F(ParishMapTest, AMapGoesIntoTheTreeAtTheClickAndAFailedOneLeavesTheOldFile
          "felaktig"},
         {"a GIF claiming 20000 x 20000",
          {200, "image/gif", testing_support::GifClaiming(20000, 20000)},
+         "felaktig"},
+        // No parish map is as large: the body is refused as it comes.
+        {"a PNG of megabytes",
+         {200, "image/png", testing_support::PngWithSurplusData(size_t{5} << 20)},
+         "Felaktigt svar"},
+        {"a GIF cut in its data", {200, "image/gif", testing_support::GifCutInItsData()}, "felaktig"},
+        {"a GIF frame 0 high", {200, "image/gif", testing_support::GifEmptyFrame()}, "felaktig"},
+        {"a GIF frame hidden in a control block",
+         {200, "image/gif", testing_support::GifHiddenFrame()},
+         "felaktig"},
+        {"a GIF whose data loops a decoder",
+         {200, "image/gif",
+          testing_support::ReadFileBytes(testing_support::FixturePath("pictures/lzw-loop.gif"))},
+         "felaktig"},
+        {"half a map", {200, "image/gif", map.substr(0, map.size() / 2)}, "felaktig"},
+        {"a TIFF giving its size twice", {200, "image/tiff", testing_support::TiffSizeTwice()}, "felaktig"},
+        {"a JPEG of 20000 x 20000 behind FF 00",
+         {200, "image/jpeg", testing_support::JpegHugeAfterStuffing()},
          "felaktig"},
     };
     for (const auto& c : cases) {

@@ -1,11 +1,13 @@
 // The parish window and the location-map dialog as windows: what they show and enable, the window that ends
-// itself and is forgotten, a tree that closes under the parish window, and the lookup on its worker with its
-// stop button.
+// itself and is forgotten, a tree that closes under the parish window, and the lookup and the map's picture
+// check on their worker with their stop button.
 #include <gtest/gtest.h>
 #include <memory>
 #include <chrono>
 #include <thread>
 #include <wx/button.h>
+#include <wx/dir.h>
+#include <wx/filename.h>
 #include <wx/choice.h>
 #include <wx/gauge.h>
 #include <wx/listbox.h>
@@ -17,6 +19,8 @@
 #include "maps/ParishMaps.h"
 #include "maps/ZMiniProjekt.h"
 #include "maps/ZMiniSuomi.h"
+#include "tests/common/CraftedPictures.h"
+#include "tests/common/GatedProgress.h"
 #include "tests/common/ProgramRun.h"
 #include "tests/maps/MapsTestSupport.h"
 #include "tree/ZZPicture.h"
@@ -209,6 +213,65 @@ TEST_F(ParishWindowTest, ASilentServerLeavesTheWindowsLiveAndAvbrytEndsTheReques
     EXPECT_TRUE(script->Messages().empty()) << "no timeout came";
     EXPECT_EQ(app.m_nInternetConsent, 1);
     EXPECT_TRUE(Find<wxButton>(dialog, wxID_CANCEL)->IsEnabled());
+}
+
+// A map is decoded on the request's worker, in chunks that look for "Avbryt": pressed while the downloaded
+// map is being checked, it stops the decode untold, and the tree and the old map stay as they were. The
+// worker waits at a gate once the whole map is in its temporary file and the decode has looked for a stop a
+// few times, so the press comes during the check however fast the machine.
+TEST_F(ParishWindowTest, AvbrytDuringTheMapsPictureCheckKeepsTheOldMap) {
+    app.OpenParishWindow(wxString(), &view, 300, -400);
+    ZMiniProjekt& window = Window();
+    QuickAnswers(window);
+    window.m_nParishId = 123;
+    Find<wxButton>(window, 1498)->Enable();
+    testing_support::ClickButton(window, 1498);
+    const wxString folder = app.GetAppDataFolder() + "/Miniprojekt_images";
+    const wxString map = folder + "/skt0123.gif";
+    const std::string before = testing_support::ReadFileBytes(map);
+    ASSERT_FALSE(before.empty());
+    const size_t units = doc.m_units.size();
+
+    // A picture that decodes to 100 x 100 after some hundred chunks.
+    const std::string picture = testing_support::PngWithSurplusData(size_t{3} << 20);
+    service.server.SetHandler(
+        [&picture](const std::string&) { return StandInReply(200, "image/png", picture); });
+    const auto downloaded = [folder, map, size = picture.size()] {
+        wxArrayString files;
+        wxDir::GetAllFiles(folder, &files);
+        for (const wxString& file : files)
+            if (file != map && wxFileName::GetSize(file) == size)
+                return true;
+        return false;
+    };
+    auto looks = std::make_shared<int>(0);
+    auto gate = std::make_shared<testing_support::JobGate>(
+        [downloaded, looks](int) { return downloaded() && ++*looks > 10; });
+    window.Search().Service().m_waiter = [gate](const wxString& address, RepoWork work) {
+        ParishService::WaitBehindProgress()(address, [gate, work](JobProgress& progress) {
+            testing_support::JobGate::Progress gated(progress, gate);
+            work(gated);
+        });
+    };
+    bool held = false;
+    script->ExpectModal(wxID_CANCEL, "223", [&](wxDialog& dialog) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!gate->Held() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        held = gate->Held();
+        RepoProgress(dynamic_cast<RepoRunning&>(dialog).m_pJob, "%s").Cancel();
+        gate->Open();
+    });
+    testing_support::ClickButton(window, 1498);
+    gate->Open();
+    EXPECT_TRUE(held) << "the decode looked for a stop";
+    EXPECT_TRUE(script->Messages().empty()) << "a stop is not a failure";
+    EXPECT_EQ(doc.m_units.size(), units);
+    EXPECT_TRUE(testing_support::ReadFileBytes(map) == before) << "the old map is whole";
+    wxArrayString files;
+    wxDir::GetAllFiles(folder, &files);
+    EXPECT_EQ(files.size(), 1u) << "no temporary file is left";
+    EXPECT_EQ(app.m_nInternetConsent, 1);
 }
 
 }  // namespace

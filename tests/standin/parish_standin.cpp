@@ -4,6 +4,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <wx/init.h>
@@ -22,14 +24,21 @@ int main(int argc, char** argv) {
     const int port = argc > 1 ? std::atoi(argv[1]) : 0;
     const int minutes = argc > 2 ? std::atoi(argv[2]) : 30;
     // "tyst": every request is taken and never answered; "jättebild": every map is a GIF of a few dozen
-    // bytes that claims 20000 x 20000 pixels.
+    // bytes that claims 20000 x 20000 pixels; "bild=FIL": every map is the bytes of that file.
     const std::string mode = argc > 3 ? argv[3] : "";
+    std::string mapFile;
+    if (mode.rfind("bild=", 0) == 0) {
+        std::ifstream in(mode.substr(5), std::ios::binary);
+        mapFile.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     testing_support::StandInServer server(
-        [&mode](const std::string& target) {
+        [&mode, &mapFile](const std::string& target) {
             if (mode == "tyst")
                 return testing_support::StandInReply::Silence();
+            if (!mapFile.empty() && target.find("CMD=MAP") != std::string::npos)
+                return testing_support::StandInReply(200, "application/octet-stream", mapFile);
             if (mode == "jättebild" && target.find("CMD=MAP") != std::string::npos)
                 return testing_support::StandInReply(200, "image/gif",
                                                      testing_support::GifClaiming(20000, 20000));
