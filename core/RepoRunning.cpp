@@ -13,18 +13,20 @@
 #include "platform/ui/UserInterface.h"
 
 RepoProgress::View RepoProgress::Poll() const {
-    long long status;
+    long long status, position;
     wxString text;
     int percent;
     View view;
     {
         auto lock = m_pJob->Lock();
         status = m_pJob->m_nStatus;
+        // The request and the finished mark are no positions: the line keeps the one they replaced.
+        position = status >= 0 ? status : m_pJob->m_nLastPosition;
         text = m_pJob->m_strText;
         percent = m_pJob->m_nPercent;
         view.cancelEnabled = m_pJob->m_bCancelEnabled;
     }
-    view.line = FormatLine(m_strLineFormat, status, text);
+    view.line = FormatLine(m_strLineFormat, position, text);
     if (percent >= 0 && percent <= 100)
         view.percent = percent;
     view.finished = status == RepoThread::kFinished;

@@ -12,6 +12,7 @@ void RepoThread::InitInstance() {
     auto lock = Lock();
     m_nPercent = 0;
     m_nStatus = 0;
+    m_nLastPosition = 0;
     m_strText.clear();
 }
 
@@ -47,18 +48,24 @@ bool RepoThread::RequestCancel() {
     // A request over a finished mark would keep the window waiting for a job that has already ended.
     if (!m_bCancelEnabled || m_nStatus == kFinished)
         return false;
+    if (m_nStatus >= 0)
+        m_nLastPosition = m_nStatus;
     m_nStatus = kCancelRequest;
     return true;
 }
 
 void RepoThread::ForceCancel() {
     auto lock = Lock();
+    if (m_nStatus >= 0)
+        m_nLastPosition = m_nStatus;
     if (m_nStatus != kFinished)
         m_nStatus = kCancelRequest;
 }
 
 void RepoThread::MarkFinished() {
     auto lock = Lock();
+    if (m_nStatus >= 0)
+        m_nLastPosition = m_nStatus;
     m_nStatus = kFinished;
 }
 

@@ -25,6 +25,9 @@ public:
 
     // Shared fields: only under *m_pLock. A starter sets their first values before the worker starts.
     long long m_nStatus = 0;
+    // The position the status held before a cancel request or the finished mark replaced it: the progress
+    // line goes on showing it.
+    long long m_nLastPosition = 0;
     int m_nPercent = 0;
     bool m_bCancelEnabled = true;
     wxString m_strText;

@@ -305,6 +305,10 @@ bool XmlReports::CreateAncestorReport(const wxString& path, const CDataPerson& p
     }
     writer.WriteSourceList(xmlDocGetRootElement(doc));
     WriteOutput(doc, path, progress, &writer);
+    // Only a walk that the last generation stopped leaves ancestors out: a limit of generations at or below
+    // it leaves out what the person asked to be left out.
+    if (m_nGenerationLimit > 0 && m_nGenerationLimit <= kMaxAncestorGeneration)
+        m_ancestorsBeyond.clear();
     // An ancestor numbered later would be numbered by the same lines again: whoever is counted here was
     // reached only past the last generation.
     std::erase_if(m_ancestorsBeyond, [this](int id) {

@@ -24,6 +24,15 @@ using report_nodes::NewTyped;
 using report_nodes::X;
 
 bool XmlReports::CreateListReport(const wxString& path, int id, JobProgress* progress) {
+    return CreateList(path, id, progress, !progress && id >= 1);
+}
+
+bool XmlReports::CreatePersonPage(const wxString& path, int unitId, JobProgress* progress) {
+    m_bOpenXml = true;
+    return CreateList(path, unitId, progress, true);
+}
+
+bool XmlReports::CreateList(const wxString& path, int id, JobProgress* progress, bool onePerson) {
     if (!m_pConnection)
         return false;
     db::Connection& connection = *m_pConnection;
@@ -48,10 +57,10 @@ bool XmlReports::CreateListReport(const wxString& path, int id, JobProgress* pro
     if (progress)
         progress->SetPosition(0);
 
-    // The units: all, a person set (with a job), or the one unit of the person page while it exists.
+    // The units: all, a person set, or the one unit of the person page while it exists.
     std::vector<int> units;
     try {
-        if (id >= 1 && !progress) {
+        if (onePerson) {
             if (UnitReads(connection).Exists(id))
                 units.push_back(id);
         } else {
@@ -60,7 +69,8 @@ bool XmlReports::CreateListReport(const wxString& path, int id, JobProgress* pro
     } catch (const db::DbError& e) {
         ShowComError(e);
     }
-    bool written = false;
+    // The person page of a unit that is gone is an empty report all the same.
+    bool written = onePerson;
     for (int unitId : units) {
         const wxString name = WriteListEntry(tables, writer, unitId);
         // Each table as it is finished: the next one reuses what its texts gave back.
@@ -73,7 +83,7 @@ bool XmlReports::CreateListReport(const wxString& path, int id, JobProgress* pro
         progress->SetText(name);
         progress->SetPosition(unitId);
         // In 64 bits: unit ids run up to the top of int.
-        if (highest > 0)
+        if (highest > 0 && !onePerson)
             progress->SetPercent(static_cast<int>(static_cast<long long>(unitId) * 100 / highest));
     }
 

@@ -133,8 +133,42 @@ bool SafeLink(const std::string& address) {
     return scheme == "http" || scheme == "https" || scheme == "mailto";
 }
 
-// A picture of a report's support folder: "name_files/…", relative, never climbing out.
-bool SupportFolderPicture(const std::string& source) {
+int HexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// An address with its percent escapes decoded, as the browser reads it when it loads the file; false when
+// what it decodes to holds an escape again, which a second reading would decode into something else.
+bool Unescaped(const std::string& address, std::string& decoded) {
+    decoded.clear();
+    for (size_t i = 0; i < address.size(); ++i) {
+        const int high = i + 2 < address.size() ? HexValue(address[i + 1]) : -1;
+        const int low = high >= 0 ? HexValue(address[i + 2]) : -1;
+        if (address[i] == '%' && low >= 0) {
+            decoded += static_cast<char>(high * 16 + low);
+            i += 2;
+        } else {
+            decoded += address[i];
+        }
+    }
+    for (size_t i = 0; i + 2 < decoded.size(); ++i)
+        if (decoded[i] == '%' && HexValue(decoded[i + 1]) >= 0 && HexValue(decoded[i + 2]) >= 0)
+            return false;
+    return true;
+}
+
+// A picture of a report's support folder: "name_files/…", relative, never climbing out, also once its
+// escapes are decoded ("%2e%2e" is "..").
+bool SupportFolderPicture(const std::string& address) {
+    std::string source;
+    if (!Unescaped(address, source))
+        return false;
     if (source.empty() || source.find_first_of(":\\") != std::string::npos || source[0] == '/')
         return false;
     for (unsigned char c : source)

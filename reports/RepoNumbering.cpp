@@ -185,7 +185,7 @@ RepoNumbering::Outcome RepoNumbering::SaveDescription(const Typed& typed) {
 }
 
 bool RepoNumbering::RefuseTablesInUse(const Typed& typed) {
-    if (typed.generations <= 0 || !m_pConnection)
+    if (!m_pConnection)
         return false;
     int firstFree = 0;
     try {

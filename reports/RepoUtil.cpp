@@ -66,6 +66,29 @@ wxString PictureExtension(const wxString& stored) {
     return extension;
 }
 
+// A year as it is read: the stored four digits without the zeros before a year under 1000 ("0968" is 968).
+// Anything else is left as stored.
+wxString ReadableYear(const wxString& digits) {
+    if (digits.length() != 4 || digits.find_first_not_of("0123456789") != wxString::npos)
+        return digits;
+    const size_t first = digits.find_first_not_of('0');
+    return first == wxString::npos ? wxString("0") : digits.Mid(first);
+}
+
+// A stored date in the date format, its year as it is read. The year stands first in the year-first and
+// year-only formats and in a stored year alone, last in the others.
+wxString ReadableDate(const wxString& stored, int format) {
+    const wxString shown = FormatDateText(stored, format);
+    const wxString year = stored.Left(4);
+    if (stored.length() < 4 || ReadableYear(year) == year)
+        return shown;
+    if ((stored.length() == 4 || format == 1 || format == 4) && shown.StartsWith(year))
+        return ReadableYear(year) + shown.Mid(4);
+    if (shown.EndsWith(year))
+        return shown.Left(shown.length() - 4) + ReadableYear(year);
+    return shown;
+}
+
 }  // namespace
 
 RepoUtil::RepoUtil(db::Connection& connection, const ReportEnvironment& environment)
@@ -167,9 +190,9 @@ void RepoUtil::WriteName(xmlNode* parent, const RepoName& name, bool noIndex) {
     if (noIndex) {
         SetProp(element, "index", "no");
     } else if (!first.empty() || !last.empty()) {
-        wxString index = first.Left(4);
+        wxString index = ReadableYear(first.Left(4));
         if (!last.empty())
-            index += " - " + last.Left(4);
+            index += " - " + ReadableYear(last.Left(4));
         SetProp(element, "index", Plain(index));
     }
 }
@@ -181,10 +204,10 @@ void RepoUtil::WriteDate(xmlNode* parent, const wxString& qualifier, const wxStr
     wxString text;
     if (!qualifier.empty())
         text = GetReportText(qualifier) + L" ";
-    text += FormatDateText(fromDate, m_environment.dateFormat);
+    text += ReadableDate(fromDate, m_environment.dateFormat);
     if (!toDate.empty() && (qualifier == L"FROM" || qualifier == L"BET"))
         text += L" " + GetReportText(qualifier == L"FROM" ? L"TO" : L"AND") + L" " +
-                FormatDateText(toDate, m_environment.dateFormat);
+                ReadableDate(toDate, m_environment.dateFormat);
     if (text.empty())
         return;
     EmitPendingBlank(parent);
@@ -424,7 +447,9 @@ void RepoUtil::WriteNotice(xmlNode* notices, int unitId, int row, const ReportNo
     while (!note.empty() && (note.Last() == ' ' || note.Last() == '\r' || note.Last() == '\n'))
         note.RemoveLast();
     if (n.tag == L"HTML") {
-        const std::string html = SafeNoteHtml(Targeted(converter, note));
+        // The note's own markup, its language sections chosen; references stay as they stand, since a person
+        // element cannot stand inside the note's markup.
+        const std::string html = SafeNoteHtml(Plain(note));
         xmlNode* para = xmlNewChild(notice, nullptr, X("para"), nullptr);
         xmlAddChild(para, xmlNewCDataBlock(notice->doc, reinterpret_cast<const xmlChar*>(html.data()),
                                            static_cast<int>(html.size())));

@@ -14,6 +14,10 @@ bool BuildList(XmlReports& reports, const ReportRun& run, JobProgress& job) {
     return reports.CreateListReport(run.m_strPath, run.m_nStart, &job);
 }
 
+bool BuildPersonPage(XmlReports& reports, const ReportRun& run, JobProgress& job) {
+    return reports.CreatePersonPage(run.m_strPath, run.m_nStart, &job);
+}
+
 bool BuildDescendants(XmlReports& reports, const ReportRun& run, JobProgress& job) {
     return reports.CreateDescendantReport(run.m_strPath, run.m_nStart, run.m_nLimit, &job);
 }
@@ -39,6 +43,7 @@ const struct {
     {kAncestorReport, &BuildAncestors},
     {kRegisterReport, &BuildRegister},
     {kListReport, &BuildList},
+    {kPersonPage, &BuildPersonPage},
 };
 
 Builder FindBuilder(int kind) {

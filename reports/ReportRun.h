@@ -19,6 +19,8 @@ enum ReportKind : int {
     kAncestorReport = 3,    // A, 1413
     kRegisterReport = 4,    // M, 1414
     kListReport = 5,        // L, 1415
+    // Not on the run page: "Personens uppgifter", the list report of the one unit m_nStart.
+    kPersonPage = 6,
 };
 
 class ReportRun {
@@ -39,7 +41,8 @@ public:
     bool m_bBase64 = false;
     int m_nKind = 0;
     // The kind's start value: the first table of the descendant tables, the person set of the list (below 1:
-    // every unit). Kept here, not in the status, which a cancel may overwrite before the worker reads it.
+    // every unit), the unit of the person page. Kept here, not in the status, which a cancel may overwrite
+    // before the worker reads it.
     int m_nStart = 0;
     // The last table of the descendant tables; the generations of the ancestor report.
     int m_nLimit = 0;

@@ -12,6 +12,7 @@
 #include "database/MediaFolder.h"
 #include "platform/AtomicFile.h"
 #include "platform/Process.h"
+#include "platform/xslt/Xslt.h"
 #include "reports/RepoUtil.h"
 #include "reports/XmlReports.h"
 #include "tree/ZZPicture.h"
@@ -91,6 +92,14 @@ bool XmlReports::WriteFromSource(const wxString& source, const wxString& target,
     File in = OpenForReading(source);
     if (!in)
         return sourceFailed(errno);
+    // A file of the support folder replaced through a link would be replaced where the link points, outside
+    // the folder; the folder itself is refused as a link in the same way.
+    if (!pf::NoLinkFrom(target.utf8_string(), target.BeforeLast('/').utf8_string())) {
+        m_copyFailure = {true, ELOOP};
+        if (!m_bQuietCopies)
+            AddFileError(target, ELOOP);
+        return false;
+    }
     pf::AtomicFile out(target);
     if (!out.Open())
         return targetFailed(out);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/AtomicFile.h"
+#include "platform/xslt/Xslt.h"
 
 namespace {
 // Bytes kept back: one less than the longest marker would do, one more keeps a straddling marker whole.
@@ -106,6 +107,11 @@ int XmlCopy::FindMarker() const {
 void XmlCopy::Process(const wxString& inPath, const wxString& outPath) {
     m_nLength = 0;
     m_bPendingCr = m_bFailed = false;
+    // Only the support folder's own files: through a link the step would read or write outside it.
+    const wxString folder = outPath.BeforeLast('/');
+    if (!pf::NoLinkFrom(inPath.utf8_string(), folder.utf8_string()) ||
+        !pf::NoLinkFrom(outPath.utf8_string(), folder.utf8_string()))
+        return;
     m_pIn = std::fopen(inPath.utf8_str(), "rb");
     if (!m_pIn)
         return;

@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <string>
+#include <algorithm>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <libxml/uri.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -228,8 +230,24 @@ void XmlReports::WriteOutput(xmlDoc* doc, const wxString& path, JobProgress* job
     }
     m_notCopied.clear();
     m_supportFolderError = 0;
-    if (!wxDirExists(supportFolder) && ::mkdir(supportFolder.utf8_str(), 0777) != 0)
-        m_supportFolderError = errno;
+    bool madeFolder = false;
+    if (!wxDirExists(supportFolder)) {
+        if (::mkdir(supportFolder.utf8_str(), 0777) == 0)
+            madeFolder = true;
+        else
+            m_supportFolderError = errno;
+    }
+    // A run stopped or failed before it wrote its report leaves no empty folder of its own behind; what the
+    // stylesheet or the pictures put in it stays.
+    struct EmptyFolderDrop {
+        const wxString& folder;
+        const wxString& written;
+        bool made;
+        ~EmptyFolderDrop() {
+            if (made && written.empty())
+                ::rmdir(folder.utf8_str());
+        }
+    } emptyFolderDrop{supportFolder, m_strWrittenFile, madeFolder};
     CopyPictures(supportFolder, writer, job, !stylesheet.empty());
     DropMissingPictures(doc);
 
@@ -238,7 +256,7 @@ void XmlReports::WriteOutput(xmlDoc* doc, const wxString& path, JobProgress* job
         if (!SaveXml(doc, xmlPath))
             return;
         m_strWrittenFile = xmlPath;
-        if (!job)
+        if (!job || m_bOpenXml)
             OpenInDefaultApplication(xmlPath);
     } else {
         const wxString result = Transform(folder, baseName, fileName, doc, stylesheet, job);
@@ -252,6 +270,13 @@ void XmlReports::WriteOutput(xmlDoc* doc, const wxString& path, JobProgress* job
         if (!result.empty() && !lower.EndsWith(".txt") && !lower.EndsWith(".fo"))
             OpenInDefaultApplication(lower.EndsWith(".html") ? result : result.BeforeLast('/'));
     }
+}
+
+long long XmlReports::DefaultStylesheetMemoryLimit() {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    const long long quarter = pages > 0 && pageSize > 0 ? static_cast<long long>(pages) * pageSize / 4 : 0;
+    return std::max(quarter, 1LL << 30);
 }
 
 bool XmlReports::SaveXml(xmlDoc* doc, const wxString& path) {
@@ -313,7 +338,21 @@ wxString XmlReports::ApplyStylesheet(const wxString& supportFolder, xmlDoc* doc,
     if (job)
         run.stopRequested = [job] { return job->CancelRequested(); };
     run.timeLimit = m_stylesheetTimeLimit;
+    run.timePerElement = m_stylesheetTimePerElement;
+    run.xpathOperations = m_stylesheetOperations;
+    run.xpathOperationsPerElement = m_stylesheetOperationsPerElement;
+    run.memoryLimit = m_stylesheetMemoryLimit;
+    run.resultLimit = m_stylesheetResultLimit;
+    run.resultPerElement = m_stylesheetResultPerElement;
     const pf::XsltOutcome outcome = pf::TransformXml(run, doc);
+    const auto bounded = [&](unsigned id, const wxString& bound) {
+        Log(wxString::Format("XSLT stopped at its bound %s", bound));
+        ui::Message(wxString::Format(pf::LoadResourceString(id), stylesheet, bound), ui::Buttons::Ok,
+                    ui::Icon::Error);
+    };
+    const auto megabytes = [](long long bytes) {
+        return wxString::Format("%lld", (bytes + (1 << 20) - 1) >> 20);
+    };
     switch (outcome.status) {
         case pf::XsltStatus::Done:
             Log(wxString::Format("OUT %s", outPath));
@@ -335,13 +374,20 @@ wxString XmlReports::ApplyStylesheet(const wxString& supportFolder, xmlDoc* doc,
         case pf::XsltStatus::Stopped:
             break;
         case pf::XsltStatus::TimedOut:
-            Log(wxString::Format("XSLT stopped after %lld ms",
-                                 static_cast<long long>(run.timeLimit.count())));
-            ui::Message(wxString::Format(
-                            pf::LoadResourceString(IDS_XSLT_TIMED_OUT), stylesheet,
-                            static_cast<int>(
-                                std::chrono::duration_cast<std::chrono::minutes>(run.timeLimit).count())),
+            Log(wxString::Format("XSLT stopped after %lld ms", outcome.bound));
+            // Whole minutes, rounded up: a bound of less than one is still said as one.
+            ui::Message(wxString::Format(pf::LoadResourceString(IDS_XSLT_TIMED_OUT), stylesheet,
+                                         static_cast<int>((outcome.bound + 59999) / 60000)),
                         ui::Buttons::Ok, ui::Icon::Error);
+            break;
+        case pf::XsltStatus::TooManyOperations:
+            bounded(IDS_XSLT_TOO_MANY_STEPS, wxString::Format("%lld", outcome.bound));
+            break;
+        case pf::XsltStatus::TooMuchMemory:
+            bounded(IDS_XSLT_TOO_MUCH_MEMORY, megabytes(outcome.bound));
+            break;
+        case pf::XsltStatus::ResultTooLarge:
+            bounded(IDS_XSLT_RESULT_TOO_LARGE, megabytes(outcome.bound));
             break;
     }
     return wxString();

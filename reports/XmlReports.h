@@ -56,8 +56,9 @@ public:
     // "sex" and "unitid" ("I" and the id) of a person element.
     static void WritePersonAttributes(xmlNode* person, const CDataPerson& record);
 
-    // The output step; it always drops doc (DropDocument). job: the report's progress, or null for the person
-    // page, whose XML is opened when no stylesheet is chosen. Its file messages are left in GetMessages.
+    // The output step; it always drops doc (DropDocument). job: the report's progress, or null. Without a
+    // stylesheet the XML is opened for the person page (m_bOpenXml) or without a job. Its file messages are
+    // left in GetMessages.
     void WriteOutput(xmlDoc* doc, const wxString& path, JobProgress* job, RepoUtil* writer);
 
     // Lower case, with every character above "z" replaced: ä and å by a, ö by o, the others by the letters
@@ -78,8 +79,19 @@ public:
     wxString ApplyStylesheet(const wxString& supportFolder, xmlDoc* doc, const wxString& stylesheet,
                              const wxArrayString& params, const wxString& outPath,
                              JobProgress* job = nullptr);
-    // The bound on one stylesheet's run: far beyond what the largest report takes on a loaded machine.
-    std::chrono::milliseconds m_stylesheetTimeLimit = std::chrono::minutes(30);
+    // The bounds on one stylesheet's run, far beyond what a report of the database takes on a loaded
+    // machine: its time, the steps of one expression and the size of its result (each a base and as much
+    // more for every element of the document), and the memory it holds at once.
+    // Passed, the run is stopped with a message that names the bound.
+    std::chrono::milliseconds m_stylesheetTimeLimit = std::chrono::minutes(2);
+    std::chrono::microseconds m_stylesheetTimePerElement{50};
+    unsigned long m_stylesheetOperations = 100000000UL;
+    unsigned long m_stylesheetOperationsPerElement = 100;
+    long long m_stylesheetMemoryLimit = DefaultStylesheetMemoryLimit();
+    long long m_stylesheetResultLimit = 256LL << 20;
+    long long m_stylesheetResultPerElement = 1024;
+    // A quarter of the computer's memory, at least 1 GB.
+    static long long DefaultStylesheetMemoryLimit();
 
     // A picture into the support folder: a copy, or with base64 its wrapper (WriteBase64Picture). False,
     // with the reason in the messages and no target file, when it cannot be written.
@@ -91,6 +103,10 @@ public:
     // it is one unit: the person page. False when nothing reached the output step: an empty person set, or
     // a cancel.
     bool CreateListReport(const wxString& path, int id, JobProgress* progress);
+    // The person page: the list report of the one unit (an empty one when the unit is gone), its XML opened
+    // when no stylesheet is chosen. With a job it runs as the reports run, Avbryt and bounds alike. False
+    // when nothing reached the output step: a cancel.
+    bool CreatePersonPage(const wxString& path, int unitId, JobProgress* progress);
     // The table of one unit; the unit's name, for the progress line.
     wxString WriteListEntry(xmlNode* tables, RepoUtil& writer, int unitId);
 
@@ -190,10 +206,14 @@ public:
     void EndReading() { m_reading.reset(); }
 
     wxString m_strStatusName;  // the name written last, for the progress line
+    // The XML of a run without a stylesheet is opened: the person page's is.
+    bool m_bOpenXml = false;
     // A run's pictures go into the support folder as base64 wrappers only (the stylesheet's "base64").
     bool m_bBase64 = false;
 
 private:
+    // The list report of the unit ids the selection gives, or of the one unit id.
+    bool CreateList(const wxString& path, int id, JobProgress* progress, bool onePerson);
     void AddFileError(const wxString& path, int error);
     // Opens the source and a target that appears whole or not at all, and has write fill the target; false,
     // with the reason in the messages (unless the copies are quiet) and in m_copyFailure, when a step fails.
@@ -272,10 +292,13 @@ constexpr unsigned IDS_XSLT_FAILED = 32981;        // the transformation stopped
 constexpr unsigned IDS_FILE_ERROR = 40071;         // "Fel i filhanteringen", then the system's reason
 constexpr unsigned IDS_FORMATTING_REPORT = 33009;  // the progress line while the document is written
 constexpr unsigned IDS_STYLESHEET_NOT_FILE = 33191;
-constexpr unsigned IDS_PICTURE_OUTSIDE = 33192;      // a picture name that leads out of the picture folder
-constexpr unsigned IDS_XSLT_TIMED_OUT = 33261;       // the stylesheet and its minutes
-constexpr unsigned IDS_PICTURES_NOT_COPIED = 33263;  // the folder, the reason and how many are lost
-constexpr unsigned IDS_PICTURE_MISSING = 33264;      // the picture file
-constexpr unsigned IDS_XSLT_FAILED_WHY = 33265;      // the stylesheet's messages
-constexpr unsigned IDS_EMPTY_RESULT = 33266;         // the result file
-constexpr unsigned IDS_ANCESTORS_BEYOND = 33267;     // how many, and the last generation
+constexpr unsigned IDS_PICTURE_OUTSIDE = 33192;        // a picture name that leads out of the picture folder
+constexpr unsigned IDS_XSLT_TIMED_OUT = 33261;         // the stylesheet and its minutes
+constexpr unsigned IDS_PICTURES_NOT_COPIED = 33263;    // the folder, the reason and how many are lost
+constexpr unsigned IDS_PICTURE_MISSING = 33264;        // the picture file
+constexpr unsigned IDS_XSLT_FAILED_WHY = 33265;        // the stylesheet's messages
+constexpr unsigned IDS_EMPTY_RESULT = 33266;           // the result file
+constexpr unsigned IDS_ANCESTORS_BEYOND = 33267;       // how many, and the last generation
+constexpr unsigned IDS_XSLT_TOO_MANY_STEPS = 33270;    // the stylesheet and the steps of one expression
+constexpr unsigned IDS_XSLT_TOO_MUCH_MEMORY = 33271;   // the stylesheet and the megabytes
+constexpr unsigned IDS_XSLT_RESULT_TOO_LARGE = 33272;  // the stylesheet and the megabytes

@@ -322,6 +322,9 @@ const pf::StringTableEntry kStrings[] = {
     {33265, "XSLT-bearbetningen med %s misslyckades:\n\n%s"},
     {33266, "Formatmallen gav en tom rapport %s; den öppnas inte."},
     {33267, "%d förfäder längre bort än generation %d kom inte med i rapporten."},
+    {33270, "Formatmallen %s stoppades: ett enda uttryck i den tog mer än %s steg. Ingen rapport skrevs."},
+    {33271, "Formatmallen %s stoppades: den behövde mer än %s MB minne. Ingen rapport skrevs."},
+    {33272, "Formatmallen %s stoppades: rapporten blev större än %s MB. Ingen rapport skrevs."},
 
     // The report sheet: the settings page's notice columns and empty stylesheet, the stylesheet chooser's
     // filter, the run page's file filters and messages, the tables page's count of numbered tables.

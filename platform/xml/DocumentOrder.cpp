@@ -35,4 +35,20 @@ bool NumberInDocumentOrder(xmlDoc* doc, const std::function<bool()>& stop) {
     return true;
 }
 
+long long NumberedElements(const xmlDoc* doc) {
+    const xmlNode* node = doc ? xmlDocGetRootElement(const_cast<xmlDoc*>(doc)) : nullptr;
+    if (!node || reinterpret_cast<std::ptrdiff_t>(node->content) >= 0)
+        return 0;
+    // The last element in document order: the last element child, again and again, as deep as they go.
+    for (;;) {
+        const xmlNode* last = node->last;
+        while (last && last->type != XML_ELEMENT_NODE)
+            last = last->prev;
+        if (!last)
+            break;
+        node = last;
+    }
+    return -static_cast<long long>(reinterpret_cast<std::ptrdiff_t>(node->content));
+}
+
 }  // namespace pf::xml

@@ -14,4 +14,7 @@ namespace pf::xml {
 // false is returned, the document numbered only in part (a transformation must not use it then).
 bool NumberInDocumentOrder(xmlDoc* doc, const std::function<bool()>& stop);
 
+// How many elements a numbered document has (the last one's number); 0 for one that is not numbered.
+long long NumberedElements(const xmlDoc* doc);
+
 }  // namespace pf::xml

@@ -1,8 +1,10 @@
 #include "platform/xml/NodeHeap.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <libxml/xmlmemory.h>
+#include <malloc.h>
 #include <sched.h>
 #include <sys/mman.h>
 
@@ -192,34 +194,71 @@ constexpr bool kHeapInScopes = true;
 // Address space only: the two trees of a report of a very large database stay far below it.
 constexpr size_t kReservedBytes = size_t{64} << 30;
 
-// Never destroyed: the library frees blocks through the functions below until the process ends.
+// Made by the first scope, never destroyed: the library frees blocks through the functions below until the
+// process ends. Without a scope (a sanitizer build) there is none, and every block is the general
+// allocator's.
+std::atomic<NodeHeap*> g_heap{nullptr};
+
 NodeHeap& Heap() {
-    static NodeHeap* heap = new NodeHeap(kReservedBytes);
+    static NodeHeap* heap = [] {
+        auto* made = new NodeHeap(kReservedBytes);
+        g_heap.store(made);
+        return made;
+    }();
     return *heap;
 }
 
 thread_local int t_scopes = 0;
+thread_local MemoryMeter* t_meter = nullptr;
+
+NodeHeap* HeapOf(const void* block) {
+    NodeHeap* heap = g_heap.load(std::memory_order_relaxed);
+    return heap && heap->Owns(block) ? heap : nullptr;
+}
+
+size_t SizeOf(void* block) {
+    if (!block)
+        return 0;
+    if (NodeHeap* heap = HeapOf(block))
+        return heap->SlotSize(block);
+    return malloc_usable_size(block);
+}
 
 void* Allocate(size_t size) {
+    void* block = nullptr;
     if (t_scopes > 0)
-        if (void* block = Heap().Allocate(size))
-            return block;
-    return std::malloc(size);
+        block = Heap().Allocate(size);
+    if (!block)
+        block = std::malloc(size);
+    if (t_meter && block)
+        t_meter->Count(static_cast<long long>(SizeOf(block)));
+    return block;
 }
 
 void Free(void* block) {
-    NodeHeap& heap = Heap();
-    if (heap.Owns(block))
-        heap.Free(block);
+    if (t_meter && block)
+        t_meter->Count(-static_cast<long long>(SizeOf(block)));
+    if (NodeHeap* heap = HeapOf(block))
+        heap->Free(block);
     else
         std::free(block);
 }
 
 void* Reallocate(void* block, size_t size) {
-    NodeHeap& heap = Heap();
-    if (heap.Owns(block))
-        return heap.Grow(block, size, Allocate);
-    return block ? std::realloc(block, size) : Allocate(size);
+    if (!block)
+        return Allocate(size);
+    const long long before = t_meter ? static_cast<long long>(SizeOf(block)) : 0;
+    if (NodeHeap* heap = HeapOf(block)) {
+        // Grown in place within its slot, or moved to a block Allocate counted and the old slot freed here.
+        void* grown = heap->Grow(block, size, Allocate);
+        if (t_meter && grown && grown != block)
+            t_meter->Count(-before);
+        return grown;
+    }
+    void* grown = std::realloc(block, size);
+    if (t_meter && grown)
+        t_meter->Count(static_cast<long long>(SizeOf(grown)) - before);
+    return grown;
 }
 
 char* Duplicate(const char* text) {
@@ -230,22 +269,44 @@ char* Duplicate(const char* text) {
     return copy;
 }
 
+// The library's allocation functions routed through the ones above, for the rest of the process; blocks
+// allocated before stay valid, since whatever is not the heap's goes to the general allocator.
+bool InstallAllocationFunctions() {
+    static const bool installed = xmlMemSetup(Free, Allocate, Reallocate, Duplicate) == 0;
+    return installed;
+}
+
 }  // namespace
 
 NodeHeapScope::NodeHeapScope() {
     if (!kHeapInScopes)
         return;
-    static const bool installed = [] {
-        Heap();
-        return xmlMemSetup(Free, Allocate, Reallocate, Duplicate) == 0;
-    }();
-    if (installed)
+    Heap();
+    if (InstallAllocationFunctions())
         ++t_scopes;
 }
 
 NodeHeapScope::~NodeHeapScope() {
     if (t_scopes > 0 && --t_scopes == 0)
         Heap().Trim();
+}
+
+MemoryMeter::MemoryMeter() {
+    if (InstallAllocationFunctions() && !t_meter)
+        t_meter = this;
+}
+
+MemoryMeter::~MemoryMeter() {
+    if (t_meter == this)
+        t_meter = nullptr;
+}
+
+void MemoryMeter::Count(long long bytes) {
+    m_held += bytes;
+    if (m_held > m_peak)
+        m_peak = m_held;
+    if (m_bound > 0 && m_held > m_bound)
+        m_passed.store(true, std::memory_order_relaxed);
 }
 
 const NodeHeap& NodeHeapScope::ProcessHeap() {

@@ -129,4 +129,34 @@ public:
     static const NodeHeap& ProcessHeap();
 };
 
+// Counts the memory the XML library takes on this thread while the meter lives (blocks allocated less
+// blocks freed here, each at the size the allocator gave it): what one transformation holds of its result,
+// its variables and its node sets, whatever else the process does meanwhile. Blocks of another thread are
+// not counted, and freeing a block allocated before the meter counts down. Like the node heap it routes the
+// library's allocation functions for the rest of the process; one meter a thread counts, a second one on
+// the same thread counts nothing.
+class MemoryMeter {
+public:
+    MemoryMeter();
+    ~MemoryMeter();
+    MemoryMeter(const MemoryMeter&) = delete;
+    MemoryMeter& operator=(const MemoryMeter&) = delete;
+
+    // Above 0: Passed turns true once more than that many bytes are held, and stays true.
+    void SetBound(long long bytes) { m_bound = bytes; }
+    // Read from any thread.
+    bool Passed() const { return m_passed.load(std::memory_order_relaxed); }
+    long long Held() const { return m_held; }
+    long long Peak() const { return m_peak; }
+
+    // The allocation functions' count.
+    void Count(long long bytes);
+
+private:
+    long long m_held = 0;
+    long long m_peak = 0;
+    long long m_bound = 0;
+    std::atomic<bool> m_passed{false};
+};
+
 }  // namespace pf::xml

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <thread>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_set>
 #include <vector>
 #include <libexslt/exslt.h>
@@ -19,6 +20,7 @@
 #include <libxml/parser.h>
 #include <libxml/uri.h>
 #include <libxml/xmlerror.h>
+#include <libxml/globals.h>
 #include <libxml/xmlIO.h>
 #include <libxslt/documents.h>
 #include <libxslt/imports.h>
@@ -31,6 +33,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Process.h"
 #include "platform/xml/DocumentOrder.h"
+#include "platform/xml/NodeHeap.h"
 
 namespace pf {
 namespace {
@@ -145,6 +148,67 @@ thread_local bool t_wroteElsewhere = false;
 int CheckWrite(xsltSecurityPrefsPtr, xsltTransformContextPtr, const char* value) {
     t_wroteElsewhere = true;
     return MayWrite(value) ? 1 : 0;
+}
+
+// A file exsl:document writes: made new beside its name and renamed over it once whole. Written through
+// its name, an existing file would be written in place, and a hard link in the write folder would carry the
+// writing to the file it shares with a folder elsewhere; the rename replaces the name alone.
+struct NewFile {
+    std::string path, temp;
+    int fd = -1;
+    bool failed = false;
+};
+
+int WriteNewFile(void* context, const char* data, int size) {
+    NewFile* file = static_cast<NewFile*>(context);
+    for (int done = 0; done < size && !file->failed;) {
+        const ssize_t written = ::write(file->fd, data + done, static_cast<size_t>(size - done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            file->failed = true;
+        else
+            done += static_cast<int>(written);
+    }
+    return file->failed ? -1 : size;
+}
+
+int CloseNewFile(void* context) {
+    std::unique_ptr<NewFile> file(static_cast<NewFile*>(context));
+    const bool closed = ::close(file->fd) == 0;
+    if (file->failed || !closed || ::rename(file->temp.c_str(), file->path.c_str()) != 0) {
+        ::unlink(file->temp.c_str());
+        return -1;
+    }
+    return 0;
+}
+
+xmlOutputBufferPtr FencedOutput(const char* uri, xmlCharEncodingHandlerPtr encoder, int compression) {
+    std::string path;
+    if (!t_fence || !FilePathOf(uri, path))
+        return __xmlOutputBufferCreateFilename(uri, encoder, compression);
+    const fs::path target(path);
+    auto file = std::make_unique<NewFile>();
+    file->path = path;
+    // The name AtomicFile gives its temporary files, which a later start clears away if this one is left.
+    file->temp = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX.tmp")).string();
+    std::vector<char> name(file->temp.begin(), file->temp.end());
+    name.push_back('\0');
+    file->fd = ::mkstemps(name.data(), 4);
+    if (file->fd < 0)
+        return nullptr;
+    file->temp = name.data();
+    // mkstemps makes its file 0600; a file of the report is read like any other.
+    ::fchmod(file->fd, static_cast<mode_t>(NewFileMode()));
+    NewFile* handed = file.get();
+    xmlOutputBufferPtr buffer = xmlOutputBufferCreateIO(WriteNewFile, CloseNewFile, handed, encoder);
+    if (!buffer) {
+        ::close(handed->fd);
+        ::unlink(handed->temp.c_str());
+        return nullptr;
+    }
+    file.release();
+    return buffer;
 }
 
 xsltDocLoaderFunc g_defaultLoader = nullptr;
@@ -348,7 +412,11 @@ private:
 
 thread_local ResultStream* t_stream = nullptr;
 
-void StepHook(xmlNodePtr, xmlNodePtr, xsltTemplatePtr, xsltTransformContextPtr) {
+// At every instruction of the run on this thread (below).
+void CheckBounds(xsltTransformContextPtr context);
+
+void StepHook(xmlNodePtr, xmlNodePtr, xsltTemplatePtr, xsltTransformContextPtr context) {
+    CheckBounds(context);
     if (t_stream)
         t_stream->Step();
 }
@@ -385,8 +453,10 @@ public:
         m_oldHandler = xmlGenericError;
         m_oldContext = xmlGenericErrorContext;
         xmlSetGenericErrorFunc(&messages, Collect);
+        m_oldOutput = xmlOutputBufferCreateFilenameDefault(FencedOutput);
     }
     ~RunScope() {
+        xmlOutputBufferCreateFilenameDefault(m_oldOutput);
         xmlSetGenericErrorFunc(m_oldContext, m_oldHandler);
         t_fence = nullptr;
         t_messages = nullptr;
@@ -397,17 +467,21 @@ public:
 private:
     xmlGenericErrorFunc m_oldHandler;
     void* m_oldContext;
+    xmlOutputBufferCreateFilenameFunc m_oldOutput;
 };
 
-// Stops a transformation from outside it: libxslt looks at its context's state between instructions, so
-// a stylesheet that would never end still ends within one poll. The state is written once, from this
-// watcher, while the transformation's thread only reads it.
+// Stops a transformation from outside it or from within: libxslt looks at its context's state between
+// instructions, and the XML library at its XPath context's operation limit at every step of an expression,
+// so a stylesheet that would never end, or one expression that would take for ever, still ends within one
+// poll. Either thread may stop the run; the first reason stays.
 class StopWatch {
 public:
-    enum Reason { None, Stop, Time };
+    enum Reason { None, Stop, Time, Operations, Memory, Result };
 
-    StopWatch(const XsltRun& run, xsltTransformContextPtr context) : m_run(run), m_context(context) {
-        if (run.stopRequested || run.timeLimit.count() > 0)
+    StopWatch(const XsltRun& run, std::chrono::steady_clock::duration timeLimit,
+              xsltTransformContextPtr context, const pf::xml::MemoryMeter& meter)
+        : m_run(run), m_timeLimit(timeLimit), m_context(context), m_meter(meter) {
+        if (run.stopRequested || timeLimit.count() > 0 || run.memoryLimit > 0)
             m_thread = std::thread([this] { Watch(); });
     }
     ~StopWatch() { End(); }
@@ -425,6 +499,16 @@ public:
     }
     Reason Stopped() const { return m_reason.load(); }
 
+    void StopFor(Reason reason) {
+        Reason none = None;
+        if (!m_reason.compare_exchange_strong(none, reason))
+            return;
+        __atomic_store_n(&m_context->state, XSLT_STATE_STOPPED, __ATOMIC_SEQ_CST);
+        // The expression under way fails at its next step.
+        if (m_context->xpathCtxt)
+            __atomic_store_n(&m_context->xpathCtxt->opLimit, 1UL, __ATOMIC_SEQ_CST);
+    }
+
 private:
     void Watch() {
         const auto start = std::chrono::steady_clock::now();
@@ -433,21 +517,19 @@ private:
         do {
             if (m_reason.load() != None)
                 continue;
-            Reason reason = None;
             if (m_run.stopRequested && m_run.stopRequested())
-                reason = Stop;
-            else if (m_run.timeLimit.count() > 0 &&
-                     std::chrono::steady_clock::now() - start >= m_run.timeLimit)
-                reason = Time;
-            if (reason != None) {
-                m_reason.store(reason);
-                __atomic_store_n(&m_context->state, XSLT_STATE_STOPPED, __ATOMIC_SEQ_CST);
-            }
+                StopFor(Stop);
+            else if (m_timeLimit.count() > 0 && std::chrono::steady_clock::now() - start >= m_timeLimit)
+                StopFor(Time);
+            else if (m_meter.Passed())
+                StopFor(Memory);
         } while (!m_wake.wait_for(lock, std::chrono::milliseconds(100), [this] { return m_done; }));
     }
 
     const XsltRun& m_run;
+    std::chrono::steady_clock::duration m_timeLimit;
     xsltTransformContextPtr m_context;
+    const pf::xml::MemoryMeter& m_meter;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_done = false;
@@ -455,9 +537,42 @@ private:
     std::thread m_thread;
 };
 
+// The bounds the run's own thread keeps at every instruction: a new instruction's expressions start with
+// no steps counted, and a run past its operations or its memory stops at once.
+struct InstructionBounds {
+    xsltTransformContextPtr context;
+    StopWatch& watch;
+    const pf::xml::MemoryMeter& meter;
+    unsigned long operations;  // 0: none
+
+    // Whether an expression ran out of steps: the XML library leaves its count at the limit then.
+    bool Exceeded() const {
+        return operations > 0 && context->xpathCtxt && context->xpathCtxt->opCount >= operations;
+    }
+    void Check() {
+        if (watch.Stopped() != StopWatch::None)
+            return;
+        if (Exceeded())
+            watch.StopFor(StopWatch::Operations);
+        else if (meter.Passed())
+            watch.StopFor(StopWatch::Memory);
+        else if (context->xpathCtxt)
+            context->xpathCtxt->opCount = 0;
+    }
+};
+
+thread_local InstructionBounds* t_bounds = nullptr;
+
+void CheckBounds(xsltTransformContextPtr context) {
+    if (t_bounds && t_bounds->context == context)
+        t_bounds->Check();
+}
+
 struct SaveTarget {
     pf::AtomicFile& file;
-    const StopWatch& watch;
+    StopWatch& watch;
+    long long limit;  // 0: none
+    long long written = 0;
 };
 
 struct StylesheetFree {
@@ -572,6 +687,7 @@ XsltOutcome TransformXml(const XsltRun& run, xmlDoc* doc) {
             const auto now = std::chrono::steady_clock::now();
             if (run.timeLimit.count() > 0 && now - start >= run.timeLimit) {
                 outcome.status = XsltStatus::TimedOut;
+                outcome.bound = run.timeLimit.count();
                 return true;
             }
             if (!run.stopRequested || now - asked < std::chrono::milliseconds(50))
@@ -619,13 +735,38 @@ XsltOutcome TransformXml(const XsltRun& run, xmlDoc* doc) {
         encoding ? xmlFindCharEncodingHandler(reinterpret_cast<const char*>(encoding)) : nullptr;
     if (encoder && xmlStrEqual(BAD_CAST encoder->name, BAD_CAST "UTF-8"))
         encoder = nullptr;
-    StopWatch watch(run, context.get());
-    SaveTarget target{file, watch};
+    // What the run holds is counted from here: the stylesheet and the document are there before it.
+    pf::xml::MemoryMeter meter;
+    meter.SetBound(run.memoryLimit);
+    // The transformation's own bounds: the depth of template calls and the variables bound at once, and
+    // the steps of one expression (a document of a few thousand elements makes a nested count of its
+    // elements run for days).
+    context->maxTemplateDepth = kMaxTemplateDepth;
+    context->maxTemplateVars = kMaxTemplateVariables;
+    const long long elements = pf::xml::NumberedElements(doc);
+    const unsigned long operations =
+        run.xpathOperations > 0
+            ? run.xpathOperations + run.xpathOperationsPerElement * static_cast<unsigned long>(elements)
+            : 0;
+    if (context->xpathCtxt)
+        context->xpathCtxt->opLimit = operations;
+    std::chrono::steady_clock::duration timeLimit = run.timeLimit;
+    if (timeLimit.count() > 0)
+        timeLimit += run.timePerElement * elements;
+    const long long resultLimit = run.resultLimit > 0 ? run.resultLimit + run.resultPerElement * elements : 0;
+    StopWatch watch(run, timeLimit, context.get(), meter);
+    InstructionBounds bounds{context.get(), watch, meter, operations};
+    SaveTarget target{file, watch, resultLimit};
     xmlOutputBufferPtr output = xmlOutputBufferCreateIO(
         [](void* opaque, const char* data, int size) {
             SaveTarget* to = static_cast<SaveTarget*>(opaque);
             if (to->watch.Stopped() != StopWatch::None)
                 return -1;
+            to->written += size;
+            if (to->limit > 0 && to->written > to->limit) {
+                to->watch.StopFor(StopWatch::Result);
+                return -1;
+            }
             return to->file.Write(data, static_cast<size_t>(size)) ? size : -1;
         },
         nullptr, &target, encoder);
@@ -639,10 +780,11 @@ XsltOutcome TransformXml(const XsltRun& run, xmlDoc* doc) {
     XSLT_GET_IMPORT_INT(indent, style.get(), indent)
     ResultStream stream(context.get(), output, encoding);
     t_wroteElsewhere = false;
-    if (method && xmlStrEqual(method, BAD_CAST "html") && indent == 0) {
-        context->debugStatus = XSLT_DEBUG_CONT;
+    // Every instruction passes the bounds; an HTML result is written as it is made.
+    context->debugStatus = XSLT_DEBUG_CONT;
+    t_bounds = &bounds;
+    if (method && xmlStrEqual(method, BAD_CAST "html") && indent == 0)
         t_stream = &stream;
-    }
 
     // Given as an escaped address, so that exsl:document's relative addresses resolve against it also in a
     // folder whose name holds blanks or characters outside ASCII.
@@ -650,11 +792,35 @@ XsltOutcome TransformXml(const XsltRun& run, xmlDoc* doc) {
     std::unique_ptr<xmlDoc, DocFree> result(xsltApplyStylesheetUser(
         style.get(), doc, nullptr, reinterpret_cast<const char*>(outputUri), nullptr, context.get()));
     t_stream = nullptr;
+    t_bounds = nullptr;
     xmlFree(outputUri);
-    const auto stopped = [&watch, &outcome] {
-        if (watch.Stopped() == StopWatch::None)
-            return false;
-        outcome.status = watch.Stopped() == StopWatch::Stop ? XsltStatus::Stopped : XsltStatus::TimedOut;
+    // The last expression's steps have met no instruction after it.
+    if (bounds.Exceeded())
+        watch.StopFor(StopWatch::Operations);
+    const auto stopped = [&] {
+        switch (watch.Stopped()) {
+            case StopWatch::None:
+                return false;
+            case StopWatch::Stop:
+                outcome.status = XsltStatus::Stopped;
+                break;
+            case StopWatch::Time:
+                outcome.status = XsltStatus::TimedOut;
+                outcome.bound = std::chrono::duration_cast<std::chrono::milliseconds>(timeLimit).count();
+                break;
+            case StopWatch::Operations:
+                outcome.status = XsltStatus::TooManyOperations;
+                outcome.bound = static_cast<long long>(operations);
+                break;
+            case StopWatch::Memory:
+                outcome.status = XsltStatus::TooMuchMemory;
+                outcome.bound = run.memoryLimit;
+                break;
+            case StopWatch::Result:
+                outcome.status = XsltStatus::ResultTooLarge;
+                outcome.bound = resultLimit;
+                break;
+        }
         return true;
     };
     const auto abandon = [&] {

@@ -27,9 +27,27 @@ struct XsltRun {
     std::vector<wxString> readFolders;
     // Asked about ten times a second while the run lasts (from another thread); true stops it.
     std::function<bool()> stopRequested;
-    // A run that has not ended by then is stopped; zero: no bound.
+    // A run that has not ended by then is stopped; zero: no bound. It grows by timePerElement for every
+    // element of the document, since a report's stylesheet takes time in step with it.
     std::chrono::milliseconds timeLimit{0};
+    std::chrono::microseconds timePerElement{0};
+    // The steps one XPath expression (and whatever one instruction evaluates) may take, and as many more per
+    // element of the document, which an expression may well walk a few times; zero: no bound.
+    unsigned long xpathOperations = 0;
+    unsigned long xpathOperationsPerElement = 0;
+    // The memory the run may hold at once (its result tree, variables, node sets); zero: no bound.
+    long long memoryLimit = 0;
+    // The bytes the result file may grow to, and as many more per element of the document; zero: no bound.
+    long long resultLimit = 0;
+    long long resultPerElement = 0;
 };
+
+// How deep templates may call each other, and how many variables may be bound at once: every call takes
+// room on the stack of the thread that runs the transformation (a level takes well under a kilobyte, so a
+// thread's 8 MB hold 3000 with room to spare), and a stylesheet that recurses without end must fail, not
+// take the program with it.
+constexpr int kMaxTemplateDepth = 3000;
+constexpr int kMaxTemplateVariables = 15000;
 
 enum class XsltStatus {
     Done,
@@ -39,6 +57,9 @@ enum class XsltStatus {
     SaveFailed,          // the result could not be written
     Stopped,             // stopRequested answered true; nothing was written
     TimedOut,            // the time limit passed; nothing was written
+    TooManyOperations,   // one XPath expression passed xpathOperations; nothing was written
+    TooMuchMemory,       // the run held more than memoryLimit; nothing was written
+    ResultTooLarge,      // the result passed resultLimit; nothing was written
 };
 
 struct XsltOutcome {
@@ -46,11 +67,15 @@ struct XsltOutcome {
     // StylesheetUnusable: the XML library's last error ("NULL" when it has none); TransformFailed: every
     // message of the run, in order; SaveFailed: the system's reason.
     wxString message;
+    // The bound the run passed, the document's share included: TimedOut its time in milliseconds,
+    // TooManyOperations the steps, TooMuchMemory and ResultTooLarge the bytes.
+    long long bound = 0;
 };
 
 // Transforms doc (left as it is) with the stylesheet into run.outputPath. A stopped run ends within a
-// fraction of a second even in a stylesheet that would never end; files it wrote with exsl:document before
-// that stay where they are (inside the write folder).
+// fraction of a second even in a stylesheet that would never end or in one expression that would take
+// for ever; so does a run past one of its bounds. Files it wrote with exsl:document before that stay where
+// they are (inside the write folder), each written whole under its name or not at all.
 XsltOutcome TransformXml(const XsltRun& run, xmlDoc* doc);
 
 // The text contents of the stylesheet's top-level variables among `names` (by local name "variable" and

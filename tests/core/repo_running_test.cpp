@@ -53,10 +53,19 @@ TEST(RepoProgress, PollCancelAndFinish) {
     }
     EXPECT_EQ(progress.Poll().line, "Tabell 3 = Anna Berg");
 
-    // A position the job gives never hides a request made before it.
+    // A position the job gives never hides a request made before it; the line keeps the position the request
+    // replaced, and so does the finished mark.
     ASSERT_TRUE(progress.Cancel());
     job.SetPosition(8);
     EXPECT_TRUE(job.CancelRequested());
+    EXPECT_EQ(progress.Poll().line, "Tabell 3 = Anna Berg");
+    {
+        RepoThread ended;
+        ended.m_nStatus = 9;
+        ended.m_strText = "Per";
+        ended.MarkFinished();
+        EXPECT_EQ(RepoProgress(&ended, "Tabell %d = %s").Poll().line, "Tabell 9 = Per");
+    }
     job.m_nStatus = 3;
 
     // Cancel twice writes the request twice; the dialog still waits for the job to finish.

@@ -13,6 +13,7 @@
 #include <libxslt/transform.h>
 #include <libxslt/xsltInternals.h>
 #include <libxslt/xsltutils.h>
+#include <wx/dir.h>
 #include <wx/filefn.h>
 
 #include "platform/xslt/Xslt.h"
@@ -292,6 +293,26 @@ TEST_F(XsltTest, AWriteThroughALinkIsRefused) {
     const auto outcome = pf::TransformXml(run, input.doc);
     EXPECT_EQ(outcome.status, pf::XsltStatus::Done) << outcome.message;
     EXPECT_TRUE(wxFileExists(support + "/ok.html"));
+}
+
+// A file of the support folder that shares its data with one elsewhere (a hard link): a stylesheet's file of
+// that name replaces the name, and the file elsewhere keeps what it held. So does a plain file of the name.
+TEST_F(XsltTest, AFileWrittenOverIsReplacedNotWrittenThrough) {
+    ASSERT_TRUE(wxMkdir(home.File("ute")));
+    const wxString outside = home.File("ute/delad.html");
+    WriteFile(outside, "orörd");
+    ASSERT_EQ(link(outside.utf8_str(), (support + "/delad.html").utf8_str()), 0);
+    WriteFile(support + "/egen.html", "gammal");
+    const auto outcome = Run(Stylesheet(
+        "<xsl:template match='/'><exsl:document href='{$dir}/delad.html' method='text'>ny</exsl:document>"
+        "<exsl:document href='{$dir}/egen.html' method='text'>ny</exsl:document>x</xsl:template>"));
+    ASSERT_EQ(outcome.status, pf::XsltStatus::Done) << outcome.message;
+    EXPECT_EQ(ReadFileBytes(outside), "orörd");
+    EXPECT_EQ(ReadFileBytes(support + "/delad.html"), "ny");
+    EXPECT_EQ(ReadFileBytes(support + "/egen.html"), "ny");
+    wxArrayString left;
+    wxDir::GetAllFiles(support, &left, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN);
+    EXPECT_EQ(left.size(), 2u) << wxJoin(left, ' ');
 }
 
 // A stylesheet that would run for ever (2^40 calls, never deeper than 40) stops when asked, or when its time

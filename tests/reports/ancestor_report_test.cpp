@@ -242,6 +242,19 @@ TEST_F(AncestorReportTest, NumbersEndAtGeneration62AndReferencesAt31) {
     EXPECT_TRUE(index.Find(100)->m_numbers.empty());
     EXPECT_EQ(Relatives("2147483648", "CHIL"), "I31:1073741824::sub I100:::full");
     EXPECT_EQ(SchemaProblems(home.File("anor.xml")), "");
+
+    // The note only where the last generation stopped the walk, not a limit the person chose.
+    const struct {
+        int generations;
+        size_t tables;
+        bool note;
+    } limits[] = {{3, 4, false}, {62, 63, false}, {63, 63, true}, {100, 63, true}};
+    for (const auto& limit : limits) {
+        SCOPED_TRACE(limit.generations);
+        ASSERT_TRUE(Run(limit.generations));
+        EXPECT_EQ(Values("count(/raport/tables/table)"), std::to_string(limit.tables));
+        EXPECT_EQ(reports->GetMessages().size(), limit.note ? 1u : 0u);
+    }
 }
 
 TEST_F(AncestorReportTest, ACancelWritesNoDocument) {

@@ -47,6 +47,9 @@ TEST_F(RepoUtilTest, NamesMarkTheCallNameAndTheYears) {
         {"Anna", false, "1850", "", false, "<name index=\"1850\"><givenname>Anna</givenname>"},
         {"Anna", false, "", "192103", false, "<name index=\" - 1921\"><givenname>Anna</givenname>"},
         {"Anna", false, "1850", "1921", true, "<name index=\"no\"><givenname>Anna</givenname>"},
+        // Years under 1000 as they are read.
+        {"Owain", false, "", "09680101", false, "<name index=\" - 968\"><givenname>Owain</givenname>"},
+        {"Owain", false, "0099", "0968", false, "<name index=\"99 - 968\"><givenname>Owain</givenname>"},
         {"Smith & Co", false, "", "", false, "<name><givenname>Smith &amp; Co</givenname>"},
     };
     for (const auto& c : cases) {
@@ -136,6 +139,58 @@ TEST_F(RepoUtilTest, ParagraphsDatesPlacesAndCitations) {
     EXPECT_EQ(Written(cite(kyrkbok, "s. 13")), "");
     EXPECT_EQ(Written([](RepoUtil& w, xmlNode* p) { w.WriteSourceList(p); }), "");
     EXPECT_TRUE(script->Messages().empty());
+}
+
+TEST_F(RepoUtilTest, DatesShowYearsUnderAThousandAsTheyAreRead) {
+    const struct {
+        int format;
+        const char* qualifier;
+        const char* from;
+        const char* to;
+        const char* shown;
+    } cases[] = {
+        {0, "", "09680512", "", "12.05.968"},
+        {1, "", "09680512", "", "968-05-12"},
+        {2, "", "096805", "", "05/968"},
+        {3, "", "09680512", "", "05/12/968"},
+        {4, "", "09680512", "", "968"},
+        {1, "", "0968", "", "968"},
+        {0, "", "0099", "", "99"},
+        {0, "BET", "0968", "10050101", "mellan 968 och 01.01.1005"},
+        {1, "FROM", "18500312", "00990101", "från 1850-03-12 till 99-01-01"},
+        {0, "", "18500312", "", "12.03.1850"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        environment.dateFormat = c.format;
+        RepoUtil dated(db, environment);
+        const std::string written = Written([&](RepoUtil&, xmlNode* parent) {
+            dated.WriteDate(parent, c.qualifier, c.from, c.to);
+            dated.ClearPendingBlank();
+        });
+        EXPECT_EQ(written, std::string("<date value=\"") + c.from + "\">" + c.shown + "</date>");
+    }
+}
+
+TEST_F(RepoUtilTest, AnHtmlNoteWithBracesKeepsItsMarkup) {
+    const int unit = AddPerson("F", "Anna");
+    const struct {
+        const char* note;
+        const char* html;
+    } cases[] = {
+        {"<b>Fet</b> {och} <i>kursiv</i>", "<b>Fet</b> {och} <i>kursiv</i>"},
+        {"<p>{P<2Anna><1Berg>} <b>gifte sig</b></p>", "<p>{P&lt;2Anna>&lt;1Berg>} <b>gifte sig</b></p>"},
+        {"{$SE}<b>Svensk</b>{$EN}<b>English</b>{$} <i>alla</i>", "<b>Svensk</b> <i>alla</i>"},
+    };
+    int row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note);
+        db.Execute("DELETE FROM Notices WHERE UnitId = ?", {unit});
+        AddNotice(unit, ++row, "HTML", {{"NoteText", c.note}});
+        EXPECT_EQ(Written([&](RepoUtil& w, xmlNode* p) { w.WriteNotices(p, unit, true, "INDI"); }),
+                  std::string("<notices><notice tag=\"HTML\"><para><![CDATA[") + c.html +
+                      "]]></para></notice></notices>");
+    }
 }
 
 TEST_F(RepoUtilTest, NoticesAsTheSettingGroupMarksThem) {

@@ -252,6 +252,91 @@ TEST_F(ReportOutputTest, AStylesheetThatNeverEndsStopsOnAvbrytOrAtItsTimeLimit) 
            [](XmlReports& reports) { reports.m_stylesheetTimeLimit = std::chrono::milliseconds(300); });
     testing_support::ExpectScriptFinished(script.Script());
     EXPECT_FALSE(wxFileExists(folder + "/evig.html"));
+    EXPECT_FALSE(wxDirExists(folder + "/evig_files"));
+    EXPECT_TRUE(opened.empty());
+}
+
+// Ten thousand elements made from nothing, so that a small report gives a stylesheet all the work it likes.
+const char* const kTenThousand =
+    "<xsl:variable name='tio'><a/><a/><a/><a/><a/><a/><a/><a/><a/><a/></xsl:variable>"
+    "<xsl:variable name='t' select='exsl:node-set($tio)/*'/>"
+    "<xsl:variable name='m'><xsl:for-each select='$t'><xsl:for-each select='$t'><xsl:for-each select='$t'>"
+    "<xsl:for-each select='$t'><b/></xsl:for-each></xsl:for-each></xsl:for-each></xsl:for-each>"
+    "</xsl:variable><xsl:variable name='b' select='exsl:node-set($m)/*'/>";
+
+// One expression that would run for days (10^12 steps): Avbryt reaches it. Past a bound of its run a
+// stylesheet is stopped with a message that names the bound: the steps of one expression, the memory it
+// holds (a result of 10^8 elements), the size of its result (10^8 elements written as they are made). Nothing
+// is written or opened, and the support folder the run made is not left behind.
+TEST_F(ReportOutputTest, AvbrytAndTheBoundsOfARunStopEvenOneExpression) {
+    const std::string expression = std::string(kTenThousand) +
+                                   "<xsl:template match='/'><p><xsl:value-of "
+                                   "select='count($b[count(../*[count(../*) &gt; 0]) &gt; 0])'/>"
+                                   "</p></xsl:template>";
+    const std::string nested =
+        std::string(kTenThousand) +
+        "<xsl:template match='/'><r><xsl:for-each select='$b'><xsl:for-each select='$b'><c/></xsl:for-each>"
+        "</xsl:for-each></r></xsl:template>";
+    // An HTML page written as it is made, so that it is the file that grows.
+    std::string streamed = Stylesheet(
+        std::string(kTenThousand) +
+        "<xsl:template match='/'><html><head><title>t</title></head><body><xsl:for-each select='$b'>"
+        "<div><xsl:for-each "
+        "select='$b'><i/></xsl:for-each></div></xsl:for-each></body></html></xsl:template>");
+    streamed.replace(streamed.find("encoding="), 0, "indent='no' ");
+    const wxString stylesheet = home.File("Mallar/evig.xsl");
+    UseStylesheet(stylesheet);
+
+    WriteFile(stylesheet, Stylesheet(expression));
+    job.SetCancelEnabled(false);
+    std::atomic<bool> over{false}, accepted{false};
+    std::thread person([&] {
+        while (!over && !accepted) {
+            accepted = job.RequestCancel();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    Output(folder + "/evig.html", {}, &job);
+    over = true;
+    person.join();
+    EXPECT_TRUE(accepted);
+    EXPECT_TRUE(script->Messages().empty());
+    EXPECT_FALSE(wxFileExists(folder + "/evig.html"));
+    EXPECT_FALSE(wxDirExists(folder + "/evig_files"));
+
+    const struct {
+        const char* what;
+        std::string stylesheet;
+        std::function<void(XmlReports&)> bound;
+        const char* message;
+    } cases[] = {
+        {"the steps of one expression", Stylesheet(expression),
+         [](XmlReports& r) {
+             r.m_stylesheetOperations = 100000;
+             r.m_stylesheetOperationsPerElement = 0;
+         },
+         "ett enda uttryck i den tog mer än 100000 steg"},
+        {"the memory", Stylesheet(nested, "xml"), [](XmlReports& r) { r.m_stylesheetMemoryLimit = 16 << 20; },
+         "behövde mer än 16 MB minne"},
+        {"the result", streamed,
+         [](XmlReports& r) {
+             r.m_stylesheetResultLimit = 1 << 20;
+             r.m_stylesheetResultPerElement = 0;
+         },
+         "rapporten blev större än 1 MB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(stylesheet, c.stylesheet);
+        std::mutex otherLock;
+        RepoThread nobody;
+        nobody.m_pLock = &otherLock;
+        script->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8(c.message));
+        Output(folder + "/evig.html", {}, &nobody, c.bound);
+        testing_support::ExpectScriptFinished(script.Script());
+        EXPECT_FALSE(wxFileExists(folder + "/evig.html"));
+        EXPECT_FALSE(wxDirExists(folder + "/evig_files"));
+    }
     EXPECT_TRUE(opened.empty());
 }
 

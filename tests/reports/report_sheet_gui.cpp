@@ -2,7 +2,10 @@
 // page, a saved report that brings its own proband to every page, the kinds offered, the notice marks a click
 // flips, and a list report written from the run page.
 #include <gtest/gtest.h>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 #include <wx/combobox.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
@@ -16,13 +19,17 @@
 #include "core/XmlSettings.h"
 #include "core/ZNotepad.h"
 #include "core/PlugIns.h"
+#include "core/RepoRunning.h"
+#include "platform/StringTable.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "reports/RepoExecute.h"
 #include "reports/RepoSettings.h"
 #include "reports/RepoTables.h"
 #include "reports/PersonPage.h"
+#include "reports/ReportRun.h"
 #include "reports/ReportSheet.h"
+#include "reports/XmlReports.h"
 #include "resources/StringTable.h"
 #include "tests/common/ProgramRun.h"
 #include "tests/common/TestSupport.h"
@@ -245,6 +252,48 @@ TEST_F(ReportSheetWindow, TheRunPageWritesAList) {
     for (const char* name : {"Karl", "Anna"})
         EXPECT_NE(ancestors.find(name), std::string::npos) << name;
     testing_support::ExpectScriptFinished(script.Script());
+}
+
+// "Personens uppgifter" with a stylesheet whose one expression would run for days: the page is made behind
+// the progress dialog, whose Avbryt stops the expression; nothing is written or opened, and the run says it
+// was stopped.
+TEST_F(ReportSheetWindow, ThePersonPageRunsBehindAvbryt) {
+    CListDoc* doc = OpenFamily();
+    ASSERT_NE(doc, nullptr);
+    const wxString stylesheet = home.File("evig.xsl");
+    {
+        std::ofstream out(stylesheet.utf8_string());
+        out << "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'"
+               " xmlns:exsl='http://exslt.org/common'><xsl:output method='html'/>"
+               "<xsl:variable name='tio'><a/><a/><a/><a/><a/><a/><a/><a/><a/><a/></xsl:variable>"
+               "<xsl:variable name='t' select='exsl:node-set($tio)/*'/>"
+               "<xsl:variable name='m'><xsl:for-each select='$t'><xsl:for-each select='$t'>"
+               "<xsl:for-each select='$t'><xsl:for-each select='$t'><b/></xsl:for-each></xsl:for-each>"
+               "</xsl:for-each></xsl:for-each></xsl:variable><xsl:variable name='b' "
+               "select='exsl:node-set($m)/*'/><xsl:template match='/'><p><xsl:value-of "
+               "select='count($b[count(../*[count(../*) &gt; 0]) &gt; 0])'/></p></xsl:template>"
+               "</xsl:stylesheet>";
+    }
+    app.m_pSettings->SetString("reportformat", "transformation", stylesheet);
+    const wxString page = home.File("persona.html");
+    script->ExpectModal(wxID_OK, "223", [](wxDialog& dialog) {
+        RepoThread* job = static_cast<RepoRunning&>(dialog).m_pJob;
+        // Avbryt once the stylesheet runs: the document is written, and Avbryt is on again.
+        const wxString formatting = pf::LoadResourceString(IDS_FORMATTING_REPORT);
+        for (;;) {
+            const RepoProgress::View view = RepoProgress(job, "%s").Poll();
+            if (view.line == formatting && view.cancelEnabled && RepoProgress(job, "%s").Cancel())
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    script->ExpectModal(wxID_OK, "ZNotepad", [](wxDialog& notepad) {
+        EXPECT_EQ(static_cast<ZNotepad&>(notepad).m_strText, pf::LoadResourceString(IDS_REPORT_CANCELLED));
+    });
+    ShowPersonPage(*doc, page, 1);
+    testing_support::ExpectScriptFinished(script.Script());
+    EXPECT_FALSE(wxFileExists(page));
+    EXPECT_FALSE(wxDirExists(home.File("persona_files")));
 }
 
 }  // namespace

@@ -270,20 +270,25 @@ TEST_F(ReportSheetTest, AFirstTableOverTablesInUseIsRefusedWithTheFirstFreeNumbe
     page.Apply(typed);
     testing_support::ExpectScriptFinished(script.Script());
 
-    // Nils's tables typed over Karl's (1 and 2), at the edge of them, and below the first number.
+    // Nils's tables typed over Karl's (1 and 2), at the edge of them, and below the first number; for every
+    // generation (0), one, or more than there are.
     LoadPerson(&db, nils, proband, true);
     page.Load();
-    for (int first : {1, 2, 0, -4}) {
-        typed.name = "Nils tavlor";
-        typed.firstTable = first;
-        script->ExpectMessage(ui::Answer::Ok, "Första lediga nummer är 3");
-        EXPECT_EQ(page.Apply(typed), RepoNumbering::Outcome::Stay) << first;
-        testing_support::ExpectScriptFinished(script.Script());
-        EXPECT_EQ(page.m_nFirstTable, 3) << first;
-        EXPECT_EQ(page.m_strName, "Nils tavlor") << first;
-        EXPECT_EQ(db.QueryValue("SELECT count(*) FROM WorkFamily WHERE SubjectId = ?", {nils}).AsInt(), 0)
-            << first;
-        EXPECT_EQ(Count("SELECT count(*) FROM Reports WHERE Description = 'Nils tavlor'"), 0) << first;
+    for (int generations : {0, 1, 5}) {
+        for (int first : {1, 2, 0, -4}) {
+            SCOPED_TRACE(testing::Message() << generations << " generations from " << first);
+            typed.name = "Nils tavlor";
+            typed.generations = generations;
+            typed.firstTable = first;
+            script->ExpectMessage(ui::Answer::Ok, "Första lediga nummer är 3");
+            EXPECT_EQ(page.Apply(typed), RepoNumbering::Outcome::Stay);
+            testing_support::ExpectScriptFinished(script.Script());
+            EXPECT_EQ(page.m_nFirstTable, 3);
+            EXPECT_EQ(page.m_strName, "Nils tavlor");
+            EXPECT_EQ(db.QueryValue("SELECT count(*) FROM WorkFamily WHERE SubjectId = ?", {nils}).AsInt(),
+                      0);
+            EXPECT_EQ(Count("SELECT count(*) FROM Reports WHERE Description = 'Nils tavlor'"), 0);
+        }
     }
     EXPECT_EQ(
         db.QueryValue("SELECT group_concat(TableNumber || ':' || SubjectId, ' ') FROM (SELECT DISTINCT "

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <unistd.h>
 #include <wx/filefn.h>
 #include <wx/image.h>
 
@@ -110,6 +111,27 @@ TEST_F(SupportFilesTest, CopyStepTagsParagraphsInTextMode) {
     XmlCopy().Process(home.File("saknas.xml"), home.File("ut.xml"));
     EXPECT_FALSE(wxFileExists(home.File("ut.xml")));
     EXPECT_TRUE(script->Messages().empty());
+}
+
+// A link in the support folder, to a file outside it: neither a picture's copy nor its wrapper nor the copy
+// step writes through it, and the file outside keeps what it held.
+TEST_F(SupportFilesTest, NothingIsWrittenThroughALinkInTheSupportFolder) {
+    const wxString support = home.File("släkt_files");
+    ASSERT_TRUE(wxMkdir(support));
+    ASSERT_TRUE(wxMkdir(home.File("ute")));
+    const wxString outside = home.File("ute/mål.txt");
+    WriteFile(outside, "orörd");
+    WriteFile(home.File("bild.bin"), "bild");
+    WriteFile(support + "/tmp.xml", "<w:pPr>abcdefghijkl");
+    for (const char* name : {"/P1R3.jpg", "/P1R3.jpg.xml", "/tmp2.xml"})
+        ASSERT_EQ(symlink(outside.utf8_str(), (support + name).utf8_str()), 0) << name;
+    EXPECT_FALSE(reports.CopySupportFile(home.File("bild.bin"), support + "/P1R3.jpg", false));
+    script->ExpectMessage(ui::Answer::Ok, "Bildfil");  // not a picture: its size is 0 x 0
+    EXPECT_FALSE(reports.CopySupportFile(home.File("bild.bin"), support + "/P1R3.jpg.xml", true));
+    XmlCopy().Process(support + "/tmp.xml", support + "/tmp2.xml");
+    EXPECT_EQ(ReadFileBytes(outside), "orörd");
+    ASSERT_EQ(reports.GetMessages().size(), 2u);
+    EXPECT_TRUE(reports.GetMessages()[0].StartsWith("Fel i filhanteringen")) << reports.GetMessages()[0];
 }
 
 }  // namespace
