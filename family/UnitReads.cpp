@@ -37,6 +37,10 @@ std::optional<int> UnitReads::CheckoutId(int unitId) {
     return db::VariantToInt(rs[0]);
 }
 
+bool UnitReads::AnyLentUnder(long long checkoutId) {
+    return !m_c.QueryValue("SELECT 1 FROM Units WHERE CheckOutId = ? LIMIT 1", {checkoutId}).IsNull();
+}
+
 int UnitReads::LargestUnitId() {
     return db::VariantToInt(m_c.QueryValue("SELECT max(UnitId) FROM Units"));
 }

@@ -52,6 +52,8 @@ public:
     // Above 0 while the unit is lent to another database (its CheckOutId, 0 for null); none when the unit has
     // no row.
     std::optional<int> CheckoutId(int unitId);
+    // True when some unit is lent under the lending id checkoutId.
+    bool AnyLentUnder(long long checkoutId);
     // The largest unit id, 0 in an empty database.
     int LargestUnitId();
     // The lowest and the highest unit id, read whole (64 bits); 0 and -1 in an empty database, so that a walk

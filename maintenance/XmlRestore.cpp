@@ -29,6 +29,7 @@
 #include "family/ImportWrites.h"
 #include "family/TableIds.h"
 #include "family/UnitDates.h"
+#include "family/UnitReads.h"
 #include "platform/Gzip.h"
 #include "platform/BatchQueue.h"
 #include "platform/db/BulkWriter.h"
@@ -899,7 +900,7 @@ struct XmlRestore::Reader {
             return false;
         unitTable.Flush();
         inserts.Wait();
-        return !conn.QueryValue("SELECT 1 FROM Units WHERE CheckOutId = ? LIMIT 1", {id}).IsNull();
+        return UnitReads(conn).AnyLentUnder(id);
     }
     // A row left out is named in the log, one line each, and counted for the closing message.
     void Drop(const char* element, long line, const wxString& why) {

@@ -208,7 +208,8 @@ TEST_F(AncestorReportTest, AnAncestressNotExactlyFemaleReadsHerMarriagesAsTheWif
     ASSERT_TRUE(Run());
     // Her husband in the swapped row stands among the marriages she has as the husband, after the others.
     EXPECT_EQ(Relatives("3", "SPOU"), "I9:::full I2:2::sub");
-    EXPECT_EQ(Values("//table[@number='3']//relation[@type='SPOU']/event/date/@value"), "1910");
+    // Both her marriages keep their events, the swapped row's too.
+    EXPECT_EQ(Values("//table[@number='3']//relation[@type='SPOU']/event/date/@value"), "1910 1900");
     // Her husband's table has their marriage too, whichever way round the row was stored.
     EXPECT_EQ(Values("//table[@number='2']//relation[@type='SPOU']/event/date/@value"), "1900");
 }

@@ -125,7 +125,9 @@ TEST_F(ReportSheetTest, TheFirstTableProposedLiesAboveEveryTableInUse) {
     script->ExpectMessage(ui::Answer::Ok,
                           wxString::FromUTF8("1 numrerade ättlingstabeller kunde inte behållas"));
     page.Fill();
-    EXPECT_EQ(Count("SELECT group_concat(TableNumber) FROM WorkFamily WHERE TableNumber IS NOT NULL"), 41);
+    EXPECT_EQ(db.QueryValue("SELECT group_concat(TableNumber) FROM WorkFamily WHERE TableNumber IS NOT NULL")
+                  .AsString(),
+              "41");
 
     // Without numbers there is nothing to keep: stale tables are emptied with the ranges that pointed into
     // them.
