@@ -23,6 +23,30 @@
 
 namespace {
 
+// Presses Avbryt every 20 ms, as a person would, until the job takes a press or the run is over.
+class AvbrytPresser {
+public:
+    explicit AvbrytPresser(RepoThread& job)
+        : m_thread([this, &job] {
+              while (!m_over && !m_accepted) {
+                  m_accepted = job.RequestCancel();
+                  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+              }
+          }) {}
+    ~AvbrytPresser() { Stop(); }
+    // Ends the pressing; true when the job took a press.
+    bool Stop() {
+        m_over = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_accepted;
+    }
+
+private:
+    std::atomic<bool> m_over{false}, m_accepted{false};
+    std::thread m_thread;
+};
+
 using testing_support::ReadFileBytes;
 
 void WriteFile(const wxString& path, const std::string& bytes) {
@@ -223,19 +247,11 @@ TEST_F(ReportOutputTest, AStylesheetThatNeverEndsStopsOnAvbrytOrAtItsTimeLimit) 
     UseStylesheet(stylesheet);
     // As the report builders leave it before the output step.
     job.SetCancelEnabled(false);
-    std::atomic<bool> over{false}, accepted{false};
-    std::thread person([&] {
-        while (!over && !accepted) {
-            accepted = job.RequestCancel();
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    });
+    AvbrytPresser person(job);
     const auto start = std::chrono::steady_clock::now();
     Output(folder + "/evig.html", {}, &job);
     const auto took = std::chrono::steady_clock::now() - start;
-    over = true;
-    person.join();
-    EXPECT_TRUE(accepted);
+    EXPECT_TRUE(person.Stop());
     EXPECT_FALSE(job.m_bCancelEnabled);
     EXPECT_FALSE(wxFileExists(folder + "/evig.html"));
     EXPECT_TRUE(opened.empty());
@@ -289,17 +305,9 @@ TEST_F(ReportOutputTest, AvbrytAndTheBoundsOfARunStopEvenOneExpression) {
 
     WriteFile(stylesheet, Stylesheet(expression));
     job.SetCancelEnabled(false);
-    std::atomic<bool> over{false}, accepted{false};
-    std::thread person([&] {
-        while (!over && !accepted) {
-            accepted = job.RequestCancel();
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    });
+    AvbrytPresser person(job);
     Output(folder + "/evig.html", {}, &job);
-    over = true;
-    person.join();
-    EXPECT_TRUE(accepted);
+    EXPECT_TRUE(person.Stop());
     EXPECT_TRUE(script->Messages().empty());
     EXPECT_FALSE(wxFileExists(folder + "/evig.html"));
     EXPECT_FALSE(wxDirExists(folder + "/evig_files"));
