@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Utilities.h"
+#include "family/RelationTags.h"
 #include "person/EditorControls.h"
 #include "person/ZUpdNotice.h"
 #include "platform/db/Connection.h"
@@ -23,7 +24,7 @@ wxString PersonFormHost::GetUnitTag() const {
 }
 
 bool PersonFormHost::IsPersonUnit() const {
-    return GetUnitTag().CmpNoCase("INDI") == 0;
+    return family::IsPersonTag(GetUnitTag());
 }
 
 bool PersonFormHost::IsUnitLent() const {

@@ -6,6 +6,7 @@
 #include "core/Utilities.h"
 #include "family/ParentGraph.h"
 #include "family/RelationReads.h"
+#include "family/RelationTags.h"
 #include "family/RelationWrites.h"
 #include "person/EditorControls.h"
 #include "person/PersonFormHost.h"
@@ -35,7 +36,7 @@ enum : int {
 constexpr unsigned kStrAdoptiveParent = 40059, kStrOwnAncestor = 33392, kStrAlreadyParent = 33393;
 
 bool IsIndividual(const CDataPerson& person) {
-    return person.Tag.CmpNoCase("INDI") == 0;
+    return family::IsPersonTag(person.Tag);
 }
 
 bool AskYes(unsigned stringId) {

@@ -48,10 +48,6 @@ bool Reaches(const ParentGraph::Reached& reached, int id) {
     return found != reached.end() && found->second != 0;
 }
 
-bool Overlap(const pf::Rect& a, const pf::Rect& b) {
-    return a.left < b.right && a.right > b.left && a.bottom < b.top && a.top > b.bottom;
-}
-
 // Moves the boxes together, a step at a time to the right, until none of them comes nearer to another unit
 // of the tree than half a column gap: the places the rule gives take no account of what the tree already
 // holds there. Moving them as one keeps a line of descent in its column.
@@ -79,7 +75,7 @@ void MoveClear(const std::vector<CZZPerson*>& boxes, const std::list<CZZUnit*>& 
     const auto clearAt = [&](long long shift) {
         for (const pf::Rect& r : own)
             for (const pf::Rect& t : taken)
-                if (Overlap(r.Offset(static_cast<int>(shift), 0), t))
+                if (r.Offset(static_cast<int>(shift), 0).Overlaps(t))
                     return false;
         return true;
     };

@@ -33,22 +33,17 @@ const unsigned kIdsTableThere = 32869;    // "Tabellen finns redan"
 // Room between a dropped table and a unit it was moved off.
 const int kDropGap = 50;
 
-bool Overlaps(const pf::Rect& a, const pf::Rect& b) {
-    const pf::Rect x = a.YUp(), y = b.YUp();
-    return x.left < y.right && x.right > y.left && x.bottom < y.top && x.top > y.bottom;
-}
-
 // A table dropped onto units of the tree moves right, past each unit it would cover, until it stands
 // free: one table on top of another hides both.
 void MoveOffOtherUnits(CPelloraniaDoc& doc, CZZTable& table, TreeSurface* view) {
     for (size_t moves = 0; moves <= doc.m_units.size(); ++moves) {
-        const pf::Rect bounds = table.GetBoundsView(view, 1);
+        const pf::Rect bounds = table.GetBoundsView(view, 1).YUp();
         const auto covered = std::find_if(doc.m_units.begin(), doc.m_units.end(), [&](CZZUnit* unit) {
-            return unit != &table && Overlaps(bounds, unit->GetBoundsView(view, 1));
+            return unit != &table && bounds.Overlaps(unit->GetBoundsView(view, 1).YUp());
         });
         if (covered == doc.m_units.end())
             return;
-        const int shift = (*covered)->GetBoundsView(view, 1).YUp().right - bounds.YUp().left + kDropGap;
+        const int shift = (*covered)->GetBoundsView(view, 1).YUp().right - bounds.left + kDropGap;
         table.SetPosition(table.GetPosition().x + shift, table.GetPosition().y);
     }
 }

@@ -22,6 +22,10 @@ bool Rect::Touches(const Rect& other) const {
     return left <= other.right && other.left <= right && bottom <= other.top && other.bottom <= top;
 }
 
+bool Rect::Overlaps(const Rect& other) const {
+    return left < other.right && other.left < right && bottom < other.top && other.bottom < top;
+}
+
 Rect Rect::Union(const Rect& other) const {
     if (other.IsNull())
         return YUp();

@@ -38,6 +38,8 @@ struct Rect {
     Rect Inflated(int d) const { return Rect{left - d, top + d, right + d, bottom - d}; }
     // Of two y-up rectangles: whether they share a point (touching edges count).
     bool Touches(const Rect& other) const;
+    // Of two y-up rectangles: whether they share more than an edge.
+    bool Overlaps(const Rect& other) const;
     // The smallest y-up rectangle holding both; a null rectangle adds nothing.
     Rect Union(const Rect& other) const;
     // The smallest y-up rectangle holding the points.
