@@ -480,7 +480,21 @@ void GedcomLineWriter::Address(int level, std::string_view street, std::string_v
             }
         }
     }
-    if (!text.empty())
+    // Readers check only the ADDR line itself against the structured lines. A street whose first line has
+    // more pieces between commas than there are street lines to hold them one each (or whose third line
+    // must also take the lines after it) starts on a continuation line under a bare ADDR: its text is read
+    // back the same, and no reader finds a piece it cannot place.
+    std::string_view firstLine = std::string_view(text).substr(0, text.find('\n'));
+    if (!firstLine.empty() && firstLine.back() == '\r')
+        firstLine.remove_suffix(1);
+    const bool firstLinePlaced = std::ranges::all_of(CommaPieces(firstLine), [&](std::string_view piece) {
+        return std::ranges::find(streetParts, piece) != streetParts.end() || piece == city ||
+               piece == state || piece == code || piece == land;
+    });
+    if (!text.empty() && !firstLinePlaced) {
+        Put(level, "ADDR");
+        LongTextAsIs(level + 1, "CONT", text);
+    } else if (!text.empty())
         LongTextAsIs(level, "ADDR", text);
     else if (!mail.empty() || !office.empty() || !land.empty() || !code.empty())
         Put(level, "ADDR");

@@ -645,6 +645,13 @@ TEST_F(GedcomExport, EveryLinkAndLetterTable) {
              Notice(a, 5, "RESI", {{"Country", "Sverige"}});
              Notice(a, 6, "RESI", {{"Address", "Lund"}, {"PostOffice", "Lund"}});
              Notice(a, 7, "RESI", {{"PostOffice", "A, B, C"}, {"PostalCode", "123"}});
+             Notice(a, 8, "RESI", {{"Address", "Gamla v\u00E4gen 3, Berga, Lilla Mon, Norra"}});
+             Notice(a, 9, "RESI",
+                    {{"Address", "Box 12, Storgatan 5, Lgh 3\r\nAnnex"}, {"PostOffice", "Byn"}});
+             Notice(a, 10, "RESI",
+                    {{"Address",
+                      "Gamla landsv\u00E4gen mellan byarna 12, Berga g\u00E5rd, Lilla Mon, Norra "
+                      "\u00E4ngen"}});
          },
          {"1 NAME Denis|1 ADDR 149 Kimrose Lane|2 CONT Broadview Heights, Ohio 44147-1258|2 CONT Internet "
           "Email address:  ah189@cleveland.freenet.edu|2 ADR1 149 Kimrose Lane|2 ADR2 Broadview Heights, "
@@ -655,7 +662,15 @@ TEST_F(GedcomExport, EveryLinkAndLetterTable) {
           "RESI|2 "
           "ADDR Gainesville, TX|3 CITY Gainesville|3 STAE TX|3 CTRY USA|1 RESI|2 ADDR Uppsala|3 CITY "
           "Uppsala|1 RESI|2 ADDR Sverige|3 CTRY Sverige|1 RESI|2 ADDR Lund|3 CONT Lund|3 ADR1 Lund|3 CITY "
-          "Lund|1 RESI|2 ADDR 123|3 CITY A|3 STAE B, C|3 POST 123"},
+          "Lund|1 RESI|2 ADDR 123|3 CITY A|3 STAE B, C|3 POST 123",
+          // A first street line of more pieces than street lines, or a third line that takes the lines after
+          // it, starts on a continuation line; a long one is cut as any text is.
+          "1 RESI|2 ADDR|3 CONT Gamla v\u00E4gen 3, Berga, Lilla Mon, Norra|3 ADR1 Gamla v\u00E4gen 3|3 ADR2 "
+          "Berga|3 ADR3 Lilla Mon, Norra|1 RESI|2 ADDR|3 CONT Box 12, Storgatan 5, Lgh 3|3 CONT Annex|3 CONT "
+          "Byn|3 ADR1 Box 12|3 ADR2 Storgatan 5|3 ADR3 Lgh 3, Annex|3 CITY Byn|1 RESI|2 ADDR|3 CONT Gamla "
+          "landsv\u00E4gen mellan byarna 12, Berga g\u00E5rd, Lilla Mon, |3 CONC Norra \u00E4ngen|3 ADR1 "
+          "Gamla "
+          "landsv\u00E4gen mellan byarna 12|3 ADR2 Berga g\u00E5rd|3 ADR3 Lilla Mon, Norra \u00E4ngen"},
          {},
          ""},
         {"the code page set writes typographic quotes as plain ones",
