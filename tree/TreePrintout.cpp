@@ -1,14 +1,13 @@
 #include "tree/TreePrintout.h"
 
-#include <algorithm>
 #include <wx/cmndata.h>
-#include <wx/display.h>
 #include <wx/generic/prntdlgg.h>
 #include <wx/paper.h>
 
 #include "core/PrintSettings.h"
 #include "core/ProgramCommands.h"
 #include "platform/ui/UserInterface.h"
+#include "platform/ui/WindowPlacement.h"
 #include "tree/PelloraniaDoc.h"
 #include "tree/PelloraniaView.h"
 #include "tree/TreeServices.h"
@@ -26,23 +25,6 @@ wxPrintData ApplicationPrintData() {
     if (printer.GetPaperId() == wxPAPER_NONE)
         printer.SetPaperId(wxPAPER_A4);
     return printer;
-}
-
-// The preview's frame sized and placed inside the work area of the display that shows the program's window:
-// at its own size and the window manager's place it could stand partly off the screen, with its page
-// buttons out of reach.
-void PlaceInsideDisplay(wxFrame& frame, wxWindow* near) {
-    const int index = wxDisplay::GetFromWindow(near ? near : &frame);
-    const wxRect area = wxDisplay(index == wxNOT_FOUND ? 0U : static_cast<unsigned>(index)).GetClientArea();
-    wxSize size = frame.GetSize();
-    size.DecTo(area.GetSize());
-    frame.SetSize(size);
-    if (near)
-        frame.CentreOnParent();
-    wxRect placed = frame.GetRect();
-    placed.x = std::clamp(placed.x, area.x, area.GetRight() + 1 - placed.width);
-    placed.y = std::clamp(placed.y, area.y, area.GetBottom() + 1 - placed.height);
-    frame.Move(placed.GetPosition());
 }
 
 }  // namespace
@@ -167,7 +149,9 @@ void CPelloraniaView::OnFilePrintPreview() {
         new wxPreviewFrame(preview, ProgramMainWindow(), wxString::FromUTF8("Förgranskning av utskrift"),
                            wxDefaultPosition, wxSize(900, 700));
     frame->Initialize();
-    PlaceInsideDisplay(*frame, ProgramMainWindow());
+    // At its own size and the window manager's place it could stand partly off the screen, with its page
+    // buttons out of reach.
+    ui::PlaceInsideDisplay(*frame, ProgramMainWindow());
     frame->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
         m_pPreviewFrame = nullptr;
         event.Skip();
