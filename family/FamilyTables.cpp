@@ -1,7 +1,5 @@
 #include "family/FamilyTables.h"
 
-#include "family/NumberedTables.h"
-
 #include <algorithm>
 #include <climits>
 #include <cstdint>

@@ -453,6 +453,12 @@ void GedcomLineWriter::Address(int level, std::string_view street, std::string_v
     const std::vector<std::string> streetParts = AddressStreetParts(streetText);
     const auto [city, state] = CityAndState(office);
     std::string& text = m_addressParts[5];
+    // Readers check the ADDR line itself against the structured lines: each of its pieces between commas
+    // must stand on one of them.
+    const auto placed = [&](std::string_view piece) {
+        return std::ranges::find(streetParts, piece) != streetParts.end() || piece == city ||
+               piece == state || piece == code || piece == land;
+    };
     if (!streetText.empty()) {
         // The street's lines, then the postal line, as a letter has them.
         text.assign(streetText);
@@ -468,29 +474,21 @@ void GedcomLineWriter::Address(int level, std::string_view street, std::string_v
         // on a structured line below: the first such of the post office, the postal code and the country.
         // When none is (an e-mail alone, a post office of three pieces alone) it names none: the parts
         // below are the address.
-        const auto found = [&](std::string_view piece) {
-            return piece == city || piece == state || piece == code || piece == land;
-        };
         text.clear();
         for (const std::string* part : {&office, &code, &land}) {
-            const std::vector<std::string_view> pieces = CommaPieces(*part);
-            if (!part->empty() && std::all_of(pieces.begin(), pieces.end(), found)) {
+            if (!part->empty() && std::ranges::all_of(CommaPieces(*part), placed)) {
                 text.assign(*part);
                 break;
             }
         }
     }
-    // Readers check only the ADDR line itself against the structured lines. A street whose first line has
-    // more pieces between commas than there are street lines to hold them one each (or whose third line
-    // must also take the lines after it) starts on a continuation line under a bare ADDR: its text is read
-    // back the same, and no reader finds a piece it cannot place.
+    // A street whose first line has more pieces between commas than there are street lines to hold them
+    // one each (or whose third line must also take the lines after it) starts on a continuation line under a
+    // bare ADDR: its text is read back the same, and no reader finds a piece it cannot place.
     std::string_view firstLine = std::string_view(text).substr(0, text.find('\n'));
     if (!firstLine.empty() && firstLine.back() == '\r')
         firstLine.remove_suffix(1);
-    const bool firstLinePlaced = std::ranges::all_of(CommaPieces(firstLine), [&](std::string_view piece) {
-        return std::ranges::find(streetParts, piece) != streetParts.end() || piece == city ||
-               piece == state || piece == code || piece == land;
-    });
+    const bool firstLinePlaced = std::ranges::all_of(CommaPieces(firstLine), placed);
     if (!text.empty() && !firstLinePlaced) {
         Put(level, "ADDR");
         LongTextAsIs(level + 1, "CONT", text);

@@ -184,8 +184,10 @@ void CDefAncPage::DrawItem(pf::Canvas& dc, TreeItemHost*, CZZItem* item) {
                                                   GetReportText("ANC_CONTINUE"), page->GetFromPage() + 1LL);
     dc.DrawText(table, p.left + 10, GetBoxRect(grid, 15).top + lh);
     for (int i = 15; i < CZZAncPage::kSlots; ++i)
-        if (const wxString reference = ContinuationText(*page, i); !reference.empty())
-            dc.DrawText(reference, GetBoxRect(grid, i).right, GetBoxRect(grid, i).top);
+        if (const wxString reference = ContinuationText(*page, i); !reference.empty()) {
+            const pf::Rect box = GetBoxRect(grid, i);
+            dc.DrawText(reference, box.right, box.top);
+        }
     dc.ResetClip();
 
     const int dateColumn = dc.GetTextExtent(m_nDateFormat == 1 ? "* 0000  " : "* 00.00.0000  ").x;
