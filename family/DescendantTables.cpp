@@ -20,24 +20,17 @@ int DescendantTables::Walk(int person, const wxString& sex, int last, int genera
         m_job->SetPosition(static_cast<long long>(last) + 1);
     }
 
-    // A man's families are those he is the father of, a woman's those she is the mother of. A person of no
-    // known sex stands on the side the family tables gave him (a husband of unknown sex is a father), which
-    // may differ between his families: both are read, each in his own order on his side.
-    const bool father = sex == "M", mother = sex == "F";
-    const wxString where = father   ? "a.fatherid = ?1"
-                           : mother ? "a.motherid = ?1"
-                                    : "(a.fatherid = ?1 or a.motherid = ?1)";
-    const wxString order = father   ? "b.fatherrow"
-                           : mother ? "b.motherrow"
-                                    : "case when a.fatherid = ?1 then b.fatherrow else b.motherrow end";
-    const wxString sql = wxString::Format(
+    // A person stands in each of his families on the side its marriage row gives him (a woman recorded as
+    // the husband is the father of that family, a man recorded as the wife its mother), whatever his sex,
+    // and the side may differ between his families: both are read, each in his own order on his side.
+    static const wxString sql = wxString::FromUTF8(
         "select a.familyid as afamilyid,b.familyrelationid as bfamilyid,"
         "a.fatherid as fatherid,a.motherid as motherid,b.childid as childid,b.childsex as childsex, "
         "a.husbandrow as husbandrow,a.wiferow as wiferow,b.fatherrow as fatherrow,"
         "b.motherrow as motherrow,a.tablenumber as parentnumber "
         "from workfamily as a inner join workfamilyrelation as b on a.familyid=b.familyid "
-        "where %s order by %s, b.familyrelationid",
-        where, order);
+        "where a.fatherid = ?1 or a.motherid = ?1 "
+        "order by case when a.fatherid = ?1 then b.fatherrow else b.motherrow end, b.familyrelationid");
 
     std::vector<std::unique_ptr<CFamilyItem>> items;
     wxString familyIds;

@@ -24,7 +24,7 @@ wxString Sql(const char* utf8) {
 std::optional<WorkFamilySubject> ReadSubject(db::Recordset rs) {
     if (rs.IsEOF())
         return std::nullopt;
-    return WorkFamilySubject{rs[0].AsInt(), rs[1].AsInt(), rs[2].AsInt()};
+    return WorkFamilySubject{rs[0].AsInt(), rs[1].AsInt(), rs[2].AsInt(), rs[3].AsString()};
 }
 
 }  // namespace
@@ -32,23 +32,32 @@ std::optional<WorkFamilySubject> ReadSubject(db::Recordset rs) {
 FamilyTableReads::FamilyTableReads(db::Connection& connection) : m_connection(connection) {}
 
 std::optional<WorkFamilySubject> FamilyTableReads::WorkFamilyOfTable(int tableNumber) {
-    return ReadSubject(m_connection.Query(
-        "SELECT SubjectId, FatherId, MotherId FROM WorkFamily WHERE TableNumber=?", {tableNumber}));
+    return ReadSubject(
+        m_connection.Query("SELECT F.SubjectId, F.FatherId, F.MotherId, U.Sex FROM WorkFamily AS F "
+                           "LEFT JOIN Units AS U ON U.UnitId = F.SubjectId WHERE F.TableNumber=?",
+                           {tableNumber}));
 }
 
 std::optional<WorkFamilySubject> FamilyTableReads::WorkFamilyOfSubject(int subjectId) {
-    return ReadSubject(m_connection.Query(
-        "SELECT SubjectId, FatherId, MotherId FROM WorkFamily WHERE SubjectId=?", {subjectId}));
+    return ReadSubject(
+        m_connection.Query("SELECT F.SubjectId, F.FatherId, F.MotherId, U.Sex FROM WorkFamily AS F "
+                           "LEFT JOIN Units AS U ON U.UnitId = F.SubjectId WHERE F.SubjectId=?",
+                           {subjectId}));
 }
 
-std::vector<WorkFamilyRow> FamilyTableReads::WorkFamilyRows(int personId, bool asWife, size_t limit) {
-    const wxString sql = wxString::Format(
-        "SELECT F.FatherId, F.MotherId, F.TableNumber as ftableno, F.SubjectId, F.Generation, R.ChildId, "
-        "R.ChildSex, R.TableNumber as rtableno,%s "
-        "FROM WorkFamily AS F LEFT JOIN WorkFamilyRelation AS R ON F.FamilyId = R.FamilyId "
-        "WHERE %s=? ORDER BY %s",
-        asWife ? "f.WifeRow as row1,r.MotherRow as row2" : "f.HusbandRow as row1,r.FatherRow as row2",
-        asWife ? "f.MotherId" : "f.FatherId", asWife ? "r.MotherRow" : "r.FatherRow");
+std::vector<WorkFamilyRow> FamilyTableReads::WorkFamilyRows(int personId, size_t limit) {
+    // Two indexed lookups (as husband; as wife and not husband) in place of an OR across the join.
+    static const wxString sql =
+        Sql("SELECT F.FatherId, F.MotherId, F.TableNumber, F.SubjectId, F.Generation, R.ChildId, R.ChildSex, "
+            "R.TableNumber, F.HusbandRow, R.FatherRow, 1, F.FamilyId, R.FamilyRelationId "
+            "FROM WorkFamily AS F LEFT JOIN WorkFamilyRelation AS R ON F.FamilyId = R.FamilyId WHERE "
+            "F.FatherId = ?1 "
+            "UNION ALL "
+            "SELECT F.FatherId, F.MotherId, F.TableNumber, F.SubjectId, F.Generation, R.ChildId, R.ChildSex, "
+            "R.TableNumber, F.WifeRow, R.MotherRow, 0, F.FamilyId, R.FamilyRelationId "
+            "FROM WorkFamily AS F LEFT JOIN WorkFamilyRelation AS R ON F.FamilyId = R.FamilyId "
+            "WHERE F.MotherId = ?1 AND F.FatherId IS NOT ?1 "
+            "ORDER BY 10, 12, 13");
     std::vector<WorkFamilyRow> rows;
     for (db::Recordset rs = m_connection.Query(sql, {personId}); !rs.IsEOF() && rows.size() < limit;
          rs.MoveNext()) {
@@ -63,6 +72,7 @@ std::vector<WorkFamilyRow> FamilyTableReads::WorkFamilyRows(int personId, bool a
         r.childTable = rs[7].AsInt();
         r.row1 = rs[8].AsInt();
         r.row2 = rs[9].AsInt();
+        r.husband = rs[10].AsInt() != 0;
         rows.push_back(std::move(r));
     }
     return rows;
@@ -78,30 +88,24 @@ bool FamilyTableReads::HasNumberedFamily(int personId) {
                 .IsEOF();
 }
 
-FamilyTableReads::TableSubject FamilyTableReads::SubjectOfTable(int table) {
+int FamilyTableReads::SubjectOfTable(int table) {
     static const wxString sql =
-        Sql("SELECT SubjectId, FatherId FROM WorkFamily WHERE TableNumber = ? AND SubjectId IS NOT NULL "
+        Sql("SELECT SubjectId FROM WorkFamily WHERE TableNumber = ? AND SubjectId IS NOT NULL "
             "ORDER BY FamilyId LIMIT 1");
-    TableSubject subject;
     db::Recordset rs = m_connection.Query(sql, {table});
-    if (!rs.IsEOF()) {
-        subject.subjectId = db::VariantToInt(rs[0]);
-        subject.fatherId = db::VariantToInt(rs[1]);
-    }
-    return subject;
+    return rs.IsEOF() ? 0 : db::VariantToInt(rs[0]);
 }
 
-void FamilyTableReads::ForEachFamilyRow(int unitId, bool asFather,
-                                        const std::function<void(const XmlFamily&)>& visit) {
+void FamilyTableReads::ForEachFamilyRow(int unitId, const std::function<void(const XmlFamily&)>& visit) {
+    // Two indexed lookups (as father; as mother and not father) in place of an OR across the join.
     static const wxString rows =
         Sql("SELECT f.FamilyId, f.FatherId, f.MotherId, f.HusbandRow, f.WifeRow, f.TableNumber, f.SubjectId, "
-            "f.Generation, r.ChildId, r.ChildSex, r.FatherRow, r.MotherRow, r.TableNumber, r.Description "
-            "FROM WorkFamily AS f LEFT JOIN WorkFamilyRelation AS r ON f.FamilyId = r.FamilyId ");
-    static const wxString order = Sql(" = ? ORDER BY f.FamilyId, r.FamilyRelationId");
-    static const wxString byFather = rows + Sql("WHERE f.FatherId") + order;
-    static const wxString byMother = rows + Sql("WHERE f.MotherId") + order;
-    for (db::Recordset rs = m_connection.Query(asFather ? byFather : byMother, {unitId}); !rs.IsEOF();
-         rs.MoveNext()) {
+            "f.Generation, r.ChildId, r.ChildSex, r.FatherRow, r.MotherRow, r.TableNumber, r.Description, "
+            "r.FamilyRelationId FROM WorkFamily AS f LEFT JOIN WorkFamilyRelation AS r ON f.FamilyId = "
+            "r.FamilyId ");
+    static const wxString sql = rows + Sql("WHERE f.FatherId = ?1 UNION ALL ") + rows +
+                                Sql("WHERE f.MotherId = ?1 AND f.FatherId IS NOT ?1 ORDER BY 1, 15");
+    for (db::Recordset rs = m_connection.Query(sql, {unitId}); !rs.IsEOF(); rs.MoveNext()) {
         XmlFamily row;
         row.FamilyId = db::VariantToInt(rs[0]);
         row.FatherId = db::VariantToInt(rs[1]);
@@ -125,19 +129,16 @@ void FamilyTableReads::ForEachParentFamily(int fatherId, int motherId,
                                            const std::function<void(const ParentFamily&)>& visit) {
     if (fatherId <= 0 && motherId <= 0)
         return;
-    // Two indexed lookups: an OR of the two columns would read every family. A family of both parents
-    // comes once.
-    static const wxString sql = Sql(
-        "SELECT FamilyId, TableNumber, FatherId, MotherId, SubjectId, HusbandRow, WifeRow FROM WorkFamily "
-        "WHERE FatherId = ? "
-        "UNION ALL "
-        "SELECT FamilyId, TableNumber, FatherId, MotherId, SubjectId, HusbandRow, WifeRow FROM WorkFamily "
-        "WHERE MotherId = ? AND FatherId IS NOT ? "
-        "ORDER BY 1");
+    // Indexed lookups: an OR of the two columns would read every family. A family of both parents comes
+    // once (UNION).
+    static const wxString columns = Sql(
+        "SELECT FamilyId, TableNumber, FatherId, MotherId, SubjectId, HusbandRow, WifeRow FROM WorkFamily ");
+    static const wxString sql = columns + Sql("WHERE FatherId IN (?1, ?2) UNION ") + columns +
+                                Sql("WHERE MotherId IN (?1, ?2) ORDER BY 1");
     // A parent not asked for matches no row: ids are above 0.
     const int father = fatherId > 0 ? fatherId : -1;
     const int mother = motherId > 0 ? motherId : -1;
-    for (db::Recordset rs = m_connection.Query(sql, {father, mother, father}); !rs.IsEOF(); rs.MoveNext()) {
+    for (db::Recordset rs = m_connection.Query(sql, {father, mother}); !rs.IsEOF(); rs.MoveNext()) {
         ParentFamily row;
         row.tableNumber = db::VariantToInt(rs[1]);
         row.fatherId = db::VariantToInt(rs[2]);

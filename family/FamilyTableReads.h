@@ -17,11 +17,12 @@ class Connection;
 class Statement;
 }  // namespace db
 
-// A numbered family: its subject and the husband and wife.
+// A numbered family: its subject with the subject's sex, and the husband and wife.
 struct WorkFamilySubject {
     int subjectId = 0;
     int fatherId = 0;
     int motherId = 0;
+    wxString subjectSex;
 };
 
 // A row of WorkFamily: the couple and where the family stands in the husband's and the wife's orders.
@@ -51,13 +52,15 @@ struct WorkFamilyChild {
     static WorkFamilyChild FromRow(const db::Statement& row);
 };
 
-// One row of a person's families as husband or wife, with one child (or none).
+// One row of a person's families, as husband or as wife, with one child (or none).
 struct WorkFamilyRow {
     int fatherId = 0, motherId = 0, familyTable = 0, subjectId = 0, generation = 0;
     int childId = 0, childTable = 0;
     // The marriage's place in the person's own order, and the child's place in it.
     int row1 = 0, row2 = 0;
     wxString childSex;
+    // Whether the person is the husband (the father) of this family.
+    bool husband = false;
 };
 
 // A marriage of Relations with both ends' orders.
@@ -88,9 +91,9 @@ public:
     // The numbered family of that number, or whose subject is that person; none when there is none.
     std::optional<WorkFamilySubject> WorkFamilyOfTable(int tableNumber);
     std::optional<WorkFamilySubject> WorkFamilyOfSubject(int subjectId);
-    // The person's families as husband (or as wife), one row per child, in the order of the children in
-    // the person's own order of them; at most limit rows.
-    std::vector<WorkFamilyRow> WorkFamilyRows(int personId, bool asWife, size_t limit);
+    // The person's families, as husband and as wife, one row per child, in the order of the children in the
+    // person's own order of them; at most limit rows.
+    std::vector<WorkFamilyRow> WorkFamilyRows(int personId, size_t limit);
     // Whether the person is the subject of a numbered family while the work tables are built.
     bool HasNumberedFamily(int personId);
 
@@ -99,17 +102,14 @@ public:
     // even where the data are ambiguous: two subjects under one table number, a parent in several numbered
     // families. Numbers are bound; on a database error the rows visited before it stay visited.
     //
-    // The subject of a table and the father of the family it was found in: of several families under the
-    // number, the first (lowest FamilyId) that has a subject. subjectId 0 when none has.
-    struct TableSubject {
-        int subjectId = 0;
-        int fatherId = 0;
-    };
-    TableSubject SubjectOfTable(int table);
-    // The families of a unit as their father (asFather) or mother, each once per child row and once when it
-    // has none, by FamilyId and then the child row.
-    void ForEachFamilyRow(int unitId, bool asFather, const std::function<void(const XmlFamily&)>& visit);
-    // The work families of a father and of a mother (0: not asked for), by FamilyId.
+    // The subject of a table: of several families under the number, that of the first (lowest FamilyId)
+    // that has a subject. 0 when none has.
+    int SubjectOfTable(int table);
+    // The families of a unit as their father or mother, each once per child row and once when it has none,
+    // by FamilyId and then the child row.
+    void ForEachFamilyRow(int unitId, const std::function<void(const XmlFamily&)>& visit);
+    // The work families in which a father or a mother (0: not asked for) stands on either side, each once,
+    // by FamilyId.
     struct ParentFamily {
         int tableNumber = 0;
         int fatherId = 0;

@@ -219,6 +219,7 @@ void FamilyTables::Build(bool withAdoptions, int viewId, JobProgress* job) {
         JoinFathers(fathers);
         if (ReportJobProgress(job, "Vanhemmat", 40) < 0)
             return;
+        TurnCouplesToTheirMarriages();
         SortLinks();
         if (ReportJobProgress(job, "Avioliitot", 60) < 0)
             return;
@@ -268,6 +269,46 @@ void FamilyTables::ReadAdoptions(int viewId) {
             item.motherRow = VariantToInt(rs[3]);
         }
         m_adoptions.push_back(item);
+    }
+    PairMarriedAdoptiveParents();
+}
+
+bool FamilyTables::IsHusbandOf(int husband, int wife) const {
+    return m_couples.count(PairKey(husband, wife)) != 0;
+}
+
+bool FamilyTables::AreMarried(int a, int b) const {
+    return IsHusbandOf(a, b) || IsHusbandOf(b, a);
+}
+
+bool FamilyTables::HusbandByMarriage(int a, int b) const {
+    return IsHusbandOf(a, b) && !IsHusbandOf(b, a);
+}
+
+void FamilyTables::PairMarriedAdoptiveParents() {
+    // The entries come by child; two adoptive parents of a child who are married to each other adopted it
+    // together, and take their marriage's sides, so that the couple's family finds them whatever their sexes.
+    const auto parentOf = [](const Link& entry) {
+        return entry.fatherId != 0 ? entry.fatherId : entry.motherId;
+    };
+    const auto place = [](Link& entry, bool father) {
+        const int id = entry.fatherId != 0 ? entry.fatherId : entry.motherId;
+        const int row = entry.fatherId != 0 ? entry.fatherRow : entry.motherRow;
+        entry.fatherId = father ? id : 0;
+        entry.fatherRow = father ? row : 0;
+        entry.motherId = father ? 0 : id;
+        entry.motherRow = father ? 0 : row;
+    };
+    for (size_t begin = 0, end = 0; begin < m_adoptions.size(); begin = end) {
+        for (end = begin + 1;
+             end < m_adoptions.size() && m_adoptions[end].childId == m_adoptions[begin].childId;)
+            ++end;
+        for (size_t i = begin; i < end; ++i)
+            for (size_t j = begin; j < end; ++j)
+                if (i != j && HusbandByMarriage(parentOf(m_adoptions[i]), parentOf(m_adoptions[j]))) {
+                    place(m_adoptions[i], true);
+                    place(m_adoptions[j], false);
+                }
     }
 }
 
@@ -459,6 +500,38 @@ void FamilyTables::ReadChildLinks(int viewId, std::vector<ChildLink>& mothers,
     }
     mothers.insert(mothers.end(), mothersOfNoSex.begin(), mothersOfNoSex.end());
     fathers.insert(fathers.end(), fathersOfNoSex.begin(), fathersOfNoSex.end());
+    PairMarriedParentsOfOneSide(fathers, mothers, false);
+    PairMarriedParentsOfOneSide(mothers, fathers, true);
+}
+
+void FamilyTables::PairMarriedParentsOfOneSide(std::vector<ChildLink>& side, std::vector<ChildLink>& other,
+                                               bool husbandMoves) const {
+    if (m_couples.empty())
+        return;
+    // Only the parents in a marriage can pair: the links of those, by child.
+    std::unordered_map<int, std::vector<size_t>> married;
+    for (size_t k = 0; k < side.size(); ++k)
+        if (m_husbands.count(side[k].parentId) || m_wives.count(side[k].parentId))
+            married[side[k].childId].push_back(k);
+    std::vector<bool> moves(side.size(), false);
+    bool any = false;
+    for (const auto& [child, links] : married)
+        for (const size_t i : links)
+            for (const size_t j : links)
+                if (!moves[i] && !moves[j] && HusbandByMarriage(side[i].parentId, side[j].parentId)) {
+                    moves[husbandMoves ? i : j] = true;
+                    any = true;
+                }
+    if (!any)
+        return;
+    size_t kept = 0;
+    for (size_t k = 0; k < side.size(); ++k) {
+        if (moves[k])
+            other.push_back(side[k]);
+        else
+            side[kept++] = side[k];
+    }
+    side.resize(kept);
 }
 
 family::ParentSide FamilyTables::SideOf(int parentId, const wxString& sex) const {
@@ -517,7 +590,7 @@ void FamilyTables::JoinFathers(const std::vector<ChildLink>& fathers) {
         std::vector<size_t>& links = linksOfChild[link.childId];
         Link* joined = nullptr;
         for (const size_t k : links)
-            if (m_links[k].fatherId == 0 && m_couples.count(PairKey(link.parentId, m_links[k].motherId))) {
+            if (m_links[k].fatherId == 0 && AreMarried(link.parentId, m_links[k].motherId)) {
                 joined = &m_links[k];
                 break;
             }
@@ -537,6 +610,14 @@ void FamilyTables::JoinFathers(const std::vector<ChildLink>& fathers) {
         links.push_back(m_links.size());
         m_links.push_back(item);
     }
+}
+
+void FamilyTables::TurnCouplesToTheirMarriages() {
+    for (Link& link : m_links)
+        if (link.fatherId != 0 && link.motherId != 0 && HusbandByMarriage(link.motherId, link.fatherId)) {
+            std::swap(link.fatherId, link.motherId);
+            std::swap(link.fatherRow, link.motherRow);
+        }
 }
 
 void FamilyTables::JoinMarriages() {

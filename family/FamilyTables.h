@@ -3,6 +3,13 @@
 // marriage order) and their children, derived from the pairwise CHIL and MARR rows of Relations. Needs only a
 // connection, so the export, the report worker and the benchmarks build the tables without a document, on
 // whichever thread they run.
+//
+// A family of two parents is a couple: the two persons whatever their sexes and the order the rows give
+// them, the marriages between them and the children (own, and adopted by both) whose two parents they are.
+// The husband of the couple's marriage row stands as the family's father (FatherId, HusbandRow, FatherRow)
+// and the wife as its mother, so a couple whose row holds the woman on the husband's side, or two men or two
+// women married to each other, is one family and not two. A couple without a marriage takes the sides the
+// parent rule gives (ParentGraph.h). Every reader of the tables finds a person's families on both sides.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -76,9 +83,22 @@ private:
     // The side of a parent by the parent graph's rule (ParentGraph.h), over the marriages of the build.
     family::ParentSide SideOf(int parentId, const wxString& sex) const;
     void ReadChildLinks(int viewId, std::vector<ChildLink>& mothers, std::vector<ChildLink>& fathers);
+    // Two parents of one child whom the parent rule puts on one side (two men, two women) and who are married
+    // to each other: one of them (the husband when husbandMoves, else the wife) goes to the other side.
+    void PairMarriedParentsOfOneSide(std::vector<ChildLink>& side, std::vector<ChildLink>& other,
+                                     bool husbandMoves) const;
+    // The same of a child's adoptive parents: a married couple takes the sides of its marriage row.
+    void PairMarriedAdoptiveParents();
     void AddMothers(const std::vector<ChildLink>& mothers);
     void JoinFathers(const std::vector<ChildLink>& fathers);
+    // Every link of two parents whose marriage row names the mother the husband is turned round.
+    void TurnCouplesToTheirMarriages();
     void JoinMarriages();
+    // Whether a marriage row names the first the husband of the second; whether either way round; whether
+    // only so (a couple stored both ways round has no side of its own).
+    bool IsHusbandOf(int husband, int wife) const;
+    bool AreMarried(int a, int b) const;
+    bool HusbandByMarriage(int a, int b) const;
     void WriteTables(JobProgress* job);
 
     // The index of a text in m_texts, added when new: the few sexes and descriptions are kept once each.

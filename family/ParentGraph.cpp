@@ -209,15 +209,22 @@ void ParentGraph::ReadRelations(Node& node) {
     node.read = true;
     const int unitId = node.entry.m_nUnitId;
     if (!m_relationStatement) {
-        // The own parents that are persons and the marriages in which the unit is the husband, each with the
-        // other end's name columns; the marriages come in the order the tree's growth always read them.
-        m_relationStatement = m_connection.Prepare(
+        // The own parents that are persons and the marriages with persons on either side, each with the other
+        // end's name columns, the unit's own row (the child's order of parents, the unit's order of its
+        // marriages) and whether the unit is the husband.
+        const wxString columns =
             "SELECT r.Tag, u.UnitId, u.Sex, u.Prefix, u.Surname, u.Givenname, u.Postfix, r.BeginFromDate, "
-            "r.BeginPlace, r.EndType, r.EndFromDate, r.EndPlace, r.RelationRowA, r.RelationId FROM Units as "
-            "U "
-            "INNER JOIN Relations as R ON U.UnitId = R.UnitIdB WHERE R.UnitIdA=? and " +
+            "r.BeginPlace, r.EndType, r.EndFromDate, r.EndPlace, ";
+        m_relationStatement = m_connection.Prepare(
+            columns +
+            "r.RelationRowA, r.RelationId, 1 FROM Units as U INNER JOIN Relations as R ON U.UnitId = "
+            "R.UnitIdB WHERE R.UnitIdA = ?1 and " +
             family::PersonUnitSql("U") + " and ((" + family::OwnChildRowSql("R") + ") or (" +
-            family::MarriageRowSql("R") + "))");
+            family::MarriageRowSql("R") + ")) UNION ALL " + columns +
+            "r.RelationRowB, r.RelationId, 0 FROM Units as U INNER JOIN Relations as R ON U.UnitId = "
+            "R.UnitIdA "
+            "WHERE R.UnitIdB = ?1 and " +
+            family::PersonUnitSql("U") + " and " + family::MarriageRowSql("R"));
     }
     db::Statement& s = *m_relationStatement;
     s.BindInt(1, unitId);
@@ -226,12 +233,19 @@ void ParentGraph::ReadRelations(Node& node) {
         db::Statement& s;
         ~ResetOnExit() { s.Reset(); }
     } reset{s};
-    struct Parent {
+    // A relation in the unit's own order: by its row on the unit's side (a missing one first, as SQL orders
+    // it), then by RelationId.
+    struct Ordered {
         bool rowIsNull;
         long long row, relationId;
         int unitId;
+        bool before(const Ordered& other) const {
+            return std::make_tuple(!rowIsNull, row, relationId) <
+                   std::make_tuple(!other.rowIsNull, other.row, other.relationId);
+        }
     };
-    std::vector<Parent> parents;
+    std::vector<Ordered> parents;
+    std::vector<std::pair<Ordered, MarriageLink>> marriages;
     while (s.Step()) {
         const int otherId = static_cast<int>(s.FieldInt(1));
         family::UnitName other;
@@ -243,26 +257,29 @@ void ParentGraph::ReadRelations(Node& node) {
         const bool parent = s.FieldText(0).IsSameAs(relation_tag::kChild, false);
         // References into the map outlive a rehash; `node` stays valid while others are added.
         Meet(otherId, std::move(other));
+        const Ordered order{s.FieldIsNull(12), s.FieldInt(12), s.FieldInt(13), otherId};
         if (parent) {
-            parents.push_back({s.FieldIsNull(12), s.FieldInt(12), s.FieldInt(13), otherId});
+            parents.push_back(order);
             continue;
         }
-        node.entry.m_spouses.push_back(otherId);
+        const bool husband = s.FieldInt(14) != 0;
         MarriageLink marriage;
-        marriage.husbandId = unitId;
-        marriage.wifeId = otherId;
+        marriage.husbandId = husband ? unitId : otherId;
+        marriage.wifeId = husband ? otherId : unitId;
         marriage.beginDate = s.FieldText(7);
         marriage.beginPlace = s.FieldText(8);
         marriage.ended = !s.FieldText(9).empty() || !s.FieldText(10).empty() || !s.FieldText(11).empty();
+        marriages.emplace_back(order, std::move(marriage));
+    }
+    std::sort(parents.begin(), parents.end(), [](const Ordered& a, const Ordered& b) { return a.before(b); });
+    std::stable_sort(marriages.begin(), marriages.end(),
+                     [](const auto& a, const auto& b) { return a.first.before(b.first); });
+    for (auto& [order, marriage] : marriages) {
+        node.entry.m_spouses.push_back(order.unitId);
         node.marriages.push_back(std::move(marriage));
     }
-    // The child's order of parents, as SQL orders it (a missing order first).
-    std::sort(parents.begin(), parents.end(), [](const Parent& a, const Parent& b) {
-        return std::make_tuple(!a.rowIsNull, a.row, a.relationId) <
-               std::make_tuple(!b.rowIsNull, b.row, b.relationId);
-    });
     std::vector<family::ParentCandidate> candidates;
-    for (const Parent& parent : parents)
+    for (const Ordered& parent : parents)
         candidates.push_back({parent.unitId, &m_nodes.at(parent.unitId).entry.m_strSex});
     const family::FatherAndMother chosen = family::ChooseParents(candidates, m_roles);
     node.entry.m_nFatherId = chosen.father;

@@ -1,7 +1,7 @@
 #pragma once
 // The family's parent graph: who a unit's father and mother are, by one rule for every reader (the trees and
 // the kinship display, the ancestor, descendant and father-line reports, the list report and the person
-// page, and for the side a parent takes the family work tables too).
+// page, and for the side a parent of no married couple takes the family work tables too).
 //
 // The rule:
 // - A parent is a person (a unit tagged INDI) tied to the child by a CHIL relation. A CHIL relation whose
@@ -19,9 +19,14 @@
 // - Marriages: the row says who is the husband (side A) and who the wife (side B), whatever the sexes. A
 //   person's marriages are the rows it stands in on either side, in its own order of them (its row on its
 //   side), the spouse being the other side; a reader that asks for a person's spouses or a couple's
-//   marriages never chooses the side by sex. A new marriage puts the person on the side of its sex, a person
-//   of no known sex on the side its marriages already give it (a husband who is no wife is a husband), any
-//   other on the wife's (MarriageSideFor).
+//   marriages never chooses the side by sex. A spouse is a person, as a parent is: a group that a row names
+//   as husband or wife (a croft a file gave as HUSB) is nobody's spouse in a report, table or tree (the
+//   editor still shows the row). A new marriage puts the person on the side of its sex, a person of no known
+//   sex on the side its marriages already give it (a husband who is no wife is a husband), any other on the
+//   wife's (MarriageSideFor).
+// - Families: a couple (two parents of a child, or two married persons) is one family whatever their sexes
+//   and order; the husband of its marriage row is the family's father, and without a marriage the parent
+//   rule gives the sides (FamilyTables.h). A reader of families finds a person's on both sides.
 // - A person is a unit whose tag is INDI in any case (IsPersonTag); every other unit is a group.
 //
 // Two loaders apply it. ParentGraph reads a unit the first time it is asked for (trees, kinship, editors);
@@ -108,8 +113,8 @@ std::vector<int> ReadListedParents(db::Connection& connection, int unitId);
 
 }  // namespace family
 
-// A marriage as a husband's read gives it: the wife, the begin date and place, and whether it ended (an end
-// type, date or place is given).
+// A marriage as the row gives it: the husband (side A) and the wife (side B), whatever their sexes, the begin
+// date and place, and whether it ended (an end type, date or place is given).
 struct MarriageLink {
     int husbandId = 0;
     int wifeId = 0;
@@ -118,22 +123,23 @@ struct MarriageLink {
     bool ended = false;
 };
 
-// The lazy loader: for every unit asked about, its sex, its father and mother and the wives of its marriages
-// as husband, kept as an XmlAncPerson by unit id. A unit is read the first time it is asked for, with one
-// statement for its parents and marriages, so the graph holds no more than the units a walk reached and their
-// parents and wives: unit ids run up to 2^31 − 1, and nothing here is sized by the largest of them. A
-// database may record a person as his own ancestor; every walk here stops at a unit already on its line and
-// climbs above a unit once, so it ends, in time linear in the units it reaches.
+// The lazy loader: for every unit asked about, its sex, its father and mother and the spouses of its
+// marriages on either side, kept as an XmlAncPerson by unit id. A unit is read the first time it is asked
+// for, with one statement for its parents and marriages, so the graph holds no more than the units a walk
+// reached and their parents and wives: unit ids run up to 2^31 − 1, and nothing here is sized by the largest
+// of them. A database may record a person as his own ancestor; every walk here stops at a unit already on its
+// line and climbs above a unit once, so it ends, in time linear in the units it reaches.
 class ParentGraph {
 public:
     explicit ParentGraph(db::Connection& connection);
 
-    // The unit's entry (unit id, sex, father, mother and wives' ids), read on first use; null when the
+    // The unit's entry (unit id, sex, father, mother and spouses' ids), read on first use; null when the
     // database has no unit of that id.
     const XmlAncPerson* Find(int unitId);
-    // The name columns of a unit the graph has read or met as a parent or wife; null for any other.
+    // The name columns of a unit the graph has read or met as a parent or spouse; null for any other.
     const family::UnitName* Name(int unitId) const;
-    // The unit's marriages as husband in the order read; empty for a unit not read.
+    // The unit's marriages to persons on either side, in its own order of them (its row on its side); empty
+    // for a unit not read.
     const std::vector<MarriageLink>& Marriages(int unitId) const;
     // The units whose entries are held.
     size_t Size() const { return m_nodes.size(); }

@@ -21,6 +21,13 @@ const Selection kChildren = {"UnitIdB = ? AND " + family::ChildRowSql(), "Relati
 // A person's marriages on either side, by its own row on the side it stands on. ?1 is the person.
 const Selection kMarriages = {"(UnitIdA = ?1 OR UnitIdB = ?1) AND " + family::MarriageRowSql(),
                               "CASE WHEN UnitIdA = ?1 THEN RelationRowA ELSE RelationRowB END, RelationId"};
+// The same of the marriages whose other side is a person.
+const Selection kMarriagesToPersons = {
+    kMarriages.where +
+        " AND EXISTS (SELECT 1 FROM Units AS S WHERE S.UnitId = CASE WHEN UnitIdA = ?1 THEN "
+        "UnitIdB ELSE UnitIdA END AND " +
+        family::PersonUnitSql("S") + ")",
+    kMarriages.order};
 
 wxString Select(const wxString& columns, const Selection& s) {
     return "SELECT " + columns + " FROM Relations WHERE " + s.where + " ORDER BY " + s.order;
@@ -45,6 +52,10 @@ std::vector<RelationRecord> RelationReads::Children(int parentId) {
 
 std::vector<RelationRecord> RelationReads::Marriages(int personId) {
     return Records(m_c.Query(Select(RelationRecord::kColumns, kMarriages), {personId}));
+}
+
+std::vector<RelationRecord> RelationReads::MarriagesToPersons(int personId) {
+    return Records(m_c.Query(Select(RelationRecord::kColumns, kMarriagesToPersons), {personId}));
 }
 
 std::vector<RelationRecord> RelationReads::Of(int unitId) {
@@ -247,7 +258,7 @@ std::vector<NamedRelative> RelationReads::SpousesNamed(int personId) {
         "SELECT U.UnitId, U.Prefix, U.Surname, U.Givenname, U.Postfix, U.Sex FROM Relations AS R INNER JOIN "
         "Units AS U ON U.UnitId = CASE WHEN R.UnitIdA = ?1 THEN R.UnitIdB ELSE R.UnitIdA END WHERE "
         "(R.UnitIdA = ?1 OR R.UnitIdB = ?1) AND " +
-        family::MarriageRowSql("R") +
+        family::MarriageRowSql("R") + " AND " + family::PersonUnitSql("U") +
         " ORDER BY CASE WHEN R.UnitIdA = ?1 THEN R.RelationRowA ELSE R.RelationRowB END, R.RelationId";
     return NamedRelatives(m_c.Query(sql, {personId}));
 }

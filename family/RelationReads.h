@@ -81,6 +81,9 @@ public:
     // A person's marriages on either side (the marriage rule of family/ParentGraph.h), in the person's order
     // of them: its row on the side it stands on in each.
     std::vector<RelationRecord> Marriages(int personId);
+    // The same of the marriages whose spouse is a person: what a report, a table or a tree names as spouses
+    // (a group a file named as husband or wife is nobody's spouse).
+    std::vector<RelationRecord> MarriagesToPersons(int personId);
     // Every relation the unit stands in, on either side, by RelationId.
     std::vector<RelationRecord> Of(int unitId);
     // The marriages of one couple, the husband on side A and the wife on side B, by RelationId.
@@ -119,9 +122,10 @@ public:
     RecordCursor<StoredRelation> Stored();
     long long Count();
 
-    // A parent's own children (not adoptive ones), and a person's spouses (its marriages as Marriages reads
-    // them), each with its name columns, in the parent's or the person's own order: what growing a tree
-    // makes its boxes of, one read for all of them. A relative without a unit row is left out.
+    // A parent's own children (not adoptive ones), and a person's spouses (its marriages as
+    // MarriagesToPersons reads them), each with its name columns, in the parent's or the person's own order:
+    // what growing a tree makes its boxes of, one read for all of them. A relative without a unit row is left
+    // out.
     std::vector<NamedRelative> OwnChildrenNamed(int parentId);
     std::vector<NamedRelative> SpousesNamed(int personId);
 

@@ -13,6 +13,10 @@ int XmlFamilyComparator::Field(const XmlFamily& row) const {
             return row.FatherRow;
         case kMotherRow:
             return row.MotherRow;
+        case kOwnMarriageRow:
+            return row.FatherId == m_nPersonId ? row.HusbandRow : row.WifeRow;
+        case kOwnChildRow:
+            return row.FatherId == m_nPersonId ? row.FatherRow : row.MotherRow;
         default:
             return 0;
     }

@@ -32,16 +32,27 @@ private:
 };
 
 // The orders of the rows: by the husband's or the wife's marriage order, or by the father's or the mother's
-// order of children. Any other sort type, or an element that is no XmlFamily, compares as equal.
+// order of children; or by one person's own orders, the husband's in a row where the person is the father and
+// the wife's in any other. Any other sort type, or an element that is no XmlFamily, compares as equal.
 class XmlFamilyComparator : public ZZComparator {
 public:
-    enum SortType { kNone = 0, kHusbandRow = 1, kWifeRow = 2, kFatherRow = 3, kMotherRow = 4 };
+    enum SortType {
+        kNone = 0,
+        kHusbandRow = 1,
+        kWifeRow = 2,
+        kFatherRow = 3,
+        kMotherRow = 4,
+        kOwnMarriageRow = 5,
+        kOwnChildRow = 6
+    };
 
     XmlFamilyComparator() = default;
-    explicit XmlFamilyComparator(int sortType) : m_nSortType(sortType) {}
+    explicit XmlFamilyComparator(int sortType, int personId = 0)
+        : m_nSortType(sortType), m_nPersonId(personId) {}
     int Compare(wxObject* a, wxObject* b) override;
 
     int m_nSortType = kNone;
+    int m_nPersonId = 0;  // whose own orders kOwnMarriageRow and kOwnChildRow take
 
 private:
     int Field(const XmlFamily& row) const;

@@ -165,17 +165,26 @@ GedcomExportQueries GedcomExporter::Queries() {
     return GedcomExportQueries(m_connection, m_nViewId);
 }
 
-bool GedcomExporter::IsMarriedCouple(int husbandId, int wifeId) {
+std::optional<std::pair<int, int>> GedcomExporter::MarriedCouple(int first, int second) {
+    if (first <= 0 || second <= 0 || first == second)
+        return std::nullopt;
+    bool firstHusband = false, secondHusband = false;
     try {
-        return !RelationReads(m_connection).CoupleMarriages(husbandId, wifeId).empty();
+        for (const RelationRecord& marriage : RelationReads(m_connection).MarriagesBetween(first, second))
+            (marriage.UnitIdA == first ? firstHusband : secondHusband) = true;
     } catch (const db::DbError& e) {
         ShowComError(e);
-        return false;
+        return std::nullopt;
     }
+    if (!firstHusband && !secondHusband)
+        return std::nullopt;
+    // A couple stored both ways round keeps the order given, as the family tables keep it.
+    return secondHusband && !firstHusband ? std::make_pair(second, first) : std::make_pair(first, second);
 }
 
 void GedcomExporter::CollectAdoptions() {
-    // A parent of unknown sex takes the side its marriages give it.
+    // A parent takes the side the parent rule gives it, as in the family tables: one of unknown sex where its
+    // marriages place it, one they do not place as a father.
     family::MarriageRoles roles(m_connection);
 
     // A record names one parent until a second row of the same child with the first parent's spouse joins
@@ -189,7 +198,9 @@ void GedcomExporter::CollectAdoptions() {
         CAdoptionData record;
         const int parent = r.UnitIdB;
         const wxString& sex = row->parentSex;
-        if (sex == "M" || (sex != "F" && !roles.Of(parent).wife))
+        const family::MarriageRoles::Role role =
+            sex == "M" || sex == "F" ? family::MarriageRoles::Role() : roles.Of(parent);
+        if (family::SideOf(sex, role.husband, role.wife) != family::ParentSide::Mother)
             record.m_nFatherId = parent;
         else
             record.m_nMotherId = parent;
@@ -206,11 +217,15 @@ void GedcomExporter::CollectAdoptions() {
             continue;
         }
         if (waiting.m_nChildId == record.m_nChildId) {
-            const int father = waiting.m_nFatherId ? waiting.m_nFatherId : record.m_nFatherId;
-            const int mother = waiting.m_nMotherId ? waiting.m_nMotherId : record.m_nMotherId;
-            if (IsMarriedCouple(father, mother)) {
-                waiting.m_nFatherId = father;
-                waiting.m_nMotherId = mother;
+            // Married to each other, the two adopted together: the marriage row, not their sexes, says which
+            // is the husband, as it says which is the father of their family.
+            const int first = waiting.m_nFatherId ? waiting.m_nFatherId : waiting.m_nMotherId;
+            const int second = record.m_nFatherId ? record.m_nFatherId : record.m_nMotherId;
+            const bool secondIsFather = record.m_nFatherId && !waiting.m_nFatherId;
+            if (const auto couple =
+                    secondIsFather ? MarriedCouple(second, first) : MarriedCouple(first, second)) {
+                waiting.m_nFatherId = couple->first;
+                waiting.m_nMotherId = couple->second;
                 waiting.m_strAdoptedBy = "BOTH";
                 m_adoptions.push_back(std::move(waiting));
                 pending = false;
@@ -244,11 +259,11 @@ void GedcomExporter::LoadFamilies() {
     PairParentsOfOneSide();
 }
 
-// The family tables pair a father with a mother: two fathers (or two mothers) of a child stand there as a
-// family of each with the child, and a marriage of theirs as a third family without children. A reader
-// would see three families where there is one: a child whose only families by birth are two such one-parent
-// families gets one family of both parents (their marriage's, when they have one), and the one-parent
-// families it leaves without children go.
+// The family tables pair a father with a mother, and two parents of one side only when they are married to
+// each other: two fathers (or two mothers) of a child who are not stand there as a family of each with the
+// child. A reader would see two families where there is one: a child whose only families by birth are two
+// such one-parent families gets one family of both parents, and the one-parent families it leaves without
+// children go.
 void GedcomExporter::PairParentsOfOneSide() {
     const auto oneParent = [](const FamilyRow& f) { return (f.father > 0) != (f.mother > 0); };
     std::unordered_map<long long, size_t> familyIndex;

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 #include <wx/string.h>
 
@@ -92,7 +93,9 @@ public:
     int GetReplacedCount() const { return m_nReplaced; }
 
     void CollectAdoptions();
-    bool IsMarriedCouple(int husbandId, int wifeId);
+    // The husband and the wife of the marriage rows between two persons, either way round; none when they
+    // are not married.
+    std::optional<std::pair<int, int>> MarriedCouple(int first, int second);
 
     // The stored text with its markup removed unless it is kept.
     wxString PrepareExportText(const wxString& text) const;

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "family/NoticeReads.h"
 #include "family/ParentGraph.h"
@@ -332,8 +333,11 @@ bool RepairCommands::FindLoops(wxString& result) {
     // The walks go in the order of the children's ids; the findings of each walk in the order of theirs.
     std::sort(links.begin(), links.end());
     OwnParentGraph graph(links);
-    // Brothers and sisters have the same findings: a couple is searched for once.
+    // Brothers and sisters have the same findings: a couple is searched for once. Every child of a parent in
+    // a loop meets the loop again, and the loop's own persons meet each other: a person found goes into the
+    // set once, where first found.
     std::map<std::pair<int, int>, std::vector<int>> byCouple;
+    std::unordered_set<int> found;
     int walks = 0;
     for (const auto& [child, its] : links) {
         if (++walks % kStopLookEvery == 0)
@@ -344,7 +348,9 @@ bool RepairCommands::FindLoops(wxString& result) {
         if (known == byCouple.end())
             known = byCouple.emplace(std::make_pair(first, other), graph.ChildrenMetAgain(first, other, look))
                         .first;
-        m_foundIds.insert(m_foundIds.end(), known->second.begin(), known->second.end());
+        for (int id : known->second)
+            if (found.insert(id).second)
+                m_foundIds.push_back(id);
     }
     look();
     result = pf::LoadResourceString(m_foundIds.empty() ? IDS_NO_FAULTS : IDS_LOOPS_FOUND);

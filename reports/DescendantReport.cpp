@@ -61,15 +61,17 @@ int XmlReports::GetSpouseNumber(const XmlFamily* mainFamily, int spouseIndex) co
 int XmlReports::GetChildNumber(const XmlFamily* mainFamily, int childIndex) const {
     if (childIndex < 0 || childIndex >= static_cast<int>(m_childList.size()))
         return -1;
-    const bool husband = m_bSubjectHusband;
-    const XmlFamily& child = *m_childList[childIndex];
-    const int otherParent = husband ? child.MotherId : child.FatherId;
+    const int otherParent = SpouseIn(*m_childList[childIndex]);
     if (otherParent == 0)
         return -1;
     for (size_t i = 0; i < m_spouseList.size(); ++i)
-        if ((husband ? m_spouseList[i]->MotherId : m_spouseList[i]->FatherId) == otherParent)
+        if (SpouseIn(*m_spouseList[i]) == otherParent)
             return GetSpouseNumber(mainFamily, static_cast<int>(i));
     return -1;
+}
+
+int XmlReports::SpouseIn(const XmlFamily& row) const {
+    return row.FatherId == m_nTableSubject ? row.MotherId : row.FatherId;
 }
 
 void XmlReports::GetOtherTables(int unitId, int excludeTable, std::vector<int>& tables) {
@@ -144,6 +146,14 @@ void XmlReports::WriteParentTables(xmlNode* person, int subjectId) {
         FamilyTableReads reads(*m_pConnection);
         reads.ForEachParentFamily(father, mother, [&](const FamilyTableReads::ParentFamily& read) {
             FamilyTableReads::ParentFamily row = read;
+            // A family whose marriage row names the mother the husband is read as the father's and the
+            // mother's, as the parent rule names them.
+            const bool turned =
+                (father > 0 && row.motherId == father) || (mother > 0 && row.fatherId == mother);
+            if (turned && row.fatherId != father && row.motherId != mother) {
+                std::swap(row.fatherId, row.motherId);
+                std::swap(row.husbandRow, row.wifeRow);
+            }
             wxString code;
             if (row.subjectId != 0) {
                 if (row.subjectId == row.fatherId && row.husbandRow > 0) {
@@ -181,25 +191,27 @@ wxString XmlReports::WriteDescendantTable(xmlNode* tables, RepoUtil& writer, int
     m_families.clear();
     m_spouseList.clear();
     m_childList.clear();
-    m_bSubjectHusband = false;
+    m_nTableSubject = 0;
     if (!m_pConnection)
         return wxString();
     db::Connection& connection = *m_pConnection;
     const int t = tableNumber;
 
     FamilyTableReads reads(connection);
-    FamilyTableReads::TableSubject found;
+    int subject = 0;
     try {
-        found = reads.SubjectOfTable(t);
+        subject = reads.SubjectOfTable(t);
     } catch (const db::DbError& e) {
         ShowComError(e);
         return wxString();
     }
-    const int subject = found.subjectId;
     if (subject <= 0)
         return wxString();
+    // The subject's families on both sides: in each the marriage row, not the sex, makes the subject the
+    // husband (the father) or the wife.
+    m_nTableSubject = subject;
     try {
-        reads.ForEachFamilyRow(subject, subject == found.fatherId, [this](const XmlFamily& row) {
+        reads.ForEachFamilyRow(subject, [this](const XmlFamily& row) {
             m_families.push_back(std::make_unique<XmlFamily>(row));
         });
     } catch (const db::DbError& e) {
@@ -220,9 +232,6 @@ wxString XmlReports::WriteDescendantTable(xmlNode* tables, RepoUtil& writer, int
     CDataPerson record;
     xmlNode* person = WriteRelative(main, writer, subject, false, &record);
     const wxString name = record.FormatName(2);
-    // The subject's side is the one its table's families give it, as its numbering found it, not its sex:
-    // a husband of unknown sex is the father of his families.
-    m_bSubjectHusband = subject == found.fatherId;
     writer.WriteNotices(person, subject, true, "INDI");
     WriteParentTables(person, subject);
     if (!mainFamily) {
@@ -230,28 +239,24 @@ wxString XmlReports::WriteDescendantTable(xmlNode* tables, RepoUtil& writer, int
         return name;
     }
 
-    const bool husband = m_bSubjectHusband;
-    const wxString side = husband ? "A" : "B";
     std::vector<wxObject*> rows;
     for (const auto& row : m_families)
         rows.push_back(row.get());
-    XmlFamilyComparator byMarriage(husband ? XmlFamilyComparator::kHusbandRow
-                                           : XmlFamilyComparator::kWifeRow);
+    XmlFamilyComparator byMarriage(XmlFamilyComparator::kOwnMarriageRow, subject);
     ShellSort(&rows, &byMarriage);
     // One entry per marriage: the rows of one family (one per child) and families without a marriage order
     // add none.
     int rememberedSpouse = 0;
     for (wxObject* object : rows) {
         XmlFamily* row = static_cast<XmlFamily*>(object);
-        const int spouse = husband ? row->MotherId : row->FatherId;
-        const int order = husband ? row->HusbandRow : row->WifeRow;
+        const int spouse = SpouseIn(*row);
+        const int order = row->FatherId == subject ? row->HusbandRow : row->WifeRow;
         if (spouse > 0 && spouse != rememberedSpouse && order > 0) {
             m_spouseList.push_back(row);
             rememberedSpouse = spouse;
         }
     }
-    XmlFamilyComparator byChildren(husband ? XmlFamilyComparator::kFatherRow
-                                           : XmlFamilyComparator::kMotherRow);
+    XmlFamilyComparator byChildren(XmlFamilyComparator::kOwnChildRow, subject);
     ShellSort(&rows, &byChildren);
     int rememberedChild = 0;
     for (wxObject* object : rows) {
@@ -266,13 +271,13 @@ wxString XmlReports::WriteDescendantTable(xmlNode* tables, RepoUtil& writer, int
         const XmlFamily& row = *m_spouseList[k];
         xmlNode* relation = NewTyped(person, "relation", "SPOU");
         SetAttribute(relation, "number", Decimal(GetSpouseNumber(mainFamily, static_cast<int>(k))));
-        const int spouse = husband ? row.MotherId : row.FatherId;
+        const int spouse = SpouseIn(row);
         // A failed read costs this spouse what was still to come, not the table.
         try {
             for (const RelationRecord& marriage :
                  RelationReads(connection)
                      .CoupleMarriagesAt(row.FatherId, row.HusbandRow, row.MotherId, row.WifeRow))
-                writer.WriteMarriage(relation, marriage, side);
+                writer.WriteMarriage(relation, marriage, row.FatherId == subject ? "A" : "B");
             xmlNode* spousePerson = WriteRelative(relation, writer, spouse);
             writer.WriteNotices(spousePerson, spouse, true, "INDI");
             std::vector<int> otherTables;
@@ -310,7 +315,8 @@ wxString XmlReports::WriteDescendantTable(xmlNode* tables, RepoUtil& writer, int
                     SetAttribute(childPerson, "table", Decimal(row.ChildTableNumber));
                     continue;
                 }
-                for (const RelationRecord& marriage : RelationReads(connection).Marriages(row.ChildId)) {
+                for (const RelationRecord& marriage :
+                     RelationReads(connection).MarriagesToPersons(row.ChildId)) {
                     xmlNode* marriageRelation = NewTyped(childPerson, "relation", "SPOU");
                     writer.WriteMarriage(marriageRelation, marriage,
                                          marriage.UnitIdA == row.ChildId ? "A" : "B");
@@ -330,6 +336,7 @@ wxString XmlReports::WriteDescendantTable(xmlNode* tables, RepoUtil& writer, int
     m_families.clear();
     m_spouseList.clear();
     m_childList.clear();
+    m_nTableSubject = 0;
     return name;
 }
 

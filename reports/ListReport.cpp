@@ -151,7 +151,7 @@ wxString XmlReports::WriteListEntry(xmlNode* tables, RepoUtil& writer, int unitI
 
     if (setting("spouses")) {
         try {
-            for (const RelationRecord& marriage : RelationReads(connection).Marriages(unitId)) {
+            for (const RelationRecord& marriage : RelationReads(connection).MarriagesToPersons(unitId)) {
                 // The row says on which side the person stands, whatever the sex.
                 const bool husband = marriage.UnitIdA == unitId;
                 xmlNode* relation = NewTyped(person, "relation", "SPOU");

@@ -150,6 +150,9 @@ public:
     // The number of the marriage child l of the table in hand comes from; -1 when its other parent is none
     // of the spouses.
     int GetChildNumber(const XmlFamily* mainFamily, int childIndex) const;
+    // The subject's spouse in a family row of the table in hand: the wife when the row's marriage makes the
+    // subject the husband, else the husband.
+    int SpouseIn(const XmlFamily& row) const;
     // Appends the tables other than excludeTable the unit stands in (FamilyTableReads::ForEachOtherTable's
     // rows). A database error is shown and ends the list.
     void GetOtherTables(int unitId, int excludeTable, std::vector<int>& tables);
@@ -253,10 +256,10 @@ private:
 
     std::optional<db::ReadTransaction> m_reading;
     KinshipIndex m_personIndex;
-    // The table in hand: whether its subject is the husband (the father) of its families, its families (one
-    // row per child) and, pointing into them, its spouses and children in their orders. All empty between
-    // tables.
-    bool m_bSubjectHusband = false;
+    // The table in hand: its subject, its families (one row per child; the subject the father of some, the
+    // mother of others, as their marriage rows give it) and, pointing into them, its spouses and children in
+    // their orders. All empty between tables.
+    int m_nTableSubject = 0;
     std::vector<std::unique_ptr<XmlFamily>> m_families;
     std::vector<XmlFamily*> m_spouseList;
     std::vector<XmlFamily*> m_childList;

@@ -15,6 +15,7 @@ namespace {
 
 const size_t kMaxRows = 256;
 
+// The letter of a spouse's row: the other side of the marriage row from the subject's.
 wxString OppositeSex(bool male) {
     return male ? "F" : "M";
 }
@@ -59,11 +60,15 @@ int CTableFiller::FillFromWorkFamily(CZZTable& table, int subjectId, const wxStr
                 if (!found || found->subjectId == 0)
                     return 0;
                 table.m_nSubjectId = found->subjectId;
-                table.m_strKind = table.m_nSubjectId == found->fatherId ? "M" : "F";
+                // The subject's sex; a person of neither known sex is a man or a woman as the family's
+                // marriage row places him.
+                table.m_strKind = found->subjectSex == "M" || found->subjectSex == "F" ? found->subjectSex
+                                  : table.m_nSubjectId == found->fatherId              ? wxString("M")
+                                                                                       : wxString("F");
             }
         }
-        const std::vector<WorkFamilyRow> kept =
-            m_reads.WorkFamilyRows(table.m_nSubjectId, table.m_strKind == "F", kMaxRows);
+        // The subject's families on both sides: the marriage row, not the sex, says which is the husband.
+        const std::vector<WorkFamilyRow> kept = m_reads.WorkFamilyRows(table.m_nSubjectId, kMaxRows);
         for (const WorkFamilyRow& r : kept)
             if (r.subjectId == table.m_nSubjectId && r.familyTable != 0) {
                 table.m_nTableNumber = r.familyTable;
@@ -77,20 +82,21 @@ int CTableFiller::FillFromWorkFamily(CZZTable& table, int subjectId, const wxStr
         table.m_spouseRows.push_back(std::move(subject));
         std::vector<int> ids{table.m_nSubjectId};
 
-        const bool man = table.m_strKind == "M";
-        // The marriages in their order; rows of one family share their row1, and a row1 of 0 names none.
-        for (int last = 0;;) {
-            const WorkFamilyRow* next = nullptr;
-            for (const WorkFamilyRow& r : kept)
-                if (r.row1 > last && (!next || r.row1 < next->row1))
-                    next = &r;
-            if (!next)
-                break;
-            last = next->row1;
-            const int spouse = man ? next->motherId : next->fatherId;
+        // The marriages in the subject's order of them; rows of one family share their row1, and a row1 of 0
+        // names none.
+        std::vector<const WorkFamilyRow*> marriages;
+        for (const WorkFamilyRow& r : kept)
+            if (r.row1 > 0 && std::none_of(marriages.begin(), marriages.end(), [&r](const WorkFamilyRow* m) {
+                    return m->row1 == r.row1 && m->fatherId == r.fatherId && m->motherId == r.motherId;
+                }))
+                marriages.push_back(&r);
+        std::stable_sort(marriages.begin(), marriages.end(),
+                         [](const WorkFamilyRow* a, const WorkFamilyRow* b) { return a->row1 < b->row1; });
+        for (const WorkFamilyRow* next : marriages) {
+            const int spouse = next->husband ? next->motherId : next->fatherId;
             if (spouse < 1)
                 continue;
-            auto row = NewRow(spouse, OppositeSex(man));
+            auto row = NewRow(spouse, OppositeSex(next->husband));
             row->m_nTableNumber = next->familyTable;
             table.m_spouseRows.push_back(std::move(row));
             ids.push_back(spouse);
@@ -103,11 +109,9 @@ int CTableFiller::FillFromWorkFamily(CZZTable& table, int subjectId, const wxStr
             auto row = NewRow(r.childId, r.childSex);
             row->m_nTableNumber = r.childTable;
             row->m_nParentTable = table.m_nTableNumber;
-            row->m_strParentKind = table.m_strKind;
-            if (table.m_nSubjectId == r.fatherId)
-                row->m_nOtherParentId = r.motherId;
-            else if (table.m_nSubjectId == r.motherId)
-                row->m_nOtherParentId = r.fatherId;
+            // The subject's side in the child's family, as its marriage row gives it.
+            row->m_strParentKind = r.husband ? "M" : "F";
+            row->m_nOtherParentId = r.husband ? r.motherId : r.fatherId;
             for (size_t i = 1; i < table.m_spouseRows.size(); ++i)
                 if (row->m_nOtherParentId != 0 && table.m_spouseRows[i]->UnitId == row->m_nOtherParentId) {
                     row->m_nSpouseIndex = static_cast<int>(i) - 1;
@@ -165,7 +169,7 @@ int CTableFiller::FillFromRelations(CZZTable& table, int subjectId, const wxStri
     std::vector<int> ids{subjectId};
     try {
         RelationReads relations(m_connection);
-        for (const RelationRecord& marriage : relations.Marriages(subjectId)) {
+        for (const RelationRecord& marriage : relations.MarriagesToPersons(subjectId)) {
             auto row = NewRow(marriage.OtherThan(subjectId), OppositeSex(marriage.UnitIdA == subjectId));
             row->m_bEnded =
                 !marriage.EndType.empty() || !marriage.EndFromDate.empty() || !marriage.EndPlace.empty();

@@ -98,6 +98,20 @@ void CTreeGrowth::Link(CZZUnit* a, CZZUnit* b, int type) {
         m_pAdded->AddItem(line);
 }
 
+int CTreeGrowth::ParentLine(int parentId, int childId, bool father) {
+    try {
+        if (const XmlAncPerson* entry = m_graph ? m_graph->Find(childId) : nullptr) {
+            if (entry->m_nFatherId == parentId)
+                return CZZRelation::FATHER;
+            if (entry->m_nMotherId == parentId)
+                return CZZRelation::MOTHER;
+        }
+    } catch (const db::DbError& e) {
+        ShowComError(e);
+    }
+    return father ? CZZRelation::FATHER : CZZRelation::MOTHER;
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Ancestors
 
@@ -178,8 +192,11 @@ int CTreeGrowth::AddParentMarriages(CZZUnit* item, int depth) {
     int added = 0;
     if (father && mother && !m_doc.FindRelation(father, mother, CZZRelation::MARRIAGE)) {
         const int fatherId = father->GetId(1), motherId = mother->GetId(1);
+        // The father's marriages on both sides: the row may name the mother the husband.
         for (const auto& marriage : father->m_dataRelations) {
-            if (marriage->m_nOwnId != fatherId || marriage->m_nOtherId != motherId)
+            const bool between = (marriage->m_nOwnId == fatherId && marriage->m_nOtherId == motherId) ||
+                                 (marriage->m_nOwnId == motherId && marriage->m_nOtherId == fatherId);
+            if (!between)
                 continue;
             auto* line = new CZZRelation(&m_doc, father, mother, CZZRelation::MARRIAGE);
             line->m_strDate = marriage->m_strBeginDate;
@@ -242,17 +259,7 @@ int CTreeGrowth::ExpandDescendants(int generations, int depth, bool withSpouses,
     }
 
     for (const CDataPerson& record : readAll([&] { return m_relations->OwnChildrenNamed(person->UnitId); })) {
-        // Father or mother as the parent rule makes the person this child's, as growing the child's
-        // ancestors would draw it: a husband of unknown sex is a father.
-        int type = person->Sex == "M" ? CZZRelation::FATHER : CZZRelation::MOTHER;
-        try {
-            if (const XmlAncPerson* entry = m_graph->Find(record.UnitId))
-                type = entry->m_nFatherId == person->UnitId   ? CZZRelation::FATHER
-                       : entry->m_nMotherId == person->UnitId ? CZZRelation::MOTHER
-                                                              : type;
-        } catch (const db::DbError& e) {
-            ShowComError(e);
-        }
+        const int type = ParentLine(person->UnitId, record.UnitId, person->Sex == "M");
         CZZUnit* child = m_doc.FindUnit(record.UnitId, 1);
         if (!child) {
             // A child shown by a family table of its own is linked to that table.
@@ -304,7 +311,9 @@ int CTreeGrowth::ExpandTables(int generations, int depth, bool withSpouses, CZZT
                 m_pAdded->AddItem(child);
             ++count;
         }
-        const int type = table->m_strKind == "M" ? CZZRelation::FATHER : CZZRelation::MOTHER;
+        // The row says on which side of the child's family the subject stands, for a child the rule gives
+        // the subject as neither father nor mother.
+        const int type = ParentLine(table->m_nSubjectId, row->UnitId, row->m_strParentKind == "M");
         if (!m_doc.FindRelation(table, child, type))
             m_doc.AddRelation(table, child, type);
         // A table that was there before is only linked: what hangs below it was grown with it.

@@ -46,12 +46,13 @@ public:
     CTreeGrowth& operator=(const CTreeGrowth&) = delete;
 
     // The parents of the item (a person box, or a family table by its subject) and theirs, generations high;
-    // the person's own marriages as husband go into the item's m_dataRelations. The number of parent boxes
-    // handled, or -1 when nothing could be done (no connection, a depth above the number of units, an item
-    // that names no person).
+    // the person's own marriages, as husband and as wife, go into the item's m_dataRelations. The number of
+    // parent boxes handled, or -1 when nothing could be done (no connection, a depth above the number of
+    // units, an item that names no person).
     int ExpandAncestors(int generations, int depth, CZZUnit* item);
     // A marriage line between the father and the mother of the item and of every ancestor above it, where
-    // the father's marriages name the mother and no such line is there yet. The lines added.
+    // the father's marriages (on either side) join him to the mother and no such line is there yet. The
+    // lines added.
     int AddParentMarriages(CZZUnit* item, int depth);
     // The spouses (when asked) and own children of the person, and the children's descendants while
     // generations remain. Spouses plus children handled, or -1.
@@ -69,6 +70,10 @@ private:
     void TakeBox(CZZUnit* box);
     // A line of that type from a to b; one the relation item rejects is deleted at once.
     void Link(CZZUnit* a, CZZUnit* b, int type);
+    // The line from a parent to its child: father or mother as the parent rule makes the parent the child's
+    // (a husband of unknown sex is a father, and growing the child's ancestors draws the same line); for a
+    // parent the rule makes neither (one of two fathers), the father's when `father`.
+    int ParentLine(int parentId, int childId, bool father);
     void ShowStatus(int depth);
     bool Existed(const CZZUnit* unit) const { return !m_created.count(unit); }
 

@@ -251,8 +251,10 @@ int CTreeKinship::AddKinshipLines() {
                 line = m_doc.AddRelation(p2, p1, CZZRelation::FATHER);
             else if (own->m_nMotherId == p2->UnitId)
                 line = m_doc.AddRelation(p2, p1, CZZRelation::MOTHER);
+            // Each spouse names the other: the second of the two finds the line there.
             else if (std::find(own->m_spouses.begin(), own->m_spouses.end(), p2->UnitId) !=
-                     own->m_spouses.end())
+                         own->m_spouses.end() &&
+                     !m_doc.FindRelation(p1, p2, CZZRelation::MARRIAGE))
                 line = m_doc.AddRelation(p1, p2, CZZRelation::MARRIAGE);
             if (line) {
                 record->m_replacements.push_back(line);

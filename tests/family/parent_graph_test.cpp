@@ -1,5 +1,6 @@
-// The family's parent graph: own parents (not adoptive ones) and a husband's wives read once a unit, walks
-// that end in a database where someone is his own ancestor, and a graph that holds only what it reached.
+// The family's parent graph: own parents (not adoptive ones) and the spouses on either side read once a unit,
+// walks that end in a database where someone is his own ancestor, and a graph that holds only what it
+// reached.
 #include <gtest/gtest.h>
 
 #include "family/ParentGraph.h"
@@ -20,7 +21,7 @@ protected:
 
 }  // namespace
 
-TEST_F(ParentGraphTest, AUnitHasItsOwnParentsAndTheWivesOfItsMarriages) {
+TEST_F(ParentGraphTest, AUnitHasItsOwnParentsAndTheSpousesOfItsMarriages) {
     ASSERT_NO_FATAL_FAILURE(Open("adoption.sql"));
     ParentGraph graph(connection);
     const XmlAncPerson* karl = graph.Find(1);
@@ -42,10 +43,14 @@ TEST_F(ParentGraphTest, AUnitHasItsOwnParentsAndTheWivesOfItsMarriages) {
     EXPECT_EQ(graph.Name(3)->sex, "F");
     EXPECT_EQ(graph.Name(4), nullptr);
 
-    // Maria is a wife: no marriages of her own as husband.
+    // Maria is a wife: her marriage as the row gives it, Per its husband.
     const XmlAncPerson* maria = graph.Find(3);
     ASSERT_NE(maria, nullptr);
-    EXPECT_TRUE(maria->m_spouses.empty());
+    EXPECT_EQ(maria->m_spouses, (std::vector<int>{2}));
+    ASSERT_EQ(graph.Marriages(3).size(), 1u);
+    EXPECT_EQ(graph.Marriages(3)[0].husbandId, 2);
+    EXPECT_EQ(graph.Marriages(3)[0].wifeId, 3);
+    EXPECT_EQ(graph.Marriages(3)[0].beginPlace, wxString::FromUTF8("Borgå"));
     EXPECT_EQ(maria->m_nFatherId, 0);
     for (int missing : {7, 0, -1, 2000000000})
         EXPECT_EQ(graph.Find(missing), nullptr) << missing;

@@ -194,7 +194,9 @@ TEST_F(RepairCommandsTest, FindLoopsFindsWhatTheWalkFinds) {
             }
         }
         c.Execute("COMMIT");
-        const std::vector<int> expected = WalkedFindings(parents);
+        // The walk meets a unit once for every child it climbs from; the set takes each unit once.
+        std::vector<int> expected = WalkedFindings(parents);
+        expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
         EXPECT_EQ(Run("findloops"), expected.empty()
                                         ? "Inga fel hittades"
                                         : wxString::FromUTF8("Pesoner i vyn har förfäder som barn"))

@@ -1,7 +1,9 @@
 // One family of awkward couples, and every reader of fathers, mothers and spouses must name the same
 // persons: a husband and a son of unknown sex, a person whose tag is in small letters, a croft member, two
-// own fathers, an adoptive father and two mothers married to each other. Each row asks one reader (an index,
-// a report, a tree, the GEDCOM export, findloops) and names what it must answer.
+// own fathers, an adoptive father, two mothers married to each other, a wife stored on the husband's side of
+// her marriage who adopts with her husband, two married men and a husband of sex "X". Each row asks one
+// reader (an index, a report, a tree, the GEDCOM export and its reading back, findloops) and names what it
+// must answer; a couple is one family with its marriage and children in every reader of families.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <wx/filefn.h>
 
 #include "core/RepoThread.h"
+#include "core/TemplateDatabase.h"
 #include "family/DescendantTables.h"
 #include "family/FamilyTables.h"
 #include "family/KinshipIndex.h"
@@ -20,15 +23,18 @@
 #include "family/PersonLoads.h"
 #include "family/RelationReads.h"
 #include "gedcom/GedcomExporter.h"
+#include "gedcom/GedcomImporter.h"
 #include "maintenance/RepairCommands.h"
 #include "reports/XmlReports.h"
 #include "tests/reports/ReportChecks.h"
 #include "tests/reports/ReportFixture.h"
 #include "tree/PelloraniaDoc.h"
+#include "tree/TableFiller.h"
 #include "tree/TreeGrowth.h"
 #include "tree/TreeKinship.h"
 #include "tree/ZZPerson.h"
 #include "tree/ZZRelation.h"
+#include "tree/ZZTable.h"
 #include "database/ListDoc.h"
 #include "platform/canvas/RecordingCanvas.h"
 
@@ -51,6 +57,16 @@ enum : int {
     kSiv = 15,    // F
     kTor = 16,    // M, son of Maj and Siv
     kSven = 17,   // M, Olof's adoptive father
+    kGreta = 18,  // F, the husband's side of her marriage to Erik (1920, Vik)
+    kErik = 19,   // M
+    kLars = 20,   // sex "X": son of Greta and Erik, husband of Ebba
+    kMats = 21,   // M, adopted by Greta and Erik
+    kEbba = 22,   // F
+    kNora = 23,   // F, daughter of Lars and Ebba
+    kPia = 24,    // F, daughter of Nora
+    kHans = 25,   // M, husband of Jon (1900, Malmö)
+    kJon = 26,    // M
+    kRut = 27,    // F, daughter of Hans and Jon
 };
 
 constexpr char kFamilies[] =
@@ -59,7 +75,11 @@ constexpr char kFamilies[] =
     "(5,'INDI','F','Ulla','Lind'), (6,'INDI','M','Olof','Berg'), (7,'indi','M','Nils','Lind'), "
     "(8,'TORP',NULL,'Torpet',NULL), (9,'INDI','M','Bo','Ås'), (10,'INDI','M','Carl','Ås'), "
     "(11,'INDI','F','Agda','Ås'), (12,'INDI','F','Stina','Berg'), (14,'INDI','F','Maj','Holm'), "
-    "(15,'INDI','F','Siv','Holm'), (16,'INDI','M','Tor','Holm'), (17,'INDI','M','Sven','Dal');"
+    "(15,'INDI','F','Siv','Holm'), (16,'INDI','M','Tor','Holm'), (17,'INDI','M','Sven','Dal'), "
+    "(18,'INDI','F','Greta','Vik'), (19,'INDI','M','Erik','Vik'), (20,'INDI','X','Lars','Vik'), "
+    "(21,'INDI','M','Mats','Vik'), (22,'INDI','F','Ebba','Vik'), (23,'INDI','F','Nora','Vik'), "
+    "(24,'INDI','F','Pia','Vik'), (25,'INDI','M','Hans','Ek'), (26,'INDI','M','Jon','Ek'), "
+    "(27,'INDI','F','Rut','Ek');"
     "INSERT INTO Relations (Tag, UnitIdA, UnitIdB, RelationRowA, RelationRowB, Description, BeginFromDate, "
     "BeginPlace) VALUES ('CHIL',1,2,1,1,NULL,NULL,NULL), ('CHIL',1,3,2,1,NULL,NULL,NULL), "
     "('CHIL',1,8,3,1,NULL,NULL,NULL), ('MARR',2,3,1,1,NULL,'18500601','Lund'), "
@@ -68,7 +88,14 @@ constexpr char kFamilies[] =
     "('CHIL',6,5,2,1,NULL,NULL,NULL), ('CHIL',6,17,3,1,'adopted',NULL,NULL), "
     "('CHIL',5,7,1,1,NULL,NULL,NULL), ('CHIL',7,8,1,2,NULL,NULL,NULL), ('CHIL',11,9,1,1,NULL,NULL,NULL), "
     "('CHIL',11,10,2,1,NULL,NULL,NULL), ('MARR',14,15,1,1,NULL,NULL,NULL), "
-    "('CHIL',16,14,1,1,NULL,NULL,NULL), ('CHIL',16,15,2,1,NULL,NULL,NULL);";
+    "('CHIL',16,14,1,1,NULL,NULL,NULL), ('CHIL',16,15,2,1,NULL,NULL,NULL), "
+    "('MARR',18,19,1,1,NULL,'1920','Vik'), ('CHIL',20,18,1,1,NULL,NULL,NULL), "
+    "('CHIL',20,19,2,1,NULL,NULL,NULL), ('CHIL',21,18,1,2,'adopted',NULL,NULL), "
+    "('CHIL',21,19,2,2,'adopted',NULL,NULL), ('MARR',20,22,1,1,NULL,NULL,NULL), "
+    "('CHIL',23,20,1,1,NULL,NULL,NULL), ('CHIL',23,22,2,1,NULL,NULL,NULL), "
+    "('CHIL',24,23,1,1,NULL,NULL,NULL), "
+    "('MARR',25,26,1,1,NULL,'1900','Malmö'), ('CHIL',27,25,1,1,NULL,NULL,NULL), "
+    "('CHIL',27,26,2,1,NULL,NULL,NULL);";
 
 // The children every parent reader is asked about.
 constexpr int kChildren[] = {kEva, kPer, kUlla, kOlof, kAgda, kTor};
@@ -169,16 +196,20 @@ protected:
             out += (out.empty() ? "" : " ") + line;
         return out;
     }
-    // The HUSB and WIFE of the family whose CHIL is the child, by birth, as the GEDCOM export writes them.
-    std::string ExportedParents() {
+    // The database written as a GEDCOM file (UTF-8), ut.ged; its text.
+    std::string ExportText() {
         const wxString target = home.File("ut.ged");
         GedcomExporter exporter(db);
         exporter.m_nCharset = GedcomExporter::kUtf8;
         if (exporter.Run(target) != GedcomExporter::Result::Written)
             return "not written";
+        return testing_support::ReadFileBytes(target);
+    }
+    // The HUSB and WIFE of the family whose CHIL is the child, by birth, as the GEDCOM export writes them.
+    std::string ExportedParents() {
         std::map<int, std::string> byChild;
         std::string husband, wife, line;
-        std::istringstream lines(testing_support::ReadFileBytes(target));
+        std::istringstream lines(ExportText());
         const auto id = [](const std::string& text) { return text.substr(text.find("@I") + 2); };
         while (std::getline(lines, line)) {
             if (!line.empty() && line.back() == '\r')
@@ -196,6 +227,150 @@ protected:
         std::string out;
         for (int child : kChildren)
             out += (out.empty() ? "" : " ") + std::to_string(child) + ":" + byChild[child];
+        return out;
+    }
+
+    // "husband/wife:children" by given names of every family of the work tables on `c` in which one of the
+    // persons named is a parent, by family id; "+" after the couple marks a family with its marriage, "a" an
+    // adoptive child. Names, not ids: the import gives the units of a file read back ids of its own.
+    static std::string FamiliesInTables(db::Connection& c, std::initializer_list<const char*> persons) {
+        std::string list, out;
+        for (const char* name : persons)
+            list += std::string(list.empty() ? "'" : ",'") + name + "'";
+        long long family = -1;
+        for (db::Recordset rs = c.Query(wxString::FromUTF8(
+                 "SELECT f.FamilyId, fu.Givenname, mu.Givenname, f.HusbandRow, cu.Givenname, r.Description "
+                 "FROM WorkFamily f LEFT JOIN Units fu ON fu.UnitId = f.FatherId LEFT JOIN Units mu ON "
+                 "mu.UnitId "
+                 "= f.MotherId LEFT JOIN WorkFamilyRelation r ON r.FamilyId = f.FamilyId LEFT JOIN Units cu "
+                 "ON "
+                 "cu.UnitId = r.ChildId WHERE fu.Givenname IN (" +
+                 list + ") OR mu.Givenname IN (" + list + ") ORDER BY f.FamilyId, r.FamilyRelationId"));
+             !rs.IsEOF(); rs.MoveNext()) {
+            const bool first = rs[0].AsInt() != family;
+            if (first) {
+                family = rs[0].AsInt();
+                out += (out.empty() ? "" : " ") + rs[1].AsString().utf8_string() + "/" +
+                       rs[2].AsString().utf8_string() + (rs[3].AsInt() > 0 ? "+" : "") + ":";
+            }
+            if (!rs[4].IsNull())
+                out += (first ? "" : ",") + rs[4].AsString().utf8_string() + (rs[5].IsNull() ? "" : "a");
+        }
+        return out;
+    }
+    // Every FAM record of a GEDCOM text in which one of the persons is HUSB or WIFE, in the file's order:
+    // "husband/wife:children", "+" and the marriage's place after the couple when the family has a MARR.
+    static std::string ExportedFamilies(const std::string& text, std::initializer_list<int> persons) {
+        struct Family {
+            int husband = 0, wife = 0;
+            bool married = false;
+            std::string place;
+            std::vector<int> children;
+        };
+        std::vector<Family> families;
+        bool inFamily = false, inMarriage = false;
+        std::string line;
+        std::istringstream lines(text);
+        const auto id = [](const std::string& l) { return std::stoi(l.substr(l.find("@I") + 2)); };
+        while (std::getline(lines, line)) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            if (line.rfind("0 ", 0) == 0) {
+                inFamily = line.size() > 4 && line.compare(line.size() - 4, 4, " FAM") == 0;
+                if (inFamily)
+                    families.emplace_back();
+                continue;
+            }
+            if (!inFamily)
+                continue;
+            if (line.rfind("1 ", 0) == 0)
+                inMarriage = line == "1 MARR";
+            if (inMarriage)
+                families.back().married = true;
+            if (line.rfind("1 HUSB ", 0) == 0)
+                families.back().husband = id(line);
+            else if (line.rfind("1 WIFE ", 0) == 0)
+                families.back().wife = id(line);
+            else if (line.rfind("1 CHIL ", 0) == 0)
+                families.back().children.push_back(id(line));
+            else if (inMarriage && line.rfind("2 PLAC ", 0) == 0)
+                families.back().place = line.substr(7);
+        }
+        std::string out;
+        for (const Family& f : families)
+            if (std::any_of(persons.begin(), persons.end(),
+                            [&f](int p) { return p == f.husband || p == f.wife; }))
+                out += (out.empty() ? "" : " ") + std::to_string(f.husband) + "/" + std::to_string(f.wife) +
+                       (f.married ? "+" + f.place : "") + ":" + Join(f.children);
+        return out;
+    }
+    // The lines of one record of a GEDCOM text that begin with the prefix, joined by "|".
+    static std::string RecordLines(const std::string& text, const std::string& head,
+                                   const std::string& prefix) {
+        std::string out, line;
+        bool inRecord = false;
+        std::istringstream lines(text);
+        while (std::getline(lines, line)) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            if (line.rfind("0 ", 0) == 0)
+                inRecord = line == head;
+            else if (inRecord && line.rfind(prefix, 0) == 0)
+                out += (out.empty() ? "" : "|") + line;
+        }
+        return out;
+    }
+    // ut.ged read by the import into a database of its own, whose work tables are then built: the families
+    // of the persons there.
+    std::string ReadBackFamilies(std::initializer_list<const char*> persons) {
+        const wxString back = home.File("tillbaka.plb");
+        if (wxFileExists(back))
+            wxRemoveFile(back);
+        if (!ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), back))
+            return "no database";
+        db::Connection read;
+        read.Open(back);
+        GedcomImporter importer(read, home.File("ut.ged"), home.File("tillbaka.log"));
+        if (importer.Run() != GedcomImporter::Result::Imported)
+            return "not read";
+        FamilyTables(read).Build(true, 0, nullptr);
+        return FamiliesInTables(read, persons);
+    }
+    // The descendant report's table of the person, numbered alone in tables numbered afresh: its marriages'
+    // places, spouses and children.
+    std::string DescendantTableOf(int person) {
+        db.Execute(
+            "UPDATE WorkFamily SET TableNumber = NULL, Generation = NULL, SubjectId = NULL; "
+            "UPDATE WorkFamilyRelation SET TableNumber = NULL");
+        DescendantTables(db).Number(person, Person(person).Sex, 0, 1, 1, 0, nullptr);
+        return Report(
+            [&](XmlReports& r) {
+                std::mutex lock;
+                RepoThread job;
+                job.m_pLock = &lock;
+                r.CreateDescendantReport(home.File("tavlor.html"), 1, 1, &job);
+            },
+            "tavlor.xml",
+            "/raport/tables/table[@number='1']/section[@type='MAIN']/person/relation[@type='SPOU']//place/"
+            "@name | "
+            "/raport/tables/table[@number='1']/section[@type='MAIN']/person/relation[@type='SPOU']/person/"
+            "@unitid | "
+            "/raport/tables/table[@number='1']/section[@type='CHIL']/relation/person/@unitid");
+    }
+    // The tree's family tables as "subject:spouses/children", in the unit list's order.
+    std::string TreeTables() {
+        std::string out;
+        for (CZZUnit* unit : tree.m_units)
+            if (auto* table = dynamic_cast<CZZTable*>(unit)) {
+                std::vector<int> spouses, children;
+                for (size_t i = 1; i < table->m_spouseRows.size(); ++i)
+                    spouses.push_back(table->m_spouseRows[i]->UnitId);
+                for (const auto& row : table->m_childRows)
+                    if (!row->m_bChildSpouse)
+                        children.push_back(row->UnitId);
+                out += (out.empty() ? "" : " ") + std::to_string(table->m_nSubjectId) + ":" + Join(spouses) +
+                       "/" + Join(children);
+            }
         return out;
     }
 
@@ -246,7 +421,7 @@ TEST_F(MarriageRule, EveryReaderNamesTheSameFathersMothersAndSpouses) {
          "2,3 7"},
         // The work tables keep both of two own fathers, and the mothers married to each other as a couple.
         {"the family work tables", [&] { return ParentsInTables(); },
-         "1:2/3 4:2/12 5:7/0 6:4/5 11:9,10/0 16:0/14,15"},
+         "1:2/3 4:2/12 5:7/0 6:4/5 11:9,10/0 16:14/15"},
         {"spouses in the reports' index",
          [&] {
              return Join(reports.Find(kKim)->m_spouses) + " " + Join(reports.Find(kPer)->m_spouses) + " " +
@@ -338,19 +513,171 @@ TEST_F(MarriageRule, EveryReaderNamesTheSameFathersMothersAndSpouses) {
         // Olof's adoption stands in a family of its own.
         {"the GEDCOM export's families", [&] { return ExportedParents(); },
          "1:2/3 4:2/12 5:7/0 6:4/5,17/0 11:9/10 16:14/15"},
-        {"findloops: Agda and Tor have too many parents, two fathers and two mothers",
+        // A couple is one family with its marriage, its children and the child both adopted, whichever of
+        // them the marriage row names the husband and whatever their sexes.
+        {"the family work tables: one family per couple",
+         [&] {
+             return FamiliesInTables(db, {"Greta", "Hans", "Maj", "Lars"});
+         },
+         "Maj/Siv+:Tor Greta/Erik+:Lars,Matsa Lars/Ebba+:Nora Hans/Jon+:Rut"},
+        {"the descendant tables of both partners of every couple",
+         [&] {
+             std::string out;
+             for (int person : {kGreta, kErik, kHans, kJon, kMaj, kSiv, kLars})
+                 out += (out.empty() ? "" : " | ") + DescendantTableOf(person);
+             return out;
+         },
+         "Vik I19 I20 I21 | Vik I18 I20 I21 | Malmö I26 I27 | Malmö I25 I27 | I15 I16 | I14 I16 | I22 I23"},
+        {"the GEDCOM export: one FAM per couple with its marriage and children",
+         [&] {
+             return ExportedFamilies(ExportText(), {kGreta, kHans, kMaj, kLars});
+         },
+         "14/15+:16 18/19+Vik:20,21 20/22+:23 25/26+Malmö:27"},
+        {"the GEDCOM export: Mats adopted by both",
+         [&] { return RecordLines(ExportText(), "0 @I21@ INDI", "3 "); }, "3 ADOP BOTH"},
+        {"the GEDCOM export read back by the import",
+         [&] {
+             ExportText();
+             return ReadBackFamilies({"Greta", "Hans", "Maj", "Lars"});
+         },
+         "Maj/Siv+:Tor Greta/Erik+:Lars,Matsa Lars/Ebba+:Nora Hans/Jon+:Rut"},
+        {"growing Lars's ancestors: his father's and mother's lines and their marriage",
+         [&] {
+             GrowAncestors(tree, Box(kLars), 1, canvas);
+             return TreeLines();
+         },
+         "18}20 19=18 19>20"},
+        {"the kinship lines of Greta, Erik and Lars: one marriage line",
+         [&] {
+             for (int id : {kGreta, kErik, kLars})
+                 Box(id);
+             CTreeKinship(tree, db).AddKinshipLines();
+             return TreeLines();
+         },
+         "18}20 19=18 19>20"},
+        // Lars's table names his wife, and the lines go as the parent rule makes each subject the next one's
+        // father or mother.
+        {"growing Greta's family tables: spouses, children and lines",
+         [&] {
+             db.Execute(
+                 "UPDATE WorkFamily SET TableNumber = NULL, Generation = NULL, SubjectId = NULL; "
+                 "UPDATE WorkFamilyRelation SET TableNumber = NULL");
+             DescendantTables(db).Number(kGreta, "F", 0, 1, 99, 0, nullptr);
+             auto* table = new CZZTable(&tree, "F", 0, 0);
+             CTableFiller(db).FillFromWorkFamily(*table, kGreta, "F", 1, 0, "U", false);
+             tree.m_units.push_back(table);
+             GrowTables(tree, table, 3, false, true, canvas);
+             return TreeTables() + " " + TreeLines();
+         },
+         "18:19/20,21 20:22/23 23:/24 18}20 20>23"},
+        {"findloops: Agda, Tor and Rut have too many parents, two fathers, two mothers, two fathers",
          [&] {
              RepairCommands repairs(db);
              wxString result;
              repairs.Run("findloops", result);
              return Join(repairs.m_foundIds);
          },
-         "11,16"},
+         "11,16,27"},
     };
     for (const auto& k : cases) {
         tree.ClearTree();
         EXPECT_EQ(k.ask(), k.answer) << k.reader;
     }
+}
+
+// Kim and Stina were married with a child while their sexes were unknown; then Kim is given sex F and Stina
+// sex M. The marriage row keeps Kim the husband: his two couples stay two families with their marriages.
+TEST_F(MarriageRule, ACoupleStaysOneFamilyWhenTheSexesChangeAfterTheMarriage) {
+    db.Execute("UPDATE Units SET Sex = 'F' WHERE UnitId = 2; UPDATE Units SET Sex = 'M' WHERE UnitId = 12");
+    FamilyTables(db).Build(true, 0, nullptr);
+    const struct {
+        const char* reader;
+        std::function<std::string()> ask;
+        std::string answer;
+    } cases[] = {
+        {"the family work tables", [&] { return FamiliesInTables(db, {"Kim"}); },
+         "Kim/Lena+:Eva Kim/Stina+:Per"},
+        {"Kim's descendant table", [&] { return DescendantTableOf(kKim); }, "Lund I3 Berga I12 I1 I4"},
+        {"Stina's descendant table", [&] { return DescendantTableOf(kStina); }, "Berga I2 I4"},
+        {"the GEDCOM export", [&] { return ExportedFamilies(ExportText(), {kKim}); },
+         "2/3+Lund:1 2/12+Berga:4"},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(k.ask(), k.answer) << k.reader;
+}
+
+// A spouse is a person, as a parent is: a croft that a file names as the husband of a woman is nobody's
+// spouse. And findloops puts each person of a loop into the set once, however many walks meet it.
+TEST_F(MarriageRule, ACroftIsNoSpouseAndALoopsPersonIsFoundOnce) {
+    // The croft is Ulla's second marriage.
+    db.Execute(
+        "INSERT INTO Relations (Tag, UnitIdA, UnitIdB, RelationRowA, RelationRowB) VALUES "
+        "('MARR', 8, 5, 1, 2)");
+    SetGroupOption("ancestor", "spouses", 1);
+    const struct {
+        const char* reader;
+        std::function<std::string()> ask;
+        std::string answer;
+    } cases[] = {
+        {"the list report (and person page) of Ulla",
+         [&] {
+             return Report(
+                 [&](XmlReports& r) { r.CreateListReport(home.File("persona.html"), kUlla, nullptr); },
+                 "persona.xml", "//relation[@type='SPOU']/person/@unitid");
+         },
+         "I4"},
+        {"Ulla's marriages as a child in Nils's descendant table",
+         [&] {
+             db.Execute(
+                 "UPDATE WorkFamily SET TableNumber = NULL, Generation = NULL, SubjectId = NULL; "
+                 "UPDATE WorkFamilyRelation SET TableNumber = NULL");
+             DescendantTables(db).Number(kNils, "M", 0, 1, 1, 0, nullptr);
+             return Report(
+                 [&](XmlReports& r) {
+                     std::mutex lock;
+                     RepoThread job;
+                     job.m_pLock = &lock;
+                     r.CreateDescendantReport(home.File("tavlor.html"), 1, 1, &job);
+                 },
+                 "tavlor.xml",
+                 "//section[@type='CHIL']/relation/person/relation[@type='SPOU']/person/@unitid");
+         },
+         "I4"},
+        {"Ulla's family table from the relations",
+         [&] {
+             CZZTable table(&tree, "F", 0, 0);
+             CTableFiller(db).FillFromRelations(table, kUlla, "F");
+             std::vector<int> spouses;
+             for (size_t i = 1; i < table.m_spouseRows.size(); ++i)
+                 spouses.push_back(table.m_spouseRows[i]->UnitId);
+             return Join(spouses);
+         },
+         "4"},
+        {"the spouses a tree grows of Ulla",
+         [&] {
+             std::vector<int> ids;
+             for (const NamedRelative& spouse : RelationReads(db).SpousesNamed(kUlla))
+                 ids.push_back(spouse.unitId);
+             return Join(ids);
+         },
+         "4"},
+        // Bo and Carl are each other's father; Eva and Agda are Bo's children too. Every walk from a child
+        // of Bo meets Carl.
+        {"findloops",
+         [&] {
+             db.Execute(
+                 "DELETE FROM Relations; INSERT INTO Relations (Tag, UnitIdA, UnitIdB, RelationRowA, "
+                 "RelationRowB) VALUES ('CHIL', 10, 9, 1, 1), ('CHIL', 9, 10, 1, 1), ('CHIL', 1, 9, 1, 2), "
+                 "('CHIL', 11, 9, 1, 3)");
+             RepairCommands repairs(db);
+             wxString result;
+             repairs.Run("findloops", result);
+             return Join(repairs.m_foundIds);
+         },
+         "10,9"},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(k.ask(), k.answer) << k.reader;
 }
 
 // A parent dropped on a child in the person editor is an own parent only while the child has no father or no

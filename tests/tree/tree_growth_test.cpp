@@ -94,7 +94,7 @@ TEST_F(Growing, OneGenerationOfAncestorsIsTwoNumberedParentsAndTheirMarriage) {
     EXPECT_TRUE(doc.m_relations.empty());
 }
 
-TEST_F(Growing, GenerationsZeroReadsOnlyTheHusbandsOwnMarriages) {
+TEST_F(Growing, GenerationsZeroReadsOnlyTheItemsOwnMarriages) {
     ASSERT_NO_FATAL_FAILURE(Open("adoption.sql"));
     CZZPerson* karl = AddPerson(1, 0, 0);
     {
@@ -107,10 +107,13 @@ TEST_F(Growing, GenerationsZeroReadsOnlyTheHusbandsOwnMarriages) {
     EXPECT_EQ(karl->m_dataRelations[0]->m_nOtherId, 6);
     EXPECT_EQ(karl->m_dataRelations[0]->m_strBeginPlace, wxString::FromUTF8("Åbo"));
 
-    // Two generations: the father keeps his marriage, the mother's are never read.
+    // Two generations: the father and the mother each keep their marriage, the husband first in both.
     GrowAncestors(karl, 2);
-    EXPECT_EQ(Person(2)->m_dataRelations.size(), 1u);
-    EXPECT_TRUE(Person(3)->m_dataRelations.empty());
+    for (int parent : {2, 3}) {
+        ASSERT_EQ(Person(parent)->m_dataRelations.size(), 1u) << parent;
+        EXPECT_EQ(Person(parent)->m_dataRelations[0]->m_nOwnId, 2) << parent;
+        EXPECT_EQ(Person(parent)->m_dataRelations[0]->m_nOtherId, 3) << parent;
+    }
     EXPECT_NE(Person(5), nullptr);
 }
 
