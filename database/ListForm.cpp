@@ -30,6 +30,7 @@
 #include "database/ListDrag.h"
 #include "database/ListFrame.h"
 #include "database/ViewSetsSheet.h"
+#include "family/RelationTags.h"
 #include "family/UnitGroups.h"
 #include "platform/StringTable.h"
 #include "platform/db/Connection.h"
@@ -397,7 +398,7 @@ const CListPerson* CListForm::ClickedRow(long item) const {
 void CListForm::OpenFamilyOfRow(long item) {
     CListDoc* doc = GetListDoc();
     const CListPerson* row = ClickedRow(item);
-    if (doc && row && row->Tag.Get().CmpNoCase("INDI") == 0)
+    if (doc && row && family::IsPersonTag(row->Tag.Get()))
         OpenFamilyTreeOfListPerson(doc, const_cast<CListPerson*>(row));
 }
 

@@ -308,15 +308,6 @@ bool RelationReads::IsAncestor(int ancestorId, int unitId) {
                {unitId, ancestorId})) != 0;
 }
 
-int RelationReads::CountOwnParents(int childId, const wxString& sex, bool individualsOnly) {
-    return db::VariantToInt(
-        m_c.QueryValue("SELECT count(*) FROM Relations AS r INNER JOIN Units AS u ON u.UnitId = r.UnitIdB "
-                       "WHERE r.UnitIdA = ? AND " +
-                           family::OwnChildRowSql("r") + " AND u.Sex = ?" +
-                           (individualsOnly ? " AND " + family::PersonUnitSql("u") : wxString()),
-                       {childId, sex}));
-}
-
 std::vector<int> RelationReads::OwnParentsAmongSpouses(int childId, int personId) {
     static const wxString sql =
         "SELECT UnitIdB FROM Relations WHERE UnitIdA = ?1 AND " + family::OwnChildRowSql() +

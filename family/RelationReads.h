@@ -142,8 +142,6 @@ public:
     // Whether the ancestor is reached walking up the CHIL rows, own and adoptive, from the unit (the unit
     // itself counts). The walk visits each unit once, so a database that already holds a loop ends too.
     bool IsAncestor(int ancestorId, int unitId);
-    // The number of the child's own parents of that sex; with individualsOnly only units tagged INDI count.
-    int CountOwnParents(int childId, const wxString& sex, bool individualsOnly);
     // The child's own parents among the person's spouses, on either side of the marriages.
     std::vector<int> OwnParentsAmongSpouses(int childId, int personId);
     // The CheckOutId of a lent unit on the other side of one of the unit's relations; 0 when none is lent.

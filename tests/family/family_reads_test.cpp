@@ -39,6 +39,14 @@ protected:
             ids.push_back(r.OtherThan(unitId));
         return ids;
     }
+    // The child's own parents as the whole-table read of own child rows gives them, in the child's order.
+    static std::vector<int> OwnParentsRead(RelationReads& reads, int childId) {
+        std::vector<int> ids;
+        for (const OwnParentRow& row : reads.OwnParentRows())
+            if (row.child == childId)
+                ids.push_back(row.parent);
+        return ids;
+    }
 };
 
 TEST_F(FamilyReadsTest, RelativesInTheUnitsOwnOrder) {
@@ -75,7 +83,7 @@ TEST_F(FamilyReadsTest, RelativesInTheUnitsOwnOrder) {
     EXPECT_FALSE(reads.IsMarried(father));
     EXPECT_TRUE(reads.IsOwnChild(person, father));
     EXPECT_FALSE(reads.IsOwnChild(person, foster));
-    EXPECT_EQ(reads.CountOwnParents(person, "M", false), 1);
+    EXPECT_EQ(OwnParentsRead(reads, person), (std::vector<int>{mother, father}));
     EXPECT_EQ(reads.TagsBetween(husband, person), (std::vector<wxString>{"MARR"}));
     EXPECT_EQ(reads.OwnParentsAmongSpouses(first, person), std::vector<int>{});
     Relation("CHIL", first, husband, 2, 1);
@@ -114,7 +122,7 @@ TEST_F(FamilyReadsTest, OwnAndAdoptiveChildRowsAlikeInSqlAndRecord) {
         ASSERT_EQ(parents.size(), 1u);
         EXPECT_EQ(parents[0].IsAdoption(), k.adoptive);
         EXPECT_EQ(reads.IsOwnChild(child, parent), !k.adoptive);
-        EXPECT_EQ(reads.CountOwnParents(child, "M", false), k.adoptive ? 0 : 1);
+        EXPECT_EQ(OwnParentsRead(reads, child), k.adoptive ? std::vector<int>{} : std::vector<int>{parent});
     }
     std::vector<int> adoptions;
     RecordCursor<AdoptiveRelation> cursor = reads.Adoptions(0);
