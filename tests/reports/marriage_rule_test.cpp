@@ -336,13 +336,14 @@ protected:
         FamilyTables(read).Build(true, 0, nullptr);
         return FamiliesInTables(read, persons);
     }
-    // The descendant report's table of the person, numbered alone in tables numbered afresh: its marriages'
-    // places, spouses and children.
-    std::string DescendantTableOf(int person) {
+    // The work tables without numbers, as the tables page leaves them before it numbers.
+    void ClearTableNumbers() {
         db.Execute(
             "UPDATE WorkFamily SET TableNumber = NULL, Generation = NULL, SubjectId = NULL; "
             "UPDATE WorkFamilyRelation SET TableNumber = NULL");
-        DescendantTables(db).Number(person, Person(person).Sex, 0, 1, 1, 0, nullptr);
+    }
+    // What the path selects in the descendant report of table 1.
+    std::string FirstDescendantTable(const char* path) {
         return Report(
             [&](XmlReports& r) {
                 std::mutex lock;
@@ -350,7 +351,20 @@ protected:
                 job.m_pLock = &lock;
                 r.CreateDescendantReport(home.File("tavlor.html"), 1, 1, &job);
             },
-            "tavlor.xml",
+            "tavlor.xml", path);
+    }
+    // The spouses the list report (and the person page) names of the unit, with the spouses setting on.
+    std::string SpousesInListReport(int unitId) {
+        SetGroupOption("ancestor", "spouses", 1);
+        return Report([&](XmlReports& r) { r.CreateListReport(home.File("persona.html"), unitId, nullptr); },
+                      "persona.xml", "//relation[@type='SPOU']/person/@unitid");
+    }
+    // The descendant report's table of the person, numbered alone in tables numbered afresh: its marriages'
+    // places, spouses and children.
+    std::string DescendantTableOf(int person) {
+        ClearTableNumbers();
+        DescendantTables(db).Number(person, Person(person).Sex, 0, 1, 1, 0, nullptr);
+        return FirstDescendantTable(
             "/raport/tables/table[@number='1']/section[@type='MAIN']/person/relation[@type='SPOU']//place/"
             "@name | "
             "/raport/tables/table[@number='1']/section[@type='MAIN']/person/relation[@type='SPOU']/person/"
@@ -447,14 +461,7 @@ TEST_F(MarriageRule, EveryReaderNamesTheSameFathersMothersAndSpouses) {
          "2: 2,4"},
         {"the descendant report's table of Kim: spouses and children",
          [&] {
-             return Report(
-                 [&](XmlReports& r) {
-                     std::mutex lock;
-                     RepoThread job;
-                     job.m_pLock = &lock;
-                     r.CreateDescendantReport(home.File("tavlor.html"), 1, 1, &job);
-                 },
-                 "tavlor.xml",
+             return FirstDescendantTable(
                  "/raport/tables/table[@number='1']/section[@type='MAIN']/person/"
                  "relation[@type='SPOU']/person/@unitid | //section[@type='CHIL']//person/@unitid");
          },
@@ -474,14 +481,7 @@ TEST_F(MarriageRule, EveryReaderNamesTheSameFathersMothersAndSpouses) {
                  "//person[@unitid='I2']/relation[@type='SPOU']//place/@name");
          },
          "MARR Berga"},
-        {"the list report of Kim: spouses",
-         [&] {
-             SetGroupOption("ancestor", "spouses", 1);
-             return Report(
-                 [&](XmlReports& r) { r.CreateListReport(home.File("persona.html"), kKim, nullptr); },
-                 "persona.xml", "//relation[@type='SPOU']/person/@unitid");
-         },
-         "I3 I12"},
+        {"the list report of Kim: spouses", [&] { return SpousesInListReport(kKim); }, "I3 I12"},
         {"the register of the croft: Eva's father and mother, Nils a member with a table",
          [&] {
              CDataPerson croft = Person(kCroft);
@@ -559,9 +559,7 @@ TEST_F(MarriageRule, EveryReaderNamesTheSameFathersMothersAndSpouses) {
         // father or mother.
         {"growing Greta's family tables: spouses, children and lines",
          [&] {
-             db.Execute(
-                 "UPDATE WorkFamily SET TableNumber = NULL, Generation = NULL, SubjectId = NULL; "
-                 "UPDATE WorkFamilyRelation SET TableNumber = NULL");
+             ClearTableNumbers();
              DescendantTables(db).Number(kGreta, "F", 0, 1, 99, 0, nullptr);
              auto* table = new CZZTable(&tree, "F", 0, 0);
              CTableFiller(db).FillFromWorkFamily(*table, kGreta, "F", 1, 0, "U", false);
@@ -613,33 +611,17 @@ TEST_F(MarriageRule, ACroftIsNoSpouseAndALoopsPersonIsFoundOnce) {
     db.Execute(
         "INSERT INTO Relations (Tag, UnitIdA, UnitIdB, RelationRowA, RelationRowB) VALUES "
         "('MARR', 8, 5, 1, 2)");
-    SetGroupOption("ancestor", "spouses", 1);
     const struct {
         const char* reader;
         std::function<std::string()> ask;
         std::string answer;
     } cases[] = {
-        {"the list report (and person page) of Ulla",
-         [&] {
-             return Report(
-                 [&](XmlReports& r) { r.CreateListReport(home.File("persona.html"), kUlla, nullptr); },
-                 "persona.xml", "//relation[@type='SPOU']/person/@unitid");
-         },
-         "I4"},
+        {"the list report (and person page) of Ulla", [&] { return SpousesInListReport(kUlla); }, "I4"},
         {"Ulla's marriages as a child in Nils's descendant table",
          [&] {
-             db.Execute(
-                 "UPDATE WorkFamily SET TableNumber = NULL, Generation = NULL, SubjectId = NULL; "
-                 "UPDATE WorkFamilyRelation SET TableNumber = NULL");
+             ClearTableNumbers();
              DescendantTables(db).Number(kNils, "M", 0, 1, 1, 0, nullptr);
-             return Report(
-                 [&](XmlReports& r) {
-                     std::mutex lock;
-                     RepoThread job;
-                     job.m_pLock = &lock;
-                     r.CreateDescendantReport(home.File("tavlor.html"), 1, 1, &job);
-                 },
-                 "tavlor.xml",
+             return FirstDescendantTable(
                  "//section[@type='CHIL']/relation/person/relation[@type='SPOU']/person/@unitid");
          },
          "I4"},
