@@ -1,18 +1,24 @@
 // The XML backup of a whole database: the document as written, gzip and plain alike, the renumbered
 // sources, values kept exactly as stored, and a cancelled or failed backup that leaves an earlier file alone.
 #include <gtest/gtest.h>
+#include <fstream>
+#include <functional>
+#include <sys/time.h>
+#include <wx/filefn.h>
 #include <zlib.h>
 
 #include "core/PelloraniaApp.h"
 #include "core/TemplateDatabase.h"
 #include "core/RepoThread.h"
 #include "database/ListDoc.h"
+#include "gedcom/ExportGedcom.h"
 #include "maintenance/BackupCommands.h"
 #include "maintenance/XmlBackup.h"
 #include "platform/AtomicFile.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "resources/StringTable.h"
+#include "tests/common/RecordingProgress.h"
 #include "tests/common/SmallFileSystem.h"
 #include "tests/common/TestSupport.h"
 
@@ -198,6 +204,59 @@ TEST_F(XmlBackupTest, AttributesEscapeTabsAndLineEndsTextsOnlyMarkup) {
                             "</givenname></name><userrefn refn=\"Å€😀\"/></unit>"),
               std::string::npos)
         << document;
+}
+
+// A backup or an export killed while it wrote leaves its hidden temporary file in the target's folder. The
+// next one into that folder removes those the program left there before it started; a file some run may be
+// writing now, and any file not of the program's naming, stay.
+TEST_F(XmlBackupTest, TheNextBackupOrExportIntoAFolderRemovesTheTemporariesAKilledOneLeft) {
+    Fill();
+    const struct {
+        const char* writer;
+        std::function<void(const wxString& folder)> write;
+    } writers[] = {
+        {"backup",
+         [this](const wxString& folder) {
+             ASSERT_EQ(XmlBackup(c).Backup(folder + "/Släkt.xml.gz", true, nullptr),
+                       XmlBackup::Outcome::Written);
+         }},
+        {"GEDCOM export",
+         [this](const wxString& folder) {
+             GedcomExportRun run;
+             run.m_pConnection = &c;
+             run.m_strTarget = folder + "/Släkt.ged";
+             testing_support::RecordingProgress progress;
+             run.Run(progress);
+             ASSERT_EQ(run.m_result, GedcomExporter::Result::Written);
+         }},
+    };
+    for (const auto& w : writers) {
+        const wxString folder = home.File(w.writer);
+        ASSERT_TRUE(wxMkdir(folder));
+        const struct {
+            const char* name;
+            bool old;  // last changed before this process started
+            bool stays;
+        } files[] = {
+            {".Släkt.xml.gz.Ab12Cd.tmp", true, false},  // a killed backup's
+            {".Släkt.ged.Qw34Er.tmp", true, false},     // a killed export's
+            {".Släkt.ged.Zx56Vb.tmp", false, true},     // a run may be writing it
+            {"Släkt.xml.Ab12Cd.tmp", true, true},       // not of the program's naming
+        };
+        const timeval hourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+        for (const auto& f : files) {
+            const wxString path = folder + "/" + wxString::FromUTF8(f.name);
+            std::ofstream(path.utf8_string()) << "left behind";
+            if (f.old) {
+                ASSERT_EQ(utimes(path.utf8_str(), hourAgo), 0);
+            }
+        }
+        ui::ScriptedUserInterfaceScope script;
+        w.write(folder);
+        for (const auto& f : files)
+            EXPECT_EQ(wxFileExists(folder + "/" + wxString::FromUTF8(f.name)), f.stays)
+                << w.writer << ": " << f.name;
+    }
 }
 
 TEST_F(XmlBackupTest, EmptyDatabaseStillHasEverySection) {
