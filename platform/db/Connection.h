@@ -135,6 +135,11 @@ private:
 
 // True for a database file of the Windows program (its Jet format), which this library cannot read.
 bool IsJetFile(const wxString& path);
+// The "-wal" file beside a database in rollback-journal mode (header bytes 18 and 19 both 1), empty when
+// there is none. SQLite reads such a file as the database's own log and applies it, whichever database wrote
+// it; this program never writes one, so it is another program's and would put its pages into this file. A
+// database in WAL mode owns its log and gives an empty answer.
+wxString ForeignWalFile(const wxString& path);
 
 // Doubles the apostrophes of a text placed into SQL as a literal.
 wxString QuoteSql(const wxString& text);
