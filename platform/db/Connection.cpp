@@ -578,6 +578,15 @@ void Connection::SetBusyTimeout(int milliseconds) {
         sqlite3_busy_timeout(m->db, milliseconds);
 }
 
+size_t Connection::LongestValue() const {
+    return m->db ? static_cast<size_t>(sqlite3_limit(m->db, SQLITE_LIMIT_LENGTH, -1)) : 0;
+}
+
+void Connection::SetLongestValue(size_t bytes) {
+    m->RequireOpen("SQLITE_LIMIT_LENGTH");
+    sqlite3_limit(m->db, SQLITE_LIMIT_LENGTH, static_cast<int>(std::min<size_t>(bytes, INT_MAX)));
+}
+
 bool Connection::TableExists(const wxString& table) {
     wxString schema = "main", name = table;
     int dot = table.Find('.');

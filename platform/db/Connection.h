@@ -92,6 +92,10 @@ public:
     // the connection is closed. For lists the program sorts itself.
     int CompareText(const wxString& a, const wxString& b) const;
     void SetBusyTimeout(int milliseconds);
+    // The longest text or blob, in bytes, that the engine stores or reads in one value; it refuses a longer
+    // one with a DbError. 0 while the connection is closed. Set lower, it holds for this connection alone.
+    size_t LongestValue() const;
+    void SetLongestValue(size_t bytes);
     // Declared column type and width limit are not known to SQLite; the schema gives the widths.
     bool TableExists(const wxString& table);
     bool ColumnExists(const wxString& table, const wxString& column);

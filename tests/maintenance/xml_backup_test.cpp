@@ -119,6 +119,8 @@ const char* const kExpected =
     "<counter table=\"Groups\" value=\"2\"/><counter table=\"Views\" value=\"2\"/>"
     "<counter table=\"Reports\" value=\"4\"/><counter table=\"checkouts\" value=\"1\"/>"
     "<counter table=\"conversions\" value=\"3\"/></counters>"
+    // So does the numbering of the descendant tables, empty when nothing is numbered.
+    "<numbering/>"
     "</pelloran>\n";
 
 TEST_F(XmlBackupTest, WritesTheWholeDatabaseAsStoredPlainAndCompressed) {
@@ -145,9 +147,10 @@ TEST_F(XmlBackupTest, WritesTheWholeDatabaseAsStoredPlainAndCompressed) {
     EXPECT_TRUE(script->Messages().empty());
 }
 
-// Most texts go into the document as stored; these cannot: characters XML leaves out are dropped, bytes
-// that are no UTF-8 read as the program reads them (a text as nothing, a blob one byte a character), and
-// what is not stored as a text, in a column of no text type or as a blob, is what the program reads it as.
+// Most texts go into the document as stored; these cannot: characters XML cannot carry become elements of
+// their own (<char code="1"/>), bytes that are no UTF-8 read as the program reads them (a text as nothing, a
+// blob one byte a character), and what is not stored as a text, in a column of no text type or as a blob, is
+// what the program reads it as.
 TEST_F(XmlBackupTest, TextsNotWritableAsStoredAreConvertedAsTheProgramReadsThem) {
     testing_support::RedeclareColumn(c, "Notices", "NoticeType", "MEMO");
     c.Execute(
@@ -166,11 +169,12 @@ TEST_F(XmlBackupTest, TextsNotWritableAsStoredAreConvertedAsTheProgramReadsThem)
     const std::string document = testing_support::ReadFileBytes(plain);
     EXPECT_NE(
         document.find("<unit unitid=\"I1\" tag=\"INDI\" sex=\"\" createdate=\"2020-01-02\"><name>"
-                      "<givenname>ab</givenname><surname>xy</surname><postfix>\xC3\xA5</postfix></name>"),
+                      "<givenname>a<char code=\"1\"/>b</givenname><surname>x<char code=\"65535\"/>y</surname>"
+                      "<postfix>\xC3\xA5</postfix></name>"),
         std::string::npos)
         << document;
     EXPECT_NE(document.find("<notice tag=\"BIRT\" row=\"1\" createdate=\"\"><description>ok</description>"
-                            "<place>Åbo\t</place><notetext></notetext><name/></notice>"),
+                            "<place>Åbo\t</place><notetext><char code=\"2\"/></notetext><name/></notice>"),
               std::string::npos)
         << document;
     // A number in a column of no text type as the program writes it (SQLite's own text of 1e20 is
@@ -266,7 +270,7 @@ TEST_F(XmlBackupTest, EmptyDatabaseStillHasEverySection) {
     ASSERT_EQ(backup.Backup(file, false, nullptr), XmlBackup::Outcome::Written);
     EXPECT_EQ(testing_support::ReadFileBytes(file),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<pelloran><units/><relations/><groups/><sources/>"
-              "<conversions/><checkouts/><reports/><views/><counters/></pelloran>\n");
+              "<conversions/><checkouts/><reports/><views/><counters/><numbering/></pelloran>\n");
 }
 
 TEST_F(XmlBackupTest, CancelOrFailureLeavesTheEarlierFileAsItWas) {
