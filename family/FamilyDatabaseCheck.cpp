@@ -1,5 +1,6 @@
 #include "family/FamilyDatabaseCheck.h"
 
+#include <climits>
 #include <set>
 #include <sys/stat.h>
 
@@ -113,6 +114,70 @@ const std::vector<SchemaObject>& KnownSchemaObjects() {
     return known;
 }
 
+std::optional<IdOutsideRange> FindIdOutsideRange(db::Connection& connection) {
+    static constexpr long long kLeast = INT_MIN, kLargest = INT_MAX;
+    static const struct {
+        const char* table;
+        const char* column;
+        bool key;  // an INTEGER PRIMARY KEY: always an integer
+        long long least;
+    } kIdColumns[] = {
+        {"Units", "UnitId", true, 1},
+        {"Units", "CheckOutId", false, kLeast},
+        {"Units", "GroupId", false, kLeast},
+        {"Units", "SourceId", false, kLeast},
+        {"Notices", "NoticeId", true, 1},
+        {"Notices", "UnitId", false, kLeast},
+        {"Notices", "SourceId", false, kLeast},
+        {"Relations", "RelationId", true, 1},
+        {"Relations", "UnitIdA", false, kLeast},
+        {"Relations", "UnitIdB", false, kLeast},
+        {"Relations", "SourceId", false, kLeast},
+        {"Sources", "SourceId", true, kLeast},
+        {"Groups", "GroupId", true, kLeast},
+        {"Views", "ViewId", true, kLeast},
+        {"ViewUnits", "ViewId", false, kLeast},
+        {"ViewUnits", "UnitId", false, kLeast},
+        {"WorkFamily", "FamilyId", true, kLeast},
+        {"WorkFamily", "FatherId", false, kLeast},
+        {"WorkFamily", "MotherId", false, kLeast},
+        {"WorkFamily", "SubjectId", false, kLeast},
+        {"WorkFamilyRelation", "FamilyRelationId", true, kLeast},
+        {"WorkFamilyRelation", "FamilyId", false, kLeast},
+        {"WorkFamilyRelation", "ChildId", false, kLeast},
+        {"Reports", "ReportId", true, kLeast},
+        {"Reports", "SubjectId", false, kLeast},
+        {"checkouts", "CheckOutId", true, kLeast},
+        {"conversions", "conversionid", true, kLeast},
+    };
+    for (const auto& id : kIdColumns) {
+        if (!connection.ColumnExists(id.table, id.column))
+            continue;
+        // The lowest and the highest number, each one step down an index: a column holds numbers before
+        // texts in its order, and a text (no id the program reads as a number) is passed over.
+        const wxString from = wxString::Format(" FROM main.\"%s\"", id.table);
+        const wxString column = wxString::Format("\"%s\"", id.column);
+        const db::Value lowest = id.key
+                                     ? connection.QueryValue("SELECT min(" + column + ")" + from)
+                                     : connection.QueryValue("SELECT " + column + from + " WHERE " + column +
+                                                             " IS NOT NULL ORDER BY " + column + " LIMIT 1");
+        const db::Value highest = id.key
+                                      ? connection.QueryValue("SELECT max(" + column + ")" + from)
+                                      : connection.QueryValue("SELECT " + column + from + " WHERE " + column +
+                                                              " < '' ORDER BY " + column + " DESC LIMIT 1");
+        for (const db::Value& value : {lowest, highest}) {
+            const db::Value::Type type = value.GetType();
+            if (type != db::Value::Type::Int && type != db::Value::Type::Int64 &&
+                type != db::Value::Type::Double)
+                continue;
+            const double number = value.AsDouble();
+            if (number < static_cast<double>(id.least) || number > static_cast<double>(kLargest))
+                return IdOutsideRange{id.table, id.column, value.AsString(), id.least, kLargest};
+        }
+    }
+    return std::nullopt;
+}
+
 wxString CheckFamilyDatabase(db::Connection& connection, const wxString& path) {
     try {
         std::set<wxString> tables;
@@ -150,6 +215,13 @@ wxString CheckFamilyDatabase(db::Connection& connection, const wxString& path) {
         const wxString result = db::VariantToString(connection.QueryValue("PRAGMA quick_check(1)"));
         if (result != "ok")
             return Damaged(path, result);
+        if (const std::optional<IdOutsideRange> outside = FindIdOutsideRange(connection))
+            return wxString::Format(
+                wxString::FromUTF8(
+                    "Databasen %s öppnas inte: tabellen %s har id-värdet %s i kolumnen %s, "
+                    "utanför %lld–%lld som programmet kan läsa. Programmet skulle läsa det som "
+                    "ett annat id, och det som görs med den ena raden kunde träffa den andra."),
+                path, outside->table, outside->value, outside->column, outside->least, outside->largest);
     } catch (const db::DbError& e) {
         if (e.Kind() == db::ErrorKind::Corrupt)
             return Damaged(path, e.Message());
@@ -161,6 +233,12 @@ wxString CheckFamilyDatabase(db::Connection& connection, const wxString& path) {
 }
 
 wxString RefusalOfUnopenableFile(const db::DbError& error, const wxString& path) {
+    if (const wxString wal = db::ForeignWalFile(path); !wal.empty())
+        return wxString::Format(
+            wxString::FromUTF8("Databasen %s öppnas inte: filen %s bredvid den är en WAL-logg som inte hör "
+                               "till databasen, och databasprogrammet skulle skriva in den andra databasens "
+                               "sidor i den. Flytta bort filen %s och öppna databasen igen."),
+            path, wal, wal);
     if (db::IsJetFile(path))
         return wxString::Format(
             wxString::FromUTF8("Filen %s är en databas av Windows-programmet (Jet-format) och "

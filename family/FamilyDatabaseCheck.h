@@ -5,6 +5,7 @@
 // whenever the program writes or reads. So the file is checked once, when it opens, and refused with one
 // message that says why. Every way into a family database file (Öppna, compaction, the tools) opens it
 // through OpenFamilyDatabase, so that none of them skips the check or the connection's defensive settings.
+#include <optional>
 #include <vector>
 #include <wx/string.h>
 
@@ -27,14 +28,29 @@ struct SchemaObject {
 };
 const std::vector<SchemaObject>& KnownSchemaObjects();
 
+// An id the program would not read as itself. Every id is read as a 32-bit number (lists, deletes, the
+// editor, exports), so a larger one is read as another row's id (2147483648 as 2147483647) and whatever is
+// done to the one is done to the other; a person, notice or relation with a key below 1 is none the program
+// can name (0 and below mean "none" or "new" where their ids are compared).
+struct IdOutsideRange {
+    wxString table, column;
+    wxString value;                    // as the database holds it
+    long long least = 0, largest = 0;  // the range the column's ids must keep to
+};
+// The first id of the main database outside its range: the keys of units, notices and relations from 1 to
+// 2147483647, every other id within -2147483648 to 2147483647 (sources and groups of id 0 are kept data, the
+// person sets' working sets have negative ids, and 0 or null names no row). Tables and columns the file lacks
+// are passed over. Throws db::DbError.
+std::optional<IdOutsideRange> FindIdOutsideRange(db::Connection& connection);
+
 // Empty when the open connection holds a family database; otherwise the message, in Swedish, that says why
 // it is refused (no family database, a table without the columns the program reads, an object of its own
-// named, or a failed integrity check).
+// named, a failed integrity check, or an id outside its range).
 wxString CheckFamilyDatabase(db::Connection& connection, const wxString& path);
 
 // The message for a file the database library would not open at all: a Jet file of the Windows program, a
-// file that is no database, a damaged one; empty for other errors (a locked or missing file), which the
-// caller shows as database errors.
+// file that is no database, a damaged one, one with another database's WAL file beside it; empty for other
+// errors (a locked or missing file), which the caller shows as database errors.
 wxString RefusalOfUnopenableFile(const db::DbError& error, const wxString& path);
 
 // The message for a name that exists but is no regular file (a folder, a named pipe, a device): the

@@ -1,6 +1,28 @@
 #include "family/NumberedTables.h"
 
+#include "family/FamilyTables.h"
 #include "platform/db/Connection.h"
+
+namespace {
+
+std::optional<long long> Optional(const db::Value& value) {
+    if (value.IsNull())
+        return std::nullopt;
+    return value.AsInt64();
+}
+
+db::Value ValueOf(const std::optional<long long>& value) {
+    return value ? db::Value(*value) : db::Value();
+}
+
+void ReadFamily(const db::Recordset& rs, NumberedFamily& family) {
+    family.fatherId = Optional(rs[0]);
+    family.motherId = Optional(rs[1]);
+    family.husbandRow = Optional(rs[2]);
+    family.wifeRow = Optional(rs[3]);
+}
+
+}  // namespace
 
 wxString LostTablesText(const std::vector<int>& lostTables) {
     if (lostTables.empty())
@@ -87,6 +109,72 @@ std::vector<int> NumberedTables::GiveBackKeptNumbers() {
     m_c.Execute("DROP TABLE temp.KeptFamilies");
     m_c.Execute("DROP TABLE temp.KeptChildren");
     return lost;
+}
+
+TableNumbering NumberedTables::ReadNumbering() {
+    TableNumbering numbering;
+    for (db::Recordset rs = m_c.Query("SELECT FatherId, MotherId, HusbandRow, WifeRow, TableNumber, "
+                                      "Generation, SubjectId FROM WorkFamily "
+                                      "WHERE TableNumber IS NOT NULL ORDER BY FamilyId");
+         !rs.IsEOF(); rs.MoveNext()) {
+        NumberedTable table;
+        ReadFamily(rs, table);
+        table.tableNumber = rs[4].AsInt64();
+        table.generation = Optional(rs[5]);
+        table.subjectId = Optional(rs[6]);
+        numbering.tables.push_back(table);
+    }
+    for (db::Recordset rs = m_c.Query(
+             "SELECT F.FatherId, F.MotherId, F.HusbandRow, F.WifeRow, R.ChildId, R.TableNumber FROM "
+             "WorkFamilyRelation AS R INNER JOIN WorkFamily AS F ON F.FamilyId = R.FamilyId "
+             "WHERE R.TableNumber IS NOT NULL ORDER BY R.FamilyId, R.FamilyRelationId");
+         !rs.IsEOF(); rs.MoveNext()) {
+        NumberedChild child;
+        ReadFamily(rs, child);
+        child.childId = Optional(rs[4]);
+        child.tableNumber = rs[5].AsInt64();
+        numbering.children.push_back(child);
+    }
+    // Only an adoptive child's row has a description.
+    numbering.withAdoptions =
+        FamilyTables::StoresAdoptions(m_c) &&
+        !m_c.QueryValue("SELECT 1 FROM WorkFamilyRelation WHERE Description <> '' LIMIT 1").IsNull();
+    return numbering;
+}
+
+void NumberedTables::PlaceNumbering(const TableNumbering& numbering) {
+    db::Transaction tx(m_c);
+    const auto family = [](const NumberedFamily& f) -> db::Params {
+        return {ValueOf(f.fatherId), ValueOf(f.motherId), ValueOf(f.husbandRow), ValueOf(f.wifeRow)};
+    };
+    db::Statement table = m_c.Prepare(
+        "INSERT INTO WorkFamily (FatherId, MotherId, HusbandRow, WifeRow, TableNumber, Generation, "
+        "SubjectId) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?)");
+    for (const NumberedTable& t : numbering.tables) {
+        db::Params values = family(t);
+        values.insert(values.end(), {db::Value(t.tableNumber), ValueOf(t.generation), ValueOf(t.subjectId)});
+        table.Execute(values);
+    }
+    // A child row goes with the first family of its parents and orders, as the rebuild keeps it; a family
+    // that has no number of its own is placed bare.
+    db::Statement bare =
+        m_c.Prepare("INSERT INTO WorkFamily (FatherId, MotherId, HusbandRow, WifeRow) VALUES (?, ?, ?, ?)");
+    db::Statement child =
+        m_c.Prepare("INSERT INTO WorkFamilyRelation (FamilyId, ChildId, TableNumber) VALUES (?, ?, ?)");
+    for (const NumberedChild& c : numbering.children) {
+        db::Value familyId = m_c.QueryValue(
+            "SELECT min(FamilyId) FROM WorkFamily WHERE FatherId IS ? AND MotherId IS ? AND HusbandRow IS ? "
+            "AND "
+            "WifeRow IS ?",
+            family(c));
+        if (familyId.IsNull()) {
+            bare.Execute(family(c));
+            familyId = db::Value(m_c.LastInsertId());
+        }
+        child.Execute({familyId, ValueOf(c.childId), db::Value(c.tableNumber)});
+    }
+    tx.Commit();
 }
 
 int NumberedTables::CountTablesBetween(int first, int last) {

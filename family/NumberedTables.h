@@ -3,6 +3,7 @@
 // the tables valid, how many families they hold, which families name a unit, where a proband's tables begin
 // and which child tables each table leads to; and emptying them with the saved ranges that pointed into them.
 // Every call throws db::DbError.
+#include <optional>
 #include <vector>
 #include <wx/string.h>
 
@@ -18,6 +19,27 @@ struct TablePlacement {
     bool asParent = false;
     bool asChild = false;
     int childTable = 0;  // as a child: the table where the child stands as a parent
+};
+
+// The numbering of the descendant tables as a copy of the database carries it (a backup): each numbered
+// family by what a rebuild of the work tables gives it again, its parents and marriage orders, and each child
+// row that points to the child's own table. A null column stays null: a rebuild tells it from 0.
+struct NumberedFamily {
+    std::optional<long long> fatherId, motherId, husbandRow, wifeRow;
+};
+struct NumberedTable : NumberedFamily {
+    long long tableNumber = 0;
+    std::optional<long long> generation, subjectId;
+};
+struct NumberedChild : NumberedFamily {
+    std::optional<long long> childId;
+    long long tableNumber = 0;
+};
+struct TableNumbering {
+    std::vector<NumberedTable> tables;
+    std::vector<NumberedChild> children;
+    // The work tables held adoptive children: a rebuild must make them again for their tables to be kept.
+    bool withAdoptions = false;
 };
 
 // The sentence that names the numbered tables a rebuild of the family tables could not keep (empty for none).
@@ -44,6 +66,13 @@ public:
     // was numbered; GiveBackKeptNumbers answers the table numbers whose families are gone.
     bool KeepNumbers();
     std::vector<int> GiveBackKeptNumbers();
+
+    // The numbering of the work tables, in family order.
+    TableNumbering ReadNumbering();
+    // Writes a numbering into the work tables of a database that has none (a restored one), as rows a
+    // rebuild keeps the numbers of (KeepNumbers); the tables stay marked stale until that rebuild. One
+    // transaction.
+    void PlaceNumbering(const TableNumbering& numbering);
 
     // How many families carry a table number from first to last.
     int CountTablesBetween(int first, int last);

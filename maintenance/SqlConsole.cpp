@@ -11,6 +11,7 @@
 #include "core/Utilities.h"
 #include "core/ZFileDialog.h"
 #include "core/ZZTextIO.h"
+#include "family/FamilyDatabaseCheck.h"
 #include "family/FamilyTables.h"
 #include "family/PersonSets.h"
 #include "family/ReadTransaction.h"
@@ -354,17 +355,33 @@ wxString SqlConsole::RunSelectAsText(db::ConsoleStatement& statement) {
 
 wxString SqlConsole::RunStatement(db::ConsoleStatement& statement) {
     long long changes = 0;
+    std::optional<IdOutsideRange> outside;
     const std::optional<db::DbError> error = RunGuarded(m_runJob, &statement, [&] {
         db::Transaction transaction(m_connection);
         while (statement.Step()) {
         }
         changes = statement.Changes();
-        if (!statement.IsReadOnly())
+        if (!statement.IsReadOnly()) {
+            // An id the program would read as another one is refused here, as the next opening of the file
+            // would refuse the whole database: the transaction takes the change back.
+            outside = FindIdOutsideRange(m_connection);
+            if (outside)
+                return;
             MarkFamilyTablesStale(m_connection);
+        }
         transaction.Commit();
     });
     if (error)
         return ShowConsoleError(*error);
+    if (outside) {
+        ui::Message(wxString::Format(
+                        wxString::FromUTF8("Kommandot utfördes inte: det skulle ha lagt id-värdet "
+                                           "%s i kolumnen %s i tabellen %s, utanför %lld–%lld som "
+                                           "programmet kan läsa. Databasen är som förut."),
+                        outside->value, outside->column, outside->table, outside->least, outside->largest),
+                    ui::Buttons::Ok, ui::Icon::Warning);
+        return wxString();
+    }
     return wxString::Format(pf::LoadResourceString(IDS_AFFECTED), static_cast<int>(changes));
 }
 

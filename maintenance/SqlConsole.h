@@ -4,7 +4,8 @@
 // - A read-only statement that gives rows shows them as tab-separated text (every row also into a chosen
 //   file once there are two), or, with a view chosen, puts the unit ids of its first column into that view.
 // - Any statement that may write runs after the warning question and reports the rows it changed; the family
-//   tables are then marked stale, since it may have changed relations.
+//   tables are then marked stale, since it may have changed relations. A write that leaves an id outside the
+//   range the program reads (FindIdOutsideRange) is undone and said.
 // - "pelloran <word>" with a view chosen runs a built-in repair command (RepairCommands).
 // One statement per run, within the limits of db::ConsoleStatement. The statement runs in one transaction
 // on the job runner, whose Avbryt stops it and undoes its changes; filling a view reads the ids first and

@@ -19,6 +19,7 @@
 #include "family/DatabaseVariables.h"
 #include "family/MediaPathSetting.h"
 #include "family/NoticeReads.h"
+#include "family/NumberedTables.h"
 #include "family/PersonSets.h"
 #include "family/PlaceConversions.h"
 #include "family/RelationReads.h"
@@ -41,20 +42,25 @@ namespace {
 // Thrown out of the row loops when the person cancels: nothing of the document is kept then.
 struct Cancelled {};
 
-// A column's text as the document takes it: UTF-8 with only the characters XML carries. A stored text that
-// is so already is passed along as SQLite holds it (valid until the row moves on); any other is converted as
-// the program's text would be. A stored text that is not empty counts as given even when nothing of it is
-// left to write.
+// A column's text as the document takes it: UTF-8 without a NUL, which would end it. A stored text that is
+// so already is passed along as SQLite holds it (valid until the row moves on); any other is converted as the
+// program's text would be. The characters XML cannot carry stay in it: the writer gives them a form of their
+// own. A stored text that is not empty counts as given even when nothing of it is left to write.
 class Utf8Text {
 public:
     explicit Utf8Text(std::string_view stored) : m_stored(stored), m_given(!stored.empty()) {}
-    Utf8Text(const wxString& text) : m_converted(Utf8FromText(text, true)), m_given(!text.empty()) {}
+    Utf8Text(const wxString& text) : m_converted(WithoutNul(Utf8FromText(text))), m_given(!text.empty()) {}
 
     // Ends at a NUL, as the XML library takes it.
     const char* c_str() const { return m_stored.data() ? m_stored.data() : m_converted.c_str(); }
     bool empty() const { return !m_given; }
 
 private:
+    static std::string WithoutNul(std::string utf8) {
+        std::erase(utf8, '\0');
+        return utf8;
+    }
+
     std::string_view m_stored;  // ends at a NUL; null when converted
     std::string m_converted;
     bool m_given;
@@ -64,14 +70,11 @@ private:
 bool IsXmlReady(std::string_view bytes) {
     bool ascii = true;
     for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x20 && b != '\t' && b != '\n' && b != '\r')
+        if (c == '\0')
             return false;
-        ascii = ascii && b < 0x80;
+        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
     }
-    // Beyond ASCII: U+FFFE and U+FFFF are the other characters XML leaves out.
-    return ascii || (pf::text::IsWellFormedUtf8(bytes, false) && bytes.find("\xEF\xBF\xBE") == bytes.npos &&
-                     bytes.find("\xEF\xBF\xBF") == bytes.npos);
+    return ascii || pf::text::IsWellFormedUtf8(bytes, false);
 }
 
 // A record date as "YYYY-MM-DD". Null (or anything that is no date) gives an empty value, which the restore
@@ -168,16 +171,43 @@ private:
 
 namespace {
 
-// Which bytes a text and an attribute value escape; the NUL that ends the value stops both.
+// Which bytes a text and an attribute value escape; the NUL that ends the value stops both. 0xEF begins
+// U+FFFE and U+FFFF, and every other character from U+F000 to U+FFFF.
 using Escapes = std::array<bool, 256>;
 constexpr Escapes MakeEscapes(bool attribute) {
     Escapes escapes{};
-    for (const unsigned char c : {'\0', '<', '>', '&', '"', '\r'})
+    for (const unsigned char c : {'\0', '<', '>', '&', '"', '\r', '\xEF'})
         escapes[c] = true;
+    for (unsigned char c = 1; c < 0x20; ++c)
+        escapes[c] = c != '\t' && c != '\n' && c != '\r';
+    escapes['\r'] = true;
     escapes['\n'] = escapes['\t'] = attribute;
     return escapes;
 }
 constexpr Escapes kTextEscapes = MakeEscapes(false), kAttributeEscapes = MakeEscapes(true);
+
+// The character XML 1.0 cannot carry that starts at p (a control character other than tab, LF and CR, or
+// U+FFFE or U+FFFF), and the bytes it takes; 0 for any other.
+char32_t UnwritableAt(const char* p, size_t& length) {
+    const auto b = static_cast<unsigned char>(p[0]);
+    length = 1;
+    if (b >= 1 && b < 0x20 && b != '\t' && b != '\n' && b != '\r')
+        return b;
+    if (b == 0xEF && static_cast<unsigned char>(p[1]) == 0xBF &&
+        (static_cast<unsigned char>(p[2]) == 0xBE || static_cast<unsigned char>(p[2]) == 0xBF)) {
+        length = 3;
+        return static_cast<unsigned char>(p[2]) == 0xBE ? 0xFFFE : 0xFFFF;
+    }
+    return 0;
+}
+
+bool HasUnwritable(const char* p) {
+    size_t length = 0;
+    for (; *p; ++p)
+        if (UnwritableAt(p, length))
+            return true;
+    return false;
+}
 
 }  // namespace
 
@@ -186,13 +216,31 @@ constexpr Escapes kTextEscapes = MakeEscapes(false), kAttributeEscapes = MakeEsc
 // was given a text (even one with nothing left to write) closed as "<x></x>", and one newline at the end. In
 // text "<", ">", "&", '"' and CR are escaped, in an attribute also LF and TAB; every other byte is written
 // as it is.
+// XML 1.0 has no form for the control characters other than tab, LF and CR, nor for U+FFFE and U+FFFF, not
+// even a character reference. In a text each is written as an empty element <char code="7"/>, which a
+// restore that does not know it passes over, as it passes over any element it does not read, and so reads
+// the text without the character. An attribute cannot hold an element: its value is written without those
+// characters, and the row element ends with <value attribute="tag">...</value> (element="date" for an
+// attribute of a child element) holding the whole value as a text.
 struct XmlBackup::Writer {
     explicit Writer(Sink& to) : sink(to) {}
+
+    // An attribute value that holds characters of the <char/> form, written at the end of its row.
+    struct WholeValue {
+        std::string element;  // the path below the row element; empty for the row element's own
+        const char* attribute;
+        std::string text;
+    };
+    struct Row {
+        size_t depth;  // of the row element in `open`
+        std::vector<WholeValue> values;
+    };
 
     Sink& sink;
     std::string out;
     std::vector<const char*> open;  // the names of the open elements (literals)
     bool inStartTag = false;        // the innermost element's start tag still takes attributes
+    std::vector<Row> rows;          // the open row elements
 
     // The bytes so far go to the sink once there are enough of them.
     static constexpr size_t kPiece = size_t{1} << 18;
@@ -224,12 +272,38 @@ struct XmlBackup::Writer {
         if (out.size() >= kPiece)
             sink.Write(out);
     }
+    // A row element: one whose attributes may need a <value> child (StartRow/EndRow).
+    void StartRow(const char* name) {
+        Start(name);
+        rows.push_back({open.size() - 1, {}});
+    }
+    void EndRow() {
+        const std::vector<WholeValue> values = std::move(rows.back().values);
+        rows.pop_back();
+        for (const WholeValue& value : values) {
+            Start("value");
+            if (!value.element.empty())
+                Attr("element", value.element);
+            Attr("attribute", value.attribute);
+            CloseStartTag();
+            Escaped(value.text.c_str(), kTextEscapes, false);
+            End();
+        }
+        End();
+    }
     void Attr(const char* name, const char* utf8) {
         out += ' ';
         out += name;
         out += "=\"";
-        Escaped(utf8, kAttributeEscapes);
+        Escaped(utf8, kAttributeEscapes, true);
         out += '"';
+        if (!rows.empty() && HasUnwritable(utf8)) {
+            Row& row = rows.back();
+            std::string element;
+            for (size_t i = row.depth + 1; i < open.size(); ++i)
+                element.append(element.empty() ? "" : "/").append(open[i]);
+            row.values.push_back({std::move(element), name, utf8});
+        }
     }
     void Attr(const char* name, const std::string& utf8) { Attr(name, utf8.c_str()); }
     void Attr(const char* name, const Utf8Text& text) { Attr(name, text.c_str()); }
@@ -248,7 +322,7 @@ struct XmlBackup::Writer {
         if (text.empty())
             return;
         CloseStartTag();
-        Escaped(text.c_str(), kTextEscapes);
+        Escaped(text.c_str(), kTextEscapes, false);
     }
     // An element that holds a text (empty content for an empty text).
     void Element(const char* name, const Utf8Text& text) {
@@ -268,12 +342,23 @@ private:
         inStartTag = false;
     }
     // Runs without an escaped byte go in whole.
-    void Escaped(const char* p, const Escapes& escapes) {
+    void Escaped(const char* p, const Escapes& escapes, bool attribute) {
         for (;;) {
             const char* run = p;
             while (!escapes[static_cast<unsigned char>(*p)])
                 ++p;
             out.append(run, static_cast<size_t>(p - run));
+            size_t length = 0;
+            if (const char32_t c = UnwritableAt(p, length)) {
+                p += length;
+                // An attribute's own value leaves it out; its <value> element holds it.
+                if (!attribute) {
+                    char code[8];
+                    *std::to_chars(code, code + sizeof code - 1, static_cast<unsigned>(c)).ptr = '\0';
+                    out.append("<char code=\"").append(code).append("\"/>");
+                }
+                continue;
+            }
             switch (*p++) {
                 case '\0':
                     return;
@@ -297,6 +382,9 @@ private:
                     break;
                 case '\t':
                     out += "&#9;";
+                    break;
+                default:  // a character from U+F000 on that XML takes
+                    out += p[-1];
                     break;
             }
         }
@@ -430,7 +518,7 @@ bool XmlBackup::WriteUnits(Writer& w, JobProgress* job) {
         {
             // A unit's fields and its notices' are read under one hold of the connection.
             const db::ConnectionLock lock(m_conn);
-            w.Start("unit");
+            w.StartRow("unit");
             w.Id("unitid", 'I', u->UnitId);
             w.Attr("tag", Text(u->Tag));
             if (u->CheckoutId > 0)
@@ -460,7 +548,7 @@ bool XmlBackup::WriteUnits(Writer& w, JobProgress* job) {
                 if (!any)
                     w.Start("notices");
                 any = true;
-                w.Start("notice");
+                w.StartRow("notice");
                 w.Attr("tag", Text(n->Tag));
                 w.Number("row", n->NoticeRow);
                 const Utf8Text noticePrivacy = Text(n->Privacy);
@@ -478,11 +566,11 @@ bool XmlBackup::WriteUnits(Writer& w, JobProgress* job) {
                 WriteName(w, *n);
                 WriteSourceRef(w, Text(n->SourceText), SourceNumber(n->SourceId));
                 w.ElementIfAny("privatetext", Text(n->PrivateText));
-                w.End();
+                w.EndRow();
             }
             if (any)
                 w.End();
-            w.End();
+            w.EndRow();
             u = units.Next();
         }
         if (Progress(job, count, total, text))
@@ -509,7 +597,7 @@ bool XmlBackup::WriteRelations(Writer& w, JobProgress* job) {
         ++count;
         {
             const db::ConnectionLock lock(m_conn);
-            w.Start("relation");
+            w.StartRow("relation");
             w.Id("unitida", 'I', r->UnitIdA);
             w.Id("unitidb", 'I', r->UnitIdB);
             w.Attr("tag", Text(r->Tag));
@@ -527,7 +615,7 @@ bool XmlBackup::WriteRelations(Writer& w, JobProgress* job) {
             w.ElementIfAny("notetext", Text(r->NoteText));
             WriteSourceRef(w, Text(r->SourceText), SourceNumber(r->SourceId));
             w.ElementIfAny("privatetext", Text(r->PrivateText));
-            w.End();
+            w.EndRow();
             r = relations.Next();
         }
         if (Progress(job, count, total, text))
@@ -573,14 +661,14 @@ void XmlBackup::WriteConversions(Writer& w) {
         const Utf8Text rule = r.Rule, from = r.FromText;
         if (rule.empty() && from.empty())
             continue;
-        w.Start("conversion");
+        w.StartRow("conversion");
         w.Attr("rule", rule);
         w.Element("fromtext", from);
         w.Start("totext");
         w.Attr("language", Utf8Text(r.Language));
         w.Text(r.ToText);
         w.End();
-        w.End();
+        w.EndRow();
     }
     w.End();
 }
@@ -618,7 +706,7 @@ void XmlBackup::WriteViews(Writer& w) {
     w.Start("views");
     PersonSets sets(m_conn);
     for (const ViewRecord& v : sets.Records()) {
-        w.Start("view");
+        w.StartRow("view");
         w.Id("viewid", 'V', v.ViewId);
         w.Attr("author", Utf8Text(v.Author));
         w.Attr("createdate", RecordDate(v.CreateDate));
@@ -633,7 +721,7 @@ void XmlBackup::WriteViews(Writer& w) {
             }
             w.End();
         }
-        w.End();
+        w.EndRow();
     }
     w.End();
 }
@@ -646,6 +734,46 @@ void XmlBackup::WriteCounters(Writer& w) {
         w.Start("counter");
         w.Attr("table", Utf8Text(counter.table));
         w.Number("value", counter.value);
+        w.End();
+    }
+    w.End();
+}
+
+// The numbered descendant tables, which live in the family work tables that a restored database builds
+// anew: the restore gives each number back to the family with the same parents and marriage orders. Written
+// after the counters, where an older restore passes it over as it passes them; an empty section says that
+// nothing was numbered, a missing one that the backup's program did not carry the numbering.
+void XmlBackup::WriteNumbering(Writer& w) {
+    const TableNumbering numbering = NumberedTables(m_conn).ReadNumbering();
+    w.Start("numbering");
+    if (numbering.withAdoptions)
+        w.Attr("adoptions", "1");
+    const auto family = [&w](const NumberedFamily& f) {
+        if (f.fatherId)
+            w.Id("fatherid", 'I', *f.fatherId);
+        if (f.motherId)
+            w.Id("motherid", 'I', *f.motherId);
+        if (f.husbandRow)
+            w.Number("husbandrow", *f.husbandRow);
+        if (f.wifeRow)
+            w.Number("wiferow", *f.wifeRow);
+    };
+    for (const NumberedTable& table : numbering.tables) {
+        w.Start("table");
+        family(table);
+        w.Number("tablenumber", table.tableNumber);
+        if (table.generation)
+            w.Number("generation", *table.generation);
+        if (table.subjectId)
+            w.Id("subjectid", 'I', *table.subjectId);
+        w.End();
+    }
+    for (const NumberedChild& child : numbering.children) {
+        w.Start("child");
+        family(child);
+        if (child.childId)
+            w.Id("childid", 'I', *child.childId);
+        w.Number("tablenumber", child.tableNumber);
         w.End();
     }
     w.End();
@@ -687,6 +815,7 @@ XmlBackup::Outcome XmlBackup::Backup(const wxString& path, bool compress, JobPro
         WriteReports(w);
         WriteViews(w);
         WriteCounters(w);
+        WriteNumbering(w);
         w.EndDocument();
     } catch (const db::DbError& e) {
         m_dbError = e;

@@ -56,6 +56,7 @@ private:
     void WriteReports(Writer& w);
     void WriteViews(Writer& w);
     void WriteCounters(Writer& w);
+    void WriteNumbering(Writer& w);
     // The number a SourceId has in the document, 0 when it names no source.
     int SourceNumber(long long sourceId) const;
 

@@ -6,6 +6,7 @@
 #include <climits>
 #include <functional>
 #include <cstdint>
+#include <set>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -26,7 +27,9 @@
 #include "core/XmlString.h"
 #include "core/ZFileDialog.h"
 #include "family/DatabaseVariables.h"
+#include "family/FamilyTables.h"
 #include "family/ImportWrites.h"
+#include "family/NumberedTables.h"
 #include "family/TableIds.h"
 #include "family/UnitDates.h"
 #include "family/UnitReads.h"
@@ -35,6 +38,7 @@
 #include "platform/db/BulkWriter.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Engine.h"
+#include "platform/text/Utf.h"
 #include "platform/text/XmlPullReader.h"
 #include "platform/ui/UserInterface.h"
 
@@ -774,6 +778,7 @@ struct XmlRestore::Reader {
     Reader(db::Connection& connection, JobProgress* status, long long unitCount, long long relationCount,
            pf::PhaseTimes& insertTimes, bool unitDates)
         : conn(connection),
+          maxText(connection.LongestValue()),
           pickDates(unitDates),
           inserts(insertTimes, 64, "insert", "waiting", [](RowBatch& batch) { batch.table->Write(batch); }),
           job(status),
@@ -834,6 +839,8 @@ struct XmlRestore::Reader {
     };
 
     db::Connection& conn;
+    // The longest text the database stores: a text the backup wrote is never longer.
+    size_t maxText;
     // Whether the units' dates are set as they are written (a database that had no units or notices before).
     bool pickDates;
     UnitDatePick datePick;
@@ -856,6 +863,8 @@ struct XmlRestore::Reader {
     long long unitsWritten = 0, relationsWritten = 0, dropped = 0;
     // The id counters the document carries, applied after the rows.
     std::vector<std::pair<wxString, long long>> counters;
+    // The numbering of the descendant tables, when the document carries it.
+    std::optional<TableNumbering> numbering;
 
     TableWriter vemoVariables, unitTable, noticeTable, relationTable, groupTable, sourceTable,
         conversionTable, checkoutTable, reportTable, viewTable, viewUnitTable;
@@ -925,6 +934,56 @@ struct XmlRestore::Reader {
                    wxString::Format(wxString::FromUTF8("value=\"%s\" är utanför det tillåtna området"),
                                     Utf8(*value)));
         counters.emplace_back(Utf8(*table), n);
+    }
+
+    // <table fatherid="I3" motherid="I8" husbandrow="1" wiferow="1" tablenumber="12" generation="2"
+    // subjectid="I3"/> and <child ... childid="I20" tablenumber="13"/>: a missing attribute is a null column.
+    void ReadNumbered(const pf::XmlPullReader& xml) {
+        const auto id = [&](const char* attribute) -> std::optional<long long> {
+            const std::string* value = xml.Attribute(attribute);
+            long long n = 0;
+            switch (value ? ReadId(*value, n) : IdValue::Empty) {
+                case IdValue::Number:
+                    return n;
+                case IdValue::OutOfRange:
+                    Refuse(xml.Name(), xml.Line(),
+                           wxString::Format(wxString::FromUTF8("id-värdet %s=\"%s\" är utanför det tillåtna "
+                                                               "området"),
+                                            attribute, Utf8(*value)));
+                default:
+                    return std::nullopt;
+            }
+        };
+        const auto number = [&](const char* attribute) -> std::optional<long long> {
+            const std::string* value = xml.Attribute(attribute);
+            long long n = 0;
+            if (value && IsAscii(*value) && ParseInteger(value->c_str(), n) && FitsProgram(n))
+                return n;
+            return std::nullopt;
+        };
+        const auto family = [&](NumberedFamily& f) {
+            f.fatherId = id("fatherid");
+            f.motherId = id("motherid");
+            f.husbandRow = number("husbandrow");
+            f.wifeRow = number("wiferow");
+        };
+        const std::optional<long long> table = number("tablenumber");
+        if (!table || *table < 1)
+            return;
+        if (xml.Name() == "table") {
+            NumberedTable t;
+            family(t);
+            t.tableNumber = *table;
+            t.generation = number("generation");
+            t.subjectId = id("subjectid");
+            numbering->tables.push_back(t);
+        } else if (xml.Name() == "child") {
+            NumberedChild c;
+            family(c);
+            c.childId = id("childid");
+            c.tableNumber = *table;
+            numbering->children.push_back(c);
+        }
     }
 
     void SetValue(Row& row, const Field& field, std::string_view value, std::string_view element, long line) {
@@ -1137,6 +1196,11 @@ struct XmlRestore::Reader {
                 section.assign(name);
                 if (name == "owner")
                     return BeginRecord(OwnerElement(), vemoVariables, xml);
+                if (name == "numbering") {
+                    numbering.emplace();
+                    const std::string* adoptions = xml.Attribute("adoptions");
+                    numbering->withAdoptions = adoptions && *adoptions == "1";
+                }
                 if (name == "units" && job)
                     job->SetCancelEnabled(true);
                 return;
@@ -1146,6 +1210,8 @@ struct XmlRestore::Reader {
                     return BeginRecord(*type, *table, xml);
                 if (section == "counters" && name == "counter")
                     ReadCounter(xml);
+                if (section == "numbering" && numbering)
+                    ReadNumbered(xml);
             }
             skipping = true;
             skipDepth = depth;
@@ -1164,6 +1230,9 @@ struct XmlRestore::Reader {
                 return;
             }
         }
+        if (name == "char")
+            ReadChar(r, xml);
+        const bool wholeValue = name == "value" && depth == r.depth + 1;
         if (r.open.size() <= r.openCount)
             r.open.resize(r.openCount + 1);
         r.open[r.openCount++].pathLength = r.path.size();
@@ -1171,6 +1240,8 @@ struct XmlRestore::Reader {
             r.path.push_back('/');
         r.path.append(name);
         ApplyFields(r, xml);
+        if (wholeValue)
+            r.open[r.openCount - 1].content = WholeValueField(r, xml);
     }
 
     void Text(const pf::XmlPullReader& xml) {
@@ -1178,10 +1249,18 @@ struct XmlRestore::Reader {
             return;
         Record& r = records[recordCount - 1];
         const std::string& text = xml.Text();
+        AppendText(r, text, xml.Line());
+    }
+
+    // Text of the record's elements that are open, as each takes all the text inside it.
+    void AppendText(Record& r, std::string_view text, long line) {
         auto append = [&](std::string& to, std::string_view element) {
-            if (to.size() + text.size() > kMaxText)
-                Refuse(element, xml.Line(),
-                       wxString::Format(wxString::FromUTF8("en text är längre än %zu MB"), kMaxText >> 20));
+            if (to.size() + text.size() > maxText)
+                Refuse(
+                    element, line,
+                    wxString::Format(wxString::FromUTF8("en text är längre än %zu MB, mer än databasen kan "
+                                                        "lagra"),
+                                     maxText >> 20));
             to += text;
         };
         if (r.ownContent)
@@ -1189,6 +1268,36 @@ struct XmlRestore::Reader {
         for (size_t i = 0; i < r.openCount; ++i)
             if (r.open[i].content)
                 append(r.open[i].text, r.open[i].content->path);
+    }
+
+    // <char code="7"/>: a character XML 1.0 cannot carry, in the text around it. Any other code is passed
+    // over, as an element the restore does not know.
+    void ReadChar(Record& r, const pf::XmlPullReader& xml) {
+        const std::string* code = xml.Attribute("code");
+        long long c = 0;
+        if (!code || !IsAscii(*code) || !ParseInteger(code->c_str(), c))
+            return;
+        const bool control = c >= 1 && c < 0x20 && c != '\t' && c != '\n' && c != '\r';
+        if (!control && c != 0xFFFE && c != 0xFFFF)
+            return;
+        std::string utf8;
+        pf::text::PutUtf8(static_cast<char32_t>(c), utf8);
+        AppendText(r, utf8, xml.Line());
+    }
+
+    // <value attribute="tag"> (element="date" for an attribute of that child) as the last child of a row
+    // element: the whole value of a text attribute that holds characters XML cannot carry in an attribute.
+    const Field* WholeValueField(const Record& r, const pf::XmlPullReader& xml) const {
+        const std::string* attribute = xml.Attribute("attribute");
+        const std::string* element = xml.Attribute("element");
+        if (!attribute)
+            return nullptr;
+        const std::string_view path = element ? std::string_view(*element) : std::string_view();
+        for (const Field& field : r.type->fields)
+            if (field.kind == Kind::Text && field.attribute && *attribute == field.attribute &&
+                path == field.path)
+                return &field;
+        return nullptr;
     }
 
     void End(const pf::XmlPullReader& xml) {
@@ -1254,6 +1363,24 @@ bool XmlRestore::Connect() {
     }
 }
 
+void XmlRestore::GiveBackNumbering(db::Connection& connection, const TableNumbering& numbering) {
+    // The family tables are built from the restored relations as Rapporter builds them, and the build gives
+    // each number back to the family with the parents and marriage orders the numbering names.
+    NumberedTables(connection).PlaceNumbering(numbering);
+    FamilyTables tables(connection);
+    tables.Build(numbering.withAdoptions, 0, nullptr);
+    // A build that failed has said why, and leaves the numbers in the stale tables, where the next build
+    // keeps them.
+    if (!NumberedTables(connection).AreValid())
+        return;
+    m_lostTables = tables.LostTables();
+    std::set<long long> numbers;
+    for (const NumberedTable& table : numbering.tables)
+        numbers.insert(table.tableNumber);
+    m_nTablesGivenBack =
+        static_cast<long long>(numbers.size() - std::min(numbers.size(), m_lostTables.size()));
+}
+
 XmlRestore::Outcome XmlRestore::Restore(const wxString& backupPath, JobProgress* job) {
     if (!m_pConnection || !m_pDatabase) {
         m_readError = wxString::FromUTF8("ingen ny databas");
@@ -1277,6 +1404,9 @@ XmlRestore::Outcome XmlRestore::RestoreInto(db::Connection& connection, const wx
     m_readError.clear();
     m_dbError.reset();
     m_nUnits = m_nRelations = m_nDropped = 0;
+    m_bNumberingCarried = false;
+    m_nTablesGivenBack = 0;
+    m_lostTables.clear();
     m_times = pf::PhaseTimes();
     m_insertTimes = pf::PhaseTimes();
     long long unitCount = 0, relationCount = 0;
@@ -1284,7 +1414,8 @@ XmlRestore::Outcome XmlRestore::RestoreInto(db::Connection& connection, const wx
         CountRows(backupPath, unitCount, relationCount);
     m_times.Mark("rows counted");
     pf::XmlPullReader::Limits limits;
-    limits.maxText = kMaxText;
+    limits.maxText = connection.LongestValue();
+    std::optional<TableNumbering> numbering;
     pf::XmlPullReader xml(limits);
     if (!xml.Open(backupPath)) {
         m_readError = xml.ErrorText();
@@ -1338,6 +1469,7 @@ XmlRestore::Outcome XmlRestore::RestoreInto(db::Connection& connection, const wx
                 m_nUnits = reader.unitsWritten;
                 m_nRelations = reader.relationsWritten;
                 m_nDropped = reader.dropped;
+                numbering = std::move(reader.numbering);
             }
             m_times.Mark("inserts left");
         }
@@ -1348,6 +1480,11 @@ XmlRestore::Outcome XmlRestore::RestoreInto(db::Connection& connection, const wx
                 if (!RecomputeUnitDates(connection, DateNotice::LowestNoticeRow, &m_dbError))
                     outcome = Outcome::DatabaseError;
                 m_times.Mark("unit dates");
+            }
+            m_bNumberingCarried = numbering.has_value();
+            if (outcome == Outcome::Restored && numbering && !numbering->tables.empty()) {
+                GiveBackNumbering(connection, *numbering);
+                m_times.Mark("descendant tables");
             }
         } else {
             connection.Rollback();
@@ -1380,6 +1517,17 @@ void XmlRestore::ShowOutcome(Outcome outcome, const wxString& backupPath) const 
                                                                    "som inte finns lämnades bort; loggen "
                                                                    "nämner var och en."),
                                                 m_nDropped);
+            if (!m_bNumberingCarried)
+                text += "\n" + wxString::FromUTF8(
+                                   "Säkerhetskopian hade ingen numrering av ättlingstabellerna "
+                                   "med sig: tabeller som var numrerade numreras på nytt under "
+                                   "Rapporter.");
+            if (m_nTablesGivenBack > 0)
+                text +=
+                    "\n" + wxString::Format(wxString::FromUTF8("%lld numrerade ättlingstabeller återtogs."),
+                                            m_nTablesGivenBack);
+            if (!m_lostTables.empty())
+                text += "\n" + LostTablesText(m_lostTables);
             ui::Message(text, ui::Buttons::Ok, ui::Icon::Information);
             return;
         }

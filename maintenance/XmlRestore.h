@@ -5,8 +5,12 @@
 // inserts on the restore's own connection in one transaction. The new database is made under a temporary
 // name beside its target and replaces the target only when the restore is complete: a cancelled, refused
 // or failed restore leaves an existing file of that name as it was, and no temporary file or journal.
+// A text is read up to the longest value the database stores (db::Connection::LongestValue), so every text a
+// backup wrote comes back; only a document with a longer one, which no database held, is refused. The
+// numbered descendant tables the document carries are given back by building the family tables.
 #include <memory>
 #include <optional>
+#include <vector>
 #include <wx/string.h>
 
 #include "platform/PhaseTimes.h"
@@ -17,14 +21,11 @@ class Connection;
 }
 class JobProgress;
 class NewDatabaseFile;
+struct TableNumbering;
 
 class XmlRestore {
 public:
     enum class Outcome { Restored, Cancelled, NotReadable, WrongRoot, Refused, DatabaseError, WriteError };
-
-    // The longest text the restore stores in one column (memo texts); a document with a longer one is
-    // refused.
-    static constexpr size_t kMaxText = size_t{64} << 20;
 
     XmlRestore();
     ~XmlRestore();
@@ -54,6 +55,11 @@ public:
     long long UnitCount() const { return m_nUnits; }
     long long RelationCount() const { return m_nRelations; }
     long long DroppedCount() const { return m_nDropped; }
+    // The numbered descendant tables: whether the document carried their numbering (a backup of an older
+    // program does not), how many came back, and those whose families the restored relations no longer make.
+    bool NumberingCarried() const { return m_bNumberingCarried; }
+    long long TablesGivenBack() const { return m_nTablesGivenBack; }
+    const std::vector<int>& LostTables() const { return m_lostTables; }
     // Tells the person how the restore ended: one line after success, nothing after a cancel.
     void ShowOutcome(Outcome outcome, const wxString& backupPath) const;
 
@@ -61,6 +67,7 @@ public:
 
 private:
     bool Connect();
+    void GiveBackNumbering(db::Connection& connection, const TableNumbering& numbering);
 
     wxString m_strDatabasePath;
     std::unique_ptr<NewDatabaseFile> m_pDatabase;
@@ -68,6 +75,9 @@ private:
     wxString m_readError;
     std::optional<db::DbError> m_dbError;
     long long m_nUnits = 0, m_nRelations = 0, m_nDropped = 0;
+    bool m_bNumberingCarried = false;
+    long long m_nTablesGivenBack = 0;
+    std::vector<int> m_lostTables;
     pf::PhaseTimes m_times;
     pf::PhaseTimes m_insertTimes;
 };

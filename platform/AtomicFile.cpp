@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -137,6 +138,21 @@ std::string FolderOf(const std::string& path) {
     return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
 }
 
+// A run stopped by a kill (an export, a backup, a restore) leaves its temporary file beside the target, and
+// nothing but the next write into that folder would ever come there again. Only files older than this process
+// go, so one look at a folder in a run finds all there are; a report that writes thousands of files into one
+// folder does not read the folder for each.
+void RemoveStaleTemporariesOnce(const std::string& folder) {
+    static std::mutex mutex;
+    static std::set<std::string> seen;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!seen.insert(folder).second)
+            return;
+    }
+    RemoveStaleTemporaries(Text(folder));
+}
+
 }  // namespace
 
 // Asks the system every few dozen milliseconds to start writing what has been written into the file since;
@@ -206,6 +222,7 @@ bool AtomicFile::Open() {
     struct stat st;
     if (::stat(folder.c_str(), &st) != 0)
         return Fail(wxString::Format(wxString::FromUTF8("Mappen %s kan inte användas"), Text(folder)), errno);
+    RemoveStaleTemporariesOnce(folder);
     std::string tmpl = (folder == "/" ? std::string() : folder) + "/." + name + ".XXXXXX" + kTemporarySuffix;
     const int made = ::mkostemps(tmpl.data(), 4, O_CLOEXEC);
     if (made < 0)

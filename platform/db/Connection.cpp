@@ -1,7 +1,10 @@
 #include "platform/db/Connection.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <wx/filename.h>
 #include "platform/RegularFile.h"
@@ -50,6 +53,17 @@ void RefuseJetFile(const wxString& path) {
             "The file is a database of the Windows program in its Jet format and cannot be opened here. "
             "Convert it to this program's format first.",
             kLayerSource, path, SQLITE_NOTADB);
+}
+
+void RefuseForeignWal(const wxString& path) {
+    const wxString wal = ForeignWalFile(path);
+    if (!wal.empty())
+        throw DbError(
+            wxString::Format("The database is in rollback-journal mode, and the WAL file %s beside it "
+                             "belongs to another database. Move it away before the database is "
+                             "opened.",
+                             wal),
+            kLayerSource, path, SQLITE_CANTOPEN);
 }
 
 bool IsPlainIdentifier(const wxString& name) {
@@ -128,6 +142,21 @@ bool DistrustSchema(sqlite3* db) {
 }
 
 }  // namespace detail
+
+wxString ForeignWalFile(const wxString& path) {
+    // The header: "SQLite format 3" and a NUL, then at 18 and 19 the write and read versions.
+    unsigned char head[20] = {};
+    const int fd = pf::OpenRegularFile(path);
+    if (fd < 0)
+        return {};
+    const bool read = ::pread(fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head);
+    ::close(fd);
+    if (!read || std::memcmp(head, "SQLite format 3", 16) != 0 || head[18] != 1 || head[19] != 1)
+        return {};
+    const wxString wal = path + "-wal";
+    struct stat info {};
+    return ::lstat(wal.utf8_str(), &info) == 0 ? wal : wxString();
+}
 
 // A database file of the Windows program starts with 00 01 00 00 and the engine's name.
 bool IsJetFile(const wxString& path) {
@@ -265,6 +294,7 @@ void Connection::Open(const wxString& pathOrConnectionText, Mode mode) {
     if (path.empty())
         throw DbError("No database file was named.", kLayerSource, pathOrConnectionText, SQLITE_CANTOPEN);
     RefuseJetFile(path);
+    RefuseForeignWal(path);
 
     int flags = SQLITE_OPEN_FULLMUTEX;
     switch (mode) {
@@ -453,6 +483,7 @@ bool Connection::InTransaction() const {
 void Connection::Attach(const wxString& path, const wxString& alias) {
     RequireAlias(alias);
     RefuseJetFile(path);
+    RefuseForeignWal(path);
     Execute("ATTACH DATABASE ? AS \"" + alias + "\"", {Value(path)});
 }
 
@@ -545,6 +576,15 @@ void Connection::SetBusyTimeout(int milliseconds) {
     m->busyTimeoutMs = milliseconds;
     if (m->db)
         sqlite3_busy_timeout(m->db, milliseconds);
+}
+
+size_t Connection::LongestValue() const {
+    return m->db ? static_cast<size_t>(sqlite3_limit(m->db, SQLITE_LIMIT_LENGTH, -1)) : 0;
+}
+
+void Connection::SetLongestValue(size_t bytes) {
+    m->RequireOpen("SQLITE_LIMIT_LENGTH");
+    sqlite3_limit(m->db, SQLITE_LIMIT_LENGTH, static_cast<int>(std::min<size_t>(bytes, INT_MAX)));
 }
 
 bool Connection::TableExists(const wxString& table) {

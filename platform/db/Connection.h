@@ -92,6 +92,10 @@ public:
     // the connection is closed. For lists the program sorts itself.
     int CompareText(const wxString& a, const wxString& b) const;
     void SetBusyTimeout(int milliseconds);
+    // The longest text or blob, in bytes, that the engine stores or reads in one value; it refuses a longer
+    // one with a DbError. 0 while the connection is closed. Set lower, it holds for this connection alone.
+    size_t LongestValue() const;
+    void SetLongestValue(size_t bytes);
     // Declared column type and width limit are not known to SQLite; the schema gives the widths.
     bool TableExists(const wxString& table);
     bool ColumnExists(const wxString& table, const wxString& column);
@@ -135,6 +139,11 @@ private:
 
 // True for a database file of the Windows program (its Jet format), which this library cannot read.
 bool IsJetFile(const wxString& path);
+// The "-wal" file beside a database in rollback-journal mode (header bytes 18 and 19 both 1), empty when
+// there is none. SQLite reads such a file as the database's own log and applies it, whichever database wrote
+// it; this program never writes one, so it is another program's and would put its pages into this file. A
+// database in WAL mode owns its log and gives an empty answer.
+wxString ForeignWalFile(const wxString& path);
 
 // Doubles the apostrophes of a text placed into SQL as a literal.
 wxString QuoteSql(const wxString& text);

@@ -153,6 +153,26 @@ TEST_F(ListDocTest, FilesThatAreNoSafeFamilyDatabaseAreRefusedWithOneSwedishMess
         {"damaged", damage, "är skadad"},
         {"a column short", sql("ALTER TABLE Notices DROP COLUMN Place"),
          "Tabellen Notices saknar kolumnen Place"},
+        // Ids the program reads as 32-bit numbers: a larger one would be read as another row's.
+        {"unit past the range", sql("INSERT INTO Units (UnitId, Tag) VALUES (2147483648, 'INDI')"),
+         "tabellen Units har id-värdet 2147483648 i kolumnen UnitId"},
+        {"unit at the end of 64 bits",
+         sql("INSERT INTO Units (UnitId, Tag) VALUES (9223372036854775807, 'INDI')"),
+         "tabellen Units har id-värdet 9223372036854775807"},
+        {"negative notice", sql("INSERT INTO Notices (NoticeId, UnitId, Tag) VALUES (-5, 1, 'NOTE')"),
+         "tabellen Notices har id-värdet -5 i kolumnen NoticeId"},
+        {"relation past the range",
+         sql("INSERT INTO Units (UnitId, Tag) VALUES (2147483647, 'INDI'); INSERT INTO Relations (Tag, "
+             "UnitIdA, "
+             "UnitIdB) VALUES ('CHIL', 2147483647, 2147483648)"),
+         "kolumnen UnitIdB"},
+        {"member past the range", sql("INSERT INTO ViewUnits (ViewId, UnitId) VALUES (1, 1e10)"),
+         "tabellen ViewUnits har id-värdet 10000000000"},
+        {"source past the range, behind a text",
+         sql("INSERT INTO Units (Tag, SourceId) VALUES ('INDI', 3000000000), ('INDI', 'ingen')"),
+         "kolumnen SourceId"},
+        {"relation key below 1", sql("INSERT INTO Relations (RelationId, Tag) VALUES (0, 'CHIL')"),
+         "tabellen Relations har id-värdet 0 i kolumnen RelationId"},
         {"folder", replaced([](const char* p) { return ::mkdir(p, 0755); }), "är en mapp"},
         // A pipe would keep the engine's open waiting for a writer.
         {"pipe", replaced([](const char* p) { return ::mkfifo(p, 0644); }), "ingen vanlig fil"},
@@ -183,6 +203,62 @@ TEST_F(ListDocTest, FilesThatAreNoSafeFamilyDatabaseAreRefusedWithOneSwedishMess
         exported);
     CListDoc doc;
     EXPECT_TRUE(doc.OnOpenDocument(exported));
+}
+
+// Ids at the ends of what the program reads, sources and groups of id 0 (which the join keeps), the person
+// sets' working sets below 0, references to nothing and texts in id columns open as before.
+TEST_F(ListDocTest, IdsWithinTheProgramsRangeOpen) {
+    const wxString path = NewDatabase("Gränser.plb");
+    {
+        db::Connection c;
+        c.Open(path);
+        c.Execute(
+            "INSERT INTO Units (UnitId, Tag, SourceId, GroupId) VALUES (2147483647, 'INDI', 0, NULL), "
+            "(1, 'INDI', -1, 'x'); INSERT INTO Views (ViewId, Description) VALUES (-1, 'v'); "
+            "INSERT INTO ViewUnits (ViewId, UnitId) VALUES (-3, 2147483647), (0, 1); "
+            "INSERT INTO Sources (SourceId, SourceNote) VALUES (0, 'noll'); "
+            "INSERT INTO Groups (GroupId, Name) VALUES (0, 'noll'); "
+            "INSERT INTO Relations (Tag, UnitIdA, UnitIdB) VALUES ('CHIL', 1, -2147483648)");
+    }
+    CListDoc doc;
+    EXPECT_TRUE(doc.OnOpenDocument(path));
+    EXPECT_TRUE(script->Messages().empty());
+}
+
+// A WAL file beside a database in rollback-journal mode is another database's (the program never writes
+// one): SQLite would apply its pages to this file. It is refused before the file is read, and both files stay
+// as they were; a database in WAL mode opens with its own log.
+TEST_F(ListDocTest, AnotherDatabasesWalBesideTheDatabaseIsRefusedBeforeItIsRead) {
+    // A database left in WAL mode with its log, copied as a crash would leave them.
+    const auto walModeCopy = [this](const wxString& name, const wxString& to) {
+        const wxString path = NewDatabase(name);
+        db::Connection c;
+        c.Open(path);
+        c.Execute("PRAGMA journal_mode = WAL");
+        c.Execute("INSERT INTO Units (UnitId, Tag, Surname) VALUES (7, 'INDI', 'Främling')");
+        EXPECT_TRUE(wxCopyFile(path + "-wal", to + "-wal"));
+        EXPECT_TRUE(wxCopyFile(path, to));
+    };
+    const wxString path = NewDatabase("Egen.plb");
+    walModeCopy("Annan.plb", home.File("annan-kopia.plb"));
+    ASSERT_TRUE(wxCopyFile(home.File("annan-kopia.plb-wal"), path + "-wal"));
+    const std::string database = testing_support::ReadFileBytes(path);
+    const std::string wal = testing_support::ReadFileBytes(path + "-wal");
+    ASSERT_GT(wal.size(), 0u);
+    script->ExpectMessage(ui::Answer::Ok, path + "-wal");
+    {
+        CListDoc doc;
+        EXPECT_FALSE(doc.OnOpenDocument(path));
+    }
+    EXPECT_TRUE(script->Unexpected().empty());
+    EXPECT_TRUE(testing_support::ReadFileBytes(path) == database);
+    EXPECT_TRUE(testing_support::ReadFileBytes(path + "-wal") == wal);
+
+    // The copy in WAL mode has its unit only in its log.
+    CListDoc walMode;
+    ASSERT_TRUE(walMode.OnOpenDocument(home.File("annan-kopia.plb")));
+    EXPECT_EQ(walMode.GetConnection()->QueryValue("SELECT Surname FROM Units WHERE UnitId = 7").AsString(),
+              wxString::FromUTF8("Främling"));
 }
 
 TEST_F(ListDocTest, OpeningRemovesTheTemporaryFilesAKilledRunLeftInTheFolder) {

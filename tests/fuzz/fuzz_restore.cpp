@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     XmlRestore restore;
     if (restore.RestoreInto(c, wxString::FromUTF8(path), &progress) == XmlRestore::Outcome::Restored) {
         for (const char* table : {"Units", "Notices", "Relations", "Sources", "Groups", "Views", "ViewUnits",
-                                  "conversions", "checkouts", "Reports"})
+                                  "conversions", "checkouts", "Reports", "WorkFamily", "WorkFamilyRelation"})
             c.Execute(wxString::Format("DELETE FROM %s", table));
     }
     std::remove(path.c_str());

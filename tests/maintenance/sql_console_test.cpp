@@ -270,6 +270,13 @@ TEST_F(SqlConsoleTest, RefusedStatementsChangeNothing) {
         {"create trigger t after insert on units begin delete from units; end", false, "Konsolen kör inte"},
         {"pragma writable_schema=1", false, "Konsolen kör inte"},
         {"begin transaction", false, "Konsolen kör inte"},
+        // An id the program would read as another one: the statement runs and is taken back.
+        {"update units set unitid = 2147483648 where unitid = 1", true,
+         "id-värdet 2147483648 i kolumnen UnitId i tabellen Units"},
+        {"insert into notices (noticeid, unitid, tag) values (-5, 1, 'NOTE')", true,
+         "id-värdet -5 i kolumnen NoticeId i tabellen Notices"},
+        {"insert into viewunits (viewid, unitid) values (7, 9223372036854775807)", true,
+         "tabellen ViewUnits"},
     };
     for (const auto& refused : cases) {
         if (refused.asked)
@@ -285,6 +292,10 @@ TEST_F(SqlConsoleTest, RefusedStatementsChangeNothing) {
     EXPECT_FALSE(wxFileExists(other));
     EXPECT_EQ(Sqlite3(path, "SELECT group_concat(UnitId || Surname) FROM Units"), before);
     EXPECT_EQ(Sqlite3(path, "SELECT count(*) FROM sqlite_master WHERE type = 'trigger'"), "0");
+    EXPECT_EQ(Sqlite3(path,
+                      "SELECT (SELECT count(*) FROM Notices) || ' ' || (SELECT group_concat(UnitId) FROM "
+                      "ViewUnits) || ' ' || WorkFamilyDate FROM VemoVariables"),
+              "0 2 2026-01-01");
     testing_support::ExpectScriptFinished(script.Script());
 }
 

@@ -1,18 +1,24 @@
 // The XML backup of a whole database: the document as written, gzip and plain alike, the renumbered
 // sources, values kept exactly as stored, and a cancelled or failed backup that leaves an earlier file alone.
 #include <gtest/gtest.h>
+#include <fstream>
+#include <functional>
+#include <sys/time.h>
+#include <wx/filefn.h>
 #include <zlib.h>
 
 #include "core/PelloraniaApp.h"
 #include "core/TemplateDatabase.h"
 #include "core/RepoThread.h"
 #include "database/ListDoc.h"
+#include "gedcom/ExportGedcom.h"
 #include "maintenance/BackupCommands.h"
 #include "maintenance/XmlBackup.h"
 #include "platform/AtomicFile.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "resources/StringTable.h"
+#include "tests/common/RecordingProgress.h"
 #include "tests/common/SmallFileSystem.h"
 #include "tests/common/TestSupport.h"
 
@@ -113,6 +119,8 @@ const char* const kExpected =
     "<counter table=\"Groups\" value=\"2\"/><counter table=\"Views\" value=\"2\"/>"
     "<counter table=\"Reports\" value=\"4\"/><counter table=\"checkouts\" value=\"1\"/>"
     "<counter table=\"conversions\" value=\"3\"/></counters>"
+    // So does the numbering of the descendant tables, empty when nothing is numbered.
+    "<numbering/>"
     "</pelloran>\n";
 
 TEST_F(XmlBackupTest, WritesTheWholeDatabaseAsStoredPlainAndCompressed) {
@@ -139,9 +147,10 @@ TEST_F(XmlBackupTest, WritesTheWholeDatabaseAsStoredPlainAndCompressed) {
     EXPECT_TRUE(script->Messages().empty());
 }
 
-// Most texts go into the document as stored; these cannot: characters XML leaves out are dropped, bytes
-// that are no UTF-8 read as the program reads them (a text as nothing, a blob one byte a character), and
-// what is not stored as a text, in a column of no text type or as a blob, is what the program reads it as.
+// Most texts go into the document as stored; these cannot: characters XML cannot carry become elements of
+// their own (<char code="1"/>), bytes that are no UTF-8 read as the program reads them (a text as nothing, a
+// blob one byte a character), and what is not stored as a text, in a column of no text type or as a blob, is
+// what the program reads it as.
 TEST_F(XmlBackupTest, TextsNotWritableAsStoredAreConvertedAsTheProgramReadsThem) {
     testing_support::RedeclareColumn(c, "Notices", "NoticeType", "MEMO");
     c.Execute(
@@ -160,11 +169,12 @@ TEST_F(XmlBackupTest, TextsNotWritableAsStoredAreConvertedAsTheProgramReadsThem)
     const std::string document = testing_support::ReadFileBytes(plain);
     EXPECT_NE(
         document.find("<unit unitid=\"I1\" tag=\"INDI\" sex=\"\" createdate=\"2020-01-02\"><name>"
-                      "<givenname>ab</givenname><surname>xy</surname><postfix>\xC3\xA5</postfix></name>"),
+                      "<givenname>a<char code=\"1\"/>b</givenname><surname>x<char code=\"65535\"/>y</surname>"
+                      "<postfix>\xC3\xA5</postfix></name>"),
         std::string::npos)
         << document;
     EXPECT_NE(document.find("<notice tag=\"BIRT\" row=\"1\" createdate=\"\"><description>ok</description>"
-                            "<place>Åbo\t</place><notetext></notetext><name/></notice>"),
+                            "<place>Åbo\t</place><notetext><char code=\"2\"/></notetext><name/></notice>"),
               std::string::npos)
         << document;
     // A number in a column of no text type as the program writes it (SQLite's own text of 1e20 is
@@ -200,6 +210,59 @@ TEST_F(XmlBackupTest, AttributesEscapeTabsAndLineEndsTextsOnlyMarkup) {
         << document;
 }
 
+// A backup or an export killed while it wrote leaves its hidden temporary file in the target's folder. The
+// next one into that folder removes those the program left there before it started; a file some run may be
+// writing now, and any file not of the program's naming, stay.
+TEST_F(XmlBackupTest, TheNextBackupOrExportIntoAFolderRemovesTheTemporariesAKilledOneLeft) {
+    Fill();
+    const struct {
+        const char* writer;
+        std::function<void(const wxString& folder)> write;
+    } writers[] = {
+        {"backup",
+         [this](const wxString& folder) {
+             ASSERT_EQ(XmlBackup(c).Backup(folder + "/Släkt.xml.gz", true, nullptr),
+                       XmlBackup::Outcome::Written);
+         }},
+        {"GEDCOM export",
+         [this](const wxString& folder) {
+             GedcomExportRun run;
+             run.m_pConnection = &c;
+             run.m_strTarget = folder + "/Släkt.ged";
+             testing_support::RecordingProgress progress;
+             run.Run(progress);
+             ASSERT_EQ(run.m_result, GedcomExporter::Result::Written);
+         }},
+    };
+    for (const auto& w : writers) {
+        const wxString folder = home.File(w.writer);
+        ASSERT_TRUE(wxMkdir(folder));
+        const struct {
+            const char* name;
+            bool old;  // last changed before this process started
+            bool stays;
+        } files[] = {
+            {".Släkt.xml.gz.Ab12Cd.tmp", true, false},  // a killed backup's
+            {".Släkt.ged.Qw34Er.tmp", true, false},     // a killed export's
+            {".Släkt.ged.Zx56Vb.tmp", false, true},     // a run may be writing it
+            {"Släkt.xml.Ab12Cd.tmp", true, true},       // not of the program's naming
+        };
+        const timeval hourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+        for (const auto& f : files) {
+            const wxString path = folder + "/" + wxString::FromUTF8(f.name);
+            std::ofstream(path.utf8_string()) << "left behind";
+            if (f.old) {
+                ASSERT_EQ(utimes(path.utf8_str(), hourAgo), 0);
+            }
+        }
+        ui::ScriptedUserInterfaceScope script;
+        w.write(folder);
+        for (const auto& f : files)
+            EXPECT_EQ(wxFileExists(folder + "/" + wxString::FromUTF8(f.name)), f.stays)
+                << w.writer << ": " << f.name;
+    }
+}
+
 TEST_F(XmlBackupTest, EmptyDatabaseStillHasEverySection) {
     c.Execute("DELETE FROM VemoVariables");
     XmlBackup backup(c);
@@ -207,7 +270,7 @@ TEST_F(XmlBackupTest, EmptyDatabaseStillHasEverySection) {
     ASSERT_EQ(backup.Backup(file, false, nullptr), XmlBackup::Outcome::Written);
     EXPECT_EQ(testing_support::ReadFileBytes(file),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<pelloran><units/><relations/><groups/><sources/>"
-              "<conversions/><checkouts/><reports/><views/><counters/></pelloran>\n");
+              "<conversions/><checkouts/><reports/><views/><counters/><numbering/></pelloran>\n");
 }
 
 TEST_F(XmlBackupTest, CancelOrFailureLeavesTheEarlierFileAsItWas) {

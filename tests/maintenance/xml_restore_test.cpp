@@ -4,9 +4,12 @@
 // file or journal beside it.
 #include <gtest/gtest.h>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <algorithm>
+#include <array>
+#include <vector>
 #include <wx/dir.h>
 #include <wx/filefn.h>
 #include <zlib.h>
@@ -14,6 +17,8 @@
 #include "core/TemplateDatabase.h"
 #include "core/Log.h"
 #include "core/RepoThread.h"
+#include "family/DescendantTables.h"
+#include "family/FamilyTables.h"
 #include "maintenance/XmlBackup.h"
 #include "maintenance/XmlRestore.h"
 #include "platform/AtomicFile.h"
@@ -123,6 +128,174 @@ TEST_F(XmlRestoreTest, RoundTripGivesTheSameDocumentAndRecomputedDates) {
               "a\r\nb {$SE}sv{$FI}fi");
     EXPECT_EQ(r.QueryValue("SELECT checkoutby FROM checkouts").AsString(), "A \"B\"");
     EXPECT_EQ(r.QueryValue("SELECT count(*) FROM ViewUnits WHERE ViewId = 2").AsInt(), 2);
+}
+
+// The numbered descendant tables live in the family work tables, which a restored database builds anew: the
+// backup carries their numbers and the restore gives each back to the family with the same parents and
+// marriage orders, adoptive families included, so Ättlingstabeller works on the restored database as before.
+// A backup without the numbering, as an older program wrote it, restores as before and says so; a table
+// whose family the restored relations no longer make is named.
+TEST_F(XmlRestoreTest, NumberedDescendantTablesComeBack) {
+    // 3 and 8 have 20 and 21; 20 and 22 have 23; 21 alone has adopted 24, who with 25 has 26.
+    for (int id : {20, 21, 22, 23, 24, 25, 26})
+        c.Execute("INSERT INTO Units (UnitId, Tag, Sex) VALUES (?, 'INDI', ?)",
+                  {id, wxString(id == 21 || id == 22 || id == 25 ? "F" : "M")});
+    for (const auto& [child, father, mother, row] :
+         std::vector<std::array<int, 4>>{{20, 3, 8, 1}, {21, 3, 8, 2}, {23, 20, 22, 1}, {26, 24, 25, 1}})
+        for (int parent : {father, mother})
+            testing_support::InsertRelation(c, "CHIL", child, parent, 1, row);
+    testing_support::InsertRelation(c, "CHIL", 24, 21, 1, 1, "Adopterad");
+    testing_support::InsertRelation(c, "MARR", 20, 22, 1, 1);
+    testing_support::InsertRelation(c, "MARR", 24, 25, 1, 1);
+    FamilyTables(c).Build(true, 0, nullptr);
+    ASSERT_EQ(DescendantTables(c).Number(3, "M", 0, 1, 99, 0, nullptr), 4);
+    c.Execute("UPDATE Reports SET Description = 'Per', FirstTableNumber = 1, LastTableNumber = 4");
+    // The numbered families and child rows, but those of table `without`.
+    const auto numbering = [](db::Connection& d, int without = 0) {
+        return d
+            .QueryValue(
+                "SELECT group_concat(row, ' ') FROM (SELECT ifnull(FatherId, '-') || ',' || "
+                "ifnull(MotherId, '-') || ',' || ifnull(HusbandRow, '-') || ',' || ifnull(WifeRow, '-') || "
+                "'=' || "
+                "TableNumber || '/' || Generation || '/' || SubjectId AS row FROM WorkFamily WHERE "
+                "TableNumber "
+                "IS NOT NULL AND TableNumber <> ?1 UNION ALL SELECT 'child ' || ChildId || '=' || "
+                "TableNumber "
+                "FROM WorkFamilyRelation WHERE TableNumber IS NOT NULL AND TableNumber <> ?1 ORDER BY 1)",
+                {without})
+            .AsString();
+    };
+    const wxString numbered = numbering(c);
+    ASSERT_TRUE(numbered.Contains("-,21,-,-=3/2/21")) << numbered;  // the adoptive mother's table
+
+    const wxString plain = home.File("b.xml"), older = home.File("older.xml");
+    ASSERT_EQ(XmlBackup(c).Backup(plain, false, nullptr), XmlBackup::Outcome::Written);
+    std::string document = testing_support::ReadFileBytes(plain);
+    const size_t start = document.find("<numbering"), end = document.find("</numbering>");
+    ASSERT_TRUE(start != std::string::npos && end != std::string::npos) << document;
+    ASSERT_TRUE(pf::WriteFileAtomically(older, document.erase(start, end + 12 - start)));
+    // A marriage removed after the numbering: the tables are stale, and the family of 20 and 22 is no more.
+    c.Execute("DELETE FROM Relations WHERE Tag = 'MARR' AND UnitIdA = 20");
+    const wxString changed = home.File("changed.xml.gz");
+    ASSERT_EQ(XmlBackup(c).Backup(changed, true, nullptr), XmlBackup::Outcome::Written);
+
+    const struct {
+        const wxString& backup;
+        bool carried;
+        long long givenBack;
+        int lost;          // the table the restore names as lost
+        const char* said;  // in the closing line
+    } cases[] = {
+        {plain, true, 4, 0, "4 numrerade ättlingstabeller återtogs."},
+        {older, false, 0, 0, "Säkerhetskopian hade ingen numrering av ättlingstabellerna med sig"},
+        {changed, true, 3, 2,
+         "kunde inte behållas, eftersom deras familjer inte finns i de nya familjetabellerna: 2."},
+    };
+    for (const auto& k : cases) {
+        XmlRestore restore;
+        ASSERT_EQ(RestoreFrom(k.backup, restore), XmlRestore::Outcome::Restored) << k.backup;
+        EXPECT_EQ(restore.NumberingCarried(), k.carried) << k.backup;
+        EXPECT_EQ(restore.TablesGivenBack(), k.givenBack) << k.backup;
+        EXPECT_EQ(restore.LostTables(), k.lost ? std::vector<int>{k.lost} : std::vector<int>{}) << k.backup;
+        db::Connection r;
+        r.Open(target);
+        // The saved description's range comes back in every case; with the numbering, its tables too.
+        EXPECT_EQ(r.QueryValue("SELECT FirstTableNumber || '-' || LastTableNumber FROM Reports").AsString(),
+                  "1-4")
+            << k.backup;
+        EXPECT_EQ(!r.QueryValue("SELECT WorkFamilyDate FROM VemoVariables").IsNull(), k.carried) << k.backup;
+        EXPECT_EQ(numbering(r, k.lost), k.carried ? numbering(c, k.lost) : wxString()) << k.backup;
+        ui::ScriptedUserInterfaceScope script;
+        script->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8(k.said));
+        restore.ShowOutcome(XmlRestore::Outcome::Restored, k.backup);
+        EXPECT_TRUE(script->Unexpected().empty()) << k.backup;
+    }
+}
+
+// A text as long as the import stores (a note of 68,000,005 characters joined from CONC lines, past the 64 MB
+// the restore once read) comes back whole, plain and compressed: the restore reads every text the database
+// can hold, and so every text a backup wrote.
+TEST_F(XmlRestoreTest, ATextLongerThan64MegabytesComesBack) {
+    std::string note(68000005, 'n');
+    // Markup the document escapes, and characters of two and four bytes.
+    for (size_t at = 0; at + 16 < note.size(); at += 1000003)
+        note.replace(at, 16, "&<x>\"\xC3\x85\xF0\x9F\x98\x80 \r\nq");
+    {
+        db::Statement insert = c.Prepare("UPDATE Notices SET NoteText = ? WHERE Tag = 'BURI'");
+        insert.BindTextUtf8InPlace(1, note);
+        insert.Step();
+    }
+    for (const bool compress : {false, true}) {
+        const wxString file = home.File(compress ? "long.xml.gz" : "long.xml");
+        ASSERT_EQ(XmlBackup(c).Backup(file, compress, nullptr), XmlBackup::Outcome::Written);
+        XmlRestore restore;
+        ASSERT_EQ(RestoreFrom(file, restore), XmlRestore::Outcome::Restored) << restore.GetReadError();
+        db::Connection r;
+        r.Open(target);
+        db::Statement read = r.Prepare("SELECT NoteText FROM Notices WHERE Tag = 'BURI'");
+        ASSERT_TRUE(read.Step());
+        EXPECT_TRUE(read.FieldUtf8(0) == note) << compress;
+    }
+}
+
+// XML 1.0 cannot carry the control characters other than tab, LF and CR, nor U+FFFE and U+FFFF: the backup
+// gives them a form the restore reads back, in element texts and attribute values of every section, and the
+// document stays one that any XML reader takes.
+TEST_F(XmlRestoreTest, CharactersXmlCannotCarryComeBack) {
+    const char* const every =
+        "char(1, 2, 3, 4, 5, 6, 7, 8, 11, 12, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, "
+        "29, "
+        "30, 31, 65534, 65535)";
+    // Each cell: its table and column, and the rows it is read from.
+    const struct {
+        const char* table;
+        const char* column;
+        const char* where;
+    } cells[] = {
+        {"VemoVariables", "OwnerName", "1"},
+        {"Units", "Tag", "UnitId = 3"},
+        {"Units", "Sex", "UnitId = 3"},
+        {"Units", "privacy", "UnitId = 8"},
+        {"Units", "Surname", "UnitId = 3"},
+        {"Units", "UserREFN", "UnitId = 3"},
+        {"Notices", "Tag", "NoticeRow = 2 AND UnitId = 3"},
+        {"Notices", "privacy", "NoticeRow = 2 AND UnitId = 3"},
+        {"Notices", "fromdateprefix", "NoticeRow = 2 AND UnitId = 3"},
+        {"Notices", "NoteText", "NoticeRow = 2 AND UnitId = 3"},
+        {"Notices", "Place", "UnitId = 8"},
+        {"Relations", "Tag", "1"},
+        {"Relations", "BeginType", "1"},
+        {"Groups", "Name", "1"},
+        {"Sources", "SourceNote", "SourceId = (SELECT min(SourceId) FROM Sources)"},  // numbered anew
+        {"conversions", "Rule", "1"},
+        {"conversions", "Language", "1"},
+        {"conversions", "ToText", "1"},
+        {"checkouts", "checkoutby", "1"},
+        {"Views", "Author", "ViewId = 2"},
+        {"Views", "Description", "ViewId = 2"},
+    };
+    for (const auto& cell : cells)
+        c.Execute(wxString::Format("UPDATE %s SET %s = 'a' || %s || 'b' || char(7) WHERE %s", cell.table,
+                                   cell.column, every, cell.where));
+    const wxString plain = home.File("controls.xml");
+    ASSERT_EQ(XmlBackup(c).Backup(plain, false, nullptr), XmlBackup::Outcome::Written);
+    const std::string document = testing_support::ReadFileBytes(plain);
+    // In a text each character is an element; an attribute goes without them and its whole value follows.
+    EXPECT_NE(document.find("<surname>a<char code=\"1\"/><char code=\"2\"/>"), std::string::npos) << document;
+    EXPECT_NE(document.find("<value attribute=\"tag\">a<char code=\"1\"/>"), std::string::npos) << document;
+    EXPECT_NE(document.find("<value element=\"userrefn\" attribute=\"refn\">a"), std::string::npos);
+    EXPECT_EQ(std::system(("xmllint --noout '" + plain.utf8_string() + "'").c_str()), 0);
+
+    XmlRestore restore;
+    ASSERT_EQ(RestoreFrom(plain, restore), XmlRestore::Outcome::Restored) << restore.GetReadError();
+    db::Connection r;
+    r.Open(target);
+    for (const auto& cell : cells) {
+        const wxString read =
+            wxString::Format("SELECT hex(%s) FROM %s WHERE %s", cell.column, cell.table, cell.where);
+        EXPECT_EQ(r.QueryValue(read).AsString(), c.QueryValue(read).AsString())
+            << cell.table << "." << cell.column;
+    }
 }
 
 // Every way a restore can fail leaves the file it was to replace byte for byte, and nothing beside it.
@@ -515,30 +688,43 @@ TEST_F(XmlRestoreDocumentTest, PredefinedEntitiesCharacterReferencesAndCdata) {
               "1|Ek & <co>|2020-01-01|a\nbc\r,2|<b>&amp;|-|-");
 }
 
-// Hostile documents are refused in bounded time and memory: a text longer than any column can hold (from a
-// small gzip file), an element with more attributes than any row has, and nesting without end.
+// Hostile documents are refused in bounded time and memory: a text longer than the database can hold (from
+// a small gzip file), an element with more attributes than any row has, and nesting without end.
 TEST_F(XmlRestoreDocumentTest, HostileDocumentsAreRefused) {
+    // The engine's own limit is near a gigabyte: a database that holds less shows the same reading.
+    const size_t limit = size_t{4} << 20;
+    const auto restoreLimited = [&](const wxString& file, wxString& error) {
+        const wxString path = home.File("limited.plb");
+        if (wxFileExists(path))
+            wxRemoveFile(path);
+        EXPECT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), path));
+        db::Connection limited;
+        limited.Open(path);
+        limited.SetLongestValue(limit);
+        XmlRestore direct;
+        const XmlRestore::Outcome outcome = direct.RestoreInto(limited, file, nullptr);
+        error = direct.GetReadError();
+        return outcome;
+    };
     const wxString big = home.File("big.xml.gz");
     WriteGzip(big,
               "<pelloran><units><unit unitid=\"I1\" tag=\"INDI\" sex=\"M\"><notices><notice tag=\"NOTE\" "
               "row=\"1\"><notetext>" +
-                  std::string(XmlRestore::kMaxText + 10, 'a') +
+                  std::string(limit + 10, 'a') +
                   "</notetext></notice></notices></unit>"
                   "</units></pelloran>");
-    XmlRestore direct;
-    ASSERT_TRUE(direct.CreateDatabaseFrom(testing_support::TemplateDatabasePath(), target));
-    EXPECT_EQ(direct.Restore(big, nullptr), XmlRestore::Outcome::NotReadable);
-    EXPECT_NE(direct.GetReadError().Find("64 MB"), wxNOT_FOUND) << direct.GetReadError();
+    wxString error;
+    EXPECT_EQ(restoreLimited(big, error), XmlRestore::Outcome::NotReadable);
+    EXPECT_NE(error.Find("4 MB"), wxNOT_FOUND) << error;
 
     // The same length in pieces, split by elements the row does not know.
     std::string pieces;
-    for (int i = 0; i < 70; ++i)
+    for (int i = 0; i < 5; ++i)
         pieces += std::string(1 << 20, 'a') + "<b/>";
     WriteGzip(big, "<pelloran><units><unit unitid=\"I1\" tag=\"INDI\" sex=\"M\"><privatetext>" + pieces +
                        "</privatetext></unit></units></pelloran>");
-    ASSERT_TRUE(direct.CreateDatabaseFrom(testing_support::TemplateDatabasePath(), target));
-    EXPECT_EQ(direct.Restore(big, nullptr), XmlRestore::Outcome::Refused);
-    EXPECT_NE(direct.GetReadError().Find("64 MB"), wxNOT_FOUND) << direct.GetReadError();
+    EXPECT_EQ(restoreLimited(big, error), XmlRestore::Outcome::Refused);
+    EXPECT_NE(error.Find("4 MB"), wxNOT_FOUND) << error;
 
     std::string attributes = "<pelloran><units><unit unitid=\"I1\"";
     for (int i = 0; i < 500000; ++i)
