@@ -711,6 +711,12 @@ void GedcomRecordConverter::ReadCitation(GedcomLines& lines, int& i, int& source
     // column keeps becomes wide text.
     std::string joined;
     bool cutJoined = false;
+    // Where the text of each shared note stands in the citation's text.
+    struct SharedNoteSpan {
+        size_t start, length;
+        std::string pointer;
+    };
+    std::vector<SharedNoteSpan> notes;
     if (!line.Pointer().empty()) {
         line.MarkUsed();
         sourceNumber = SourceNumber(line.Pointer().Utf8());
@@ -731,7 +737,11 @@ void GedcomRecordConverter::ReadCitation(GedcomLines& lines, int& i, int& source
                 next.MarkUsed();
                 const std::string* note =
                     next.Tag() == L"NOTE" ? m_firstPass.TakeSharedNote(next.Pointer()) : nullptr;
-                flat.Add(next, note ? Wide(*note) : L"@" + next.Pointer() + L"@");
+                const wxString value = note ? Wide(*note) : L"@" + next.Pointer() + L"@";
+                flat.Add(next, value);
+                if (note)
+                    notes.push_back(
+                        {flat.Length() - value.length(), value.length(), std::string(next.Pointer().Utf8())});
             }
             sourceText = flat.Finish();
         }
@@ -756,8 +766,24 @@ void GedcomRecordConverter::ReadCitation(GedcomLines& lines, int& i, int& source
             LogAtUtf8(lines, line, std::string(cutMessage).append(joined, end));
         sourceText = Wide(std::string_view(joined).substr(0, end));
     } else if (sourceText.length() > kSourceTextWidth) {
-        LogAt(lines, line,
-              wxString::FromUTF8(cutMessage.data(), cutMessage.size()) + sourceText.Mid(kSourceTextWidth));
+        // A shared note's text cut away is logged once: many citations may name a long note, and the log
+        // would grow by it at each. After that its pointer names it.
+        wxString cut;
+        size_t at = kSourceTextWidth;
+        for (const SharedNoteSpan& note : notes) {
+            const size_t end = note.start + note.length;
+            if (end <= at)
+                continue;
+            cut += sourceText.Mid(at, note.start > at ? note.start - at : 0);
+            at = std::max(at, note.start);
+            if (m_loggedNotes.emplace(note.pointer).second)
+                cut += sourceText.Mid(at, end - at);
+            else
+                cut += L"@" + Wide(note.pointer) + L"@";
+            at = end;
+        }
+        cut += sourceText.Mid(at);
+        LogAt(lines, line, wxString::FromUTF8(cutMessage.data(), cutMessage.size()) + cut);
         sourceText.Truncate(kSourceTextWidth);
     }
 }
