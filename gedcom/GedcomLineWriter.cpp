@@ -58,38 +58,6 @@ bool PlainUtf8(std::string_view text) {
     return pf::text::IsWellFormedUtf8(text, false);
 }
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-// ConvertDate for a date of ASCII bytes, appended to out.
-void AppendConvertedDate(std::string_view date, std::string& out) {
-    static const char kMonths[] = "JANFEBMARAPRMAYJUNJULAUGSEPOCTNOVDEC";
-    if (date.size() == 4) {
-        out.append(date);
-        return;
-    }
-    if (date.size() != 6 && date.size() != 8)
-        return;
-    if (!IsDigit(date[4]) || !IsDigit(date[5]))
-        return;
-    const int month = (date[4] - '0') * 10 + (date[5] - '0');
-    if (month < 1 || month > 12)
-        return;
-    if (date.size() == 8) {
-        if (!IsDigit(date[6]) || !IsDigit(date[7]))
-            return;
-        const int day = (date[6] - '0') * 10 + (date[7] - '0');
-        if (day >= 10)
-            out.push_back(static_cast<char>('0' + day / 10));
-        out.push_back(static_cast<char>('0' + day % 10));
-        out.push_back(' ');
-    }
-    out.append(kMonths + (month - 1) * 3, 3);
-    out.push_back(' ');
-    out.append(date.substr(0, 4));
-}
-
 // FormatGedcomDate of ASCII columns into out; false (out untouched) when the prefix's capitals are not ASCII,
 // which only the wxString way gets right.
 bool AppendGedcomDate(std::string_view prefix, std::string_view from, std::string_view to, std::string& out) {
@@ -107,17 +75,27 @@ bool AppendGedcomDate(std::string_view prefix, std::string_view from, std::strin
     // Only a whole qualifier counts; a longer prefix is none of them.
     const std::string_view word =
         shortPrefix ? std::string_view(qualifier, prefix.size()) : std::string_view();
+    const size_t start = out.size();
     const auto [written, separator] = GedcomDateQualifierOf(word, !to.empty());
     if (written) {
         out.append(word);
         out.push_back(' ');
     }
+    const size_t date = out.size();
     AppendConvertedDate(from, out);
+    if (out.size() == date) {
+        out.resize(start);
+        return true;
+    }
     if (separator) {
+        const size_t end = out.size();
         out.push_back(' ');
         out.append(separator);
         out.push_back(' ');
+        const size_t toDate = out.size();
         AppendConvertedDate(to, out);
+        if (out.size() == toDate)
+            out.resize(end);
     }
     return true;
 }
@@ -410,7 +388,9 @@ void GedcomLineWriter::DateAndPlace(const RowText& prefix, const RowText& from, 
             !AppendGedcomDate(prefixText, fromDate, toDate, m_value))
             m_value =
                 FormatGedcomDate(Utf8Text(prefixText), Utf8Text(fromDate), Utf8Text(toDate)).utf8_string();
-        Put(2, "DATE", m_value);
+        // A date that does not read writes no DATE line: an empty one is none either.
+        if (!m_value.empty())
+            Put(2, "DATE", m_value);
     }
     if (const std::string_view text = place.Utf8(); !text.empty())
         Put(2, "PLAC", text);
@@ -450,57 +430,42 @@ void GedcomLineWriter::Address(int level, std::string_view street, std::string_v
     std::string& mail = m_addressParts[4];
     mail.assign(Prepared(email));
 
-    const std::vector<std::string> streetParts = AddressStreetParts(streetText);
-    const auto [city, state] = CityAndState(office);
-    std::string& text = m_addressParts[5];
-    // Readers check the ADDR line itself against the structured lines: each of its pieces between commas
-    // must stand on one of them.
-    const auto placed = [&](std::string_view piece) {
-        return std::ranges::find(streetParts, piece) != streetParts.end() || piece == city ||
-               piece == state || piece == code || piece == land;
-    };
+    const std::pair<std::string_view, std::string_view> cityAndState = CityAndState(office);
+    const std::string_view city = cityAndState.first, state = cityAndState.second;
+    const bool postal = !code.empty() || !office.empty();
+    std::vector<std::string> streetLines;
     if (!streetText.empty()) {
-        // The street's lines, then the postal line, as a letter has them.
-        text.assign(streetText);
-        if (!code.empty() || !office.empty()) {
-            text.push_back('\n');
-            text.append(code);
-            if (!code.empty() && !office.empty())
-                text.push_back(' ');
-            text.append(office);
-        }
-    } else {
+        // The street's lines as stored, under ADDR. Without a postal line they stand alone (a reader that
+        // finds no structured line but CTRY keeps the whole text as the street), unless every one of them
+        // is the country: the import would take such an ADDR for the country named alone.
+        const bool onlyCountry = std::ranges::all_of(StoredLines(streetText), [&](std::string_view line) {
+            return TrimBlanks(line).empty() || TrimBlanks(line) == TrimBlanks(land);
+        });
+        if (postal || onlyCountry)
+            streetLines = AddressStreetLines(streetText, {city, state, code, land});
+        LongTextAsIs(level, "ADDR", streetText);
+    } else if (postal || !land.empty()) {
         // Without a street the ADDR line names one part alone, one whose pieces between commas each stand
-        // on a structured line below: the first such of the post office, the postal code and the country.
-        // When none is (an e-mail alone, a post office of three pieces alone) it names none: the parts
-        // below are the address.
-        text.clear();
+        // on a structured line below (readers check the ADDR text against them): the first such of the post
+        // office, the postal code and the country. When none is (a post office of three pieces alone) it
+        // names none: the parts below are the address.
+        const auto placed = [&](std::string_view piece) {
+            return piece == city || piece == state || piece == code || piece == land;
+        };
+        std::string_view named;
         for (const std::string* part : {&office, &code, &land}) {
             if (!part->empty() && std::ranges::all_of(CommaPieces(*part), placed)) {
-                text.assign(*part);
+                named = *part;
                 break;
             }
         }
+        if (named.empty())
+            Put(level, "ADDR");
+        else
+            PutAsIs(level, "ADDR", named);
     }
-    // A street whose first line has more pieces between commas than there are street lines to hold them
-    // one each (or whose third line must also take the lines after it) starts on a continuation line under a
-    // bare ADDR: its text is read back the same, and no reader finds a piece it cannot place.
-    std::string_view firstLine = std::string_view(text).substr(0, text.find('\n'));
-    if (!firstLine.empty() && firstLine.back() == '\r')
-        firstLine.remove_suffix(1);
-    const bool firstLinePlaced = std::ranges::all_of(CommaPieces(firstLine), placed);
-    if (!text.empty() && !firstLinePlaced) {
-        Put(level, "ADDR");
-        LongTextAsIs(level + 1, "CONT", text);
-    } else if (!text.empty())
-        LongTextAsIs(level, "ADDR", text);
-    else if (!mail.empty() || !office.empty() || !land.empty() || !code.empty())
-        Put(level, "ADDR");
-    else
-        return;
-    const char* const lineTags[] = {"ADR1", "ADR2", "ADR3"};
-    for (size_t k = 0; k < streetParts.size(); ++k)
-        PutAsIs(level + 1, lineTags[k], streetParts[k]);
+    for (size_t k = 0; k < streetLines.size(); ++k)
+        PutAsIs(level + 1, k == 0 ? "ADR1" : "ADR2", streetLines[k]);
     if (!city.empty())
         PutAsIs(level + 1, "CITY", city);
     if (!state.empty())
@@ -509,8 +474,9 @@ void GedcomLineWriter::Address(int level, std::string_view street, std::string_v
         PutAsIs(level + 1, "POST", code);
     if (!land.empty())
         PutAsIs(level + 1, "CTRY", land);
+    // GEDCOM 5.5 has no e-mail in an address: beside the ADDR, as a user tag, readers keep it.
     if (!mail.empty())
-        PutAsIs(level + 1, "_EMAIL", mail);
+        PutAsIs(level, "_EMAIL", mail);
 }
 
 void GedcomLineWriter::PutAsIs(int level, std::string_view tag, std::string_view utf8) {
