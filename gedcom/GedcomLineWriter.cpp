@@ -103,7 +103,8 @@ bool AppendGedcomDate(std::string_view prefix, std::string_view from, std::strin
 // The characters the code page has only among the bytes 0x80..0x9F, as plain ones: a reader of a file in
 // "ANSI" may well take those bytes for ISO 8859-1's control characters and drop them, so the typographic
 // quotes become plain quotes, the dashes hyphens, the euro sign "EUR", and the letters with a caron or a
-// diaeresis the code page has nowhere else their plain letters. replaced counts the characters changed.
+// diaeresis the code page has nowhere else their plain letters. ANSEL lacks the signs among them, and an
+// ANSEL file gets the same plain ones for those. replaced counts the characters changed.
 struct PlainEquivalent {
     char32_t c;
     const char* plain;
@@ -115,14 +116,33 @@ constexpr PlainEquivalent kPlainEquivalents[] = {
     {0x2020, "+"},  {0x2021, "++"},  {0x2022, "*"},   {0x2026, "..."}, {0x2030, "o/oo"}, {0x2039, "<"},
     {0x203A, ">"},  {0x20AC, "EUR"}, {0x2122, "(TM)"}};
 
-const char* PlainEquivalentOf(char32_t c) {
+// ANSEL holds some of them (the ligatures, the euro sign, the letters with their marks): an ANSEL file
+// writes those as they are. By the table's index.
+bool AnselHas(size_t index) {
+    static const std::vector<bool> has = [] {
+        std::vector<bool> in;
+        for (const PlainEquivalent& e : kPlainEquivalents) {
+            int unconverted = 0;
+            pf::text::EncodeAnsel(wxString(wxUniChar(static_cast<unsigned>(e.c))), &unconverted);
+            in.push_back(unconverted == 0);
+        }
+        return in;
+    }();
+    return has[index];
+}
+
+const char* PlainEquivalentOf(char32_t c, bool ansel) {
     const auto* end = std::end(kPlainEquivalents);
     const auto* at = std::lower_bound(std::begin(kPlainEquivalents), end, c,
                                       [](const PlainEquivalent& e, char32_t x) { return e.c < x; });
-    return at != end && at->c == c ? at->plain : nullptr;
+    if (at == end || at->c != c ||
+        (ansel && AnselHas(static_cast<size_t>(at - std::begin(kPlainEquivalents)))))
+        return nullptr;
+    return at->plain;
 }
 
-std::string_view WithPlainEquivalents(std::string_view utf8, int& replaced) {
+// The line with the plain equivalents, for the code page or (ansel) for ANSEL.
+std::string_view WithPlainEquivalents(std::string_view utf8, int& replaced, bool ansel) {
     thread_local std::string plain;
     // Every one of them is written with a lead byte of C5, C6, CB or E2.
     size_t at = utf8.find_first_of("\xC5\xC6\xCB\xE2");
@@ -144,7 +164,7 @@ std::string_view WithPlainEquivalents(std::string_view utf8, int& replaced) {
                 c = (c << 6) | (next & 0x3F);
             }
         }
-        if (const char* equivalent = c ? PlainEquivalentOf(c) : nullptr) {
+        if (const char* equivalent = c ? PlainEquivalentOf(c, ansel) : nullptr) {
             plain.append(equivalent);
             ++replaced;
             at += length;
@@ -241,15 +261,17 @@ void GedcomLineWriter::WriteLine(ZZTextIO& file, std::string_view utf8) {
             file.WriteEncodedLine(utf8);
             break;
         case kAnsel: {
-            int unconverted = 0;
-            file.WriteEncodedLine(pf::text::EncodeAnsel(Utf8Text(utf8), &unconverted));
+            int replaced = 0, unconverted = 0;
+            const std::string_view plain = WithPlainEquivalents(utf8, replaced, true);
+            file.AddReplaced(replaced);
+            file.WriteEncodedLine(pf::text::EncodeAnsel(Utf8Text(plain), &unconverted));
             file.AddUnconverted(unconverted);
             break;
         }
         case kCodePage: {
             // Most lines are plain UTF-8: turned into the code page here, without wide text in between.
             int replaced = 0;
-            const std::string_view plain = WithPlainEquivalents(utf8, replaced);
+            const std::string_view plain = WithPlainEquivalents(utf8, replaced, false);
             file.AddReplaced(replaced);
             thread_local std::string bytes;
             bytes.clear();
@@ -329,18 +351,20 @@ void GedcomLineWriter::LongTextAsIs(int level, std::string_view tag, std::string
     // A text that ends with a line break ends with an empty line.
     bool emptyLineLeft = false;
     while (!rest.empty() || emptyLineLeft) {
-        const size_t lf = rest.find('\n');
+        // Only a line end within the line's 60 characters matters: looking further, at every line, would
+        // read a long text once for each of its lines.
         const size_t sixty = BytesOfChars(rest, 60);
+        const size_t lf = rest.substr(0, sixty).find('\n');
         std::string_view line, nextTag;
         emptyLineLeft = false;
-        if (lf != std::string_view::npos && lf < sixty) {
+        if (lf != std::string_view::npos) {
             line = rest.substr(0, lf);
             if (!line.empty() && line.back() == '\r')
                 line.remove_suffix(1);
             rest.remove_prefix(lf + 1);
             nextTag = "CONT";
             emptyLineLeft = rest.empty();
-        } else if (lf == std::string_view::npos && sixty == rest.size() && CountChars(rest) < 60) {
+        } else if (sixty == rest.size() && CountChars(rest) < 60) {
             line = rest;
             rest = {};
         } else {

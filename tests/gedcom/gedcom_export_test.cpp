@@ -707,6 +707,18 @@ TEST_F(GedcomExport, EveryLinkAndLetterTable) {
          {},
          "23 tecken som andra program kan tappa i den valda teckenuppsättningen (som – … € œ) skrevs med "
          "enkla motsvarigheter"},
+        {"the ANSEL set writes the signs it lacks as the code page's plain ones and counts them, and those "
+         "it has (the euro sign, the ligatures, letters with a caron) in ANSEL",
+         GedcomExporter::kAnsel,
+         true,
+         [&] {
+             Notice(
+                 Person("Anna", "Berg", "F"), 1, "OCCU",
+                 {{"Description", "1\u20132 \u2014 \u2026 5\u20AC \u0153\u0160 \u201Eq\u201D \u2022\u2122"}});
+         },
+         {"1 OCCU 1-2 -- ... 5\xC8 \xB6\xE9S \"q\" *(TM)"},
+         {},
+         "7 tecken som den valda teckenuppsättningen saknar (som – … „ ™) skrevs med enkla motsvarigheter"},
         // Last: the notices' description keeps numbers as numbers from here on.
         {"texts stored otherwise than as texts: a blob goes as its bytes, a number in a column of no text "
          "type as SQLite's text of it; null and an empty text are alike no value",
