@@ -34,10 +34,10 @@ int main() {
     };
     for (const auto& t : texts) {
         for (const int megabytes : {1, 10}) {
-            // Words of ten letters and a blank, and a line break after every thousand of them.
+            // Words of ten letters and a blank, one stored line: every line the writer cuts is a CONC line.
             std::string text;
             while (text.size() < static_cast<size_t>(megabytes) << 20)
-                text += text.size() % 11000 == 10989 ? "ordordordo\n" : "ordordordo ";
+                text += "ordordordo ";
             c.Execute(t.set, {wxString::FromUTF8(text)});
             for (const int charset : {GedcomExporter::kUtf8, GedcomExporter::kCodePage}) {
                 const auto start = std::chrono::steady_clock::now();
