@@ -358,6 +358,24 @@ std::map<std::string, std::string> Differences(db::Connection& before, db::Conne
     return found;
 }
 
+// A reader of other programs keeps the text of every address of the file, warning only about the ADDR texts
+// named in warned.
+void ExpectAddressesKept(const wxString& file, const std::vector<std::string>& warned) {
+    std::vector<std::string> lost;
+    EXPECT_EQ(address_forms::Warned(testing_support::ReadFileBytes(file), lost), warned);
+    EXPECT_EQ(lost, std::vector<std::string>());
+}
+
+// The file imported into a new database at path (one there before is replaced).
+void ImportAnew(const wxString& file, const wxString& path, const wxString& log, db::Connection& into) {
+    if (wxFileExists(path))
+        wxRemoveFile(path);
+    ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), path));
+    into.Open(path);
+    GedcomImporter importer(into, file, log);
+    ASSERT_EQ(importer.Run(), GedcomImporter::Result::Imported);
+}
+
 // Exports the database and imports the file into a new one, in each of the two Unicode character sets; the
 // columns that differ must be those expected, each of them one the format cannot carry. A reader of other
 // programs keeps the text of every address, warning only about the ADDR texts named in warned.
@@ -375,18 +393,12 @@ void ExpectRoundTrip(db::Connection& original, const testing_support::TempHome& 
         exporter.m_nCharset = charset;
         const wxString file = home.File(name + ".ut.ged"), backPath = home.File(name + ".tillbaka.plb");
         ASSERT_EQ(exporter.Run(file), GedcomExporter::Result::Written);
-        if (charset == GedcomExporter::kUtf8) {
-            std::vector<std::string> lost;
-            EXPECT_EQ(address_forms::Warned(testing_support::ReadFileBytes(file), lost), warned);
-            EXPECT_EQ(lost, std::vector<std::string>());
-        }
-        if (wxFileExists(backPath))
-            wxRemoveFile(backPath);
-        ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), backPath));
+        if (charset == GedcomExporter::kUtf8)
+            ExpectAddressesKept(file, warned);
         db::Connection back;
-        back.Open(backPath);
-        GedcomImporter importer(back, file, home.File(name + ".tillbaka.log"));
-        ASSERT_EQ(importer.Run(), GedcomImporter::Result::Imported);
+        ImportAnew(file, backPath, home.File(name + ".tillbaka.log"), back);
+        if (testing::Test::HasFatalFailure())
+            return;
         std::set<std::string> differing;
         std::string shown;
         for (const auto& [column, example] : Differences(original, back)) {
@@ -496,18 +508,14 @@ TEST_F(RoundTrip, AddressesComeBackAsStoredAndAReaderKeepsTheirText) {
             exporter.m_nCharset = charset;
             const wxString file = home.File("address.ged"), backPath = home.File("address.plb");
             ASSERT_EQ(exporter.Run(file), GedcomExporter::Result::Written);
-            std::vector<std::string> lost;
-            const std::vector<std::string> warned =
-                address_forms::Warned(testing_support::ReadFileBytes(file), lost);
-            EXPECT_EQ(warned.size(), a.warned ? 2u : 0u);
-            EXPECT_EQ(lost, std::vector<std::string>());
-            if (wxFileExists(backPath))
-                wxRemoveFile(backPath);
-            ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), backPath));
+            // The owner's ADDR and the notice's.
+            wxString joined = U(a.street);
+            joined.Replace("\r\n", ",");
+            ExpectAddressesKept(file, a.warned ? std::vector<std::string>(2, joined.utf8_string())
+                                               : std::vector<std::string>());
             db::Connection back;
-            back.Open(backPath);
-            GedcomImporter importer(back, file, home.File("address.log"));
-            ASSERT_EQ(importer.Run(), GedcomImporter::Result::Imported);
+            ImportAnew(file, backPath, home.File("address.log"), back);
+            ASSERT_FALSE(HasFatalFailure());
             for (const char* sql :
                  {"SELECT ifnull(Address, '') || '|' || ifnull(PostalCode, '') || '|' || ifnull(PostOffice, "
                   "'') || '|' || ifnull(Country, '') || '|' || ifnull(Email, '') FROM Notices",
