@@ -1,47 +1,83 @@
 #include "gedcom/GedcomExportText.h"
 
+#include <algorithm>
+
 namespace {
 
 const char kMonths[] = "JANFEBMARAPRMAYJUNJULAUGSEPOCTNOVDEC";
 
 // The value of two decimal digits; -1 when either is not a digit.
-int TwoDigits(const wxString& text, size_t at) {
-    const wxUniChar a = text[at], b = text[at + 1];
+template <class Text>
+int TwoDigits(const Text& text, size_t at) {
+    const auto a = text[at], b = text[at + 1];
     if (a < '0' || a > '9' || b < '0' || b > '9')
         return -1;
-    return (static_cast<int>(a.GetValue()) - '0') * 10 + (static_cast<int>(b.GetValue()) - '0');
+    return (static_cast<int>(a) - '0') * 10 + (static_cast<int>(b) - '0');
+}
+
+// The month and day of a stored date of the given length in characters, 0 for a part not known (the month
+// of "1950", the day of "19500500"; a day without its month, "19500005", is none either); false when it is
+// no stored date.
+template <class Text>
+bool DateParts(const Text& date, size_t length, int& month, int& day) {
+    month = day = 0;
+    if (length == 4)
+        return true;
+    if (length != 6 && length != 8)
+        return false;
+    month = TwoDigits(date, 4);
+    if (length == 8)
+        day = TwoDigits(date, 6);
+    if (month < 0 || month > 12 || day < 0)
+        return false;  // not a date: better no DATE value than a wrong one
+    if (month == 0)
+        day = 0;
+    return true;
 }
 
 }  // namespace
 
 wxString ConvertDate(const wxString& date) {
-    const size_t length = date.length();
-    if (length == 4)
-        return date;
-    if (length != 6 && length != 8)
+    int month, day;
+    if (!DateParts(date, date.length(), month, day))
         return wxString();
-    const int month = TwoDigits(date, 4);
-    if (month < 1 || month > 12)
-        return wxString();
-    wxString result = wxString(kMonths + (month - 1) * 3, 3) + " " + date.Left(4);
-    if (length == 8) {
-        const int day = TwoDigits(date, 6);
-        if (day < 0)
-            return wxString();  // not a date: better no DATE value than a wrong one
+    wxString result = date.Left(4);
+    if (month > 0)
+        result = wxString(kMonths + (month - 1) * 3, 3) + " " + result;
+    if (day > 0)
         result = wxString::Format("%d ", day) + result;
-    }
     return result;
 }
 
+void AppendConvertedDate(std::string_view date, std::string& out) {
+    int month, day;
+    if (!DateParts(date, date.size(), month, day))
+        return;
+    if (day >= 10)
+        out.push_back(static_cast<char>('0' + day / 10));
+    if (day > 0) {
+        out.push_back(static_cast<char>('0' + day % 10));
+        out.push_back(' ');
+    }
+    if (month > 0) {
+        out.append(kMonths + (month - 1) * 3, 3);
+        out.push_back(' ');
+    }
+    out.append(date.substr(0, 4));
+}
+
 wxString FormatGedcomDate(const wxString& prefix, const wxString& fromDate, const wxString& toDate) {
+    const wxString from = ConvertDate(fromDate);
+    if (from.empty())
+        return wxString();
     const wxString qualifier = prefix.Upper();
     const GedcomDateQualifier use = GedcomDateQualifierOf(qualifier.utf8_string(), !toDate.empty());
     wxString phrase;
     if (use.written)
         phrase = qualifier + " ";
-    phrase += ConvertDate(fromDate);
-    if (use.separator)
-        phrase += " " + wxString(use.separator) + " " + ConvertDate(toDate);
+    phrase += from;
+    if (const wxString to = ConvertDate(toDate); use.separator && !to.empty())
+        phrase += " " + wxString(use.separator) + " " + to;
     return phrase;
 }
 
@@ -64,8 +100,6 @@ wxString FormatGedcomName(const wxString& prefix, const wxString& givenNames, co
     return givenNames + "/" + surnamePart + "/" + postfix;
 }
 
-namespace {
-
 std::string_view TrimBlanks(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
         text.remove_prefix(1);
@@ -74,7 +108,18 @@ std::string_view TrimBlanks(std::string_view text) {
     return text;
 }
 
-}  // namespace
+std::vector<std::string_view> StoredLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const size_t lf = text.find('\n');
+        std::string_view line = text.substr(0, lf);
+        text.remove_prefix(lf == std::string_view::npos ? text.size() : lf + 1);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        lines.push_back(line);
+    }
+    return lines;
+}
 
 std::vector<std::string_view> CommaPieces(std::string_view line) {
     std::vector<std::string_view> pieces;
@@ -91,12 +136,7 @@ std::vector<std::string_view> CommaPieces(std::string_view line) {
 std::vector<std::string> AddressStreetParts(std::string_view street) {
     std::vector<std::string> slots;
     bool first = true;
-    while (!street.empty()) {
-        const size_t lf = street.find('\n');
-        std::string_view line = street.substr(0, lf);
-        street.remove_prefix(lf == std::string_view::npos ? street.size() : lf + 1);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
+    for (const std::string_view line : StoredLines(street)) {
         if (line.empty())
             continue;
         if (first && line.find(',') != std::string_view::npos) {
@@ -113,6 +153,38 @@ std::vector<std::string> AddressStreetParts(std::string_view street) {
         slots.resize(3);
     }
     return slots;
+}
+
+std::vector<std::string> AddressStreetLines(std::string_view street,
+                                            std::initializer_list<std::string_view> parts) {
+    std::vector<std::string_view> lines, pieces;
+    for (const std::string_view line : StoredLines(street)) {
+        if (const std::string_view trimmed = TrimBlanks(line); !trimmed.empty())
+            lines.push_back(trimmed);
+        for (const std::string_view piece : CommaPieces(line))
+            if (std::find(pieces.begin(), pieces.end(), piece) == pieces.end())
+                pieces.push_back(piece);
+    }
+    if (pieces.size() > 2) {
+        std::vector<std::string_view> own;
+        for (const std::string_view piece : pieces)
+            if (std::none_of(parts.begin(), parts.end(),
+                             [&](std::string_view part) { return TrimBlanks(part) == piece; }))
+                own.push_back(piece);
+        if (own.empty())
+            own.push_back(pieces.front());
+        if (own.size() > 2) {
+            std::vector<std::string> whole{std::string(lines.front())};
+            if (lines.size() > 1) {
+                std::string& rest = whole.emplace_back(lines[1]);
+                for (size_t k = 2; k < lines.size(); ++k)
+                    rest.append(", ").append(lines[k]);
+            }
+            return whole;
+        }
+        pieces = std::move(own);
+    }
+    return {pieces.begin(), pieces.end()};
 }
 
 std::pair<std::string_view, std::string_view> CityAndState(std::string_view postOffice) {

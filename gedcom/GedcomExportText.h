@@ -3,16 +3,21 @@
 // and the GEDCOM name value. Pure functions of their arguments.
 #include <string>
 #include <string_view>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 #include <wx/string.h>
 
-// One stored date (YYYY, YYYYMM or YYYYMMDD) as "D MON YYYY", "MON YYYY" or "YYYY"; empty when unreadable.
+// One stored date (YYYY, YYYYMM or YYYYMMDD) as "D MON YYYY", "MON YYYY" or "YYYY"; a month or day of 00
+// (not known) is left out, so "19500500" gives "MAY 1950" and "19500005" "1950". Empty when unreadable.
 wxString ConvertDate(const wxString& date);
+// The same of a date of ASCII bytes, appended to out.
+void AppendConvertedDate(std::string_view date, std::string& out);
 
 // The date phrase of a prefix column, a from-date and a to-date: "ABT MAR 1900", "BET 1900 AND 1910",
 // "FROM 1 JAN 1900 TO 1905", "FROM 1900", "INT 1900" or a plain date. A prefix outside the accepted
-// combinations is ignored with the to-date.
+// combinations is ignored with the to-date. Empty when the from-date is unreadable (a qualifier alone is no
+// date); a to-date that is unreadable is left out with the word before it.
 wxString FormatGedcomDate(const wxString& prefix, const wxString& fromDate, const wxString& toDate);
 
 // What a prefix's capitals make of a date phrase: whether the word is written before the from-date, and the
@@ -27,17 +32,34 @@ GedcomDateQualifier GedcomDateQualifierOf(std::string_view word, bool hasToDate)
 wxString FormatGedcomName(const wxString& prefix, const wxString& givenNames, const wxString& surname,
                           const wxString& postfix);
 
-// The parts of an address's street as its structured lines ADR1, ADR2 and ADR3 give them (UTF-8, lines
-// separated by LF, a CR before the LF dropped, empty lines passed over). Readers that find the structured
-// lines prefer them, and some check the ADDR value against them by splitting it at its commas: so the first
-// line with a comma gives its pieces one a line, trimmed; later lines follow whole, and the third takes what
-// is left, joined with ", ". The import compares them to tell an address it wrote so from an older one.
+// The street's parts as an earlier version wrote them on ADR1, ADR2 and ADR3 (UTF-8, lines separated by LF,
+// a CR before the LF dropped, empty lines passed over): the first line with a comma gives its pieces one a
+// line, trimmed; later lines follow whole, and the third takes what is left, joined with ", ". The import
+// compares them to tell an address of such a file from one of another program.
 std::vector<std::string> AddressStreetParts(std::string_view street);
+
+// The values of ADR1 and ADR2 for a street written beside parts on CITY, STAE, POST and CTRY (street as
+// AddressStreetParts takes it; parts as those lines give them). A reader that finds any of ADR1, ADR2, CITY,
+// STAE and POST joins the ADDR text's lines with commas, splits the whole at its commas and drops every
+// piece, trimmed, that is not one whole structured line. So the street's pieces get a line each when ADR1 and
+// ADR2 hold them (leaving to the parts the pieces they hold, when that is needed); otherwise its first line
+// stands whole on ADR1 and the lines after it, joined with ", ", on ADR2, which such a reader keeps with a
+// warning rather than drops. A street with a piece always gets ADR1. The import compares them to tell the
+// form.
+std::vector<std::string> AddressStreetLines(std::string_view street,
+                                            std::initializer_list<std::string_view> parts);
 
 // A post office split into CITY and STAE at its first ", " ("Gainesville, TX"), so that a reader that splits
 // the address at commas finds each piece; second empty when it has no such comma or a piece would start or
 // end with a blank (the import joins the two with ", " again, which gives the post office back only then).
 std::pair<std::string_view, std::string_view> CityAndState(std::string_view postOffice);
+
+// A text without the blanks and tabs at its ends.
+std::string_view TrimBlanks(std::string_view text);
+
+// The lines of a stored text (LF between them, a CR before the LF dropped); a text ending in a line break
+// ends without an empty line.
+std::vector<std::string_view> StoredLines(std::string_view text);
 
 // The pieces of an address line between its commas, trimmed, the empty ones left out.
 std::vector<std::string_view> CommaPieces(std::string_view line);

@@ -968,7 +968,14 @@ GedcomExporter::Result GedcomExporter::Run(const wxString& path) {
             L"%d tecken finns inte i den valda teckenuppsättningen och skrevs som "
             L"\"?\" i GEDCOM filen %s. Välj Unicode - UTF-8 för att behålla dem.",
             m_nUnconverted, path);
-    if (m_nReplaced > 0)
+    if (m_nReplaced > 0 && m_nCharset == kAnsel)
+        closing += (closing.empty() ? L"" : L"\n\n") +
+                   wxString::Format(
+                       L"%d tecken som den valda teckenuppsättningen saknar (som – … „ ™) skrevs "
+                       L"med enkla motsvarigheter (- ... \" (TM)) i GEDCOM filen %s. Välj Unicode - "
+                       L"UTF-8 för att behålla dem.",
+                       m_nReplaced, path);
+    else if (m_nReplaced > 0)
         closing += (closing.empty() ? L"" : L"\n\n") +
                    wxString::Format(
                        L"%d tecken som andra program kan tappa i den valda teckenuppsättningen "

@@ -17,6 +17,8 @@ public:
     // A record of our own export: its TITL line is the text as stored.
     void AddExact(GedcomLine line);
     wxString Finish();
+    // The characters of the text so far: a value just added ends there.
+    size_t Length() const { return m_text.length(); }
     // Where a shared note's text goes, and its id, in text order.
     std::vector<std::pair<size_t, wxString>> notes;
 

@@ -58,38 +58,6 @@ bool PlainUtf8(std::string_view text) {
     return pf::text::IsWellFormedUtf8(text, false);
 }
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-// ConvertDate for a date of ASCII bytes, appended to out.
-void AppendConvertedDate(std::string_view date, std::string& out) {
-    static const char kMonths[] = "JANFEBMARAPRMAYJUNJULAUGSEPOCTNOVDEC";
-    if (date.size() == 4) {
-        out.append(date);
-        return;
-    }
-    if (date.size() != 6 && date.size() != 8)
-        return;
-    if (!IsDigit(date[4]) || !IsDigit(date[5]))
-        return;
-    const int month = (date[4] - '0') * 10 + (date[5] - '0');
-    if (month < 1 || month > 12)
-        return;
-    if (date.size() == 8) {
-        if (!IsDigit(date[6]) || !IsDigit(date[7]))
-            return;
-        const int day = (date[6] - '0') * 10 + (date[7] - '0');
-        if (day >= 10)
-            out.push_back(static_cast<char>('0' + day / 10));
-        out.push_back(static_cast<char>('0' + day % 10));
-        out.push_back(' ');
-    }
-    out.append(kMonths + (month - 1) * 3, 3);
-    out.push_back(' ');
-    out.append(date.substr(0, 4));
-}
-
 // FormatGedcomDate of ASCII columns into out; false (out untouched) when the prefix's capitals are not ASCII,
 // which only the wxString way gets right.
 bool AppendGedcomDate(std::string_view prefix, std::string_view from, std::string_view to, std::string& out) {
@@ -107,17 +75,27 @@ bool AppendGedcomDate(std::string_view prefix, std::string_view from, std::strin
     // Only a whole qualifier counts; a longer prefix is none of them.
     const std::string_view word =
         shortPrefix ? std::string_view(qualifier, prefix.size()) : std::string_view();
+    const size_t start = out.size();
     const auto [written, separator] = GedcomDateQualifierOf(word, !to.empty());
     if (written) {
         out.append(word);
         out.push_back(' ');
     }
+    const size_t date = out.size();
     AppendConvertedDate(from, out);
+    if (out.size() == date) {
+        out.resize(start);
+        return true;
+    }
     if (separator) {
+        const size_t end = out.size();
         out.push_back(' ');
         out.append(separator);
         out.push_back(' ');
+        const size_t toDate = out.size();
         AppendConvertedDate(to, out);
+        if (out.size() == toDate)
+            out.resize(end);
     }
     return true;
 }
@@ -125,7 +103,8 @@ bool AppendGedcomDate(std::string_view prefix, std::string_view from, std::strin
 // The characters the code page has only among the bytes 0x80..0x9F, as plain ones: a reader of a file in
 // "ANSI" may well take those bytes for ISO 8859-1's control characters and drop them, so the typographic
 // quotes become plain quotes, the dashes hyphens, the euro sign "EUR", and the letters with a caron or a
-// diaeresis the code page has nowhere else their plain letters. replaced counts the characters changed.
+// diaeresis the code page has nowhere else their plain letters. ANSEL lacks the signs among them, and an
+// ANSEL file gets the same plain ones for those. replaced counts the characters changed.
 struct PlainEquivalent {
     char32_t c;
     const char* plain;
@@ -137,14 +116,33 @@ constexpr PlainEquivalent kPlainEquivalents[] = {
     {0x2020, "+"},  {0x2021, "++"},  {0x2022, "*"},   {0x2026, "..."}, {0x2030, "o/oo"}, {0x2039, "<"},
     {0x203A, ">"},  {0x20AC, "EUR"}, {0x2122, "(TM)"}};
 
-const char* PlainEquivalentOf(char32_t c) {
+// ANSEL holds some of them (the ligatures, the euro sign, the letters with their marks): an ANSEL file
+// writes those as they are. By the table's index.
+bool AnselHas(size_t index) {
+    static const std::vector<bool> has = [] {
+        std::vector<bool> in;
+        for (const PlainEquivalent& e : kPlainEquivalents) {
+            int unconverted = 0;
+            pf::text::EncodeAnsel(wxString(wxUniChar(static_cast<unsigned>(e.c))), &unconverted);
+            in.push_back(unconverted == 0);
+        }
+        return in;
+    }();
+    return has[index];
+}
+
+const char* PlainEquivalentOf(char32_t c, bool ansel) {
     const auto* end = std::end(kPlainEquivalents);
     const auto* at = std::lower_bound(std::begin(kPlainEquivalents), end, c,
                                       [](const PlainEquivalent& e, char32_t x) { return e.c < x; });
-    return at != end && at->c == c ? at->plain : nullptr;
+    if (at == end || at->c != c ||
+        (ansel && AnselHas(static_cast<size_t>(at - std::begin(kPlainEquivalents)))))
+        return nullptr;
+    return at->plain;
 }
 
-std::string_view WithPlainEquivalents(std::string_view utf8, int& replaced) {
+// The line with the plain equivalents, for the code page or (ansel) for ANSEL.
+std::string_view WithPlainEquivalents(std::string_view utf8, int& replaced, bool ansel) {
     thread_local std::string plain;
     // Every one of them is written with a lead byte of C5, C6, CB or E2.
     size_t at = utf8.find_first_of("\xC5\xC6\xCB\xE2");
@@ -166,7 +164,7 @@ std::string_view WithPlainEquivalents(std::string_view utf8, int& replaced) {
                 c = (c << 6) | (next & 0x3F);
             }
         }
-        if (const char* equivalent = c ? PlainEquivalentOf(c) : nullptr) {
+        if (const char* equivalent = c ? PlainEquivalentOf(c, ansel) : nullptr) {
             plain.append(equivalent);
             ++replaced;
             at += length;
@@ -263,15 +261,17 @@ void GedcomLineWriter::WriteLine(ZZTextIO& file, std::string_view utf8) {
             file.WriteEncodedLine(utf8);
             break;
         case kAnsel: {
-            int unconverted = 0;
-            file.WriteEncodedLine(pf::text::EncodeAnsel(Utf8Text(utf8), &unconverted));
+            int replaced = 0, unconverted = 0;
+            const std::string_view plain = WithPlainEquivalents(utf8, replaced, true);
+            file.AddReplaced(replaced);
+            file.WriteEncodedLine(pf::text::EncodeAnsel(Utf8Text(plain), &unconverted));
             file.AddUnconverted(unconverted);
             break;
         }
         case kCodePage: {
             // Most lines are plain UTF-8: turned into the code page here, without wide text in between.
             int replaced = 0;
-            const std::string_view plain = WithPlainEquivalents(utf8, replaced);
+            const std::string_view plain = WithPlainEquivalents(utf8, replaced, false);
             file.AddReplaced(replaced);
             thread_local std::string bytes;
             bytes.clear();
@@ -351,18 +351,20 @@ void GedcomLineWriter::LongTextAsIs(int level, std::string_view tag, std::string
     // A text that ends with a line break ends with an empty line.
     bool emptyLineLeft = false;
     while (!rest.empty() || emptyLineLeft) {
-        const size_t lf = rest.find('\n');
+        // Only a line end within the line's 60 characters matters: looking further, at every line, would
+        // read a long text once for each of its lines.
         const size_t sixty = BytesOfChars(rest, 60);
+        const size_t lf = rest.substr(0, sixty).find('\n');
         std::string_view line, nextTag;
         emptyLineLeft = false;
-        if (lf != std::string_view::npos && lf < sixty) {
+        if (lf != std::string_view::npos) {
             line = rest.substr(0, lf);
             if (!line.empty() && line.back() == '\r')
                 line.remove_suffix(1);
             rest.remove_prefix(lf + 1);
             nextTag = "CONT";
             emptyLineLeft = rest.empty();
-        } else if (lf == std::string_view::npos && sixty == rest.size() && CountChars(rest) < 60) {
+        } else if (sixty == rest.size() && CountChars(rest) < 60) {
             line = rest;
             rest = {};
         } else {
@@ -410,7 +412,9 @@ void GedcomLineWriter::DateAndPlace(const RowText& prefix, const RowText& from, 
             !AppendGedcomDate(prefixText, fromDate, toDate, m_value))
             m_value =
                 FormatGedcomDate(Utf8Text(prefixText), Utf8Text(fromDate), Utf8Text(toDate)).utf8_string();
-        Put(2, "DATE", m_value);
+        // A date that does not read writes no DATE line: an empty one is none either.
+        if (!m_value.empty())
+            Put(2, "DATE", m_value);
     }
     if (const std::string_view text = place.Utf8(); !text.empty())
         Put(2, "PLAC", text);
@@ -450,57 +454,42 @@ void GedcomLineWriter::Address(int level, std::string_view street, std::string_v
     std::string& mail = m_addressParts[4];
     mail.assign(Prepared(email));
 
-    const std::vector<std::string> streetParts = AddressStreetParts(streetText);
-    const auto [city, state] = CityAndState(office);
-    std::string& text = m_addressParts[5];
-    // Readers check the ADDR line itself against the structured lines: each of its pieces between commas
-    // must stand on one of them.
-    const auto placed = [&](std::string_view piece) {
-        return std::ranges::find(streetParts, piece) != streetParts.end() || piece == city ||
-               piece == state || piece == code || piece == land;
-    };
+    const std::pair<std::string_view, std::string_view> cityAndState = CityAndState(office);
+    const std::string_view city = cityAndState.first, state = cityAndState.second;
+    const bool postal = !code.empty() || !office.empty();
+    std::vector<std::string> streetLines;
     if (!streetText.empty()) {
-        // The street's lines, then the postal line, as a letter has them.
-        text.assign(streetText);
-        if (!code.empty() || !office.empty()) {
-            text.push_back('\n');
-            text.append(code);
-            if (!code.empty() && !office.empty())
-                text.push_back(' ');
-            text.append(office);
-        }
-    } else {
+        // The street's lines as stored, under ADDR. Without a postal line they stand alone (a reader that
+        // finds no structured line but CTRY keeps the whole text as the street), unless every one of them
+        // is the country: the import would take such an ADDR for the country named alone.
+        const bool onlyCountry = std::ranges::all_of(StoredLines(streetText), [&](std::string_view line) {
+            return TrimBlanks(line).empty() || TrimBlanks(line) == TrimBlanks(land);
+        });
+        if (postal || onlyCountry)
+            streetLines = AddressStreetLines(streetText, {city, state, code, land});
+        LongTextAsIs(level, "ADDR", streetText);
+    } else if (postal || !land.empty()) {
         // Without a street the ADDR line names one part alone, one whose pieces between commas each stand
-        // on a structured line below: the first such of the post office, the postal code and the country.
-        // When none is (an e-mail alone, a post office of three pieces alone) it names none: the parts
-        // below are the address.
-        text.clear();
+        // on a structured line below (readers check the ADDR text against them): the first such of the post
+        // office, the postal code and the country. When none is (a post office of three pieces alone) it
+        // names none: the parts below are the address.
+        const auto placed = [&](std::string_view piece) {
+            return piece == city || piece == state || piece == code || piece == land;
+        };
+        std::string_view named;
         for (const std::string* part : {&office, &code, &land}) {
             if (!part->empty() && std::ranges::all_of(CommaPieces(*part), placed)) {
-                text.assign(*part);
+                named = *part;
                 break;
             }
         }
+        if (named.empty())
+            Put(level, "ADDR");
+        else
+            PutAsIs(level, "ADDR", named);
     }
-    // A street whose first line has more pieces between commas than there are street lines to hold them
-    // one each (or whose third line must also take the lines after it) starts on a continuation line under a
-    // bare ADDR: its text is read back the same, and no reader finds a piece it cannot place.
-    std::string_view firstLine = std::string_view(text).substr(0, text.find('\n'));
-    if (!firstLine.empty() && firstLine.back() == '\r')
-        firstLine.remove_suffix(1);
-    const bool firstLinePlaced = std::ranges::all_of(CommaPieces(firstLine), placed);
-    if (!text.empty() && !firstLinePlaced) {
-        Put(level, "ADDR");
-        LongTextAsIs(level + 1, "CONT", text);
-    } else if (!text.empty())
-        LongTextAsIs(level, "ADDR", text);
-    else if (!mail.empty() || !office.empty() || !land.empty() || !code.empty())
-        Put(level, "ADDR");
-    else
-        return;
-    const char* const lineTags[] = {"ADR1", "ADR2", "ADR3"};
-    for (size_t k = 0; k < streetParts.size(); ++k)
-        PutAsIs(level + 1, lineTags[k], streetParts[k]);
+    for (size_t k = 0; k < streetLines.size(); ++k)
+        PutAsIs(level + 1, k == 0 ? "ADR1" : "ADR2", streetLines[k]);
     if (!city.empty())
         PutAsIs(level + 1, "CITY", city);
     if (!state.empty())
@@ -509,8 +498,9 @@ void GedcomLineWriter::Address(int level, std::string_view street, std::string_v
         PutAsIs(level + 1, "POST", code);
     if (!land.empty())
         PutAsIs(level + 1, "CTRY", land);
+    // GEDCOM 5.5 has no e-mail in an address: beside the ADDR, as a user tag, readers keep it.
     if (!mail.empty())
-        PutAsIs(level + 1, "_EMAIL", mail);
+        PutAsIs(level, "_EMAIL", mail);
 }
 
 void GedcomLineWriter::PutAsIs(int level, std::string_view tag, std::string_view utf8) {

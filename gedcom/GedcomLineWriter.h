@@ -65,11 +65,12 @@ public:
     void Citation(int level, long long sourceId, std::string_view sourceText);
     // An event's DATE line, when it has a first date, and its PLAC line, from the texts of its row.
     void DateAndPlace(const RowText& prefix, const RowText& from, const RowText& to, const RowText& place);
-    // An address as GEDCOM 5.5 has it: the street's lines and the postal line under ADDR, each part stored
-    // apart under its own tag below (the street as AddressStreetParts gives it, a post office with a comma
-    // as CITY and STAE), the e-mail under a user tag (5.5 has none). An address without a street names one
-    // part on the ADDR line, or none when no part can stand there alone. Readers compare the ADDR value's
-    // pieces between commas with the structured lines and complain of any they do not find there.
+    // An address as GEDCOM 5.5 has it: the street's lines as stored under ADDR; with a postal code or post
+    // office, each part under its own tag below (the street on ADR1 and ADR2 as AddressStreetLines gives it,
+    // a post office with a comma as CITY and STAE); the e-mail beside the ADDR under a user tag (5.5 has
+    // none). An address without a street names one part on the ADDR line, or none when no part can stand
+    // there alone. Readers compare the pieces between commas of the ADDR text with the structured lines and
+    // drop any they do not find there.
     void Address(int level, std::string_view street, std::string_view postalCode, std::string_view postOffice,
                  std::string_view country, std::string_view email);
     // The NAME value of the four name columns, as FormatGedcomName makes it.
@@ -88,5 +89,5 @@ private:
     std::string* m_pText = nullptr;
     std::vector<size_t>* m_pLineEnds = nullptr;
     std::string m_prepared, m_value;
-    std::string m_addressParts[6];  // kept to reuse their room
+    std::string m_addressParts[5];  // kept to reuse their room
 };

@@ -291,10 +291,14 @@ void GedcomRecordConverter::AppendContinuation(GedcomLines& lines, int& i, wxStr
 GedcomRecordConverter::AddressParts GedcomRecordConverter::ReadAddress(int& i, bool wholeLines) {
     GedcomLine head = m_lines[i];
     const int depth = head.Level() + 1;
+    const bool ownFile = m_firstPass.IsOwnFile();
     std::vector<wxString> free;  // the lines of the address as text: the ADDR value and its continuations
     if (const wxString& value = head.GetValue(); !value.empty())
         free.push_back(value);
     bool endedInBlank = head.EndedInBlank();
+    // The same text as our own writer wrote a street: every line as stored, with the blank at its end that
+    // the reading of a line other than CONT drops put back.
+    wxString street = head.GetValue();
     wxString lines[3], city, state, postalCode, country, email;
     const std::pair<const wchar_t*, wxString*> kParts[] = {
         {L"ADR1", &lines[0]}, {L"ADR2", &lines[1]}, {L"ADR3", &lines[2]},
@@ -320,48 +324,74 @@ GedcomRecordConverter::AddressParts GedcomRecordConverter::ReadAddress(int& i, b
                     break;
                 }
             }
+            continue;
         }
+        if (ownFile && line.Tag() == L"CONT" && endedInBlank && !street.empty() && street.Last() != L' ')
+            street += L' ';
+        JoinContinuation(street, endedInBlank, line);
         endedInBlank = line.EndedInBlank();
     }
+    if (ownFile && endedInBlank && !street.empty() && street.Last() != L' ')
+        street += L' ';
     std::erase_if(free, [](const wxString& line) { return line.empty(); });
 
-    if (m_firstPass.IsOwnFile()) {
+    if (ownFile) {
         AddressParts parts;
         parts.postalCode = postalCode;
         parts.postOffice = state.empty() ? city : city.empty() ? state : city + L", " + state;
         parts.country = country;
         parts.email = email;
         const wxString postal = JoinWithBlank(parts.postOffice, postalCode);
-        if (streetLines) {
-            // Our export writes the street's lines and the postal line, and the street again in parts under
-            // ADR1 to ADR3 (AddressStreetParts). Earlier versions wrote the country and the e-mail after the
-            // postal line and the street's first two lines under ADR1 and ADR2: the way below reads those.
-            std::vector<wxString> street = free;
-            if (!street.empty() && !postal.empty() && street.back() == postal)
-                street.pop_back();
+        // Earlier versions wrote the postal line after the street's lines and the street again in parts under
+        // ADR1 to ADR3 (AddressStreetParts), and before that the country and the e-mail after the postal line
+        // and the street's first two lines under ADR1 and ADR2.
+        std::vector<wxString> earlier = free;
+        const bool postalLast = !earlier.empty() && !postal.empty() && earlier.back() == postal;
+        if (postalLast)
+            earlier.pop_back();
+        const auto earlierForm = [&] {
             wxString joined;
-            for (const wxString& line : street)
+            for (const wxString& line : earlier)
                 joined += (joined.empty() ? L"" : L"\n") + line;
             const std::vector<std::string> expected = AddressStreetParts(joined.utf8_string());
-            bool same = true;
-            for (size_t k = 0; k < std::size(lines) && same; ++k)
+            for (size_t k = 0; k < std::size(lines); ++k)
+                if ((k < expected.size() ? wxString::FromUTF8(expected[k]) : wxString()) != lines[k])
+                    return false;
+            for (const wxString& line : earlier)
+                parts.address += (parts.address.empty() ? L"" : L"\r\n") + line;
+            return true;
+        };
+        if (streetLines && postalLast && earlierForm())
+            return parts;
+        if (!lines[0].empty() && lines[2].empty()) {
+            // This version writes the street as stored and, beside a postal line, on ADR1 and ADR2 as
+            // AddressStreetLines gives them from the parts written.
+            const std::vector<std::string> expected = AddressStreetLines(
+                street.utf8_string(),
+                {city.utf8_string(), state.utf8_string(), postalCode.utf8_string(), country.utf8_string()});
+            bool same = expected.size() <= 2;
+            for (size_t k = 0; k < 2 && same; ++k)
                 same = (k < expected.size() ? wxString::FromUTF8(expected[k]) : wxString()) == lines[k];
             if (same) {
-                for (const wxString& line : street)
-                    parts.address += (parts.address.empty() ? L"" : L"\r\n") + line;
+                parts.address = street;
                 return parts;
             }
+        }
+        if (streetLines) {
+            if (earlierForm())
+                return parts;
         } else {
-            // No street: the ADDR line names one of the parts (earlier versions listed them all). A street
-            // written without ADR1, as the version before this one did, is kept as it stands; a street equal
-            // to one of the parts cannot be told from that part in such a file.
+            // No street lines: a street alone (the country beside it at most), as it stands; or no street,
+            // the ADDR line naming one of the parts (earlier versions listed them all). A street written
+            // without ADR1 beside a postal line, as an earlier version did, is kept as it stands; a street
+            // equal to one of the parts cannot be told from that part in such a file.
             const bool onlyParts = std::all_of(free.begin(), free.end(), [&](const wxString& line) {
-                return line == postal || line == parts.postOffice || line == postalCode || line == country ||
-                       line == email;
+                const wxString trimmed = wxString(line).Trim(true).Trim(false);
+                return trimmed == postal || trimmed == parts.postOffice || trimmed == postalCode ||
+                       trimmed == country || trimmed == email;
             });
             if (!onlyParts)
-                for (const wxString& line : free)
-                    parts.address += (parts.address.empty() ? L"" : L"\r\n") + line;
+                parts.address = street;
             return parts;
         }
     }
@@ -409,9 +439,19 @@ GedcomRecordConverter::AddressParts GedcomRecordConverter::ReadAddress(int& i, b
     const wxString postal = JoinWithBlank(parts.postOffice, postalCode);
     if (!free.empty() && (free.back() == postal || free.back() == city))
         free.pop_back();
-    // Street lines the free text lacks are kept after it.
+    // Street lines the free text lacks are kept after it. A line the free text holds with other blanks at
+    // its ends, or as a piece between commas of one of its lines, is no line it lacks.
+    const auto inFree = [&](const wxString& line) {
+        const std::string wanted(TrimBlanks(line.utf8_string()));
+        return std::any_of(free.begin(), free.end(), [&](const wxString& text) {
+            const std::string utf8 = text.utf8_string();
+            const std::vector<std::string_view> pieces = CommaPieces(utf8);
+            return TrimBlanks(utf8) == wanted ||
+                   std::find(pieces.begin(), pieces.end(), wanted) != pieces.end();
+        });
+    };
     for (const wxString& line : lines)
-        if (!line.empty() && std::find(free.begin(), free.end(), line) == free.end())
+        if (!line.empty() && !inFree(line))
             free.push_back(line);
     for (const wxString& line : free)
         parts.address += (parts.address.empty() ? L"" : L"\r\n") + line;
@@ -534,8 +574,8 @@ void GedcomRecordConverter::HandleSubm() {
         address = ReadAddress(i, true);
         found = true;
     }
-    // GEDCOM 5.5.1 gives the mail address beside the postal one.
-    for (const wchar_t* tag : {L"SUBM|EMAIL", L"SUBM|WWW"}) {
+    // GEDCOM 5.5.1 gives the mail address beside the postal one, and so does our export under a user tag.
+    for (const wchar_t* tag : {L"SUBM|_EMAIL", L"SUBM|EMAIL", L"SUBM|WWW"}) {
         i = FindPath(tag, 0);
         if (i >= 1 && address.email.empty()) {
             address.email = m_lines[i].GetValue();
@@ -711,6 +751,12 @@ void GedcomRecordConverter::ReadCitation(GedcomLines& lines, int& i, int& source
     // column keeps becomes wide text.
     std::string joined;
     bool cutJoined = false;
+    // Where the text of each shared note stands in the citation's text.
+    struct SharedNoteSpan {
+        size_t start, length;
+        std::string pointer;
+    };
+    std::vector<SharedNoteSpan> notes;
     if (!line.Pointer().empty()) {
         line.MarkUsed();
         sourceNumber = SourceNumber(line.Pointer().Utf8());
@@ -731,7 +777,11 @@ void GedcomRecordConverter::ReadCitation(GedcomLines& lines, int& i, int& source
                 next.MarkUsed();
                 const std::string* note =
                     next.Tag() == L"NOTE" ? m_firstPass.TakeSharedNote(next.Pointer()) : nullptr;
-                flat.Add(next, note ? Wide(*note) : L"@" + next.Pointer() + L"@");
+                const wxString value = note ? Wide(*note) : L"@" + next.Pointer() + L"@";
+                flat.Add(next, value);
+                if (note)
+                    notes.push_back(
+                        {flat.Length() - value.length(), value.length(), std::string(next.Pointer().Utf8())});
             }
             sourceText = flat.Finish();
         }
@@ -756,8 +806,24 @@ void GedcomRecordConverter::ReadCitation(GedcomLines& lines, int& i, int& source
             LogAtUtf8(lines, line, std::string(cutMessage).append(joined, end));
         sourceText = Wide(std::string_view(joined).substr(0, end));
     } else if (sourceText.length() > kSourceTextWidth) {
-        LogAt(lines, line,
-              wxString::FromUTF8(cutMessage.data(), cutMessage.size()) + sourceText.Mid(kSourceTextWidth));
+        // A shared note's text cut away is logged once: many citations may name a long note, and the log
+        // would grow by it at each. After that its pointer names it.
+        wxString cut;
+        size_t at = kSourceTextWidth;
+        for (const SharedNoteSpan& note : notes) {
+            const size_t end = note.start + note.length;
+            if (end <= at)
+                continue;
+            cut += sourceText.Mid(at, note.start > at ? note.start - at : 0);
+            at = std::max(at, note.start);
+            if (m_loggedNotes.emplace(note.pointer).second)
+                cut += sourceText.Mid(at, end - at);
+            else
+                cut += L"@" + Wide(note.pointer) + L"@";
+            at = end;
+        }
+        cut += sourceText.Mid(at);
+        LogAt(lines, line, wxString::FromUTF8(cutMessage.data(), cutMessage.size()) + cut);
         sourceText.Truncate(kSourceTextWidth);
     }
 }
@@ -862,7 +928,12 @@ int GedcomRecordConverter::HandleNotice(int i, int person) {
             m_rows.AddField(kPostalCode, address.postalCode);
             m_rows.AddField(kPostOffice, address.postOffice);
             m_rows.AddField(kCountry, address.country);
-            m_rows.AddField(kEmail, address.email);
+            if (!m_rows.HasField(kEmail))
+                m_rows.AddField(kEmail, address.email);
+        } else if ((t == L"_EMAIL" || t == L"EMAIL") && !m_rows.HasField(kEmail)) {
+            // Beside the ADDR: our export's user tag, and GEDCOM 5.5.1's mail address.
+            line.MarkUsed();
+            m_rows.AddField(kEmail, line.GetValue());
         } else if (t == L"TYPE") {
             ReadType(line, typeTaken, kNoticeType);
         } else if (t == L"CAUS") {

@@ -1,11 +1,12 @@
 #pragma once
-// The address forms other readers of our GEDCOM files complain of. A reader that finds structured lines
-// below an ADDR line (ADR1, ADR2, ADR3, CITY, STAE, POST, CTRY) splits the ADDR value at its commas and
-// complains of the value ("ADDR element ignored") when a piece is found on none of them; it also complains of
-// street lines given as CONT lines without ADR1. Read silently: "ADDR <street> / CONT <postal line> / ADR1
-// <street> / ... / CITY / POST / CTRY" and "ADDR Uppsala / CITY Uppsala". The header's own address (the
-// maker's web address) is not checked.
-#include <set>
+// What the reader of GEDCOM files that the export is checked against makes of an address. It joins the ADDR
+// text's lines with commas (a CONC line joins without one), splits the whole at its commas and wants every
+// piece, trimmed, to be one whole line of ADR1, ADR2, CITY, STAE, POST or CTRY (each split at its line ends
+// only); a piece that is none it ignores with a warning ("ADDR element ignored"), so its text is lost unless
+// a structured line holds it inside a longer value. When none of ADR1, ADR2, CITY, STAE and POST is there
+// (CTRY may be), it takes the whole text as the street, silently. A line under ADDR of any other tag (ADR3,
+// an e-mail) it does not understand, and drops ("Line ignored as not understood"). The header's own address
+// (the maker's web address) is not checked.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,11 +56,17 @@ inline std::vector<Line> ParseLines(std::string_view text) {
     return lines;
 }
 
-// Each ADDR structure of the file (UTF-8 or the code page) such a reader complains of, as its ADDR line's
-// value and what is wrong with it.
-inline std::vector<std::string> Complaints(std::string_view text) {
+struct Complaint {
+    size_t line = 0;      // the ADDR line's index among the file's lines
+    std::string address;  // the ADDR text, its lines joined with commas
+    std::string what;     // the piece ignored, or the line not understood
+    bool lost = false;    // no structured line keeps its text
+};
+
+// Every complaint of such a reader about the addresses of a file (UTF-8 or the code page), in file order.
+inline std::vector<Complaint> Complaints(std::string_view text) {
     const std::vector<Line> lines = ParseLines(text);
-    std::vector<std::string> found;
+    std::vector<Complaint> found;
     bool inHeader = false;
     for (size_t k = 0; k < lines.size(); ++k) {
         if (lines[k].level == 0)
@@ -67,38 +74,72 @@ inline std::vector<std::string> Complaints(std::string_view text) {
         if (inHeader || lines[k].tag != "ADDR")
             continue;
         const int level = lines[k].level;
-        std::string value = lines[k].value;
-        std::set<std::string, std::less<>> structured;
-        bool continued = false, firstStreetLine = false;
+        std::string address = lines[k].value;
+        std::vector<std::string> structured;  // each line of each structured value
+        bool streetRead = false;              // a line other than CTRY: the pieces are checked
+        std::vector<std::string> notUnderstood;
+        bool continued = false;  // the CONC and CONT lines below the last line continue a structured value
         for (size_t j = k + 1; j < lines.size() && lines[j].level > level; ++j) {
+            const std::string& tag = lines[j].tag;
+            if (lines[j].level == level + 2 && continued && (tag == "CONT" || tag == "CONC")) {
+                if (tag == "CONT")
+                    structured.emplace_back();
+                structured.back() += lines[j].value;
+                continue;
+            }
             if (lines[j].level != level + 1)
                 continue;
-            const std::string& tag = lines[j].tag;
-            if (tag == "CONC" && !continued)
-                value += lines[j].value;
-            else if (tag == "CONT")
+            continued = false;
+            if (tag == "CONC") {
+                address += lines[j].value;
+            } else if (tag == "CONT") {
+                address += "," + lines[j].value;
+            } else if (tag == "ADR1" || tag == "ADR2" || tag == "CITY" || tag == "STAE" || tag == "POST" ||
+                       tag == "CTRY") {
+                structured.push_back(lines[j].value);
                 continued = true;
-            else if (tag == "ADR1" || tag == "ADR2" || tag == "ADR3" || tag == "CITY" || tag == "STAE" ||
-                     tag == "POST" || tag == "CTRY")
-                structured.emplace(Trimmed(lines[j].value));
-            firstStreetLine = firstStreetLine || tag == "ADR1";
+                streetRead = streetRead || tag != "CTRY";
+            } else {
+                notUnderstood.push_back(std::to_string(lines[j].level) + " " + tag + " " + lines[j].value);
+            }
         }
-        if (continued && !firstStreetLine)
-            found.push_back(value + ": lines under CONT without ADR1");
-        std::string_view rest = value;
+        for (const std::string& line : notUnderstood)
+            found.push_back({k, address, line, true});
+        if (!streetRead)
+            continue;
+        std::string_view rest = address;
         while (true) {
             const size_t comma = rest.find(',');
             const std::string_view piece = Trimmed(rest.substr(0, comma));
-            if (!piece.empty() && structured.find(piece) == structured.end()) {
-                found.push_back(value + ": \"" + std::string(piece) + "\" is on no structured line");
-                break;
+            bool whole = false, inside = false;
+            for (const std::string& value : structured) {
+                whole = whole || Trimmed(value) == piece;
+                inside = inside || value.find(piece) != std::string::npos;
             }
+            if (!piece.empty() && !whole)
+                found.push_back({k, address, std::string(piece), !inside});
             if (comma == std::string_view::npos)
                 break;
             rest.remove_prefix(comma + 1);
         }
     }
     return found;
+}
+
+// The text of each ADDR structure of a file the reader warns about while a structured line still keeps its
+// text, in file order; lost gets each complaint about text the reader loses, as "ADDR text: what".
+inline std::vector<std::string> Warned(std::string_view text, std::vector<std::string>& lost) {
+    std::vector<std::string> warned;
+    size_t last = 0;
+    for (const Complaint& c : Complaints(text)) {
+        if (c.lost) {
+            lost.push_back(c.address + ": " + c.what);
+        } else if (warned.empty() || c.line != last) {
+            warned.push_back(c.address);
+            last = c.line;
+        }
+    }
+    return warned;
 }
 
 }  // namespace address_forms

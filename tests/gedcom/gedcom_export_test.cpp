@@ -39,7 +39,16 @@ TEST(GedcomExportText, DatePhrasesAndNames) {
         {"", "19000305", "", "5 MAR 1900"},
         {"", "1900", "", "1900"},
         {"", "190013", "", ""},
-        {"ABT", "190013", "", "ABT "},
+        {"ABT", "190013", "", ""},  // a qualifier alone is no date
+        // A month or day of 00 is one not known: what is known is written, never the 0.
+        {"", "19500500", "", "MAY 1950"},
+        {"", "19500005", "", "1950"},
+        {"", "19500000", "", "1950"},
+        {"", "195000", "", "1950"},
+        {"ABT", "19500500", "", "ABT MAY 1950"},
+        {"BET", "19500005", "19600700", "BET 1950 AND JUL 1960"},
+        {"FROM", "1900", "19001", "FROM 1900"},  // a to-date that does not read goes with its word
+        {"BET", "1900", "190013", "BET 1900"},
         {"FROM", "1900", "", "FROM 1900"},
         {"INT", "1900", "", "INT 1900"},
         {"FROM", "19000101", "1905", "FROM 1 JAN 1900 TO 1905"},
@@ -287,8 +296,8 @@ TEST_F(GedcomExport, OwnerAddressAndAnselNames) {
     const std::string bytes = Bytes();
     EXPECT_NE(bytes.find("1 NOTE Om databasen\r\n0 @U1@ SUBM\r\n1 NAME \xEA"
                          "Asa Berg\r\n1 ADDR Storgatan 5\r\n"
-                         "2 CONT Lgh 2\r\n2 CONT 12345 Byn\r\n2 ADR1 Storgatan 5\r\n2 ADR2 Lgh 2\r\n2 CITY "
-                         "Byn\r\n2 POST 12345\r\n2 CTRY Sverige\r\n2 _EMAIL "
+                         "2 CONT Lgh 2\r\n2 ADR1 Storgatan 5\r\n2 ADR2 Lgh 2\r\n2 CITY "
+                         "Byn\r\n2 POST 12345\r\n2 CTRY Sverige\r\n1 _EMAIL "
                          "asa@example.se\r\n0 "),
               std::string::npos);
 }
@@ -344,7 +353,6 @@ TEST_F(GedcomExport, IndividualAndFamilyRecords) {
         "2 CONT rad två",
         "1 RESI",
         "2 ADDR Storgatan 5",
-        "3 CONT 12345 Byn",
         "3 ADR1 Storgatan 5",
         "3 CITY Byn",
         "3 POST 12345",
@@ -413,6 +421,9 @@ TEST_F(GedcomExport, EveryLinkAndLetterTable) {
         std::function<void()> build;
         std::vector<const char*> lines, absent;
         const char* message;
+        // The ADDR texts a reader warns about while it keeps their text (a street of more pieces than its
+        // structured lines hold).
+        std::vector<std::string> warned = {};
     };
     const std::vector<Case> cases = {
         {"children of a parent of unknown sex keep both links",
@@ -596,9 +607,10 @@ TEST_F(GedcomExport, EveryLinkAndLetterTable) {
          {"0 @F1@ FAM|1 MARR|1 HUSB @I1@|1 WIFE @I2@|1 CHIL @I3@"},
          {"0 @F2@ FAM"},
          ""},
-        {"an address: the street's lines and the postal line under ADDR, the street again under ADR1 and "
-         "ADR2, the parts stored apart under their tags, the e-mail under a user tag; without a street ADDR "
-         "names one part, none for an e-mail alone; a picture's title without a file",
+        {"an address: the street's lines under ADDR and again on ADR1 and ADR2, the parts stored apart under "
+         "their tags, the e-mail beside the ADDR under a user tag; without a street ADDR names one part, "
+         "none "
+         "for an e-mail alone; a picture's title without a file",
          GedcomExporter::kUtf8,
          true,
          [&] {
@@ -615,16 +627,16 @@ TEST_F(GedcomExport, EveryLinkAndLetterTable) {
              Notice(a, 2, "RESI", {{"PostalCode", "12345"}, {"Country", "Sverige"}});
              Notice(a, 3, "PHOT", {{"MediaTitle", "Porträtt"}});
          },
-         {"1 NAME Karl|1 ADDR|2 _EMAIL karl.berg|0 @I1@ INDI",
-          "1 RESI|2 ADDR c/o Berg|3 CONT Storgatan 5|3 CONT 12345 Byn|3 ADR1 c/o Berg|3 ADR2 Storgatan 5|3 "
-          "CITY Byn|3 POST 12345|3 CTRY Sverige|3 _EMAIL a@example.se|1 RESI|2 ADDR 12345|3 POST 12345|3 "
-          "CTRY "
-          "Sverige|1 _PHOT|2 OBJE|3 TITL Porträtt"},
-         {"3 CONT Sverige", "3 CONT a@example.se"},
+         {"1 NAME Karl|1 _EMAIL karl.berg|0 @I1@ INDI",
+          "1 RESI|2 ADDR c/o Berg|3 CONT Storgatan 5|3 ADR1 c/o Berg|3 ADR2 Storgatan 5|3 CITY Byn|3 POST "
+          "12345|3 CTRY Sverige|2 _EMAIL a@example.se|1 RESI|2 ADDR 12345|3 POST 12345|3 CTRY Sverige|1 "
+          "_PHOT|2 OBJE|3 TITL Porträtt"},
+         {"3 CONT 12345 Byn", "3 CONT Sverige", "3 CONT a@example.se", "1 ADDR"},
          ""},
-        {"every address shape in a form whose ADDR value has each piece between commas on a structured line: "
-         "a street alone, a street with a comma, a post office with a comma, a post office alone, a country "
-         "alone, a street equal to its post office, the owner's lines",
+        {"every address shape in a form a reader keeps whole: a street alone and one of many pieces without "
+         "structured lines, a street with a comma, a post office with a comma, a post office alone, a "
+         "country alone, a street equal to its post office, the owner's lines; a street of more pieces than "
+         "ADR1 and ADR2 hold beside a post office stands whole on them, with the reader's warning",
          GedcomExporter::kUtf8,
          true,
          [&] {
@@ -652,27 +664,28 @@ TEST_F(GedcomExport, EveryLinkAndLetterTable) {
                     {{"Address",
                       "Gamla landsv\u00E4gen mellan byarna 12, Berga g\u00E5rd, Lilla Mon, Norra "
                       "\u00E4ngen"}});
+             Notice(a, 11, "RESI",
+                    {{"Address", "Byn, 12345, Sverige"},
+                     {"PostalCode", "12345"},
+                     {"PostOffice", "Byn"},
+                     {"Country", "Sverige"}});
          },
          {"1 NAME Denis|1 ADDR 149 Kimrose Lane|2 CONT Broadview Heights, Ohio 44147-1258|2 CONT Internet "
-          "Email address:  ah189@cleveland.freenet.edu|2 ADR1 149 Kimrose Lane|2 ADR2 Broadview Heights, "
-          "Ohio "
-          "44147-1258|2 ADR3 Internet Email address:  ah189@cleveland.freenet.edu|0 @I1@ INDI",
-          "1 RESI|2 ADDR Storgatan 5|3 ADR1 Storgatan 5|1 RESI|2 ADDR Box 12, Storgatan 5|3 CONT Lgh 1102|3 "
-          "CONT 123 45 Byn|3 ADR1 Box 12|3 ADR2 Storgatan 5|3 ADR3 Lgh 1102|3 CITY Byn|3 POST 123 45|1 "
-          "RESI|2 "
-          "ADDR Gainesville, TX|3 CITY Gainesville|3 STAE TX|3 CTRY USA|1 RESI|2 ADDR Uppsala|3 CITY "
-          "Uppsala|1 RESI|2 ADDR Sverige|3 CTRY Sverige|1 RESI|2 ADDR Lund|3 CONT Lund|3 ADR1 Lund|3 CITY "
-          "Lund|1 RESI|2 ADDR 123|3 CITY A|3 STAE B, C|3 POST 123",
-          // A first street line of more pieces than street lines, or a third line that takes the lines after
-          // it, starts on a continuation line; a long one is cut as any text is.
-          "1 RESI|2 ADDR|3 CONT Gamla v\u00E4gen 3, Berga, Lilla Mon, Norra|3 ADR1 Gamla v\u00E4gen 3|3 ADR2 "
-          "Berga|3 ADR3 Lilla Mon, Norra|1 RESI|2 ADDR|3 CONT Box 12, Storgatan 5, Lgh 3|3 CONT Annex|3 CONT "
-          "Byn|3 ADR1 Box 12|3 ADR2 Storgatan 5|3 ADR3 Lgh 3, Annex|3 CITY Byn|1 RESI|2 ADDR|3 CONT Gamla "
-          "landsv\u00E4gen mellan byarna 12, Berga g\u00E5rd, Lilla Mon, |3 CONC Norra \u00E4ngen|3 ADR1 "
-          "Gamla "
-          "landsv\u00E4gen mellan byarna 12|3 ADR2 Berga g\u00E5rd|3 ADR3 Lilla Mon, Norra \u00E4ngen"},
-         {},
-         ""},
+          "Email address:  ah189@cleveland.freenet.edu|0 @I1@ INDI",
+          "1 RESI|2 ADDR Storgatan 5|1 RESI|2 ADDR Box 12, Storgatan 5|3 CONT Lgh 1102|3 ADR1 Box 12, "
+          "Storgatan 5|3 ADR2 Lgh 1102|3 CITY Byn|3 POST 123 45|1 RESI|2 ADDR Gainesville, TX|3 CITY "
+          "Gainesville|3 STAE TX|3 CTRY USA|1 RESI|2 ADDR Uppsala|3 CITY Uppsala|1 RESI|2 ADDR Sverige|3 "
+          "CTRY Sverige|1 RESI|2 ADDR Lund|3 ADR1 Lund|3 CITY Lund|1 RESI|2 ADDR 123|3 CITY A|3 STAE B, C|3 "
+          "POST 123",
+          // A long street line is cut as any text is.
+          "1 RESI|2 ADDR Gamla v\u00E4gen 3, Berga, Lilla Mon, Norra|1 RESI|2 ADDR Box 12, Storgatan 5, Lgh "
+          "3|3 CONT Annex|3 ADR1 Box 12, Storgatan 5, Lgh 3|3 ADR2 Annex|3 CITY Byn|1 RESI|2 ADDR Gamla "
+          "landsv\u00E4gen mellan byarna 12, Berga g\u00E5rd, Lilla Mon,|3 CONC  Norra \u00E4ngen|1 RESI",
+          // Every piece a part holds: the first still stands on ADR1, as a street beside parts always does.
+          "2 ADDR Byn, 12345, Sverige|3 ADR1 Byn|3 CITY Byn|3 POST 12345|3 CTRY Sverige"},
+         {"3 ADR3", "3 CONT 123 45 Byn", "2 ADDR"},
+         "",
+         {"Box 12, Storgatan 5,Lgh 1102", "Box 12, Storgatan 5, Lgh 3,Annex"}},
         {"the code page set writes typographic quotes as plain ones",
          GedcomExporter::kCodePage,
          true,
@@ -694,6 +707,18 @@ TEST_F(GedcomExport, EveryLinkAndLetterTable) {
          {},
          "23 tecken som andra program kan tappa i den valda teckenuppsättningen (som – … € œ) skrevs med "
          "enkla motsvarigheter"},
+        {"the ANSEL set writes the signs it lacks as the code page's plain ones and counts them, and those "
+         "it has (the euro sign, the ligatures, letters with a caron) in ANSEL",
+         GedcomExporter::kAnsel,
+         true,
+         [&] {
+             Notice(
+                 Person("Anna", "Berg", "F"), 1, "OCCU",
+                 {{"Description", "1\u20132 \u2014 \u2026 5\u20AC \u0153\u0160 \u201Eq\u201D \u2022\u2122"}});
+         },
+         {"1 OCCU 1-2 -- ... 5\xC8 \xB6\xE9S \"q\" *(TM)"},
+         {},
+         "7 tecken som den valda teckenuppsättningen saknar (som – … „ ™) skrevs med enkla motsvarigheter"},
         // Last: the notices' description keeps numbers as numbers from here on.
         {"texts stored otherwise than as texts: a blob goes as its bytes, a number in a column of no text "
          "type as SQLite's text of it; null and an empty text are alike no value",
@@ -753,8 +778,9 @@ TEST_F(GedcomExport, EveryLinkAndLetterTable) {
                                                                                      << joined;
         for (const char* line : c.absent)
             EXPECT_EQ(joined.find("|" + std::string(line) + "|"), std::string::npos) << line;
-        for (const std::string& complaint : address_forms::Complaints(bytes))
-            ADD_FAILURE() << complaint;
+        std::vector<std::string> lost;
+        EXPECT_EQ(address_forms::Warned(bytes, lost), c.warned);
+        EXPECT_EQ(lost, std::vector<std::string>());
         testing_support::ExpectLastMessage(uiScope.Script(), messagesBefore, c.message);
     }
 }
@@ -858,13 +884,23 @@ TEST_F(GedcomExport, DatesAndNamesAsTheTextFunctionsMake) {
     const struct {
         const char *prefix, *from, *to;
     } dates[] = {
-        {"abt", "190003", ""},    {"Bet", "1900", "1910"},
-        {"bet", "1900", ""},      {"FROM", "19000101", "1905"},
-        {"to", "1900", "1901"},   {"", "19000300", ""},
-        {"", "1900031x", ""},     {"", "190013", ""},
-        {"ab", "1900", ""},       {"", "12345", ""},
-        {"", "ÅÅÅÅ03", ""},       {"ınt", "1900", ""},
-        {"fromto", "1900", ""},   {"", "{x}y", ""},
+        {"abt", "190003", ""},
+        {"Bet", "1900", "1910"},
+        {"bet", "1900", ""},
+        {"FROM", "19000101", "1905"},
+        {"to", "1900", "1901"},
+        {"", "19000300", ""},
+        {"", "19000003", ""},
+        {"", "190000", ""},
+        {"from", "19500500", "19600000"},
+        {"", "1900031x", ""},
+        {"ABT", "190013", ""},
+        {"ab", "1900", ""},
+        {"", "12345", ""},
+        {"", "ÅÅÅÅ03", ""},
+        {"ınt", "1900", ""},
+        {"fromto", "1900", ""},
+        {"", "{x}y", ""},
         {"EST", "20000229", "x"},
     };
     const int p = Person("P", "Q", "M");
@@ -880,11 +916,16 @@ TEST_F(GedcomExport, DatesAndNamesAsTheTextFunctionsMake) {
     ASSERT_EQ(Export(), GedcomExporter::Result::Written);
     std::vector<wxString> expected;
     for (const auto& d : dates)
-        expected.push_back("2 DATE " + FormatGedcomDate(U(d.prefix), U(d.from), U(d.to)));
+        if (const wxString phrase = FormatGedcomDate(U(d.prefix), U(d.from), U(d.to)); !phrase.empty())
+            expected.push_back("2 DATE " + phrase);
     std::vector<wxString> written;
-    for (const wxString& line : Record(wxString::Format("0 @I%d@ INDI", p)))
-        if (line.StartsWith("2 DATE"))
+    for (const wxString& line : Record(wxString::Format("0 @I%d@ INDI", p))) {
+        if (line.StartsWith("2 DATE")) {
             written.push_back(line);
+            EXPECT_TRUE(line.StartsWith("2 DATE ") && line.length() > 7 && line.Last() != ' ') << line;
+            EXPECT_FALSE(line.StartsWith("2 DATE 0 ") || line.Contains(" 0 ")) << line;
+        }
+    }
     EXPECT_EQ(written, expected);
     EXPECT_TRUE(Has(Record(wxString::Format("0 @I%d@ INDI", plain)),
                     "1 NAME " + FormatGedcomName("von", "Karl Johan", U("Åberg"), U("d.ä."))));

@@ -883,6 +883,45 @@ TEST_F(GedcomImport, RulesTable) {
 }
 
 // More than 127 children in one family: every one is linked to both parents with its own row.
+// A shared note that citations name, too long for the citation's column: the log holds the text cut away
+// once, and the citations after the first name the note instead, whatever structure they stand under.
+TEST_F(GedcomImport, ACutSharedNoteIsLoggedOnceThenNamed) {
+    const std::string note(400, 'x');
+    const struct {
+        const char* name;
+        const char* records;  // three citations of @S1@ naming @N1@
+    } shapes[] = {
+        {"under births",
+         "0 @I1@ INDI\n1 BIRT\n2 SOUR @S1@\n3 NOTE @N1@\n0 @I2@ INDI\n1 BIRT\n2 SOUR @S1@\n3 NOTE @N1@\n"
+         "0 @I3@ INDI\n1 DEAT\n2 SOUR @S1@\n3 NOTE @N1@\n"},
+        {"under marriages",
+         "0 @I1@ INDI\n1 SEX M\n0 @I2@ INDI\n1 SEX F\n0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n"
+         "2 SOUR @S1@\n3 NOTE @N1@\n0 @F2@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 SOUR @S1@\n3 NOTE @N1@\n"
+         "0 @F3@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 SOUR @S1@\n3 NOTE @N1@\n"},
+        {"under DATA",
+         "0 @I1@ INDI\n1 BIRT\n2 SOUR @S1@\n3 DATA\n4 NOTE @N1@\n0 @I2@ INDI\n1 SOUR @S1@\n2 DATA\n"
+         "3 NOTE @N1@\n0 @I3@ INDI\n1 BIRT\n2 SOUR @S1@\n3 DATA\n4 NOTE @N1@\n"},
+    };
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        for (const char* table : {"Units", "Notices", "Relations", "Sources"})
+            conn.Execute(wxString("DELETE FROM ") + table);
+        ASSERT_EQ(ImportText("0 HEAD\n1 CHAR UTF-8\n0 @S1@ SOUR\n" + std::string(shape.records) +
+                             "0 @N1@ NOTE " + note + "\n0 TRLR\n"),
+                  GedcomImporter::Result::Imported);
+        const std::string log = Log().utf8_string();
+        const std::string cut = "källhänvisningen kortades till 255 tecken, detta föll bort: ";
+        size_t first = log.find(cut), at = first, lines = 0;
+        for (; at != std::string::npos; at = log.find(cut, at + 1))
+            ++lines;
+        EXPECT_EQ(lines, 3u) << log;
+        ASSERT_NE(first, std::string::npos);
+        EXPECT_NE(log.find(std::string(100, 'x'), first), std::string::npos) << log;
+        EXPECT_EQ(log.find(std::string(100, 'x'), log.find('\n', first)), std::string::npos) << log;
+        EXPECT_NE(log.find(cut + "@N1@", log.find('\n', first)), std::string::npos) << log;
+    }
+}
+
 TEST_F(GedcomImport, LargeFamilyKeepsEveryChild) {
     std::string file = H + kCouple + "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n";
     std::string persons;

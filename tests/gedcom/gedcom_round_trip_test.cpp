@@ -358,10 +358,29 @@ std::map<std::string, std::string> Differences(db::Connection& before, db::Conne
     return found;
 }
 
+// A reader of other programs keeps the text of every address of the file, warning only about the ADDR texts
+// named in warned.
+void ExpectAddressesKept(const wxString& file, const std::vector<std::string>& warned) {
+    std::vector<std::string> lost;
+    EXPECT_EQ(address_forms::Warned(testing_support::ReadFileBytes(file), lost), warned);
+    EXPECT_EQ(lost, std::vector<std::string>());
+}
+
+// The file imported into a new database at path (one there before is replaced).
+void ImportAnew(const wxString& file, const wxString& path, const wxString& log, db::Connection& into) {
+    if (wxFileExists(path))
+        wxRemoveFile(path);
+    ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), path));
+    into.Open(path);
+    GedcomImporter importer(into, file, log);
+    ASSERT_EQ(importer.Run(), GedcomImporter::Result::Imported);
+}
+
 // Exports the database and imports the file into a new one, in each of the two Unicode character sets; the
-// columns that differ must be those expected, each of them one the format cannot carry.
+// columns that differ must be those expected, each of them one the format cannot carry. A reader of other
+// programs keeps the text of every address, warning only about the ADDR texts named in warned.
 void ExpectRoundTrip(db::Connection& original, const testing_support::TempHome& home, const wxString& name,
-                     const std::set<std::string>& expected) {
+                     const std::set<std::string>& expected, const std::vector<std::string>& warned = {}) {
     std::set<std::string> notCarried;
     for (const GedcomExporter::NotCarriedColumn& c : GedcomExporter::NotCarried())
         notCarried.insert(c.column);
@@ -375,16 +394,11 @@ void ExpectRoundTrip(db::Connection& original, const testing_support::TempHome& 
         const wxString file = home.File(name + ".ut.ged"), backPath = home.File(name + ".tillbaka.plb");
         ASSERT_EQ(exporter.Run(file), GedcomExporter::Result::Written);
         if (charset == GedcomExporter::kUtf8)
-            for (const std::string& complaint :
-                 address_forms::Complaints(testing_support::ReadFileBytes(file)))
-                ADD_FAILURE() << name << ": " << complaint;
-        if (wxFileExists(backPath))
-            wxRemoveFile(backPath);
-        ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), backPath));
+            ExpectAddressesKept(file, warned);
         db::Connection back;
-        back.Open(backPath);
-        GedcomImporter importer(back, file, home.File(name + ".tillbaka.log"));
-        ASSERT_EQ(importer.Run(), GedcomImporter::Result::Imported);
+        ImportAnew(file, backPath, home.File(name + ".tillbaka.log"), back);
+        if (testing::Test::HasFatalFailure())
+            return;
         std::set<std::string> differing;
         std::string shown;
         for (const auto& [column, example] : Differences(original, back)) {
@@ -441,6 +455,78 @@ TEST_F(RoundTrip, EachShapeComesBackOrIsListed) {
                     {"Notices.FromDate", "Notices.Description", "Notices.MediaFilename"});
 }
 
+// Every form of an address, as a notice's and as the owner's, in the file of UTF-8 and of the code page: a
+// reader of other programs keeps all of its text (warning only about a street of more pieces than ADR1 and
+// ADR2 hold beside a post office), and the import gives back each column as stored, blanks included.
+TEST_F(RoundTrip, AddressesComeBackAsStoredAndAReaderKeepsTheirText) {
+    const struct {
+        const char *street, *code, *office, *country, *email;
+        bool warned;
+    } addresses[] = {
+        {"123 Oak Street, Chicago, Illinois, USA", "", "", "", "", false},
+        {"123 Oak Street, Chicago, Illinois, USA", "", "", "USA", "", false},
+        {"Kungsgatan 1", "111 22", "Stockholm", "", "", false},
+        {"c/o Berg\r\nStorgatan 5", "12345", "Byn", "Sverige", "a@example.se", false},
+        {"149 Kimrose Lane\r\nBroadview Heights, Ohio 44147-1258\r\nInternet Email address:  a@example.edu",
+         "", "", "", "", false},
+        {"Storgatan 4\r\nLgh 5 ", "", "", "", "", false},
+        {"Storgatan 4\r\nLgh 5 ", "12345", "Byn", "", "", false},
+        {"Storgatan 1 ", "", "", "", "", false},
+        {"Storgatan 1 ", "", "Byn", "", "", false},
+        {"Storgatan 1 \r\nLgh 2", "12345", "Byn", "", "", false},
+        {"Storgatan 5\r\n\r\nLgh 3", "", "", "", "", false},
+        {"Storgatan 5\r\n12345 Byn", "12345", "Byn", "", "", false},
+        {"Lund", "", "Lund", "", "", false},
+        {"Sverige", "", "", "Sverige", "", false},
+        {"Box 12, Storgatan 5\r\nLgh 1102", "123 45", "Byn", "", "", true},
+        {"", "", "Gainesville, TX", "USA", "", false},
+        {"", "12345", "", "", "", false},
+        {"", "", "", "Sverige", "", false},
+        {"", "", "", "", "karl.berg", false},
+    };
+    for (const auto& a : addresses) {
+        SCOPED_TRACE(std::string(a.street) + "|" + a.code + "|" + a.office + "|" + a.country + "|" + a.email);
+        source.Execute("DELETE FROM Notices");
+        source.Execute("DELETE FROM Units");
+        Row("Units", {{"UnitId", 1}, {"Tag", "INDI"}, {"Givenname", "Anna"}, {"Surname", "Berg"}});
+        Row("Notices", {{"UnitId", 1},
+                        {"NoticeRow", 1},
+                        {"Tag", "RESI"},
+                        {"Address", U(a.street)},
+                        {"PostalCode", a.code},
+                        {"PostOffice", a.office},
+                        {"Country", a.country},
+                        {"Email", a.email}});
+        source.Execute(
+            "UPDATE VemoVariables SET OwnerName = 'Karl', OwnerAddress = ?, OwnerPostalCode = ?, "
+            "OwnerPostOffice = ?, OwnerCountry = ?, OwnerEmail = ?",
+            {U(a.street), a.code, a.office, a.country, a.email});
+        FamilyTables(source).Build(true, 0, nullptr);
+        for (int charset : {GedcomExporter::kUtf8, GedcomExporter::kCodePage}) {
+            SCOPED_TRACE(charset);
+            GedcomExporter exporter(source);
+            exporter.m_nCharset = charset;
+            const wxString file = home.File("address.ged"), backPath = home.File("address.plb");
+            ASSERT_EQ(exporter.Run(file), GedcomExporter::Result::Written);
+            // The owner's ADDR and the notice's.
+            wxString joined = U(a.street);
+            joined.Replace("\r\n", ",");
+            ExpectAddressesKept(file, a.warned ? std::vector<std::string>(2, joined.utf8_string())
+                                               : std::vector<std::string>());
+            db::Connection back;
+            ImportAnew(file, backPath, home.File("address.log"), back);
+            ASSERT_FALSE(HasFatalFailure());
+            for (const char* sql :
+                 {"SELECT ifnull(Address, '') || '|' || ifnull(PostalCode, '') || '|' || ifnull(PostOffice, "
+                  "'') || '|' || ifnull(Country, '') || '|' || ifnull(Email, '') FROM Notices",
+                  "SELECT ifnull(OwnerAddress, '') || '|' || ifnull(OwnerPostalCode, '') || '|' || "
+                  "ifnull(OwnerPostOffice, '') || '|' || ifnull(OwnerCountry, '') || '|' || "
+                  "ifnull(OwnerEmail, '') FROM VemoVariables"})
+                EXPECT_EQ(back.QueryValue(sql).AsString(), source.QueryValue(sql).AsString()) << sql;
+        }
+    }
+}
+
 // Two parents of one sex: the one the file names first (its HUSB, the child's first parent) stays first,
 // whichever has the lower id, and a child born to two fathers and adopted by one of them keeps its birth
 // link to that one beside the adoption.
@@ -479,9 +565,11 @@ TEST(RoundTripParentsOfOneSex, ComeBackInTheirOrderWithEveryChildRow) {
 TEST(RoundTripFiles, WhatAFileGaveComesBackWhole) {
     testing_support::TempHome home;
     ui::ScriptedUserInterfaceScope uiScope;
+    // A street of more pieces than ADR1 and ADR2 hold beside a post office draws the reader's warning.
     const struct {
         const char* name;
         std::set<std::string> differing;
+        std::vector<std::string> warned = {};
     } files[] = {
         {"ansi-cp1252-ftm17.ged", {}},
         {"calendar-dates.ged", {}},
@@ -493,7 +581,7 @@ TEST(RoundTripFiles, WhatAFileGaveComesBackWhole) {
         {"royal92.ged", {}},
         {"structural-edge-cases.ged", {}},
         {"vendor-ftm.ged", {}},
-        {"vendor-legacy.ged", {}},
+        {"vendor-legacy.ged", {}, {"123 Main St,123 Main Street,San Diego, CA USA"}},
         {"xref-case.ged", {}},
         {"items/01-shared-notes.ged", {}},
         {"items/02-family-notes.ged", {}},
@@ -507,7 +595,10 @@ TEST(RoundTripFiles, WhatAFileGaveComesBackWhole) {
         {"items/10-ansel-letters.ged", {}},
         {"items/11-non-latin-log.ged", {}},
         {"items/12-dates-and-sex.ged", {}},
-        {"items/13-address-shapes.ged", {}},
+        {"items/13-address-shapes.ged",
+         {},
+         {"Box 12, Storgatan 5,Lgh 1102", "Gamla v\u00E4gen 3, Berga, Lilla Mon, Norra",
+          "Box 12, Storgatan 5, Lgh 3,Annex"}},
     };
     int index = 0;
     for (const auto& f : files) {
@@ -520,7 +611,7 @@ TEST(RoundTripFiles, WhatAFileGaveComesBackWhole) {
         GedcomImporter importer(read, testing_support::FixturePath(wxString("gedcom/") + f.name),
                                 home.File(name + ".log"));
         ASSERT_EQ(importer.Run(), GedcomImporter::Result::Imported);
-        ExpectRoundTrip(read, home, name, f.differing);
+        ExpectRoundTrip(read, home, name, f.differing, f.warned);
     }
 }
 
