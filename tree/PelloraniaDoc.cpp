@@ -175,8 +175,8 @@ void CPelloraniaDoc::DecodePicture(const wxString& path, TreePictures::Use use,
         // The window's thread hands the pictures over as it serves its events; a tree without a running
         // window (a tool, a test) hands them over in WaitForPictures.
         m_pPictures->SetWake([pictures = std::weak_ptr<TreePictures>(m_pPictures)] {
-            if (wxTheApp)
-                wxTheApp->CallAfter([pictures] {
+            if (wxAppConsole* app = wxAppConsole::GetInstance())
+                app->CallAfter([pictures] {
                     if (const std::shared_ptr<TreePictures> alive = pictures.lock())
                         alive->Deliver();
                 });
