@@ -1,6 +1,7 @@
 // Opening a tree of 200 small pictures: 100 picture items and 100 person boxes with photos, each its own
 // file (PNG, JPEG and GIF of 120 x 90 pixels in turn), from the file's reading until every picture is
-// decoded and in its item. Prints the best of some rounds and the time a picture. Never fails on a time.
+// decoded (in the picture decoder) and in its item. Prints the best of some rounds and the time a picture.
+// Never fails on a time.
 #include <chrono>
 #include <cstdio>
 #include <wx/filename.h>
@@ -87,6 +88,8 @@ int main(int argc, char** argv) {
         const auto start = std::chrono::steady_clock::now();
         CPelloraniaDoc opened;
         const bool read = opened.OnOpenDocument(path);
+        // The tree opens at once and its pictures are decoded beside it: waited for here.
+        opened.WaitForPictures();
         int pictures = 0;
         for (const CZZUnit* unit : opened.m_units) {
             if (const auto* picture = dynamic_cast<const CZZPicture*>(unit))
