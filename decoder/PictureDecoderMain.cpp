@@ -43,17 +43,7 @@ bool ReceiveAll(void* data, size_t size) {
 }
 
 bool SendAll(const void* data, size_t size) {
-    const auto* bytes = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t sent = ::send(kSocket, bytes, size, MSG_NOSIGNAL);
-        if (sent < 0 && errno == EINTR)
-            continue;
-        if (sent <= 0)
-            return false;
-        bytes += sent;
-        size -= static_cast<size_t>(sent);
-    }
-    return true;
+    return protocol::SendWhole(kSocket, data, size);
 }
 
 // The address space in use now, with the libraries and the loaders in it.

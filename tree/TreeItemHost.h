@@ -1,11 +1,11 @@
 #pragma once
 // What a tree item asks of the document it stands in, and nothing more: the page and extent it grows, the
-// modified flag, the family database its person data comes from, the picture folder, the current text and
-// ancestor-page definitions, the unit and line lists (and the indexes kept over the units while a file is
-// read or pages are built), the decoding of pictures beside the window, the renderer that draws pictures and
-// the window showing the tree. The tree
-// document implements it; the items include this header and never the document's, so the document can
-// include every item without the two depending on each other.
+// modified flag, the family database its person data comes from, the picture folder and the decoding of
+// pictures beside the window, the current text and ancestor-page definitions, the unit and line lists (and
+// the indexes kept over the units while a file is read or pages are built), the renderer that draws pictures,
+// the redrawing of an item and the window showing the tree. The tree document implements it; the items
+// include this header and never the document's, so the document can include every item without the two
+// depending on each other.
 //
 // Every item may have no host (a copy on the clipboard, an item made by a test): items check for null.
 #include <list>

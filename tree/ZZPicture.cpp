@@ -52,7 +52,7 @@ void KeepMediaPhoto(std::unique_ptr<pf::Picture> photo, std::unique_ptr<pf::Pict
         return;
     const wxSize size = (*kept)->GetPixelSize();
     *himetric = wxSize(HimetricOfPixels(size.x), HimetricOfPixels(size.y));
-    *pixels = wxSize(PixelsOfHimetric(himetric->x), PixelsOfHimetric(himetric->y));
+    *pixels = ScreenPixelsOf(size);
 }
 
 const pf::ArchiveClass CZZPicture::s_class{"CZZPicture", 2, true,
@@ -162,7 +162,7 @@ void CZZPicture::TakePicture(std::unique_ptr<pf::Picture> picture) {
         return;
     const wxSize pixels = picture->GetPixelSize();
     m_sizeHimetric = wxSize(HimetricOfPixels(pixels.x), HimetricOfPixels(pixels.y));
-    m_sizePixels = wxSize(PixelsOfHimetric(m_sizeHimetric.x), PixelsOfHimetric(m_sizeHimetric.y));
+    m_sizePixels = ScreenPixelsOf(pixels);
     m_pPicture = std::move(picture);
 }
 

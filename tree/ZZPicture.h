@@ -54,7 +54,7 @@ public:
     void LoadPicture();
     bool HasPicture() const { return m_sizePixels.x > 0; }
     // A picture read with its tree is decoded beside the window: until it comes, and when it was refused,
-    // the item is drawn as a frame of kPlaceholder naming its file.
+    // the item is drawn as a frame of kPlaceholderWidth x kPlaceholderHeight naming its file.
     bool IsDecoding() const { return m_pReceiver != nullptr; }
     bool IsRefused() const { return m_bRefused; }
     bool ShowsPlaceholder() const { return !HasPicture() && (IsDecoding() || m_bRefused); }

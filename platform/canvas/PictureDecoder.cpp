@@ -137,20 +137,8 @@ public:
             m_deadline = *request.deadline;
     }
 
-    bool Send(const void* data, size_t size) {
-        // The request is small: the socket's buffer takes it at once.
-        const auto* bytes = static_cast<const char*>(data);
-        while (size > 0) {
-            const ssize_t sent = ::send(m_socket, bytes, size, MSG_NOSIGNAL);
-            if (sent < 0 && errno == EINTR)
-                continue;
-            if (sent <= 0)
-                return false;
-            bytes += sent;
-            size -= static_cast<size_t>(sent);
-        }
-        return true;
-    }
+    // The request is small: the socket's buffer takes it at once.
+    bool Send(const void* data, size_t size) { return protocol::SendWhole(m_socket, data, size); }
 
     // Read when every byte came; Refused when the decoder ended (its limits) or the deadline passed.
     Outcome Receive(void* data, size_t size) {

@@ -3,7 +3,10 @@
 // each other over their socket, in the machine's own byte order: both ends are built together and run on the
 // same machine. The program asks for one file at a time and the decoder answers with the pixels or a refusal.
 // Plain C++ with no toolkit, since the decoder is built without the program's libraries.
+#include <cerrno>
+#include <cstddef>
 #include <cstdint>
+#include <sys/socket.h>
 
 namespace pf::picture_protocol {
 
@@ -49,5 +52,21 @@ struct Answer {
 };
 // After a read answer with pixels: width x height x 3 bytes of red, green and blue, row by row from the top,
 // then, with alpha, width x height bytes of opacity.
+
+// Sends every byte, waiting while the other end reads; false when it has gone. A vanished reader gives an
+// error, never the signal that would end the sender.
+inline bool SendWhole(int socket, const void* data, size_t size) {
+    const auto* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t sent = ::send(socket, bytes, size, MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent <= 0)
+            return false;
+        bytes += sent;
+        size -= static_cast<size_t>(sent);
+    }
+    return true;
+}
 
 }  // namespace pf::picture_protocol
