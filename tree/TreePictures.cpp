@@ -21,16 +21,17 @@ TreePictures::~TreePictures() {
         m_waiting.clear();
     }
     m_changed.notify_all();
-    if (m_worker.joinable())
-        m_worker.join();
+    for (std::thread& worker : m_workers)
+        worker.join();
 }
 
 void TreePictures::Request(const wxString& path, Use use, std::weak_ptr<PictureReceiver> receiver) {
     {
         std::lock_guard lock(m_mutex);
-        m_waiting.push_back(Job{path, use, std::move(receiver), nullptr});
-        if (!m_worker.joinable())
-            m_worker = std::thread([this] { Work(); });
+        m_waiting.push_back(Job{m_asked++, path, use, std::move(receiver), nullptr});
+        if (m_workers.empty())
+            for (int i = 0; i < kWorkers; ++i)
+                m_workers.emplace_back([this] { Work(); });
     }
     m_changed.notify_all();
 }
@@ -43,7 +44,7 @@ void TreePictures::Work() {
             return;
         Job job = std::move(m_waiting.front());
         m_waiting.pop_front();
-        m_busy = true;
+        ++m_busy;
         lock.unlock();
         // A receiver gone before its turn needs no decode, but it is delivered all the same, so that the
         // tree learns when the last picture asked for is done.
@@ -57,7 +58,7 @@ void TreePictures::Work() {
                 job.picture = std::move(picture);
         }
         lock.lock();
-        m_busy = false;
+        --m_busy;
         m_decoded.push_back(std::move(job));
         // Under the lock, so that whoever sees the picture decoded sees the window's thread woken for it.
         if (m_wake)
@@ -80,12 +81,12 @@ void TreePictures::Deliver() {
             continue;
         if (!job.picture) {
             if (job.use == Use::Picture)
-                m_notes.Add(wxString::Format(pf::LoadResourceString(kIdsBadPicture), job.path));
+                m_notes[job.number] = wxString::Format(pf::LoadResourceString(kIdsBadPicture), job.path);
         } else if (held + job.picture->Bytes() > kBudgetBytes) {
-            m_notes.Add(wxString::Format(
+            m_notes[job.number] = wxString::Format(
                 wxString::FromUTF8("Bildfil %s visas inte: släktträdets bilder tar redan det minne de får ta "
                                    "(%llu MB)."),
-                job.path, static_cast<unsigned long long>(kBudgetBytes >> 20)));
+                job.path, static_cast<unsigned long long>(kBudgetBytes >> 20));
             job.picture.reset();
         } else {
             held += job.picture->Bytes();
@@ -94,13 +95,14 @@ void TreePictures::Deliver() {
     }
     {
         std::lock_guard lock(m_mutex);
-        idle = m_waiting.empty() && !m_busy && m_decoded.empty();
+        idle = m_waiting.empty() && m_busy == 0 && m_decoded.empty();
     }
     if (!idle || m_notes.empty())
         return;
     wxString text;
-    for (size_t i = 0; i < m_notes.size() && i < kLinesTold; ++i)
-        text += (i > 0 ? "\n" : "") + m_notes[i];
+    size_t told = 0;
+    for (auto note = m_notes.begin(); note != m_notes.end() && told < kLinesTold; ++note, ++told)
+        text += (told > 0 ? "\n" : "") + note->second;
     if (m_notes.size() > kLinesTold)
         text +=
             wxString::Format(wxString::FromUTF8("\n… och %zu bildfiler till."), m_notes.size() - kLinesTold);
@@ -112,7 +114,7 @@ void TreePictures::WaitAll() {
     for (;;) {
         {
             std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [this] { return m_waiting.empty() && !m_busy; });
+            m_changed.wait(lock, [this] { return m_waiting.empty() && m_busy == 0; });
             if (m_decoded.empty())
                 break;
         }
@@ -122,5 +124,5 @@ void TreePictures::WaitAll() {
 
 bool TreePictures::Pending() const {
     std::lock_guard lock(m_mutex);
-    return !m_waiting.empty() || m_busy || !m_decoded.empty();
+    return !m_waiting.empty() || m_busy > 0 || !m_decoded.empty();
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The pictures of a tree (its picture items and the photos of its person boxes and family tables) decoded on
-// a worker of the tree's own while the window goes on answering: a tree whose picture takes its decoder
+// workers of the tree's own while the window goes on answering: a tree whose picture takes its decoder
 // half a minute opens at once, its other pictures come as they are decoded, and closing the tree ends the
 // decode under way. The decoded pictures are handed to the items that asked on the window's thread
 // (Deliver), which the window build has posted there each time some are ready (the wake given).
@@ -17,11 +17,11 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
-#include <wx/arrstr.h>
 #include <wx/string.h>
 
 namespace pf {
@@ -37,6 +37,10 @@ public:
 
     static constexpr uint32_t kPhotoSide = 1024;
     static constexpr uint64_t kBudgetBytes = uint64_t{1} << 30;
+    // Workers, each with a decoder of its own: small pictures cost more in the passing between the program
+    // and a decoder than in the decode, and two decoders pass them at once. A tree's decodes take at most
+    // that many decoders' memory at a time.
+    static constexpr int kWorkers = 2;
 
     // heldBytes tells, on the window's thread, what the tree's decoded pictures take now.
     explicit TreePictures(std::function<uint64_t()> heldBytes);
@@ -45,7 +49,7 @@ public:
     TreePictures(const TreePictures&) = delete;
     TreePictures& operator=(const TreePictures&) = delete;
 
-    // Called on the worker when decoded pictures wait for Deliver. Set before the first request.
+    // Called on a worker when decoded pictures wait for Deliver. Set before the first request.
     void SetWake(std::function<void()> wake) { m_wake = std::move(wake); }
 
     void Request(const wxString& path, Use use, std::weak_ptr<PictureReceiver> receiver);
@@ -59,6 +63,7 @@ public:
 
 private:
     struct Job {
+        uint64_t number;  // in the order asked
         wxString path;
         Use use;
         std::weak_ptr<PictureReceiver> receiver;
@@ -73,8 +78,10 @@ private:
     std::condition_variable m_changed;
     std::deque<Job> m_waiting;
     std::vector<Job> m_decoded;
-    bool m_busy = false;  // the worker decodes one
+    uint64_t m_asked = 0;
+    int m_busy = 0;  // the workers decoding one each
     std::atomic<bool> m_stop{false};
-    wxArrayString m_notes;  // the window's thread's alone
-    std::thread m_worker;   // started with the first request
+    // The window's thread's alone: what the message will say, by the order the pictures were asked in.
+    std::map<uint64_t, wxString> m_notes;
+    std::vector<std::thread> m_workers;  // started with the first request
 };

@@ -31,8 +31,8 @@ using Outcome = DecodeResult::Outcome;
 // one that has served this many pictures, whatever a loader may have left behind of each.
 constexpr uint64_t kReusedBelowPixels = uint64_t{4096} * 4096;
 constexpr int kPicturesADecoder = 1000;
-// Decoders kept waiting for the next picture: one for the window's pictures and one for a worker's.
-constexpr size_t kIdleDecoders = 2;
+// Decoders kept waiting for the next picture: those of a tree's workers and one for another worker.
+constexpr size_t kIdleDecoders = 4;
 // How often a caller's stop is asked while the decoder works.
 constexpr int kLookMs = 20;
 
