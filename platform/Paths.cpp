@@ -178,6 +178,28 @@ wxString ProgramDataFolder() {
     return wxString::FromUTF8(exeDir + "/../data");
 }
 
+wxString HelperProgramPath(const wxString& name) {
+    const std::string exe = ExecutablePath().utf8_string();
+    std::string dir = exe.substr(0, exe.rfind('/'));
+    const std::string tail = "/libexec/pellorania/" + name.utf8_string();
+    const auto runnable = [](const std::string& path) {
+        struct stat st;
+        return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+    };
+    if (runnable(dir + "/.." + tail))
+        return wxString::FromUTF8(dir + "/.." + tail);
+    // In the build tree the programs sit one or two folders below the build folder, as for the data folder.
+    for (int level = 0; level < 4 && !dir.empty(); ++level) {
+        const std::string::size_type slash = dir.rfind('/');
+        if (slash == std::string::npos)
+            break;
+        dir = dir.substr(0, slash);
+        if (runnable(dir + tail))
+            return wxString::FromUTF8(dir + tail);
+    }
+    return {};
+}
+
 bool MakeFolder(const wxString& folder, wxString* reason) {
     if (!folder.empty() && MakeFolders(folder.utf8_string()))
         return true;

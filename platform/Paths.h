@@ -17,6 +17,9 @@ wxString ConfigHomeFolder();
 wxString ProgramDataFolder();
 // The running executable's full path.
 wxString ExecutablePath();
+// A helper program of the program's own (the picture decoder): <prefix>/libexec/pellorania/<name> for an
+// installed program, <build>/libexec/pellorania/<name> when run from a build tree. Empty when there is none.
+wxString HelperProgramPath(const wxString& name);
 // True when both paths name the same file: the same file on disk when both exist, else the same path once
 // made absolute and normal ("a/./b.plb" and "a/b.plb"). Letter case counts, as it does on this file system.
 bool SameFile(const wxString& a, const wxString& b);

@@ -12,6 +12,7 @@
 #include "database/MediaFolder.h"
 #include "platform/AtomicFile.h"
 #include "platform/Process.h"
+#include "platform/canvas/Picture.h"
 #include "platform/xslt/Xslt.h"
 #include "reports/RepoUtil.h"
 #include "reports/XmlReports.h"
@@ -111,9 +112,10 @@ bool XmlReports::WriteFromSource(const wxString& source, const wxString& target,
     return true;
 }
 
-bool XmlReports::CopySupportFile(const wxString& source, const wxString& target, bool base64) {
+bool XmlReports::CopySupportFile(const wxString& source, const wxString& target, bool base64,
+                                 JobProgress* job) {
     if (base64)
-        return WriteBase64Picture(source, target);
+        return WriteBase64Picture(source, target, job);
     return WriteFromSource(source, target, [](FILE* in, pf::AtomicFile& out) {
         char buffer[4096];
         size_t got;
@@ -122,12 +124,26 @@ bool XmlReports::CopySupportFile(const wxString& source, const wxString& target,
     });
 }
 
-bool XmlReports::WriteBase64Picture(const wxString& source, const wxString& target) {
-    // The size as the picture item learns it (an unreadable picture is said there and gives 0 x 0); the
+bool XmlReports::WriteBase64Picture(const wxString& source, const wxString& target, JobProgress* job) {
+    // The size as a picture item learns it (an unreadable picture is said as there and gives 0 x 0); the
     // wrapper's units are three quarters of a screen pixel, as they always were.
-    const CZZPicture picture(source);
-    const int width = picture.m_sizePixels.x / 4 * 3;
-    const int height = picture.m_sizePixels.y / 4 * 3;
+    pf::PictureLimits limits;
+    if (job)
+        limits.stopped = [job] { return job->CancelRequested(); };
+    wxSize pixels;
+    switch (pf::Picture::ReadSize(source, limits, &pixels)) {
+        case pf::PictureRead::Read:
+            pixels = ScreenPixelsOf(pixels);
+            break;
+        case pf::PictureRead::Stopped:
+            m_copyFailure = {false, ECANCELED};
+            return false;
+        case pf::PictureRead::Refused:
+            TellUnreadablePicture(source);
+            break;
+    }
+    const int width = pixels.x / 4 * 3;
+    const int height = pixels.y / 4 * 3;
     return WriteFromSource(source, target, [&](FILE* in, pf::AtomicFile& out) {
         out.Write(
             wxString::Format("<image width=\"%d.00\" height=\"%d.00\">\r\n", width, height).utf8_string());
@@ -162,6 +178,8 @@ void XmlReports::CopyPictures(const wxString& supportFolder, RepoUtil* writer, J
     int lost = 0;
     m_bQuietCopies = true;
     for (const wxString& entry : writer->GetMediaList()) {
+        if (job && job->CancelRequested())
+            break;
         const int bar = entry.Find('|', true);
         const wxString stored = bar > 0 ? entry.Left(bar) : entry;
         const wxString reportName = bar > 0 ? entry.Mid(bar + 1) : entry;
@@ -196,14 +214,16 @@ void XmlReports::CopyPictures(const wxString& supportFolder, RepoUtil* writer, J
         const wxString target = supportFolder + "/" + reportName;
         bool copied;
         if (!job) {
-            copied = CopySupportFile(source, target, false);
+            copied = CopySupportFile(source, target, false, job);
         } else {
-            copied = CopySupportFile(source, m_bBase64 ? target + ".xml" : target, m_bBase64);
+            copied = CopySupportFile(source, m_bBase64 ? target + ".xml" : target, m_bBase64, job);
             if (copied && !m_bBase64 && !withStylesheet)
-                copied = CopySupportFile(source, target + ".xml", true);
+                copied = CopySupportFile(source, target + ".xml", true, job);
         }
         if (copied)
             continue;
+        if (job && job->CancelRequested())
+            break;
         m_notCopied.insert(reportName);
         if (m_copyFailure.target) {
             targetReason = FolderRefusal(m_copyFailure.error);

@@ -249,6 +249,9 @@ void XmlReports::WriteOutput(xmlDoc* doc, const wxString& path, JobProgress* job
         }
     } emptyFolderDrop{supportFolder, m_strWrittenFile, madeFolder};
     CopyPictures(supportFolder, writer, job, !stylesheet.empty());
+    // Avbryt while the pictures were copied ends the run before its report is written.
+    if (job && job->CancelRequested())
+        return;
     DropMissingPictures(doc);
 
     if (stylesheet.empty()) {

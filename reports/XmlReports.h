@@ -95,9 +95,11 @@ public:
 
     // A picture into the support folder: a copy, or with base64 its wrapper (WriteBase64Picture). False,
     // with the reason in the messages and no target file, when it cannot be written.
-    bool CopySupportFile(const wxString& source, const wxString& target, bool base64);
-    // "<image width height>", the file's bytes in base64 in lines of 80 characters, "</image>".
-    bool WriteBase64Picture(const wxString& source, const wxString& target);
+    bool CopySupportFile(const wxString& source, const wxString& target, bool base64,
+                         JobProgress* job = nullptr);
+    // "<image width height>", the file's bytes in base64 in lines of 80 characters, "</image>". The size
+    // comes from the picture decoder, which the job's Avbryt ends.
+    bool WriteBase64Picture(const wxString& source, const wxString& target, JobProgress* job = nullptr);
 
     // The list report (kind L). With a job id is a person set (below 1: all units); without one
     // it is one unit: the person page. False when nothing reached the output step: an empty person set, or

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <wx/app.h>
 #include <wx/filename.h>
 
 #include "core/Log.h"
@@ -10,6 +11,7 @@
 #include "core/Utilities.h"
 #include "platform/StringTable.h"
 #include "platform/archive/Archive.h"
+#include "platform/canvas/Picture.h"
 #include "platform/storage/CompoundFile.h"
 #include "platform/ui/PropertySheet.h"
 #include "platform/ui/UserInterface.h"
@@ -117,6 +119,8 @@ CPelloraniaDoc::CPelloraniaDoc()
 
 CPelloraniaDoc::~CPelloraniaDoc() {
     LogTreeLine("Destruct PelloraniaDoc " + GetTemplate());
+    // The decode under way ends before the items that wait for it go.
+    m_pPictures.reset();
     m_pUnitIndex.reset();
     m_pPersonIndex.reset();
     DeleteAll(m_units);
@@ -162,6 +166,48 @@ void CPelloraniaDoc::UpdateAllScrollSizes() {
 void CPelloraniaDoc::RedrawItem(CZZItem* item) {
     TreeItemChangedHint hint(item);
     UpdateAllViews(nullptr, &hint);
+}
+
+void CPelloraniaDoc::DecodePicture(const wxString& path, TreePictures::Use use,
+                                   std::weak_ptr<PictureReceiver> receiver) {
+    if (!m_pPictures) {
+        m_pPictures = std::make_shared<TreePictures>([this] { return PictureBytes(); });
+        // The window's thread hands the pictures over as it serves its events; a tree without a running
+        // window (a tool, a test) hands them over in WaitForPictures.
+        m_pPictures->SetWake([pictures = std::weak_ptr<TreePictures>(m_pPictures)] {
+            if (wxAppConsole* app = wxAppConsole::GetInstance())
+                app->CallAfter([pictures] {
+                    if (const std::shared_ptr<TreePictures> alive = pictures.lock())
+                        alive->Deliver();
+                });
+        });
+    }
+    m_pPictures->Request(path, use, std::move(receiver));
+}
+
+void CPelloraniaDoc::WaitForPictures() {
+    if (m_pPictures)
+        m_pPictures->WaitAll();
+}
+
+uint64_t CPelloraniaDoc::PictureBytes() const {
+    uint64_t bytes = 0;
+    const auto add = [&bytes](const std::unique_ptr<pf::Picture>& picture) {
+        if (picture)
+            bytes += picture->Bytes();
+    };
+    for (const CZZUnit* unit : m_units) {
+        if (const auto* picture = dynamic_cast<const CZZPicture*>(unit)) {
+            add(picture->m_pPicture);
+        } else if (const auto* box = dynamic_cast<const CZZPerson*>(unit)) {
+            add(box->m_pPhoto);
+        } else if (const auto* table = dynamic_cast<const CZZTable*>(unit)) {
+            for (const auto* rows : {&table->m_spouseRows, &table->m_childRows})
+                for (const auto& row : *rows)
+                    add(row->m_pPhoto);
+        }
+    }
+    return bytes;
 }
 
 pf::Rect CPelloraniaDoc::GetItemsBounds(TreeSurface* view) {

@@ -119,6 +119,8 @@ public:
     bool ShowsGrid() const override { return m_bShowGrid != 0; }
     bool IsDragging() const override { return m_pDragUnit != nullptr; }
     const wxString& GetMediaFolder() const override { return m_strMediaFolder; }
+    void DecodePicture(const wxString& path, TreePictures::Use use,
+                       std::weak_ptr<PictureReceiver> receiver) override;
     const std::list<CZZUnit*>& GetUnits() const override { return m_units; }
     const CUnitIndex* GetUnitIndex() const override { return m_pUnitIndex.get(); }
     const CPersonBoxIndex* GetPersonIndex() const override { return m_pPersonIndex.get(); }
@@ -137,7 +139,11 @@ public:
     // Lets every view recompute its scroll ranges after the extent changed.
     void UpdateAllScrollSizes() override;
     // Lets every view draw the item's area again (TreeDocHints.h).
-    void RedrawItem(CZZItem* item);
+    void RedrawItem(CZZItem* item) override;
+    // Until every picture and photo asked for is decoded and in its item (a tree just read, a printout).
+    void WaitForPictures();
+    // What the decoded pictures and photos of the tree's units take.
+    uint64_t PictureBytes() const;
 
     // The selected units and the one given (which may be null) leave the tree with their lines, into one
     // removal record (TreeUndo.cpp).
@@ -253,6 +259,9 @@ public:
     std::unique_ptr<CUnitIndex> m_pUnitIndex;
     std::unique_ptr<CPersonBoxIndex> m_pPersonIndex;
     std::unique_ptr<CBoxIndex> m_pBoxIndex;
+    // Made with the first picture asked for; shared with the posted deliveries, which find it gone after
+    // the tree has closed.
+    std::shared_ptr<TreePictures> m_pPictures;
 
 protected:
     bool DoOpenDocument(const wxString& file) override;

@@ -1,17 +1,20 @@
 #pragma once
 // What a tree item asks of the document it stands in, and nothing more: the page and extent it grows, the
-// modified flag, the family database its person data comes from, the picture folder, the current text and
-// ancestor-page definitions, the unit and line lists (and the indexes kept over the units while a file is
-// read or pages are built), the renderer that draws pictures and the window showing the tree. The tree
-// document implements it; the items include this header and never the document's, so the document can
-// include every item without the two depending on each other.
+// modified flag, the family database its person data comes from, the picture folder and the decoding of
+// pictures beside the window, the current text and ancestor-page definitions, the unit and line lists (and
+// the indexes kept over the units while a file is read or pages are built), the renderer that draws pictures,
+// the redrawing of an item and the window showing the tree. The tree document implements it; the items
+// include this header and never the document's, so the document can include every item without the two
+// depending on each other.
 //
 // Every item may have no host (a copy on the clipboard, an item made by a test): items check for null.
 #include <list>
+#include <memory>
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
 #include "platform/canvas/Canvas.h"
+#include "tree/TreePictures.h"
 
 namespace db {
 class Connection;
@@ -22,6 +25,7 @@ class CDefItem;
 class CDefText;
 class CPersonBoxIndex;
 class CUnitIndex;
+class CZZItem;
 class CZZRelation;
 class CZZUnit;
 class TreeSurface;
@@ -47,6 +51,12 @@ public:
     virtual db::Connection* GetConnection(bool firstIfNone = false) = 0;
     // The database's picture folder; photo names are relative to it.
     virtual const wxString& GetMediaFolder() const = 0;
+    // Decodes a picture file beside the window (TreePictures.h): the receiver gets it on the window's
+    // thread, unless it has gone by then.
+    virtual void DecodePicture(const wxString& path, TreePictures::Use use,
+                               std::weak_ptr<PictureReceiver> receiver) = 0;
+    // Lets every view draw the item's area again.
+    virtual void RedrawItem(CZZItem* item) = 0;
 
     // The text definition that new texts copy, or null.
     virtual CDefText* GetCurrentTextDefinition() const = 0;

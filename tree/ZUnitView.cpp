@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 #include <vector>
+#include <wx/filename.h>
 #include <wx/hashmap.h>
 
 #include "core/DataPerson.h"
@@ -300,7 +301,7 @@ pf::Rect ZUnitView::CalcExtent(pf::Canvas* dc, CZZItem* item, int flag) {
     if ((!person && !table) || !dc)
         return pf::Rect{};
     // A table's photos stand in its own bands, inside its text block.
-    m_bHasPhoto = person && person->m_pPhoto != nullptr;
+    m_bHasPhoto = person && (person->m_pPhoto != nullptr || person->IsPhotoDecoding());
     {
         pf::CanvasStateSaver saved(*dc);
         dc->SetFont(MakeFont(false));
@@ -313,7 +314,7 @@ pf::Rect ZUnitView::CalcExtent(pf::Canvas* dc, CZZItem* item, int flag) {
 }
 
 void ZUnitView::DrawPerson(pf::Canvas& dc, CZZPerson* person) {
-    m_bHasPhoto = person->m_pPhoto != nullptr;
+    m_bHasPhoto = person->m_pPhoto != nullptr || person->IsPhotoDecoding();
     DrawFigure(dc, *person);
     if (ShowsPhoto())
         DrawPhoto(dc, person);
@@ -562,6 +563,20 @@ void ZUnitView::DrawPicture(pf::Canvas& dc, CZZPicture* picture) {
     dc.SetBrush(pf::Brush{false, s.fill});
     dc.SetTextColour(s.text);
     const int x = m_ptPosition.x, y = m_ptPosition.y;
+    if (picture->ShowsPlaceholder()) {
+        // A frame naming the file: crossed when the picture was refused, plain while it is decoded.
+        const pf::Rect frame{x, y, x + CZZPicture::kPlaceholderWidth, y - CZZPicture::kPlaceholderHeight};
+        dc.SetBrush(pf::Brush{true});
+        dc.DrawRectangle(frame);
+        if (picture->IsRefused()) {
+            dc.DrawLine(wxPoint(frame.left, frame.top), wxPoint(frame.right, frame.bottom));
+            dc.DrawLine(wxPoint(frame.left, frame.bottom), wxPoint(frame.right, frame.top));
+        }
+        dc.SetFont(MakeFont(false));
+        dc.SetClipRect(frame);
+        dc.DrawText(wxFileName(picture->m_strPath).GetFullName(), x + s.margin, y - s.margin);
+        dc.ResetClip();
+    }
     const wxSize pixels = picture->m_sizePixels;
     const int width = pixels.x * 264 / 100, height = pixels.y * 264 / 100;
     if (pixels.x > 0 && picture->m_pPicture)

@@ -105,10 +105,14 @@ void CZZPerson::SetPersonData(const CDataPerson& record) {
 }
 
 void CZZPerson::LoadPhoto() {
-    const wxString folder = m_pDocument ? m_pDocument->GetMediaFolder() : wxString();
-    if (MediaFilename.empty() || folder.empty())
-        return;
-    m_pPhoto = LoadMediaPhoto(folder, MediaFilename, &m_sizePhotoHimetric, &m_sizePhotoPixels);
+    m_pPhotoReceiver =
+        RequestMediaPhoto(m_pDocument, MediaFilename, [this](std::unique_ptr<pf::Picture> photo) {
+            // The box loses the photo's room when the photo is refused: its larger area is drawn again too.
+            m_pDocument->RedrawItem(this);
+            KeepMediaPhoto(std::move(photo), &m_pPhoto, &m_sizePhotoHimetric, &m_sizePhotoPixels);
+            m_pPhotoReceiver.reset();
+            m_pDocument->RedrawItem(this);
+        });
 }
 
 void CZZPerson::LoadViewList() {
@@ -139,6 +143,7 @@ void CZZPerson::Serialize(pf::ArchiveWriter& ar) const {
 
 void CZZPerson::Serialize(pf::ArchiveReader& ar) {
     m_pPhoto.reset();
+    m_pPhotoReceiver.reset();
     CZZUnit::Serialize(ar);
     CDataPerson::Serialize(ar);
     m_sizePhotoHimetric.x = ar.ReadInt();

@@ -7,6 +7,7 @@
 #include <wx/arrstr.h>
 
 #include "core/DataPerson.h"
+#include "tree/TreePictures.h"
 #include "tree/ZZItem.h"
 
 class ZUnitView;
@@ -45,9 +46,11 @@ public:
     // Fills the box from a person row of the database: the names, sex and dates at once, and, when the tree
     // is tied to an open database, the events, occupation, education, photo and person sets from it.
     void SetPersonData(const CDataPerson& record);
-    // The photo named by MediaFilename in the document's media folder. A missing or unreadable file leaves
-    // the box without a photo, its sizes as they were, and says nothing.
+    // The photo named by MediaFilename in the document's media folder, decoded beside the window; the box
+    // keeps the room of a photo meanwhile. A missing or unreadable file leaves the box without a photo, its
+    // sizes as they were, and says nothing.
     void LoadPhoto();
+    bool IsPhotoDecoding() const { return m_pPhotoReceiver != nullptr; }
     // The descriptions of the person sets that hold the person; a database error is shown and leaves none.
     void LoadViewList();
 
@@ -64,4 +67,7 @@ public:
     wxArrayString m_viewNames;
     int m_nStyle = 0;
     std::unique_ptr<ZUnitView> m_pRenderer;
+
+private:
+    std::shared_ptr<PictureReceiver> m_pPhotoReceiver;
 };

@@ -25,19 +25,34 @@ int PixelsOfHimetric(int himetric) {
     return (kScreenDpi * himetric + kHimetricPerInch / 2) / kHimetricPerInch;
 }
 
-std::unique_ptr<pf::Picture> LoadMediaPhoto(const wxString& folder, const wxString& name, wxSize* himetric,
-                                            wxSize* pixels) {
+wxSize ScreenPixelsOf(wxSize pixels) {
+    return wxSize(PixelsOfHimetric(HimetricOfPixels(pixels.x)), PixelsOfHimetric(HimetricOfPixels(pixels.y)));
+}
+
+void TellUnreadablePicture(const wxString& path) {
+    ui::Message(wxString::Format(pf::LoadResourceString(33001), path), ui::Buttons::Ok, ui::Icon::Warning);
+}
+
+std::shared_ptr<PictureReceiver> RequestMediaPhoto(TreeItemHost* document, const wxString& name,
+                                                   PictureReceiver take) {
+    const wxString folder = document ? document->GetMediaFolder() : wxString();
     if (name.empty() || folder.empty())
         return nullptr;
     wxString relative = name;
     relative.Replace("\\", "/");
-    auto photo = std::make_unique<pf::Picture>();
-    if (!photo->Load(folder + "/" + relative))
-        return nullptr;
-    const wxSize size = photo->GetPixelSize();
+    auto receiver = std::make_shared<PictureReceiver>(std::move(take));
+    document->DecodePicture(folder + "/" + relative, TreePictures::Use::Photo, receiver);
+    return receiver;
+}
+
+void KeepMediaPhoto(std::unique_ptr<pf::Picture> photo, std::unique_ptr<pf::Picture>* kept, wxSize* himetric,
+                    wxSize* pixels) {
+    *kept = std::move(photo);
+    if (!*kept)
+        return;
+    const wxSize size = (*kept)->GetPixelSize();
     *himetric = wxSize(HimetricOfPixels(size.x), HimetricOfPixels(size.y));
-    *pixels = wxSize(PixelsOfHimetric(himetric->x), PixelsOfHimetric(himetric->y));
-    return photo;
+    *pixels = ScreenPixelsOf(size);
 }
 
 const pf::ArchiveClass CZZPicture::s_class{"CZZPicture", 2, true,
@@ -99,7 +114,30 @@ void CZZPicture::Serialize(pf::ArchiveReader& ar) {
             m_mapItems.push_back(std::move(entry));
         }
     }
-    LoadPicture();
+    DecodePicture();
+}
+
+void CZZPicture::DecodePicture() {
+    m_sizeHimetric = wxSize(0, 0);
+    m_sizePixels = wxSize(0, 0);
+    m_pPicture.reset();
+    m_bRefused = false;
+    m_pReceiver.reset();
+    if (m_strPath.empty())
+        return;
+    if (!m_pDocument) {
+        LoadPicture();
+        return;
+    }
+    // The tree tells of a refused picture, once for all of them; the item keeps its place as a frame.
+    m_pReceiver = std::make_shared<PictureReceiver>([this](std::unique_ptr<pf::Picture> picture) {
+        m_pDocument->RedrawItem(this);
+        m_bRefused = !picture;
+        TakePicture(std::move(picture));
+        m_pReceiver.reset();
+        m_pDocument->RedrawItem(this);
+    });
+    m_pDocument->DecodePicture(m_strPath, TreePictures::Use::Picture, m_pReceiver);
 }
 
 void CZZPicture::LoadPicture() {
@@ -110,8 +148,7 @@ void CZZPicture::LoadPicture() {
         return;
     auto picture = std::make_unique<pf::Picture>();
     if (!picture->Load(m_strPath)) {
-        ui::Message(wxString::Format(pf::LoadResourceString(33001), m_strPath), ui::Buttons::Ok,
-                    ui::Icon::Warning);
+        TellUnreadablePicture(m_strPath);
         return;
     }
     TakePicture(std::move(picture));
@@ -125,7 +162,7 @@ void CZZPicture::TakePicture(std::unique_ptr<pf::Picture> picture) {
         return;
     const wxSize pixels = picture->GetPixelSize();
     m_sizeHimetric = wxSize(HimetricOfPixels(pixels.x), HimetricOfPixels(pixels.y));
-    m_sizePixels = wxSize(PixelsOfHimetric(m_sizeHimetric.x), PixelsOfHimetric(m_sizeHimetric.y));
+    m_sizePixels = ScreenPixelsOf(pixels);
     m_pPicture = std::move(picture);
 }
 
@@ -146,7 +183,9 @@ pf::Rect CZZPicture::GetBoundsDC(pf::Canvas&, int mode) {
     const wxPoint p = GetPosition();
     if (ZUnitView* renderer = m_pDocument ? m_pDocument->GetUnitView() : nullptr)
         renderer->BeginItem(p.x, p.y, m_nStyle);
-    const pf::Rect r{p.x, p.y, p.x + m_sizePixels.x * 264 / 100, p.y - m_sizePixels.y * 264 / 100};
+    const wxSize size =
+        ShowsPlaceholder() ? wxSize(kPlaceholderWidth, kPlaceholderHeight) : m_sizePixels * 264 / 100;
+    const pf::Rect r{p.x, p.y, p.x + size.x, p.y - size.y};
     return mode == 1 ? r.Inflated(10) : r;
 }
 

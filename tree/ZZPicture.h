@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "tree/TreePictures.h"
 #include "tree/ZZItem.h"
 
 class CMapEntry;
@@ -18,12 +19,22 @@ class Picture;
 
 int HimetricOfPixels(int pixels);
 int PixelsOfHimetric(int himetric);
+// A picture's pixel size at the screen's 96 dots per inch, as an item keeps it: its HIMETRIC size worked
+// back.
+wxSize ScreenPixelsOf(wxSize pixels);
+// Message 33001, "Bildfil %s är felaktig", for a picture that cannot be shown.
+void TellUnreadablePicture(const wxString& path);
 
 // A person's photo, named relative to the tree's picture folder (stored names may use "\" between folders),
-// with its HIMETRIC and pixel sizes. Null, the sizes untouched, when there is no folder or name or the file
-// is missing or unreadable: a photo that cannot be shown is left out without a word.
-std::unique_ptr<pf::Picture> LoadMediaPhoto(const wxString& folder, const wxString& name, wxSize* himetric,
-                                            wxSize* pixels);
+// asked of the tree to be decoded beside the window. The receiver to keep comes back; null, and nothing
+// asked, when there is no tree, folder or name.
+std::shared_ptr<PictureReceiver> RequestMediaPhoto(TreeItemHost* document, const wxString& name,
+                                                   PictureReceiver take);
+// A decoded photo kept with its HIMETRIC and pixel sizes. A refused one (null: the file is missing or
+// unreadable) leaves no photo and the sizes as they were: a photo that cannot be shown is left out without
+// a word.
+void KeepMediaPhoto(std::unique_ptr<pf::Picture> photo, std::unique_ptr<pf::Picture>* kept, wxSize* himetric,
+                    wxSize* pixels);
 
 class CZZPicture : public CZZUnit {
 public:
@@ -42,6 +53,12 @@ public:
     // silently leaves the picture empty.
     void LoadPicture();
     bool HasPicture() const { return m_sizePixels.x > 0; }
+    // A picture read with its tree is decoded beside the window: until it comes, and when it was refused,
+    // the item is drawn as a frame of kPlaceholderWidth x kPlaceholderHeight naming its file.
+    bool IsDecoding() const { return m_pReceiver != nullptr; }
+    bool IsRefused() const { return m_bRefused; }
+    bool ShowsPlaceholder() const { return !HasPicture() && (IsDecoding() || m_bRefused); }
+    static constexpr int kPlaceholderWidth = 600, kPlaceholderHeight = 200;
 
     // Drawn by the document's renderer; a picture without a document draws nothing.
     void Draw(pf::Canvas& dc, TreeItemHost* document) override;
@@ -69,6 +86,10 @@ public:
 
 private:
     void TakePicture(std::unique_ptr<pf::Picture> picture);
+    // Asks the tree for the picture, or loads it here when there is no tree.
+    void DecodePicture();
 
     bool m_bUnreadable = false;
+    bool m_bRefused = false;
+    std::shared_ptr<PictureReceiver> m_pReceiver;
 };

@@ -42,6 +42,7 @@ void CZZTableItem::Serialize(pf::ArchiveReader& ar) {
     // A record read outside the object framing has no stored schema and is taken as the current one.
     const int schema = ar.ObjectSchema();
     m_pPhoto.reset();
+    m_pPhotoReceiver.reset();
     CDataPerson::Serialize(ar);
     m_ptRow.x = ar.ReadInt();
     m_ptRow.y = ar.ReadInt();
@@ -222,11 +223,13 @@ int CZZTable::FindTableOf(int unitId, const TablePersons* index) const {
 }
 
 void CZZTable::LoadRowPhoto(CZZTableItem& row) {
-    const wxString folder = m_pDocument ? m_pDocument->GetMediaFolder() : wxString();
-    if (row.MediaFilename.empty() || folder.empty())
-        return;
-    row.m_pPhoto =
-        LoadMediaPhoto(folder, row.MediaFilename, &row.m_sizePhotoHimetric, &row.m_sizePhotoPixels);
+    // The row owns the receiver, and the table the row: a photo that comes after either has gone is dropped.
+    row.m_pPhotoReceiver =
+        RequestMediaPhoto(m_pDocument, row.MediaFilename, [this, &row](std::unique_ptr<pf::Picture> photo) {
+            KeepMediaPhoto(std::move(photo), &row.m_pPhoto, &row.m_sizePhotoHimetric, &row.m_sizePhotoPixels);
+            row.m_pPhotoReceiver.reset();
+            m_pDocument->RedrawItem(this);
+        });
 }
 
 void CZZTable::Serialize(pf::ArchiveWriter& ar) const {

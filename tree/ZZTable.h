@@ -10,6 +10,7 @@
 #include <wx/arrstr.h>
 
 #include "core/DataPerson.h"
+#include "tree/TreePictures.h"
 #include "tree/ZZItem.h"
 
 class ZUnitView;
@@ -55,6 +56,8 @@ public:
     std::unique_ptr<pf::Picture> m_pPhoto;
     wxSize m_sizePhotoHimetric;
     wxSize m_sizePhotoPixels;
+    // Kept while the row's photo is decoded beside the window.
+    std::shared_ptr<PictureReceiver> m_pPhotoReceiver;
 };
 
 class CZZTable;

@@ -1,6 +1,10 @@
 #include "tests/common/CraftedPictures.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <jpeglib.h>
+#include <vector>
 #include <zlib.h>
 
 namespace testing_support {
@@ -27,6 +31,20 @@ std::string GifFrame(unsigned left, unsigned top, unsigned width, unsigned heigh
 
 // Two-bit codes for a clear, one pixel and the end: a frame's data that a decoder takes whatever the size.
 const std::string kTinyData("\x02\x02\x4C\x01\x00", 5);
+
+std::string Le32(uint32_t value) {
+    return Le16(value & 0xFFFF) + Le16(value >> 16);
+}
+
+std::string Be16(unsigned value) {
+    return {static_cast<char>((value >> 8) & 0xFF), static_cast<char>(value & 0xFF)};
+}
+
+// A directory entry of a little-endian TIFF: one value in its field, or the offset of many.
+std::string TiffEntry(unsigned tag, unsigned type, uint32_t count, uint32_t value) {
+    std::string bytes = Le16(tag) + Le16(type) + Le32(count);
+    return bytes + (type == 3 && count == 1 ? Le16(value) + Le16(0) : Le32(value));
+}
 
 std::string PngChunk(const char* type, const std::string& data) {
     std::string body = type + data;
@@ -166,6 +184,141 @@ std::string PngWithSurplusData(size_t surplus) {
     const std::string header = Be32(100) + Be32(100) + std::string("\x08\x02\0\0\0", 5);
     return std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header) + PngChunk("IDAT", data) +
            PngChunk("IEND", std::string());
+}
+
+std::string TiffOfManySamples(uint32_t side) {
+    const uint32_t samples = 65535, entries = 11;
+    const uint32_t bits = 8 + 2 + 12 * entries + 4, extra = bits + 2 * samples,
+                   strip = extra + 2 * (samples - 3);
+    std::string directory =
+        TiffEntry(256, 4, 1, side) + TiffEntry(257, 4, 1, side) + TiffEntry(258, 3, samples, bits) +
+        TiffEntry(259, 3, 1, 5) + TiffEntry(262, 3, 1, 2) + TiffEntry(273, 4, 1, strip) +
+        TiffEntry(277, 3, 1, samples) + TiffEntry(278, 4, 1, side) + TiffEntry(279, 4, 1, 4) +
+        TiffEntry(284, 3, 1, 1) + TiffEntry(338, 3, samples - 3, extra);
+    std::string bytes = std::string("II*\0", 4) + Le32(8) + Le16(entries) + directory + Le32(0);
+    for (uint32_t i = 0; i < samples; ++i)
+        bytes += Le16(8);
+    bytes += std::string(2 * (samples - 3), '\0');
+    return bytes + std::string("\x80\x00\x40\x40", 4);
+}
+
+std::string GifOfZeroData(size_t zeros) {
+    std::string bytes = GifScreen(8000, 8000) + GifFrame(0, 0, 8000, 8000) + "\x08";
+    bytes.reserve(bytes.size() + zeros + zeros / 255 + 3);
+    for (size_t left = zeros; left > 0;) {
+        const size_t block = left < 255 ? left : 255;
+        bytes += static_cast<char>(block);
+        bytes.append(block, '\0');
+        left -= block;
+    }
+    return bytes + std::string(1, '\0') + "\x3B";
+}
+
+std::string JpegOfRepeatedScans(int side, size_t scans) {
+    std::string quantisation = "\xFF\xDB" + Be16(67) + std::string(1, '\0') + std::string(64, '\x01');
+    const auto size = static_cast<unsigned>(side);
+    std::string frame =
+        "\xFF\xC2" + Be16(11) + "\x08" + Be16(size) + Be16(size) + "\x01\x01\x11" + std::string(1, '\0');
+    // A DC table of one code, 0, for a difference of 0 bits.
+    std::string table =
+        "\xFF\xC4" + Be16(20) + std::string(1, '\0') + "\x01" + std::string(15, '\0') + std::string(1, '\0');
+    // The first DC scan of the one component, then one byte: the code 0 and padding.
+    const std::string scan = "\xFF\xDA" + Be16(8) + "\x01\x01" + std::string(4, '\0') + "\x7F";
+    std::string bytes = std::string("\xFF\xD8", 2) + quantisation + frame + table;
+    bytes.reserve(bytes.size() + scans * scan.size() + 2);
+    for (size_t i = 0; i < scans; ++i)
+        bytes += scan;
+    return bytes + "\xFF\xD9";
+}
+
+std::string JpegPhoto(int width, int height, bool progressive) {
+    jpeg_compress_struct compress;
+    jpeg_error_mgr errors;
+    compress.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&compress);
+    unsigned char* memory = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&compress, &memory, &size);
+    compress.image_width = static_cast<JDIMENSION>(width);
+    compress.image_height = static_cast<JDIMENSION>(height);
+    compress.input_components = 3;
+    compress.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&compress);
+    jpeg_set_quality(&compress, 80, TRUE);
+    if (progressive)
+        jpeg_simple_progression(&compress);
+    jpeg_start_compress(&compress, TRUE);
+    // Slow slopes of colour, as a sky or a wall has them.
+    std::vector<JSAMPLE> row(static_cast<size_t>(width) * 3);
+    while (compress.next_scanline < compress.image_height) {
+        const unsigned y = compress.next_scanline;
+        for (int x = 0; x < width; ++x) {
+            row[3 * static_cast<size_t>(x)] = static_cast<JSAMPLE>(x * 255 / width);
+            row[3 * static_cast<size_t>(x) + 1] =
+                static_cast<JSAMPLE>(y * 255 / static_cast<unsigned>(height));
+            row[3 * static_cast<size_t>(x) + 2] = 160;
+        }
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&compress, rows, 1);
+    }
+    jpeg_finish_compress(&compress);
+    jpeg_destroy_compress(&compress);
+    std::string bytes(reinterpret_cast<const char*>(memory), size);
+    std::free(memory);
+    return bytes;
+}
+
+std::string PngOfOneGrey(int width, int height) {
+    // Every row a filter byte 0 and the same grey, deflated row by row.
+    z_stream z{};
+    deflateInit(&z, 1);
+    const std::string row = std::string(1, '\0') + std::string(static_cast<size_t>(width) * 3, '\x80');
+    std::string data;
+    std::string out(deflateBound(&z, row.size()) + 64, '\0');
+    for (int y = 0; y < height; ++y) {
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(row.data()));
+        z.avail_in = static_cast<uInt>(row.size());
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(out.data());
+            z.avail_out = static_cast<uInt>(out.size());
+            deflate(&z, y + 1 == height ? Z_FINISH : Z_NO_FLUSH);
+            data.append(out.data(), out.size() - z.avail_out);
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    const std::string header = Be32(static_cast<uint32_t>(width)) + Be32(static_cast<uint32_t>(height)) +
+                               std::string("\x08\x02\0\0\0", 5);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header) + PngChunk("IDAT", data) +
+           PngChunk("IEND", std::string());
+}
+
+std::string TiffOfOneGrey(int width, int height) {
+    // A PackBits row: runs of 128 equal bytes (a count byte of -127), then the rest in one shorter run.
+    const size_t rowBytes = static_cast<size_t>(width) * 3;
+    std::string row;
+    for (size_t left = rowBytes; left > 0;) {
+        const size_t run = left < 128 ? left : 128;
+        row += static_cast<char>(static_cast<signed char>(1 - static_cast<int>(run)));
+        row += '\x80';
+        left -= run;
+    }
+    const uint32_t entries = 10, h = static_cast<uint32_t>(height);
+    const uint32_t bits = 8 + 2 + 12 * entries + 4, offsets = bits + 6, counts = offsets + 4 * h,
+                   pixels = counts + 4 * h;
+    std::string directory = TiffEntry(256, 4, 1, static_cast<uint32_t>(width)) + TiffEntry(257, 4, 1, h) +
+                            TiffEntry(258, 3, 3, bits) + TiffEntry(259, 3, 1, 32773) +
+                            TiffEntry(262, 3, 1, 2) + TiffEntry(273, 4, h, offsets) +
+                            TiffEntry(277, 3, 1, 3) + TiffEntry(278, 4, 1, 1) + TiffEntry(279, 4, h, counts) +
+                            TiffEntry(284, 3, 1, 1);
+    std::string bytes = std::string("II*\0", 4) + Le32(8) + Le16(entries) + directory + Le32(0);
+    bytes += Le16(8) + Le16(8) + Le16(8);
+    for (uint32_t y = 0; y < h; ++y)
+        bytes += Le32(pixels + y * static_cast<uint32_t>(row.size()));
+    for (uint32_t y = 0; y < h; ++y)
+        bytes += Le32(static_cast<uint32_t>(row.size()));
+    for (uint32_t y = 0; y < h; ++y)
+        bytes += row;
+    return bytes;
 }
 
 }  // namespace testing_support

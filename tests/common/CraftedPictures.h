@@ -3,6 +3,7 @@
 // is a layout that once crashed, froze or filled the memory of a decoder, or slipped past a size check that
 // read the header by rules of its own.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace testing_support {
@@ -29,5 +30,23 @@ std::string TiffSizeTwice();
 // A PNG of 100 x 100 whose image data goes on past the picture with `surplus` more bytes of compressed
 // zeros, each of which inflates to about a thousand.
 std::string PngWithSurplusData(size_t surplus);
+
+// A TIFF of side x side pixels with 65535 samples of 8 bits a pixel (three colours and 65532 extra
+// samples), LZW, one strip of four bytes: a decoder allocates side x side x 65535 bytes for it, 5.9 GB at
+// 300 x 300 from a file of 262 KB.
+std::string TiffOfManySamples(uint32_t side);
+// A GIF whose screen and one frame are 8000 x 8000, with a colour table of two colours and LZW data of
+// `zeros` zero bytes in blocks of 255: far too little for its pixels, which a decoder learns only once it
+// has worked through every byte.
+std::string GifOfZeroData(size_t zeros);
+// A progressive JPEG of side x side pixels, one component, whose `scans` scans each give the first bit of
+// every block's DC again, eleven bytes a scan: a decoder draws the whole picture after each.
+std::string JpegOfRepeatedScans(int side, size_t scans);
+// A photo as a camera or an editor writes it: a JPEG of three components (colour halved both ways), baseline
+// or progressive with the ten scans a progressive encoder makes.
+std::string JpegPhoto(int width, int height, bool progressive);
+// Pictures of one grey, as large as they come: a PNG and a TIFF (each row one PackBits run) of RGB pixels.
+std::string PngOfOneGrey(int width, int height);
+std::string TiffOfOneGrey(int width, int height);
 
 }  // namespace testing_support

@@ -326,6 +326,7 @@ TEST_F(LocationMapLookup, EachBuildInsertsAMapThatKeepsItsCirclesWhenSavedAndReo
     ASSERT_EQ(reopened.m_units.size(), 2u);
     auto* map2 = dynamic_cast<CZZPicture*>(reopened.m_units.back());
     ASSERT_TRUE(map2);
+    reopened.WaitForPictures();
     EXPECT_TRUE(map2->HasPicture());
     ASSERT_EQ(map2->m_mapItems.size(), 4u);
     const auto* borga = dynamic_cast<const CMapPlaceEntry*>(map2->m_mapItems[0].get());

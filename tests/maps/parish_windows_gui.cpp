@@ -215,10 +215,10 @@ TEST_F(ParishWindowTest, ASilentServerLeavesTheWindowsLiveAndAvbrytEndsTheReques
     EXPECT_TRUE(Find<wxButton>(dialog, wxID_CANCEL)->IsEnabled());
 }
 
-// A map is decoded on the request's worker, in chunks that look for "Avbryt": pressed while the downloaded
-// map is being checked, it stops the decode untold, and the tree and the old map stay as they were. The
-// worker waits at a gate once the whole map is in its temporary file and the decode has looked for a stop a
-// few times, so the press comes during the check however fast the machine.
+// A map is decoded from the request's worker, which looks for "Avbryt" while the picture decoder works:
+// pressed while the downloaded map is being checked, it stops the decode untold, and the tree and the old map
+// stay as they were. The worker waits at a gate once the whole map is in its temporary file and the worker
+// has looked for a stop a few times more, while a map that takes the decoder seconds is decoded.
 TEST_F(ParishWindowTest, AvbrytDuringTheMapsPictureCheckKeepsTheOldMap) {
     app.OpenParishWindow(wxString(), &view, 300, -400);
     ZMiniProjekt& window = Window();
@@ -232,10 +232,10 @@ TEST_F(ParishWindowTest, AvbrytDuringTheMapsPictureCheckKeepsTheOldMap) {
     ASSERT_FALSE(before.empty());
     const size_t units = doc.m_units.size();
 
-    // A picture that decodes to 100 x 100 after some hundred chunks.
-    const std::string picture = testing_support::PngWithSurplusData(size_t{3} << 20);
+    // A GIF of 8000 x 8000 whose data, 3 MiB of zeros, the decoder works through byte by byte.
+    const std::string picture = testing_support::GifOfZeroData(size_t{3} << 20);
     service.server.SetHandler(
-        [&picture](const std::string&) { return StandInReply(200, "image/png", picture); });
+        [&picture](const std::string&) { return StandInReply(200, "image/gif", picture); });
     const auto downloaded = [folder, map, size = picture.size()] {
         wxArrayString files;
         wxDir::GetAllFiles(folder, &files);

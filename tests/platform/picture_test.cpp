@@ -46,6 +46,17 @@ std::string Bmp(int32_t width, int32_t height, size_t pixelBytes) {
            Le(static_cast<uint32_t>(14 + info.size()), 4) + info + std::string(pixelBytes, '\x40');
 }
 
+// The most memory this process has asked for at once (VmPeak): an allocation counts whether or not its pages
+// were ever touched, as a decoder's buffer for pixels it never gets does.
+long PeakKilobytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmPeak:", 0) == 0)
+            return std::stol(line.substr(7));
+    return 0;
+}
+
 std::string Half(const std::string& bytes) {
     return bytes.substr(0, bytes.size() / 2);
 }
@@ -87,9 +98,21 @@ TEST(Picture, EveryFileIsRefusedOrDecodedToExactlyItsSize) {
         {"a TIFF giving its size twice", testing_support::TiffSizeTwice(), refused},
         {"a JPEG of 20000 x 20000 behind FF 00", testing_support::JpegHugeAfterStuffing(), refused},
         {"a GIF frame hidden in a control block", testing_support::GifHiddenFrame(), refused},
-        // Each scan is drawn: their pixels together are bounded as well.
+        // Each scan is drawn whole: the decoder's processor time bounds their work, and a valid picture of
+        // many scans loads.
         {"a progressive JPEG of a few scans", testing_support::JpegManyScans(2000, 4), {2000, 2000}},
-        {"a progressive JPEG of 200 scans", testing_support::JpegManyScans(2000, 200), refused},
+        {"a progressive JPEG of 200 scans", testing_support::JpegManyScans(2000, 200), {2000, 2000}},
+        {"a JPEG of 8 x 8 with 400000 scans", testing_support::JpegOfRepeatedScans(8, 400000), {8, 8}},
+        {"a progressive photo of 26 megapixels", testing_support::JpegPhoto(6240, 4160, true), {6240, 4160}},
+
+        // A decoder that takes far more than a picture of its size needs after its size was let through
+        // spends its own memory and time, never the program's: a strip buffer of 5.9 GB, and a frame whose
+        // data is too short for it (the decoder fills the rest, as it always did) worked through byte by
+        // byte.
+        {"a TIFF of 65535 samples a pixel", testing_support::TiffOfManySamples(300), refused},
+        {"a GIF of 8000 x 8000 whose data is 8 MiB of zeros",
+         testing_support::GifOfZeroData(size_t{8} << 20),
+         {8000, 8000}},
 
         // Frames no screen can show.
         {"a GIF frame cut in its data", testing_support::GifCutInItsData(), refused},
@@ -114,6 +137,7 @@ TEST(Picture, EveryFileIsRefusedOrDecodedToExactlyItsSize) {
         {"a JPEG without a frame", "\xFF\xD8\xFF\xD9", refused},
         {"a bitmap of negative width", Bmp(-5, 5, 100), refused},
     };
+    const long peakBefore = PeakKilobytes();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const wxString path = home.File("bild");
@@ -126,9 +150,70 @@ TEST(Picture, EveryFileIsRefusedOrDecodedToExactlyItsSize) {
     }
     pf::Picture missing;
     EXPECT_FALSE(missing.Load(home.File("saknas.png")));
+    // The largest pictures above keep 192 MB here while they are checked; what a decoder allocates never
+    // comes here at all.
+    EXPECT_LT(PeakKilobytes() - peakBefore,
+              static_cast<long>(pf::PictureLimits::kDecoderMemoryBytes / 2 / 1024));
 }
 
-TEST(Picture, TheCallersLimitsEndADecodeBetweenChunks) {
+TEST(Picture, ThePicturesOfThePromisedSizeLoadWhole) {
+    testing_support::TempHome home;
+    const struct {
+        const char* what;
+        std::string bytes;
+        wxSize size;
+    } cases[] = {
+        {"a progressive JPEG of 60 megapixels", testing_support::JpegPhoto(9504, 6336, true), {9504, 6336}},
+        {"a baseline JPEG of 60 megapixels", testing_support::JpegPhoto(9504, 6336, false), {9504, 6336}},
+        {"a PNG of 8000 x 8000", testing_support::PngOfOneGrey(8000, 8000), {8000, 8000}},
+        {"a TIFF of 8000 x 8000", testing_support::TiffOfOneGrey(8000, 8000), {8000, 8000}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const wxString path = home.File("foto");
+        std::ofstream(path.utf8_string(), std::ios::binary | std::ios::trunc) << c.bytes;
+        pf::Picture picture;
+        ASSERT_TRUE(picture.Load(path));
+        EXPECT_EQ(picture.GetPixelSize(), c.size);
+        const wxImage& image = picture.GetImage();
+        ASSERT_EQ(image.GetSize(), c.size);
+        // The last pixel came too: the colours of the photos' bottom right corner, the greys' grey.
+        const int x = c.size.x - 1, y = c.size.y - 1;
+        EXPECT_NEAR(image.GetBlue(x, y), std::string(c.what).find("JPEG") != std::string::npos ? 160 : 128,
+                    4);
+        EXPECT_FALSE(image.HasAlpha());
+    }
+}
+
+TEST(Picture, APhotoIsKeptFittedToItsSquareAndKeepsItsOwnSize) {
+    testing_support::TempHome home;
+    const wxString path = home.File("foto.jpg");
+    std::ofstream(path.utf8_string(), std::ios::binary) << testing_support::JpegBytes(220, 325);
+    const struct {
+        uint32_t fitSide;
+        wxSize kept;
+    } cases[] = {{0, {220, 325}}, {1000, {220, 325}}, {325, {220, 325}}, {100, {68, 100}}, {1, {1, 1}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fitSide);
+        pf::PictureLimits limits;
+        limits.fitSide = c.fitSide;
+        pf::Picture picture;
+        ASSERT_EQ(picture.Read(path, limits), pf::PictureRead::Read);
+        EXPECT_EQ(picture.GetPixelSize(), wxSize(220, 325));
+        EXPECT_EQ(picture.GetImage().GetSize(), c.kept);
+        EXPECT_EQ(picture.Bytes(), uint64_t(c.kept.x) * uint64_t(c.kept.y) * 3);
+    }
+    // The size alone, of a picture that decodes whole; none of a damaged one.
+    wxSize size;
+    EXPECT_EQ(pf::Picture::ReadSize(path, pf::PictureLimits(), &size), pf::PictureRead::Read);
+    EXPECT_EQ(size, wxSize(220, 325));
+    std::ofstream(path.utf8_string(), std::ios::binary | std::ios::trunc)
+        << Half(testing_support::JpegBytes(220, 325));
+    EXPECT_EQ(pf::Picture::ReadSize(path, pf::PictureLimits(), &size), pf::PictureRead::Refused);
+    EXPECT_EQ(size, wxSize(0, 0));
+}
+
+TEST(Picture, TheCallersLimitsEndADecode) {
     testing_support::TempHome home;
     const wxString path = home.File("stor.png");
     std::ofstream(path.utf8_string(), std::ios::binary)
@@ -137,7 +222,7 @@ TEST(Picture, TheCallersLimitsEndADecodeBetweenChunks) {
     pf::PictureLimits limits;
     EXPECT_EQ(picture.Read(path, limits), pf::PictureRead::Read);
 
-    // Stopped once the first chunk is in: it was under way.
+    // Stopped when asked the second time: the decoder was under way.
     int asked = 0;
     limits.stopped = [&asked] { return ++asked > 1; };
     EXPECT_EQ(picture.Read(path, limits), pf::PictureRead::Stopped);

@@ -10,6 +10,8 @@
 
 #include "reports/XmlCopy.h"
 #include "reports/XmlReports.h"
+#include "tests/common/CraftedPictures.h"
+#include "tests/common/RecordingProgress.h"
 #include "tests/reports/ReportFixture.h"
 
 namespace {
@@ -82,6 +84,26 @@ TEST_F(SupportFilesTest, Base64WrappersCarryTheBytesAndTheSize) {
     EXPECT_FALSE(wxFileExists(home.File("s.bin")));
     ASSERT_EQ(reports.GetMessages().size(), 1u);
     EXPECT_TRUE(reports.GetMessages()[0].StartsWith("Fel i filhanteringen"));
+    testing_support::ExpectScriptFinished(script.Script());
+}
+
+// Avbryt pressed while the decoder works out a wrapper's picture size (a second for this picture) ends the
+// decode there: no wrapper is written, and nothing is said of the picture. Without Avbryt the same picture
+// gets its wrapper.
+TEST_F(SupportFilesTest, AvbrytEndsTheDecodeOfAWrappersPicture) {
+    WriteFile(home.File("karta.gif"), testing_support::GifOfZeroData(size_t{2} << 20));
+    testing_support::RecordingProgress job;
+    // The decode has begun when the job is first asked.
+    job.stopWhen = [&job] { return job.looks > 1; };
+    EXPECT_FALSE(reports.CopySupportFile(home.File("karta.gif"), home.File("karta.xml"), true, &job));
+    EXPECT_TRUE(job.stopped);
+    EXPECT_FALSE(wxFileExists(home.File("karta.xml")));
+    EXPECT_TRUE(reports.GetMessages().empty());
+
+    testing_support::RecordingProgress patient;
+    EXPECT_TRUE(reports.CopySupportFile(home.File("karta.gif"), home.File("karta.xml"), true, &patient));
+    EXPECT_EQ(ReadFileBytes(home.File("karta.xml")).rfind("<image width=\"6000.00\" height=\"6000.00\">", 0),
+              0u);
     testing_support::ExpectScriptFinished(script.Script());
 }
 

@@ -194,6 +194,7 @@ TEST_F(TableRecords, ASchema2TableReadsBackByteForByteWithItsPhotos) {
     CZZTableItem& anna = *table->m_spouseRows[1];
     anna.MediaFilename = "foto\\anna.png";
     table->LoadRowPhoto(anna);
+    doc.WaitForPictures();
     ASSERT_NE(anna.m_pPhoto, nullptr);
     anna.m_bEnded = 1;
     CZZTableItem& olle = *table->m_childRows[2];
@@ -220,6 +221,7 @@ TEST_F(TableRecords, ASchema2TableReadsBackByteForByteWithItsPhotos) {
     EXPECT_EQ(back->m_childRows[2]->m_nOtherParentId, 3);
     EXPECT_EQ(back->m_childRows[3]->m_bChildSpouse, 1);
     // The photo is read again from the picture folder.
+    reloaded.WaitForPictures();
     EXPECT_NE(back->m_spouseRows[1]->m_pPhoto, nullptr);
     EXPECT_EQ(back->m_spouseRows[1]->m_sizePhotoPixels, wxSize(192, 96));
     // Not stored: the person sets, the group, the layout of the bands, the ended marriage.

@@ -81,6 +81,7 @@ TEST_F(FilledBoxes, ANewBoxIsAnUnknownPersonWithoutKind) {
 
 TEST_F(FilledBoxes, FillingTakesNoticesPhotoAndPersonSets) {
     CZZPerson* anna = Filled(7);
+    doc.WaitForPictures();
     EXPECT_EQ(anna->m_strKind, "F");
     EXPECT_EQ(anna->GetId(3), 7);
     EXPECT_EQ(anna->FirstPlace, wxString::FromUTF8("Borgå"));
@@ -173,6 +174,7 @@ const std::string kAnnaRecord =
 
 TEST_F(FilledBoxes, TheRecordMatchesItsGoldenBytesAndReadsBackEqual) {
     CZZPerson* anna = Filled(7, 100, 200);
+    doc.WaitForPictures();
     anna->m_nStyle = 2;
     pf::ArchiveWriter w;
     w.WriteObject(anna);
@@ -191,6 +193,7 @@ TEST_F(FilledBoxes, TheRecordMatchesItsGoldenBytesAndReadsBackEqual) {
     const std::unique_ptr<CZZPerson> back = read();
     ASSERT_TRUE(back);
     EXPECT_EQ(back->m_pDocument, &reloaded);
+    reloaded.WaitForPictures();
     EXPECT_NE(back->m_pPhoto, nullptr);  // read again from the media folder
     pf::ArchiveWriter again;
     again.WriteObject(back.get());
@@ -199,6 +202,7 @@ TEST_F(FilledBoxes, TheRecordMatchesItsGoldenBytesAndReadsBackEqual) {
     // Once the photo file has gone the box keeps its stored sizes, shows no photo and says nothing.
     ASSERT_TRUE(wxRemoveFile(PhotoPath()));
     const std::unique_ptr<CZZPerson> withoutPhoto = read();
+    reloaded.WaitForPictures();
     ASSERT_TRUE(withoutPhoto);
     EXPECT_EQ(withoutPhoto->m_pPhoto, nullptr);
     EXPECT_EQ(withoutPhoto->m_sizePhotoHimetric, wxSize(5080, 2540));

@@ -185,6 +185,7 @@ TEST(PictureItems, AMapKeepsItsPlaceEntriesInTheTreeFile) {
     const std::unique_ptr<CZZPicture> read = ReadPicture(writer.Bytes(), t.doc);
     ASSERT_TRUE(read);
     EXPECT_FALSE(read->IsUnreadable());
+    t.doc.WaitForPictures();
     EXPECT_TRUE(read->HasPicture());
     ASSERT_EQ(read->m_mapItems.size(), 2u);
     const auto* first = dynamic_cast<const CMapPlaceEntry*>(read->m_mapItems[0].get());
@@ -226,6 +227,7 @@ TEST(PictureItems, AnOlderRecordHasNoEntriesAndADamagedCountIsRefused) {
     std::unique_ptr<CZZPicture> read = ReadPicture(older, t.doc);
     ASSERT_TRUE(read);
     EXPECT_FALSE(read->IsUnreadable());
+    t.doc.WaitForPictures();
     EXPECT_TRUE(read->HasPicture());
     EXPECT_TRUE(read->m_mapItems.empty());
 

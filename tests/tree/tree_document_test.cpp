@@ -259,10 +259,11 @@ TEST(TreeDocument, ASavedTreeOpensWithEveryUnitLineDefinitionAndItsSummary) {
     EXPECT_EQ(doc.GetSummaryInfo()->GetTitle(), "Anna och Bo");
     EXPECT_EQ(doc.GetSummaryInfo()->GetRevisionNumber(), "1");
 
-    // F1: the picture comes back with its image.
+    // F1: the picture comes back with its image, decoded beside the window.
     auto* map = dynamic_cast<CZZPicture*>(doc.m_units.back());
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->m_strPath, picture);
+    doc.WaitForPictures();
     EXPECT_TRUE(map->HasPicture());
     EXPECT_EQ(map->GetPosition(), wxPoint(2000, -2000));
 

@@ -1,6 +1,7 @@
 // A tree file opened in the running program, by "Öppna", on the command line and from the recent files,
 // shows its window with its boxes; a file that is no tree leaves no window behind its message.
 #include <gtest/gtest.h>
+#include <fstream>
 #include <wx/app.h>
 #include <wx/docview.h>
 #include <wx/file.h>
@@ -13,6 +14,8 @@
 #include "platform/canvas/RecordingCanvas.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "resources/StringTable.h"
+#include "tests/common/CraftedPictures.h"
+#include "tests/common/ParishStandIn.h"
 #include "tests/common/ProgramRun.h"
 #include "tests/common/TestSupport.h"
 #include "tree/ChildFrame.h"
@@ -21,6 +24,7 @@
 #include "tree/PelloraniaView.h"
 #include "tree/TreeWindow.h"
 #include "tree/ZZPerson.h"
+#include "tree/ZZPicture.h"
 #include "tree/ZZText.h"
 
 namespace {
@@ -185,6 +189,68 @@ TEST_F(TreeOpening, AFileThatIsNoTreeLeavesNoWindow) {
     ProcessPending();
     EXPECT_TRUE(TreeViews().empty());
     EXPECT_EQ(app.m_pDocManager->GetDocumentsVector().size(), 0u);
+    Stop();
+    EXPECT_TRUE(script->Unexpected().empty()) << script->Unexpected().front();
+}
+
+// A tree whose picture takes its decoder seconds (8000 x 8000 pixels, its data 8 MiB of zeros) opens at once:
+// the window answers while the picture is decoded, shows a frame in its place, and takes the picture when it
+// comes; closed before that, it ends the decode.
+TEST_F(TreeOpening, ATreeWhosePictureTakesItsDecoderLongAnswersMeanwhile) {
+    const wxString picture = home.File("karta.gif");
+    const wxString tree = home.File("Karta.vem");
+    std::ofstream(picture.utf8_string(), std::ios::binary) << testing_support::GifBytes(60, 45);
+    {
+        CPelloraniaDoc doc;
+        doc.OnNewDocument();
+        doc.m_units.push_back(new CZZPicture(&doc, 100, -100, picture));
+        ASSERT_TRUE(doc.OnSaveDocument(tree));
+        doc.Modify(false);
+    }
+    std::ofstream(picture.utf8_string(), std::ios::binary | std::ios::trunc)
+        << testing_support::GifOfZeroData(size_t{8} << 20);
+    Start();
+    const auto open = [&] {
+        EXPECT_TRUE(OpenApplicationFile(tree));
+        const std::vector<CPelloraniaView*> views = TreeViews();
+        EXPECT_EQ(views.size(), 1u);
+        return views.empty() ? nullptr : views[0];
+    };
+    const auto pictureOf = [](CPelloraniaView* view) {
+        return dynamic_cast<CZZPicture*>(view->GetTreeDocument()->m_units.front());
+    };
+
+    CPelloraniaView* view = open();
+    ASSERT_NE(view, nullptr);
+    CZZPicture* item = pictureOf(view);
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->IsDecoding());
+    // The window answers: its commands' states, its paint (the frame in the picture's place), and an event
+    // posted after it opened.
+    for (int id : {32794, 57605, 57607, 57609, 32772, 32773})
+        EXPECT_TRUE(Enabled(id)) << id;
+    view->GetWindow()->Refresh();
+    view->GetWindow()->Update();
+    bool answered = false;
+    wxTheApp->CallAfter([&answered] { answered = true; });
+    ProcessPending();
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(item->IsDecoding());
+
+    view->GetTreeDocument()->WaitForPictures();
+    EXPECT_FALSE(item->IsDecoding());
+    EXPECT_TRUE(item->HasPicture());
+    EXPECT_EQ(item->m_sizePixels, wxSize(8000, 8000));
+
+    // Closed while its picture is decoded: the window goes, and the decode with it.
+    view->GetFrame()->Close(true);
+    ProcessPending();
+    view = open();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(pictureOf(view)->IsDecoding());
+    view->GetFrame()->Close(true);
+    ProcessPending();
+    EXPECT_TRUE(TreeViews().empty());
     Stop();
     EXPECT_TRUE(script->Unexpected().empty()) << script->Unexpected().front();
 }

@@ -105,6 +105,8 @@ TEST_F(TreeRefresh, ABoxThatGrewPushesAsideWhatItWouldCover) {
     tree.Modify(false);
     tree.UpdatePersonItems(&database, &saved, 0);
 
+    // The box takes the photo's room at once; the photo itself comes from the decoder.
+    tree.WaitForPictures();
     ASSERT_NE(lisa->m_pPhoto, nullptr);
     const pf::Rect after = lisa->GetBoundsDC(canvas, 0).YUp();
     ASSERT_GT(after.top - after.bottom, before.top - before.bottom);

@@ -78,6 +78,7 @@ TEST(TreeRendering, ASmallTreeShowsUprightTextInThePng) {
     SmallTree tree(doc);
     tree.child->MediaFilename = "anna.png";
     tree.child->LoadPhoto();
+    doc.WaitForPictures();
     ASSERT_NE(tree.child->m_pPhoto, nullptr);
     const auto draw = [&](pf::Canvas& canvas) { tree.Draw(canvas, doc); };
 
