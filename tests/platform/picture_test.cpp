@@ -110,8 +110,9 @@ TEST(Picture, EveryFileIsRefusedOrDecodedToExactlyItsSize) {
         // data is too short for it (the decoder fills the rest, as it always did) worked through byte by
         // byte.
         {"a TIFF of 65535 samples a pixel", testing_support::TiffOfManySamples(300), refused},
-        {"a GIF of 8000 x 8000 whose data is 8 MiB of zeros",
-         testing_support::GifOfZeroData(size_t{8} << 20),
+        // (4 MiB take the decoder a few seconds, far inside its processor time limit on any machine.)
+        {"a GIF of 8000 x 8000 whose data is 4 MiB of zeros",
+         testing_support::GifOfZeroData(size_t{4} << 20),
          {8000, 8000}},
 
         // Frames no screen can show.

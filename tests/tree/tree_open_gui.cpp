@@ -193,7 +193,7 @@ TEST_F(TreeOpening, AFileThatIsNoTreeLeavesNoWindow) {
     EXPECT_TRUE(script->Unexpected().empty()) << script->Unexpected().front();
 }
 
-// A tree whose picture takes its decoder seconds (8000 x 8000 pixels, its data 8 MiB of zeros) opens at once:
+// A tree whose picture takes its decoder seconds (8000 x 8000 pixels, its data 4 MiB of zeros) opens at once:
 // the window answers while the picture is decoded, shows a frame in its place, and takes the picture when it
 // comes; closed before that, it ends the decode.
 TEST_F(TreeOpening, ATreeWhosePictureTakesItsDecoderLongAnswersMeanwhile) {
@@ -208,7 +208,7 @@ TEST_F(TreeOpening, ATreeWhosePictureTakesItsDecoderLongAnswersMeanwhile) {
         doc.Modify(false);
     }
     std::ofstream(picture.utf8_string(), std::ios::binary | std::ios::trunc)
-        << testing_support::GifOfZeroData(size_t{8} << 20);
+        << testing_support::GifOfZeroData(size_t{4} << 20);
     Start();
     const auto open = [&] {
         EXPECT_TRUE(OpenApplicationFile(tree));
