@@ -9,7 +9,8 @@ namespace {
 const wchar_t* const kQualifiers[] = {L"", L"ABT", L"CAL", L"EST", L"BEF", L"AFT", L"FROM", L"TO", L"BET"};
 constexpr unsigned kStrRangeJoinTo = 32886;
 constexpr unsigned kStrRangeJoinAnd = 32887;
-constexpr unsigned kStrUnreadableDate = 33391, kStrUnreadableDateForms = 33398, kStrDateForms = 33399;
+constexpr unsigned kStrUnreadableDate = 33391, kStrUnreadableDateForms = 33398, kStrDateForms = 33399,
+                   kStrNoSuchDay = 33427;
 
 // Reads one part of a typed date: blanks, an optional sign, digits and blanks, nothing else. False when no
 // digit follows or anything else does: "1950-05-06" under the day-first setting is one part, and reading
@@ -58,9 +59,9 @@ long long DaysInMonth(long long month, long long year) {
     return days[month - 1];
 }
 
-bool ParseOneDate(wxString& text, int setting) {
+DateReading ReadOneDate(wxString& text, int setting, long long* monthDays = nullptr) {
     if (text.empty())
-        return true;
+        return DateReading::Read;
     wxString separators;
     switch (setting) {
         case 0:
@@ -74,7 +75,7 @@ bool ParseOneDate(wxString& text, int setting) {
             separators = "/";
             break;
         default:
-            return false;  // year-only display: no typed date is accepted
+            return DateReading::Unreadable;  // year-only display: no typed date is accepted
     }
     wxString parts[3];
     int count = 1;
@@ -92,7 +93,7 @@ bool ParseOneDate(wxString& text, int setting) {
     size_t digits[3] = {0, 0, 0};
     for (int i = 0; i < count; ++i) {
         if (!ScanInt(parts[i], &values[i], &digits[i]))
-            return false;
+            return DateReading::Unreadable;
     }
     long long day = 0, month = 0, year = 0;
     int yearPart = 0;
@@ -116,27 +117,30 @@ bool ParseOneDate(wxString& text, int setting) {
     } else {
         year = values[0];
     }
-    if ((setting == 0 || setting == 2) && count >= 2 && (month < 1 || month > 12))
-        return false;
-    if (day < 0 || day > 31 || month < 0 || month > 12)
-        return false;
-    // A day the month has not ("31.2.1910") would be stored and exported as given.
-    if (day > 0 && month > 0 && day > DaysInMonth(month, year))
-        return false;
+    // A day or month of 0 would be stored as "19500500" and shown as "00.05.1950", a date no setting reads
+    // back: a date without its day or month is typed in the shorter form.
+    if ((count == 3 && (day < 1 || day > 31)) || (count >= 2 && (month < 1 || month > 12)))
+        return DateReading::Unreadable;
     // A negative year would be stored as "-005" and break every text comparison of dates.
     if (year < 0)
-        return false;
+        return DateReading::Unreadable;
     // A year below 100 must be typed with four digits (0099). Counting digits rather than characters keeps
     // "5.6.1900" typed under the month/day/year setting (no "/" in it) from becoming the year 0005.
     if (year != 0 && (year > 9999 || (year < 100 && digits[yearPart] < 4)))
-        return false;
+        return DateReading::Unreadable;
+    // A day the month has not ("31.2.1910") would be stored and exported as given.
+    if (count == 3 && day > DaysInMonth(month, year)) {
+        if (monthDays)
+            *monthDays = DaysInMonth(month, year);
+        return DateReading::NoSuchDay;
+    }
     if (count == 3)
         text = wxString::Format("%04d%02d%02d", int(year), int(month), int(day));
     else if (count == 2)
         text = wxString::Format("%04d%02d", int(year), int(month));
     else
         text = wxString::Format("%04d", int(year));
-    return true;
+    return DateReading::Read;
 }
 
 }  // namespace
@@ -195,7 +199,8 @@ bool ParseDateRange(int& qualifierCode, wxString& fromDate, wxString& toDate, in
         toDate.clear();
         return true;
     }
-    if (!ParseOneDate(fromDate, dateFormat) || !ParseOneDate(toDate, dateFormat))
+    if (ReadOneDate(fromDate, dateFormat) != DateReading::Read ||
+        ReadOneDate(toDate, dateFormat) != DateReading::Read)
         return false;
     if (!toDate.empty() && fromDate.empty())
         return false;
@@ -213,7 +218,16 @@ wxString TypedDateForms(int dateFormat) {
         FormatDateText(wxString::FromUTF8("ÅÅÅÅMM"), dateFormat), wxString::FromUTF8("ÅÅÅÅ"));
 }
 
-wxString UnreadableDateMessage(const wxString& field, const wxString& typed, int dateFormat) {
+DateReading ReadTypedDate(wxString& text, int dateFormat) {
+    return ReadOneDate(text, dateFormat);
+}
+
+wxString TypedDateRefusal(const wxString& field, const wxString& typed, int dateFormat) {
+    wxString stored = typed;
+    long long monthDays = 0;
+    // A date in the right form with a day its month has not: the form is not what needs mending.
+    if (ReadOneDate(stored, dateFormat, &monthDays) == DateReading::NoSuchDay)
+        return wxString::Format(pf::LoadResourceString(kStrNoSuchDay), field, typed, int(monthDays));
     const wxString forms = TypedDateForms(dateFormat);
     if (forms.empty())
         return wxString::Format(pf::LoadResourceString(kStrUnreadableDate), field, typed);

@@ -19,11 +19,18 @@ wxString FormatDateTimeText(const wxString& stored, int format);
 // when a second date is given without a first; the texts may then be partly converted.
 bool ParseDateRange(int& qualifierCode, wxString& fromDate, wxString& toDate, int dateFormat);
 
+// How one typed date reads: as a date (then converted in place to the stored form), not at all, or as a
+// day its month has not ("31.2.1910"). A day or month of 0 does not read: a date without them is typed
+// in the shorter form ("5.1950", "1950").
+enum class DateReading { Read, Unreadable, NoSuchDay };
+DateReading ReadTypedDate(wxString& text, int dateFormat);
+
 // The forms a typed date is read in under the date format setting ("DD.MM.ÅÅÅÅ, MM.ÅÅÅÅ eller ÅÅÅÅ");
 // empty for a setting that reads no typed date.
 wxString TypedDateForms(int dateFormat);
-// The refusal of a typed date that does not read: the field, the text as typed and the forms that read.
-wxString UnreadableDateMessage(const wxString& field, const wxString& typed, int dateFormat);
+// The refusal of a typed date: the field, the text as typed and the forms that read, or for a day its
+// month has not, that the date does not exist.
+wxString TypedDateRefusal(const wxString& field, const wxString& typed, int dateFormat);
 
 // Qualifier codes: 0 none, 1 ABT, 2 CAL, 3 EST, 4 BEF, 5 AFT, 6 FROM, 7 TO, 8 BET.
 int GetDateModifierCode(const wxString& word);

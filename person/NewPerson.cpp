@@ -186,6 +186,6 @@ wxString CNewPerson::CheckOnOK() const {
         {kBirthDate, "Född"}, {kChristeningDate, "Döpt"}, {kDeathDate, "Död"}, {kBurialDate, "Begravd"}};
     for (const auto& date : dates)
         if (auto it = m_unreadDates.find(date.id); it != m_unreadDates.end())
-            return UnreadableDateMessage(wxString::FromUTF8(date.name), it->second, m_nDateFormat);
+            return TypedDateRefusal(wxString::FromUTF8(date.name), it->second, m_nDateFormat);
     return NewPersonRows(GetFields()).FindTooLong();
 }

@@ -75,11 +75,13 @@ bool PersonEditor::CommitCurrentNotice() {
         ShowGroup(index);
     if (!written)
         return false;
-    // What is shown is now what is stored: nothing to revert, and the record's new creation time.
+    // What is shown is now what is stored: nothing to revert, the record's new creation time, and the dates
+    // (the quick entry's too) in their stored form rather than as typed.
     SetModified(false);
     if (m_nCurrentGroup == index)
-        if (ZUpdField* created = record->FindField(form::kCreateDate))
-            created->Display();
+        for (int id : {form::kCreateDate, form::kDateFrom, form::kQuickNote})
+            if (ZUpdField* field = record->FindField(id))
+                field->Display();
     db::Connection* connection = GetConnection();
     if (connection && GetPersonId() > 0) {
         try {

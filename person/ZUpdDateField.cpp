@@ -108,24 +108,49 @@ void ZUpdDateField::SetDateTexts(const wxString& from, const wxString& to) {
         m_pHost->SetModified(true);
 }
 
+bool ZUpdDateField::ReadDate(const wxString& shown, const wxString& stored, wxString& date) const {
+    // A date shown as it was loaded keeps its stored value: one that no typed form gives back ("19500500"
+    // from an import, a full date under the year-only setting) must neither stop nor change the record.
+    if (shown == FormatDateText(stored, DateFormat())) {
+        date = stored;
+        return true;
+    }
+    date = shown;
+    return ReadTypedDate(date, DateFormat()) == DateReading::Read;
+}
+
+bool ZUpdDateField::ReadDates(int& qualifier, wxString& from, wxString& to) const {
+    qualifier = m_nQualifier;
+    // The rules of ParseDateRange: no qualifier and no first date drop the second date unread.
+    if (qualifier == 0 && m_strFromText.empty()) {
+        from.clear();
+        to.clear();
+        return true;
+    }
+    if (!ReadDate(m_strFromText, m_strLoadedFrom, from) || !ReadDate(m_strToText, m_strLoadedTo, to))
+        return false;
+    if (!to.empty() && from.empty())
+        return false;
+    if (qualifier != 6 && qualifier != 8)
+        to.clear();
+    return true;
+}
+
 wxString ZUpdDateField::SaveRefusal(int& controlId) {
-    wxString from = m_strFromText, to = m_strToText;
-    int qualifier = m_nQualifier;
-    if (ParseDateRange(qualifier, from, to, DateFormat()))
+    wxString from, to;
+    int qualifier = 0;
+    if (ReadDates(qualifier, from, to))
         return wxString();
     // Name the date that does not read: the from date unless only the to date is wrong.
-    wxString typed = m_strFromText, none;
-    int plain = 0;
-    const bool toDate = ParseDateRange(plain, typed, none, DateFormat()) && !m_strToText.empty();
-    typed = toDate ? m_strToText : m_strFromText;
+    const bool toDate = ReadDate(m_strFromText, m_strLoadedFrom, from) && !m_strToText.empty();
     controlId = toDate ? m_nToId : m_nFromId;
-    return UnreadableDateMessage(FieldName(), typed, DateFormat());
+    return TypedDateRefusal(FieldName(), toDate ? m_strToText : m_strFromText, DateFormat());
 }
 
 void ZUpdDateField::Save(CPathArray& list) {
-    wxString from = m_strFromText, to = m_strToText;
-    int qualifier = m_nQualifier;
-    if (!ParseDateRange(qualifier, from, to, DateFormat())) {
+    wxString from, to;
+    int qualifier = 0;
+    if (!ReadDates(qualifier, from, to)) {
         // The record refuses such a date before it writes anything (SaveRefusal); this keeps it modified.
         m_bUnreadable = true;
         return;
@@ -136,6 +161,9 @@ void ZUpdDateField::Save(CPathArray& list) {
     m_strFrom = m_strLoadedFrom = from;
     m_strTo = m_strLoadedTo = to;
     m_nQualifier = m_nLoadedQualifier = qualifier;
+    // From now on the field shows the dates as stored ("  1950 " is 1950, "5.6.1900" is 05.06.1900).
+    m_strFromText = FormatDateText(m_strFrom, DateFormat());
+    m_strToText = FormatDateText(m_strTo, DateFormat());
     m_bUnreadable = false;
 }
 

@@ -19,8 +19,9 @@ public:
     void MeasureHeight() override;
     void Revert() override;
     // A typed date that does not read, or names a day its month has not, is refused: the record keeps it
-    // as typed and writes nothing.
+    // as typed and writes nothing. A date left as it was shown is written as it was stored.
     wxString SaveRefusal(int& controlId) override;
+    // The written dates are shown as stored from then on.
     void Save(CPathArray& list) override;
     void Display() override;
     // The qualifier code (0 none, 1..8 ABT..BET) chosen in the drop-down.
@@ -30,6 +31,11 @@ public:
     void ClearModified() override;
 
 private:
+    // One shown date in the stored form: the stored value while it is shown unchanged, else the text read.
+    bool ReadDate(const wxString& shown, const wxString& stored, wxString& date) const;
+    // Both shown dates and the qualifier as they would be stored; false when a date does not read.
+    bool ReadDates(int& qualifier, wxString& from, wxString& to) const;
+
     int m_nQualifierId, m_nFromId, m_nToId, m_nJoinLabelId;
     wxString m_strFromColumn, m_strQualifierColumn, m_strToColumn;
     wxString m_strFrom, m_strTo;          // current, stored form

@@ -170,7 +170,7 @@ wxString ZUpdQuick::SaveRefusal(int& controlId) {
         if (text != event.shownDate && !ParseDateRange(qualifier, typed, to, DateFormat())) {
             const wxString name = LabelText(event.label);
             controlId = event.dateId;
-            return UnreadableDateMessage(name.empty() ? wxString("Datum") : name, text, DateFormat());
+            return TypedDateRefusal(name.empty() ? wxString("Datum") : name, text, DateFormat());
         }
         const wxString place = m_pHost->GetControlText(event.placeId);
         if (place != event.shownPlace && place.length() > kNoticeTextMax) {

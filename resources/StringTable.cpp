@@ -235,6 +235,7 @@ const pf::StringTableEntry kStrings[] = {
     {33391, "Datumet i fältet \"%s\" går inte att läsa: \"%s\". Ingenting har sparats."},
     {33398, "Datumet i fältet \"%s\" går inte att läsa: \"%s\". Skriv det som %s. Ingenting har sparats."},
     {33399, "%s, %s eller %s"},
+    {33427, "Datumet i fältet \"%s\" finns inte: månaden i \"%s\" har bara %d dagar. Ingenting har sparats."},
     {33392, "%s är redan förfader till %s. En person kan inte bli sin egen förfader."},
     {33393, "%s är redan förälder till %s."},
     {33397,

@@ -12,6 +12,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 #include <wx/docview.h>
 
@@ -34,6 +35,7 @@ class CBoxIndex;
 class CPersonBoxIndex;
 class CUnitIndex;
 class ZUnitView;
+class CZZAncPerson;
 class CZZItem;
 class CZZRelation;
 class CZZTable;
@@ -69,13 +71,15 @@ public:
     void ClearTree();
 
     // "Skapa förfädersregister" (60065), for a tree whose first unit is an ancestor page: every person of
-    // every ancestor page, a line each, in a text file the user chooses. A file that cannot be written is
-    // named with the system's reason.
+    // every ancestor page, a line each, in a text file the user chooses; the message counts the lines and
+    // the persons they name. A file that cannot be written is named with the system's reason.
     void OnCreateAncestorRegister();
     bool CanCreateAncestorRegister() const;
     // The register's lines (page, ancestor number, names, first and last date; tab-separated, CR LF) in
     // windows-1252.
     std::string AncestorRegisterBytes() const;
+    // The register's lines: the page's column number and the person of a slot, page by page.
+    std::vector<std::pair<int, const CZZAncPerson*>> AncestorRegisterLines() const;
 
     // A tree made to open a file gets its window only once the file was read, so a file that is refused
     // leaves no empty window behind its message. A new tree gets its window at once.

@@ -1,6 +1,7 @@
 // A tree keeping step with the database: persons saved in the editor redrawn, figure styles chosen again,
 // and the ancestor register of the ancestor chart.
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -111,19 +112,22 @@ void CPelloraniaDoc::ReapplyFigureStyles() {
     }
 }
 
+std::vector<std::pair<int, const CZZAncPerson*>> CPelloraniaDoc::AncestorRegisterLines() const {
+    std::vector<std::pair<int, const CZZAncPerson*>> lines;
+    for (CZZUnit* unit : m_units)
+        if (auto* page = dynamic_cast<CZZAncPage*>(unit))
+            for (int i = 0; i < CZZAncPage::kSlots; ++i)
+                if (const CZZAncPerson* person = page->GetSlotPerson(i))
+                    lines.emplace_back(page->m_nPageColumn, person);
+    return lines;
+}
+
 std::string CPelloraniaDoc::AncestorRegisterBytes() const {
     wxString text;
-    for (CZZUnit* unit : m_units) {
-        auto* page = dynamic_cast<CZZAncPage*>(unit);
-        if (!page)
-            continue;
-        for (int i = 0; i < CZZAncPage::kSlots; ++i)
-            if (const CZZAncPerson* person = page->GetSlotPerson(i))
-                text += wxString::Format("%d\t%d\t%s\t%s\t%s\t%s\t%s\t%s\r\n", page->m_nPageColumn,
-                                         person->m_nAncestorNumber, person->GivenName.Get(),
-                                         person->Prefix.Get(), person->Surname.Get(), person->Postfix.Get(),
-                                         person->FirstDate.Get(), person->LastDate.Get());
-    }
+    for (const auto& [page, person] : AncestorRegisterLines())
+        text += wxString::Format("%d\t%d\t%s\t%s\t%s\t%s\t%s\t%s\r\n", page, person->m_nAncestorNumber,
+                                 person->GivenName.Get(), person->Prefix.Get(), person->Surname.Get(),
+                                 person->Postfix.Get(), person->FirstDate.Get(), person->LastDate.Get());
     // The register is read by programs of the Windows world: their code page, '?' for what it lacks.
     return pf::EncodeCodePage(text, pf::CodePage::Windows1252);
 }
@@ -146,11 +150,16 @@ void CPelloraniaDoc::OnCreateAncestorRegister() {
         ui::Message(wxString::Format("%s\n%s", path, error), ui::Buttons::Ok, ui::Icon::Warning);
         return;
     }
-    // One line for each person of the pages.
-    long long lines = 0;
-    for (size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 2))
-        ++lines;
-    ui::Message(
-        wxString::Format(wxString::FromUTF8("Förfädersregistret %s skrevs: %lld personer."), path, lines),
-        ui::Buttons::Ok, ui::Icon::Information);
+    // A line for each slot of the pages, and an ancestor stands in several: at the foot of one page and at
+    // the head of its continuation, and once for each line of descent through which he is an ancestor.
+    const auto lines = AncestorRegisterLines();
+    std::set<int> ids;
+    size_t persons = 0;
+    for (const auto& [page, person] : lines)
+        if (person->UnitId <= 0 || ids.insert(person->UnitId).second)
+            ++persons;
+    ui::Message(wxString::Format(wxString::FromUTF8("Förfädersregistret %s skrevs: %zu %s, %zu %s."), path,
+                                 lines.size(), lines.size() == 1 ? "rad" : "rader", persons,
+                                 persons == 1 ? "person" : "personer"),
+                ui::Buttons::Ok, ui::Icon::Information);
 }

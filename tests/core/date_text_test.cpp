@@ -68,7 +68,18 @@ TEST(DateText, ParsesTypedDates) {
         {0, 0, "5.6.1900", "", true, "19000605", ""},
         {0, 0, "6/1900", "", true, "190006", ""},
         {0, 0, "1900", "", true, "1900", ""},
-        {0, 0, "0.6.1900", "", true, "19000600", ""},
+        // A day or month of 0 is refused in every setting: no setting reads "00.06.1900" back.
+        {0, 0, "0.6.1900", "", false, "", ""},
+        {0, 0, "0.5.1950", "", false, "", ""},
+        {2, 0, "0.5.1950", "", false, "", ""},
+        {2, 0, "00/1950", "", false, "", ""},
+        {0, 0, "0.1950", "", false, "", ""},
+        {1, 0, "1950-00-00", "", false, "", ""},
+        {1, 0, "1950-05-00", "", false, "", ""},
+        {1, 0, "1950-00", "", false, "", ""},
+        {3, 0, "0/5/1950", "", false, "", ""},
+        {3, 0, "5/0/1950", "", false, "", ""},
+        {3, 0, "0/1950", "", false, "", ""},
         {0, 0, "5.0.1900", "", false, "", ""},
         {0, 0, "5.6.99", "", false, "", ""},
         {0, 0, "5.6.0099", "", true, "00990605", ""},
@@ -90,7 +101,7 @@ TEST(DateText, ParsesTypedDates) {
         {2, 0, "5/6/1900", "", true, "19000605", ""},
         {2, 0, "5.6.1900", "", true, "19000605", ""},
         {1, 0, "1900-06-05", "", true, "19000605", ""},
-        {1, 0, "1900-00-05", "", true, "19000005", ""},
+        {1, 0, "1900-00-05", "", false, "", ""},
         {1, 0, "1900-06", "", true, "190006", ""},
         {3, 0, "06/05/1900", "", true, "19000605", ""},
         {3, 0, "5.6.1900", "", false, "", ""},
@@ -135,6 +146,33 @@ TEST(DateText, TheFormsNamedForEachSetting) {
     EXPECT_EQ(TypedDateForms(1), wxString::FromUTF8("ÅÅÅÅ-MM-DD, ÅÅÅÅ-MM eller ÅÅÅÅ"));
     EXPECT_EQ(TypedDateForms(3), wxString::FromUTF8("MM/DD/ÅÅÅÅ, MM/ÅÅÅÅ eller ÅÅÅÅ"));
     EXPECT_EQ(TypedDateForms(4), "");
+}
+
+TEST(DateText, ARefusedDateNamesTheFormsOrThatTheDayDoesNotExist) {
+    RegisterProgramStrings();
+    const struct {
+        int setting;
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {0, "31.2.1910", "Datumet i fältet \"Född\" finns inte: månaden i \"31.2.1910\" har bara 28 dagar."},
+        {3, "02/30/2000",
+         "Datumet i fältet \"Född\" finns inte: månaden i \"02/30/2000\" har bara 29 dagar."},
+        {1, "1910-04-31",
+         "Datumet i fältet \"Född\" finns inte: månaden i \"1910-04-31\" har bara 30 dagar."},
+        {0, "0.5.1950",
+         "Datumet i fältet \"Född\" går inte att läsa: \"0.5.1950\". Skriv det som DD.MM.ÅÅÅÅ, MM.ÅÅÅÅ eller "
+         "ÅÅÅÅ."},
+        {1, "1950-02-00",
+         "Datumet i fältet \"Född\" går inte att läsa: \"1950-02-00\". Skriv det som ÅÅÅÅ-MM-DD, ÅÅÅÅ-MM "
+         "eller "
+         "ÅÅÅÅ."},
+        {4, "31.2.1910", "Datumet i fältet \"Född\" går inte att läsa: \"31.2.1910\"."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TypedDateRefusal("Född", c.typed, c.setting),
+                  wxString::FromUTF8(c.message) + wxString::FromUTF8(" Ingenting har sparats."))
+            << c.typed;
 }
 
 TEST(DateText, QualifierWordsAndCodes) {

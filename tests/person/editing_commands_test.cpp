@@ -412,7 +412,23 @@ TEST_F(EditingCommandsTest, TypedDatesAndQualifiers) {
 }
 
 TEST_F(EditingCommandsTest, ADateThatDoesNotReadWritesNothingOfTheRecord) {
-    for (const char* typed : {"abc", "31.02.1910", "29.02.1900"}) {
+    const struct {
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {"abc",
+         "Datumet i fältet \"Datum\" går inte att läsa: \"abc\". Skriv det som DD.MM.ÅÅÅÅ, MM.ÅÅÅÅ eller "
+         "ÅÅÅÅ. Ingenting har sparats."},
+        // A day its month has not is in the right form already: the message says that the day does not exist.
+        {"31.02.1910",
+         "Datumet i fältet \"Datum\" finns inte: månaden i \"31.02.1910\" har bara 28 dagar. Ingenting har "
+         "sparats."},
+        {"29.02.1900",
+         "Datumet i fältet \"Datum\" finns inte: månaden i \"29.02.1900\" har bara 28 dagar. Ingenting har "
+         "sparats."},
+    };
+    for (const auto& c : cases) {
+        const char* typed = c.typed;
         const int anna = AddPerson("F", "Anna");
         AddNotice(anna, 1, "RESI", {{"Description", db::Value("Gård")}, {"FromDate", db::Value("18500101")}});
         AddNotice(anna, 2, "OCCU");
@@ -421,10 +437,7 @@ TEST_F(EditingCommandsTest, ADateThatDoesNotReadWritesNothingOfTheRecord) {
         const wxString before = Snapshot();
         Type(*editor, form::kDescription, "Torp");
         Type(*editor, form::kDateFrom, typed);
-        const wxString message = wxString::Format(
-            U("Datumet i fältet \"Datum\" går inte att läsa: \"%s\". Skriv det som DD.MM.ÅÅÅÅ, MM.ÅÅÅÅ eller "
-              "ÅÅÅÅ. Ingenting har sparats."),
-            typed);
+        const wxString message = U(c.message);
 
         // Neither Uppdatera nor leaving the tab writes it; the record stays as typed and modified.
         script->ExpectMessage(ui::Answer::Ok, message);
@@ -478,12 +491,17 @@ TEST_F(EditingCommandsTest, ATypedDateIsStoredWholeOrRefused) {
         {"6.5.1950.", ""},
         {"6.5.1950.7", ""},
         {"6.5. 1950", "19500506"},
+        // A day or month of 0: "19500500" would be shown as 00.05.1950, which no setting reads back.
+        {"0.5.1950", ""},
+        {"00.00.1950", ""},
+        {"0.1950", ""},
     };
     for (const auto& c : cases) {
         const wxString refusal =
             U("\"%s\". Skriv det som DD.MM.ÅÅÅÅ, MM.ÅÅÅÅ eller ÅÅÅÅ. Ingenting har sparats.");
         const int anna = AddPerson("F", "Anna");
         AddNotice(anna, 1, "RESI");
+        AddNotice(anna, 2, "DEAT");
         auto editor = Open(anna);
         // The quick entry's death date, then a notice's date.
         editor->controls.SetText(form::kQuickDeathDate, c.typed);
@@ -496,6 +514,9 @@ TEST_F(EditingCommandsTest, ATypedDateIsStoredWholeOrRefused) {
             c.stored)
             << c.typed;
         EXPECT_EQ(editor->GetGroup(2)->IsModified(), !*c.stored) << c.typed;
+        EXPECT_EQ(editor->controls.At(form::kQuickDeathDate).text,
+                  *c.stored ? FormatDateText(c.stored, 0) : wxString(c.typed))
+            << c.typed;
         if (!*c.stored)
             editor->OnRevertButton();
 
@@ -509,12 +530,44 @@ TEST_F(EditingCommandsTest, ATypedDateIsStoredWholeOrRefused) {
             c.stored)
             << c.typed;
         EXPECT_EQ(editor->GetGroup(3)->IsModified(), !*c.stored) << c.typed;
-        // A refused text stays as typed, to be mended.
-        if (!*c.stored) {
-            EXPECT_EQ(editor->controls.At(form::kDateFrom).text, c.typed);
-        }
+        // A refused text stays as typed, to be mended; a stored one is shown as it is stored.
+        EXPECT_EQ(editor->controls.At(form::kDateFrom).text,
+                  *c.stored ? FormatDateText(c.stored, 0) : wxString(c.typed))
+            << c.typed;
     }
-    EXPECT_EQ(script->Messages().size(), 16u);
+    EXPECT_EQ(script->Messages().size(), 22u);
+}
+
+// A date an older version or an import stored with a day or month of 0 reads back as no typed form: while
+// it is shown unchanged it stays as stored, and the rest of its notice is written.
+TEST_F(EditingCommandsTest, ADateStoredWithoutItsDayIsKeptWhileTheNoticeChanges) {
+    const int anna = AddPerson("F", "Anna");
+    AddNotice(anna, 1, "BIRT", {{"FromDate", db::Value("20000000")}});
+    AddNotice(anna, 2, "RESI", {{"FromDate", db::Value("19500500")}});
+    const wxString stored = "SELECT FromDate || ifnull(Place, '') FROM Notices WHERE Tag = ?";
+    auto editor = Open(anna);
+    EXPECT_EQ(editor->controls.At(form::kQuickBirthDate).text, "00.00.2000");
+    editor->controls.SetText(form::kQuickBirthPlace, "Vasa");
+    editor->OnQuickFieldEdited();
+    editor->OnUpdateButton();
+    EXPECT_EQ(Column(stored, {"BIRT"}), "20000000Vasa");
+    EXPECT_FALSE(editor->GetGroup(2)->IsModified());
+    // Avbryt shows what is stored.
+    editor->OnRevertButton();
+    EXPECT_EQ(editor->controls.At(form::kQuickBirthPlace).text, "Vasa");
+
+    ClickTab(*editor, 4);
+    EXPECT_EQ(editor->controls.At(form::kDateFrom).text, "00.05.1950");
+    Type(*editor, form::kPlace, U("Åbo"));
+    editor->OnUpdateButton();
+    EXPECT_EQ(Column(stored, {"RESI"}), U("19500500Åbo"));
+    EXPECT_FALSE(editor->GetGroup(4)->IsModified());
+    EXPECT_EQ(editor->controls.At(form::kDateFrom).text, "00.05.1950");
+    // Typed, the same form is refused like any other date without its day.
+    Type(*editor, form::kDateFrom, "00.06.1950");
+    script->ExpectMessage(ui::Answer::Ok, U("Datumet i fältet \"Datum\" går inte att läsa: \"00.06.1950\""));
+    editor->OnUpdateButton();
+    EXPECT_EQ(Column(stored, {"RESI"}), U("19500500Åbo"));
 }
 
 TEST_F(EditingCommandsTest, AnOverlongNameIsRefusedNotCut) {

@@ -227,7 +227,7 @@ TEST_F(NewPersonDialogs, NewPersonRefusesATooLongSurnameAndStaysOpen) {
         // refused.
         dialog.Control<wxTextCtrl>(CNewPerson::kBirthDate)->ChangeValue("31.2.1855");
         script->ExpectMessage(ui::Answer::Ok,
-                              wxString::FromUTF8("fältet \"Född\" går inte att läsa: \"31.2.1855\""));
+                              wxString::FromUTF8("fältet \"Född\" finns inte: månaden i \"31.2.1855\""));
         ClickButton(dialog, wxID_OK);
         EXPECT_TRUE(dialog.IsModal());
         dialog.Control<wxTextCtrl>(CNewPerson::kBirthDate)->ChangeValue("28.2.1855");

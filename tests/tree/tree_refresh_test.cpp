@@ -181,9 +181,9 @@ TEST_F(TreeRefresh, TheAncestorRegisterIsWrittenInTheWindowsCodePageOrNamesItsFa
 
     const wxString path = home.File("Register.txt");
     script->ExpectFile(testing_support::Chosen(path));
-    // The register says where it went and how many it holds.
+    // The register says where it went and how many lines and persons it holds.
     script->ExpectMessage(ui::Answer::Ok,
-                          wxString::FromUTF8("Förfädersregistret ") + path + " skrevs: 1 personer.");
+                          wxString::FromUTF8("Förfädersregistret ") + path + " skrevs: 1 rad, 1 person.");
     doc.OnCreateAncestorRegister();
     wxFFile file(path, "rb");
     ASSERT_TRUE(file.IsOpened());
@@ -196,4 +196,14 @@ TEST_F(TreeRefresh, TheAncestorRegisterIsWrittenInTheWindowsCodePageOrNamesItsFa
     script->ExpectMessage(ui::Answer::Ok, missing);
     doc.OnCreateAncestorRegister();
     EXPECT_FALSE(wxFileExists(missing));
+
+    // A continuation page begins with the person its previous page ends with: her two lines are one person.
+    doc.m_units.push_back(new CZZAncPage(&doc, anna, 2));
+    CDataPerson karl = anna;
+    karl.UnitId = 41;
+    doc.m_units.push_back(new CZZAncPage(&doc, karl, 3));
+    script->ExpectFile(testing_support::Chosen(path));
+    script->ExpectMessage(ui::Answer::Ok,
+                          wxString::FromUTF8("Förfädersregistret ") + path + " skrevs: 3 rader, 2 personer.");
+    doc.OnCreateAncestorRegister();
 }
