@@ -62,21 +62,26 @@ wxString ReadLog(const wxString& path) {
     return text;
 }
 
-// Runs a converter that writes `output` and waits for it. True when its result is to be shown: it ended
-// well, or it is still working and the person wants to see what there is. A converter that failed shows
-// what it wrote to its log instead, so a picture or a folder is never opened on a result that is not there.
-bool RunConverter(const std::vector<wxString>& argv, const wxString& output) {
+// How a converter's run ended for the command that started it.
+enum class Converted {
+    Done,     // it ended well: its result is there
+    Running,  // it still works on its result after the wait
+    Failed,   // it did not start or ended with an error, which was shown
+};
+
+// Runs a converter that writes `output` and waits for it. A converter that failed shows what it wrote to its
+// log instead, so a picture or a folder is never opened on a result that is not there.
+Converted RunConverter(const std::vector<wxString>& argv, const wxString& output) {
     const wxString log = output + ".log";
     const pf::ProcessResult result = Launcher().Run(argv, kOutsideProgramWaitMs, log);
     if (!result.started) {
         Log(argv[0] + ": " + result.errorText);
         ui::Message(pf::LoadResourceString(kIdsProgramDidNotStart) + "\n" + argv[0] + ": " + result.errorText,
                     ui::Buttons::Ok, ui::Icon::Warning);
-        return false;
+        return Converted::Failed;
     }
     if (!result.finished)
-        return ui::Message(pf::LoadResourceString(kIdsShowPicture), ui::Buttons::YesNo, ui::Icon::Question) ==
-               ui::Answer::Yes;
+        return Converted::Running;
     if (result.exitCode != 0) {
         ZNotepad notepad;
         notepad.m_strText = ReadLog(log);
@@ -84,9 +89,9 @@ bool RunConverter(const std::vector<wxString>& argv, const wxString& output) {
             notepad.m_strText = wxString::Format(wxString::FromUTF8("%s avslutades med felkod %d."), argv[0],
                                                  result.exitCode);
         notepad.DoModal();
-        return false;
+        return Converted::Failed;
     }
-    return true;
+    return Converted::Done;
 }
 
 // A program that did not start, in the words of the system.
@@ -175,10 +180,21 @@ void OnGraphVizDot() {
         SaveRequest(kIdsJpegFilter, "jpg", input.path, OutputNameFor(input.path, ".jpg")));
     if (!output.ok)
         return;
-    if (!RunConverter({kDot, "-Tjpeg", input.path, "-o", output.path}, output.path))
-        return;
-    // dot may still be running when the person chose to look at the picture: the line comes only for a
-    // file that is there.
+    switch (RunConverter({kDot, "-Tjpeg", input.path, "-o", output.path}, output.path)) {
+        case Converted::Failed:
+            return;
+        case Converted::Running:
+            // A file of that name is the picture of an earlier run until dot is done: it is neither shown nor
+            // said to be made.
+            ui::Message(
+                wxString::Format(wxString::FromUTF8("GraphViz arbetar ännu med bilden %s av %s. Öppna "
+                                                    "den när GraphViz är klart."),
+                                 output.path, input.path),
+                ui::Buttons::Ok, ui::Icon::Information);
+            return;
+        case Converted::Done:
+            break;
+    }
     if (wxFileExists(output.path))
         ui::Message(
             wxString::Format(wxString::FromUTF8("GraphViz gjorde bilden %s av %s."), output.path, input.path),
@@ -210,7 +226,12 @@ void OnFopPdf() {
             ui::Buttons::Ok, ui::Icon::Warning);
         return;
     }
-    if (RunConverter({fop, "-fo", input.path, format, output.path}, output.path))
+    const Converted converted = RunConverter({fop, "-fo", input.path, format, output.path}, output.path);
+    // Its result goes into a folder that is there already: the person may look into it while FOP still works.
+    if (converted == Converted::Done ||
+        (converted == Converted::Running &&
+         ui::Message(pf::LoadResourceString(kIdsShowPicture), ui::Buttons::YesNo, ui::Icon::Question) ==
+             ui::Answer::Yes))
         OpenInDefaultApplication(wxFileName(output.path).GetPath());
 }
 

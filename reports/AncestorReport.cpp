@@ -306,8 +306,9 @@ bool XmlReports::CreateAncestorReport(const wxString& path, const CDataPerson& p
     writer.WriteSourceList(xmlDocGetRootElement(doc));
     WriteOutput(doc, path, progress, &writer);
     // Only a walk that the last generation stopped leaves ancestors out: a limit of generations at or below
-    // it leaves out what the person asked to be left out.
-    if (m_nGenerationLimit > 0 && m_nGenerationLimit <= kMaxAncestorGeneration)
+    // it leaves out what the person asked to be left out. A run that wrote no report has nothing to leave
+    // out of it.
+    if ((m_nGenerationLimit > 0 && m_nGenerationLimit <= kMaxAncestorGeneration) || m_strWrittenFile.empty())
         m_ancestorsBeyond.clear();
     // An ancestor numbered later would be numbered by the same lines again: whoever is counted here was
     // reached only past the last generation.

@@ -52,8 +52,8 @@ private:
     long long m_groups = 0;
 };
 
-// Why a folder takes no files, in the words of the program's other messages; the system's own text (in
-// the language of the system's locale) for the rarer reasons.
+// Why a folder takes no files, in the words of the program's other messages; for the rarer reasons the
+// system's own text (in the language of the system's locale) follows a line of the program's.
 wxString FolderRefusal(int error) {
     switch (error) {
         case ENOSPC:
@@ -69,8 +69,14 @@ wxString FolderRefusal(int error) {
             return wxString::FromUTF8("En fil har mappens namn");
         case ENOENT:
             return wxString::FromUTF8("Mappen finns inte");
+        case ELOOP:
+            return wxString::FromUTF8("En länk har en bilds namn i mappen");
+        case EISDIR:
+            return wxString::FromUTF8("En mapp har en bilds namn i mappen");
+        case ENAMETOOLONG:
+            return wxString::FromUTF8("Bildens namn blir för långt i mappen");
         default:
-            return pf::SystemErrorText(error);
+            return wxString::FromUTF8("Filerna kan inte skrivas (") + pf::SystemErrorText(error) + ")";
     }
 }
 

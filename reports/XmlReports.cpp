@@ -275,6 +275,21 @@ void XmlReports::WriteOutput(xmlDoc* doc, const wxString& path, JobProgress* job
     }
 }
 
+wxString XmlReports::DurationText(long long milliseconds) {
+    if (milliseconds < 1000)
+        return wxString::Format("%lld millisekunder", milliseconds);
+    // What is left of a second is left out: the run took at least the time said.
+    const long long seconds = milliseconds / 1000;
+    const long long minutes = seconds / 60;
+    const auto counted = [](long long n, const char* one, const char* many) {
+        return wxString::Format("%lld %s", n, n == 1 ? one : many);
+    };
+    wxString text = minutes > 0 ? counted(minutes, "minut", "minuter") : wxString();
+    if (seconds % 60 > 0)
+        text += (text.empty() ? "" : " och ") + counted(seconds % 60, "sekund", "sekunder");
+    return text;
+}
+
 long long XmlReports::DefaultStylesheetMemoryLimit() {
     const long pages = sysconf(_SC_PHYS_PAGES);
     const long pageSize = sysconf(_SC_PAGESIZE);
@@ -378,9 +393,8 @@ wxString XmlReports::ApplyStylesheet(const wxString& supportFolder, xmlDoc* doc,
             break;
         case pf::XsltStatus::TimedOut:
             Log(wxString::Format("XSLT stopped after %lld ms", outcome.bound));
-            // Whole minutes, rounded up: a bound of less than one is still said as one.
             ui::Message(wxString::Format(pf::LoadResourceString(IDS_XSLT_TIMED_OUT), stylesheet,
-                                         static_cast<int>((outcome.bound + 59999) / 60000)),
+                                         DurationText(outcome.bound)),
                         ui::Buttons::Ok, ui::Icon::Error);
             break;
         case pf::XsltStatus::TooManyOperations:
@@ -391,6 +405,12 @@ wxString XmlReports::ApplyStylesheet(const wxString& supportFolder, xmlDoc* doc,
             break;
         case pf::XsltStatus::ResultTooLarge:
             bounded(IDS_XSLT_RESULT_TOO_LARGE, megabytes(outcome.bound));
+            break;
+        case pf::XsltStatus::TooDeep:
+            bounded(IDS_XSLT_TOO_DEEP, wxString::Format("%lld", outcome.bound));
+            break;
+        case pf::XsltStatus::TooManyVariables:
+            bounded(IDS_XSLT_TOO_MANY_VARIABLES, wxString::Format("%lld", outcome.bound));
             break;
     }
     return wxString();

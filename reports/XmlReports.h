@@ -92,6 +92,8 @@ public:
     long long m_stylesheetResultPerElement = 1024;
     // A quarter of the computer's memory, at least 1 GB.
     static long long DefaultStylesheetMemoryLimit();
+    // A time bound in words: "2 minuter och 1 sekund", "45 sekunder"; below a second its milliseconds.
+    static wxString DurationText(long long milliseconds);
 
     // A picture into the support folder: a copy, or with base64 its wrapper (WriteBase64Picture). False,
     // with the reason in the messages and no target file, when it cannot be written.
@@ -298,7 +300,7 @@ constexpr unsigned IDS_FILE_ERROR = 40071;         // "Fel i filhanteringen", th
 constexpr unsigned IDS_FORMATTING_REPORT = 33009;  // the progress line while the document is written
 constexpr unsigned IDS_STYLESHEET_NOT_FILE = 33191;
 constexpr unsigned IDS_PICTURE_OUTSIDE = 33192;        // a picture name that leads out of the picture folder
-constexpr unsigned IDS_XSLT_TIMED_OUT = 33261;         // the stylesheet and its minutes
+constexpr unsigned IDS_XSLT_TIMED_OUT = 33261;         // the stylesheet and its time
 constexpr unsigned IDS_PICTURES_NOT_COPIED = 33263;    // the folder, the reason and how many are lost
 constexpr unsigned IDS_PICTURE_MISSING = 33264;        // the picture file
 constexpr unsigned IDS_XSLT_FAILED_WHY = 33265;        // the stylesheet's messages
@@ -307,3 +309,5 @@ constexpr unsigned IDS_ANCESTORS_BEYOND = 33267;       // how many, and the last
 constexpr unsigned IDS_XSLT_TOO_MANY_STEPS = 33270;    // the stylesheet and the steps of one expression
 constexpr unsigned IDS_XSLT_TOO_MUCH_MEMORY = 33271;   // the stylesheet and the megabytes
 constexpr unsigned IDS_XSLT_RESULT_TOO_LARGE = 33272;  // the stylesheet and the megabytes
+constexpr unsigned IDS_XSLT_TOO_DEEP = 33273;          // the stylesheet and the levels of template calls
+constexpr unsigned IDS_XSLT_TOO_MANY_VARIABLES = 33274;  // the stylesheet and the variables bound at once

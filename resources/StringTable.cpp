@@ -317,7 +317,7 @@ const pf::StringTableEntry kStrings[] = {
     {32965, "Övriga uppgifter. Vänta ännu litet"},
     {33191, "Formatmallen %s används inte: bara en fil på den här datorn kan vara formatmall."},
     {33192, "%s: bilden ligger utanför databasens bildmapp och kopieras inte"},
-    {33261, "Formatmallen %s blev inte färdig på %d minuter och stoppades. Ingen rapport skrevs."},
+    {33261, "Formatmallen %s blev inte färdig på %s och stoppades. Ingen rapport skrevs."},
     {33263, "%s: rapportens bilder kan inte sparas i %s. %d bilder saknas i rapporten."},
     {33264, "Bildfilen %s finns inte: bilden saknas i rapporten."},
     {33265, "XSLT-bearbetningen med %s misslyckades:\n\n%s"},
@@ -326,6 +326,9 @@ const pf::StringTableEntry kStrings[] = {
     {33270, "Formatmallen %s stoppades: ett enda uttryck i den tog mer än %s steg. Ingen rapport skrevs."},
     {33271, "Formatmallen %s stoppades: den behövde mer än %s MB minne. Ingen rapport skrevs."},
     {33272, "Formatmallen %s stoppades: rapporten blev större än %s MB. Ingen rapport skrevs."},
+    {33273,
+     "Formatmallen %s stoppades: dess mallar anropade varandra i mer än %s nivåer. Ingen rapport skrevs."},
+    {33274, "Formatmallen %s stoppades: den hade mer än %s variabler på en gång. Ingen rapport skrevs."},
 
     // The report sheet: the settings page's notice columns and empty stylesheet, the stylesheet chooser's
     // filter, the run page's file filters and messages, the tables page's count of numbered tables.

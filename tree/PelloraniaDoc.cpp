@@ -1,6 +1,9 @@
 #include "tree/PelloraniaDoc.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <wx/app.h>
 #include <wx/filename.h>
@@ -9,6 +12,7 @@
 #include "core/OpenDocuments.h"
 #include "database/ListDoc.h"
 #include "core/Utilities.h"
+#include "platform/RegularFile.h"
 #include "platform/StringTable.h"
 #include "platform/archive/Archive.h"
 #include "platform/canvas/Picture.h"
@@ -481,7 +485,8 @@ bool CPelloraniaDoc::OnOpenDocument(const wxString& file) {
     m_bSerialized = 0;
     const bool opened = wxDocument::OnOpenDocument(file);
     if (opened && !m_bSerialized)
-        ui::Message(pf::LoadResourceString(kIdsWrongFormat), ui::Buttons::Ok, ui::Icon::Warning);
+        ui::Message(pf::LoadResourceString(kIdsWrongFormat) + ": " + file, ui::Buttons::Ok,
+                    ui::Icon::Warning);
     // Reading marks the document modified as units take their places; what was read is what the file holds,
     // and a document that failed to open must close without asking to be saved.
     Modify(false);
@@ -503,10 +508,19 @@ bool CPelloraniaDoc::OnOpenDocument(const wxString& file) {
 
 bool CPelloraniaDoc::DoOpenDocument(const wxString& file) {
     LoadingTreeDocumentScope loading(this);
-    if (!wxFileName::FileExists(file)) {
-        ShowFileMessage(wxString::Format(wxString::FromUTF8("Filen %s finns inte."), file));
+    // A folder, a pipe or a device under the name is there, but is no file to read; a file that cannot be
+    // read is named with the reason, not taken for one of another format.
+    wxString unreadable;
+    const int fd = pf::OpenRegularFile(file, &unreadable);
+    if (fd < 0) {
+        struct stat status;
+        const bool missing = ::stat(file.utf8_str(), &status) != 0 && errno == ENOENT;
+        ShowFileMessage(missing ? wxString::Format(wxString::FromUTF8("Filen %s finns inte."), file)
+                                : wxString::Format(wxString::FromUTF8("Släktträdet %s kan inte läsas: %s."),
+                                                   file, unreadable));
         return false;
     }
+    ::close(fd);
     const auto damaged = [&](const wxString& reason) {
         LogTreeLine(wxString::Format("Tree not opened: %s: %s", file, reason));
         ShowFileMessage(wxString::Format(

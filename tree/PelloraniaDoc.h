@@ -86,8 +86,9 @@ public:
     bool OnCreate(const wxString& path, long flags) override;
     // Three definitions of each kind, a new summary (author, creation time, one page, "Pellorania").
     bool OnNewDocument() override;
-    // A tree file opens unmodified; a file that is no tree file gives "Fel filformat", a damaged one a
-    // message of its own, and the open fails.
+    // A tree file opens unmodified; a file that is no tree file gives "Fel filformat" with its name, a
+    // damaged one a message of its own, and a name that is missing, a folder, a pipe or a device, or a file
+    // that cannot be read, the name and why; the open fails.
     bool OnOpenDocument(const wxString& file) override;
     // Stamps the summary (saved now, next revision, last author, edit time), then writes.
     bool OnSaveDocument(const wxString& file) override;

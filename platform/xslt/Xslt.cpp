@@ -73,19 +73,45 @@ thread_local std::string* t_messages = nullptr;
 thread_local bool t_refused = false;
 thread_local std::string t_refusal;
 
-void Collect(void* target, const char* format, ...) {
-    std::string* messages = static_cast<std::string*>(target);
+void CollectList(std::string* messages, const char* format, va_list args) {
     if (!messages)
         messages = t_messages;
     char text[1024];
-    va_list args;
-    va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
     if (messages)
         messages->append(text);
     else
         std::fputs(text, stderr);
+}
+
+void Collect(void* target, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    CollectList(static_cast<std::string*>(target), format, args);
+    va_end(args);
+}
+
+// The messages of a transformation, and which of its own bounds libxslt stopped it at: it says so only in
+// words meant for its command-line tool, at the moment its stacks stand at the bound.
+struct TransformErrors {
+    std::string* messages;
+    xsltTransformContextPtr context = nullptr;
+    XsltStatus bound = XsltStatus::TransformFailed;
+};
+
+void CollectTransformError(void* target, const char* format, ...) {
+    TransformErrors* errors = static_cast<TransformErrors*>(target);
+    xsltTransformContextPtr context = errors->context;
+    if (errors->bound == XsltStatus::TransformFailed && context) {
+        if (context->templNr >= context->maxTemplateDepth || context->depth >= context->maxTemplateDepth)
+            errors->bound = XsltStatus::TooDeep;
+        else if (context->varsNr >= context->maxTemplateVars)
+            errors->bound = XsltStatus::TooManyVariables;
+    }
+    va_list args;
+    va_start(args, format);
+    CollectList(errors->messages, format, args);
+    va_end(args);
 }
 
 // A file address as the loaders and the checks are given it: a plain absolute path (taken as it is, since
@@ -173,13 +199,55 @@ int WriteNewFile(void* context, const char* data, int size) {
     return file->failed ? -1 : size;
 }
 
+// The files exsl:document wrote whole in the run on this thread, each still under its temporary name: they
+// take their own names only once the whole run has succeeded, so a run that fails or is stopped half-way
+// leaves neither its first files nor a replaced earlier file behind.
+class PendingFiles {
+public:
+    PendingFiles() { t_pending = this; }
+    ~PendingFiles() {
+        t_pending = nullptr;
+        for (const auto& [temp, path] : m_files)
+            ::unlink(temp.c_str());
+    }
+    PendingFiles(const PendingFiles&) = delete;
+    PendingFiles& operator=(const PendingFiles&) = delete;
+
+    static PendingFiles* Current() { return t_pending; }
+    void Add(std::string temp, std::string path) { m_files.emplace_back(std::move(temp), std::move(path)); }
+    // Each file under its own name, in the order written (a name written twice keeps the later file), after
+    // the run's result: a file written under the result's name gives way to the result. The system's reason
+    // with the name when one cannot be given.
+    wxString Commit(const std::string& resultPath) {
+        wxString error;
+        for (const auto& [temp, path] : m_files) {
+            if (!error.empty() || SameResolvedPath(path, resultPath)) {
+                ::unlink(temp.c_str());
+            } else if (::rename(temp.c_str(), path.c_str()) != 0) {
+                error = FromUtf8(path) + ": " + SystemErrorText(errno);
+                ::unlink(temp.c_str());
+            }
+        }
+        m_files.clear();
+        return error;
+    }
+
+private:
+    static thread_local PendingFiles* t_pending;
+    std::vector<std::pair<std::string, std::string>> m_files;  // temporary name, own name
+};
+thread_local PendingFiles* PendingFiles::t_pending = nullptr;
+
 int CloseNewFile(void* context) {
     std::unique_ptr<NewFile> file(static_cast<NewFile*>(context));
     const bool closed = ::close(file->fd) == 0;
-    if (file->failed || !closed || ::rename(file->temp.c_str(), file->path.c_str()) != 0) {
+    PendingFiles* pending = PendingFiles::Current();
+    if (file->failed || !closed || (!pending && ::rename(file->temp.c_str(), file->path.c_str()) != 0)) {
         ::unlink(file->temp.c_str());
         return -1;
     }
+    if (pending)
+        pending->Add(file->temp, file->path);
     return 0;
 }
 
@@ -712,7 +780,9 @@ XsltOutcome TransformXml(const XsltRun& run, xmlDoc* doc) {
         outcome.status = XsltStatus::ContextFailed;
         return outcome;
     }
-    xsltSetTransformErrorFunc(context.get(), &messages, Collect);
+    PendingFiles written;
+    TransformErrors errors{&messages, context.get()};
+    xsltSetTransformErrorFunc(context.get(), &errors, CollectTransformError);
     for (const auto& [name, value] : run.params) {
         if (xsltQuoteOneUserParam(context.get(), BAD_CAST Utf8(name).c_str(), BAD_CAST Utf8(value).c_str()) !=
             0) {
@@ -833,8 +903,12 @@ XsltOutcome TransformXml(const XsltRun& run, xmlDoc* doc) {
     }
     if (!result || context->state != XSLT_STATE_OK) {
         abandon();
-        outcome.status = XsltStatus::TransformFailed;
+        outcome.status = errors.bound;
         outcome.message = FromUtf8(messages);
+        if (errors.bound == XsltStatus::TooDeep)
+            outcome.bound = context->maxTemplateDepth;
+        else if (errors.bound == XsltStatus::TooManyVariables)
+            outcome.bound = context->maxTemplateVars;
         return outcome;
     }
 
@@ -858,6 +932,12 @@ XsltOutcome TransformXml(const XsltRun& run, xmlDoc* doc) {
         outcome.status = XsltStatus::SaveFailed;
         outcome.message = file.ErrorText();
         file.Discard();
+        return outcome;
+    }
+    const wxString notRenamed = written.Commit(fence.outputPath);
+    if (!notRenamed.empty()) {
+        outcome.status = XsltStatus::SaveFailed;
+        outcome.message = notRenamed;
     }
     return outcome;
 }

@@ -60,6 +60,8 @@ enum class XsltStatus {
     TooManyOperations,   // one XPath expression passed xpathOperations; nothing was written
     TooMuchMemory,       // the run held more than memoryLimit; nothing was written
     ResultTooLarge,      // the result passed resultLimit; nothing was written
+    TooDeep,             // templates called each other deeper than kMaxTemplateDepth; nothing was written
+    TooManyVariables,    // more than kMaxTemplateVariables were bound at once; nothing was written
 };
 
 struct XsltOutcome {
@@ -68,14 +70,16 @@ struct XsltOutcome {
     // message of the run, in order; SaveFailed: the system's reason.
     wxString message;
     // The bound the run passed, the document's share included: TimedOut its time in milliseconds,
-    // TooManyOperations the steps, TooMuchMemory and ResultTooLarge the bytes.
+    // TooManyOperations the steps, TooMuchMemory and ResultTooLarge the bytes, TooDeep the levels of calls,
+    // TooManyVariables the variables.
     long long bound = 0;
 };
 
 // Transforms doc (left as it is) with the stylesheet into run.outputPath. A stopped run ends within a
 // fraction of a second even in a stylesheet that would never end or in one expression that would take
-// for ever; so does a run past one of its bounds. Files it wrote with exsl:document before that stay where
-// they are (inside the write folder), each written whole under its name or not at all.
+// for ever; so does a run past one of its bounds. The files it writes with exsl:document (inside the write
+// folder) take their names only when the whole run succeeds: a run that fails or stops leaves none of them,
+// and a file of the same name from before stays as it was.
 XsltOutcome TransformXml(const XsltRun& run, xmlDoc* doc);
 
 // The text contents of the stylesheet's top-level variables among `names` (by local name "variable" and

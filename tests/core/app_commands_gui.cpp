@@ -487,17 +487,18 @@ using testing_support::Chosen;
 
 TEST_F(ApplicationCommands, DotMakesAPictureAndShowsItOnlyWhenItWorked) {
     const wxString input = home.File("graf.txt"), output = home.File("graf.jpg");
+    // The picture of an earlier run, which a dot still at work has not replaced yet.
+    std::ofstream(output.utf8_string()) << "tidigare bild";
     struct Case {
         const char* name;
         bool started, finished;
         int exitCode;
-        ui::Answer showAnyway;  // the question when dot is still at work
+        const char* message;  // the line said after the run, "" for none
         bool shown;
-    } cases[] = {{"works", true, true, 0, ui::Answer::No, true},
-                 {"fails", true, true, 1, ui::Answer::No, false},
-                 {"missing", false, false, -1, ui::Answer::No, false},
-                 {"slow, shown", true, false, -1, ui::Answer::Yes, true},
-                 {"slow, not shown", true, false, -1, ui::Answer::No, false}};
+    } cases[] = {{"works", true, true, 0, "GraphViz gjorde bilden", true},
+                 {"fails", true, true, 1, "", false},
+                 {"missing", false, false, -1, "Start av GraphViz programmet lyckades inte", false},
+                 {"slow", true, false, -1, "GraphViz arbetar ännu med bilden", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         launches = LaunchRecord{};
@@ -508,12 +509,11 @@ TEST_F(ApplicationCommands, DotMakesAPictureAndShowsItOnlyWhenItWorked) {
         launches.logText = "Error: graf.txt: syntax error in line 3 near 'Å'\n";
         script->ExpectFile(Chosen(input));
         script->ExpectFile(Chosen(output));
+        const size_t said = script->Messages().size();
+        if (*c.message)
+            script->ExpectMessage(ui::Answer::Ok, U(c.message));
         wxString notepad;
-        if (!c.started)
-            script->ExpectMessage(ui::Answer::Ok, "Start av GraphViz programmet lyckades inte");
-        else if (!c.finished)
-            script->ExpectMessage(c.showAnyway, "Vill du visa bilden");
-        else if (c.exitCode != 0)
+        if (c.started && c.finished && c.exitCode != 0)
             script->ExpectModal(wxID_OK, "ZNotepad", [&notepad](wxDialog& dialog) {
                 notepad = static_cast<ZNotepad&>(dialog).m_strText;
             });
@@ -528,6 +528,7 @@ TEST_F(ApplicationCommands, DotMakesAPictureAndShowsItOnlyWhenItWorked) {
         EXPECT_EQ(launches.outputs[0], output + ".log");
         EXPECT_EQ(notepad,
                   c.exitCode > 0 ? U("Error: graf.txt: syntax error in line 3 near 'Å'\n") : wxString());
+        EXPECT_EQ(script->Messages().size(), said + (*c.message ? 1 : 0));
         // No viewer is named: the picture goes to the desktop's default application.
         EXPECT_EQ(launches.opened, c.shown ? std::vector<wxString>{output} : std::vector<wxString>{});
     }

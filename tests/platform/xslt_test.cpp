@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <poll.h>
 #include <netinet/in.h>
@@ -212,6 +213,11 @@ TEST_F(XsltTest, ReachBeyondTheFenceFailsTheRun) {
         {"write to an absolute path",
          "<exsl:document href='" + home.File("x.xml").utf8_string() + "'><x/></exsl:document>", true},
         {"write in a new folder outside", "<exsl:document href='../ny/x.xml'><x/></exsl:document>", true},
+        {"a file, then one outside",
+         "<exsl:document href='{$dir}/först.xml'><x/></exsl:document>"
+         "<exsl:document href='{$dir}/egen.xml'><x/></exsl:document>"
+         "<exsl:document href='{$dir}/../../x.xml'><x/></exsl:document>",
+         true},
         {"read a file elsewhere", "<xsl:value-of select=\"document('" + outside.utf8_string() + "')\"/>",
          true},
         {"read from a server", "<xsl:value-of select=\"document('" + url + "')\"/>", true},
@@ -231,6 +237,13 @@ TEST_F(XsltTest, ReachBeyondTheFenceFailsTheRun) {
     EXPECT_FALSE(wxFileExists(reports + "/x.xml"));
     EXPECT_FALSE(wxDirExists(reports + "/ny"));
     EXPECT_TRUE(wxFileExists(support + "/ny/x.xml"));
+    // A refused run leaves none of its files: not the new one, not the one it would have replaced.
+    wxArrayString left;
+    wxDir::GetAllFiles(support, &left, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
+    left.Sort();
+    EXPECT_EQ(std::vector<wxString>(left.begin(), left.end()),
+              (std::vector<wxString>{support + "/egen.xml", support + "/ny/x.xml"}));
+    EXPECT_EQ(ReadFileBytes(support + "/egen.xml"), "<egen>ja</egen>");
     EXPECT_EQ(server.Connections(), 0);
 }
 
@@ -334,16 +347,23 @@ TEST_F(XsltTest, ARunThatNeverEndsStopsWhenAskedOrWhenItsTimeIsUp) {
     run.writeFolder = support;
     run.readFolders = {styles};
 
-    // Asked to stop once the run is under way: the first file it writes says so.
+    // Asked to stop once the run is under way: the first file it writes, held under a name of its own
+    // until the run is whole, says so.
     std::atomic<int> asked{0};
+    const std::filesystem::path held(support.utf8_string());
     run.stopRequested = [&] {
         ++asked;
-        return wxFileExists(support + "/tidig.xml");
+        for (const auto& entry : std::filesystem::directory_iterator(held))
+            if (entry.path().filename().string().rfind(".tidig.xml.", 0) == 0)
+                return true;
+        return false;
     };
     auto outcome = pf::TransformXml(run, input.doc);
     EXPECT_EQ(outcome.status, pf::XsltStatus::Stopped);
     EXPECT_GT(asked.load(), 0);
     EXPECT_FALSE(wxFileExists(reports + "/släkt.html"));
+    // The stopped run's file goes with it.
+    EXPECT_TRUE(std::filesystem::is_empty(held));
 
     run.stopRequested = nullptr;
     run.timeLimit = std::chrono::milliseconds(300);

@@ -256,6 +256,12 @@ TEST_F(AncestorReportTest, NumbersEndAtGeneration62AndReferencesAt31) {
         EXPECT_EQ(Values("count(/raport/tables/table)"), std::to_string(limit.tables));
         EXPECT_EQ(reports->GetMessages().size(), limit.note ? 1u : 0u);
     }
+    // Nor beside a report that could not be written: only the file error is said.
+    ASSERT_TRUE(wxRemoveFile(home.File("anor.xml")));
+    ASSERT_TRUE(wxMkdir(home.File("anor.xml")));
+    EXPECT_FALSE(Run());
+    ASSERT_EQ(reports->GetMessages().size(), 1u);
+    EXPECT_TRUE(reports->GetMessages()[0].StartsWith("Fel i filhanteringen")) << reports->GetMessages()[0];
 }
 
 TEST_F(AncestorReportTest, ACancelWritesNoDocument) {

@@ -197,8 +197,8 @@ TEST_F(ReportOutputTest, StylesheetsRunFencedAndTheirResultsOpenByKind) {
              "<xsl:template match='/'><xsl:message terminate='yes'>Stopp</xsl:message></xsl:template>"),
          "", "", "", "XSLT-bearbetningen med"},
         {"a write outside the support folder", "ut.html",
-         Stylesheet("<xsl:template match='/'><exsl:document href='{$dir}/../x.xml'><x/></exsl:document>"
-                    "</xsl:template>"),
+         Stylesheet("<xsl:template match='/'><exsl:document href='{$dir}/först.xml'><x/></exsl:document>"
+                    "<exsl:document href='{$dir}/../x.xml'><x/></exsl:document></xsl:template>"),
          "", "", "", "XSLT-bearbetningen med"},
         {"a pair", "par.html",
          Stylesheet("<xsl:template match='/'><exsl:document href='{$dir}/tmp.xml' method='xml'>"
@@ -231,6 +231,8 @@ TEST_F(ReportOutputTest, StylesheetsRunFencedAndTheirResultsOpenByKind) {
     EXPECT_EQ(ReadFileBytes(folder + "/par.html"), "<p>två</p>\n");
     EXPECT_NE(ReadFileBytes(folder + "/par_files/tmp2.xml").find("<w:p><w:pPr"), std::string::npos);
     EXPECT_FALSE(wxFileExists(folder + "/x.xml"));
+    // The refused run's first file went with it, and so did the support folder it had made.
+    EXPECT_FALSE(wxDirExists(folder + "/ut_files"));
 }
 
 // A stylesheet of 2^40 calls, never deeper than 40: Avbryt is on while it runs and stops it, and one that
@@ -263,13 +265,31 @@ TEST_F(ReportOutputTest, AStylesheetThatNeverEndsStopsOnAvbrytOrAtItsTimeLimit) 
     std::mutex otherLock;
     RepoThread nobody;
     nobody.m_pLock = &otherLock;
-    script->ExpectMessage(ui::Answer::Ok, "blev inte färdig");
+    script->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8("millisekunder och stoppades"));
     Output(folder + "/evig.html", {}, &nobody,
            [](XmlReports& reports) { reports.m_stylesheetTimeLimit = std::chrono::milliseconds(300); });
     testing_support::ExpectScriptFinished(script.Script());
     EXPECT_FALSE(wxFileExists(folder + "/evig.html"));
     EXPECT_FALSE(wxDirExists(folder + "/evig_files"));
     EXPECT_TRUE(opened.empty());
+}
+
+// The time bound is said as the run was given it, never longer: what is left of a second is left out.
+TEST(XmlReportsTime, ABoundIsSaidInMinutesAndSeconds) {
+    const struct {
+        long long milliseconds;
+        const char* text;
+    } cases[] = {
+        {300, "300 millisekunder"},
+        {1000, "1 sekund"},
+        {45999, "45 sekunder"},
+        {60000, "1 minut"},
+        {120000, "2 minuter"},
+        {121000, "2 minuter och 1 sekund"},
+        {150500, "2 minuter och 30 sekunder"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(XmlReports::DurationText(c.milliseconds), c.text) << c.milliseconds;
 }
 
 // Ten thousand elements made from nothing, so that a small report gives a stylesheet all the work it likes.
@@ -332,6 +352,20 @@ TEST_F(ReportOutputTest, AvbrytAndTheBoundsOfARunStopEvenOneExpression) {
              r.m_stylesheetResultPerElement = 0;
          },
          "rapporten blev större än 1 MB"},
+        {"the depth of template calls",
+         Stylesheet("<xsl:template match='/'><xsl:call-template name='r'/></xsl:template>"
+                    "<xsl:template name='r'><xsl:call-template name='r'/></xsl:template>"),
+         [](XmlReports&) {}, "dess mallar anropade varandra i mer än 3000 nivåer"},
+        {"the variables bound at once",
+         Stylesheet(
+             "<xsl:template match='/'><xsl:call-template name='r'/></xsl:template>"
+             "<xsl:template name='r'><xsl:param name='a'/><xsl:param name='b'/><xsl:param name='c'/>"
+             "<xsl:param name='d'/><xsl:param name='e'/><xsl:param name='f'/><xsl:call-template name='r'>"
+             "<xsl:with-param name='a' select='1'/><xsl:with-param name='b' select='2'/>"
+             "<xsl:with-param name='c' select='3'/><xsl:with-param name='d' select='4'/>"
+             "<xsl:with-param name='e' select='5'/><xsl:with-param name='f' select='6'/>"
+             "</xsl:call-template></xsl:template>"),
+         [](XmlReports&) {}, "den hade mer än 15000 variabler på en gång"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -354,26 +388,60 @@ TEST_F(ReportOutputTest, PicturesThatCannotBeCopiedAreSaidOnceAndNotShown) {
     const wxString pictures = home.File("Släkt_files");
     WriteFile(pictures + "/anna.jpg", "JPEGBYTES");
     WriteFile(pictures + "/per.jpg", "JPEGBYTES");
-    WriteFile(folder + "/hinder_files", "en fil där mappen skulle vara");
-    Output(folder + "/hinder.html", {"anna.jpg", "saknas.jpg", "per.jpg", "saknas.jpg", "anna.jpg"}, &job);
-    ASSERT_EQ(messages.size(), 2u) << wxJoin(messages, '\n');
-    EXPECT_TRUE(messages[0].StartsWith(wxString::FromUTF8("En fil har mappens namn: rapportens bilder kan "
-                                                          "inte sparas i ") +
-                                       folder + "/hinder_files. 3 bilder saknas i rapporten."))
-        << messages[0];
-    EXPECT_TRUE(messages[1].StartsWith("Bildfilen")) << messages[1];
-    EXPECT_NE(messages[1].Find("saknas.jpg"), wxNOT_FOUND);
-    const std::string xml = ReadFileBytes(folder + "/hinder.xml");
-    EXPECT_NE(xml.find("<notice"), std::string::npos) << xml;
-    EXPECT_EQ(xml.find("<media"), std::string::npos) << xml;
+    // What stands in the way, in the support folder or in its place; the reason opens the message in the
+    // program's words. Each report is of a person of its own: the first picture's copy is "P<unit>R3.jpg".
+    const struct {
+        const char* what;
+        std::function<void(const wxString& support, const wxString& firstCopy)> obstacle;
+        const char* reason;
+    } cases[] = {
+        {"a file where the folder should be",
+         [](const wxString& support, const wxString&) {
+             WriteFile(support, "en fil där mappen skulle vara");
+         },
+         "En fil har mappens namn"},
+        {"a link where a picture should be",
+         [this](const wxString& support, const wxString& firstCopy) {
+             ASSERT_TRUE(wxMkdir(support));
+             ASSERT_EQ(symlink(home.File("annanstans.jpg").utf8_str(), (support + firstCopy).utf8_str()), 0);
+         },
+         "En länk har en bilds namn i mappen"},
+        {"a folder where a picture should be",
+         [](const wxString& support, const wxString& firstCopy) {
+             ASSERT_TRUE(wxMkdir(support));
+             ASSERT_TRUE(wxMkdir(support + firstCopy));
+         },
+         "En mapp har en bilds namn i mappen"},
+    };
+    int unit = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const wxString name = wxString::Format("hinder%d", ++unit);
+        c.obstacle(folder + "/" + name + "_files", wxString::Format("/P%dR3.jpg", unit));
+        Output(folder + "/" + name + ".html", {"anna.jpg", "saknas.jpg", "per.jpg", "saknas.jpg", "anna.jpg"},
+               &job);
+        ASSERT_EQ(messages.size(), 2u) << wxJoin(messages, '\n');
+        EXPECT_TRUE(messages[0].StartsWith(wxString::FromUTF8(c.reason) +
+                                           wxString::FromUTF8(": rapportens bilder kan inte sparas i ") +
+                                           folder + "/" + name + "_files. 3 bilder saknas i rapporten."))
+            << messages[0];
+        EXPECT_TRUE(messages[1].StartsWith("Bildfilen")) << messages[1];
+        EXPECT_NE(messages[1].Find("saknas.jpg"), wxNOT_FOUND);
+        const std::string xml = ReadFileBytes(folder + "/" + name + ".xml");
+        EXPECT_NE(xml.find("<notice"), std::string::npos) << xml;
+        EXPECT_EQ(xml.find("<media"), std::string::npos) << xml;
+    }
+    EXPECT_FALSE(wxFileExists(home.File("annanstans.jpg")));
 
     // With the folder there, only the missing picture is left out.
-    std::remove((folder + "/hinder_files").utf8_str());
-    Output(folder + "/hinder.html", {"anna.jpg", "saknas.jpg", "saknas.jpg"}, &job);
+    std::remove((folder + "/hinder1_files").utf8_str());
+    Output(folder + "/hinder1.html", {"anna.jpg", "saknas.jpg", "saknas.jpg"}, &job);
     ASSERT_EQ(messages.size(), 1u) << wxJoin(messages, '\n');
-    const std::string shown = ReadFileBytes(folder + "/hinder.xml");
-    EXPECT_NE(shown.find("P2R3.jpg"), std::string::npos) << shown;
-    EXPECT_EQ(shown.find("P2R4.jpg"), std::string::npos) << shown;
+    const std::string shown = ReadFileBytes(folder + "/hinder1.xml");
+    const std::string copied = wxString::Format("P%dR3.jpg", ++unit).utf8_string();
+    const std::string missing = wxString::Format("P%dR4.jpg", unit).utf8_string();
+    EXPECT_NE(shown.find(copied), std::string::npos) << shown;
+    EXPECT_EQ(shown.find(missing), std::string::npos) << shown;
 }
 
 TEST_F(ReportOutputTest, AStylesheetFromElsewhereIsNotFetched) {

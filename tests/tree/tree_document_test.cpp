@@ -387,7 +387,7 @@ TEST(TreeDocument, FilesThatAreNoTreesOrAreDamagedAreRefusedWithAMessage) {
     ASSERT_TRUE(other.Commit(compound));
     wxFFile(text, "w").Write("tree\n");
     for (const wxString& path : {compound, text}) {
-        t.script->ExpectMessage(ui::Answer::Ok, "Fel filformat");
+        t.script->ExpectMessage(ui::Answer::Ok, "Fel filformat: " + path);
         CPelloraniaDoc doc;
         EXPECT_FALSE(doc.OnOpenDocument(path)) << path;
         EXPECT_FALSE(doc.IsModified());
@@ -414,9 +414,28 @@ TEST(TreeDocument, FilesThatAreNoTreesOrAreDamagedAreRefusedWithAMessage) {
         EXPECT_FALSE(doc.OnOpenDocument(path)) << c.what;
         EXPECT_FALSE(doc.IsModified()) << c.what;
     }
-    t.script->ExpectMessage(ui::Answer::Ok, "finns inte");
-    CPelloraniaDoc missing;
-    EXPECT_FALSE(missing.OnOpenDocument(t.home.File("borta.vem")));
+
+    // A name that holds no file to read is named, with why.
+    const wxString folder = t.home.File("mapp.vem"), pipe = t.home.File("rör.vem");
+    ASSERT_TRUE(wxMkdir(folder));
+    ASSERT_EQ(mkfifo(pipe.utf8_str(), 0600), 0);
+    const struct {
+        wxString path;
+        const char* message;  // after the name
+    } unreadable[] = {
+        {t.home.File("borta.vem"), " finns inte."},
+        {folder, " kan inte läsas: namnet är en mapp."},
+        {pipe, " kan inte läsas: namnet är ingen vanlig fil."},
+        {"/dev/null", " kan inte läsas: namnet är ingen vanlig fil."},
+    };
+    for (const auto& c : unreadable) {
+        SCOPED_TRACE(c.path);
+        t.script->ExpectMessage(ui::Answer::Ok, c.path + wxString::FromUTF8(c.message));
+        CPelloraniaDoc doc;
+        EXPECT_FALSE(doc.OnOpenDocument(c.path));
+        EXPECT_FALSE(doc.IsModified());
+    }
+    testing_support::ExpectScriptFinished(t.script.Script());
 }
 
 // A directory of tens of thousands of entries overflowed the reader's stack or kept it busy for seconds; one
