@@ -5,6 +5,7 @@
 #include "database/ListDoc.h"
 #include "family/UnitGroups.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/Question.h"
 #include "platform/ui/UserInterface.h"
 
 namespace {
@@ -117,8 +118,8 @@ void CGroupMgr::OnDelete() {
         UnitGroups groups(*connection);
         const int users = groups.Members(m_nGroupId);
         if (users == 0 ||
-            ui::Message(wxString::Format(LoadResourceString(kStrGroupInUse), m_strGroupName, users),
-                        ui::Buttons::YesNo, ui::Icon::Question) == ui::Answer::Yes) {
+            ui::AskNoByDefault(wxString::Format(LoadResourceString(kStrGroupInUse), m_strGroupName, users),
+                               ui::Icon::Question) == ui::Answer::Yes) {
             groups.Remove(m_nGroupId);
             m_nGroupId = 0;
             ClearFields();

@@ -9,6 +9,7 @@
 #include "family/UnitReads.h"
 #include "family/UnitWrites.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/Question.h"
 #include "platform/ui/UserInterface.h"
 
 namespace {
@@ -142,8 +143,8 @@ int PersonDeletion::Run() {
             continue;
         }
         if (!m_bDeleteWithoutAsking) {
-            const ui::Answer answer =
-                ui::Message(MessageFor(kStrAskDelete, *row), ui::Buttons::YesNoCancel, ui::Icon::Question);
+            const ui::Answer answer = ui::AskNoByDefault(MessageFor(kStrAskDelete, *row), ui::Icon::Question,
+                                                         wxString(), ui::Buttons::YesNoCancel);
             if (answer == ui::Answer::Cancel)
                 break;
             if (answer == ui::Answer::No) {

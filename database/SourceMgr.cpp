@@ -5,6 +5,7 @@
 #include "database/ListDoc.h"
 #include "family/SourceNotes.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/Question.h"
 #include "platform/ui/UserInterface.h"
 
 namespace {
@@ -141,8 +142,8 @@ bool CSourceMgr::OnDeleteSource() {
     try {
         SourceNotes sources(*connection);
         const int total = sources.UsesOf(m_nSourceId).Total();
-        if (total > 0 && ui::Message(wxString::Format(LoadResourceString(kStrSourceInUse), total),
-                                     ui::Buttons::YesNo, ui::Icon::Question) != ui::Answer::Yes)
+        if (total > 0 && ui::AskNoByDefault(wxString::Format(LoadResourceString(kStrSourceInUse), total),
+                                            ui::Icon::Question) != ui::Answer::Yes)
             return false;
         sources.Remove(m_nSourceId);
     } catch (const db::DbError& e) {

@@ -10,6 +10,7 @@
 #include "maintenance/XmlBackup.h"
 #include "maintenance/XmlRestore.h"
 #include "platform/StringTable.h"
+#include "platform/ui/Question.h"
 #include "platform/ui/UserInterface.h"
 
 namespace {
@@ -55,8 +56,9 @@ void OnXmlBackup(CListDoc& doc) {
     // The chooser asked about the name it handed back; a file under the name the backup takes instead
     // would otherwise be replaced without a word.
     if (path != chooser.GetPathName() && wxFileExists(path) &&
-        ui::Message(wxString::Format(wxString::FromUTF8("Filen %s finns redan.\nVill du ersätta den?"), path),
-                    ui::Buttons::YesNo, ui::Icon::Question) != ui::Answer::Yes)
+        ui::AskNoByDefault(
+            wxString::Format(wxString::FromUTF8("Filen %s finns redan.\nVill du ersätta den?"), path),
+            ui::Icon::Question) != ui::Answer::Yes)
         return;
 
     XmlBackup backup(*connection);

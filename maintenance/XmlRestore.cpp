@@ -40,6 +40,7 @@
 #include "platform/db/Engine.h"
 #include "platform/text/Utf.h"
 #include "platform/text/XmlPullReader.h"
+#include "platform/ui/Question.h"
 #include "platform/ui/UserInterface.h"
 
 namespace {
@@ -1600,9 +1601,9 @@ void OnXmlRestore() {
         proposed = wxFileName(databasePath).GetFullName();
     }
     if (wxFileName::Exists(databasePath) &&
-        ui::Message(
+        ui::AskNoByDefault(
             wxString::Format(wxString::FromUTF8("Filen %s finns redan.\nVill du ersätta den?"), databasePath),
-            ui::Buttons::YesNo, ui::Icon::Question) != ui::Answer::Yes)
+            ui::Icon::Question) != ui::Answer::Yes)
         return;
 
     XmlRestore restore;

@@ -459,8 +459,8 @@ void PersonEditor::OnRemoveButton() {
     const int kind = record->GetKind();
     const bool relation = kind >= 7 && kind <= 9;
     if (!IsDeleteWithoutAsking() &&
-        ui::Message(LoadResourceString(relation ? kStrRemoveRelation : kStrRemoveNotice), ui::Buttons::YesNo,
-                    ui::Icon::Question) != ui::Answer::Yes)
+        ui::AskNoByDefault(LoadResourceString(relation ? kStrRemoveRelation : kStrRemoveNotice),
+                           ui::Icon::Question) != ui::Answer::Yes)
         return;
     const ZUpdAction* action = record->GetAction();
     db::Connection* connection = GetConnection();

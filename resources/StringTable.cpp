@@ -144,7 +144,7 @@ const pf::StringTableEntry kStrings[] = {
     {32905,
      "%s eller åtminstone en av dennes släktingar är utlånad till en annan databas.  Personen kan inte "
      "avlägsna."},
-    {32906, "Vill du avlägsnaa %s från databasen"},
+    {32906, "Vill du avlägsna %s från databasen?"},
     {60069, "Databasens hjälpfunktioner"},
     // The database join ("Från en annan databas", and persons dropped from another database's list).
     {33006,
@@ -357,7 +357,7 @@ const pf::StringTableEntry kStrings[] = {
     // the warning before a statement that may write, its count, a select into a view with more than one
     // column, the repair commands' answers, and the console's progress dialog and refusals.
     {32978, "SQL filer (*.sql)|*.sql|Alla filer (*.*)|*.*||"},
-    {32903, "SQL-kommandot %s kan allvarligt skada din databas - är du säker på vad du menar göra"},
+    {32903, "SQL-kommandot %s kan allvarligt skada din databas - är du säker på vad du menar göra?"},
     {32902, "Åtgärden inverkade på %d notiser"},
     {40070, "I select kommandot kan bara finnas ett utskriftsfält (united typ) då resultaten förs till vyn"},
     {33003, "De %d personerna i vyn har för många föräldrar"},
@@ -375,7 +375,7 @@ const pf::StringTableEntry kStrings[] = {
      "databasinställningar och tar inte emot egna transaktionskommandon. Ingenting har ändrats."},
     {33760,
      "SQL-kommandot %s tar bort rader ur %s och tömmer hela tabellen om villkoret saknas eller alltid är "
-     "sant. Det kan allvarligt skada din databas - är du säker på vad du menar göra"},
+     "sant. Det kan allvarligt skada din databas - är du säker på vad du menar göra?"},
     {33761,
      "Konsolen ändrar inte databasens uppbyggnad (%s): programmet kan inte öppna en databas där dess "
      "tabeller "

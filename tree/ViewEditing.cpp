@@ -13,6 +13,7 @@
 #include "core/Utilities.h"
 #include "platform/StringTable.h"
 #include "platform/ui/PropertySheet.h"
+#include "platform/ui/UserInterface.h"
 #include "tree/DefAncPage.h"
 #include "tree/DefinitionPages.h"
 #include "tree/PelloraniaDoc.h"
@@ -31,6 +32,16 @@ namespace {
 
 const unsigned kIdsDefinitions = 32814;  // "Definition av förvalda värden"
 const unsigned kMenuBitmapFront = 132, kMenuBitmapBack = 133;
+
+// The family window is drawn from the tree's database. A tree outlives that database's window, and without
+// it the person's box would come back alone, as if the person had no family.
+CListDoc* DatabaseOrSayClosed(CPelloraniaDoc& doc) {
+    CListDoc* database = doc.GetDatabaseDoc(false);
+    if (!database)
+        ui::Message(wxString::FromUTF8("Trädets databas är stängd. Öppna den för att se personens familj."),
+                    ui::Buttons::Ok, ui::Icon::Information);
+    return database;
+}
 
 bool Contains(const pf::Rect& r, wxPoint p) {
     const pf::Rect b = r.YUp();
@@ -166,11 +177,13 @@ void CPelloraniaView::OnLButtonDblClk(wxPoint device) {
     if (dynamic_cast<CZZText*>(item)) {
         OnModifyProperties();
     } else if (auto* box = dynamic_cast<CZZPerson*>(item)) {
-        OpenFamilyTreeOfTreePerson(doc->GetDatabaseDoc(false), box);
+        if (CListDoc* database = DatabaseOrSayClosed(*doc))
+            OpenFamilyTreeOfTreePerson(database, box);
     } else if (auto* table = dynamic_cast<CZZTable*>(item)) {
-        CListDoc* database = doc->GetDatabaseDoc(false);
         const CZZTableItem* row = table->GetRowAt(table->GetBoundsView(this, 0).YUp().top - p.y);
-        if (row && database)
+        if (!row)
+            return;
+        if (CListDoc* database = DatabaseOrSayClosed(*doc))
             if (std::optional<CListPerson> person = database->ReadPersonRow(row->UnitId))
                 OpenFamilyTreeOfListPerson(database, &*person);
     } else if (auto* page = dynamic_cast<CZZAncPage*>(item)) {
@@ -180,8 +193,7 @@ void CPelloraniaView::OnLButtonDblClk(wxPoint device) {
             m_pContextAncPerson = page->GetSlotPerson(i);
             if (m_pContextAncPerson && definition &&
                 Contains(definition->GetSlotRect(*canvas, *page, i), p)) {
-                CListDoc* database = doc->GetDatabaseDoc(false);
-                if (database)
+                if (CListDoc* database = DatabaseOrSayClosed(*doc))
                     if (std::optional<CListPerson> person =
                             database->ReadPersonRow(m_pContextAncPerson->UnitId))
                         OpenFamilyTreeOfListPerson(database, &*person);

@@ -96,7 +96,11 @@ void PropertySheet::Start() {
     m_pBook->ChangeSelection(m_nStartPage);
     m_pages[m_nStartPage]->m_bShown = true;
     m_pages[m_nStartPage]->OnSetActive();
-    Fit();
+    // Sized by its client area, not by its outer size: GTK's guess of the title bar and borders of a window
+    // not yet shown is taken from the last window the window manager described, and a window just closed can
+    // leave it wrong. Given an outer size, the sheet keeps it when the real frame comes, losing its last rows
+    // to the title bar, and stands where the window manager puts it instead of where it was placed.
+    SetClientSize(GetSizer()->ComputeFittingClientSize(this));
     Layout();
     // A sheet made for a window inside the main window (a tree's or a list's tab) has no window of its own
     // level to be placed by, and came up at the screen's corner.

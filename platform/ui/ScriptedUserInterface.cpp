@@ -81,8 +81,18 @@ int ScriptedUserInterface::WaitDepth() const {
 
 Answer ScriptedUserInterface::MessageBox(const wxString& text, const wxString& caption, Buttons buttons,
                                          Icon icon) {
+    return Show(text, caption, buttons, icon, false);
+}
+
+Answer ScriptedUserInterface::AskNoByDefault(const wxString& text, const wxString& caption, Buttons buttons,
+                                             Icon icon) {
+    return Show(text, caption, buttons, icon, true);
+}
+
+Answer ScriptedUserInterface::Show(const wxString& text, const wxString& caption, Buttons buttons, Icon icon,
+                                   bool noByDefault) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    ShownMessage shown{text, caption, buttons, icon, DismissedAnswer(buttons)};
+    ShownMessage shown{text, caption, buttons, icon, DismissedAnswer(buttons), noByDefault};
     if (m_messageScript.empty()) {
         m_unexpected.push_back(wxString::Format("message (%s): %s", ButtonsName(buttons), text));
     } else {

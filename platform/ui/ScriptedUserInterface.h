@@ -21,6 +21,7 @@ public:
         Buttons buttons = Buttons::Ok;
         Icon icon = Icon::None;
         Answer answer = Answer::Ok;  // what the script gave back
+        bool noByDefault = false;    // asked as a question whose Enter answers No
     };
 
     // The next message box is answered with `answer`; when `textSubstring` is given, a box whose text does
@@ -45,6 +46,7 @@ public:
     int WaitDepth() const;
 
     Answer MessageBox(const wxString& text, const wxString& caption, Buttons buttons, Icon icon) override;
+    Answer AskNoByDefault(const wxString& text, const wxString& caption, Buttons buttons, Icon icon) override;
     FileAnswer ChooseFile(const FileRequest& request) override;
     int RunModal(wxDialog& dialog, const wxString& name) override;
     void BeginWait() override;
@@ -53,6 +55,8 @@ public:
     bool AnswersOnAnyThread() const override { return true; }
 
 private:
+    Answer Show(const wxString& text, const wxString& caption, Buttons buttons, Icon icon, bool noByDefault);
+
     struct MessageStep {
         Answer answer;
         wxString textSubstring;

@@ -6,6 +6,7 @@
 #include <wx/app.h>
 #include <wx/thread.h>
 
+#include "platform/ui/Question.h"
 #include "platform/ui/WxUserInterface.h"
 
 namespace ui {
@@ -64,6 +65,10 @@ public:
     Answer MessageBox(const wxString& text, const wxString& caption, Buttons buttons, Icon icon) override {
         return AnswerOnUiThread([=] { return Installed().MessageBox(text, caption, buttons, icon); });
     }
+    Answer AskNoByDefault(const wxString& text, const wxString& caption, Buttons buttons,
+                          Icon icon) override {
+        return AnswerOnUiThread([=] { return Installed().AskNoByDefault(text, caption, buttons, icon); });
+    }
     FileAnswer ChooseFile(const FileRequest& request) override {
         return AnswerOnUiThread([=] { return Installed().ChooseFile(request); });
     }
@@ -101,6 +106,10 @@ std::unique_ptr<UserInterface> Install(std::unique_ptr<UserInterface> ui) {
 
 Answer Message(const wxString& text, Buttons buttons, Icon icon, const wxString& caption) {
     return Get().MessageBox(text, caption, buttons, icon);
+}
+
+Answer AskNoByDefault(const wxString& text, Icon icon, const wxString& caption, Buttons buttons) {
+    return Get().AskNoByDefault(text, caption, buttons, icon);
 }
 
 }  // namespace ui

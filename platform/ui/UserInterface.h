@@ -41,6 +41,11 @@ class UserInterface {
 public:
     virtual ~UserInterface() = default;
     virtual Answer MessageBox(const wxString& text, const wxString& caption, Buttons buttons, Icon icon) = 0;
+    // A question whose Yes cannot be undone (ui::AskNoByDefault): Enter answers No where the door can make
+    // No the default button. A door that cannot asks it as any question.
+    virtual Answer AskNoByDefault(const wxString& text, const wxString& caption, Buttons buttons, Icon icon) {
+        return MessageBox(text, caption, buttons, icon);
+    }
     virtual FileAnswer ChooseFile(const FileRequest& request) = 0;
     // Runs a modal dialog built by the caller; returns its end code (wxID_OK, wxID_CANCEL, ...).
     // A scripted interface does not show the dialog: it returns the next prepared code.

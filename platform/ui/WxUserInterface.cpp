@@ -9,8 +9,6 @@
 #include <wx/statusbr.h>
 #include <wx/utils.h>
 
-#include "platform/ui/Question.h"
-
 namespace ui {
 namespace {
 
@@ -103,17 +101,11 @@ Answer WxUserInterface::MessageBox(const wxString& text, const wxString& caption
     return ShowMessageBox(text, caption, buttons, icon);
 }
 
-Answer WxUserInterface::AskNoByDefault(const wxString& text, const wxString& caption, Icon icon) {
+Answer WxUserInterface::AskNoByDefault(const wxString& text, const wxString& caption, Buttons buttons,
+                                       Icon icon) {
     if (!WxRunning())
-        return MessageBox(text, caption, Buttons::YesNo, icon);
-    return ShowMessageBox(text, caption, Buttons::YesNo, icon, wxNO_DEFAULT);
-}
-
-Answer AskNoByDefault(const wxString& text, Icon icon, const wxString& caption) {
-    UserInterface& door = Get();
-    if (auto* wx = dynamic_cast<WxUserInterface*>(&door))
-        return wx->AskNoByDefault(text, caption, icon);
-    return door.MessageBox(text, caption, Buttons::YesNo, icon);
+        return MessageBox(text, caption, buttons, icon);
+    return ShowMessageBox(text, caption, buttons, icon, wxNO_DEFAULT);
 }
 
 FileAnswer WxUserInterface::ChooseFile(const FileRequest& request) {
@@ -154,7 +146,8 @@ FileAnswer WxUserInterface::ChooseFile(const FileRequest& request) {
         if (appendedOverExisting && request.overwritePrompt) {
             const wxString question =
                 wxString::Format(L"%s finns redan.\nVill du ersätta den?", answer.paths[0]);
-            if (ShowMessageBox(question, request.title, Buttons::YesNo, Icon::Warning) != Answer::Yes) {
+            if (ShowMessageBox(question, request.title, Buttons::YesNo, Icon::Warning, wxNO_DEFAULT) !=
+                Answer::Yes) {
                 wxFileName again(answer.paths[0]);
                 folder = again.GetPath();
                 name = again.GetFullName();

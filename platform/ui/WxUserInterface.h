@@ -13,8 +13,8 @@ public:
     void BeginWait() override;
     void EndWait() override;
     void SetStatusText(const wxString& text, int pane = 0) override;
-    // A Yes/No box whose default button is No (ui::AskNoByDefault).
-    Answer AskNoByDefault(const wxString& text, const wxString& caption, Icon icon);
+    // A box whose default button is No.
+    Answer AskNoByDefault(const wxString& text, const wxString& caption, Buttons buttons, Icon icon) override;
 
 private:
     int m_waitDepth = 0;  // no lock: touched only on the user-interface thread

@@ -149,6 +149,7 @@ TEST_F(GroupManagerTest, DeletingAGroupInUseAsksFirst) {
     CGroupMgr groups = Manager(doc, 2);
     script->ExpectMessage(ui::Answer::No, wxString::FromUTF8("Grupp Ärla är i bruk 3"));
     groups.OnDelete();
+    EXPECT_TRUE(script->Messages().back().noByDefault);  // Enter keeps the group
     EXPECT_EQ(Count("SELECT count(*) FROM Units WHERE GroupId = 2"), 3);
     EXPECT_EQ(Count("SELECT count(*) FROM Groups WHERE GroupId = 2"), 1);
     EXPECT_EQ(groups.m_nGroupId, 2);

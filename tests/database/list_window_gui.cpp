@@ -252,10 +252,10 @@ TEST(ListWindow, TheToolbarDeletesSelectedRowsAndTheRestStaySelected) {
         list->SetItemState(item, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
         ids.push_back(form->GetRows().Row(item)->UnitId);
     }
-    script->ExpectMessage(ui::Answer::Yes, "avlägsnaa");
-    script->ExpectMessage(ui::Answer::No, "avlägsnaa");
-    script->ExpectMessage(ui::Answer::Yes, "avlägsnaa");
-    script->ExpectMessage(ui::Answer::Cancel, "avlägsnaa");
+    script->ExpectMessage(ui::Answer::Yes, "Vill du avlägsna ");
+    script->ExpectMessage(ui::Answer::No, "Vill du avlägsna ");
+    script->ExpectMessage(ui::Answer::Yes, "Vill du avlägsna ");
+    script->ExpectMessage(ui::Answer::Cancel, "Vill du avlägsna ");
     wxUpdateUIEvent enabled(60071);
     run.app.m_pMainFrame->GetEventHandler()->ProcessEvent(enabled);
     EXPECT_TRUE(enabled.GetEnabled());

@@ -121,9 +121,12 @@ TEST_F(PersonDeletionTest, NoSelectionAsksNothing) {
 
 TEST_F(PersonDeletionTest, AnOpenEditorEndsTheCommandWithTheRestSelected) {
     Select({3, 4, 5});
-    script->ExpectMessage(Answer::Yes, "Vill du avlägsnaa Carl Berg från databasen");
+    script->ExpectMessage(Answer::Yes, wxString::FromUTF8("Vill du avlägsna Carl Berg från databasen?"));
     script->ExpectMessage(Answer::Ok, "Personblocket för Doris Berg är öppet. Personen kan inte tas bort.");
     EXPECT_EQ(Run([](int id) { return id == 4; }), 1);
+    // Enter answers No: Ja deletes, Avbryt ends the series.
+    EXPECT_TRUE(script->Messages().front().noByDefault);
+    EXPECT_EQ(script->Messages().front().buttons, ui::Buttons::YesNoCancel);
     for (const wxString& u : script->Unexpected())
         ADD_FAILURE() << u;
     EXPECT_EQ(Stored(3), 0);

@@ -204,6 +204,7 @@ TEST_F(SourceManagerTest, DeletingASourceInUseClearsItEverywhere) {
     CSourceMgr sources = Opened(doc, source);
     script->ExpectMessage(ui::Answer::No, "i bruk 3 ");
     EXPECT_FALSE(sources.OnDeleteSource());
+    EXPECT_TRUE(script->Messages().back().noByDefault);  // Enter keeps the source
     EXPECT_EQ(Count("SELECT count(*) FROM Sources"), 1);
 
     script->ExpectMessage(ui::Answer::Yes, "3");

@@ -68,6 +68,8 @@ TEST(RestoreCommand, RestoresThroughItsDialogsAndOpensTheDatabase) {
     script->ExpectModal(wxID_CANCEL, "146");  // the criteria of the first list, when the database opens
     RunCommand(60091);
     ProcessPending();
+    ASSERT_FALSE(script->Messages().empty());
+    EXPECT_TRUE(script->Messages().front().noByDefault);  // Enter keeps the older file
 
     const std::vector<ui::FileRequest> requests = script->FileRequests();
     ASSERT_EQ(requests.size(), 2u);

@@ -230,6 +230,11 @@ TEST_F(SqlConsoleTest, TheWarningNamesTheTablesADeleteEmpties) {
     script->ExpectMessage(ui::Answer::No, "SQL-kommandot update kan allvarligt");
     console.Execute("update units set sex = 'U'");
     EXPECT_EQ(Sqlite3(path, "SELECT count(*) FROM Units"), "3");
+    // Both are questions, and Enter answers No.
+    for (const auto& shown : script->Messages()) {
+        EXPECT_TRUE(shown.text.EndsWith("?")) << shown.text;
+        EXPECT_TRUE(shown.noByDefault) << shown.text;
+    }
     testing_support::ExpectScriptFinished(script.Script());
 }
 

@@ -362,6 +362,7 @@ TEST_F(XmlBackupTest, CommandWritesTheFileTypePicked) {
     script->ExpectFile(answer);
     script->ExpectMessage(ui::Answer::No, wxString::FromUTF8("finns redan"));
     OnXmlBackup(doc);
+    EXPECT_TRUE(script->Messages().back().noByDefault);  // Enter keeps the file
     EXPECT_EQ(testing_support::ReadFileBytes(home.File("kopia.xml")), "last week's");
     EXPECT_EQ(script->PendingAnswers(), 0u);
     EXPECT_TRUE(script->Unexpected().empty());

@@ -265,6 +265,7 @@ TEST_F(EditingCommandsTest, RemovingNoticesAndRelations) {
     script->ExpectMessage(ui::Answer::No, U("ta bort notisen"));
     editor->OnRemoveButton();
     EXPECT_EQ(Rows(anna), Strings{"OCCU:1"});
+    EXPECT_TRUE(script->Messages().back().noByDefault);  // Enter keeps the notice
     script->ExpectMessage(ui::Answer::Yes, U("ta bort notisen"));
     editor->OnRemoveButton();
     EXPECT_TRUE(Rows(anna).empty());
@@ -277,6 +278,7 @@ TEST_F(EditingCommandsTest, RemovingNoticesAndRelations) {
     editor->SelectTab(3);
     script->ExpectMessage(ui::Answer::Yes, U("släktskapsförhållandet"));
     editor->OnRemoveButton();
+    EXPECT_TRUE(script->Messages().back().noByDefault);
     EXPECT_EQ(Column("SELECT count(*) FROM Relations WHERE Tag = 'MARR'", {}), "0");
     EXPECT_EQ(Column("SELECT ifnull(WorkFamilyDate, 'null') FROM VemoVariables", {}), "null");
     EXPECT_EQ(editor->tabSelection, 1);

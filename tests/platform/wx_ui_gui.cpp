@@ -94,12 +94,37 @@ private:
 TEST(WxUserInterface, AQuestionThatCannotBeUndoneHasNoAsItsDefault) {
     testing_support::EnsureWxStarted();
     InstalledWxDoor door;
-    for (const auto& [reply, answer] :
-         {std::pair{wxID_YES, ui::Answer::Yes}, std::pair{wxID_CANCEL, ui::Answer::No}}) {
-        AnswerHook hook(reply);
-        EXPECT_EQ(ui::AskNoByDefault("Radera?"), answer);
+    const struct {
+        ui::Buttons buttons;
+        int reply;
+        ui::Answer answer;
+        bool fromWorker;
+    } cases[] = {
+        {ui::Buttons::YesNo, wxID_YES, ui::Answer::Yes, false},
+        {ui::Buttons::YesNo, wxID_CANCEL, ui::Answer::No, false},
+        {ui::Buttons::YesNoCancel, wxID_NO, ui::Answer::No, false},
+        {ui::Buttons::YesNoCancel, wxID_CANCEL, ui::Answer::Cancel, false},
+        // A worker's question is carried over to the user-interface thread with its default.
+        {ui::Buttons::YesNo, wxID_YES, ui::Answer::Yes, true},
+    };
+    for (const auto& c : cases) {
+        AnswerHook hook(c.reply);
+        ui::Answer answer = ui::Answer::Ok;
+        if (c.fromWorker) {
+            std::atomic<bool> done{false};
+            std::thread worker([&] {
+                answer = ui::AskNoByDefault("Radera?", ui::Icon::Warning, wxString(), c.buttons);
+                done = true;
+            });
+            PumpUntil([&] { return done.load(); });
+            worker.join();
+        } else {
+            answer = ui::AskNoByDefault("Radera?", ui::Icon::Warning, wxString(), c.buttons);
+        }
+        EXPECT_EQ(answer, c.answer);
         EXPECT_EQ(hook.calls, 1);
-        EXPECT_EQ(hook.style & (wxYES_NO | wxNO_DEFAULT | wxCANCEL), wxYES_NO | wxNO_DEFAULT);
+        const long cancel = c.buttons == ui::Buttons::YesNoCancel ? wxCANCEL : 0;
+        EXPECT_EQ(hook.style & (wxYES_NO | wxNO_DEFAULT | wxCANCEL), wxYES_NO | wxNO_DEFAULT | cancel);
     }
 }
 

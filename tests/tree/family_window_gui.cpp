@@ -91,6 +91,24 @@ TEST_F(BuiltTrees, AFamilyIsItsTableWithTheParentsAboveAndABoxRebuildsAroundItsP
     EXPECT_EQ(static_cast<CZZTable*>(doc.m_units.front())->GetRowCount(), 4);
 }
 
+// A tree left open after its database closed has no family to show: a double click on a person's box or a
+// row of a family table says so and leaves the tree as it was, instead of the person's box alone.
+TEST_F(BuiltTrees, ADoubleClickAfterTheDatabaseClosedSaysSoAndKeepsTheTree) {
+    Build(3);
+    ASSERT_EQ(Units(), "T3 B1 B2");
+    doc.ForgetDatabaseDoc(&database);  // what closing the database does to every tree
+    const auto centre = [this](CZZUnit* unit) {
+        const pf::Rect r = unit->GetBoundsView(&view, 0).YUp();
+        const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+        return view.LogicalToDevice(pf::Rect{x, y, x, y}).GetTopLeft();
+    };
+    for (CZZUnit* unit : {doc.m_units.back(), doc.m_units.front()}) {  // her mother's box, a row of her table
+        script->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8("Trädets databas är stängd"));
+        view.OnLButtonDblClk(centre(unit));
+        EXPECT_EQ(Units(), "T3 B1 B2");
+    }
+}
+
 TEST_F(BuiltTrees, ABoxOfAnotherTreeIsCopiedIntoThisOne) {
     auto* other = new CPelloraniaDoc;
     other->m_pDatabaseDoc = &database;
