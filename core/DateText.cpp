@@ -195,12 +195,18 @@ wxString FormatDateTimeText(const wxString& stored, int format) {
 }
 
 bool ParseDateRange(int& qualifierCode, wxString& fromDate, wxString& toDate, int dateFormat) {
+    return ReadDateRange(qualifierCode, fromDate, toDate, [dateFormat](wxString& date, bool) {
+        return ReadOneDate(date, dateFormat) == DateReading::Read;
+    });
+}
+
+bool ReadDateRange(int qualifierCode, wxString& fromDate, wxString& toDate,
+                   const std::function<bool(wxString& date, bool second)>& read) {
     if (qualifierCode == 0 && fromDate.empty()) {
         toDate.clear();
         return true;
     }
-    if (ReadOneDate(fromDate, dateFormat) != DateReading::Read ||
-        ReadOneDate(toDate, dateFormat) != DateReading::Read)
+    if (!read(fromDate, false) || !read(toDate, true))
         return false;
     if (!toDate.empty() && fromDate.empty())
         return false;

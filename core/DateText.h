@@ -3,6 +3,7 @@
 // qualifier word (ABT, CAL, EST, BEF, AFT, FROM, TO, BET) kept in a column of its own. These functions show
 // a stored date in the date format setting, read typed dates back, and map qualifier words to the small
 // codes the dialogs use.
+#include <functional>
 #include <wx/string.h>
 
 // Date format (the setting CPelloraniaApp::m_nDateFormat, which callers pass on): 0 DD.MM.YYYY,
@@ -18,6 +19,10 @@ wxString FormatDateTimeText(const wxString& stored, int format);
 // range codes 6 (FROM..TO) and 8 (BET..AND) keep the second date. False when either text is not a date, or
 // when a second date is given without a first; the texts may then be partly converted.
 bool ParseDateRange(int& qualifierCode, wxString& fromDate, wxString& toDate, int dateFormat);
+// The same rules with `read` turning one shown date (the second when `second` is true) into its stored form
+// in place, for a field that reads its dates otherwise than as typed.
+bool ReadDateRange(int qualifierCode, wxString& fromDate, wxString& toDate,
+                   const std::function<bool(wxString& date, bool second)>& read);
 
 // How one typed date reads: as a date (then converted in place to the stored form), not at all, or as a
 // day its month has not ("31.2.1910"). A day or month of 0 does not read: a date without them is typed

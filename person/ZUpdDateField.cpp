@@ -121,19 +121,12 @@ bool ZUpdDateField::ReadDate(const wxString& shown, const wxString& stored, wxSt
 
 bool ZUpdDateField::ReadDates(int& qualifier, wxString& from, wxString& to) const {
     qualifier = m_nQualifier;
-    // The rules of ParseDateRange: no qualifier and no first date drop the second date unread.
-    if (qualifier == 0 && m_strFromText.empty()) {
-        from.clear();
-        to.clear();
-        return true;
-    }
-    if (!ReadDate(m_strFromText, m_strLoadedFrom, from) || !ReadDate(m_strToText, m_strLoadedTo, to))
-        return false;
-    if (!to.empty() && from.empty())
-        return false;
-    if (qualifier != 6 && qualifier != 8)
-        to.clear();
-    return true;
+    from = m_strFromText;
+    to = m_strToText;
+    return ReadDateRange(qualifier, from, to, [this](wxString& date, bool second) {
+        const wxString shown = date;
+        return ReadDate(shown, second ? m_strLoadedTo : m_strLoadedFrom, date);
+    });
 }
 
 wxString ZUpdDateField::SaveRefusal(int& controlId) {
