@@ -7,19 +7,26 @@
 #include "platform/db/Connection.h"
 
 wxString GedcomExportQueries::ExportViewSql(int viewId) {
-    // Only the couple's marriage row belongs to the family: another relation of the same two persons would
-    // repeat the family's lines. A marriage stored with row 0 is the first marriage, as the family tables
-    // count it.
+    // Only the marriage rows of the family's couple at the family's orders belong to it: another relation of
+    // the same two persons would repeat the family's lines. A row naming the wife the husband is read turned
+    // to the family's sides, and an order of 0 as the first, as the family tables read them. Where two
+    // marriages of a couple stand at the same orders the family's rows are both, by RelationId, and the
+    // export takes the one of the family's place among those families (family/Couples.h).
     wxString sql =
         "SELECT F.FamilyId, R.Description, R.Tag, R.NoteText, "
         "R.BeginFromDatePrefix, R.BeginFromDate, R.BeginToDate, R.BeginType, R.BeginPlace, "
         "R.EndFromDatePrefix, R.EndFromDate, R.EndToDate, R.EndType, R.EndPlace, S.SourceNote , "
         "R.SourceText, "
-        "R.SourceId "
+        "R.SourceId, R.RelationId "
         "FROM (WorkFamily AS F LEFT JOIN Relations AS R "
-        "ON F.FatherId = R.UnitIdA AND F.MotherId = R.UnitIdB AND " +
+        "ON ((F.FatherId = R.UnitIdA AND F.MotherId = R.UnitIdB "
+        "AND F.HusbandRow = coalesce(nullif(R.RelationRowA, 0), 1) "
+        "AND F.WifeRow = coalesce(nullif(R.RelationRowB, 0), 1)) "
+        "OR (F.FatherId = R.UnitIdB AND F.MotherId = R.UnitIdA "
+        "AND F.HusbandRow = coalesce(nullif(R.RelationRowB, 0), 1) "
+        "AND F.WifeRow = coalesce(nullif(R.RelationRowA, 0), 1))) AND " +
         family::MarriageRowSql("R") +
-        " AND F.HusbandRow = coalesce(nullif(R.RelationRowA, 0), 1)) "
+        ") "
         "LEFT JOIN Sources AS S ON R.SourceId = S.SourceId ";
     if (viewId > 0)
         sql += "WHERE " + PersonSets::MemberSql("R.UnitIdA", viewId) + "AND " +
@@ -80,5 +87,5 @@ FamilyMarriageTexts FamilyMarriageTexts::FromRow(const db::Statement& row) {
 
 RecordCursor<FamilyMarriageTexts> GedcomExportQueries::Marriages() {
     return RecordCursor<FamilyMarriageTexts>(m_c.Prepare(wxString("SELECT ") + FamilyMarriageTexts::kColumns +
-                                                         " FROM zzGedExport ORDER BY FamilyId"));
+                                                         " FROM zzGedExport ORDER BY FamilyId, RelationId"));
 }

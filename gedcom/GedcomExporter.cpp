@@ -168,18 +168,17 @@ GedcomExportQueries GedcomExporter::Queries() {
 std::optional<std::pair<int, int>> GedcomExporter::MarriedCouple(int first, int second) {
     if (first <= 0 || second <= 0 || first == second)
         return std::nullopt;
-    bool firstHusband = false, secondHusband = false;
     try {
-        for (const RelationRecord& marriage : RelationReads(m_connection).MarriagesBetween(first, second))
-            (marriage.UnitIdA == first ? firstHusband : secondHusband) = true;
+        // The couple's first marriage names its husband, as it names the father of the couple's families.
+        const std::vector<RelationRecord> marriages =
+            RelationReads(m_connection).MarriagesBetween(first, second);
+        if (marriages.empty())
+            return std::nullopt;
+        return std::make_pair(marriages.front().UnitIdA, marriages.front().UnitIdB);
     } catch (const db::DbError& e) {
         ShowComError(e);
         return std::nullopt;
     }
-    if (!firstHusband && !secondHusband)
-        return std::nullopt;
-    // A couple stored both ways round keeps the order given, as the family tables keep it.
-    return secondHusband && !firstHusband ? std::make_pair(second, first) : std::make_pair(first, second);
 }
 
 void GedcomExporter::CollectAdoptions() {
@@ -816,11 +815,22 @@ void GedcomExporter::WriteFamilies(int firstFamily, int lastFamily) {
     size_t childAt = 0;
     std::vector<int> children;
     std::string beginTypeBytes, endTypeBytes;
+    // Where two marriages of a couple stand at the same orders, each family of those orders (the tables
+    // write a couple's families one after another) takes the marriage of its place among them.
+    const FamilyRow* previous = nullptr;
+    size_t place = 0;
     for (const FamilyRow& family : m_families) {
         const int number = FamilyNumber(family.id, firstFamily);
         out.PutRecord('F', number, "FAM");
         ++m_nFamilies;
+        const bool sameOrders =
+            previous && previous->father == family.father && previous->mother == family.mother &&
+            previous->husbandRow == family.husbandRow && previous->wifeRow == family.wifeRow;
+        place = sameOrders ? place + 1 : 0;
+        previous = &family;
         while (m && m->FamilyId < family.id)
+            m = marriages.Next();
+        for (size_t skipped = 0; skipped < place && m && m->FamilyId == family.id; ++skipped)
             m = marriages.Next();
         const bool marriage = m && m->FamilyId == family.id && IsMarriageTag(m->Tag.Utf8());
         if (marriage) {
