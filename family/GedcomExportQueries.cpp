@@ -1,5 +1,7 @@
 #include "family/GedcomExportQueries.h"
 
+#include <algorithm>
+#include <climits>
 #include <optional>
 
 #include "family/PersonSets.h"
@@ -87,5 +89,14 @@ FamilyMarriageTexts FamilyMarriageTexts::FromRow(const db::Statement& row) {
 
 RecordCursor<FamilyMarriageTexts> GedcomExportQueries::Marriages() {
     return RecordCursor<FamilyMarriageTexts>(m_c.Prepare(wxString("SELECT ") + FamilyMarriageTexts::kColumns +
-                                                         " FROM zzGedExport ORDER BY FamilyId, RelationId"));
+                                                         " FROM zzGedExport ORDER BY FamilyId"));
+}
+
+RecordCursor<FamilyMarriageTexts> GedcomExportQueries::MarriageOfFamily(long long familyId, size_t nth) {
+    db::Statement statement =
+        m_c.Prepare(wxString("SELECT ") + FamilyMarriageTexts::kColumns +
+                    " FROM zzGedExport WHERE FamilyId = ?1 ORDER BY RelationId LIMIT 1 OFFSET ?2");
+    statement.BindInt(1, familyId);
+    statement.BindInt(2, static_cast<long long>(std::min<size_t>(nth, INT_MAX)));
+    return RecordCursor<FamilyMarriageTexts>(std::move(statement));
 }
