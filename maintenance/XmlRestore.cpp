@@ -1364,22 +1364,34 @@ bool XmlRestore::Connect() {
     }
 }
 
-void XmlRestore::GiveBackNumbering(db::Connection& connection, const TableNumbering& numbering) {
+bool XmlRestore::GiveBackNumbering(db::Connection& connection, const TableNumbering& numbering,
+                                   JobProgress* job) {
+    // A document may hold any number of numbered rows, and the build takes as long as the relations ask:
+    // Avbryt is on again for this step.
+    if (job)
+        job->SetCancelEnabled(true);
     // The family tables are built from the restored relations as Rapporter builds them, and the build gives
     // each number back to the family with the parents and marriage orders the numbering names.
-    NumberedTables(connection).PlaceNumbering(numbering);
+    if (!NumberedTables(connection).PlaceNumbering(numbering, job))
+        return false;
     FamilyTables tables(connection);
-    tables.Build(numbering.withAdoptions, 0, nullptr);
+    tables.Build(numbering.withAdoptions, 0, job);
+    if (job) {
+        job->SetCancelEnabled(false);
+        if (job->CancelRequested())
+            return false;
+    }
     // A build that failed has said why, and leaves the numbers in the stale tables, where the next build
     // keeps them.
     if (!NumberedTables(connection).AreValid())
-        return;
+        return true;
     m_lostTables = tables.LostTables();
     std::set<long long> numbers;
     for (const NumberedTable& table : numbering.tables)
         numbers.insert(table.tableNumber);
     m_nTablesGivenBack =
         static_cast<long long>(numbers.size() - std::min(numbers.size(), m_lostTables.size()));
+    return true;
 }
 
 XmlRestore::Outcome XmlRestore::Restore(const wxString& backupPath, JobProgress* job) {
@@ -1484,7 +1496,9 @@ XmlRestore::Outcome XmlRestore::RestoreInto(db::Connection& connection, const wx
             }
             m_bNumberingCarried = numbering.has_value();
             if (outcome == Outcome::Restored && numbering && !numbering->tables.empty()) {
-                GiveBackNumbering(connection, *numbering);
+                // A stop here ends the restore as one anywhere else does: the new database is not kept.
+                if (!GiveBackNumbering(connection, *numbering, job))
+                    throw Cancelled();
                 m_times.Mark("descendant tables");
             }
         } else {

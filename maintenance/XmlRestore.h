@@ -41,7 +41,9 @@ public:
     // job (may be null) gets the progress and may cancel.
     Outcome Restore(const wxString& backupPath, JobProgress* job);
     // The reading and writing of Restore on a database the caller has open: the rows in one transaction
-    // (rolled back unless Restored), then the units' first and last dates.
+    // (rolled back unless Restored), then the units' first and last dates and the numbered descendant
+    // tables. Avbryt is on for the units, the relations and the tables; a stop during the tables answers
+    // Cancelled with the rows committed and the tables as a build left them, which Restore does not keep.
     Outcome RestoreInto(db::Connection& connection, const wxString& backupPath, JobProgress* job);
 
     const wxString& GetReadError() const { return m_readError; }
@@ -67,7 +69,8 @@ public:
 
 private:
     bool Connect();
-    void GiveBackNumbering(db::Connection& connection, const TableNumbering& numbering);
+    // The numbered tables placed and the family tables built; false when the job was stopped.
+    bool GiveBackNumbering(db::Connection& connection, const TableNumbering& numbering, JobProgress* job);
 
     wxString m_strDatabasePath;
     std::unique_ptr<NewDatabaseFile> m_pDatabase;
