@@ -62,7 +62,10 @@ public:
     bool NumberingCarried() const { return m_bNumberingCarried; }
     long long TablesGivenBack() const { return m_nTablesGivenBack; }
     const std::vector<int>& LostTables() const { return m_lostTables; }
-    // Tells the person how the restore ended: one line after success, nothing after a cancel.
+    // The picture files the restored notices name.
+    long long PictureCount() const { return m_nPictures; }
+    // Tells the person how the restore ended: one line after success (with where the pictures it names are
+    // looked for), nothing after a cancel.
     void ShowOutcome(Outcome outcome, const wxString& backupPath) const;
 
     struct Reader;
@@ -70,6 +73,8 @@ public:
 private:
     bool Connect();
     // The numbered tables placed and the family tables built; false when the job was stopped.
+    // Where the restored database looks for its pictures, and whether that folder is there.
+    wxString PicturesText() const;
     bool GiveBackNumbering(db::Connection& connection, const TableNumbering& numbering, JobProgress* job);
 
     wxString m_strDatabasePath;
@@ -81,6 +86,8 @@ private:
     bool m_bNumberingCarried = false;
     long long m_nTablesGivenBack = 0;
     std::vector<int> m_lostTables;
+    long long m_nPictures = 0;
+    wxString m_strMediaPath;
     pf::PhaseTimes m_times;
     pf::PhaseTimes m_insertTimes;
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <algorithm>
@@ -319,6 +320,72 @@ TEST_F(XmlRestoreTest, ANumberingOfManyRowsOfOneCoupleIsPlacedWholeOrStopped) {
         db::Connection r;
         r.Open(target);
         EXPECT_EQ(tables(r), numbered) << k.what;
+    }
+}
+
+// A backup carries the pictures' names and the picture folder's, not the pictures: its closing line says how
+// many picture files the notices name and which folder to copy with it, and the restore's says where the
+// restored database looks for them (the folder the backup named, beside the new database), and when that
+// folder is not there, that the picture folder goes there. Without pictures neither says a word of them.
+TEST_F(XmlRestoreTest, BackupAndRestoreSayWhereThePicturesAre) {
+    const wxString pictures = home.File("source_files");
+    wxMkdir(pictures);
+    const struct {
+        const char* what;
+        const char* mediapath;  // stored in the source; null for none
+        const char* names;      // MediaFilename of the three notices, "" for none
+        bool copied;            // the picture folder copied beside the restored database
+        const char* backupSays;
+        wxString restoreSays;
+    } cases[] = {
+        {"two pictures, one of them named twice", "source_files", "kalle.jpg,kalle.jpg,anna.jpg", false,
+         "Den nämner 2 bildfiler men innehåller dem inte: kopiera bildmappen ",
+         "Databasen nämner 2 bildfiler, som söks i mappen " + folder +
+             "/source_files. Mappen finns inte: kopiera dit bildmappen som hör till säkerhetskopian."},
+        {"the folder copied", "source_files", "kalle.jpg,,", true, "Den nämner en bildfil men",
+         "Databasen nämner en bildfil, som söks i mappen " + folder + "/source_files."},
+        {"no folder stored", nullptr, ",anna.jpg,", false, "Den nämner en bildfil men",
+         "som söks i mappen " + folder + "/restored_files. Mappen finns inte"},
+        {"a folder of the Windows program", "C:\\Bilder", ",,anna.jpg", false, "Den nämner en bildfil men",
+         wxString::FromUTF8("Bildmappen C:\\Bilder som säkerhetskopian nämner ligger inte i databasens mapp, "
+                            "och bilderna (en bildfil) visas inte.")},
+        {"no pictures", "source_files", ",,", false, nullptr, wxString()},
+    };
+    for (const auto& k : cases) {
+        if (k.mediapath)
+            c.Execute("UPDATE VemoVariables SET mediapath = ?", {wxString::FromUTF8(k.mediapath)});
+        else
+            c.Execute("UPDATE VemoVariables SET mediapath = NULL");
+        const wxArrayString names = wxSplit(k.names, ',', '\0');
+        int n = 0;
+        for (const char* notice : {"CHR", "BIRT", "BURI"}) {
+            const wxString name = n < static_cast<int>(names.size()) ? names[n] : wxString();
+            ++n;
+            c.Execute("UPDATE Notices SET MediaFilename = ? WHERE Tag = ?",
+                      {name.empty() ? db::Value() : db::Value(name), wxString(notice)});
+        }
+        std::error_code ignored;
+        std::filesystem::remove((folder + "/source_files").utf8_string(), ignored);
+        if (k.copied)
+            wxMkdir(folder + "/source_files");
+        const wxString backupPath = home.File("kopia.xml");
+        XmlBackup backup(c);
+        ASSERT_EQ(backup.Backup(backupPath, false, nullptr), XmlBackup::Outcome::Written) << k.what;
+        XmlRestore restore;
+        ASSERT_EQ(RestoreFrom(backupPath, restore), XmlRestore::Outcome::Restored) << k.what;
+
+        ui::ScriptedUserInterfaceScope script;
+        script->ExpectMessage(ui::Answer::Ok, k.backupSays ? wxString::FromUTF8(k.backupSays) : "skrevs");
+        backup.ShowOutcome(XmlBackup::Outcome::Written, backupPath, pictures);
+        script->ExpectMessage(ui::Answer::Ok, k.restoreSays.empty() ? wxString("återtogs") : k.restoreSays);
+        restore.ShowOutcome(XmlRestore::Outcome::Restored, backupPath);
+        ASSERT_EQ(script->Messages().size(), 2u) << k.what;
+        const wxString backupLine = script->Messages()[0].text, restoreLine = script->Messages()[1].text;
+        EXPECT_EQ(backupLine.Contains("bildmappen " + pictures + " med den"), k.backupSays != nullptr)
+            << k.what << ": " << backupLine;
+        EXPECT_EQ(restoreLine.Contains("bild"), !k.restoreSays.empty()) << k.what << ": " << restoreLine;
+        EXPECT_EQ(restoreLine.Contains("finns inte"), k.restoreSays.Contains("finns inte")) << k.what;
+        EXPECT_TRUE(script->Unexpected().empty()) << k.what << ": " << script->Unexpected()[0];
     }
 }
 
