@@ -247,7 +247,7 @@ TEST_F(ReportOutputTest, AStylesheetThatNeverEndsStopsOnAvbrytOrAtItsTimeLimit) 
                          "name='t'><xsl:with-param name='n' select='$n - 1'/></xsl:call-template></xsl:if>"
                          "</xsl:template>"));
     UseStylesheet(stylesheet);
-    // As the report builders leave it before the output step.
+    // Off to begin with: the stylesheet's run turns it on itself.
     job.SetCancelEnabled(false);
     AvbrytPresser person(job);
     const auto start = std::chrono::steady_clock::now();
