@@ -7,6 +7,10 @@
 #include <filesystem>
 #include <fstream>
 #include <poll.h>
+#include <thread>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/time.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -415,6 +419,56 @@ TEST_F(XsltTest, FailuresSayWhy) {
         EXPECT_NE(outcome.message.Find(wxString::FromUTF8(c.message)), wxNOT_FOUND) << outcome.message;
         EXPECT_FALSE(wxFileExists(reports + "/släkt.html"));
     }
+}
+
+// Another run writes into the folders while a run is under way: the files it has written and holds under
+// names of their own until it is whole, and its result, stay, however long ago they were written; the run
+// ends with all of them in place. The stylesheet waits at a pipe between its two halves.
+TEST_F(XsltTest, TheFilesOfARunUnderWayStayWhenAnotherRunWritesBeside) {
+    const wxString gate = styles + "/grind.xml";
+    ASSERT_EQ(mkfifo(gate.utf8_str(), 0600), 0);
+    WriteFile(styles + "/s.xsl",
+              Stylesheet("<xsl:template match='/'><exsl:document href='{$dir}/sida.xml' method='text'>sida"
+                         "</exsl:document><xsl:value-of select=\"document('grind.xml')\"/></xsl:template>"));
+    pf::XsltRun run;
+    run.stylesheet = styles + "/s.xsl";
+    run.params = {{"dir", "släkt_files"}};
+    run.outputPath = reports + "/släkt.html";
+    run.writeFolder = support;
+    run.readFolders = {styles};
+    pf::XsltOutcome outcome;
+    int lateReader = -1;
+    std::thread transform([&] {
+        outcome = pf::TransformXml(run, input.doc);
+        // A run that failed before the gate must not leave the test waiting at it.
+        lateReader = open(gate.utf8_str(), O_RDONLY | O_NONBLOCK);
+    });
+    // Opened once the run reads it: the first half is written by then.
+    const int toGate = open(gate.utf8_str(), O_WRONLY);
+    ASSERT_GE(toGate, 0);
+    const timeval hoursAgo[2] = {{time(nullptr) - 7200, 0}, {time(nullptr) - 7200, 0}};
+    std::vector<wxString> held;
+    for (const wxString& folder : {reports, support}) {
+        wxArrayString files;
+        wxDir::GetAllFiles(folder, &files, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN);
+        for (const wxString& file : files) {
+            EXPECT_EQ(utimes(file.utf8_str(), hoursAgo), 0);
+            held.push_back(file);
+        }
+    }
+    EXPECT_EQ(held.size(), 2u);
+    EXPECT_EQ(testing_support::SweepFromAnotherRun(reports), 0);
+    EXPECT_EQ(testing_support::SweepFromAnotherRun(support), 0);
+    for (const wxString& file : held)
+        EXPECT_TRUE(wxFileExists(file)) << file;
+
+    EXPECT_EQ(write(toGate, "<g>x</g>", 8), 8);
+    close(toGate);
+    transform.join();
+    close(lateReader);
+    EXPECT_EQ(outcome.status, pf::XsltStatus::Done) << outcome.message;
+    EXPECT_EQ(ReadFileBytes(support + "/sida.xml"), "sida");
+    EXPECT_EQ(ReadFileBytes(reports + "/släkt.html"), "x");
 }
 
 // The variables a stylesheet sets for the program ("ext", "base64") are read as a run reads the stylesheet:
