@@ -1,6 +1,7 @@
 #include "platform/TemporaryFile.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
@@ -108,6 +109,15 @@ bool RaiseOpenFileLimit() {
     return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
 }
 
+// A descriptor from make, which is tried once more when the process had none left below its soft limit.
+template <class Make>
+int NewDescriptor(Make make) {
+    const int fd = make();
+    if (fd >= 0 || errno != EMFILE || !RaiseOpenFileLimit())
+        return fd;
+    return make();
+}
+
 bool SameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -149,15 +159,14 @@ bool TemporaryFile::Create(const std::string& target) {
     const std::string::size_type slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    bool raised = false;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string path = folder + "." + name + kMark + std::string(kPlaces, 'X') + kSuffix;
-        const int fd = ::mkostemps(path.data(), sizeof kSuffix - 1, O_CLOEXEC);
-        if (fd < 0) {
-            if (errno == EMFILE && !raised && (raised = RaiseOpenFileLimit()))
-                continue;
+        std::string path;
+        const int fd = NewDescriptor([&] {
+            path = folder + "." + name + kMark + std::string(kPlaces, 'X') + kSuffix;
+            return ::mkostemps(path.data(), sizeof kSuffix - 1, O_CLOEXEC);
+        });
+        if (fd < 0)
             return false;
-        }
         struct flock lock = WriterLock();
         const bool locked = ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
         const int lockError = errno;
@@ -186,7 +195,7 @@ bool TemporaryFile::CheckWritten() const {
         errno = EBADF;
         return false;
     }
-    const int second = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
+    const int second = NewDescriptor([this] { return ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0); });
     return second >= 0 && ::close(second) == 0;
 }
 

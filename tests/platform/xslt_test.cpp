@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <poll.h>
 #include <thread>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <netinet/in.h>
@@ -314,6 +316,33 @@ TEST_F(XsltTest, AWriteThroughALinkIsRefused) {
 
 // A file of the support folder that shares its data with one elsewhere (a hard link): a stylesheet's file of
 // that name replaces the name, and the file elsewhere keeps what it held. So does a plain file of the name.
+// Every file a run writes is held open until the whole run is done: a run that writes more of them than the
+// soft limit on open files a session may start with still writes them all.
+TEST_F(XsltTest, ARunWritesMoreFilesThanTheSoftLimitOnOpenFiles) {
+    rlimit before;
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+    const auto fds = std::filesystem::directory_iterator("/proc/self/fd");
+    const long opened = std::distance(begin(fds), end(fds));
+    rlimit low = before;
+    low.rlim_cur = static_cast<rlim_t>(opened + 30);
+    if (low.rlim_cur + 100 > before.rlim_max)
+        GTEST_SKIP() << "the hard limit on open files leaves no room above the soft one";
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    const auto outcome = Run(Stylesheet(
+        "<xsl:template match='/'><xsl:call-template name='sida'><xsl:with-param name='n' select='100'/>"
+        "</xsl:call-template>klar</xsl:template><xsl:template name='sida'><xsl:param name='n'/>"
+        "<xsl:if test='$n &gt; 0'><exsl:document href='{$dir}/sida{$n}.txt' method='text'>"
+        "<xsl:value-of select='$n'/></exsl:document><xsl:call-template name='sida'>"
+        "<xsl:with-param name='n' select='$n - 1'/></xsl:call-template></xsl:if></xsl:template>"));
+    setrlimit(RLIMIT_NOFILE, &before);
+    ASSERT_EQ(outcome.status, pf::XsltStatus::Done) << outcome.message;
+    wxArrayString written;
+    wxDir::GetAllFiles(support, &written, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN);
+    EXPECT_EQ(written.size(), 100u);
+    EXPECT_EQ(ReadFileBytes(support + "/sida100.txt"), "100");
+    EXPECT_EQ(ReadFileBytes(reports + "/släkt.html"), "klar");
+}
+
 TEST_F(XsltTest, AFileWrittenOverIsReplacedNotWrittenThrough) {
     ASSERT_TRUE(wxMkdir(home.File("ute")));
     const wxString outside = home.File("ute/delad.html");
