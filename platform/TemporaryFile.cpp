@@ -226,6 +226,10 @@ void TemporaryFile::Release() {
     m_path.clear();
 }
 
+bool IsTemporaryFileName(const std::string& name) {
+    return !MarkedFileOf(name).empty();
+}
+
 int RemoveStaleTemporaries(const wxString& folder) {
     const std::string path = folder.empty() ? std::string(".") : folder.utf8_string();
     DIR* dir = ::opendir(path.c_str());

@@ -55,4 +55,8 @@ private:
 // nothing once their database is gone. Returns how many went.
 int RemoveStaleTemporaries(const wxString& folder);
 
+// True when a file name (without folder) carries the program's mark: one of its temporary files or the
+// database engine's file beside one.
+bool IsTemporaryFileName(const std::string& name);
+
 }  // namespace pf

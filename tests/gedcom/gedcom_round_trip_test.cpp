@@ -647,9 +647,10 @@ TEST_F(RoundTrip, ALineBreakInATextWritesNoLineOfItsOwn) {
             const std::string line = text.substr(at, next - at);
             for (const char* end : {"\r", "\n", "\x0B", "\x0C", "\x1C", "\x1D", "\x1E"})
                 EXPECT_EQ(line.find(end), std::string::npos) << line;
-            if (unicode)
+            if (unicode) {
                 for (const char* end : {"\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9"})
                     EXPECT_EQ(line.find(end), std::string::npos) << line;
+            }
         }
     }
 

@@ -18,6 +18,7 @@
 #include "family/FamilyTables.h"
 #include "family/PersonLoads.h"
 #include "platform/AtomicFile.h"
+#include "platform/TemporaryFile.h"
 #include "platform/Process.h"
 #include "platform/StringTable.h"
 #include "platform/xml/FreeLater.h"
