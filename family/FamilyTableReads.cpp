@@ -47,15 +47,22 @@ std::optional<WorkFamilySubject> FamilyTableReads::WorkFamilyOfSubject(int subje
 
 std::vector<WorkFamilyRow> FamilyTableReads::WorkFamilyRows(int personId, size_t limit) {
     // Two indexed lookups (as husband; as wife and not husband) in place of an OR across the join.
+    const auto isGroup = [](const char* column) {
+        return wxString::Format("EXISTS (SELECT 1 FROM Units AS S WHERE S.UnitId = F.%s AND NOT coalesce(",
+                                column) +
+               family::PersonUnitSql("S") + ", 0))";
+    };
     static const wxString sql =
         Sql("SELECT F.FatherId, F.MotherId, F.TableNumber, F.SubjectId, F.Generation, R.ChildId, R.ChildSex, "
-            "R.TableNumber, F.HusbandRow, R.FatherRow, 1, F.FamilyId, R.FamilyRelationId "
-            "FROM WorkFamily AS F LEFT JOIN WorkFamilyRelation AS R ON F.FamilyId = R.FamilyId WHERE "
+            "R.TableNumber, F.HusbandRow, R.FatherRow, 1, F.FamilyId, R.FamilyRelationId, ") +
+        isGroup("MotherId") +
+        Sql(" FROM WorkFamily AS F LEFT JOIN WorkFamilyRelation AS R ON F.FamilyId = R.FamilyId WHERE "
             "F.FatherId = ?1 "
             "UNION ALL "
             "SELECT F.FatherId, F.MotherId, F.TableNumber, F.SubjectId, F.Generation, R.ChildId, R.ChildSex, "
-            "R.TableNumber, F.WifeRow, R.MotherRow, 0, F.FamilyId, R.FamilyRelationId "
-            "FROM WorkFamily AS F LEFT JOIN WorkFamilyRelation AS R ON F.FamilyId = R.FamilyId "
+            "R.TableNumber, F.WifeRow, R.MotherRow, 0, F.FamilyId, R.FamilyRelationId, ") +
+        isGroup("FatherId") +
+        Sql(" FROM WorkFamily AS F LEFT JOIN WorkFamilyRelation AS R ON F.FamilyId = R.FamilyId "
             "WHERE F.MotherId = ?1 AND F.FatherId IS NOT ?1 "
             "ORDER BY 10, 12, 13");
     std::vector<WorkFamilyRow> rows;
@@ -73,6 +80,8 @@ std::vector<WorkFamilyRow> FamilyTableReads::WorkFamilyRows(int personId, size_t
         r.row1 = rs[8].AsInt();
         r.row2 = rs[9].AsInt();
         r.husband = rs[10].AsInt() != 0;
+        r.familyId = rs[11].AsInt64();
+        r.spouseIsGroup = rs[13].AsInt() != 0;
         rows.push_back(std::move(r));
     }
     return rows;
@@ -192,7 +201,8 @@ std::vector<ChildRelation> FamilyTableReads::ChildrenWithParents(int personId) {
     for (db::Recordset rs =
              m_connection.Query("Select a.unitida as ida,a.tag as taga, b.unitidb as idb, b.tag as tagb "
                                 "FROM relations AS a LEFT JOIN Relations AS b ON a.UnitIdA = b.UnitIdA "
-                                "where a.unitidb = ? and (" +
+                                "AND EXISTS (SELECT 1 FROM Units AS p WHERE p.UnitId = b.UnitIdB AND " +
+                                    family::PersonUnitSql("p") + ") where a.unitidb = ? and (" +
                                     family::ChildRowSql("a") + ") order by a.relationrowb",
                                 {personId});
          !rs.IsEOF(); rs.MoveNext())

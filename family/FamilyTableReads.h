@@ -54,13 +54,16 @@ struct WorkFamilyChild {
 
 // One row of a person's families, as husband or as wife, with one child (or none).
 struct WorkFamilyRow {
+    long long familyId = 0;
     int fatherId = 0, motherId = 0, familyTable = 0, subjectId = 0, generation = 0;
     int childId = 0, childTable = 0;
     // The marriage's place in the person's own order, and the child's place in it.
     int row1 = 0, row2 = 0;
     wxString childSex;
-    // Whether the person is the husband (the father) of this family.
+    // Whether the person is the husband (the father) of this family; whether the other side is a group (a
+    // croft a file named as husband, which is nobody's spouse).
     bool husband = false;
+    bool spouseIsGroup = false;
 };
 
 // A marriage of Relations with both ends' orders.
@@ -68,8 +71,9 @@ struct MarriageRows {
     int husbandId = 0, wifeId = 0, rowA = 0, rowB = 0;
 };
 
-// A child of the subject with one relation in which the child is end A (or none): its CHIL relations name
-// its parents, its MARR relations its wives.
+// A child of the subject with one relation in which the child is end A and whose other end is a person (or
+// none): its CHIL relations name its parents (a croft it is a member of is none), its MARR relations its
+// wives.
 struct ChildRelation {
     int childId = 0;
     int otherId = 0;

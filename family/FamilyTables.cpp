@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/Log.h"
@@ -15,6 +17,7 @@
 #include "family/NumberedTables.h"
 #include "family/ParentGraph.h"
 #include "family/RelationTags.h"
+#include "family/UnitReads.h"
 #include "platform/db/BulkWriter.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionLock.h"
@@ -23,10 +26,6 @@ namespace {
 
 void LogText(const wxString& text) {
     Log(text, true);
-}
-
-std::uint64_t PairKey(int a, int b) {
-    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) | static_cast<std::uint32_t>(b);
 }
 
 // The condition that keeps a row whose unit in `column` belongs to the person set viewId.
@@ -161,12 +160,15 @@ int FamilyTables::TextIndex(const wxString& text) {
 }
 
 void FamilyTables::SortLinks() {
-    // By father, mother and child, the order of the rows written; links of one key keep their order.
+    // By father, mother, the couple's marriage and child, the order of the rows written; links of one key
+    // keep their order.
     std::stable_sort(m_links.begin(), m_links.end(), [](const Link& a, const Link& b) {
         if (a.fatherId != b.fatherId)
             return a.fatherId < b.fatherId;
         if (a.motherId != b.motherId)
             return a.motherId < b.motherId;
+        if (a.marriage != b.marriage)
+            return a.marriage < b.marriage;
         return a.childId < b.childId;
     });
 }
@@ -182,8 +184,7 @@ void FamilyTables::Build(bool withAdoptions, int viewId, JobProgress* job) {
             tables.m_textIndexes.clear();
             tables.m_husbands.clear();
             tables.m_wives.clear();
-            tables.m_couples.clear();
-            tables.m_marriages = {};
+            tables.m_couples.Clear();
         }
     } cleanup{*this};
     m_links.clear();
@@ -273,18 +274,6 @@ void FamilyTables::ReadAdoptions(int viewId) {
     PairMarriedAdoptiveParents();
 }
 
-bool FamilyTables::IsHusbandOf(int husband, int wife) const {
-    return m_couples.count(PairKey(husband, wife)) != 0;
-}
-
-bool FamilyTables::AreMarried(int a, int b) const {
-    return IsHusbandOf(a, b) || IsHusbandOf(b, a);
-}
-
-bool FamilyTables::HusbandByMarriage(int a, int b) const {
-    return IsHusbandOf(a, b) && !IsHusbandOf(b, a);
-}
-
 void FamilyTables::PairMarriedAdoptiveParents() {
     // The entries come by child; two adoptive parents of a child who are married to each other adopted it
     // together, and take their marriage's sides, so that the couple's family finds them whatever their sexes.
@@ -305,7 +294,7 @@ void FamilyTables::PairMarriedAdoptiveParents() {
             ++end;
         for (size_t i = begin; i < end; ++i)
             for (size_t j = begin; j < end; ++j)
-                if (i != j && HusbandByMarriage(parentOf(m_adoptions[i]), parentOf(m_adoptions[j]))) {
+                if (i != j && m_couples.IsHusband(parentOf(m_adoptions[i]), parentOf(m_adoptions[j]))) {
                     place(m_adoptions[i], true);
                     place(m_adoptions[j], false);
                 }
@@ -424,20 +413,12 @@ void FamilyTables::ReadChildLinks(int viewId, std::vector<ChildLink>& mothers,
         return a.parent != b.parent ? a.parent < b.parent : a.relationId < b.relationId;
     });
     // A parent whose sex is neither "F" nor "M" (empty, null, "U", a small letter) takes its side by the
-    // parent graph's rule: where the marriages put it, or, in no marriage, the side the child's other parents
-    // leave free in the order of the child's own rows. These rows are placed after the sorted query, so they
-    // join the links of the other parents in the same order.
-    std::vector<ChildLink> mothersOfNoSex, fathersOfNoSex;
-    struct Unmarried {
-        int childRow, relationId;
-        ChildLink link;
-    };
-    std::vector<Unmarried> unmarried;
+    // parent rule over all of its child's own parents (family::SidesOf): asked only for the children that
+    // have such a parent. These rows are placed after the sorted query, so they join the links of the other
+    // parents in the same order.
     const auto clamped = [](long long id) {
         return static_cast<int>(std::clamp<long long>(id, INT_MIN, INT_MAX));
     };
-    mothers.reserve(rows.size());
-    fathers.reserve(rows.size());
     // The two sexes compared once for each text rather than for each row, and each text kept once.
     std::vector<char> sexLetters(sexes.size());
     std::vector<int> sexTexts(sexes.size());
@@ -445,58 +426,63 @@ void FamilyTables::ReadChildLinks(int viewId, std::vector<ChildLink>& mothers,
         sexLetters[k] = sexes[k] == "F" ? 'F' : sexes[k] == "M" ? 'M' : ' ';
         sexTexts[k] = TextIndex(sexes[k]);
     }
-    // The side each row took, for the children that have a parent placed by the rule (below).
     std::vector<family::ParentSide> sides(rows.size(), family::ParentSide::Open);
+    std::unordered_set<long long> toPlace;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const char letter = sexLetters[rows[r].parentPerson->sex];
+        if (letter == ' ')
+            toPlace.insert(rows[r].child);
+        else
+            sides[r] = letter == 'M' ? family::ParentSide::Father : family::ParentSide::Mother;
+    }
+    if (!toPlace.empty()) {
+        // Those children's rows in each child's order of parents.
+        std::vector<size_t> placed;
+        for (size_t r = 0; r < rows.size(); ++r)
+            if (toPlace.count(rows[r].child))
+                placed.push_back(r);
+        std::sort(placed.begin(), placed.end(), [&rows](size_t a, size_t b) {
+            return std::make_tuple(rows[a].child, rows[a].childRow, rows[a].relationId) <
+                   std::make_tuple(rows[b].child, rows[b].childRow, rows[b].relationId);
+        });
+        family::MarriageRoles roles;
+        for (const size_t r : placed) {
+            const int parent = clamped(rows[r].parent);
+            if (m_husbands.count(parent))
+                roles.AddHusband(parent);
+            if (m_wives.count(parent))
+                roles.AddWife(parent);
+        }
+        std::vector<family::ParentCandidate> candidates;
+        std::vector<family::ParentSide> childSides;
+        for (size_t begin = 0, end = 0; begin < placed.size(); begin = end) {
+            candidates.clear();
+            for (end = begin; end < placed.size() && rows[placed[end]].child == rows[placed[begin]].child;
+                 ++end)
+                candidates.push_back(
+                    {clamped(rows[placed[end]].parent), &sexes[rows[placed[end]].parentPerson->sex]});
+            childSides.assign(candidates.size(), family::ParentSide::Open);
+            family::SidesOf(candidates, roles, childSides);
+            for (size_t k = begin; k < end; ++k)
+                sides[placed[k]] = childSides[k - begin];
+        }
+    }
+    std::vector<ChildLink> mothersOfNoSex, fathersOfNoSex;
+    mothers.reserve(rows.size());
+    fathers.reserve(rows.size());
     for (size_t r = 0; r < rows.size(); ++r) {
         const Row& row = rows[r];
-        const wxString& parentSex = sexes[row.parentPerson->sex];
         const char letter = sexLetters[row.parentPerson->sex];
         const ChildLink link{clamped(row.child), clamped(row.parent), row.parentRow,
                              sexTexts[row.childPerson->sex]};
-        const family::ParentSide side = letter == 'M'   ? family::ParentSide::Father
-                                        : letter == 'F' ? family::ParentSide::Mother
-                                                        : SideOf(link.parentId, parentSex);
-        sides[r] = side;
-        if (side == family::ParentSide::Open) {
-            unmarried.push_back({row.childRow, clamped(row.relationId), link});
-            continue;
-        }
-        const bool father = side == family::ParentSide::Father;
         if (letter == 'F')
             mothers.push_back(link);
         else if (letter == 'M')
             fathers.push_back(link);
-        else if (father)
-            fathersOfNoSex.push_back(link);
-        else
+        else if (sides[r] == family::ParentSide::Mother)
             mothersOfNoSex.push_back(link);
-    }
-    std::stable_sort(unmarried.begin(), unmarried.end(), [](const Unmarried& a, const Unmarried& b) {
-        if (a.link.childId != b.link.childId)
-            return a.link.childId < b.link.childId;
-        return a.childRow != b.childRow ? a.childRow < b.childRow : a.relationId < b.relationId;
-    });
-    // By child: whether it has a father, a mother. Only the children of the rows above count.
-    std::unordered_map<int, std::pair<bool, bool>> sidesTaken;
-    for (const Unmarried& u : unmarried)
-        sidesTaken.try_emplace(u.link.childId, false, false);
-    if (!sidesTaken.empty())
-        for (size_t r = 0; r < rows.size(); ++r) {
-            if (sides[r] == family::ParentSide::Open)
-                continue;
-            const auto taken = sidesTaken.find(clamped(rows[r].child));
-            if (taken != sidesTaken.end())
-                (sides[r] == family::ParentSide::Father ? taken->second.first : taken->second.second) = true;
-        }
-    for (Unmarried& u : unmarried) {
-        auto& [hasFather, hasMother] = sidesTaken[u.link.childId];
-        if (family::OpenSide(hasFather, hasMother) == family::ParentSide::Mother) {
-            hasMother = true;
-            mothersOfNoSex.push_back(std::move(u.link));
-        } else {
-            hasFather = true;
-            fathersOfNoSex.push_back(std::move(u.link));
-        }
+        else
+            fathersOfNoSex.push_back(link);
     }
     mothers.insert(mothers.end(), mothersOfNoSex.begin(), mothersOfNoSex.end());
     fathers.insert(fathers.end(), fathersOfNoSex.begin(), fathersOfNoSex.end());
@@ -506,7 +492,7 @@ void FamilyTables::ReadChildLinks(int viewId, std::vector<ChildLink>& mothers,
 
 void FamilyTables::PairMarriedParentsOfOneSide(std::vector<ChildLink>& side, std::vector<ChildLink>& other,
                                                bool husbandMoves) const {
-    if (m_couples.empty())
+    if (m_couples.Empty())
         return;
     // Only the parents in a marriage can pair: the links of those, by child.
     std::unordered_map<int, std::vector<size_t>> married;
@@ -518,7 +504,7 @@ void FamilyTables::PairMarriedParentsOfOneSide(std::vector<ChildLink>& side, std
     for (const auto& [child, links] : married)
         for (const size_t i : links)
             for (const size_t j : links)
-                if (!moves[i] && !moves[j] && HusbandByMarriage(side[i].parentId, side[j].parentId)) {
+                if (!moves[i] && !moves[j] && m_couples.IsHusband(side[i].parentId, side[j].parentId)) {
                     moves[husbandMoves ? i : j] = true;
                     any = true;
                 }
@@ -541,30 +527,35 @@ family::ParentSide FamilyTables::SideOf(int parentId, const wxString& sex) const
 void FamilyTables::ReadMarriages(int viewId) {
     m_husbands.clear();
     m_wives.clear();
-    m_couples.clear();
-    m_marriages.clear();
-    // Read once, in the order in which they join the families. A value that is not a whole number counts as
-    // 0, as it does read as a variant.
+    m_couples.Clear();
+    // Read once; the couples put them in their order. A value that is not a whole number counts as 0, as it
+    // does read as a variant.
     const auto whole = [](const char* column) {
         return wxString::Format("CASE WHEN typeof(%s) = 'integer' THEN %s ELSE 0 END", column, column);
     };
     m_sql = "select " + whole("UnitIdA") + ", " + whole("UnitIdB") + ", " + whole("RelationRowA") + ", " +
-            whole("RelationRowB") + " from relations where " + family::MarriageRowSql() + " ";
+            whole("RelationRowB") + ", RelationId, BeginFromDate from relations where " +
+            family::MarriageRowSql() + " ";
     if (viewId >= 1)
         m_sql += InView("UnitidA", viewId) + InView("UnitidB", viewId);
-    m_sql += "order by unitida,relationrowa,unitidb,relationrowb,relationid";
     const auto number = [](const db::Statement& row, int field) {
         return static_cast<int>(std::clamp<long long>(row.FieldInt(field), INT_MIN, INT_MAX));
     };
     db::Statement rs = m_c.Prepare(m_sql);
     const db::ConnectionLock lock(m_c);
     while (rs.Step()) {
-        const Marriage marriage{number(rs, 0), number(rs, 1), number(rs, 2), number(rs, 3)};
+        family::CoupleMarriage marriage;
+        marriage.husband = number(rs, 0);
+        marriage.wife = number(rs, 1);
+        marriage.husbandRow = number(rs, 2);
+        marriage.wifeRow = number(rs, 3);
+        marriage.relationId = rs.FieldInt(4);
+        marriage.beginDate = family::DateKey(rs.FieldUtf8(5));
         m_husbands.insert(marriage.husband);
         m_wives.insert(marriage.wife);
-        m_couples.insert(PairKey(marriage.husband, marriage.wife));
-        m_marriages.push_back(marriage);
+        m_couples.Add(marriage);
     }
+    m_couples.Finish();
 }
 
 void FamilyTables::AddMothers(const std::vector<ChildLink>& mothers) {
@@ -590,7 +581,7 @@ void FamilyTables::JoinFathers(const std::vector<ChildLink>& fathers) {
         std::vector<size_t>& links = linksOfChild[link.childId];
         Link* joined = nullptr;
         for (const size_t k : links)
-            if (m_links[k].fatherId == 0 && AreMarried(link.parentId, m_links[k].motherId)) {
+            if (m_links[k].fatherId == 0 && m_couples.Married(link.parentId, m_links[k].motherId)) {
                 joined = &m_links[k];
                 break;
             }
@@ -614,7 +605,7 @@ void FamilyTables::JoinFathers(const std::vector<ChildLink>& fathers) {
 
 void FamilyTables::TurnCouplesToTheirMarriages() {
     for (Link& link : m_links)
-        if (link.fatherId != 0 && link.motherId != 0 && HusbandByMarriage(link.motherId, link.fatherId)) {
+        if (link.fatherId != 0 && link.motherId != 0 && m_couples.IsHusband(link.motherId, link.fatherId)) {
             std::swap(link.fatherId, link.motherId);
             std::swap(link.fatherRow, link.motherRow);
         }
@@ -622,42 +613,55 @@ void FamilyTables::TurnCouplesToTheirMarriages() {
 
 void FamilyTables::JoinMarriages() {
     LogText("Etsii avioliitot");
-    // The links are sorted by father and mother, so a couple's stand together, by child. Each marriage
-    // takes the first one that has no orders yet (those before it have theirs), so the marriage with the
-    // lower order joins the child with the lower id.
-    const size_t sorted = m_links.size();
-    for (const Marriage& marriage : m_marriages) {
-        const int husband = marriage.husband;
-        const int wife = marriage.wife;
-        int husbandRow = marriage.husbandRow;
-        int wifeRow = marriage.wifeRow;
-        // A marriage stored without orders is the first of both spouses.
-        if (husbandRow == 0)
-            husbandRow = 1;
-        if (wifeRow == 0)
-            wifeRow = 1;
-        auto at =
-            std::lower_bound(m_links.begin(), m_links.begin() + static_cast<std::ptrdiff_t>(sorted),
-                             std::make_pair(husband, wife), [](const Link& link, std::pair<int, int> couple) {
-                                 return std::make_pair(link.fatherId, link.motherId) < couple;
-                             });
-        const auto end = m_links.begin() + static_cast<std::ptrdiff_t>(sorted);
-        for (; at != end && at->fatherId == husband && at->motherId == wife; ++at)
-            if (at->husbandRow == 0 && at->wifeRow == 0)
-                break;
-        if (at != end && at->fatherId == husband && at->motherId == wife) {
-            at->husbandRow = husbandRow;
-            at->wifeRow = wifeRow;
-            continue;
+    // The links are sorted by father and mother, so a couple's stand together, turned to the couple's sides.
+    const auto end = m_links.begin() + static_cast<std::ptrdiff_t>(m_links.size());
+    const auto linksOf = [this, end](const family::Couples::Couple& couple) {
+        auto from = std::lower_bound(m_links.begin(), end, std::make_pair(couple.husband, couple.wife),
+                                     [](const Link& link, std::pair<int, int> pair) {
+                                         return std::make_pair(link.fatherId, link.motherId) < pair;
+                                     });
+        auto to = from;
+        while (to != end && to->fatherId == couple.husband && to->motherId == couple.wife)
+            ++to;
+        return std::make_pair(from, to);
+    };
+    // The children of a couple married more than once belong to the marriage their births fall in.
+    std::vector<int> toDate;
+    for (const family::Couples::Couple& couple : m_couples.All())
+        if (couple.marriages.size() > 1)
+            for (auto [at, to] = linksOf(couple); at != to; ++at)
+                toDate.push_back(at->childId);
+    m_sql = "SELECT UnitId, FirstDate FROM Units";
+    const std::unordered_map<int, int> births = UnitReads(m_c).BirthDates(std::move(toDate));
+
+    std::vector<Link> alone;
+    std::vector<bool> taken;
+    for (const family::Couples::Couple& couple : m_couples.All()) {
+        const auto join = [&couple](Link& link, size_t k) {
+            const family::CoupleMarriage& marriage = couple.marriages[k];
+            link.marriage = static_cast<int>(k) + 1;
+            link.husbandRow = family::OrderOf(marriage, couple.husband);
+            link.wifeRow = family::OrderOf(marriage, couple.wife);
+        };
+        taken.assign(couple.marriages.size(), false);
+        for (auto [at, to] = linksOf(couple); at != to; ++at) {
+            const auto birth = births.find(at->childId);
+            const size_t k =
+                family::MarriageOfChild(couple.marriages, birth == births.end() ? 0 : birth->second);
+            join(*at, k);
+            taken[k] = true;
         }
-        // A couple link has its orders set, so no later marriage of the couple can take it.
-        Link item;
-        item.fatherId = husband;
-        item.motherId = wife;
-        item.husbandRow = husbandRow;
-        item.wifeRow = wifeRow;
-        m_links.push_back(item);
+        // A marriage that no child belongs to is a family of its own.
+        for (size_t k = 0; k < taken.size(); ++k)
+            if (!taken[k]) {
+                Link item;
+                item.fatherId = couple.husband;
+                item.motherId = couple.wife;
+                join(item, k);
+                alone.push_back(item);
+            }
     }
+    m_links.insert(m_links.end(), alone.begin(), alone.end());
 }
 
 void FamilyTables::WriteTables(JobProgress* job) {
@@ -704,16 +708,18 @@ void FamilyTables::WriteTables(JobProgress* job) {
     bool haveFamily = false;
     int father = 0, husbandRow = 0, mother = 0, wifeRow = 0;
     size_t family = 0;
+    int marriage = 0;
     for (const Link& item : m_links) {
-        const bool sameFamily = haveFamily && item.fatherId == father &&
-                                (item.husbandRow == husbandRow || item.husbandRow == 0) &&
-                                item.motherId == mother && (item.wifeRow == wifeRow || item.wifeRow == 0);
+        // Each marriage of a couple is a family, also where two stand at the same orders.
+        const bool sameFamily =
+            haveFamily && item.fatherId == father && item.motherId == mother && item.marriage == marriage;
         if (!sameFamily) {
             haveFamily = true;
             father = item.fatherId;
             husbandRow = item.husbandRow;
             mother = item.motherId;
             wifeRow = item.wifeRow;
+            marriage = item.marriage;
             family = addFamily(father, husbandRow, mother, wifeRow);
         }
         if (item.childId >= 1)

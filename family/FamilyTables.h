@@ -4,12 +4,14 @@
 // connection, so the export, the report worker and the benchmarks build the tables without a document, on
 // whichever thread they run.
 //
-// A family of two parents is a couple: the two persons whatever their sexes and the order the rows give
-// them, the marriages between them and the children (own, and adopted by both) whose two parents they are.
-// The husband of the couple's marriage row stands as the family's father (FatherId, HusbandRow, FatherRow)
-// and the wife as its mother, so a couple whose row holds the woman on the husband's side, or two men or two
-// women married to each other, is one family and not two. A couple without a marriage takes the sides the
-// parent rule gives (ParentGraph.h). Every reader of the tables finds a person's families on both sides.
+// A family of two parents is a couple (Couples.h): the two persons whatever their sexes and the order the
+// rows give them, every marriage between them and the children (own, and adopted by both) whose two parents
+// they are. The husband of the couple's first marriage row stands as the father (FatherId, HusbandRow,
+// FatherRow) and the wife as the mother of each of its families, so a couple whose row holds the woman on
+// the husband's side, two men or two women married to each other, or a couple with rows both ways round, is
+// one couple and not two. Each marriage is a family of its own, with its orders; each child stands once, in
+// the family of the marriage it belongs to. A couple without a marriage is one family and takes the sides
+// the parent rule gives (ParentGraph.h). Every reader of the tables finds a person's families on both sides.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -18,6 +20,7 @@
 #include <vector>
 #include <wx/string.h>
 
+#include "family/Couples.h"
 #include "family/FamilyItem.h"
 #include "platform/PhaseTimes.h"
 
@@ -71,6 +74,8 @@ private:
         int fatherId = 0, motherId = 0, childId = 0;
         int husbandRow = 0, wifeRow = 0, fatherRow = 0, motherRow = 0;
         int childSex = 0, description = 0;
+        // The marriage's place in its couple's order, from 1; 0 for a link of no marriage.
+        int marriage = 0;
     };
     // One row of the child query, kept so that both parent passes can run over the rows of their own sex.
     struct ChildLink {
@@ -91,14 +96,10 @@ private:
     void PairMarriedAdoptiveParents();
     void AddMothers(const std::vector<ChildLink>& mothers);
     void JoinFathers(const std::vector<ChildLink>& fathers);
-    // Every link of two parents whose marriage row names the mother the husband is turned round.
+    // Every link of two parents whose couple names the mother the husband is turned round.
     void TurnCouplesToTheirMarriages();
+    // Each marriage of a couple takes the couple's children that belong to it, or stands alone.
     void JoinMarriages();
-    // Whether a marriage row names the first the husband of the second; whether either way round; whether
-    // only so (a couple stored both ways round has no side of its own).
-    bool IsHusbandOf(int husband, int wife) const;
-    bool AreMarried(int a, int b) const;
-    bool HusbandByMarriage(int a, int b) const;
     void WriteTables(JobProgress* job);
 
     // The index of a text in m_texts, added when new: the few sexes and descriptions are kept once each.
@@ -111,15 +112,10 @@ private:
     std::vector<Link> m_adoptions;
     std::vector<wxString> m_texts;
     std::map<wxString, int> m_textIndexes;
-    // The spouses and couples of the marriages: they place parents of unknown sex and pair fathers with the
-    // mothers they are married to.
+    // The spouses and couples of the marriages: they place parents of unknown sex, pair fathers with the
+    // mothers they are married to and make the families of the marriages.
     std::unordered_set<int> m_husbands, m_wives;
-    std::unordered_set<std::uint64_t> m_couples;
-    // The marriages in the order in which they join the families.
-    struct Marriage {
-        int husband, wife, husbandRow, wifeRow;
-    };
-    std::vector<Marriage> m_marriages;
+    family::Couples m_couples;
     wxString m_sql;
     std::vector<int> m_lostTables;
     pf::PhaseTimes m_times;

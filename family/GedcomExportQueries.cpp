@@ -1,5 +1,7 @@
 #include "family/GedcomExportQueries.h"
 
+#include <algorithm>
+#include <climits>
 #include <optional>
 
 #include "family/PersonSets.h"
@@ -7,19 +9,26 @@
 #include "platform/db/Connection.h"
 
 wxString GedcomExportQueries::ExportViewSql(int viewId) {
-    // Only the couple's marriage row belongs to the family: another relation of the same two persons would
-    // repeat the family's lines. A marriage stored with row 0 is the first marriage, as the family tables
-    // count it.
+    // Only the marriage rows of the family's couple at the family's orders belong to it: another relation of
+    // the same two persons would repeat the family's lines. A row naming the wife the husband is read turned
+    // to the family's sides, and an order of 0 as the first, as the family tables read them. Where two
+    // marriages of a couple stand at the same orders the family's rows are both, by RelationId, and the
+    // export takes the one of the family's place among those families (family/Couples.h).
     wxString sql =
         "SELECT F.FamilyId, R.Description, R.Tag, R.NoteText, "
         "R.BeginFromDatePrefix, R.BeginFromDate, R.BeginToDate, R.BeginType, R.BeginPlace, "
         "R.EndFromDatePrefix, R.EndFromDate, R.EndToDate, R.EndType, R.EndPlace, S.SourceNote , "
         "R.SourceText, "
-        "R.SourceId "
+        "R.SourceId, R.RelationId "
         "FROM (WorkFamily AS F LEFT JOIN Relations AS R "
-        "ON F.FatherId = R.UnitIdA AND F.MotherId = R.UnitIdB AND " +
+        "ON ((F.FatherId = R.UnitIdA AND F.MotherId = R.UnitIdB "
+        "AND F.HusbandRow = coalesce(nullif(R.RelationRowA, 0), 1) "
+        "AND F.WifeRow = coalesce(nullif(R.RelationRowB, 0), 1)) "
+        "OR (F.FatherId = R.UnitIdB AND F.MotherId = R.UnitIdA "
+        "AND F.HusbandRow = coalesce(nullif(R.RelationRowB, 0), 1) "
+        "AND F.WifeRow = coalesce(nullif(R.RelationRowA, 0), 1))) AND " +
         family::MarriageRowSql("R") +
-        " AND F.HusbandRow = coalesce(nullif(R.RelationRowA, 0), 1)) "
+        ") "
         "LEFT JOIN Sources AS S ON R.SourceId = S.SourceId ";
     if (viewId > 0)
         sql += "WHERE " + PersonSets::MemberSql("R.UnitIdA", viewId) + "AND " +
@@ -81,4 +90,13 @@ FamilyMarriageTexts FamilyMarriageTexts::FromRow(const db::Statement& row) {
 RecordCursor<FamilyMarriageTexts> GedcomExportQueries::Marriages() {
     return RecordCursor<FamilyMarriageTexts>(m_c.Prepare(wxString("SELECT ") + FamilyMarriageTexts::kColumns +
                                                          " FROM zzGedExport ORDER BY FamilyId"));
+}
+
+RecordCursor<FamilyMarriageTexts> GedcomExportQueries::MarriageOfFamily(long long familyId, size_t nth) {
+    db::Statement statement =
+        m_c.Prepare(wxString("SELECT ") + FamilyMarriageTexts::kColumns +
+                    " FROM zzGedExport WHERE FamilyId = ?1 ORDER BY RelationId LIMIT 1 OFFSET ?2");
+    statement.BindInt(1, familyId);
+    statement.BindInt(2, static_cast<long long>(std::min<size_t>(nth, INT_MAX)));
+    return RecordCursor<FamilyMarriageTexts>(std::move(statement));
 }

@@ -46,8 +46,12 @@ public:
     // Makes the saved query again, for this person set (other tools read it too).
     void CreateExportView();
 
-    // The rows of the saved family query by FamilyId.
+    // The rows of the saved family query by FamilyId; a family whose couple has two marriages at the
+    // family's orders has a row for each, in no particular order.
     RecordCursor<FamilyMarriageTexts> Marriages();
+    // Of such a family's rows, the nth (from 0) by RelationId: the one the nth family of those orders takes
+    // (family/Couples.h).
+    RecordCursor<FamilyMarriageTexts> MarriageOfFamily(long long familyId, size_t nth);
 
 private:
     db::Connection& m_c;

@@ -78,26 +78,31 @@ void KinshipIndex::Prepare(db::Connection& connection) {
         m_slots.assign(static_cast<size_t>(highest) + 1, nullptr);
 }
 
-void KinshipIndex::LoadSpouses(db::Connection& connection, family::MarriageRoles* roles) {
+void KinshipIndex::LoadSpouses(db::Connection& connection, family::MarriageRoles* roles, bool byTag) {
     // A wife's husbands in her order, then a husband's wives in his. The roles are wanted only for persons
     // of neither sex, whom the marriages place as father or mother.
     const auto wantsRole = [this, roles](int unitId) {
         const XmlAncPerson* entry = roles ? Find(unitId) : nullptr;
         return entry && entry->m_strSex != "M" && entry->m_strSex != "F";
     };
+    // A spouse is a person: a group a row names as husband or wife (a croft a file gave as HUSB) is nobody's.
+    const auto person = [this, byTag](int unitId) -> XmlAncPerson* {
+        XmlAncPerson* entry = Find(unitId);
+        return entry && (!byTag || family::IsPersonTag(entry->m_strTag)) ? entry : nullptr;
+    };
     RelationReads relations(connection);
     RecordCursor<Spouses> byWife = relations.MarriagesByWife();
     while (const std::optional<Spouses> m = byWife.Next()) {
-        XmlAncPerson* w = Find(m->WifeId);
-        if (w && Find(m->HusbandId))
+        XmlAncPerson* w = person(m->WifeId);
+        if (w && person(m->HusbandId))
             w->m_spouses.push_back(m->HusbandId);
         if (wantsRole(m->WifeId))
             roles->AddWife(m->WifeId);
     }
     RecordCursor<Spouses> byHusband = relations.MarriagesByHusband();
     while (const std::optional<Spouses> m = byHusband.Next()) {
-        XmlAncPerson* h = Find(m->HusbandId);
-        if (h && Find(m->WifeId))
+        XmlAncPerson* h = person(m->HusbandId);
+        if (h && person(m->WifeId))
             h->m_spouses.push_back(m->WifeId);
         if (wantsRole(m->HusbandId))
             roles->AddHusband(m->HusbandId);
@@ -111,7 +116,7 @@ void KinshipIndex::Load(db::Connection& connection, bool tableNumbers) {
     while (const std::optional<UnitSex> person = persons.Next())
         Add(person->UnitId, person->Sex);
     family::MarriageRoles roles;
-    LoadSpouses(connection, &roles);
+    LoadSpouses(connection, &roles, false);
 
     RelationReads relations(connection);
     const std::vector<OwnParentRow> rows = relations.OwnParentRows();
@@ -192,7 +197,7 @@ void KinshipIndex::LoadRegister(db::Connection& connection) {
         if (XmlAncPerson* entry = Add(unit->UnitId, unit->Sex))
             entry->m_strTag = std::move(unit->Tag);
     family::MarriageRoles roles;
-    LoadSpouses(connection, &roles);
+    LoadSpouses(connection, &roles, true);
     RelationReads relations(connection);
     RecordCursor<ParentLink> byParent = relations.ParentLinksByParent();
     while (const std::optional<ParentLink> link = byParent.Next()) {

@@ -51,7 +51,8 @@ private:
     // Empties the index and chooses slots or the map for the database's range of unit ids.
     void Prepare(db::Connection& connection);
     // The spouses of every person; with roles, the marriages of the persons whose sex does not place them.
-    void LoadSpouses(db::Connection& connection, family::MarriageRoles* roles);
+    // byTag: the index holds groups too, and a spouse must be tagged a person.
+    void LoadSpouses(db::Connection& connection, family::MarriageRoles* roles, bool byTag);
 
     std::deque<XmlAncPerson> m_entries;  // a deque: the slots point into it while it grows
     bool m_bDense = true;

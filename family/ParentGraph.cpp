@@ -54,15 +54,26 @@ MarriageRoles::Role MarriageRoles::Of(int unitId) {
 }
 
 void SidesOf(std::span<const ParentCandidate> inOrder, MarriageRoles& roles, std::span<ParentSide> sides) {
-    bool hasFather = false, hasMother = false, anyOpen = false;
+    bool hasFather = false, hasMother = false, anyOpen = false, anyUnknown = false;
     for (size_t i = 0; i < inOrder.size(); ++i) {
-        const wxString& sex = *inOrder[i].sex;
+        const ParentSide side = SideOf(*inOrder[i].sex, false, false);
+        sides[i] = side;
+        hasFather = hasFather || side == ParentSide::Father;
+        hasMother = hasMother || side == ParentSide::Mother;
+        anyUnknown = anyUnknown || side == ParentSide::Open;
+    }
+    // A parent of no recorded sex beside one of known sex takes the side that one leaves free, whichever side
+    // a marriage row gives it: a woman recorded as the husband of her child's other parent leaves that parent
+    // the father. Beside none, or beside both, its marriages place it.
+    for (size_t i = 0; anyUnknown && i < inOrder.size(); ++i) {
+        if (sides[i] != ParentSide::Open)
+            continue;
         ParentSide side;
-        if (sex == "M" || sex == "F") {
-            side = SideOf(sex, false, false);
+        if (hasFather != hasMother) {
+            side = hasFather ? ParentSide::Mother : ParentSide::Father;
         } else {
             const MarriageRoles::Role role = roles.Of(inOrder[i].unitId);
-            side = SideOf(sex, role.husband, role.wife);
+            side = SideOf(*inOrder[i].sex, role.husband, role.wife);
         }
         sides[i] = side;
         hasFather = hasFather || side == ParentSide::Father;
@@ -281,9 +292,28 @@ void ParentGraph::ReadRelations(Node& node) {
     std::vector<family::ParentCandidate> candidates;
     for (const Ordered& parent : parents)
         candidates.push_back({parent.unitId, &m_nodes.at(parent.unitId).entry.m_strSex});
-    const family::FatherAndMother chosen = family::ChooseParents(candidates, m_roles);
-    node.entry.m_nFatherId = chosen.father;
-    node.entry.m_nMotherId = chosen.mother;
+    std::vector<family::ParentSide> sides(candidates.size(), family::ParentSide::Open);
+    family::SidesOf(candidates, m_roles, sides);
+    // Of two on one side the later counts.
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        (sides[i] == family::ParentSide::Father ? node.entry.m_nFatherId : node.entry.m_nMotherId) =
+            candidates[i].unitId;
+        node.parentSides.emplace_back(candidates[i].unitId, sides[i]);
+    }
+}
+
+family::ParentSide ParentGraph::SideToward(int childId, int parentId) {
+    if (Find(childId))
+        for (const auto& [parent, side] : m_nodes.at(childId).parentSides)
+            if (parent == parentId)
+                return side;
+    const XmlAncPerson* parent = Find(parentId);
+    const wxString sex = parent ? parent->m_strSex : wxString();
+    const family::MarriageRoles::Role role =
+        sex == "M" || sex == "F" ? family::MarriageRoles::Role() : m_roles.Of(parentId);
+    return family::SideOf(sex, role.husband, role.wife) == family::ParentSide::Mother
+               ? family::ParentSide::Mother
+               : family::ParentSide::Father;
 }
 
 ParentGraph::Reached ParentGraph::WalkAncestors(int unitId, const Reached* stopAt) {

@@ -8,11 +8,12 @@
 //   parent is a group (a farm, a croft, a village) makes the child a member of the group: no parentage.
 // - A father or mother is an own parent: the relation carries no description. An adoptive parent (a
 //   description says by whom) is listed where a report lists every parent, and is no father or mother.
-// - Side: sex "M" is a father, "F" a mother. A parent of any other sex (none, "U", a small letter) stands
-//   where the marriages place it: a husband who is no wife is a father, a wife who is no husband a mother.
-//   Any other (in no marriage, or stored both ways round) takes the side the child's other own parents leave
-//   free, in the child's order: the mother's when they give a father and no mother, the father's otherwise.
-//   So no parent is lost because a sex was not recorded.
+// - Side: sex "M" is a father, "F" a mother. A parent of any other sex (none, "U", a small letter) beside
+//   own parents of known sex who give one side takes the other, before any marriage is asked. Beside none
+//   or both it stands where the marriages place it: a husband who is no wife is a father, a wife who is no
+//   husband a mother. Any other (in no marriage, or stored both ways round) takes the side the child's other
+//   own parents leave free, in the child's order: the mother's when they give a father and no mother, the
+//   father's otherwise. So no parent is lost because a sex was not recorded.
 // - Of two own fathers (or two mothers) the later in the child's order of parents (RelationRowA, then the
 //   relation's id) counts. A parent who would make a second one of a side is one too many: an editor asks
 //   whether it is an adoptive parent (OwnParentSideTaken).
@@ -25,8 +26,10 @@
 //   sex on the side its marriages already give it (a husband who is no wife is a husband), any other on the
 //   wife's (MarriageSideFor).
 // - Families: a couple (two parents of a child, or two married persons) is one family whatever their sexes
-//   and order; the husband of its marriage row is the family's father, and without a marriage the parent
-//   rule gives the sides (FamilyTables.h). A reader of families finds a person's on both sides.
+//   and order, with every marriage row between them; the husband of its first marriage row is the family's
+//   father, and without a marriage the parent rule gives the sides. Couples.h decides which two persons are
+//   a couple, which side each takes and to which marriage a child belongs; FamilyTables.h makes the tables
+//   of it. A reader of families finds a person's on both sides.
 // - A person is a unit whose tag is INDI in any case (IsPersonTag); every other unit is a group.
 //
 // Two loaders apply it. ParentGraph reads a unit the first time it is asked for (trees, kinship, editors);
@@ -141,6 +144,10 @@ public:
     // The unit's marriages to persons on either side, in its own order of them (its row on its side); empty
     // for a unit not read.
     const std::vector<MarriageLink>& Marriages(int unitId) const;
+    // The side the parent rule gives a parent toward a child: the side it takes among the child's own parents
+    // (of two fathers, each is a father); toward a child it is no own parent of, the side its sex and
+    // marriages give it alone, the father's where they give none. Father or Mother, never Open.
+    family::ParentSide SideToward(int childId, int parentId);
     // The units whose entries are held.
     size_t Size() const { return m_nodes.size(); }
 
@@ -155,6 +162,8 @@ private:
         XmlAncPerson entry;
         family::UnitName name;
         std::vector<MarriageLink> marriages;
+        // Every own parent that is a person, in the unit's order of parents, with the side it takes.
+        std::vector<std::pair<int, family::ParentSide>> parentSides;
         bool read = false;
     };
     // The node of a unit met through a relation, its sex and names as the relation's row gave them.

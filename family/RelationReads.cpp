@@ -1,7 +1,9 @@
 #include "family/RelationReads.h"
 
 #include <algorithm>
+#include <climits>
 
+#include "family/Couples.h"
 #include "family/PersonSets.h"
 #include "family/RecordCursor.h"
 #include "family/RelationTags.h"
@@ -76,16 +78,36 @@ std::vector<RelationRecord> RelationReads::MarriagesBetween(int personId, int sp
                                 " FROM Relations WHERE ((UnitIdA = ?1 AND UnitIdB = ?2) OR (UnitIdA = ?2 AND "
                                 "UnitIdB = ?1)) AND " +
                                 family::MarriageRowSql() + " ORDER BY RelationId";
-    return Records(m_c.Query(sql, {personId, spouseId}));
+    std::vector<RelationRecord> rows = Records(m_c.Query(sql, {personId, spouseId}));
+    if (rows.size() < 2)
+        return rows;
+    std::vector<family::CoupleMarriage> order;
+    for (const RelationRecord& r : rows)
+        order.push_back({r.RelationId, r.UnitIdA, r.UnitIdB, r.RelationRowA, r.RelationRowB});
+    family::SortCoupleMarriages(order);
+    std::vector<RelationRecord> inOrder;
+    for (const family::CoupleMarriage& m : order)
+        inOrder.push_back(*std::find_if(rows.begin(), rows.end(), [&m](const RelationRecord& r) {
+            return r.RelationId == m.relationId;
+        }));
+    return inOrder;
 }
 
-std::vector<RelationRecord> RelationReads::CoupleMarriagesAt(int husbandId, int husbandRow, int wifeId,
-                                                             int wifeRow) {
-    static const wxString sql = wxString("SELECT ") + RelationRecord::kColumns +
-                                " FROM Relations WHERE UnitIdA = ? AND RelationRowA = ? AND UnitIdB = ? AND "
-                                "RelationRowB = ? AND " +
-                                family::MarriageRowSql() + " ORDER BY RelationId";
-    return Records(m_c.Query(sql, {husbandId, husbandRow, wifeId, wifeRow}));
+std::optional<RelationRecord> RelationReads::FamilyMarriage(int fatherId, int husbandRow, int motherId,
+                                                            int wifeRow, size_t nth) {
+    // Either way round, an order of 0 read as the first, as the family tables read them.
+    static const wxString sql =
+        wxString("SELECT ") + RelationRecord::kColumns +
+        " FROM Relations WHERE ((UnitIdA = ?1 AND UnitIdB = ?3 AND coalesce(nullif(RelationRowA, 0), 1) = ?2 "
+        "AND coalesce(nullif(RelationRowB, 0), 1) = ?4) OR (UnitIdA = ?3 AND UnitIdB = ?1 AND "
+        "coalesce(nullif(RelationRowA, 0), 1) = ?4 AND coalesce(nullif(RelationRowB, 0), 1) = ?2)) AND " +
+        family::MarriageRowSql() + " ORDER BY RelationId LIMIT 1 OFFSET ?5";
+    std::vector<RelationRecord> rows =
+        Records(m_c.Query(sql, {fatherId, husbandRow, motherId, wifeRow,
+                                static_cast<long long>(std::min<size_t>(nth, INT_MAX))}));
+    if (rows.empty())
+        return std::nullopt;
+    return std::move(rows.front());
 }
 
 std::optional<RelationRecord> RelationReads::Relation(int relationId) {

@@ -88,11 +88,15 @@ public:
     std::vector<RelationRecord> Of(int unitId);
     // The marriages of one couple, the husband on side A and the wife on side B, by RelationId.
     std::vector<RelationRecord> CoupleMarriages(int husbandId, int wifeId);
-    // The marriages of two persons either way round, by RelationId: which of them is the husband is the
-    // row's to say, not their sexes'.
+    // The marriages of two persons either way round, in the couple's order (family/Couples.h): which of
+    // them is the husband is the rows' to say, not their sexes'.
     std::vector<RelationRecord> MarriagesBetween(int personId, int spouseId);
-    // The same of the marriages that stand at these rows of the husband's and the wife's orders.
-    std::vector<RelationRecord> CoupleMarriagesAt(int husbandId, int husbandRow, int wifeId, int wifeRow);
+    // The marriage of a family of the work tables: of the marriages of its father and mother either way
+    // round whose orders, turned to the family's sides and an order of 0 read as the first, are the family's,
+    // the nth (from 0) as stored; the nth family of those parents and orders takes it (family/Couples.h).
+    // None when there is no such.
+    std::optional<RelationRecord> FamilyMarriage(int fatherId, int husbandRow, int motherId, int wifeRow,
+                                                 size_t nth);
     // One relation; none when there is no such relation.
     std::optional<RelationRecord> Relation(int relationId);
 

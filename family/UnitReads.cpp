@@ -4,6 +4,7 @@
 #include <string>
 
 #include "family/CollatedRanks.h"
+#include "family/Couples.h"
 #include "family/NoticeReads.h"
 #include "family/PersonSets.h"
 #include "family/RecordCursor.h"
@@ -238,4 +239,23 @@ std::vector<NamePartsRow> UnitReads::NamePartsById() {
          !rs.IsEOF(); rs.MoveNext())
         rows.push_back(NamePartsRow::FromRow(rs));
     return rows;
+}
+
+std::unordered_map<int, int> UnitReads::BirthDates(std::vector<int> unitIds) {
+    std::unordered_map<int, int> births;
+    std::sort(unitIds.begin(), unitIds.end());
+    unitIds.erase(std::unique(unitIds.begin(), unitIds.end()), unitIds.end());
+    // A few hundred ids to a statement; the ids are numbers, never text from outside.
+    constexpr size_t kIdsPerRead = 500;
+    for (size_t from = 0; from < unitIds.size(); from += kIdsPerRead) {
+        wxString ids;
+        for (size_t k = from; k < std::min(unitIds.size(), from + kIdsPerRead); ++k)
+            ids += wxString::Format(k == from ? "%d" : ",%d", unitIds[k]);
+        for (db::Statement rs =
+                 m_c.Prepare("SELECT UnitId, FirstDate FROM Units WHERE UnitId IN (" + ids + ")");
+             rs.Step();)
+            if (const int date = family::DateKey(rs.FieldUtf8(1)); date != 0)
+                births[static_cast<int>(rs.FieldInt(0))] = date;
+    }
+    return births;
 }

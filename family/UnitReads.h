@@ -3,6 +3,7 @@
 // notices (their own reads: family/NoticeReads.h); and of every unit at once, whole or as the kinship index
 // takes them. Every read throws db::DbError; the caller decides how a failure is shown.
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -108,6 +109,9 @@ public:
     RecordCursor<UnitSexAndTag> SexesAndTags();
     // The name parts of every unit row by UnitId, the UnitId as the key.
     std::vector<NamePartsRow> NamePartsById();
+    // The birth dates (FirstDate as family::DateKey gives it) of the units, by unit id; a unit without one,
+    // or without a row, is left out.
+    std::unordered_map<int, int> BirthDates(std::vector<int> unitIds);
 
 private:
     db::Connection& m_c;

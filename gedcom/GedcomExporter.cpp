@@ -168,18 +168,17 @@ GedcomExportQueries GedcomExporter::Queries() {
 std::optional<std::pair<int, int>> GedcomExporter::MarriedCouple(int first, int second) {
     if (first <= 0 || second <= 0 || first == second)
         return std::nullopt;
-    bool firstHusband = false, secondHusband = false;
     try {
-        for (const RelationRecord& marriage : RelationReads(m_connection).MarriagesBetween(first, second))
-            (marriage.UnitIdA == first ? firstHusband : secondHusband) = true;
+        // The couple's first marriage names its husband, as it names the father of the couple's families.
+        const std::vector<RelationRecord> marriages =
+            RelationReads(m_connection).MarriagesBetween(first, second);
+        if (marriages.empty())
+            return std::nullopt;
+        return std::make_pair(marriages.front().UnitIdA, marriages.front().UnitIdB);
     } catch (const db::DbError& e) {
         ShowComError(e);
         return std::nullopt;
     }
-    if (!firstHusband && !secondHusband)
-        return std::nullopt;
-    // A couple stored both ways round keeps the order given, as the family tables keep it.
-    return secondHusband && !firstHusband ? std::make_pair(second, first) : std::make_pair(first, second);
 }
 
 void GedcomExporter::CollectAdoptions() {
@@ -819,15 +818,34 @@ void GedcomExporter::WriteFamilies(int firstFamily, int lastFamily) {
     size_t childAt = 0;
     std::vector<int> children;
     std::string beginTypeBytes, endTypeBytes;
-    for (const FamilyRow& family : m_families) {
+    // Where two marriages of a couple stand at the same orders, each family of those orders (the tables
+    // write a couple's families one after another) takes the marriage of its place among them, read apart.
+    const auto sameOrders = [](const FamilyRow& a, const FamilyRow& b) {
+        return a.father == b.father && a.mother == b.mother && a.husbandRow == b.husbandRow &&
+               a.wifeRow == b.wifeRow;
+    };
+    size_t place = 0;
+    std::optional<FamilyMarriageTexts> tiedMarriage;
+    std::optional<RecordCursor<FamilyMarriageTexts>> tied;
+    for (size_t k = 0; k < m_families.size(); ++k) {
+        const FamilyRow& family = m_families[k];
         const int number = FamilyNumber(family.id, firstFamily);
         out.PutRecord('F', number, "FAM");
         ++m_nFamilies;
+        place = k > 0 && sameOrders(m_families[k - 1], family) ? place + 1 : 0;
+        const bool isTied = place > 0 || (k + 1 < m_families.size() && sameOrders(m_families[k + 1], family));
         while (m && m->FamilyId < family.id)
             m = marriages.Next();
-        const bool marriage = m && m->FamilyId == family.id && IsMarriageTag(m->Tag.Utf8());
+        std::optional<FamilyMarriageTexts>* chosen = &m;
+        if (isTied && family.husbandRow > 0) {
+            tied.emplace(Queries().MarriageOfFamily(family.id, place));
+            tiedMarriage = tied->Next();
+            chosen = &tiedMarriage;
+        }
+        const std::optional<FamilyMarriageTexts>& row = *chosen;
+        const bool marriage = row && row->FamilyId == family.id && IsMarriageTag(row->Tag.Utf8());
         if (marriage) {
-            const std::string_view beginType = TextBytes(m->BeginType, beginTypeBytes);
+            const std::string_view beginType = TextBytes(row->BeginType, beginTypeBytes);
             if (InGedcomTagList(kBeginEvents, beginType)) {
                 out.Put(1, beginType);
             } else {
@@ -835,12 +853,12 @@ void GedcomExporter::WriteFamilies(int firstFamily, int lastFamily) {
                 if (!beginType.empty())
                     out.Put(2, "TYPE", beginType);
             }
-            out.LongText(2, "NOTE", m->Description.Utf8());
-            out.DateAndPlace(m->BeginFromDatePrefix, m->BeginFromDate, m->BeginToDate, m->BeginPlace);
-            out.Citation(2, m->SourceId, m->SourceText.Utf8());
+            out.LongText(2, "NOTE", row->Description.Utf8());
+            out.DateAndPlace(row->BeginFromDatePrefix, row->BeginFromDate, row->BeginToDate, row->BeginPlace);
+            out.Citation(2, row->SourceId, row->SourceText.Utf8());
 
-            const std::string_view endType = TextBytes(m->EndType, endTypeBytes);
-            if (!m->EndFromDate.Utf8().empty() || !m->EndPlace.Utf8().empty() || !endType.empty()) {
+            const std::string_view endType = TextBytes(row->EndType, endTypeBytes);
+            if (!row->EndFromDate.Utf8().empty() || !row->EndPlace.Utf8().empty() || !endType.empty()) {
                 if (InGedcomTagList(kEndEvents, endType)) {
                     out.Put(1, endType);
                 } else {
@@ -848,7 +866,7 @@ void GedcomExporter::WriteFamilies(int firstFamily, int lastFamily) {
                     if (!endType.empty())
                         out.Put(2, "TYPE", endType);
                 }
-                out.DateAndPlace(m->EndFromDatePrefix, m->EndFromDate, m->EndToDate, m->EndPlace);
+                out.DateAndPlace(row->EndFromDatePrefix, row->EndFromDate, row->EndToDate, row->EndPlace);
             }
         }
         if (family.father > 0)
@@ -856,7 +874,7 @@ void GedcomExporter::WriteFamilies(int firstFamily, int lastFamily) {
         if (family.mother > 0)
             out.PutPointer(1, "WIFE", 'I', family.mother);
         if (marriage)
-            out.LongText(1, "NOTE", m->NoteText.Utf8());
+            out.LongText(1, "NOTE", row->NoteText.Utf8());
         // Each child once, even when the family has several rows in the tables.
         children.clear();
         while (childAt < m_children.size() && m_children[childAt].family < family.id)

@@ -95,8 +95,8 @@ public:
     int GetBlankedLineEndCount() const { return m_nBlankedLineEnds; }
 
     void CollectAdoptions();
-    // The husband and the wife of the marriage rows between two persons, either way round; none when they
-    // are not married.
+    // The husband and the wife of the couple of two persons (family/Couples.h); none when they are not
+    // married.
     std::optional<std::pair<int, int>> MarriedCouple(int first, int second);
 
     // The stored text with its markup removed unless it is kept.

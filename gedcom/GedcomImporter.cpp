@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 #include <wx/datetime.h>
 
@@ -114,6 +115,19 @@ void GedcomImporter::LogUntakenNotes() {
 void GedcomImporter::CleanUp() {
     const std::vector<int>& marriedFamilies = m_records.MarriedFamilies();
     if (!marriedFamilies.empty()) {
+        // A marriage no FAMS line of a spouse's record named (some programs name the couple in the FAM
+        // record alone) takes the spouse's next place after those its FAMS lines gave, in the order of the
+        // FAM records: two such marriages of one person are never both its first.
+        std::unordered_map<int, int> lastPlace;
+        for (int f : marriedFamilies)
+            for (const int person : {m_ids.husband[f], m_ids.wife[f]}) {
+                int& last = lastPlace[person];
+                last = std::max(last, m_ids.SpouseRow(f, person));
+            }
+        for (int f : marriedFamilies)
+            for (const int person : {m_ids.husband[f], m_ids.wife[f]})
+                if (int& row = m_ids.SpouseRow(f, person); row == 0)
+                    row = ++lastPlace[person];
         std::vector<std::tuple<int, int, int>> rows;
         rows.reserve(marriedFamilies.size());
         for (int f : marriedFamilies)

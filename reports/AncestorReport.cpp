@@ -4,6 +4,7 @@
 // written. A person in several tables is written in full in one and as a reference in the others.
 #include <cinttypes>
 #include <limits>
+#include <algorithm>
 #include <optional>
 
 #include "core/DataPerson.h"
@@ -193,11 +194,16 @@ void XmlReports::WriteAncestorTable(xmlNode* tables, RepoUtil& writer, int unitI
         xmlNode* relation = NewTyped(person, "relation", "SPOU");
         if (severalSpouses)
             SetAttribute(relation, "number", Decimal(static_cast<int>(i + 1)));
-        // A failed read costs this couple its events, not the report.
+        // A failed read costs this couple its events, not the report. A spouse married more than once stands
+        // once for each marriage, each entry with its own.
         try {
-            for (const RelationRecord& marriage :
-                 RelationReads(*m_pConnection).MarriagesBetween(unitId, spouse))
-                writer.WriteMarriage(relation, marriage, marriage.UnitIdA == unitId ? "A" : "B");
+            const auto occurrence = static_cast<size_t>(std::count(
+                entry->m_spouses.begin(), entry->m_spouses.begin() + static_cast<std::ptrdiff_t>(i), spouse));
+            const std::vector<RelationRecord> marriages =
+                RelationReads(*m_pConnection).MarriagesBetween(unitId, spouse);
+            if (occurrence < marriages.size())
+                writer.WriteMarriage(relation, marriages[occurrence],
+                                     marriages[occurrence].UnitIdA == unitId ? "A" : "B");
         } catch (const db::DbError& e) {
             ShowComError(e);
         }

@@ -7,6 +7,7 @@
 // order of children for the children); the person index, read once a run, answers who a spouse's parents
 // are. Where the data leave a choice (two subjects under one number, a parent in several numbered families)
 // the reads' fixed order makes the same choice on every run.
+#include <algorithm>
 #include <optional>
 
 #include "core/DataPerson.h"
@@ -61,9 +62,14 @@ int XmlReports::GetSpouseNumber(const XmlFamily* mainFamily, int spouseIndex) co
 int XmlReports::GetChildNumber(const XmlFamily* mainFamily, int childIndex) const {
     if (childIndex < 0 || childIndex >= static_cast<int>(m_childList.size()))
         return -1;
-    const int otherParent = SpouseIn(*m_childList[childIndex]);
+    const XmlFamily& child = *m_childList[childIndex];
+    const int otherParent = SpouseIn(child);
     if (otherParent == 0)
         return -1;
+    // The marriage the child belongs to, of a couple married more than once; else the other parent's first.
+    for (size_t i = 0; i < m_spouseList.size(); ++i)
+        if (m_spouseList[i]->FamilyId == child.FamilyId)
+            return GetSpouseNumber(mainFamily, static_cast<int>(i));
     for (size_t i = 0; i < m_spouseList.size(); ++i)
         if (SpouseIn(*m_spouseList[i]) == otherParent)
             return GetSpouseNumber(mainFamily, static_cast<int>(i));
@@ -244,18 +250,27 @@ wxString XmlReports::WriteDescendantTable(xmlNode* tables, RepoUtil& writer, int
         rows.push_back(row.get());
     XmlFamilyComparator byMarriage(XmlFamilyComparator::kOwnMarriageRow, subject);
     ShellSort(&rows, &byMarriage);
-    // One entry per marriage: the rows of one family (one per child) and families without a marriage order
-    // add none.
-    int rememberedSpouse = 0;
+    // One entry per marriage, a couple married twice having two: the rows of one family (one per child) add
+    // one, and families without a marriage order, or whose other side is no person (a croft a file named as
+    // husband), none.
+    std::vector<int> listedFamilies;
     for (wxObject* object : rows) {
         XmlFamily* row = static_cast<XmlFamily*>(object);
         const int spouse = SpouseIn(*row);
         const int order = row->FatherId == subject ? row->HusbandRow : row->WifeRow;
-        if (spouse > 0 && spouse != rememberedSpouse && order > 0) {
+        if (spouse > 0 && order > 0 && m_personIndex.Find(spouse) &&
+            std::find(listedFamilies.begin(), listedFamilies.end(), row->FamilyId) == listedFamilies.end()) {
             m_spouseList.push_back(row);
-            rememberedSpouse = spouse;
+            listedFamilies.push_back(row->FamilyId);
         }
     }
+    // Two marriages at the same order of the subject's (a file gave neither an order) stand as stored.
+    std::stable_sort(m_spouseList.begin(), m_spouseList.end(),
+                     [subject](const XmlFamily* a, const XmlFamily* b) {
+                         const int orderA = a->FatherId == subject ? a->HusbandRow : a->WifeRow;
+                         const int orderB = b->FatherId == subject ? b->HusbandRow : b->WifeRow;
+                         return orderA != orderB ? orderA < orderB : a->FamilyId < b->FamilyId;
+                     });
     XmlFamilyComparator byChildren(XmlFamilyComparator::kOwnChildRow, subject);
     ShellSort(&rows, &byChildren);
     int rememberedChild = 0;
@@ -274,10 +289,19 @@ wxString XmlReports::WriteDescendantTable(xmlNode* tables, RepoUtil& writer, int
         const int spouse = SpouseIn(row);
         // A failed read costs this spouse what was still to come, not the table.
         try {
-            for (const RelationRecord& marriage :
-                 RelationReads(connection)
-                     .CoupleMarriagesAt(row.FatherId, row.HusbandRow, row.MotherId, row.WifeRow))
-                writer.WriteMarriage(relation, marriage, row.FatherId == subject ? "A" : "B");
+            // Of two families of the couple at the same orders, the later takes the later marriage.
+            std::vector<int> before;
+            for (const auto& other : m_families)
+                if (other->FamilyId < row.FamilyId && other->FatherId == row.FatherId &&
+                    other->MotherId == row.MotherId && other->HusbandRow == row.HusbandRow &&
+                    other->WifeRow == row.WifeRow &&
+                    std::find(before.begin(), before.end(), other->FamilyId) == before.end())
+                    before.push_back(other->FamilyId);
+            if (const std::optional<RelationRecord> marriage =
+                    RelationReads(connection)
+                        .FamilyMarriage(row.FatherId, row.HusbandRow, row.MotherId, row.WifeRow,
+                                        before.size()))
+                writer.WriteMarriage(relation, *marriage, marriage->UnitIdA == subject ? "A" : "B");
             xmlNode* spousePerson = WriteRelative(relation, writer, spouse);
             writer.WriteNotices(spousePerson, spouse, true, "INDI");
             std::vector<int> otherTables;

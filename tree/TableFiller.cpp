@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <memory>
 #include <set>
+#include <unordered_map>
 
 #include "core/Utilities.h"
+#include "family/Couples.h"
 #include "family/PersonSets.h"
 #include "family/RelationReads.h"
 #include "family/UnitGroups.h"
+#include "family/UnitReads.h"
 #include "platform/db/DbError.h"
 #include "tree/ZZTable.h"
 
@@ -82,16 +85,19 @@ int CTableFiller::FillFromWorkFamily(CZZTable& table, int subjectId, const wxStr
         table.m_spouseRows.push_back(std::move(subject));
         std::vector<int> ids{table.m_nSubjectId};
 
-        // The marriages in the subject's order of them; rows of one family share their row1, and a row1 of 0
-        // names none.
+        // The marriages in the subject's order of them, each family (each marriage, a couple married twice
+        // having two) once: rows of one family share it, and a row1 of 0 names none. A group is nobody's
+        // spouse.
         std::vector<const WorkFamilyRow*> marriages;
         for (const WorkFamilyRow& r : kept)
-            if (r.row1 > 0 && std::none_of(marriages.begin(), marriages.end(), [&r](const WorkFamilyRow* m) {
-                    return m->row1 == r.row1 && m->fatherId == r.fatherId && m->motherId == r.motherId;
-                }))
+            if (r.row1 > 0 && !r.spouseIsGroup &&
+                std::none_of(marriages.begin(), marriages.end(),
+                             [&r](const WorkFamilyRow* m) { return m->familyId == r.familyId; }))
                 marriages.push_back(&r);
         std::stable_sort(marriages.begin(), marriages.end(),
                          [](const WorkFamilyRow* a, const WorkFamilyRow* b) { return a->row1 < b->row1; });
+        // The family of each spouse row after the subject's.
+        std::vector<long long> spouseFamilies;
         for (const WorkFamilyRow* next : marriages) {
             const int spouse = next->husband ? next->motherId : next->fatherId;
             if (spouse < 1)
@@ -99,6 +105,7 @@ int CTableFiller::FillFromWorkFamily(CZZTable& table, int subjectId, const wxStr
             auto row = NewRow(spouse, OppositeSex(next->husband));
             row->m_nTableNumber = next->familyTable;
             table.m_spouseRows.push_back(std::move(row));
+            spouseFamilies.push_back(next->familyId);
             ids.push_back(spouse);
             ++spouses;
         }
@@ -112,7 +119,12 @@ int CTableFiller::FillFromWorkFamily(CZZTable& table, int subjectId, const wxStr
             // The subject's side in the child's family, as its marriage row gives it.
             row->m_strParentKind = r.husband ? "M" : "F";
             row->m_nOtherParentId = r.husband ? r.motherId : r.fatherId;
-            for (size_t i = 1; i < table.m_spouseRows.size(); ++i)
+            // The spouse row of the child's own family (the marriage it belongs to), else the other parent's
+            // first.
+            const auto own = std::find(spouseFamilies.begin(), spouseFamilies.end(), r.familyId);
+            if (own != spouseFamilies.end())
+                row->m_nSpouseIndex = static_cast<int>(own - spouseFamilies.begin());
+            for (size_t i = 1; own == spouseFamilies.end() && i < table.m_spouseRows.size(); ++i)
                 if (row->m_nOtherParentId != 0 && table.m_spouseRows[i]->UnitId == row->m_nOtherParentId) {
                     row->m_nSpouseIndex = static_cast<int>(i) - 1;
                     break;
@@ -169,7 +181,8 @@ int CTableFiller::FillFromRelations(CZZTable& table, int subjectId, const wxStri
     std::vector<int> ids{subjectId};
     try {
         RelationReads relations(m_connection);
-        for (const RelationRecord& marriage : relations.MarriagesToPersons(subjectId)) {
+        const std::vector<RelationRecord> marriages = relations.MarriagesToPersons(subjectId);
+        for (const RelationRecord& marriage : marriages) {
             auto row = NewRow(marriage.OtherThan(subjectId), OppositeSex(marriage.UnitIdA == subjectId));
             row->m_bEnded =
                 !marriage.EndType.empty() || !marriage.EndFromDate.empty() || !marriage.EndPlace.empty();
@@ -193,10 +206,34 @@ int CTableFiller::FillFromRelations(CZZTable& table, int subjectId, const wxStri
             if (listed.insert(id).second)
                 ids.push_back(id);
         }
-        for (size_t i = 1; i < table.m_spouseRows.size(); ++i)
-            for (const auto& row : table.m_childRows)
-                if (row->m_nOtherParentId == table.m_spouseRows[i]->UnitId && row->m_nSpouseIndex == -1)
-                    row->m_nSpouseIndex = static_cast<int>(i) - 1;
+        // A child of the subject and a spouse stands under the marriage it belongs to; of a couple married
+        // more than once that is for its birth to say (family/Couples.h).
+        const auto marriagesWith = [&marriages, subjectId](int spouse) {
+            std::vector<family::CoupleMarriage> with;
+            for (const RelationRecord& m : marriages)
+                if (spouse > 0 && m.OtherThan(subjectId) == spouse)
+                    with.push_back({m.RelationId, m.UnitIdA, m.UnitIdB, m.RelationRowA, m.RelationRowB,
+                                    family::DateKey(m.BeginFromDate)});
+            return with;
+        };
+        std::vector<int> toDate;
+        for (const auto& row : table.m_childRows)
+            if (marriagesWith(row->m_nOtherParentId).size() > 1)
+                toDate.push_back(row->UnitId);
+        const std::unordered_map<int, int> births = UnitReads(m_connection).BirthDates(toDate);
+        for (const auto& row : table.m_childRows) {
+            std::vector<family::CoupleMarriage> with = marriagesWith(row->m_nOtherParentId);
+            if (with.empty())
+                continue;
+            family::SortCoupleMarriages(with);
+            const auto birth = births.find(row->UnitId);
+            const long long chosen =
+                with[family::MarriageOfChild(with, birth == births.end() ? 0 : birth->second)].relationId;
+            // The spouse rows stand in the order of the marriages, after the subject's.
+            for (size_t k = 0; k < marriages.size(); ++k)
+                if (marriages[k].RelationId == chosen)
+                    row->m_nSpouseIndex = static_cast<int>(k);
+        }
         LoadRowPersons(table, ids);
     } catch (const db::DbError& e) {
         ShowComError(e);

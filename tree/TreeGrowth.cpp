@@ -1,6 +1,7 @@
 #include "tree/TreeGrowth.h"
 
 #include "core/Utilities.h"
+#include "family/Couples.h"
 #include "family/PersonLoads.h"
 #include "platform/StringTable.h"
 #include "platform/db/Connection.h"
@@ -98,18 +99,14 @@ void CTreeGrowth::Link(CZZUnit* a, CZZUnit* b, int type) {
         m_pAdded->AddItem(line);
 }
 
-int CTreeGrowth::ParentLine(int parentId, int childId, bool father) {
+int CTreeGrowth::ParentLine(int parentId, int childId) {
     try {
-        if (const XmlAncPerson* entry = m_graph ? m_graph->Find(childId) : nullptr) {
-            if (entry->m_nFatherId == parentId)
-                return CZZRelation::FATHER;
-            if (entry->m_nMotherId == parentId)
-                return CZZRelation::MOTHER;
-        }
+        if (m_graph && m_graph->SideToward(childId, parentId) == family::ParentSide::Mother)
+            return CZZRelation::MOTHER;
     } catch (const db::DbError& e) {
         ShowComError(e);
     }
-    return father ? CZZRelation::FATHER : CZZRelation::MOTHER;
+    return CZZRelation::FATHER;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -194,9 +191,7 @@ int CTreeGrowth::AddParentMarriages(CZZUnit* item, int depth) {
         const int fatherId = father->GetId(1), motherId = mother->GetId(1);
         // The father's marriages on both sides: the row may name the mother the husband.
         for (const auto& marriage : father->m_dataRelations) {
-            const bool between = (marriage->m_nOwnId == fatherId && marriage->m_nOtherId == motherId) ||
-                                 (marriage->m_nOwnId == motherId && marriage->m_nOtherId == fatherId);
-            if (!between)
+            if (!family::IsMarriageOf(marriage->m_nOwnId, marriage->m_nOtherId, fatherId, motherId))
                 continue;
             auto* line = new CZZRelation(&m_doc, father, mother, CZZRelation::MARRIAGE);
             line->m_strDate = marriage->m_strBeginDate;
@@ -259,7 +254,7 @@ int CTreeGrowth::ExpandDescendants(int generations, int depth, bool withSpouses,
     }
 
     for (const CDataPerson& record : readAll([&] { return m_relations->OwnChildrenNamed(person->UnitId); })) {
-        const int type = ParentLine(person->UnitId, record.UnitId, person->Sex == "M");
+        const int type = ParentLine(person->UnitId, record.UnitId);
         CZZUnit* child = m_doc.FindUnit(record.UnitId, 1);
         if (!child) {
             // A child shown by a family table of its own is linked to that table.
@@ -311,9 +306,7 @@ int CTreeGrowth::ExpandTables(int generations, int depth, bool withSpouses, CZZT
                 m_pAdded->AddItem(child);
             ++count;
         }
-        // The row says on which side of the child's family the subject stands, for a child the rule gives
-        // the subject as neither father nor mother.
-        const int type = ParentLine(table->m_nSubjectId, row->UnitId, row->m_strParentKind == "M");
+        const int type = ParentLine(table->m_nSubjectId, row->UnitId);
         if (!m_doc.FindRelation(table, child, type))
             m_doc.AddRelation(table, child, type);
         // A table that was there before is only linked: what hangs below it was grown with it.

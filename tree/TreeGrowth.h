@@ -71,9 +71,9 @@ private:
     // A line of that type from a to b; one the relation item rejects is deleted at once.
     void Link(CZZUnit* a, CZZUnit* b, int type);
     // The line from a parent to its child: father or mother as the parent rule makes the parent the child's
-    // (a husband of unknown sex is a father, and growing the child's ancestors draws the same line); for a
-    // parent the rule makes neither (one of two fathers), the father's when `father`.
-    int ParentLine(int parentId, int childId, bool father);
+    // (ParentGraph::SideToward; growing the child's ancestors draws the same line). On a failed read, a
+    // father's.
+    int ParentLine(int parentId, int childId);
     void ShowStatus(int depth);
     bool Existed(const CZZUnit* unit) const { return !m_created.count(unit); }
 

@@ -144,9 +144,8 @@ int CTreeKinship::ShowKinship(CZZPerson* first, const CDataPerson& second, pf::C
     const auto linkDown = [this, &graph](CZZPerson* parent, CZZPerson* child) {
         if (!parent)
             return;
-        const XmlAncPerson* entry = graph.Find(child->UnitId);
-        const bool father = entry ? entry->m_nFatherId == parent->UnitId : parent->Sex == "M";
-        m_doc.AddRelation(parent, child, father ? CZZRelation::FATHER : CZZRelation::MOTHER);
+        const bool mother = graph.SideToward(child->UnitId, parent->UnitId) == family::ParentSide::Mother;
+        m_doc.AddRelation(parent, child, mother ? CZZRelation::MOTHER : CZZRelation::FATHER);
     };
     const int step = w + kColumnGap;
     int column = -1;

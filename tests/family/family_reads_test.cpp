@@ -88,13 +88,14 @@ TEST_F(FamilyReadsTest, RelativesInTheUnitsOwnOrder) {
     EXPECT_EQ(reads.OwnParentsAmongSpouses(first, person), std::vector<int>{});
     Relation("CHIL", first, husband, 2, 1);
     EXPECT_EQ(reads.OwnParentsAmongSpouses(first, person), (std::vector<int>{husband}));
-    // One couple's marriages by relation id, husband first; and those at given rows of the couple's orders.
+    // One couple's marriages by relation id, husband first; and the one of a family at given rows of the
+    // couple's orders.
     const int again = Relation("MARR", husband, person, 2, 3);
     EXPECT_EQ(reads.CoupleMarriages(husband, person).size(), 2u);
     EXPECT_TRUE(reads.CoupleMarriages(person, husband).empty());
-    const std::vector<RelationRecord> at = reads.CoupleMarriagesAt(husband, 2, person, 3);
-    ASSERT_EQ(at.size(), 1u);
-    EXPECT_EQ(at[0].RelationId, again);
+    const std::optional<RelationRecord> at = reads.FamilyMarriage(husband, 2, person, 3, 0);
+    ASSERT_TRUE(at);
+    EXPECT_EQ(at->RelationId, again);
     ASSERT_TRUE(reads.Relation(again));
     EXPECT_EQ(reads.Relation(again)->RelationRowB, 3);
     EXPECT_FALSE(reads.Relation(again + 100));

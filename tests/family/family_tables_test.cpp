@@ -99,11 +99,20 @@ protected:
 };
 
 TEST_F(FamilyTablesTest, CouplesChildrenAndOrders) {
-    // Married twice (orders 1 and 2), two children: the first marriage takes the child with the lower id.
-    const int h = P("H", "M"), w = P("W", "F"), c1 = P("c1", "M"), c2 = P("c2", "F");
-    Child(c1, h, 1), Child(c1, w, 1), Child(c2, h, 2), Child(c2, w, 2);
+    // Married twice (orders 1 and 2): each child stands under the marriage it was born in, the one born
+    // before both marriages, and the one without a date, under the first.
+    const int h = P("H", "M"), w = P("W", "F"), c1 = P("c1", "M"), c2 = P("c2", "F"), c0 = P("c0", "F"),
+              cx = P("cx", "M");
+    Child(c1, h, 2), Child(c1, w, 2), Child(c2, h, 3), Child(c2, w, 3), Child(c0, h, 1), Child(c0, w, 1),
+        Child(cx, h, 4), Child(cx, w, 4);
     Relation("MARR", h, w, 2, 2);
     Relation("MARR", h, w, 1, 1);
+    Db().Execute(
+        "UPDATE Relations SET BeginFromDate = CASE RelationRowA WHEN 1 THEN '1900' ELSE '19100501' END "
+        "WHERE Tag = 'MARR'");
+    Db().Execute("UPDATE Units SET FirstDate = ? WHERE UnitId = ?", {"19010203", c1});
+    Db().Execute("UPDATE Units SET FirstDate = ? WHERE UnitId = ?", {"1911", c2});
+    Db().Execute("UPDATE Units SET FirstDate = ? WHERE UnitId = ?", {"1899", c0});
     // A marriage stored without orders counts as the first of both.
     const int a = P("A", "M"), b = P("B", "F");
     Relation("MARR", a, b, 0, 0);
@@ -124,7 +133,8 @@ TEST_F(FamilyTablesTest, CouplesChildrenAndOrders) {
 
     Build(true);
     EXPECT_EQ(Families(),
-              "H/1+W/1: c1(1,1) | H/2+W/2: c2(2,2) | A/1+B/1: | U/-+M/-: k(1,1) | F/-+N/-: j(1,1) | "
+              "H/1+W/1: c1(2,2) c0(1,1) cx(4,4) | H/2+W/2: c2(3,3) | A/1+B/1: | U/-+M/-: k(1,1) | F/-+N/-: "
+              "j(1,1) | "
               "H2/1+W2/1: x(1,2) | H3/1+W3/1: x(2,1)");
     EXPECT_FALSE(FamilyDate().empty());
     EXPECT_TRUE(script->Messages().empty());
@@ -228,8 +238,8 @@ TEST_F(FamilyTablesTest, CancelledOrFailedRebuildKeepsThePreviousTables) {
 // cases, blobs and nulls, adoptions by one or two parents, marriages without children or with rows 0, links
 // to missing persons, repeated rows), built twice over (the ids go on from the first build) and once for a
 // person set. Every column of both tables, with its type, the ids and the tables' sequences are compared
-// with what the row-at-a-time build of the same relations wrote, through a checksum of the dump; the dump's
-// start is shown when it differs.
+// with what the build wrote when the rule of couples (family/Couples.h) last changed, through a checksum of
+// the dump; the dump's start is shown when it differs.
 TEST_F(FamilyTablesTest, TangledRelationsGiveTheTablesTheyAlwaysGave) {
     unsigned long long state = 0x9E3779B97F4A7C15ull;
     const auto next = [&state](int below) {
@@ -302,7 +312,7 @@ TEST_F(FamilyTablesTest, TangledRelationsGiveTheTablesTheyAlwaysGave) {
     }
     Build(false);
     all += dump();
-    EXPECT_EQ(checksum(all), 16267044484805924317ull) << all.substr(0, 4000);
+    EXPECT_EQ(checksum(all), 9402297302580096306ull) << all.substr(0, 4000);
     EXPECT_TRUE(script->Messages().empty());
 }
 

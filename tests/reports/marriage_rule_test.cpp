@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -67,7 +68,48 @@ enum : int {
     kHans = 25,   // M, husband of Jon (1900, Malmö)
     kJon = 26,    // M
     kRut = 27,    // F, daughter of Hans and Jon
+    // Couples married more than once, and a parent the sexes alone would lose.
+    kYngve = 30,   // M, married Zara 1961 (Gävle) as her husband, 1971 (Sundsvall) with her row as husband
+    kZara = 31,    // F
+    kOrjan = 32,   // M, born 1975, son of Yngve and Zara
+    kUlf = 33,     // M, married Vera 1960 (Umeå, divorced 1965) and 1970 (Luleå), orders 1 and 2
+    kVera = 34,    // F
+    kWilma = 35,   // F, born 1972, daughter of Ulf and Vera
+    kAxel = 36,    // M, married Berit 1970 (Boden) and 1980 (Kiruna), both stored without orders
+    kBerit = 37,   // F
+    kCilla = 38,   // F, born 1982, daughter of Axel and Berit
+    kJenny = 39,   // F, the husband's side of her marriage to Ivar
+    kIvar = 40,    // of no recorded sex, the wife's side
+    kJakob = 41,   // M, son of Jenny and Ivar
+    kGustav = 42,  // M, married Hilda 1960 (Piteå), stored without orders
+    kHilda = 43,   // F
+    kIvan = 44,    // M, son of Gustav and Hilda
 };
+
+constexpr char kCouplesMarriedTwice[] =
+    "INSERT INTO Units (UnitId, Tag, Sex, Givenname, Surname, FirstDate) VALUES "
+    "(30,'INDI','M','Yngve','Ny',NULL), (31,'INDI','F','Zara','Ny',NULL), "
+    "(32,'INDI','M','Örjan','Ny','1975'), "
+    "(33,'INDI','M','Ulf','Ulv',NULL), (34,'INDI','F','Vera','Ulv',NULL), "
+    "(35,'INDI','F','Wilma','Ulv','19720304'), (36,'INDI','M','Axel','Alm',NULL), "
+    "(37,'INDI','F','Berit','Alm',NULL), (38,'INDI','F','Cilla','Alm','1982'), "
+    "(39,'INDI','F','Jenny','Jo',NULL), (40,'INDI',NULL,'Ivar','Jo',NULL), "
+    "(41,'INDI','M','Jakob','Jo',NULL), "
+    "(42,'INDI','M','Gustav','Gran',NULL), (43,'INDI','F','Hilda','Gran',NULL), "
+    "(44,'INDI','M','Ivan','Gran',NULL);"
+    "INSERT INTO Notices (UnitId, NoticeRow, Tag, FromDate) VALUES (32, 1, 'BIRT', '1975'), "
+    "(35, 1, 'BIRT', '19720304'), (38, 1, 'BIRT', '1982');"
+    "INSERT INTO Relations (Tag, UnitIdA, UnitIdB, RelationRowA, RelationRowB, BeginFromDate, BeginPlace, "
+    "EndType, EndFromDate) VALUES ('MARR',30,31,1,1,'1961','Gävle',NULL,NULL), "
+    "('MARR',31,30,2,2,'1971','Sundsvall',NULL,NULL), ('CHIL',32,30,1,1,NULL,NULL,NULL,NULL), "
+    "('CHIL',32,31,2,1,NULL,NULL,NULL,NULL), ('MARR',33,34,1,1,'1960','Umeå','DIV','1965'), "
+    "('MARR',33,34,2,2,'1970','Luleå',NULL,NULL), ('CHIL',35,33,1,1,NULL,NULL,NULL,NULL), "
+    "('CHIL',35,34,2,1,NULL,NULL,NULL,NULL), ('MARR',36,37,0,0,'1970','Boden','DIV','1975'), "
+    "('MARR',36,37,0,0,'1980','Kiruna',NULL,NULL), ('CHIL',38,36,1,1,NULL,NULL,NULL,NULL), "
+    "('CHIL',38,37,2,1,NULL,NULL,NULL,NULL), ('MARR',39,40,1,1,'1950','Jokkmokk',NULL,NULL), "
+    "('CHIL',41,39,1,1,NULL,NULL,NULL,NULL), ('CHIL',41,40,2,1,NULL,NULL,NULL,NULL), "
+    "('MARR',42,43,0,0,'1960','Piteå',NULL,NULL), ('CHIL',44,42,1,1,NULL,NULL,NULL,NULL), "
+    "('CHIL',44,43,2,1,NULL,NULL,NULL,NULL);";
 
 constexpr char kFamilies[] =
     "INSERT INTO Units (UnitId, Tag, Sex, Givenname, Surname) VALUES (1,'INDI','F','Eva','Berg'), "
@@ -320,9 +362,33 @@ protected:
         }
         return out;
     }
+    // Every marriage row of the persons named as husband, "husband/wife date" in the order stored.
+    static std::string MarriagesStored(db::Connection& c, std::initializer_list<const char*> husbands) {
+        std::string list, out;
+        for (const char* name : husbands)
+            list += std::string(list.empty() ? "'" : ",'") + name + "'";
+        for (db::Recordset rs = c.Query(wxString::FromUTF8(
+                 "SELECT a.Givenname, b.Givenname, r.BeginFromDate FROM Relations r JOIN Units a ON a.UnitId "
+                 "= "
+                 "r.UnitIdA JOIN Units b ON b.UnitId = r.UnitIdB WHERE r.Tag = 'MARR' AND a.Givenname IN (" +
+                 list + ") ORDER BY r.RelationId"));
+             !rs.IsEOF(); rs.MoveNext())
+            out += (out.empty() ? "" : " ") + rs[0].AsString().utf8_string() + "/" +
+                   rs[1].AsString().utf8_string() + " " + rs[2].AsString().utf8_string();
+        return out;
+    }
+    // The GEDCOM text read by the import into the fixture's database, emptied first, whose work tables are
+    // then built.
+    void ImportInstead(const std::string& text) {
+        db.Execute("DELETE FROM Relations; DELETE FROM Notices; DELETE FROM Units");
+        std::ofstream(home.File("in.ged").utf8_string(), std::ios::binary) << text;
+        GedcomImporter importer(db, home.File("in.ged"), home.File("in.log"));
+        ASSERT_EQ(importer.Run(), GedcomImporter::Result::Imported);
+        FamilyTables(db).Build(true, 0, nullptr);
+    }
     // ut.ged read by the import into a database of its own, whose work tables are then built: the families
-    // of the persons there.
-    std::string ReadBackFamilies(std::initializer_list<const char*> persons) {
+    // of the persons there; withMarriages adds the marriage rows of those as husbands.
+    std::string ReadBackFamilies(std::initializer_list<const char*> persons, bool withMarriages = false) {
         const wxString back = home.File("tillbaka.plb");
         if (wxFileExists(back))
             wxRemoveFile(back);
@@ -334,7 +400,8 @@ protected:
         if (importer.Run() != GedcomImporter::Result::Imported)
             return "not read";
         FamilyTables(read).Build(true, 0, nullptr);
-        return FamiliesInTables(read, persons);
+        return FamiliesInTables(read, persons) +
+               (withMarriages ? " | " + MarriagesStored(read, persons) : "");
     }
     // The work tables without numbers, as the tables page leaves them before it numbers.
     void ClearTableNumbers() {
@@ -607,10 +674,11 @@ TEST_F(MarriageRule, ACoupleStaysOneFamilyWhenTheSexesChangeAfterTheMarriage) {
 // A spouse is a person, as a parent is: a croft that a file names as the husband of a woman is nobody's
 // spouse. And findloops puts each person of a loop into the set once, however many walks meet it.
 TEST_F(MarriageRule, ACroftIsNoSpouseAndALoopsPersonIsFoundOnce) {
-    // The croft is Ulla's second marriage.
+    // The croft is Ulla's second marriage, and Eva's (its member's) only one.
     db.Execute(
         "INSERT INTO Relations (Tag, UnitIdA, UnitIdB, RelationRowA, RelationRowB) VALUES "
-        "('MARR', 8, 5, 1, 2)");
+        "('MARR', 8, 5, 1, 2), ('MARR', 8, 1, 2, 1)");
+    FamilyTables(db).Build(true, 0, nullptr);
     const struct {
         const char* reader;
         std::function<std::string()> ask;
@@ -643,6 +711,35 @@ TEST_F(MarriageRule, ACroftIsNoSpouseAndALoopsPersonIsFoundOnce) {
              return Join(ids);
          },
          "4"},
+        {"Ulla's own descendant table: her spouses and children", [&] { return DescendantTableOf(kUlla); },
+         "I4 I6"},
+        {"Ulla's family table from the work tables",
+         [&] {
+             ClearTableNumbers();
+             DescendantTables(db).Number(kUlla, "F", 0, 1, 1, 0, nullptr);
+             CZZTable table(&tree, "F", 0, 0);
+             CTableFiller(db).FillFromWorkFamily(table, kUlla, "F", 1, 0, "U", false);
+             std::vector<int> spouses;
+             for (size_t i = 1; i < table.m_spouseRows.size(); ++i)
+                 spouses.push_back(table.m_spouseRows[i]->UnitId);
+             return Join(spouses);
+         },
+         "4"},
+        {"the register of the croft: its member Eva's spouses",
+         [&] {
+             CDataPerson croft = Person(kCroft);
+             return Report(
+                 [&](XmlReports& r) {
+                     std::mutex lock;
+                     RepoThread job;
+                     job.m_pLock = &lock;
+                     r.CreateRegisterReport(home.File("matrikel.html"), croft, &job);
+                 },
+                 "matrikel.xml",
+                 "//table[section[@type='INDI']/person[@unitid='I1']]/section[@type='SPOU']//person/"
+                 "@unitid");
+         },
+         ""},
         // Bo and Carl are each other's father; Eva and Agda are Bo's children too. Every walk from a child
         // of Bo meets Carl.
         {"findloops",
@@ -688,6 +785,224 @@ TEST_F(MarriageRule, AThirdOwnParentIsAskedForWhateverTheOrder) {
         const int dropped = AddPerson(k.dropped, "Ny");
         EXPECT_EQ(family::OwnParentSideTaken(db, child, dropped, k.dropped), k.asked)
             << k.before.size() << " " << k.dropped;
+    }
+}
+
+// Couples married more than once, with rows both ways round or stored without orders, a single marriage
+// stored without orders, and a parent of no recorded sex beside a woman recorded as the husband: every
+// marriage stands in every reader with its own date and place, each child once, under the marriage it was
+// born in, and no parent is lost.
+TEST_F(MarriageRule, EveryMarriageOfACoupleAndEveryParentStandInEveryReader) {
+    db.Execute(wxString::FromUTF8(kCouplesMarriedTwice));
+    FamilyTables(db).Build(true, 0, nullptr);
+    const std::initializer_list<const char*> husbands = {"Yngve", "Ulf", "Axel", "Jenny", "Gustav"};
+    const std::string tables =
+        "Yngve/Zara+: Yngve/Zara+:Örjan Ulf/Vera+: Ulf/Vera+:Wilma Axel/Berit+: Axel/Berit+:Cilla "
+        "Jenny/Ivar+:Jakob Gustav/Hilda+:Ivan";
+    ParentGraph graph(db);
+    KinshipIndex reports, fatherLines, registry;
+    reports.Load(db, false);
+    fatherLines.LoadFatherLines(db);
+    registry.LoadRegister(db);
+    const auto parentsOf = [](const XmlAncPerson* entry) {
+        return entry ? std::to_string(entry->m_nFatherId) + "/" + std::to_string(entry->m_nMotherId) : "none";
+    };
+    const struct {
+        const char* reader;
+        std::function<std::string()> ask;
+        std::string answer;
+    } cases[] = {
+        {"the family work tables: a family per marriage, each child once",
+         [&] { return FamiliesInTables(db, husbands); }, tables},
+        {"the descendant tables of both partners: an entry per marriage with its place",
+         [&] {
+             std::string out;
+             for (int person : {kYngve, kZara, kUlf, kVera, kAxel, kBerit, kGustav})
+                 out += (out.empty() ? "" : " | ") + DescendantTableOf(person);
+             return out;
+         },
+         "Gävle I31 Sundsvall I31 I32 | Gävle I30 Sundsvall I30 I32 | Umeå I34 Luleå I34 I35 | "
+         "Umeå I33 Luleå I33 I35 | Boden I37 Kiruna I37 I38 | Boden I36 Kiruna I36 I38 | Piteå I43 I44"},
+        {"the GEDCOM export: a FAM per marriage, the child under the marriage it was born in",
+         [&] {
+             return ExportedFamilies(ExportText(), {kYngve, kUlf, kAxel, kJenny, kGustav});
+         },
+         "30/31+Gävle: 30/31+Sundsvall:32 33/34+Umeå: 33/34+Luleå:35 36/37+Boden: 36/37+Kiruna:38 "
+         "39/40+Jokkmokk:41 42/43+Piteå:44"},
+        {"the GEDCOM export read back by the import: every marriage with its date",
+         [&] {
+             ExportText();
+             return ReadBackFamilies(husbands, true);
+         },
+         tables +
+             " | Yngve/Zara 1961 Yngve/Zara 1971 Ulf/Vera 1960 Ulf/Vera 1970 Axel/Berit 1970 Axel/Berit 1980 "
+             "Jenny/Ivar 1950 Gustav/Hilda 1960"},
+        {"the ancestor report of Wilma: her father's marriages, each once",
+         [&] {
+             CDataPerson wilma = Person(kWilma);
+             return Report(
+                 [&](XmlReports& r) {
+                     std::mutex lock;
+                     RepoThread job;
+                     job.m_pLock = &lock;
+                     r.CreateAncestorReport(home.File("anor.html"), wilma, &job, 0);
+                 },
+                 "anor.xml",
+                 "//person[@unitid='I33']/relation[@type='SPOU']//event/@type | "
+                 "//person[@unitid='I33']/relation[@type='SPOU']//place/@name");
+         },
+         "MARR Umeå DIV MARR Luleå"},
+        // Jenny is a mother by her sex, so Ivar, of no recorded sex, is Jakob's father though the row names
+        // him the wife.
+        {"Jakob's father and mother in the parent graph, the reports', father lines' and register's indexes",
+         [&] {
+             return parentsOf(graph.Find(kJakob)) + " " + parentsOf(reports.Find(kJakob)) + " " +
+                    parentsOf(fatherLines.Find(kJakob)) + " " + parentsOf(registry.Find(kJakob));
+         },
+         "40/39 40/39 40/39 40/39"},
+        {"the ancestor report of Jakob: both parents",
+         [&] {
+             CDataPerson jakob = Person(kJakob);
+             return Report(
+                 [&](XmlReports& r) {
+                     std::mutex lock;
+                     RepoThread job;
+                     job.m_pLock = &lock;
+                     r.CreateAncestorReport(home.File("anor.html"), jakob, &job, 0);
+                 },
+                 "anor.xml", "//table/section/person/@unitid");
+         },
+         "I41 I40 I39"},
+        {"growing Jakob's ancestors: a father line, a mother line, their marriage",
+         [&] {
+             GrowAncestors(tree, Box(kJakob), 1, canvas);
+             return TreeLines();
+         },
+         "39}41 40=39 40>41"},
+        {"Jakob's family window: his table's parents and their marriage",
+         [&] {
+             auto* table = new CZZTable(&tree, "M", 0, 0);
+             CTableFiller(db).FillFromRelations(*table, kJakob, "M");
+             tree.m_units.push_back(table);
+             GrowAncestors(tree, table, 2, canvas);
+             return TreeLines();
+         },
+         "39}41 40=39 40>41"},
+    };
+    for (const auto& k : cases) {
+        tree.ClearTree();
+        EXPECT_EQ(k.ask(), k.answer) << k.reader;
+    }
+}
+
+// Kim and Stina married while their sexes were unknown; Kim was then given sex F and Stina sex M, and Stina
+// was dropped on Kim's marriages for a second marriage in 1880, which the editor stores with Stina as the
+// husband. Per was born in 1881: a child of the second marriage.
+TEST_F(MarriageRule, ACoupleMarriedAgainTheOtherWayRoundIsOneCouple) {
+    db.Execute(
+        "UPDATE Units SET Sex = 'F' WHERE UnitId = 2; UPDATE Units SET Sex = 'M' WHERE UnitId = 12; "
+        "UPDATE Units SET FirstDate = '18810203' WHERE UnitId = 4; "
+        "INSERT INTO Relations (Tag, UnitIdA, UnitIdB, RelationRowA, RelationRowB, BeginFromDate, "
+        "BeginPlace) "
+        "VALUES ('MARR', 12, 2, 2, 3, '18800601', 'Vik')");
+    FamilyTables(db).Build(true, 0, nullptr);
+    const struct {
+        const char* reader;
+        std::function<std::string()> ask;
+        std::string answer;
+    } cases[] = {
+        {"the family work tables", [&] { return FamiliesInTables(db, {"Kim"}); },
+         "Kim/Lena+:Eva Kim/Stina+: Kim/Stina+:Per"},
+        {"Kim's descendant table", [&] { return DescendantTableOf(kKim); },
+         "Lund I3 Berga I12 Vik I12 I1 I4"},
+        {"Stina's descendant table", [&] { return DescendantTableOf(kStina); }, "Berga I2 Vik I2 I4"},
+        {"the GEDCOM export", [&] { return ExportedFamilies(ExportText(), {kKim}); },
+         "2/3+Lund:1 2/12+Berga: 2/12+Vik:4"},
+        {"Kim's family window: the marriage each child stands under",
+         [&] {
+             CZZTable table(&tree, "F", 0, 0);
+             CTableFiller(db).FillFromRelations(table, kKim, "F");
+             std::string out;
+             for (const auto& row : table.m_childRows)
+                 out += (out.empty() ? "" : " ") + std::to_string(row->UnitId) + ":" +
+                        std::to_string(row->m_nSpouseIndex);
+             return out;
+         },
+         "1:0 4:2"},
+        {"the tree's table of Kim from the work tables: the marriage each child stands under",
+         [&] {
+             ClearTableNumbers();
+             DescendantTables(db).Number(kKim, "F", 0, 1, 1, 0, nullptr);
+             CZZTable table(&tree, "F", 0, 0);
+             CTableFiller(db).FillFromWorkFamily(table, kKim, "F", 1, 0, "U", false);
+             std::string out;
+             for (size_t i = 1; i < table.m_spouseRows.size(); ++i)
+                 out += std::to_string(table.m_spouseRows[i]->UnitId) + ",";
+             for (const auto& row : table.m_childRows)
+                 out += " " + std::to_string(row->UnitId) + ":" + std::to_string(row->m_nSpouseIndex);
+             return out;
+         },
+         "3,12,12, 1:0 4:2"},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(k.ask(), k.answer) << k.reader;
+}
+
+// A parent whom the parent rule makes a father, but not the one that counts (one of two fathers), draws a
+// father's line to the child when the tree grows his descendants, whatever his sex text says.
+TEST_F(MarriageRule, AParentOfNoSexWhoIsNotTheFatherThatCountsStillDrawsAFathersLine) {
+    // Kim (sex U, a husband) first, then Bo (M), then Lena (F): Bo is the father that counts.
+    db.Execute(
+        "INSERT INTO Units (UnitId, Tag, Sex, Givenname) VALUES (45, 'INDI', 'F', 'Quinn'); "
+        "INSERT INTO Relations (Tag, UnitIdA, UnitIdB, RelationRowA, RelationRowB) VALUES "
+        "('CHIL', 45, 2, 1, 3), ('CHIL', 45, 9, 2, 2), ('CHIL', 45, 3, 3, 2)");
+    GrowDescendants(tree, Box(kKim), 1, false, canvas);
+    EXPECT_EQ(TreeLines(), "2>1 2>4 2>45");
+}
+
+// A file whose INDI records name no FAMS lines (the FAM records alone name the couples): each marriage gets
+// its place in each spouse's order, in the order of the FAM records, and the descendant table names each
+// with its date and place, as it does for the same file with FAMS lines.
+TEST_F(MarriageRule, AFileWithoutFamsLinesKeepsEveryMarriageInItsPlace) {
+    const auto file = [](bool fams, bool twice) {
+        std::string text = "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Ulf /Ulv/\n1 SEX M\n";
+        if (fams)
+            text += twice ? "1 FAMS @F1@\n1 FAMS @F2@\n" : "1 FAMS @F1@\n";
+        text += "0 @I2@ INDI\n1 NAME Vera /Ulv/\n1 SEX F\n";
+        if (fams)
+            text += twice ? "1 FAMS @F1@\n1 FAMS @F2@\n" : "1 FAMS @F1@\n";
+        text +=
+            "0 @I3@ INDI\n1 NAME Wilma /Ulv/\n1 SEX F\n1 BIRT\n2 DATE 4 MAR 1972\n0 @F1@ FAM\n1 HUSB @I1@\n"
+            "1 WIFE @I2@\n1 MARR\n2 DATE 1960\n2 PLAC Umeå\n";
+        if (twice)
+            text +=
+                "1 DIV\n2 DATE 1965\n0 @F2@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE 1970\n2 PLAC "
+                "Luleå\n";
+        return text + "1 CHIL @I3@\n0 TRLR\n";
+    };
+    const auto orders = [this] {
+        std::string out;
+        for (db::Recordset rs =
+                 db.Query("SELECT RelationRowA, RelationRowB FROM Relations WHERE Tag = 'MARR' "
+                          "ORDER BY RelationId");
+             !rs.IsEOF(); rs.MoveNext())
+            out += (out.empty() ? "" : " ") + std::to_string(rs[0].AsInt()) + "," +
+                   std::to_string(rs[1].AsInt());
+        return out;
+    };
+    const struct {
+        bool fams, twice;
+        std::string answer;
+    } cases[] = {
+        {false, false, "1,1: Umeå I2 I3"},
+        {true, false, "1,1: Umeå I2 I3"},
+        {false, true, "1,1 2,2: Umeå I2 Luleå I2 I3"},
+        {true, true, "1,1 2,2: Umeå I2 Luleå I2 I3"},
+    };
+    for (const auto& k : cases) {
+        ImportInstead(file(k.fams, k.twice));
+        EXPECT_EQ(orders() + ": " + DescendantTableOf(1), k.answer)
+            << "FAMS " << k.fams << ", twice " << k.twice;
     }
 }
 
