@@ -61,6 +61,20 @@ std::string Half(const std::string& bytes) {
     return bytes.substr(0, bytes.size() / 2);
 }
 
+// Bytes stored after a picture's end, as a phone stores its video there: noise, in which markers of every
+// kind turn up, ending in the bytes given.
+std::string Trailer(size_t size, const std::string& last) {
+    std::string bytes;
+    uint32_t seed = 2463534242u;
+    while (bytes.size() < size) {
+        seed ^= seed << 13;
+        seed ^= seed >> 17;
+        seed ^= seed << 5;
+        bytes += static_cast<char>(seed & 0xFF);
+    }
+    return bytes + last;
+}
+
 TEST(Picture, EveryFileIsRefusedOrDecodedToExactlyItsSize) {
     testing_support::TempHome home;
     const std::string gif = testing_support::GifBytes(60, 45);
@@ -87,6 +101,24 @@ TEST(Picture, EveryFileIsRefusedOrDecodedToExactlyItsSize) {
         {"frames of a few bytes on a large screen", testing_support::GifManyFrames(3000, 4000), {4000, 4000}},
         // The decoder stops at the picture's end, whatever data follows.
         {"a PNG with surplus data", testing_support::PngWithSurplusData(size_t{2} << 20), {100, 100}},
+        // A JPEG ends at its own end marker, whatever markers its trailer seems to hold: the last one a
+        // scan's start or an end, or a whole picture of its own.
+        {"a JPEG whose trailer ends in a scan's start",
+         testing_support::JpegBytes(220, 325) +
+             Trailer(size_t{1} << 20, std::string("\xFF\xDA\x00\x08\x01", 5)),
+         {220, 325}},
+        {"a JPEG whose trailer ends in an end marker",
+         testing_support::JpegBytes(220, 325) + Trailer(size_t{1} << 20, "\xFF\xD9"),
+         {220, 325}},
+        {"a JPEG followed by another",
+         testing_support::JpegBytes(220, 325) + testing_support::JpegBytes(9, 7),
+         {220, 325}},
+        {"a progressive photo whose trailer ends in a scan's start",
+         testing_support::JpegPhoto(640, 480, true) + Trailer(size_t{3} << 20, "\xFF\xDA"),
+         {640, 480}},
+        {"a progressive photo followed by a trailer of FF bytes",
+         testing_support::JpegPhoto(640, 480, true) + std::string(4096, '\xFF'),
+         {640, 480}},
 
         // The sizes a header claims, as the decoder reads them.
         {"30000 x 30000", testing_support::GifClaiming(30000, 30000), refused},
@@ -130,6 +162,12 @@ TEST(Picture, EveryFileIsRefusedOrDecodedToExactlyItsSize) {
         {"half a BMP", Half(bmp), refused},
         {"half an ICO", Half(ico), refused},
         {"half a JPEG", Half(testing_support::JpegBytes(220, 325)), refused},
+        {"a JPEG without its end marker",
+         [] {
+             std::string bytes = testing_support::JpegPhoto(640, 480, true);
+             return bytes.substr(0, bytes.size() - 2);
+         }(),
+         refused},
         {"a bitmap with no pixels", Bmp(20, 10, 0), refused},
 
         {"text", "Ingen karta finns", refused},
