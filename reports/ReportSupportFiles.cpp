@@ -13,6 +13,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Process.h"
 #include "platform/canvas/Picture.h"
+#include "platform/ui/UserInterface.h"
 #include "platform/xslt/Xslt.h"
 #include "reports/RepoUtil.h"
 #include "reports/XmlReports.h"
@@ -146,6 +147,12 @@ bool XmlReports::WriteBase64Picture(const wxString& source, const wxString& targ
             return false;
         case pf::PictureRead::Refused:
             TellUnreadablePicture(source);
+            break;
+        case pf::PictureRead::NoDecoder:
+            // Said once: every other picture of the run meets the same.
+            if (!m_bToldNoDecoder)
+                ui::Message(pf::NoDecoderText(), ui::Buttons::Ok, ui::Icon::Warning);
+            m_bToldNoDecoder = true;
             break;
     }
     const int width = pixels.x / 4 * 3;

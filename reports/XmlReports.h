@@ -240,6 +240,7 @@ private:
     };
     CopyFailure m_copyFailure;
     bool m_bQuietCopies = false;
+    bool m_bToldNoDecoder = false;   // that the picture decoder is missing, once a run
     std::set<wxString> m_notCopied;  // report names of the pictures that are not in the support folder
     int m_supportFolderError = 0;    // why the support folder could not be made; 0 when it is there
     bool SaveXml(xmlDoc* doc, const wxString& path);
