@@ -78,11 +78,6 @@ void ClickButton(wxWindow& window, int id);
 // A file of tests/fixtures: a test reads no file from outside the project.
 wxString FixturePath(const wxString& name);
 
-// Of a child process, from /proc: whether it runs yet (it may have ended and wait to be collected), and
-// whether it has the file open; a test gates on these states.
-bool ProcessRuns(int pid);
-bool ProcessHasOpen(int pid, const wxString& path);
-
 // Bytes as upper-case hex digits, two a byte, and back: expected bytes of a file format are written in hex,
 // with blanks between the fields, which Unhex passes over.
 std::string Hex(const std::string& bytes);

@@ -15,6 +15,7 @@
 #include "platform/Process.h"
 #include "platform/canvas/Picture.h"
 #include "platform/canvas/PictureProtocol.h"
+#include "tests/common/ChildState.h"
 #include "tests/common/CraftedPictures.h"
 #include "tests/common/ParishStandIn.h"
 #include "tests/common/TestSupport.h"

@@ -14,6 +14,7 @@
 #include "platform/Process.h"
 #include "platform/TableFile.h"
 #include "platform/db/DbError.h"
+#include "tests/common/ChildState.h"
 #include "tests/common/TestSupport.h"
 
 namespace {
