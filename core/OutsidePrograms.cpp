@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 #include <wx/filename.h>
 
 #include "core/Log.h"
@@ -23,6 +24,8 @@ const unsigned kIdsFopMissing = 32925;   // no FOP named on the settings page
 const unsigned kIdsProgramDidNotStart = 33002;
 
 const char kDot[] = "dot";
+// Of a program's own words in a message: enough for its errors, not a whole log.
+const size_t kSaidChars = 2000;
 
 std::unique_ptr<ProgramLauncher>& Installed() {
     static std::unique_ptr<ProgramLauncher> launcher;
@@ -92,6 +95,33 @@ Converted RunConverter(const std::vector<wxString>& argv, const wxString& output
         return Converted::Failed;
     }
     return Converted::Done;
+}
+
+// An output file as it stands before a run, to tell afterwards whether the run wrote it.
+struct FileState {
+    bool regular = false;
+    struct stat st {};
+};
+
+FileState StateOf(const wxString& path) {
+    FileState state;
+    state.regular = ::stat(path.utf8_str(), &state.st) == 0 && S_ISREG(state.st.st_mode);
+    return state;
+}
+
+// Whether a regular file stands at the path now that was not there before, or was written since.
+bool Written(const wxString& path, const FileState& before) {
+    const FileState now = StateOf(path);
+    if (!now.regular)
+        return false;
+    if (!before.regular)
+        return true;
+    const auto same = [](const timespec& a, const timespec& b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    };
+    return now.st.st_ino != before.st.st_ino || now.st.st_dev != before.st.st_dev ||
+           now.st.st_size != before.st.st_size || !same(now.st.st_mtim, before.st.st_mtim) ||
+           !same(now.st.st_ctim, before.st.st_ctim);
 }
 
 // A program that did not start, in the words of the system.
@@ -180,6 +210,8 @@ void OnGraphVizDot() {
         SaveRequest(kIdsJpegFilter, "jpg", input.path, OutputNameFor(input.path, ".jpg")));
     if (!output.ok)
         return;
+    // A picture of that name from an earlier run is not this run's.
+    const FileState before = StateOf(output.path);
     switch (RunConverter({kDot, "-Tjpeg", input.path, "-o", output.path}, output.path)) {
         case Converted::Failed:
             return;
@@ -195,10 +227,20 @@ void OnGraphVizDot() {
         case Converted::Done:
             break;
     }
-    if (wxFileExists(output.path))
-        ui::Message(
-            wxString::Format(wxString::FromUTF8("GraphViz gjorde bilden %s av %s."), output.path, input.path),
-            ui::Buttons::Ok, ui::Icon::Information);
+    if (!Written(output.path, before)) {
+        // Ended well by its exit status, but without its picture: what it wrote of why, when anything.
+        wxString text =
+            wxString::Format(wxString::FromUTF8("GraphViz avslutades utan att skriva bilden %s av %s."),
+                             output.path, input.path);
+        const wxString said = ReadLog(output.path + ".log").Strip(wxString::both);
+        if (!said.empty())
+            text += "\n\n" + said.Left(kSaidChars);
+        ui::Message(text, ui::Buttons::Ok, ui::Icon::Warning);
+        return;
+    }
+    ui::Message(
+        wxString::Format(wxString::FromUTF8("GraphViz gjorde bilden %s av %s."), output.path, input.path),
+        ui::Buttons::Ok, ui::Icon::Information);
     ShowPicture(output.path);
 }
 

@@ -5,8 +5,8 @@
 // refusal, and never the program's memory or its windows. It is built without the sanitizers of the test
 // build, whose shadow memory would not fit under any such limit.
 //
-// It talks over the socket on its standard input (platform/canvas/PictureProtocol.h) and ends when the
-// program closes its end.
+// It talks over the socket on its standard input (platform/canvas/PictureProtocol.h) and ends as soon as the
+// program closes its end, also in the middle of a picture (platform/HelperProgram.h).
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -20,13 +20,14 @@
 #include <vector>
 
 #include "decoder/PictureDecoding.h"
+#include "platform/HelperProgram.h"
 #include "platform/canvas/PictureProtocol.h"
 
 namespace {
 
 namespace protocol = pf::picture_protocol;
 
-constexpr int kSocket = STDIN_FILENO;
+constexpr int kSocket = pf::helper::kProgramSocket;
 
 bool ReceiveAll(void* data, size_t size) {
     auto* bytes = static_cast<char*>(data);
@@ -163,8 +164,11 @@ bool Serve(const protocol::Request& request, const std::string& path) {
 int main() {
     // Only the socket and the standard streams are kept; nothing else of the program's reaches a decoder.
     ::close_range(3, ~0U, 0);
+    pf::helper::EndWithProgram();
     decoder::LoadLoaders();
     LimitMemory();
+    if (!SendAll(&protocol::kReadyMagic, sizeof protocol::kReadyMagic))
+        return 0;
     for (;;) {
         protocol::Request request;
         if (!ReceiveAll(&request, sizeof request))

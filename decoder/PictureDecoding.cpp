@@ -100,25 +100,90 @@ size_t GifFirstFrameEnd(const std::string& bytes) {
     return firstEnd;
 }
 
-// Whether a JPEG's last scan is followed by the end marker, as its bytes go by. The decoder fills what a
-// file cut in its scan data lacks with grey and says nothing of it. In scan data a byte FF is always followed
-// by 00 or a restart, so the markers are found by their two bytes alone.
+// Where a JPEG ends, found as its bytes go by by walking the picture's own segments, as a decoder reads them:
+// each marker segment by its length, a scan's coded data up to the next marker that is no restart, and the
+// end marker. What follows the end (a phone's video, another program's trailer) is no part of the picture,
+// and its bytes, whatever markers they seem to hold, are never given to the loader. A file that ends before
+// its end marker is cut off: the decoder would fill what it lacks with grey and say nothing of it.
 class JpegEnd {
 public:
-    void Look(const unsigned char* bytes, size_t size) {
+    // How many of these bytes belong to the picture: all of them, or those up to and with its end marker.
+    size_t Look(const unsigned char* bytes, size_t size) {
         for (size_t i = 0; i < size; ++i) {
-            if (m_previous == 0xFF && bytes[i] == 0xDA)
-                m_ended = false;
-            else if (m_previous == 0xFF && bytes[i] == 0xD9)
-                m_ended = true;
-            m_previous = bytes[i];
+            if (Step(bytes[i]))
+                return i + 1;
         }
+        return size;
     }
-    bool Ended() const { return m_ended; }
+    bool Ended() const { return m_state == State::Ended; }
 
 private:
-    unsigned m_previous = 0;
-    bool m_ended = false;
+    enum class State { Between, Marker, LengthHigh, LengthLow, Segment, Coded, CodedMarker, Ended };
+
+    // True at the end marker.
+    bool Step(unsigned char byte) {
+        switch (m_state) {
+            case State::Between:
+                // Bytes between segments are skipped up to the next FF, as a decoder skips them.
+                if (byte == 0xFF)
+                    m_state = State::Marker;
+                break;
+            case State::Marker:
+            case State::CodedMarker:
+                return Marker(byte);
+            case State::LengthHigh:
+                m_left = size_t{byte} << 8;
+                m_state = State::LengthLow;
+                break;
+            case State::LengthLow:
+                // The length counts its own two bytes.
+                m_left = (m_left | byte) < 2 ? 0 : (m_left | byte) - 2;
+                m_state = State::Segment;
+                if (m_left == 0)
+                    m_state = m_scan ? State::Coded : State::Between;
+                break;
+            case State::Segment:
+                if (--m_left == 0)
+                    m_state = m_scan ? State::Coded : State::Between;
+                break;
+            case State::Coded:
+                if (byte == 0xFF)
+                    m_state = State::CodedMarker;
+                break;
+            case State::Ended:
+                return true;
+        }
+        return false;
+    }
+
+    // The byte after an FF.
+    bool Marker(unsigned char byte) {
+        const bool coded = m_state == State::CodedMarker;
+        if (byte == 0xFF)
+            return false;  // a fill byte before the marker
+        // In coded data FF 00 stands for the byte FF and a restart marker belongs to the scan; between
+        // segments FF 00 is no marker.
+        if (byte == 0x00 || (coded && byte >= 0xD0 && byte <= 0xD7)) {
+            m_state = coded ? State::Coded : State::Between;
+            return false;
+        }
+        if (byte == 0xD9) {
+            m_state = State::Ended;
+            return true;
+        }
+        // The markers without a segment: the start, the restarts and TEM.
+        if (byte == 0xD8 || (byte >= 0xD0 && byte <= 0xD7) || byte == 0x01) {
+            m_state = State::Between;
+            return false;
+        }
+        m_scan = byte == 0xDA;
+        m_state = State::LengthHigh;
+        return false;
+    }
+
+    State m_state = State::Between;
+    size_t m_left = 0;    // of the segment's bytes
+    bool m_scan = false;  // the segment is a scan's header, whose coded data follow it
 };
 
 // The file, read piece by piece within its bound.
@@ -263,8 +328,13 @@ GdkPixbuf* DecodeFile(const char* path, uint64_t maxFileBytes) {
     } else {
         while (!piece.empty()) {
             if (jpeg)
-                jpegEnd.Look(reinterpret_cast<const unsigned char*>(piece.data()), piece.size());
-            if (!decode.Write(piece) || !source.Next(piece))
+                piece.resize(
+                    jpegEnd.Look(reinterpret_cast<const unsigned char*>(piece.data()), piece.size()));
+            if (!decode.Write(piece))
+                return nullptr;
+            if (jpeg && jpegEnd.Ended())
+                break;
+            if (!source.Next(piece))
                 return nullptr;
         }
     }

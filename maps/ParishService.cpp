@@ -218,6 +218,9 @@ std::unique_ptr<pf::Picture> ParishService::DownloadPicture(const wxString& url,
         case pf::PictureRead::Refused:
             Tell(wxString::Format(pf::LoadResourceString(IDS_BAD_PICTURE), url));
             return nullptr;
+        case pf::PictureRead::NoDecoder:
+            Tell(pf::NoDecoderText());
+            return nullptr;
     }
     if (!file.Commit()) {
         Tell(file.ErrorText());

@@ -1,6 +1,9 @@
 #include "platform/Paths.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <mutex>
+#include <vector>
 
 #include <cerrno>
 #include <climits>
@@ -178,26 +181,62 @@ wxString ProgramDataFolder() {
     return wxString::FromUTF8(exeDir + "/../data");
 }
 
-wxString HelperProgramPath(const wxString& name) {
+namespace {
+
+struct HelperFolder {
+    std::mutex mutex;
+    std::string folder;  // set by a test: the one place looked in
+};
+
+HelperFolder& ChosenHelperFolder() {
+    static HelperFolder chosen;
+    return chosen;
+}
+
+}  // namespace
+
+std::vector<wxString> HelperProgramPlaces(const wxString& name) {
+    const std::string tail = "/libexec/pellorania/" + name.utf8_string();
+    {
+        HelperFolder& chosen = ChosenHelperFolder();
+        std::lock_guard lock(chosen.mutex);
+        if (!chosen.folder.empty())
+            return {wxString::FromUTF8(chosen.folder + "/" + name.utf8_string())};
+    }
     const std::string exe = ExecutablePath().utf8_string();
     std::string dir = exe.substr(0, exe.rfind('/'));
-    const std::string tail = "/libexec/pellorania/" + name.utf8_string();
-    const auto runnable = [](const std::string& path) {
-        struct stat st;
-        return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
-    };
-    if (runnable(dir + "/.." + tail))
-        return wxString::FromUTF8(dir + "/.." + tail);
+    std::vector<std::string> places{std::filesystem::path(dir + "/.." + tail).lexically_normal().string()};
     // In the build tree the programs sit one or two folders below the build folder, as for the data folder.
     for (int level = 0; level < 4 && !dir.empty(); ++level) {
         const std::string::size_type slash = dir.rfind('/');
         if (slash == std::string::npos)
             break;
         dir = dir.substr(0, slash);
-        if (runnable(dir + tail))
-            return wxString::FromUTF8(dir + tail);
+        places.push_back(dir + tail);
+    }
+    std::vector<wxString> unique;
+    for (const std::string& place : places) {
+        const wxString path = wxString::FromUTF8(place);
+        if (std::find(unique.begin(), unique.end(), path) == unique.end())
+            unique.push_back(path);
+    }
+    return unique;
+}
+
+wxString HelperProgramPath(const wxString& name) {
+    for (const wxString& place : HelperProgramPlaces(name)) {
+        struct stat st;
+        const std::string path = place.utf8_string();
+        if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0)
+            return place;
     }
     return {};
+}
+
+void SetHelperProgramFolder(const wxString& folder) {
+    HelperFolder& chosen = ChosenHelperFolder();
+    std::lock_guard lock(chosen.mutex);
+    chosen.folder = folder.utf8_string();
 }
 
 bool MakeFolder(const wxString& folder, wxString* reason) {

@@ -1,6 +1,7 @@
 #pragma once
 // Where the program's files live on this system. Every folder follows HOME and the XDG variables, so tests
 // point them at a temporary folder.
+#include <vector>
 #include <wx/string.h>
 
 namespace pf {
@@ -17,9 +18,14 @@ wxString ConfigHomeFolder();
 wxString ProgramDataFolder();
 // The running executable's full path.
 wxString ExecutablePath();
-// A helper program of the program's own (the picture decoder): <prefix>/libexec/pellorania/<name> for an
-// installed program, <build>/libexec/pellorania/<name> when run from a build tree. Empty when there is none.
+// A helper program of the program's own (the picture decoder, the Jet reader): <prefix>/libexec/pellorania/
+// <name> for an installed program, <build>/libexec/pellorania/<name> when run from a build tree. Empty when
+// there is none that can run.
 wxString HelperProgramPath(const wxString& name);
+// Where a helper program is looked for, in that order, for a message that it is missing.
+std::vector<wxString> HelperProgramPlaces(const wxString& name);
+// Tests: the helper programs are looked for in this folder alone; empty goes back to the program's own.
+void SetHelperProgramFolder(const wxString& folder);
 // True when both paths name the same file: the same file on disk when both exist, else the same path once
 // made absolute and normal ("a/./b.plb" and "a/b.plb"). Letter case counts, as it does on this file system.
 bool SameFile(const wxString& a, const wxString& b);

@@ -10,8 +10,10 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 extern char** environ;
 
@@ -76,6 +78,118 @@ wxString SystemErrorText(int errnoValue) {
     return s;
 }
 
+ChildProcess::ChildProcess(ChildProcess&& other) noexcept
+    : m_pid(std::exchange(other.m_pid, -1)), m_socket(std::exchange(other.m_socket, -1)) {}
+
+ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
+    if (this != &other) {
+        Kill();
+        m_pid = std::exchange(other.m_pid, -1);
+        m_socket = std::exchange(other.m_socket, -1);
+    }
+    return *this;
+}
+
+int ChildProcess::Start(const std::vector<std::string>& argv, const Streams& streams, bool searchPath) {
+    Kill();
+    if (argv.empty() || argv[0].empty())
+        return ENOENT;
+    std::vector<char*> cargv;
+    for (const std::string& a : argv)
+        cargv.push_back(const_cast<char*>(a.c_str()));
+    cargv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const auto place = [&actions](int from, int stream) {
+        if (from == kNull)
+            posix_spawn_file_actions_addopen(&actions, stream, "/dev/null",
+                                             stream == STDIN_FILENO ? O_RDONLY : O_WRONLY, 0);
+        else if (from >= 0)
+            posix_spawn_file_actions_adddup2(&actions, from, stream);
+    };
+    place(streams.input, STDIN_FILENO);
+    place(streams.output, STDOUT_FILENO);
+    place(streams.error, STDERR_FILENO);
+    // A descriptor that a library opened without close-on-exec would keep a file, a pipe or the other end
+    // of a helper's socket open for as long as the child runs.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    // The window toolkit ignores SIGPIPE and may block signals in its threads; a child would inherit both and
+    // behave unlike one started from a terminal, and a helper must be ended by the signal its processor-time
+    // limit sends.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    for (int signal : {SIGPIPE, SIGXCPU, SIGXFSZ})
+        sigaddset(&defaults, signal);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    pid_t pid = 0;
+    const int started = searchPath ? ::posix_spawnp(&pid, cargv[0], &actions, &attr, cargv.data(), environ)
+                                   : ::posix_spawn(&pid, cargv[0], &actions, &attr, cargv.data(), environ);
+    posix_spawnattr_destroy(&attr);
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0)
+        return started;
+    m_pid = pid;
+    return 0;
+}
+
+int ChildProcess::StartConnected(const std::vector<std::string>& argv, int errorStream) {
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+        return errno;
+    Streams streams;
+    streams.input = ends[1];
+    streams.output = kNull;
+    streams.error = errorStream;
+    const int started = Start(argv, streams);
+    ::close(ends[1]);
+    if (started != 0) {
+        ::close(ends[0]);
+        return started;
+    }
+    m_socket = ends[0];
+    return 0;
+}
+
+bool ChildProcess::Wait(int waitMs, int* exitCode) {
+    int status = 0;
+    if (m_pid <= 0 || !WaitFor(m_pid, waitMs, &status))
+        return false;
+    m_pid = -1;
+    if (exitCode)
+        *exitCode = ExitCodeOf(status);
+    return true;
+}
+
+void ChildProcess::Kill() {
+    CloseSocket();
+    if (m_pid <= 0)
+        return;
+    ::kill(m_pid, SIGKILL);
+    while (::waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    m_pid = -1;
+}
+
+void ChildProcess::Detach() {
+    CloseSocket();
+    if (m_pid > 0)
+        ReapInBackground(m_pid);
+    m_pid = -1;
+}
+
+void ChildProcess::CloseSocket() {
+    if (m_socket >= 0)
+        ::close(m_socket);
+    m_socket = -1;
+}
+
 ProcessResult RunProcess(const std::vector<wxString>& argv, int waitMs, const wxString& outputFile) {
     ProcessResult result;
     if (argv.empty() || argv[0].empty()) {
@@ -86,13 +200,10 @@ ProcessResult RunProcess(const std::vector<wxString>& argv, int waitMs, const wx
     args.reserve(argv.size());
     for (const wxString& a : argv)
         args.push_back(a.utf8_string());
-    std::vector<char*> cargv;
-    for (std::string& a : args)
-        cargv.push_back(a.data());
-    cargv.push_back(nullptr);
 
     // The output file is opened here rather than by the spawn, so that a folder that cannot be written is
     // reported as that and not as a program that failed to start.
+    ChildProcess::Streams streams;
     int outFd = -1;
     if (!outputFile.empty()) {
         outFd = ::open(outputFile.utf8_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -100,48 +211,21 @@ ProcessResult RunProcess(const std::vector<wxString>& argv, int waitMs, const wx
             result.errorText = outputFile + ": " + SystemErrorText(errno);
             return result;
         }
+        streams.output = streams.error = outFd;
     }
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (outFd >= 0) {
-        posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, outFd, STDERR_FILENO);
-    }
-    // The window toolkit ignores SIGPIPE and may block signals in its threads; both would be inherited by
-    // the program started and make it behave unlike when started from a terminal.
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t none, pipeDefault;
-    sigemptyset(&none);
-    sigemptyset(&pipeDefault);
-    sigaddset(&pipeDefault, SIGPIPE);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setsigdefault(&attr, &pipeDefault);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-    pid_t pid = 0;
-    int rc = ::posix_spawnp(&pid, cargv[0], &actions, &attr, cargv.data(), environ);
-    posix_spawnattr_destroy(&attr);
-    posix_spawn_file_actions_destroy(&actions);
+    ChildProcess child;
+    const int started = child.Start(args, streams, true);
     if (outFd >= 0)
         ::close(outFd);
-    if (rc != 0) {
-        result.errorText = SystemErrorText(rc);
+    if (started != 0) {
+        result.errorText = SystemErrorText(started);
         return result;
     }
     result.started = true;
-    if (waitMs == 0) {
-        ReapInBackground(pid);
-        return result;
-    }
-    int status = 0;
-    if (WaitFor(pid, waitMs, &status)) {
+    if (waitMs != 0 && child.Wait(waitMs, &result.exitCode))
         result.finished = true;
-        result.exitCode = ExitCodeOf(status);
-    } else {
-        ReapInBackground(pid);
-    }
+    else
+        child.Detach();
     return result;
 }
 

@@ -13,13 +13,17 @@ int OpenRegularFile(const wxString& path, wxString* why) {
     // Without O_NONBLOCK the open of a pipe waits for a writer.
     const int fd = ::open(path.utf8_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
+        const int error = errno;
         if (why)
-            *why = SystemErrorText(errno);
+            *why = SystemErrorText(error);
+        errno = error;
         return -1;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int error = errno;
+    const bool known = ::fstat(fd, &st) == 0;
+    if (!known || !S_ISREG(st.st_mode)) {
+        // The reason is the failed fstat's, else what the name is; never an errno left from before.
+        const int error = known ? 0 : errno;
         ::close(fd);
         if (why)
             *why = S_ISDIR(st.st_mode) ? wxString::FromUTF8("namnet är en mapp")

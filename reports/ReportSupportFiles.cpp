@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <wx/filefn.h>
 
 #include "core/JobProgress.h"
@@ -13,7 +14,9 @@
 #include "database/MediaFolder.h"
 #include "platform/AtomicFile.h"
 #include "platform/Process.h"
+#include "platform/RegularFile.h"
 #include "platform/canvas/Picture.h"
+#include "platform/ui/UserInterface.h"
 #include "platform/xslt/Xslt.h"
 #include "reports/RepoUtil.h"
 #include "reports/XmlReports.h"
@@ -26,8 +29,16 @@ struct FileClose {
 };
 using File = std::unique_ptr<FILE, FileClose>;
 
+// Only a regular file: a named pipe would hold the run until some other program wrote to it. errno says why
+// not.
 File OpenForReading(const wxString& path) {
-    return File(std::fopen(path.utf8_str(), "rb"));
+    const int fd = pf::OpenRegularFile(path);
+    if (fd < 0)
+        return nullptr;
+    File file(::fdopen(fd, "rb"));
+    if (!file)
+        ::close(fd);
+    return file;
 }
 
 // A picture file may be hundreds of megabytes: a stop is looked for every few hundred kilobytes of it.
@@ -162,6 +173,12 @@ bool XmlReports::WriteBase64Picture(const wxString& source, const wxString& targ
         case pf::PictureRead::Refused:
             TellUnreadablePicture(source);
             break;
+        case pf::PictureRead::NoDecoder:
+            // Said once: every other picture of the run meets the same.
+            if (!m_bToldNoDecoder)
+                ui::Message(pf::NoDecoderText(), ui::Buttons::Ok, ui::Icon::Warning);
+            m_bToldNoDecoder = true;
+            break;
     }
     const int width = pixels.x / 4 * 3;
     const int height = pixels.y / 4 * 3;
@@ -217,9 +234,20 @@ void XmlReports::CopyPictures(const wxString& supportFolder, RepoUtil* writer, J
             m_notCopied.insert(reportName);
             continue;
         }
-        if (!wxFileExists(source)) {
+        // A folder or a pipe of the picture's name is no missing picture: it is said as what it is.
+        wxString why;
+        const int probe = pf::OpenRegularFile(source, &why);
+        const int error = errno;
+        if (probe >= 0)
+            ::close(probe);
+        if (probe < 0) {
             if (said.insert(stored).second)
-                m_messages.Add(wxString::Format(pf::LoadResourceString(IDS_PICTURE_MISSING), source));
+                m_messages.Add(error == ENOENT
+                                   ? wxString::Format(pf::LoadResourceString(IDS_PICTURE_MISSING), source)
+                                   : wxString::Format(wxString::FromUTF8(
+                                                          "Bildfilen %s kan inte läsas: %s. Bilden saknas i "
+                                                          "rapporten."),
+                                                      source, why));
             m_notCopied.insert(reportName);
             continue;
         }

@@ -243,6 +243,7 @@ private:
     };
     CopyFailure m_copyFailure;
     bool m_bQuietCopies = false;
+    bool m_bToldNoDecoder = false;   // that the picture decoder is missing, once a run
     std::set<wxString> m_notCopied;  // report names of the pictures that are not in the support folder
     // The files of the support folder this output step made where there were none: a stopped run removes
     // them.

@@ -54,8 +54,10 @@ void TreePictures::Work() {
             if (job.use == Use::Photo)
                 limits.fitSide = kPhotoSide;
             auto picture = std::make_unique<pf::Picture>();
-            if (picture->Read(job.path, limits) == pf::PictureRead::Read)
+            const pf::PictureRead read = picture->Read(job.path, limits);
+            if (read == pf::PictureRead::Read)
                 job.picture = std::move(picture);
+            job.noDecoder = read == pf::PictureRead::NoDecoder;
         }
         lock.lock();
         --m_busy;
@@ -80,7 +82,9 @@ void TreePictures::Deliver() {
         if (!receiver)
             continue;
         if (!job.picture) {
-            if (job.use == Use::Picture)
+            if (job.noDecoder)
+                m_noDecoder = pf::NoDecoderText();
+            else if (job.use == Use::Picture)
                 m_notes[job.number] = wxString::Format(pf::LoadResourceString(kIdsBadPicture), job.path);
         } else if (held + job.picture->Bytes() > kBudgetBytes) {
             m_notes[job.number] = wxString::Format(
@@ -97,12 +101,13 @@ void TreePictures::Deliver() {
         std::lock_guard lock(m_mutex);
         idle = m_waiting.empty() && m_busy == 0 && m_decoded.empty();
     }
-    if (!idle || m_notes.empty())
+    if (!idle || (m_notes.empty() && m_noDecoder.empty()))
         return;
-    wxString text;
+    wxString text = m_noDecoder;
+    m_noDecoder.clear();
     size_t told = 0;
     for (auto note = m_notes.begin(); note != m_notes.end() && told < kLinesTold; ++note, ++told)
-        text += (told > 0 ? "\n" : "") + note->second;
+        text += (text.empty() ? "" : "\n") + note->second;
     if (m_notes.size() > kLinesTold)
         text +=
             wxString::Format(wxString::FromUTF8("\n… och %zu bildfiler till."), m_notes.size() - kLinesTold);

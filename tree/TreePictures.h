@@ -11,7 +11,8 @@
 // What the tree's pictures take together is bounded: a photo is kept at most kPhotoSide pixels a side (it is
 // drawn a few centimetres large), and a picture that would bring the tree's pictures past kBudgetBytes is
 // not kept. A refused picture item and a picture not kept are told in one message once the pictures asked for
-// are decoded; a photo that cannot be shown is left out without a word, as it always was.
+// are decoded; a photo that cannot be shown is left out without a word, as it always was, but a picture
+// decoder that is missing is said once, for pictures and photos alike.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -68,6 +69,7 @@ private:
         Use use;
         std::weak_ptr<PictureReceiver> receiver;
         std::unique_ptr<pf::Picture> picture;  // null: refused
+        bool noDecoder = false;                // refused since there is no decoder
     };
 
     void Work();
@@ -83,5 +85,6 @@ private:
     std::atomic<bool> m_stop{false};
     // The window's thread's alone: what the message will say, by the order the pictures were asked in.
     std::map<uint64_t, wxString> m_notes;
+    wxString m_noDecoder;                // said before the notes
     std::vector<std::thread> m_workers;  // started with the first request
 };

@@ -147,7 +147,12 @@ void CZZPicture::LoadPicture() {
     if (m_strPath.empty())
         return;
     auto picture = std::make_unique<pf::Picture>();
-    if (!picture->Load(m_strPath)) {
+    const pf::PictureRead read = picture->Read(m_strPath, pf::PictureLimits());
+    if (read == pf::PictureRead::NoDecoder) {
+        ui::Message(pf::NoDecoderText(), ui::Buttons::Ok, ui::Icon::Warning);
+        return;
+    }
+    if (read != pf::PictureRead::Read) {
         TellUnreadablePicture(m_strPath);
         return;
     }

@@ -21,6 +21,8 @@ PictureRead ReadOf(DecodeResult::Outcome outcome) {
             return PictureRead::Read;
         case DecodeResult::Outcome::Stopped:
             return PictureRead::Stopped;
+        case DecodeResult::Outcome::NoDecoder:
+            return PictureRead::NoDecoder;
         case DecodeResult::Outcome::Refused:
             break;
     }

@@ -53,7 +53,12 @@ enum class PictureRead {
     Refused,
     // The caller's stopped() said so.
     Stopped,
+    // The picture decoder is missing or cannot start: no picture can be read, and NoDecoderText says why.
+    NoDecoder,
 };
+
+// What PictureRead::NoDecoder means, in the program's words: the decoder and where it was looked for.
+wxString NoDecoderText();
 
 class Picture {
 public:

@@ -1,24 +1,18 @@
 #include "platform/canvas/PictureDecoder.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <memory>
 #include <mutex>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 #include "platform/Paths.h"
+#include "platform/Process.h"
 #include "platform/canvas/PictureProtocol.h"
-
-extern char** environ;
 
 namespace pf {
 namespace {
@@ -38,62 +32,27 @@ constexpr int kLookMs = 20;
 
 class DecoderProcess {
 public:
-    DecoderProcess(pid_t pid, int socket) : m_pid(pid), m_socket(socket) {}
-    ~DecoderProcess() {
-        ::close(m_socket);
-        // Ended at once, whatever it is doing, and collected so it leaves no zombie.
-        ::kill(m_pid, SIGKILL);
-        while (::waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
-    }
-    DecoderProcess(const DecoderProcess&) = delete;
-    DecoderProcess& operator=(const DecoderProcess&) = delete;
-    int Socket() const { return m_socket; }
+    explicit DecoderProcess(wxString program) : m_program(std::move(program)) {}
+    // 0, or the errno of why the program could not start.
+    int Start() { return m_child.StartConnected({m_program.utf8_string()}); }
+    int Socket() const { return m_child.Socket(); }
+    const wxString& Program() const { return m_program; }
     // Counts a picture served; false once the decoder has served its share.
     bool Served() { return ++m_served < kPicturesADecoder; }
+    // Whether it has said that it is ready, which a decoder says once, before its first picture.
+    bool m_ready = false;
 
 private:
-    pid_t m_pid;
-    int m_socket;
+    wxString m_program;
+    ChildProcess m_child;  // ended at once when this goes, whatever it is doing
     int m_served = 0;
 };
 
-std::unique_ptr<DecoderProcess> StartDecoder() {
-    std::string program = HelperProgramPath(protocol::kDecoderName).utf8_string();
-    if (program.empty())
-        return nullptr;
-    int ends[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
-        return nullptr;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
-    // What a loader prints about a damaged file is of no use to anyone.
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    // The window toolkit ignores SIGPIPE and may block signals in its threads; the decoder must be ended by
-    // the signal its processor-time limit sends.
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t none, defaults;
-    sigemptyset(&none);
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    sigaddset(&defaults, SIGXCPU);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    char* argv[] = {program.data(), nullptr};
-    pid_t pid = 0;
-    const int started = ::posix_spawn(&pid, program.c_str(), &actions, &attr, argv, environ);
-    posix_spawnattr_destroy(&attr);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(ends[1]);
-    if (started != 0) {
-        ::close(ends[0]);
-        return nullptr;
-    }
-    return std::make_unique<DecoderProcess>(pid, ends[0]);
+// Whether anything waits to be read on a decoder's socket, or the decoder has gone: after a whole answer, a
+// decoder that sent more than it was asked for would have the next picture read from those bytes.
+bool SaysMore(const DecoderProcess& decoder) {
+    pollfd ready{decoder.Socket(), POLLIN, 0};
+    return ::poll(&ready, 1, 0) != 0;
 }
 
 // The decoders waiting for a picture. Never destroyed: one still waiting when the program ends reads the end
@@ -108,17 +67,26 @@ IdleDecoders& Idle() {
     return *idle;
 }
 
-std::unique_ptr<DecoderProcess> TakeWaiting() {
+// A waiting decoder of that program that has nothing more to say.
+std::unique_ptr<DecoderProcess> TakeWaiting(const wxString& program) {
     IdleDecoders& idle = Idle();
-    std::lock_guard lock(idle.mutex);
-    if (idle.waiting.empty())
-        return nullptr;
-    std::unique_ptr<DecoderProcess> decoder = std::move(idle.waiting.back());
-    idle.waiting.pop_back();
-    return decoder;
+    std::unique_lock lock(idle.mutex);
+    while (!idle.waiting.empty()) {
+        std::unique_ptr<DecoderProcess> decoder = std::move(idle.waiting.back());
+        idle.waiting.pop_back();
+        if (decoder->Program() == program && !SaysMore(*decoder))
+            return decoder;
+        lock.unlock();  // ending one waits for it
+        decoder.reset();
+        lock.lock();
+    }
+    return nullptr;
 }
 
+// A decoder after a whole exchange: kept for the next picture unless it said more than it was asked.
 void PutBack(std::unique_ptr<DecoderProcess> decoder) {
+    if (SaysMore(*decoder))
+        return;
     IdleDecoders& idle = Idle();
     std::unique_lock lock(idle.mutex);
     if (idle.waiting.size() < kIdleDecoders) {
@@ -160,18 +128,24 @@ public:
             const ssize_t got = ::recv(m_socket, bytes, size, MSG_DONTWAIT);
             if (got < 0 && (errno == EINTR || errno == EAGAIN))
                 continue;
-            if (got <= 0)
+            if (got <= 0) {
+                m_ended = true;
                 return Outcome::Refused;
+            }
             bytes += got;
             size -= static_cast<size_t>(got);
         }
         return Outcome::Read;
     }
 
+    // Whether the decoder closed its end (it ended) during a Receive.
+    bool Ended() const { return m_ended; }
+
 private:
     int m_socket;
     const DecodeRequest& m_request;
     Clock::time_point m_deadline;
+    bool m_ended = false;
 };
 
 // An answer the program can take: sizes inside the bounds, and pixels as many as asked for.
@@ -197,6 +171,17 @@ bool Plausible(const protocol::Answer& answer, const DecodeRequest& request) {
 std::optional<DecodeResult> DecodeIn(std::unique_ptr<DecoderProcess> decoder, const DecodeRequest& request) {
     DecodeResult result;
     Exchange exchange(*decoder, request);
+    if (!decoder->m_ready) {
+        // A decoder that ends before it says it is ready could not start at all, whatever the picture.
+        uint32_t ready = 0;
+        result.outcome = exchange.Receive(&ready, sizeof ready);
+        if ((result.outcome == Outcome::Refused && exchange.Ended()) ||
+            (result.outcome == Outcome::Read && ready != protocol::kReadyMagic))
+            result.outcome = Outcome::NoDecoder;
+        if (result.outcome != Outcome::Read)
+            return result;
+        decoder->m_ready = true;
+    }
     protocol::Request head;
     head.pathBytes = static_cast<uint32_t>(request.path.size());
     head.maxFileBytes = request.maxFileBytes;
@@ -253,14 +238,28 @@ DecodeResult DecodeInDecoder(const DecodeRequest& request) {
         request.path.find('\0') != std::string::npos || ::stat(request.path.c_str(), &st) != 0 ||
         !S_ISREG(st.st_mode))
         return refused;
+    DecodeResult noDecoder;
+    noDecoder.outcome = Outcome::NoDecoder;
+    const wxString program = HelperProgramPath(protocol::kDecoderName);
+    if (program.empty())
+        return noDecoder;
     // A waiting decoder may have ended meanwhile (the system ended it, or it failed): then one is started.
-    if (std::unique_ptr<DecoderProcess> waiting = TakeWaiting())
+    if (std::unique_ptr<DecoderProcess> waiting = TakeWaiting(program))
         if (std::optional<DecodeResult> result = DecodeIn(std::move(waiting), request))
             return std::move(*result);
-    std::unique_ptr<DecoderProcess> started = StartDecoder();
-    if (!started)
-        return refused;
+    auto started = std::make_unique<DecoderProcess>(program);
+    if (started->Start() != 0)
+        return noDecoder;
     return DecodeIn(std::move(started), request).value_or(refused);
+}
+
+wxString NoDecoderText() {
+    wxString places;
+    for (const wxString& place : HelperProgramPlaces(protocol::kDecoderName))
+        places += (places.empty() ? "" : ", ") + place;
+    return wxString::Format(wxString::FromUTF8("Programmets bildavkodare saknas eller kan inte startas, och "
+                                               "utan den kan ingen bild visas. Den söktes som %s."),
+                            places);
 }
 
 }  // namespace pf

@@ -6,9 +6,11 @@
 //
 // A decoder serves many pictures one after the other, so a tree of small pictures costs one start; it is
 // ended, and the next request starts another, when the caller stops a decode or its deadline passes, when its
-// limits ended it, and after a large picture (whose memory it would otherwise keep). Starting uses
-// posix_spawn, which is safe in a program of many threads, and several threads may decode at once, each with
-// a decoder of its own. The pixels come back over the same socket, straight into the image the caller keeps.
+// limits ended it, after a large picture (whose memory it would otherwise keep), and when it sent more than
+// an exchange asked for. Starting goes through ChildProcess, which is safe in a program of many threads, and
+// several threads may decode at once, each with a decoder of its own. The pixels come back over the same
+// socket, straight into the image the caller keeps. A decoder ends with the program, however the program
+// ends.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -28,12 +30,15 @@ struct DecodeRequest {
 };
 
 struct DecodeResult {
-    enum class Outcome { Read, Refused, Stopped } outcome = Outcome::Refused;
+    // NoDecoder: the decoder is missing or cannot start, so no picture at all can be decoded.
+    enum class Outcome { Read, Refused, Stopped, NoDecoder } outcome = Outcome::Refused;
     wxImage image;    // empty for a size alone
     wxSize fileSize;  // the picture's size as its file holds it
 };
 
 DecodeResult DecodeInDecoder(const DecodeRequest& request);
+// What NoDecoder means, for the person: the decoder and where it was looked for.
+wxString NoDecoderText();
 
 // The longest a decode is waited for when the caller sets no deadline: the decoder's processor time, with
 // room for a machine that is busy with other work.

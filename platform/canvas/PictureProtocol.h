@@ -27,6 +27,10 @@ inline constexpr uint64_t kDecoderMemoryBytes = uint64_t{1} << 30;
 inline constexpr unsigned kDecoderSecondsPerPicture = 30;
 
 inline constexpr uint32_t kRequestMagic = 0x50424C44;  // "PBLD"
+// The decoder's first word, once it has loaded its loaders and set its limits: a decoder that cannot start
+// (a library missing, no program at all in its place) ends before it, and is told from one that a picture
+// ended.
+inline constexpr uint32_t kReadyMagic = 0x50424C52;  // "PBLR"
 inline constexpr uint32_t kMaxPathBytes = 16 * 1024;
 
 struct Request {

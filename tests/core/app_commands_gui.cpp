@@ -3,6 +3,8 @@
 // through a recording launcher, the settings sheet and the printer settings, and which menu commands are
 // enabled.
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -192,6 +194,7 @@ struct LaunchRecord {
         return r;
     }();
     std::string logText;  // what a run writes to its output file
+    std::string picture;  // what a run writes to the file after "-o"; nothing when empty
     bool openerStarts = true;
 };
 
@@ -203,6 +206,9 @@ public:
         m_record.outputs.push_back(outputFile);
         if (!outputFile.empty() && m_record.answer.started)
             std::ofstream(outputFile.utf8_string(), std::ios::binary) << m_record.logText;
+        const auto to = std::find(argv.begin(), argv.end(), "-o");
+        if (!m_record.picture.empty() && to != argv.end() && to + 1 != argv.end())
+            std::ofstream((to + 1)->utf8_string(), std::ios::binary | std::ios::trunc) << m_record.picture;
         return m_record.answer;
     }
     pf::ProcessResult OpenWithDefaultApp(const wxString& pathOrUrl) override {
@@ -487,26 +493,38 @@ using testing_support::Chosen;
 
 TEST_F(ApplicationCommands, DotMakesAPictureAndShowsItOnlyWhenItWorked) {
     const wxString input = home.File("graf.txt"), output = home.File("graf.jpg");
-    // The picture of an earlier run, which a dot still at work has not replaced yet.
-    std::ofstream(output.utf8_string()) << "tidigare bild";
     struct Case {
         const char* name;
         bool started, finished;
         int exitCode;
+        bool writes;          // the run writes its picture
+        bool earlier;         // the picture of an earlier run stands there, which this run has not replaced
         const char* message;  // the line said after the run, "" for none
         bool shown;
-    } cases[] = {{"works", true, true, 0, "GraphViz gjorde bilden", true},
-                 {"fails", true, true, 1, "", false},
-                 {"missing", false, false, -1, "Start av GraphViz programmet lyckades inte", false},
-                 {"slow", true, false, -1, "GraphViz arbetar ännu med bilden", false}};
+    } cases[] = {
+        {"works", true, true, 0, true, true, "GraphViz gjorde bilden", true},
+        {"works where no picture was", true, true, 0, true, false, "GraphViz gjorde bilden", true},
+        // Ended well by its status, but no picture came: said with its own words, and nothing is shown.
+        {"ends without its picture", true, true, 0, false, false,
+         "GraphViz avslutades utan att skriva bilden", false},
+        {"ends without replacing the earlier picture", true, true, 0, false, true,
+         "GraphViz avslutades utan att skriva bilden", false},
+        {"fails", true, true, 1, false, true, "", false},
+        {"missing", false, false, -1, false, true, "Start av GraphViz programmet lyckades inte", false},
+        {"slow", true, false, -1, false, true, "GraphViz arbetar ännu med bilden", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        std::remove(output.utf8_str());
+        if (c.earlier)
+            std::ofstream(output.utf8_string()) << "tidigare bild";
         launches = LaunchRecord{};
         launches.answer.started = c.started;
         launches.answer.finished = c.finished;
         launches.answer.exitCode = c.exitCode;
         launches.answer.errorText = c.started ? "" : "No such file or directory";
         launches.logText = "Error: graf.txt: syntax error in line 3 near 'Å'\n";
+        if (c.writes)
+            launches.picture = "\xFF\xD8\xFF denna körnings bild";
         script->ExpectFile(Chosen(input));
         script->ExpectFile(Chosen(output));
         const size_t said = script->Messages().size();
@@ -528,7 +546,12 @@ TEST_F(ApplicationCommands, DotMakesAPictureAndShowsItOnlyWhenItWorked) {
         EXPECT_EQ(launches.outputs[0], output + ".log");
         EXPECT_EQ(notepad,
                   c.exitCode > 0 ? U("Error: graf.txt: syntax error in line 3 near 'Å'\n") : wxString());
-        EXPECT_EQ(script->Messages().size(), said + (*c.message ? 1 : 0));
+        ASSERT_EQ(script->Messages().size(), said + (*c.message ? 1 : 0));
+        // A picture that did not come is said with what dot wrote of why.
+        if (c.started && c.finished && c.exitCode == 0 && !c.writes) {
+            EXPECT_NE(script->Messages().back().text.Find(U("syntax error in line 3 near 'Å'")), wxNOT_FOUND)
+                << script->Messages().back().text;
+        }
         // No viewer is named: the picture goes to the desktop's default application.
         EXPECT_EQ(launches.opened, c.shown ? std::vector<wxString>{output} : std::vector<wxString>{});
     }
@@ -559,6 +582,22 @@ TEST_F(ApplicationCommands, RealDotTurnsATextIntoAJpeg) {
     EXPECT_EQ(picture.substr(0, 3), std::string("\xFF\xD8\xFF"));
     EXPECT_TRUE(wxFileExists(output + ".log"));
     EXPECT_EQ(script->Messages().size(), 1u);
+}
+
+// The real dot ends well on an empty text but writes no picture: that is said, and nothing is shown.
+TEST_F(ApplicationCommands, RealDotOnAnEmptyTextSaysThatNoPictureCame) {
+    if (pf::FindOnPath("dot").empty())
+        GTEST_SKIP() << "GraphViz dot is not installed";
+    InstallLauncher(nullptr);
+    const wxString input = home.File("tom.txt"), output = home.File("tom.jpg");
+    std::ofstream(input.utf8_string()) << "";
+    script->ExpectFile(Chosen(input));
+    script->ExpectFile(Chosen(output));
+    script->ExpectMessage(ui::Answer::Ok,
+                          U("GraphViz avslutades utan att skriva bilden ") + output + " av " + input + ".");
+    Command(ID_GRAPHVIZ_DOT);
+    EXPECT_EQ(script->Messages().size(), 1u);
+    EXPECT_FALSE(wxFileExists(output));
 }
 
 TEST_F(ApplicationCommands, FopNeedsItsPathAndWritesOnlyPdfOrRtf) {

@@ -2,11 +2,20 @@
 // them and as a hostile server or a stranger's picture folder makes them. Each is either refused or a picture
 // of exactly its size; none crashes, hangs or takes the memory.
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <fstream>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <wx/image.h>
 #include <wx/mstream.h>
 
+#include "platform/HelperProgram.h"
+#include "platform/Paths.h"
+#include "platform/Process.h"
 #include "platform/canvas/Picture.h"
+#include "platform/canvas/PictureProtocol.h"
+#include "tests/common/ChildState.h"
 #include "tests/common/CraftedPictures.h"
 #include "tests/common/ParishStandIn.h"
 #include "tests/common/TestSupport.h"
@@ -61,6 +70,20 @@ std::string Half(const std::string& bytes) {
     return bytes.substr(0, bytes.size() / 2);
 }
 
+// Bytes stored after a picture's end, as a phone stores its video there: noise, in which markers of every
+// kind turn up, ending in the bytes given.
+std::string Trailer(size_t size, const std::string& last) {
+    std::string bytes;
+    uint32_t seed = 2463534242u;
+    while (bytes.size() < size) {
+        seed ^= seed << 13;
+        seed ^= seed >> 17;
+        seed ^= seed << 5;
+        bytes += static_cast<char>(seed & 0xFF);
+    }
+    return bytes + last;
+}
+
 TEST(Picture, EveryFileIsRefusedOrDecodedToExactlyItsSize) {
     testing_support::TempHome home;
     const std::string gif = testing_support::GifBytes(60, 45);
@@ -87,6 +110,24 @@ TEST(Picture, EveryFileIsRefusedOrDecodedToExactlyItsSize) {
         {"frames of a few bytes on a large screen", testing_support::GifManyFrames(3000, 4000), {4000, 4000}},
         // The decoder stops at the picture's end, whatever data follows.
         {"a PNG with surplus data", testing_support::PngWithSurplusData(size_t{2} << 20), {100, 100}},
+        // A JPEG ends at its own end marker, whatever markers its trailer seems to hold: the last one a
+        // scan's start or an end, or a whole picture of its own.
+        {"a JPEG whose trailer ends in a scan's start",
+         testing_support::JpegBytes(220, 325) +
+             Trailer(size_t{1} << 20, std::string("\xFF\xDA\x00\x08\x01", 5)),
+         {220, 325}},
+        {"a JPEG whose trailer ends in an end marker",
+         testing_support::JpegBytes(220, 325) + Trailer(size_t{1} << 20, "\xFF\xD9"),
+         {220, 325}},
+        {"a JPEG followed by another",
+         testing_support::JpegBytes(220, 325) + testing_support::JpegBytes(9, 7),
+         {220, 325}},
+        {"a progressive photo whose trailer ends in a scan's start",
+         testing_support::JpegPhoto(640, 480, true) + Trailer(size_t{3} << 20, "\xFF\xDA"),
+         {640, 480}},
+        {"a progressive photo followed by a trailer of FF bytes",
+         testing_support::JpegPhoto(640, 480, true) + std::string(4096, '\xFF'),
+         {640, 480}},
 
         // The sizes a header claims, as the decoder reads them.
         {"30000 x 30000", testing_support::GifClaiming(30000, 30000), refused},
@@ -130,6 +171,12 @@ TEST(Picture, EveryFileIsRefusedOrDecodedToExactlyItsSize) {
         {"half a BMP", Half(bmp), refused},
         {"half an ICO", Half(ico), refused},
         {"half a JPEG", Half(testing_support::JpegBytes(220, 325)), refused},
+        {"a JPEG without its end marker",
+         [] {
+             std::string bytes = testing_support::JpegPhoto(640, 480, true);
+             return bytes.substr(0, bytes.size() - 2);
+         }(),
+         refused},
         {"a bitmap with no pixels", Bmp(20, 10, 0), refused},
 
         {"text", "Ingen karta finns", refused},
@@ -238,6 +285,127 @@ TEST(Picture, TheCallersLimitsEndADecode) {
     limits.maxBytes = 64 * 1024;
     EXPECT_EQ(picture.Read(path, limits), pf::PictureRead::Refused);
     EXPECT_FALSE(picture.IsOk());
+}
+
+// The helper programs are looked for in a folder of the test's own while one of these stands.
+struct HelperFolder {
+    explicit HelperFolder(const wxString& folder) { pf::SetHelperProgramFolder(folder); }
+    ~HelperFolder() { pf::SetHelperProgramFolder(wxString()); }
+};
+
+void WriteProgram(const wxString& path, const std::string& text, mode_t mode) {
+    std::ofstream(path.utf8_string(), std::ios::binary | std::ios::trunc) << text;
+    ASSERT_EQ(::chmod(path.utf8_str(), mode), 0);
+}
+
+// Without a decoder that runs, no picture can be read, and that is what is said, with where the decoder was
+// looked for: not that each picture is damaged.
+TEST(Picture, WithoutADecoderThatRunsNoPictureIsCalledDamaged) {
+    testing_support::TempHome home;
+    const wxString path = home.File("foto.jpg");
+    std::ofstream(path.utf8_string(), std::ios::binary) << testing_support::JpegBytes(22, 33);
+    const wxString folder = home.File("libexec");
+    ASSERT_EQ(::mkdir(folder.utf8_str(), 0755), 0);
+    const wxString decoder = folder + "/" + pf::picture_protocol::kDecoderName;
+    const struct {
+        const char* what;
+        const char* text;  // nullptr: no file
+        mode_t mode;
+    } cases[] = {
+        {"none", nullptr, 0},
+        {"one that may not be run", "#!/bin/sh\n", 0644},
+        {"one that is no program", "ingen bildavkodare\n", 0755},
+        {"one that ends before it is ready", "#!/bin/sh\nexit 127\n", 0755},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove(decoder.utf8_str());
+        if (c.text)
+            WriteProgram(decoder, c.text, c.mode);
+        HelperFolder helpers(folder);
+        pf::Picture picture;
+        EXPECT_EQ(picture.Read(path, pf::PictureLimits()), pf::PictureRead::NoDecoder);
+        EXPECT_FALSE(picture.IsOk());
+        wxSize size;
+        EXPECT_EQ(pf::Picture::ReadSize(path, pf::PictureLimits(), &size), pf::PictureRead::NoDecoder);
+        EXPECT_EQ(
+            pf::NoDecoderText(),
+            wxString::FromUTF8("Programmets bildavkodare saknas eller kan inte startas, och utan den kan "
+                               "ingen bild visas. Den söktes som ") +
+                decoder + ".");
+    }
+    // The program's own decoder reads it.
+    pf::Picture picture;
+    EXPECT_EQ(picture.Read(path, pf::PictureLimits()), pf::PictureRead::Read);
+    EXPECT_EQ(picture.GetPixelSize(), wxSize(22, 33));
+}
+
+// A decoder that sends more than an exchange asks for is not asked again: the next picture would be read
+// from the bytes it sent too many. This one says it is ready, then answers each request with a picture of
+// 1 x 1 and, unasked, a whole answer of 2 x 2 after it.
+TEST(Picture, ADecoderThatSaysMoreThanItWasAskedIsNotAskedAgain) {
+    testing_support::TempHome home;
+    const wxString folder = home.File("libexec");
+    ASSERT_EQ(::mkdir(folder.utf8_str(), 0755), 0);
+    WriteProgram(folder + "/" + pf::picture_protocol::kDecoderName,
+                 "#!/usr/bin/env python3\n"
+                 "import socket, struct\n"
+                 "s = socket.socket(fileno=0)\n"
+                 "def take(n):\n"
+                 "    data = b''\n"
+                 "    while len(data) < n:\n"
+                 "        more = s.recv(n - len(data))\n"
+                 "        if not more:\n"
+                 "            raise SystemExit(0)\n"
+                 "        data += more\n"
+                 "    return data\n"
+                 "s.sendall(struct.pack('=I', 0x50424C52))\n"
+                 "while True:\n"
+                 "    magic, path_bytes, most, fit, size_only = struct.unpack('=IIQII', take(24))\n"
+                 "    take(path_bytes)\n"
+                 "    one = struct.pack('=6I', 1, 1, 1, 1, 1, 0) + bytes([10, 20, 30])\n"
+                 "    more = struct.pack('=6I', 1, 2, 2, 2, 2, 0) + bytes([200]) * 12\n"
+                 "    s.sendall(one + more)\n",
+                 0755);
+    const wxString path = home.File("bild.png");
+    std::ofstream(path.utf8_string(), std::ios::binary) << "vad som helst";
+    HelperFolder helpers(folder);
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        pf::Picture picture;
+        ASSERT_EQ(picture.Read(path, pf::PictureLimits()), pf::PictureRead::Read);
+        EXPECT_EQ(picture.GetPixelSize(), wxSize(1, 1));
+        EXPECT_EQ(picture.GetImage().GetRed(0, 0), 10);
+    }
+}
+
+// A decoder ends with the program, however the program ends: the system closes the program's end of the
+// socket, which this test does by hand, and the decoder ends then, in the middle of a picture that would keep
+// it busy until its processor-time limit.
+TEST(Picture, ADecoderEndsWithTheProgramInTheMiddleOfAPicture) {
+    testing_support::TempHome home;
+    const wxString path = home.File("seg.gif");
+    std::ofstream(path.utf8_string(), std::ios::binary) << testing_support::GifOfZeroData(size_t{20} << 20);
+    namespace protocol = pf::picture_protocol;
+    pf::ChildProcess decoder;
+    ASSERT_EQ(decoder.StartConnected({pf::HelperProgramPath(protocol::kDecoderName).utf8_string()}), 0);
+    uint32_t ready = 0;
+    ASSERT_EQ(::recv(decoder.Socket(), &ready, sizeof ready, MSG_WAITALL),
+              static_cast<ssize_t>(sizeof ready));
+    EXPECT_EQ(ready, protocol::kReadyMagic);
+    const std::string file = path.utf8_string();
+    protocol::Request request;
+    request.pathBytes = static_cast<uint32_t>(file.size());
+    request.maxFileBytes = pf::PictureLimits::kMaxFileBytes;
+    ASSERT_TRUE(protocol::SendWhole(decoder.Socket(), &request, sizeof request));
+    ASSERT_TRUE(protocol::SendWhole(decoder.Socket(), file.data(), file.size()));
+    // The decoder is at the picture once it has the file open.
+    while (!testing_support::ProcessHasOpen(decoder.Pid(), path))
+        ASSERT_TRUE(testing_support::ProcessRuns(decoder.Pid()));
+    decoder.CloseSocket();
+    int status = 0;
+    ASSERT_TRUE(decoder.Wait(-1, &status));
+    EXPECT_EQ(status, pf::helper::kProgramGone);
 }
 
 }  // namespace

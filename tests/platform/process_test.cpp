@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/Process.h"
 #include "tests/common/TestSupport.h"
@@ -75,6 +77,18 @@ TEST(Process, TimeoutAndNoWaitLeaveTheChildRunning) {
     pf::ProcessResult quick = pf::RunProcess({"true"}, 5000);
     EXPECT_TRUE(quick.finished);
     EXPECT_EQ(quick.exitCode, 0);
+}
+
+// A child gets no descriptor of the program's but its standard streams, also one that a library opened
+// without close-on-exec: it would keep a file, a pipe or a helper's socket open for as long as it runs.
+TEST(Process, AChildGetsNoDescriptorOfTheProgramsButItsStreams) {
+    const int stray = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(stray, 3);
+    const wxString test = wxString::Format("test -e /proc/self/fd/%d && exit 1; exit 0", stray);
+    pf::ProcessResult r = pf::RunProcess({"sh", "-c", test}, -1);
+    ::close(stray);
+    ASSERT_TRUE(r.started) << r.errorText;
+    EXPECT_EQ(r.exitCode, 0);
 }
 
 TEST(Process, FindOnPath) {

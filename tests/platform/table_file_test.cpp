@@ -1,12 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <glib.h>
 #include <sqlite3.h>
+#include <thread>
 
+#include "platform/HelperProgram.h"
+#include "platform/JetReaderProtocol.h"
+#include "platform/Paths.h"
+#include "platform/Process.h"
 #include "platform/TableFile.h"
 #include "platform/db/DbError.h"
+#include "tests/common/ChildState.h"
 #include "tests/common/TestSupport.h"
 
 namespace {
@@ -239,6 +247,73 @@ TEST(TableFile, AStopRequestEndsAReaderThatHangsButNoOtherOne) {
     } catch (const db::DbError& e) {
         EXPECT_EQ(e.Kind(), db::ErrorKind::Interrupted) << e.Message();
     }
+}
+
+// The reader is a program of its own, so threads of the program that take and give back the system library's
+// locks all the while cannot hold one in it: a copy of the program made by fork once waited for such a lock
+// for ever, and a good file was called unreadable after half a minute.
+TEST(TableFileJet, ReadsTheSameFileFiftyTimesBesideBusyThreads) {
+    std::atomic<bool> over{false};
+    std::vector<std::thread> busy;
+    for (int i = 0; i < 4; ++i)
+        busy.emplace_back([&over, i] {
+            while (!over) {
+                GHashTable* table = g_hash_table_new(g_str_hash, g_str_equal);
+                gpointer block = g_slice_alloc(static_cast<gsize>(16 + 8 * i));
+                g_hash_table_insert(table, const_cast<char*>("a"), block);
+                g_slice_free1(static_cast<gsize>(16 + 8 * i), block);
+                g_hash_table_destroy(table);
+            }
+        });
+    for (int round = 1; round <= 50; ++round) {
+        SCOPED_TRACE(round);
+        try {
+            auto file = pf::OpenTableFile(Jet("testV2000.mdb"));
+            EXPECT_EQ(file->ColumnNames("Table1").size(), 9u);
+            const auto rows = ReadAll(*file, "Table1", {"A"});
+            ASSERT_EQ(rows.size(), 2u);
+            EXPECT_EQ(rows[0][0].String(), "abcdefg");
+        } catch (const db::DbError& e) {
+            ADD_FAILURE() << e.Message() << " " << e.Description();
+        }
+    }
+    over = true;
+    for (std::thread& thread : busy)
+        thread.join();
+}
+
+// A reader ends with the program, however the program ends: the system closes the program's end of the
+// socket, which this test does by hand, and the reader ends then, in the middle of a catalogue that libmdb
+// reads in circles.
+TEST(TableFileJet, AReaderEndsWithTheProgramInTheMiddleOfAQuestion) {
+    testing_support::TempHome home;
+    const wxString looping = LoopingJetFile(home);
+    pf::ChildProcess reader;
+    ASSERT_EQ(reader.StartConnected({pf::HelperProgramPath(pf::jet_protocol::kReaderName).utf8_string(),
+                                     pf::jet_protocol::kTables, looping.utf8_string()}),
+              0);
+    // The reader is at the question once it has the file open.
+    while (!testing_support::ProcessHasOpen(reader.Pid(), looping))
+        ASSERT_TRUE(testing_support::ProcessRuns(reader.Pid()));
+    reader.CloseSocket();
+    int status = 0;
+    ASSERT_TRUE(reader.Wait(-1, &status));
+    EXPECT_EQ(status, pf::helper::kProgramGone);
+}
+
+// A reader that is missing is said as that, with where it was looked for.
+TEST(TableFileJet, AMissingReaderIsSaidWithWhereItWasLookedFor) {
+    testing_support::TempHome home;
+    pf::SetHelperProgramFolder(home.Path());
+    try {
+        pf::OpenTableFile(Jet("testV2000.mdb"));
+        ADD_FAILURE() << "the file was read";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.Message(), wxString::FromUTF8("Jet-databasen kan inte läsas: programmets läsprogram för "
+                                                  "Jet-databaser saknas. Det söktes som ") +
+                                   home.Path() + "/" + pf::jet_protocol::kReaderName + ".");
+    }
+    pf::SetHelperProgramFolder(wxString());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <iostream>
 #include <mutex>
 #include <thread>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
 #include <wx/dir.h>
@@ -20,6 +21,7 @@
 #include "core/RepoThread.h"
 #include "reports/RepoUtil.h"
 #include "reports/XmlReports.h"
+#include "tests/common/ParishStandIn.h"
 #include "tests/reports/ReportFixture.h"
 
 namespace {
@@ -197,6 +199,33 @@ TEST_F(ReportOutputTest, ThePersonPageOpensItsXmlAndKeepsItsMessages) {
     EXPECT_EQ(opened, std::vector<wxString>{folder + "/persona.xml"});
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(messages[0].StartsWith("Bildfilen")) << messages[0];
+}
+
+// A picture name that is a folder or a pipe is said as what it is, not as a missing picture, and the pipe
+// holds nothing up: it is never opened to be read.
+TEST_F(ReportOutputTest, APictureThatIsAFolderOrAPipeIsSaidAsWhatItIs) {
+    const wxString pictures = home.File("Släkt_files");
+    WriteFile(pictures + "/anna.jpg", testing_support::JpegBytes(4, 3));
+    ASSERT_TRUE(wxMkdir(pictures + "/mapp.jpg"));
+    ASSERT_EQ(::mkfifo((pictures + "/rör.jpg").utf8_str(), 0644), 0);
+    for (RepoThread* withJob : {static_cast<RepoThread*>(nullptr), &job}) {
+        SCOPED_TRACE(withJob ? "with the run's worker" : "the person page");
+        Output(folder + "/bilder.html", {"anna.jpg", "mapp.jpg", "rör.jpg", "saknas.jpg"}, withJob);
+        ASSERT_EQ(messages.size(), 3u) << wxJoin(messages, '\n');
+        EXPECT_EQ(messages[0],
+                  wxString::FromUTF8("Bildfilen ") + pictures +
+                      wxString::FromUTF8("/mapp.jpg kan inte läsas: namnet är en mapp. Bilden saknas "
+                                         "i rapporten."));
+        EXPECT_EQ(messages[1],
+                  wxString::FromUTF8("Bildfilen ") + pictures +
+                      wxString::FromUTF8("/rör.jpg kan inte läsas: namnet är ingen vanlig fil. Bilden "
+                                         "saknas i rapporten."));
+        EXPECT_EQ(messages[2], wxString::FromUTF8("Bildfilen ") + pictures +
+                                   wxString::FromUTF8("/saknas.jpg finns inte: bilden saknas i rapporten."));
+        const std::string xml = ReadFileBytes(folder + "/bilder.xml");
+        EXPECT_EQ(xml.find("mapp"), std::string::npos) << xml;
+        EXPECT_NE(xml.find("<media"), std::string::npos) << xml;
+    }
 }
 
 TEST_F(ReportOutputTest, StylesheetsRunFencedAndTheirResultsOpenByKind) {

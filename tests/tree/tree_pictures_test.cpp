@@ -6,6 +6,7 @@
 #include <optional>
 #include <wx/ffile.h>
 
+#include "platform/Paths.h"
 #include "platform/archive/Archive.h"
 #include "platform/canvas/Picture.h"
 #include "platform/canvas/RecordingCanvas.h"
@@ -98,6 +99,40 @@ TEST(TreePictures, EachPictureReachesItsReceiverWithinTheTreesBound) {
         }
         EXPECT_TRUE(script->Unexpected().empty());
     }
+}
+
+// Without a decoder that runs, the tree says so once, for its pictures and its photos alike, instead of
+// calling each picture damaged; a missing file is still said as missing.
+TEST(TreePictures, WithoutItsDecoderATreeSaysSoOnce) {
+    testing_support::TempHome home;
+    RegisterProgramStrings();
+    const wxString good = home.File("karta.png"), photo = home.File("foto.png"),
+                   missing = home.File("saknas.png");
+    tree_test::WriteImage(good, 100, 50);
+    tree_test::WriteImage(photo, 30, 15);
+    pf::SetHelperProgramFolder(home.File("ingenstans"));
+    const wxString noDecoder = pf::NoDecoderText();
+    ui::ScriptedUserInterfaceScope script;
+    int received = 0;
+    {
+        TreePictures pictures([] { return uint64_t{0}; });
+        auto receiver = std::make_shared<PictureReceiver>([&received](std::unique_ptr<pf::Picture> picture) {
+            ++received;
+            EXPECT_EQ(picture, nullptr);
+        });
+        for (const wxString& path : {good, missing, good})
+            pictures.Request(path, TreePictures::Use::Picture, receiver);
+        pictures.Request(photo, TreePictures::Use::Photo, receiver);
+        script->ExpectMessage(ui::Answer::Ok);
+        pictures.WaitAll();
+    }
+    pf::SetHelperProgramFolder(wxString());
+    EXPECT_EQ(received, 4);
+    const auto shown = script->Messages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, noDecoder + "\n" + Refusal(missing));
+    EXPECT_NE(noDecoder.Find(home.File("ingenstans")), wxNOT_FOUND) << noDecoder;
+    EXPECT_TRUE(script->Unexpected().empty());
 }
 
 struct ReadTree {

@@ -1,0 +1,12 @@
+#pragma once
+// What a child process is doing, read from /proc, for tests that gate on a child's state.
+#include <wx/string.h>
+
+namespace testing_support {
+
+// Whether it runs yet (it may have ended and wait to be collected).
+bool ProcessRuns(int pid);
+// Whether it has the file open.
+bool ProcessHasOpen(int pid, const wxString& path);
+
+}  // namespace testing_support
