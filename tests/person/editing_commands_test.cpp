@@ -645,12 +645,15 @@ TEST_F(EditingCommandsTest, ADateLeftAsShownKeepsItsValueWhenTheSettingChanges) 
 // notice list; a text that does not read stays as typed, to be refused in the new setting's words. What is
 // written is the date the person meant.
 TEST_F(EditingCommandsTest, AnOpenEditorShowsItsDatesInANewSetting) {
-    const int anna = AddPerson("F", "Anna");
+    const int anna = AddPerson("F", "Anna"), erik = AddPerson("M", "Erik");
     AddNotice(anna, 1, "BIRT", {{"FromDate", db::Value("19500506")}});
     AddNotice(anna, 2, "RESI",
               {{"FromDatePrefix", db::Value("BET")},
                {"FromDate", db::Value("19600102")},
                {"ToDate", db::Value("1970")}});
+    const int marriage = AddRelation("MARR", erik, anna, 1, 1);
+    db.Execute("UPDATE Relations SET BeginFromDate = '19721224', EndFromDate = '1980' WHERE RelationId = ?",
+               {marriage});
     auto editor = Open(anna, 2);  // England
     EXPECT_EQ(editor->controls.At(form::kQuickBirthDate).text, "06/05/1950");
 
@@ -704,6 +707,19 @@ TEST_F(EditingCommandsTest, AnOpenEditorShowsItsDatesInANewSetting) {
     EXPECT_EQ(editor->controls.At(form::kQuickDeathDate).text, "1990-08-07");
     editor->OnUpdateButton();
     EXPECT_EQ(Column("SELECT FromDate FROM Notices WHERE Tag = 'BIRT'", {}), "19510203");
+
+    // A marriage's begin and end: the end typed in Sverige's form (1 March 1981), the begin left as shown.
+    ClickTab(*editor, 6);
+    EXPECT_EQ(editor->controls.At(form::kBeginFrom).text, "1972-12-24");
+    Type(*editor, form::kEndFrom, "1981-03-01");
+    editor->dateFormat = 0;
+    editor->ShowDatesInSetting();
+    EXPECT_EQ(editor->controls.At(form::kBeginFrom).text, "24.12.1972");
+    EXPECT_EQ(editor->controls.At(form::kEndFrom).text, "01.03.1981");
+    editor->OnUpdateButton();
+    EXPECT_EQ(
+        Column("SELECT BeginFromDate || '|' || EndFromDate FROM Relations WHERE RelationId = ?", {marriage}),
+        "19721224|19810301");
 }
 
 // The quick entry shows a birth's or death's first date only: writing its place, or a new first date, keeps
