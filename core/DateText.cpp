@@ -10,7 +10,7 @@ const wchar_t* const kQualifiers[] = {L"", L"ABT", L"CAL", L"EST", L"BEF", L"AFT
 constexpr unsigned kStrRangeJoinTo = 32886;
 constexpr unsigned kStrRangeJoinAnd = 32887;
 constexpr unsigned kStrUnreadableDate = 33391, kStrUnreadableDateForms = 33398, kStrDateForms = 33399,
-                   kStrNoSuchDay = 33427;
+                   kStrNoSuchDay = 33427, kStrNothingSaved = 33428, kStrNothingSearched = 33429;
 
 // Reads one part of a typed date: blanks, an optional sign, digits and blanks, nothing else. False when no
 // digit follows or anything else does: "1950-05-06" under the day-first setting is one part, and reading
@@ -51,10 +51,10 @@ bool SplitAtSeparator(const wxString& text, const wxString& separators, wxString
     return true;
 }
 
-// The Gregorian calendar's days of a month; February of an unknown year (0) may have 29.
+// The Gregorian calendar's days of a month.
 long long DaysInMonth(long long month, long long year) {
     static const int days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month == 2 && year != 0 && !(year % 4 == 0 && (year % 100 != 0 || year % 400 == 0)))
+    if (month == 2 && !(year % 4 == 0 && (year % 100 != 0 || year % 400 == 0)))
         return 28;
     return days[month - 1];
 }
@@ -124,9 +124,10 @@ DateReading ReadOneDate(wxString& text, int setting, long long* monthDays = null
     // A negative year would be stored as "-005" and break every text comparison of dates.
     if (year < 0)
         return DateReading::Unreadable;
-    // A year below 100 must be typed with four digits (0099). Counting digits rather than characters keeps
+    // The calendar has no year 0: stored as 0000 it would reach GEDCOM files and reports as a year. A year
+    // below 100 must be typed with four digits (0099). Counting digits rather than characters keeps
     // "5.6.1900" typed under the month/day/year setting (no "/" in it) from becoming the year 0005.
-    if (year != 0 && (year > 9999 || (year < 100 && digits[yearPart] < 4)))
+    if (year == 0 || year > 9999 || (year < 100 && digits[yearPart] < 4))
         return DateReading::Unreadable;
     // A day the month has not ("31.2.1910") would be stored and exported as given.
     if (count == 3 && day > DaysInMonth(month, year)) {
@@ -228,16 +229,37 @@ DateReading ReadTypedDate(wxString& text, int dateFormat) {
     return ReadOneDate(text, dateFormat);
 }
 
-wxString TypedDateRefusal(const wxString& field, const wxString& typed, int dateFormat) {
-    wxString stored = typed;
+wxString TypedDateRefusal(const wxString& field, const wxString& typed, int dateFormat,
+                          RefusedInput refused) {
+    wxString stored = typed, reason;
     long long monthDays = 0;
+    const wxString forms = TypedDateForms(dateFormat);
     // A date in the right form with a day its month has not: the form is not what needs mending.
     if (ReadOneDate(stored, dateFormat, &monthDays) == DateReading::NoSuchDay)
-        return wxString::Format(pf::LoadResourceString(kStrNoSuchDay), field, typed, int(monthDays));
-    const wxString forms = TypedDateForms(dateFormat);
-    if (forms.empty())
-        return wxString::Format(pf::LoadResourceString(kStrUnreadableDate), field, typed);
-    return wxString::Format(pf::LoadResourceString(kStrUnreadableDateForms), field, typed, forms);
+        reason = wxString::Format(pf::LoadResourceString(kStrNoSuchDay), field, typed, int(monthDays));
+    else if (forms.empty())
+        reason = wxString::Format(pf::LoadResourceString(kStrUnreadableDate), field, typed);
+    else
+        reason = wxString::Format(pf::LoadResourceString(kStrUnreadableDateForms), field, typed, forms);
+    return reason + " " +
+           pf::LoadResourceString(refused == RefusedInput::NotSearched ? kStrNothingSearched
+                                                                       : kStrNothingSaved);
+}
+
+wxString ShowTypedDateIn(const wxString& typed, int typedFormat, int dateFormat) {
+    wxString stored = typed;
+    if (typed.empty() || ReadOneDate(stored, typedFormat) != DateReading::Read)
+        return typed;
+    return FormatDateText(stored, dateFormat);
+}
+
+bool IsStoredDate(const wxString& text) {
+    if (text.length() != 4 && text.length() != 6 && text.length() != 8)
+        return false;
+    for (wxUniChar c : text)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
 }
 
 int GetDateModifierCode(const wxString& word) {

@@ -26,16 +26,24 @@ bool ReadDateRange(int qualifierCode, wxString& fromDate, wxString& toDate,
 
 // How one typed date reads: as a date (then converted in place to the stored form), not at all, or as a
 // day its month has not ("31.2.1910"). A day or month of 0 does not read: a date without them is typed
-// in the shorter form ("5.1950", "1950").
+// in the shorter form ("5.1950", "1950"). Nor does the year 0, which the calendar has not.
 enum class DateReading { Read, Unreadable, NoSuchDay };
 DateReading ReadTypedDate(wxString& text, int dateFormat);
 
 // The forms a typed date is read in under the date format setting ("DD.MM.ÅÅÅÅ, MM.ÅÅÅÅ eller ÅÅÅÅ");
 // empty for a setting that reads no typed date.
 wxString TypedDateForms(int dateFormat);
+// What became of the input a typed date was refused in: nothing of it was written, or nothing was searched.
+enum class RefusedInput { NotSaved, NotSearched };
 // The refusal of a typed date: the field, the text as typed and the forms that read, or for a day its
-// month has not, that the date does not exist.
-wxString TypedDateRefusal(const wxString& field, const wxString& typed, int dateFormat);
+// month has not, that the date does not exist; then what became of the input.
+wxString TypedDateRefusal(const wxString& field, const wxString& typed, int dateFormat,
+                          RefusedInput refused = RefusedInput::NotSaved);
+// A date typed under one setting as another setting shows it: the text unchanged when it does not read
+// under the first (it is refused when it is read).
+wxString ShowTypedDateIn(const wxString& typed, int typedFormat, int dateFormat);
+// Whether a text is a date in the stored form: four, six or eight digits.
+bool IsStoredDate(const wxString& text);
 
 // Qualifier codes: 0 none, 1 ABT, 2 CAL, 3 EST, 4 BEF, 5 AFT, 6 FROM, 7 TO, 8 BET.
 int GetDateModifierCode(const wxString& word);

@@ -3,6 +3,7 @@
 // implement these; the application object finds them among the open documents with dynamic_cast, so core/
 // never includes a header of database/ or tree/.
 #include <optional>
+#include <wx/object.h>
 #include <wx/string.h>
 
 namespace db {
@@ -61,6 +62,10 @@ public:
     // Chooses the figure style of every person box and family table again (the caller redraws).
     virtual void ReapplyFigureStyles() = 0;
 };
+
+// What every open document's views are told when the date setting has changed: each shows its dates in the
+// new setting, so that what a person sees and types is read in one setting.
+class DateFormatChangedHint : public wxObject {};
 
 // The document and view classes of the three document templates, handed to the application object by the
 // program (or a test) that links them. A null entry is looked up by its class name.

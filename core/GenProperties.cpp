@@ -136,6 +136,7 @@ wxString ParishAddressToShow(const wxString& stored) {
 void SaveChoices(CPelloraniaApp& app, const Choices& choices) {
     app.m_nTextCharset = choices.textCharset;
     app.m_nAncestorNumbering = choices.ancestorNumbering;
+    const bool datesShownOtherwise = app.m_nDateFormat != choices.dateFormat;
     app.m_nDateFormat = choices.dateFormat;
 
     // Both codes are read from the languages as the page showed them, before a reload fills them again.
@@ -160,6 +161,10 @@ void SaveChoices(CPelloraniaApp& app, const Choices& choices) {
             doc.UpdateAllViews();
         }
     });
+    if (datesShownOtherwise) {
+        DateFormatChangedHint hint;
+        ForEachDocument(app, [&hint](wxDocument& doc) { doc.UpdateAllViews(nullptr, &hint); });
+    }
     if (!program.empty() && program.CmpNoCase(app.m_strAppLanguage) != 0)
         app.m_strAppLanguage = program;
     app.m_nShowOnList = choices.showOnList;

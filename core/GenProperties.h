@@ -46,7 +46,8 @@ struct Choices {
 };
 // Saves them into the application: a new report language reloads the type table in that language and
 // gives every open database the collation of that language; every open tree chooses its figure styles
-// again and is redrawn; the date format also goes into the profile with its country code.
+// again and is redrawn; a new date format is told to the views of every open document and also goes into
+// the profile with its country code.
 void SaveChoices(CPelloraniaApp& app, const Choices& choices);
 
 }  // namespace settings_page

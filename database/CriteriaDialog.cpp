@@ -5,7 +5,6 @@
 #include <wx/textctrl.h>
 #include <wx/tokenzr.h>
 
-#include "core/DateText.h"
 #include "core/ProgramChoices.h"
 #include "core/TypeTable.h"
 #include "core/Utilities.h"
@@ -17,11 +16,10 @@ namespace {
 const struct {
     int id;
     wxString CDlgCriteria::*member;
-} kTexts[] = {{1090, &CDlgCriteria::m_strGivenname},  {1089, &CDlgCriteria::m_strSurname},
-              {1088, &CDlgCriteria::m_strMaxRows},    {1161, &CDlgCriteria::m_strPlace},
-              {1094, &CDlgCriteria::m_strIdFrom},     {1093, &CDlgCriteria::m_strIdTo},
-              {1142, &CDlgCriteria::m_strTextSearch}, {1399, &CDlgCriteria::m_strUpdateFrom},
-              {1400, &CDlgCriteria::m_strUpdateTo}};
+} kTexts[] = {{1090, &CDlgCriteria::m_strGivenname}, {1089, &CDlgCriteria::m_strSurname},
+              {1088, &CDlgCriteria::m_strMaxRows},   {1161, &CDlgCriteria::m_strPlace},
+              {1094, &CDlgCriteria::m_strIdFrom},    {1093, &CDlgCriteria::m_strIdTo},
+              {1142, &CDlgCriteria::m_strTextSearch}};
 
 const struct {
     int id;
@@ -30,13 +28,8 @@ const struct {
                {1201, &CDlgCriteria::m_bAllNameNotices},
                {1513, &CDlgCriteria::m_bIsMissing}};
 
-const struct {
-    int id;
-    wxString CDlgCriteria::*member;
-} kDates[] = {{1095, &CDlgCriteria::m_strBornFrom},
-              {1096, &CDlgCriteria::m_strBornTo},
-              {1097, &CDlgCriteria::m_strDiedFrom},
-              {1098, &CDlgCriteria::m_strDiedTo}};
+// The fields of the date bounds, in the order of CDlgCriteria::DateBound.
+const int kDates[CDlgCriteria::kDateBounds] = {1095, 1096, 1097, 1098, 1399, 1400};
 
 wxArrayString Fields(const wxString& line) {
     return wxSplit(line, '\t', 0);
@@ -44,13 +37,6 @@ wxArrayString Fields(const wxString& line) {
 
 wxString Field(const wxArrayString& fields, size_t i) {
     return i < fields.size() ? fields[i] : wxString();
-}
-
-// A typed date in its stored form, or empty when it is not a date.
-wxString AcceptDate(const wxString& typed, int dateFormat) {
-    int code = 0;
-    wxString from = typed, to;
-    return ParseDateRange(code, from, to, dateFormat) ? from : wxString();
 }
 
 }  // namespace
@@ -144,8 +130,9 @@ bool CCriteriaDialog::TransferDataToWindow() {
         m_criteria.m_strUnitTag.clear();
     unit->SetSelection(unitSelection);
 
-    for (const auto& d : kDates)
-        Control<wxTextCtrl>(d.id)->ChangeValue(FormatDateText(m_criteria.*d.member, dateFormat));
+    const CDlgCriteria::DateBoundTexts bounds = m_criteria.ShownDateBounds(dateFormat);
+    for (int b = 0; b < CDlgCriteria::kDateBounds; ++b)
+        Control<wxTextCtrl>(kDates[b])->ChangeValue(bounds[b]);
     for (const auto& t : kTexts)
         Control<wxTextCtrl>(t.id)->ChangeValue(m_criteria.*t.member);
     for (const auto& c : kChecks)
@@ -154,6 +141,19 @@ bool CCriteriaDialog::TransferDataToWindow() {
 }
 
 bool CCriteriaDialog::TransferDataFromWindow() {
+    // A bound that does not read keeps the dialog open with every criterion as it was: searched without it,
+    // the list would hold persons outside what was asked for.
+    CDlgCriteria::DateBoundTexts typed;
+    for (int b = 0; b < CDlgCriteria::kDateBounds; ++b)
+        typed[b] = Control<wxTextCtrl>(kDates[b])->GetValue();
+    int refused = 0;
+    if (const wxString refusal =
+            m_criteria.TakeDateBounds(typed, ProgramChoices::Current().dateFormat, refused);
+        !refusal.empty()) {
+        ui::Message(refusal, ui::Buttons::Ok, ui::Icon::Warning);
+        Control<wxTextCtrl>(kDates[refused])->SetFocus();
+        return false;
+    }
     for (const auto& t : kTexts)
         m_criteria.*t.member = Control<wxTextCtrl>(t.id)->GetValue();
     for (const auto& c : kChecks)
@@ -167,9 +167,6 @@ bool CCriteriaDialog::TransferDataFromWindow() {
     const int unitRow = Control<wxChoice>(1397)->GetSelection();
     m_criteria.m_strUnitTag =
         unitRow > 0 && static_cast<size_t>(unitRow) < m_unitTags.size() ? m_unitTags[unitRow] : wxString();
-    const int dateFormat = ProgramChoices::Current().dateFormat;
-    for (const auto& d : kDates)
-        m_criteria.*d.member = AcceptDate(Control<wxTextCtrl>(d.id)->GetValue(), dateFormat);
     const int sexRow = Control<wxChoice>(1178)->GetSelection();
     m_criteria.m_strSex = sexRow == 1 ? "M" : sexRow == 2 ? "F" : "";
     return true;
@@ -178,8 +175,8 @@ bool CCriteriaDialog::TransferDataFromWindow() {
 void CCriteriaDialog::OnFromStart(wxCommandEvent&) {
     for (const auto& t : kTexts)
         Control<wxTextCtrl>(t.id)->Clear();
-    for (const auto& d : kDates)
-        Control<wxTextCtrl>(d.id)->Clear();
+    for (int id : kDates)
+        Control<wxTextCtrl>(id)->Clear();
     for (const auto& c : kChecks)
         Control<wxCheckBox>(c.id)->SetValue(false);
     for (int id : {1134, 1092, 1397, 1263, 1178})

@@ -1,6 +1,7 @@
 #pragma once
 // The window of the person-list criteria (dialog 146 "Sökargument"): it shows a CDlgCriteria and writes the
-// user's choices back into it on OK. The lists of person sets and groups come from the database.
+// user's choices back into it on OK; a date bound that does not read is refused and keeps it open. The
+// lists of person sets and groups come from the database.
 #include <vector>
 
 #include "core/XrcDialog.h"

@@ -22,7 +22,9 @@ constexpr int kShowQueryAfterMs = 500;
 bool CListDoc::RefreshPersonList(bool firstTime) {
     XmlSettings* settings = AppSettings();
     if (firstTime) {
-        if (m_criteria.LoadCriteria(settings, m_strDatabasePath) == 0)
+        // Kept criteria with a bound that no longer reads (typed in another date setting) are shown first.
+        if (m_criteria.LoadCriteria(settings, m_strDatabasePath) == 0 ||
+            !m_criteria.DateBoundsRead(ProgramChoices::Current().dateFormat))
             CCriteriaDialog::Run(m_criteria, m_pConnection.get());
     } else if (CCriteriaDialog::Run(m_criteria, m_pConnection.get()) != wxID_OK) {
         return false;

@@ -1,5 +1,6 @@
 #include "family/DlgCriteria.h"
 
+#include "core/DateText.h"
 #include "core/XmlSettings.h"
 #include "family/PersonSets.h"
 #include "family/UnitGroups.h"
@@ -33,10 +34,60 @@ wxString BeginsWith(const wxString& text) {
     return db::EscapeLike(text) + "%";
 }
 
+wxString CDlgCriteria::*const kBoundMembers[CDlgCriteria::kDateBounds] = {
+    &CDlgCriteria::m_strBornFrom, &CDlgCriteria::m_strBornTo,     &CDlgCriteria::m_strDiedFrom,
+    &CDlgCriteria::m_strDiedTo,   &CDlgCriteria::m_strUpdateFrom, &CDlgCriteria::m_strUpdateTo};
+// The labels of the dialog's date fields, which name a bound in a refusal.
+const char* const kBoundFields[CDlgCriteria::kDateBounds] = {
+    "Född", "Född", "Död", "Död", "Inmatningsdatum", "Inmatningsdatum"};
+
 }  // namespace
 
 void CDlgCriteria::Clear() {
     *this = CDlgCriteria();
+}
+
+CDlgCriteria::DateBoundTexts CDlgCriteria::ShownDateBounds(int dateFormat) const {
+    DateBoundTexts shown;
+    for (int b = 0; b < kDateBounds; ++b) {
+        const wxString& kept = this->*kBoundMembers[b];
+        shown[b] = IsStoredDate(kept) ? FormatDateText(kept, dateFormat) : kept;
+    }
+    return shown;
+}
+
+wxString CDlgCriteria::TakeDateBounds(const DateBoundTexts& typed, int dateFormat, int& refused) {
+    const DateBoundTexts shown = ShownDateBounds(dateFormat);
+    DateBoundTexts taken;
+    for (int b = 0; b < kDateBounds; ++b) {
+        const wxString& kept = this->*kBoundMembers[b];
+        if (typed[b] == shown[b] && IsStoredDate(kept)) {
+            taken[b] = kept;
+            continue;
+        }
+        taken[b] = typed[b];
+        if (!taken[b].empty() && ReadTypedDate(taken[b], dateFormat) != DateReading::Read) {
+            refused = b;
+            return TypedDateRefusal(wxString::FromUTF8(kBoundFields[b]), typed[b], dateFormat,
+                                    RefusedInput::NotSearched);
+        }
+    }
+    for (int b = 0; b < kDateBounds; ++b)
+        this->*kBoundMembers[b] = taken[b];
+    return wxString();
+}
+
+bool CDlgCriteria::StoredDateBound(DateBound bound, int dateFormat, wxString& stored) const {
+    stored = this->*kBoundMembers[bound];
+    return stored.empty() || IsStoredDate(stored) || ReadTypedDate(stored, dateFormat) == DateReading::Read;
+}
+
+bool CDlgCriteria::DateBoundsRead(int dateFormat) const {
+    wxString stored;
+    for (int b = 0; b < kDateBounds; ++b)
+        if (!StoredDateBound(static_cast<DateBound>(b), dateFormat, stored))
+            return false;
+    return true;
 }
 
 int CDlgCriteria::LoadCriteria(XmlSettings* settings, const wxString& databasePath) {

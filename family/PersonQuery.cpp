@@ -2,7 +2,6 @@
 
 #include <climits>
 
-#include "core/DateText.h"
 #include "core/ListPerson.h"
 #include "core/Log.h"
 #include "core/Utilities.h"
@@ -12,16 +11,6 @@
 #include "family/PersonSets.h"
 #include "family/UnitReads.h"
 #include "platform/db/Connection.h"
-
-namespace {
-
-wxString StoredDate(const wxString& typed, int dateFormat) {
-    int code = 0;
-    wxString from = typed, to;
-    return ParseDateRange(code, from, to, dateFormat) ? from : wxString();
-}
-
-}  // namespace
 
 PersonRows PersonQuery::Run(JobProgress* job) {
     FillSearchSets();
@@ -50,8 +39,11 @@ void PersonQuery::FillSearchSets() {
         PersonSetSearch::TextSearch(m_c, 0, c.m_strTextSearch);
     if (dates) {
         empty(-1);
-        PersonSetSearch::DateSearch(m_c, -1, StoredDate(c.m_strUpdateFrom, m_nDateFormat),
-                                    StoredDate(c.m_strUpdateTo, m_nDateFormat));
+        // A bound that does not read finds nobody: as no bound it would list persons outside what was asked.
+        wxString from, to;
+        if (c.StoredDateBound(CDlgCriteria::kEnteredFrom, m_nDateFormat, from) &&
+            c.StoredDateBound(CDlgCriteria::kEnteredTo, m_nDateFormat, to))
+            PersonSetSearch::DateSearch(m_c, -1, from, to);
     }
 }
 

@@ -30,7 +30,7 @@ public:
 
     // Whether the fourth list column shows the group's name instead of the user id.
     bool m_bShowGroups = false;
-    // How the typed entry dates of the criteria are read (the date-format setting).
+    // How entry dates an older version kept as typed are read (the date-format setting).
     int m_nDateFormat = 0;
 
     // The search sets, then the rows.

@@ -17,14 +17,18 @@ int TwoDigits(const Text& text, size_t at) {
 
 // The month and day of a stored date of the given length in characters, 0 for a part not known (the month
 // of "1950", the day of "19500500"; a day without its month, "19500005", is none either); false when it is
-// no stored date.
+// no stored date. The year 0000 is none: an earlier version stored a typed year 0 so, and a reader of the
+// file would take it for the year 0.
 template <class Text>
 bool DateParts(const Text& date, size_t length, int& month, int& day) {
     month = day = 0;
+    if (length != 4 && length != 6 && length != 8)
+        return false;
+    const int century = TwoDigits(date, 0), year = TwoDigits(date, 2);
+    if (century < 0 || year < 0 || century + year == 0)
+        return false;
     if (length == 4)
         return true;
-    if (length != 6 && length != 8)
-        return false;
     month = TwoDigits(date, 4);
     if (length == 8)
         day = TwoDigits(date, 6);

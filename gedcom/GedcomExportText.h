@@ -9,7 +9,8 @@
 #include <wx/string.h>
 
 // One stored date (YYYY, YYYYMM or YYYYMMDD) as "D MON YYYY", "MON YYYY" or "YYYY"; a month or day of 00
-// (not known) is left out, so "19500500" gives "MAY 1950" and "19500005" "1950". Empty when unreadable.
+// (not known) is left out, so "19500500" gives "MAY 1950" and "19500005" "1950". Empty when unreadable,
+// and for the year 0000, which no calendar has.
 wxString ConvertDate(const wxString& date);
 // The same of a date of ASCII bytes, appended to out.
 void AppendConvertedDate(std::string_view date, std::string& out);

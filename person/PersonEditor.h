@@ -118,6 +118,9 @@ public:
     void AfterRecordWritten(ZUpdNotice& record);
     // The notice list's rows as the notices hold them now.
     void RefreshNoticeRows();
+    // The date setting has changed: every record shows its dates in it, those typed and not yet written
+    // too, read in the setting they were typed in; the notice list and the record shown show them at once.
+    void ShowDatesInSetting();
     // The relation records read again from the database, the record shown staying shown (a relation record
     // being typed into keeps the editor as it is). Called on the editors of the persons a relation change
     // concerns.

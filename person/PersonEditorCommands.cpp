@@ -141,6 +141,15 @@ void PersonEditor::RefreshNoticeRows() {
     }
 }
 
+void PersonEditor::ShowDatesInSetting() {
+    for (const auto& record : Groups())
+        if (record)
+            record->ShowDatesInSetting();
+    RefreshNoticeRows();
+    if (ZUpdNotice* record = GetGroup(-1); record && m_bGroupShown)
+        record->Display();
+}
+
 void PersonEditor::ReloadRelativesElsewhere(const std::vector<int>& unitIds) {
     for (PersonEditor* editor : GetOpenEditors()) {
         if (!editor || editor == this ||

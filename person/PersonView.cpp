@@ -372,6 +372,8 @@ bool CPersonView::OnInitialUpdate() {
 void CPersonView::OnDraw(wxDC*) {}
 
 void CPersonView::OnUpdate(wxView* sender, wxObject* hint) {
+    if (dynamic_cast<DateFormatChangedHint*>(hint) && m_bInitialized)
+        ShowDatesInSetting();
     if (m_bInitialized)
         FitScrolling();
     wxView::OnUpdate(sender, hint);

@@ -22,7 +22,8 @@ public:
 
     bool OnCreate(wxDocument* doc, long flags) override;
     void OnDraw(wxDC* dc) override;
-    // Fits the scrolling to the current record.
+    // Fits the scrolling to the current record; after a change of the date setting the dates are shown in
+    // the new one first.
     void OnUpdate(wxView* sender, wxObject* hint) override;
     // The status text of the window active before (a family tree's zoom) is not the editor's.
     void OnActivateView(bool activate, wxView* activeView, wxView* deactiveView) override;

@@ -29,9 +29,28 @@ void ZUpdDateField::Load(const RecordColumns& row) {
     m_strLoadedFrom = m_strFrom;
     m_strLoadedTo = m_strTo;
     m_nLoadedQualifier = m_nQualifier;
-    m_strFromText = FormatDateText(m_strFrom, DateFormat());
-    m_strToText = FormatDateText(m_strTo, DateFormat());
+    ShowStoredDates();
     m_bUnreadable = false;
+}
+
+void ZUpdDateField::ShowStoredDates() {
+    m_nShownFormat = DateFormat();
+    m_strFromText = FormatDateText(m_strFrom, m_nShownFormat);
+    m_strToText = FormatDateText(m_strTo, m_nShownFormat);
+}
+
+void ZUpdDateField::ShowDatesInSetting() {
+    const int format = DateFormat();
+    if (format == m_nShownFormat)
+        return;
+    const auto again = [this, format](const wxString& shown, const wxString& stored) {
+        return shown == FormatDateText(stored, m_nShownFormat)
+                   ? FormatDateText(stored, format)
+                   : ShowTypedDateIn(shown, m_nShownFormat, format);
+    };
+    m_strFromText = again(m_strFromText, m_strLoadedFrom);
+    m_strToText = again(m_strToText, m_strLoadedTo);
+    m_nShownFormat = format;
 }
 
 void ZUpdDateField::Display() {
@@ -108,10 +127,21 @@ void ZUpdDateField::SetDateTexts(const wxString& from, const wxString& to) {
         m_pHost->SetModified(true);
 }
 
+void ZUpdDateField::SetFirstDateText(const wxString& from) {
+    // A qualifier or a second date without the first would be no date.
+    if (from.empty()) {
+        m_nQualifier = 0;
+        SetDateTexts(wxString(), wxString());
+    } else {
+        SetDateTexts(from, m_strToText);
+    }
+}
+
 bool ZUpdDateField::ReadDate(const wxString& shown, const wxString& stored, wxString& date) const {
     // A date shown as it was loaded keeps its stored value: one that no typed form gives back ("19500500"
-    // from an import, a full date under the year-only setting) must neither stop nor change the record.
-    if (shown == FormatDateText(stored, DateFormat())) {
+    // from an import, a full date under the year-only setting) must neither stop nor change the record, nor
+    // may one shown before the date setting changed be read in the new one (06/05/1950 is not 5 June).
+    if (shown == FormatDateText(stored, m_nShownFormat)) {
         date = stored;
         return true;
     }
@@ -155,8 +185,7 @@ void ZUpdDateField::Save(CPathArray& list) {
     m_strTo = m_strLoadedTo = to;
     m_nQualifier = m_nLoadedQualifier = qualifier;
     // From now on the field shows the dates as stored ("  1950 " is 1950, "5.6.1900" is 05.06.1900).
-    m_strFromText = FormatDateText(m_strFrom, DateFormat());
-    m_strToText = FormatDateText(m_strTo, DateFormat());
+    ShowStoredDates();
     m_bUnreadable = false;
 }
 
@@ -164,8 +193,7 @@ void ZUpdDateField::Revert() {
     m_strFrom = m_strLoadedFrom;
     m_strTo = m_strLoadedTo;
     m_nQualifier = m_nLoadedQualifier;
-    m_strFromText = FormatDateText(m_strFrom, DateFormat());
-    m_strToText = FormatDateText(m_strTo, DateFormat());
+    ShowStoredDates();
     m_bUnreadable = false;
 }
 

@@ -29,10 +29,18 @@ public:
     void SetDateTexts(const wxString& from, const wxString& to) override;
     // A date that could not be read keeps the field modified: the record does not count as saved for it.
     void ClearModified() override;
+    // The dates shown again in the date-format setting of now: those shown as stored, and those typed that
+    // read in the setting they were typed in; a typed text that does not read stays as it is.
+    void ShowDatesInSetting() override;
+    // Only the first date typed anew, as the quick entry shows it: the qualifier and the second date stay.
+    // An empty text empties the whole date.
+    void SetFirstDateText(const wxString& from);
 
 private:
     // One shown date in the stored form: the stored value while it is shown unchanged, else the text read.
     bool ReadDate(const wxString& shown, const wxString& stored, wxString& date) const;
+    // The shown texts made from the stored dates, in the setting of now.
+    void ShowStoredDates();
     // Both shown dates and the qualifier as they would be stored; false when a date does not read.
     bool ReadDates(int& qualifier, wxString& from, wxString& to) const;
 
@@ -41,6 +49,9 @@ private:
     wxString m_strFrom, m_strTo;          // current, stored form
     int m_nQualifier = 0;                 // current code
     wxString m_strFromText, m_strToText;  // what the controls show
+    // The date setting the shown texts were made in: a text still shown as made then is the stored date,
+    // whatever the setting has become since.
+    int m_nShownFormat = 0;
     wxString m_strLoadedFrom, m_strLoadedTo;
     int m_nLoadedQualifier = 0;
     bool m_bUnreadable = false;  // the last save found a date it could not read

@@ -52,6 +52,9 @@ public:
         return {};
     }
     virtual void Display() {}
+    // The date setting has changed: the dates the field shows are made anew in it. Controls that other
+    // records share show them from the field's next Display.
+    virtual void ShowDatesInSetting() {}
     virtual void SetIntValue(int value);
     virtual void SetText(const wxString& text);
     virtual void SetDateTexts(const wxString& from, const wxString& to);

@@ -67,6 +67,11 @@ void ZUpdFieldList::Display() {
         field->Display();
 }
 
+void ZUpdFieldList::ShowDatesInSetting() {
+    for (const auto& field : m_fields)
+        field->ShowDatesInSetting();
+}
+
 void ZUpdFieldList::Save(CPathArray& list) {
     for (const auto& field : m_fields)
         if (field->IsModified())

@@ -32,6 +32,7 @@ public:
     void Save(CPathArray& list) override;
     wxString SaveRefusal(int& controlId) override;
     void Display() override;
+    void ShowDatesInSetting() override;
     wxSize GetLabelSize() override;
     void SetWidth(int width) override;
     // Every column list aligns its fields on its own largest label; other members take (cx, cy).

@@ -4,6 +4,7 @@
 #include "core/Utilities.h"
 #include "person/EditorControls.h"
 #include "person/PersonFormHost.h"
+#include "person/ZUpdDateField.h"
 #include "person/ZUpdNotice.h"
 
 namespace {
@@ -87,12 +88,17 @@ void ZUpdQuick::Display() {
     if (m_bModified && m_pHost)
         for (int id : kValueControls)
             typed.emplace_back(id, m_pHost->GetControlText(id));
+    // A date still shown as it was is no typed one: it shows what is stored now, in the setting of now.
+    const wxString shownBirth = m_strBirthDate, shownDeath = m_strDeathDate;
     m_strBirthDate.clear();
     m_strBirthPlace.clear();
     m_strDeathDate.clear();
     m_strDeathPlace.clear();
     m_strOccupation.clear();
     m_strNote.clear();
+    m_strStoredBirthDate.clear();
+    m_strStoredDeathDate.clear();
+    m_nShownFormat = DateFormat();
     for (ZUpdNotice*& source : m_sources)
         source = nullptr;
     if (!m_pHost)
@@ -116,6 +122,7 @@ void ZUpdQuick::Display() {
             m_sources[birth ? kBirth : kDeath] = record;
             wxString& date = birth ? m_strBirthDate : m_strDeathDate;
             wxString& place = birth ? m_strBirthPlace : m_strDeathPlace;
+            (birth ? m_strStoredBirthDate : m_strStoredDeathDate) = record->GetFieldText(form::kDateFrom);
             date = record->GetDate();
             place = record->GetPlace();
             const int dateId = birth ? form::kQuickBirthDate : form::kQuickDeathDate;
@@ -141,8 +148,30 @@ void ZUpdQuick::Display() {
         }
     }
     for (const auto& [id, text] : typed)
-        m_pHost->SetControlText(id, text);
+        if (!(id == form::kQuickBirthDate && text == shownBirth) &&
+            !(id == form::kQuickDeathDate && text == shownDeath))
+            m_pHost->SetControlText(id, text);
     m_bModified = !typed.empty();
+}
+
+void ZUpdQuick::ShowDatesInSetting() {
+    const int format = DateFormat();
+    if (!m_pHost || format == m_nShownFormat)
+        return;
+    const struct {
+        int id;
+        wxString& shown;
+        const wxString& stored;
+    } dates[] = {{form::kQuickBirthDate, m_strBirthDate, m_strStoredBirthDate},
+                 {form::kQuickDeathDate, m_strDeathDate, m_strStoredDeathDate}};
+    for (const auto& date : dates) {
+        const wxString text = m_pHost->GetControlText(date.id);
+        const wxString shown = FormatDateText(date.stored, format);
+        m_pHost->SetControlText(date.id,
+                                text == date.shown ? shown : ShowTypedDateIn(text, m_nShownFormat, format));
+        date.shown = shown;
+    }
+    m_nShownFormat = format;
 }
 
 wxString ZUpdQuick::LabelText(int id) const {
@@ -237,8 +266,9 @@ bool ZUpdQuick::WriteNotice(Source source, const wxString& tag, const wxString& 
     switch (source) {
         case kBirth:
         case kDeath:
-            if (ZUpdField* date = record->FindField(form::kDateFrom))
-                date->SetDateTexts(value, wxString());
+            if (value != (source == kBirth ? m_strBirthDate : m_strDeathDate))
+                if (auto* date = dynamic_cast<ZUpdDateField*>(record->FindField(form::kDateFrom)))
+                    date->SetFirstDateText(value);
             record->SetFieldText(form::kPlace, place);
             break;
         case kOccupation:

@@ -25,6 +25,9 @@ public:
     void Display() override;
     // Back to the stored values: the next Display shows them.
     void Revert() override;
+    // The two dates shown again in the setting of now, typed ones too (read in the setting they were typed
+    // in; a text that does not read stays as typed).
+    void ShowDatesInSetting() override;
     // The view calls it on every change in the panel.
     void SetText(const wxString& text) override;
 
@@ -32,14 +35,19 @@ private:
     enum Source { kBirth, kDeath, kOccupation, kNote, kSourceCount };
 
     // Writes a changed value into the notice of its tag, creating the notice when the person has none; false
-    // when it could not (the person was told).
+    // when it could not (the person was told). A birth's or death's date is written only when it was typed:
+    // the panel shows only the first date, and the rest of the stored date stays as it is.
     bool WriteNotice(Source source, const wxString& tag, const wxString& value, const wxString& place);
 
     int m_nControlId;
     int m_nPlaceWidth = 0, m_nDateWidth = 0, m_nRowHeight = 0;
     // Notices made through the panel get rows from 21 on, for the life of the panel.
     int m_nNextRow = 20;
+    // What the panel shows of the notices; a value typed differs from it.
     wxString m_strBirthDate, m_strBirthPlace, m_strDeathDate, m_strDeathPlace, m_strOccupation, m_strNote;
+    // The stored first dates behind the shown ones, and the date setting they were shown in.
+    wxString m_strStoredBirthDate, m_strStoredDeathDate;
+    int m_nShownFormat = 0;
     // The notices shown, owned by the view; reset by every Display.
     ZUpdNotice* m_sources[kSourceCount] = {};
     // The notices the last Save made, and whether it stopped at one it could not write.

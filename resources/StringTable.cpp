@@ -232,10 +232,12 @@ const pf::StringTableEntry kStrings[] = {
     // Values refused rather than cut or dropped, by the editor and by "Ny person"; a drop that would make a
     // person his own ancestor, and one that repeats a parent.
     {33390, "Fältet \"%s\" får ha högst %d tecken. Ingenting har sparats."},
-    {33391, "Datumet i fältet \"%s\" går inte att läsa: \"%s\". Ingenting har sparats."},
-    {33398, "Datumet i fältet \"%s\" går inte att läsa: \"%s\". Skriv det som %s. Ingenting har sparats."},
+    {33391, "Datumet i fältet \"%s\" går inte att läsa: \"%s\"."},
+    {33398, "Datumet i fältet \"%s\" går inte att läsa: \"%s\". Skriv det som %s."},
     {33399, "%s, %s eller %s"},
-    {33427, "Datumet i fältet \"%s\" finns inte: månaden i \"%s\" har bara %d dagar. Ingenting har sparats."},
+    {33427, "Datumet i fältet \"%s\" finns inte: månaden i \"%s\" har bara %d dagar."},
+    {33428, "Ingenting har sparats."},
+    {33429, "Ingen sökning har gjorts."},
     {33392, "%s är redan förfader till %s. En person kan inte bli sin egen förfader."},
     {33393, "%s är redan förälder till %s."},
     {33397,

@@ -83,6 +83,15 @@ TEST(DateText, ParsesTypedDates) {
         {0, 0, "5.0.1900", "", false, "", ""},
         {0, 0, "5.6.99", "", false, "", ""},
         {0, 0, "5.6.0099", "", true, "00990605", ""},
+        // The calendar has no year 0: stored as 0000 it would be written to GEDCOM as a year no one lived in.
+        {0, 0, "1.1.0", "", false, "", ""},
+        {0, 0, "0", "", false, "", ""},
+        {0, 0, "0000", "", false, "", ""},
+        {0, 0, "5.0000", "", false, "", ""},
+        {1, 0, "0000-01-01", "", false, "", ""},
+        {3, 0, "1/0000", "", false, "", ""},
+        {0, 8, "1900", "0", false, "", ""},
+        {0, 0, "1.1.0001", "", true, "00010101", ""},
         {0, 0, "32.6.1900", "", false, "", ""},
         // Days the month has not.
         {0, 0, "31.2.1910", "", false, "", ""},
@@ -168,11 +177,35 @@ TEST(DateText, ARefusedDateNamesTheFormsOrThatTheDayDoesNotExist) {
          "eller "
          "ÅÅÅÅ."},
         {4, "31.2.1910", "Datumet i fältet \"Född\" går inte att läsa: \"31.2.1910\"."},
+        {0, "1.1.0",
+         "Datumet i fältet \"Född\" går inte att läsa: \"1.1.0\". Skriv det som DD.MM.ÅÅÅÅ, MM.ÅÅÅÅ eller "
+         "ÅÅÅÅ."},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(TypedDateRefusal("Född", c.typed, c.setting),
                   wxString::FromUTF8(c.message) + wxString::FromUTF8(" Ingenting har sparats."))
             << c.typed;
+        // A search bound refused says that nothing was searched.
+        EXPECT_EQ(TypedDateRefusal("Född", c.typed, c.setting, RefusedInput::NotSearched),
+                  wxString::FromUTF8(c.message) + wxString::FromUTF8(" Ingen sökning har gjorts."))
+            << c.typed;
+    }
+}
+
+// A date typed under one setting, shown under another: the same date, or the text as typed when it does not
+// read where it was typed.
+TEST(DateText, ATypedDateShownInAnotherSetting) {
+    const struct {
+        const char* typed;
+        int typedIn, shownIn;
+        const char* shown;
+    } cases[] = {
+        {"6/5/1950", 2, 3, "05/06/1950"}, {"6/5/1950", 3, 2, "05/06/1950"}, {"6.5.1950", 0, 1, "1950-05-06"},
+        {"1950-05", 1, 0, "05.1950"},     {" 1950 ", 0, 3, "1950"},         {"abc", 0, 1, "abc"},
+        {"31.2.1910", 0, 3, "31.2.1910"}, {"1.1.0", 0, 1, "1.1.0"},         {"", 2, 3, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ShowTypedDateIn(c.typed, c.typedIn, c.shownIn), c.shown) << c.typed;
 }
 
 TEST(DateText, QualifierWordsAndCodes) {

@@ -15,6 +15,7 @@
 #include "family/PersonQuery.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
+#include "resources/StringTable.h"
 #include "tests/common/TestSupport.h"
 
 namespace {
@@ -131,6 +132,128 @@ TEST_F(PersonQueryTest, CriteriaSelectTheExpectedUnits) {
         t.set(criteria);
         EXPECT_EQ(Ids(), t.expected) << t.name;
     }
+}
+
+// The entry dates bound the units by when their rows were stored. They are kept in the stored form; a text
+// an older version kept as typed is read in the setting. A bound that reads in no way finds nobody rather
+// than leaving its end of the range open.
+TEST_F(PersonQueryTest, EntryDatesBoundTheSearch) {
+    c.Execute("UPDATE Units SET CreateDate = '1999-01-01 00:00:00'");
+    c.Execute("UPDATE Notices SET CreateDate = '2030-01-01 00:00:00'");
+    for (const auto& [id, stored] : std::vector<std::pair<int, const char*>>{{1, "2019-12-31 10:00:00"},
+                                                                             {2, "2020-01-01 00:00:00"},
+                                                                             {3, "2020-06-15 12:00:00"},
+                                                                             {5, "2021-01-01 00:00:00"}})
+        c.Execute("UPDATE Units SET CreateDate = ? WHERE UnitId = ?", {stored, id});
+    const struct {
+        const char *from, *to;
+        int dateFormat;
+        std::vector<int> expected;
+    } cases[] = {
+        {"2020", "2020", 0, {3, 2}},
+        {"20200101", "", 0, {3, 2, 5}},
+        {"", "201912", 0, {6, 7, 4, 1000000, 1}},
+        {"1.1.2020", "31.12.2020", 0, {3, 2}},
+        {"2020-01-01", "2020-12-31", 1, {3, 2}},
+        {"abc", "2100", 0, {}},
+        {"2020", "31.2.2020", 0, {}},
+        {"1.1.0", "", 0, {}},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(wxString::Format("%s - %s", t.from, t.to));
+        criteria.Clear();
+        criteria.m_strUpdateFrom = t.from;
+        criteria.m_strUpdateTo = t.to;
+        PersonQuery query(c, criteria);
+        query.m_nDateFormat = t.dateFormat;
+        std::vector<int> ids;
+        for (const CListPerson* p : query.Run().inOrder)
+            ids.push_back(p->UnitId);
+        EXPECT_EQ(ids, t.expected);
+    }
+}
+
+// The typed bounds are read in the date setting into the stored form, or refused whole: naming the field,
+// with every bound as it was. A bound shown unchanged keeps what it shows; stored, an entry date typed in
+// the year-first setting comes back from the settings as it went in.
+TEST_F(PersonQueryTest, TypedDateBoundsAreTakenOrRefusedWhole) {
+    RegisterProgramStrings();
+    using Texts = CDlgCriteria::DateBoundTexts;
+    const struct {
+        int dateFormat;
+        Texts typed;
+        Texts stored;  // all empty: refused
+        int refused;
+        const char* message;
+    } cases[] = {
+        {1,
+         {"1950-05", "", "", "1960", "2020-01-01", "2020-12-31"},
+         {"195005", "", "", "1960", "20200101", "20201231"},
+         0,
+         ""},
+        {3,
+         {"5/6/1950", "", "12/1960", "", "", "2/29/2020"},
+         {"19500506", "", "196012", "", "", "20200229"},
+         0,
+         ""},
+        {0,
+         {"1950", "abc", "", "", "", "1.1.0"},
+         {},
+         CDlgCriteria::kBornTo,
+         "Datumet i fältet \"Född\" går inte att läsa: \"abc\". Skriv det som DD.MM.ÅÅÅÅ, MM.ÅÅÅÅ eller "
+         "ÅÅÅÅ. "
+         "Ingen sökning har gjorts."},
+        {1,
+         {"", "", "", "1950-02-30", "", ""},
+         {},
+         CDlgCriteria::kDiedTo,
+         "Datumet i fältet \"Död\" finns inte: månaden i \"1950-02-30\" har bara 28 dagar. Ingen sökning har "
+         "gjorts."},
+        {2,
+         {"", "", "", "", "0/1/2020", ""},
+         {},
+         CDlgCriteria::kEnteredFrom,
+         "Datumet i fältet \"Inmatningsdatum\" går inte att läsa: \"0/1/2020\". Skriv det som DD/MM/ÅÅÅÅ, "
+         "MM/ÅÅÅÅ eller ÅÅÅÅ. Ingen sökning har gjorts."},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.typed[0] + " " + t.typed[5]);
+        CDlgCriteria bounds;
+        bounds.m_strBornFrom = "1800";
+        bounds.m_strUpdateTo = "1.1.2000";  // as an older version kept it
+        int refused = -1;
+        const wxString refusal = bounds.TakeDateBounds(t.typed, t.dateFormat, refused);
+        EXPECT_EQ(refusal, wxString::FromUTF8(t.message));
+        if (refusal.empty()) {
+            const Texts stored = {bounds.m_strBornFrom, bounds.m_strBornTo,     bounds.m_strDiedFrom,
+                                  bounds.m_strDiedTo,   bounds.m_strUpdateFrom, bounds.m_strUpdateTo};
+            EXPECT_EQ(stored, t.stored);
+            XmlSettings settings(home.File("bounds.xml"));
+            bounds.SaveCriteria(&settings, path);
+            CDlgCriteria again;
+            again.LoadCriteria(&settings, path);
+            EXPECT_EQ(again.ShownDateBounds(t.dateFormat), bounds.ShownDateBounds(t.dateFormat));
+            EXPECT_EQ(again.m_strUpdateTo, t.stored[CDlgCriteria::kEnteredTo]);
+        } else {
+            EXPECT_EQ(refused, t.refused);
+            EXPECT_EQ(bounds.m_strBornFrom, "1800");
+            EXPECT_EQ(bounds.m_strUpdateTo, "1.1.2000");
+        }
+    }
+
+    // Shown unchanged, a bound keeps what it holds, even one no typed form gives back.
+    CDlgCriteria kept;
+    kept.m_strBornFrom = "19500500";
+    kept.m_strUpdateFrom = "1.2.2020";
+    Texts shown = kept.ShownDateBounds(0);
+    EXPECT_EQ(shown[CDlgCriteria::kBornFrom], "00.05.1950");
+    EXPECT_EQ(shown[CDlgCriteria::kEnteredFrom], "1.2.2020");
+    EXPECT_TRUE(kept.DateBoundsRead(0));
+    EXPECT_FALSE(kept.DateBoundsRead(1));  // typed in another setting: the criteria dialog is shown first
+    int refused = -1;
+    EXPECT_EQ(kept.TakeDateBounds(shown, 0, refused), "");
+    EXPECT_EQ(kept.m_strBornFrom, "19500500");
+    EXPECT_EQ(kept.m_strUpdateFrom, "20200201");
 }
 
 TEST_F(PersonQueryTest, CancelRequestEndsTheReading) {

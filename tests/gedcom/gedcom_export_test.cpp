@@ -59,6 +59,13 @@ TEST(GedcomExportText, DatePhrasesAndNames) {
         {"RO", "1900", "", "1900"},  // a part of a qualifier is none
         {"", "19001", "", ""},
         {"", "", "", ""},
+        // A stored year 0000 (typed as 0 by an earlier version) is no year: GEDCOM would read the year 0.
+        {"", "00000101", "", ""},
+        {"", "0000", "", ""},
+        {"ABT", "000005", "", ""},
+        {"BET", "1900", "0000", "BET 1900"},
+        {"", "0099", "", "0099"},
+        {"", "19x0", "", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatGedcomDate(c.prefix, c.from, c.to), c.phrase) << c.prefix << " " << c.from;
@@ -920,6 +927,8 @@ TEST_F(GedcomExport, DatesAndNamesAsTheTextFunctionsMake) {
         {"fromto", "1900", ""},
         {"", "{x}y", ""},
         {"EST", "20000229", "x"},
+        {"", "00000101", ""},
+        {"FROM", "1900", "0000"},
     };
     const int p = Person("P", "Q", "M");
     int row = 0;
@@ -941,7 +950,8 @@ TEST_F(GedcomExport, DatesAndNamesAsTheTextFunctionsMake) {
         if (line.StartsWith("2 DATE")) {
             written.push_back(line);
             EXPECT_TRUE(line.StartsWith("2 DATE ") && line.length() > 7 && line.Last() != ' ') << line;
-            EXPECT_FALSE(line.StartsWith("2 DATE 0 ") || line.Contains(" 0 ")) << line;
+            EXPECT_FALSE(line.StartsWith("2 DATE 0 ") || line.Contains(" 0 ") || line.Contains("0000"))
+                << line;
         }
     }
     EXPECT_EQ(written, expected);

@@ -72,6 +72,8 @@ public:
     std::vector<int> refreshedUnits;
     int closings = 0;
     int focused = 0;  // the control last given the focus
+    // The date-format setting of the program around the editor.
+    int dateFormat = 0;
     // The document the editor's drags name as their source; without one the editor starts no drag.
     wxDocument* document = nullptr;
     // The lists' rows for a drop's hit test: a header, then rows of one height from the list's top.
@@ -124,7 +126,7 @@ public:
     void SetDocumentTitle(const wxString& text) override { title = text; }
     void SetSaveTime(const wxDateTime& time) override { saveTime = time; }
     db::Connection* GetConnection() const override { return m_connection; }
-    int GetDateFormat() const override { return 0; }
+    int GetDateFormat() const override { return dateFormat; }
 
 protected:
     std::vector<std::unique_ptr<ZUpdNotice>>& Groups() override { return m_groups; }

@@ -36,9 +36,10 @@ protected:
             PersonEditor::s_bShowResearcherRef = PersonEditor::s_bShowReference = false;
     }
 
-    std::unique_ptr<FakeEditorForm> Open(int unitId) {
+    std::unique_ptr<FakeEditorForm> Open(int unitId, int dateFormat = 0) {
         auto editor = std::make_unique<FakeEditorForm>(&db, unitId);
         editor->tagDefinitions = app.m_tagDefinitions;
+        editor->dateFormat = dateFormat;
         EXPECT_TRUE(editor->Open());
         return editor;
     }
@@ -497,6 +498,9 @@ TEST_F(EditingCommandsTest, ATypedDateIsStoredWholeOrRefused) {
         {"0.5.1950", ""},
         {"00.00.1950", ""},
         {"0.1950", ""},
+        // The year 0: stored as 0000 it would be exported as a year.
+        {"1.1.0", ""},
+        {"0", ""},
     };
     for (const auto& c : cases) {
         const wxString refusal =
@@ -537,7 +541,7 @@ TEST_F(EditingCommandsTest, ATypedDateIsStoredWholeOrRefused) {
                   *c.stored ? FormatDateText(c.stored, 0) : wxString(c.typed))
             << c.typed;
     }
-    EXPECT_EQ(script->Messages().size(), 22u);
+    EXPECT_EQ(script->Messages().size(), 26u);
 }
 
 // A date an older version or an import stored with a day or month of 0 reads back as no typed form: while
@@ -570,6 +574,198 @@ TEST_F(EditingCommandsTest, ADateStoredWithoutItsDayIsKeptWhileTheNoticeChanges)
     script->ExpectMessage(ui::Answer::Ok, U("Datumet i fältet \"Datum\" går inte att läsa: \"00.06.1950\""));
     editor->OnUpdateButton();
     EXPECT_EQ(Column(stored, {"RESI"}), U("19500500Åbo"));
+}
+
+// The date setting changed while an editor is open: a date the person did not touch keeps what is stored,
+// whatever the new setting would make of the text it shows (06/05/1950 of England read as USA's 5 June,
+// Finland's 06.05.1950 not read at all by Sverige's form), in the quick entry, a notice tab and a marriage,
+// also when the person changes another part of the same date.
+TEST_F(EditingCommandsTest, ADateLeftAsShownKeepsItsValueWhenTheSettingChanges) {
+    const struct {
+        int before, after;
+        const char *prefix, *from, *to;
+    } cases[] = {
+        {2, 3, "", "19500506", ""},       {3, 2, "", "19500506", ""},
+        {0, 1, "", "19500506", ""},       {1, 0, "BET", "19500506", "19601207"},
+        {0, 3, "FROM", "195005", "1960"}, {2, 3, "ABT", "19500500", ""},
+        {3, 3, "", "19500506", ""},
+    };
+    const wxString notice =
+        "SELECT ifnull(FromDatePrefix, '') || '|' || FromDate || '|' || ifnull(ToDate, '') || "
+        "'|' || ifnull(Place, '') FROM Notices WHERE Tag = ? AND UnitId = ?";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(wxString::Format("%d to %d: %s %s %s", c.before, c.after, c.prefix, c.from, c.to));
+        const int anna = AddPerson("F", "Anna"), erik = AddPerson("M", "Erik");
+        const db::Value prefix = *c.prefix ? db::Value(c.prefix) : db::Value();
+        const db::Value to = *c.to ? db::Value(c.to) : db::Value();
+        for (int row : {1, 2})
+            AddNotice(anna, row, row == 1 ? "BIRT" : "RESI",
+                      {{"FromDatePrefix", prefix}, {"FromDate", db::Value(c.from)}, {"ToDate", to}});
+        const int marriage = AddRelation("MARR", erik, anna, 1, 1);
+        db.Execute(
+            "UPDATE Relations SET BeginFromDatePrefix = ?, BeginFromDate = ?, BeginToDate = ? WHERE "
+            "RelationId = ?",
+            {prefix, c.from, to, marriage});
+        const wxString stored = wxString(c.prefix) + "|" + c.from + "|" + c.to + "|";
+        auto editor = Open(anna, c.before);
+        editor->dateFormat = c.after;
+
+        editor->controls.SetText(form::kQuickBirthPlace, "Jeppo");
+        editor->OnQuickFieldEdited();
+        editor->OnUpdateButton();
+        EXPECT_EQ(Column(notice, {"BIRT", anna}), stored + "Jeppo");
+
+        // A notice's qualifier chosen anew: the date field writes its dates as shown.
+        ClickTab(*editor, 4);
+        editor->OnDateQualifier(form::kDateQualifier, 5);  // AFT
+        Type(*editor, form::kPlace, U("Åbo"));
+        editor->OnUpdateButton();
+        EXPECT_EQ(Column(notice, {"RESI", anna}), wxString("AFT|") + c.from + U("||Åbo"));
+
+        // A marriage's second date typed, or its qualifier chosen.
+        ClickTab(*editor, 5);
+        const bool range = *c.to != 0;
+        if (range)
+            Type(*editor, form::kBeginTo, "1970");
+        else
+            editor->OnDateQualifier(form::kBeginQualifier, 4);  // BEF
+        Type(*editor, form::kBeginPlace, "Vasa");
+        editor->OnUpdateButton();
+        EXPECT_EQ(Column("SELECT ifnull(BeginFromDatePrefix, '') || '|' || BeginFromDate || '|' || "
+                         "ifnull(BeginToDate, '') || '|' || BeginPlace FROM Relations WHERE RelationId = ?",
+                         {marriage}),
+                  (range ? wxString(c.prefix) : wxString("BEF")) + "|" + c.from + "|" +
+                      (range ? "1970" : "") + "|Vasa");
+        EXPECT_FALSE(editor->GetGroup(5)->IsModified());
+    }
+}
+
+// Told of a new date setting, an open editor shows its dates in it: those shown as stored, and those typed
+// and not yet written, read in the setting they were typed in, in a notice tab, the quick entry and the
+// notice list; a text that does not read stays as typed, to be refused in the new setting's words. What is
+// written is the date the person meant.
+TEST_F(EditingCommandsTest, AnOpenEditorShowsItsDatesInANewSetting) {
+    const int anna = AddPerson("F", "Anna"), erik = AddPerson("M", "Erik");
+    AddNotice(anna, 1, "BIRT", {{"FromDate", db::Value("19500506")}});
+    AddNotice(anna, 2, "RESI",
+              {{"FromDatePrefix", db::Value("BET")},
+               {"FromDate", db::Value("19600102")},
+               {"ToDate", db::Value("1970")}});
+    const int marriage = AddRelation("MARR", erik, anna, 1, 1);
+    db.Execute("UPDATE Relations SET BeginFromDate = '19721224', EndFromDate = '1980' WHERE RelationId = ?",
+               {marriage});
+    auto editor = Open(anna, 2);  // England
+    EXPECT_EQ(editor->controls.At(form::kQuickBirthDate).text, "06/05/1950");
+
+    // In a notice: the first date typed (3 April 1961 in England), the second left as shown.
+    ClickTab(*editor, 4);
+    EXPECT_EQ(editor->controls.At(form::kDateFrom).text, "02/01/1960");
+    Type(*editor, form::kDateFrom, "3/4/1961");
+    editor->dateFormat = 0;  // Finland
+    editor->ShowDatesInSetting();
+    EXPECT_EQ(editor->controls.At(form::kDateFrom).text, "03.04.1961");
+    EXPECT_EQ(editor->controls.At(form::kDateTo).text, "1970");
+    EXPECT_EQ(editor->Column(form::kNoticeList, 2), (Strings{"06.05.1950", "02.01.1960"}));
+    Type(*editor, form::kDateTo, "1.1.0");
+    script->ExpectMessage(ui::Answer::Ok, U("\"1.1.0\". Skriv det som DD.MM.ÅÅÅÅ, MM.ÅÅÅÅ eller ÅÅÅÅ."));
+    editor->OnUpdateButton();
+    // Not read in England, the text stays as typed and is refused in the words of the setting of now.
+    editor->dateFormat = 2;
+    editor->ShowDatesInSetting();
+    EXPECT_EQ(editor->controls.At(form::kDateFrom).text, "03/04/1961");
+    EXPECT_EQ(editor->controls.At(form::kDateTo).text, "1.1.0");
+    script->ExpectMessage(ui::Answer::Ok, U("\"1.1.0\". Skriv det som DD/MM/ÅÅÅÅ, MM/ÅÅÅÅ eller ÅÅÅÅ."));
+    editor->OnUpdateButton();
+    Type(*editor, form::kDateTo, "1971");
+    editor->OnUpdateButton();
+    EXPECT_EQ(Column("SELECT FromDatePrefix || FromDate || ToDate FROM Notices WHERE Tag = 'RESI'", {}),
+              "BET196104031971");
+
+    // In the quick entry: a death typed in England (7 August 1990), the birth left as shown.
+    ClickTab(*editor, 2);
+    editor->controls.SetText(form::kQuickDeathDate, "7/8/1990");
+    editor->OnQuickFieldEdited();
+    editor->dateFormat = 3;  // USA
+    editor->ShowDatesInSetting();
+    EXPECT_EQ(editor->controls.At(form::kQuickBirthDate).text, "05/06/1950");
+    EXPECT_EQ(editor->controls.At(form::kQuickDeathDate).text, "08/07/1990");
+    EXPECT_EQ(editor->Column(form::kNoticeList, 2), (Strings{"05/06/1950", "04/03/1961"}));
+    editor->OnUpdateButton();
+    EXPECT_EQ(Column("SELECT FromDate FROM Notices WHERE Tag = 'BIRT'", {}), "19500506");
+    EXPECT_EQ(Column("SELECT FromDate FROM Notices WHERE Tag = 'DEAT'", {}), "19900807");
+    EXPECT_EQ(editor->controls.At(form::kQuickDeathDate).text, "08/07/1990");
+
+    // Another record shown: the quick entry's typed date follows the setting all the same.
+    editor->controls.SetText(form::kQuickBirthDate, "2/3/1951");
+    editor->OnQuickFieldEdited();
+    editor->SelectTab(3);
+    editor->dateFormat = 1;  // Sverige
+    editor->ShowDatesInSetting();
+    EXPECT_EQ(editor->controls.At(form::kDateFrom).text, "1950-05-06");
+    editor->SelectTab(2);
+    EXPECT_EQ(editor->controls.At(form::kQuickBirthDate).text, "1951-02-03");
+    EXPECT_EQ(editor->controls.At(form::kQuickDeathDate).text, "1990-08-07");
+    editor->OnUpdateButton();
+    EXPECT_EQ(Column("SELECT FromDate FROM Notices WHERE Tag = 'BIRT'", {}), "19510203");
+
+    // A marriage's begin and end: the end typed in Sverige's form (1 March 1981), the begin left as shown.
+    ClickTab(*editor, 6);
+    EXPECT_EQ(editor->controls.At(form::kBeginFrom).text, "1972-12-24");
+    Type(*editor, form::kEndFrom, "1981-03-01");
+    editor->dateFormat = 0;
+    editor->ShowDatesInSetting();
+    EXPECT_EQ(editor->controls.At(form::kBeginFrom).text, "24.12.1972");
+    EXPECT_EQ(editor->controls.At(form::kEndFrom).text, "01.03.1981");
+    editor->OnUpdateButton();
+    EXPECT_EQ(
+        Column("SELECT BeginFromDate || '|' || EndFromDate FROM Relations WHERE RelationId = ?", {marriage}),
+        "19721224|19810301");
+}
+
+// The quick entry shows a birth's or death's first date only: writing its place, or a new first date, keeps
+// the rest of the stored date (the qualifier, the range and its second date); a date emptied there takes
+// the whole date with it.
+TEST_F(EditingCommandsTest, TheQuickEntryKeepsWhatItDoesNotShowOfADate) {
+    const struct {
+        const char *tag, *prefix, *from, *to;
+        const char* typed;  // null: the date is left as shown
+        const char* stored;
+    } cases[] = {
+        {"BIRT", "BET", "1975", "1977", nullptr, "BET|1975|1977|Jeppo"},
+        {"BIRT", "FROM", "1975", "19770315", nullptr, "FROM|1975|19770315|Jeppo"},
+        {"DEAT", "BET", "1975", "1977", nullptr, "BET|1975|1977|Jeppo"},
+        {"BIRT", "ABT", "1975", "", nullptr, "ABT|1975||Jeppo"},
+        {"BIRT", "BET", "1975", "1977", "1976", "BET|1976|1977|Jeppo"},
+        {"DEAT", "ABT", "1975", "", "1.2.1976", "ABT|19760201||Jeppo"},
+        {"BIRT", "BET", "1975", "1977", "", "|||Jeppo"},
+        {"BIRT", "ABT", "1975", "", "", "|||Jeppo"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(wxString::Format("%s %s %s %s", c.tag, c.prefix, c.from, c.to));
+        const int anna = AddPerson("F", "Anna");
+        AddNotice(anna, 1, c.tag,
+                  {{"FromDatePrefix", db::Value(c.prefix)},
+                   {"FromDate", db::Value(c.from)},
+                   {"ToDate", *c.to ? db::Value(c.to) : db::Value()}});
+        auto editor = Open(anna);
+        const bool birth = wxString(c.tag) == "BIRT";
+        const int dateId = birth ? form::kQuickBirthDate : form::kQuickDeathDate;
+        EXPECT_EQ(editor->controls.At(dateId).text, c.from);
+        if (c.typed)
+            editor->controls.SetText(dateId, c.typed);
+        editor->controls.SetText(birth ? form::kQuickBirthPlace : form::kQuickDeathPlace, "Jeppo");
+        editor->OnQuickFieldEdited();
+        editor->OnUpdateButton();
+        EXPECT_EQ(Column("SELECT ifnull(FromDatePrefix, '') || '|' || ifnull(FromDate, '') || '|' || "
+                         "ifnull(ToDate, '') || '|' || Place FROM Notices WHERE UnitId = ?",
+                         {anna}),
+                  c.stored);
+        EXPECT_FALSE(editor->GetGroup(2)->IsModified());
+        // The notice's own tab shows the same.
+        ClickTab(*editor, 3);
+        EXPECT_EQ(editor->controls.At(form::kDateTo).text,
+                  FormatDateText(wxString(c.stored).BeforeLast('|').AfterLast('|'), 0));
+    }
 }
 
 TEST_F(EditingCommandsTest, AnOverlongNameIsRefusedNotCut) {

@@ -207,11 +207,16 @@ TEST_F(NewPersonTest, OkRefusesEveryDateThatDoesNotRead) {
         int format;
         const char* typed;
     } cases[] = {
-        {1, "1.1.2000"},                     // the day-first form under the year-first format
-        {0, "31.2.1910"},                    // a day February has not
-        {1, "1910-04-31"},                   // nor April
-        {0, "abc"},        {0, "0.5.1950"},  // a day or month of 0, in every setting
-        {1, "1950-00-00"}, {3, "0/5/1950"},
+        {1, "1.1.2000"},    // the day-first form under the year-first format
+        {0, "31.2.1910"},   // a day February has not
+        {1, "1910-04-31"},  // nor April
+        {0, "abc"},
+        {0, "0.5.1950"},  // a day or month of 0, in every setting
+        {1, "1950-00-00"},
+        {3, "0/5/1950"},
+        // The year 0, which the calendar has not.
+        {0, "1.1.0"},
+        {2, "0"},
     };
     for (const auto& c : cases) {
         CNewPerson person(&doc, c.format);

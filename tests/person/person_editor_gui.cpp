@@ -17,6 +17,7 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include "core/GenProperties.h"
 #include "core/ListPerson.h"
 #include "core/MainFrame.h"
 #include "core/PelloraniaApp.h"
@@ -549,6 +550,47 @@ wxPoint FormPoint(CPersonView& view, int listId, int row) {
     const wxPoint at =
         row < 0 ? wxPoint(rect.x + 10, rect.GetBottom() + 12) : rect.GetTopLeft() + wxPoint(10, 3);
     return list->GetParent()->ScreenToClient(list->ClientToScreen(at));
+}
+
+// The settings page saved with another date setting reaches an open editor at once: its dates show in the
+// new setting, and one left as shown keeps what is stored when a place is typed beside it. Saved with the
+// same setting, nothing is shown anew.
+TEST(PersonEditorWindow, ANewDateSettingIsShownInAnOpenEditor) {
+    OpenFamily open;
+    ASSERT_NE(open.form, nullptr);
+    CListDoc* doc = open.form->GetListDoc();
+    doc->OpenPersonEditor(open.f.anna);
+    ProcessPending();
+    ASSERT_EQ(open.run.Editors().size(), 1u);
+    auto* view = dynamic_cast<CPersonView*>(open.run.Editors()[0]->GetFirstView());
+    ASSERT_NE(view, nullptr);
+    const auto shown = [view](int id) {
+        return dynamic_cast<wxTextCtrl*>(view->GetFormControl(id))->GetValue();
+    };
+    EXPECT_EQ(shown(form::kQuickBirthDate), "12.03.1850");
+
+    CPelloraniaApp& app = open.run.app;
+    settings_page::Choices choices;
+    choices.reportLanguage = settings_page::LanguageIndex(app.m_languages, app.m_strLanguage);
+    choices.programLanguage = settings_page::LanguageIndex(app.m_languages, app.m_strAppLanguage);
+    choices.dateFormat = 3;  // USA
+    settings_page::SaveChoices(app, choices);
+    EXPECT_EQ(shown(form::kQuickBirthDate), "03/12/1850");
+    EXPECT_EQ(view->GetList(form::kNoticeList)->GetItemText(0, 2), "03/12/1850");
+    // A date typed in the person's own hand stays as typed when the page is saved again unchanged.
+    TypeInto(*view, form::kQuickDeathDate, "1/2/1910");
+    settings_page::SaveChoices(app, choices);
+    EXPECT_EQ(shown(form::kQuickDeathDate), "1/2/1910");
+
+    TypeInto(*view, form::kQuickBirthPlace, "Jeppo");
+    Press(*view, form::kUpdate);
+    db::Connection& c = *doc->GetConnection();
+    EXPECT_EQ(c.QueryValue("SELECT FromDate || Place FROM Notices WHERE Tag = 'BIRT'").AsString(),
+              "18500312Jeppo");
+    EXPECT_EQ(c.QueryValue("SELECT FromDate FROM Notices WHERE Tag = 'DEAT'").AsString(), "19100102");
+    view->GetTabStrip()->ClickTab(3);
+    EXPECT_EQ(shown(form::kDateFrom), "03/12/1850");
+    open.run.Stop();
 }
 
 std::vector<wxString> Names(CPersonView& view, int listId) {
