@@ -27,6 +27,7 @@
 #include "core/XmlString.h"
 #include "core/ZFileDialog.h"
 #include "family/DatabaseVariables.h"
+#include "family/FamilyDatabaseCheck.h"
 #include "family/FamilyTables.h"
 #include "family/ImportWrites.h"
 #include "family/NumberedTables.h"
@@ -1351,6 +1352,7 @@ bool XmlRestore::Connect() {
         m_pConnection = std::make_unique<db::Connection>();
         m_pConnection->Open(m_pDatabase->GetPath());
         db::UseForNewFileBuild(*m_pConnection);
+        LimitIdsToReadable(*m_pConnection);
         // A page cache far smaller than the new file: the pages of the rows written are complete and go to
         // the file as the cache fills, while the trees being added to stay in it. A cache holding the whole
         // file cost more in fresh memory than the writes it saved, and left them all to the commit.
