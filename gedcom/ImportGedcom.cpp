@@ -153,9 +153,10 @@ void OnImportGedcom() {
     wxString dbPath = save.GetPathName();
     if (wxFileName(dbPath).GetExt().empty())
         dbPath += ".plb";
-    // The program's own connection would keep the file that is to be replaced.
-    if (FindOpenDocumentByPath(dbPath, true))
+    if (const wxString refusal = OpenFileRefusal(dbPath); !refusal.empty()) {
+        ui::Message(refusal, ui::Buttons::Ok, ui::Icon::Warning);
         return;
+    }
 
     CImportGedcom dialog;
     dialog.m_strSourcePath = gedPath;

@@ -317,11 +317,8 @@ wxString SqlConsole::RunSelectAsText(db::ConsoleStatement& statement) {
                 ZFileDialog dialog(false, "txt", wxString(),
                                    ZFileDialog::kHideReadOnly | ZFileDialog::kOverwritePrompt,
                                    pf::LoadResourceString(IDS_TEXT_FILTER));
+                dialog.m_request.refuseTarget = &ExportTargetRefusal;
                 if (dialog.DoModal() == wxID_OK) {
-                    if (!AcceptExportTarget(dialog.GetPathName())) {
-                        fileRefused = true;
-                        return;
-                    }
                     if (!file.OpenWrite(dialog.GetPathName(), charset)) {
                         ui::Message(file.GetErrorText(), ui::Buttons::Ok, ui::Icon::Error);
                         fileRefused = true;

@@ -41,7 +41,6 @@
 #include "platform/db/Engine.h"
 #include "platform/text/Utf.h"
 #include "platform/text/XmlPullReader.h"
-#include "platform/ui/Question.h"
 #include "platform/ui/UserInterface.h"
 
 namespace {
@@ -1583,30 +1582,14 @@ void OnXmlRestore() {
     if (open.DoModal() != wxID_OK)
         return;
     const wxString backupPath = open.GetPathName();
-    // The question about replacing a file is asked here, after the test for an open database, rather than
-    // by the chooser: a database that is open cannot be replaced, and the person hears that first.
-    // An open database refused, the chooser comes back for another file, as a save chooser's own refusals
-    // do; only its Avbryt ends the command.
-    wxString databasePath, proposed = RestoreDatabaseName(backupPath);
-    for (;;) {
-        ZFileDialog save(false, "plb", proposed, ZFileDialog::kHideReadOnly,
-                         wxString::FromUTF8("Släktdatabaser (*.plb)|*.plb|Alla databaser (*.*)|*.*||"));
-        if (save.DoModal() != wxID_OK)
-            return;
-        databasePath = save.GetPathName();
-        if (!FindOpenDocumentByPath(databasePath, true))
-            break;
-        ui::Message(wxString::Format(wxString::FromUTF8("Databasen %s är öppen. Stäng den innan en "
-                                                        "säkerhetskopia återtas till den."),
-                                     databasePath),
-                    ui::Buttons::Ok, ui::Icon::Warning);
-        proposed = wxFileName(databasePath).GetFullName();
-    }
-    if (wxFileName::Exists(databasePath) &&
-        ui::AskNoByDefault(
-            wxString::Format(wxString::FromUTF8("Filen %s finns redan.\nVill du ersätta den?"), databasePath),
-            ui::Icon::Question) != ui::Answer::Yes)
+    // The chooser refuses a database that is open (the person hears that first) and asks before it
+    // replaces a file; only its Avbryt ends the command.
+    ZFileDialog save(false, "plb", RestoreDatabaseName(backupPath),
+                     ZFileDialog::kHideReadOnly | ZFileDialog::kOverwritePrompt,
+                     wxString::FromUTF8("Släktdatabaser (*.plb)|*.plb|Alla databaser (*.*)|*.*||"));
+    if (save.DoModal() != wxID_OK)
         return;
+    const wxString databasePath = save.GetPathName();
 
     XmlRestore restore;
     if (!restore.CreateDatabase(databasePath))
