@@ -28,7 +28,7 @@
 #include "family/FamilyDatabaseCheck.h"
 #include "family/RefnIds.h"
 #include "family/UnitReads.h"
-#include "platform/AtomicFile.h"
+#include "platform/TemporaryFile.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/UserInterface.h"
 

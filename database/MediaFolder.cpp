@@ -65,6 +65,16 @@ wxString DefaultMediaFolderOf(const wxString& databasePath) {
     return databasePath.Left(slash) + "/" + name + "_files";
 }
 
+wxString MediaFolderNamed(const wxString& stored, const wxString& databasePath) {
+    const int slash = databasePath.Find('/', true);
+    if (slash < 1)
+        return wxString();
+    if (stored.empty())
+        return DefaultMediaFolderOf(databasePath);
+    const wxString mediaPath = RelativeMediaName(stored);
+    return mediaPath.empty() ? wxString() : databasePath.Left(slash) + "/" + mediaPath;
+}
+
 wxString GetMediaFolderOf(db::Connection& connection, const wxString& databasePath) {
     const int slash = databasePath.Find('/', true);
     if (slash < 1)
@@ -73,10 +83,9 @@ wxString GetMediaFolderOf(db::Connection& connection, const wxString& databasePa
     try {
         const wxString stored = ReadMediaPathSetting(connection);
         if (!stored.empty()) {
-            const wxString mediaPath = RelativeMediaName(stored);
-            if (mediaPath.empty())
+            const wxString path = MediaFolderNamed(stored, databasePath);
+            if (path.empty())
                 return wxString();
-            const wxString path = folder + "/" + mediaPath;
             if (IsFolder(path))
                 return ResolvesInside(path, folder) ? path : wxString();
             // A folder that is gone stays in use while notices name pictures in it: they may come back.

@@ -15,6 +15,11 @@ class Connection;
 // or written.
 wxString GetMediaFolderOf(db::Connection& connection, const wxString& databasePath);
 
+// The picture folder a stored name gives a database at that path, the disk unread: the folder of that name
+// below the database's folder, or DefaultMediaFolderOf when nothing is stored. Empty for a name that would
+// lead out of the database's folder (RelativeMediaName) and for a path without a folder.
+wxString MediaFolderNamed(const wxString& stored, const wxString& databasePath);
+
 // The folder a database's pictures get when it has none yet: "<database folder>/<file name without its
 // extension>_files"; a dot in a folder name changes nothing. Empty for a path without a folder.
 wxString DefaultMediaFolderOf(const wxString& databasePath);

@@ -54,3 +54,8 @@ bool DatabaseVariables::NoticesNamePictures() {
     return m_c.QueryValue("SELECT EXISTS (SELECT 1 FROM Notices WHERE MediaFilename IS NOT NULL)").AsInt() !=
            0;
 }
+
+long long DatabaseVariables::CountPictureNames() {
+    return m_c.QueryValue("SELECT count(DISTINCT MediaFilename) FROM Notices WHERE MediaFilename <> ''")
+        .AsInt64();
+}

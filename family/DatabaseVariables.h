@@ -31,6 +31,8 @@ public:
 
     // Whether any notice names a picture file (the picture folder's name: family/MediaPathSetting.h).
     bool NoticesNamePictures();
+    // How many picture files the notices name, each name once.
+    long long CountPictureNames();
 
 private:
     db::Connection& m_c;

@@ -1,5 +1,10 @@
 #include "family/NumberedTables.h"
 
+#include <map>
+#include <set>
+#include <tuple>
+
+#include "core/JobProgress.h"
 #include "family/FamilyTables.h"
 #include "platform/db/Connection.h"
 
@@ -21,6 +26,16 @@ void ReadFamily(const db::Recordset& rs, NumberedFamily& family) {
     family.husbandRow = Optional(rs[2]);
     family.wifeRow = Optional(rs[3]);
 }
+
+// A family by its parents and marriage orders, a null column apart from every number.
+using FamilyKey = std::tuple<std::optional<long long>, std::optional<long long>, std::optional<long long>,
+                             std::optional<long long>>;
+FamilyKey KeyOf(const NumberedFamily& f) {
+    return {f.fatherId, f.motherId, f.husbandRow, f.wifeRow};
+}
+
+// A stop is looked for once in so many rows placed.
+constexpr long long kRowsBetweenLooks = 1024;
 
 }  // namespace
 
@@ -142,39 +157,62 @@ TableNumbering NumberedTables::ReadNumbering() {
     return numbering;
 }
 
-void NumberedTables::PlaceNumbering(const TableNumbering& numbering) {
+bool NumberedTables::PlaceNumbering(const TableNumbering& numbering, JobProgress* job) {
     db::Transaction tx(m_c);
     const auto family = [](const NumberedFamily& f) -> db::Params {
         return {ValueOf(f.fatherId), ValueOf(f.motherId), ValueOf(f.husbandRow), ValueOf(f.wifeRow)};
     };
+    long long rows = 0;
+    const auto stopped = [&] { return job && ++rows % kRowsBetweenLooks == 0 && job->CancelRequested(); };
+    // The first family of each parents and orders, which the rebuild keeps a child row with, and the tables
+    // a child row may point to: those already in the work tables, then those placed here. A lookup in the
+    // tables themselves would find each family only among all those of its parents and husband's order,
+    // which the index covers: a document of many wife's orders of one couple made it quadratic.
+    std::map<FamilyKey, long long> firstFamily;
+    std::set<long long> tableNumbers;
+    for (db::Recordset rs = m_c.Query("SELECT FatherId, MotherId, HusbandRow, WifeRow, FamilyId, TableNumber "
+                                      "FROM WorkFamily ORDER BY FamilyId");
+         !rs.IsEOF(); rs.MoveNext()) {
+        NumberedFamily f;
+        ReadFamily(rs, f);
+        firstFamily.emplace(KeyOf(f), rs[4].AsInt64());
+        if (!rs[5].IsNull())
+            tableNumbers.insert(rs[5].AsInt64());
+    }
     db::Statement table = m_c.Prepare(
         "INSERT INTO WorkFamily (FatherId, MotherId, HusbandRow, WifeRow, TableNumber, Generation, "
         "SubjectId) "
         "VALUES (?, ?, ?, ?, ?, ?, ?)");
     for (const NumberedTable& t : numbering.tables) {
+        if (stopped())
+            return false;
         db::Params values = family(t);
         values.insert(values.end(), {db::Value(t.tableNumber), ValueOf(t.generation), ValueOf(t.subjectId)});
         table.Execute(values);
+        firstFamily.emplace(KeyOf(t), m_c.LastInsertId());
+        tableNumbers.insert(t.tableNumber);
     }
     // A child row goes with the first family of its parents and orders, as the rebuild keeps it; a family
-    // that has no number of its own is placed bare.
+    // that has no number of its own is placed bare, once. A row whose table no family has is left out: the
+    // rebuild gives a child row its table only while that table is there.
     db::Statement bare =
         m_c.Prepare("INSERT INTO WorkFamily (FatherId, MotherId, HusbandRow, WifeRow) VALUES (?, ?, ?, ?)");
     db::Statement child =
         m_c.Prepare("INSERT INTO WorkFamilyRelation (FamilyId, ChildId, TableNumber) VALUES (?, ?, ?)");
     for (const NumberedChild& c : numbering.children) {
-        db::Value familyId = m_c.QueryValue(
-            "SELECT min(FamilyId) FROM WorkFamily WHERE FatherId IS ? AND MotherId IS ? AND HusbandRow IS ? "
-            "AND "
-            "WifeRow IS ?",
-            family(c));
-        if (familyId.IsNull()) {
+        if (stopped())
+            return false;
+        if (tableNumbers.count(c.tableNumber) == 0)
+            continue;
+        const auto [first, added] = firstFamily.emplace(KeyOf(c), 0);
+        if (added) {
             bare.Execute(family(c));
-            familyId = db::Value(m_c.LastInsertId());
+            first->second = m_c.LastInsertId();
         }
-        child.Execute({familyId, ValueOf(c.childId), db::Value(c.tableNumber)});
+        child.Execute({db::Value(first->second), ValueOf(c.childId), db::Value(c.tableNumber)});
     }
     tx.Commit();
+    return true;
 }
 
 int NumberedTables::CountTablesBetween(int first, int last) {

@@ -7,6 +7,7 @@
 #include <vector>
 #include <wx/string.h>
 
+class JobProgress;
 namespace db {
 class Connection;
 }
@@ -71,8 +72,9 @@ public:
     TableNumbering ReadNumbering();
     // Writes a numbering into the work tables of a database that has none (a restored one), as rows a
     // rebuild keeps the numbers of (KeepNumbers); the tables stay marked stale until that rebuild. One
-    // transaction.
-    void PlaceNumbering(const TableNumbering& numbering);
+    // transaction, in time linear in the rows. The job (may be null) may stop it: false, with nothing
+    // written.
+    bool PlaceNumbering(const TableNumbering& numbering, JobProgress* job = nullptr);
 
     // How many families carry a table number from first to last.
     int CountTablesBetween(int first, int last);

@@ -30,6 +30,13 @@ constexpr unsigned IDS_GEDCOM_FILTER = 32973;
 constexpr unsigned IDS_PICTURE_LIST = 40075;
 const char kGedcomFolderKey[] = "Ged";
 
+wxString BlankedLineEndsText(int count) {
+    return wxString::Format(
+        wxString::FromUTF8("%d radbyten i texter som GEDCOM skriver på en rad (som orter, "
+                           "namn och typer) skrevs som mellanslag."),
+        count);
+}
+
 }  // namespace
 
 void GedcomExportRun::Run(JobProgress& progress) {
@@ -54,6 +61,10 @@ void GedcomExportRun::Run(JobProgress& progress) {
     m_strPictureFiles = exporter.GetPictureFiles();
     m_nPersons = exporter.GetPersonCount();
     m_nFamilies = exporter.GetFamilyCount();
+    m_nBlankedLineEnds = exporter.GetBlankedLineEndCount();
+    if (m_nBlankedLineEnds > 0)
+        Log(wxString::Format(wxString::FromUTF8("GEDCOM filen %s: "), m_strTarget) +
+            BlankedLineEndsText(m_nBlankedLineEnds));
 }
 
 CExportGedcom::CExportGedcom() : CWorkerDialog(IDD, kIdMake, kIdProgress) {}
@@ -113,15 +124,18 @@ void CExportGedcom::ReadInput() {
 
 int CExportGedcom::TakeResults() {
     m_strPictureFiles = m_run.m_strPictureFiles;
-    m_strClosing = GedcomClosingText(m_strTarget, m_run.m_nPersons, m_run.m_nFamilies, m_run.m_lostTables);
+    m_strClosing = GedcomClosingText(m_strTarget, m_run.m_nPersons, m_run.m_nFamilies, m_run.m_lostTables,
+                                     m_run.m_nBlankedLineEnds);
     return !m_run.m_bStopped && m_run.m_result == GedcomExporter::Result::Written ? wxID_OK : wxID_CANCEL;
 }
 
 wxString GedcomClosingText(const wxString& target, long long persons, long long families,
-                           const std::vector<int>& lostTables) {
+                           const std::vector<int>& lostTables, int blankedLineEnds) {
     wxString text = wxString::Format(wxString::FromUTF8("GEDCOM filen %s skrevs: %lld personer och %lld "
                                                         "familjer."),
                                      target, persons, families);
+    if (blankedLineEnds > 0)
+        text += "\n" + BlankedLineEndsText(blankedLineEnds);
     return lostTables.empty() ? text : text + "\n" + LostTablesText(lostTables);
 }
 

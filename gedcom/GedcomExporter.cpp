@@ -540,6 +540,7 @@ bool GedcomExporter::WriteBlock(const GedcomPersonBlock& block, long long& rowCo
                                 int& lastPercent) {
     const bool utf8 = m_file.GetEncodingSetting() == kUtf8;
     size_t textFrom = 0, lineFrom = 0, picturesFrom = 0;
+    int blankedFrom = 0;
     // The lines of the persons so far to the file.
     auto put = [&](const GedcomPersonBlock::Person& upTo) {
         if (utf8) {
@@ -555,6 +556,8 @@ bool GedcomExporter::WriteBlock(const GedcomPersonBlock& block, long long& rowCo
         textFrom = upTo.textEnd;
         m_pictureFilesUtf8.append(block.pictures, picturesFrom, upTo.picturesEnd - picturesFrom);
         picturesFrom = upTo.picturesEnd;
+        m_nBlankedLineEnds += upTo.blankedLineEnds - blankedFrom;
+        blankedFrom = upTo.blankedLineEnds;
     };
     for (const GedcomPersonBlock::Person& person : block.persons) {
         ++rowCount;
@@ -904,6 +907,8 @@ GedcomExporter::Result GedcomExporter::Run(const wxString& path) {
     m_nPersons = 0;
     m_nFamilies = 0;
     m_nReplaced = 0;
+    m_nBlankedLineEnds = 0;
+    const int blankedBefore = out.BlankedLineEnds();
     m_times = pf::PhaseTimes();
 
     // The saved query and the adoptions: an error is shown and the file still written (without them the
@@ -954,6 +959,7 @@ GedcomExporter::Result GedcomExporter::Run(const wxString& path) {
     }
     m_nUnconverted = m_file.GetUnconvertedCount();
     m_nReplaced = m_file.GetReplacedCount();
+    m_nBlankedLineEnds += out.BlankedLineEnds() - blankedBefore;
     const bool closed = m_file.Close();
     m_times.Mark("sync and rename");
     if (!closed) {

@@ -91,6 +91,8 @@ public:
     int GetUnconvertedCount() const { return m_nUnconverted; }
     // Characters written as plain equivalents (the code page's typographic signs).
     int GetReplacedCount() const { return m_nReplaced; }
+    // Line ends of texts written as blanks: GEDCOM has no line break for them (GedcomLineWriter.h).
+    int GetBlankedLineEndCount() const { return m_nBlankedLineEnds; }
 
     void CollectAdoptions();
     // The husband and the wife of the marriage rows between two persons, either way round; none when they
@@ -166,6 +168,7 @@ private:
     int m_nUnconverted = 0;
     long long m_nPersons = 0, m_nFamilies = 0;
     int m_nReplaced = 0;
+    int m_nBlankedLineEnds = 0;  // the person records' as they are written, then the whole run's
     std::string m_pictureFilesUtf8;
     GedcomLineWriter m_lines;
     PersonPassTimes m_personTimes;

@@ -41,6 +41,55 @@ size_t CountChars(std::string_view text) {
     return n;
 }
 
+// The bytes of the line end that starts at `at`, 0 when none does: a CR, a LF or a CR LF pair, or a character
+// a reader splitting its text the Unicode way also ends a line at (VT, FF, FS, GS, RS, NEL, LS, PS).
+size_t LineEndAt(std::string_view text, size_t at) {
+    const auto byte = [text](size_t k) { return k < text.size() ? static_cast<unsigned char>(text[k]) : 0u; };
+    switch (byte(at)) {
+        case '\r':
+            return byte(at + 1) == '\n' ? 2 : 1;
+        case '\n':
+        case 0x0B:
+        case 0x0C:
+        case 0x1C:
+        case 0x1D:
+        case 0x1E:
+            return 1;
+        case 0xC2:
+            return byte(at + 1) == 0x85 ? 2 : 0;
+        case 0xE2:
+            return byte(at + 1) == 0x80 && (byte(at + 2) == 0xA8 || byte(at + 2) == 0xA9) ? 3 : 0;
+        default:
+            return 0;
+    }
+}
+
+// The bytes a line end can start with.
+constexpr std::string_view kLineEndStarts("\r\n\x0B\x0C\x1C\x1D\x1E\xC2\xE2", 9);
+
+// Each line end of the text becomes a blank; with keepBreaks a CR, LF or CR LF becomes a LF instead, a line
+// of its own under a tag that takes CONT. The number of blanks made.
+int BlankLineEnds(std::string& text, bool keepBreaks) {
+    size_t at = text.find_first_of(kLineEndStarts);
+    if (at == std::string::npos)
+        return 0;
+    int blanks = 0;
+    size_t out = at;
+    while (at < text.size()) {
+        const size_t length = LineEndAt(text, at);
+        if (length == 0) {
+            text[out++] = text[at++];
+            continue;
+        }
+        const bool lineBreak = keepBreaks && (text[at] == '\r' || text[at] == '\n');
+        text[out++] = lineBreak ? '\n' : ' ';
+        blanks += !lineBreak;
+        at += length;
+    }
+    text.resize(out);
+    return blanks;
+}
+
 bool IsTextTag(std::string_view tag) {
     return tag == "NOTE" || tag == "CONT" || tag == "CONC";
 }
@@ -330,6 +379,8 @@ void GedcomLineWriter::PutRecord(char kind, long long id, std::string_view tag) 
 }
 
 void GedcomLineWriter::Emit() {
+    // Whatever a value brought, the line stays one line.
+    m_nBlankedLineEnds += BlankLineEnds(m_line, false);
     if (m_pText) {
         m_pText->append(m_line);
         if (m_pLineEnds)
@@ -352,16 +403,15 @@ void GedcomLineWriter::LongTextAsIs(int level, std::string_view tag, std::string
     bool emptyLineLeft = false;
     while (!rest.empty() || emptyLineLeft) {
         // Only a line end within the line's 60 characters matters: looking further, at every line, would
-        // read a long text once for each of its lines.
+        // read a long text once for each of its lines. A CR alone ends a stored line as a LF does, and a CR
+        // LF is one line end, also where its LF stands after the 60.
         const size_t sixty = BytesOfChars(rest, 60);
-        const size_t lf = rest.substr(0, sixty).find('\n');
+        const size_t end = rest.substr(0, sixty).find_first_of("\r\n");
         std::string_view line, nextTag;
         emptyLineLeft = false;
-        if (lf != std::string_view::npos) {
-            line = rest.substr(0, lf);
-            if (!line.empty() && line.back() == '\r')
-                line.remove_suffix(1);
-            rest.remove_prefix(lf + 1);
+        if (end != std::string_view::npos) {
+            line = rest.substr(0, end);
+            rest.remove_prefix(LineEndAt(rest, end) + end);
             nextTag = "CONT";
             emptyLineLeft = rest.empty();
         } else if (sixty == rest.size() && CountChars(rest) < 60) {
@@ -453,6 +503,12 @@ void GedcomLineWriter::Address(int level, std::string_view street, std::string_v
     land.assign(Prepared(country));
     std::string& mail = m_addressParts[4];
     mail.assign(Prepared(email));
+    // The street's line breaks stay its lines; any other line end, and every one of a part, is a blank,
+    // counted once here rather than on each line that writes the part, so that the ADDR value and the part's
+    // own line still say the same.
+    m_nBlankedLineEnds += BlankLineEnds(streetText, true);
+    for (std::string* part : {&code, &office, &land, &mail})
+        m_nBlankedLineEnds += BlankLineEnds(*part, false);
 
     const std::pair<std::string_view, std::string_view> cityAndState = CityAndState(office);
     const std::string_view city = cityAndState.first, state = cityAndState.second;

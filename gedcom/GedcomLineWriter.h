@@ -3,6 +3,11 @@
 // then handed on whole: to the file, which converts it for the code page, ANSEL and UTF-16, or to a block of
 // text that a thread of the person pass fills and the file's writer later hands on in order. Each thread has
 // its own GedcomLineWriter; the settings they share are only read.
+//
+// No value ever ends a line of the file: a reader takes a CR or a LF anywhere for a line end (and a reader
+// that splits text the Unicode way also VT, FF, FS, GS, RS, NEL, LS and PS), and the rest of the value would
+// be read as a line of its own, a new event perhaps. A line break of a text whose tag takes CONT lines goes
+// on a CONT line; any other line end is written as a blank, and counted.
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -77,6 +82,9 @@ public:
     void PutName(int level, std::string_view prefix, std::string_view given, std::string_view surname,
                  std::string_view postfix);
 
+    // The line ends written as blanks so far.
+    int BlankedLineEnds() const { return m_nBlankedLineEnds; }
+
     std::string m_line;
 
 private:
@@ -90,4 +98,5 @@ private:
     std::vector<size_t>* m_pLineEnds = nullptr;
     std::string m_prepared, m_value;
     std::string m_addressParts[5];  // kept to reuse their room
+    int m_nBlankedLineEnds = 0;
 };

@@ -157,6 +157,7 @@ void GedcomPersonRecords::Make(RecordCursor<UnitTexts>& persons, RecordCursor<No
     block.Clear();
     m_lines.CollectIn(block.text, m_bLineEnds ? &block.lineEnds : nullptr);
     std::optional<NoticeTexts> notice = notices.Next();
+    const int blankedBefore = m_lines.BlankedLineEnds();
     while (const std::optional<UnitTexts> person = persons.Next()) {
         const long long unitId = person->UnitId;
         m_lines.PutRecord('I', unitId, "INDI");
@@ -180,6 +181,7 @@ void GedcomPersonRecords::Make(RecordCursor<UnitTexts>& persons, RecordCursor<No
             m_lines.Put(1, "REFN", refn);
         PutFamilies(*m_context.spouses, unitId, "FAMS");
         PutFamilies(*m_context.parents, unitId, "FAMC");
-        block.persons.push_back({block.text.size(), block.lineEnds.size(), block.pictures.size()});
+        block.persons.push_back({block.text.size(), block.lineEnds.size(), block.pictures.size(),
+                                 m_lines.BlankedLineEnds() - blankedBefore});
     }
 }

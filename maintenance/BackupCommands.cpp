@@ -67,7 +67,7 @@ void OnXmlBackup(CListDoc& doc) {
     start.cancelEnabled = false;  // the backup turns it on for the units and the relations
     start.position = 1;
     RunRepoJob(run, start);
-    backup.ShowOutcome(run.m_outcome, path);
+    backup.ShowOutcome(run.m_outcome, path, backup.PictureCount() > 0 ? doc.GetMediaFolder() : wxString());
 }
 
 std::vector<FrameCommand> BackupCommands() {

@@ -782,7 +782,7 @@ void XmlBackup::WriteNumbering(Writer& w) {
 XmlBackup::Outcome XmlBackup::Backup(const wxString& path, bool compress, JobProgress* job) {
     m_dbError.reset();
     m_writeError.clear();
-    m_nUnits = m_nRelations = 0;
+    m_nUnits = m_nRelations = m_nPictures = 0;
     m_times = pf::PhaseTimes();
     m_writeTimes = pf::PhaseTimes();
     pf::AtomicFile file(path);
@@ -817,6 +817,7 @@ XmlBackup::Outcome XmlBackup::Backup(const wxString& path, bool compress, JobPro
         WriteCounters(w);
         WriteNumbering(w);
         w.EndDocument();
+        m_nPictures = DatabaseVariables(m_conn).CountPictureNames();
     } catch (const db::DbError& e) {
         m_dbError = e;
         outcome = Outcome::DatabaseError;
@@ -838,14 +839,28 @@ XmlBackup::Outcome XmlBackup::Backup(const wxString& path, bool compress, JobPro
     return outcome;
 }
 
-void XmlBackup::ShowOutcome(Outcome outcome, const wxString& path) const {
+wxString PictureCountText(long long pictures) {
+    return pictures == 1 ? wxString("en bildfil") : wxString::Format("%lld bildfiler", pictures);
+}
+
+void XmlBackup::ShowOutcome(Outcome outcome, const wxString& path, const wxString& pictureFolder) const {
     switch (outcome) {
-        case Outcome::Written:
-            ui::Message(wxString::Format(wxString::FromUTF8("Säkerhetskopian %s skrevs: %lld personer och "
-                                                            "andra enheter, %lld släktskap."),
-                                         path, m_nUnits, m_nRelations),
-                        ui::Buttons::Ok, ui::Icon::Information);
+        case Outcome::Written: {
+            wxString text =
+                wxString::Format(wxString::FromUTF8("Säkerhetskopian %s skrevs: %lld personer och "
+                                                    "andra enheter, %lld släktskap."),
+                                 path, m_nUnits, m_nRelations);
+            // The backup holds the pictures' names and the folder's, not the pictures: without the folder
+            // a restore elsewhere finds none.
+            if (m_nPictures > 0)
+                text += "\n" + wxString::Format(wxString::FromUTF8("Den nämner %s men innehåller dem inte: "
+                                                                   "kopiera bildmappen%s med den. "
+                                                                   "Återtagningen säger var bilderna söks."),
+                                                PictureCountText(m_nPictures),
+                                                pictureFolder.empty() ? wxString() : " " + pictureFolder);
+            ui::Message(text, ui::Buttons::Ok, ui::Icon::Information);
             return;
+        }
         case Outcome::Cancelled:
             return;
         case Outcome::DatabaseError:

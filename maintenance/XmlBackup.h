@@ -33,13 +33,15 @@ public:
     // The writing thread's share: compressing and writing the bytes, and waiting for them.
     const pf::PhaseTimes& WriteTimes() const { return m_writeTimes; }
 
-    // The units and relations the last backup wrote.
+    // The units and relations the last backup wrote, and the picture files its notices name.
     long long UnitCount() const { return m_nUnits; }
     long long RelationCount() const { return m_nRelations; }
+    long long PictureCount() const { return m_nPictures; }
 
-    // Tells the person how the backup ended: one line after success, nothing after a cancel.
+    // Tells the person how the backup ended: one line after success, nothing after a cancel. A backup that
+    // names pictures says how many, and that the picture folder (pictureFolder) goes with it.
     // User-interface thread.
-    void ShowOutcome(Outcome outcome, const wxString& path) const;
+    void ShowOutcome(Outcome outcome, const wxString& path, const wxString& pictureFolder = wxString()) const;
 
     // The XML writer of one backup (defined with the writers).
     struct Writer;
@@ -64,10 +66,13 @@ private:
     std::unordered_map<long long, int> m_sourceNumbers;
     std::optional<db::DbError> m_dbError;
     wxString m_writeError;
-    long long m_nUnits = 0, m_nRelations = 0;
+    long long m_nUnits = 0, m_nRelations = 0, m_nPictures = 0;
     pf::PhaseTimes m_times;
     pf::PhaseTimes m_writeTimes;
 };
+
+// "en bildfil", "2 bildfiler": the picture files a backup names.
+wxString PictureCountText(long long pictures);
 
 // One backup as the worker runs it: the command fills the inputs before the worker starts and reads the
 // outcome after it has been joined.

@@ -15,6 +15,7 @@
 #include <unordered_set>
 #include <utility>
 #include <vector>
+#include <wx/filefn.h>
 #include <wx/filename.h>
 
 #include "core/DatabaseCommands.h"
@@ -26,14 +27,17 @@
 #include "core/Log.h"
 #include "core/XmlString.h"
 #include "core/ZFileDialog.h"
+#include "database/MediaFolder.h"
 #include "family/DatabaseVariables.h"
 #include "family/FamilyDatabaseCheck.h"
 #include "family/FamilyTables.h"
 #include "family/ImportWrites.h"
+#include "family/MediaPathSetting.h"
 #include "family/NumberedTables.h"
 #include "family/TableIds.h"
 #include "family/UnitDates.h"
 #include "family/UnitReads.h"
+#include "maintenance/XmlBackup.h"
 #include "platform/Gzip.h"
 #include "platform/BatchQueue.h"
 #include "platform/db/BulkWriter.h"
@@ -1365,22 +1369,34 @@ bool XmlRestore::Connect() {
     }
 }
 
-void XmlRestore::GiveBackNumbering(db::Connection& connection, const TableNumbering& numbering) {
+bool XmlRestore::GiveBackNumbering(db::Connection& connection, const TableNumbering& numbering,
+                                   JobProgress* job) {
+    // A document may hold any number of numbered rows, and the build takes as long as the relations ask:
+    // Avbryt is on again for this step.
+    if (job)
+        job->SetCancelEnabled(true);
     // The family tables are built from the restored relations as Rapporter builds them, and the build gives
     // each number back to the family with the parents and marriage orders the numbering names.
-    NumberedTables(connection).PlaceNumbering(numbering);
+    if (!NumberedTables(connection).PlaceNumbering(numbering, job))
+        return false;
     FamilyTables tables(connection);
-    tables.Build(numbering.withAdoptions, 0, nullptr);
+    tables.Build(numbering.withAdoptions, 0, job);
+    if (job) {
+        job->SetCancelEnabled(false);
+        if (job->CancelRequested())
+            return false;
+    }
     // A build that failed has said why, and leaves the numbers in the stale tables, where the next build
     // keeps them.
     if (!NumberedTables(connection).AreValid())
-        return;
+        return true;
     m_lostTables = tables.LostTables();
     std::set<long long> numbers;
     for (const NumberedTable& table : numbering.tables)
         numbers.insert(table.tableNumber);
     m_nTablesGivenBack =
         static_cast<long long>(numbers.size() - std::min(numbers.size(), m_lostTables.size()));
+    return true;
 }
 
 XmlRestore::Outcome XmlRestore::Restore(const wxString& backupPath, JobProgress* job) {
@@ -1409,6 +1425,8 @@ XmlRestore::Outcome XmlRestore::RestoreInto(db::Connection& connection, const wx
     m_bNumberingCarried = false;
     m_nTablesGivenBack = 0;
     m_lostTables.clear();
+    m_nPictures = 0;
+    m_strMediaPath.clear();
     m_times = pf::PhaseTimes();
     m_insertTimes = pf::PhaseTimes();
     long long unitCount = 0, relationCount = 0;
@@ -1483,9 +1501,13 @@ XmlRestore::Outcome XmlRestore::RestoreInto(db::Connection& connection, const wx
                     outcome = Outcome::DatabaseError;
                 m_times.Mark("unit dates");
             }
+            m_nPictures = DatabaseVariables(connection).CountPictureNames();
+            m_strMediaPath = ReadMediaPathSetting(connection);
             m_bNumberingCarried = numbering.has_value();
             if (outcome == Outcome::Restored && numbering && !numbering->tables.empty()) {
-                GiveBackNumbering(connection, *numbering);
+                // A stop here ends the restore as one anywhere else does: the new database is not kept.
+                if (!GiveBackNumbering(connection, *numbering, job))
+                    throw Cancelled();
                 m_times.Mark("descendant tables");
             }
         } else {
@@ -1530,6 +1552,8 @@ void XmlRestore::ShowOutcome(Outcome outcome, const wxString& backupPath) const 
                                             m_nTablesGivenBack);
             if (!m_lostTables.empty())
                 text += "\n" + LostTablesText(m_lostTables);
+            if (m_nPictures > 0)
+                text += "\n" + PicturesText();
             ui::Message(text, ui::Buttons::Ok, ui::Icon::Information);
             return;
         }
@@ -1564,6 +1588,23 @@ void XmlRestore::ShowOutcome(Outcome outcome, const wxString& backupPath) const 
             return;
         }
     }
+}
+
+wxString XmlRestore::PicturesText() const {
+    const wxString folder = MediaFolderNamed(m_strMediaPath, m_strDatabasePath);
+    if (folder.empty())
+        return wxString::Format(wxString::FromUTF8("Bildmappen %s som säkerhetskopian nämner ligger inte i "
+                                                   "databasens mapp, och bilderna (%s) visas inte. Välj en "
+                                                   "bildmapp under Verktyg › Hjälpfunktioner › Byt bildfil."),
+                                m_strMediaPath, PictureCountText(m_nPictures));
+    // The backup carried the pictures' names, not the pictures.
+    wxString text = wxString::Format(wxString::FromUTF8("Databasen nämner %s, som söks i mappen %s."),
+                                     PictureCountText(m_nPictures), folder);
+    if (!wxDirExists(folder))
+        text += " " + wxString::FromUTF8(
+                          "Mappen finns inte: kopiera dit bildmappen som hör till "
+                          "säkerhetskopian.");
+    return text;
 }
 
 wxString RestoreDatabaseName(const wxString& backupPath) {

@@ -41,7 +41,9 @@ public:
     // job (may be null) gets the progress and may cancel.
     Outcome Restore(const wxString& backupPath, JobProgress* job);
     // The reading and writing of Restore on a database the caller has open: the rows in one transaction
-    // (rolled back unless Restored), then the units' first and last dates.
+    // (rolled back unless Restored), then the units' first and last dates and the numbered descendant
+    // tables. Avbryt is on for the units, the relations and the tables; a stop during the tables answers
+    // Cancelled with the rows committed and the tables as a build left them, which Restore does not keep.
     Outcome RestoreInto(db::Connection& connection, const wxString& backupPath, JobProgress* job);
 
     const wxString& GetReadError() const { return m_readError; }
@@ -60,14 +62,20 @@ public:
     bool NumberingCarried() const { return m_bNumberingCarried; }
     long long TablesGivenBack() const { return m_nTablesGivenBack; }
     const std::vector<int>& LostTables() const { return m_lostTables; }
-    // Tells the person how the restore ended: one line after success, nothing after a cancel.
+    // The picture files the restored notices name.
+    long long PictureCount() const { return m_nPictures; }
+    // Tells the person how the restore ended: one line after success (with where the pictures it names are
+    // looked for), nothing after a cancel.
     void ShowOutcome(Outcome outcome, const wxString& backupPath) const;
 
     struct Reader;
 
 private:
     bool Connect();
-    void GiveBackNumbering(db::Connection& connection, const TableNumbering& numbering);
+    // The numbered tables placed and the family tables built; false when the job was stopped.
+    // Where the restored database looks for its pictures, and whether that folder is there.
+    wxString PicturesText() const;
+    bool GiveBackNumbering(db::Connection& connection, const TableNumbering& numbering, JobProgress* job);
 
     wxString m_strDatabasePath;
     std::unique_ptr<NewDatabaseFile> m_pDatabase;
@@ -78,6 +86,8 @@ private:
     bool m_bNumberingCarried = false;
     long long m_nTablesGivenBack = 0;
     std::vector<int> m_lostTables;
+    long long m_nPictures = 0;
+    wxString m_strMediaPath;
     pf::PhaseTimes m_times;
     pf::PhaseTimes m_insertTimes;
 };

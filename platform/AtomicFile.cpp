@@ -6,8 +6,6 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
-#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <mutex>
@@ -21,31 +19,6 @@
 
 namespace pf {
 namespace {
-
-const char kTemporarySuffix[] = ".tmp";
-// mkostemps fills its six places from these.
-bool IsNameLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
-// When this process began, as the clock that stamps files counts: a temporary file changed before it cannot
-// be one that this run is writing.
-const std::time_t g_processStart = std::time(nullptr);
-
-// A database engine locks its file while a transaction is open: another run that waits in the middle of one
-// (a question on the screen) still has its database. Only ever asked of a file this process did not make,
-// since closing any descriptor of a file drops every lock the process holds on it.
-bool LockedByAnotherProcess(int folder, const std::string& name) {
-    const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return true;
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    const bool locked = ::fcntl(fd, F_GETLK, &lock) != 0 || lock.l_type != F_UNLCK;
-    ::close(fd);
-    return locked;
-}
 
 // A target that is a symbolic link is replaced where the link points, so the link stays a link.
 std::string ResolveTarget(const std::string& target) {
@@ -139,9 +112,9 @@ std::string FolderOf(const std::string& path) {
 }
 
 // A run stopped by a kill (an export, a backup, a restore) leaves its temporary file beside the target, and
-// nothing but the next write into that folder would ever come there again. Only files older than this process
-// go, so one look at a folder in a run finds all there are; a report that writes thousands of files into one
-// folder does not read the folder for each.
+// nothing but the next write into that folder would ever come there again. One look at a folder in a run
+// finds what runs killed before it left; a report that writes thousands of files into one folder does not
+// read the folder for each.
 void RemoveStaleTemporariesOnce(const std::string& folder) {
     static std::mutex mutex;
     static std::set<std::string> seen;
@@ -223,27 +196,24 @@ bool AtomicFile::Open() {
     if (::stat(folder.c_str(), &st) != 0)
         return Fail(wxString::Format(wxString::FromUTF8("Mappen %s kan inte användas"), Text(folder)), errno);
     RemoveStaleTemporariesOnce(folder);
-    std::string tmpl = (folder == "/" ? std::string() : folder) + "/." + name + ".XXXXXX" + kTemporarySuffix;
-    const int made = ::mkostemps(tmpl.data(), 4, O_CLOEXEC);
-    if (made < 0)
+    if (!m_temp.Create(target))
         return Fail(wxString::Format(wxString::FromUTF8("En tillfällig fil kan inte skapas i mappen %s"),
                                      Text(folder)),
                     errno);
-    m_fd = made;
-    m_tempPath = Text(tmpl);
+    m_tempPath = Text(m_temp.Path());
     return true;
 }
 
 bool AtomicFile::Write(const void* data, size_t size) {
     if (!m_error.empty())
         return false;
-    if (m_fd < 0) {
+    if (!m_temp.IsOpen() || m_handedOver) {
         m_error = NotOpen(m_target);
         return false;
     }
     const char* p = static_cast<const char*>(data);
     while (size > 0) {
-        const ssize_t n = ::write(m_fd, p, size);
+        const ssize_t n = ::write(m_temp.Descriptor(), p, size);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -256,12 +226,12 @@ bool AtomicFile::Write(const void* data, size_t size) {
 }
 
 bool AtomicFile::HandOver() {
-    if (m_fd < 0)
-        return m_error.empty() && !m_tempPath.empty();
-    const int fd = m_fd;
-    m_fd = -1;
-    // A close can report a write that failed on the way to the disk (NFS, quotas).
-    if (::close(fd) != 0)
+    if (!m_temp.IsOpen())
+        return false;
+    if (m_handedOver)
+        return m_error.empty();
+    m_handedOver = true;
+    if (!m_temp.CheckWritten())
         return Fail(CannotWrite(m_target), errno);
     return m_error.empty();
 }
@@ -276,7 +246,7 @@ void AtomicFile::StartWriteback() {
 
 bool AtomicFile::Commit() {
     m_writeback.reset();
-    if (m_tempPath.empty()) {
+    if (!m_temp.IsOpen()) {
         if (m_error.empty())
             m_error = NotOpen(m_target);
         return false;
@@ -286,34 +256,34 @@ bool AtomicFile::Commit() {
         Discard();
         return false;
     }
-    const std::string temp = m_tempPath.utf8_string();
     const std::string target = ResolveTarget(m_target.utf8_string());
-    if (m_fd < 0) {
-        m_fd = ::open(temp.c_str(), O_RDWR | O_CLOEXEC);
-        if (m_fd < 0) {
-            Fail(CannotWrite(m_target), errno);
-            Discard();
-            return false;
-        }
-    }
-    if (::fchmod(m_fd, ModeFor(target)) != 0 || ::fsync(m_fd) != 0) {
+    // After a hand-over the other writer may have made the file anew under its name, as some libraries
+    // write their files: the file under the name is the one synced.
+    const int fd = m_handedOver ? ::open(m_temp.Path().c_str(), O_RDWR | O_CLOEXEC) : m_temp.Descriptor();
+    if (fd < 0) {
         Fail(CannotWrite(m_target), errno);
         Discard();
         return false;
     }
-    const int fd = m_fd;
-    m_fd = -1;
-    if (::close(fd) != 0) {
-        Fail(CannotWrite(m_target), errno);
+    bool written = ::fchmod(fd, ModeFor(target)) == 0 && ::fsync(fd) == 0;
+    int error = errno;
+    // A close can report a write that failed on the way to the disk (NFS, quotas).
+    if (!(m_handedOver ? ::close(fd) == 0 : m_temp.CheckWritten()) && written) {
+        written = false;
+        error = errno;
+    }
+    if (!written) {
+        Fail(CannotWrite(m_target), error);
         Discard();
         return false;
     }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
+    if (!m_temp.RenameTo(target)) {
         Fail(wxString::Format(wxString::FromUTF8("Filen %s kunde inte ersättas"), m_target), errno);
         Discard();
         return false;
     }
     m_tempPath.clear();
+    m_handedOver = false;
     m_committed = true;
     // The rename itself lives in the folder; without this a power cut can bring back the old name. The new
     // file is in place by now whatever this gives, so a failure here is not reported as a failed write.
@@ -327,14 +297,9 @@ bool AtomicFile::Commit() {
 
 void AtomicFile::Discard() {
     m_writeback.reset();
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
-    }
-    if (!m_tempPath.empty()) {
-        ::unlink(m_tempPath.utf8_str());
-        m_tempPath.clear();
-    }
+    m_temp.Remove();
+    m_tempPath.clear();
+    m_handedOver = false;
 }
 
 bool WriteFileAtomically(const wxString& path, const std::string& bytes, wxString* error) {
@@ -348,8 +313,8 @@ bool WriteFileAtomically(const wxString& path, const std::string& bytes, wxStrin
 bool ReplaceFileWith(const wxString& path, const std::function<bool(const wxString& tempPath)>& produce,
                      wxString* error) {
     AtomicFile file(path);
-    // The producer gets an empty file it may write, truncate or replace; a library that insists on
-    // creating its file itself (SQLite's VACUUM INTO) accepts an empty one.
+    // The producer gets an empty file it may write or truncate; a library that insists on creating its
+    // file itself (SQLite's VACUUM INTO) accepts an empty one.
     if (!file.Open() || !file.HandOver()) {
         if (error)
             *error = file.ErrorText();
@@ -366,55 +331,6 @@ bool ReplaceFileWith(const wxString& path, const std::function<bool(const wxStri
         return false;
     }
     return true;
-}
-
-bool IsTemporaryFileName(const std::string& name) {
-    std::string base = name;
-    for (const char* companion : {"-journal", "-wal", "-shm"}) {
-        const std::string suffix = companion;
-        if (base.size() > suffix.size() &&
-            base.compare(base.size() - suffix.size(), suffix.size(), suffix) == 0) {
-            base.resize(base.size() - suffix.size());
-            break;
-        }
-    }
-    // "." + at least one character of the target's name + "." + six letters + ".tmp"
-    const std::string tail = kTemporarySuffix;
-    const size_t fixed = 1 + 1 + 1 + 6 + tail.size();
-    if (base.size() < fixed || base[0] != '.' ||
-        base.compare(base.size() - tail.size(), tail.size(), tail) != 0)
-        return false;
-    const size_t letters = base.size() - tail.size() - 6;
-    if (base[letters - 1] != '.')
-        return false;
-    for (size_t i = letters; i < letters + 6; ++i)
-        if (!IsNameLetter(base[i]))
-            return false;
-    return true;
-}
-
-int RemoveStaleTemporaries(const wxString& folder) {
-    const std::string path = folder.empty() ? std::string(".") : folder.utf8_string();
-    DIR* dir = ::opendir(path.c_str());
-    if (!dir)
-        return 0;
-    int removed = 0;
-    const uid_t user = ::geteuid();
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (!IsTemporaryFileName(name))
-            continue;
-        struct stat st;
-        if (::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
-            st.st_uid != user || st.st_mtime >= g_processStart)
-            continue;
-        if (LockedByAnotherProcess(::dirfd(dir), name))
-            continue;
-        if (::unlinkat(::dirfd(dir), name.c_str(), 0) == 0)
-            ++removed;
-    }
-    ::closedir(dir);
-    return removed;
 }
 
 }  // namespace pf

@@ -1,13 +1,16 @@
 #pragma once
-// A file that replaces another is written to a temporary file in the same folder and renamed over the
-// old one only when complete; a failure leaves the old file as it was and removes the temporary one.
-// Every write, the sync and the close are checked: a full disk or a failing device is reported with the
-// system's reason and never leaves a truncated file under the target's name. The new file gets the mode of
-// the file it replaces, or the mode any new file gets under the umask.
+// A file that replaces another is written to a temporary file in the same folder (a TemporaryFile, which no
+// other run's sweep takes while this one holds it) and renamed over the old one only when complete; a failure
+// leaves the old file as it was and removes the temporary one. Every write, the sync and the close are
+// checked: a full disk or a failing device is reported with the system's reason and never leaves a truncated
+// file under the target's name. The new file gets the mode of the file it replaces, or the mode any new file
+// gets under the umask.
 #include <functional>
 #include <memory>
 #include <string>
 #include <wx/string.h>
+
+#include "platform/TemporaryFile.h"
 
 namespace pf {
 
@@ -25,8 +28,10 @@ public:
     // After the first failure every later write fails too, and Commit discards.
     bool Write(const void* data, size_t size);
     bool Write(const std::string& bytes) { return Write(bytes.data(), bytes.size()); }
-    // For a temporary file that another writer fills through its path (a database engine): closes this
-    // object's descriptor, since closing any descriptor of a file drops every lock the process holds on it.
+    // For a temporary file that another writer fills through its path (a database engine): this object
+    // writes no more. Its descriptor, which holds the file against the sweeps of other runs, stays open until
+    // Commit or Discard; call those only once the other writer has closed the file, since closing any
+    // descriptor of a file drops every lock the process holds on it by the classic kind (the engine's).
     // Commit opens the file again to sync it.
     bool HandOver();
     // After HandOver, while the other writer fills the file: its written pages go on to the device in the
@@ -49,9 +54,10 @@ private:
     class Writeback;
 
     wxString m_target, m_tempPath, m_error;
+    TemporaryFile m_temp;
     std::unique_ptr<Writeback> m_writeback;
-    int m_fd = -1;
     int m_errno = 0;
+    bool m_handedOver = false;
     bool m_committed = false;
 };
 
@@ -59,20 +65,13 @@ private:
 bool WriteFileAtomically(const wxString& path, const std::string& bytes, wxString* error = nullptr);
 // For writers that produce a file themselves (a library writing to a path): gives a temporary path in the
 // target's folder to the producer and renames it over the target when the producer returns true. The
-// producer must report its own write failures by returning false.
+// producer must report its own write failures by returning false. It should write into the file it is given
+// rather than make a new one under its name: only the file made here is held against the sweeps of other
+// runs.
 bool ReplaceFileWith(const wxString& path, const std::function<bool(const wxString& tempPath)>& produce,
                      wxString* error = nullptr);
 
 // The permission bits a file newly created with mode 0666 gets under the process's umask.
 unsigned NewFileMode();
-
-// Whether a file name is one AtomicFile gives its temporary files (".<target>.XXXXXX.tmp"), or one a
-// database engine keeps beside such a file (the same with "-journal", "-wal" or "-shm").
-bool IsTemporaryFileName(const std::string& name);
-// Removes from the folder the temporary files a run of the program left behind when it was stopped before
-// it could remove them (a kill, a power cut): only names of IsTemporaryFileName, only regular files of this
-// user, only files last changed before this process started and locked by no process, so that a run still
-// writing one keeps it. Returns how many went.
-int RemoveStaleTemporaries(const wxString& folder);
 
 }  // namespace pf

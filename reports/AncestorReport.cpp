@@ -25,8 +25,6 @@ using report_nodes::Decimal;
 using report_nodes::NewTyped;
 using report_nodes::X;
 
-constexpr unsigned IDS_OTHER_DETAILS = 32965;  // "Övriga uppgifter. Vänta ännu litet"
-
 }  // namespace
 
 bool XmlReports::LoadKinship(bool tableNumbers) {
@@ -288,23 +286,12 @@ bool XmlReports::CreateAncestorReport(const wxString& path, const CDataPerson& p
     WriteAncestorTable(tables, writer, proband.UnitId, progress);
     reading.reset();
 
-    bool cancelled = false;
-    if (progress) {
-        progress->SetText(pf::LoadResourceString(IDS_OTHER_DETAILS));
-        progress->SetCancelEnabled(false);
+    if (progress)
         progress->SetPercent(100);
-        progress->SetText(pf::LoadResourceString(IDS_FORMATTING_REPORT));
-        // A stop asked for just before Cancel went off counts too.
-        cancelled = progress->CancelRequested();
-    }
     // Nothing is written for a proband outside the index or a cancelled run. The worker's runner marks the
     // block finished once this returns.
-    if (m_nAncestorTables == 0 || cancelled) {
-        DropDocument(doc, progress);
+    if (!FinishReport(doc, path, progress, writer, m_nAncestorTables > 0, false))
         return false;
-    }
-    writer.WriteSourceList(xmlDocGetRootElement(doc));
-    WriteOutput(doc, path, progress, &writer);
     // Only a walk that the last generation stopped leaves ancestors out: a limit of generations at or below
     // it leaves out what the person asked to be left out. A run that wrote no report has nothing to leave
     // out of it.

@@ -381,20 +381,7 @@ bool XmlReports::CreateDescendantReport(const wxString& path, int firstTable, in
             progress->SetPercent(static_cast<int>((t - first) * 100 / (last - first)));
     }
     reading.reset();
-
-    if (progress) {
-        progress->SetText(pf::LoadResourceString(IDS_FORMATTING_REPORT));
-        progress->SetCancelEnabled(false);
-        // A stop asked for just before Cancel went off counts too.
-        cancelled = cancelled || progress->CancelRequested();
-    }
     // Nothing is written for a cancelled run or one that handled no table above 0. The worker's runner marks
     // the block finished once this returns.
-    if (cancelled || handled <= 0) {
-        DropDocument(doc, progress);
-        return false;
-    }
-    writer.WriteSourceList(xmlDocGetRootElement(doc));
-    WriteOutput(doc, path, progress, &writer);
-    return true;
+    return FinishReport(doc, path, progress, writer, handled > 0, cancelled);
 }

@@ -88,20 +88,9 @@ bool XmlReports::CreateList(const wxString& path, int id, JobProgress* progress,
     }
 
     reading.reset();
-
-    if (progress) {
-        progress->SetText(pf::LoadResourceString(IDS_FORMATTING_REPORT));
-        progress->SetCancelEnabled(false);
-        // Nothing is written for an empty selection or a cancelled run; a stop asked for just before Cancel
-        // went off counts too. The worker's runner marks the block finished once this returns.
-        if (!written || progress->CancelRequested()) {
-            DropDocument(doc, progress);
-            return false;
-        }
-    }
-    writer.WriteSourceList(root);
-    WriteOutput(doc, path, progress, &writer);
-    return true;
+    // With a job nothing is written for an empty selection or a cancelled run. The worker's runner marks the
+    // block finished once this returns.
+    return FinishReport(doc, path, progress, writer, written || !progress, false);
 }
 
 wxString XmlReports::WriteListEntry(xmlNode* tables, RepoUtil& writer, int unitId) {

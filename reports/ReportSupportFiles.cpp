@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <sys/stat.h>
 #include <wx/filefn.h>
 
 #include "core/JobProgress.h"
@@ -28,6 +29,9 @@ using File = std::unique_ptr<FILE, FileClose>;
 File OpenForReading(const wxString& path) {
     return File(std::fopen(path.utf8_str(), "rb"));
 }
+
+// A picture file may be hundreds of megabytes: a stop is looked for every few hundred kilobytes of it.
+constexpr long long kChunksBetweenLooks = 256;
 
 constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
@@ -83,7 +87,7 @@ wxString FolderRefusal(int error) {
 }  // namespace
 
 bool XmlReports::WriteFromSource(const wxString& source, const wxString& target,
-                                 const std::function<void(FILE*, pf::AtomicFile&)>& write) {
+                                 const std::function<bool(FILE*, pf::AtomicFile&)>& write) {
     const auto sourceFailed = [&](int error) {
         m_copyFailure = {false, error};
         if (!m_bQuietCopies)
@@ -110,11 +114,18 @@ bool XmlReports::WriteFromSource(const wxString& source, const wxString& target,
     pf::AtomicFile out(target);
     if (!out.Open())
         return targetFailed(out);
-    write(in.get(), out);
+    if (!write(in.get(), out)) {
+        m_copyFailure = {false, ECANCELED};
+        return false;
+    }
     if (std::ferror(in.get()))
         return sourceFailed(EIO);
+    struct stat before;
+    const bool existed = ::lstat(target.utf8_str(), &before) == 0;
     if (!out.Commit())
         return targetFailed(out);
+    if (!existed)
+        m_madeFiles.push_back(target);
     return true;
 }
 
@@ -122,11 +133,15 @@ bool XmlReports::CopySupportFile(const wxString& source, const wxString& target,
                                  JobProgress* job) {
     if (base64)
         return WriteBase64Picture(source, target, job);
-    return WriteFromSource(source, target, [](FILE* in, pf::AtomicFile& out) {
+    return WriteFromSource(source, target, [job](FILE* in, pf::AtomicFile& out) {
         char buffer[4096];
         size_t got;
-        while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+        for (long long chunks = 1; (got = std::fread(buffer, 1, sizeof buffer, in)) > 0; ++chunks) {
             out.Write(buffer, got);
+            if (job && chunks % kChunksBetweenLooks == 0 && job->CancelRequested())
+                return false;
+        }
+        return true;
     });
 }
 
@@ -158,12 +173,15 @@ bool XmlReports::WriteBase64Picture(const wxString& source, const wxString& targ
         unsigned char chunk[1023];
         std::string text;
         size_t got;
-        while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0) {
+        for (long long chunks = 1; (got = std::fread(chunk, 1, sizeof chunk, in)) > 0; ++chunks) {
             text.clear();
             lines.Encode(chunk, got, text);
             out.Write(text);
+            if (job && chunks % kChunksBetweenLooks == 0 && job->CancelRequested())
+                return false;
         }
         out.Write(std::string("</image>\r\n"));
+        return true;
     });
 }
 

@@ -101,9 +101,8 @@ xmlNode* XmlReports::NewReportDocument(const char* kind, xmlDoc*& doc) {
 bool XmlReports::FinishReport(xmlDoc* doc, const wxString& path, JobProgress* progress, RepoUtil& writer,
                               bool written, bool cancelled) {
     if (progress) {
+        // Avbryt stays on: the output step copies pictures, each of which a decoder may work on for long.
         progress->SetText(pf::LoadResourceString(IDS_FORMATTING_REPORT));
-        progress->SetCancelEnabled(false);
-        // A stop asked for just before Cancel went off counts too.
         cancelled = cancelled || progress->CancelRequested();
     }
     if (!written || cancelled) {
@@ -248,14 +247,32 @@ void XmlReports::WriteOutput(xmlDoc* doc, const wxString& path, JobProgress* job
                 ::rmdir(folder.utf8_str());
         }
     } emptyFolderDrop{supportFolder, m_strWrittenFile, madeFolder};
+    // A run stopped before its report was written leaves nothing of it: the pictures and wrappers it put
+    // into the support folder go too. Files that were there before stay, as an earlier report shows them.
+    m_madeFiles.clear();
+    struct StoppedRunDrop {
+        XmlReports& reports;
+        JobProgress* job;
+        ~StoppedRunDrop() {
+            if (job && job->CancelRequested() && reports.m_strWrittenFile.empty())
+                for (const wxString& made : reports.m_madeFiles)
+                    ::unlink(made.utf8_str());
+            reports.m_madeFiles.clear();
+        }
+    } stoppedRunDrop{*this, job};
     CopyPictures(supportFolder, writer, job, !stylesheet.empty());
-    // Avbryt while the pictures were copied ends the run before its report is written.
     if (job && job->CancelRequested())
         return;
     DropMissingPictures(doc);
 
     if (stylesheet.empty()) {
         const wxString xmlPath = folder + baseName + ".xml";
+        // The report file is written whole or not at all, and quickly: a stop asked for until here counts.
+        if (job) {
+            job->SetCancelEnabled(false);
+            if (job->CancelRequested())
+                return;
+        }
         if (!SaveXml(doc, xmlPath))
             return;
         m_strWrittenFile = xmlPath;

@@ -58,7 +58,9 @@ public:
 
     // The output step; it always drops doc (DropDocument). job: the report's progress, or null. Without a
     // stylesheet the XML is opened for the person page (m_bOpenXml) or without a job. Its file messages are
-    // left in GetMessages.
+    // left in GetMessages. The job's Avbryt stops the pictures' copy (the decode of a picture under way too)
+    // and the stylesheet; a run stopped before its report file is written leaves no report file and none
+    // of the files it made in the support folder.
     void WriteOutput(xmlDoc* doc, const wxString& path, JobProgress* job, RepoUtil* writer);
 
     // Lower case, with every character above "z" replaced: ä and å by a, ö by o, the others by the letters
@@ -191,9 +193,9 @@ public:
     wxString WriteRegisterGroup(xmlNode* root, RepoUtil& writer, int index);
     const std::vector<int>& GetRegisterGroups() const { return m_numberList; }
 
-    // The end of a run whose document is built: Cancel goes off, and unless nothing was written or a stop was
-    // asked for, the source list is added and the output step runs; else the document is freed. Whether
-    // the output step ran.
+    // The end of a run whose document is built: the line says the report is being formatted, and unless
+    // nothing was written or a stop was asked for, the source list is added and the output step runs; else
+    // the document is freed. Cancel stays on through the pictures' copy. Whether the output step ran.
     bool FinishReport(xmlDoc* doc, const wxString& path, JobProgress* progress, RepoUtil& writer,
                       bool written, bool cancelled);
     // A document the run is done with. A job's is freed on the freeing thread, so that the job is over
@@ -223,9 +225,10 @@ private:
     bool CreateList(const wxString& path, int id, JobProgress* progress, bool onePerson);
     void AddFileError(const wxString& path, int error);
     // Opens the source and a target that appears whole or not at all, and has write fill the target; false,
-    // with the reason in the messages (unless the copies are quiet) and in m_copyFailure, when a step fails.
+    // with the reason in the messages (unless the copies are quiet) and in m_copyFailure, when a step fails
+    // or write answers false (a stop: nothing is said, and the target is not made).
     bool WriteFromSource(const wxString& source, const wxString& target,
-                         const std::function<void(FILE*, pf::AtomicFile&)>& write);
+                         const std::function<bool(FILE*, pf::AtomicFile&)>& write);
     // A picture name that leads out of the picture folder.
     void AddOutsideError(const wxString& stored);
     // The pictures into the support folder. What cannot be copied is said once: a missing picture once
@@ -241,7 +244,10 @@ private:
     CopyFailure m_copyFailure;
     bool m_bQuietCopies = false;
     std::set<wxString> m_notCopied;  // report names of the pictures that are not in the support folder
-    int m_supportFolderError = 0;    // why the support folder could not be made; 0 when it is there
+    // The files of the support folder this output step made where there were none: a stopped run removes
+    // them.
+    std::vector<wxString> m_madeFiles;
+    int m_supportFolderError = 0;  // why the support folder could not be made; 0 when it is there
     bool SaveXml(xmlDoc* doc, const wxString& path);
 
     // The kinship load; false after a database error (shown).

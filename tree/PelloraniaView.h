@@ -282,6 +282,9 @@ public:
     // The person of the last right click: a box's, a table row's or an ancestor-page slot's; null when there
     // is none or its item has left the document.
     CDataPerson* GetContextPerson() const;
+    // The tree's database. A tree outlives that database's window: when it is closed the person is told so,
+    // with what opening it would let them do ("se personens familj"), and the answer is null.
+    CListDoc* DatabaseOrSayClosed(const char* toDo);
 
     // Members of the tree view.
     wxPoint m_ptContext;

@@ -32,16 +32,7 @@ namespace {
 
 const unsigned kIdsDefinitions = 32814;  // "Definition av förvalda värden"
 const unsigned kMenuBitmapFront = 132, kMenuBitmapBack = 133;
-
-// The family window is drawn from the tree's database. A tree outlives that database's window, and without
-// it the person's box would come back alone, as if the person had no family.
-CListDoc* DatabaseOrSayClosed(CPelloraniaDoc& doc) {
-    CListDoc* database = doc.GetDatabaseDoc(false);
-    if (!database)
-        ui::Message(wxString::FromUTF8("Trädets databas är stängd. Öppna den för att se personens familj."),
-                    ui::Buttons::Ok, ui::Icon::Information);
-    return database;
-}
+const char kToSeeTheFamily[] = "se personens familj";
 
 bool Contains(const pf::Rect& r, wxPoint p) {
     const pf::Rect b = r.YUp();
@@ -164,6 +155,16 @@ void CPelloraniaView::OnLButtonUp(wxPoint device) {
     m_nRubberBandState = 0;
 }
 
+CListDoc* CPelloraniaView::DatabaseOrSayClosed(const char* toDo) {
+    CPelloraniaDoc* doc = GetTreeDocument();
+    CListDoc* database = doc ? doc->GetDatabaseDoc(false) : nullptr;
+    if (!database)
+        ui::Message(wxString::Format(wxString::FromUTF8("Trädets databas är stängd. Öppna den för att %s."),
+                                     wxString::FromUTF8(toDo)),
+                    ui::Buttons::Ok, ui::Icon::Information);
+    return database;
+}
+
 void CPelloraniaView::OnLButtonDblClk(wxPoint device) {
     CPelloraniaDoc* doc = GetTreeDocument();
     if (!doc)
@@ -177,13 +178,15 @@ void CPelloraniaView::OnLButtonDblClk(wxPoint device) {
     if (dynamic_cast<CZZText*>(item)) {
         OnModifyProperties();
     } else if (auto* box = dynamic_cast<CZZPerson*>(item)) {
-        if (CListDoc* database = DatabaseOrSayClosed(*doc))
+        // The family window is drawn from the tree's database: without it the box would come back alone, as
+        // if the person had no family.
+        if (CListDoc* database = DatabaseOrSayClosed(kToSeeTheFamily))
             OpenFamilyTreeOfTreePerson(database, box);
     } else if (auto* table = dynamic_cast<CZZTable*>(item)) {
         const CZZTableItem* row = table->GetRowAt(table->GetBoundsView(this, 0).YUp().top - p.y);
         if (!row)
             return;
-        if (CListDoc* database = DatabaseOrSayClosed(*doc))
+        if (CListDoc* database = DatabaseOrSayClosed(kToSeeTheFamily))
             if (std::optional<CListPerson> person = database->ReadPersonRow(row->UnitId))
                 OpenFamilyTreeOfListPerson(database, &*person);
     } else if (auto* page = dynamic_cast<CZZAncPage*>(item)) {
@@ -193,7 +196,7 @@ void CPelloraniaView::OnLButtonDblClk(wxPoint device) {
             m_pContextAncPerson = page->GetSlotPerson(i);
             if (m_pContextAncPerson && definition &&
                 Contains(definition->GetSlotRect(*canvas, *page, i), p)) {
-                if (CListDoc* database = DatabaseOrSayClosed(*doc))
+                if (CListDoc* database = DatabaseOrSayClosed(kToSeeTheFamily))
                     if (std::optional<CListPerson> person =
                             database->ReadPersonRow(m_pContextAncPerson->UnitId))
                         OpenFamilyTreeOfListPerson(database, &*person);

@@ -90,10 +90,10 @@ CDataPerson* CPelloraniaView::GetContextPerson() const {
 }
 
 void CPelloraniaView::OnOpenPerson() {
-    CPelloraniaDoc* doc = GetTreeDocument();
-    CListDoc* database = doc ? doc->GetDatabaseDoc(false) : nullptr;
     CDataPerson* person = GetContextPerson();
-    if (database && person)
+    if (!person)
+        return;
+    if (CListDoc* database = DatabaseOrSayClosed("öppna personblocket"))
         database->OpenPersonEditor(person->UnitId);
 }
 
@@ -142,11 +142,12 @@ bool CPelloraniaView::LinkToDatabase() {
 }
 
 void CPelloraniaView::OnReports() {
-    CPelloraniaDoc* doc = GetTreeDocument();
     CDataPerson* person = GetContextPerson();
-    CListDoc* database = doc ? doc->GetDatabaseDoc(false) : nullptr;
     const auto& sheet = GetPlugIns().reportSheet;
-    if (!person || person->UnitId <= 0 || !database || !sheet)
+    if (!person || person->UnitId <= 0 || !sheet)
+        return;
+    CListDoc* database = DatabaseOrSayClosed("göra rapporter");
+    if (!database)
         return;
     if (XmlSettings* settings = AppSettings())
         settings->SelectActiveGroup();

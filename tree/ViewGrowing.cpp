@@ -54,7 +54,7 @@ void CPelloraniaView::BindGrowingCommands() {
 
 void CPelloraniaView::OnExpandAncestors() {
     CPelloraniaDoc* doc = GetTreeDocument();
-    if (!doc)
+    if (!doc || !DatabaseOrSayClosed("utöka antalet förfäder"))
         return;
     CDlgAncestors dialog;
     dialog.m_nGenerations = 1;
@@ -69,7 +69,7 @@ void CPelloraniaView::OnExpandAncestors() {
 
 void CPelloraniaView::OnExpandDescendants() {
     CPelloraniaDoc* doc = GetTreeDocument();
-    if (!doc)
+    if (!doc || !DatabaseOrSayClosed("utöka ättlingar"))
         return;
     CDlgDescendants dialog;
     dialog.m_nGenerations = 1;

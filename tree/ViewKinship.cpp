@@ -28,7 +28,8 @@ void CPelloraniaView::OnShowKinship() {
 
 void CPelloraniaView::OnAddKinshipLines() {
     CPelloraniaDoc* doc = GetTreeDocument();
-    if (db::Connection* connection = doc ? doc->GetConnection(false) : nullptr)
+    CListDoc* database = doc ? DatabaseOrSayClosed("lägga till släktskap") : nullptr;
+    if (db::Connection* connection = database ? database->GetConnection() : nullptr)
         CTreeKinship(*doc, *connection).AddKinshipLines();
 }
 

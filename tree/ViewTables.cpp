@@ -140,7 +140,7 @@ void CPelloraniaView::OnCopyTableWithSpouses() {
 
 void CPelloraniaView::OnExpandTables() {
     CPelloraniaDoc* doc = GetTreeDocument();
-    if (!doc)
+    if (!doc || !DatabaseOrSayClosed("utöka tabellens ättlingar"))
         return;
     CDlgDescendants dialog;
     dialog.m_nGenerations = 1;
@@ -168,7 +168,9 @@ void CPelloraniaView::OnCreateAncestorPage() {
         unitId = m_pContextAncPerson->UnitId;
     if (unitId < 1)
         return;
-    CListDoc* database = doc->GetDatabaseDoc(false);
+    CListDoc* database = DatabaseOrSayClosed("bilda förfäderstabeller");
+    if (!database)
+        return;
     if (CListPerson* row = doc->GetListPerson(unitId)) {
         OpenAncestorTree(database, row);
         return;

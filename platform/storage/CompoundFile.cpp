@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/AtomicFile.h"
+#include "platform/Process.h"
 #include "platform/RegularFile.h"
 
 namespace pf {
@@ -302,10 +303,17 @@ bool CompoundFileWriter::Commit(const wxString& path) {
     InitGsf();
     wxString producerError;
     auto produce = [&](const wxString& tempPath) {
-        GError* error = nullptr;
-        GsfOutput* sink = gsf_output_stdio_new(tempPath.utf8_string().c_str(), &error);
+        // Written into the file it is given: by its path, the library would write a file of its own beside it
+        // and rename that over it, which no sweep of another run knows to leave alone.
+        FILE* file = std::fopen(tempPath.utf8_string().c_str(), "wbe");
+        if (!file) {
+            producerError = SystemErrorText(errno);
+            return false;
+        }
+        GsfOutput* sink = gsf_output_stdio_new_FILE(tempPath.utf8_string().c_str(), file, FALSE);
         if (!sink) {
-            producerError = TakeError(error, wxString::FromUTF8("Filen kan inte skapas."));
+            std::fclose(file);
+            producerError = wxString::FromUTF8("Filen kan inte skapas.");
             return false;
         }
         GsfOutfile* root = gsf_outfile_msole_new(sink);

@@ -31,6 +31,7 @@
 #include <libxslt/xsltutils.h>
 
 #include "platform/AtomicFile.h"
+#include "platform/TemporaryFile.h"
 #include "platform/Process.h"
 #include "platform/xml/DocumentOrder.h"
 #include "platform/xml/NodeHeap.h"
@@ -180,15 +181,16 @@ int CheckWrite(xsltSecurityPrefsPtr, xsltTransformContextPtr, const char* value)
 // its name, an existing file would be written in place, and a hard link in the write folder would carry the
 // writing to the file it shares with a folder elsewhere; the rename replaces the name alone.
 struct NewFile {
-    std::string path, temp;
-    int fd = -1;
+    std::string path;
+    TemporaryFile temp;  // removed with the object unless it took its name
     bool failed = false;
 };
 
 int WriteNewFile(void* context, const char* data, int size) {
     NewFile* file = static_cast<NewFile*>(context);
     for (int done = 0; done < size && !file->failed;) {
-        const ssize_t written = ::write(file->fd, data + done, static_cast<size_t>(size - done));
+        const ssize_t written =
+            ::write(file->temp.Descriptor(), data + done, static_cast<size_t>(size - done));
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
@@ -205,27 +207,23 @@ int WriteNewFile(void* context, const char* data, int size) {
 class PendingFiles {
 public:
     PendingFiles() { t_pending = this; }
-    ~PendingFiles() {
-        t_pending = nullptr;
-        for (const auto& [temp, path] : m_files)
-            ::unlink(temp.c_str());
-    }
+    ~PendingFiles() { t_pending = nullptr; }
     PendingFiles(const PendingFiles&) = delete;
     PendingFiles& operator=(const PendingFiles&) = delete;
 
     static PendingFiles* Current() { return t_pending; }
-    void Add(std::string temp, std::string path) { m_files.emplace_back(std::move(temp), std::move(path)); }
+    void Add(std::unique_ptr<NewFile> file) { m_files.push_back(std::move(file)); }
     // Each file under its own name, in the order written (a name written twice keeps the later file), after
     // the run's result: a file written under the result's name gives way to the result. The system's reason
     // with the name when one cannot be given.
     wxString Commit(const std::string& resultPath) {
         wxString error;
-        for (const auto& [temp, path] : m_files) {
-            if (!error.empty() || SameResolvedPath(path, resultPath)) {
-                ::unlink(temp.c_str());
-            } else if (::rename(temp.c_str(), path.c_str()) != 0) {
-                error = FromUtf8(path) + ": " + SystemErrorText(errno);
-                ::unlink(temp.c_str());
+        for (const auto& file : m_files) {
+            if (!error.empty() || SameResolvedPath(file->path, resultPath)) {
+                file->temp.Remove();
+            } else if (!file->temp.RenameTo(file->path)) {
+                error = FromUtf8(file->path) + ": " + SystemErrorText(errno);
+                file->temp.Remove();
             }
         }
         m_files.clear();
@@ -234,47 +232,35 @@ public:
 
 private:
     static thread_local PendingFiles* t_pending;
-    std::vector<std::pair<std::string, std::string>> m_files;  // temporary name, own name
+    // Each held, as its writer holds it, until it has its name.
+    std::vector<std::unique_ptr<NewFile>> m_files;
 };
 thread_local PendingFiles* PendingFiles::t_pending = nullptr;
 
 int CloseNewFile(void* context) {
     std::unique_ptr<NewFile> file(static_cast<NewFile*>(context));
-    const bool closed = ::close(file->fd) == 0;
-    PendingFiles* pending = PendingFiles::Current();
-    if (file->failed || !closed || (!pending && ::rename(file->temp.c_str(), file->path.c_str()) != 0)) {
-        ::unlink(file->temp.c_str());
+    if (file->failed || !file->temp.CheckWritten())
         return -1;
+    if (PendingFiles* pending = PendingFiles::Current()) {
+        pending->Add(std::move(file));
+        return 0;
     }
-    if (pending)
-        pending->Add(file->temp, file->path);
-    return 0;
+    return file->temp.RenameTo(file->path) ? 0 : -1;
 }
 
 xmlOutputBufferPtr FencedOutput(const char* uri, xmlCharEncodingHandlerPtr encoder, int compression) {
     std::string path;
     if (!t_fence || !FilePathOf(uri, path))
         return __xmlOutputBufferCreateFilename(uri, encoder, compression);
-    const fs::path target(path);
     auto file = std::make_unique<NewFile>();
     file->path = path;
-    // The name AtomicFile gives its temporary files, which a later start clears away if this one is left.
-    file->temp = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX.tmp")).string();
-    std::vector<char> name(file->temp.begin(), file->temp.end());
-    name.push_back('\0');
-    file->fd = ::mkstemps(name.data(), 4);
-    if (file->fd < 0)
+    if (!file->temp.Create(path))
         return nullptr;
-    file->temp = name.data();
-    // mkstemps makes its file 0600; a file of the report is read like any other.
-    ::fchmod(file->fd, static_cast<mode_t>(NewFileMode()));
-    NewFile* handed = file.get();
-    xmlOutputBufferPtr buffer = xmlOutputBufferCreateIO(WriteNewFile, CloseNewFile, handed, encoder);
-    if (!buffer) {
-        ::close(handed->fd);
-        ::unlink(handed->temp.c_str());
+    // A temporary file is made 0600; a file of the report is read like any other.
+    ::fchmod(file->temp.Descriptor(), static_cast<mode_t>(NewFileMode()));
+    xmlOutputBufferPtr buffer = xmlOutputBufferCreateIO(WriteNewFile, CloseNewFile, file.get(), encoder);
+    if (!buffer)
         return nullptr;
-    }
     file.release();
     return buffer;
 }

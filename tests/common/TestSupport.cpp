@@ -1,8 +1,10 @@
 #include "tests/common/TestSupport.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -131,6 +133,18 @@ TempHome::~TempHome() {
 
 wxString TempHome::File(const wxString& name) const {
     return m_path + "/" + name;
+}
+
+int SweepFromAnotherRun(const wxString& folder) {
+    const pid_t child = fork();
+    if (child < 0)
+        return -1;
+    if (child == 0)
+        _exit(std::min(pf::RemoveStaleTemporaries(folder), 100));
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
 }
 
 namespace {

@@ -46,6 +46,12 @@ void UsePrivateDisplay();
 wxString BuildDataDir();
 wxString TemplateDatabasePath();
 
+// What a second run of the program sweeps away in folder (pf::RemoveStaleTemporaries), run in a process of
+// its own forked from this one, so that the locks it takes and meets are another process's. Returns how many
+// files it removed, or -1 when the process failed. Call it while no other thread of the test is making,
+// sweeping or letting go of a temporary file: the fork copies a lock they may hold.
+int SweepFromAnotherRun(const wxString& folder);
+
 // The whole content of a file as bytes; empty when it cannot be read.
 std::string ReadFileBytes(const wxString& path);
 

@@ -261,10 +261,12 @@ TEST_F(ListDocTest, AnotherDatabasesWalBesideTheDatabaseIsRefusedBeforeItIsRead)
               wxString::FromUTF8("Främling"));
 }
 
-TEST_F(ListDocTest, OpeningRemovesTheTemporaryFilesAKilledRunLeftInTheFolder) {
+TEST_F(ListDocTest, OpeningRemovesOnlyTheTemporaryFilesAKilledRunLeftInTheFolder) {
     const wxString path = NewDatabase("Släkt.plb");
-    const wxString left = home.File(".Import.plb.x1Y2z3.tmp"), journal = left + "-journal";
-    for (const wxString& file : {left, journal}) {
+    const wxString left = home.File(".Import.plb.pellorania-x1Y2z3.tmp"), journal = left + "-journal";
+    // A person's own, named as the program named its temporary files before they carried its mark.
+    const wxString own = home.File(".thesis.draft1.tmp"), ownJournal = own + "-journal";
+    for (const wxString& file : {left, journal, own, ownJournal}) {
         wxFile(file, wxFile::write).Write("a database the kill cut short");
         const timeval times[2] = {{time(nullptr) - 600, 0}, {time(nullptr) - 600, 0}};
         ASSERT_EQ(::utimes(file.utf8_str(), times), 0);
@@ -273,6 +275,8 @@ TEST_F(ListDocTest, OpeningRemovesTheTemporaryFilesAKilledRunLeftInTheFolder) {
     ASSERT_TRUE(doc.OnOpenDocument(path));
     EXPECT_FALSE(wxFileExists(left));
     EXPECT_FALSE(wxFileExists(journal));
+    EXPECT_TRUE(wxFileExists(own));
+    EXPECT_TRUE(wxFileExists(ownJournal));
     EXPECT_TRUE(wxFileExists(path));
 }
 

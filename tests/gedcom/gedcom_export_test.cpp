@@ -7,6 +7,7 @@
 #include <wx/filefn.h>
 
 #include "bench/GeneratedFiles.h"
+#include "core/Log.h"
 #include "core/RepoThread.h"
 #include "core/TemplateDatabase.h"
 #include "family/FamilyTables.h"
@@ -159,6 +160,7 @@ protected:
         GedcomExporter::Result result = exporter.Run(target);
         pictures = exporter.GetPictureFiles();
         cancelled = exporter.WasCancelled();
+        blanked = exporter.GetBlankedLineEndCount();
         personThreads = exporter.PersonTimes().threads;
         return result;
     }
@@ -201,6 +203,7 @@ protected:
     CListDoc doc;
     wxString dbPath, target, pictures;
     bool cancelled = false;
+    int blanked = 0;  // line ends the last export wrote as blanks
     testing_support::RecordingProgress progress;
     // How the person records are made; a small database needs small blocks to be made on threads at all.
     int threads = 0;
@@ -230,6 +233,11 @@ TEST_F(GedcomExport, WriteLongTextCutsAtLineEndsBlanksAndSixty) {
     exporter.WriteLongText(1, "SOUR", wxString(20, 'k') + "  " + wxString(50, 'l'));
     // A text that ends with a line break ends with an empty line.
     exporter.WriteLongText(1, "NOTE", "slut\r\n");
+    // A CR alone ends a stored line as a LF does, and a CR LF is one line end also where its LF stands after
+    // the first 60 characters; no other line end is written as one.
+    exporter.WriteLongText(1, "NOTE", "a\rb\n\rc");
+    exporter.WriteLongText(1, "NOTE", wxString(59, 'm') + "\r\nn");
+    exporter.WriteLongText(1, "NOTE", "o\x0Bp\x0C\x1Dq" + U("\u2028r\u0085s\u2029t"));
     ASSERT_TRUE(exporter.m_file.Close());
     const std::vector<wxString> expected = {
         "1 NOTE " + wxString(60, 'a'),
@@ -256,6 +264,13 @@ TEST_F(GedcomExport, WriteLongTextCutsAtLineEndsBlanksAndSixty) {
         "2 CONC   " + wxString(50, 'l'),
         "1 NOTE slut",
         "2 CONT ",
+        "1 NOTE a",
+        "2 CONT b",
+        "2 CONT ",
+        "2 CONT c",
+        "1 NOTE " + wxString(59, 'm'),
+        "2 CONT n",
+        "1 NOTE o p  q r s t",
     };
     EXPECT_EQ(Lines(), expected);
 }
@@ -855,6 +870,7 @@ TEST_F(GedcomExport, BlocksOnThreadsWriteTheSameFile) {
     Notice(a, 1, "_PHOT", {{"MediaFilename", "åsa.jpg"}, {"MediaTitle", "Åsa"}});
     Notice(a, 2, "RESI", {{"Address", "Storgatan 5"}, {"PostalCode", "12345"}, {"PostOffice", "Byn"}});
     Notice(c, 1, "ADOP", {{"Place", "Lund"}, {"FromDate", "19010203"}});
+    Notice(c, 2, "RESI", {{"Place", "Lund\r\nSkåne"}, {"PostOffice", "Byn\nNorr"}});
     Db().Execute("INSERT INTO Sources (SourceNote) VALUES ('Kyrkbok')");
     Db().Execute(
         "UPDATE Notices SET SourceId = (SELECT max(SourceId) FROM Sources), SourceText = 's. 5' "
@@ -867,12 +883,14 @@ TEST_F(GedcomExport, BlocksOnThreadsWriteTheSameFile) {
         ASSERT_EQ(Export(charset), GedcomExporter::Result::Written);
         const std::string alone = Bytes();
         const wxString alonePictures = pictures;
+        EXPECT_EQ(blanked, 2);
         threads = 4;
         unitsPerBlock = 7;
         ASSERT_EQ(Export(charset), GedcomExporter::Result::Written);
         EXPECT_EQ(personThreads, 4);
         EXPECT_EQ(Bytes(), alone);
         EXPECT_EQ(pictures, alonePictures);
+        EXPECT_EQ(blanked, 2);
         EXPECT_NE(pictures.Find(U("åsa.jpg")), wxNOT_FOUND);
     }
 }
@@ -1019,7 +1037,7 @@ TEST_F(GedcomExport, TheRunKeepsTheNumberedTablesAndItsClosingLineSaysWhatWasLos
     EXPECT_EQ(numbers(), before);
     EXPECT_TRUE(run.m_lostTables.empty());
     EXPECT_EQ(
-        GedcomClosingText(target, run.m_nPersons, run.m_nFamilies, run.m_lostTables),
+        GedcomClosingText(target, run.m_nPersons, run.m_nFamilies, run.m_lostTables, run.m_nBlankedLineEnds),
         wxString::Format(wxString::FromUTF8("GEDCOM filen %s skrevs: 5 personer och 2 familjer."), target));
 
     // A set without the son's family: its table cannot be kept, and the closing line says which.
@@ -1031,11 +1049,49 @@ TEST_F(GedcomExport, TheRunKeepsTheNumberedTablesAndItsClosingLineSaysWhatWasLos
     ASSERT_EQ(run.m_result, GedcomExporter::Result::Written);
     EXPECT_EQ(run.m_lostTables, std::vector<int>{2});
     EXPECT_EQ(numbers(), wxString::Format("%d=1", father));
-    EXPECT_NE(GedcomClosingText(target, run.m_nPersons, run.m_nFamilies, run.m_lostTables)
-                  .Find(wxString::FromUTF8("1 numrerade ättlingstabeller kunde inte behållas, eftersom deras "
-                                           "familjer inte finns i de nya familjetabellerna: 2.")),
-              wxNOT_FOUND);
+    EXPECT_NE(
+        GedcomClosingText(target, run.m_nPersons, run.m_nFamilies, run.m_lostTables, run.m_nBlankedLineEnds)
+            .Find(wxString::FromUTF8("1 numrerade ättlingstabeller kunde inte behållas, eftersom deras "
+                                     "familjer inte finns i de nya familjetabellerna: 2.")),
+        wxNOT_FOUND);
     EXPECT_TRUE(uiScope->Messages().empty());
+}
+
+// A line end of a text of one line is written as a blank: the closing line counts them, and so does the
+// program's log; an export without one says nothing of them.
+TEST_F(GedcomExport, TheClosingLineAndTheLogCountTheLineEndsWrittenAsBlanks) {
+    const int anna = Person("Anna", "Berg", "F");
+    Notice(anna, 1, "BIRT", {{"Place", "Lund"}});
+    GedcomExportRun run;
+    run.m_pConnection = &Db();
+    run.m_strTarget = target;
+    run.m_nCharset = GedcomExporter::kCodePage;
+    const wxString log = home.File("Pelloran.log");
+    SetLogFile(log);
+    run.Run(progress);
+    ASSERT_EQ(run.m_result, GedcomExporter::Result::Written);
+    EXPECT_EQ(run.m_nBlankedLineEnds, 0);
+    EXPECT_EQ(
+        GedcomClosingText(target, run.m_nPersons, run.m_nFamilies, run.m_lostTables, run.m_nBlankedLineEnds),
+        wxString::Format(U("GEDCOM filen %s skrevs: 1 personer och 0 familjer."), target));
+
+    Db().Execute(U("UPDATE Notices SET Place = 'Lund' || char(13, 10) || 'Skåne' || char(13) || 'Sverige'"));
+    run.Run(progress);
+    SetLogFile("");
+    ASSERT_EQ(run.m_result, GedcomExporter::Result::Written);
+    EXPECT_NE(Bytes().find("2 PLAC Lund Sk\xE5ne Sverige\r\n"), std::string::npos);
+    EXPECT_EQ(run.m_nBlankedLineEnds, 2);
+    const wxString counted =
+        U("2 radbyten i texter som GEDCOM skriver på en rad (som orter, namn och typer) "
+          "skrevs som mellanslag.");
+    EXPECT_EQ(
+        GedcomClosingText(target, run.m_nPersons, run.m_nFamilies, run.m_lostTables, run.m_nBlankedLineEnds),
+        wxString::Format(U("GEDCOM filen %s skrevs: 1 personer och 0 familjer.\n"), target) + counted);
+    // The log has the family tables' lines too: one line of the export's own, of the second run alone.
+    const std::string logged = testing_support::ReadFileBytes(log);
+    const std::string line = "GEDCOM filen " + target.utf8_string() + ": " + counted.utf8_string() + "\n";
+    EXPECT_NE(logged.find(line), std::string::npos) << logged;
+    EXPECT_EQ(logged.find("radbyten"), logged.rfind("radbyten")) << logged;
 }
 
 TEST_F(GedcomExport, FailuresLeaveTheTargetAsItWas) {

@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <wx/filefn.h>
+#include <wx/strconv.h>
 
 #include "core/DatabaseCommands.h"
 #include "core/TemplateDatabase.h"
@@ -524,6 +525,153 @@ TEST_F(RoundTrip, AddressesComeBackAsStoredAndAReaderKeepsTheirText) {
                   "ifnull(OwnerEmail, '') FROM VemoVariables"})
                 EXPECT_EQ(back.QueryValue(sql).AsString(), source.QueryValue(sql).AsString()) << sql;
         }
+    }
+}
+
+// A stored text can hold a line break where the person editor never makes one (the SQL console, a restored
+// backup, another program writing the database): no text of any field, in any character set, ends a line
+// of the file, so none is read as a line of its own. A break under a tag that takes CONT lines comes back as
+// the break the program stores (CR LF); any other line end, and any in a text of one line, comes back as a
+// blank, counted. No death appears, and the import leaves no line of the file untaken.
+TEST_F(RoundTrip, ALineBreakInATextWritesNoLineOfItsOwn) {
+    const wxString death = "1 DEAT Y";
+    const wxString crlf = "\r\n", lf = "\n", cr = "\r", vt = "\x0B";
+    const wxString nel = U("\u0085"), ls = U("\u2028"), ps = U("\u2029");
+    const struct {
+        const char *table, *column, *where;
+        wxString stored, back;
+        int blanks;
+    } cells[] = {
+        // The person's texts of one line, the NAME line's four parts among them.
+        {"Units", "Givenname", "UnitId = 1", "Anna" + crlf + death, "Anna " + death, 1},
+        {"Units", "Surname", "UnitId = 1", "Berg" + crlf + death, "Berg " + death, 1},
+        {"Units", "Prefix", "UnitId = 1", "von" + lf + "der", "von der", 1},
+        {"Units", "Postfix", "UnitId = 1", "jr" + cr + death, "jr " + death, 1},
+        {"Units", "UserREFN", "UnitId = 1", "R-1" + crlf + death, "R-1 " + death, 1},
+        // A notice's: its type, place, address parts and picture; a NAME notice's parts and type.
+        {"Notices", "NoticeType", "Tag = 'BIRT'", "hemma" + crlf + death, "hemma " + death, 1},
+        {"Notices", "Place", "Tag = 'BIRT'", U("Lund") + crlf + death + crlf + "2 DATE 1 JAN 1999",
+         "Lund " + death + " 2 DATE 1 JAN 1999", 2},
+        {"Notices", "PostalCode", "Tag = 'BIRT'", "12345" + crlf + death, "12345 " + death, 1},
+        {"Notices", "PostOffice", "Tag = 'BIRT'", "Byn" + lf + death, "Byn " + death, 1},
+        {"Notices", "Country", "Tag = 'BIRT'", "Sverige" + cr + death, "Sverige " + death, 1},
+        {"Notices", "Email", "Tag = 'BIRT'", "a@example.se" + crlf + death, "a@example.se " + death, 1},
+        {"Notices", "MediaTitle", "Tag = 'BIRT'", U("Porträtt") + ls + death, U("Porträtt ") + death, 1},
+        {"Notices", "MediaFilename", "Tag = 'BIRT'", "bild" + crlf + death + ".jpg", "bild " + death + ".jpg",
+         1},
+        {"Notices", "Givenname", "Tag = 'NAME'", "Anna" + crlf + death, "Anna " + death, 1},
+        {"Notices", "Surname", "Tag = 'NAME'", U("Åberg") + crlf + death, U("Åberg ") + death, 1},
+        {"Notices", "Prefix", "Tag = 'NAME'", "von" + crlf + "der", "von der", 1},
+        {"Notices", "Postfix", "Tag = 'NAME'", "jr" + nel + death, "jr " + death, 1},
+        {"Notices", "NoticeType", "Tag = 'NAME'", "gift" + crlf + death, "gift " + death, 1},
+        // A marriage's types and places, and an adoption's.
+        {"Relations", "BeginType", "Tag = 'MARR'", "Borgerlig" + crlf + death, "Borgerlig " + death, 1},
+        {"Relations", "BeginPlace", "Tag = 'MARR'", "Kyrkan" + crlf + death, "Kyrkan " + death, 1},
+        {"Relations", "EndType", "Tag = 'MARR'", "Skild" + lf + death, "Skild " + death, 1},
+        {"Relations", "EndPlace", "Tag = 'MARR'", U("Tinget") + ps + death, U("Tinget ") + death, 1},
+        {"Relations", "BeginPlace", "Tag = 'CHIL'", U("Åbo") + crlf + death, U("Åbo ") + death, 1},
+        {"Relations", "BeginType", "Tag = 'CHIL'", "Domstol" + crlf + death, "Domstol " + death, 1},
+        // The owner's.
+        {"VemoVariables", "OwnerName", "1", "Karl" + crlf + death, "Karl " + death, 1},
+        {"VemoVariables", "OwnerPostalCode", "1", "12345" + cr + death, "12345 " + death, 1},
+        {"VemoVariables", "OwnerPostOffice", "1", "Byn" + crlf + death, "Byn " + death, 1},
+        {"VemoVariables", "OwnerCountry", "1", "Sverige" + vt + death, "Sverige " + death, 1},
+        {"VemoVariables", "OwnerEmail", "1", "karl@example.se" + lf + death, "karl@example.se " + death, 1},
+        // Texts whose tags take CONT lines: each stored break comes back as CR LF, any other line end as a
+        // blank.
+        {"Units", "SourceText", "UnitId = 1", "s. 4" + cr + death, "s. 4" + crlf + death, 0},
+        {"Notices", "Description", "Tag = 'BIRT'", "i stugan" + lf + death, "i stugan" + crlf + death, 0},
+        {"Notices", "Address", "Tag = 'BIRT'", "Storgatan 5" + cr + death, "Storgatan 5" + crlf + death, 0},
+        {"Notices", "NoteText", "Tag = 'BIRT'", "rad ett" + crlf + death + ls + "sist",
+         "rad ett" + crlf + death + " sist", 1},
+        {"Notices", "SourceText", "Tag = 'BIRT'", "s. 5" + crlf + death, "s. 5" + crlf + death, 0},
+        {"Notices", "NoteText", "Tag = 'NOTE'", "Anteckning" + cr + death + lf + "slut",
+         "Anteckning" + crlf + death + crlf + "slut", 0},
+        {"Relations", "Description", "Tag = 'MARR'", "i kyrkan" + crlf + death, "i kyrkan" + crlf + death, 0},
+        {"Relations", "NoteText", "Tag = 'MARR'", "Lysning" + cr + death, "Lysning" + crlf + death, 0},
+        {"Relations", "SourceText", "Tag = 'MARR'", "vigd" + vt + death, "vigd " + death, 1},
+        {"Sources", "SourceNote", "SourceId = 1", "Kyrkbok" + cr + death, "Kyrkbok" + crlf + death, 0},
+        {"VemoVariables", "OwnerAddress", "1", "Storgatan 1" + nel + death, "Storgatan 1 " + death, 1},
+        {"VemoVariables", "OwnerInfo", "1", "Om" + lf + death, "Om" + crlf + death, 0},
+    };
+    Row("Units", {{"UnitId", 1}, {"Tag", "INDI"}, {"Sex", "F"}});
+    Row("Units", {{"UnitId", 2}, {"Tag", "INDI"}, {"Sex", "M"}, {"Givenname", "Karl"}, {"Surname", "Ek"}});
+    Row("Units", {{"UnitId", 3}, {"Tag", "INDI"}, {"Sex", "M"}, {"Givenname", "Per"}, {"Surname", "Ek"}});
+    Row("Sources", {{"SourceId", 1}, {"SourceNote", "Kyrkbok"}});
+    source.Execute("UPDATE Units SET SourceId = 1 WHERE UnitId = 1");
+    Row("Notices", {{"UnitId", 1}, {"NoticeRow", 1}, {"Tag", "NAME"}});
+    Row("Notices",
+        {{"UnitId", 1}, {"NoticeRow", 2}, {"Tag", "BIRT"}, {"FromDate", "19000101"}, {"SourceId", 1}});
+    Row("Notices", {{"UnitId", 1}, {"NoticeRow", 3}, {"Tag", "NOTE"}});
+    Row("Relations", {{"Tag", "MARR"},
+                      {"UnitIdA", 2},
+                      {"UnitIdB", 1},
+                      {"RelationRowA", 1},
+                      {"RelationRowB", 1},
+                      {"BeginFromDate", "1920"},
+                      {"EndFromDate", "1930"}});
+    for (int parent : {2, 1})
+        Row("Relations", {{"Tag", "CHIL"},
+                          {"UnitIdA", 3},
+                          {"UnitIdB", parent},
+                          {"RelationRowA", 1},
+                          {"RelationRowB", 1},
+                          {"Description", "adopted"}});
+    int blanks = 0;
+    for (const auto& c : cells) {
+        source.Execute(wxString::Format("UPDATE %s SET %s = ? WHERE %s", c.table, c.column, c.where),
+                       {c.stored});
+        blanks += c.blanks;
+    }
+    ASSERT_TRUE(RecomputeUnitDates(source, DateNotice::LowestNoticeRow));
+    FamilyTables(source).Build(true, 0, nullptr);
+
+    const int charsets[] = {GedcomExporter::kUtf8, GedcomExporter::kUtf16, GedcomExporter::kCodePage,
+                            GedcomExporter::kAnsel};
+    for (int charset : charsets) {
+        SCOPED_TRACE(charset);
+        GedcomExporter exporter(source);
+        exporter.m_nCharset = charset;
+        const wxString file = home.File(wxString::Format("rader%d.ged", charset));
+        ASSERT_EQ(exporter.Run(file), GedcomExporter::Result::Written);
+        EXPECT_EQ(exporter.GetBlankedLineEndCount(), blanks);
+        // No line of the file holds a character a reader may end a line at (in a file of one byte a
+        // character, the code page's and ANSEL's, only the control characters are such).
+        std::string text = testing_support::ReadFileBytes(file);
+        if (charset == GedcomExporter::kUtf16)
+            text = wxString(text.data() + 2, wxMBConvUTF16LE(), text.size() - 2).utf8_string();
+        const bool unicode = charset == GedcomExporter::kUtf8 || charset == GedcomExporter::kUtf16;
+        const std::string terminator = charset == GedcomExporter::kUtf8 ? "\n" : "\r\n";
+        for (size_t at = 0, next; at < text.size(); at = next + terminator.size()) {
+            next = std::min(text.find(terminator, at), text.size());
+            const std::string line = text.substr(at, next - at);
+            for (const char* end : {"\r", "\n", "\x0B", "\x0C", "\x1C", "\x1D", "\x1E"})
+                EXPECT_EQ(line.find(end), std::string::npos) << line;
+            if (unicode) {
+                for (const char* end : {"\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9"})
+                    EXPECT_EQ(line.find(end), std::string::npos) << line;
+            }
+        }
+    }
+
+    for (const auto& c : cells)
+        source.Execute(wxString::Format("UPDATE %s SET %s = ? WHERE %s", c.table, c.column, c.where),
+                       {c.back});
+    for (int charset : charsets) {
+        SCOPED_TRACE(charset);
+        db::Connection back;
+        const wxString log = home.File(wxString::Format("rader%d.log", charset));
+        ImportAnew(home.File(wxString::Format("rader%d.ged", charset)),
+                   home.File(wxString::Format("rader%d.plb", charset)), log, back);
+        ASSERT_FALSE(HasFatalFailure());
+        std::string shown;
+        for (const auto& [column, example] : Differences(source, back))
+            shown += "\n  " + column + " (" + example + ")";
+        EXPECT_EQ(shown, "");
+        EXPECT_EQ(back.QueryValue("SELECT count(*) FROM Notices WHERE Tag = 'DEAT'").AsInt(), 0);
+        // The log's heading and nothing more: every line of the file was taken.
+        const std::string logged = testing_support::ReadFileBytes(log);
+        EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 2) << logged;
     }
 }
 

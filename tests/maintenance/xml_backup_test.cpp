@@ -211,9 +211,9 @@ TEST_F(XmlBackupTest, AttributesEscapeTabsAndLineEndsTextsOnlyMarkup) {
 }
 
 // A backup or an export killed while it wrote leaves its hidden temporary file in the target's folder. The
-// next one into that folder removes those the program left there before it started; a file some run may be
-// writing now, and any file not of the program's naming, stay.
-TEST_F(XmlBackupTest, TheNextBackupOrExportIntoAFolderRemovesTheTemporariesAKilledOneLeft) {
+// next one into that folder removes it, however lately it was left; a person's own hidden files stay, also
+// those named as the program named its temporary files before they carried its mark.
+TEST_F(XmlBackupTest, TheNextBackupOrExportIntoAFolderRemovesOnlyTheTemporariesAKilledOneLeft) {
     Fill();
     const struct {
         const char* writer;
@@ -239,20 +239,22 @@ TEST_F(XmlBackupTest, TheNextBackupOrExportIntoAFolderRemovesTheTemporariesAKill
         ASSERT_TRUE(wxMkdir(folder));
         const struct {
             const char* name;
-            bool old;  // last changed before this process started
+            bool old;  // last changed two hours ago
             bool stays;
         } files[] = {
-            {".Släkt.xml.gz.Ab12Cd.tmp", true, false},  // a killed backup's
-            {".Släkt.ged.Qw34Er.tmp", true, false},     // a killed export's
-            {".Släkt.ged.Zx56Vb.tmp", false, true},     // a run may be writing it
-            {"Släkt.xml.Ab12Cd.tmp", true, true},       // not of the program's naming
+            {".Släkt.xml.gz.pellorania-Ab12Cd.tmp", true, false},  // a killed backup's
+            {".Släkt.ged.pellorania-Qw34Er.tmp", false, false},    // a killed export's
+            {".thesis.draft1.tmp", true, true},
+            {".notes.backup.tmp", true, true},
+            {".Släkt.ged.Zx56Vb.tmp", true, true},
+            {"mydata.plb.tmp", true, true},
         };
-        const timeval hourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+        const timeval hoursAgo[2] = {{time(nullptr) - 7200, 0}, {time(nullptr) - 7200, 0}};
         for (const auto& f : files) {
             const wxString path = folder + "/" + wxString::FromUTF8(f.name);
             std::ofstream(path.utf8_string()) << "left behind";
             if (f.old) {
-                ASSERT_EQ(utimes(path.utf8_str(), hourAgo), 0);
+                ASSERT_EQ(utimes(path.utf8_str(), hoursAgo), 0);
             }
         }
         ui::ScriptedUserInterfaceScope script;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <algorithm>
@@ -209,6 +210,182 @@ TEST_F(XmlRestoreTest, NumberedDescendantTablesComeBack) {
         script->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8(k.said));
         restore.ShowOutcome(XmlRestore::Outcome::Restored, k.backup);
         EXPECT_TRUE(script->Unexpected().empty()) << k.backup;
+    }
+}
+
+// The progress dialog's Avbryt, pressed at the first look for a stop after the relations (their end sets the
+// line that says the rest is under way): it is taken only while the job keeps Avbryt on.
+class AvbrytAfterTheRelations : public RepoThread {
+public:
+    void SetText(const wxString& text) override {
+        RepoThread::SetText(text);
+        if (text == wxString::FromUTF8("Övriga uppgifter. Vänta ännu litet"))
+            afterRelations = true;
+    }
+    bool CancelRequested() override {
+        if (afterRelations && !pressed) {
+            pressed = true;
+            taken = RequestCancel();
+        }
+        return RepoThread::CancelRequested();
+    }
+    bool afterRelations = false, pressed = false, taken = false;
+};
+
+// A backup whose numbering holds 20,000 rows of one couple with distinct wife's orders, as a crafted file
+// may: child rows pointing to a table that is there or to none, or numbered tables of their own. Each is
+// restored whole, the real tables come back as before and the crafted rows leave no family behind; the
+// tables of their own are named as lost. Avbryt is on while the numbering is placed and while the family
+// tables are built, and a stop there ends the restore with nothing kept.
+TEST_F(XmlRestoreTest, ANumberingOfManyRowsOfOneCoupleIsPlacedWholeOrStopped) {
+    // 3 and 8 have 20, who with 22 has 23: table 1 is theirs, table 2 that of 20 and 22.
+    for (int id : {20, 22, 23})
+        c.Execute("INSERT INTO Units (UnitId, Tag, Sex) VALUES (?, 'INDI', ?)",
+                  {id, wxString(id == 22 ? "F" : "M")});
+    for (int parent : {3, 8})
+        testing_support::InsertRelation(c, "CHIL", 20, parent, 1, 1);
+    for (int parent : {20, 22})
+        testing_support::InsertRelation(c, "CHIL", 23, parent, 1, 1);
+    testing_support::InsertRelation(c, "MARR", 20, 22, 1, 1);
+    FamilyTables(c).Build(false, 0, nullptr);
+    ASSERT_EQ(DescendantTables(c).Number(3, "M", 0, 1, 99, 0, nullptr), 2);
+    const auto tables = [](db::Connection& d) {
+        return d
+            .QueryValue(
+                "SELECT group_concat(row, ' ') FROM (SELECT FatherId || ',' || MotherId || '=' || "
+                "TableNumber AS row FROM WorkFamily WHERE TableNumber IS NOT NULL UNION ALL SELECT 'child ' "
+                "|| ChildId || '=' || TableNumber FROM WorkFamilyRelation WHERE TableNumber IS NOT NULL "
+                "UNION ALL SELECT 'families ' || count(*) FROM WorkFamily ORDER BY 1)")
+            .AsString();
+    };
+    const wxString numbered = tables(c);
+    ASSERT_EQ(numbered, "20,22=2 3,8=1 child 20=2 families 2");
+    const wxString plain = home.File("b.xml");
+    ASSERT_EQ(XmlBackup(c).Backup(plain, false, nullptr), XmlBackup::Outcome::Written);
+    const std::string document = testing_support::ReadFileBytes(plain);
+    const size_t end = document.find("</numbering>");
+    ASSERT_NE(end, std::string::npos);
+    int files = 0;
+    const auto crafted = [&](const std::function<std::string(int)>& row, int rows) {
+        std::string text = document;
+        std::string inserted;
+        for (int k = 2; k < 2 + rows; ++k)
+            inserted += row(k);
+        text.insert(end, inserted);
+        const wxString file = home.File(wxString::Format("crafted%d.xml", ++files));
+        EXPECT_TRUE(pf::WriteFileAtomically(file, text));
+        return file;
+    };
+    const auto child = [](const char* table) {
+        return [table](int k) {
+            return "<child fatherid=\"I3\" motherid=\"I8\" husbandrow=\"1\" wiferow=\"" + std::to_string(k) +
+                   "\" childid=\"I20\" tablenumber=\"" +
+                   (table ? std::string(table) : std::to_string(k + 100)) + "\"/>";
+        };
+    };
+    const auto table = [](int k) {
+        return "<table fatherid=\"I3\" motherid=\"I8\" husbandrow=\"1\" wiferow=\"" + std::to_string(k) +
+               "\" tablenumber=\"" + std::to_string(k + 100) + "\" generation=\"1\" subjectid=\"I3\"/>";
+    };
+    const int kRows = 20000;
+    const std::string old = "an older file\n";
+    const struct {
+        const char* what;
+        wxString backup;
+        bool stopped;
+        size_t lost;
+    } cases[] = {
+        {"child rows pointing to table 2", crafted(child("2"), kRows), false, 0},
+        {"child rows pointing to no table", crafted(child(nullptr), kRows), false, 0},
+        {"numbered tables of their own", crafted(table, kRows), false, kRows},
+        {"a stop while the numbering is placed", crafted(child("2"), kRows), true, 0},
+        {"a stop while the family tables are built", crafted(child("2"), 10), true, 0},
+    };
+    for (const auto& k : cases) {
+        ASSERT_TRUE(pf::WriteFileAtomically(target, old));
+        AvbrytAfterTheRelations job;
+        XmlRestore restore;
+        const XmlRestore::Outcome outcome = RestoreFrom(k.backup, restore, k.stopped ? &job : nullptr);
+        EXPECT_EQ(FolderNames(folder), "restored.plb") << k.what;
+        if (k.stopped) {
+            EXPECT_TRUE(job.taken) << k.what;
+            EXPECT_EQ(outcome, XmlRestore::Outcome::Cancelled) << k.what;
+            EXPECT_EQ(testing_support::ReadFileBytes(target), old) << k.what;
+            EXPECT_FALSE(job.m_bCancelEnabled) << k.what;
+            continue;
+        }
+        ASSERT_EQ(outcome, XmlRestore::Outcome::Restored) << k.what;
+        EXPECT_EQ(restore.TablesGivenBack(), 2) << k.what;
+        EXPECT_EQ(restore.LostTables().size(), k.lost) << k.what;
+        db::Connection r;
+        r.Open(target);
+        EXPECT_EQ(tables(r), numbered) << k.what;
+    }
+}
+
+// A backup carries the pictures' names and the picture folder's, not the pictures: its closing line says how
+// many picture files the notices name and which folder to copy with it, and the restore's says where the
+// restored database looks for them (the folder the backup named, beside the new database), and when that
+// folder is not there, that the picture folder goes there. Without pictures neither says a word of them.
+TEST_F(XmlRestoreTest, BackupAndRestoreSayWhereThePicturesAre) {
+    const wxString pictures = home.File("source_files");
+    wxMkdir(pictures);
+    const struct {
+        const char* what;
+        const char* mediapath;  // stored in the source; null for none
+        const char* names;      // MediaFilename of the three notices, "" for none
+        bool copied;            // the picture folder copied beside the restored database
+        const char* backupSays;
+        wxString restoreSays;
+    } cases[] = {
+        {"two pictures, one of them named twice", "source_files", "kalle.jpg,kalle.jpg,anna.jpg", false,
+         "Den nämner 2 bildfiler men innehåller dem inte: kopiera bildmappen ",
+         "Databasen nämner 2 bildfiler, som söks i mappen " + folder +
+             "/source_files. Mappen finns inte: kopiera dit bildmappen som hör till säkerhetskopian."},
+        {"the folder copied", "source_files", "kalle.jpg,,", true, "Den nämner en bildfil men",
+         "Databasen nämner en bildfil, som söks i mappen " + folder + "/source_files."},
+        {"no folder stored", nullptr, ",anna.jpg,", false, "Den nämner en bildfil men",
+         "som söks i mappen " + folder + "/restored_files. Mappen finns inte"},
+        {"a folder of the Windows program", "C:\\Bilder", ",,anna.jpg", false, "Den nämner en bildfil men",
+         wxString::FromUTF8("Bildmappen C:\\Bilder som säkerhetskopian nämner ligger inte i databasens mapp, "
+                            "och bilderna (en bildfil) visas inte.")},
+        {"no pictures", "source_files", ",,", false, nullptr, wxString()},
+    };
+    for (const auto& k : cases) {
+        if (k.mediapath)
+            c.Execute("UPDATE VemoVariables SET mediapath = ?", {wxString::FromUTF8(k.mediapath)});
+        else
+            c.Execute("UPDATE VemoVariables SET mediapath = NULL");
+        const wxArrayString names = wxSplit(k.names, ',', '\0');
+        int n = 0;
+        for (const char* notice : {"CHR", "BIRT", "BURI"}) {
+            const wxString name = n < static_cast<int>(names.size()) ? names[n] : wxString();
+            ++n;
+            c.Execute("UPDATE Notices SET MediaFilename = ? WHERE Tag = ?",
+                      {name.empty() ? db::Value() : db::Value(name), wxString(notice)});
+        }
+        std::error_code ignored;
+        std::filesystem::remove((folder + "/source_files").utf8_string(), ignored);
+        if (k.copied)
+            wxMkdir(folder + "/source_files");
+        const wxString backupPath = home.File("kopia.xml");
+        XmlBackup backup(c);
+        ASSERT_EQ(backup.Backup(backupPath, false, nullptr), XmlBackup::Outcome::Written) << k.what;
+        XmlRestore restore;
+        ASSERT_EQ(RestoreFrom(backupPath, restore), XmlRestore::Outcome::Restored) << k.what;
+
+        ui::ScriptedUserInterfaceScope script;
+        script->ExpectMessage(ui::Answer::Ok, k.backupSays ? wxString::FromUTF8(k.backupSays) : "skrevs");
+        backup.ShowOutcome(XmlBackup::Outcome::Written, backupPath, pictures);
+        script->ExpectMessage(ui::Answer::Ok, k.restoreSays.empty() ? wxString("återtogs") : k.restoreSays);
+        restore.ShowOutcome(XmlRestore::Outcome::Restored, backupPath);
+        ASSERT_EQ(script->Messages().size(), 2u) << k.what;
+        const wxString backupLine = script->Messages()[0].text, restoreLine = script->Messages()[1].text;
+        EXPECT_EQ(backupLine.Contains("bildmappen " + pictures + " med den"), k.backupSays != nullptr)
+            << k.what << ": " << backupLine;
+        EXPECT_EQ(restoreLine.Contains("bild"), !k.restoreSays.empty()) << k.what << ": " << restoreLine;
+        EXPECT_EQ(restoreLine.Contains("finns inte"), k.restoreSays.Contains("finns inte")) << k.what;
+        EXPECT_TRUE(script->Unexpected().empty()) << k.what << ": " << script->Unexpected()[0];
     }
 }
 

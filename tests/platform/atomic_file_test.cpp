@@ -4,8 +4,10 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/time.h>
@@ -14,6 +16,7 @@
 #include <wx/filename.h>
 
 #include "platform/AtomicFile.h"
+#include "platform/db/Connection.h"
 #include "tests/common/SmallFileSystem.h"
 #include "tests/common/TestSupport.h"
 
@@ -185,86 +188,227 @@ TEST_F(AtomicFileTest, MissingFolderGivesAnError) {
     EXPECT_EQ(testing_support::ReadFileBytes(target), kOld);
 }
 
-// A write that the disk cannot take, in any of the three forms: the old file stays byte for byte, no
-// temporary file is left and the error carries the system's reason.
-TEST_F(AtomicFileTest, OnlyTheProgramsOwnStaleTemporariesAreRemoved) {
-    // What an interrupted run leaves: the temporary name of a replaced file and the journal beside it.
-    pf::AtomicFile real(dir + "/Släkt.plb");
-    ASSERT_TRUE(real.Open());
-    const std::string made = wxFileName(real.TempPath()).GetFullName().utf8_string();
-    real.Discard();
+const timeval kTwoHoursAgo[2] = {{time(nullptr) - 7200, 0}, {time(nullptr) - 7200, 0}};
+
+// The sweep a write into a folder begins with takes only what a run of the program left when it was killed:
+// a file of the program's own mark that nobody holds, and the database engine's files beside it. A person's
+// own hidden files stay whatever their names look like, however old, read-only or held by another program.
+TEST_F(AtomicFileTest, OnlyAbandonedFilesOfTheProgramsOwnMarkAreRemoved) {
+    // The name a temporary file really gets, its writer gone.
+    std::string made;
+    {
+        pf::AtomicFile real(dir + "/Släkt.plb");
+        ASSERT_TRUE(real.Open());
+        made = wxFileName(real.TempPath()).GetFullName().utf8_string();
+    }
+    enum How { Plain, JustNow, ReadOnly, Flocked, Link };
     const struct {
         std::string name;
-        bool ours;  // of the program's naming
-        bool old;   // last changed before this process started
+        How how;
+        bool stays;
     } cases[] = {
-        {made, true, true},
-        {made + "-journal", true, true},
-        {".Släkt.plb.aB3xY9.tmp-wal", true, true},
-        {".Släkt.plb.aB3xY9.tmp", true, false},  // a run of this process may be writing it
-        {"Släkt.plb.aB3xY9.tmp", false, true},   // not hidden
-        {".Släkt.plb.aB3x.tmp", false, true},    // not six places
-        {".Släkt.plb.aB3-Y9.tmp", false, true},
-        {"..aB3xY9.tmp", false, true},  // no target name
-        {".Släkt.plb.aB3xY9.tmp.bak", false, true},
-        {".Släkt.plb", false, true},
+        {".thesis.draft1.tmp", Plain, true},
+        {".notes.backup.tmp", Plain, true},
+        {".notes.backup.tmp-journal", Plain, true},
+        {".report.pdf.Qw12Er.tmp", ReadOnly, true},
+        {".report.pdf.Zx34Cv.tmp", Flocked, true},
+        {"mydata.plb.tmp", Plain, true},
+        {".mydata.plb.abcde.tmp", Plain, true},
+        {".mydata.plb.abcdefg.tmp", Plain, true},
+        {".mydata.plb.abcdef.TMP", Plain, true},
+        {"Släkt.plb-journal", Plain, true},  // a database's own, which may be hot
+        {made, Plain, false},
+        {made + "-journal", Plain, false},
+        {".Släkt.ged.pellorania-Qw34Er.tmp", JustNow, false},    // however lately its writer was killed
+        {".Släkt.plb.pellorania-Ro12Ro.tmp", ReadOnly, false},   // given the mode of a read-only target
+        {".Släkt.plb.pellorania-Zz99Yy.tmp-wal", Plain, false},  // the log of one already gone
+        {"Släkt.plb.pellorania-aB3xY9.tmp", Plain, true},        // not hidden
+        {".Släkt.plb.pellorania-aB3xY.tmp", Plain, true},        // five places
+        {".Släkt.plb.pellorania-aB3-Y9.tmp", Plain, true},
+        {"..pellorania-aB3xY9.tmp", Plain, true},  // no target name
+        {".Släkt.plb.pellorania-aB3xY9.tmp.bak", Plain, true},
+        {".link.plb.pellorania-zzzzzz.tmp", Link, true},  // neither followed nor removed
     };
-    const time_t hourAgo = time(nullptr) - 3600;
+    std::vector<int> held;
     int expected = 0;
     for (const auto& c : cases) {
         const wxString path = dir + "/" + wxString::FromUTF8(c.name);
-        WriteFile(path, "left behind");
-        if (c.old) {
-            const timeval times[2] = {{hourAgo, 0}, {hourAgo, 0}};
-            ASSERT_EQ(utimes(path.utf8_str(), times), 0);
+        if (c.how == Link) {
+            ASSERT_EQ(symlink(target.utf8_str(), path.utf8_str()), 0);
+            continue;
         }
-        EXPECT_EQ(pf::IsTemporaryFileName(c.name), c.ours) << c.name;
-        expected += c.ours && c.old;
+        WriteFile(path, "left behind");
+        if (c.how != JustNow) {
+            ASSERT_EQ(utimes(path.utf8_str(), kTwoHoursAgo), 0);
+        }
+        if (c.how == ReadOnly) {
+            ASSERT_EQ(chmod(path.utf8_str(), 0444), 0);
+        }
+        if (c.how == Flocked) {
+            const int fd = open(path.utf8_str(), O_RDONLY);
+            ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+            held.push_back(fd);
+        }
+        expected += !c.stays;
     }
-    // A link of the naming is neither followed nor removed.
-    const std::string link = ".link.plb.zzzzzz.tmp";
-    ASSERT_EQ(symlink(target.utf8_str(), (dir + "/" + link).utf8_str()), 0);
 
-    EXPECT_EQ(pf::RemoveStaleTemporaries(dir), expected);
+    EXPECT_EQ(testing_support::SweepFromAnotherRun(dir), expected);
+    EXPECT_EQ(pf::RemoveStaleTemporaries(dir), 0);  // nothing is left for this run either
     for (const auto& c : cases)
-        EXPECT_EQ(wxFileExists(dir + "/" + wxString::FromUTF8(c.name)), !(c.ours && c.old)) << c.name;
+        EXPECT_EQ(access((dir + "/" + wxString::FromUTF8(c.name)).utf8_str(), F_OK) == 0, c.stays) << c.name;
     EXPECT_TRUE(testing_support::ReadFileBytes(target) == kOld);
     EXPECT_EQ(pf::RemoveStaleTemporaries(home.File("missing")), 0);
+    for (const int fd : held)
+        close(fd);
 }
 
-TEST_F(AtomicFileTest, AStaleTemporaryThatAnotherRunHoldsLockedStays) {
-    // Another run waits in the middle of a transaction on its new database, as the engine locks it.
-    const wxString path = dir + "/.Släkt.plb.Qw12Er.tmp";
-    WriteFile(path, "a database being filled");
-    const timeval times[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
-    ASSERT_EQ(utimes(path.utf8_str(), times), 0);
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t other = fork();
-    ASSERT_GE(other, 0);
-    if (other == 0) {
-        const int fd = open(path.utf8_str(), O_RDWR);
-        struct flock lock {};
-        lock.l_type = F_WRLCK;
-        lock.l_whence = SEEK_SET;
-        const char done = fd >= 0 && fcntl(fd, F_SETLK, &lock) == 0 ? 'y' : 'n';
-        (void)!write(ready[1], &done, 1);
-        pause();
-        _exit(0);
+// A writer that takes its time, in two steps: the first leaves its temporary file on the disk (a database
+// with its journal in an open transaction), the second completes and commits it.
+class SlowWriter {
+public:
+    SlowWriter(const wxString& target, bool database) : m_file(target), m_database(database) {}
+
+    bool Begin() {
+        if (!m_file.Open())
+            return false;
+        if (!m_database)
+            return m_file.Write("the first half, ");
+        if (!m_file.HandOver())
+            return false;
+        m_connection.Open(m_file.TempPath());
+        m_connection.Begin();
+        m_connection.Execute("CREATE TABLE Units (UnitId INTEGER)");
+        m_connection.Execute("INSERT INTO Units VALUES (1)");
+        return true;
     }
-    char locked = 0;
-    ASSERT_EQ(read(ready[0], &locked, 1), 1);
-    EXPECT_EQ(locked, 'y');
-    EXPECT_EQ(pf::RemoveStaleTemporaries(dir), 0);
-    EXPECT_TRUE(wxFileExists(path));
-    kill(other, SIGKILL);
-    waitpid(other, nullptr, 0);
-    close(ready[0]);
-    close(ready[1]);
-    EXPECT_EQ(pf::RemoveStaleTemporaries(dir), 1);
-    EXPECT_FALSE(wxFileExists(path));
+    bool Finish() {
+        if (!m_database)
+            return m_file.Write("the second half") && m_file.Commit();
+        m_connection.Execute("INSERT INTO Units VALUES (2)");
+        m_connection.Commit();
+        m_connection.Close();
+        return m_file.Commit();
+    }
+    const wxString& TempPath() const { return m_file.TempPath(); }
+    // What the target holds once the writer is done.
+    static std::string Written(const wxString& target, bool database) {
+        if (!database)
+            return testing_support::ReadFileBytes(target);
+        db::Connection c;
+        c.Open(target, db::Connection::Mode::ReadOnly);
+        return c.QueryValue("SELECT group_concat(UnitId) FROM Units").AsString().utf8_string();
+    }
+
+private:
+    pf::AtomicFile m_file;
+    db::Connection m_connection;
+    const bool m_database;
+};
+
+// Every file in the folder whose name begins with the temporary file's: the file and its journal.
+std::vector<std::string> FilesOf(const wxString& folder, const wxString& tempPath) {
+    std::vector<std::string> files;
+    for (const std::string& name : Names(folder))
+        if (name.rfind(wxFileName(tempPath).GetFullName().utf8_string(), 0) == 0)
+            files.push_back(name);
+    return files;
 }
 
+// A second run writes into the folder while a first one is still writing its file there (it has been at it
+// for hours: age says nothing): the file in progress, and its journal, stay, and the first run ends with its
+// whole file. A run killed half-way leaves files that the next sweep takes.
+TEST_F(AtomicFileTest, AFileStillBeingWrittenStaysAndAKilledWritersGoes) {
+    const struct {
+        const char* what;
+        const char* target;
+        bool database;
+        bool killed;
+    } cases[] = {
+        {"an export", "Släkt.ged", false, false},
+        {"an export killed", "Dödad.ged", false, true},
+        {"a database being filled", "Släkt.plb", true, false},
+        {"a database killed in a transaction", "Dödad.plb", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const wxString file = dir + "/" + wxString::FromUTF8(c.target);
+        int toParent[2], toChild[2];
+        ASSERT_EQ(pipe(toParent), 0);
+        ASSERT_EQ(pipe(toChild), 0);
+        const pid_t writer = fork();
+        ASSERT_GE(writer, 0);
+        if (writer == 0) {
+            int code = 1;
+            try {
+                SlowWriter slow(file, c.database);
+                const std::string path = slow.Begin() ? slow.TempPath().utf8_string() : std::string();
+                (void)!write(toParent[1], (path + "\n").data(), path.size() + 1);
+                char go = 0;
+                if (read(toChild[0], &go, 1) == 1 && slow.Finish())
+                    code = 0;
+            } catch (...) {
+                code = 2;
+            }
+            _exit(code);
+        }
+        close(toParent[1]);
+        close(toChild[0]);
+        std::string temp;
+        for (char ch = 0; read(toParent[0], &ch, 1) == 1 && ch != '\n';)
+            temp += ch;
+        close(toParent[0]);
+        ASSERT_FALSE(temp.empty());
+        const std::vector<std::string> inProgress = FilesOf(dir, wxString::FromUTF8(temp));
+        ASSERT_EQ(inProgress.size(), c.database ? 2u : 1u);
+        for (const std::string& name : inProgress) {
+            ASSERT_EQ(utimes((dir + "/" + wxString::FromUTF8(name)).utf8_str(), kTwoHoursAgo), 0);
+        }
+
+        EXPECT_EQ(pf::RemoveStaleTemporaries(dir), 0);
+        EXPECT_EQ(FilesOf(dir, wxString::FromUTF8(temp)), inProgress);
+
+        int status = 0;
+        if (c.killed) {
+            kill(writer, SIGKILL);
+            ASSERT_EQ(waitpid(writer, &status, 0), writer);
+            EXPECT_EQ(pf::RemoveStaleTemporaries(dir), static_cast<int>(inProgress.size()));
+            EXPECT_FALSE(wxFileExists(file));
+        } else {
+            ASSERT_EQ(write(toChild[1], "g", 1), 1);
+            ASSERT_EQ(waitpid(writer, &status, 0), writer);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            EXPECT_EQ(SlowWriter::Written(file, c.database),
+                      c.database ? "1,2" : "the first half, the second half");
+        }
+        close(toChild[1]);
+        EXPECT_TRUE(FilesOf(dir, wxString::FromUTF8(temp)).empty());
+    }
+    EXPECT_TRUE(testing_support::ReadFileBytes(target) == kOld);
+}
+
+// The same within one run: a worker still writing its file while another writes into the folder.
+TEST_F(AtomicFileTest, AFileThisRunIsWritingStays) {
+    for (const bool database : {false, true}) {
+        SCOPED_TRACE(database ? "database" : "export");
+        const wxString file = dir + "/" + (database ? "Släkt.plb" : "Släkt.ged");
+        SlowWriter slow(file, database);
+        ASSERT_TRUE(slow.Begin());
+        const std::vector<std::string> inProgress = FilesOf(dir, slow.TempPath());
+        for (const std::string& name : inProgress) {
+            ASSERT_EQ(utimes((dir + "/" + wxString::FromUTF8(name)).utf8_str(), kTwoHoursAgo), 0);
+        }
+        int removed = -1;
+        std::thread other([&] { removed = pf::RemoveStaleTemporaries(dir); });
+        other.join();
+        EXPECT_EQ(removed, 0);
+        EXPECT_EQ(FilesOf(dir, slow.TempPath()), inProgress);
+        EXPECT_TRUE(slow.Finish());
+        EXPECT_EQ(SlowWriter::Written(file, database), database ? "1,2" : "the first half, the second half");
+    }
+}
+
+// A write that the disk cannot take, in any of the three forms: the old file stays byte for byte, no
+// temporary file is left and the error carries the system's reason.
 TEST(AtomicFileFullDisk, TheOldFileStaysAndTheReasonIsGiven) {
     testing_support::SmallFileSystem disk(256 << 10);
     SKIP_WITHOUT_SMALL_FILE_SYSTEM(disk);

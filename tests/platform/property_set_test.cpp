@@ -2,6 +2,10 @@
 // them, values of every kind read back, damaged streams refused without reading past their end, and streams
 // of a compound file written and read whole.
 #include <gtest/gtest.h>
+#include <string>
+#include <sys/inotify.h>
+#include <unistd.h>
+#include <vector>
 #include <wx/dir.h>
 #include <wx/ffile.h>
 
@@ -154,6 +158,31 @@ TEST(CompoundFiles, StreamsAreWrittenAndReadWholeAndTheSignatureTellsTheKind) {
     pf::CompoundFileReader refused;
     EXPECT_FALSE(refused.Open(text));
     EXPECT_FALSE(refused.ErrorText().empty());
+}
+
+// A tree document is written into the program's own temporary file, which another run's sweep leaves alone
+// while this run holds it and takes when a kill left it: no file of the storage library's own naming is made
+// beside it, which a kill would leave for good.
+TEST(CompoundFiles, TheOnlyFileMadeBesideTheTargetIsTheProgramsOwnTemporaryFile) {
+    testing_support::TempHome home;
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, home.Path().utf8_str(), IN_CREATE), 0);
+    pf::CompoundFileWriter writer;
+    writer.SetStream("Contents", "x");
+    ASSERT_TRUE(writer.Commit(home.File("träd.vem"))) << writer.ErrorText();
+    std::vector<std::string> made;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t n; (n = read(watch, events, sizeof events)) > 0;)
+        for (char* p = events; p < events + n;
+             p += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(p)->len)
+            made.push_back(reinterpret_cast<inotify_event*>(p)->name);
+    close(watch);
+    std::string names;
+    for (const std::string& name : made)
+        names += name + " ";
+    ASSERT_EQ(made.size(), 1u) << names;
+    EXPECT_EQ(made[0].rfind(".träd.vem.pellorania-", 0), 0u) << names;
 }
 
 TEST(CompoundFiles, AFailedWriteLeavesNoFileBehind) {

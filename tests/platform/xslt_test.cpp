@@ -6,7 +6,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <poll.h>
+#include <thread>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/time.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -310,6 +316,33 @@ TEST_F(XsltTest, AWriteThroughALinkIsRefused) {
 
 // A file of the support folder that shares its data with one elsewhere (a hard link): a stylesheet's file of
 // that name replaces the name, and the file elsewhere keeps what it held. So does a plain file of the name.
+// Every file a run writes is held open until the whole run is done: a run that writes more of them than the
+// soft limit on open files a session may start with still writes them all.
+TEST_F(XsltTest, ARunWritesMoreFilesThanTheSoftLimitOnOpenFiles) {
+    rlimit before;
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+    const auto fds = std::filesystem::directory_iterator("/proc/self/fd");
+    const long opened = std::distance(begin(fds), end(fds));
+    rlimit low = before;
+    low.rlim_cur = static_cast<rlim_t>(opened + 30);
+    if (low.rlim_cur + 100 > before.rlim_max)
+        GTEST_SKIP() << "the hard limit on open files leaves no room above the soft one";
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    const auto outcome = Run(Stylesheet(
+        "<xsl:template match='/'><xsl:call-template name='sida'><xsl:with-param name='n' select='100'/>"
+        "</xsl:call-template>klar</xsl:template><xsl:template name='sida'><xsl:param name='n'/>"
+        "<xsl:if test='$n &gt; 0'><exsl:document href='{$dir}/sida{$n}.txt' method='text'>"
+        "<xsl:value-of select='$n'/></exsl:document><xsl:call-template name='sida'>"
+        "<xsl:with-param name='n' select='$n - 1'/></xsl:call-template></xsl:if></xsl:template>"));
+    setrlimit(RLIMIT_NOFILE, &before);
+    ASSERT_EQ(outcome.status, pf::XsltStatus::Done) << outcome.message;
+    wxArrayString written;
+    wxDir::GetAllFiles(support, &written, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN);
+    EXPECT_EQ(written.size(), 100u);
+    EXPECT_EQ(ReadFileBytes(support + "/sida100.txt"), "100");
+    EXPECT_EQ(ReadFileBytes(reports + "/släkt.html"), "klar");
+}
+
 TEST_F(XsltTest, AFileWrittenOverIsReplacedNotWrittenThrough) {
     ASSERT_TRUE(wxMkdir(home.File("ute")));
     const wxString outside = home.File("ute/delad.html");
@@ -415,6 +448,56 @@ TEST_F(XsltTest, FailuresSayWhy) {
         EXPECT_NE(outcome.message.Find(wxString::FromUTF8(c.message)), wxNOT_FOUND) << outcome.message;
         EXPECT_FALSE(wxFileExists(reports + "/släkt.html"));
     }
+}
+
+// Another run writes into the folders while a run is under way: the files it has written and holds under
+// names of their own until it is whole, and its result, stay, however long ago they were written; the run
+// ends with all of them in place. The stylesheet waits at a pipe between its two halves.
+TEST_F(XsltTest, TheFilesOfARunUnderWayStayWhenAnotherRunWritesBeside) {
+    const wxString gate = styles + "/grind.xml";
+    ASSERT_EQ(mkfifo(gate.utf8_str(), 0600), 0);
+    WriteFile(styles + "/s.xsl",
+              Stylesheet("<xsl:template match='/'><exsl:document href='{$dir}/sida.xml' method='text'>sida"
+                         "</exsl:document><xsl:value-of select=\"document('grind.xml')\"/></xsl:template>"));
+    pf::XsltRun run;
+    run.stylesheet = styles + "/s.xsl";
+    run.params = {{"dir", "släkt_files"}};
+    run.outputPath = reports + "/släkt.html";
+    run.writeFolder = support;
+    run.readFolders = {styles};
+    pf::XsltOutcome outcome;
+    int lateReader = -1;
+    std::thread transform([&] {
+        outcome = pf::TransformXml(run, input.doc);
+        // A run that failed before the gate must not leave the test waiting at it.
+        lateReader = open(gate.utf8_str(), O_RDONLY | O_NONBLOCK);
+    });
+    // Opened once the run reads it: the first half is written by then.
+    const int toGate = open(gate.utf8_str(), O_WRONLY);
+    ASSERT_GE(toGate, 0);
+    const timeval hoursAgo[2] = {{time(nullptr) - 7200, 0}, {time(nullptr) - 7200, 0}};
+    std::vector<wxString> held;
+    for (const wxString& folder : {reports, support}) {
+        wxArrayString files;
+        wxDir::GetAllFiles(folder, &files, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN);
+        for (const wxString& file : files) {
+            EXPECT_EQ(utimes(file.utf8_str(), hoursAgo), 0);
+            held.push_back(file);
+        }
+    }
+    EXPECT_EQ(held.size(), 2u);
+    EXPECT_EQ(testing_support::SweepFromAnotherRun(reports), 0);
+    EXPECT_EQ(testing_support::SweepFromAnotherRun(support), 0);
+    for (const wxString& file : held)
+        EXPECT_TRUE(wxFileExists(file)) << file;
+
+    EXPECT_EQ(write(toGate, "<g>x</g>", 8), 8);
+    close(toGate);
+    transform.join();
+    close(lateReader);
+    EXPECT_EQ(outcome.status, pf::XsltStatus::Done) << outcome.message;
+    EXPECT_EQ(ReadFileBytes(support + "/sida.xml"), "sida");
+    EXPECT_EQ(ReadFileBytes(reports + "/släkt.html"), "x");
 }
 
 // The variables a stylesheet sets for the program ("ext", "base64") are read as a run reads the stylesheet:

@@ -9,6 +9,7 @@
 #include <iostream>
 #include <mutex>
 #include <thread>
+#include <sys/time.h>
 #include <unistd.h>
 #include <wx/dir.h>
 #include <wx/filefn.h>
@@ -166,6 +167,30 @@ TEST_F(ReportOutputTest, WithoutAStylesheetTheXmlAndBothPictureForms) {
     EXPECT_TRUE(messages[0].StartsWith("Fel i filhanteringen")) << messages[0];
 }
 
+// A report written into a folder leaves a person's own hidden files there, also those named as the program
+// named its temporary files before they carried its mark, and takes what a killed run of the program left.
+TEST_F(ReportOutputTest, AReportLeavesThePersonsOwnHiddenFiles) {
+    const timeval hoursAgo[2] = {{time(nullptr) - 7200, 0}, {time(nullptr) - 7200, 0}};
+    const struct {
+        const char* name;
+        bool stays;
+    } files[] = {
+        {".thesis.draft1.tmp", true},
+        {".notes.backup.tmp", true},
+        {".rapport.html.Ab12Cd.tmp", true},
+        {".rapport.html.pellorania-Ab12Cd.tmp", false},
+    };
+    for (const auto& f : files) {
+        const wxString path = folder + "/" + wxString::FromUTF8(f.name);
+        WriteFile(path, "egen");
+        ASSERT_EQ(utimes(path.utf8_str(), hoursAgo), 0);
+    }
+    Output(folder + "/rapport.html", {}, nullptr);
+    EXPECT_TRUE(wxFileExists(folder + "/rapport.xml"));
+    for (const auto& f : files)
+        EXPECT_EQ(wxFileExists(folder + "/" + wxString::FromUTF8(f.name)), f.stays) << f.name;
+}
+
 TEST_F(ReportOutputTest, ThePersonPageOpensItsXmlAndKeepsItsMessages) {
     Output(folder + "/persona.html", {"saknas.jpg"}, nullptr);
     ASSERT_TRUE(wxFileExists(folder + "/persona.xml"));
@@ -247,7 +272,7 @@ TEST_F(ReportOutputTest, AStylesheetThatNeverEndsStopsOnAvbrytOrAtItsTimeLimit) 
                          "name='t'><xsl:with-param name='n' select='$n - 1'/></xsl:call-template></xsl:if>"
                          "</xsl:template>"));
     UseStylesheet(stylesheet);
-    // As the report builders leave it before the output step.
+    // Off to begin with: the stylesheet's run turns it on itself.
     job.SetCancelEnabled(false);
     AvbrytPresser person(job);
     const auto start = std::chrono::steady_clock::now();

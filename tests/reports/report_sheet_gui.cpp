@@ -255,8 +255,8 @@ TEST_F(ReportSheetWindow, TheRunPageWritesAList) {
 }
 
 // "Personens uppgifter" with a stylesheet whose one expression would run for days: the page is made behind
-// the progress dialog, whose Avbryt stops the expression; nothing is written or opened, and the run says it
-// was stopped.
+// the progress dialog, whose Avbryt stops the run (the expression too, once it has begun); nothing is
+// written or opened, and the run says it was stopped.
 TEST_F(ReportSheetWindow, ThePersonPageRunsBehindAvbryt) {
     CListDoc* doc = OpenFamily();
     ASSERT_NE(doc, nullptr);
@@ -278,7 +278,7 @@ TEST_F(ReportSheetWindow, ThePersonPageRunsBehindAvbryt) {
     const wxString page = home.File("persona.html");
     script->ExpectModal(wxID_OK, "223", [](wxDialog& dialog) {
         RepoThread* job = static_cast<RepoRunning&>(dialog).m_pJob;
-        // Avbryt once the stylesheet runs: the document is written, and Avbryt is on again.
+        // Avbryt once the document is written: the line says the report is formatted, and Avbryt is on.
         const wxString formatting = pf::LoadResourceString(IDS_FORMATTING_REPORT);
         for (;;) {
             const RepoProgress::View view = RepoProgress(job, "%s").Poll();

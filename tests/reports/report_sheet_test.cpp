@@ -17,6 +17,8 @@
 #include "family/DescendantTables.h"
 #include "family/FamilyTables.h"
 #include "family/PersonLoads.h"
+#include "platform/AtomicFile.h"
+#include "platform/TemporaryFile.h"
 #include "platform/Process.h"
 #include "platform/StringTable.h"
 #include "platform/xml/FreeLater.h"
@@ -26,6 +28,8 @@
 #include "reports/RepoOptions.h"
 #include "reports/ReportRun.h"
 #include "reports/XmlReports.h"
+#include "tests/common/CraftedPictures.h"
+#include "tests/common/GatedProgress.h"
 #include "tests/reports/ReportFixture.h"
 
 namespace {
@@ -632,8 +636,8 @@ TEST_F(ReportSheetTest, TheListRunSaysWhatItDidAndWhatItDidNot) {
     EXPECT_EQ(run.m_strResult, "");
 }
 
-// A status block that asks to stop when the job turns Cancel on or off for the n-th time: the list report
-// turns it off when its document is whole, the stylesheet's run turns it on and off again.
+// A status block that asks to stop when the job turns Cancel on or off for the n-th time: the stylesheet's
+// run turns it on (it is on already) and off again.
 class StoppedAtCancelSwitch : public RepoThread {
 public:
     explicit StoppedAtCancelSwitch(int at) : m_at(at) {}
@@ -672,8 +676,8 @@ TEST_F(ReportSheetTest, AvbrytEndsTheRunWithALineSayingWhatWasWritten) {
         bool written;
     } cases[] = {
         {"while the document is written", shipped, 0, cancelled, false},
-        {"while the stylesheet runs", endless, 2, cancelled, false},
-        {"after the report file is written", shipped, 3,
+        {"while the stylesheet runs", endless, 1, cancelled, false},
+        {"after the report file is written", shipped, 2,
          wxString::Format(pf::LoadResourceString(IDS_REPORT_CANCELLED_LATE), home.File("lista.html")), true},
     };
     const auto listRun = [this] {
@@ -721,6 +725,111 @@ TEST_F(ReportSheetTest, AvbrytEndsTheRunWithALineSayingWhatWasWritten) {
         EXPECT_EQ(opened.size(), c.written ? 1u : 0u) << c.what;
         pf::xml::WaitUntilFreed();
         EXPECT_EQ(pf::xml::NodeHeapScope::ProcessHeap().BlocksInUse(), blocks) << c.what;
+    }
+}
+
+// What a folder holds below it, sorted, a temporary file of a write that did not end included.
+std::string FilesBelow(const wxString& folder) {
+    wxArrayString files;
+    wxDir::GetAllFiles(folder, &files, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
+    files.Sort();
+    return wxJoin(files, '\n').utf8_string();
+}
+
+// Avbryt while a report is formatted, the run on its worker as the run page starts it: the job waits at a
+// gate once the line reads "Formaterar rapporten" (and, where asked, once a picture has reached the support
+// folder, so that the stop comes in the pictures' copy: in the decode of a wrapper's picture, or before the
+// stylesheet). Avbryt is on there, the stop is taken, and nothing of the report is left: no report file, no
+// picture or wrapper, no temporary file, no support folder. What an earlier report left in the support
+// folder stays as it was.
+TEST_F(ReportSheetTest, AvbrytWhileTheReportIsFormattedLeavesNothingOfIt) {
+    const wxString pictures = home.File("Släkt_files");
+    wxFileName::Mkdir(pictures, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    // An 8000 x 8000 GIF of zero data: its decode for the wrapper's size takes a second or more.
+    std::ofstream((pictures + "/slow.gif").utf8_string(), std::ios::binary)
+        << testing_support::GifOfZeroData(size_t{2} << 20);
+    settings.SetGroupInt("include", "pictures", 1);
+    AddNotice(karl, 1, "PHOT", {{"MediaFilename", "slow.gif"}});
+    NumberTables(karl, "M", 0, 99);
+    const wxString shipped = environment.programFolder + "/Utskrift_med_ram.SE.xsl";
+    // An earlier report of the same name: its file and its picture.
+    const wxString earlier = home.File("tidigare_files");
+    wxFileName::Mkdir(earlier, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    std::ofstream((earlier + "/gammal.jpg").utf8_string()) << "JPEG";
+    std::ofstream(home.File("tidigare.xml").utf8_string()) << "<raport/>";
+
+    enum Gate { AtFormatting, PictureCopied };
+    const struct {
+        const char* what;
+        int kind;
+        wxString stylesheet;
+        bool base64;
+        const char* file;  // the output path's name
+        Gate gate;
+    } cases[] = {
+        {"descendant tables as XML: in the decode of the wrapper's picture", kDescendantReport, "", false,
+         "Tavlor.xml", PictureCopied},
+        {"father lines through a stylesheet of wrappers", kFatherLineReport, shipped, true, "Stammar.html",
+         AtFormatting},
+        {"ancestors as XML", kAncestorReport, "", false, "Anor.xml", AtFormatting},
+        {"the list through a stylesheet: after the copy", kListReport, shipped, false, "Lista.html",
+         PictureCopied},
+        {"the person page's wrapper", kPersonPage, shipped, true, "persona.html", PictureCopied},
+        {"a report of an earlier one's name", kListReport, "", false, "Tidigare.xml", PictureCopied},
+    };
+    const wxString formatting = pf::LoadResourceString(IDS_FORMATTING_REPORT);
+    for (const auto& c : cases) {
+        settings.SetString("reportformat", "transformation", c.stylesheet);
+        const wxString path = home.File(c.file);
+        const wxString base = XmlReports::MakeAsciiFileName(wxString(c.file).BeforeLast('.'));
+        const wxString supportFolder = home.File(base + "_files");
+        const std::string before = FilesBelow(home.Path());
+        ReportRun run;
+        run.m_pConnection = &db;
+        run.m_strDatabasePath = databasePath;
+        run.m_environment = environment;
+        run.m_nKind = c.kind;
+        run.m_nStart = c.kind == kDescendantReport ? 1 : c.kind == kPersonPage ? karl : -1;
+        run.m_nLimit = c.kind == kDescendantReport ? 10 : 0;
+        run.m_proband = proband;
+        run.m_bBase64 = c.base64;
+        run.m_strPath = path;
+        const Gate gateAt = c.gate;
+        auto gate = std::make_shared<testing_support::JobGate>([&, gateAt](int, const wxString& line) {
+            if (line != formatting)
+                return false;
+            if (gateAt == AtFormatting)
+                return true;
+            wxArrayString copied;
+            wxDir::GetAllFiles(supportFolder, &copied, wxEmptyString, wxDIR_FILES);
+            return std::any_of(copied.begin(), copied.end(), [](const wxString& name) {
+                return !pf::IsTemporaryFileName(wxFileName(name).GetFullName().utf8_string()) &&
+                       !name.EndsWith("gammal.jpg");
+            });
+        });
+        RepoThread job;
+        bool held = false, taken = false;
+        {
+            RepoWorker worker;
+            worker.Start(job, [&run, gate](JobProgress& progress) {
+                testing_support::JobGate::Progress gated(progress, gate);
+                run.Run(gated);
+            });
+            while (!gate->Held() && !worker.WaitFinished(std::chrono::milliseconds(20))) {
+            }
+            held = gate->Held();
+            // The progress dialog's Avbryt: taken only while the job keeps it on.
+            if (held)
+                taken = RepoProgress(&job, pf::LoadResourceString(IDS_REPORT_LINE)).Cancel();
+            gate->Open();
+            worker.Join();
+        }
+        ASSERT_TRUE(held) << c.what;
+        EXPECT_TRUE(taken) << c.what;
+        EXPECT_EQ(run.m_strResult, pf::LoadResourceString(IDS_REPORT_CANCELLED)) << c.what;
+        EXPECT_EQ(FilesBelow(home.Path()), before) << c.what;
+        EXPECT_TRUE(opened.empty()) << c.what;
+        pf::xml::WaitUntilFreed();
     }
 }
 

@@ -15,6 +15,7 @@
 #include "tests/tree/TreeTestSupport.h"
 #include "tree/ApplicationTrees.h"
 #include "tree/PelloraniaView.h"
+#include "tree/TreeCommands.h"
 #include "tree/TreeSurface.h"
 #include "tree/UndoItem.h"
 #include "tree/ZZAncPage.h"
@@ -107,6 +108,68 @@ TEST_F(BuiltTrees, ADoubleClickAfterTheDatabaseClosedSaysSoAndKeepsTheTree) {
         view.OnLButtonDblClk(centre(unit));
         EXPECT_EQ(Units(), "T3 B1 B2");
     }
+}
+
+// So do the commands of a box's or a table row's menu that read the tree's database, and the kinship lines of
+// the Grafik menu, before any question of their own; the commands that do not read it (selecting kin, lining
+// a generation up) still work.
+TEST_F(BuiltTrees, TheMenuCommandsAfterTheDatabaseClosedSaySoAndKeepTheTree) {
+    Build(3);
+    ASSERT_EQ(Units(), "T3 B1 B2");
+    PlugInsScope plugged;
+    bool sheetShown = false, chartAsked = false;
+    GetPlugIns().reportSheet = [&sheetShown](DatabaseDocument&, CDataPerson&) { sheetShown = true; };
+    GetPlugIns().ancestorDialog = [&chartAsked](AncestorChoice&) {
+        chartAsked = true;
+        return wxID_CANCEL;
+    };
+    doc.ForgetDatabaseDoc(&database);
+    auto* table = dynamic_cast<CZZTable*>(doc.m_units.front());
+    ASSERT_TRUE(table);
+    CZZUnit* mother = doc.m_units.back();
+    const struct {
+        int id;
+        CZZUnit* item;
+        const char* toDo;
+    } commands[] = {
+        {ID_PERSON_BLOCK, mother, "öppna personblocket"},
+        {ID_PERSON_BLOCK, table, "öppna personblocket"},
+        {ID_ANCESTOR_TABLES, mother, "bilda förfäderstabeller"},
+        {ID_ANCESTOR_TABLES, table, "bilda förfäderstabeller"},
+        {ID_REPORTS, mother, "göra rapporter"},
+        {ID_REPORTS, table, "göra rapporter"},
+        {ID_EXPAND_ANCESTORS, mother, "utöka antalet förfäder"},
+        {ID_EXPAND_ANCESTORS, table, "utöka antalet förfäder"},
+        {ID_EXPAND_DESCENDANTS, mother, "utöka ättlingar"},
+        {ID_EXPAND_TABLE_DESCENDANTS, table, "utöka tabellens ättlingar"},
+        {60094, nullptr, "lägga till släktskap"},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.toDo);
+        view.m_pContextItem = c.item;
+        view.m_pContextRow = c.item == table ? table->GetRow(0) : nullptr;
+        wxUpdateUIEvent update(c.id);
+        view.ProcessEvent(update);
+        EXPECT_TRUE(!update.GetSetEnabled() || update.GetEnabled());
+        script->ExpectMessage(ui::Answer::Ok,
+                              wxString::FromUTF8("Trädets databas är stängd. Öppna den för att ") +
+                                  wxString::FromUTF8(c.toDo) + ".");
+        wxCommandEvent command(wxEVT_MENU, c.id);
+        EXPECT_TRUE(view.ProcessEvent(command));
+        EXPECT_EQ(Units(), "T3 B1 B2");
+        EXPECT_EQ(doc.m_relations.size(), 3u);
+    }
+    EXPECT_FALSE(sheetShown);
+    EXPECT_FALSE(chartAsked);
+    EXPECT_EQ(database.m_nOpenPersonId, 0);
+
+    doc.SelectAll(false);
+    view.m_pContextItem = mother;
+    wxCommandEvent select(wxEVT_MENU, ID_SELECT_ANCESTORS);
+    EXPECT_TRUE(view.ProcessEvent(select));
+    EXPECT_TRUE(mother->GetSelection());
+    view.m_pContextItem = nullptr;
+    view.m_pContextRow = nullptr;
 }
 
 TEST_F(BuiltTrees, ABoxOfAnotherTreeIsCopiedIntoThisOne) {

@@ -93,8 +93,9 @@ TEST(TreePictures, EachPictureReachesItsReceiverWithinTheTreesBound) {
         }
         const auto shown = script->Messages();
         ASSERT_EQ(shown.size(), c.told ? 1u : 0u);
-        if (c.told)
+        if (c.told) {
             EXPECT_TRUE(shown[0].text.StartsWith(wxString::FromUTF8("Bildfil ") + c.path)) << shown[0].text;
+        }
         EXPECT_TRUE(script->Unexpected().empty());
     }
 }
