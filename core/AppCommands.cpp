@@ -35,6 +35,13 @@ wxString DocumentKindOf(const wxString& path) {
 }
 
 bool OpenApplicationFile(const wxString& path) {
+    // A name that is not there (mistyped in Öppna, or a file moved since it was listed) is said so: the
+    // document would fail without a word, as it does for a start-up database that has gone.
+    if (!wxFileName::Exists(path)) {
+        ui::Message(wxString::Format(wxString::FromUTF8("Filen %s finns inte och kan inte öppnas."), path),
+                    ui::Buttons::Ok, ui::Icon::Warning);
+        return false;
+    }
     CPelloraniaApp& app = GetApp();
     const wxString kind = DocumentKindOf(path);
     if (kind == "plb") {

@@ -12,8 +12,8 @@ constexpr int ID_NEW_TREE = 57600;
 wxString DocumentKindOf(const wxString& path);
 
 // Opens a database or a tree file: an open one is only brought to the front. A tree file that is no tree or
-// is damaged is refused by the tree document with a message; a file of any other kind is refused here with
-// a message that says why. False when nothing opened.
+// is damaged is refused by the tree document with a message; a name that does not exist, or a file of any
+// other kind, is refused here with a message that says why. False when nothing opened.
 bool OpenApplicationFile(const wxString& path);
 
 // The command: asks for a file in "Previous Folder"/"Gdb" and opens it.

@@ -6,6 +6,7 @@
 #include <wx/filename.h>
 
 #include "core/AppCommands.h"
+#include "core/DocumentInterfaces.h"
 #include "core/OpenDocuments.h"
 #include "core/PelloraniaApp.h"
 #include "core/TemplateDatabase.h"
@@ -41,18 +42,42 @@ wxDocument* FindOpenDocumentByPath(const wxString& path, bool activate) {
     return nullptr;
 }
 
+wxString OpenFileRefusal(const wxString& path) {
+    const wxDocument* doc = FindOpenDocumentByPath(path, false);
+    if (!doc)
+        return wxString();
+    const char* what = dynamic_cast<const DatabaseDocument*>(doc) ? "Databasen" : "Filen";
+    return wxString::Format(wxString::FromUTF8("%s %s är öppen i programmet och kan inte ersättas. Stäng den "
+                                               "först, eller välj ett annat filnamn."),
+                            what, path);
+}
+
+namespace {
+
+// Says why an open database is not written over, and brings its window to the front.
+bool RefuseOpenDatabase(const wxString& path) {
+    const wxString refusal = OpenFileRefusal(path);
+    if (refusal.empty())
+        return false;
+    FindOpenDocumentByPath(path, true);
+    ui::Message(refusal, ui::Buttons::Ok, ui::Icon::Warning);
+    return true;
+}
+
+}  // namespace
+
 wxString GetTemplateDatabasePath() {
     return GetApp().GetProgramFilePath("new");
 }
 
 bool CreateNewDatabase(const wxString& path) {
-    if (FindOpenDocumentByPath(path, true))
+    if (RefuseOpenDatabase(path))
         return false;
     return ExpandTemplateDatabase(GetTemplateDatabasePath(), path);
 }
 
 bool CreateNewDatabase(NewDatabaseFile& file) {
-    if (FindOpenDocumentByPath(file.GetTarget(), true))
+    if (RefuseOpenDatabase(file.GetTarget()))
         return false;
     return file.Create(GetTemplateDatabasePath());
 }

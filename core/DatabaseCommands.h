@@ -13,11 +13,16 @@ constexpr int ID_NEW_DATABASE = 40007;
 // `activate` its window comes to the front.
 wxDocument* FindOpenDocumentByPath(const wxString& path, bool activate);
 
+// The message refusing `path` as a file to write: empty unless a document open in the program (a database,
+// a tree) is that file, however the path is written. A database's connection would keep writing into a file
+// replaced under it, and a tree would be saved over whatever was written there.
+wxString OpenFileRefusal(const wxString& path);
+
 // The template database beside the program.
 wxString GetTemplateDatabasePath();
 
-// False, with no message, when a database with that path is open (its window comes to the front);
-// otherwise the template is expanded into `path`, replacing a closed file of that name.
+// False, after OpenFileRefusal's message, when a document with that path is open (its window comes to
+// the front); otherwise the template is expanded into `path`, replacing a closed file of that name.
 bool CreateNewDatabase(const wxString& path);
 // The same for a database that is filled before it replaces anything: the template is expanded into the
 // file's temporary name; the caller commits it over the target when the database is complete.

@@ -8,6 +8,7 @@
 #include "core/Log.h"
 #include "core/PelloraniaApp.h"
 #include "core/XmlSettings.h"
+#include "core/DatabaseCommands.h"
 #include "core/ZFileDialog.h"
 #include "core/ZNotepad.h"
 #include "platform/StringTable.h"
@@ -52,6 +53,7 @@ ui::FileRequest SaveRequest(unsigned filterId, const wxString& extension, const 
     request.folder = wxFileName(inputPath).GetPath();
     request.fileName = name;
     request.overwritePrompt = true;
+    request.refuseTarget = &OpenFileRefusal;
     return request;
 }
 

@@ -12,6 +12,18 @@
 #include "platform/ui/UserInterface.h"
 
 wxString DatabaseErrorHeadline(const db::DbError& e) {
+    if (const std::optional<db::OutsideKey>& key = e.KeyOutside()) {
+        if (key->key > key->largest)
+            return wxString::Format(
+                wxString::FromUTF8("Tabellen %s är full: nästa id skulle bli %lld, större "
+                                   "än %lld som programmet kan läsa. Ändringen sparades "
+                                   "inte."),
+                key->table, key->key, key->largest);
+        return wxString::Format(
+            wxString::FromUTF8("Tabellen %s kan inte få id-värdet %lld, utanför %lld–%lld "
+                               "som programmet kan läsa. Ändringen sparades inte."),
+            key->table, key->key, key->least, key->largest);
+    }
     const char* text = "Ett fel uppstod i databasen.";
     switch (e.Kind()) {
         case db::ErrorKind::Busy:
@@ -49,6 +61,7 @@ wxString DatabaseErrorHeadline(const db::DbError& e) {
         case db::ErrorKind::Refused:
             text = "Databasen tillät inte kommandot.";
             break;
+        case db::ErrorKind::KeyOutsideRange:
         case db::ErrorKind::Other:
             break;
     }

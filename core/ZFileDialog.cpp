@@ -3,6 +3,7 @@
 #include <wx/filename.h>
 #include <wx/tokenzr.h>
 
+#include "core/DatabaseCommands.h"
 #include "core/PelloraniaApp.h"
 #include "core/XmlSettings.h"
 #include "platform/Paths.h"
@@ -56,6 +57,8 @@ ZFileDialog::ZFileDialog(bool openDialog, const wxString& defaultExtension, cons
     m_request.wildcard = FilterToWildcard(filter);
     m_request.overwritePrompt = (flags & kOverwritePrompt) != 0;
     m_request.mustExist = (flags & kFileMustExist) != 0;
+    if (m_request.save)
+        m_request.refuseTarget = &OpenFileRefusal;
 }
 
 wxString ZFileDialog::ExtensionKeyOf(const wxString& defaultExtension) {

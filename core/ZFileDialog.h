@@ -16,7 +16,9 @@ public:
     static constexpr long kHideReadOnly = 0x4;
     static constexpr long kOverwritePrompt = 0x2;
 
-    // `filter` is "description|pattern|description|pattern||"; patterns separated by ';'.
+    // `filter` is "description|pattern|description|pattern||"; patterns separated by ';'. A save chooser
+    // refuses a file open in the program (OpenFileRefusal) and, with kOverwritePrompt, asks before an
+    // existing file is replaced (ui::UserInterface::ChooseFile).
     ZFileDialog(bool openDialog = true, const wxString& defaultExtension = {}, const wxString& fileName = {},
                 long flags = kHideReadOnly, const wxString& filter = {}, wxWindow* parent = nullptr);
 

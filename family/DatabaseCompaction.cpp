@@ -75,6 +75,7 @@ bool CompactDatabase(const wxString& source, const wxString& target, const wxStr
     try {
         db::Connection connection;
         connection.Open(copy.GetPath(), db::Connection::Mode::ReadWrite);
+        LimitIdsToReadable(connection);
         connection.SetCollationLanguage(CollationLanguageOf(localeId));
         if (RecomputeUnitDates(connection, DateNotice::LastInOrder, &failure))
             Log("Units dates updated");

@@ -138,10 +138,9 @@ DatabaseJoinQueries::SourceRows DatabaseJoinQueries::CountSourceRows(int viewId)
 bool DatabaseJoinQueries::IdsFit(const JoinIds& ids, const SourceRows& rows) {
     const long long sources = MaxOf(m_source, "SELECT max(SourceId) FROM Sources");
     const long long groups = MaxOf(m_source, "SELECT max(GroupId) FROM Groups");
-    return ids.maxUnit + rows.units <= kLargestReadId && ids.SourceOffset() + sources <= kLargestReadId &&
-           ids.GroupOffset() + groups <= kLargestReadId && ids.maxView + 1 <= kLargestReadId &&
-           ids.maxNotice + rows.notices <= kLargestReadId &&
-           ids.maxRelation + rows.relations <= kLargestReadId;
+    return ids.maxUnit + rows.units <= kLargestId && ids.SourceOffset() + sources <= kLargestId &&
+           ids.GroupOffset() + groups <= kLargestId && ids.maxView + 1 <= kLargestId &&
+           ids.maxNotice + rows.notices <= kLargestId && ids.maxRelation + rows.relations <= kLargestId;
 }
 
 std::optional<wxString> DatabaseJoinQueries::CommonRefn(int viewId) {

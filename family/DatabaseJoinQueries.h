@@ -10,6 +10,7 @@
 #include <vector>
 #include <wx/string.h>
 
+#include "family/FamilyDatabaseCheck.h"
 #include "family/TableIds.h"
 
 namespace db {
@@ -29,10 +30,6 @@ public:
 private:
     db::Connection& m_target;
 };
-
-// Unit, source, group, view, notice and relation ids are read as 32-bit integers throughout the program
-// (lists, backups, reports, the editor's deletes): a join whose ids would pass this is refused.
-inline constexpr long long kLargestReadId = 2147483647;
 
 // The longest text the join copies, in characters: far above anything the editor or the import writes (the
 // import keeps a GEDCOM line of a megabyte whole), so only a hostile cell of hundreds of megabytes is cut,
@@ -65,7 +62,8 @@ public:
         long long units = 0, notices = 0, relations = 0;
     };
     SourceRows CountSourceRows(int viewId);
-    // False when a unit, source, group, view, notice or relation id of the run would pass kLargestReadId.
+    // False when a unit, source, group, view, notice or relation id of the run would pass kLargestId (ids are
+    // read as 32-bit numbers throughout the program): the join is then refused before anything is read.
     bool IdsFit(const JoinIds& ids, const SourceRows& rows);
     // The first non-empty REFN that a target unit shares with a source unit of view viewId (all units for
     // 0), compared without regard to case as the column compares; none when they share none.

@@ -47,6 +47,44 @@ wxString MissingColumn(db::Connection& connection, const FamilyTableColumns& tab
     return {};
 }
 
+// The id columns the program reads, with the least id each may hold; the largest is kLargestId for all.
+struct IdColumn {
+    const char* table;
+    const char* column;
+    bool key;  // an INTEGER PRIMARY KEY: always an integer
+    long long least;
+};
+constexpr long long kLeast = INT_MIN;
+constexpr IdColumn kIdColumns[] = {
+    {"Units", "UnitId", true, 1},
+    {"Units", "CheckOutId", false, kLeast},
+    {"Units", "GroupId", false, kLeast},
+    {"Units", "SourceId", false, kLeast},
+    {"Notices", "NoticeId", true, 1},
+    {"Notices", "UnitId", false, kLeast},
+    {"Notices", "SourceId", false, kLeast},
+    {"Relations", "RelationId", true, 1},
+    {"Relations", "UnitIdA", false, kLeast},
+    {"Relations", "UnitIdB", false, kLeast},
+    {"Relations", "SourceId", false, kLeast},
+    {"Sources", "SourceId", true, kLeast},
+    {"Groups", "GroupId", true, kLeast},
+    {"Views", "ViewId", true, kLeast},
+    {"ViewUnits", "ViewId", false, kLeast},
+    {"ViewUnits", "UnitId", false, kLeast},
+    {"WorkFamily", "FamilyId", true, kLeast},
+    {"WorkFamily", "FatherId", false, kLeast},
+    {"WorkFamily", "MotherId", false, kLeast},
+    {"WorkFamily", "SubjectId", false, kLeast},
+    {"WorkFamilyRelation", "FamilyRelationId", true, kLeast},
+    {"WorkFamilyRelation", "FamilyId", false, kLeast},
+    {"WorkFamilyRelation", "ChildId", false, kLeast},
+    {"Reports", "ReportId", true, kLeast},
+    {"Reports", "SubjectId", false, kLeast},
+    {"checkouts", "CheckOutId", true, kLeast},
+    {"conversions", "conversionid", true, kLeast},
+};
+
 }  // namespace
 
 const std::vector<wxString>& FamilyDatabaseTables() {
@@ -115,41 +153,6 @@ const std::vector<SchemaObject>& KnownSchemaObjects() {
 }
 
 std::optional<IdOutsideRange> FindIdOutsideRange(db::Connection& connection) {
-    static constexpr long long kLeast = INT_MIN, kLargest = INT_MAX;
-    static const struct {
-        const char* table;
-        const char* column;
-        bool key;  // an INTEGER PRIMARY KEY: always an integer
-        long long least;
-    } kIdColumns[] = {
-        {"Units", "UnitId", true, 1},
-        {"Units", "CheckOutId", false, kLeast},
-        {"Units", "GroupId", false, kLeast},
-        {"Units", "SourceId", false, kLeast},
-        {"Notices", "NoticeId", true, 1},
-        {"Notices", "UnitId", false, kLeast},
-        {"Notices", "SourceId", false, kLeast},
-        {"Relations", "RelationId", true, 1},
-        {"Relations", "UnitIdA", false, kLeast},
-        {"Relations", "UnitIdB", false, kLeast},
-        {"Relations", "SourceId", false, kLeast},
-        {"Sources", "SourceId", true, kLeast},
-        {"Groups", "GroupId", true, kLeast},
-        {"Views", "ViewId", true, kLeast},
-        {"ViewUnits", "ViewId", false, kLeast},
-        {"ViewUnits", "UnitId", false, kLeast},
-        {"WorkFamily", "FamilyId", true, kLeast},
-        {"WorkFamily", "FatherId", false, kLeast},
-        {"WorkFamily", "MotherId", false, kLeast},
-        {"WorkFamily", "SubjectId", false, kLeast},
-        {"WorkFamilyRelation", "FamilyRelationId", true, kLeast},
-        {"WorkFamilyRelation", "FamilyId", false, kLeast},
-        {"WorkFamilyRelation", "ChildId", false, kLeast},
-        {"Reports", "ReportId", true, kLeast},
-        {"Reports", "SubjectId", false, kLeast},
-        {"checkouts", "CheckOutId", true, kLeast},
-        {"conversions", "conversionid", true, kLeast},
-    };
     for (const auto& id : kIdColumns) {
         if (!connection.ColumnExists(id.table, id.column))
             continue;
@@ -171,11 +174,17 @@ std::optional<IdOutsideRange> FindIdOutsideRange(db::Connection& connection) {
                 type != db::Value::Type::Double)
                 continue;
             const double number = value.AsDouble();
-            if (number < static_cast<double>(id.least) || number > static_cast<double>(kLargest))
-                return IdOutsideRange{id.table, id.column, value.AsString(), id.least, kLargest};
+            if (number < static_cast<double>(id.least) || number > static_cast<double>(kLargestId))
+                return IdOutsideRange{id.table, id.column, value.AsString(), id.least, kLargestId};
         }
     }
     return std::nullopt;
+}
+
+void LimitIdsToReadable(db::Connection& connection) {
+    for (const IdColumn& id : kIdColumns)
+        if (id.key)
+            connection.LimitKeys(id.table, id.column, id.least, kLargestId);
 }
 
 wxString CheckFamilyDatabase(db::Connection& connection, const wxString& path) {
@@ -267,6 +276,8 @@ wxString OpenFamilyDatabase(db::Connection& connection, const wxString& path, db
     try {
         connection.Open(path, mode);
         refusal = CheckFamilyDatabase(connection, path);
+        if (refusal.empty())
+            LimitIdsToReadable(connection);
     } catch (const db::DbError& e) {
         connection.Close();
         refusal = RefusalOfUnopenableFile(e, path);

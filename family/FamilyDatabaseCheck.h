@@ -28,6 +28,9 @@ struct SchemaObject {
 };
 const std::vector<SchemaObject>& KnownSchemaObjects();
 
+// The largest id the program reads as itself: ids are read as 32-bit numbers.
+inline constexpr long long kLargestId = 2147483647;
+
 // An id the program would not read as itself. Every id is read as a 32-bit number (lists, deletes, the
 // editor, exports), so a larger one is read as another row's id (2147483648 as 2147483647) and whatever is
 // done to the one is done to the other; a person, notice or relation with a key below 1 is none the program
@@ -42,6 +45,13 @@ struct IdOutsideRange {
 // person sets' working sets have negative ids, and 0 or null names no row). Tables and columns the file lacks
 // are passed over. Throws db::DbError.
 std::optional<IdOutsideRange> FindIdOutsideRange(db::Connection& connection);
+
+// Makes the connection refuse every row whose key FindIdOutsideRange would find outside its range
+// (db::Connection::LimitKeys): a new person, notice or relation whose AUTOINCREMENT key would pass
+// kLargestId fails with a DbError of kind KeyOutsideRange naming the table, and nothing of its transaction
+// is written. Otherwise the program would write a file its own next opening refuses. Every connection that
+// writes a family database is set so: OpenFamilyDatabase does it, and the builders of a new file call it.
+void LimitIdsToReadable(db::Connection& connection);
 
 // Empty when the open connection holds a family database; otherwise the message, in Swedish, that says why
 // it is refused (no family database, a table without the columns the program reads, an object of its own
@@ -59,7 +69,8 @@ wxString RefusalOfUnopenableFile(const db::DbError& error, const wxString& path)
 wxString RefusalOfIrregularFile(const wxString& path);
 
 // Opens the file as a family database and checks it: empty when the connection is open on a file fit to be
-// read; otherwise the refusal (RefusalOfIrregularFile, RefusalOfUnopenableFile, CheckFamilyDatabase) with
-// the connection closed. Other database errors (a locked or missing file) are thrown as they are.
+// read, its ids limited (LimitIdsToReadable); otherwise the refusal (RefusalOfIrregularFile,
+// RefusalOfUnopenableFile, CheckFamilyDatabase) with the connection closed. Other database errors (a locked
+// or missing file) are thrown as they are.
 wxString OpenFamilyDatabase(db::Connection& connection, const wxString& path,
                             db::Connection::Mode mode = db::Connection::Mode::ReadWrite);

@@ -14,6 +14,7 @@
 #include "core/ZFileDialog.h"
 #include "core/ZNotepad.h"
 #include "database/ListDoc.h"
+#include "family/FamilyDatabaseCheck.h"
 #include "platform/Resources.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Engine.h"
@@ -52,6 +53,7 @@ void GedcomImportRun::Run(JobProgress& progress) {
         try {
             conn.Open(file.GetPath());
             db::UseForNewFileBuild(conn);
+            LimitIdsToReadable(conn);
         } catch (const db::DbError& e) {
             ShowComError(e);
             return;
@@ -151,9 +153,10 @@ void OnImportGedcom() {
     wxString dbPath = save.GetPathName();
     if (wxFileName(dbPath).GetExt().empty())
         dbPath += ".plb";
-    // The program's own connection would keep the file that is to be replaced.
-    if (FindOpenDocumentByPath(dbPath, true))
+    if (const wxString refusal = OpenFileRefusal(dbPath); !refusal.empty()) {
+        ui::Message(refusal, ui::Buttons::Ok, ui::Icon::Warning);
         return;
+    }
 
     CImportGedcom dialog;
     dialog.m_strSourcePath = gedPath;

@@ -22,6 +22,7 @@
 #include "database/MediaFolder.h"
 #include "family/CreateDateNow.h"
 #include "family/DatabaseVariables.h"
+#include "family/FamilyDatabaseCheck.h"
 #include "family/ImportWrites.h"
 #include "family/RelationTags.h"
 #include "gedcom/ImportShared.h"
@@ -1122,6 +1123,7 @@ OlderDatabaseConversion::Result OlderDatabaseConversion::Run() {
         conn.Open(m_strDatabasePath);
         if (m_strDatabasePath != m_strTargetPath)
             db::UseForNewFileBuild(conn);
+        LimitIdsToReadable(conn);
         db::ColumnValues values;
         if (!ownerInfo.empty())
             values.Set("OwnerInfo", ownerInfo);

@@ -7,6 +7,7 @@
 #include "core/DialogFont.h"
 #include "core/Utilities.h"
 #include "core/ZFileDialog.h"
+#include "maintenance/ExportTarget.h"
 #include "database/ListDoc.h"
 #include "platform/db/Connection.h"
 
@@ -95,6 +96,9 @@ wxString CAuxAbstract::ChooseTextFile(bool save) {
         !save, "txt", wxString(),
         ZFileDialog::kHideReadOnly | (save ? ZFileDialog::kOverwritePrompt : ZFileDialog::kFileMustExist),
         LoadResourceString(kIdsTextFilter), this);
+    // A text file is not written over the program's own files: said at the chooser, which comes back.
+    if (save)
+        dialog.m_request.refuseTarget = &ExportTargetRefusal;
     return dialog.DoModal() == wxID_OK ? dialog.GetPathName() : wxString();
 }
 

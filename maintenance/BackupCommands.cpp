@@ -1,7 +1,6 @@
 #include "maintenance/BackupCommands.h"
 
 #include <wx/docview.h>
-#include <wx/filefn.h>
 
 #include "core/PelloraniaApp.h"
 #include "core/RepoRunning.h"
@@ -10,7 +9,6 @@
 #include "maintenance/XmlBackup.h"
 #include "maintenance/XmlRestore.h"
 #include "platform/StringTable.h"
-#include "platform/ui/Question.h"
 #include "platform/ui/UserInterface.h"
 
 namespace {
@@ -49,17 +47,15 @@ void OnXmlBackup(CListDoc& doc) {
     ZFileDialog chooser(false, "xml.gz", BackupDefaultName(doc.GetDatabasePath()),
                         ZFileDialog::kHideReadOnly | ZFileDialog::kOverwritePrompt,
                         pf::LoadResourceString(IDS_BACKUP_FILTER));
+    // The file type picked decides the compression and the ending: the chooser asks about the file the
+    // backup is written as.
+    chooser.m_request.targetOf = [](const wxString& path, int filterIndex) {
+        return BackupPathWithExtension(path, filterIndex + 1);
+    };
     if (chooser.DoModal() != wxID_OK || chooser.GetPathName().empty())
         return;
-    const int fileType = chooser.GetFilterIndex() + 1;  // the file type picked decides the compression
-    const wxString path = BackupPathWithExtension(chooser.GetPathName(), fileType);
-    // The chooser asked about the name it handed back; a file under the name the backup takes instead
-    // would otherwise be replaced without a word.
-    if (path != chooser.GetPathName() && wxFileExists(path) &&
-        ui::AskNoByDefault(
-            wxString::Format(wxString::FromUTF8("Filen %s finns redan.\nVill du ersätta den?"), path),
-            ui::Icon::Question) != ui::Answer::Yes)
-        return;
+    const int fileType = chooser.GetFilterIndex() + 1;
+    const wxString path = chooser.GetPathName();
 
     XmlBackup backup(*connection);
     XmlBackupRun run(backup);

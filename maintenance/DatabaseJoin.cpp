@@ -136,7 +136,7 @@ void CDatabaseJoin::Run(bool fetch, JobProgress& progress, Outcome& outcome) {
             return;
         }
         if (!queries.IdsFit(ids, queries.CountSourceRows(m_nViewId))) {
-            ui::Message(wxString::Format(Text(kStrIdsTooLarge), static_cast<long long>(kLargestReadId)),
+            ui::Message(wxString::Format(Text(kStrIdsTooLarge), static_cast<long long>(kLargestId)),
                         ui::Buttons::Ok, ui::Icon::Warning);
             return;
         }

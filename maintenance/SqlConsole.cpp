@@ -317,11 +317,8 @@ wxString SqlConsole::RunSelectAsText(db::ConsoleStatement& statement) {
                 ZFileDialog dialog(false, "txt", wxString(),
                                    ZFileDialog::kHideReadOnly | ZFileDialog::kOverwritePrompt,
                                    pf::LoadResourceString(IDS_TEXT_FILTER));
+                dialog.m_request.refuseTarget = &ExportTargetRefusal;
                 if (dialog.DoModal() == wxID_OK) {
-                    if (!AcceptExportTarget(dialog.GetPathName())) {
-                        fileRefused = true;
-                        return;
-                    }
                     if (!file.OpenWrite(dialog.GetPathName(), charset)) {
                         ui::Message(file.GetErrorText(), ui::Buttons::Ok, ui::Icon::Error);
                         fileRefused = true;
@@ -356,7 +353,7 @@ wxString SqlConsole::RunSelectAsText(db::ConsoleStatement& statement) {
 wxString SqlConsole::RunStatement(db::ConsoleStatement& statement) {
     long long changes = 0;
     std::optional<IdOutsideRange> outside;
-    const std::optional<db::DbError> error = RunGuarded(m_runJob, &statement, [&] {
+    std::optional<db::DbError> error = RunGuarded(m_runJob, &statement, [&] {
         db::Transaction transaction(m_connection);
         while (statement.Step()) {
         }
@@ -371,6 +368,14 @@ wxString SqlConsole::RunStatement(db::ConsoleStatement& statement) {
         }
         transaction.Commit();
     });
+    // A key outside its range is refused by the connection as the statement writes it, and told in the
+    // same words as an id the statement left elsewhere.
+    if (error && error->KeyOutside()) {
+        const db::OutsideKey& key = *error->KeyOutside();
+        outside =
+            IdOutsideRange{key.table, key.column, wxString::Format("%lld", key.key), key.least, key.largest};
+        error.reset();
+    }
     if (error)
         return ShowConsoleError(*error);
     if (outside) {

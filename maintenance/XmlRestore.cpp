@@ -29,6 +29,7 @@
 #include "core/ZFileDialog.h"
 #include "database/MediaFolder.h"
 #include "family/DatabaseVariables.h"
+#include "family/FamilyDatabaseCheck.h"
 #include "family/FamilyTables.h"
 #include "family/ImportWrites.h"
 #include "family/MediaPathSetting.h"
@@ -44,7 +45,6 @@
 #include "platform/db/Engine.h"
 #include "platform/text/Utf.h"
 #include "platform/text/XmlPullReader.h"
-#include "platform/ui/Question.h"
 #include "platform/ui/UserInterface.h"
 
 namespace {
@@ -1355,6 +1355,7 @@ bool XmlRestore::Connect() {
         m_pConnection = std::make_unique<db::Connection>();
         m_pConnection->Open(m_pDatabase->GetPath());
         db::UseForNewFileBuild(*m_pConnection);
+        LimitIdsToReadable(*m_pConnection);
         // A page cache far smaller than the new file: the pages of the rows written are complete and go to
         // the file as the cache fills, while the trees being added to stay in it. A cache holding the whole
         // file cost more in fresh memory than the writes it saved, and left them all to the commit.
@@ -1622,30 +1623,14 @@ void OnXmlRestore() {
     if (open.DoModal() != wxID_OK)
         return;
     const wxString backupPath = open.GetPathName();
-    // The question about replacing a file is asked here, after the test for an open database, rather than
-    // by the chooser: a database that is open cannot be replaced, and the person hears that first.
-    // An open database refused, the chooser comes back for another file, as a save chooser's own refusals
-    // do; only its Avbryt ends the command.
-    wxString databasePath, proposed = RestoreDatabaseName(backupPath);
-    for (;;) {
-        ZFileDialog save(false, "plb", proposed, ZFileDialog::kHideReadOnly,
-                         wxString::FromUTF8("Släktdatabaser (*.plb)|*.plb|Alla databaser (*.*)|*.*||"));
-        if (save.DoModal() != wxID_OK)
-            return;
-        databasePath = save.GetPathName();
-        if (!FindOpenDocumentByPath(databasePath, true))
-            break;
-        ui::Message(wxString::Format(wxString::FromUTF8("Databasen %s är öppen. Stäng den innan en "
-                                                        "säkerhetskopia återtas till den."),
-                                     databasePath),
-                    ui::Buttons::Ok, ui::Icon::Warning);
-        proposed = wxFileName(databasePath).GetFullName();
-    }
-    if (wxFileName::Exists(databasePath) &&
-        ui::AskNoByDefault(
-            wxString::Format(wxString::FromUTF8("Filen %s finns redan.\nVill du ersätta den?"), databasePath),
-            ui::Icon::Question) != ui::Answer::Yes)
+    // The chooser refuses a database that is open (the person hears that first) and asks before it
+    // replaces a file; only its Avbryt ends the command.
+    ZFileDialog save(false, "plb", RestoreDatabaseName(backupPath),
+                     ZFileDialog::kHideReadOnly | ZFileDialog::kOverwritePrompt,
+                     wxString::FromUTF8("Släktdatabaser (*.plb)|*.plb|Alla databaser (*.*)|*.*||"));
+    if (save.DoModal() != wxID_OK)
         return;
+    const wxString databasePath = save.GetPathName();
 
     XmlRestore restore;
     if (!restore.CreateDatabase(databasePath))

@@ -8,10 +8,12 @@
 #include <wx/app.h>
 #include <wx/filename.h>
 
+#include "core/DatabaseCommands.h"
 #include "core/Log.h"
 #include "core/OpenDocuments.h"
 #include "database/ListDoc.h"
 #include "core/Utilities.h"
+#include "platform/Paths.h"
 #include "platform/RegularFile.h"
 #include "platform/StringTable.h"
 #include "platform/archive/Archive.h"
@@ -594,6 +596,11 @@ bool CPelloraniaDoc::SaveTree(bool saveAs) {
             GetDocumentSaved() ? wxFileName(path).GetFullName() : GetUserReadableName() + ".vem";
         if (GetDocumentSaved())
             request.folder = wxFileName(path).GetPath();
+        // Its own file is saved again; another document's is not written over.
+        request.refuseTarget = [this](const wxString& target) {
+            return GetDocumentSaved() && pf::SameFile(target, GetFilename()) ? wxString()
+                                                                             : OpenFileRefusal(target);
+        };
         const ui::FileAnswer answer = ui::Get().ChooseFile(request);
         if (!answer.ok)
             return false;

@@ -222,7 +222,7 @@ struct Connection::Impl {
             p = tail;
             sqlite3_int64 before = sqlite3_total_changes64(db);
             int rc;
-            while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            while ((rc = detail::Step(stmt)) == SQLITE_ROW) {
             }
             if (rc != SQLITE_DONE) {
                 DbError error = detail::SqliteError(db, sql);
@@ -266,7 +266,7 @@ struct Connection::Impl {
             DbLock lock(db);
             sqlite3_int64 before = sqlite3_total_changes64(db);
             int rc;
-            while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            while ((rc = detail::Step(stmt)) == SQLITE_ROW) {
             }
             if (rc != SQLITE_DONE) {
                 error = detail::SqliteError(db, leased);
@@ -353,6 +353,7 @@ void Connection::Open(const wxString& pathOrConnectionText, Mode mode) {
 void Connection::Close() {
     if (!m->db)
         return;
+    detail::ForgetKeyLimits(m->db);
     m->cache->CloseAll();
     m->cache.reset();
     // close_v2 waits for statements still held by recordsets or Statement objects before it really closes.
@@ -585,6 +586,12 @@ size_t Connection::LongestValue() const {
 void Connection::SetLongestValue(size_t bytes) {
     m->RequireOpen("SQLITE_LIMIT_LENGTH");
     sqlite3_limit(m->db, SQLITE_LIMIT_LENGTH, static_cast<int>(std::min<size_t>(bytes, INT_MAX)));
+}
+
+void Connection::LimitKeys(const wxString& table, const wxString& keyColumn, long long least,
+                           long long largest) {
+    m->RequireOpen(table);
+    detail::LimitKeys(m->db, table.utf8_string(), keyColumn, least, largest);
 }
 
 bool Connection::TableExists(const wxString& table) {

@@ -96,6 +96,13 @@ public:
     // one with a DbError. 0 while the connection is closed. Set lower, it holds for this connection alone.
     size_t LongestValue() const;
     void SetLongestValue(size_t bytes);
+    // Keeps the keys of a table of the main database within least to largest (its INTEGER PRIMARY KEY, the
+    // rowid, named keyColumn in the error): a statement that gives a row of it a key outside, the next
+    // AUTOINCREMENT key included, fails with a DbError of kind KeyOutsideRange naming the table, and no
+    // commit succeeds until the transaction it ran in is rolled back (or the savepoint it ran under), so
+    // nothing of it reaches the file. Holds until the connection closes; a table named again takes the new
+    // range.
+    void LimitKeys(const wxString& table, const wxString& keyColumn, long long least, long long largest);
     // Declared column type and width limit are not known to SQLite; the schema gives the widths.
     bool TableExists(const wxString& table);
     bool ColumnExists(const wxString& table, const wxString& column);

@@ -231,7 +231,7 @@ bool ConsoleStatement::Step() {
         m->started = true;
         m->totalBefore = sqlite3_total_changes64(m->db);
     }
-    const int rc = sqlite3_step(m->stmt);
+    const int rc = detail::Step(m->stmt);
     if (rc == SQLITE_ROW)
         return true;
     if (rc != SQLITE_DONE)

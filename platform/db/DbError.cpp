@@ -1,6 +1,7 @@
 #include "platform/db/DbError.h"
 
 #include <sqlite3.h>
+#include "platform/db/DbInternal.h"
 
 namespace db {
 
@@ -11,7 +12,16 @@ DbError::DbError(const wxString& message, const wxString& source, const wxString
       m_description(description),
       m_code(code) {}
 
+DbError::DbError(const OutsideKey& key, const wxString& description)
+    : DbError(wxString::Format("The key %lld of table %s (column %s) lies outside %lld to %lld.", key.key,
+                               key.table, key.column, key.least, key.largest),
+              detail::kLayerSource, description, SQLITE_CONSTRAINT) {
+    m_outsideKey = key;
+}
+
 ErrorKind DbError::Kind() const {
+    if (m_outsideKey)
+        return ErrorKind::KeyOutsideRange;
     // SQLite reports the moved file as a read-only one; the person must not be told to look at permissions.
     if (m_code == SQLITE_READONLY_DBMOVED)
         return ErrorKind::Moved;

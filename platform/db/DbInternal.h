@@ -4,6 +4,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -51,6 +52,18 @@ private:
     const wxString* m_wide = nullptr;
     const std::string* m_utf8 = nullptr;
 };
+
+// The key limits of a connection (Connection::LimitKeys, KeyLimits.cpp). Every step of the layer goes through
+// Step, which fails a step that gave a row a key outside its table's limits (SQLITE_CONSTRAINT, described by
+// SqliteError); until the transaction is rolled back, its commit fails too. Call them under DbLock.
+void LimitKeys(sqlite3* db, const std::string& table, const wxString& keyColumn, long long least,
+               long long largest);
+void ForgetKeyLimits(sqlite3* db);
+int Step(sqlite3_stmt* stmt);
+// The key that failed the last step or commit (code: SQLite's extended result code), told once.
+std::optional<OutsideKey> TakeKeyRefusal(sqlite3* db, int code);
+// After a ROLLBACK TO: a table whose rows are all within their limits again no longer stops the commit.
+void RecheckKeys(sqlite3* db);
 
 // The DbError for the connection's last failure; call it under DbLock.
 DbError SqliteError(sqlite3* db, const wxString& description);

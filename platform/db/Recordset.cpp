@@ -16,7 +16,7 @@ void Recordset::Impl::Step() {
     int rc;
     {
         detail::DbLock lock(db);
-        rc = sqlite3_step(stmt);
+        rc = detail::Step(stmt);
         if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
             error = detail::SqliteError(db, wxString::FromUTF8(lease.Sql()));
         } else if (!namesRead) {

@@ -1,5 +1,7 @@
 #include "platform/db/Savepoint.h"
 
+#include "platform/db/DbInternal.h"
+
 namespace db {
 
 Savepoint::Savepoint(Connection& connection) : m_connection(connection) {
@@ -12,6 +14,7 @@ Savepoint::~Savepoint() {
     try {
         // ROLLBACK TO leaves the savepoint open; the release closes it, with nothing left to keep.
         m_connection.Execute("ROLLBACK TO unit_of_work");
+        detail::RecheckKeys(m_connection.Handle());
         m_connection.Execute("RELEASE unit_of_work");
     } catch (const DbError&) {
         // An error that made SQLite roll back the whole transaction took the savepoint with it.

@@ -129,7 +129,7 @@ bool Statement::Step() {
     std::optional<DbError> error;
     {
         detail::DbLock lock(db);
-        int rc = sqlite3_step(m_stmt);
+        int rc = detail::Step(m_stmt);
         m_started = true;
         m_hasRow = rc == SQLITE_ROW;
         if (rc != SQLITE_ROW && rc != SQLITE_DONE)
@@ -157,7 +157,7 @@ long long Statement::Execute(const Params& params) {
         detail::DbLock lock(db);
         sqlite3_int64 before = sqlite3_total_changes64(db);
         int rc;
-        while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
+        while ((rc = detail::Step(m_stmt)) == SQLITE_ROW) {
         }
         if (rc != SQLITE_DONE)
             error = detail::SqliteError(db, m_sql);

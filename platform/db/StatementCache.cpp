@@ -5,6 +5,8 @@
 namespace db::detail {
 
 DbError SqliteError(sqlite3* db, const wxString& description) {
+    if (std::optional<OutsideKey> key = TakeKeyRefusal(db, sqlite3_extended_errcode(db)))
+        return DbError(*key, description);
     return DbError(wxString::FromUTF8(sqlite3_errmsg(db)), "SQLite", description,
                    sqlite3_extended_errcode(db));
 }

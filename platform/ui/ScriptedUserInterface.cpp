@@ -106,7 +106,7 @@ Answer ScriptedUserInterface::Show(const wxString& text, const wxString& caption
     return shown.answer;
 }
 
-FileAnswer ScriptedUserInterface::ChooseFile(const FileRequest& request) {
+FileAnswer ScriptedUserInterface::ShowFileChooser(const FileRequest& request) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_fileRequests.push_back(request);
     if (m_fileScript.empty()) {

@@ -47,7 +47,7 @@ public:
 
     Answer MessageBox(const wxString& text, const wxString& caption, Buttons buttons, Icon icon) override;
     Answer AskNoByDefault(const wxString& text, const wxString& caption, Buttons buttons, Icon icon) override;
-    FileAnswer ChooseFile(const FileRequest& request) override;
+    FileAnswer ShowFileChooser(const FileRequest& request) override;
     int RunModal(wxDialog& dialog, const wxString& name) override;
     void BeginWait() override;
     void EndWait() override;

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <type_traits>
 #include <wx/app.h>
+#include <wx/filename.h>
 #include <wx/thread.h>
 
 #include "platform/ui/Question.h"
@@ -69,8 +70,8 @@ public:
                           Icon icon) override {
         return AnswerOnUiThread([=] { return Installed().AskNoByDefault(text, caption, buttons, icon); });
     }
-    FileAnswer ChooseFile(const FileRequest& request) override {
-        return AnswerOnUiThread([=] { return Installed().ChooseFile(request); });
+    FileAnswer ShowFileChooser(const FileRequest& request) override {
+        return AnswerOnUiThread([=] { return Installed().ShowFileChooser(request); });
     }
     int RunModal(wxDialog& dialog, const wxString& name) override {
         wxDialog* shown = &dialog;
@@ -88,6 +89,48 @@ public:
 };
 
 }  // namespace
+
+wxString WithDefaultExtension(const wxString& path, const FileRequest& request) {
+    if (request.defaultExtension.empty() || wxFileName(path).HasExt())
+        return path;
+    if (!request.save && wxFileName::FileExists(path))
+        return path;
+    return path + "." + request.defaultExtension;
+}
+
+FileAnswer UserInterface::ChooseFile(const FileRequest& request) {
+    FileRequest shown = request;
+    for (;;) {
+        FileAnswer answer = ShowFileChooser(shown);
+        if (answer.paths.empty() && !answer.path.empty())
+            answer.paths.push_back(answer.path);
+        if (!answer.ok || answer.paths.empty())
+            return FileAnswer{};
+        for (wxString& path : answer.paths) {
+            path = WithDefaultExtension(path, request);
+            if (request.save && request.targetOf)
+                path = request.targetOf(path, answer.filterIndex);
+        }
+        answer.path = answer.paths[0];
+        if (!request.save)
+            return answer;
+        const wxString refusal = request.refuseTarget ? request.refuseTarget(answer.path) : wxString();
+        if (!refusal.empty())
+            MessageBox(refusal, request.title, Buttons::Ok, Icon::Warning);
+        else if (!request.overwritePrompt ||
+                 !wxFileName::Exists(answer.path, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW) ||
+                 AskNoByDefault(
+                     wxString::Format(wxString::FromUTF8("Filen %s finns redan.\nVill du ersätta den?"),
+                                      answer.path),
+                     request.title, Buttons::YesNo, Icon::Warning) == Answer::Yes)
+            return answer;
+        // The chooser comes back where the person was, on the name refused.
+        const wxFileName again(answer.path);
+        shown.folder = again.GetPath();
+        shown.fileName = again.GetFullName();
+        shown.filterIndex = answer.filterIndex;
+    }
+}
 
 UserInterface& Get() {
     UserInterface& installed = Installed();

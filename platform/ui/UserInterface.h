@@ -24,10 +24,16 @@ struct FileRequest {
     wxString defaultExtension;    // without the dot
     wxString folder;              // start folder
     wxString fileName;            // proposed name
-    bool overwritePrompt = true;  // save: ask before replacing
+    bool overwritePrompt = true;  // save: ask before replacing (ChooseFile), Enter answering No
     bool mustExist = true;        // open: the file must exist
     bool multiple = false;
     int filterIndex = 0;  // the wildcard pair shown first
+    // Save: the file a chosen path is written as, where the command gives it an ending of its own by the file
+    // type chosen; the question about replacing a file is asked about that one. None: the path as chosen,
+    // with the default extension added to a name without one.
+    std::function<wxString(const wxString& path, int filterIndex)> targetOf;
+    // Save: why the target may not be written (a database open in the program), or empty when it may.
+    std::function<wxString(const wxString& target)> refuseTarget;
 };
 
 struct FileAnswer {
@@ -46,7 +52,15 @@ public:
     virtual Answer AskNoByDefault(const wxString& text, const wxString& caption, Buttons buttons, Icon icon) {
         return MessageBox(text, caption, buttons, icon);
     }
-    virtual FileAnswer ChooseFile(const FileRequest& request) = 0;
+    // The file chooser as the logic asks for it (the same for every door): the door's chooser, the default
+    // extension added to a name without one (WithDefaultExtension, then the request's targetOf), and for a
+    // save chooser the target refused with a message (refuseTarget) or, when something of that name exists,
+    // the question whether to replace it, whose Enter answers No. A refusal or a No shows the chooser again
+    // on that name; only its Avbryt ends the choice. The answer's paths are the targets.
+    FileAnswer ChooseFile(const FileRequest& request);
+    // The door's own chooser: the names as the person chose them. The toolkit's question before a file is
+    // replaced is never asked: its Enter would answer Ersätt, and ChooseFile asks its own.
+    virtual FileAnswer ShowFileChooser(const FileRequest& request) = 0;
     // Runs a modal dialog built by the caller; returns its end code (wxID_OK, wxID_CANCEL, ...).
     // A scripted interface does not show the dialog: it returns the next prepared code.
     virtual int RunModal(wxDialog& dialog, const wxString& name) = 0;
@@ -67,6 +81,10 @@ UserInterface& Get();
 // Installs an interface and returns the previous one (null when none had been made yet). Installing null
 // brings back the plain wx interface on the next Get().
 std::unique_ptr<UserInterface> Install(std::unique_ptr<UserInterface> ui);
+
+// A chosen path with the request's default extension added when the name has none. When opening, a file
+// that exists under the name as typed is taken as it is.
+wxString WithDefaultExtension(const wxString& path, const FileRequest& request);
 
 // Short forms.
 Answer Message(const wxString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,

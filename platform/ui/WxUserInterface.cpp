@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <wx/app.h>
 #include <wx/filedlg.h>
-#include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/msgdlg.h>
 #include <wx/statusbr.h>
@@ -72,14 +71,6 @@ Answer ShowMessageBox(const wxString& text, const wxString& caption, Buttons but
 
 }  // namespace
 
-wxString WithDefaultExtension(const wxString& path, const FileRequest& request) {
-    if (request.defaultExtension.empty() || wxFileName(path).HasExt())
-        return path;
-    if (!request.save && wxFileName::FileExists(path))
-        return path;
-    return path + "." + request.defaultExtension;
-}
-
 Answer DismissedAnswer(Buttons buttons) {
     switch (buttons) {
         case Buttons::Ok:
@@ -108,58 +99,32 @@ Answer WxUserInterface::AskNoByDefault(const wxString& text, const wxString& cap
     return ShowMessageBox(text, caption, buttons, icon, wxNO_DEFAULT);
 }
 
-FileAnswer WxUserInterface::ChooseFile(const FileRequest& request) {
+FileAnswer WxUserInterface::ShowFileChooser(const FileRequest& request) {
     FileAnswer answer;
     if (!WxRunning())
         return answer;
     long style = request.save ? wxFD_SAVE : wxFD_OPEN;
-    if (request.save && request.overwritePrompt)
-        style |= wxFD_OVERWRITE_PROMPT;
     if (!request.save && request.mustExist)
         style |= wxFD_FILE_MUST_EXIST;
     if (!request.save && request.multiple)
         style |= wxFD_MULTIPLE;
     const wxString wildcard =
         request.wildcard.empty() ? wxString(wxFileSelectorDefaultWildcardStr) : request.wildcard;
-    wxString folder = request.folder;
-    wxString name = request.fileName;
-    int filterIndex = request.filterIndex;
-    for (;;) {
-        wxFileDialog dialog(DialogParent(), request.title, folder, name, wildcard, style);
-        dialog.SetFilterIndex(filterIndex);
-        if (dialog.ShowModal() != wxID_OK)
-            return answer;
-        wxArrayString chosen;
-        if (style & wxFD_MULTIPLE)
-            dialog.GetPaths(chosen);
-        else
-            chosen.Add(dialog.GetPath());
-        bool appendedOverExisting = false;
-        answer.paths.clear();
-        for (const wxString& typed : chosen) {
-            const wxString path = WithDefaultExtension(typed, request);
-            if (request.save && path != typed && wxFileName::FileExists(path))
-                appendedOverExisting = true;
-            answer.paths.push_back(path);
-        }
-        // The chooser asked about the name as typed; the name with the extension added may hit another file.
-        if (appendedOverExisting && request.overwritePrompt) {
-            const wxString question =
-                wxString::Format(L"%s finns redan.\nVill du ersätta den?", answer.paths[0]);
-            if (ShowMessageBox(question, request.title, Buttons::YesNo, Icon::Warning, wxNO_DEFAULT) !=
-                Answer::Yes) {
-                wxFileName again(answer.paths[0]);
-                folder = again.GetPath();
-                name = again.GetFullName();
-                filterIndex = dialog.GetFilterIndex();
-                continue;
-            }
-        }
-        answer.ok = !answer.paths.empty();
-        answer.path = answer.ok ? answer.paths[0] : wxString();
-        answer.filterIndex = dialog.GetFilterIndex();
+    wxFileDialog dialog(DialogParent(), request.title, request.folder, request.fileName, wildcard, style);
+    dialog.SetFilterIndex(request.filterIndex);
+    if (dialog.ShowModal() != wxID_OK)
         return answer;
-    }
+    wxArrayString chosen;
+    if (style & wxFD_MULTIPLE)
+        dialog.GetPaths(chosen);
+    else
+        chosen.Add(dialog.GetPath());
+    for (const wxString& path : chosen)
+        answer.paths.push_back(path);
+    answer.ok = !answer.paths.empty();
+    answer.path = answer.ok ? answer.paths[0] : wxString();
+    answer.filterIndex = dialog.GetFilterIndex();
+    return answer;
 }
 
 int WxUserInterface::RunModal(wxDialog& dialog, const wxString&) {

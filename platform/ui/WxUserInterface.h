@@ -8,7 +8,7 @@ namespace ui {
 class WxUserInterface : public UserInterface {
 public:
     Answer MessageBox(const wxString& text, const wxString& caption, Buttons buttons, Icon icon) override;
-    FileAnswer ChooseFile(const FileRequest& request) override;
+    FileAnswer ShowFileChooser(const FileRequest& request) override;
     int RunModal(wxDialog& dialog, const wxString& name) override;
     void BeginWait() override;
     void EndWait() override;
@@ -23,9 +23,5 @@ private:
 // The answer a box gives when it is dismissed without a choice (Escape, the window's close button, or no
 // one there to ask): Cancel where the box has it, else No for Yes/No and Ok for a plain box.
 Answer DismissedAnswer(Buttons buttons);
-
-// A chosen path with the request's default extension added when the name has none. When opening, a file
-// that exists under the name as typed is taken as it is.
-wxString WithDefaultExtension(const wxString& path, const FileRequest& request);
 
 }  // namespace ui

@@ -527,7 +527,9 @@ TEST_F(ApplicationCommands, DotMakesAPictureAndShowsItOnlyWhenItWorked) {
             launches.picture = "\xFF\xD8\xFF denna körnings bild";
         script->ExpectFile(Chosen(input));
         script->ExpectFile(Chosen(output));
-        const size_t said = script->Messages().size();
+        // The picture there is replaced only after the question.
+        script->ExpectMessage(ui::Answer::Yes, U("graf.jpg finns redan"));
+        const size_t said = script->Messages().size() + 1;
         if (*c.message)
             script->ExpectMessage(ui::Answer::Ok, U(c.message));
         wxString notepad;

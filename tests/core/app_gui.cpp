@@ -326,7 +326,15 @@ TEST(AppCommands, OpenAsksOwnerThenCriteriaRemembersTheFolderAndKeepsTheRecentFi
     script->ExpectModal(wxID_OK, "146");
     ASSERT_TRUE(OpenApplicationFile(second));
     EXPECT_EQ(RecentEntries(frame), (std::vector<wxString>{"Andra.plb", wxString::FromUTF8("Släkt.plb")}));
-    EXPECT_TRUE(script->Unexpected().empty());
+
+    // A name that is not there, typed with its ending or without, is said so, and nothing opens.
+    for (const char* typed : {"saknas.plb", "saknas"}) {
+        script->ExpectFile(testing_support::Chosen(home.File(typed)));
+        script->ExpectMessage(ui::Answer::Ok, "saknas.plb finns inte");
+        OnFileOpen();
+    }
+    EXPECT_EQ(run.app.m_pDocManager->GetDocumentsVector().size(), 2u);
+    testing_support::ExpectScriptFinished(script.Script());
     run.Stop();
 }
 
@@ -343,13 +351,16 @@ TEST(AppCommands, FilesThatAreNoFamilyDatabaseAreRefusedWithOneMessageAndNotReme
     }
     const wxString tree = home.File("träd.vem"), text = home.File("notes.txt");
     wxFile(tree, wxFile::write).Close();
+    wxFile(text, wxFile::write).Close();
     const struct {
         wxString path;
         const char* message;
     } cases[] = {{empty, "inte en släktdatabas"},
                  {other, "inte en släktdatabas"},
                  {tree, "Fel filformat"},
-                 {text, "varken en släktdatabas"}};
+                 {text, "varken en släktdatabas"},
+                 {home.File("saknas.plb"), "saknas.plb finns inte"},
+                 {home.File("saknas.vem"), "saknas.vem finns inte"}};
     AppRun run(Args({"-dde"}));
     ASSERT_TRUE(run.started);
     for (const auto& c : cases) {
@@ -361,7 +372,7 @@ TEST(AppCommands, FilesThatAreNoFamilyDatabaseAreRefusedWithOneMessageAndNotReme
     }
     EXPECT_TRUE(script->ModalNames().empty());
     EXPECT_TRUE(RecentEntries(run.app.m_pMainFrame).empty());
-    EXPECT_TRUE(script->Unexpected().empty());
+    EXPECT_TRUE(script->Unexpected().empty()) << script->Unexpected().front();
     run.Stop();
 }
 
@@ -397,6 +408,7 @@ TEST(AppCommands, FilesDroppedOnTheMainWindowOpenAsOpenOpensThem) {
     ui::ScriptedUserInterfaceScope script;
     const wxString database = home.File("Släkt.plb"), text = home.File("notes.txt");
     ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), database));
+    wxFile(text, wxFile::write).Close();
     AppRun run(Args({"-dde"}));
     ASSERT_TRUE(run.started);
     script->ExpectModal(wxID_CANCEL, "186");

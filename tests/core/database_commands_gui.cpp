@@ -40,6 +40,8 @@ TEST(DatabaseCommandsGui, AnOpenDatabaseIsNeitherCompactedNorReplaced) {
         script->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8("öppen"));
         EXPECT_FALSE(CompactDatabase(from, to));
     }
+    // A new database over the open one, by another name, is refused with a message.
+    script->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8("är öppen i programmet"));
     EXPECT_FALSE(CreateNewDatabase(home.Path() + "/./open.plb"));
     EXPECT_EQ(ReadBytes(open), before);
     EXPECT_TRUE(script->Unexpected().empty());

@@ -218,14 +218,21 @@ protected:
         SumDatabase(restored, name + " restore", sums);
     }
 
-    // The conversion as the command runs it: into a new database under a temporary name.
-    void ConvertOlder(const wxString& older, const std::string& name) {
+    // The conversion as the command runs it: into a new database under a temporary name. One it refuses
+    // (refusal: a part of its message) keeps nothing, and has no sums.
+    void ConvertOlder(const wxString& older, const std::string& name, const char* refusal = nullptr) {
         const wxString target = home.File(wxString::FromUTF8(name) + ".plb");
         NewDatabaseFile file(target);
         ASSERT_TRUE(file.Create(testing_support::TemplateDatabasePath()));
         testing_support::RecordingProgress progress;
         OlderDatabaseConversion conversion(older, target, &progress);
         conversion.WriteInto(file.GetPath());
+        const size_t before = uiScope->Messages().size();
+        if (refusal) {
+            EXPECT_EQ(conversion.Run(), OlderDatabaseConversion::Result::Failed) << name;
+            testing_support::ExpectLastMessage(uiScope.Script(), before, refusal);
+            return;
+        }
         EXPECT_EQ(conversion.Run(), OlderDatabaseConversion::Result::Completed) << name;
         ASSERT_TRUE(file.Commit()) << name;
         SumDatabase(target, name + " older", sums);
@@ -314,7 +321,9 @@ TEST_F(BulkOutputs, OfOlderDatabasesAreTheRecordedOnes) {
                 conn.Execute(wxString::FromUTF8(testing_support::ReadFileBytes(
                     testing_support::FixturePath(wxString::FromUTF8("older/" + part + ".sql")))));
         }
-        ConvertOlder(older, std::string("older-") + script);
+        // Person 0 of the texts would be a unit id the program's opening refuses: the conversion refuses it.
+        ConvertOlder(older, std::string("older-") + script,
+                     std::string(script) == "texts" ? "Tabellen Units kan inte få id-värdet 0" : nullptr);
     }
     const wxString older = home.File("generated-older.mdb");
     bench::WriteOlderDatabase(older, 500);

@@ -231,6 +231,7 @@ TEST(ImportGedcomCommand, FromTheFileDialogsToTheOpenDatabase) {
     plb.path = dbPath;
     script.ExpectFile(ged);
     script.ExpectFile(plb);
+    script.ExpectMessage(ui::Answer::Yes, wxString::FromUTF8("finns redan"));  // the older file goes
     script.ExpectModal(wxID_CANCEL, "146");  // the criteria of the list's first query
     script.ExpectModal(wxID_OK, "ZNotepad");
     OnImportGedcom();

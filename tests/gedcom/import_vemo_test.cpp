@@ -109,6 +109,8 @@ TEST_F(OlderCommand, ARunThatConvertsNothingLeavesTheChosenFileAsItWas) {
         Choose(older);
         ui->ExpectModal(wxID_OK, "223");
         Choose(target);
+        if (target == existing)
+            ui->ExpectMessage(ui::Answer::Yes, "finns redan");
         ui->ExpectModal(wxID_CANCEL, "ImportVemo");
         OnImportOlderDatabase();
     }

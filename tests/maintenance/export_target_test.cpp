@@ -90,9 +90,11 @@ TEST_F(ExportOverDatabase, EachExportRefusesAndLeavesTheFileAsItWas) {
     console.m_runJob = [](const std::function<void(const SqlConsole::StopCheck&)>& work) {
         work([] { return false; });
     };
+    // The console's chooser refuses it and comes back; with Avbryt the rows are only shown.
     script->ExpectFile(testing_support::Chosen(victim));
     script->ExpectMessage(ui::Answer::Ok, refused);
-    EXPECT_EQ(console.Execute("select UnitId from Units"), "");
+    script->ExpectFile(ui::FileAnswer{});
+    EXPECT_EQ(console.Execute("select UnitId from Units"), "UnitId\r\n1\r\n2\r\n");
     EXPECT_TRUE(testing_support::ReadFileBytes(victim) == before);
     testing_support::ExpectScriptFinished(script.Script());
 }

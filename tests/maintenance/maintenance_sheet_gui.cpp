@@ -423,13 +423,15 @@ TEST_F(MaintenanceSheet, TheFilePagesAskForTheirFilesAndWriteThem) {
     c.Execute("UPDATE Units SET FirstDate = '19000101', FirstTag = 'BIRT' WHERE UnitId = 1");
     c.Execute("UPDATE Notices SET Place = 'Kemi' WHERE NoticeId = 1");
     const wxString live = home.File("levande.txt"), places = home.File("orter.txt");
-    // The open database is refused by both, also by another name.
+    // The open database is refused by both, also by another name, and the chooser comes back.
     const wxString link = home.File("ett/databas.txt");
     ASSERT_EQ(symlink(path.utf8_str(), link.utf8_str()), 0);
     script->ExpectFile(testing_support::Chosen(path));
     script->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8("är öppen i programmet"));
+    script->ExpectFile(ui::FileAnswer{});
     script->ExpectFile(testing_support::Chosen(link));
     script->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8("är öppen i programmet"));
+    script->ExpectFile(ui::FileAnswer{});
     script->ExpectFile(testing_support::Chosen(live));
     script->ExpectMessage(ui::Answer::Ok, wxString::FromUTF8("skrevs med 1 personer"));
     script->ExpectFile(testing_support::Chosen(places));
@@ -453,9 +455,9 @@ TEST_F(MaintenanceSheet, TheFilePagesAskForTheirFilesAndWriteThem) {
     EXPECT_EQ(maintenance_test::Sqlite3(path, "SELECT Language, FromText, ToText FROM conversions"),
               "SE|Kemi|Kemi stad");
     const std::vector<ui::FileRequest> asked = script->FileRequests();
-    ASSERT_EQ(asked.size(), 5u);
-    EXPECT_TRUE(asked[2].save && asked[2].overwritePrompt && asked[3].save);
-    EXPECT_TRUE(!asked[4].save && asked[4].mustExist);
+    ASSERT_EQ(asked.size(), 7u);
+    EXPECT_TRUE(asked[4].save && asked[4].overwritePrompt && asked[5].save);
+    EXPECT_TRUE(!asked[6].save && asked[6].mustExist);
     for (const ui::FileRequest& request : asked) {
         EXPECT_EQ(request.defaultExtension, "txt");
         EXPECT_TRUE(request.wildcard.Contains("*.txt"));

@@ -148,7 +148,10 @@ TEST_F(SqlConsoleTest, AwkwardValuesAreShownAndWrittenAsTheirText) {
         const wxString expectedFile = home.File("väntat.txt"), file = home.File("rader.txt");
         wxString expectedShown;
         rowsAsText(charset, expectedFile, expectedShown);
+        const bool written = wxFileExists(file);
         script->ExpectFile(Chosen(file));
+        if (written)
+            script->ExpectMessage(ui::Answer::Yes, wxString::FromUTF8("finns redan"));
         EXPECT_EQ(console.Execute(kSelect), expectedShown);
         EXPECT_EQ(testing_support::ReadFileBytes(file), testing_support::ReadFileBytes(expectedFile));
     }

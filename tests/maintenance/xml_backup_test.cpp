@@ -363,6 +363,7 @@ TEST_F(XmlBackupTest, CommandWritesTheFileTypePicked) {
     ASSERT_TRUE(pf::WriteFileAtomically(home.File("kopia.xml"), "last week's"));
     script->ExpectFile(answer);
     script->ExpectMessage(ui::Answer::No, wxString::FromUTF8("finns redan"));
+    script->ExpectFile(ui::FileAnswer{});  // the chooser came back on the name: Avbryt
     OnXmlBackup(doc);
     EXPECT_TRUE(script->Messages().back().noByDefault);  // Enter keeps the file
     EXPECT_EQ(testing_support::ReadFileBytes(home.File("kopia.xml")), "last week's");

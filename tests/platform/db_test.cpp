@@ -3,9 +3,11 @@
 #include <climits>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <thread>
 #include "platform/db/Connection.h"
 #include "platform/db/Engine.h"
+#include "platform/db/Savepoint.h"
 #include "tests/common/TestSupport.h"
 
 using db::Connection;
@@ -237,6 +239,132 @@ TEST_F(DbTest, TransactionsRollBackUnlessCommitted) {
     conn.Rollback();
     EXPECT_EQ(Column("SELECT a FROM t"), (std::vector<wxString>{"2"}));
     EXPECT_THROW(conn.Commit(), DbError);
+}
+
+// A key outside its table's limits never reaches the file, however the row is written: the statement fails
+// naming the table and the key, the table's counter stays where it was, and a later key within the limits
+// is written as before. Other tables, and a table of the same name in an attached file, keep any key.
+TEST_F(DbTest, AKeyOutsideItsTablesLimitsIsNeverWritten) {
+    conn.Execute(
+        "CREATE TABLE Units (UnitId INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT); "
+        "CREATE TABLE Views (ViewId INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT); "
+        "CREATE TABLE Free (Id INTEGER PRIMARY KEY, Name TEXT)");
+    Connection other;
+    other.Open(home.File("other.plb"), Connection::Mode::Create);
+    other.Execute("CREATE TABLE Units (UnitId INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT)");
+    other.Close();
+    conn.Attach(home.File("other.plb"), "other");
+    conn.LimitKeys("Units", "UnitId", 1, INT_MAX);
+    conn.LimitKeys("views", "ViewId", INT_MIN, INT_MAX);
+    const struct {
+        const char* name;
+        long long counter;  // of Units, set before the write
+        std::function<void()> write;
+        const char* table;  // refused: the table named; null: written
+        long long key;
+    } cases[] = {
+        {"the next key past the largest", INT_MAX,
+         [&] { conn.Execute("INSERT INTO Units (Name) VALUES ('b')"); }, "Units", 2147483648LL},
+        {"a row written from its columns", INT_MAX,
+         [&] {
+             db::ColumnValues row;
+             row.Set("Name", "b");
+             conn.InsertRow("Units", row);
+         },
+         "Units", 2147483648LL},
+        {"a prepared statement", INT_MAX,
+         [&] { conn.Prepare("INSERT INTO Units (Name) VALUES (?)").Execute({"b"}); }, "Units", 2147483648LL},
+        {"a step of a prepared statement", INT_MAX,
+         [&] {
+             db::Statement insert = conn.Prepare("INSERT INTO Units (Name) VALUES ('b')");
+             insert.Step();
+         },
+         "Units", 2147483648LL},
+        {"two rows of which the second passes", INT_MAX - 1,
+         [&] { conn.Execute("INSERT INTO Units (Name) SELECT 'b' UNION ALL SELECT 'c'"); }, "Units",
+         2147483648LL},
+        {"a script", INT_MAX, [&] { conn.Execute("SELECT 1; INSERT INTO Units DEFAULT VALUES"); }, "Units",
+         2147483648LL},
+        {"a key given below the least", 1, [&] { conn.Execute("INSERT INTO Units (UnitId) VALUES (0)"); },
+         "Units", 0},
+        {"a key changed", 1, [&] { conn.Execute("UPDATE Units SET UnitId = 2147483648 WHERE UnitId = 1"); },
+         "Units", 2147483648LL},
+        {"the rowid changed", 1, [&] { conn.Execute("UPDATE Units SET rowid = -5 WHERE UnitId = 1"); },
+         "Units", -5},
+        {"another table's own range", 1, [&] { conn.Execute("INSERT INTO Views (ViewId) VALUES (-3)"); },
+         nullptr, 0},
+        {"the largest key itself", INT_MAX - 1,
+         [&] { conn.Execute("INSERT INTO Units (Name) VALUES ('b')"); }, nullptr, 0},
+        {"a table without limits", INT_MAX,
+         [&] { conn.Execute("INSERT INTO Free VALUES (5000000000, 'x')"); }, nullptr, 0},
+        {"a table of the name in an attached file", INT_MAX,
+         [&] { conn.Execute("INSERT INTO other.Units (UnitId) VALUES (5000000000)"); }, nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        conn.Execute("DELETE FROM Units WHERE UnitId <> 1; DELETE FROM Free");
+        conn.Execute("INSERT OR IGNORE INTO Units (UnitId, Name) VALUES (1, 'a')");
+        conn.Execute("UPDATE sqlite_sequence SET seq = ? WHERE name = 'Units'", {c.counter});
+        const auto state = [&] {
+            return Column("SELECT group_concat(UnitId) FROM Units")[0] + " " +
+                   Column("SELECT seq FROM sqlite_sequence WHERE name = 'Units'")[0] + " " +
+                   Column("SELECT count(*) FROM Free")[0];
+        };
+        const wxString before = state();
+        try {
+            c.write();
+            EXPECT_EQ(c.table, nullptr) << "written";
+        } catch (const DbError& e) {
+            ASSERT_NE(c.table, nullptr) << e.Message();
+            EXPECT_EQ(e.Kind(), ErrorKind::KeyOutsideRange) << e.Message();
+            ASSERT_TRUE(e.KeyOutside());
+            EXPECT_EQ(e.KeyOutside()->table, c.table);
+            EXPECT_EQ(e.KeyOutside()->key, c.key);
+            EXPECT_EQ(before, state());
+        }
+        EXPECT_FALSE(conn.InTransaction());
+    }
+    // After every refusal the connection writes as before.
+    conn.Execute("UPDATE sqlite_sequence SET seq = 10 WHERE name = 'Units'");
+    EXPECT_EQ(conn.InsertRow("Units", {}), 11);
+}
+
+// Inside a transaction the write fails at once, and whatever its caller does with the error, the transaction
+// cannot commit with the row in it; a savepoint rolled back over the row lets the rest commit.
+TEST_F(DbTest, ATransactionHoldingAKeyOutsideItsLimitsCannotCommit) {
+    conn.Execute("CREATE TABLE Units (UnitId INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT)");
+    conn.LimitKeys("Units", "UnitId", 1, INT_MAX);
+    const auto refused = [](const std::function<void()>& write) {
+        try {
+            write();
+        } catch (const DbError& e) {
+            return e.Kind() == ErrorKind::KeyOutsideRange;
+        }
+        return false;
+    };
+    conn.Begin();
+    conn.Execute("INSERT INTO Units (Name) VALUES ('kept only by a rollback')");
+    EXPECT_TRUE(refused([&] { conn.Execute("INSERT INTO Units (UnitId) VALUES (2147483648)"); }));
+    // The refused row stays in the transaction until it ends: a key taken after it would come after it.
+    conn.Execute("INSERT INTO Units (UnitId, Name) VALUES (5, 'after the error')");
+    EXPECT_TRUE(refused([&] { conn.Commit(); }));
+    EXPECT_FALSE(conn.InTransaction());
+    EXPECT_EQ(Column("SELECT count(*) FROM Units"), (std::vector<wxString>{"0"}));
+
+    conn.Begin();
+    conn.Execute("INSERT INTO Units (Name) VALUES ('before the savepoint')");
+    {
+        db::Savepoint savepoint(conn);
+        EXPECT_TRUE(refused([&] { conn.Execute("INSERT INTO Units (UnitId) VALUES (-1)"); }));
+    }
+    conn.Commit();
+    EXPECT_EQ(Column("SELECT Name FROM Units"), (std::vector<wxString>{"before the savepoint"}));
+
+    conn.Begin();
+    EXPECT_TRUE(refused([&] { conn.Execute("INSERT INTO Units (UnitId) VALUES (2147483648)"); }));
+    conn.Rollback();
+    conn.Execute("INSERT INTO Units (Name) VALUES ('after the rollback')");
+    EXPECT_EQ(Column("SELECT count(*) FROM Units"), (std::vector<wxString>{"2"}));
 }
 
 // A scope's larger page cache never shrinks one already larger and is put back as it was, in pages or KiB.

@@ -1,5 +1,7 @@
 // The scripted user-interface door: the contract every logic test relies on.
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <wx/filename.h>
 #include <wx/dialog.h>
 #include <wx/ffile.h>
 
@@ -126,6 +128,100 @@ TEST(ScriptedUserInterface, ScopeRestoresThePreviousInterface) {
         EXPECT_TRUE(outer->Messages().empty());
     }
     EXPECT_EQ(&ui::Get(), before);
+}
+
+// The question before a file is replaced is the program's own, asked by every door alike: Enter answers Nej,
+// and a Nej (or a refused target) shows the chooser again on that name, until a name is taken or Avbryt ends
+// it. It is asked about the file that will be written: the name with the extension added, or the command's
+// own target; a link counts as a file there, wherever it points.
+TEST(FileChooser, ASaveChooserAsksItsOwnQuestionBeforeAFileIsReplaced) {
+    testing_support::TempHome home;
+    const wxString existing = home.File("gammal.ged"), compressed = home.File("kopia.xml.gz");
+    for (const wxString& path : {existing, compressed})
+        ASSERT_TRUE(wxFFile(path, "w").IsOpened());
+    const wxString link = home.File("länk.ged");
+    ASSERT_EQ(symlink("/ingenstans", link.utf8_str()), 0);
+    const wxString fresh = home.File("ny.ged"), open = home.File("öppen.plb");
+    const auto chosen = [](const wxString& path) {
+        ui::FileAnswer answer;
+        answer.ok = true;
+        answer.path = path;
+        return answer;
+    };
+    const struct {
+        const char* name;
+        bool save, prompt;
+        std::vector<ui::FileAnswer> choices;  // the chooser's answers, in order
+        std::vector<ui::Answer> answers;      // the boxes' answers, in order
+        wxString taken;                       // empty: the choice ended with Avbryt
+        std::vector<wxString> boxes;          // a part of each box's text
+    } cases[] = {
+        {"a new name", true, true, {chosen(fresh)}, {}, fresh, {}},
+        {"a file that exists, Ja", true, true, {chosen(existing)}, {ui::Answer::Yes}, existing, {existing}},
+        {"Nej, then Avbryt", true, true, {chosen(existing), {}}, {ui::Answer::No}, {}, {existing}},
+        {"Nej, then another name",
+         true,
+         true,
+         {chosen(existing), chosen(fresh)},
+         {ui::Answer::No},
+         fresh,
+         {existing}},
+        {"the extension added",
+         true,
+         true,
+         {chosen(home.File("gammal"))},
+         {ui::Answer::Yes},
+         existing,
+         {existing}},
+        {"a link to nothing", true, true, {chosen(link), {}}, {ui::Answer::No}, {}, {link}},
+        {"no question asked for", true, false, {chosen(existing)}, {}, existing, {}},
+        {"an open chooser", false, true, {chosen(existing)}, {}, existing, {}},
+        {"the open database", true, true, {chosen(open), chosen(fresh)}, {ui::Answer::Ok}, fresh, {"stängd"}},
+        {"the command's own target",
+         true,
+         true,
+         {chosen(home.File("kopia.xml"))},
+         {ui::Answer::Yes},
+         compressed,
+         {compressed}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::ScriptedUserInterfaceScope script;
+        for (const ui::FileAnswer& answer : c.choices)
+            script->ExpectFile(answer);
+        for (ui::Answer answer : c.answers)
+            script->ExpectMessage(answer);
+        ui::FileRequest request;
+        request.save = c.save;
+        request.overwritePrompt = c.prompt;
+        request.defaultExtension = "ged";
+        request.refuseTarget = [&](const wxString& target) {
+            return target == open ? wxString::FromUTF8("Databasen måste vara stängd") : wxString();
+        };
+        request.targetOf = [](const wxString& path, int) {
+            return path.EndsWith(".xml") ? path + ".gz" : path;
+        };
+        const ui::FileAnswer answer = ui::Get().ChooseFile(request);
+        EXPECT_EQ(answer.ok, !c.taken.empty());
+        EXPECT_EQ(answer.path, c.taken);
+        const std::vector<ui::ScriptedUserInterface::ShownMessage> shown = script->Messages();
+        ASSERT_EQ(shown.size(), c.boxes.size());
+        for (size_t k = 0; k < shown.size(); ++k) {
+            EXPECT_TRUE(shown[k].text.Contains(c.boxes[k])) << shown[k].text;
+            // A question is asked with Nej first; a refusal is only said.
+            EXPECT_EQ(shown[k].noByDefault, shown[k].buttons == ui::Buttons::YesNo);
+        }
+        // The chooser came back on the name it was refused.
+        const std::vector<ui::FileRequest> requests = script->FileRequests();
+        ASSERT_EQ(requests.size(), c.choices.size());
+        for (size_t k = 1; k < requests.size(); ++k) {
+            EXPECT_EQ(requests[k].folder, home.Path());
+            EXPECT_EQ(requests[k].fileName, wxFileName(c.choices[k - 1].path).GetFullName());
+        }
+        EXPECT_EQ(script->PendingAnswers(), 0u);
+        EXPECT_TRUE(script->Unexpected().empty());
+    }
 }
 
 TEST(FileChooser, DefaultExtensionIsAddedOnlyToANameWithout) {

@@ -192,7 +192,7 @@ public:
         Note("message " + text.utf8_string());
         return ui::Answer::Yes;
     }
-    ui::FileAnswer ChooseFile(const ui::FileRequest& request) override {
+    ui::FileAnswer ShowFileChooser(const ui::FileRequest& request) override {
         Note("file " + request.title.utf8_string());
         ui::FileAnswer answer;
         answer.ok = true;

@@ -203,6 +203,7 @@ TEST_F(TreeRefresh, TheAncestorRegisterIsWrittenInTheWindowsCodePageOrNamesItsFa
     karl.UnitId = 41;
     doc.m_units.push_back(new CZZAncPage(&doc, karl, 3));
     script->ExpectFile(testing_support::Chosen(path));
+    script->ExpectMessage(ui::Answer::Yes, wxString::FromUTF8("finns redan"));  // the first register goes
     script->ExpectMessage(ui::Answer::Ok,
                           wxString::FromUTF8("Förfädersregistret ") + path + " skrevs: 3 rader, 2 personer.");
     doc.OnCreateAncestorRegister();
