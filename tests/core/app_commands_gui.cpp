@@ -527,9 +527,10 @@ TEST_F(ApplicationCommands, DotMakesAPictureAndShowsItOnlyWhenItWorked) {
             launches.picture = "\xFF\xD8\xFF denna körnings bild";
         script->ExpectFile(Chosen(input));
         script->ExpectFile(Chosen(output));
-        // The picture there is replaced only after the question.
-        script->ExpectMessage(ui::Answer::Yes, U("graf.jpg finns redan"));
-        const size_t said = script->Messages().size() + 1;
+        // A picture there is replaced only after the question; where none is, nothing is asked.
+        if (c.earlier)
+            script->ExpectMessage(ui::Answer::Yes, U("graf.jpg finns redan"));
+        const size_t said = script->Messages().size() + (c.earlier ? 1 : 0);
         if (*c.message)
             script->ExpectMessage(ui::Answer::Ok, U(c.message));
         wxString notepad;

@@ -409,6 +409,30 @@ protected:
             "UPDATE WorkFamily SET TableNumber = NULL, Generation = NULL, SubjectId = NULL; "
             "UPDATE WorkFamilyRelation SET TableNumber = NULL");
     }
+    // What the path selects in the ancestor report of the unit.
+    std::string AncestorReport(int unitId, const char* path) {
+        CDataPerson person = Person(unitId);
+        return Report(
+            [&](XmlReports& r) {
+                std::mutex lock;
+                RepoThread job;
+                job.m_pLock = &lock;
+                r.CreateAncestorReport(home.File("anor.html"), person, &job, 0);
+            },
+            "anor.xml", path);
+    }
+    // What the path selects in the register of the unit.
+    std::string Register(int unitId, const char* path) {
+        CDataPerson unit = Person(unitId);
+        return Report(
+            [&](XmlReports& r) {
+                std::mutex lock;
+                RepoThread job;
+                job.m_pLock = &lock;
+                r.CreateRegisterReport(home.File("matrikel.html"), unit, &job);
+            },
+            "matrikel.xml", path);
+    }
     // What the path selects in the descendant report of table 1.
     std::string FirstDescendantTable(const char* path) {
         return Report(
@@ -535,34 +559,18 @@ TEST_F(MarriageRule, EveryReaderNamesTheSameFathersMothersAndSpouses) {
          "I3 I12 I1 I4"},
         {"the ancestor report: Kim's marriage to Stina, Per's parents",
          [&] {
-             CDataPerson olof = Person(kOlof);
-             return Report(
-                 [&](XmlReports& r) {
-                     std::mutex lock;
-                     RepoThread job;
-                     job.m_pLock = &lock;
-                     r.CreateAncestorReport(home.File("anor.html"), olof, &job, 0);
-                 },
-                 "anor.xml",
-                 "//person[@unitid='I2']/relation[@type='SPOU']//event/@type | "
-                 "//person[@unitid='I2']/relation[@type='SPOU']//place/@name");
+             return AncestorReport(kOlof,
+                                   "//person[@unitid='I2']/relation[@type='SPOU']//event/@type | "
+                                   "//person[@unitid='I2']/relation[@type='SPOU']//place/@name");
          },
          "MARR Berga"},
         {"the list report of Kim: spouses", [&] { return SpousesInListReport(kKim); }, "I3 I12"},
         {"the register of the croft: Eva's father and mother, Nils a member with a table",
          [&] {
-             CDataPerson croft = Person(kCroft);
-             return Report(
-                 [&](XmlReports& r) {
-                     std::mutex lock;
-                     RepoThread job;
-                     job.m_pLock = &lock;
-                     r.CreateRegisterReport(home.File("matrikel.html"), croft, &job);
-                 },
-                 "matrikel.xml",
-                 "//section[@type='INDI']/person/@unitid | "
-                 "//person[@unitid='I1']/relation[@type='PARE']/person/"
-                 "@unitid");
+             return Register(kCroft,
+                             "//section[@type='INDI']/person/@unitid | "
+                             "//person[@unitid='I1']/relation[@type='PARE']/person/"
+                             "@unitid");
          },
          "I1 I2 I3 I7"},
         {"growing Kim's descendants with spouses",
@@ -727,15 +735,8 @@ TEST_F(MarriageRule, ACroftIsNoSpouseAndALoopsPersonIsFoundOnce) {
          "4"},
         {"the register of the croft: its member Eva's spouses",
          [&] {
-             CDataPerson croft = Person(kCroft);
-             return Report(
-                 [&](XmlReports& r) {
-                     std::mutex lock;
-                     RepoThread job;
-                     job.m_pLock = &lock;
-                     r.CreateRegisterReport(home.File("matrikel.html"), croft, &job);
-                 },
-                 "matrikel.xml",
+             return Register(
+                 kCroft,
                  "//table[section[@type='INDI']/person[@unitid='I1']]/section[@type='SPOU']//person/"
                  "@unitid");
          },
@@ -839,17 +840,9 @@ TEST_F(MarriageRule, EveryMarriageOfACoupleAndEveryParentStandInEveryReader) {
              "Jenny/Ivar 1950 Gustav/Hilda 1960"},
         {"the ancestor report of Wilma: her father's marriages, each once",
          [&] {
-             CDataPerson wilma = Person(kWilma);
-             return Report(
-                 [&](XmlReports& r) {
-                     std::mutex lock;
-                     RepoThread job;
-                     job.m_pLock = &lock;
-                     r.CreateAncestorReport(home.File("anor.html"), wilma, &job, 0);
-                 },
-                 "anor.xml",
-                 "//person[@unitid='I33']/relation[@type='SPOU']//event/@type | "
-                 "//person[@unitid='I33']/relation[@type='SPOU']//place/@name");
+             return AncestorReport(kWilma,
+                                   "//person[@unitid='I33']/relation[@type='SPOU']//event/@type | "
+                                   "//person[@unitid='I33']/relation[@type='SPOU']//place/@name");
          },
          "MARR Umeå DIV MARR Luleå"},
         // Jenny is a mother by her sex, so Ivar, of no recorded sex, is Jakob's father though the row names
@@ -861,18 +854,7 @@ TEST_F(MarriageRule, EveryMarriageOfACoupleAndEveryParentStandInEveryReader) {
          },
          "40/39 40/39 40/39 40/39"},
         {"the ancestor report of Jakob: both parents",
-         [&] {
-             CDataPerson jakob = Person(kJakob);
-             return Report(
-                 [&](XmlReports& r) {
-                     std::mutex lock;
-                     RepoThread job;
-                     job.m_pLock = &lock;
-                     r.CreateAncestorReport(home.File("anor.html"), jakob, &job, 0);
-                 },
-                 "anor.xml", "//table/section/person/@unitid");
-         },
-         "I41 I40 I39"},
+         [&] { return AncestorReport(kJakob, "//table/section/person/@unitid"); }, "I41 I40 I39"},
         {"growing Jakob's ancestors: a father line, a mother line, their marriage",
          [&] {
              GrowAncestors(tree, Box(kJakob), 1, canvas);
