@@ -35,8 +35,9 @@ TEST(JobThreadTest, TheFirstFailureStopsTheJobsAndReachesTheHander) {
     std::atomic<int> ran{0};
     thread.Run([&ran] { ++ran; });
     thread.Run([] { throw std::runtime_error("first"); });
-    thread.Run([] { throw std::runtime_error("second"); });
+    // Any Run after the failing job may already pass the failure on.
     try {
+        thread.Run([] { throw std::runtime_error("second"); });
         for (int i = 0; i < 100; ++i)
             thread.Run([&ran] { ++ran; });
         thread.Wait();
