@@ -853,11 +853,12 @@ void XmlBackup::ShowOutcome(Outcome outcome, const wxString& path, const wxStrin
             // The backup holds the pictures' names and the folder's, not the pictures: without the folder
             // a restore elsewhere finds none.
             if (m_nPictures > 0)
-                text += "\n" + wxString::Format(wxString::FromUTF8("Den nämner %s men innehåller dem inte: "
-                                                                   "kopiera bildmappen%s med den. "
-                                                                   "Återtagningen säger var bilderna söks."),
-                                                PictureCountText(m_nPictures),
-                                                pictureFolder.empty() ? wxString() : " " + pictureFolder);
+                text +=
+                    "\n" + wxString::Format(wxString::FromUTF8("Den nämner %s men innehåller %s inte: "
+                                                               "kopiera bildmappen%s med den. "
+                                                               "Återtagningen säger var bilderna söks."),
+                                            PictureCountText(m_nPictures), m_nPictures == 1 ? "den" : "dem",
+                                            pictureFolder.empty() ? wxString() : " " + pictureFolder);
             ui::Message(text, ui::Buttons::Ok, ui::Icon::Information);
             return;
         }

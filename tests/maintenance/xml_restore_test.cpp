@@ -342,11 +342,13 @@ TEST_F(XmlRestoreTest, BackupAndRestoreSayWhereThePicturesAre) {
          "Den nämner 2 bildfiler men innehåller dem inte: kopiera bildmappen ",
          "Databasen nämner 2 bildfiler, som söks i mappen " + folder +
              "/source_files. Mappen finns inte: kopiera dit bildmappen som hör till säkerhetskopian."},
-        {"the folder copied", "source_files", "kalle.jpg,,", true, "Den nämner en bildfil men",
+        {"the folder copied", "source_files", "kalle.jpg,,", true,
+         "Den nämner en bildfil men innehåller den inte",
          "Databasen nämner en bildfil, som söks i mappen " + folder + "/source_files."},
-        {"no folder stored", nullptr, ",anna.jpg,", false, "Den nämner en bildfil men",
+        {"no folder stored", nullptr, ",anna.jpg,", false, "Den nämner en bildfil men innehåller den inte",
          "som söks i mappen " + folder + "/restored_files. Mappen finns inte"},
-        {"a folder of the Windows program", "C:\\Bilder", ",,anna.jpg", false, "Den nämner en bildfil men",
+        {"a folder of the Windows program", "C:\\Bilder", ",,anna.jpg", false,
+         "Den nämner en bildfil men innehåller den inte",
          wxString::FromUTF8("Bildmappen C:\\Bilder som säkerhetskopian nämner ligger inte i databasens mapp, "
                             "och bilderna (en bildfil) visas inte.")},
         {"no pictures", "source_files", ",,", false, nullptr, wxString()},
