@@ -149,6 +149,14 @@ std::string Join(const std::vector<int>& ids) {
     return out;
 }
 
+// The spouses a family table holds (its first spouse row is the subject's own).
+std::string SpouseIds(const CZZTable& table) {
+    std::vector<int> spouses;
+    for (size_t i = 1; i < table.m_spouseRows.size(); ++i)
+        spouses.push_back(table.m_spouseRows[i]->UnitId);
+    return Join(spouses);
+}
+
 class MarriageRule : public testing_support::ReportFixture {
 protected:
     MarriageRule() {
@@ -467,14 +475,12 @@ protected:
         std::string out;
         for (CZZUnit* unit : tree.m_units)
             if (auto* table = dynamic_cast<CZZTable*>(unit)) {
-                std::vector<int> spouses, children;
-                for (size_t i = 1; i < table->m_spouseRows.size(); ++i)
-                    spouses.push_back(table->m_spouseRows[i]->UnitId);
+                std::vector<int> children;
                 for (const auto& row : table->m_childRows)
                     if (!row->m_bChildSpouse)
                         children.push_back(row->UnitId);
-                out += (out.empty() ? "" : " ") + std::to_string(table->m_nSubjectId) + ":" + Join(spouses) +
-                       "/" + Join(children);
+                out += (out.empty() ? "" : " ") + std::to_string(table->m_nSubjectId) + ":" +
+                       SpouseIds(*table) + "/" + Join(children);
             }
         return out;
     }
@@ -705,10 +711,7 @@ TEST_F(MarriageRule, ACroftIsNoSpouseAndALoopsPersonIsFoundOnce) {
          [&] {
              CZZTable table(&tree, "F", 0, 0);
              CTableFiller(db).FillFromRelations(table, kUlla, "F");
-             std::vector<int> spouses;
-             for (size_t i = 1; i < table.m_spouseRows.size(); ++i)
-                 spouses.push_back(table.m_spouseRows[i]->UnitId);
-             return Join(spouses);
+             return SpouseIds(table);
          },
          "4"},
         {"the spouses a tree grows of Ulla",
@@ -727,10 +730,7 @@ TEST_F(MarriageRule, ACroftIsNoSpouseAndALoopsPersonIsFoundOnce) {
              DescendantTables(db).Number(kUlla, "F", 0, 1, 1, 0, nullptr);
              CZZTable table(&tree, "F", 0, 0);
              CTableFiller(db).FillFromWorkFamily(table, kUlla, "F", 1, 0, "U", false);
-             std::vector<int> spouses;
-             for (size_t i = 1; i < table.m_spouseRows.size(); ++i)
-                 spouses.push_back(table.m_spouseRows[i]->UnitId);
-             return Join(spouses);
+             return SpouseIds(table);
          },
          "4"},
         {"the register of the croft: its member Eva's spouses",
@@ -917,14 +917,12 @@ TEST_F(MarriageRule, ACoupleMarriedAgainTheOtherWayRoundIsOneCouple) {
              DescendantTables(db).Number(kKim, "F", 0, 1, 1, 0, nullptr);
              CZZTable table(&tree, "F", 0, 0);
              CTableFiller(db).FillFromWorkFamily(table, kKim, "F", 1, 0, "U", false);
-             std::string out;
-             for (size_t i = 1; i < table.m_spouseRows.size(); ++i)
-                 out += std::to_string(table.m_spouseRows[i]->UnitId) + ",";
+             std::string out = SpouseIds(table);
              for (const auto& row : table.m_childRows)
                  out += " " + std::to_string(row->UnitId) + ":" + std::to_string(row->m_nSpouseIndex);
              return out;
          },
-         "3,12,12, 1:0 4:2"},
+         "3,12,12 1:0 4:2"},
     };
     for (const auto& k : cases)
         EXPECT_EQ(k.ask(), k.answer) << k.reader;
