@@ -614,7 +614,7 @@ void FamilyTables::TurnCouplesToTheirMarriages() {
 void FamilyTables::JoinMarriages() {
     LogText("Etsii avioliitot");
     // The links are sorted by father and mother, so a couple's stand together, turned to the couple's sides.
-    const auto end = m_links.begin() + static_cast<std::ptrdiff_t>(m_links.size());
+    const auto end = m_links.end();
     const auto linksOf = [this, end](const family::Couples::Couple& couple) {
         auto from = std::lower_bound(m_links.begin(), end, std::make_pair(couple.husband, couple.wife),
                                      [](const Link& link, std::pair<int, int> pair) {

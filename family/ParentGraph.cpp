@@ -309,11 +309,11 @@ family::ParentSide ParentGraph::SideToward(int childId, int parentId) {
                 return side;
     const XmlAncPerson* parent = Find(parentId);
     const wxString sex = parent ? parent->m_strSex : wxString();
-    const family::MarriageRoles::Role role =
-        sex == "M" || sex == "F" ? family::MarriageRoles::Role() : m_roles.Of(parentId);
-    return family::SideOf(sex, role.husband, role.wife) == family::ParentSide::Mother
-               ? family::ParentSide::Mother
-               : family::ParentSide::Father;
+    // Not a parent the child's own rows name: the side the rule gives a parent alone.
+    const family::ParentCandidate alone[] = {{parentId, &sex}};
+    family::ParentSide side = family::ParentSide::Open;
+    family::SidesOf(alone, m_roles, std::span<family::ParentSide>(&side, 1));
+    return side;
 }
 
 ParentGraph::Reached ParentGraph::WalkAncestors(int unitId, const Reached* stopAt) {

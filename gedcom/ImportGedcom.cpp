@@ -148,15 +148,13 @@ void OnImportGedcom() {
                      ZFileDialog::kHideReadOnly | ZFileDialog::kOverwritePrompt,
                      "Släktdatabaser (*.plb)|*.plb|Alla databaser (*.*)|*.*||");
     save.m_request.folder = proposed.GetPath();
+    // A name ending in a bare dot is written with ".plb" after it: the chooser asks about that file.
+    save.m_request.targetOf = [](const wxString& path, int) {
+        return wxFileName(path).GetExt().empty() ? path + ".plb" : path;
+    };
     if (save.DoModalInPreviousFolder(kDatabaseFolderKey) != wxID_OK)
         return;
-    wxString dbPath = save.GetPathName();
-    if (wxFileName(dbPath).GetExt().empty())
-        dbPath += ".plb";
-    if (const wxString refusal = OpenFileRefusal(dbPath); !refusal.empty()) {
-        ui::Message(refusal, ui::Buttons::Ok, ui::Icon::Warning);
-        return;
-    }
+    const wxString dbPath = save.GetPathName();
 
     CImportGedcom dialog;
     dialog.m_strSourcePath = gedPath;

@@ -72,9 +72,9 @@ public:
 
 private:
     bool Connect();
-    // The numbered tables placed and the family tables built; false when the job was stopped.
     // Where the restored database looks for its pictures, and whether that folder is there.
     wxString PicturesText() const;
+    // The numbered tables placed and the family tables built; false when the job was stopped.
     bool GiveBackNumbering(db::Connection& connection, const TableNumbering& numbering, JobProgress* job);
 
     wxString m_strDatabasePath;

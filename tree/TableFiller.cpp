@@ -208,27 +208,26 @@ int CTableFiller::FillFromRelations(CZZTable& table, int subjectId, const wxStri
         }
         // A child of the subject and a spouse stands under the marriage it belongs to; of a couple married
         // more than once that is for its birth to say (family/Couples.h).
-        const auto marriagesWith = [&marriages, subjectId](int spouse) {
-            std::vector<family::CoupleMarriage> with;
-            for (const RelationRecord& m : marriages)
-                if (spouse > 0 && m.OtherThan(subjectId) == spouse)
-                    with.push_back({m.RelationId, m.UnitIdA, m.UnitIdB, m.RelationRowA, m.RelationRowB,
-                                    family::DateKey(m.BeginFromDate)});
-            return with;
-        };
+        family::Couples couples;
+        for (const RelationRecord& m : marriages)
+            couples.Add({m.RelationId, m.UnitIdA, m.UnitIdB, m.RelationRowA, m.RelationRowB,
+                         family::DateKey(m.BeginFromDate)});
+        couples.Finish();
         std::vector<int> toDate;
         for (const auto& row : table.m_childRows)
-            if (marriagesWith(row->m_nOtherParentId).size() > 1)
+            if (const family::Couples::Couple* couple = couples.Find(subjectId, row->m_nOtherParentId);
+                couple && couple->marriages.size() > 1)
                 toDate.push_back(row->UnitId);
         const std::unordered_map<int, int> births = UnitReads(m_connection).BirthDates(toDate);
         for (const auto& row : table.m_childRows) {
-            std::vector<family::CoupleMarriage> with = marriagesWith(row->m_nOtherParentId);
-            if (with.empty())
+            const family::Couples::Couple* couple = couples.Find(subjectId, row->m_nOtherParentId);
+            if (!couple)
                 continue;
-            family::SortCoupleMarriages(with);
             const auto birth = births.find(row->UnitId);
-            const long long chosen =
-                with[family::MarriageOfChild(with, birth == births.end() ? 0 : birth->second)].relationId;
+            const long long chosen = couple
+                                         ->marriages[family::MarriageOfChild(
+                                             couple->marriages, birth == births.end() ? 0 : birth->second)]
+                                         .relationId;
             // The spouse rows stand in the order of the marriages, after the subject's.
             for (size_t k = 0; k < marriages.size(); ++k)
                 if (marriages[k].RelationId == chosen)

@@ -116,11 +116,6 @@ FileAnswer ScriptedUserInterface::ShowFileChooser(const FileRequest& request) {
     }
     FileAnswer answer = m_fileScript.front();
     m_fileScript.pop_front();
-    // A script that names one path means the same as one that lists it.
-    if (answer.ok && answer.paths.empty() && !answer.path.empty())
-        answer.paths.push_back(answer.path);
-    if (answer.ok && answer.path.empty() && !answer.paths.empty())
-        answer.path = answer.paths.front();
     return answer;
 }
 

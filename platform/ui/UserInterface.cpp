@@ -102,6 +102,7 @@ FileAnswer UserInterface::ChooseFile(const FileRequest& request) {
     FileRequest shown = request;
     for (;;) {
         FileAnswer answer = ShowFileChooser(shown);
+        // A door (or a script) that names one path means the same as one that lists it.
         if (answer.paths.empty() && !answer.path.empty())
             answer.paths.push_back(answer.path);
         if (!answer.ok || answer.paths.empty())
