@@ -4,6 +4,7 @@
 #include <chrono>
 #include <ctime>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "core/PelloraniaApp.h"
 #include "core/Utilities.h"
 #include "gedcom/GedcomExportText.h"
+#include "family/Couples.h"
 #include "family/DatabaseVariables.h"
 #include "family/FamilyTableReads.h"
 #include "family/GedcomExportQueries.h"
@@ -256,6 +258,7 @@ void GedcomExporter::LoadFamilies() {
             m_children.push_back({c->FamilyId, c->ChildId, std::move(c->Pedigree)});
     }
     PairParentsOfOneSide();
+    JoinStepParentAdoptions();
 }
 
 // The family tables pair a father with a mother, and two parents of one side only when they are married to
@@ -344,6 +347,141 @@ void GedcomExporter::PairParentsOfOneSide() {
     std::erase_if(m_families, [&](const FamilyRow& f) { return emptied.count(f.id) != 0; });
 }
 
+// A child by birth of one partner of a couple and adopted by the other alone (a step-parent's adoption)
+// stands in the family tables in a family of each partner alone. A reader of the file would see three
+// families where there is one, the couple's without the child: the child is written in the couple's family
+// instead (of a couple married more than once, in the marriage the child belongs to), by birth, and its ADOP
+// event points there naming the adopting partner. Only where the adoption's pedigree is told by the event
+// alone: the one FAMC line of the child could not say another beside the birth.
+void GedcomExporter::JoinStepParentAdoptions() {
+    std::unordered_map<int, std::vector<size_t>> rowsOfChild;  // of the children adopted by one parent
+    for (const CAdoptionData& a : m_adoptions)
+        if (a.m_strAdoptedBy != "BOTH")
+            rowsOfChild.try_emplace(a.m_nChildId);
+    if (rowsOfChild.empty())
+        return;
+    for (size_t k = 0; k < m_children.size(); ++k)
+        if (const auto found = rowsOfChild.find(m_children[k].child); found != rowsOfChild.end())
+            found->second.push_back(k);
+    std::unordered_map<long long, size_t> familyIndex;
+    for (size_t k = 0; k < m_families.size(); ++k)
+        familyIndex.emplace(m_families[k].id, k);
+    // The one parent of a family of one parent; 0 for a family of two or of none.
+    const auto aloneIn = [&](long long familyId) {
+        const auto found = familyIndex.find(familyId);
+        if (found == familyIndex.end())
+            return 0;
+        const FamilyRow& f = m_families[found->second];
+        return (f.father > 0) != (f.mother > 0) ? std::max(f.father, f.mother) : 0;
+    };
+
+    std::vector<bool> dropped(m_children.size(), false);
+    std::unordered_set<long long> emptied;
+    struct Moved {
+        int child = 0, parent = 0;  // the child and its parent by birth
+        long long family = 0;       // the couple's family it went to
+    };
+    std::vector<Moved> moved;
+    // The families of each married couple, in the order of its marriages; made when first asked.
+    std::unordered_map<std::uint64_t, std::vector<size_t>> marriageFamilies;
+    for (CAdoptionData& a : m_adoptions) {
+        const auto rows = rowsOfChild.find(a.m_nChildId);
+        if (a.m_strAdoptedBy == "BOTH" || rows == rowsOfChild.end())
+            continue;
+        const int adopter = a.m_nFatherId > 0 ? a.m_nFatherId : a.m_nMotherId;
+        // The child's one family by birth, of one parent, and its adoptive row in the adopter's family alone.
+        size_t birthRow = 0, adoptiveRow = 0;
+        int births = 0, adoptive = 0;
+        for (size_t k : rows->second) {
+            if (m_children[k].pedigree.empty()) {
+                ++births;
+                birthRow = k;
+            } else if (aloneIn(m_children[k].family) == adopter && !dropped[k]) {
+                ++adoptive;
+                adoptiveRow = k;
+            }
+        }
+        const int parent = births == 1 ? aloneIn(m_children[birthRow].family) : 0;
+        if (parent == 0 || parent == adopter || adoptive != 1 ||
+            !PedigreeToldByAdoptionEvent(m_children[adoptiveRow].pedigree))
+            continue;
+        // The couple's families, one for each marriage in its order (family/Couples.h).
+        const std::vector<RelationRecord> marriages =
+            RelationReads(m_connection).MarriagesBetween(parent, adopter);
+        if (marriages.empty())
+            continue;
+        if (marriageFamilies.empty())
+            for (size_t k = 0; k < m_families.size(); ++k)
+                if (m_families[k].father > 0 && m_families[k].mother > 0 && m_families[k].husbandRow >= 1)
+                    marriageFamilies[family::CoupleKey(m_families[k].father, m_families[k].mother)].push_back(
+                        k);
+        const auto found = marriageFamilies.find(family::CoupleKey(parent, adopter));
+        if (found == marriageFamilies.end())
+            continue;
+        const std::vector<size_t>& coupleFamilies = found->second;
+        std::vector<family::CoupleMarriage> inOrder;
+        for (const RelationRecord& m : marriages)
+            inOrder.push_back({m.RelationId, m.UnitIdA, m.UnitIdB, m.RelationRowA, m.RelationRowB,
+                               family::DateKey(m.BeginFromDate)});
+        size_t marriage = 0;
+        if (inOrder.size() > 1) {
+            const std::unordered_map<int, int> birth = UnitReads(m_connection).BirthDates({a.m_nChildId});
+            marriage = family::MarriageOfChild(inOrder, birth.empty() ? 0 : birth.begin()->second);
+        }
+        const FamilyRow& couple = m_families[coupleFamilies[std::min(marriage, coupleFamilies.size() - 1)]];
+
+        emptied.insert(m_children[birthRow].family);
+        emptied.insert(m_children[adoptiveRow].family);
+        m_children[birthRow].family = couple.id;
+        dropped[adoptiveRow] = true;
+        moved.push_back({a.m_nChildId, parent, couple.id});
+        a.m_nFatherId = couple.father;
+        a.m_nMotherId = couple.mother;
+        a.m_strAdoptedBy = couple.father == adopter ? "HUSB" : "WIFE";
+        a.m_nFamilyId = couple.id;
+    }
+    if (moved.empty())
+        return;
+
+    size_t kept = 0;
+    for (size_t k = 0; k < m_children.size(); ++k)
+        if (!dropped[k])
+            m_children[kept++] = std::move(m_children[k]);
+    m_children.resize(kept);
+    std::stable_sort(m_children.begin(), m_children.end(),
+                     [](const ChildRow& x, const ChildRow& y) { return x.family < y.family; });
+    // A moved child stands among the couple's children where its family's id put it: it goes where its
+    // parent by birth has it among them.
+    for (const auto& [child, parent, familyId] : moved) {
+        const auto first = std::lower_bound(m_children.begin(), m_children.end(), familyId,
+                                            [](const ChildRow& c, long long id) { return c.family < id; });
+        auto last = first;
+        while (last != m_children.end() && last->family == familyId)
+            ++last;
+        const auto at = std::find_if(first, last, [child](const ChildRow& c) { return c.child == child; });
+        if (at == last)
+            continue;
+        std::unordered_map<int, size_t> order;
+        for (const RelationRecord& r : RelationReads(m_connection).Children(parent))
+            order.try_emplace(r.UnitIdA, order.size());
+        const auto rank = [&order](int id) {
+            const auto found = order.find(id);
+            return found == order.end() ? std::numeric_limits<size_t>::max() : found->second;
+        };
+        // Before the first of the others that the parent has after it.
+        auto to = first;
+        while (to != last && (to == at || rank(to->child) <= rank(child)))
+            ++to;
+        if (to < at)
+            std::rotate(to, at, at + 1);
+        else
+            std::rotate(at, at + 1, to);
+    }
+    for (const ChildRow& c : m_children)
+        emptied.erase(c.family);
+    std::erase_if(m_families, [&](const FamilyRow& f) { return emptied.count(f.id) != 0; });
+}
+
 bool GedcomExporter::FirstInOrderOfParents(int childId, int parent, int other) {
     try {
         for (const RelationRecord& relation : RelationReads(m_connection).Parents(childId)) {
@@ -372,6 +510,10 @@ void GedcomExporter::NumberAdoptions(int firstFamily, int lastFamily) {
                              f.id);
     int counter = lastFamily;
     for (CAdoptionData& a : m_adoptions) {
+        if (a.m_nFamilyId > 0) {
+            a.m_nFamilyNumber = FamilyNumber(a.m_nFamilyId, firstFamily);
+            continue;
+        }
         const auto found =
             byCouple.find((static_cast<unsigned long long>(static_cast<unsigned>(a.m_nFatherId)) << 32) |
                           static_cast<unsigned>(a.m_nMotherId));

@@ -45,6 +45,9 @@ struct CAdoptionData {
     int m_nFatherId = 0;
     int m_nMotherId = 0;
     int m_nChildId = 0;
+    // The family of the tables the event points to where the export chose it (a step-parent's adoption);
+    // else 0, and the family is the one of the adoptive parents.
+    long long m_nFamilyId = 0;
 };
 
 class GedcomExporter {
@@ -142,6 +145,7 @@ private:
     void WriteSubmitter(const std::optional<DatabaseVariables::Owner>& owner);
     void LoadFamilies();
     void PairParentsOfOneSide();
+    void JoinStepParentAdoptions();
     // Whether the child has the parent before the other among its own parents, in its order of them.
     bool FirstInOrderOfParents(int childId, int parent, int other);
     void LoadSources();

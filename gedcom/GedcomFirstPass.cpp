@@ -1,5 +1,7 @@
 #include "gedcom/GedcomFirstPass.h"
 
+#include <algorithm>
+
 #include "gedcom/GedcomImportText.h"
 #include "platform/text/Utf.h"
 
@@ -100,12 +102,16 @@ bool GedcomFirstPass::ScanLine() {
     // kept until it ends (one without lines below it holds none).
     if (level == 0) {
         m_captureHeadPending = false;
+        EndPersonRecord();
         if (tag == kIndi) {
             m_recordHead.clear();
             m_recordHead.Add(parts, m_file.LineNumber());
         }
     } else if (m_tagStack[0] == kIndi) {
         if (level == 1) {
+            // Taken back by EndCapture when a pedigree below it makes it an adoption.
+            if (tag == kFamc)
+                m_birthFamilies.emplace_back(parts.pointer);
             m_captureHeadPending = tag == kAdop || tag == kFamc;
             if (m_captureHeadPending) {
                 m_captureHead.clear();
@@ -177,12 +183,28 @@ void GedcomFirstPass::EndCapture() {
                 adoption.kind = m_capture[k].Value();
         if (adoption.kind.empty())
             adoption.family.clear();
+        else if (!m_birthFamilies.empty())
+            m_birthFamilies.pop_back();
     }
     if (!adoption.family.empty()) {
         adoption.lines = std::move(m_capture);
         m_adoptions.push_back(std::move(adoption));
     }
     m_capture.clear();
+}
+
+// A file may give a step-parent adoption as a child of the couple's family (FAMC, CHIL) whose ADOP event
+// names one of the two as the adopting parent: the other is the child's own. The FAMC may stand before or
+// after the event.
+void GedcomFirstPass::EndPersonRecord() {
+    for (size_t k = m_recordAdoptions; k < m_adoptions.size(); ++k) {
+        Adoption& adoption = m_adoptions[k];
+        if (adoption.event)
+            adoption.alsoByBirth = std::find(m_birthFamilies.begin(), m_birthFamilies.end(),
+                                             adoption.family.utf8_string()) != m_birthFamilies.end();
+    }
+    m_recordAdoptions = m_adoptions.size();
+    m_birthFamilies.clear();
 }
 
 void GedcomFirstPass::WriteSource(int number, const wxString& text) {
@@ -277,6 +299,7 @@ void GedcomFirstPass::Run() {
     }
     if (m_captureOpen)
         EndCapture();
+    EndPersonRecord();
     // A source record at the very end (no trailer, or a trailer without a line end) is still written.
     EndPendingSource();
     EndPendingNote();
@@ -303,6 +326,7 @@ std::vector<std::pair<wxString, int>> GedcomFirstPass::UntakenNotes() const {
 
 void GedcomFirstPass::Release() {
     m_adoptions.clear();
+    m_recordAdoptions = 0;
     m_sharedNotes.clear();
     m_sharedNoteIds.clear();
 }

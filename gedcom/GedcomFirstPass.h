@@ -28,7 +28,10 @@ public:
         wxString family;     // the adoptive family's id
         bool event = false;  // an ADOP event, else a FAMC with a pedigree
         wxString kind;       // of an event BOTH, HUSB or WIFE; else the PEDI value
-        GedcomLines lines;   // the person's record line, the ADOP or FAMC line and the lines below it
+        // Of an event: the person's record also names the family in a FAMC line with no pedigree other than
+        // birth, so the parent the event does not name is the person's own.
+        bool alsoByBirth = false;
+        GedcomLines lines;  // the person's record line, the ADOP or FAMC line and the lines below it
         wxString note, date, place, type, sourceText;
         int sourceNumber = 0;
         std::vector<int> taken;  // line numbers
@@ -80,6 +83,8 @@ private:
     void EndPendingSource();
     void EndPendingNote();
     void EndCapture();
+    // Marks the adoption events of the person record that ended whose family the record also names by birth.
+    void EndPersonRecord();
     void WriteSource(int number, const wxString& text);
 
     db::Connection& m_conn;
@@ -103,6 +108,10 @@ private:
     bool m_scanKept = false;                          // it is in m_scan
     bool m_captureHeadPending = false;
     bool m_captureOpen = false;
+    // Of the person record being read: the families its FAMC lines name without a pedigree other than birth,
+    // and where its adoptions begin in m_adoptions.
+    std::vector<std::string> m_birthFamilies;
+    size_t m_recordAdoptions = 0;
 
     int m_nSources = 0;  // the source records written or waiting for their notes
     GedcomIdMap<int> m_sourceIndex;

@@ -21,6 +21,10 @@ std::string_view View(const std::string& s) {
 
 }  // namespace
 
+bool PedigreeToldByAdoptionEvent(const wxString& pedigree) {
+    return pedigree == "adopted";
+}
+
 GedcomPersonRecords::GedcomPersonRecords(const GedcomPersonContext& context, bool lineEnds)
     : m_context(context), m_bLineEnds(lineEnds) {
     m_lines.m_bKeepMarkup = context.keepMarkup;
@@ -147,7 +151,8 @@ void GedcomPersonRecords::PutFamilies(const std::vector<GedcomPersonLink>& links
         previous = at->family;
         m_lines.PutPointer(1, tag, 'F', at->family);
         // An adoption is told by the ADOP event; any other pedigree by its own word.
-        if (const wxString* pedigree = at->pedigree; pedigree && !pedigree->empty() && *pedigree != "adopted")
+        if (const wxString* pedigree = at->pedigree;
+            pedigree && !pedigree->empty() && !PedigreeToldByAdoptionEvent(*pedigree))
             m_lines.Put(2, "PEDI", View(pedigree->utf8_string()));
     }
 }

@@ -23,6 +23,10 @@ struct GedcomPersonLink {
     const wxString* pedigree = nullptr;  // how the child is the family's when not by birth
 };
 
+// Whether a child's link of this pedigree to a family is told by the child's ADOP event alone ("adopted"):
+// its FAMC line then has no PEDI, as one of a child by birth has none.
+bool PedigreeToldByAdoptionEvent(const wxString& pedigree);
+
 // What every block reads, made before the pass and left as it is during it, except that an ADOP notice fills
 // in its adoption record: a record belongs to one child, so only the thread making that child's block
 // touches it.

@@ -1353,7 +1353,9 @@ void GedcomRecordConverter::HandleFam() {
                 }
             }
         }
-        auto addChild = [&](int parent) {
+        // own: the child of a parent the adoption event does not name, where the child's record also gives
+        // the family as its own.
+        auto addChild = [&](int parent, bool own) {
             m_rows.ResetFields();
             m_rows.AddFieldInt(kRelationId, m_ids.nextChildRelation++);
             m_rows.AddFieldText(kTag, relation_tag::kChild);
@@ -1362,6 +1364,10 @@ void GedcomRecordConverter::HandleFam() {
             m_rows.AddFieldInt(kRelationRowA, m_ids.ParentRow(c, f, parent == wife));
             int row = m_ids.GetChildRow(parent, c);
             m_rows.AddFieldInt(kRelationRowB, row >= 1 ? row : ++m_ids.relationCount[parent]);
+            if (own) {
+                InsertRow(kRelations);
+                return;
+            }
             if (adopted) {
                 m_rows.AddField(kDescription, pedigree.empty() ? wxString(L"adopted") : pedigree);
                 wxString note = event ? event->note : wxString();
@@ -1379,11 +1385,13 @@ void GedcomRecordConverter::HandleFam() {
             }
             InsertRow(kRelations);
         };
-        // An adoption event names the side; else the child is both parents'.
-        if (husband >= 1 && !(event && event->kind == L"WIFE"))
-            addChild(husband);
-        if (wife >= 1 && !(event && event->kind == L"HUSB"))
-            addChild(wife);
+        // An adoption event names the side; else the child is both parents'. The other side keeps the child
+        // as its own only where the child's record says so too: an event alone tells of one adopting parent.
+        const bool byWife = event && event->kind == L"WIFE", byHusband = event && event->kind == L"HUSB";
+        if (husband >= 1 && !(byWife && !event->alsoByBirth))
+            addChild(husband, byWife);
+        if (wife >= 1 && !(byHusband && !event->alsoByBirth))
+            addChild(wife, byHusband);
     }
 }
 

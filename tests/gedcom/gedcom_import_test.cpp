@@ -120,32 +120,37 @@ TEST_F(GedcomImport, ChildrenWithoutMarriageEventNeedTheOption) {
 }
 
 // Our older export wrote "3 ADOP FATH"/"MOTH" where GEDCOM has HUSB/WIFE; both spellings must give the
-// same rows: the adopting parent's row says "adopted", the other parent keeps no row.
+// same rows: the adopting parent's row says "adopted"; the other parent keeps an own row where the child's
+// record also names the family by birth (a step-parent's adoption), else none.
 TEST_F(GedcomImport, AdoptingParentInBothSpellings) {
     struct Case {
         const char* parent;
-        const char* rows;  // description per parent, father first ("-": no row)
+        const char* rows;             // description per parent, father first ("-": no row)
+        const char* rowsBesideBirth;  // the same with a FAMC line of the family after the event
     };
-    const Case cases[] = {{"HUSB", "adopted/-"},
-                          {"FATH", "adopted/-"},
-                          {"WIFE", "-/adopted"},
-                          {"MOTH", "-/adopted"},
-                          {"BOTH", "adopted/adopted"}};
+    const Case cases[] = {{"HUSB", "adopted/-", "adopted/"},
+                          {"FATH", "adopted/-", "adopted/"},
+                          {"WIFE", "-/adopted", "/adopted"},
+                          {"MOTH", "-/adopted", "/adopted"},
+                          {"BOTH", "adopted/adopted", "adopted/adopted"}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.parent);
-        for (const char* table : {"Units", "Notices", "Relations"})
-            conn.Execute(wxString("DELETE FROM ") + table);
-        ImportText(
-            std::string("0 HEAD\n0 @I1@ INDI\n1 SEX M\n1 FAMS @F1@\n0 @I2@ INDI\n1 SEX F\n1 FAMS @F1@\n"
-                        "0 @I3@ INDI\n1 ADOP\n2 FAMC @F1@\n3 ADOP ") +
-            c.parent + "\n1 FAMC @F1@\n0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n0 TRLR\n");
-        auto row = [&](int parent) {
-            return Text(
-                "SELECT IFNULL((SELECT IFNULL(Description, '') FROM Relations WHERE Tag = 'CHIL' AND "
-                "UnitIdA = 3 AND UnitIdB = ?), '-')",
-                {parent});
-        };
-        EXPECT_EQ(row(1) + "/" + row(2), wxString(c.rows));
+        for (const bool birth : {false, true}) {
+            SCOPED_TRACE(std::string(c.parent) + (birth ? " beside birth" : ""));
+            for (const char* table : {"Units", "Notices", "Relations"})
+                conn.Execute(wxString("DELETE FROM ") + table);
+            ImportText(
+                std::string("0 HEAD\n0 @I1@ INDI\n1 SEX M\n1 FAMS @F1@\n0 @I2@ INDI\n1 SEX F\n1 FAMS @F1@\n"
+                            "0 @I3@ INDI\n1 ADOP\n2 FAMC @F1@\n3 ADOP ") +
+                c.parent + "\n" + (birth ? "1 FAMC @F1@\n" : "") +
+                "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n0 TRLR\n");
+            auto row = [&](int parent) {
+                return Text(
+                    "SELECT IFNULL((SELECT IFNULL(Description, '') FROM Relations WHERE Tag = 'CHIL' AND "
+                    "UnitIdA = 3 AND UnitIdB = ?), '-')",
+                    {parent});
+            };
+            EXPECT_EQ((row(1) + "/" + row(2)).utf8_string(), birth ? c.rowsBesideBirth : c.rows);
+        }
     }
 }
 

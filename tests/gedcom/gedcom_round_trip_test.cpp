@@ -709,6 +709,104 @@ TEST(RoundTripParentsOfOneSex, ComeBackInTheirOrderWithEveryChildRow) {
     }
 }
 
+// A child that a file gives to a couple's family and, by an ADOP event, to one of the two (a step-parent's
+// adoption). Where the child's record also names the family in a FAMC line without a pedigree other than
+// birth, the parent the event does not name is the child's own; else the child is the adopting parent's
+// alone. The export writes the child in one family, the couple's (of the marriage the child belongs to, in
+// its place among the couple's children) where both are its parents, and the rows come back as they were.
+TEST(RoundTripStepParentAdoption, TheParentTheEventDoesNotNameStaysTheChildsOwn) {
+    const char* const kMarriage = "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE 1875\n1 CHIL @I3@\n";
+    const struct {
+        const char* name;
+        const char* child;     // the child's lines after its name
+        const char* families;  // null: kMarriage
+        const char* rows;      // the child's rows to the husband / the wife: "-" none, "" own, else the text
+        const char* family;    // the spouses and marriage date of the one family the export gives the child
+    } cases[] = {
+        {"wife-famc-after", "1 ADOP Y\n2 FAMC @F1@\n3 ADOP WIFE\n1 FAMC @F1@\n", nullptr, "/adopted",
+         "@I1@ @I2@ 1875"},
+        {"husb-famc-after", "1 ADOP Y\n2 FAMC @F1@\n3 ADOP HUSB\n1 FAMC @F1@\n", nullptr, "adopted/",
+         "@I1@ @I2@ 1875"},
+        {"wife-famc-before", "1 FAMC @F1@\n1 ADOP Y\n2 FAMC @F1@\n3 ADOP WIFE\n", nullptr, "/adopted",
+         "@I1@ @I2@ 1875"},
+        {"husb-famc-birth", "1 ADOP Y\n2 FAMC @F1@\n3 ADOP HUSB\n1 FAMC @F1@\n2 PEDI birth\n", nullptr,
+         "adopted/", "@I1@ @I2@ 1875"},
+        {"wife-elder-of-two", "1 ADOP Y\n2 FAMC @F1@\n3 ADOP WIFE\n1 FAMC @F1@\n",
+         "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE 1875\n1 CHIL @I3@\n1 CHIL @I4@\n", "/adopted",
+         "@I1@ @I2@ 1875"},
+        {"husb-younger-of-two", "1 ADOP Y\n2 FAMC @F1@\n3 ADOP HUSB\n1 FAMC @F1@\n",
+         "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE 1875\n1 CHIL @I4@\n1 CHIL @I3@\n", "adopted/",
+         "@I1@ @I2@ 1875"},
+        {"wife-married-twice", "1 BIRT\n2 DATE 1878\n1 ADOP Y\n2 FAMC @F3@\n3 ADOP WIFE\n1 FAMC @F3@\n",
+         "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE 1860\n1 DIV Y\n"
+         "0 @F3@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE 1875\n1 CHIL @I3@\n",
+         "/adopted", "@I1@ @I2@ 1875"},
+        {"wife-without-famc", "1 ADOP Y\n2 FAMC @F1@\n3 ADOP WIFE\n", nullptr, "-/adopted", "@I2@"},
+        {"husb-without-famc", "1 ADOP Y\n2 FAMC @F1@\n3 ADOP HUSB\n", nullptr, "adopted/-", "@I1@"},
+        {"wife-famc-adopted", "1 ADOP Y\n2 FAMC @F1@\n3 ADOP WIFE\n1 FAMC @F1@\n2 PEDI adopted\n", nullptr,
+         "-/adopted", "@I2@"},
+        {"husb-famc-of-another-family", "1 ADOP Y\n2 FAMC @F1@\n3 ADOP HUSB\n1 FAMC @F2@\n",
+         "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE 1875\n1 CHIL @I3@\n0 @F2@ FAM\n1 MARR\n",
+         "adopted/-", "@I1@"},
+        {"both-famc-after", "1 ADOP Y\n2 FAMC @F1@\n3 ADOP BOTH\n1 FAMC @F1@\n", nullptr, "adopted/adopted",
+         "@I1@ @I2@ 1875"},
+        {"both-without-famc", "1 ADOP Y\n2 FAMC @F1@\n3 ADOP BOTH\n", nullptr, "adopted/adopted",
+         "@I1@ @I2@ 1875"},
+    };
+    testing_support::TempHome home;
+    ui::ScriptedUserInterfaceScope uiScope;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const wxString gedcom = home.File(wxString(c.name) + ".ged"),
+                       path = home.File(wxString(c.name) + ".plb");
+        std::ofstream(gedcom.utf8_string(), std::ios::binary)
+            << "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Lars /Berg/\n1 SEX M\n1 FAMS @F1@\n"
+               "0 @I2@ INDI\n1 NAME Lisa /Ek/\n1 SEX F\n1 FAMS @F1@\n"
+               "0 @I3@ INDI\n1 NAME Rolf /Berg/\n1 SEX M\n"
+            << c.child << "0 @I4@ INDI\n1 NAME Anna /Berg/\n1 SEX F\n"
+            << (c.families ? c.families : kMarriage) << "0 TRLR\n";
+        ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), path));
+        db::Connection read;
+        read.Open(path);
+        GedcomImporter importer(read, gedcom, home.File(wxString(c.name) + ".log"));
+        ASSERT_EQ(importer.Run(), GedcomImporter::Result::Imported);
+        const wxString rows =
+            "SELECT group_concat(Description, '/') FROM (SELECT ifnull((SELECT group_concat(ifnull("
+            "Description, ''), ',') FROM Relations WHERE Tag = 'CHIL' AND UnitIdA = 3 AND UnitIdB = "
+            "P.UnitId), "
+            "'-') AS Description FROM Units AS P WHERE P.UnitId IN (1, 2) ORDER BY P.UnitId)";
+        EXPECT_EQ(read.QueryValue(rows).AsString().utf8_string(), c.rows);
+        ExpectRoundTrip(read, home, c.name, {});
+
+        GedcomExporter exporter(read);
+        exporter.m_nCharset = GedcomExporter::kUtf8;
+        const wxString file = home.File(wxString(c.name) + ".ut8.ged");
+        ASSERT_EQ(exporter.Run(file), GedcomExporter::Result::Written);
+        // The spouses and the marriage date of each family the child stands in.
+        std::vector<std::string> families;
+        std::string spouses, date;
+        bool child = false;
+        const std::string text = testing_support::ReadFileBytes(file);
+        for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+            const std::string line = text.substr(at, end - at);
+            if (line.rfind("0 ", 0) == 0) {
+                if (child)
+                    families.push_back(spouses + (date.empty() ? "" : " " + date));
+                spouses.clear();
+                date.clear();
+                child = false;
+            } else if (line.rfind("1 HUSB ", 0) == 0 || line.rfind("1 WIFE ", 0) == 0) {
+                spouses += (spouses.empty() ? "" : " ") + line.substr(7);
+            } else if (line.rfind("2 DATE ", 0) == 0) {
+                date = line.substr(7);
+            } else if (line == "1 CHIL @I3@") {
+                child = true;
+            }
+        }
+        EXPECT_EQ(families, std::vector<std::string>{c.family});
+    }
+}
+
 // Every fixture file: the database it gives, exported and imported again, gives the same database.
 TEST(RoundTripFiles, WhatAFileGaveComesBackWhole) {
     testing_support::TempHome home;
