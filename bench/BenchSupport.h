@@ -30,7 +30,9 @@
 #include "core/XmlSettings.h"
 #include "family/UnitDates.h"
 #include "bench/GeneratedFiles.h"
+#include "gedcom/GedcomImporter.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/ScriptedUserInterface.h"
 #include "reports/ReportEnvironment.h"
 #include "resources/StringTable.h"
 
@@ -106,6 +108,22 @@ inline bool MakeFamilyDatabase(const wxString& path, int persons, int noticesPer
     }
     GenerateFamilies(path, persons, noticesPerPerson);
     return true;
+}
+
+// A new family database at path holding the GEDCOM file imported as the import command does, its questions
+// answered by a script; false when it was not imported (a missing template is said on the standard error
+// stream).
+inline bool ImportIntoNewDatabase(const std::string& gedcomPath, const wxString& path) {
+    std::filesystem::remove(path.utf8_string());
+    if (!ExpandTemplateDatabase(TemplateDatabasePath(), path)) {
+        std::fprintf(stderr, "no template database\n");
+        return false;
+    }
+    db::Connection c;
+    c.Open(path);
+    ui::ScriptedUserInterfaceScope quiet;
+    GedcomImporter importer(c, wxString::FromUTF8(gedcomPath), path + ".log");
+    return importer.Run() == GedcomImporter::Result::Imported;
 }
 
 // A person with 300 notices, 5 wives, 2 parents and 25 children (every fifth adopted by its mother) in a

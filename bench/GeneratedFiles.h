@@ -93,6 +93,37 @@ inline void WriteGedcomFile(const std::string& path, int persons) {
     out << "0 TRLR\n";
 }
 
+// A GEDCOM file of one couple married n times: the husband @I1@ and the wife @I2@ with no FAMS lines, and n
+// families of the two, family k with its marriage on day k after 1 January 1700 and one child born that
+// day, so that every child belongs to its own marriage.
+inline void WriteCoupleMarriedOften(const std::string& path, int marriages) {
+    static const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                          "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    std::ofstream out(path, std::ios::binary);
+    out << "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Arvid /Berg/\n1 SEX M\n"
+           "0 @I2@ INDI\n1 NAME Bella /Ek/\n1 SEX F\n";
+    std::vector<std::string> dates;
+    for (int year = 1700, month = 0, day = 1; static_cast<int>(dates.size()) < marriages;) {
+        dates.push_back(std::to_string(day) + " " + kMonths[month] + " " + std::to_string(year));
+        const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+        if (++day > kDays[month] + (month == 1 && leap ? 1 : 0)) {
+            day = 1;
+            if (++month == 12) {
+                month = 0;
+                ++year;
+            }
+        }
+    }
+    for (int k = 1; k <= marriages; ++k)
+        out << "0 @I" << k + 2 << "@ INDI\n1 NAME Barn" << k << " /Berg/\n1 SEX " << (k % 2 ? "M" : "F")
+            << "\n1 BIRT\n2 DATE " << dates[k - 1] << "\n1 FAMC @F" << k << "@\n";
+    for (int k = 1; k <= marriages; ++k)
+        out << "0 @F" << k << "@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE " << dates[k - 1]
+            << "\n1 CHIL @I" << k + 2 << "@\n";
+    out << "0 TRLR\n";
+}
+
 // Persons 1..n; per person a first NOTE (the person's source), a birth, a christening, a death with a cited
 // source, an occupation, an address, a text, an education, a note after it and a picture-less event.
 inline void WriteOlderDatabase(const wxString& path, int persons) {

@@ -4,9 +4,15 @@
 // 1,000 of each and 1 to 10,000 of the larger are written on a worker through the default stylesheet: the
 // time per table, split into building the document (up to the last table's progress step) and the rest
 // (source list, transform, support folder), their ratio between 10,000 and 1,000 tables, the time of 1,000
-// tables on the two databases, and the peak memory. Prints the times; never fails on one.
+// tables on the two databases, and the peak memory. Then one couple married 1,000 to 20,000 times (a GEDCOM
+// file of as many families of the two, each with a marriage date and one child, imported): the husband's
+// tables numbered and written, the time per marriage of the document and of the rest, and how long after a
+// stop asked while the largest table is written the run ends. "bench_descendant_report couple [n]" times the
+// couple alone, up to n marriages. Prints the times; never fails on one.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "bench/BenchSupport.h"
@@ -85,15 +91,87 @@ Written WriteTables(db::Connection& c, const wxString& databasePath, const Repor
     return written;
 }
 
+// The husband of a couple married `marriages` times in a new database; 0 when the file was not imported.
+int ImportCouple(const bench::ScratchHome& home, const wxString& path, int marriages) {
+    const std::string ged = (home.Folder() / "couple.ged").string();
+    bench::WriteCoupleMarriedOften(ged, marriages);
+    if (!bench::ImportIntoNewDatabase(ged, path))
+        return 0;
+    db::Connection c;
+    c.Open(path);
+    return c.QueryValue("SELECT UnitId FROM Units WHERE Givenname = 'Arvid'").AsInt();
+}
+
+// The seconds from a stop asked, once the run has written for a second, to the end of the run.
+double SecondsToStop(db::Connection& c, const wxString& databasePath, const ReportEnvironment& environment,
+                     const wxString& output, int tables) {
+    ReportRun run;
+    run.m_pConnection = &c;
+    run.m_strDatabasePath = databasePath;
+    run.m_environment = environment;
+    run.m_nKind = kDescendantReport;
+    run.m_nStart = 1;
+    run.m_nLimit = tables;
+    run.m_strPath = output;
+    RepoThread job;
+    RepoWorker worker;
+    worker.Start(job, [&](JobProgress& j) { run.Run(j); });
+    double seconds = -1;
+    if (!worker.WaitFinished(std::chrono::seconds(1))) {
+        const auto asked = std::chrono::steady_clock::now();
+        job.RequestCancel();
+        while (!worker.WaitFinished(std::chrono::milliseconds(10))) {
+        }
+        seconds = bench::Seconds(asked);
+    }
+    worker.Join();
+    return seconds;
+}
+
+void CoupleMarriedOften(const bench::ScratchHome& home, const ReportEnvironment& environment, int most) {
+    std::printf("one couple married n times, each marriage with one child: the husband's tables\n");
+    for (const int marriages : {1000, 5000, 10000, 20000}) {
+        if (marriages > most)
+            break;
+        const wxString path = home.File("couple.plb");
+        const int husband = ImportCouple(home, path, marriages);
+        if (husband <= 0) {
+            std::printf("  %d marriages: the file was not imported\n", marriages);
+            return;
+        }
+        db::Connection c;
+        c.Open(path);
+        FamilyTables(c).Build(false, 0, nullptr);
+        const int last = DescendantTables(c).Number(husband, "M", 0, 1, 1000, 0, nullptr);
+        const Written w = WriteTables(c, path, environment, home.File("par.html"), last);
+        std::printf(
+            "  %d marriages, %d table(s): document %.2f s (%.1f us a marriage, processor %.2f s), transform "
+            "and the rest %.2f s (%.1f us a marriage); page checksum %016llx\n",
+            marriages, last, w.build, w.build / marriages * 1e6, w.buildCpu, w.rest, w.rest / marriages * 1e6,
+            bench::FileChecksum(home.File("par.html")));
+        if (marriages == most) {
+            const double stop = SecondsToStop(c, path, environment, home.File("par.html"), last);
+            if (stop >= 0)
+                std::printf("  a stop asked after 1 s of the run ends it %.2f s later\n", stop);
+            else
+                std::printf("  the run ended within 1 s: no stop asked\n");
+        }
+    }
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     const bench::ScratchHome home;
     if (!home.Ok())
         return 1;
     bench::ReportBench report(home);
     report.environment.language = "SE";
     report.UseShippedStylesheet();
+    if (argc > 1 && std::string(argv[1]) == "couple") {
+        CoupleMarriedOften(home, report.environment, argc > 2 ? std::atoi(argv[2]) : 20000);
+        return 0;
+    }
 
     const struct {
         int persons;
@@ -141,5 +219,6 @@ int main() {
     if (thousand[0] > 0)
         std::printf("1,000 tables, 100,000 / 10,000 persons: %.2f (1 would be flat)\n",
                     thousand[1] / thousand[0]);
+    CoupleMarriedOften(home, report.environment, 20000);
     return 0;
 }

@@ -3,12 +3,17 @@
 // of the two times per person, where the time went (for the person records made on threads, the threads'
 // time and the writer's waits beside the wall time) and a checksum of the file, by which two builds are
 // compared; then the same export as the dialog runs it, on a worker thread that reports to the status block
-// while the starting thread polls it every 100 ms. Never fails on a time.
+// while the starting thread polls it every 100 ms. Then one couple married 1,000 to 20,000 times (a GEDCOM
+// file of as many families of the two, each with a marriage date and one child, imported), exported the same
+// way: the time per marriage ("bench_gedcom_export couple [n]" times the couple alone, up to n marriages).
+// Never fails on a time.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #include "bench/BenchSupport.h"
 #include "core/PelloraniaApp.h"
@@ -28,15 +33,50 @@ double ExportOnWorker(CListDoc& doc, const wxString& target) {
     return run.m_result == GedcomExporter::Result::Written ? seconds : -1;
 }
 
+// The export of a couple married 1,000 times and more, up to `most`; false when a file was not imported or
+// not written.
+bool CoupleMarriedOften(const bench::ScratchHome& home, int most) {
+    std::printf("one couple married n times, each marriage with one child: the export\n");
+    for (const int marriages : {1000, 5000, 10000, 20000}) {
+        if (marriages > most)
+            break;
+        const std::string ged = (home.Folder() / "couple.ged").string();
+        bench::WriteCoupleMarriedOften(ged, marriages);
+        const wxString path = home.File("couple.plb");
+        if (!bench::ImportIntoNewDatabase(ged, path))
+            return false;
+        db::Connection c;
+        c.Open(path);
+        const wxString target = home.File("couple-export.ged");
+        const double processorBefore = bench::CpuSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        FamilyTables(c).Build(true, 0, nullptr);
+        const double tables = bench::Seconds(start);
+        GedcomExporter exporter(c);
+        exporter.m_nCharset = GedcomExporter::kUtf8;
+        if (exporter.Run(target) != GedcomExporter::Result::Written)
+            return false;
+        const double total = bench::Seconds(start);
+        std::printf(
+            "  %d marriages: %.2f s (tables %.2f s), %.1f us a marriage, processor %.2f s; %s; file checksum "
+            "%016llx\n",
+            marriages, total, tables, total / marriages * 1e6, bench::CpuSeconds() - processorBefore,
+            exporter.Times().Summary().c_str(), bench::FileChecksum(target));
+    }
+    return true;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     const bench::ScratchHome home;
     if (!home.Ok())
         return 1;
     int status = 0;
     {
         CPelloraniaApp app;
+        if (argc > 1 && std::string(argv[1]) == "couple")
+            return CoupleMarriedOften(home, argc > 2 ? std::atoi(argv[2]) : 20000) ? 0 : 1;
         const int sizes[2] = {10000, 100000};
         double perPerson[2] = {0, 0};
         for (int i = 0; i < 2 && status == 0; ++i) {
@@ -92,6 +132,8 @@ int main() {
         if (status == 0)
             std::printf("time per person 100,000 / 10,000: %.2f (1 would be linear)\n",
                         perPerson[1] / perPerson[0]);
+        if (status == 0 && !CoupleMarriedOften(home, 20000))
+            status = 1;
         bench::PrintLoad();
     }
     return status;

@@ -1,7 +1,5 @@
 #include "family/GedcomExportQueries.h"
 
-#include <algorithm>
-#include <climits>
 #include <optional>
 
 #include "family/PersonSets.h"
@@ -12,8 +10,9 @@ wxString GedcomExportQueries::ExportViewSql(int viewId) {
     // Only the marriage rows of the family's couple at the family's orders belong to it: another relation of
     // the same two persons would repeat the family's lines. A row naming the wife the husband is read turned
     // to the family's sides, and an order of 0 as the first, as the family tables read them. Where two
-    // marriages of a couple stand at the same orders the family's rows are both, by RelationId, and the
-    // export takes the one of the family's place among those families (family/Couples.h).
+    // marriages of a couple stand at the same orders the family's rows are both: the n-th family of those
+    // orders takes the n-th by RelationId (family/Couples.h). The export writes its families from
+    // MarriageRows; the query is kept for the tools that read it.
     wxString sql =
         "SELECT F.FamilyId, R.Description, R.Tag, R.NoteText, "
         "R.BeginFromDatePrefix, R.BeginFromDate, R.BeginToDate, R.BeginType, R.BeginPlace, "
@@ -63,12 +62,12 @@ void GedcomExportQueries::CreateExportView() {
 }
 
 const char FamilyMarriageTexts::kColumns[] =
-    "FamilyId, Description, Tag, NoteText, BeginFromDatePrefix, BeginFromDate, BeginToDate, BeginType, "
+    "RelationId, Description, Tag, NoteText, BeginFromDatePrefix, BeginFromDate, BeginToDate, BeginType, "
     "BeginPlace, EndFromDatePrefix, EndFromDate, EndToDate, EndType, EndPlace, SourceText, SourceId";
 
 FamilyMarriageTexts FamilyMarriageTexts::FromRow(const db::Statement& row) {
     FamilyMarriageTexts m;
-    m.FamilyId = row.FieldInt(0);
+    m.RelationId = row.FieldInt(0);
     m.Description = RowText(row, 1);
     m.Tag = RowText(row, 2);
     m.NoteText = RowText(row, 3);
@@ -87,16 +86,23 @@ FamilyMarriageTexts FamilyMarriageTexts::FromRow(const db::Statement& row) {
     return m;
 }
 
-RecordCursor<FamilyMarriageTexts> GedcomExportQueries::Marriages() {
-    return RecordCursor<FamilyMarriageTexts>(m_c.Prepare(wxString("SELECT ") + FamilyMarriageTexts::kColumns +
-                                                         " FROM zzGedExport ORDER BY FamilyId"));
+RecordCursor<family::CoupleMarriage> GedcomExportQueries::MarriageRows() {
+    // Read in table order: the index by husband would look each row up at a random place of the table.
+    wxString sql =
+        "SELECT RelationId, UnitIdA, UnitIdB, RelationRowA, RelationRowB FROM Relations NOT INDEXED "
+        "WHERE " +
+        family::MarriageRowSql();
+    if (m_nViewId > 0)
+        sql += " AND " + PersonSets::MemberSql("UnitIdA", m_nViewId) + "AND " +
+               PersonSets::MemberSql("UnitIdB", m_nViewId);
+    return RecordCursor<family::CoupleMarriage>(m_c.Prepare(sql), [](const db::Statement& row) {
+        return family::CoupleMarriage{row.FieldInt(0), static_cast<int>(row.FieldInt(1)),
+                                      static_cast<int>(row.FieldInt(2)), static_cast<int>(row.FieldInt(3)),
+                                      static_cast<int>(row.FieldInt(4))};
+    });
 }
 
-RecordCursor<FamilyMarriageTexts> GedcomExportQueries::MarriageOfFamily(long long familyId, size_t nth) {
-    db::Statement statement =
-        m_c.Prepare(wxString("SELECT ") + FamilyMarriageTexts::kColumns +
-                    " FROM zzGedExport WHERE FamilyId = ?1 ORDER BY RelationId LIMIT 1 OFFSET ?2");
-    statement.BindInt(1, familyId);
-    statement.BindInt(2, static_cast<long long>(std::min<size_t>(nth, INT_MAX)));
-    return RecordCursor<FamilyMarriageTexts>(std::move(statement));
+RecordCursor<FamilyMarriageTexts> GedcomExportQueries::MarriageTexts() {
+    return RecordCursor<FamilyMarriageTexts>(m_c.Prepare(wxString("SELECT ") + FamilyMarriageTexts::kColumns +
+                                                         " FROM Relations WHERE RelationId = ?"));
 }

@@ -1,9 +1,11 @@
 #pragma once
 // What of the GEDCOM export over one family database, or one person set of it, no store keeps: the saved
-// family query and its rows. The persons, notices, adoptions, marriages, families and sources come from their
-// stores. A database error reaches the caller as db::DbError.
+// family query, and the marriage rows the families' lines are written from. The persons, notices,
+// adoptions, families and sources come from their stores. A database error reaches the caller as
+// db::DbError.
 #include <wx/string.h>
 
+#include "family/Couples.h"
 #include "family/RecordCursor.h"
 #include "family/RowText.h"
 
@@ -12,10 +14,9 @@ class Connection;
 class Statement;
 }  // namespace db
 
-// A row of the saved family query: the family and its couple's marriage row, all empty and 0 for a family
-// without one.
+// The texts of a marriage row that a family's lines give.
 struct FamilyMarriageTexts {
-    long long FamilyId = 0;
+    long long RelationId = 0;
     RowText Description;
     RowText Tag;
     RowText NoteText;
@@ -46,12 +47,13 @@ public:
     // Makes the saved query again, for this person set (other tools read it too).
     void CreateExportView();
 
-    // The rows of the saved family query by FamilyId; a family whose couple has two marriages at the
-    // family's orders has a row for each, in no particular order.
-    RecordCursor<FamilyMarriageTexts> Marriages();
-    // Of such a family's rows, the nth (from 0) by RelationId: the one the nth family of those orders takes
-    // (family/Couples.h).
-    RecordCursor<FamilyMarriageTexts> MarriageOfFamily(long long familyId, size_t nth);
+    // The marriage rows the export may write, as the saved query joins them: every one, or of a person set
+    // those whose two persons are both in it. In no particular order: the families take theirs through
+    // family::FamilyMarriages, one read for all, where the saved query reads a couple's rows again for each
+    // of its families.
+    RecordCursor<family::CoupleMarriage> MarriageRows();
+    // The texts of one marriage row: Restart the cursor with its RelationId, then read the one record.
+    RecordCursor<FamilyMarriageTexts> MarriageTexts();
 
 private:
     db::Connection& m_c;

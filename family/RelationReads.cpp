@@ -81,15 +81,18 @@ std::vector<RelationRecord> RelationReads::MarriagesBetween(int personId, int sp
     std::vector<RelationRecord> rows = Records(m_c.Query(sql, {personId, spouseId}));
     if (rows.size() < 2)
         return rows;
+    // The rows are read by RelationId, so each sorted row is found again by a binary search: a couple may be
+    // married thousands of times.
     std::vector<family::CoupleMarriage> order;
     for (const RelationRecord& r : rows)
         order.push_back({r.RelationId, r.UnitIdA, r.UnitIdB, r.RelationRowA, r.RelationRowB});
     family::SortCoupleMarriages(order);
     std::vector<RelationRecord> inOrder;
+    inOrder.reserve(rows.size());
     for (const family::CoupleMarriage& m : order)
-        inOrder.push_back(*std::find_if(rows.begin(), rows.end(), [&m](const RelationRecord& r) {
-            return r.RelationId == m.relationId;
-        }));
+        inOrder.push_back(*std::lower_bound(
+            rows.begin(), rows.end(), m.relationId,
+            [](const RelationRecord& r, long long relationId) { return r.RelationId < relationId; }));
     return inOrder;
 }
 

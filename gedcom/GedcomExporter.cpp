@@ -18,6 +18,7 @@
 #include "gedcom/GedcomExportText.h"
 #include "family/Couples.h"
 #include "family/DatabaseVariables.h"
+#include "family/FamilyMarriages.h"
 #include "family/FamilyTableReads.h"
 #include "family/GedcomExportQueries.h"
 #include "family/MediaPathSetting.h"
@@ -74,10 +75,10 @@ std::vector<const Family*> MarriagesAndChildrenInOrder(const Family* families, s
                      [](const Family* a, const Family* b) { return a->marriageRow < b->marriageRow; });
     std::stable_sort(byChildren.begin(), byChildren.end(),
                      [](const Family* a, const Family* b) { return a->childRow < b->childRow; });
+    // A person married thousands of times has as many families: a family placed is marked, not looked for.
     std::vector<const Family*> placed;
-    auto isPlaced = [&](const Family* f) {
-        return std::find(placed.begin(), placed.end(), f) != placed.end();
-    };
+    std::vector<bool> marked(count, false);
+    auto isPlaced = [&](const Family* f) { return marked[static_cast<size_t>(f - families)]; };
     size_t m = 0, c = 0;
     while (m < byMarriage.size() || c < byChildren.size()) {
         if (m < byMarriage.size() && isPlaced(byMarriage[m])) {
@@ -96,6 +97,7 @@ std::vector<const Family*> MarriagesAndChildrenInOrder(const Family* families, s
         else
             next = m < byMarriage.size() ? byMarriage[m] : byChildren[c];
         placed.push_back(next);
+        marked[static_cast<size_t>(next - families)] = true;
     }
     placed.insert(placed.end(), neither.begin(), neither.end());
     return placed;
@@ -955,37 +957,39 @@ bool GedcomExporter::WriteIndividuals(int firstFamily) {
 
 void GedcomExporter::WriteFamilies(int firstFamily, int lastFamily) {
     GedcomLineWriter& out = Lines();
-    RecordCursor<FamilyMarriageTexts> marriages = Queries().Marriages();
-    std::optional<FamilyMarriageTexts> m = marriages.Next();
+    // The marriage rows are read once and each family takes its own among them: a couple married thousands
+    // of times has as many families, and a read of the couple's rows for each would grow with their square.
+    family::FamilyMarriages marriages;
+    {
+        RecordCursor<family::CoupleMarriage> rows = Queries().MarriageRows();
+        while (const std::optional<family::CoupleMarriage> row = rows.Next())
+            marriages.Add(*row);
+    }
+    marriages.Finish();
+    RecordCursor<FamilyMarriageTexts> texts = Queries().MarriageTexts();
     size_t childAt = 0;
     std::vector<int> children;
     std::string beginTypeBytes, endTypeBytes;
     // Where two marriages of a couple stand at the same orders, each family of those orders (the tables
-    // write a couple's families one after another) takes the marriage of its place among them, read apart.
+    // write a couple's families one after another) takes the marriage of its place among them.
     const auto sameOrders = [](const FamilyRow& a, const FamilyRow& b) {
         return a.father == b.father && a.mother == b.mother && a.husbandRow == b.husbandRow &&
                a.wifeRow == b.wifeRow;
     };
     size_t place = 0;
-    std::optional<FamilyMarriageTexts> tiedMarriage;
-    std::optional<RecordCursor<FamilyMarriageTexts>> tied;
     for (size_t k = 0; k < m_families.size(); ++k) {
         const FamilyRow& family = m_families[k];
         const int number = FamilyNumber(family.id, firstFamily);
         out.PutRecord('F', number, "FAM");
         ++m_nFamilies;
         place = k > 0 && sameOrders(m_families[k - 1], family) ? place + 1 : 0;
-        const bool isTied = place > 0 || (k + 1 < m_families.size() && sameOrders(m_families[k + 1], family));
-        while (m && m->FamilyId < family.id)
-            m = marriages.Next();
-        std::optional<FamilyMarriageTexts>* chosen = &m;
-        if (isTied && family.husbandRow > 0) {
-            tied.emplace(Queries().MarriageOfFamily(family.id, place));
-            tiedMarriage = tied->Next();
-            chosen = &tiedMarriage;
+        std::optional<FamilyMarriageTexts> row;
+        if (const family::CoupleMarriage* own =
+                marriages.Of(family.father, family.husbandRow, family.mother, family.wifeRow, place)) {
+            texts.Restart({own->relationId});
+            row = texts.Next();
         }
-        const std::optional<FamilyMarriageTexts>& row = *chosen;
-        const bool marriage = row && row->FamilyId == family.id && IsMarriageTag(row->Tag.Utf8());
+        const bool marriage = row && IsMarriageTag(row->Tag.Utf8());
         if (marriage) {
             const std::string_view beginType = TextBytes(row->BeginType, beginTypeBytes);
             if (InGedcomTagList(kBeginEvents, beginType)) {

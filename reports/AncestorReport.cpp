@@ -6,6 +6,8 @@
 #include <limits>
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
+#include <vector>
 
 #include "core/DataPerson.h"
 #include "core/JobProgress.h"
@@ -185,8 +187,13 @@ void XmlReports::WriteAncestorTable(xmlNode* tables, RepoUtil& writer, int unitI
 
     const bool severalSpouses = entry->m_spouses.size() > 1;
     const bool allSpouses = setting("spouses");
+    // A spouse married to the person many times stands once for each marriage: the couple's marriages are
+    // read once for the table, and each entry takes the next of them.
+    std::unordered_map<int, std::vector<RelationRecord>> marriagesWith;
+    std::unordered_map<int, size_t> entriesOf;
     for (size_t i = 0; i < entry->m_spouses.size(); ++i) {
         const int spouse = entry->m_spouses[i];
+        const size_t occurrence = entriesOf[spouse]++;
         const XmlAncPerson* other = m_personIndex.Find(spouse);
         const int64_t sn = other ? other->m_nNumber : 0;
         if (sn <= 0 && !allSpouses)
@@ -194,13 +201,12 @@ void XmlReports::WriteAncestorTable(xmlNode* tables, RepoUtil& writer, int unitI
         xmlNode* relation = NewTyped(person, "relation", "SPOU");
         if (severalSpouses)
             SetAttribute(relation, "number", Decimal(static_cast<int>(i + 1)));
-        // A failed read costs this couple its events, not the report. A spouse married more than once stands
-        // once for each marriage, each entry with its own.
+        // A failed read costs this couple its events, not the report.
         try {
-            const auto occurrence = static_cast<size_t>(std::count(
-                entry->m_spouses.begin(), entry->m_spouses.begin() + static_cast<std::ptrdiff_t>(i), spouse));
-            const std::vector<RelationRecord> marriages =
-                RelationReads(*m_pConnection).MarriagesBetween(unitId, spouse);
+            const auto [read, first] = marriagesWith.try_emplace(spouse);
+            if (first)
+                read->second = RelationReads(*m_pConnection).MarriagesBetween(unitId, spouse);
+            const std::vector<RelationRecord>& marriages = read->second;
             if (occurrence < marriages.size())
                 writer.WriteMarriage(relation, marriages[occurrence],
                                      marriages[occurrence].UnitIdA == unitId ? "A" : "B");

@@ -9,11 +9,15 @@
 // the reads' fixed order makes the same choice on every run.
 #include <algorithm>
 #include <optional>
+#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "core/DataPerson.h"
 #include "core/JobProgress.h"
 #include "core/Utilities.h"
 #include "core/XmlSettings.h"
+#include "family/FamilyMarriages.h"
 #include "family/FamilyTableReads.h"
 #include "family/PersonLoads.h"
 #include "family/ReadTransaction.h"
@@ -52,11 +56,7 @@ int OtherParent(const KinshipIndex& index, int childId, int subjectId) {
 int XmlReports::GetSpouseNumber(const XmlFamily* mainFamily, int spouseIndex) const {
     if (!mainFamily || m_childList.empty() || mainFamily->SubjectId == 0)
         return 0;
-    bool onlyTheMainCouple = m_spouseList.size() == 1;
-    for (const XmlFamily* child : m_childList)
-        if (child->FatherId != mainFamily->FatherId || child->MotherId != mainFamily->MotherId)
-            onlyTheMainCouple = false;
-    return onlyTheMainCouple ? 0 : spouseIndex + 1;
+    return m_bOneCoupleOnly ? 0 : spouseIndex + 1;
 }
 
 int XmlReports::GetChildNumber(const XmlFamily* mainFamily, int childIndex) const {
@@ -67,12 +67,10 @@ int XmlReports::GetChildNumber(const XmlFamily* mainFamily, int childIndex) cons
     if (otherParent == 0)
         return -1;
     // The marriage the child belongs to, of a couple married more than once; else the other parent's first.
-    for (size_t i = 0; i < m_spouseList.size(); ++i)
-        if (m_spouseList[i]->FamilyId == child.FamilyId)
-            return GetSpouseNumber(mainFamily, static_cast<int>(i));
-    for (size_t i = 0; i < m_spouseList.size(); ++i)
-        if (SpouseIn(*m_spouseList[i]) == otherParent)
-            return GetSpouseNumber(mainFamily, static_cast<int>(i));
+    if (const auto family = m_spouseEntryOfFamily.find(child.FamilyId); family != m_spouseEntryOfFamily.end())
+        return GetSpouseNumber(mainFamily, family->second);
+    if (const auto spouse = m_spouseEntryOfSpouse.find(otherParent); spouse != m_spouseEntryOfSpouse.end())
+        return GetSpouseNumber(mainFamily, spouse->second);
     return -1;
 }
 
@@ -193,10 +191,14 @@ void XmlReports::WriteParentTables(xmlNode* person, int subjectId) {
     }
 }
 
-wxString XmlReports::WriteDescendantTable(xmlNode* tables, RepoUtil& writer, int tableNumber) {
+std::optional<wxString> XmlReports::WriteDescendantTable(xmlNode* tables, RepoUtil& writer, int tableNumber,
+                                                         JobProgress* progress) {
     m_families.clear();
     m_spouseList.clear();
     m_childList.clear();
+    m_spouseEntryOfFamily.clear();
+    m_spouseEntryOfSpouse.clear();
+    m_bOneCoupleOnly = false;
     m_nTableSubject = 0;
     if (!m_pConnection)
         return wxString();
@@ -253,16 +255,14 @@ wxString XmlReports::WriteDescendantTable(xmlNode* tables, RepoUtil& writer, int
     // One entry per marriage, a couple married twice having two: the rows of one family (one per child) add
     // one, and families without a marriage order, or whose other side is no person (a croft a file named as
     // husband), none.
-    std::vector<int> listedFamilies;
+    std::unordered_set<int> listedFamilies;
     for (wxObject* object : rows) {
         XmlFamily* row = static_cast<XmlFamily*>(object);
         const int spouse = SpouseIn(*row);
         const int order = row->FatherId == subject ? row->HusbandRow : row->WifeRow;
         if (spouse > 0 && order > 0 && m_personIndex.Find(spouse) &&
-            std::find(listedFamilies.begin(), listedFamilies.end(), row->FamilyId) == listedFamilies.end()) {
+            listedFamilies.insert(row->FamilyId).second)
             m_spouseList.push_back(row);
-            listedFamilies.push_back(row->FamilyId);
-        }
     }
     // Two marriages at the same order of the subject's (a file gave neither an order) stand as stored.
     std::stable_sort(m_spouseList.begin(), m_spouseList.end(),
@@ -281,41 +281,86 @@ wxString XmlReports::WriteDescendantTable(xmlNode* tables, RepoUtil& writer, int
             rememberedChild = row->ChildId;
         }
     }
-
+    // The numbers need telling apart unless the one spouse has every child.
+    m_bOneCoupleOnly = m_spouseList.size() == 1;
+    for (const XmlFamily* child : m_childList)
+        if (child->FatherId != mainFamily->FatherId || child->MotherId != mainFamily->MotherId)
+            m_bOneCoupleOnly = false;
     for (size_t k = 0; k < m_spouseList.size(); ++k) {
+        m_spouseEntryOfFamily.try_emplace(m_spouseList[k]->FamilyId, static_cast<int>(k));
+        m_spouseEntryOfSpouse.try_emplace(SpouseIn(*m_spouseList[k]), static_cast<int>(k));
+    }
+
+    // The subject's marriages, read once for the table: each family takes its own among them. Of two
+    // families of the couple at the same orders the later takes the later marriage, so each family's place
+    // among the families of its parents and orders is counted in FamilyId order.
+    std::vector<RelationRecord> marriages;
+    try {
+        marriages = RelationReads(connection).Marriages(subject);
+    } catch (const db::DbError& e) {
+        ShowComError(e);
+    }
+    family::FamilyMarriages ofFamilies;
+    std::unordered_map<long long, size_t> marriageAt;
+    for (size_t k = 0; k < marriages.size(); ++k) {
+        const RelationRecord& m = marriages[k];
+        ofFamilies.Add({m.RelationId, m.UnitIdA, m.UnitIdB, m.RelationRowA, m.RelationRowB});
+        marriageAt.emplace(m.RelationId, k);
+    }
+    ofFamilies.Finish();
+    std::vector<std::tuple<int, int, int, int, int>> families;  // parents, orders, FamilyId
+    for (const auto& row : m_families)
+        families.emplace_back(row->FatherId, row->MotherId, row->HusbandRow, row->WifeRow, row->FamilyId);
+    std::sort(families.begin(), families.end());
+    families.erase(std::unique(families.begin(), families.end()), families.end());
+    std::unordered_map<int, size_t> placeOfFamily;
+    for (size_t k = 0; k < families.size(); ++k) {
+        const auto& [father, mother, husbandRow, wifeRow, familyId] = families[k];
+        const bool follows =
+            k > 0 && std::get<0>(families[k - 1]) == father && std::get<1>(families[k - 1]) == mother &&
+            std::get<2>(families[k - 1]) == husbandRow && std::get<3>(families[k - 1]) == wifeRow;
+        placeOfFamily.emplace(familyId, follows ? placeOfFamily.at(std::get<4>(families[k - 1])) + 1 : 0);
+    }
+    // A spouse's other tables, read once for the table however often the spouse stands in it.
+    std::unordered_map<int, std::vector<int>> otherTablesOf;
+    const auto otherTables = [&](int unitId) -> const std::vector<int>& {
+        const auto [at, added] = otherTablesOf.try_emplace(unitId);
+        if (added)
+            GetOtherTables(unitId, t, at->second);
+        return at->second;
+    };
+    // A table of a couple married thousands of times takes long: a stop is looked for at every entry.
+    bool stopped = false;
+    const auto stopAsked = [progress, &stopped] {
+        stopped = stopped || (progress && progress->CancelRequested());
+        return stopped;
+    };
+
+    for (size_t k = 0; k < m_spouseList.size() && !stopAsked(); ++k) {
         const XmlFamily& row = *m_spouseList[k];
         xmlNode* relation = NewTyped(person, "relation", "SPOU");
         SetAttribute(relation, "number", Decimal(GetSpouseNumber(mainFamily, static_cast<int>(k))));
         const int spouse = SpouseIn(row);
         // A failed read costs this spouse what was still to come, not the table.
         try {
-            // Of two families of the couple at the same orders, the later takes the later marriage.
-            std::vector<int> before;
-            for (const auto& other : m_families)
-                if (other->FamilyId < row.FamilyId && other->FatherId == row.FatherId &&
-                    other->MotherId == row.MotherId && other->HusbandRow == row.HusbandRow &&
-                    other->WifeRow == row.WifeRow &&
-                    std::find(before.begin(), before.end(), other->FamilyId) == before.end())
-                    before.push_back(other->FamilyId);
-            if (const std::optional<RelationRecord> marriage =
-                    RelationReads(connection)
-                        .FamilyMarriage(row.FatherId, row.HusbandRow, row.MotherId, row.WifeRow,
-                                        before.size()))
-                writer.WriteMarriage(relation, *marriage, marriage->UnitIdA == subject ? "A" : "B");
+            if (const family::CoupleMarriage* marriage =
+                    ofFamilies.Of(row.FatherId, row.HusbandRow, row.MotherId, row.WifeRow,
+                                  placeOfFamily.at(row.FamilyId))) {
+                const RelationRecord& stored = marriages[marriageAt.at(marriage->relationId)];
+                writer.WriteMarriage(relation, stored, stored.UnitIdA == subject ? "A" : "B");
+            }
             xmlNode* spousePerson = WriteRelative(relation, writer, spouse);
             writer.WriteNotices(spousePerson, spouse, true, "INDI");
-            std::vector<int> otherTables;
-            GetOtherTables(spouse, t, otherTables);
-            WriteSpouseKin(spousePerson, spouse, otherTables, writer);
+            WriteSpouseKin(spousePerson, spouse, otherTables(spouse), writer);
         } catch (const db::DbError& e) {
             ShowComError(e);
         }
     }
 
-    if (!m_childList.empty()) {
+    if (!m_childList.empty() && !stopped) {
         xmlNode* children = NewTyped(table, "section", "CHIL");
         SetAttribute(children, "gen", Decimal(static_cast<long long>(mainFamily->Generation) + 1));
-        for (size_t l = 0; l < m_childList.size(); ++l) {
+        for (size_t l = 0; l < m_childList.size() && !stopAsked(); ++l) {
             const XmlFamily& row = *m_childList[l];
             try {
                 xmlNode* relation = NewTyped(children, "relation", "CHIL");
@@ -346,10 +391,9 @@ wxString XmlReports::WriteDescendantTable(xmlNode* tables, RepoUtil& writer, int
                                          marriage.UnitIdA == row.ChildId ? "A" : "B");
                     const int spouse = marriage.OtherThan(row.ChildId);
                     xmlNode* spousePerson = WriteRelative(marriageRelation, writer, spouse);
-                    std::vector<int> otherTables;
-                    GetOtherTables(spouse, t, otherTables);
-                    WriteSpouseKin(spousePerson, spouse, otherTables, writer);
-                    writer.WriteNotices(spousePerson, spouse, otherTables.empty(), "INDI");
+                    const std::vector<int>& spouseTables = otherTables(spouse);
+                    WriteSpouseKin(spousePerson, spouse, spouseTables, writer);
+                    writer.WriteNotices(spousePerson, spouse, spouseTables.empty(), "INDI");
                 }
             } catch (const db::DbError& e) {
                 ShowComError(e);
@@ -360,7 +404,11 @@ wxString XmlReports::WriteDescendantTable(xmlNode* tables, RepoUtil& writer, int
     m_families.clear();
     m_spouseList.clear();
     m_childList.clear();
+    m_spouseEntryOfFamily.clear();
+    m_spouseEntryOfSpouse.clear();
     m_nTableSubject = 0;
+    if (stopped)
+        return std::nullopt;
     return name;
 }
 
@@ -389,16 +437,17 @@ bool XmlReports::CreateDescendantReport(const wxString& path, int firstTable, in
     long long handled = 0;
     bool cancelled = false;
     for (long long t = first; t <= last; ++t) {
-        const wxString name = WriteDescendantTable(tables, writer, static_cast<int>(t));
+        const std::optional<wxString> name =
+            WriteDescendantTable(tables, writer, static_cast<int>(t), progress);
         if (!progress) {
             handled = t;
             continue;
         }
-        if (progress->CancelRequested()) {
+        if (!name || progress->CancelRequested()) {
             cancelled = true;
             break;
         }
-        progress->SetText(name);
+        progress->SetText(*name);
         progress->SetPosition(t);
         handled = t;
         if (last > first)

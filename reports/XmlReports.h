@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <unordered_map>
 #include <vector>
 #include <libxml/tree.h>
 #include <wx/arrstr.h>
@@ -146,10 +147,13 @@ public:
 
     // The descendant-tables report (kind D): the tables firstTable to lastTable (a lastTable below firstTable
     // is firstTable) as the tables page numbered them in the family work tables. False when nothing reached
-    // the output step: no table above 0 handled, or a cancel, seen after the table in hand is complete.
+    // the output step: no table above 0 handled, or a cancel, seen between tables and at each spouse and
+    // child of a table (a couple married thousands of times makes one table long).
     bool CreateDescendantReport(const wxString& path, int firstTable, int lastTable, JobProgress* progress);
-    // One table into `tables`; the subject's name, or "" with nothing written when the number has none.
-    wxString WriteDescendantTable(xmlNode* tables, RepoUtil& writer, int tableNumber);
+    // One table into `tables`; the subject's name, or "" with nothing written when the number has none. None
+    // when the job asked to stop while it was written: the table then stands unfinished.
+    std::optional<wxString> WriteDescendantTable(xmlNode* tables, RepoUtil& writer, int tableNumber,
+                                                 JobProgress* progress = nullptr);
     // The number of spouse k of the table in hand: 0 when the spouses need no numbers (no children, no main
     // family, or one spouse with whom the subject has every child), else k + 1.
     int GetSpouseNumber(const XmlFamily* mainFamily, int spouseIndex) const;
@@ -269,11 +273,15 @@ private:
     KinshipIndex m_personIndex;
     // The table in hand: its subject, its families (one row per child; the subject the father of some, the
     // mother of others, as their marriage rows give it) and, pointing into them, its spouses and children in
-    // their orders. All empty between tables.
+    // their orders; whether its one spouse has every child, and the first spouse entry of each family and
+    // of each spouse, which the children's numbers name. All empty between tables.
     int m_nTableSubject = 0;
     std::vector<std::unique_ptr<XmlFamily>> m_families;
     std::vector<XmlFamily*> m_spouseList;
     std::vector<XmlFamily*> m_childList;
+    bool m_bOneCoupleOnly = false;
+    std::unordered_map<int, int> m_spouseEntryOfFamily;
+    std::unordered_map<int, int> m_spouseEntryOfSpouse;
     // The steps of a line as (father, mother) pairs, the first the line's first person alone; a father met
     // again on the line (a cycle of fathers) ends it.
     struct LineStep {

@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 
+#include "family/FamilyMarriages.h"
 #include "family/FamilyTableReads.h"
 #include "family/RelationReads.h"
 #include "family/SourceNotes.h"
@@ -99,6 +100,54 @@ TEST_F(FamilyReadsTest, RelativesInTheUnitsOwnOrder) {
     ASSERT_TRUE(reads.Relation(again));
     EXPECT_EQ(reads.Relation(again)->RelationRowB, 3);
     EXPECT_FALSE(reads.Relation(again + 100));
+}
+
+// The marriage a family of the work tables takes, of marriage rows read once: the rows of its two parents
+// either way round whose orders, turned to the family's sides with 0 read as 1, are the family's; the nth
+// family of those orders takes the nth of them as stored. Each case adds its rows (relation id, side A, side
+// B, their orders) and asks for one family.
+TEST(FamilyMarriagesTest, AFamilyTakesItsMarriageOfTheRowsReadOnce) {
+    struct Row {
+        long long id;
+        int a, b, rowA, rowB;
+    };
+    const struct {
+        const char* what;
+        std::vector<Row> rows;
+        int father, husbandRow, mother, wifeRow;
+        size_t nth;
+        long long expected;  // 0: none
+    } cases[] = {
+        {"as stored", {{7, 1, 2, 2, 3}}, 1, 2, 2, 3, 0, 7},
+        {"the wife stored as the husband", {{7, 2, 1, 3, 2}}, 1, 2, 2, 3, 0, 7},
+        {"the family's orders the other way", {{7, 1, 2, 2, 3}}, 1, 3, 2, 2, 0, 0},
+        {"an order of 0 read as the first", {{7, 1, 2, 0, 0}}, 1, 1, 2, 1, 0, 7},
+        {"a family without orders takes none", {{7, 1, 2, 0, 0}}, 1, 0, 2, 0, 0, 0},
+        {"another couple's", {{7, 1, 3, 1, 1}}, 1, 1, 2, 1, 0, 0},
+        {"the first of two at the same orders", {{9, 2, 1, 1, 1}, {4, 1, 2, 0, 1}}, 1, 1, 2, 1, 0, 4},
+        {"the second of them", {{9, 2, 1, 1, 1}, {4, 1, 2, 0, 1}}, 1, 1, 2, 1, 1, 9},
+        {"no third", {{9, 2, 1, 1, 1}, {4, 1, 2, 0, 1}}, 1, 1, 2, 1, 2, 0},
+        {"each of a couple married three times",
+         {{5, 1, 2, 1, 1}, {6, 2, 1, 2, 2}, {8, 1, 2, 3, 3}},
+         1,
+         2,
+         2,
+         2,
+         0,
+         6},
+        {"one person on both sides, turned", {{7, 1, 1, 1, 2}}, 1, 2, 1, 1, 0, 7},
+        {"one person on both sides, once", {{7, 1, 1, 1, 2}}, 1, 2, 1, 1, 1, 0},
+        {"no rows", {}, 1, 1, 2, 1, 0, 0},
+    };
+    for (const auto& c : cases) {
+        family::FamilyMarriages marriages;
+        for (const Row& r : c.rows)
+            marriages.Add({r.id, r.a, r.b, r.rowA, r.rowB});
+        marriages.Finish();
+        const family::CoupleMarriage* found =
+            marriages.Of(c.father, c.husbandRow, c.mother, c.wifeRow, c.nth);
+        EXPECT_EQ(found ? found->relationId : 0, c.expected) << c.what;
+    }
 }
 
 // The SQL conditions and the record read a child row alike: an empty description is an own child's, as a

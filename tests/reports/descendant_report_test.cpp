@@ -1,15 +1,16 @@
 // The descendant-tables report: the numbers of spouses and children, the references to the parents' tables
 // and to a spouse's other tables, a spouse's parents and grandparents, the children's own tables and
 // marriages, a female subject's side, numbering damaged before the tables page kept one subject to a number;
-// the range of a run, its cancel, and its documents valid by raport.xsd and made into clean HTML by the
-// default stylesheets, also for a founder of a real family file. Each case runs on a fixture of
-// tests/fixtures/descendants.
+// the range of a run, its cancel, also within the table of a couple married many times, and its documents
+// valid by raport.xsd and made into clean HTML by the default stylesheets, also for a founder of a real
+// family file. Each case runs on a fixture of tests/fixtures/descendants or a generated GEDCOM file.
 #include <gtest/gtest.h>
 
 #include <mutex>
 #include <libxml/parser.h>
 #include <wx/filefn.h>
 
+#include "bench/GeneratedFiles.h"
 #include "core/RepoThread.h"
 #include "core/TypeTable.h"
 #include "family/DescendantTables.h"
@@ -239,19 +240,60 @@ TEST_F(DescendantReportTest, TheRangeRunsUpwardAndARangeOfNothingWritesNothing) 
     EXPECT_TRUE(ReportRun::HasBuilder(kDescendantReport));
 }
 
-TEST_F(DescendantReportTest, ACancelEndsTheRunAfterTheTableInHandWithoutADocument) {
+TEST_F(DescendantReportTest, ACancelEndsTheRunInTheTableInHandWithoutADocument) {
     Load("a_line_of_five_tables.sql");
-    // "Avbryt" while table 2 is written: its step is never shown.
+    // "Avbryt" while table 2 is written: its step is never shown, and the run looks no more.
     testing_support::RecordingProgress cancel;
-    cancel.stopWhen = [&] { return cancel.positions.size() == 1; };
+    int looksAtStop = 0;
+    cancel.stopWhen = [&] {
+        looksAtStop = cancel.looks;
+        return cancel.positions.size() == 1;
+    };
     EXPECT_FALSE(Run(1, 5, &cancel));
-    EXPECT_EQ(cancel.looks, 2);
+    EXPECT_EQ(cancel.looks, looksAtStop);
     EXPECT_EQ(cancel.positions, std::vector<long long>{1});
     EXPECT_FALSE(wxFileExists(home.File("tavlor.xml")));
     EXPECT_TRUE(cancel.stopped);
     ASSERT_EQ(cancel.steps.size(), 1u);
     EXPECT_EQ(cancel.steps[0].percent, 0);  // table 1's
     EXPECT_TRUE(cancel.cancelEnabled);      // never turned off on the way out
+}
+
+// A stop asked while the table of a couple married many times is written ends the run in that table: its
+// step is never shown, no document is written and the run looks no more. The status asks at its second look,
+// which a run that looked only between tables would make after the last one. The husband's table and the
+// wife's.
+TEST_F(DescendantReportTest, AStopAskedWithinTheTableOfACoupleMarriedOftenEndsTheRun) {
+    const struct {
+        const char* subject;
+        const char* sex;
+    } cases[] = {{"Arvid", "M"}, {"Bella", "F"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.subject);
+        Empty();
+        const std::string ged = home.File("par.ged").utf8_string();
+        bench::WriteCoupleMarriedOften(ged, 12);
+        GedcomImporter importer(db, wxString::FromUTF8(ged), wxString());
+        ASSERT_EQ(importer.Run(), GedcomImporter::Result::Imported);
+        FamilyTables(db).Build(false, 0, nullptr);
+        const int subject =
+            db.QueryValue("SELECT UnitId FROM Units WHERE Givenname = ?", {wxString(c.subject)}).AsInt();
+        ASSERT_EQ(DescendantTables(db).Number(subject, c.sex, 0, 1, 1000, 0, nullptr), 1);
+        ASSERT_TRUE(Run(1, 1));
+        EXPECT_EQ(Values("count(//relation[@type='SPOU'])"), "12");
+
+        testing_support::RecordingProgress stop;
+        int looksAtStop = 0;
+        stop.stopWhen = [&] {
+            looksAtStop = stop.looks;
+            return stop.looks == 2;
+        };
+        EXPECT_FALSE(Run(1, 1, &stop));
+        EXPECT_TRUE(stop.stopped);
+        EXPECT_EQ(stop.looks, looksAtStop);
+        EXPECT_TRUE(stop.positions.empty());
+        EXPECT_FALSE(wxFileExists(home.File("tavlor.xml")));
+    }
 }
 
 TEST_F(DescendantReportTest, AncestorCodesTakeTheFirstLettersOfTheReportLanguage) {
