@@ -124,6 +124,30 @@ TEST(Paths, ExecutablePathIsThisProgram) {
     EXPECT_TRUE(exe.EndsWith("/test_platform")) << exe;
 }
 
+// A helper program is taken from where the install or the build put it and from no folder above the program:
+// one unpacked in a shared folder would run whatever another user left in the folders above it.
+TEST(Paths, HelperProgramsAreLookedForOnlyWhereTheInstallAndTheBuildPutThem) {
+    const wxString build = wxString::FromUTF8(RealPath(testing_support::BuildDataDir() + "/.."));
+    const wxString helpers = build + "/libexec/pellorania/pelloran-picture";
+    const struct {
+        wxString program;
+        std::vector<wxString> places;
+    } cases[] = {
+        {"/usr/local/bin/pelloran", {"/usr/local/libexec/pellorania/pelloran-picture"}},
+        {"/tmp/delad/pellorania/bin/pelloran", {"/tmp/delad/pellorania/libexec/pellorania/pelloran-picture"}},
+        {"/tmp/delad/pelloran", {}},
+        {"/tmp/delad/a/b/c/pelloran", {}},
+        {build + "/app/pelloran", {helpers}},
+        {build + "/tests/test_tree", {helpers}},
+        {build + "/tests/fuzz/fuzz_picture", {helpers}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pf::HelperProgramPlacesOf(c.program, "pelloran-picture"), c.places) << c.program;
+    // This test program is one of the build's, and the build's decoder is there.
+    EXPECT_EQ(pf::HelperProgramPlaces("pelloran-picture"), std::vector<wxString>{helpers});
+    EXPECT_EQ(pf::HelperProgramPath("pelloran-picture"), helpers);
+}
+
 TEST(Paths, JoinAndNormalize) {
     EXPECT_EQ(pf::JoinPath("/a/b", "c.txt"), "/a/b/c.txt");
     EXPECT_EQ(pf::JoinPath("/a/b/", "c.txt"), "/a/b/c.txt");
