@@ -282,6 +282,27 @@ wxString NormalizeSeparators(const wxString& path) {
 
 namespace pf {
 
+wxString AbsolutePath(const wxString& path) {
+    namespace fs = std::filesystem;
+    if (path.empty() || path.StartsWith("/"))
+        return path;
+    std::error_code error;
+    const fs::path full = fs::current_path(error) / fs::path(path.utf8_string());
+    if (error)
+        return path;
+    // The folder is read as the system reads it: "link/.." is the folder above the link's target, which a
+    // lexical tidying would take for the folder the link stands in. The file's own name is not followed.
+    fs::path name = full.filename();
+    fs::path folder = full.parent_path();
+    if (name.empty() || name == "." || name == "..") {
+        folder = full;
+        name.clear();
+    }
+    const fs::path real = fs::weakly_canonical(folder, error);
+    const fs::path absolute = error ? full.lexically_normal() : name.empty() ? real : real / name;
+    return wxString::FromUTF8(absolute.string());
+}
+
 bool SameFile(const wxString& a, const wxString& b) {
     namespace fs = std::filesystem;
     const fs::path pa(a.utf8_string()), pb(b.utf8_string());

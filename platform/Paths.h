@@ -36,6 +36,10 @@ void SetHelperProgramFolder(const wxString& folder);
 // True when both paths name the same file: the same file on disk when both exist, else the same path once
 // made absolute and normal ("a/./b.plb" and "a/b.plb"). Letter case counts, as it does on this file system.
 bool SameFile(const wxString& a, const wxString& b);
+// A name as the system reads it from the current folder, made absolute: its folder with every link and step
+// up followed as the system follows them ("link/../a.plb" lies beside the link's target), the file's own name
+// kept as given. A path that is absolute already, and an empty one, are returned as they are.
+wxString AbsolutePath(const wxString& path);
 // Makes the folder and the folders above it that are missing (readable by the user alone); true when it is
 // there afterwards. Otherwise reason, when given, gets the system's text for what failed.
 bool MakeFolder(const wxString& folder, wxString* reason = nullptr);
