@@ -5,6 +5,7 @@
 
 #include "core/PelloraniaApp.h"
 #include "core/ZFileDialog.h"
+#include "platform/Paths.h"
 #include "platform/StringTable.h"
 #include "platform/ui/UserInterface.h"
 
@@ -34,7 +35,16 @@ wxString DocumentKindOf(const wxString& path) {
     return ext == "plb" || ext == "vem" ? ext : wxString();
 }
 
-bool OpenApplicationFile(const wxString& path) {
+wxString DocumentPathOf(const wxString& named) {
+    if (named.empty())
+        return named;
+    ui::FileRequest open;
+    open.defaultExtension = "plb";
+    return pf::AbsolutePath(ui::WithDefaultExtension(named, open));
+}
+
+bool OpenApplicationFile(const wxString& named) {
+    const wxString path = DocumentPathOf(named);
     // A name that is not there (mistyped in Öppna, or a file moved since it was listed) is said so: the
     // document would fail without a word, as it does for a start-up database that has gone.
     if (!wxFileName::Exists(path)) {

@@ -11,9 +11,16 @@ constexpr int ID_NEW_TREE = 57600;
 // (the extension compared without regard to case).
 wxString DocumentKindOf(const wxString& path);
 
-// Opens a database or a tree file: an open one is only brought to the front. A tree file that is no tree or
-// is damaged is refused by the tree document with a message; a name that does not exist, or a file of any
-// other kind, is refused here with a message that says why. False when nothing opened.
+// The path a database or a tree named by the person or by the settings opens under, and is kept under (the
+// document, its picture folder, its kept criteria, the recent files): absolute, read from the current folder
+// (pf::AbsolutePath), so that it still names the file for a program started in another folder. A name
+// without an ending that is not there is looked for as a database, as Öppna looks for it. Empty stays empty.
+wxString DocumentPathOf(const wxString& named);
+
+// Opens a database or a tree file, under DocumentPathOf: an open one is only brought to the front. A tree
+// file that is no tree or is damaged is refused by the tree document with a message; a name that does not
+// exist, or a file of any other kind, is refused here with a message that says why. False when nothing
+// opened.
 bool OpenApplicationFile(const wxString& path);
 
 // The command: asks for a file in "Previous Folder"/"Gdb" and opens it.

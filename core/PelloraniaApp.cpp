@@ -271,9 +271,10 @@ void CPelloraniaApp::CreateDocumentTemplates() {
         make(kIdsPersonDocString, classOf(c.personDoc, "CPersonDoc"), classOf(c.personView, "CPersonView"));
 }
 
-wxDocument* CPelloraniaApp::OpenDocumentFile(wxDocTemplate* docTemplate, const wxString& path) {
+wxDocument* CPelloraniaApp::OpenDocumentFile(wxDocTemplate* docTemplate, const wxString& named) {
     if (!docTemplate || !m_pDocManager)
         return nullptr;
+    const wxString path = DocumentPathOf(named);
     // The document's own opening decides and reports; wx's generic "cannot open" box would only repeat it.
     wxDocument* doc = docTemplate->CreateDocument(path, wxDOC_SILENT);
     if (!doc)

@@ -118,8 +118,9 @@ public:
     void SetupPageGeometry(const wxPrintData* defaultPrinter);
     // Takes a printer's settings (null: none) with the printable area of its paper.
     void UsePrinter(const wxPrintData* printer);
-    // Opens a file through a template, shown; null when it fails (the document has then been discarded).
-    wxDocument* OpenDocumentFile(wxDocTemplate* docTemplate, const wxString& path);
+    // Opens a file through a template, shown, under DocumentPathOf(named); null when it fails (the document
+    // has then been discarded).
+    wxDocument* OpenDocumentFile(wxDocTemplate* docTemplate, const wxString& named);
 
     // Members (see the start-up for their defaults).
     wxString m_strDocumentsFolder;

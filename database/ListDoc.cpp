@@ -160,10 +160,10 @@ bool CListDoc::OnCloseDocument() {
         CloseConnection();
         if (HasApp() && !GetApp().m_bClosing) {
             // Closed by hand, the start-up database stops being one, unless it was chosen with the settings
-            // page's browse button.
+            // page's browse button. The setting names it as the start opened it.
             if (XmlSettings* settings = AppSettings()) {
                 if (!m_strDatabasePath.empty() &&
-                    settings->GetString("default", "pathname") == m_strDatabasePath &&
+                    DocumentPathOf(settings->GetString("default", "pathname")) == m_strDatabasePath &&
                     settings->GetString("default", "pathnamebutton") != "Y")
                     settings->SetString("default", "pathname", wxString());
             }

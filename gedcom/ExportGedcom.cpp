@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/filename.h>
 #include <wx/gauge.h>
 #include <wx/stattext.h>
 #include <wx/tokenzr.h>
@@ -16,6 +17,7 @@
 #include "family/NumberedTables.h"
 #include "database/ListDoc.h"
 #include "family/PersonSets.h"
+#include "platform/Paths.h"
 #include "platform/Resources.h"
 #include "platform/StringTable.h"
 #include "platform/db/Connection.h"
@@ -59,6 +61,10 @@ void GedcomExportRun::Run(JobProgress& progress) {
     exporter.m_pProgress = &progress;
     m_result = exporter.Run(m_strTarget);
     m_strPictureFiles = exporter.GetPictureFiles();
+    // A reader looks for the pictures where the FILE lines point from the GEDCOM file's own folder.
+    const wxString written = pf::NormalizeSeparators(exporter.GetPictureFolder());
+    const wxString beside = wxFileName(m_strTarget).GetPath();
+    m_strPictureFolder = written.StartsWith("/") ? written : pf::JoinPath(beside, written);
     m_nPersons = exporter.GetPersonCount();
     m_nFamilies = exporter.GetFamilyCount();
     m_nBlankedLineEnds = exporter.GetBlankedLineEndCount();
@@ -124,6 +130,7 @@ void CExportGedcom::ReadInput() {
 
 int CExportGedcom::TakeResults() {
     m_strPictureFiles = m_run.m_strPictureFiles;
+    m_strPictureFolder = m_run.m_strPictureFolder;
     m_strClosing = GedcomClosingText(m_strTarget, m_run.m_nPersons, m_run.m_nFamilies, m_run.m_lostTables,
                                      m_run.m_nBlankedLineEnds);
     return !m_run.m_bStopped && m_run.m_result == GedcomExporter::Result::Written ? wxID_OK : wxID_CANCEL;
@@ -168,6 +175,7 @@ void OnExportGedcom(CListDoc& doc) {
     if (dialog.m_strPictureFiles.empty())
         return;
     ZNotepad notepad;
-    notepad.m_strText = LoadResourceString(IDS_PICTURE_LIST) + "\r\n\r\n" + dialog.m_strPictureFiles;
+    notepad.m_strText = LoadResourceString(IDS_PICTURE_LIST) + " " + dialog.m_strPictureFolder + "\r\n\r\n" +
+                        dialog.m_strPictureFiles;
     notepad.DoModal();
 }

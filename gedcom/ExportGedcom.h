@@ -25,6 +25,7 @@ public:
     // A stop asked for while the family tables were built: the export ended there and made no file.
     bool m_bStopped = false;
     wxString m_strPictureFiles;
+    wxString m_strPictureFolder;  // where the file's FILE lines point: a folder beside it
     long long m_nPersons = 0, m_nFamilies = 0;
     // Line ends of texts written as blanks (GedcomLineWriter.h).
     int m_nBlankedLineEnds = 0;
@@ -53,7 +54,8 @@ public:
     bool m_bKeepMarkup = true;
     // The character set shown first (the command gives the program's setting); after the run the chosen one.
     int m_nCharset = 0;
-    wxString m_strPictureFiles;  // after the run: the picture files the file refers to
+    wxString m_strPictureFiles;   // after the run: the picture files the file refers to
+    wxString m_strPictureFolder;  // and the folder they are looked for in
     // After the run: the closing line, what was written and where.
     wxString m_strClosing;
 

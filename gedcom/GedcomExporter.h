@@ -82,6 +82,8 @@ public:
 
     // The picture files the file refers to, each followed by CR LF.
     const wxString& GetPictureFiles() const { return m_strPictureFiles; }
+    // The folder the FILE lines name them in, as written: relative to the file's own folder, empty for it.
+    const wxString& GetPictureFolder() const { return m_strMediaPath; }
     // Where the last run's time went, for the benchmarks.
     const pf::PhaseTimes& Times() const { return m_times; }
     const std::vector<CAdoptionData>& GetAdoptions() const { return m_adoptions; }

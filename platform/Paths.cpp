@@ -1,6 +1,5 @@
 #include "platform/Paths.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <mutex>
 #include <vector>
@@ -195,32 +194,44 @@ HelperFolder& ChosenHelperFolder() {
 
 }  // namespace
 
+std::vector<wxString> HelperProgramPlacesOf(const wxString& executablePath, const wxString& name) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(executablePath.utf8_string()).parent_path();
+    // The build lays its helpers out in one folder of its own, whichever of its folders a program runs from
+    // (app/, tests/, tests/fuzz/, bench/); the build's folder is known to the build alone.
+    std::error_code error;
+    const fs::path build = fs::weakly_canonical(fs::path(PELLORAN_BUILD_DIR), error);
+    const std::string inBuild = build.string() + "/";
+    if (!error && !build.empty() && folder.string().rfind(inBuild, 0) == 0)
+        return {wxString::FromUTF8((build / "libexec/pellorania" / name.utf8_string()).string())};
+    // Installed, the program stands in the installation's bin folder and its helpers in the libexec folder
+    // beside it; a program anywhere else is no installation's.
+    const std::string bin = PELLORAN_INSTALL_BINDIR, here = folder.string();
+    const bool installed = bin.front() == '/' ? here == bin : here.ends_with("/" + bin);
+    if (!installed)
+        return {};
+    const fs::path place = (folder / PELLORAN_INSTALL_HELPERS / name.utf8_string()).lexically_normal();
+    return {wxString::FromUTF8(place.string())};
+}
+
 std::vector<wxString> HelperProgramPlaces(const wxString& name) {
-    const std::string tail = "/libexec/pellorania/" + name.utf8_string();
     {
         HelperFolder& chosen = ChosenHelperFolder();
         std::lock_guard lock(chosen.mutex);
         if (!chosen.folder.empty())
             return {wxString::FromUTF8(chosen.folder + "/" + name.utf8_string())};
     }
-    const std::string exe = ExecutablePath().utf8_string();
-    std::string dir = exe.substr(0, exe.rfind('/'));
-    std::vector<std::string> places{std::filesystem::path(dir + "/.." + tail).lexically_normal().string()};
-    // In the build tree the programs sit one or two folders below the build folder, as for the data folder.
-    for (int level = 0; level < 4 && !dir.empty(); ++level) {
-        const std::string::size_type slash = dir.rfind('/');
-        if (slash == std::string::npos)
-            break;
-        dir = dir.substr(0, slash);
-        places.push_back(dir + tail);
-    }
-    std::vector<wxString> unique;
-    for (const std::string& place : places) {
-        const wxString path = wxString::FromUTF8(place);
-        if (std::find(unique.begin(), unique.end(), path) == unique.end())
-            unique.push_back(path);
-    }
-    return unique;
+    return HelperProgramPlacesOf(ExecutablePath(), name);
+}
+
+wxString HelperProgramPlacesText(const wxString& name) {
+    wxString places;
+    for (const wxString& place : HelperProgramPlaces(name))
+        places += (places.empty() ? "" : ", ") + place;
+    return places.empty() ? wxString::FromUTF8(
+                                "ingenstans: programmet står varken i en installations "
+                                "bin-mapp eller i sitt bygge")
+                          : places;
 }
 
 wxString HelperProgramPath(const wxString& name) {
@@ -270,6 +281,27 @@ wxString NormalizeSeparators(const wxString& path) {
 }  // namespace pf
 
 namespace pf {
+
+wxString AbsolutePath(const wxString& path) {
+    namespace fs = std::filesystem;
+    if (path.empty() || path.StartsWith("/"))
+        return path;
+    std::error_code error;
+    const fs::path full = fs::current_path(error) / fs::path(path.utf8_string());
+    if (error)
+        return path;
+    // The folder is read as the system reads it: "link/.." is the folder above the link's target, which a
+    // lexical tidying would take for the folder the link stands in. The file's own name is not followed.
+    fs::path name = full.filename();
+    fs::path folder = full.parent_path();
+    if (name.empty() || name == "." || name == "..") {
+        folder = full;
+        name.clear();
+    }
+    const fs::path real = fs::weakly_canonical(folder, error);
+    const fs::path absolute = error ? full.lexically_normal() : name.empty() ? real : real / name;
+    return wxString::FromUTF8(absolute.string());
+}
 
 bool SameFile(const wxString& a, const wxString& b) {
     namespace fs = std::filesystem;

@@ -114,16 +114,15 @@ int ChildProcess::Start(const std::vector<std::string>& argv, const Streams& str
     // A descriptor that a library opened without close-on-exec would keep a file, a pipe or the other end
     // of a helper's socket open for as long as the child runs.
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-    // The window toolkit ignores SIGPIPE and may block signals in its threads; a child would inherit both and
-    // behave unlike one started from a terminal, and a helper must be ended by the signal its processor-time
-    // limit sends.
+    // A child inherits the signals ignored and blocked: the window toolkit ignores SIGPIPE and may block
+    // signals in its threads, and nohup or a script ignores SIGHUP, SIGINT and SIGQUIT in the program. A
+    // child would behave unlike one started from a terminal, and a helper must be ended by the signal its
+    // processor-time limit sends: every signal goes back to its default.
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     sigset_t none, defaults;
     sigemptyset(&none);
-    sigemptyset(&defaults);
-    for (int signal : {SIGPIPE, SIGXCPU, SIGXFSZ})
-        sigaddset(&defaults, signal);
+    sigfillset(&defaults);
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setsigdefault(&attr, &defaults);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);

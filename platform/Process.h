@@ -2,8 +2,9 @@
 // Outside programs and the program's own helpers, every one started here in the one way: posix_spawn with an
 // argument vector. No shell and no command line built by formatting; no fork alone either, whose child would
 // copy the program's memory with every lock that another thread held at that moment and could wait on one of
-// them for ever. A child gets the signals a program expects (none blocked, and those the window toolkit
-// ignores back to their defaults) and no descriptor of the program's but its three standard streams.
+// them for ever. A child gets the signals a program expects (none blocked, and every one at its default,
+// whatever the toolkit or the program's own starter ignored) and no descriptor of the program's but its three
+// standard streams.
 #include <string>
 #include <sys/types.h>
 #include <vector>

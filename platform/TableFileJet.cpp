@@ -45,12 +45,9 @@ constexpr int kStopCheckMs = 100;
 
 // The words for a reader that cannot be found or started, with where it was looked for.
 wxString NoReader(const wxString& reason) {
-    wxString places;
-    for (const wxString& place : HelperProgramPlaces(protocol::kReaderName))
-        places += (places.empty() ? "" : ", ") + place;
     return wxString::Format(wxString::FromUTF8("Jet-databasen kan inte läsas: programmets läsprogram för Jet-"
                                                "databaser %s. Det söktes som %s."),
-                            reason, places);
+                            reason, HelperProgramPlacesText(protocol::kReaderName));
 }
 
 // One question asked of a reader started for it, and its answer read frame by frame.

@@ -212,8 +212,18 @@ void XmlReports::CopyPictures(const wxString& supportFolder, RepoUtil* writer, J
     if (!writer || writer->GetMediaList().empty() || !m_pConnection)
         return;
     const wxString mediaFolder = GetMediaFolderOf(*m_pConnection, m_strDatabasePath);
-    if (mediaFolder.empty())
+    // Without the folder no picture can be copied: the page shows none of them, and the run says why once.
+    if (mediaFolder.empty()) {
+        for (const wxString& entry : writer->GetMediaList()) {
+            const int bar = entry.Find('|', true);
+            m_notCopied.insert(bar > 0 ? entry.Mid(bar + 1) : entry);
+        }
+        m_messages.Add(wxString::Format(wxString::FromUTF8("Databasen %s har ingen bildmapp som kan användas "
+                                                           "(den ska ligga i databasens mapp): %zu bilder "
+                                                           "saknas i rapporten."),
+                                        m_strDatabasePath, writer->GetMediaList().size()));
         return;
+    }
     std::set<wxString> said;
     wxString targetReason = m_supportFolderError ? FolderRefusal(m_supportFolderError) : wxString();
     int lost = 0;

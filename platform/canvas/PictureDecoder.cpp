@@ -254,12 +254,9 @@ DecodeResult DecodeInDecoder(const DecodeRequest& request) {
 }
 
 wxString NoDecoderText() {
-    wxString places;
-    for (const wxString& place : HelperProgramPlaces(protocol::kDecoderName))
-        places += (places.empty() ? "" : ", ") + place;
     return wxString::Format(wxString::FromUTF8("Programmets bildavkodare saknas eller kan inte startas, och "
                                                "utan den kan ingen bild visas. Den söktes som %s."),
-                            places);
+                            HelperProgramPlacesText(protocol::kDecoderName));
 }
 
 }  // namespace pf

@@ -26,4 +26,13 @@ bool ProcessHasOpen(int pid, const wxString& path) {
     return false;
 }
 
+unsigned long long ProcessSignals(int pid, const char* set) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    const std::string key = std::string(set) + ":";
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(key, 0) == 0)
+            return std::stoull(line.substr(key.size()), nullptr, 16);
+    return ~0ull;
+}
+
 }  // namespace testing_support

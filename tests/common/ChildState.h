@@ -8,5 +8,8 @@ namespace testing_support {
 bool ProcessRuns(int pid);
 // Whether it has the file open.
 bool ProcessHasOpen(int pid, const wxString& path);
+// One of its signal sets as the system shows it ("SigIgn" ignored, "SigBlk" blocked), bit n - 1 for signal n;
+// ~0 when it cannot be read.
+unsigned long long ProcessSignals(int pid, const char* set);
 
 }  // namespace testing_support

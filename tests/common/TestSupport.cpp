@@ -31,6 +31,16 @@
 #include <gtest/gtest.h>
 
 namespace testing_support {
+
+CurrentFolder::CurrentFolder(const wxString& folder) : m_old(std::filesystem::current_path().string()) {
+    std::filesystem::current_path(folder.utf8_string());
+}
+
+CurrentFolder::~CurrentFolder() {
+    std::error_code error;
+    std::filesystem::current_path(m_old, error);
+}
+
 namespace {
 
 wxString GetEnv(const char* name) {

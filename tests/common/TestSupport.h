@@ -29,6 +29,18 @@ private:
     wxString m_oldHome, m_oldConfig, m_oldData;
 };
 
+// Runs in another current folder for the life of the object, as a program started from there does.
+class CurrentFolder {
+public:
+    explicit CurrentFolder(const wxString& folder);
+    ~CurrentFolder();
+    CurrentFolder(const CurrentFolder&) = delete;
+    CurrentFolder& operator=(const CurrentFolder&) = delete;
+
+private:
+    std::string m_old;
+};
+
 // Starts wx once, lazily, for tests that need a display or wx's application services.
 void EnsureWxStarted();
 

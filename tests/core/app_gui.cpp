@@ -1,10 +1,13 @@
 // The application's start and stop with a real main window.
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
 #include <wx/app.h>
 #include <wx/cmndata.h>
 #include <wx/docview.h>
 #include <wx/file.h>
+#include <wx/filehistory.h>
 #include <wx/menu.h>
 
 #include "core/AppCommands.h"
@@ -20,6 +23,7 @@
 #include "platform/ui/ScriptedUserInterface.h"
 #include "tests/common/ProgramRun.h"
 #include "tests/common/TestSupport.h"
+#include "tree/PelloraniaDoc.h"
 
 namespace {
 
@@ -228,6 +232,93 @@ TEST(AppStartup, AFileNamedOnTheCommandLineOpensByItsKind) {
     }
     EXPECT_EQ(script->Messages().size(), 2u);
     EXPECT_TRUE(script->Unexpected().empty());
+}
+
+// However a database or a tree is named to a program started in some folder, it opens by its absolute path:
+// its window, the picture folder its reports and backups copy from and its entry in the recent files, which a
+// program started in another folder opens again.
+TEST(AppStartup, EveryFormOfANameOpensByItsAbsolutePath) {
+    testing_support::EnsureWxStarted();
+    testing_support::TempHome home;
+    ui::ScriptedUserInterfaceScope script;
+    for (const char* folder : {"Släkt", "annan", "djup/inre"})
+        ASSERT_TRUE(pf::MakeFolder(home.File(wxString::FromUTF8(folder))));
+    ASSERT_EQ(symlink("djup/inre", home.File(wxString::FromUTF8("genväg")).utf8_str()), 0);
+    const wxString root = wxString::FromUTF8(std::filesystem::canonical(home.Path().utf8_string()).string());
+    for (const char* name : {"Släkt/Släkt.plb", "djup/Djup.plb"}) {
+        const wxString path = root + "/" + wxString::FromUTF8(name);
+        ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), path));
+        db::Connection owner;  // a database with an owner opens without asking for one
+        owner.Open(path);
+        owner.Execute("UPDATE VemoVariables SET OwnerName = 'Anna'");
+    }
+    {
+        CPelloraniaDoc tree;
+        tree.OnNewDocument();
+        ASSERT_TRUE(tree.OnSaveDocument(root + wxString::FromUTF8("/Släkt/Träd.vem")));
+        tree.Modify(false);
+    }
+    const struct {
+        const char* current;  // below the home folder
+        wxString name;
+        const char* opened;  // below the home folder
+    } cases[] = {
+        {"Släkt", wxString::FromUTF8("Släkt.plb"), "Släkt/Släkt.plb"},
+        {"Släkt", wxString::FromUTF8("./Släkt.plb"), "Släkt/Släkt.plb"},
+        {"annan", wxString::FromUTF8("../Släkt/Släkt.plb"), "Släkt/Släkt.plb"},
+        {"annan", wxString::FromUTF8("../Släkt/Släkt"), "Släkt/Släkt.plb"},  // as Öppna looks for it
+        {"", wxString::FromUTF8("genväg/../Djup.plb"), "djup/Djup.plb"},     // up from the link's target
+        {"annan", root + wxString::FromUTF8("/Släkt/Släkt.plb"), "Släkt/Släkt.plb"},
+        {"Släkt", wxString::FromUTF8("Träd.vem"), "Släkt/Träd.vem"},
+    };
+    // A database opens with its search criteria asked (the script's answer gives none to keep).
+    const auto expectCriteria = [&](const wxString& opened) {
+        if (opened.EndsWith(".plb"))
+            script->ExpectModal(wxID_OK, "146");
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.utf8_string() + " in " + c.current);
+        testing_support::CurrentFolder here(home.File(wxString::FromUTF8(c.current)));
+        const wxString opened = root + "/" + wxString::FromUTF8(c.opened);
+        expectCriteria(opened);
+        const size_t said = script->Messages().size();
+        AppRun run(Args({"-dde", c.name.utf8_string().c_str()}));
+        EXPECT_EQ(run.documents, 1u);
+        for (wxObject* object : run.app.m_pDocManager->GetDocumentsVector()) {
+            auto* document = static_cast<wxDocument*>(object);
+            EXPECT_EQ(document->GetFilename().utf8_string(), opened.utf8_string());
+            if (auto* database = dynamic_cast<CListDoc*>(document)) {
+                EXPECT_EQ(database->GetDatabasePath().utf8_string(), opened.utf8_string());
+                EXPECT_EQ(database->GetMediaFolder().utf8_string(),
+                          (opened.BeforeLast('.') + "_files").utf8_string());
+            }
+        }
+        wxFileHistory* history = run.app.m_pDocManager->GetFileHistory();
+        EXPECT_EQ(history->GetCount() > 0 ? history->GetHistoryFile(0).utf8_string() : std::string(),
+                  opened.utf8_string());
+        run.Stop();
+        for (size_t i = said; i < script->Messages().size(); ++i)
+            ADD_FAILURE() << script->Messages()[i].text;
+    }
+
+    // Started in another folder, the program opens each recent file again.
+    testing_support::CurrentFolder elsewhere(home.File("annan"));
+    const size_t said = script->Messages().size();
+    AppRun run(Args({"-dde"}));
+    wxFileHistory* history = run.app.m_pDocManager->GetFileHistory();
+    EXPECT_EQ(history->GetCount(), 3u);
+    for (size_t i = 0; i < history->GetCount(); ++i) {
+        SCOPED_TRACE(history->GetHistoryFile(i).utf8_string());
+        const size_t before = run.app.m_pDocManager->GetDocumentsVector().size();
+        expectCriteria(history->GetHistoryFile(i));
+        wxCommandEvent recent(wxEVT_MENU, wxID_FILE1 + static_cast<int>(i));
+        run.app.m_pMainFrame->GetEventHandler()->ProcessEvent(recent);
+        EXPECT_EQ(run.app.m_pDocManager->GetDocumentsVector().size(), before + 1);
+    }
+    for (size_t i = said; i < script->Messages().size(); ++i)
+        ADD_FAILURE() << script->Messages()[i].text;
+    run.Stop();
+    testing_support::ExpectScriptFinished(script.Script());
 }
 
 TEST(AppStartup, AStartUpDatabaseThatIsGoneIsForgotten) {

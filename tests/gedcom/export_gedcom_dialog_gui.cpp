@@ -7,9 +7,11 @@
 
 #include "core/PelloraniaApp.h"
 #include "core/TemplateDatabase.h"
+#include "core/ZNotepad.h"
 #include "database/ListDoc.h"
 #include "gedcom/ExportGedcom.h"
 #include "platform/Profile.h"
+#include "platform/StringTable.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "resources/StringTable.h"
@@ -168,6 +170,57 @@ TEST_F(ExportGedcomDialog, MainWindowAnswersDuringTheExportAndAvbrytStopsThePers
     EXPECT_NE(bytes.find("0 @F1@ FAM"), std::string::npos);
     EXPECT_EQ(bytes.rfind("0 TRLR"), bytes.size() - 8);  // the last line, with CR LF
     EXPECT_TRUE(uiScope->Unexpected().empty());
+}
+
+// The scripted interface, but the export dialog is run for real, and the notepad's text is kept.
+class ExportDialogShown : public ui::ScriptedUserInterface {
+public:
+    int RunModal(wxDialog& dialog, const wxString& name) override {
+        if (name == "ExportGedcom") {
+            dialog.CallAfter([&dialog] { ClickButton(dialog, 1403); });
+            return dialog.ShowModal();
+        }
+        if (name == "ZNotepad")
+            notepadText = static_cast<ZNotepad&>(dialog).m_strText;
+        return ScriptedUserInterface::RunModal(dialog, name);
+    }
+    wxString notepadText;
+};
+
+// The note after an export lists the pictures to copy and names where to: the folder the file's FILE lines
+// point into, which a reader looks for beside the GEDCOM file.
+TEST_F(ExportGedcomDialog, ThePictureNoteNamesTheFolderBesideTheFile) {
+    ASSERT_TRUE(wxMkdir(home.File("ut")));
+    doc.GetConnection()->Execute(
+        "INSERT INTO Notices (UnitId, NoticeRow, Tag, MediaFilename) VALUES (2, 1, 'PHOT', 'anna.jpg')");
+    const struct {
+        const char* stored;  // the picture folder's name as the database keeps it
+        const char* file;    // the FILE line
+        wxString folder;
+    } cases[] = {
+        {"bilder", "3 FILE bilder/anna.jpg", home.File("ut/bilder")},
+        {"", "3 FILE anna.jpg", home.File("ut")},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        doc.GetConnection()->Execute("UPDATE VemoVariables SET mediapath = ?",
+                                     {wxString::FromUTF8(c.stored)});
+        auto owned = std::make_unique<ExportDialogShown>();
+        ExportDialogShown& script = *owned;
+        auto previous = ui::Install(std::move(owned));
+        const wxString target = home.File(wxString::Format("ut/export%d.ged", ++run));
+        script.ExpectFile(testing_support::Chosen(target));
+        script.ExpectMessage(ui::Answer::Ok, "skrevs");
+        script.ExpectModal(wxID_OK, "ZNotepad");
+        OnExportGedcom(doc);
+        EXPECT_NE(testing_support::ReadFileBytes(target).find(wxString::FromUTF8(c.file).utf8_string()),
+                  std::string::npos);
+        EXPECT_EQ(script.notepadText,
+                  pf::LoadResourceString(40075) + " " + c.folder + "\r\n\r\nanna.jpg\r\n");
+        EXPECT_TRUE(script.Unexpected().empty());
+        ui::Install(std::move(previous));
+    }
 }
 
 TEST_F(ExportGedcomDialog, CommandProposesTheNameAndRemembersTheFolder) {

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fstream>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include "platform/Paths.h"
@@ -122,6 +123,73 @@ TEST(Paths, ExecutablePathIsThisProgram) {
     wxString exe = pf::ExecutablePath();
     EXPECT_TRUE(exe.StartsWith("/"));
     EXPECT_TRUE(exe.EndsWith("/test_platform")) << exe;
+}
+
+// A name given on the command line or by a file is read from the current folder, as the system reads it; what
+// the program keeps is the absolute path, which still names that file from any other folder.
+TEST(Paths, AbsolutePathReadsANameFromTheCurrentFolder) {
+    testing_support::TempHome home;
+    for (const char* folder : {"Släkt", "annan", "djup", "djup/inre"})
+        ASSERT_TRUE(pf::MakeFolder(home.File(wxString::FromUTF8(folder))));
+    WriteText(home.File(wxString::FromUTF8("Släkt/Släkt.plb")), "");
+    ASSERT_EQ(symlink("Släkt", home.File(wxString::FromUTF8("länk")).utf8_str()), 0);
+    ASSERT_EQ(symlink("djup/inre", home.File(wxString::FromUTF8("genväg")).utf8_str()), 0);
+    ASSERT_EQ(symlink("Släkt.plb", home.File(wxString::FromUTF8("Släkt/kopia.plb")).utf8_str()), 0);
+    const wxString root = wxString::FromUTF8(RealPath(home.Path()));
+    const struct {
+        const char* current;  // below the home folder
+        const char* name;
+        const char* absolute;  // below the home folder, "" for the name as it is
+    } cases[] = {
+        {"Släkt", "Släkt.plb", "Släkt/Släkt.plb"},
+        {"Släkt", "./Släkt.plb", "Släkt/Släkt.plb"},
+        {"annan", "../Släkt/Släkt.plb", "Släkt/Släkt.plb"},
+        {"", "Släkt//./Släkt.plb", "Släkt/Släkt.plb"},
+        {"", "Släkt/Släkt", "Släkt/Släkt"},  // no ending is added here
+        // A step up after a link leaves the link's target, not the folder the link stands in.
+        {"", "genväg/../Släkt.plb", "djup/Släkt.plb"},
+        {"", "länk/Släkt.plb", "Släkt/Släkt.plb"},
+        // A link to a database keeps its own name: its picture folder is found beside it.
+        {"Släkt", "kopia.plb", "Släkt/kopia.plb"},
+        // A name that is not there is made absolute all the same, for the message that says so.
+        {"annan", "../saknas/../Släkt/borta.plb", "Släkt/borta.plb"},
+        {"annan", "/ingenstans/../Släkt.plb", ""},
+        {"annan", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::CurrentFolder here(home.File(wxString::FromUTF8(c.current)));
+        const wxString name = wxString::FromUTF8(c.name);
+        const wxString expected = *c.absolute ? root + "/" + wxString::FromUTF8(c.absolute) : name;
+        EXPECT_EQ(pf::AbsolutePath(name).utf8_string(), expected.utf8_string());
+        // Asked again of its own answer, from anywhere, it gives the same.
+        testing_support::CurrentFolder elsewhere("/");
+        EXPECT_EQ(pf::AbsolutePath(expected).utf8_string(), expected.utf8_string());
+    }
+}
+
+// A helper program is taken from where the install or the build put it and from no folder above the program:
+// one unpacked in a shared folder would run whatever another user left in the folders above it.
+TEST(Paths, HelperProgramsAreLookedForOnlyWhereTheInstallAndTheBuildPutThem) {
+    const wxString build = wxString::FromUTF8(RealPath(testing_support::BuildDataDir() + "/.."));
+    const wxString helpers = build + "/libexec/pellorania/pelloran-picture";
+    const struct {
+        wxString program;
+        std::vector<wxString> places;
+    } cases[] = {
+        {"/usr/local/bin/pelloran", {"/usr/local/libexec/pellorania/pelloran-picture"}},
+        {"/tmp/delad/pellorania/bin/pelloran", {"/tmp/delad/pellorania/libexec/pellorania/pelloran-picture"}},
+        {"/tmp/delad/pelloran", {}},
+        {"/tmp/delad/a/b/c/pelloran", {}},
+        {build + "/app/pelloran", {helpers}},
+        {build + "/tests/test_tree", {helpers}},
+        {build + "/tests/fuzz/fuzz_picture", {helpers}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pf::HelperProgramPlacesOf(c.program, "pelloran-picture"), c.places) << c.program;
+    // This test program is one of the build's, and the build's decoder is there.
+    EXPECT_EQ(pf::HelperProgramPlaces("pelloran-picture"), std::vector<wxString>{helpers});
+    EXPECT_EQ(pf::HelperProgramPath("pelloran-picture"), helpers);
 }
 
 TEST(Paths, JoinAndNormalize) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/Process.h"
+#include "tests/common/ChildState.h"
 #include "tests/common/TestSupport.h"
 
 namespace {
@@ -89,6 +91,39 @@ TEST(Process, AChildGetsNoDescriptorOfTheProgramsButItsStreams) {
     ::close(stray);
     ASSERT_TRUE(r.started) << r.errorText;
     EXPECT_EQ(r.exitCode, 0);
+}
+
+// A program started by nohup or from a script runs with HUP, INT or QUIT ignored, and the toolkit ignores
+// PIPE and blocks signals in its threads: a child starts with none of that, as one started from a terminal.
+TEST(Process, AChildStartsWithEverySignalAtItsDefaultAndNoneBlocked) {
+    const int ignored[] = {SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGUSR2};
+    struct sigaction ignore {
+    }, before[std::size(ignored)];
+    ignore.sa_handler = SIG_IGN;
+    for (size_t i = 0; i < std::size(ignored); ++i)
+        ASSERT_EQ(sigaction(ignored[i], &ignore, &before[i]), 0);
+    sigset_t blocked, mask;
+    sigemptyset(&blocked);
+    for (int signal : {SIGUSR1, SIGALRM, SIGCHLD})
+        sigaddset(&blocked, signal);
+    ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &blocked, &mask), 0);
+
+    pf::ChildProcess child;
+    const int started = child.Start({"sleep", "30"}, {}, true);
+    // posix_spawn returns once the child has run its program: these are the program's own sets.
+    const unsigned long long ignoredInChild = testing_support::ProcessSignals(child.Pid(), "SigIgn");
+    const unsigned long long blockedInChild = testing_support::ProcessSignals(child.Pid(), "SigBlk");
+    child.Kill();
+
+    pthread_sigmask(SIG_SETMASK, &mask, nullptr);
+    for (size_t i = 0; i < std::size(ignored); ++i)
+        sigaction(ignored[i], &before[i], nullptr);
+    ASSERT_EQ(started, 0) << pf::SystemErrorText(started);
+    // The signals from 32 up to SIGRTMIN are the C library's own, which no program names: its spawn leaves
+    // them ignored in the child, whatever it is asked.
+    const unsigned long long libraryOwn = ((1ull << (SIGRTMIN - 1)) - 1) & ~((1ull << 31) - 1);
+    EXPECT_EQ(ignoredInChild & ~libraryOwn, 0u) << std::hex << ignoredInChild;
+    EXPECT_EQ(blockedInChild, 0u) << std::hex << blockedInChild;
 }
 
 TEST(Process, FindOnPath) {

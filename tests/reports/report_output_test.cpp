@@ -498,6 +498,34 @@ TEST_F(ReportOutputTest, PicturesThatCannotBeCopiedAreSaidOnceAndNotShown) {
     EXPECT_EQ(shown.find(missing), std::string::npos) << shown;
 }
 
+// A picture folder that cannot be used copies none of the report's pictures: the run says so once and leaves
+// every picture out of the page, rather than showing pictures that were never copied.
+TEST_F(ReportOutputTest, APictureFolderThatCannotBeUsedIsSaidAndItsPicturesLeftOut) {
+    WriteFile(home.File("Släkt_files/anna.jpg"), "JPEGBYTES");
+    const struct {
+        const char* what;
+        wxString database;
+        const char* stored;  // the picture folder's name as the database keeps it
+    } cases[] = {
+        {"a database named without its folder", "Släkt.plb", ""},
+        {"a stored folder that leads out of the database's", databasePath, "../Släkt_files"},
+        {"a stored folder named absolutely", databasePath, "/tmp"},
+    };
+    int unit = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db.Execute("UPDATE VemoVariables SET MediaPath = ?", {wxString::FromUTF8(c.stored)});
+        databasePath = c.database;
+        const wxString name = wxString::Format("bildlos%d", ++unit);
+        Output(folder + "/" + name + ".html", {"anna.jpg", "saknas.jpg"}, &job);
+        ASSERT_EQ(messages.size(), 1u) << wxJoin(messages, '\n');
+        EXPECT_TRUE(messages[0].Contains(c.database)) << messages[0];
+        const std::string xml = ReadFileBytes(folder + "/" + name + ".xml");
+        EXPECT_NE(xml.find("<notice"), std::string::npos) << xml;
+        EXPECT_EQ(xml.find("<media"), std::string::npos) << xml;
+    }
+}
+
 TEST_F(ReportOutputTest, AStylesheetFromElsewhereIsNotFetched) {
     UseStylesheet("http://127.0.0.1:9/s.xsl");
     Output(folder + "/rapport.html", {}, &job);
