@@ -110,6 +110,8 @@ bool PlainUtf8(std::string_view text) {
 // FormatGedcomDate of ASCII columns into out; false (out untouched) when the prefix's capitals are not ASCII,
 // which only the wxString way gets right.
 bool AppendGedcomDate(std::string_view prefix, std::string_view from, std::string_view to, std::string& out) {
+    if (from.empty())
+        return true;
     char qualifier[8];
     const bool shortPrefix = prefix.size() <= sizeof qualifier;
     if (shortPrefix) {
@@ -132,19 +134,18 @@ bool AppendGedcomDate(std::string_view prefix, std::string_view from, std::strin
     }
     const size_t date = out.size();
     AppendConvertedDate(from, out);
-    if (out.size() == date) {
-        out.resize(start);
-        return true;
-    }
-    if (separator) {
-        const size_t end = out.size();
+    bool whole = out.size() > date && (prefix.empty() || written) && (to.empty() || separator);
+    if (whole && separator) {
         out.push_back(' ');
         out.append(separator);
         out.push_back(' ');
         const size_t toDate = out.size();
         AppendConvertedDate(to, out);
-        if (out.size() == toDate)
-            out.resize(end);
+        whole = out.size() > toDate;
+    }
+    if (!whole) {
+        out.resize(start);
+        out.append(StoredDatePhrase(prefix, from, to));
     }
     return true;
 }
@@ -462,12 +463,16 @@ void GedcomLineWriter::DateAndPlace(const RowText& prefix, const RowText& from, 
             !AppendGedcomDate(prefixText, fromDate, toDate, m_value))
             m_value =
                 FormatGedcomDate(Utf8Text(prefixText), Utf8Text(fromDate), Utf8Text(toDate)).utf8_string();
-        // A date that does not read writes no DATE line: an empty one is none either.
         if (!m_value.empty())
-            Put(2, "DATE", m_value);
+            PutDate(2, m_value);
     }
     if (const std::string_view text = place.Utf8(); !text.empty())
         Put(2, "PLAC", text);
+}
+
+void GedcomLineWriter::PutDate(int level, std::string_view value) {
+    m_nDatePhrases += IsGedcomDatePhrase(value);
+    Put(level, "DATE", value);
 }
 
 void GedcomLineWriter::PutName(int level, std::string_view prefix, std::string_view given,

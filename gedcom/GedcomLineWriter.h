@@ -70,6 +70,8 @@ public:
     void Citation(int level, long long sourceId, std::string_view sourceText);
     // An event's DATE line, when it has a first date, and its PLAC line, from the texts of its row.
     void DateAndPlace(const RowText& prefix, const RowText& from, const RowText& to, const RowText& place);
+    // A DATE line of a value FormatGedcomDate made; a date phrase is counted.
+    void PutDate(int level, std::string_view value);
     // An address as GEDCOM 5.5 has it: the street's lines as stored under ADDR; with a postal code or post
     // office, each part under its own tag below (the street on ADR1 and ADR2 as AddressStreetLines gives it,
     // a post office with a comma as CITY and STAE); the e-mail beside the ADDR under a user tag (5.5 has
@@ -84,6 +86,8 @@ public:
 
     // The line ends written as blanks so far.
     int BlankedLineEnds() const { return m_nBlankedLineEnds; }
+    // The dates written as date phrases so far.
+    int DatePhrases() const { return m_nDatePhrases; }
 
     std::string m_line;
 
@@ -99,4 +103,5 @@ private:
     std::string m_prepared, m_value;
     std::string m_addressParts[5];  // kept to reuse their room
     int m_nBlankedLineEnds = 0;
+    int m_nDatePhrases = 0;
 };

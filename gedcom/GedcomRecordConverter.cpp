@@ -712,6 +712,12 @@ bool GedcomRecordConverter::ReadEventDate(GedcomLine line, bool& taken, Column f
     }
     const std::string_view text = !phrase.empty() ? std::string_view(phrase) : TrimEnd(raw);
     m_rows.AddFieldText(kDescription, text);
+    // A phrase that holds no stored date (ParseGedcomDate reads one back) leaves the date columns empty: the
+    // log says where the text went.
+    if (!dated && !phrase.empty())
+        LogAtUtf8(
+            m_lines, line,
+            "datumet är en fras som inte kan sparas som datum, den sparades som beskrivning: " + phrase);
     return !text.empty();
 }
 

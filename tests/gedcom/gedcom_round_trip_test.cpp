@@ -675,6 +675,97 @@ TEST_F(RoundTrip, ALineBreakInATextWritesNoLineOfItsOwn) {
     }
 }
 
+// A stored date that no GEDCOM date can say whole (a year 0000, as an earlier version stored a typed year 0,
+// a month 13, a day 32, a day without its month, a to-date its qualifier has no room for) is written as a
+// date phrase holding the stored date, and the import gives back each column as stored: of a notice, of a
+// marriage's begin and end and of an adoption. A date GEDCOM can say, a day the month lacks among them, is
+// written as a date, as before. The phrases are counted.
+TEST_F(RoundTrip, ADateNoGedcomDateHoldsComesBackAsStored) {
+    const struct {
+        const char *prefix, *from, *to;
+        bool phrase;
+    } dates[] = {
+        {"", "0000", "", true},
+        {"", "00000101", "", true},
+        {"ABT", "0000", "", true},
+        {"", "195013", "", true},
+        {"BEF", "19501300", "", true},
+        {"AFT", "19500132", "", true},
+        {"EST", "19500005", "", true},
+        {"", "19500431", "", false},
+        {"ABT", "19000229", "", false},
+        {"BET", "0000", "1977", true},
+        {"BET", "1975", "0000", true},
+        {"BET", "195013", "1960", true},
+        {"BET", "1950", "19600132", true},
+        {"FROM", "1980", "0000", true},
+        {"FROM", "0000", "1980", true},
+        {"FROM", "19501300", "1960", true},
+        {"FROM", "1950", "19600005", true},
+        {"BEF", "1900", "1910", true},
+        {"BET", "1950", "1960", false},
+    };
+    int phrases = 0, person = 0;
+    for (const auto& d : dates) {
+        const int husband = ++person, wife = ++person, child = ++person;
+        for (const auto& [id, sex] : {std::pair{husband, "M"}, {wife, "F"}, {child, "F"}})
+            Row("Units", {{"UnitId", id}, {"Tag", "INDI"}, {"Sex", sex}, {"Givenname", d.from}});
+        Row("Notices", {{"UnitId", child},
+                        {"NoticeRow", 1},
+                        {"Tag", "BIRT"},
+                        {"FromDatePrefix", d.prefix},
+                        {"FromDate", d.from},
+                        {"ToDate", d.to}});
+        Row("Relations", {{"Tag", "MARR"},
+                          {"UnitIdA", husband},
+                          {"UnitIdB", wife},
+                          {"RelationRowA", 1},
+                          {"RelationRowB", 1},
+                          {"BeginFromDatePrefix", d.prefix},
+                          {"BeginFromDate", d.from},
+                          {"BeginToDate", d.to},
+                          {"EndType", "DIV"},
+                          {"EndFromDatePrefix", d.prefix},
+                          {"EndFromDate", d.from},
+                          {"EndToDate", d.to}});
+        Row("Relations", {{"Tag", "CHIL"},
+                          {"UnitIdA", child},
+                          {"UnitIdB", wife},
+                          {"RelationRowA", 1},
+                          {"RelationRowB", 1},
+                          {"Description", "adopted"},
+                          {"BeginFromDatePrefix", d.prefix},
+                          {"BeginFromDate", d.from},
+                          {"BeginToDate", d.to}});
+        phrases += d.phrase ? 4 : 0;
+    }
+    ASSERT_TRUE(RecomputeUnitDates(source, DateNotice::LowestNoticeRow));
+    FamilyTables(source).Build(true, 0, nullptr);
+
+    GedcomExporter exporter(source);
+    exporter.m_nCharset = GedcomExporter::kUtf8;
+    const wxString file = home.File("datum.ged");
+    ASSERT_EQ(exporter.Run(file), GedcomExporter::Result::Written);
+    EXPECT_EQ(exporter.GetDatePhraseCount(), phrases);
+    const std::string text = testing_support::ReadFileBytes(file);
+    for (const auto& d : dates) {
+        SCOPED_TRACE(std::string(d.prefix) + " " + d.from + " " + d.to);
+        // Each date stands in the file four times (the birth, the marriage's two events, the adoption).
+        std::string stored = std::string(d.prefix) + (d.prefix[0] ? " " : "") + d.from;
+        if (d.to[0])
+            stored += std::string(std::string_view(d.prefix) == "FROM" ? " TO " : " AND ") + d.to;
+        size_t count = 0;
+        for (size_t at = text.find("\n2 DATE (" + stored + ")\n"); at != std::string::npos;
+             at = text.find("\n2 DATE (" + stored + ")\n", at + 1))
+            ++count;
+        EXPECT_EQ(count, d.phrase ? 4u : 0u) << stored;
+    }
+    ExpectRoundTrip(source, home, "datum", {});
+    // The log's heading and nothing more: every date was taken.
+    const std::string log = testing_support::ReadFileBytes(home.File("datum.tillbaka.log"));
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
+}
+
 // Two parents of one sex: the one the file names first (its HUSB, the child's first parent) stays first,
 // whichever has the lower id, and a child born to two fathers and adopted by one of them keeps its birth
 // link to that one beside the adoption.
