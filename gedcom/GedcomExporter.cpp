@@ -888,6 +888,7 @@ void GedcomExporter::WriteFamilies(int firstFamily, int lastFamily) {
                 out.PutPointer(1, "CHIL", 'I', child);
             }
         }
+        out.EndRecord();
     }
 
     const int lastOrdinary = lastFamily + 1 - firstFamily;

@@ -76,7 +76,7 @@ void GedcomPersonRecords::WriteNotice(const NoticeTexts& n, int unitId, GedcomPe
     if (head == "NAME") {
         m_lines.PutName(1, n.Prefix.Utf8(), n.GivenName.Utf8(), n.Surname.Utf8(), n.Postfix.Utf8());
         if (const std::string_view type = n.NoticeType.Utf8(); !type.empty())
-            m_lines.Put(2, "NOTE", type);
+            m_lines.PutNote(2, type);
         return;
     }
     if (tag == "SOUR") {
@@ -181,6 +181,7 @@ void GedcomPersonRecords::Make(RecordCursor<UnitTexts>& persons, RecordCursor<No
             m_lines.Put(1, "REFN", refn);
         PutFamilies(*m_context.spouses, unitId, "FAMS");
         PutFamilies(*m_context.parents, unitId, "FAMC");
+        m_lines.EndRecord();
         block.persons.push_back({block.text.size(), block.lineEnds.size(), block.pictures.size(),
                                  m_lines.BlankedLineEnds() - blankedBefore,
                                  m_lines.DatePhrases() - phrasesBefore});

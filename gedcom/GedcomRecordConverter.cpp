@@ -1040,6 +1040,12 @@ void GedcomRecordConverter::HandleIndi() {
                 m_rows.AddFieldInt(kNoticeRow, i);
                 for (int j = i + 1; j < count && m_lines[j].Level() == 2; ++j) {
                     if (m_lines[j].Tag() == L"NOTE") {
+                        // A type that reads as a pointer stands in a note record of its own.
+                        int at = j;
+                        if (const std::string* shared = SharedNoteAlone(at)) {
+                            m_rows.AddFieldText(kNoticeType, LeftChars(*shared, 50));
+                            break;
+                        }
                         m_lines[j].MarkUsed();
                         m_rows.AddFieldText(kNoticeType, LeftChars(m_lines[j].ValueUtf8(), 50));
                         break;
