@@ -39,6 +39,12 @@ wxString BlankedLineEndsText(int count) {
         count);
 }
 
+wxString DatePhrasesText(int count) {
+    return wxString::Format(wxString::FromUTF8("%d datum som GEDCOM inte kan skriva som datum (som år 0000 "
+                                               "eller månad 13) skrevs som text inom parentes."),
+                            count);
+}
+
 }  // namespace
 
 void GedcomExportRun::Run(JobProgress& progress) {
@@ -71,6 +77,10 @@ void GedcomExportRun::Run(JobProgress& progress) {
     if (m_nBlankedLineEnds > 0)
         Log(wxString::Format(wxString::FromUTF8("GEDCOM filen %s: "), m_strTarget) +
             BlankedLineEndsText(m_nBlankedLineEnds));
+    m_nDatePhrases = exporter.GetDatePhraseCount();
+    if (m_nDatePhrases > 0)
+        Log(wxString::Format(wxString::FromUTF8("GEDCOM filen %s: "), m_strTarget) +
+            DatePhrasesText(m_nDatePhrases));
 }
 
 CExportGedcom::CExportGedcom() : CWorkerDialog(IDD, kIdMake, kIdProgress) {}
@@ -132,17 +142,19 @@ int CExportGedcom::TakeResults() {
     m_strPictureFiles = m_run.m_strPictureFiles;
     m_strPictureFolder = m_run.m_strPictureFolder;
     m_strClosing = GedcomClosingText(m_strTarget, m_run.m_nPersons, m_run.m_nFamilies, m_run.m_lostTables,
-                                     m_run.m_nBlankedLineEnds);
+                                     m_run.m_nBlankedLineEnds, m_run.m_nDatePhrases);
     return !m_run.m_bStopped && m_run.m_result == GedcomExporter::Result::Written ? wxID_OK : wxID_CANCEL;
 }
 
 wxString GedcomClosingText(const wxString& target, long long persons, long long families,
-                           const std::vector<int>& lostTables, int blankedLineEnds) {
+                           const std::vector<int>& lostTables, int blankedLineEnds, int datePhrases) {
     wxString text = wxString::Format(wxString::FromUTF8("GEDCOM filen %s skrevs: %lld personer och %lld "
                                                         "familjer."),
                                      target, persons, families);
     if (blankedLineEnds > 0)
         text += "\n" + BlankedLineEndsText(blankedLineEnds);
+    if (datePhrases > 0)
+        text += "\n" + DatePhrasesText(datePhrases);
     return lostTables.empty() ? text : text + "\n" + LostTablesText(lostTables);
 }
 

@@ -29,6 +29,8 @@ public:
     long long m_nPersons = 0, m_nFamilies = 0;
     // Line ends of texts written as blanks (GedcomLineWriter.h).
     int m_nBlankedLineEnds = 0;
+    // Dates written as date phrases (GedcomExportText.h).
+    int m_nDatePhrases = 0;
     // The numbered descendant tables the rebuild of the family tables could not keep.
     std::vector<int> m_lostTables;
 
@@ -69,8 +71,9 @@ private:
 // Command 60037 "GEDCOM fil" of a database window: asks for the target file and runs the export dialog.
 void OnExportGedcom(CListDoc& doc);
 // The export's closing line: the file, its persons and families, the line ends of texts written as blanks,
-// and the numbered descendant tables whose families the rebuilt family tables no longer hold.
+// the dates written as date phrases, and the numbered descendant tables whose families the rebuilt family
+// tables no longer hold.
 wxString GedcomClosingText(const wxString& target, long long persons, long long families,
-                           const std::vector<int>& lostTables, int blankedLineEnds);
+                           const std::vector<int>& lostTables, int blankedLineEnds, int datePhrases = 0);
 // The default file name: the database's name with "ged" for its last three characters.
 wxString GedcomDefaultName(const wxString& databasePath);

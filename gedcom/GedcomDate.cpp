@@ -89,6 +89,55 @@ bool ReadOneDate(wxString& text, wxString& date, bool* dayDropped) {
     return true;
 }
 
+// The parts of a date phrase that holds a stored date, as the export writes a date no GEDCOM date says whole
+// (StoredDatePhrase): "(", a prefix of ASCII letters and a blank, a stored date of 4, 6 or 8 digits and,
+// after a blank, AND or TO, a blank and a second one, then ")". False for any other phrase, which says no
+// stored date.
+template <class Char>
+struct StoredPhrase {
+    std::basic_string_view<Char> prefix, from, to;
+};
+
+template <class Char>
+bool ReadStoredPhrase(std::basic_string_view<Char> text, StoredPhrase<Char>& parts) {
+    using View = std::basic_string_view<Char>;
+    parts = {};
+    if (text.size() < 2 || text.front() != '(' || text.back() != ')')
+        return false;
+    text = text.substr(1, text.size() - 2);
+    std::vector<View> words;
+    for (size_t start = 0;;) {
+        const size_t blank = text.find(Char(' '), start);
+        words.push_back(text.substr(start, blank == View::npos ? View::npos : blank - start));
+        if (words.back().empty())
+            return false;
+        if (blank == View::npos)
+            break;
+        start = blank + 1;
+    }
+    const auto all = [](View word, auto test) { return std::all_of(word.begin(), word.end(), test); };
+    const auto isLetter = [](Char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    const auto isDigit = [](Char c) { return c >= '0' && c <= '9'; };
+    const auto isStoredDate = [&](View word) {
+        return (word.size() == 4 || word.size() == 6 || word.size() == 8) && all(word, isDigit);
+    };
+    const auto is = [](View word, std::string_view ascii) {
+        return word.size() == ascii.size() && std::equal(word.begin(), word.end(), ascii.begin());
+    };
+    size_t k = 0;
+    if (all(words[0], isLetter))
+        parts.prefix = words[k++];
+    if (k == words.size() || !isStoredDate(words[k]))
+        return false;
+    parts.from = words[k++];
+    if (k == words.size())
+        return true;
+    if (k + 2 != words.size() || !(is(words[k], "AND") || is(words[k], "TO")) || !isStoredDate(words[k + 1]))
+        return false;
+    parts.to = words[k + 1];
+    return true;
+}
+
 }  // namespace
 
 namespace {
@@ -118,6 +167,13 @@ int ParseGedcomDate(const wxString& input, wxString& from, wxString& to, wxStrin
     wxString text = trimmed;
     if (text.empty())
         return 0;
+    if (StoredPhrase<wchar_t> stored;
+        ReadStoredPhrase(std::wstring_view(trimmed.wc_str(), trimmed.length()), stored)) {
+        prefix.assign(stored.prefix.data(), stored.prefix.size());
+        from.assign(stored.from.data(), stored.from.size());
+        to.assign(stored.to.data(), stored.to.size());
+        return to.empty() ? 1 : 2;
+    }
     if (text.StartsWith(L"(") && text.EndsWith(L")")) {
         phrase = text;
         return 0;
@@ -295,6 +351,12 @@ int ParseGedcomDateUtf8(std::string_view input, std::string& from, std::string& 
     const std::string_view trimmed = TrimStartAscii(input);
     if (trimmed.empty())
         return 0;
+    if (StoredPhrase<char> stored; ReadStoredPhrase(trimmed, stored)) {
+        prefix.assign(stored.prefix);
+        from.assign(stored.from);
+        to.assign(stored.to);
+        return to.empty() ? 1 : 2;
+    }
     if (trimmed.front() == '(' && trimmed.back() == ')') {
         phrase.assign(trimmed);
         return 0;

@@ -16,9 +16,9 @@ int TwoDigits(const Text& text, size_t at) {
 }
 
 // The month and day of a stored date of the given length in characters, 0 for a part not known (the month
-// of "1950", the day of "19500500"; a day without its month, "19500005", is none either); false when it is
-// no stored date. The year 0000 is none: an earlier version stored a typed year 0 so, and a reader of the
-// file would take it for the year 0.
+// of "1950", the day of "19500500"); false when GEDCOM has no date for it. The year 0000 is none: an earlier
+// version stored a typed year 0 so, and a reader of the file would take it for the year 0. Neither is a day
+// without its month ("19500005"), which GEDCOM's date has no room for.
 template <class Text>
 bool DateParts(const Text& date, size_t length, int& month, int& day) {
     month = day = 0;
@@ -32,11 +32,7 @@ bool DateParts(const Text& date, size_t length, int& month, int& day) {
     month = TwoDigits(date, 4);
     if (length == 8)
         day = TwoDigits(date, 6);
-    if (month < 0 || month > 12 || day < 0)
-        return false;  // not a date: better no DATE value than a wrong one
-    if (month == 0)
-        day = 0;
-    return true;
+    return month >= 0 && month <= 12 && day >= 0 && day <= 31 && (month > 0 || day == 0);
 }
 
 }  // namespace
@@ -71,17 +67,36 @@ void AppendConvertedDate(std::string_view date, std::string& out) {
 }
 
 wxString FormatGedcomDate(const wxString& prefix, const wxString& fromDate, const wxString& toDate) {
-    const wxString from = ConvertDate(fromDate);
-    if (from.empty())
+    if (fromDate.empty())
         return wxString();
     const wxString qualifier = prefix.Upper();
     const GedcomDateQualifier use = GedcomDateQualifierOf(qualifier.utf8_string(), !toDate.empty());
+    const wxString from = ConvertDate(fromDate), to = toDate.empty() ? wxString() : ConvertDate(toDate);
+    if (from.empty() || (!prefix.empty() && !use.written) ||
+        (!toDate.empty() && (!use.separator || to.empty())))
+        return wxString::FromUTF8(
+            StoredDatePhrase(prefix.utf8_string(), fromDate.utf8_string(), toDate.utf8_string()));
     wxString phrase;
     if (use.written)
         phrase = qualifier + " ";
     phrase += from;
-    if (const wxString to = ConvertDate(toDate); use.separator && !to.empty())
+    if (use.separator)
         phrase += " " + wxString(use.separator) + " " + to;
+    return phrase;
+}
+
+std::string StoredDatePhrase(std::string_view prefix, std::string_view fromDate, std::string_view toDate) {
+    std::string phrase = "(";
+    phrase.append(prefix);
+    if (!prefix.empty() && !fromDate.empty())
+        phrase.push_back(' ');
+    phrase.append(fromDate);
+    if (!toDate.empty()) {
+        const bool from = prefix.size() == 4 && std::equal(prefix.begin(), prefix.end(), "FROM",
+                                                           [](char a, char b) { return (a & ~0x20) == b; });
+        phrase.append(from ? " TO " : " AND ").append(toDate);
+    }
+    phrase.push_back(')');
     return phrase;
 }
 

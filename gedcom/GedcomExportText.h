@@ -9,17 +9,29 @@
 #include <wx/string.h>
 
 // One stored date (YYYY, YYYYMM or YYYYMMDD) as "D MON YYYY", "MON YYYY" or "YYYY"; a month or day of 00
-// (not known) is left out, so "19500500" gives "MAY 1950" and "19500005" "1950". Empty when unreadable,
-// and for the year 0000, which no calendar has.
+// (not known) is left out, so "19500500" gives "MAY 1950". Empty for a date GEDCOM cannot say whole: one
+// that is no stored date, the year 0000 (which no calendar has, and a reader takes for the year 0), a month
+// past 12, a day past 31, a day without its month ("19500005"). A day the month lacks (31 APR) is written:
+// GEDCOM's form holds it, and readers keep it as written.
 wxString ConvertDate(const wxString& date);
-// The same of a date of ASCII bytes, appended to out.
+// The same of a date of ASCII bytes, appended to out (nothing when empty).
 void AppendConvertedDate(std::string_view date, std::string& out);
 
-// The date phrase of a prefix column, a from-date and a to-date: "ABT MAR 1900", "BET 1900 AND 1910",
-// "FROM 1 JAN 1900 TO 1905", "FROM 1900", "INT 1900" or a plain date. A prefix outside the accepted
-// combinations is ignored with the to-date. Empty when the from-date is unreadable (a qualifier alone is no
-// date); a to-date that is unreadable is left out with the word before it.
+// The GEDCOM date of a prefix column, a from-date and a to-date: "ABT MAR 1900", "BET 1900 AND 1910",
+// "FROM 1 JAN 1900 TO 1905", "FROM 1900", "INT 1900" or a plain date. Where no such date says all of the
+// stored date (a date ConvertDate cannot say, a prefix that is no qualifier, a to-date the qualifier has no
+// room for), the stored date itself as a date phrase, as StoredDatePhrase makes it: nothing is left out.
+// Empty without a from-date (a qualifier alone is no date).
 wxString FormatGedcomDate(const wxString& prefix, const wxString& fromDate, const wxString& toDate);
+// GEDCOM 5.5's date phrase of the stored columns as they are: "(", the prefix and a blank, the from-date,
+// a blank, the to-date's joining word ("TO" after FROM in any case, else "AND"), a blank and the to-date, and
+// ")", each part that is empty left out with its blank ("(BET 0000 AND 1977)", "(ABT 195013)"). The import
+// reads such a phrase back into the columns (ParseGedcomDate).
+std::string StoredDatePhrase(std::string_view prefix, std::string_view fromDate, std::string_view toDate);
+// Whether a DATE value made by FormatGedcomDate is a date phrase: no date it writes starts with "(".
+inline bool IsGedcomDatePhrase(std::string_view value) {
+    return !value.empty() && value.front() == '(';
+}
 
 // What a prefix's capitals make of a date phrase: whether the word is written before the from-date, and the
 // word written between it and the to-date (null: the to-date is left out).

@@ -683,7 +683,7 @@ bool GedcomExporter::WriteBlock(const GedcomPersonBlock& block, long long& rowCo
                                 int& lastPercent) {
     const bool utf8 = m_file.GetEncodingSetting() == kUtf8;
     size_t textFrom = 0, lineFrom = 0, picturesFrom = 0;
-    int blankedFrom = 0;
+    int blankedFrom = 0, phrasesFrom = 0;
     // The lines of the persons so far to the file.
     auto put = [&](const GedcomPersonBlock::Person& upTo) {
         if (utf8) {
@@ -701,6 +701,8 @@ bool GedcomExporter::WriteBlock(const GedcomPersonBlock& block, long long& rowCo
         picturesFrom = upTo.picturesEnd;
         m_nBlankedLineEnds += upTo.blankedLineEnds - blankedFrom;
         blankedFrom = upTo.blankedLineEnds;
+        m_nDatePhrases += upTo.datePhrases - phrasesFrom;
+        phrasesFrom = upTo.datePhrases;
     };
     for (const GedcomPersonBlock::Person& person : block.persons) {
         ++rowCount;
@@ -1032,6 +1034,7 @@ void GedcomExporter::WriteFamilies(int firstFamily, int lastFamily) {
                 out.PutPointer(1, "CHIL", 'I', child);
             }
         }
+        out.EndRecord();
     }
 
     const int lastOrdinary = lastFamily + 1 - firstFamily;
@@ -1072,7 +1075,8 @@ GedcomExporter::Result GedcomExporter::Run(const wxString& path) {
     m_nFamilies = 0;
     m_nReplaced = 0;
     m_nBlankedLineEnds = 0;
-    const int blankedBefore = out.BlankedLineEnds();
+    m_nDatePhrases = 0;
+    const int blankedBefore = out.BlankedLineEnds(), phrasesBefore = out.DatePhrases();
     m_times = pf::PhaseTimes();
 
     // The saved query and the adoptions: an error is shown and the file still written (without them the
@@ -1124,6 +1128,7 @@ GedcomExporter::Result GedcomExporter::Run(const wxString& path) {
     m_nUnconverted = m_file.GetUnconvertedCount();
     m_nReplaced = m_file.GetReplacedCount();
     m_nBlankedLineEnds += out.BlankedLineEnds() - blankedBefore;
+    m_nDatePhrases += out.DatePhrases() - phrasesBefore;
     const bool closed = m_file.Close();
     m_times.Mark("sync and rename");
     if (!closed) {

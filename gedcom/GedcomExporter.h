@@ -98,6 +98,8 @@ public:
     int GetReplacedCount() const { return m_nReplaced; }
     // Line ends of texts written as blanks: GEDCOM has no line break for them (GedcomLineWriter.h).
     int GetBlankedLineEndCount() const { return m_nBlankedLineEnds; }
+    // Dates written as a date phrase of the stored date: no GEDCOM date says them whole (GedcomExportText.h).
+    int GetDatePhraseCount() const { return m_nDatePhrases; }
 
     void CollectAdoptions();
     // The husband and the wife of the couple of two persons (family/Couples.h); none when they are not
@@ -175,6 +177,7 @@ private:
     long long m_nPersons = 0, m_nFamilies = 0;
     int m_nReplaced = 0;
     int m_nBlankedLineEnds = 0;  // the person records' as they are written, then the whole run's
+    int m_nDatePhrases = 0;      // counted as the line ends are
     std::string m_pictureFilesUtf8;
     GedcomLineWriter m_lines;
     PersonPassTimes m_personTimes;

@@ -92,6 +92,20 @@ struct Words<char> {
                                       keepBlank = "NOTE|CONT|CONC";
 };
 
+// Whether a line of the tag may point to a record: GEDCOM 5.5's tags that do, and user tags, which may. Under
+// any other tag a value between "@" signs is text ("2 PLAC @Vasa@", as files that do not double an "@" of a
+// value write it).
+template <class Char>
+bool TakesPointer(std::basic_string_view<Char> tag) {
+    if (!tag.empty() && tag.front() == '_')
+        return true;
+    for (const std::string_view pointing : {"ALIA", "ANCI", "ASSO", "CHIL", "DESI", "FAMC", "FAMS", "HUSB",
+                                            "NOTE", "OBJE", "REPO", "SOUR", "SUBM", "SUBN", "WIFE"})
+        if (Equals(tag, pointing))
+            return true;
+    return false;
+}
+
 // Reads the leading decimal number as the C library's "%d" does: optional blanks and sign, then digits.
 template <class Char>
 bool ReadLevel(std::basic_string_view<Char> s, int& level) {
@@ -204,7 +218,9 @@ BasicGedcomLineParts<Char> Parse(std::basic_string_view<Char> all) {
 
     if (rest.empty())
         return parts;
-    if (rest.size() >= 2 && rest.front() == '@' && rest.back() == '@') {
+    // "@@" starts no pointer: it is an "@" of the text.
+    if (rest.size() >= 3 && rest.front() == '@' && rest[1] != '@' && rest.back() == '@' &&
+        TakesPointer(tag)) {
         parts.pointer = rest.substr(1, rest.size() - 2);
         return parts;
     }
@@ -289,6 +305,31 @@ void AppendStored(std::string_view utf8, std::string& out) {
     out.append(utf8);
 }
 
+// The "@@" pairs of a value, each of which stands for one "@".
+template <class Char>
+size_t DoubledAts(std::basic_string_view<Char> value) {
+    size_t pairs = 0;
+    for (size_t at = value.find(Char('@')); at != std::basic_string_view<Char>::npos && at + 1 < value.size();
+         at = value.find(Char('@'), at + 1)) {
+        if (value[at + 1] == '@') {
+            ++pairs;
+            ++at;
+        }
+    }
+    return pairs;
+}
+
+// The text from `from` on with each "@@" made one "@". An "@" is one byte, never part of another character.
+void CollapseDoubledAts(std::string& text, size_t from) {
+    size_t out = from;
+    for (size_t in = from; in < text.size(); ++in) {
+        text[out++] = text[in];
+        if (text[in] == '@' && in + 1 < text.size() && text[in + 1] == '@')
+            ++in;
+    }
+    text.resize(out);
+}
+
 }  // namespace
 
 template <class Parts>
@@ -302,15 +343,19 @@ bool GedcomLines::AddParts(const Parts& parts, int lineNumber) {
     e.pointer = !parts.pointer.empty();
     const auto value = e.pointer ? parts.pointer : parts.value;
     const bool blank = parts.keepsBlank && !e.pointer;
+    const size_t doubled = e.pointer ? 0 : DoubledAts(value), valueBytes = StoredLength(value);
     e.xref = static_cast<uint32_t>(StoredLength(parts.xref));
     e.tag = static_cast<uint32_t>(StoredLength(parts.tag));
-    e.value = static_cast<uint32_t>(StoredLength(value) + blank);
-    std::string& block = Room(e.xref + e.tag + e.value);
+    e.value = static_cast<uint32_t>(valueBytes - doubled + blank);
+    std::string& block = Room(e.xref + e.tag + valueBytes + blank);
     e.block = static_cast<uint32_t>(m_blocks.size() - 1);
     e.offset = static_cast<uint32_t>(block.size());
     AppendStored(parts.xref, block);
     AppendStored(parts.tag, block);
+    const size_t valueAt = block.size();
     AppendStored(value, block);
+    if (doubled > 0)
+        CollapseDoubledAts(block, valueAt);
     if (blank)
         block += ' ';
     m_entries.push_back(e);
@@ -378,4 +423,12 @@ void GedcomLines::clear() {
 wxString GedcomLine::Value() const {
     const std::wstring wide = pf::text::DecodeUtf8Extended(ValueUtf8());
     return wxString(wide.data(), wide.size());
+}
+
+std::string_view GedcomValueText(std::string_view value, std::string& room) {
+    if (DoubledAts(value) == 0)
+        return value;
+    room.assign(value);
+    CollapseDoubledAts(room, 0);
+    return room;
 }

@@ -23,11 +23,17 @@ struct BasicGedcomLineParts {
 using GedcomLineParts = BasicGedcomLineParts<wchar_t>;
 using GedcomLinePartsUtf8 = BasicGedcomLineParts<char>;
 
-// Splits one line of text whose trailing control characters are already gone.
+// Splits one line of text whose trailing control characters are already gone. A value between "@" signs is
+// a pointer only under a tag that may point to a record; "@@" starts none.
 GedcomLineParts ParseGedcomLine(std::wstring_view text);
 // The same of a line in the extended UTF-8 form (pf::text::AppendUtf8Extended): its parts are the bytes of
 // what the parse of the wide text gives. The file is read this way, with no wide text in between.
 GedcomLinePartsUtf8 ParseGedcomLine(std::string_view utf8);
+
+// A value as the text it stands for: GEDCOM writes an "@" of a value as "@@", which reads back as one "@"
+// wherever it stands (a lone "@", as in an e-mail address, stays). The value itself when it holds no "@@",
+// else the text made in room. A line's value is kept so (GedcomLines).
+std::string_view GedcomValueText(std::string_view value, std::string& room);
 
 // An id, tag or pointer of a line as its UTF-8 bytes. The tags it is compared with are ASCII, which
 // compare as they are.
@@ -83,7 +89,8 @@ private:
 
 class GedcomLines {
 public:
-    // Adds the line parsed; a line without a level is not added (false).
+    // Adds the line parsed, its value as GedcomValueText reads it; a line without a level is not added
+    // (false).
     bool Add(const GedcomLineParts& parts, int lineNumber);
     bool Add(const GedcomLinePartsUtf8& parts, int lineNumber);
     bool Add(std::wstring_view text, int lineNumber) { return Add(ParseGedcomLine(text), lineNumber); }

@@ -94,6 +94,29 @@ bool IsTextTag(std::string_view tag) {
     return tag == "NOTE" || tag == "CONT" || tag == "CONC";
 }
 
+// The value into the line, each "@" as AddValue says.
+void AppendValueText(std::string& line, std::string_view value) {
+    size_t at = value.find('@');
+    line.append(value.substr(0, at));
+    for (; at < value.size(); ++at) {
+        line.push_back(value[at]);
+        if (value[at] == '@' &&
+            (at == 0 || value[at - 1] == '@' || (at + 1 < value.size() && value[at + 1] == '@')))
+            line.push_back('@');
+    }
+}
+
+// Whether a note's text is one a reader takes for a pointer: between "@" signs once the white space at its
+// ends is gone.
+bool ReadsAsPointer(std::string_view text) {
+    constexpr std::string_view kWhiteSpace = " \t\r\n\v\f";
+    const size_t first = text.find_first_not_of(kWhiteSpace);
+    if (first == std::string_view::npos)
+        return false;
+    text = text.substr(first, text.find_last_not_of(kWhiteSpace) + 1 - first);
+    return text.size() >= 2 && text.front() == '@' && text.back() == '@';
+}
+
 bool IsAscii(std::string_view text) {
     for (const char c : text)
         if (static_cast<unsigned char>(c) >= 0x80)
@@ -110,6 +133,8 @@ bool PlainUtf8(std::string_view text) {
 // FormatGedcomDate of ASCII columns into out; false (out untouched) when the prefix's capitals are not ASCII,
 // which only the wxString way gets right.
 bool AppendGedcomDate(std::string_view prefix, std::string_view from, std::string_view to, std::string& out) {
+    if (from.empty())
+        return true;
     char qualifier[8];
     const bool shortPrefix = prefix.size() <= sizeof qualifier;
     if (shortPrefix) {
@@ -132,19 +157,18 @@ bool AppendGedcomDate(std::string_view prefix, std::string_view from, std::strin
     }
     const size_t date = out.size();
     AppendConvertedDate(from, out);
-    if (out.size() == date) {
-        out.resize(start);
-        return true;
-    }
-    if (separator) {
-        const size_t end = out.size();
+    bool whole = out.size() > date && (prefix.empty() || written) && (to.empty() || separator);
+    if (whole && separator) {
         out.push_back(' ');
         out.append(separator);
         out.push_back(' ');
         const size_t toDate = out.size();
         AppendConvertedDate(to, out);
-        if (out.size() == toDate)
-            out.resize(end);
+        whole = out.size() > toDate;
+    }
+    if (!whole) {
+        out.resize(start);
+        out.append(StoredDatePhrase(prefix, from, to));
     }
     return true;
 }
@@ -347,6 +371,9 @@ std::string_view GedcomLineWriter::Prepared(std::string_view utf8) {
 }
 
 void GedcomLineWriter::Start(int level, std::string_view tag) {
+    // A line of level 0 ends the record before it, the header's and the submitter's among them.
+    if (level == 0)
+        EndRecord();
     m_line.clear();
     char digits[12];
     const auto end = std::to_chars(digits, digits + sizeof digits, level).ptr;
@@ -357,7 +384,7 @@ void GedcomLineWriter::Start(int level, std::string_view tag) {
 
 void GedcomLineWriter::AddValue(std::string_view utf8) {
     m_line.push_back(' ');
-    m_line.append(Prepared(utf8));
+    AppendValueText(m_line, Prepared(utf8));
 }
 
 void GedcomLineWriter::AddPointer(char kind, long long id) {
@@ -370,12 +397,35 @@ void GedcomLineWriter::AddPointer(char kind, long long id) {
 }
 
 void GedcomLineWriter::PutRecord(char kind, long long id, std::string_view tag) {
+    EndRecord();
     m_line.clear();
     m_line.push_back('0');
     AddPointer(kind, id);
     m_line.push_back(' ');
     m_line.append(tag);
     Emit();
+    // The id without its "@" signs.
+    m_recordXref.assign(m_line, 3, m_line.find('@', 3) - 3);
+    m_nNoteRecords = 0;
+}
+
+void GedcomLineWriter::EndRecord() {
+    std::vector<std::pair<std::string, std::string>> notes;
+    notes.swap(m_noteRecords);
+    for (const auto& [id, text] : notes)
+        LongTextAsIs(0, "NOTE", text, id);
+    m_recordXref.clear();
+}
+
+bool GedcomLineWriter::NoteAsRecord(int level, std::string_view text) {
+    if (m_recordXref.empty() || !ReadsAsPointer(text))
+        return false;
+    std::string id = m_recordXref + "N" + std::to_string(++m_nNoteRecords);
+    Start(level, "NOTE");
+    m_line.append(" @").append(id).push_back('@');
+    Emit();
+    m_noteRecords.emplace_back(std::move(id), std::string(text));
+    return true;
 }
 
 void GedcomLineWriter::Emit() {
@@ -392,10 +442,19 @@ void GedcomLineWriter::Emit() {
 }
 
 void GedcomLineWriter::LongText(int level, std::string_view tag, std::string_view utf8) {
-    LongTextAsIs(level, tag, Prepared(utf8));
+    const std::string_view text = Prepared(utf8);
+    if (tag != "NOTE" || !NoteAsRecord(level, text))
+        LongTextAsIs(level, tag, text);
 }
 
-void GedcomLineWriter::LongTextAsIs(int level, std::string_view tag, std::string_view rest) {
+void GedcomLineWriter::PutNote(int level, std::string_view utf8) {
+    const std::string_view text = Prepared(utf8);
+    if (!NoteAsRecord(level, text))
+        PutAsIs(level, "NOTE", text);
+}
+
+void GedcomLineWriter::LongTextAsIs(int level, std::string_view tag, std::string_view rest,
+                                    std::string_view xref) {
     if (rest.empty())
         return;
     std::string_view currentTag = tag;
@@ -435,8 +494,10 @@ void GedcomLineWriter::LongTextAsIs(int level, std::string_view tag, std::string
             nextTag = "CONC";
         }
         Start(level, currentTag);
+        if (!xref.empty() && currentTag == tag)
+            m_line.insert(m_line.find(' ') + 1, "@" + std::string(xref) + "@ ");
         m_line.push_back(' ');
-        m_line.append(line);
+        AppendValueText(m_line, line);
         Emit();
         if (currentTag != "CONT" && currentTag != "CONC")
             ++level;
@@ -462,12 +523,16 @@ void GedcomLineWriter::DateAndPlace(const RowText& prefix, const RowText& from, 
             !AppendGedcomDate(prefixText, fromDate, toDate, m_value))
             m_value =
                 FormatGedcomDate(Utf8Text(prefixText), Utf8Text(fromDate), Utf8Text(toDate)).utf8_string();
-        // A date that does not read writes no DATE line: an empty one is none either.
         if (!m_value.empty())
-            Put(2, "DATE", m_value);
+            PutDate(2, m_value);
     }
     if (const std::string_view text = place.Utf8(); !text.empty())
         Put(2, "PLAC", text);
+}
+
+void GedcomLineWriter::PutDate(int level, std::string_view value) {
+    m_nDatePhrases += IsGedcomDatePhrase(value);
+    Put(level, "DATE", value);
 }
 
 void GedcomLineWriter::PutName(int level, std::string_view prefix, std::string_view given,
@@ -562,6 +627,6 @@ void GedcomLineWriter::Address(int level, std::string_view street, std::string_v
 void GedcomLineWriter::PutAsIs(int level, std::string_view tag, std::string_view utf8) {
     Start(level, tag);
     m_line.push_back(' ');
-    m_line.append(utf8);
+    AppendValueText(m_line, utf8);
     Emit();
 }

@@ -8,9 +8,13 @@
 // that splits text the Unicode way also VT, FF, FS, GS, RS, NEL, LS and PS), and the rest of the value would
 // be read as a line of its own, a new event perhaps. A line break of a text whose tag takes CONT lines goes
 // on a CONT line; any other line end is written as a blank, and counted.
+//
+// No value reads as a pointer either: every value goes into its line through one place, which writes an "@"
+// as GEDCOM 5.5 has it (AddValue).
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "family/RowText.h"
@@ -44,7 +48,12 @@ public:
     static void WriteLine(ZZTextIO& file, std::string_view utf8);
 
     void Start(int level, std::string_view tag);
-    void AddValue(std::string_view utf8);  // a blank and the text, markup removed unless kept
+    // A blank and the text, markup removed unless kept. GEDCOM 5.5 writes an "@" of a value as "@@", which
+    // readers read back as one "@" wherever it stands; a value starting with a single "@" would be read as
+    // a pointer. An "@" that starts the value, and each of a run of them, is doubled; one alone inside a
+    // value (an e-mail address, a@example.se) is written as it is, as readers that do not read "@@" expect
+    // it, and the others read it the same.
+    void AddValue(std::string_view utf8);
     void AddPointer(char kind, long long id);
     void Emit();
     void Put(int level, std::string_view tag) {
@@ -61,15 +70,25 @@ public:
         AddPointer(kind, id);
         Emit();
     }
-    // "0 @Xn@ TAG", the first line of a record.
+    // "0 @Xn@ TAG", the first line of a record; the note records of the record before go first.
     void PutRecord(char kind, long long id, std::string_view tag);
+    // The note records the record written last points to (see LongText); nothing when it points to none. A
+    // record's lines end with them; a line of level 0 ends the record before it too.
+    void EndRecord();
     // A tagged text with CONT lines for its stored lines and CONC lines where a line passes 60 characters.
+    // A NOTE of a record whose text reads whole as a pointer ("@I2@", its blanks and line ends aside) points
+    // to a note record of its own ("@I12N1@") that EndRecord writes: a reader may take such a note for a
+    // pointer even with its "@" doubled, and creates a record in its place, but keeps a note record's text.
     void LongText(int level, std::string_view tag, std::string_view utf8);
+    // A NOTE of one line, as LongText takes a NOTE.
+    void PutNote(int level, std::string_view utf8);
     // A citation: a pointer to the source record with the citation text as its page, or the citation text
     // alone when it names no source the file holds; nothing when both are empty.
     void Citation(int level, long long sourceId, std::string_view sourceText);
     // An event's DATE line, when it has a first date, and its PLAC line, from the texts of its row.
     void DateAndPlace(const RowText& prefix, const RowText& from, const RowText& to, const RowText& place);
+    // A DATE line of a value FormatGedcomDate made; a date phrase is counted.
+    void PutDate(int level, std::string_view value);
     // An address as GEDCOM 5.5 has it: the street's lines as stored under ADDR; with a postal code or post
     // office, each part under its own tag below (the street on ADR1 and ADR2 as AddressStreetLines gives it,
     // a post office with a comma as CITY and STAE); the e-mail beside the ADDR under a user tag (5.5 has
@@ -84,14 +103,20 @@ public:
 
     // The line ends written as blanks so far.
     int BlankedLineEnds() const { return m_nBlankedLineEnds; }
+    // The dates written as date phrases so far.
+    int DatePhrases() const { return m_nDatePhrases; }
 
     std::string m_line;
 
 private:
     std::string_view Prepared(std::string_view utf8);
-    // As Put and LongText, of a text whose markup is already removed.
+    // As Put and LongText, of a text whose markup is already removed; xref names the record a text at level
+    // 0 starts.
     void PutAsIs(int level, std::string_view tag, std::string_view utf8);
-    void LongTextAsIs(int level, std::string_view tag, std::string_view text);
+    void LongTextAsIs(int level, std::string_view tag, std::string_view text, std::string_view xref = {});
+    // A NOTE line pointing to a note record of the text, when the text reads whole as a pointer inside a
+    // record; false (nothing written) otherwise.
+    bool NoteAsRecord(int level, std::string_view text);
 
     ZZTextIO* m_pFile = nullptr;
     std::string* m_pText = nullptr;
@@ -99,4 +124,9 @@ private:
     std::string m_prepared, m_value;
     std::string m_addressParts[5];  // kept to reuse their room
     int m_nBlankedLineEnds = 0;
+    int m_nDatePhrases = 0;
+    // The record being written ("I12"; empty outside one, in the header) and its note records to come.
+    std::string m_recordXref;
+    std::vector<std::pair<std::string, std::string>> m_noteRecords;  // id and text
+    int m_nNoteRecords = 0;
 };

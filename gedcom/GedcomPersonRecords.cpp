@@ -44,7 +44,7 @@ void GedcomPersonRecords::WriteAdoptionEvents(int unitId) {
         const CAdoptionData& a = (*m_context.adoptions)[k];
         m_lines.Put(1, "ADOP");
         if (!a.m_strDate.empty())
-            m_lines.Put(2, "DATE", View(a.m_strDate.utf8_string()));
+            m_lines.PutDate(2, View(a.m_strDate.utf8_string()));
         if (!a.m_strPlace.empty())
             m_lines.Put(2, "PLAC", View(a.m_strPlace.utf8_string()));
         if (!a.m_strType.empty())
@@ -80,7 +80,7 @@ void GedcomPersonRecords::WriteNotice(const NoticeTexts& n, int unitId, GedcomPe
     if (head == "NAME") {
         m_lines.PutName(1, n.Prefix.Utf8(), n.GivenName.Utf8(), n.Surname.Utf8(), n.Postfix.Utf8());
         if (const std::string_view type = n.NoticeType.Utf8(); !type.empty())
-            m_lines.Put(2, "NOTE", type);
+            m_lines.PutNote(2, type);
         return;
     }
     if (tag == "SOUR") {
@@ -162,7 +162,7 @@ void GedcomPersonRecords::Make(RecordCursor<UnitTexts>& persons, RecordCursor<No
     block.Clear();
     m_lines.CollectIn(block.text, m_bLineEnds ? &block.lineEnds : nullptr);
     std::optional<NoticeTexts> notice = notices.Next();
-    const int blankedBefore = m_lines.BlankedLineEnds();
+    const int blankedBefore = m_lines.BlankedLineEnds(), phrasesBefore = m_lines.DatePhrases();
     while (const std::optional<UnitTexts> person = persons.Next()) {
         const long long unitId = person->UnitId;
         m_lines.PutRecord('I', unitId, "INDI");
@@ -186,7 +186,9 @@ void GedcomPersonRecords::Make(RecordCursor<UnitTexts>& persons, RecordCursor<No
             m_lines.Put(1, "REFN", refn);
         PutFamilies(*m_context.spouses, unitId, "FAMS");
         PutFamilies(*m_context.parents, unitId, "FAMC");
+        m_lines.EndRecord();
         block.persons.push_back({block.text.size(), block.lineEnds.size(), block.pictures.size(),
-                                 m_lines.BlankedLineEnds() - blankedBefore});
+                                 m_lines.BlankedLineEnds() - blankedBefore,
+                                 m_lines.DatePhrases() - phrasesBefore});
     }
 }

@@ -48,6 +48,7 @@ struct GedcomPersonBlock {
     struct Person {
         size_t textEnd = 0, lineCount = 0, picturesEnd = 0;
         int blankedLineEnds = 0;  // of the block up to this person's end
+        int datePhrases = 0;      // the same
     };
     std::string text;
     std::vector<size_t> lineEnds;  // kept only when the file takes its lines one by one

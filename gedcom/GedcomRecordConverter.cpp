@@ -712,6 +712,12 @@ bool GedcomRecordConverter::ReadEventDate(GedcomLine line, bool& taken, Column f
     }
     const std::string_view text = !phrase.empty() ? std::string_view(phrase) : TrimEnd(raw);
     m_rows.AddFieldText(kDescription, text);
+    // A phrase that holds no stored date (ParseGedcomDate reads one back) leaves the date columns empty: the
+    // log says where the text went.
+    if (!dated && !phrase.empty())
+        LogAtUtf8(
+            m_lines, line,
+            "datumet är en fras som inte kan sparas som datum, den sparades som beskrivning: " + phrase);
     return !text.empty();
 }
 
@@ -1034,6 +1040,12 @@ void GedcomRecordConverter::HandleIndi() {
                 m_rows.AddFieldInt(kNoticeRow, i);
                 for (int j = i + 1; j < count && m_lines[j].Level() == 2; ++j) {
                     if (m_lines[j].Tag() == L"NOTE") {
+                        // A type that reads as a pointer stands in a note record of its own.
+                        int at = j;
+                        if (const std::string* shared = SharedNoteAlone(at)) {
+                            m_rows.AddFieldText(kNoticeType, LeftChars(*shared, 50));
+                            break;
+                        }
                         m_lines[j].MarkUsed();
                         m_rows.AddFieldText(kNoticeType, LeftChars(m_lines[j].ValueUtf8(), 50));
                         break;

@@ -21,9 +21,10 @@ void AppendAscii(LastValue& run, const char* ascii) {
     run.lines.AppendToLastValueUtf8(ascii);
 }
 
-// The value of a line only parsed, appended to the run.
+// The value of a line only parsed, appended to the run as the text it stands for.
 void AppendValue(LastValue& run, const GedcomLinePartsUtf8& line) {
-    run.lines.AppendToLastValueUtf8(line.value);
+    thread_local std::string room;
+    run.lines.AppendToLastValueUtf8(GedcomValueText(line.value, room));
     if (line.keepsBlank)
         run.lines.AppendToLastValueUtf8(" ");
 }

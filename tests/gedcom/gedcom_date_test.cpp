@@ -57,6 +57,21 @@ const DateCase kCases[] = {
     {"@#DHEBREW@ 5700", 0, "", "", "", ""},
     {"31 FOO 1900", 0, "", "", "", ""},
     {"ABT", 0, "", "", "", ""},
+    // A phrase that holds a stored date, as the export writes one no GEDCOM date can say, gives back that
+    // date as stored, its qualifier as written; any other phrase is no date.
+    {"(BET 0000 AND 1977)", 2, "0000", "1977", "BET", ""},
+    {"(FROM 1980 TO 0000)", 2, "1980", "0000", "FROM", ""},
+    {"(195013)", 1, "195013", "", "", ""},
+    {"(abt 19500132)", 1, "19500132", "", "abt", ""},
+    {"(BEF 1900 AND 1910)", 2, "1900", "1910", "BEF", ""},
+    {"(19500005 TO 19600700)", 2, "19500005", "19600700", "", ""},
+    {"(1950-01-01)", 0, "", "", "", "(1950-01-01)"},
+    {"(19501)", 0, "", "", "", "(19501)"},
+    {"(BET 1900 AND)", 0, "", "", "", "(BET 1900 AND)"},
+    {"(BET 1900 OR 1910)", 0, "", "", "", "(BET 1900 OR 1910)"},
+    {"(A1 1900)", 0, "", "", "", "(A1 1900)"},
+    {"(ABT)", 0, "", "", "", "(ABT)"},
+    {"INT 1977 (BET 0000 AND 1977)", 1, "1977", "", "INT", "(BET 0000 AND 1977)"},
 };
 
 TEST(GedcomDate, ParsesTable) {
@@ -84,18 +99,28 @@ TEST(GedcomDate, Utf8ReadingMatchesWide) {
         texts.emplace_back(text.wc_str(), text.length());
     }
     const wchar_t kHigh = static_cast<wchar_t>(0xD800), kLow = static_cast<wchar_t>(0xDC00);
-    for (std::wstring odd :
-         {std::wstring(L"5 \u017FEP 1900"), std::wstring(L"\u0131NT 1995 (x)"),
-          std::wstring(L"5 mar 1900\u3000"), std::wstring(L"\u3000\u30005 MAR 1900"),
-          std::wstring(L"ABT\u00A01900"), std::wstring(L"(\u00E5r)"), std::wstring(L"INT 1995 (\u00E5r)"),
-          std::wstring(L"1900\tTO 1910"), std::wstring(L"\t 1 jan 1900 and 2 feb 1901"),
-          std::wstring(L"from 1900 to 1910 "), std::wstring(L"@#DGREGORIAN@@#DGREGORIAN@ 1700"),
-          std::wstring(L"INT 1995 ()"), std::wstring(L"1 JAN 100 B.C.  "), std::wstring(L"1900 BC\u00E5"),
-          std::wstring(L"INT 1995 (") + kHigh + L")", std::wstring(L"1900 ") + kLow,
-          std::wstring(L"(") + kHigh + kLow + L")",
-          std::wstring(L"19\0"
-                       L"00 TO 1910",
-                       12)})
+    for (std::wstring odd : {std::wstring(L"5 \u017FEP 1900"),
+                             std::wstring(L"\u0131NT 1995 (x)"),
+                             std::wstring(L"5 mar 1900\u3000"),
+                             std::wstring(L"\u3000\u30005 MAR 1900"),
+                             std::wstring(L"ABT\u00A01900"),
+                             std::wstring(L"(\u00E5r)"),
+                             std::wstring(L"INT 1995 (\u00E5r)"),
+                             std::wstring(L"1900\tTO 1910"),
+                             std::wstring(L"\t 1 jan 1900 and 2 feb 1901"),
+                             std::wstring(L"from 1900 to 1910 "),
+                             std::wstring(L"@#DGREGORIAN@@#DGREGORIAN@ 1700"),
+                             std::wstring(L"INT 1995 ()"),
+                             std::wstring(L"1 JAN 100 B.C.  "),
+                             std::wstring(L"1900 BC\u00E5"),
+                             std::wstring(L"INT 1995 (") + kHigh + L")",
+                             std::wstring(L"1900 ") + kLow,
+                             std::wstring(L"(") + kHigh + kLow + L")",
+                             std::wstring(L"(\u00C5BT 195013)"),
+                             std::wstring(L"(ABT\u00A0195013)"),
+                             std::wstring(L"19\0"
+                                          L"00 TO 1910",
+                                          12)})
         texts.push_back(odd);
     for (const std::wstring& text : texts) {
         SCOPED_TRACE(wxString(text.data(), text.size()).utf8_string());

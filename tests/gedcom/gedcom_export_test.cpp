@@ -39,33 +39,49 @@ TEST(GedcomExportText, DatePhrasesAndNames) {
         {"abt", "190003", "", "ABT MAR 1900"},
         {"", "19000305", "", "5 MAR 1900"},
         {"", "1900", "", "1900"},
-        {"", "190013", "", ""},
-        {"ABT", "190013", "", ""},  // a qualifier alone is no date
         // A month or day of 00 is one not known: what is known is written, never the 0.
         {"", "19500500", "", "MAY 1950"},
-        {"", "19500005", "", "1950"},
         {"", "19500000", "", "1950"},
         {"", "195000", "", "1950"},
         {"ABT", "19500500", "", "ABT MAY 1950"},
-        {"BET", "19500005", "19600700", "BET 1950 AND JUL 1960"},
-        {"FROM", "1900", "19001", "FROM 1900"},  // a to-date that does not read goes with its word
-        {"BET", "1900", "190013", "BET 1900"},
         {"FROM", "1900", "", "FROM 1900"},
         {"INT", "1900", "", "INT 1900"},
         {"FROM", "19000101", "1905", "FROM 1 JAN 1900 TO 1905"},
-        {"BEF", "1900", "1910", "1900"},
         {"BET", "1900", "1910", "BET 1900 AND 1910"},
-        {"XYZ", "1900", "", "1900"},
-        {"RO", "1900", "", "1900"},  // a part of a qualifier is none
-        {"", "19001", "", ""},
-        {"", "", "", ""},
-        // A stored year 0000 (typed as 0 by an earlier version) is no year: GEDCOM would read the year 0.
-        {"", "00000101", "", ""},
-        {"", "0000", "", ""},
-        {"ABT", "000005", "", ""},
-        {"BET", "1900", "0000", "BET 1900"},
+        {"bet", "1900", "", "BET 1900"},
         {"", "0099", "", "0099"},
-        {"", "19x0", "", ""},
+        // A day the month does not have is still a day GEDCOM writes; readers keep it as written.
+        {"", "19500431", "", "31 APR 1950"},
+        {"", "19000229", "", "29 FEB 1900"},
+        {"", "", "", ""},
+        {"ABT", "", "", ""},  // a qualifier alone is no date
+        // What no GEDCOM date can say whole (a year 0000, which a reader takes for the year 0, a month 13,
+        // a day 32, a day without its month, a qualifier or a to-date the date form has no room for, a
+        // date that is no stored date) is the stored date as a date phrase, every part of it kept.
+        {"", "190013", "", "(190013)"},
+        {"ABT", "190013", "", "(ABT 190013)"},
+        {"", "19500132", "", "(19500132)"},
+        {"EST", "19500100", "", "EST JAN 1950"},
+        {"EST", "19501300", "", "(EST 19501300)"},
+        {"", "19500005", "", "(19500005)"},
+        {"BET", "19500005", "19600700", "(BET 19500005 AND 19600700)"},
+        {"", "00000101", "", "(00000101)"},
+        {"", "0000", "", "(0000)"},
+        {"ABT", "000005", "", "(ABT 000005)"},
+        {"BEF", "0000", "", "(BEF 0000)"},
+        {"aft", "19500132", "", "(aft 19500132)"},
+        {"BET", "0000", "1977", "(BET 0000 AND 1977)"},
+        {"BET", "1975", "0000", "(BET 1975 AND 0000)"},
+        {"BET", "1900", "190013", "(BET 1900 AND 190013)"},
+        {"FROM", "1980", "0000", "(FROM 1980 TO 0000)"},
+        {"from", "0000", "19800101", "(from 0000 TO 19800101)"},
+        {"FROM", "1900", "19001", "(FROM 1900 TO 19001)"},
+        {"BEF", "1900", "1910", "(BEF 1900 AND 1910)"},
+        {"", "1900", "1910", "(1900 AND 1910)"},
+        {"XYZ", "1900", "", "(XYZ 1900)"},
+        {"RO", "1900", "", "(RO 1900)"},  // a part of a qualifier is none
+        {"", "19001", "", "(19001)"},
+        {"", "19x0", "", "(19x0)"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatGedcomDate(c.prefix, c.from, c.to), c.phrase) << c.prefix << " " << c.from;
@@ -929,6 +945,8 @@ TEST_F(GedcomExport, DatesAndNamesAsTheTextFunctionsMake) {
         {"EST", "20000229", "x"},
         {"", "00000101", ""},
         {"FROM", "1900", "0000"},
+        {"ÅBT", "195013", ""},
+        {"", "", "1900"},
     };
     const int p = Person("P", "Q", "M");
     int row = 0;
@@ -950,8 +968,11 @@ TEST_F(GedcomExport, DatesAndNamesAsTheTextFunctionsMake) {
         if (line.StartsWith("2 DATE")) {
             written.push_back(line);
             EXPECT_TRUE(line.StartsWith("2 DATE ") && line.length() > 7 && line.Last() != ' ') << line;
-            EXPECT_FALSE(line.StartsWith("2 DATE 0 ") || line.Contains(" 0 ") || line.Contains("0000"))
-                << line;
+            // A year 0000 stays in the stored date's phrase: no date of the file says the year 0.
+            if (!line.StartsWith("2 DATE (")) {
+                EXPECT_FALSE(line.StartsWith("2 DATE 0 ") || line.Contains(" 0 ") || line.Contains("0000"))
+                    << line;
+            }
         }
     }
     EXPECT_EQ(written, expected);
@@ -1102,6 +1123,50 @@ TEST_F(GedcomExport, TheClosingLineAndTheLogCountTheLineEndsWrittenAsBlanks) {
     const std::string line = "GEDCOM filen " + target.utf8_string() + ": " + counted.utf8_string() + "\n";
     EXPECT_NE(logged.find(line), std::string::npos) << logged;
     EXPECT_EQ(logged.find("radbyten"), logged.rfind("radbyten")) << logged;
+}
+
+// A stored date that no GEDCOM date can say whole is written as a date phrase holding the stored date, its
+// good year kept beside the one that does not read: the closing line counts such dates, and so does the
+// program's log; an export without one says nothing of them.
+TEST_F(GedcomExport, TheClosingLineAndTheLogCountTheDatesWrittenAsPhrases) {
+    const int anna = Person("Anna", "Berg", "F"), karl = Person("Karl", "Berg", "M");
+    Notice(anna, 1, "BIRT", {{"FromDatePrefix", "BET"}, {"FromDate", "1975"}, {"ToDate", "1977"}});
+    Relation("MARR", karl, anna, 1, 1);
+    Db().Execute("UPDATE Relations SET EndType = 'DIV', EndFromDate = '1980'");
+    GedcomExportRun run;
+    run.m_pConnection = &Db();
+    run.m_strTarget = target;
+    run.m_nCharset = GedcomExporter::kUtf8;
+    const wxString log = home.File("Pelloran.log");
+    SetLogFile(log);
+    run.Run(progress);
+    ASSERT_EQ(run.m_result, GedcomExporter::Result::Written);
+    EXPECT_TRUE(Has(Lines(), "2 DATE BET 1975 AND 1977"));
+    EXPECT_EQ(run.m_nDatePhrases, 0);
+    const wxString closing =
+        wxString::Format(U("GEDCOM filen %s skrevs: 2 personer och 1 familjer."), target);
+    EXPECT_EQ(GedcomClosingText(target, run.m_nPersons, run.m_nFamilies, run.m_lostTables,
+                                run.m_nBlankedLineEnds, run.m_nDatePhrases),
+              closing);
+
+    Db().Execute("UPDATE Notices SET FromDate = '0000'");
+    Db().Execute("UPDATE Relations SET EndFromDate = '198013'");
+    run.Run(progress);
+    SetLogFile("");
+    ASSERT_EQ(run.m_result, GedcomExporter::Result::Written);
+    EXPECT_TRUE(Has(Record("0 @I1@ INDI"), "2 DATE (BET 0000 AND 1977)"));
+    EXPECT_TRUE(Has(Record("0 @F1@ FAM"), "2 DATE (198013)"));
+    EXPECT_EQ(run.m_nDatePhrases, 2);
+    const wxString counted =
+        U("2 datum som GEDCOM inte kan skriva som datum (som år 0000 eller månad 13) skrevs som text inom "
+          "parentes.");
+    EXPECT_EQ(GedcomClosingText(target, run.m_nPersons, run.m_nFamilies, run.m_lostTables,
+                                run.m_nBlankedLineEnds, run.m_nDatePhrases),
+              closing + "\n" + counted);
+    const std::string logged = testing_support::ReadFileBytes(log);
+    const std::string line = "GEDCOM filen " + target.utf8_string() + ": " + counted.utf8_string() + "\n";
+    EXPECT_NE(logged.find(line), std::string::npos) << logged;
+    EXPECT_EQ(logged.find("inom parentes"), logged.rfind("inom parentes")) << logged;
 }
 
 TEST_F(GedcomExport, FailuresLeaveTheTargetAsItWas) {

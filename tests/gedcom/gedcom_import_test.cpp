@@ -856,6 +856,35 @@ const std::vector<RuleCase>& RuleCases() {
            "ah189@example.edu|-|-|-"}},
          {"@U1@ SUBM: rad 5: adressraden sparades inte: xxxxxxxxxx"},
          ""},
+        {"a value written with \"@@\" reads as one \"@\", and a value between \"@\" signs is text where no "
+         "pointer may stand",
+         H + "0 @I1@ INDI\n1 NAME A /B/\n1 BIRT\n2 TYPE @F1@\n2 PLAC @Vasa@\n2 SOUR @S1@\n3 PAGE @I3@\n"
+             "1 RESI\n2 PLAC @@Lund@\n2 NOTE @@I2@\n3 CONC @@@@ a@b\n1 NOTE @@I3@@\n"
+             "0 @S1@ SOUR\n1 TITL Kyrkbok\n0 TRLR\n",
+         false,
+         {{"SELECT NoticeType || '|' || Place || '|' || SourceText FROM Notices WHERE Tag = 'BIRT'",
+           "@F1@|@Vasa@|PAGE: @I3@. "},
+          {"SELECT Place || '|' || NoteText FROM Notices WHERE Tag = 'RESI'", "@Lund@|@I2@@@ a@b"},
+          {"SELECT NoteText FROM Notices WHERE Tag = 'NOTE'", "@I3@"}},
+         {},
+         ""},
+        {"a date phrase that holds a stored date gives it back; any other phrase is kept as the description, "
+         "and the log says why",
+         H + "0 @I1@ INDI\n1 BIRT\n2 DATE (BET 0000 AND 1977)\n1 DEAT\n2 DATE (ok\u00E4nt \u00E5r)\n"
+             "1 FAMS @F1@\n0 @I2@ INDI\n1 FAMS @F1@\n0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I1@\n1 MARR\n"
+             "2 DATE (ABT 195013)\n1 DIV\n2 DATE (1977 AND 0000)\n0 TRLR\n",
+         false,
+         {{"SELECT FromDatePrefix || '|' || FromDate || '|' || ToDate FROM Notices WHERE Tag = 'BIRT'",
+           "BET|0000|1977"},
+          {"SELECT ifnull(FromDate, '-') || '|' || Description FROM Notices WHERE Tag = 'DEAT'",
+           "-|(ok\u00E4nt \u00E5r)"},
+          {"SELECT BeginFromDatePrefix || '|' || BeginFromDate || '|' || ifnull(BeginToDate, '-') || '|' || "
+           "ifnull(EndFromDatePrefix, '-') || '|' || EndFromDate || '|' || EndToDate FROM Relations "
+           "WHERE Tag = 'MARR'",
+           "ABT|195013|-|-|1977|0000"}},
+         {"@I1@ INDI: rad 7: datumet \u00E4r en fras som inte kan sparas som datum, den sparades som "
+          "beskrivning: (ok\u00E4nt \u00E5r)"},
+         ""},
         {"a second NAME keeps its place among the notices",
          H + "0 @I1@ INDI\n1 NAME A /B/\n1 BIRT\n2 DATE 1900\n1 NAME C /D/\n0 TRLR\n",
          false,

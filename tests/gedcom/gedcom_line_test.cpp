@@ -39,7 +39,27 @@ const LineCase kLines[] = {
     {"0 @@ INDI", 0, "", "", "", ""},
     {"1 X value", 1, "", "X value", "", ""},
     {"1 NOTE @N1@", 1, "", "NOTE", "", "N1"},
-    {"2 CONC @@ two signs", 2, "", "CONC", "@@ two signs", ""},
+    // An "@" of a value is written "@@" and read back as one; a lone "@" inside a value stays as it is. A
+    // value between "@" signs is a pointer only under a tag that takes one (a user tag may).
+    {"2 CONC @@ two signs", 2, "", "CONC", "@ two signs", ""},
+    {"2 PLAC @Vasa@", 2, "", "PLAC", "@Vasa@", ""},
+    {"2 PLAC @@Vasa@", 2, "", "PLAC", "@Vasa@", ""},
+    {"1 NOTE @@I2@", 1, "", "NOTE", "@I2@", ""},
+    {"1 NOTE @@I2@@", 1, "", "NOTE", "@I2@", ""},
+    {"2 TYPE @F1@", 2, "", "TYPE", "@F1@", ""},
+    {"3 PAGE @I3@", 3, "", "PAGE", "@I3@", ""},
+    {"2 CONT @N1@", 2, "", "CONT", "@N1@", ""},
+    {"1 FAMS @@F1@", 1, "", "FAMS", "@F1@", ""},
+    {"1 _EMAIL a@@b.se", 1, "", "_EMAIL", "a@b.se", ""},
+    {"1 _EMAIL a@b.se", 1, "", "_EMAIL", "a@b.se", ""},
+    {"2 CONC x@@@@@y @", 2, "", "CONC", "x@@@y @", ""},
+    {"1 NOTE @@", 1, "", "NOTE", "@", ""},
+    {"1 NOTE @", 1, "", "NOTE", "@", ""},
+    {"1 SOUR @S1@", 1, "", "SOUR", "", "S1"},
+    {"1 _ASSO @I1@", 1, "", "_ASSO", "", "I1"},
+    {"1 HUSB @I1@", 1, "", "HUSB", "", "I1"},
+    {"1 ASSO @I1@", 1, "", "ASSO", "", "I1"},
+    {"1 OBJE @M1@", 1, "", "OBJE", "", "M1"},
     {"1 _MILT Stockholm", 1, "", "_MILT", "Stockholm", ""},
     {"1 NAME Ann  ", 1, "", "NAME", "Ann", ""},
     // Only U+0020 separates; other white space is trimmed but stays inside a tag.
@@ -81,15 +101,16 @@ TEST(GedcomLine, Utf8ParseKeepsWhatTheWideParseKeeps) {
     std::vector<std::string> texts;
     for (const LineCase& c : kLines)
         texts.emplace_back(c.text);
-    for (const char* text : {"1 NOTE a\u00A0 ", "2 CONC \u3000x\u2003",
-                             "\u3000"
-                             "0 @\u00C5s@ INDI",
-                             "1 PLAC G\u00F6teborg \t", "1 NAME \U0001F600 /x/\u2028", "2 CONT ",
-                             "2 CONC \u00A0", "1\u2003NAME\u2003x", "1 \u00C4R @\u00D6@", "0 @I1@\u00A0INDI",
-                             // Around the usual shape, which the UTF-8 parse reads the short way.
-                             "12 NAME x", "01 NAME x", "100 NAME x", "1  NAME  x ", "1 @X@  TAG  @P@",
-                             "0 @I1@", "1 FAMS @F1@ ", "1 NAME", "1 NAME \tx", "1 @@ X", "1 @X",
-                             "1 @X@\tINDI", "2 CONC  x  ", "1 X y", "1 @X@ \u3000TAG", "1 \u00C5R x"})
+    for (const char* text :
+         {"1 NOTE a\u00A0 ", "2 CONC \u3000x\u2003",
+          "\u3000"
+          "0 @\u00C5s@ INDI",
+          "1 PLAC G\u00F6teborg \t", "1 NAME \U0001F600 /x/\u2028", "2 CONT ", "2 CONC \u00A0",
+          "1\u2003NAME\u2003x", "1 \u00C4R @\u00D6@", "0 @I1@\u00A0INDI",
+          // Around the usual shape, which the UTF-8 parse reads the short way.
+          "12 NAME x", "01 NAME x", "100 NAME x", "1  NAME  x ", "1 @X@  TAG  @P@", "0 @I1@", "1 FAMS @F1@ ",
+          "1 NAME", "1 NAME \tx", "1 @@ X", "1 @X", "1 @X@\tINDI", "2 CONC  x  ", "1 X y", "1 @X@ \u3000TAG",
+          "1 \u00C5R x", "2 PLAC @\u00C5@@s@@", "1 NOTE @@\u00C5@ ", "1 PLAC  @@x@@  "})
         texts.emplace_back(text);
     texts.emplace_back("1 NOTE a\0b \0 ", 13);
     const std::string before = std::setlocale(LC_CTYPE, nullptr);

@@ -675,6 +675,226 @@ TEST_F(RoundTrip, ALineBreakInATextWritesNoLineOfItsOwn) {
     }
 }
 
+// A stored date that no GEDCOM date can say whole (a year 0000, as an earlier version stored a typed year 0,
+// a month 13, a day 32, a day without its month, a to-date its qualifier has no room for) is written as a
+// date phrase holding the stored date, and the import gives back each column as stored: of a notice, of a
+// marriage's begin and end and of an adoption. A date GEDCOM can say, a day the month lacks among them, is
+// written as a date, as before. The phrases are counted.
+TEST_F(RoundTrip, ADateNoGedcomDateHoldsComesBackAsStored) {
+    const struct {
+        const char *prefix, *from, *to;
+        bool phrase;
+    } dates[] = {
+        {"", "0000", "", true},
+        {"", "00000101", "", true},
+        {"ABT", "0000", "", true},
+        {"", "195013", "", true},
+        {"BEF", "19501300", "", true},
+        {"AFT", "19500132", "", true},
+        {"EST", "19500005", "", true},
+        {"", "19500431", "", false},
+        {"ABT", "19000229", "", false},
+        {"BET", "0000", "1977", true},
+        {"BET", "1975", "0000", true},
+        {"BET", "195013", "1960", true},
+        {"BET", "1950", "19600132", true},
+        {"FROM", "1980", "0000", true},
+        {"FROM", "0000", "1980", true},
+        {"FROM", "19501300", "1960", true},
+        {"FROM", "1950", "19600005", true},
+        {"BEF", "1900", "1910", true},
+        {"BET", "1950", "1960", false},
+    };
+    int phrases = 0, person = 0;
+    for (const auto& d : dates) {
+        const int husband = ++person, wife = ++person, child = ++person;
+        for (const auto& [id, sex] : {std::pair{husband, "M"}, {wife, "F"}, {child, "F"}})
+            Row("Units", {{"UnitId", id}, {"Tag", "INDI"}, {"Sex", sex}, {"Givenname", d.from}});
+        Row("Notices", {{"UnitId", child},
+                        {"NoticeRow", 1},
+                        {"Tag", "BIRT"},
+                        {"FromDatePrefix", d.prefix},
+                        {"FromDate", d.from},
+                        {"ToDate", d.to}});
+        Row("Relations", {{"Tag", "MARR"},
+                          {"UnitIdA", husband},
+                          {"UnitIdB", wife},
+                          {"RelationRowA", 1},
+                          {"RelationRowB", 1},
+                          {"BeginFromDatePrefix", d.prefix},
+                          {"BeginFromDate", d.from},
+                          {"BeginToDate", d.to},
+                          {"EndType", "DIV"},
+                          {"EndFromDatePrefix", d.prefix},
+                          {"EndFromDate", d.from},
+                          {"EndToDate", d.to}});
+        Row("Relations", {{"Tag", "CHIL"},
+                          {"UnitIdA", child},
+                          {"UnitIdB", wife},
+                          {"RelationRowA", 1},
+                          {"RelationRowB", 1},
+                          {"Description", "adopted"},
+                          {"BeginFromDatePrefix", d.prefix},
+                          {"BeginFromDate", d.from},
+                          {"BeginToDate", d.to}});
+        phrases += d.phrase ? 4 : 0;
+    }
+    ASSERT_TRUE(RecomputeUnitDates(source, DateNotice::LowestNoticeRow));
+    FamilyTables(source).Build(true, 0, nullptr);
+
+    GedcomExporter exporter(source);
+    exporter.m_nCharset = GedcomExporter::kUtf8;
+    const wxString file = home.File("datum.ged");
+    ASSERT_EQ(exporter.Run(file), GedcomExporter::Result::Written);
+    EXPECT_EQ(exporter.GetDatePhraseCount(), phrases);
+    const std::string text = testing_support::ReadFileBytes(file);
+    for (const auto& d : dates) {
+        SCOPED_TRACE(std::string(d.prefix) + " " + d.from + " " + d.to);
+        // Each date stands in the file four times (the birth, the marriage's two events, the adoption).
+        std::string stored = std::string(d.prefix) + (d.prefix[0] ? " " : "") + d.from;
+        if (d.to[0])
+            stored += std::string(std::string_view(d.prefix) == "FROM" ? " TO " : " AND ") + d.to;
+        size_t count = 0;
+        for (size_t at = text.find("\n2 DATE (" + stored + ")\n"); at != std::string::npos;
+             at = text.find("\n2 DATE (" + stored + ")\n", at + 1))
+            ++count;
+        EXPECT_EQ(count, d.phrase ? 4u : 0u) << stored;
+    }
+    ExpectRoundTrip(source, home, "datum", {});
+    // The log's heading and nothing more: every date was taken.
+    const std::string log = testing_support::ReadFileBytes(home.File("datum.tillbaka.log"));
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
+}
+
+// An "@" of a text never makes a line read as a pointer: one that starts a value, or stands beside another,
+// is written doubled, as GEDCOM has it; one alone inside a value (an e-mail address) as it is, as readers
+// expect it; and a note that reads whole as a pointer goes into a note record of its own, which a reader
+// that takes such a note for a pointer finds. The import reads "@@" as one "@" and gives back every text as
+// stored, in every character set, and takes every line of the file.
+TEST_F(RoundTrip, AnAtSignInATextComesBackAsStored) {
+    wxString longNote = "x";
+    for (int k = 0; k < 70; ++k)
+        longNote += wxString::Format("\r\n@r%d@@", k);
+    const struct {
+        const char *table, *column, *where;
+        wxString stored;
+    } cells[] = {
+        {"Units", "Givenname", "UnitId = 1", "@Anna@"},
+        {"Units", "Surname", "UnitId = 1", "@Berg"},
+        {"Units", "Postfix", "UnitId = 1", "jr@"},
+        {"Units", "UserREFN", "UnitId = 1", "@R1@"},
+        {"Units", "SourceText", "UnitId = 1", "@I3@"},
+        {"Notices", "NoticeType", "Tag = 'BIRT'", "@F1@"},
+        {"Notices", "Description", "Tag = 'BIRT'", "@I4@"},
+        {"Notices", "Place", "Tag = 'BIRT'", "@Vasa@"},
+        {"Notices", "Address", "Tag = 'BIRT'", "@Storgatan 5\r\n@@ Lgh 2"},
+        {"Notices", "PostalCode", "Tag = 'BIRT'", "12345"},
+        {"Notices", "PostOffice", "Tag = 'BIRT'", "@Byn"},
+        {"Notices", "Email", "Tag = 'BIRT'", "a@b.se"},
+        {"Notices", "MediaTitle", "Tag = 'BIRT'", "@T@"},
+        {"Notices", "MediaFilename", "Tag = 'BIRT'", "@bild.jpg"},
+        {"Notices", "NoteText", "Tag = 'BIRT'", longNote},
+        {"Notices", "SourceText", "Tag = 'BIRT'", "@I3@"},
+        {"Notices", "Surname", "Tag = 'NAME'", "@N@"},
+        {"Notices", "NoticeType", "Tag = 'NAME'", "@I5@"},
+        {"Notices", "NoteText", "Tag = 'NOTE' AND NoticeRow = 3", "@I2@"},
+        {"Notices", "NoteText", "Tag = 'NOTE' AND NoticeRow = 4", "@@x@@ @ a@b @ "},
+        {"Relations", "BeginType", "Tag = 'MARR'", "@T@"},
+        {"Relations", "BeginPlace", "Tag = 'MARR'", "@P@"},
+        {"Relations", "Description", "Tag = 'MARR'", "@D@"},
+        {"Relations", "NoteText", "Tag = 'MARR'", "@I6@\r\n"},
+        {"Relations", "SourceText", "Tag = 'MARR'", "@S9@"},
+        {"Relations", "EndType", "Tag = 'MARR'", "@E@"},
+        {"Relations", "EndPlace", "Tag = 'MARR'", "@Q@"},
+        {"Relations", "BeginPlace", "Tag = 'CHIL'", U("@Åbo@")},
+        {"Relations", "BeginType", "Tag = 'CHIL'", "@Domstol"},
+        {"Relations", "NoteText", "Tag = 'CHIL'", "@I7@"},
+        {"Sources", "SourceNote", "SourceId = 1", "@S1@"},
+        {"VemoVariables", "OwnerName", "1", "@Karl@"},
+        {"VemoVariables", "OwnerAddress", "1", "@Gatan 1"},
+        {"VemoVariables", "OwnerPostOffice", "1", "@Byn"},
+        {"VemoVariables", "OwnerEmail", "1", "karl@example.se"},
+        {"VemoVariables", "OwnerInfo", "1", "@I8@"},
+    };
+    Row("Units", {{"UnitId", 1}, {"Tag", "INDI"}, {"Sex", "F"}});
+    Row("Units", {{"UnitId", 2}, {"Tag", "INDI"}, {"Sex", "M"}, {"Givenname", "Karl"}, {"Surname", "Ek"}});
+    Row("Units", {{"UnitId", 3}, {"Tag", "INDI"}, {"Sex", "M"}, {"Givenname", "Per"}, {"Surname", "Ek"}});
+    Row("Sources", {{"SourceId", 1}, {"SourceNote", "Kyrkbok"}});
+    source.Execute("UPDATE Units SET SourceId = 1 WHERE UnitId = 1");
+    Row("Notices", {{"UnitId", 1}, {"NoticeRow", 1}, {"Tag", "NAME"}});
+    Row("Notices",
+        {{"UnitId", 1}, {"NoticeRow", 2}, {"Tag", "BIRT"}, {"FromDate", "19000101"}, {"SourceId", 1}});
+    Row("Notices", {{"UnitId", 1}, {"NoticeRow", 3}, {"Tag", "NOTE"}});
+    Row("Notices", {{"UnitId", 1}, {"NoticeRow", 4}, {"Tag", "NOTE"}});
+    Row("Relations", {{"Tag", "MARR"},
+                      {"UnitIdA", 2},
+                      {"UnitIdB", 1},
+                      {"RelationRowA", 1},
+                      {"RelationRowB", 1},
+                      {"BeginFromDate", "1920"},
+                      {"EndFromDate", "1930"},
+                      {"SourceId", 1}});
+    for (int parent : {2, 1})
+        Row("Relations", {{"Tag", "CHIL"},
+                          {"UnitIdA", 3},
+                          {"UnitIdB", parent},
+                          {"RelationRowA", 1},
+                          {"RelationRowB", 1},
+                          {"Description", "adopted"}});
+    for (const auto& c : cells)
+        source.Execute(wxString::Format("UPDATE %s SET %s = ? WHERE %s", c.table, c.column, c.where),
+                       {c.stored});
+    ASSERT_TRUE(RecomputeUnitDates(source, DateNotice::LowestNoticeRow));
+    FamilyTables(source).Build(true, 0, nullptr);
+
+    // Every value that starts with "@" and is no "@@" is a pointer of a tag that takes one, to a record of
+    // the file; the e-mail addresses are written as they are.
+    GedcomExporter exporter(source);
+    exporter.m_nCharset = GedcomExporter::kUtf8;
+    const wxString file = home.File("at.ged");
+    ASSERT_EQ(exporter.Run(file), GedcomExporter::Result::Written);
+    std::string text = testing_support::ReadFileBytes(file);
+    std::set<std::string> records, pointed;
+    for (size_t at = 0, next; at < text.size(); at = next + 1) {
+        next = std::min(text.find('\n', at), text.size());
+        const std::string line = text.substr(at, next - at);
+        const size_t tagAt = line.find(' ') + 1, valueAt = line.find(' ', tagAt) + 1;
+        if (line.rfind("0 @", 0) == 0) {
+            records.insert(line.substr(2, line.find('@', 3) - 1));
+            continue;
+        }
+        if (valueAt == 0 || line.compare(valueAt, 1, "@") != 0 || line.compare(valueAt, 2, "@@") == 0)
+            continue;
+        const std::string tag = line.substr(tagAt, valueAt - 1 - tagAt);
+        EXPECT_TRUE(std::set<std::string>({"SUBM", "SOUR", "NOTE", "FAMS", "FAMC", "HUSB", "WIFE", "CHIL"})
+                        .count(tag))
+            << line;
+        pointed.insert(line.substr(valueAt));
+    }
+    for (const std::string& pointer : pointed)
+        EXPECT_TRUE(records.count(pointer)) << pointer;
+    EXPECT_NE(text.find("\n2 PLAC @@Vasa@\n"), std::string::npos);
+    EXPECT_NE(text.find("\n2 _EMAIL a@b.se\n"), std::string::npos);
+    EXPECT_NE(text.find("\n1 _EMAIL karl@example.se\n"), std::string::npos);
+
+    ExpectRoundTrip(source, home, "at", {});
+    const std::string log = testing_support::ReadFileBytes(home.File("at.tillbaka.log"));
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
+    for (int charset : {GedcomExporter::kCodePage, GedcomExporter::kAnsel}) {
+        SCOPED_TRACE(charset);
+        GedcomExporter other(source);
+        other.m_nCharset = charset;
+        ASSERT_EQ(other.Run(file), GedcomExporter::Result::Written);
+        db::Connection back;
+        ImportAnew(file, home.File("at.plb"), home.File("at.log"), back);
+        ASSERT_FALSE(HasFatalFailure());
+        std::string shown;
+        for (const auto& [column, example] : Differences(source, back))
+            shown += "\n  " + column + " (" + example + ")";
+        EXPECT_EQ(shown, "");
+    }
+}
+
 // Two parents of one sex: the one the file names first (its HUSB, the child's first parent) stays first,
 // whichever has the lower id, and a child born to two fathers and adopted by one of them keeps its birth
 // link to that one beside the adoption.
