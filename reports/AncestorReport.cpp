@@ -6,14 +6,17 @@
 #include <limits>
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 
 #include "core/DataPerson.h"
 #include "core/JobProgress.h"
 #include "core/Utilities.h"
 #include "core/XmlSettings.h"
+#include "family/Couples.h"
 #include "family/PersonLoads.h"
 #include "family/ReadTransaction.h"
 #include "family/RelationReads.h"
+#include "family/UnitReads.h"
 #include "platform/StringTable.h"
 #include "platform/db/Connection.h"
 #include "reports/RepoUtil.h"
@@ -183,6 +186,33 @@ void XmlReports::WriteAncestorTable(xmlNode* tables, RepoUtil& writer, int unitI
         }
     }
 
+    // The marriages with each spouse in the couple's order, read once for the table.
+    std::unordered_map<int, std::vector<RelationRecord>> coupleMarriages;
+    const auto marriagesWith = [&](int spouse) -> const std::vector<RelationRecord>& {
+        const auto [at, added] = coupleMarriages.try_emplace(spouse);
+        if (added)
+            at->second = RelationReads(*m_pConnection).MarriagesBetween(unitId, spouse);
+        return at->second;
+    };
+    // Nothing ties a child to one of its parents' marriages: its birth chooses (family/Couples.h).
+    const auto marriageOfChild = [&](size_t i) -> size_t {
+        const int other = i < entry->m_otherParents.size() ? entry->m_otherParents[i] : 0;
+        if (other <= 0 || std::count(entry->m_spouses.begin(), entry->m_spouses.end(), other) < 2)
+            return 0;
+        try {
+            std::vector<family::CoupleMarriage> inOrder;
+            for (const RelationRecord& marriage : marriagesWith(other))
+                inOrder.push_back(family::CoupleMarriageOf(marriage));
+            const int child = entry->m_children[i];
+            const std::unordered_map<int, int> births = UnitReads(*m_pConnection).BirthDates({child});
+            const auto birth = births.find(child);
+            return family::MarriageOfChild(inOrder, birth == births.end() ? 0 : birth->second);
+        } catch (const db::DbError& e) {
+            ShowComError(e);
+        }
+        return 0;
+    };
+
     const bool severalSpouses = entry->m_spouses.size() > 1;
     const bool allSpouses = setting("spouses");
     for (size_t i = 0; i < entry->m_spouses.size(); ++i) {
@@ -199,8 +229,7 @@ void XmlReports::WriteAncestorTable(xmlNode* tables, RepoUtil& writer, int unitI
         try {
             const auto occurrence = static_cast<size_t>(std::count(
                 entry->m_spouses.begin(), entry->m_spouses.begin() + static_cast<std::ptrdiff_t>(i), spouse));
-            const std::vector<RelationRecord> marriages =
-                RelationReads(*m_pConnection).MarriagesBetween(unitId, spouse);
+            const std::vector<RelationRecord>& marriages = marriagesWith(spouse);
             if (occurrence < marriages.size())
                 writer.WriteMarriage(relation, marriages[occurrence],
                                      marriages[occurrence].UnitIdA == unitId ? "A" : "B");
@@ -235,7 +264,8 @@ void XmlReports::WriteAncestorTable(xmlNode* tables, RepoUtil& writer, int unitI
         }
         xmlNode* relation = NewTyped(childSection, "relation", "CHIL");
         if (severalSpouses)
-            SetAttribute(relation, "number", Decimal(entry->GetSpouseIndexOfChild(static_cast<int>(i)) + 1));
+            SetAttribute(relation, "number",
+                         Decimal(entry->GetSpouseIndexOfChild(static_cast<int>(i), marriageOfChild(i)) + 1));
         xmlNode* childPerson = WriteRelative(relation, writer, child);
         bool mainSelection = true;
         if (cn > 0) {
