@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <tuple>
 
+#include "family/FamilyRecords.h"
+
 namespace family {
 
 namespace {
@@ -19,6 +21,11 @@ bool BeforeInCouple(const CoupleMarriage& a, const CoupleMarriage& b) {
 }
 
 }  // namespace
+
+CoupleMarriage CoupleMarriageOf(const RelationRecord& row) {
+    return {row.RelationId,   row.UnitIdA,      row.UnitIdB,
+            row.RelationRowA, row.RelationRowB, DateKey(row.BeginFromDate)};
+}
 
 int DateKey(std::string_view digits) {
     if (digits.size() != 4 && digits.size() != 6 && digits.size() != 8)

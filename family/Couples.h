@@ -22,6 +22,8 @@
 #include <vector>
 #include <wx/string.h>
 
+struct RelationRecord;
+
 namespace family {
 
 // A marriage row as stored: the husband (side A) and the wife (side B) with their orders, and the begin
@@ -32,6 +34,9 @@ struct CoupleMarriage {
     int husbandRow = 0, wifeRow = 0;
     int beginDate = 0;
 };
+
+// A marriage row read whole, as the rule takes it.
+CoupleMarriage CoupleMarriageOf(const RelationRecord& row);
 
 // A stored date (the year, the year and month, or the whole date in digits) as a number that orders dates
 // of any of those lengths, a missing month or day as 00: 1850 gives 18500000. 0 for an empty date or one

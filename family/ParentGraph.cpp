@@ -222,20 +222,19 @@ void ParentGraph::ReadRelations(Node& node) {
     if (!m_relationStatement) {
         // The own parents that are persons and the marriages with persons on either side, each with the other
         // end's name columns, the unit's own row (the child's order of parents, the unit's order of its
-        // marriages) and whether the unit is the husband.
+        // marriages), whether the unit is the husband, and both rows (a couple's order of its marriages).
         const wxString columns =
             "SELECT r.Tag, u.UnitId, u.Sex, u.Prefix, u.Surname, u.Givenname, u.Postfix, r.BeginFromDate, "
             "r.BeginPlace, r.EndType, r.EndFromDate, r.EndPlace, ";
+        const wxString bothRows =
+            ", r.RelationRowA, r.RelationRowB FROM Units as U INNER JOIN Relations as R ";
         m_relationStatement = m_connection.Prepare(
-            columns +
-            "r.RelationRowA, r.RelationId, 1 FROM Units as U INNER JOIN Relations as R ON U.UnitId = "
-            "R.UnitIdB WHERE R.UnitIdA = ?1 and " +
-            family::PersonUnitSql("U") + " and ((" + family::OwnChildRowSql("R") + ") or (" +
-            family::MarriageRowSql("R") + ")) UNION ALL " + columns +
-            "r.RelationRowB, r.RelationId, 0 FROM Units as U INNER JOIN Relations as R ON U.UnitId = "
-            "R.UnitIdA "
-            "WHERE R.UnitIdB = ?1 and " +
-            family::PersonUnitSql("U") + " and " + family::MarriageRowSql("R"));
+            columns + "r.RelationRowA, r.RelationId, 1" + bothRows +
+            "ON U.UnitId = R.UnitIdB WHERE R.UnitIdA = ?1 and " + family::PersonUnitSql("U") + " and ((" +
+            family::OwnChildRowSql("R") + ") or (" + family::MarriageRowSql("R") + ")) UNION ALL " + columns +
+            "r.RelationRowB, r.RelationId, 0" + bothRows +
+            "ON U.UnitId = R.UnitIdA WHERE R.UnitIdB = ?1 and " + family::PersonUnitSql("U") + " and " +
+            family::MarriageRowSql("R"));
     }
     db::Statement& s = *m_relationStatement;
     s.BindInt(1, unitId);
@@ -275,8 +274,11 @@ void ParentGraph::ReadRelations(Node& node) {
         }
         const bool husband = s.FieldInt(14) != 0;
         MarriageLink marriage;
+        marriage.relationId = s.FieldInt(13);
         marriage.husbandId = husband ? unitId : otherId;
         marriage.wifeId = husband ? otherId : unitId;
+        marriage.husbandRow = static_cast<int>(s.FieldInt(15));
+        marriage.wifeRow = static_cast<int>(s.FieldInt(16));
         marriage.beginDate = s.FieldText(7);
         marriage.beginPlace = s.FieldText(8);
         marriage.ended = !s.FieldText(9).empty() || !s.FieldText(10).empty() || !s.FieldText(11).empty();

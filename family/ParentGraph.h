@@ -116,11 +116,15 @@ std::vector<int> ReadListedParents(db::Connection& connection, int unitId);
 
 }  // namespace family
 
-// A marriage as the row gives it: the husband (side A) and the wife (side B), whatever their sexes, the begin
-// date and place, and whether it ended (an end type, date or place is given).
+// A marriage as the row gives it: the husband (side A) and the wife (side B), whatever their sexes, with
+// their orders and the row's id, the begin date and place, and whether it ended (an end type, date or place
+// is given).
 struct MarriageLink {
+    long long relationId = 0;
     int husbandId = 0;
     int wifeId = 0;
+    int husbandRow = 0;
+    int wifeRow = 0;
     wxString beginDate;
     wxString beginPlace;
     bool ended = false;

@@ -4,11 +4,21 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(XmlAncPerson, wxObject);
 
-int XmlAncPerson::GetSpouseIndexOfChild(int childIndex) const {
+int XmlAncPerson::GetSpouseIndexOfChild(int childIndex, size_t marriage) const {
     if (childIndex < 0 || childIndex >= static_cast<int>(m_otherParents.size()))
         return 0;
-    const auto found = std::find(m_spouses.begin(), m_spouses.end(), m_otherParents[childIndex]);
-    return found == m_spouses.end() ? 0 : static_cast<int>(found - m_spouses.begin());
+    const int other = m_otherParents[childIndex];
+    int first = -1;
+    size_t seen = 0;
+    for (size_t k = 0; k < m_spouses.size(); ++k) {
+        if (m_spouses[k] != other)
+            continue;
+        if (seen++ == marriage)
+            return static_cast<int>(k);
+        if (first < 0)
+            first = static_cast<int>(k);
+    }
+    return first < 0 ? 0 : first;
 }
 
 bool XmlAncPerson::HasNumber(int number) const {

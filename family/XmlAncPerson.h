@@ -14,8 +14,10 @@ public:
 
     // The position in m_spouses of the other parent of the child at that index; 0 when the index is
     // outside m_otherParents or the other parent is no spouse, so a missing other parent and the first
-    // spouse give the same answer.
-    int GetSpouseIndexOfChild(int childIndex) const;
+    // spouse give the same answer. A spouse married more than once has an entry for each marriage, the
+    // entries standing for the couple's marriages in the couple's order (family/Couples.h): `marriage`
+    // (from 0) is the one the child belongs to, and the spouse's first entry stands for any past its last.
+    int GetSpouseIndexOfChild(int childIndex, size_t marriage) const;
     bool HasNumber(int number) const;
     void AddNumberOnce(int number);
     bool IsFirstNumber(int number) const;

@@ -13,9 +13,11 @@
 #include "core/JobProgress.h"
 #include "core/Utilities.h"
 #include "core/XmlSettings.h"
+#include "family/Couples.h"
 #include "family/PersonLoads.h"
 #include "family/ReadTransaction.h"
 #include "family/RelationReads.h"
+#include "family/UnitReads.h"
 #include "platform/StringTable.h"
 #include "platform/db/Connection.h"
 #include "reports/RepoUtil.h"
@@ -185,12 +187,45 @@ void XmlReports::WriteAncestorTable(xmlNode* tables, RepoUtil& writer, int unitI
         }
     }
 
+    // The marriages with each spouse in the couple's order, read once for the table; a spouse married to
+    // the person many times stands once for each marriage.
+    std::unordered_map<int, std::vector<RelationRecord>> coupleMarriages;
+    const auto marriagesWith = [&](int spouse) -> const std::vector<RelationRecord>& {
+        const auto [at, added] = coupleMarriages.try_emplace(spouse);
+        if (added)
+            at->second = RelationReads(*m_pConnection).MarriagesBetween(unitId, spouse);
+        return at->second;
+    };
+    std::unordered_map<int, size_t> entriesWith;
+    for (const int spouse : entry->m_spouses)
+        ++entriesWith[spouse];
+    // Nothing ties a child to one of its parents' marriages: its birth chooses (family/Couples.h).
+    std::unordered_map<int, std::vector<family::CoupleMarriage>> rulesMarriages;
+    const auto marriageOfChild = [&](size_t i) -> size_t {
+        const int other = i < entry->m_otherParents.size() ? entry->m_otherParents[i] : 0;
+        const auto entries = entriesWith.find(other);
+        if (other <= 0 || entries == entriesWith.end() || entries->second < 2)
+            return 0;
+        try {
+            const auto [at, added] = rulesMarriages.try_emplace(other);
+            if (added) {
+                for (const RelationRecord& marriage : marriagesWith(other))
+                    at->second.push_back(family::CoupleMarriageOf(marriage));
+            }
+            const std::vector<family::CoupleMarriage>& inOrder = at->second;
+            const int child = entry->m_children[i];
+            const std::unordered_map<int, int> births = UnitReads(*m_pConnection).BirthDates({child});
+            const auto birth = births.find(child);
+            return family::MarriageOfChild(inOrder, birth == births.end() ? 0 : birth->second);
+        } catch (const db::DbError& e) {
+            ShowComError(e);
+        }
+        return 0;
+    };
+
     const bool severalSpouses = entry->m_spouses.size() > 1;
     const bool allSpouses = setting("spouses");
-    // A spouse married to the person many times stands once for each marriage: the couple's marriages are
-    // read once for the table, and each entry takes the next of them.
-    std::unordered_map<int, std::vector<RelationRecord>> marriagesWith;
-    std::unordered_map<int, size_t> entriesOf;
+    std::unordered_map<int, size_t> entriesOf;  // each entry of a spouse takes the next of their marriages
     for (size_t i = 0; i < entry->m_spouses.size(); ++i) {
         const int spouse = entry->m_spouses[i];
         const size_t occurrence = entriesOf[spouse]++;
@@ -203,10 +238,7 @@ void XmlReports::WriteAncestorTable(xmlNode* tables, RepoUtil& writer, int unitI
             SetAttribute(relation, "number", Decimal(static_cast<int>(i + 1)));
         // A failed read costs this couple its events, not the report.
         try {
-            const auto [read, first] = marriagesWith.try_emplace(spouse);
-            if (first)
-                read->second = RelationReads(*m_pConnection).MarriagesBetween(unitId, spouse);
-            const std::vector<RelationRecord>& marriages = read->second;
+            const std::vector<RelationRecord>& marriages = marriagesWith(spouse);
             if (occurrence < marriages.size())
                 writer.WriteMarriage(relation, marriages[occurrence],
                                      marriages[occurrence].UnitIdA == unitId ? "A" : "B");
@@ -241,7 +273,8 @@ void XmlReports::WriteAncestorTable(xmlNode* tables, RepoUtil& writer, int unitI
         }
         xmlNode* relation = NewTyped(childSection, "relation", "CHIL");
         if (severalSpouses)
-            SetAttribute(relation, "number", Decimal(entry->GetSpouseIndexOfChild(static_cast<int>(i)) + 1));
+            SetAttribute(relation, "number",
+                         Decimal(entry->GetSpouseIndexOfChild(static_cast<int>(i), marriageOfChild(i)) + 1));
         xmlNode* childPerson = WriteRelative(relation, writer, child);
         bool mainSelection = true;
         if (cn > 0) {

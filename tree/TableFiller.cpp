@@ -210,8 +210,7 @@ int CTableFiller::FillFromRelations(CZZTable& table, int subjectId, const wxStri
         // more than once that is for its birth to say (family/Couples.h).
         family::Couples couples;
         for (const RelationRecord& m : marriages)
-            couples.Add({m.RelationId, m.UnitIdA, m.UnitIdB, m.RelationRowA, m.RelationRowB,
-                         family::DateKey(m.BeginFromDate)});
+            couples.Add(family::CoupleMarriageOf(m));
         couples.Finish();
         std::vector<int> toDate;
         for (const auto& row : table.m_childRows)

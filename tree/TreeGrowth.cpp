@@ -3,6 +3,7 @@
 #include "core/Utilities.h"
 #include "family/Couples.h"
 #include "family/PersonLoads.h"
+#include "family/UnitReads.h"
 #include "platform/StringTable.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -145,6 +146,9 @@ int CTreeGrowth::ExpandAncestors(int generations, int depth, CZZUnit* item) {
                 auto marriage = std::make_unique<CDataRelation>();
                 marriage->m_nOwnId = link.husbandId;
                 marriage->m_nOtherId = link.wifeId;
+                marriage->m_nRelationId = link.relationId;
+                marriage->m_nOwnRow = link.husbandRow;
+                marriage->m_nOtherRow = link.wifeRow;
                 marriage->m_strBeginDate = link.beginDate;
                 marriage->m_strBeginPlace = link.beginPlace;
                 marriage->m_bEnded = link.ended;
@@ -187,28 +191,56 @@ int CTreeGrowth::AddParentMarriages(CZZUnit* item, int depth) {
     CZZUnit* father = item->GetParentUnit(CZZRelation::FATHER);
     CZZUnit* mother = item->GetParentUnit(CZZRelation::MOTHER);
     int added = 0;
-    if (father && mother && !m_doc.FindRelation(father, mother, CZZRelation::MARRIAGE)) {
-        const int fatherId = father->GetId(1), motherId = mother->GetId(1);
-        // The father's marriages on both sides: the row may name the mother the husband.
-        for (const auto& marriage : father->m_dataRelations) {
-            if (!family::IsMarriageOf(marriage->m_nOwnId, marriage->m_nOtherId, fatherId, motherId))
-                continue;
-            auto* line = new CZZRelation(&m_doc, father, mother, CZZRelation::MARRIAGE);
-            line->m_strDate = marriage->m_strBeginDate;
-            line->m_strPlace = marriage->m_strBeginPlace;
-            line->m_bEnded = marriage->m_bEnded;
-            m_doc.m_relations.push_back(line);
-            if (m_pAdded && Existed(father) && Existed(mother))
-                m_pAdded->AddItem(line);
-            added = 1;
-            break;
-        }
+    const CDataRelation* marriage =
+        father && mother && !m_doc.FindRelation(father, mother, CZZRelation::MARRIAGE)
+            ? MarriageOfChild(item, *father, *mother)
+            : nullptr;
+    if (marriage) {
+        auto* line = new CZZRelation(&m_doc, father, mother, CZZRelation::MARRIAGE);
+        line->m_strDate = marriage->m_strBeginDate;
+        line->m_strPlace = marriage->m_strBeginPlace;
+        line->m_bEnded = marriage->m_bEnded;
+        m_doc.m_relations.push_back(line);
+        if (m_pAdded && Existed(father) && Existed(mother))
+            m_pAdded->AddItem(line);
+        added = 1;
     }
     if (father)
         added += AddParentMarriages(father, depth + 1);
     if (mother)
         added += AddParentMarriages(mother, father ? depth + 2 : depth + 1);
     return added;
+}
+
+const CDataRelation* CTreeGrowth::MarriageOfChild(const CZZUnit* child, const CZZUnit& father,
+                                                  const CZZUnit& mother) {
+    const int fatherId = father.GetId(1), motherId = mother.GetId(1);
+    // The father's marriages on both sides: the row may name the mother the husband.
+    std::vector<family::CoupleMarriage> couple;
+    for (const auto& marriage : father.m_dataRelations)
+        if (family::IsMarriageOf(marriage->m_nOwnId, marriage->m_nOtherId, fatherId, motherId))
+            couple.push_back({marriage->m_nRelationId, marriage->m_nOwnId, marriage->m_nOtherId,
+                              marriage->m_nOwnRow, marriage->m_nOtherRow,
+                              family::DateKey(marriage->m_strBeginDate)});
+    if (couple.empty())
+        return nullptr;
+    family::SortCoupleMarriages(couple);
+    size_t chosen = 0;
+    // A failed read of the birth leaves the child under the couple's first marriage.
+    if (couple.size() > 1 && m_pConnection) {
+        try {
+            const int childId = PersonIdOf(child);
+            const std::unordered_map<int, int> births = UnitReads(*m_pConnection).BirthDates({childId});
+            const auto birth = births.find(childId);
+            chosen = family::MarriageOfChild(couple, birth == births.end() ? 0 : birth->second);
+        } catch (const db::DbError& e) {
+            ShowComError(e);
+        }
+    }
+    for (const auto& marriage : father.m_dataRelations)
+        if (marriage->m_nRelationId == couple[chosen].relationId)
+            return marriage.get();
+    return nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include "family/RelationReads.h"
 
 class CDataPerson;
+class CDataRelation;
 class CPelloraniaDoc;
 class CUndoItem;
 class CZZPerson;
@@ -51,8 +52,8 @@ public:
     // units, an item that names no person).
     int ExpandAncestors(int generations, int depth, CZZUnit* item);
     // A marriage line between the father and the mother of the item and of every ancestor above it, where
-    // the father's marriages (on either side) join him to the mother and no such line is there yet. The
-    // lines added.
+    // the father's marriages (on either side) join him to the mother and no such line is there yet: the
+    // line of the marriage the child belongs to (family/Couples.h). The lines added.
     int AddParentMarriages(CZZUnit* item, int depth);
     // The spouses (when asked) and own children of the person, and the children's descendants while
     // generations remain. Spouses plus children handled, or -1.
@@ -74,6 +75,9 @@ private:
     // (ParentGraph::SideToward; growing the child's ancestors draws the same line). On a failed read, a
     // father's.
     int ParentLine(int parentId, int childId);
+    // Of the father's marriages to the mother as the growth read them, the one the child (a box, or a table
+    // by its subject) belongs to; null when he has none to her.
+    const CDataRelation* MarriageOfChild(const CZZUnit* child, const CZZUnit& father, const CZZUnit& mother);
     void ShowStatus(int depth);
     bool Existed(const CZZUnit* unit) const { return !m_created.count(unit); }
 

@@ -11,8 +11,11 @@
 // date, place and end.
 class CDataRelation {
 public:
-    int m_nOtherId = 0;  // the spouse's UnitId
-    int m_nOwnId = 0;
+    int m_nOtherId = 0;  // the wife's UnitId (side B of the row)
+    int m_nOwnId = 0;    // the husband's (side A)
+    long long m_nRelationId = 0;
+    int m_nOwnRow = 0;    // the husband's order of the marriage
+    int m_nOtherRow = 0;  // the wife's
     wxString m_strBeginDate;
     wxString m_strBeginPlace;
     int m_bEnded = 0;

@@ -43,10 +43,25 @@ TEST(XmlAncPerson, TheSpouseOfAChildIsFoundAmongTheSpouses) {
     entry.m_spouses = {20, 30};
     entry.m_children = {5, 6, 7};
     entry.m_otherParents = {30, 0, 99};
-    EXPECT_EQ(entry.GetSpouseIndexOfChild(0), 1);
+    EXPECT_EQ(entry.GetSpouseIndexOfChild(0, 0), 1);
     // No other parent, and one who is no spouse, give the first spouse's place.
-    EXPECT_EQ(entry.GetSpouseIndexOfChild(1), 0);
-    EXPECT_EQ(entry.GetSpouseIndexOfChild(2), 0);
+    EXPECT_EQ(entry.GetSpouseIndexOfChild(1, 0), 0);
+    EXPECT_EQ(entry.GetSpouseIndexOfChild(2, 0), 0);
     for (int outside : {-1, 3, 1000})
-        EXPECT_EQ(entry.GetSpouseIndexOfChild(outside), 0) << outside;
+        EXPECT_EQ(entry.GetSpouseIndexOfChild(outside, 0), 0) << outside;
+}
+
+// A spouse married three times, with another marriage between: each of the couple's marriages has its
+// entry, and a marriage past the spouse's entries falls to its first.
+TEST(XmlAncPerson, AChildOfACoupleMarriedMoreThanOnceTakesTheEntryOfItsMarriage) {
+    XmlAncPerson entry(1, "M");
+    entry.m_spouses = {30, 20, 30, 30};
+    entry.m_children = {5};
+    entry.m_otherParents = {30};
+    const struct {
+        size_t marriage;
+        int entry;
+    } cases[] = {{0, 0}, {1, 2}, {2, 3}, {3, 0}};
+    for (const auto& k : cases)
+        EXPECT_EQ(entry.GetSpouseIndexOfChild(0, k.marriage), k.entry) << k.marriage;
 }

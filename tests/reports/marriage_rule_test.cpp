@@ -986,4 +986,114 @@ TEST_F(MarriageRule, AFileWithoutFamsLinesKeepsEveryMarriageInItsPlace) {
     }
 }
 
+// Arvid and Bella married more than once, Dan their son: the file puts him in the couple's last FAM, and each
+// reader puts him under the marriage that began last on or before his birth, the first when he has no birth
+// date or was born before every marriage, whichever of the two a FAM names the husband.
+TEST_F(MarriageRule, AChildOfACoupleMarriedMoreThanOnceStandsUnderTheMarriageOfHisBirth) {
+    struct Marriage {
+        bool wifeAsHusband;
+        const char* date;
+        const char* divorced;
+    };
+    const auto file = [](const std::vector<Marriage>& marriages, const char* born) {
+        std::string text =
+            "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Arvid /Berg/\n1 SEX M\n0 @I2@ INDI\n1 NAME Bella "
+            "/Berg/\n1 SEX F\n0 @I3@ INDI\n1 NAME Dan /Berg/\n1 SEX M\n";
+        if (born)
+            text += std::string("1 BIRT\n2 DATE ") + born + "\n";
+        text += "1 FAMC @F" + std::to_string(marriages.size()) + "@\n";
+        for (size_t k = 0; k < marriages.size(); ++k) {
+            const Marriage& m = marriages[k];
+            text += "0 @F" + std::to_string(k + 1) + "@ FAM\n" +
+                    (m.wifeAsHusband ? "1 HUSB @I2@\n1 WIFE @I1@\n" : "1 HUSB @I1@\n1 WIFE @I2@\n") +
+                    "1 MARR\n2 DATE " + m.date + "\n";
+            if (m.divorced)
+                text += std::string("1 DIV\n2 DATE ") + m.divorced + "\n";
+            if (k + 1 == marriages.size())
+                text += "1 CHIL @I3@\n";
+        }
+        return text + "0 TRLR\n";
+    };
+    // The ancestor report's spouse entries of the father's and the mother's table with their marriage
+    // dates, and the entry each table puts the child under.
+    const auto report = [this] {
+        std::string out;
+        for (const char* table : {"2", "3"}) {
+            const std::string at = std::string("//table[@number='") + table + "']";
+            out += (out.empty() ? "" : " | ") +
+                   AncestorReport(
+                       3, (at + "/section[@type='MAIN']/person/relation[@type='SPOU']/@number | " + at +
+                           "/section[@type='MAIN']/person/relation[@type='SPOU']//event[@type="
+                           "'MARR']/date/@value | " +
+                           at + "/section[@type='CHIL']/relation/@number")
+                              .c_str());
+        }
+        return out;
+    };
+    // The marriage line a tree draws between the parents: its date, "ended" for the dotted line.
+    const auto marriageLine = [this] {
+        for (CZZRelation* line : tree.m_relations)
+            if (line->m_nType == CZZRelation::MARRIAGE)
+                return line->m_strDate.utf8_string() + (line->m_bEnded ? " ended" : "");
+        return std::string("none");
+    };
+    const auto readers = [&] {
+        tree.ClearTree();
+        GrowAncestors(tree, Box(3), 1, canvas);
+        const std::string grown = marriageLine();
+        tree.ClearTree();
+        auto* table = new CZZTable(&tree, "M", 0, 0);
+        CTableFiller(db).FillFromRelations(*table, 3, "M");
+        tree.m_units.push_back(table);
+        GrowAncestors(tree, table, 2, canvas);
+        const std::string window = marriageLine();
+        tree.ClearTree();
+        CZZTable parents(&tree, "M", 0, 0);
+        CTableFiller(db).FillFromRelations(parents, 1, "M");
+        std::string spouseRow = "none";
+        for (const auto& row : parents.m_childRows)
+            spouseRow = std::to_string(row->m_nSpouseIndex);
+        return report() + " / " + grown + " / " + window + " / " + spouseRow;
+    };
+    const std::vector<Marriage> twice = {{false, "1960", "1965"}, {false, "1970", nullptr}};
+    const std::vector<Marriage> thrice = {
+        {false, "1960", "1965"}, {true, "1970", "1975"}, {false, "1980", nullptr}};
+    const struct {
+        const char* shape;
+        std::vector<Marriage> marriages;
+        const char* born;
+        int marriage;      // the couple's marriage the child belongs to, from 1
+        const char* line;  // the marriage line the trees draw
+    } cases[] = {
+        {"born after the second marriage", twice, "1972", 2, "1970"},
+        {"born between the marriages", twice, "1967", 1, "1960 ended"},
+        {"born in the year of the second marriage", twice, "1970", 2, "1970"},
+        {"without a birth date", twice, nullptr, 1, "1960 ended"},
+        {"born before every marriage", twice, "1950", 1, "1960 ended"},
+        {"the woman as HUSB of the second FAM",
+         {{false, "1960", "1965"}, {true, "1970", nullptr}},
+         "1972",
+         2,
+         "1970"},
+        {"the woman as HUSB of the first FAM",
+         {{true, "1960", "1965"}, {false, "1970", nullptr}},
+         "1972",
+         2,
+         "1970"},
+        {"three marriages, born in the second", thrice, "12 MAR 1977", 2, "1970 ended"},
+        {"three marriages, born in the third", thrice, "1985", 3, "1980"},
+    };
+    for (const auto& k : cases) {
+        ImportInstead(file(k.marriages, k.born));
+        // Each table numbers every marriage of the couple with its date, then the child's.
+        std::string table;
+        for (size_t n = 0; n < k.marriages.size(); ++n)
+            table += std::to_string(n + 1) + " " + k.marriages[n].date + " ";
+        table += std::to_string(k.marriage);
+        EXPECT_EQ(readers(), table + " | " + table + " / " + k.line + " / " + k.line + " / " +
+                                 std::to_string(k.marriage - 1))
+            << k.shape;
+    }
+}
+
 }  // namespace

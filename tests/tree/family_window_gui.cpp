@@ -20,6 +20,7 @@
 #include "tree/UndoItem.h"
 #include "tree/ZZAncPage.h"
 #include "tree/ZZPerson.h"
+#include "tree/ZZRelation.h"
 #include "tree/ZZTable.h"
 
 namespace {
@@ -90,6 +91,40 @@ TEST_F(BuiltTrees, AFamilyIsItsTableWithTheParentsAboveAndABoxRebuildsAroundItsP
     doc.BuildFamilyTree(nullptr, static_cast<CZZPerson*>(*std::next(doc.m_units.begin())));
     EXPECT_EQ(Units(), "T1");
     EXPECT_EQ(static_cast<CZZTable*>(doc.m_units.front())->GetRowCount(), 4);
+}
+
+// Arvid and Bella married in 1960, divorced in 1965 and married again in 1970: Dan's family window draws the
+// line of the marriage his birth falls in (the dotted line of an ended one, with its date), the first
+// without a birth date, and his father's window puts him under the same marriage.
+TEST_F(BuiltTrees, ACoupleMarriedTwiceIsJoinedByTheMarriageOfTheChildsBirth) {
+    Db().Execute(
+        "INSERT INTO Units (UnitId, Tag, Sex, Givenname, Surname) VALUES (20, 'INDI', 'M', 'Arvid', 'Berg'), "
+        "(21, 'INDI', 'F', 'Bella', 'Berg'), (22, 'INDI', 'M', 'Dan', 'Berg'); "
+        "INSERT INTO Relations (Tag, UnitIdA, UnitIdB, RelationRowA, RelationRowB, BeginFromDate, EndType, "
+        "EndFromDate) VALUES ('MARR', 20, 21, 1, 1, '1960', 'DIV', '1965'), "
+        "('MARR', 20, 21, 2, 2, '1970', NULL, NULL), ('CHIL', 22, 20, 1, 1, NULL, NULL, NULL), "
+        "('CHIL', 22, 21, 2, 1, NULL, NULL, NULL)");
+    const struct {
+        const char* born;  // Dan's FirstDate
+        const char* line;
+        int spouseRow;  // the marriage Dan stands under in Arvid's table, from 0
+    } cases[] = {{"1972", "1970", 1}, {"19670512", "1960 ended", 0}, {nullptr, "1960 ended", 0}};
+    for (const auto& k : cases) {
+        Db().Execute("UPDATE Units SET FirstDate = ? WHERE UnitId = 22",
+                     {db::Value::TextOrNull(k.born ? k.born : "")});
+        Build(22);
+        std::string line = "none";
+        for (CZZRelation* relation : doc.m_relations)
+            if (relation->m_nType == CZZRelation::MARRIAGE)
+                line = relation->m_strDate.utf8_string() + (relation->m_bEnded ? " ended" : "");
+        EXPECT_EQ(line, k.line) << (k.born ? k.born : "no birth date");
+        Build(20);
+        ASSERT_EQ(Units(), "T20");
+        const auto* table = static_cast<CZZTable*>(doc.m_units.front());
+        ASSERT_EQ(table->m_childRows.size(), 1u);
+        EXPECT_EQ(table->m_childRows.front()->m_nSpouseIndex, k.spouseRow)
+            << (k.born ? k.born : "no birth date");
+    }
 }
 
 // A tree left open after its database closed has no family to show: a double click on a person's box or a
