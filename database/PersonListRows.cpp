@@ -7,6 +7,7 @@
 #include "core/DateText.h"
 #include "core/ListPerson.h"
 #include "core/ShellSort.h"
+#include "platform/text/LineEnds.h"
 
 namespace {
 
@@ -161,10 +162,15 @@ wxString CPersonListRows::ColumnText(const CListPerson& row, int column, int dat
 }
 
 wxString CPersonListRows::CopyText(const std::vector<const CListPerson*>& rows, int dateFormat) {
+    // A line end in a name or an id would paste as a row of its own: it is copied as a blank.
+    const auto cell = [](wxString text) {
+        pf::text::BlankLineEnds(text);
+        return text;
+    };
     wxString text;
     for (const CListPerson* row : rows)
-        text += wxString::Format("%s\t%s\t%s\t%s\r\n", row->FormatName(2),
-                                 FormatDateText(row->FirstDate, dateFormat),
-                                 FormatDateText(row->LastDate, dateFormat), row->UserREFN);
+        text += wxString::Format("%s\t%s\t%s\t%s\r\n", cell(row->FormatName(2)),
+                                 cell(FormatDateText(row->FirstDate, dateFormat)),
+                                 cell(FormatDateText(row->LastDate, dateFormat)), cell(row->UserREFN));
     return text;
 }

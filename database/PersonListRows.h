@@ -33,7 +33,8 @@ public:
     static int GetSexImageIndex(const wxString& sex);
     // The text of a cell; dateFormat as FormatDateText takes it.
     static wxString ColumnText(const CListPerson& row, int column, int dateFormat = -1);
-    // The clipboard text of rows: a line "name<TAB>born<TAB>died<TAB>fourth column" ending in CR LF each.
+    // The clipboard text of rows: a line "name<TAB>born<TAB>died<TAB>fourth column" ending in CR LF each; a
+    // line end in a cell (platform/text/LineEnds.h) is copied as a blank.
     static wxString CopyText(const std::vector<const CListPerson*>& rows, int dateFormat = -1);
 
     std::vector<CListPerson*> m_rows;

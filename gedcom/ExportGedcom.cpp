@@ -35,7 +35,7 @@ const char kGedcomFolderKey[] = "Ged";
 wxString BlankedLineEndsText(int count) {
     return wxString::Format(
         wxString::FromUTF8("%d radbyten i texter som GEDCOM skriver på en rad (som orter, "
-                           "namn och typer) skrevs som mellanslag."),
+                           "namn och typer) och styrtecken skrevs som mellanslag."),
         count);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/CodePage.h"
 #include "platform/db/Statement.h"
 #include "platform/text/Ansel.h"
+#include "platform/text/LineEnds.h"
 #include "platform/text/Utf.h"
 
 namespace {
@@ -39,55 +40,6 @@ size_t CountChars(std::string_view text) {
     for (const char c : text)
         n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
     return n;
-}
-
-// The bytes of the line end that starts at `at`, 0 when none does: a CR, a LF or a CR LF pair, or a character
-// a reader splitting its text the Unicode way also ends a line at (VT, FF, FS, GS, RS, NEL, LS, PS).
-size_t LineEndAt(std::string_view text, size_t at) {
-    const auto byte = [text](size_t k) { return k < text.size() ? static_cast<unsigned char>(text[k]) : 0u; };
-    switch (byte(at)) {
-        case '\r':
-            return byte(at + 1) == '\n' ? 2 : 1;
-        case '\n':
-        case 0x0B:
-        case 0x0C:
-        case 0x1C:
-        case 0x1D:
-        case 0x1E:
-            return 1;
-        case 0xC2:
-            return byte(at + 1) == 0x85 ? 2 : 0;
-        case 0xE2:
-            return byte(at + 1) == 0x80 && (byte(at + 2) == 0xA8 || byte(at + 2) == 0xA9) ? 3 : 0;
-        default:
-            return 0;
-    }
-}
-
-// The bytes a line end can start with.
-constexpr std::string_view kLineEndStarts("\r\n\x0B\x0C\x1C\x1D\x1E\xC2\xE2", 9);
-
-// Each line end of the text becomes a blank; with keepBreaks a CR, LF or CR LF becomes a LF instead, a line
-// of its own under a tag that takes CONT. The number of blanks made.
-int BlankLineEnds(std::string& text, bool keepBreaks) {
-    size_t at = text.find_first_of(kLineEndStarts);
-    if (at == std::string::npos)
-        return 0;
-    int blanks = 0;
-    size_t out = at;
-    while (at < text.size()) {
-        const size_t length = LineEndAt(text, at);
-        if (length == 0) {
-            text[out++] = text[at++];
-            continue;
-        }
-        const bool lineBreak = keepBreaks && (text[at] == '\r' || text[at] == '\n');
-        text[out++] = lineBreak ? '\n' : ' ';
-        blanks += !lineBreak;
-        at += length;
-    }
-    text.resize(out);
-    return blanks;
 }
 
 bool IsTextTag(std::string_view tag) {
@@ -429,8 +381,8 @@ bool GedcomLineWriter::NoteAsRecord(int level, std::string_view text) {
 }
 
 void GedcomLineWriter::Emit() {
-    // Whatever a value brought, the line stays one line.
-    m_nBlankedLineEnds += BlankLineEnds(m_line, false);
+    // Whatever a value brought, the line stays one line, and holds no control character a reader would drop.
+    m_nBlankedLineEnds += pf::text::BlankLineEnds(m_line, pf::text::kBlankControls);
     if (m_pText) {
         m_pText->append(m_line);
         if (m_pLineEnds)
@@ -470,7 +422,7 @@ void GedcomLineWriter::LongTextAsIs(int level, std::string_view tag, std::string
         emptyLineLeft = false;
         if (end != std::string_view::npos) {
             line = rest.substr(0, end);
-            rest.remove_prefix(LineEndAt(rest, end) + end);
+            rest.remove_prefix(pf::text::LineEndAt(rest, end) + end);
             nextTag = "CONT";
             emptyLineLeft = rest.empty();
         } else if (sixty == rest.size() && CountChars(rest) < 60) {
@@ -571,9 +523,10 @@ void GedcomLineWriter::Address(int level, std::string_view street, std::string_v
     // The street's line breaks stay its lines; any other line end, and every one of a part, is a blank,
     // counted once here rather than on each line that writes the part, so that the ADDR value and the part's
     // own line still say the same.
-    m_nBlankedLineEnds += BlankLineEnds(streetText, true);
+    m_nBlankedLineEnds +=
+        pf::text::BlankLineEnds(streetText, pf::text::kKeepBreaks | pf::text::kBlankControls);
     for (std::string* part : {&code, &office, &land, &mail})
-        m_nBlankedLineEnds += BlankLineEnds(*part, false);
+        m_nBlankedLineEnds += pf::text::BlankLineEnds(*part, pf::text::kBlankControls);
 
     const std::pair<std::string_view, std::string_view> cityAndState = CityAndState(office);
     const std::string_view city = cityAndState.first, state = cityAndState.second;

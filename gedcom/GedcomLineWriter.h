@@ -6,8 +6,9 @@
 //
 // No value ever ends a line of the file: a reader takes a CR or a LF anywhere for a line end (and a reader
 // that splits text the Unicode way also VT, FF, FS, GS, RS, NEL, LS and PS), and the rest of the value would
-// be read as a line of its own, a new event perhaps. A line break of a text whose tag takes CONT lines goes
-// on a CONT line; any other line end is written as a blank, and counted.
+// be read as a line of its own, a new event perhaps (what ends a line is platform/text/LineEnds.h's rule). A
+// line break of a text whose tag takes CONT lines goes on a CONT line; any other line end is written as a
+// blank, and counted, and so is a control character other than tab, which readers drop without a word.
 //
 // No value reads as a pointer either: every value goes into its line through one place, which writes an "@"
 // as GEDCOM 5.5 has it (AddValue).
@@ -101,7 +102,7 @@ public:
     void PutName(int level, std::string_view prefix, std::string_view given, std::string_view surname,
                  std::string_view postfix);
 
-    // The line ends written as blanks so far.
+    // The line ends and control characters written as blanks so far.
     int BlankedLineEnds() const { return m_nBlankedLineEnds; }
     // The dates written as date phrases so far.
     int DatePhrases() const { return m_nDatePhrases; }

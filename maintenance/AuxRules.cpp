@@ -17,6 +17,7 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/UserInterface.h"
 #include "platform/text/CaseFold.h"
+#include "platform/text/LineEnds.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(CAuxRulesItem, wxObject);
 wxIMPLEMENT_DYNAMIC_CLASS(CAuxRulesComparator, ZZComparator);
@@ -67,9 +68,9 @@ wxString JoinCells(const std::vector<wxString>& cells) {
     return line;
 }
 
-bool AnyLineBreak(const std::vector<wxString>& cells) {
+bool AnyLineEnd(const std::vector<wxString>& cells) {
     for (const wxString& cell : cells)
-        if (HasLineBreak(cell))
+        if (pf::text::HasLineEnd(cell))
             return true;
     return false;
 }
@@ -261,7 +262,7 @@ bool WriteInflectionFile(db::Connection& connection, const wxString& path, const
     }
     TabbedFileCount written;
     const auto writeLine = [&file, &written](const std::vector<wxString>& cells) {
-        if (AnyLineBreak(cells)) {
+        if (AnyLineEnd(cells)) {
             ++written.leftOut;
             return;
         }
@@ -269,7 +270,7 @@ bool WriteInflectionFile(db::Connection& connection, const wxString& path, const
         ++written.written;
     };
     const std::vector<wxString> headerCells(header.begin(), header.end());
-    if (AnyLineBreak(headerCells)) {
+    if (AnyLineEnd(headerCells)) {
         // A language or rule name with a line break: no line of the file could be read back under it.
         file.Discard();
         ui::Message(wxString::Format(wxString::FromUTF8("Filen %s skrevs inte: ett regelnamn eller språket "

@@ -9,6 +9,7 @@
 #include "family/UnitReads.h"
 #include "maintenance/ExportTarget.h"
 #include "platform/db/Connection.h"
+#include "platform/text/LineEnds.h"
 #include "platform/ui/UserInterface.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(CAuxVRK, CAuxAbstract);
@@ -76,8 +77,8 @@ bool WritePopulationRegister(db::Connection& connection, const wxString& path, b
         const wxString family =
             row.prefix.empty() ? row.surname : wxString::Format("%s %s", row.prefix, row.surname);
         const wxString name = wxString::Format("%s, %s", family, given);
-        if (HasLineBreak(row.userRefn) || HasLineBreak(row.firstDate) || HasLineBreak(row.lastDate) ||
-            HasLineBreak(name)) {
+        if (pf::text::HasLineEnd(row.userRefn) || pf::text::HasLineEnd(row.firstDate) ||
+            pf::text::HasLineEnd(row.lastDate) || pf::text::HasLineEnd(name)) {
             ++written.leftOut;
             continue;
         }

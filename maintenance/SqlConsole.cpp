@@ -1,5 +1,6 @@
 #include "maintenance/SqlConsole.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -17,9 +18,11 @@
 #include "family/ReadTransaction.h"
 #include "maintenance/ExportTarget.h"
 #include "maintenance/RepairCommands.h"
+#include "maintenance/TabbedText.h"
 #include "platform/StringTable.h"
 #include "platform/db/ConsoleStatement.h"
 #include "platform/db/Connection.h"
+#include "platform/text/LineEnds.h"
 #include "platform/ui/Question.h"
 #include "platform/ui/UserInterface.h"
 
@@ -112,23 +115,40 @@ bool AskDangerous(const wxString& firstWord, const std::vector<wxString>& delete
     return ui::AskNoByDefault(question) == ui::Answer::Yes;
 }
 
-// A row of the result as text. Most rows are read as UTF-8 bytes and go to the file so, without a wide string
-// for each column; a row holding bytes that are not well-formed UTF-8 is read column by column as before.
+// A row of the result as text, each value a cell as the tabbed files write one: a value holding a tab or a
+// line end, which would make a cell or a row of its own, stands in double quotes. Most rows are read as
+// UTF-8 bytes and go to the file so, without a wide string for each column; a row holding bytes that are not
+// well-formed UTF-8 is read column by column as before.
 struct ResultRow {
     std::string utf8;
     wxString wide;
     bool isWide = false;
 
-    void Read(const db::ConsoleStatement& statement) {
+    // quoted counts the values written in quotes.
+    void Read(const db::ConsoleStatement& statement, int& quoted) {
         utf8.clear();
-        isWide = !statement.AppendRowUtf8(utf8);
-        if (!isWide)
+        isWide = !statement.AppendRowUtf8(utf8, &m_cellStarts);
+        if (isWide) {
+            wide.clear();
+            for (int column = 0; column < statement.ColumnCount(); ++column) {
+                if (column > 0)
+                    wide += '\t';
+                wide += QuoteTabbedCell(statement.Field(column).AsString(), &quoted);
+            }
             return;
-        wide.clear();
-        for (int column = 0; column < statement.ColumnCount(); ++column) {
-            if (column > 0)
-                wide += '\t';
-            wide += statement.Field(column).AsString();
+        }
+        // A row with a tab for each cell but the first, no quote and no line end needs no cell quoted.
+        if (static_cast<size_t>(std::count(utf8.begin(), utf8.end(), '\t')) + 1 == m_cellStarts.size() &&
+            utf8.find('"') == std::string::npos && !pf::text::HasLineEnd(utf8))
+            return;
+        m_cells.swap(utf8);
+        utf8.clear();
+        for (size_t k = 0; k < m_cellStarts.size(); ++k) {
+            const size_t start = m_cellStarts[k];
+            const size_t end = k + 1 < m_cellStarts.size() ? m_cellStarts[k + 1] - 1 : m_cells.size();
+            if (k > 0)
+                utf8.push_back('\t');
+            AppendTabbedCell(std::string_view(m_cells).substr(start, end - start), utf8, &quoted);
         }
     }
     wxString Text() const { return isWide ? wide : wxString::FromUTF8(utf8.data(), utf8.size()); }
@@ -138,6 +158,10 @@ struct ResultRow {
         else
             file.WriteUtf8Line(utf8);
     }
+
+private:
+    std::vector<size_t> m_cellStarts;
+    std::string m_cells;
 };
 
 }  // namespace
@@ -299,9 +323,10 @@ wxString SqlConsole::RunSelectIntoView(db::ConsoleStatement& statement) {
 }
 
 wxString SqlConsole::RunSelectAsText(db::ConsoleStatement& statement) {
+    int quoted = 0;
     wxString heading;
     for (int column = 0; column < statement.ColumnCount(); ++column)
-        heading += (column > 0 ? "\t" : "") + statement.ColumnName(column);
+        heading += (column > 0 ? "\t" : "") + QuoteTabbedCell(statement.ColumnName(column), &quoted);
     wxString shown = heading + "\r\n";
     ZZTextIO file;
     bool fileOpen = false;
@@ -312,7 +337,7 @@ wxString SqlConsole::RunSelectAsText(db::ConsoleStatement& statement) {
         ResultRow text;
         ResultRow firstRow;
         for (long long row = 1; statement.Step(); ++row) {
-            text.Read(statement);
+            text.Read(statement, quoted);
             if (row == 2) {
                 ZFileDialog dialog(false, "txt", wxString(),
                                    ZFileDialog::kHideReadOnly | ZFileDialog::kOverwritePrompt,
@@ -347,6 +372,15 @@ wxString SqlConsole::RunSelectAsText(db::ConsoleStatement& statement) {
         ui::Message(file.GetErrorText(), ui::Buttons::Ok, ui::Icon::Error);
         return wxString();
     }
+    if (quoted > 0)
+        shown +=
+            "\r\n" +
+            wxString::Format(wxString::FromUTF8(quoted == 1 ? "%d värde med radbyte, tabb eller inledande "
+                                                              "citattecken står inom citattecken."
+                                                            : "%d värden med radbyte, tabb eller inledande "
+                                                              "citattecken står inom citattecken."),
+                             quoted) +
+            "\r\n";
     return shown;
 }
 

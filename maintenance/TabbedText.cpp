@@ -1,15 +1,49 @@
 #include "maintenance/TabbedText.h"
 
-wxString QuoteTabbedCell(const wxString& cell) {
-    if (cell.find('\t') == wxString::npos && !cell.StartsWith("\""))
+#include "platform/text/LineEnds.h"
+
+wxString QuoteTabbedCell(const wxString& cell, int* quoted) {
+    if (cell.find('\t') == wxString::npos && !cell.StartsWith("\"") && !pf::text::HasLineEnd(cell))
         return cell;
-    wxString quoted = cell;
-    quoted.Replace("\"", "\"\"");
-    return "\"" + quoted + "\"";
+    if (quoted)
+        ++*quoted;
+    wxString text = "\"";
+    for (size_t at = 0; at < cell.length();) {
+        const wchar_t c = cell[at];
+        if (c == '\r' || c == '\n') {
+            text += '\n';
+            at += pf::text::LineEndAt(cell, at);
+            continue;
+        }
+        if (c == '"')
+            text += '"';
+        text += c;
+        ++at;
+    }
+    return text + "\"";
 }
 
-bool HasLineBreak(const wxString& text) {
-    return text.find_first_of("\r\n") != wxString::npos;
+void AppendTabbedCell(std::string_view cell, std::string& out, int* quoted) {
+    if (cell.find('\t') == std::string_view::npos && !cell.starts_with('"') && !pf::text::HasLineEnd(cell)) {
+        out.append(cell);
+        return;
+    }
+    if (quoted)
+        ++*quoted;
+    out.push_back('"');
+    for (size_t at = 0; at < cell.size();) {
+        const char c = cell[at];
+        if (c == '\r' || c == '\n') {
+            out.push_back('\n');
+            at += pf::text::LineEndAt(cell, at);
+            continue;
+        }
+        if (c == '"')
+            out.push_back('"');
+        out.push_back(c);
+        ++at;
+    }
+    out.push_back('"');
 }
 
 wxArrayString SplitTabbedLine(const wxString& line) {

@@ -5,6 +5,7 @@
 
 #include "core/ZZTextIO.h"
 #include "platform/db/Connection.h"
+#include "platform/text/LineEnds.h"
 #include "platform/ui/UserInterface.h"
 
 namespace {
@@ -158,9 +159,12 @@ size_t CListManager::InsertPosition(const wxString& entry) const {
     return static_cast<size_t>(it - m_entries.begin());
 }
 
-void CListManager::OnAdd(const wxString& text) {
-    if (text.empty() || m_bCut)
+void CListManager::OnAdd(const wxString& value) {
+    if (value.empty() || m_bCut)
         return;
+    // An entry is a line of the file: a line end in the value would make two entries of it.
+    wxString text = value;
+    pf::text::BlankLineEnds(text);
     m_strValue = text;
     const std::vector<wxString> before = m_entries;
     const int selectionBefore = m_nSelection;

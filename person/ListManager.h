@@ -63,8 +63,9 @@ public:
     bool SaveList();
 
     // "Till": the text becomes the value and a new entry in its place, also when an equal one is there; an
-    // empty text is refused. The file is saved; when that fails the list is as it was.
-    void OnAdd(const wxString& text);
+    // empty text is refused. Each line end in it (platform/text/LineEnds.h) becomes a blank: an entry is a
+    // line of the file. The file is saved; when that fails the list is as it was.
+    void OnAdd(const wxString& value);
     // "Avlägsna": the selected entry goes and the file is saved; nothing without a selection.
     void OnRemove();
     void Select(int row) { m_nSelection = row >= 0 && row < static_cast<int>(m_entries.size()) ? row : -1; }

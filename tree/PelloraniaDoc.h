@@ -72,12 +72,14 @@ public:
 
     // "Skapa förfädersregister" (60065), for a tree whose first unit is an ancestor page: every person of
     // every ancestor page, a line each, in a text file the user chooses; the message counts the lines and
-    // the persons they name. A file that cannot be written is named with the system's reason.
+    // the persons they name, and the line ends written as blanks. A file that cannot be written is named
+    // with the system's reason.
     void OnCreateAncestorRegister();
     bool CanCreateAncestorRegister() const;
     // The register's lines (page, ancestor number, names, first and last date; tab-separated, CR LF) in
-    // windows-1252.
-    std::string AncestorRegisterBytes() const;
+    // windows-1252. A line end in a name or date (platform/text/LineEnds.h) is written as a blank, counted in
+    // blankedLineEnds when given.
+    std::string AncestorRegisterBytes(int* blankedLineEnds = nullptr) const;
     // The register's lines: the page's column number and the person of a slot, page by page.
     std::vector<std::pair<int, const CZZAncPerson*>> AncestorRegisterLines() const;
 

@@ -12,6 +12,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/StringTable.h"
+#include "platform/text/LineEnds.h"
 #include "platform/ui/UserInterface.h"
 #include "tree/PelloraniaDoc.h"
 #include "tree/TreeServices.h"
@@ -122,12 +123,21 @@ std::vector<std::pair<int, const CZZAncPerson*>> CPelloraniaDoc::AncestorRegiste
     return lines;
 }
 
-std::string CPelloraniaDoc::AncestorRegisterBytes() const {
+std::string CPelloraniaDoc::AncestorRegisterBytes(int* blankedLineEnds) const {
     wxString text;
+    int blanks = 0;
+    // A line end in a stored value would start a line of its own: it is written as a blank.
+    const auto cell = [&blanks](const CPersonText& value) {
+        wxString one = value.Get();
+        blanks += pf::text::BlankLineEnds(one);
+        return one;
+    };
     for (const auto& [page, person] : AncestorRegisterLines())
         text += wxString::Format("%d\t%d\t%s\t%s\t%s\t%s\t%s\t%s\r\n", page, person->m_nAncestorNumber,
-                                 person->GivenName.Get(), person->Prefix.Get(), person->Surname.Get(),
-                                 person->Postfix.Get(), person->FirstDate.Get(), person->LastDate.Get());
+                                 cell(person->GivenName), cell(person->Prefix), cell(person->Surname),
+                                 cell(person->Postfix), cell(person->FirstDate), cell(person->LastDate));
+    if (blankedLineEnds)
+        *blankedLineEnds = blanks;
     // The register is read by programs of the Windows world: their code page, '?' for what it lacks.
     return pf::EncodeCodePage(text, pf::CodePage::Windows1252);
 }
@@ -144,7 +154,8 @@ void CPelloraniaDoc::OnCreateAncestorRegister() {
         return;
     const wxString path = dialog.GetPathName();
     wxString error;
-    const std::string bytes = AncestorRegisterBytes();
+    int blanked = 0;
+    const std::string bytes = AncestorRegisterBytes(&blanked);
     // Written beside the chosen file and renamed over it: a failure leaves no half-written register.
     if (!pf::WriteFileAtomically(path, bytes, &error)) {
         ui::Message(wxString::Format("%s\n%s", path, error), ui::Buttons::Ok, ui::Icon::Warning);
@@ -158,8 +169,11 @@ void CPelloraniaDoc::OnCreateAncestorRegister() {
     for (const auto& [page, person] : lines)
         if (person->UnitId <= 0 || ids.insert(person->UnitId).second)
             ++persons;
-    ui::Message(wxString::Format(wxString::FromUTF8("Förfädersregistret %s skrevs: %zu %s, %zu %s."), path,
-                                 lines.size(), lines.size() == 1 ? "rad" : "rader", persons,
-                                 persons == 1 ? "person" : "personer"),
-                ui::Buttons::Ok, ui::Icon::Information);
+    wxString said = wxString::Format(wxString::FromUTF8("Förfädersregistret %s skrevs: %zu %s, %zu %s."),
+                                     path, lines.size(), lines.size() == 1 ? "rad" : "rader", persons,
+                                     persons == 1 ? "person" : "personer");
+    if (blanked > 0)
+        said += wxString::Format("\n%d %s i namn och datum skrevs som mellanslag.", blanked,
+                                 blanked == 1 ? "radbyte" : "radbyten");
+    ui::Message(said, ui::Buttons::Ok, ui::Icon::Information);
 }

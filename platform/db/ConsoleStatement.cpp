@@ -244,7 +244,9 @@ Value ConsoleStatement::Field(int index) const {
     return detail::ReadColumn(m->stmt, index);
 }
 
-bool ConsoleStatement::AppendRowUtf8(std::string& out) const {
+bool ConsoleStatement::AppendRowUtf8(std::string& out, std::vector<size_t>* cellStarts) const {
+    if (cellStarts)
+        cellStarts->clear();
     if (!m->stmt)
         return true;
     DbLock lock(m->db);
@@ -252,6 +254,8 @@ bool ConsoleStatement::AppendRowUtf8(std::string& out) const {
     for (int index = 0; index < columns; ++index) {
         if (index > 0)
             out.push_back('\t');
+        if (cellStarts)
+            cellStarts->push_back(out.size());
         char number[64];
         switch (sqlite3_column_type(m->stmt, index)) {
             case SQLITE_INTEGER: {

@@ -68,9 +68,10 @@ public:
     Value Field(int index) const;
     // The row's columns as UTF-8, a tab between two, appended to out: each column the text
     // Field(i).AsString() gives, without a wide string for every column (a file of every row reads its rows
-    // so). False when a text or blob is not well-formed UTF-8 (out then holds part of the row): what wxString
-    // makes of such bytes only Field tells.
-    bool AppendRowUtf8(std::string& out) const;
+    // so). cellStarts, when given, gets the offset in out where each column's text begins (a column's text
+    // may hold a tab itself). False when a text or blob is not well-formed UTF-8 (out then holds part of the
+    // row): what wxString makes of such bytes only Field tells.
+    bool AppendRowUtf8(std::string& out, std::vector<size_t>* cellStarts = nullptr) const;
     // Rows the statement changed, once it has run to its end.
     long long Changes() const;
 

@@ -5,6 +5,7 @@
 #include "core/ListPerson.h"
 #include "core/ShellSort.h"
 #include "database/PersonListRows.h"
+#include "tests/common/LineEndCases.h"
 
 namespace {
 
@@ -86,6 +87,24 @@ TEST(PersonListRows, CopyTextIsOneTabbedLinePerRow) {
     }
     EXPECT_TRUE(lines[0].Contains("\t1850-01-01\t")) << lines[0];
     EXPECT_TRUE(lines[0].EndsWith("\tr1\r"));
+}
+
+// A name or an id holding a line end of any kind copies as one row all the same, the line end a blank.
+TEST(PersonListRows, ALineEndInANameOrIdCopiesNoRowOfItsOwn) {
+    std::vector<std::unique_ptr<CListPerson>> persons;
+    std::vector<const CListPerson*> selected;
+    wxString expected;
+    for (const auto& row : testing_support::kLineEndCases) {
+        auto& p = persons.emplace_back(std::make_unique<CListPerson>());
+        CListPerson blanked;
+        CPersonText CDataPerson::*const field =
+            persons.size() % 2 ? &CDataPerson::Surname : &CDataPerson::UserREFN;
+        (*p).*field = wxString::FromUTF8(row.text);
+        blanked.*field = wxString::FromUTF8(row.blanked);
+        selected.push_back(p.get());
+        expected += blanked.FormatName(2) + "\t\t\t" + blanked.UserREFN.Get() + "\r\n";
+    }
+    EXPECT_EQ(CPersonListRows::CopyText(selected, 1), expected);
 }
 
 TEST(PersonListRows, SexImages) {

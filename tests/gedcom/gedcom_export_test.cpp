@@ -22,6 +22,7 @@
 #include "platform/Process.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
+#include "tests/common/LineEndCases.h"
 #include "tests/common/RecordingProgress.h"
 #include "tests/common/TestSupport.h"
 #include "tests/gedcom/AddressForms.h"
@@ -880,6 +881,58 @@ TEST_F(GedcomExport, CancelStopsPersonsButFinishesTheFile) {
     }
 }
 
+// A control character other than tab (BEL, BS, ESC, SOH, STX, US, ...) is written as a blank in any text, as
+// a line end is in a text of one line: readers drop such characters without a word. Each is counted with the
+// line ends. The shared table's rows as places and as notes, in UTF-8 and in the code page.
+TEST_F(GedcomExport, ControlCharactersAreWrittenAsBlanksAndCounted) {
+    // The line ends a note keeps as its CONT lines: CR, LF and CR LF.
+    const auto breaks = [](std::string_view text) {
+        int n = 0;
+        for (size_t at = 0; at < text.size(); ++at) {
+            if (text[at] == '\r' || text[at] == '\n') {
+                ++n;
+                at += text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n';
+            }
+        }
+        return n;
+    };
+    int blanks = 0;
+    std::vector<std::pair<int, std::string>> places;
+    for (const auto& row : testing_support::kLineEndCases) {
+        const int p = Person("P", "Q", "M");
+        Notice(p, 1, "BIRT", {{"Place", row.text}});
+        Notice(p, 2, "NOTE", {{"NoteText", row.text}});
+        std::string place = row.blanked;
+        for (char& ch : place)
+            if (static_cast<unsigned char>(ch) < 0x20 && ch != '\t')
+                ch = ' ';
+        places.emplace_back(p, place);
+        blanks += 2 * (row.lineEnds + row.controls) - breaks(row.text);
+    }
+    for (const int charset : {GedcomExporter::kUtf8, GedcomExporter::kCodePage}) {
+        SCOPED_TRACE(charset);
+        ASSERT_EQ(Export(charset), GedcomExporter::Result::Written);
+        EXPECT_EQ(blanked, blanks);
+        const std::string bytes = Bytes();
+        const std::string terminator = charset == GedcomExporter::kUtf8 ? "\n" : "\r\n";
+        for (size_t at = 0, next; at < bytes.size(); at = next + terminator.size()) {
+            next = std::min(bytes.find(terminator, at), bytes.size());
+            const std::string line = bytes.substr(at, next - at);
+            EXPECT_TRUE(std::ranges::none_of(line, [](char ch) {
+                return static_cast<unsigned char>(ch) < 0x20 && ch != '\t';
+            })) << line;
+            for (const char* end : testing_support::kLineEndBytes)
+                EXPECT_TRUE(charset != GedcomExporter::kUtf8 || line.find(end) == std::string::npos) << line;
+        }
+        if (charset == GedcomExporter::kUtf8) {
+            for (const auto& [person, place] : places)
+                EXPECT_TRUE(
+                    Has(Record(wxString::Format("0 @I%d@ INDI", person)), "2 PLAC " + U(place.c_str())))
+                    << place;
+        }
+    }
+}
+
 // The person records are made in blocks of unit ids, on threads with connections of their own; the file does
 // not tell how: in every character set the same bytes and picture list as the calling thread alone makes.
 TEST_F(GedcomExport, BlocksOnThreadsWriteTheSameFile) {
@@ -1088,8 +1141,8 @@ TEST_F(GedcomExport, TheRunKeepsTheNumberedTablesAndItsClosingLineSaysWhatWasLos
     EXPECT_TRUE(uiScope->Messages().empty());
 }
 
-// A line end of a text of one line is written as a blank: the closing line counts them, and so does the
-// program's log; an export without one says nothing of them.
+// A line end of a text of one line, and a control character, is written as a blank: the closing line counts
+// them, and so does the program's log; an export without one says nothing of them.
 TEST_F(GedcomExport, TheClosingLineAndTheLogCountTheLineEndsWrittenAsBlanks) {
     const int anna = Person("Anna", "Berg", "F");
     Notice(anna, 1, "BIRT", {{"Place", "Lund"}});
@@ -1106,14 +1159,16 @@ TEST_F(GedcomExport, TheClosingLineAndTheLogCountTheLineEndsWrittenAsBlanks) {
         GedcomClosingText(target, run.m_nPersons, run.m_nFamilies, run.m_lostTables, run.m_nBlankedLineEnds),
         wxString::Format(U("GEDCOM filen %s skrevs: 1 personer och 0 familjer."), target));
 
-    Db().Execute(U("UPDATE Notices SET Place = 'Lund' || char(13, 10) || 'Skåne' || char(13) || 'Sverige'"));
+    Db().Execute(
+        U("UPDATE Notices SET Place = 'Lund' || char(13, 10) || 'Skåne' || char(13) || 'Sverige' || "
+          "char(27) || '!'"));
     run.Run(progress);
     SetLogFile("");
     ASSERT_EQ(run.m_result, GedcomExporter::Result::Written);
-    EXPECT_NE(Bytes().find("2 PLAC Lund Sk\xE5ne Sverige\r\n"), std::string::npos);
-    EXPECT_EQ(run.m_nBlankedLineEnds, 2);
+    EXPECT_NE(Bytes().find("2 PLAC Lund Sk\xE5ne Sverige !\r\n"), std::string::npos);
+    EXPECT_EQ(run.m_nBlankedLineEnds, 3);
     const wxString counted =
-        U("2 radbyten i texter som GEDCOM skriver på en rad (som orter, namn och typer) "
+        U("3 radbyten i texter som GEDCOM skriver på en rad (som orter, namn och typer) och styrtecken "
           "skrevs som mellanslag.");
     EXPECT_EQ(
         GedcomClosingText(target, run.m_nPersons, run.m_nFamilies, run.m_lostTables, run.m_nBlankedLineEnds),

@@ -8,6 +8,7 @@
 #include "maintenance/TabbedText.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
+#include "tests/common/LineEndCases.h"
 #include "tests/common/RecordingProgress.h"
 #include "tests/common/TestSupport.h"
 #include "tests/maintenance/MaintenanceFixture.h"
@@ -241,6 +242,30 @@ TEST_F(InflectionFile, AFileTheProgramWroteReadsBackTheSame) {
         ASSERT_TRUE(ReadInflectionFile(c, file, InflectionImport::Update, "SE"));
         EXPECT_EQ(Forms(), forms);
     }
+    testing_support::ExpectScriptFinished(script.Script());
+}
+
+// A place whose line would hold a line end of any kind is left out and counted, as the population register's
+// persons are; every other place is written.
+TEST_F(InflectionFile, APlaceWithALineEndOfAnyKindIsLeftOutCounted) {
+    c.Execute("DELETE FROM Notices");
+    c.Execute("DELETE FROM Relations");
+    int places = 0, leftOut = 0;
+    for (const auto& row : testing_support::kLineEndCases) {
+        c.Execute("INSERT INTO Notices (UnitId, Tag, Place) VALUES (1, 'BIRT', ?)",
+                  {wxString::FromUTF8(row.text)});
+        ++places;
+        leftOut += row.lineEnds > 0;
+    }
+    TabbedFileCount count;
+    ASSERT_TRUE(WriteInflectionFile(c, file, "SE", Lines({"Notices\tBIRT\tINDI\tGEN\tFödd"}), 0, 2, &count));
+    EXPECT_EQ(count.leftOut, leftOut);
+    EXPECT_EQ(count.written, places - leftOut);
+    std::string bytes = testing_support::ReadFileBytes(file);
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 1 + count.written);
+    std::erase(bytes, '\n');
+    for (const char* end : testing_support::kLineEndBytes)
+        EXPECT_EQ(bytes.find(end), std::string::npos) << bytes;
     testing_support::ExpectScriptFinished(script.Script());
 }
 

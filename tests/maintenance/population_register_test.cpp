@@ -7,6 +7,7 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "resources/StringTable.h"
+#include "tests/common/LineEndCases.h"
 #include "tests/common/TestSupport.h"
 #include "tests/maintenance/MaintenanceFixture.h"
 
@@ -94,6 +95,34 @@ TEST_F(PopulationRegisterFile, WithTheDeadThoseWhoDiedAfter1969InUtf8) {
     EXPECT_TRUE(WritePopulationRegister(c, file, true, 4, 2));
     EXPECT_EQ(testing_support::ReadFileBytes(file),
               "\xEF\xBB\xBFRad\tRefn\tFödd\tDöd\tNamn\n1\t\t19000101\t\tGård, Hus\n");
+    testing_support::ExpectScriptFinished(script.Script());
+}
+
+// A person whose line would hold a line end of any kind, in whichever cell, is left out and counted; every
+// other text is written. In UTF-8, where the separators of lines and paragraphs are written as they are.
+TEST_F(PopulationRegisterFile, ALineEndOfAnyKindLeavesThePersonOutCounted) {
+    c.Execute("DELETE FROM Units");
+    int id = 0, leftOut = 0;
+    for (const auto& row : testing_support::kLineEndCases) {
+        // Surname, given names, id and prefix in turn.
+        db::Value cells[] = {wxString("Ek"), wxString("Bo"), db::Value(), db::Value()};
+        cells[id % 4] = wxString::FromUTF8(row.text);
+        c.Execute(
+            "INSERT INTO Units (UnitId, Tag, FirstDate, FirstTag, Surname, Givenname, UserREFN, Prefix) "
+            "VALUES (?, 'INDI', '19000101', 'BIRT', ?, ?, ?, ?)",
+            {++id, cells[0], cells[1], cells[2], cells[3]});
+        leftOut += row.lineEnds > 0;
+    }
+    const wxString file = home.File("register.txt");
+    TabbedFileCount count;
+    ASSERT_TRUE(WritePopulationRegister(c, file, false, 0, 2, &count));
+    EXPECT_EQ(count.leftOut, leftOut);
+    EXPECT_EQ(count.written, id - leftOut);
+    std::string bytes = testing_support::ReadFileBytes(file);
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 1 + count.written);
+    std::erase(bytes, '\n');
+    for (const char* end : testing_support::kLineEndBytes)
+        EXPECT_EQ(bytes.find(end), std::string::npos) << bytes;
     testing_support::ExpectScriptFinished(script.Script());
 }
 

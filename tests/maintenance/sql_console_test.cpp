@@ -11,10 +11,12 @@
 #include "core/ZZTextIO.h"
 #include "core/XmlSettings.h"
 #include "maintenance/SqlConsole.h"
+#include "maintenance/TabbedText.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConsoleStatement.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "resources/StringTable.h"
+#include "tests/common/LineEndCases.h"
 #include "tests/common/TestSupport.h"
 #include "tests/maintenance/MaintenanceFixture.h"
 
@@ -56,6 +58,57 @@ protected:
     bool stop = false;
     ui::ScriptedUserInterfaceScope script;
 };
+
+// The records of tab-separated text as a spreadsheet program reads them: a cell that begins with a double
+// quote runs to the next quote not doubled, and holds tabs and line ends; outside one a tab ends a cell and a
+// LF (or CR LF) a record. Each cell with its CR LF as LF.
+std::vector<std::vector<std::string>> SpreadsheetRecords(std::string_view text) {
+    std::vector<std::vector<std::string>> records;
+    std::vector<std::string> record(1);
+    bool quoted = false, quotedCell = false;
+    for (size_t at = 0; at < text.size(); ++at) {
+        const char ch = text[at];
+        std::string& cell = record.back();
+        if (quoted) {
+            if (ch != '"')
+                cell += ch;
+            else if (at + 1 < text.size() && text[at + 1] == '"')
+                cell += text[++at];
+            else
+                quoted = false;
+        } else if (ch == '"' && cell.empty() && !quotedCell) {
+            quoted = quotedCell = true;
+        } else if (ch == '\t') {
+            record.emplace_back();
+            quotedCell = false;
+        } else if (ch == '\n' || (ch == '\r' && at + 1 < text.size() && text[at + 1] == '\n')) {
+            at += ch == '\r';
+            records.push_back(std::move(record));
+            record.assign(1, std::string());
+            quotedCell = false;
+        } else {
+            cell += ch;
+        }
+    }
+    if (record.size() > 1 || !record[0].empty())
+        records.push_back(std::move(record));
+    for (auto& r : records)
+        for (std::string& cell : r)
+            for (size_t crlf; (crlf = cell.find("\r\n")) != std::string::npos;)
+                cell.erase(crlf, 1);
+    return records;
+}
+
+// A stored line end as a spreadsheet's cell holds it: a CR, or a CR LF, as a LF.
+std::string AsLf(std::string text) {
+    for (size_t at = 0; (at = text.find('\r', at)) != std::string::npos; ++at) {
+        if (at + 1 < text.size() && text[at + 1] == '\n')
+            text.erase(at, 1);
+        else
+            text[at] = '\n';
+    }
+    return text;
+}
 
 TEST(SqlConsoleText, CommentLinesAreDroppedAndTheOthersJoined) {
     const struct {
@@ -105,7 +158,8 @@ TEST_F(SqlConsoleTest, RowsAreShownAndFromTheSecondOnWrittenToAFile) {
 }
 
 // The rows of a file are read as UTF-8 bytes, not as a wide string a column: the text shown and the file in
-// every character set stay as the columns' AsString text written line by line gives them.
+// every character set stay as the columns' AsString text, each as a tabbed cell, written line by line gives
+// them.
 TEST_F(SqlConsoleTest, AwkwardValuesAreShownAndWrittenAsTheirText) {
     c.Execute("CREATE TEMP TABLE Awkward (k INTEGER, a, b)");
     c.Execute(
@@ -121,12 +175,14 @@ TEST_F(SqlConsoleTest, AwkwardValuesAreShownAndWrittenAsTheirText) {
         "(14, x'C3A5', x'FF00C3E9'), (15, x'', x'00'), "
         "(16, char(128) || char(159) || char(255) || char(256), char(8364) || char(65533))");
     const char* const kSelect = "select * from Awkward order by k";
-    // The text of the rows as it was read: AsString of each column, a tab between, written line by line.
+    // The text of the rows as it was read: AsString of each column as a tabbed cell, a tab between, written
+    // line by line; two values are quoted (a tab, line ends).
     const auto rowsAsText = [&](int charset, const wxString& path, wxString& shown) {
         db::ConsoleStatement statement(c, kSelect);
+        int quoted = 0;
         wxString heading;
         for (int column = 0; column < statement.ColumnCount(); ++column)
-            heading += (column > 0 ? "\t" : "") + statement.ColumnName(column);
+            heading += (column > 0 ? "\t" : "") + QuoteTabbedCell(statement.ColumnName(column), &quoted);
         shown = heading + "\r\n";
         ZZTextIO file;
         EXPECT_TRUE(file.OpenWrite(path, charset));
@@ -134,12 +190,17 @@ TEST_F(SqlConsoleTest, AwkwardValuesAreShownAndWrittenAsTheirText) {
         while (statement.Step()) {
             wxString text;
             for (int column = 0; column < statement.ColumnCount(); ++column)
-                text += (column > 0 ? "\t" : "") + statement.Field(column).AsString();
+                text +=
+                    (column > 0 ? "\t" : "") + QuoteTabbedCell(statement.Field(column).AsString(), &quoted);
             if (shown.length() < 1024)
                 shown += text + "\r\n";
             file.WriteLine(text);
         }
         EXPECT_TRUE(file.Close());
+        EXPECT_EQ(quoted, 2);
+        shown += wxString::FromUTF8(
+            "\r\n2 värden med radbyte, tabb eller inledande citattecken står inom "
+            "citattecken.\r\n");
     };
     // UTF-8 last: its file is looked into below.
     for (int charset : {0, 1, 3, 2}) {
@@ -161,6 +222,45 @@ TEST_F(SqlConsoleTest, AwkwardValuesAreShownAndWrittenAsTheirText) {
                             "\n9\t\xC3\x85sa \xC3\x96"
                             "berg\t\xE2\x82\xAC"})
         EXPECT_NE(utf8.find(row), std::string::npos) << row;
+    testing_support::ExpectScriptFinished(script.Script());
+}
+
+// A value that holds a line end or a tab stays one cell of its row: written in double quotes, as the tabbed
+// files write a cell and spreadsheet programs read one, in the text shown and in the file. The text shown
+// ends by counting the values so written. The first row is a place "Vasa" CR LF "99" TAB "Lund", which
+// showed a notice 99 that does not exist.
+TEST_F(SqlConsoleTest, AValueWithALineEndOrATabIsOneQuotedCell) {
+    c.Execute("CREATE TEMP TABLE Texts (NoticeId INTEGER, Place)");
+    std::vector<std::vector<std::string>> expected{{"NoticeId", "Place"}};
+    int quoted = 0;
+    for (const auto& row : testing_support::kLineEndCases) {
+        const int id = static_cast<int>(expected.size());
+        c.Execute("INSERT INTO Texts VALUES (?, ?)", {id, wxString::FromUTF8(row.text)});
+        expected.push_back({std::to_string(id), AsLf(row.text)});
+        quoted += row.lineEnds > 0 || std::string_view(row.text).find('\t') != std::string_view::npos;
+    }
+    const char* const kSelect = "select NoticeId, Place from Texts order by NoticeId";
+    const wxString note = wxString::Format(wxString::FromUTF8("%d värden med radbyte, tabb eller inledande "
+                                                              "citattecken står inom citattecken."),
+                                           quoted);
+    // UTF-8 first, whose bytes are compared; then the code page ends each line of a cell with CR LF too.
+    for (const int charset : {2, 0}) {
+        SCOPED_TRACE(charset);
+        console.m_nTextCharset = charset;
+        const wxString file = home.File(wxString::Format("rader%d.txt", charset));
+        script->ExpectFile(Chosen(file));
+        const wxString shown = console.Execute(kSelect);
+        ASSERT_TRUE(shown.EndsWith("\r\n\r\n" + note + "\r\n")) << shown;
+        const std::string rows = shown.Left(shown.length() - note.length() - 4).utf8_string();
+        EXPECT_EQ(SpreadsheetRecords(rows), expected);
+        const std::string written = testing_support::ReadFileBytes(file);
+        if (charset == 2) {
+            EXPECT_EQ(SpreadsheetRecords(written.substr(3)), expected);  // after the byte-order mark
+        } else {
+            EXPECT_EQ(SpreadsheetRecords(written).size(), expected.size());
+            EXPECT_EQ(written.find("\r\r"), std::string::npos);
+        }
+    }
     testing_support::ExpectScriptFinished(script.Script());
 }
 

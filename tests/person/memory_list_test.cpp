@@ -9,6 +9,7 @@
 #include "person/ListManager.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
+#include "tests/common/LineEndCases.h"
 #include "tests/common/TestSupport.h"
 
 namespace {
@@ -141,6 +142,26 @@ TEST_F(MemoryListTest, AddAndRemoveRewriteTheWholeFileInOrder) {
     EXPECT_EQ(FileBytes("Place.txt"),
               "Berga\r\nBerga\r\n\xC5"
               "by\r\n\xC5s\r\n");
+}
+
+// A value holding a line end of any kind is added as one entry, each line end a blank: the list shows the
+// entry as its file keeps it, and reads back the entries added, one each.
+TEST_F(MemoryListTest, AValueWithALineEndIsAddedAsOneEntry) {
+    CListManager lists = Opened(1161);
+    for (const auto& row : testing_support::kLineEndCases) {
+        lists.OnAdd(wxString::FromUTF8(row.text));
+        EXPECT_EQ(lists.m_strValue, wxString::FromUTF8(row.blanked));
+    }
+    const Entries entries = Opened(1161).m_entries;
+    EXPECT_EQ(entries, lists.m_entries);
+    EXPECT_EQ(entries.size(), std::size(testing_support::kLineEndCases));
+    // Rows whose line ends differ in kind alone make equal entries.
+    const auto& rows = testing_support::kLineEndCases;
+    for (const auto& row : rows)
+        EXPECT_EQ(std::count(entries.begin(), entries.end(), wxString::FromUTF8(row.blanked)),
+                  std::ranges::count_if(
+                      rows, [&](const auto& r) { return std::string_view(r.blanked) == row.blanked; }))
+            << row.text;
 }
 
 TEST_F(MemoryListTest, AFieldWithoutAListShowsAnEmptyListAndKeepsNothing) {

@@ -7,9 +7,11 @@
 #include "core/TemplateDatabase.h"
 #include "database/ListDoc.h"
 #include "family/UnitReads.h"
+#include "platform/CodePage.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "resources/StringTable.h"
+#include "tests/common/LineEndCases.h"
 #include "tests/tree/FamilyFixture.h"
 #include "tests/tree/TreeTestSupport.h"
 #include "tree/DocSummaryInfo.h"
@@ -207,4 +209,46 @@ TEST_F(TreeRefresh, TheAncestorRegisterIsWrittenInTheWindowsCodePageOrNamesItsFa
     script->ExpectMessage(ui::Answer::Ok,
                           wxString::FromUTF8("Förfädersregistret ") + path + " skrevs: 3 rader, 2 personer.");
     doc.OnCreateAncestorRegister();
+}
+
+// No stored text writes a line of its own into the register: a line end in a name or a date is written as a
+// blank (each row of the table in another column), and the closing message counts them beside the lines.
+TEST_F(TreeRefresh, ALineEndInANameOrDateWritesNoLineOfTheRegister) {
+    CPelloraniaDoc doc;
+    wxString expected;
+    int page = 0, lineEnds = 0;
+    for (const auto& c : testing_support::kLineEndCases) {
+        CDataPerson person;
+        person.UnitId = ++page;
+        wxString cells[6];
+        cells[page % 6] = wxString::FromUTF8(c.text);
+        person.GivenName = cells[0];
+        person.Prefix = cells[1];
+        person.Surname = cells[2];
+        person.Postfix = cells[3];
+        person.FirstDate = cells[4];
+        person.LastDate = cells[5];
+        doc.m_units.push_back(new CZZAncPage(&doc, person, page));
+        cells[page % 6] = wxString::FromUTF8(c.blanked);
+        expected += wxString::Format("%d\t1", page);
+        for (const wxString& cell : cells)
+            expected += "\t" + cell;
+        expected += "\r\n";
+        lineEnds += c.lineEnds;
+    }
+    ASSERT_GT(lineEnds, 0);
+    const std::string bytes = pf::EncodeCodePage(expected, pf::CodePage::Windows1252);
+    EXPECT_EQ(doc.AncestorRegisterBytes(), bytes);
+
+    const wxString path = home.File("Register.txt");
+    script->ExpectFile(testing_support::Chosen(path));
+    script->ExpectMessage(
+        ui::Answer::Ok, wxString::Format(wxString::FromUTF8("Förfädersregistret %s skrevs: %d rader, %d "
+                                                            "personer.\n%d radbyten i namn och datum skrevs "
+                                                            "som mellanslag."),
+                                         path, page, page, lineEnds));
+    doc.OnCreateAncestorRegister();
+    const std::string written = testing_support::ReadFileBytes(path);
+    EXPECT_EQ(written, bytes);
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), page);
 }
