@@ -93,7 +93,8 @@ public:
 wxString WithDefaultExtension(const wxString& path, const FileRequest& request) {
     if (request.defaultExtension.empty() || wxFileName(path).HasExt())
         return path;
-    if (!request.save && wxFileName::FileExists(path))
+    // Opening takes a name that is there as typed, a folder too, so that its refusal names what it is.
+    if (!request.save && wxFileName::Exists(path))
         return path;
     return path + "." + request.defaultExtension;
 }

@@ -450,6 +450,7 @@ TEST(AppCommands, FilesThatAreNoFamilyDatabaseAreRefusedWithOneMessageAndNotReme
                  {other, "inte en släktdatabas"},
                  {tree, "Fel filformat"},
                  {text, "varken en släktdatabas"},
+                 {home.Path(), "varken en släktdatabas"},
                  {home.File("saknas.plb"), "saknas.plb finns inte"},
                  {home.File("saknas.vem"), "saknas.vem finns inte"}};
     AppRun run(Args({"-dde"}));

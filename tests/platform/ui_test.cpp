@@ -239,6 +239,7 @@ TEST(FileChooser, DefaultExtensionIsAddedOnlyToANameWithout) {
         {true, "ged", existing, existing + ".ged"},  // saving: the typed name is only a stem
         {false, "ged", existing, existing},          // opening: the file is there as typed
         {false, "plb", home.File("saknas"), home.File("saknas.plb")},
+        {false, "plb", home.Path(), home.Path()},  // a folder is opened as named, and refused as a folder
     };
     for (const auto& c : cases) {
         ui::FileRequest request;
