@@ -454,7 +454,8 @@ void GedcomExporter::JoinStepParentAdoptions() {
                      [](const ChildRow& x, const ChildRow& y) { return x.family < y.family; });
     // A moved child stands among the couple's children where its family's id put it: it goes where its
     // parent by birth has it among them.
-    for (const auto& [child, parent, familyId] : moved) {
+    for (const auto& [movedChild, parent, familyId] : moved) {
+        const int child = movedChild;  // a lambda may not capture a structured binding in every compiler
         const auto first = std::lower_bound(m_children.begin(), m_children.end(), familyId,
                                             [](const ChildRow& c, long long id) { return c.family < id; });
         auto last = first;
