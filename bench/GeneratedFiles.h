@@ -124,6 +124,27 @@ inline void WriteCoupleMarriedOften(const std::string& path, int marriages) {
     out << "0 TRLR\n";
 }
 
+// A GEDCOM file of one couple with n children, each child married with one child of its own, so that the
+// husband's descendant tables give every child a table: the husband @I1@ and the wife @I2@ in family @F1@,
+// child k @C<k>@ (a son) with his wife @W<k>@ and their child @G<k>@ in family @F<k+1>@.
+inline void WriteParentOfMany(const std::string& path, int children) {
+    std::ofstream out(path, std::ios::binary);
+    out << "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Arvid /Berg/\n1 SEX M\n1 FAMS @F1@\n"
+           "0 @I2@ INDI\n1 NAME Bella /Ek/\n1 SEX F\n1 FAMS @F1@\n";
+    for (int k = 1; k <= children; ++k)
+        out << "0 @C" << k << "@ INDI\n1 NAME Son" << k << " /Berg/\n1 SEX M\n1 FAMC @F1@\n1 FAMS @F" << k + 1
+            << "@\n0 @W" << k << "@ INDI\n1 NAME Hustru" << k << " /Ek/\n1 SEX F\n1 FAMS @F" << k + 1
+            << "@\n0 @G" << k << "@ INDI\n1 NAME Barnbarn" << k << " /Berg/\n1 SEX F\n1 FAMC @F" << k + 1
+            << "@\n";
+    out << "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n";
+    for (int k = 1; k <= children; ++k)
+        out << "1 CHIL @C" << k << "@\n";
+    for (int k = 1; k <= children; ++k)
+        out << "0 @F" << k + 1 << "@ FAM\n1 HUSB @C" << k << "@\n1 WIFE @W" << k << "@\n1 CHIL @G" << k
+            << "@\n";
+    out << "0 TRLR\n";
+}
+
 // Persons 1..n; per person a first NOTE (the person's source), a birth, a christening, a death with a cited
 // source, an occupation, an address, a text, an education, a note after it and a picture-less event.
 inline void WriteOlderDatabase(const wxString& path, int persons) {

@@ -8,7 +8,9 @@
 // file of as many families of the two, each with a marriage date and one child, imported): the husband's
 // tables numbered and written, the time per marriage of the document and of the rest, and how long after a
 // stop asked while the largest table is written the run ends. "bench_descendant_report couple [n]" times the
-// couple alone, up to n marriages. Prints the times; never fails on one.
+// couple alone, up to n marriages. Last one couple with 1,000 to 20,000 children, each married with a child
+// of its own: every table, and the husband's alone ("bench_descendant_report children [n]" times them alone).
+// Prints the times; never fails on one.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -159,6 +161,38 @@ void CoupleMarriedOften(const bench::ScratchHome& home, const ReportEnvironment&
     }
 }
 
+// A couple with 1,000 to 20,000 children, each child married with a child of its own: every table (the
+// husband's and one for each child) written, and the husband's alone. Each child's table refers to its
+// parents' table and the husband's lists every child, so a read of all the children for each child's table
+// would make the time per table grow with the children.
+void ParentOfMany(const bench::ScratchHome& home, const ReportEnvironment& environment, int most) {
+    std::printf("one couple with n children, each married with a child of its own: every table\n");
+    for (const int children : {1000, 5000, 10000, 20000}) {
+        if (children > most)
+            break;
+        const std::string ged = (home.Folder() / "many.ged").string();
+        bench::WriteParentOfMany(ged, children);
+        const wxString path = home.File("many.plb");
+        if (!bench::ImportIntoNewDatabase(ged, path)) {
+            std::printf("  %d children: the file was not imported\n", children);
+            return;
+        }
+        db::Connection c;
+        c.Open(path);
+        const int husband = c.QueryValue("SELECT UnitId FROM Units WHERE Givenname = 'Arvid'").AsInt();
+        FamilyTables(c).Build(false, 0, nullptr);
+        const int last = DescendantTables(c).Number(husband, "M", 0, 1, 1000, 0, nullptr);
+        const Written all = WriteTables(c, path, environment, home.File("barn.html"), last);
+        const Written first = WriteTables(c, path, environment, home.File("barn.html"), 1);
+        std::printf(
+            "  %d children, %d tables: document %.2f s (%.1f us a table, processor %.2f s), transform and "
+            "the "
+            "rest %.2f s; the husband's table alone: document %.2f s (%.1f us a child)\n",
+            children, last, all.build, all.build / last * 1e6, all.buildCpu, all.rest, first.build,
+            first.build / children * 1e6);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -170,6 +204,10 @@ int main(int argc, char** argv) {
     report.UseShippedStylesheet();
     if (argc > 1 && std::string(argv[1]) == "couple") {
         CoupleMarriedOften(home, report.environment, argc > 2 ? std::atoi(argv[2]) : 20000);
+        return 0;
+    }
+    if (argc > 1 && std::string(argv[1]) == "children") {
+        ParentOfMany(home, report.environment, argc > 2 ? std::atoi(argv[2]) : 20000);
         return 0;
     }
 
@@ -220,5 +258,6 @@ int main(int argc, char** argv) {
         std::printf("1,000 tables, 100,000 / 10,000 persons: %.2f (1 would be flat)\n",
                     thousand[1] / thousand[0]);
     CoupleMarriedOften(home, report.environment, 20000);
+    ParentOfMany(home, report.environment, 20000);
     return 0;
 }

@@ -1,6 +1,8 @@
 #include "family/Couples.h"
 
 #include <algorithm>
+#include <iterator>
+#include <limits>
 #include <tuple>
 
 #include "family/FamilyRecords.h"
@@ -76,6 +78,23 @@ size_t MarriageOfChild(std::span<const CoupleMarriage> inOrder, int birthDate) {
         }
     }
     return belongs;
+}
+
+ChildMarriages::ChildMarriages(std::span<const CoupleMarriage> inOrder) {
+    for (size_t k = 0; k < inOrder.size(); ++k)
+        if (inOrder[k].beginDate > 0)
+            m_byBegin.emplace_back(inOrder[k].beginDate, k);
+    std::sort(m_byBegin.begin(), m_byBegin.end());
+}
+
+size_t ChildMarriages::Of(int birthDate) const {
+    if (birthDate == 0)
+        return 0;
+    // The last marriage begun on or before the birth; of those begun that day, the latest in the couple's
+    // order, as MarriageOfChild takes it.
+    const auto after = std::upper_bound(m_byBegin.begin(), m_byBegin.end(),
+                                        std::make_pair(birthDate, std::numeric_limits<size_t>::max()));
+    return after == m_byBegin.begin() ? 0 : std::prev(after)->second;
 }
 
 void Couples::Clear() {

@@ -19,6 +19,7 @@
 #include <span>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 #include <wx/string.h>
 
@@ -58,6 +59,20 @@ void SortCoupleMarriages(std::span<CoupleMarriage> marriages);
 // The index of the marriage a child born at birthDate (a DateKey, 0 for none) belongs to, of the couple's
 // marriages in their order; 0 for none given.
 size_t MarriageOfChild(std::span<const CoupleMarriage> inOrder, int birthDate);
+
+// The same for each of many children of one couple (a reader that places all of them at once): the
+// marriages are put in the order of their begin dates once, and each birth is found by a search where
+// MarriageOfChild looks at every marriage. A couple may be married thousands of times, each marriage with a
+// child.
+class ChildMarriages {
+public:
+    explicit ChildMarriages(std::span<const CoupleMarriage> inOrder);
+    size_t Of(int birthDate) const;
+
+private:
+    // The dated marriages as (begin date, index in the couple's order), in that order.
+    std::vector<std::pair<int, size_t>> m_byBegin;
+};
 
 // Every couple of a set of marriage rows, for a reader that takes them all at once (the family work tables).
 class Couples {

@@ -644,10 +644,10 @@ void FamilyTables::JoinMarriages() {
             link.wifeRow = family::OrderOf(marriage, couple.wife);
         };
         taken.assign(couple.marriages.size(), false);
+        const family::ChildMarriages childMarriages(couple.marriages);
         for (auto [at, to] = linksOf(couple); at != to; ++at) {
             const auto birth = births.find(at->childId);
-            const size_t k =
-                family::MarriageOfChild(couple.marriages, birth == births.end() ? 0 : birth->second);
+            const size_t k = childMarriages.Of(birth == births.end() ? 0 : birth->second);
             join(*at, k);
             taken[k] = true;
         }

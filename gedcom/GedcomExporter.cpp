@@ -24,6 +24,7 @@
 #include "family/MediaPathSetting.h"
 #include "family/NoticeReads.h"
 #include "family/ParentGraph.h"
+#include "family/ReadTransaction.h"
 #include "family/RelationReads.h"
 #include "family/SourceNotes.h"
 #include "family/UnitReads.h"
@@ -960,6 +961,10 @@ bool GedcomExporter::WriteIndividuals(int firstFamily) {
 
 void GedcomExporter::WriteFamilies(int firstFamily, int lastFamily) {
     GedcomLineWriter& out = Lines();
+    // Each family's marriage texts are a lookup of their own: outside a transaction every one would take and
+    // leave the file's shared lock and read its header again, which costs many times the lookup.
+    std::optional<ReadTransaction> reading;
+    TryBeginReading(m_connection, reading);
     // The marriage rows are read once and each family takes its own among them: a couple married thousands
     // of times has as many families, and a read of the couple's rows for each would grow with their square.
     family::FamilyMarriages marriages;

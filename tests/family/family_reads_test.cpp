@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <vector>
 
+#include "family/Couples.h"
 #include "family/FamilyMarriages.h"
 #include "family/FamilyTableReads.h"
 #include "family/RelationReads.h"
@@ -148,6 +150,55 @@ TEST(FamilyMarriagesTest, AFamilyTakesItsMarriageOfTheRowsReadOnce) {
             marriages.Of(c.father, c.husbandRow, c.mother, c.wifeRow, c.nth);
         EXPECT_EQ(found ? found->relationId : 0, c.expected) << c.what;
     }
+}
+
+// The marriage a child of a couple belongs to by its birth, as a reader of one child asks it
+// (MarriageOfChild) and as a reader of all the couple's children does (ChildMarriages): the latest marriage
+// begun on or before the birth, of two begun the same day the later in the couple's order; the first for a
+// child without a date, one born before every dated marriage, or a couple without a dated marriage. Each
+// case gives the begin dates of the couple's marriages in the couple's order.
+TEST(CouplesTest, AChildBelongsToTheMarriageBegunLastBeforeItsBirth) {
+    const struct {
+        const char* what;
+        std::vector<int> begun;
+        int birth;
+        size_t expected;
+    } cases[] = {
+        {"no birth date", {19600000, 19700000}, 0, 0},
+        {"born before every marriage", {19600000, 19700000}, 19500101, 0},
+        {"born in the first", {19600000, 19700000}, 19650101, 0},
+        {"born in the second", {19600000, 19700000}, 19720101, 1},
+        {"born the day the second began", {19600000, 19700101}, 19700101, 1},
+        {"the couple's order against the dates'", {19700000, 19600000}, 19650101, 1},
+        {"born after both, the dates turned", {19700000, 19600000}, 19750101, 0},
+        {"an undated marriage in the middle", {19600000, 0, 19700000}, 19800101, 2},
+        {"two begun the same day: the later", {19600000, 19600000, 19500000}, 19610101, 1},
+        {"no dated marriage", {0, 0}, 19610101, 0},
+        {"one marriage", {19600000}, 19500101, 0},
+        {"no marriage", {}, 19500101, 0},
+    };
+    const auto marriages = [](const std::vector<int>& begun) {
+        std::vector<family::CoupleMarriage> inOrder;
+        for (size_t k = 0; k < begun.size(); ++k)
+            inOrder.push_back({static_cast<long long>(k) + 1, 1, 2, static_cast<int>(k) + 1,
+                               static_cast<int>(k) + 1, begun[k]});
+        return inOrder;
+    };
+    for (const auto& c : cases) {
+        const std::vector<family::CoupleMarriage> inOrder = marriages(c.begun);
+        EXPECT_EQ(family::MarriageOfChild(inOrder, c.birth), c.expected) << c.what;
+        EXPECT_EQ(family::ChildMarriages(inOrder).Of(c.birth), c.expected) << c.what;
+    }
+    // A couple married many times, the dates out of the couple's order, repeated and some missing: both
+    // readers place every birth alike.
+    std::vector<int> begun;
+    for (int k = 0; k < 60; ++k)
+        begun.push_back(k % 7 == 3 ? 0 : 19000000 + (k * 37 % 50) * 10000);
+    const std::vector<family::CoupleMarriage> inOrder = marriages(begun);
+    const family::ChildMarriages children(inOrder);
+    for (int year = 1899; year <= 1951; ++year)
+        for (const int birth : {year * 10000, year * 10000 + 101, year * 10000 + 1231})
+            EXPECT_EQ(children.Of(birth), family::MarriageOfChild(inOrder, birth)) << birth;
 }
 
 // The SQL conditions and the record read a child row alike: an empty description is an own child's, as a
