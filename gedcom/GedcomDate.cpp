@@ -91,8 +91,9 @@ bool ReadOneDate(wxString& text, wxString& date, bool* dayDropped) {
 
 // The parts of a date phrase that holds a stored date, as the export writes a date no GEDCOM date says whole
 // (StoredDatePhrase): "(", a prefix of ASCII letters and a blank, a stored date of 4, 6 or 8 digits and,
-// after a blank, AND or TO, a blank and a second one, then ")". False for any other phrase, which says no
-// stored date.
+// after a blank, AND or TO, a blank and a second one, then ")". The from-date may be empty, its place kept
+// between its blanks, where a prefix or a to-date stands beside it ("(BET  AND 1977)", "(ABT )"). False for
+// any other phrase, which says no stored date: a blank more or less anywhere is such a phrase too.
 template <class Char>
 struct StoredPhrase {
     std::basic_string_view<Char> prefix, from, to;
@@ -109,8 +110,6 @@ bool ReadStoredPhrase(std::basic_string_view<Char> text, StoredPhrase<Char>& par
     for (size_t start = 0;;) {
         const size_t blank = text.find(Char(' '), start);
         words.push_back(text.substr(start, blank == View::npos ? View::npos : blank - start));
-        if (words.back().empty())
-            return false;
         if (blank == View::npos)
             break;
         start = blank + 1;
@@ -125,13 +124,13 @@ bool ReadStoredPhrase(std::basic_string_view<Char> text, StoredPhrase<Char>& par
         return word.size() == ascii.size() && std::equal(word.begin(), word.end(), ascii.begin());
     };
     size_t k = 0;
-    if (all(words[0], isLetter))
+    if (!words[0].empty() && all(words[0], isLetter))
         parts.prefix = words[k++];
-    if (k == words.size() || !isStoredDate(words[k]))
+    if (k == words.size() || !(words[k].empty() || isStoredDate(words[k])))
         return false;
     parts.from = words[k++];
     if (k == words.size())
-        return true;
+        return !parts.from.empty() || !parts.prefix.empty();
     if (k + 2 != words.size() || !(is(words[k], "AND") || is(words[k], "TO")) || !isStoredDate(words[k + 1]))
         return false;
     parts.to = words[k + 1];

@@ -15,7 +15,8 @@
 // without it gets the one its joining word belongs to (AND: BET, TO: FROM). An interpreted date's phrase
 // ("INT 1995 (from estimated age)") is returned too. A phrase that holds a stored date, as the export
 // writes a date no GEDCOM date says whole ("(BET 0000 AND 1977)", StoredDatePhrase), gives back that
-// stored date, its prefix as written. *exact, when given, is false when the date read says
+// stored date, its prefix as written, also one without its from-date ("(BET  AND 1977)": 2, the from empty;
+// "(ABT )": 1, the prefix alone). *exact, when given, is false when the date read says
 // less than the text: words after it ("1076 or 1088"), a range whose end or joining word cannot be read
 // ("BET OCT 1671 AND 74", "BEF 1900 AND 1910"), a day without a month.
 int ParseGedcomDate(const wxString& text, wxString& from, wxString& to, wxString& prefix, wxString& phrase,

@@ -67,7 +67,7 @@ void AppendConvertedDate(std::string_view date, std::string& out) {
 }
 
 wxString FormatGedcomDate(const wxString& prefix, const wxString& fromDate, const wxString& toDate) {
-    if (fromDate.empty())
+    if (!HasStoredDate(prefix, fromDate, toDate))
         return wxString();
     const wxString qualifier = prefix.Upper();
     const GedcomDateQualifier use = GedcomDateQualifierOf(qualifier.utf8_string(), !toDate.empty());
@@ -88,7 +88,7 @@ wxString FormatGedcomDate(const wxString& prefix, const wxString& fromDate, cons
 std::string StoredDatePhrase(std::string_view prefix, std::string_view fromDate, std::string_view toDate) {
     std::string phrase = "(";
     phrase.append(prefix);
-    if (!prefix.empty() && !fromDate.empty())
+    if (!prefix.empty())
         phrase.push_back(' ');
     phrase.append(fromDate);
     if (!toDate.empty()) {

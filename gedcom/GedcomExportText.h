@@ -20,13 +20,22 @@ void AppendConvertedDate(std::string_view date, std::string& out);
 // The GEDCOM date of a prefix column, a from-date and a to-date: "ABT MAR 1900", "BET 1900 AND 1910",
 // "FROM 1 JAN 1900 TO 1905", "FROM 1900", "INT 1900" or a plain date. Where no such date says all of the
 // stored date (a date ConvertDate cannot say, a prefix that is no qualifier, a to-date the qualifier has no
-// room for), the stored date itself as a date phrase, as StoredDatePhrase makes it: nothing is left out.
-// Empty without a from-date (a qualifier alone is no date).
+// room for, a to-date or a prefix without a from-date), the stored date itself as a date phrase, as
+// StoredDatePhrase makes it: nothing is left out. Empty only when HasStoredDate says there is none.
 wxString FormatGedcomDate(const wxString& prefix, const wxString& fromDate, const wxString& toDate);
+// Whether the three columns of a stored date hold anything to write: any one of them does, a prefix alone or
+// a to-date without its from-date too (the SQL console, an older database's conversion or a restored backup
+// leave such rows), or it would be lost from the file without a word.
+template <class Text>
+bool HasStoredDate(const Text& prefix, const Text& fromDate, const Text& toDate) {
+    return !prefix.empty() || !fromDate.empty() || !toDate.empty();
+}
 // GEDCOM 5.5's date phrase of the stored columns as they are: "(", the prefix and a blank, the from-date,
 // a blank, the to-date's joining word ("TO" after FROM in any case, else "AND"), a blank and the to-date, and
-// ")", each part that is empty left out with its blank ("(BET 0000 AND 1977)", "(ABT 195013)"). The import
-// reads such a phrase back into the columns (ParseGedcomDate).
+// ")" ("(BET 0000 AND 1977)", "(ABT 195013)"). An empty prefix is left out with its blank, an empty to-date
+// with its word; an empty from-date keeps its place between its blanks ("(BET  AND 1977)", "( AND 1977)",
+// "(ABT )"), so that the import, which reads such a phrase back into the columns (ParseGedcomDate), finds
+// each part where it stands.
 std::string StoredDatePhrase(std::string_view prefix, std::string_view fromDate, std::string_view toDate);
 // Whether a DATE value made by FormatGedcomDate is a date phrase: no date it writes starts with "(".
 inline bool IsGedcomDatePhrase(std::string_view value) {

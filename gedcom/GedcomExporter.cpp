@@ -1012,7 +1012,9 @@ void GedcomExporter::WriteFamilies(int firstFamily, int lastFamily) {
             out.Citation(2, row->SourceId, row->SourceText.Utf8());
 
             const std::string_view endType = TextBytes(row->EndType, endTypeBytes);
-            if (!row->EndFromDate.Utf8().empty() || !row->EndPlace.Utf8().empty() || !endType.empty()) {
+            if (HasStoredDate(row->EndFromDatePrefix.Utf8(), row->EndFromDate.Utf8(),
+                              row->EndToDate.Utf8()) ||
+                !row->EndPlace.Utf8().empty() || !endType.empty()) {
                 if (InGedcomTagList(kEndEvents, endType)) {
                     out.Put(1, endType);
                 } else {

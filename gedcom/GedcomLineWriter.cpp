@@ -85,7 +85,7 @@ bool PlainUtf8(std::string_view text) {
 // FormatGedcomDate of ASCII columns into out; false (out untouched) when the prefix's capitals are not ASCII,
 // which only the wxString way gets right.
 bool AppendGedcomDate(std::string_view prefix, std::string_view from, std::string_view to, std::string& out) {
-    if (from.empty())
+    if (!HasStoredDate(prefix, from, to))
         return true;
     char qualifier[8];
     const bool shortPrefix = prefix.size() <= sizeof qualifier;
@@ -468,8 +468,8 @@ void GedcomLineWriter::Citation(int level, long long sourceId, std::string_view 
 
 void GedcomLineWriter::DateAndPlace(const RowText& prefix, const RowText& from, const RowText& to,
                                     const RowText& place) {
-    if (const std::string_view fromDate = from.Utf8(); !fromDate.empty()) {
-        const std::string_view prefixText = prefix.Utf8(), toDate = to.Utf8();
+    if (const std::string_view prefixText = prefix.Utf8(), fromDate = from.Utf8(), toDate = to.Utf8();
+        HasStoredDate(prefixText, fromDate, toDate)) {
         m_value.clear();
         if (!IsAscii(prefixText) || !IsAscii(fromDate) || !IsAscii(toDate) ||
             !AppendGedcomDate(prefixText, fromDate, toDate, m_value))

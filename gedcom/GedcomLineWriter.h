@@ -86,7 +86,8 @@ public:
     // A citation: a pointer to the source record with the citation text as its page, or the citation text
     // alone when it names no source the file holds; nothing when both are empty.
     void Citation(int level, long long sourceId, std::string_view sourceText);
-    // An event's DATE line, when it has a first date, and its PLAC line, from the texts of its row.
+    // An event's DATE line, when any of its date columns holds something (HasStoredDate), and its PLAC line,
+    // from the texts of its row.
     void DateAndPlace(const RowText& prefix, const RowText& from, const RowText& to, const RowText& place);
     // A DATE line of a value FormatGedcomDate made; a date phrase is counted.
     void PutDate(int level, std::string_view value);

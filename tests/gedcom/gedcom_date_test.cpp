@@ -71,6 +71,25 @@ const DateCase kCases[] = {
     {"(BET 1900 OR 1910)", 0, "", "", "", "(BET 1900 OR 1910)"},
     {"(A1 1900)", 0, "", "", "", "(A1 1900)"},
     {"(ABT)", 0, "", "", "", "(ABT)"},
+    // Without its from-date the stored date keeps that date's place, empty between its blanks.
+    {"(BET  AND 1977)", 2, "", "1977", "BET", ""},
+    {"(from  TO 1980)", 2, "", "1980", "from", ""},
+    {"( AND 1977)", 2, "", "1977", "", ""},
+    {"(ABT )", 1, "", "", "ABT", ""},
+    {"()", 0, "", "", "", "()"},
+    {"( )", 0, "", "", "", "( )"},
+    {"(  )", 0, "", "", "", "(  )"},
+    {"(BET  AND)", 0, "", "", "", "(BET  AND)"},
+    {"( AND )", 0, "", "", "", "( AND )"},
+    {"(ABT  )", 0, "", "", "", "(ABT  )"},
+    // A stored date with a letter among its digits or blanks around them is no stored date.
+    {"(195O)", 0, "", "", "", "(195O)"},
+    {"(BET  AND 195O)", 0, "", "", "", "(BET  AND 195O)"},
+    {"( 1950)", 0, "", "", "", "( 1950)"},
+    {"(ABT 1950 )", 0, "", "", "", "(ABT 1950 )"},
+    {"(ABT  1950)", 0, "", "", "", "(ABT  1950)"},
+    {"(BET 1950 AND  1960)", 0, "", "", "", "(BET 1950 AND  1960)"},
+    {"(BET 1950  AND 1960)", 0, "", "", "", "(BET 1950  AND 1960)"},
     {"INT 1977 (BET 0000 AND 1977)", 1, "1977", "", "INT", "(BET 0000 AND 1977)"},
 };
 

@@ -55,7 +55,6 @@ TEST(GedcomExportText, DatePhrasesAndNames) {
         {"", "19500431", "", "31 APR 1950"},
         {"", "19000229", "", "29 FEB 1900"},
         {"", "", "", ""},
-        {"ABT", "", "", ""},  // a qualifier alone is no date
         // What no GEDCOM date can say whole (a year 0000, which a reader takes for the year 0, a month 13,
         // a day 32, a day without its month, a qualifier or a to-date the date form has no room for, a
         // date that is no stored date) is the stored date as a date phrase, every part of it kept.
@@ -83,6 +82,17 @@ TEST(GedcomExportText, DatePhrasesAndNames) {
         {"RO", "1900", "", "(RO 1900)"},  // a part of a qualifier is none
         {"", "19001", "", "(19001)"},
         {"", "19x0", "", "(19x0)"},
+        {"", "195O", "", "(195O)"},
+        {"", " 1950", "", "( 1950)"},
+        {"ABT", "1950 ", "", "(ABT 1950 )"},
+        {"BET", "1950", " 1960", "(BET 1950 AND  1960)"},
+        // Without its from-date the phrase keeps the from-date's place, empty between its blanks, so that
+        // the prefix and the to-date stand where the import reads them back.
+        {"BET", "", "1977", "(BET  AND 1977)"},
+        {"from", "", "1980", "(from  TO 1980)"},
+        {"", "", "1977", "( AND 1977)"},
+        {"ABT", "", "", "(ABT )"},
+        {"BET", "", "195O", "(BET  AND 195O)"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatGedcomDate(c.prefix, c.from, c.to), c.phrase) << c.prefix << " " << c.from;
@@ -1000,6 +1010,10 @@ TEST_F(GedcomExport, DatesAndNamesAsTheTextFunctionsMake) {
         {"FROM", "1900", "0000"},
         {"ÅBT", "195013", ""},
         {"", "", "1900"},
+        {"ABT", "", ""},
+        {"bet", "", "1977"},
+        {"", " 1950", ""},
+        {"FROM", "195O ", "1960"},
     };
     const int p = Person("P", "Q", "M");
     int row = 0;
@@ -1222,6 +1236,17 @@ TEST_F(GedcomExport, TheClosingLineAndTheLogCountTheDatesWrittenAsPhrases) {
     const std::string line = "GEDCOM filen " + target.utf8_string() + ": " + counted.utf8_string() + "\n";
     EXPECT_NE(logged.find(line), std::string::npos) << logged;
     EXPECT_EQ(logged.find("inom parentes"), logged.rfind("inom parentes")) << logged;
+
+    // A date without its from-date (a row of the SQL console or of an older database) is no less written
+    // and counted, and a marriage's end of no type is written for such a date alone.
+    Db().Execute("UPDATE Notices SET FromDate = NULL");
+    Db().Execute("UPDATE Relations SET EndType = NULL, EndFromDate = NULL, EndToDate = '1980'");
+    run.Run(progress);
+    ASSERT_EQ(run.m_result, GedcomExporter::Result::Written);
+    EXPECT_TRUE(Has(Record("0 @I1@ INDI"), "2 DATE (BET  AND 1977)"));
+    const std::vector<wxString> family = Record("0 @F1@ FAM");
+    EXPECT_TRUE(Has(family, "1 DIV") && Has(family, "2 DATE ( AND 1980)"));
+    EXPECT_EQ(run.m_nDatePhrases, 2);
 }
 
 TEST_F(GedcomExport, FailuresLeaveTheTargetAsItWas) {

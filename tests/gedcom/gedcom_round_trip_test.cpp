@@ -676,15 +676,18 @@ TEST_F(RoundTrip, ALineBreakInATextWritesNoLineOfItsOwn) {
 }
 
 // A stored date that no GEDCOM date can say whole (a year 0000, as an earlier version stored a typed year 0,
-// a month 13, a day 32, a day without its month, a to-date its qualifier has no room for) is written as a
-// date phrase holding the stored date, and the import gives back each column as stored: of a notice, of a
-// marriage's begin and end and of an adoption. A date GEDCOM can say, a day the month lacks among them, is
-// written as a date, as before. The phrases are counted.
+// a month 13, a day 32, a day without its month, a to-date its qualifier has no room for, a to-date or a
+// prefix without its from-date) is written as a date phrase holding the stored date, and the import gives
+// back each column as stored: of a notice, of a marriage's begin and end and of an adoption. A date GEDCOM
+// can say, a day the month lacks among them, is written as a date, as before. A column that holds no stored
+// date at all (a letter among its digits, blanks around them) is written whole in its phrase too; the import
+// cannot store that as a date and says so. The phrases are counted.
 TEST_F(RoundTrip, ADateNoGedcomDateHoldsComesBackAsStored) {
-    const struct {
+    struct Date {
         const char *prefix, *from, *to;
         bool phrase;
-    } dates[] = {
+    };
+    const Date dates[] = {
         {"", "0000", "", true},
         {"", "00000101", "", true},
         {"ABT", "0000", "", true},
@@ -704,9 +707,16 @@ TEST_F(RoundTrip, ADateNoGedcomDateHoldsComesBackAsStored) {
         {"FROM", "1950", "19600005", true},
         {"BEF", "1900", "1910", true},
         {"BET", "1950", "1960", false},
+        // Without its from-date: the to-date and the prefix come back, the from-date's place kept empty.
+        {"BET", "", "1977", true},
+        {"FROM", "", "1980", true},
+        {"", "", "19770100", true},
+        {"BET", "", "0000", true},
+        {"ABT", "", "", true},
     };
-    int phrases = 0, person = 0;
-    for (const auto& d : dates) {
+    // Each date of a birth, a marriage's begin and end and an adoption, on persons of their own.
+    int person = 0;
+    const auto store = [&](const Date& d) {
         const int husband = ++person, wife = ++person, child = ++person;
         for (const auto& [id, sex] : {std::pair{husband, "M"}, {wife, "F"}, {child, "F"}})
             Row("Units", {{"UnitId", id}, {"Tag", "INDI"}, {"Sex", sex}, {"Givenname", d.from}});
@@ -737,33 +747,80 @@ TEST_F(RoundTrip, ADateNoGedcomDateHoldsComesBackAsStored) {
                           {"BeginFromDatePrefix", d.prefix},
                           {"BeginFromDate", d.from},
                           {"BeginToDate", d.to}});
-        phrases += d.phrase ? 4 : 0;
-    }
-    ASSERT_TRUE(RecomputeUnitDates(source, DateNotice::LowestNoticeRow));
-    FamilyTables(source).Build(true, 0, nullptr);
-
-    GedcomExporter exporter(source);
-    exporter.m_nCharset = GedcomExporter::kUtf8;
-    const wxString file = home.File("datum.ged");
-    ASSERT_EQ(exporter.Run(file), GedcomExporter::Result::Written);
-    EXPECT_EQ(exporter.GetDatePhraseCount(), phrases);
-    const std::string text = testing_support::ReadFileBytes(file);
-    for (const auto& d : dates) {
-        SCOPED_TRACE(std::string(d.prefix) + " " + d.from + " " + d.to);
-        // Each date stands in the file four times (the birth, the marriage's two events, the adoption).
+    };
+    const auto occurrences = [](const std::string& text, const std::string& part) {
+        size_t count = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++count;
+        return count;
+    };
+    // The phrase of a date as the file must hold it: the stored columns in parentheses.
+    const auto phraseOf = [](const Date& d) {
         std::string stored = std::string(d.prefix) + (d.prefix[0] ? " " : "") + d.from;
         if (d.to[0])
             stored += std::string(std::string_view(d.prefix) == "FROM" ? " TO " : " AND ") + d.to;
-        size_t count = 0;
-        for (size_t at = text.find("\n2 DATE (" + stored + ")\n"); at != std::string::npos;
-             at = text.find("\n2 DATE (" + stored + ")\n", at + 1))
-            ++count;
-        EXPECT_EQ(count, d.phrase ? 4u : 0u) << stored;
-    }
+        return "(" + stored + ")";
+    };
+    // Exports the database, expecting each date's phrase four times in the file where it is one.
+    const auto exportAll = [&](const wxString& file, const auto& all) {
+        int phrases = 0;
+        for (const Date& d : all)
+            phrases += d.phrase ? 4 : 0;
+        ASSERT_TRUE(RecomputeUnitDates(source, DateNotice::LowestNoticeRow));
+        FamilyTables(source).Build(true, 0, nullptr);
+        GedcomExporter exporter(source);
+        exporter.m_nCharset = GedcomExporter::kUtf8;
+        ASSERT_EQ(exporter.Run(file), GedcomExporter::Result::Written);
+        EXPECT_EQ(exporter.GetDatePhraseCount(), phrases);
+        const std::string text = testing_support::ReadFileBytes(file);
+        for (const Date& d : all)
+            EXPECT_EQ(occurrences(text, "\n2 DATE " + phraseOf(d) + "\n"), d.phrase ? 4u : 0u) << phraseOf(d);
+    };
+    for (const Date& d : dates)
+        store(d);
+    exportAll(home.File("datum.ged"), dates);
     ExpectRoundTrip(source, home, "datum", {});
     // The log's heading and nothing more: every date was taken.
     const std::string log = testing_support::ReadFileBytes(home.File("datum.tillbaka.log"));
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
+
+    const Date unstored[] = {
+        {"", "195O", "", true},     {"BET", "", "197O", true},      {"", " 1950", "", true},
+        {"ABT", "1950 ", "", true}, {"BET", "1950", " 1960", true},
+    };
+    for (const char* table : {"Notices", "Relations", "Units"})
+        source.Execute(std::string("DELETE FROM ") + table);
+    person = 0;
+    for (const Date& d : unstored)
+        store(d);
+    exportAll(home.File("ogiltiga.ged"), unstored);
+    db::Connection back;
+    ImportAnew(home.File("ogiltiga.ged"), home.File("ogiltiga.plb"), home.File("ogiltiga.log"), back);
+    const std::string logged = testing_support::ReadFileBytes(home.File("ogiltiga.log"));
+    // The birth and the marriage keep the phrase as their description, and the log says why; the end and the
+    // adoption, which have no room for it, leave their DATE lines to the log.
+    for (const Date& d : unstored) {
+        const std::string phrase = phraseOf(d);
+        SCOPED_TRACE(phrase);
+        EXPECT_EQ(occurrences(logged,
+                              "datumet \u00E4r en fras som inte kan sparas som datum, den sparades som "
+                              "beskrivning: " +
+                                  phrase + "\n"),
+                  2u);
+        EXPECT_EQ(occurrences(logged, "|DIV|DATE: " + phrase + "\n"), 1u);
+        EXPECT_EQ(occurrences(logged, "|ADOP|DATE: " + phrase + "\n"), 1u);
+        EXPECT_EQ(
+            back.QueryValue("SELECT count(*) FROM Notices WHERE Description = ? AND ifnull(FromDatePrefix, "
+                            "'') || ifnull(FromDate, '') || ifnull(ToDate, '') = ''",
+                            {phrase.c_str()})
+                .AsInt(),
+            1);
+        EXPECT_EQ(back.QueryValue("SELECT count(*) FROM Relations WHERE Tag = 'MARR' AND Description = ? AND "
+                                  "ifnull(BeginFromDate, '') || ifnull(EndFromDate, '') = ''",
+                                  {phrase.c_str()})
+                      .AsInt(),
+                  1);
+    }
 }
 
 // An "@" of a text never makes a line read as a pointer: one that starts a value, or stands beside another,
