@@ -60,9 +60,9 @@ int NumberTables(db::Connection& c, int tables) {
     return last;
 }
 
-Written WriteTables(db::Connection& c, const wxString& databasePath, const ReportEnvironment& environment,
-                    const wxString& output, int tables) {
-    ReportRun run;
+// The descendant report of the first `tables` tables into output.
+void SetUpRun(ReportRun& run, db::Connection& c, const wxString& databasePath,
+              const ReportEnvironment& environment, const wxString& output, int tables) {
     run.m_pConnection = &c;
     run.m_strDatabasePath = databasePath;
     run.m_environment = environment;
@@ -70,6 +70,12 @@ Written WriteTables(db::Connection& c, const wxString& databasePath, const Repor
     run.m_nStart = 1;
     run.m_nLimit = tables;
     run.m_strPath = output;
+}
+
+Written WriteTables(db::Connection& c, const wxString& databasePath, const ReportEnvironment& environment,
+                    const wxString& output, int tables) {
+    ReportRun run;
+    SetUpRun(run, c, databasePath, environment, output, tables);
     TimedJob job;
     const auto start = std::chrono::steady_clock::now();
     const double cpu = bench::CpuSeconds();
@@ -108,13 +114,7 @@ int ImportCouple(const bench::ScratchHome& home, const wxString& path, int marri
 double SecondsToStop(db::Connection& c, const wxString& databasePath, const ReportEnvironment& environment,
                      const wxString& output, int tables) {
     ReportRun run;
-    run.m_pConnection = &c;
-    run.m_strDatabasePath = databasePath;
-    run.m_environment = environment;
-    run.m_nKind = kDescendantReport;
-    run.m_nStart = 1;
-    run.m_nLimit = tables;
-    run.m_strPath = output;
+    SetUpRun(run, c, databasePath, environment, output, tables);
     RepoThread job;
     RepoWorker worker;
     worker.Start(job, [&](JobProgress& j) { run.Run(j); });

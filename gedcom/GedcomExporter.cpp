@@ -338,16 +338,8 @@ void GedcomExporter::PairParentsOfOneSide() {
     }
     if (emptied.empty())
         return;
-    size_t kept = 0;
-    for (size_t k = 0; k < m_children.size(); ++k)
-        if (!dropped[k])
-            m_children[kept++] = std::move(m_children[k]);
-    m_children.resize(kept);
-    std::stable_sort(m_children.begin(), m_children.end(),
-                     [](const ChildRow& x, const ChildRow& y) { return x.family < y.family; });
-    for (const ChildRow& c : m_children)
-        emptied.erase(c.family);
-    std::erase_if(m_families, [&](const FamilyRow& f) { return emptied.count(f.id) != 0; });
+    DropChildRows(dropped);
+    DropEmptiedFamilies(emptied);
 }
 
 // A child by birth of one partner of a couple and adopted by the other alone (a step-parent's adoption)
@@ -445,14 +437,7 @@ void GedcomExporter::JoinStepParentAdoptions() {
     }
     if (moved.empty())
         return;
-
-    size_t kept = 0;
-    for (size_t k = 0; k < m_children.size(); ++k)
-        if (!dropped[k])
-            m_children[kept++] = std::move(m_children[k]);
-    m_children.resize(kept);
-    std::stable_sort(m_children.begin(), m_children.end(),
-                     [](const ChildRow& x, const ChildRow& y) { return x.family < y.family; });
+    DropChildRows(dropped);
     // A moved child stands among the couple's children where its family's id put it: it goes where its
     // parent by birth has it among them.
     for (const auto& [movedChild, parent, familyId] : moved) {
@@ -481,6 +466,20 @@ void GedcomExporter::JoinStepParentAdoptions() {
         else
             std::rotate(at, at + 1, to);
     }
+    DropEmptiedFamilies(emptied);
+}
+
+void GedcomExporter::DropChildRows(const std::vector<bool>& dropped) {
+    size_t kept = 0;
+    for (size_t k = 0; k < m_children.size(); ++k)
+        if (!dropped[k])
+            m_children[kept++] = std::move(m_children[k]);
+    m_children.resize(kept);
+    std::stable_sort(m_children.begin(), m_children.end(),
+                     [](const ChildRow& x, const ChildRow& y) { return x.family < y.family; });
+}
+
+void GedcomExporter::DropEmptiedFamilies(std::unordered_set<long long>& emptied) {
     for (const ChildRow& c : m_children)
         emptied.erase(c.family);
     std::erase_if(m_families, [&](const FamilyRow& f) { return emptied.count(f.id) != 0; });

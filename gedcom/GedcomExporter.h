@@ -150,6 +150,10 @@ private:
     void LoadFamilies();
     void PairParentsOfOneSide();
     void JoinStepParentAdoptions();
+    // Leaves out the child rows marked, the rest kept in family order.
+    void DropChildRows(const std::vector<bool>& dropped);
+    // Leaves out the families of those given that no child row names any more.
+    void DropEmptiedFamilies(std::unordered_set<long long>& emptied);
     // Whether the child has the parent before the other among its own parents, in its order of them.
     bool FirstInOrderOfParents(int childId, int parent, int other);
     void LoadSources();

@@ -5,7 +5,11 @@
 // CR two), the text with each of them written as a blank, and how many other control characters (but tab)
 // it holds, which only the GEDCOM export writes as blanks too. No row holds a double quote, so a writer that
 // quotes a cell quotes exactly the rows with a line end or a tab.
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <iterator>
+#include <string>
 
 namespace testing_support {
 
@@ -41,5 +45,13 @@ inline constexpr LineEndCase kLineEndCases[] = {
 // Every line end as UTF-8 bytes: no line of a written file holds one before its own end.
 inline constexpr const char* kLineEndBytes[] = {"\r",   "\n",   "\x0B",     "\x0C",         "\x1C",
                                                 "\x1D", "\x1E", "\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9"};
+
+// A written file of exactly `lines` lines, each ended by LF, that holds no other line end anywhere.
+inline void ExpectLinesWithNoOtherLineEnd(std::string bytes, long lines) {
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), lines);
+    std::erase(bytes, '\n');
+    for (const char* end : kLineEndBytes)
+        EXPECT_EQ(bytes.find(end), std::string::npos) << bytes;
+}
 
 }  // namespace testing_support

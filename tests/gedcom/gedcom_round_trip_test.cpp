@@ -56,6 +56,38 @@ protected:
 
     void Generate(int persons);
 
+    // A row of every table a text of the export comes from: a woman (1) with a source, a name, a birth and
+    // the given number of notes, married to Karl (2), and Per (3) whom both adopted; the marriage cites the
+    // source given (0 for none).
+    void OneOfEveryTextsRow(int notes, long long marriageSource) {
+        Row("Units", {{"UnitId", 1}, {"Tag", "INDI"}, {"Sex", "F"}});
+        Row("Units",
+            {{"UnitId", 2}, {"Tag", "INDI"}, {"Sex", "M"}, {"Givenname", "Karl"}, {"Surname", "Ek"}});
+        Row("Units", {{"UnitId", 3}, {"Tag", "INDI"}, {"Sex", "M"}, {"Givenname", "Per"}, {"Surname", "Ek"}});
+        Row("Sources", {{"SourceId", 1}, {"SourceNote", "Kyrkbok"}});
+        source.Execute("UPDATE Units SET SourceId = 1 WHERE UnitId = 1");
+        Row("Notices", {{"UnitId", 1}, {"NoticeRow", 1}, {"Tag", "NAME"}});
+        Row("Notices",
+            {{"UnitId", 1}, {"NoticeRow", 2}, {"Tag", "BIRT"}, {"FromDate", "19000101"}, {"SourceId", 1}});
+        for (int k = 0; k < notes; ++k)
+            Row("Notices", {{"UnitId", 1}, {"NoticeRow", 3 + k}, {"Tag", "NOTE"}});
+        Row("Relations", {{"Tag", "MARR"},
+                          {"UnitIdA", 2},
+                          {"UnitIdB", 1},
+                          {"RelationRowA", 1},
+                          {"RelationRowB", 1},
+                          {"BeginFromDate", "1920"},
+                          {"EndFromDate", "1930"},
+                          {"SourceId", marriageSource ? db::Value(marriageSource) : db::Value()}});
+        for (int parent : {2, 1})
+            Row("Relations", {{"Tag", "CHIL"},
+                              {"UnitIdA", 3},
+                              {"UnitIdB", parent},
+                              {"RelationRowA", 1},
+                              {"RelationRowB", 1},
+                              {"Description", "adopted"}});
+    }
+
     testing_support::TempHome home;
     ui::ScriptedUserInterfaceScope uiScope;
     wxString sourcePath;
@@ -594,29 +626,7 @@ TEST_F(RoundTrip, ALineBreakInATextWritesNoLineOfItsOwn) {
         {"VemoVariables", "OwnerAddress", "1", "Storgatan 1" + nel + death, "Storgatan 1 " + death, 1},
         {"VemoVariables", "OwnerInfo", "1", "Om" + lf + death, "Om" + crlf + death, 0},
     };
-    Row("Units", {{"UnitId", 1}, {"Tag", "INDI"}, {"Sex", "F"}});
-    Row("Units", {{"UnitId", 2}, {"Tag", "INDI"}, {"Sex", "M"}, {"Givenname", "Karl"}, {"Surname", "Ek"}});
-    Row("Units", {{"UnitId", 3}, {"Tag", "INDI"}, {"Sex", "M"}, {"Givenname", "Per"}, {"Surname", "Ek"}});
-    Row("Sources", {{"SourceId", 1}, {"SourceNote", "Kyrkbok"}});
-    source.Execute("UPDATE Units SET SourceId = 1 WHERE UnitId = 1");
-    Row("Notices", {{"UnitId", 1}, {"NoticeRow", 1}, {"Tag", "NAME"}});
-    Row("Notices",
-        {{"UnitId", 1}, {"NoticeRow", 2}, {"Tag", "BIRT"}, {"FromDate", "19000101"}, {"SourceId", 1}});
-    Row("Notices", {{"UnitId", 1}, {"NoticeRow", 3}, {"Tag", "NOTE"}});
-    Row("Relations", {{"Tag", "MARR"},
-                      {"UnitIdA", 2},
-                      {"UnitIdB", 1},
-                      {"RelationRowA", 1},
-                      {"RelationRowB", 1},
-                      {"BeginFromDate", "1920"},
-                      {"EndFromDate", "1930"}});
-    for (int parent : {2, 1})
-        Row("Relations", {{"Tag", "CHIL"},
-                          {"UnitIdA", 3},
-                          {"UnitIdB", parent},
-                          {"RelationRowA", 1},
-                          {"RelationRowB", 1},
-                          {"Description", "adopted"}});
+    OneOfEveryTextsRow(1, 0);
     int blanks = 0;
     for (const auto& c : cells) {
         source.Execute(wxString::Format("UPDATE %s SET %s = ? WHERE %s", c.table, c.column, c.where),
@@ -873,31 +883,7 @@ TEST_F(RoundTrip, AnAtSignInATextComesBackAsStored) {
         {"VemoVariables", "OwnerEmail", "1", "karl@example.se"},
         {"VemoVariables", "OwnerInfo", "1", "@I8@"},
     };
-    Row("Units", {{"UnitId", 1}, {"Tag", "INDI"}, {"Sex", "F"}});
-    Row("Units", {{"UnitId", 2}, {"Tag", "INDI"}, {"Sex", "M"}, {"Givenname", "Karl"}, {"Surname", "Ek"}});
-    Row("Units", {{"UnitId", 3}, {"Tag", "INDI"}, {"Sex", "M"}, {"Givenname", "Per"}, {"Surname", "Ek"}});
-    Row("Sources", {{"SourceId", 1}, {"SourceNote", "Kyrkbok"}});
-    source.Execute("UPDATE Units SET SourceId = 1 WHERE UnitId = 1");
-    Row("Notices", {{"UnitId", 1}, {"NoticeRow", 1}, {"Tag", "NAME"}});
-    Row("Notices",
-        {{"UnitId", 1}, {"NoticeRow", 2}, {"Tag", "BIRT"}, {"FromDate", "19000101"}, {"SourceId", 1}});
-    Row("Notices", {{"UnitId", 1}, {"NoticeRow", 3}, {"Tag", "NOTE"}});
-    Row("Notices", {{"UnitId", 1}, {"NoticeRow", 4}, {"Tag", "NOTE"}});
-    Row("Relations", {{"Tag", "MARR"},
-                      {"UnitIdA", 2},
-                      {"UnitIdB", 1},
-                      {"RelationRowA", 1},
-                      {"RelationRowB", 1},
-                      {"BeginFromDate", "1920"},
-                      {"EndFromDate", "1930"},
-                      {"SourceId", 1}});
-    for (int parent : {2, 1})
-        Row("Relations", {{"Tag", "CHIL"},
-                          {"UnitIdA", 3},
-                          {"UnitIdB", parent},
-                          {"RelationRowA", 1},
-                          {"RelationRowB", 1},
-                          {"Description", "adopted"}});
+    OneOfEveryTextsRow(2, 1);
     for (const auto& c : cells)
         source.Execute(wxString::Format("UPDATE %s SET %s = ? WHERE %s", c.table, c.column, c.where),
                        {c.stored});

@@ -261,11 +261,7 @@ TEST_F(InflectionFile, APlaceWithALineEndOfAnyKindIsLeftOutCounted) {
     ASSERT_TRUE(WriteInflectionFile(c, file, "SE", Lines({"Notices\tBIRT\tINDI\tGEN\tFödd"}), 0, 2, &count));
     EXPECT_EQ(count.leftOut, leftOut);
     EXPECT_EQ(count.written, places - leftOut);
-    std::string bytes = testing_support::ReadFileBytes(file);
-    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 1 + count.written);
-    std::erase(bytes, '\n');
-    for (const char* end : testing_support::kLineEndBytes)
-        EXPECT_EQ(bytes.find(end), std::string::npos) << bytes;
+    testing_support::ExpectLinesWithNoOtherLineEnd(testing_support::ReadFileBytes(file), 1 + count.written);
     testing_support::ExpectScriptFinished(script.Script());
 }
 

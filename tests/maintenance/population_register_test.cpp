@@ -118,11 +118,7 @@ TEST_F(PopulationRegisterFile, ALineEndOfAnyKindLeavesThePersonOutCounted) {
     ASSERT_TRUE(WritePopulationRegister(c, file, false, 0, 2, &count));
     EXPECT_EQ(count.leftOut, leftOut);
     EXPECT_EQ(count.written, id - leftOut);
-    std::string bytes = testing_support::ReadFileBytes(file);
-    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 1 + count.written);
-    std::erase(bytes, '\n');
-    for (const char* end : testing_support::kLineEndBytes)
-        EXPECT_EQ(bytes.find(end), std::string::npos) << bytes;
+    testing_support::ExpectLinesWithNoOtherLineEnd(testing_support::ReadFileBytes(file), 1 + count.written);
     testing_support::ExpectScriptFinished(script.Script());
 }
 
