@@ -199,29 +199,39 @@ void XmlReports::WriteAncestorTable(xmlNode* tables, RepoUtil& writer, int unitI
     std::unordered_map<int, size_t> entriesWith;
     for (const int spouse : entry->m_spouses)
         ++entriesWith[spouse];
-    // Nothing ties a child to one of its parents' marriages: its birth chooses (family/Couples.h).
-    std::unordered_map<int, std::vector<family::CoupleMarriage>> rulesMarriages;
+    // Nothing ties a child to one of its parents' marriages: its birth chooses (family/Couples.h). The
+    // births of the children of a spouse with more than one entry are read once for the table.
+    std::unordered_map<int, family::ChildMarriages> rulesMarriages;
+    std::optional<std::unordered_map<int, int>> births;
     const auto marriageOfChild = [&](size_t i) -> size_t {
         const int other = i < entry->m_otherParents.size() ? entry->m_otherParents[i] : 0;
         const auto entries = entriesWith.find(other);
         if (other <= 0 || entries == entriesWith.end() || entries->second < 2)
             return 0;
         try {
-            const auto [at, added] = rulesMarriages.try_emplace(other);
-            if (added) {
+            auto at = rulesMarriages.find(other);
+            if (at == rulesMarriages.end()) {
+                std::vector<family::CoupleMarriage> inOrder;
                 for (const RelationRecord& marriage : marriagesWith(other))
-                    at->second.push_back(family::CoupleMarriageOf(marriage));
+                    inOrder.push_back(family::CoupleMarriageOf(marriage));
+                at = rulesMarriages.try_emplace(other, inOrder).first;
             }
-            const std::vector<family::CoupleMarriage>& inOrder = at->second;
-            const int child = entry->m_children[i];
-            const std::unordered_map<int, int> births = UnitReads(*m_pConnection).BirthDates({child});
-            const auto birth = births.find(child);
-            return family::MarriageOfChild(inOrder, birth == births.end() ? 0 : birth->second);
+            if (!births) {
+                std::vector<int> toDate;
+                for (size_t k = 0; k < entry->m_children.size() && k < entry->m_otherParents.size(); ++k)
+                    if (const auto with = entriesWith.find(entry->m_otherParents[k]);
+                        with != entriesWith.end() && with->second > 1)
+                        toDate.push_back(entry->m_children[k]);
+                births = UnitReads(*m_pConnection).BirthDates(toDate);
+            }
+            const auto birth = births->find(entry->m_children[i]);
+            return at->second.Of(birth == births->end() ? 0 : birth->second);
         } catch (const db::DbError& e) {
             ShowComError(e);
         }
         return 0;
     };
+    const SpouseEntries spouseEntries(*entry);
 
     const bool severalSpouses = entry->m_spouses.size() > 1;
     const bool allSpouses = setting("spouses");
@@ -274,7 +284,7 @@ void XmlReports::WriteAncestorTable(xmlNode* tables, RepoUtil& writer, int unitI
         xmlNode* relation = NewTyped(childSection, "relation", "CHIL");
         if (severalSpouses)
             SetAttribute(relation, "number",
-                         Decimal(entry->GetSpouseIndexOfChild(static_cast<int>(i), marriageOfChild(i)) + 1));
+                         Decimal(spouseEntries.OfChild(static_cast<int>(i), marriageOfChild(i)) + 1));
         xmlNode* childPerson = WriteRelative(relation, writer, child);
         bool mainSelection = true;
         if (cn > 0) {
