@@ -4,10 +4,10 @@
 // the husband (as the family window and a tree's table of him fill it), the family window of the husband
 // and of the last child, the husband's descendants grown one generation with his spouses, the person
 // editor's records and relatives lists of the husband, and the reports: the ancestors of the last child, the
-// father lines of the last child, the register of the farm, the list of every unit and the husband's person
-// page. The time of each and per marriage; for a report also how long after a stop asked, once the run has
-// written for a second, the run ends. "bench_couple_readers [n]" goes up to n marriages. Needs a display
-// (run under xvfb-run); prints the times and never fails on one.
+// father lines of the last child, the register of the farm (up to 10,000 marriages), the list of every unit
+// and the husband's person page. The time of each and per marriage; for a report also how long after a stop
+// asked, once the run has written for a second, the run ends. "bench_couple_readers [n]" goes up to n
+// marriages. Needs a display (run under xvfb-run); prints the times and never fails on one.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -199,18 +199,27 @@ void ReportReaders(const bench::ScratchHome& home, const wxString& path, const C
     LoadPerson(&c, couple.lastChild, child, true);
     LoadPerson(&c, couple.farm, farm, true);
     LoadPerson(&c, couple.husband, husband, true);
+    // Each mention of a relative in the register lists every table the relative stands in, and each parent
+    // stands in every child's table: its document grows with the square of the children (10,000 marriages
+    // give some 400 million table numbers), so it is not made for more.
+    const int kRegisterMost = 10000;
     const struct {
         const char* what;
         int kind, start;
         const CDataPerson* proband;
+        int most;
     } reports[] = {
-        {"ancestor report of the last child", kAncestorReport, 0, &child},
-        {"father lines of the last child", kFatherLineReport, 0, &child},
-        {"register of the farm", kRegisterReport, 0, &farm},
-        {"list report of every unit", kListReport, 0, &husband},
-        {"the husband's person page", kPersonPage, couple.husband, &husband},
+        {"ancestor report of the last child", kAncestorReport, 0, &child, marriages},
+        {"father lines of the last child", kFatherLineReport, 0, &child, marriages},
+        {"register of the farm", kRegisterReport, 0, &farm, kRegisterMost},
+        {"list report of every unit", kListReport, 0, &husband, marriages},
+        {"the husband's person page", kPersonPage, couple.husband, &husband, marriages},
     };
     for (const auto& r : reports) {
+        if (marriages > r.most) {
+            std::printf("  %-58s not made above %d marriages\n", r.what, r.most);
+            continue;
+        }
         const ReportTimes times =
             RunReport(c, path, program.environment, home.File("report.html"), r.kind, r.start, *r.proband);
         Print(r.what, marriages, times.seconds);
