@@ -8,10 +8,15 @@
 namespace {
 
 // The ids as a list for IN: only numbers the caller read itself, never text from outside.
+// Appended in place: a table of a couple married thousands of times lists as many ids, and a list formatted
+// anew for each id copies all that came before.
 wxString IdList(const std::vector<int>& ids) {
     wxString list;
-    for (int id : ids)
-        list = list.empty() ? wxString::Format("%d", id) : wxString::Format("%s,%d", list, id);
+    for (int id : ids) {
+        if (!list.empty())
+            list += ',';
+        list << id;
+    }
     return list;
 }
 

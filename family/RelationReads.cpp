@@ -307,16 +307,19 @@ bool RelationReads::IsMarried(int unitId) {
                               {unitId, unitId})) > 0;
 }
 
+// A child has a few rows of its own, a parent as many as children and marriages: a parent married thousands
+// of times, asked about each child, would be searched whole each time. The "+" keeps SQLite, which has no
+// statistics to tell the two indexes apart, from seeking by the parent.
 bool RelationReads::IsOwnChild(int childId, int parentId) {
     return db::VariantToInt(
-               m_c.QueryValue("SELECT count(*) FROM Relations WHERE UnitIdA = ? AND UnitIdB = ? AND " +
+               m_c.QueryValue("SELECT count(*) FROM Relations WHERE UnitIdA = ? AND +UnitIdB = ? AND " +
                                   family::OwnChildRowSql(),
                               {childId, parentId})) == 1;
 }
 
 bool RelationReads::HasParent(int childId, int parentId) {
     return db::VariantToInt(
-               m_c.QueryValue("SELECT count(*) FROM Relations WHERE UnitIdA = ? AND UnitIdB = ? AND " +
+               m_c.QueryValue("SELECT count(*) FROM Relations WHERE UnitIdA = ? AND +UnitIdB = ? AND " +
                                   family::ChildRowSql(),
                               {childId, parentId})) > 0;
 }

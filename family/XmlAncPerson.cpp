@@ -5,20 +5,21 @@
 wxIMPLEMENT_DYNAMIC_CLASS(XmlAncPerson, wxObject);
 
 int XmlAncPerson::GetSpouseIndexOfChild(int childIndex, size_t marriage) const {
-    if (childIndex < 0 || childIndex >= static_cast<int>(m_otherParents.size()))
+    return SpouseEntries(*this).OfChild(childIndex, marriage);
+}
+
+SpouseEntries::SpouseEntries(const XmlAncPerson& entry) : m_entry(entry) {
+    for (size_t k = 0; k < entry.m_spouses.size(); ++k)
+        m_positions[entry.m_spouses[k]].push_back(static_cast<int>(k));
+}
+
+int SpouseEntries::OfChild(int childIndex, size_t marriage) const {
+    if (childIndex < 0 || childIndex >= static_cast<int>(m_entry.m_otherParents.size()))
         return 0;
-    const int other = m_otherParents[childIndex];
-    int first = -1;
-    size_t seen = 0;
-    for (size_t k = 0; k < m_spouses.size(); ++k) {
-        if (m_spouses[k] != other)
-            continue;
-        if (seen++ == marriage)
-            return static_cast<int>(k);
-        if (first < 0)
-            first = static_cast<int>(k);
-    }
-    return first < 0 ? 0 : first;
+    const auto positions = m_positions.find(m_entry.m_otherParents[childIndex]);
+    if (positions == m_positions.end())
+        return 0;
+    return marriage < positions->second.size() ? positions->second[marriage] : positions->second.front();
 }
 
 bool XmlAncPerson::HasNumber(int number) const {

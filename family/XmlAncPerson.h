@@ -3,6 +3,7 @@
 // a report gives it. The parent graph (ParentGraph.h) keeps one per unit id it has read; the tree's growth
 // and kinship use an entry for the parents and spouses alone. An entry names other units only by id.
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 #include <wx/object.h>
 #include <wx/string.h>
@@ -38,4 +39,17 @@ public:
 
 private:
     wxDECLARE_DYNAMIC_CLASS(XmlAncPerson);
+};
+
+// GetSpouseIndexOfChild for every child of one entry, each spouse's entries found once: a table of a couple
+// married thousands of times, each marriage with a child, would look through all the entries for each
+// child. The entry must outlive it and keep its spouses.
+class SpouseEntries {
+public:
+    explicit SpouseEntries(const XmlAncPerson& entry);
+    int OfChild(int childIndex, size_t marriage) const;
+
+private:
+    const XmlAncPerson& m_entry;
+    std::unordered_map<int, std::vector<int>> m_positions;  // of each spouse in m_spouses, in order
 };

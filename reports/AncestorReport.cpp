@@ -135,12 +135,12 @@ xmlNode* XmlReports::WriteRelative(xmlNode* parent, RepoUtil& writer, int unitId
     return person;
 }
 
-void XmlReports::WriteAncestorTable(xmlNode* tables, RepoUtil& writer, int unitId, JobProgress* progress) {
+bool XmlReports::WriteAncestorTable(xmlNode* tables, RepoUtil& writer, int unitId, JobProgress* progress) {
     if (progress && progress->CancelRequested())
-        return;
+        return false;
     const XmlAncPerson* entry = m_personIndex.Find(unitId);
     if (!entry || !m_pConnection)
-        return;
+        return true;
     const int64_t n = entry->m_nNumber;
     const int g = entry->m_nGeneration;
     const bool withParents = m_nGenerationLimit <= 0 || g < m_nGenerationLimit;
@@ -199,34 +199,50 @@ void XmlReports::WriteAncestorTable(xmlNode* tables, RepoUtil& writer, int unitI
     std::unordered_map<int, size_t> entriesWith;
     for (const int spouse : entry->m_spouses)
         ++entriesWith[spouse];
-    // Nothing ties a child to one of its parents' marriages: its birth chooses (family/Couples.h).
-    std::unordered_map<int, std::vector<family::CoupleMarriage>> rulesMarriages;
+    // Nothing ties a child to one of its parents' marriages: its birth chooses (family/Couples.h). The
+    // births of the children of a spouse with more than one entry are read once for the table.
+    std::unordered_map<int, family::ChildMarriages> rulesMarriages;
+    std::optional<std::unordered_map<int, int>> births;
     const auto marriageOfChild = [&](size_t i) -> size_t {
         const int other = i < entry->m_otherParents.size() ? entry->m_otherParents[i] : 0;
         const auto entries = entriesWith.find(other);
         if (other <= 0 || entries == entriesWith.end() || entries->second < 2)
             return 0;
         try {
-            const auto [at, added] = rulesMarriages.try_emplace(other);
-            if (added) {
+            auto at = rulesMarriages.find(other);
+            if (at == rulesMarriages.end()) {
+                std::vector<family::CoupleMarriage> inOrder;
                 for (const RelationRecord& marriage : marriagesWith(other))
-                    at->second.push_back(family::CoupleMarriageOf(marriage));
+                    inOrder.push_back(family::CoupleMarriageOf(marriage));
+                at = rulesMarriages.try_emplace(other, inOrder).first;
             }
-            const std::vector<family::CoupleMarriage>& inOrder = at->second;
-            const int child = entry->m_children[i];
-            const std::unordered_map<int, int> births = UnitReads(*m_pConnection).BirthDates({child});
-            const auto birth = births.find(child);
-            return family::MarriageOfChild(inOrder, birth == births.end() ? 0 : birth->second);
+            if (!births) {
+                std::vector<int> toDate;
+                for (size_t k = 0; k < entry->m_children.size() && k < entry->m_otherParents.size(); ++k)
+                    if (const auto with = entriesWith.find(entry->m_otherParents[k]);
+                        with != entriesWith.end() && with->second > 1)
+                        toDate.push_back(entry->m_children[k]);
+                births = UnitReads(*m_pConnection).BirthDates(toDate);
+            }
+            const auto birth = births->find(entry->m_children[i]);
+            return at->second.Of(birth == births->end() ? 0 : birth->second);
         } catch (const db::DbError& e) {
             ShowComError(e);
         }
         return 0;
     };
+    const SpouseEntries spouseEntries(*entry);
+    // A table of a couple married thousands of times takes long: a stop is looked for at every entry.
+    bool stopped = false;
+    const auto stopAsked = [progress, &stopped] {
+        stopped = stopped || (progress && progress->CancelRequested());
+        return stopped;
+    };
 
     const bool severalSpouses = entry->m_spouses.size() > 1;
     const bool allSpouses = setting("spouses");
     std::unordered_map<int, size_t> entriesOf;  // each entry of a spouse takes the next of their marriages
-    for (size_t i = 0; i < entry->m_spouses.size(); ++i) {
+    for (size_t i = 0; i < entry->m_spouses.size() && !stopAsked(); ++i) {
         const int spouse = entry->m_spouses[i];
         const size_t occurrence = entriesOf[spouse]++;
         const XmlAncPerson* other = m_personIndex.Find(spouse);
@@ -259,7 +275,7 @@ void XmlReports::WriteAncestorTable(xmlNode* tables, RepoUtil& writer, int unitI
 
     const bool allChildren = setting("children");
     xmlNode* childSection = nullptr;
-    for (size_t i = 0; i < entry->m_children.size(); ++i) {
+    for (size_t i = 0; i < entry->m_children.size() && !stopAsked(); ++i) {
         const int child = entry->m_children[i];
         const XmlAncPerson* other = m_personIndex.Find(child);
         if (!other)
@@ -274,7 +290,7 @@ void XmlReports::WriteAncestorTable(xmlNode* tables, RepoUtil& writer, int unitI
         xmlNode* relation = NewTyped(childSection, "relation", "CHIL");
         if (severalSpouses)
             SetAttribute(relation, "number",
-                         Decimal(entry->GetSpouseIndexOfChild(static_cast<int>(i), marriageOfChild(i)) + 1));
+                         Decimal(spouseEntries.OfChild(static_cast<int>(i), marriageOfChild(i)) + 1));
         xmlNode* childPerson = WriteRelative(relation, writer, child);
         bool mainSelection = true;
         if (cn > 0) {
@@ -289,6 +305,9 @@ void XmlReports::WriteAncestorTable(xmlNode* tables, RepoUtil& writer, int unitI
         }
         writer.WriteNotices(childPerson, child, mainSelection, "INDI");
     }
+    // A table left unfinished is no step of the run, and no table above it is written.
+    if (stopped)
+        return false;
 
     ++m_nAncestorTables;
     if (progress) {
@@ -299,11 +318,12 @@ void XmlReports::WriteAncestorTable(xmlNode* tables, RepoUtil& writer, int unitI
     }
 
     if (!withParents || g >= kMaxAncestorGeneration)
-        return;
-    if (entry->m_nFatherId > 0 && numberOf(entry->m_nFatherId) == 2 * n)
-        WriteAncestorTable(tables, writer, entry->m_nFatherId, progress);
-    if (entry->m_nMotherId > 0 && numberOf(entry->m_nMotherId) == 2 * n + 1)
-        WriteAncestorTable(tables, writer, entry->m_nMotherId, progress);
+        return true;
+    if (entry->m_nFatherId > 0 && numberOf(entry->m_nFatherId) == 2 * n &&
+        !WriteAncestorTable(tables, writer, entry->m_nFatherId, progress))
+        return false;
+    return entry->m_nMotherId <= 0 || numberOf(entry->m_nMotherId) != 2 * n + 1 ||
+           WriteAncestorTable(tables, writer, entry->m_nMotherId, progress);
 }
 
 bool XmlReports::CreateAncestorReport(const wxString& path, const CDataPerson& proband, JobProgress* progress,
@@ -328,14 +348,14 @@ bool XmlReports::CreateAncestorReport(const wxString& path, const CDataPerson& p
     // A stop asked for before the worker got here stays asked for, and no table is written.
     if (progress)
         progress->SetPosition(0);
-    WriteAncestorTable(tables, writer, proband.UnitId, progress);
+    const bool finished = WriteAncestorTable(tables, writer, proband.UnitId, progress);
     reading.reset();
 
     if (progress)
         progress->SetPercent(100);
     // Nothing is written for a proband outside the index or a cancelled run. The worker's runner marks the
     // block finished once this returns.
-    if (!FinishReport(doc, path, progress, writer, m_nAncestorTables > 0, false))
+    if (!FinishReport(doc, path, progress, writer, m_nAncestorTables > 0, !finished))
         return false;
     // Only a walk that the last generation stopped leaves ancestors out: a limit of generations at or below
     // it leaves out what the person asked to be left out. A run that wrote no report has nothing to leave

@@ -108,16 +108,22 @@ void XmlReports::WriteTableReferences(xmlNode* person, int unitId, int current, 
     SetAttribute(person, "tables", tables);
 }
 
-void XmlReports::WriteFatherLine(xmlNode* tables, RepoUtil& writer, int line) {
+bool XmlReports::WriteFatherLine(xmlNode* tables, RepoUtil& writer, int line, JobProgress* progress) {
     const std::vector<LineStep> steps = LineSteps(line);
     if (steps.empty() || !m_pConnection)
-        return;
+        return true;
+    // A stop is looked for at every step and every marriage written.
+    bool stopped = false;
+    const auto stopAsked = [progress, &stopped] {
+        stopped = stopped || (progress && progress->CancelRequested());
+        return stopped;
+    };
     const XmlAncPerson* first = m_personIndex.Find(steps.front().person);
     int generation = first ? first->m_nGeneration : 0;
     xmlNode* table = xmlNewChild(tables, nullptr, X("table"), nullptr);
     SetAttribute(table, "number", Decimal(line));
     bool namePending = true;
-    for (size_t i = 0; i < steps.size(); ++i) {
+    for (size_t i = 0; i < steps.size() && !stopAsked(); ++i) {
         const LineStep& step = steps[i];
         const bool firstStep = i == 0;
         xmlNode* section = NewTyped(table, "section", "PARE");
@@ -159,8 +165,11 @@ void XmlReports::WriteFatherLine(xmlNode* tables, RepoUtil& writer, int line) {
             if (person) {
                 parent = NewTyped(person, "relation", "SPOU");
                 for (const RelationRecord& marriage :
-                     RelationReads(*m_pConnection).MarriagesBetween(step.person, step.mother))
+                     RelationReads(*m_pConnection).MarriagesBetween(step.person, step.mother)) {
+                    if (stopAsked())
+                        return false;
                     writer.WriteMarriage(parent, marriage, marriage.UnitIdA == step.person ? "A" : "B");
+                }
             }
             CDataPerson record;
             LoadPerson(m_pConnection, step.mother, record, true);
@@ -175,6 +184,7 @@ void XmlReports::WriteFatherLine(xmlNode* tables, RepoUtil& writer, int line) {
             ShowComError(e);
         }
     }
+    return !stopped;
 }
 
 bool XmlReports::CreateFatherLineReport(const wxString& path, const CDataPerson& proband,
@@ -207,9 +217,9 @@ bool XmlReports::CreateFatherLineReport(const wxString& path, const CDataPerson&
     int written = 0;
     bool cancelled = false;
     for (int line = 1; line <= GetLineCount(); ++line) {
-        WriteFatherLine(tables, writer, line);
+        const bool finished = WriteFatherLine(tables, writer, line, progress);
         if (progress) {
-            if (progress->CancelRequested()) {
+            if (!finished || progress->CancelRequested()) {
                 cancelled = true;
                 break;
             }

@@ -71,16 +71,19 @@ bool XmlReports::CreateList(const wxString& path, int id, JobProgress* progress,
     }
     // The person page of a unit that is gone is an empty report all the same.
     bool written = onePerson;
+    bool cancelled = false;
     for (int unitId : units) {
-        const wxString name = WriteListEntry(tables, writer, unitId);
+        const std::optional<wxString> name = WriteListEntry(tables, writer, unitId, progress);
         // Each table as it is finished: the next one reuses what its texts gave back.
         report_nodes::CompactShortTexts(tables->last);
         if (!progress)
             continue;
-        if (progress->CancelRequested())
+        if (!name || progress->CancelRequested()) {
+            cancelled = true;
             break;
+        }
         written = true;
-        progress->SetText(name);
+        progress->SetText(*name);
         progress->SetPosition(unitId);
         // In 64 bits: unit ids run up to the top of int.
         if (highest > 0 && !onePerson)
@@ -90,11 +93,18 @@ bool XmlReports::CreateList(const wxString& path, int id, JobProgress* progress,
     reading.reset();
     // With a job nothing is written for an empty selection or a cancelled run. The worker's runner marks the
     // block finished once this returns.
-    return FinishReport(doc, path, progress, writer, written || !progress, false);
+    return FinishReport(doc, path, progress, writer, written || !progress, cancelled);
 }
 
-wxString XmlReports::WriteListEntry(xmlNode* tables, RepoUtil& writer, int unitId) {
+std::optional<wxString> XmlReports::WriteListEntry(xmlNode* tables, RepoUtil& writer, int unitId,
+                                                   JobProgress* progress) {
     db::Connection& connection = *m_pConnection;
+    // A stop is looked for at every relative written.
+    bool stopped = false;
+    const auto stopAsked = [progress, &stopped] {
+        stopped = stopped || (progress && progress->CancelRequested());
+        return stopped;
+    };
     XmlSettings* settings = m_environment.settings;
     auto setting = [settings](const char* key) {
         return settings && settings->GetGroupInt("ancestor", key, 0);
@@ -116,8 +126,8 @@ wxString XmlReports::WriteListEntry(xmlNode* tables, RepoUtil& writer, int unitI
             if (ids.empty())
                 return;
             xmlNode* section = NewTyped(table, "section", type);
-            for (int relatedId : ids)
-                writeReference(NewTyped(section, "relation", type), relatedId);
+            for (size_t k = 0; k < ids.size() && !stopAsked(); ++k)
+                writeReference(NewTyped(section, "relation", type), ids[k]);
         } catch (const db::DbError& e) {
             ShowComError(e);
         }
@@ -141,6 +151,8 @@ wxString XmlReports::WriteListEntry(xmlNode* tables, RepoUtil& writer, int unitI
     if (setting("spouses")) {
         try {
             for (const RelationRecord& marriage : RelationReads(connection).MarriagesToPersons(unitId)) {
+                if (stopAsked())
+                    break;
                 // The row says on which side the person stands, whatever the sex.
                 const bool husband = marriage.UnitIdA == unitId;
                 xmlNode* relation = NewTyped(person, "relation", "SPOU");
@@ -158,5 +170,7 @@ wxString XmlReports::WriteListEntry(xmlNode* tables, RepoUtil& writer, int unitI
                 ids.push_back(child.UnitIdA);
             return ids;
         });
+    if (stopped)
+        return std::nullopt;
     return m_strStatusName;
 }

@@ -91,20 +91,28 @@ xmlNode* XmlReports::WriteRegisterPerson(xmlNode* parent, RepoUtil& writer, int 
     return person;
 }
 
-wxString XmlReports::WriteRegisterGroup(xmlNode* root, RepoUtil& writer, int index) {
+std::optional<wxString> XmlReports::WriteRegisterGroup(xmlNode* root, RepoUtil& writer, int index,
+                                                       JobProgress* progress) {
     if (index < 1 || index > static_cast<int>(m_numberList.size()) || !m_pConnection)
         return wxString();
     const int groupId = m_numberList[index - 1];
     const XmlAncPerson* group = m_personIndex.Find(groupId);
     if (!group)
         return wxString();
+    // A stop is looked for at every relative written.
+    bool stopped = false;
+    const auto stopAsked = [progress, &stopped] {
+        stopped = stopped || (progress && progress->CancelRequested());
+        return stopped;
+    };
     xmlNode* section = xmlNewChild(root, nullptr, X("section"), nullptr);
     SetAttribute(section, "gen", Decimal(group->m_nGeneration));
     SetAttribute(section, "type", group->m_strTag);
     WriteRegisterPerson(section, writer, groupId, group->m_strTag, true, &m_strStatusName);
 
     xmlNode* tables = xmlNewChild(root, nullptr, X("tables"), nullptr);
-    for (int memberId : group->m_children) {
+    for (size_t m = 0; m < group->m_children.size() && !stopAsked(); ++m) {
+        const int memberId = group->m_children[m];
         const XmlAncPerson* member = m_personIndex.Find(memberId);
         if (!member || !family::IsPersonTag(member->m_strTag))
             continue;
@@ -136,7 +144,8 @@ wxString XmlReports::WriteRegisterGroup(xmlNode* root, RepoUtil& writer, int ind
         }
 
         xmlNode* spouses = NewTyped(table, "section", "SPOU");
-        for (int spouse : member->m_spouses) {
+        for (size_t k = 0; k < member->m_spouses.size() && !stopAsked(); ++k) {
+            const int spouse = member->m_spouses[k];
             xmlNode* relation = NewTyped(spouses, "relation", "SPOU");
             SetAttribute(relation, "text", GetReportText("SPOUSE"));
             relative(relation, spouse);
@@ -145,10 +154,12 @@ wxString XmlReports::WriteRegisterGroup(xmlNode* root, RepoUtil& writer, int ind
         if (!member->m_children.empty()) {
             xmlNode* children = NewTyped(table, "section", "CHIL");
             SetAttribute(children, "text", GetReportText(member->m_children.size() > 1 ? "Chils" : "Chil"));
-            for (int child : member->m_children)
-                relative(NewTyped(children, "relation", "CHIL"), child);
+            for (size_t k = 0; k < member->m_children.size() && !stopAsked(); ++k)
+                relative(NewTyped(children, "relation", "CHIL"), member->m_children[k]);
         }
     }
+    if (stopped)
+        return std::nullopt;
     return m_strStatusName;
 }
 
@@ -180,13 +191,13 @@ bool XmlReports::CreateRegisterReport(const wxString& path, const CDataPerson& r
     int written = 0;
     bool cancelled = false;
     for (int i = 1; i <= groups; ++i) {
-        const wxString name = WriteRegisterGroup(rootElement, writer, i);
+        const std::optional<wxString> name = WriteRegisterGroup(rootElement, writer, i, progress);
         if (progress) {
-            if (progress->CancelRequested()) {
+            if (!name || progress->CancelRequested()) {
                 cancelled = true;
                 break;
             }
-            progress->SetText(name);
+            progress->SetText(*name);
             progress->SetPosition(i);
             progress->SetPercent(static_cast<int>(static_cast<long long>(i) * 100 / groups));
         }

@@ -114,8 +114,10 @@ public:
     // when no stylesheet is chosen. With a job it runs as the reports run, Avbryt and bounds alike. False
     // when nothing reached the output step: a cancel.
     bool CreatePersonPage(const wxString& path, int unitId, JobProgress* progress);
-    // The table of one unit; the unit's name, for the progress line.
-    wxString WriteListEntry(xmlNode* tables, RepoUtil& writer, int unitId);
+    // The table of one unit; the unit's name, for the progress line. None when a stop was asked within the
+    // table (the table of a person married thousands of times is long).
+    std::optional<wxString> WriteListEntry(xmlNode* tables, RepoUtil& writer, int unitId,
+                                           JobProgress* progress);
 
     // The ancestor report (kind A) of the proband: one table per ancestor, numbered 1 for the proband and 2n
     // and 2n + 1 for the father and mother of n, written depth-first with the father's side first, up to
@@ -137,8 +139,9 @@ public:
     // (generation 31 and up) are no table references.
     void CollectAncestorReferences(int unitId, int64_t number);
     void AddReference(int unitId, int number);
-    // The table of one ancestor, then those of its parents.
-    void WriteAncestorTable(xmlNode* tables, RepoUtil& writer, int unitId, JobProgress* progress);
+    // The table of one ancestor, then those of its parents; false when a stop was asked, within a table too
+    // (one of a couple married thousands of times is long), and the tables still to come were left out.
+    bool WriteAncestorTable(xmlNode* tables, RepoUtil& writer, int unitId, JobProgress* progress);
     // "tables": the unit's table references other than currentNumber and its own number, parted by blanks.
     void WriteOtherTables(xmlNode* person, int unitId, int64_t currentNumber);
     const KinshipIndex& GetPersonIndex() const { return m_personIndex; }
@@ -178,8 +181,9 @@ public:
     bool CreateFatherLineReport(const wxString& path, const CDataPerson& proband, JobProgress* progress);
     // Places the persons of one line and starts the lines of its mothers.
     void BuildFatherLine(int line);
-    // One line into `tables`; the name of its first person becomes the status name.
-    void WriteFatherLine(xmlNode* tables, RepoUtil& writer, int line);
+    // One line into `tables`; the name of its first person becomes the status name. False when a stop was
+    // asked within the line: a step of a couple married thousands of times writes every marriage.
+    bool WriteFatherLine(xmlNode* tables, RepoUtil& writer, int line, JobProgress* progress);
     // "table" and "tables" of a person in a line: its lines other than `current`. Without lineStarts the
     // first of them is "table"; with it, the first line the person begins is.
     void WriteTableReferences(xmlNode* person, int unitId, int current, bool lineStarts);
@@ -193,8 +197,10 @@ public:
     int NumberRegisterUnits(int unitId, int depth);
     // After the walk: every numbered person's number given to its relatives.
     void AddRegisterReferences();
-    // Group number `index` (from 1) with its members' tables; the group's name, for the progress line.
-    wxString WriteRegisterGroup(xmlNode* root, RepoUtil& writer, int index);
+    // Group number `index` (from 1) with its members' tables; the group's name, for the progress line. None
+    // when a stop was asked within the group: a member married thousands of times has a long table.
+    std::optional<wxString> WriteRegisterGroup(xmlNode* root, RepoUtil& writer, int index,
+                                               JobProgress* progress);
     const std::vector<int>& GetRegisterGroups() const { return m_numberList; }
 
     // The end of a run whose document is built: the line says the report is being formatted, and unless

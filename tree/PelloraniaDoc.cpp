@@ -289,9 +289,13 @@ CZZUnit* CPelloraniaDoc::FindUnit(int id, int kind) const {
 CZZRelation* CPelloraniaDoc::FindRelation(CZZUnit* a, CZZUnit* b, int type) const {
     if (type == CZZRelation::MARRIAGE && a && (b ? !CZZRelation::HusbandFirst(a, b) : a->m_strKind == "F"))
         std::swap(a, b);
-    // A line of the document that ends at a unit is on that unit's list too, which is short: growing asks
-    // for every box it links.
-    const std::list<CZZRelation*>& lines = a ? a->m_relations : m_relations;
+    // A line of the document that ends at two units is on both units' lists, and the shorter is searched:
+    // growing asks for every box it links, and a parent of thousands of children (a couple married as many
+    // times, each marriage with a child) has a long list.
+    const std::list<CZZRelation*>& lines = !a ? m_relations
+                                           : b && b->m_relations.size() < a->m_relations.size()
+                                               ? b->m_relations
+                                               : a->m_relations;
     for (CZZRelation* line : lines)
         if (line->m_nType == type && line->m_pUnitA == a && line->m_pUnitB == b)
             return line;

@@ -218,19 +218,23 @@ int CTableFiller::FillFromRelations(CZZTable& table, int subjectId, const wxStri
                 couple && couple->marriages.size() > 1)
                 toDate.push_back(row->UnitId);
         const std::unordered_map<int, int> births = UnitReads(m_connection).BirthDates(toDate);
+        // The spouse rows stand in the order of the marriages, after the subject's.
+        std::unordered_map<long long, int> spouseRowOf;
+        for (size_t k = 0; k < marriages.size(); ++k)
+            spouseRowOf.emplace(marriages[k].RelationId, static_cast<int>(k));
+        // A couple married thousands of times, each marriage with a child, sorts its marriages once.
+        std::unordered_map<const family::Couples::Couple*, family::ChildMarriages> childMarriages;
         for (const auto& row : table.m_childRows) {
             const family::Couples::Couple* couple = couples.Find(subjectId, row->m_nOtherParentId);
             if (!couple)
                 continue;
             const auto birth = births.find(row->UnitId);
-            const long long chosen = couple
-                                         ->marriages[family::MarriageOfChild(
-                                             couple->marriages, birth == births.end() ? 0 : birth->second)]
-                                         .relationId;
-            // The spouse rows stand in the order of the marriages, after the subject's.
-            for (size_t k = 0; k < marriages.size(); ++k)
-                if (marriages[k].RelationId == chosen)
-                    row->m_nSpouseIndex = static_cast<int>(k);
+            const family::ChildMarriages& ofChild =
+                childMarriages.try_emplace(couple, couple->marriages).first->second;
+            const long long chosen =
+                couple->marriages[ofChild.Of(birth == births.end() ? 0 : birth->second)].relationId;
+            if (const auto spouseRow = spouseRowOf.find(chosen); spouseRow != spouseRowOf.end())
+                row->m_nSpouseIndex = spouseRow->second;
         }
         LoadRowPersons(table, ids);
     } catch (const db::DbError& e) {
@@ -241,38 +245,42 @@ int CTableFiller::FillFromRelations(CZZTable& table, int subjectId, const wxStri
 
 void CTableFiller::LoadRowPersons(CZZTable& table, const std::vector<int>& ids) {
     try {
+        // A person listed more than once (a child's spouse who is also the subject's, a spouse married to
+        // the subject many times) gets every row in each place.
+        std::unordered_map<int, std::vector<CZZTableItem*>> rowsOf;
+        for (auto* rows : {&table.m_spouseRows, &table.m_childRows})
+            for (auto& row : *rows)
+                rowsOf[row->UnitId].push_back(row.get());
         for (const PersonNoticeRow& notice : m_reads.PersonNotices(ids)) {
             const wxString& tag = notice.tag;
-            // A person listed twice (a child's spouse who is also the subject's) gets every row in both
-            // places.
-            for (auto* rows : {&table.m_spouseRows, &table.m_childRows})
-                for (auto& row : *rows) {
-                    if (row->UnitId != notice.unitId)
-                        continue;
-                    if (row->m_nNoticeRows == 0) {
-                        row->GivenName = notice.givenName;
-                        row->Prefix = notice.prefix;
-                        row->Surname = notice.surname;
-                        row->Postfix = notice.postfix;
-                        row->GroupId = notice.groupId;
-                    }
-                    ++row->m_nNoticeRows;
-                    if (tag == "BIRT" || (tag == "CHR" && row->FirstDate.empty())) {
-                        row->FirstDate = notice.fromDate;
-                        row->FirstPlace = notice.place;
-                        row->FirstTag = tag;
-                    } else if (tag == "DEAT" || (tag == "BURI" && row->LastDate.empty())) {
-                        row->LastDate = notice.fromDate;
-                        row->LastPlace = notice.place;
-                        row->LastTag = tag;
-                    } else if (tag == "OCCU") {
-                        row->Occupation = notice.description;
-                    } else if (tag == "EDUC") {
-                        row->Education = notice.description;
-                    } else if (tag == "PHOT") {
-                        row->MediaFilename = notice.mediaFilename;
-                    }
+            const auto listed = rowsOf.find(notice.unitId);
+            if (listed == rowsOf.end())
+                continue;
+            for (CZZTableItem* row : listed->second) {
+                if (row->m_nNoticeRows == 0) {
+                    row->GivenName = notice.givenName;
+                    row->Prefix = notice.prefix;
+                    row->Surname = notice.surname;
+                    row->Postfix = notice.postfix;
+                    row->GroupId = notice.groupId;
                 }
+                ++row->m_nNoticeRows;
+                if (tag == "BIRT" || (tag == "CHR" && row->FirstDate.empty())) {
+                    row->FirstDate = notice.fromDate;
+                    row->FirstPlace = notice.place;
+                    row->FirstTag = tag;
+                } else if (tag == "DEAT" || (tag == "BURI" && row->LastDate.empty())) {
+                    row->LastDate = notice.fromDate;
+                    row->LastPlace = notice.place;
+                    row->LastTag = tag;
+                } else if (tag == "OCCU") {
+                    row->Occupation = notice.description;
+                } else if (tag == "EDUC") {
+                    row->Education = notice.description;
+                } else if (tag == "PHOT") {
+                    row->MediaFilename = notice.mediaFilename;
+                }
+            }
         }
         // The photo of the last PHOT notice is the one shown: read once, after every notice.
         for (auto* rows : {&table.m_spouseRows, &table.m_childRows})

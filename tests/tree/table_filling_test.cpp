@@ -133,3 +133,55 @@ TEST_F(TableFilling, RelationsGiveSpousesChildrenWithoutNumbersAndEndedMarriages
     EXPECT_EQ(Filler().FillFromRelations(lisa, 3, "F"), 3);
     EXPECT_EQ(Rows(lisa), "3:F:0 6:M:0 5:M:0");
 }
+
+// Arvid married Bella three times and Cilla once between: each child of the couple stands under the spouse
+// row of the marriage its birth falls in, also where the couple's order (the partners' orders) and the
+// dates' disagree, and under the first without a birth date or born before every marriage; Cilla's child
+// under hers. Each row of the table is a child, its birth and the spouse row it stands under (from 0).
+TEST_F(TableFilling, EachChildOfACoupleMarriedThriceStandsUnderTheMarriageOfItsBirth) {
+    Db().Execute(
+        "INSERT INTO Units (UnitId, Tag, Sex, Givenname, Surname) VALUES (20, 'INDI', 'M', 'Arvid', 'Berg'), "
+        "(21, 'INDI', 'F', 'Bella', 'Ek'), (22, 'INDI', 'F', 'Cilla', 'Ås')");
+    // Arvid's orders: Bella 1960, Cilla 1965, Bella 1970, Bella again begun 1955 by the date given.
+    const struct {
+        int wife, husbandRow, wifeRow;
+        const char* begun;
+    } marriages[] = {{21, 1, 1, "1960"}, {22, 2, 1, "1965"}, {21, 3, 2, "1970"}, {21, 4, 3, "1955"}};
+    for (const auto& m : marriages) {
+        testing_support::InsertRelation(Db(), "MARR", 20, m.wife, m.husbandRow, m.wifeRow);
+        Db().Execute("UPDATE Relations SET BeginFromDate = ? WHERE RelationId = ?",
+                     {m.begun, Db().LastInsertId()});
+    }
+    const struct {
+        int id;
+        const char* born;  // "" for none
+        int mother;
+        int spouseRow;
+    } children[] = {
+        {30, "19720301", 21, 2},  // the third marriage in his order, begun 1970
+        {31, "1962", 21, 0},      // the first
+        {32, "1957", 21, 3},      // the last in his order, begun before the others
+        {33, "", 21, 0},          // no birth: the first
+        {34, "1950", 21, 0},      // born before every marriage
+        {35, "1966", 22, 1},      // Cilla's
+        {36, "19700101", 21, 2},  // born the day a marriage began
+    };
+    int order = 0;
+    for (const auto& c : children) {
+        Db().Execute(
+            "INSERT INTO Units (UnitId, Tag, Sex, Givenname, Surname, FirstDate) VALUES (?, 'INDI', "
+            "'M', 'Barn', 'Berg', ?)",
+            {c.id, *c.born ? db::Value(c.born) : db::Value()});
+        ++order;
+        testing_support::InsertRelation(Db(), "CHIL", c.id, 20, 1, order);
+        testing_support::InsertRelation(Db(), "CHIL", c.id, c.mother, 2, order);
+    }
+    CZZTable arvid(&doc, "M", 0, 0);
+    Filler().FillFromRelations(arvid, 20, "M");
+    EXPECT_EQ(Rows(arvid).substr(0, Rows(arvid).find(" 3")), "20:M:0 21:F:0 22:F:0 21:F:0 21:F:0");
+    ASSERT_EQ(arvid.m_childRows.size(), std::size(children));
+    for (size_t k = 0; k < std::size(children); ++k) {
+        EXPECT_EQ(arvid.m_childRows[k]->UnitId, children[k].id);
+        EXPECT_EQ(arvid.m_childRows[k]->m_nSpouseIndex, children[k].spouseRow) << children[k].id;
+    }
+}
