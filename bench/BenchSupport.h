@@ -328,4 +328,22 @@ inline double SecondsOnWorker(const std::function<void(JobProgress&)>& work) {
     return SecondsOnWorker(job, work);
 }
 
+// The work started on a worker and, once it has run for a second, asked to stop: the seconds from the ask to
+// the end of the work; -1 when it ended within the second.
+inline double SecondsToStop(const std::function<void(JobProgress&)>& work) {
+    RepoThread job;
+    RepoWorker worker;
+    worker.Start(job, work);
+    double seconds = -1;
+    if (!worker.WaitFinished(std::chrono::seconds(1))) {
+        const auto asked = std::chrono::steady_clock::now();
+        job.RequestCancel();
+        while (!worker.WaitFinished(std::chrono::milliseconds(10))) {
+        }
+        seconds = Seconds(asked);
+    }
+    worker.Join();
+    return seconds;
+}
+
 }  // namespace bench

@@ -18,6 +18,7 @@
 #include <wx/init.h>
 
 #include "bench/BenchSupport.h"
+#include "bench/TreeInView.h"
 #include "core/ListPerson.h"
 #include "database/ListDoc.h"
 #include "person/EditorControls.h"
@@ -34,20 +35,6 @@
 #include "tree/ZZTable.h"
 
 namespace {
-
-// A tree in a view without a window, as the family window's view measures.
-struct Tree {
-    explicit Tree(CListDoc& database) {
-        doc->OnNewDocument();
-        doc->m_pDatabaseDoc = &database;
-        view->SetDocument(doc);
-        view->m_sizeClient = wxSize(1000, 800);
-        view->UpdateScrollSizes();
-    }
-    ~Tree() { doc->Modify(false); }
-    CPelloraniaDoc* doc = new CPelloraniaDoc;  // deleted with its view
-    std::unique_ptr<CPelloraniaView> view = std::make_unique<CPelloraniaView>();
-};
 
 struct Couple {
     int husband = 0, lastChild = 0, farm = 0;
@@ -96,7 +83,7 @@ void TreeReaders(const bench::ScratchHome& home, const wxString& path, const Cou
     Open(database, path);
     db::Connection& c = *database.GetConnection();
     {
-        Tree tree(database);
+        bench::TreeInView tree(database);
         CZZTable table(tree.doc, "M", 0, 0);
         const auto start = std::chrono::steady_clock::now();
         const int rows = CTableFiller(c).FillFromRelations(table, couple.husband, "M");
@@ -105,7 +92,7 @@ void TreeReaders(const bench::ScratchHome& home, const wxString& path, const Cou
     }
     for (const auto& [who, id] :
          {std::pair{"husband", couple.husband}, std::pair{"last child", couple.lastChild}}) {
-        Tree tree(database);
+        bench::TreeInView tree(database);
         CListPerson row = UnitReads(c).ListRow(id).value();
         const auto start = std::chrono::steady_clock::now();
         tree.doc->BuildFamilyTree(&row, nullptr);
@@ -115,7 +102,7 @@ void TreeReaders(const bench::ScratchHome& home, const wxString& path, const Cou
               marriages, bench::Seconds(start));
     }
     {
-        Tree tree(database);
+        bench::TreeInView tree(database);
         CDataPerson record;
         LoadPerson(&c, couple.husband, record, false);
         CZZPerson* box = tree.doc->AddPersonBox(record, 0, 0);
@@ -155,7 +142,7 @@ struct ReportTimes {
 
 ReportTimes RunReport(db::Connection& c, const wxString& databasePath, const ReportEnvironment& environment,
                       const wxString& output, int kind, int start, const CDataPerson& proband) {
-    const auto run = [&](bool stop) {
+    const auto work = [&](JobProgress& j) {
         ReportRun report;
         report.m_pConnection = &c;
         report.m_strDatabasePath = databasePath;
@@ -164,28 +151,11 @@ ReportTimes RunReport(db::Connection& c, const wxString& databasePath, const Rep
         report.m_nStart = start;
         report.m_proband = proband;
         report.m_strPath = output;
-        RepoThread job;
-        RepoWorker worker;
-        const auto begun = std::chrono::steady_clock::now();
-        worker.Start(job, [&](JobProgress& j) { report.Run(j); });
-        double seconds = -1;
-        if (!stop) {
-            while (!worker.WaitFinished(std::chrono::milliseconds(100))) {
-            }
-            seconds = bench::Seconds(begun);
-        } else if (!worker.WaitFinished(std::chrono::seconds(1))) {
-            const auto asked = std::chrono::steady_clock::now();
-            job.RequestCancel();
-            while (!worker.WaitFinished(std::chrono::milliseconds(10))) {
-            }
-            seconds = bench::Seconds(asked);
-        }
-        worker.Join();
-        return seconds;
+        report.Run(j);
     };
     ReportTimes times;
-    times.seconds = run(false);
-    times.toStop = run(true);
+    times.seconds = bench::SecondsOnWorker(work);
+    times.toStop = bench::SecondsToStop(work);
     return times;
 }
 

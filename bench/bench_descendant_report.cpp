@@ -115,19 +115,7 @@ double SecondsToStop(db::Connection& c, const wxString& databasePath, const Repo
                      const wxString& output, int tables) {
     ReportRun run;
     SetUpRun(run, c, databasePath, environment, output, tables);
-    RepoThread job;
-    RepoWorker worker;
-    worker.Start(job, [&](JobProgress& j) { run.Run(j); });
-    double seconds = -1;
-    if (!worker.WaitFinished(std::chrono::seconds(1))) {
-        const auto asked = std::chrono::steady_clock::now();
-        job.RequestCancel();
-        while (!worker.WaitFinished(std::chrono::milliseconds(10))) {
-        }
-        seconds = bench::Seconds(asked);
-    }
-    worker.Join();
-    return seconds;
+    return bench::SecondsToStop([&](JobProgress& j) { run.Run(j); });
 }
 
 void CoupleMarriedOften(const bench::ScratchHome& home, const ReportEnvironment& environment, int most) {

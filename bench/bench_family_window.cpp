@@ -11,6 +11,7 @@
 #include <wx/init.h>
 
 #include "bench/BenchSupport.h"
+#include "bench/TreeInView.h"
 #include "core/ListPerson.h"
 #include "family/DescendantTables.h"
 #include "family/FamilyTables.h"
@@ -28,20 +29,6 @@
 
 namespace {
 
-// A tree in a view without a window, as the family window's view measures.
-struct Tree {
-    explicit Tree(CListDoc& database) {
-        doc->OnNewDocument();
-        doc->m_pDatabaseDoc = &database;
-        view->SetDocument(doc);
-        view->m_sizeClient = wxSize(1000, 800);
-        view->UpdateScrollSizes();
-    }
-    ~Tree() { doc->Modify(false); }
-    CPelloraniaDoc* doc = new CPelloraniaDoc;  // deleted with its view
-    std::unique_ptr<CPelloraniaView> view = std::make_unique<CPelloraniaView>();
-};
-
 void Open(CListDoc& database, const wxString& path) {
     database.m_pConnection = std::make_unique<db::Connection>();
     database.m_pConnection->Open(path);
@@ -50,7 +37,7 @@ void Open(CListDoc& database, const wxString& path) {
 
 // The best of five family windows built for persons late in the database (they have parents).
 double FamilyWindow(CListDoc& database, int persons) {
-    Tree tree(database);
+    bench::TreeInView tree(database);
     double best = 1e30;
     for (int run = 0; run < 5; ++run) {
         CListPerson row = UnitReads(*database.GetConnection()).ListRow(persons - 10 * run).value();
@@ -67,7 +54,7 @@ void ExpandTables(CListDoc& database) {
     db::Connection& c = *database.GetConnection();
     FamilyTables(c).Build(false, 0, nullptr);
     const int last = DescendantTables(c).Number(1, "M", 0, 1, 9, 0, nullptr);
-    Tree tree(database);
+    bench::TreeInView tree(database);
     auto* start = new CZZTable(tree.doc, "M", 0, 0);
     CTableFiller(c).FillFromWorkFamily(*start, 1, "M", 0, 0, "U", false);
     tree.doc->m_units.push_back(start);
@@ -115,7 +102,7 @@ void AncestorChart(const bench::ScratchHome& home) {
     }
     CListDoc database;
     Open(database, path);
-    Tree tree(database);
+    bench::TreeInView tree(database);
     CListPerson subject = UnitReads(*database.GetConnection()).ListRow(1).value();
     const auto start = std::chrono::steady_clock::now();
     tree.doc->BuildAncestorPages(&subject, 12);
@@ -124,9 +111,9 @@ void AncestorChart(const bench::ScratchHome& home) {
 }
 
 void Refresh(CListDoc& database, int persons) {
-    std::vector<std::unique_ptr<Tree>> trees;
+    std::vector<std::unique_ptr<bench::TreeInView>> trees;
     for (int t = 0; t < 5; ++t) {
-        trees.push_back(std::make_unique<Tree>(database));
+        trees.push_back(std::make_unique<bench::TreeInView>(database));
         CPelloraniaDoc& doc = *trees.back()->doc;
         doc.GetSummaryInfo()->SetTemplate(database.GetDatabaseTitle());
         for (int i = 0; i < 5000; ++i) {

@@ -32,6 +32,23 @@ public:
     }
 };
 
+// A stop looked for at every step of a long loop (every entry of a table of a couple married thousands of
+// times): once the person has asked, it answers true without asking again, and the loop's caller reads
+// `Stopped()` to leave out what a finished run would write. A job of none (null) never stops.
+class StopLatch {
+public:
+    explicit StopLatch(JobProgress* progress) : m_pProgress(progress) {}
+    bool operator()() {
+        m_bStopped = m_bStopped || (m_pProgress && m_pProgress->CancelRequested());
+        return m_bStopped;
+    }
+    bool Stopped() const { return m_bStopped; }
+
+private:
+    JobProgress* m_pProgress;
+    bool m_bStopped = false;
+};
+
 // The progress step of the family tables' build: writes text to the log and, with a job, answers -1 when its
 // user asked to cancel; otherwise empties the job's live text, sets its percent and answers 0. The text
 // reaches the log only.

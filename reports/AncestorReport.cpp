@@ -233,11 +233,7 @@ bool XmlReports::WriteAncestorTable(xmlNode* tables, RepoUtil& writer, int unitI
     };
     const SpouseEntries spouseEntries(*entry);
     // A table of a couple married thousands of times takes long: a stop is looked for at every entry.
-    bool stopped = false;
-    const auto stopAsked = [progress, &stopped] {
-        stopped = stopped || (progress && progress->CancelRequested());
-        return stopped;
-    };
+    StopLatch stopAsked(progress);
 
     const bool severalSpouses = entry->m_spouses.size() > 1;
     const bool allSpouses = setting("spouses");
@@ -306,7 +302,7 @@ bool XmlReports::WriteAncestorTable(xmlNode* tables, RepoUtil& writer, int unitI
         writer.WriteNotices(childPerson, child, mainSelection, "INDI");
     }
     // A table left unfinished is no step of the run, and no table above it is written.
-    if (stopped)
+    if (stopAsked.Stopped())
         return false;
 
     ++m_nAncestorTables;

@@ -330,11 +330,7 @@ std::optional<wxString> XmlReports::WriteDescendantTable(xmlNode* tables, RepoUt
         return at->second;
     };
     // A table of a couple married thousands of times takes long: a stop is looked for at every entry.
-    bool stopped = false;
-    const auto stopAsked = [progress, &stopped] {
-        stopped = stopped || (progress && progress->CancelRequested());
-        return stopped;
-    };
+    StopLatch stopAsked(progress);
 
     for (size_t k = 0; k < m_spouseList.size() && !stopAsked(); ++k) {
         const XmlFamily& row = *m_spouseList[k];
@@ -357,7 +353,7 @@ std::optional<wxString> XmlReports::WriteDescendantTable(xmlNode* tables, RepoUt
         }
     }
 
-    if (!m_childList.empty() && !stopped) {
+    if (!m_childList.empty() && !stopAsked.Stopped()) {
         xmlNode* children = NewTyped(table, "section", "CHIL");
         SetAttribute(children, "gen", Decimal(static_cast<long long>(mainFamily->Generation) + 1));
         for (size_t l = 0; l < m_childList.size() && !stopAsked(); ++l) {
@@ -407,7 +403,7 @@ std::optional<wxString> XmlReports::WriteDescendantTable(xmlNode* tables, RepoUt
     m_spouseEntryOfFamily.clear();
     m_spouseEntryOfSpouse.clear();
     m_nTableSubject = 0;
-    if (stopped)
+    if (stopAsked.Stopped())
         return std::nullopt;
     return name;
 }

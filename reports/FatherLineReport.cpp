@@ -113,11 +113,7 @@ bool XmlReports::WriteFatherLine(xmlNode* tables, RepoUtil& writer, int line, Jo
     if (steps.empty() || !m_pConnection)
         return true;
     // A stop is looked for at every step and every marriage written.
-    bool stopped = false;
-    const auto stopAsked = [progress, &stopped] {
-        stopped = stopped || (progress && progress->CancelRequested());
-        return stopped;
-    };
+    StopLatch stopAsked(progress);
     const XmlAncPerson* first = m_personIndex.Find(steps.front().person);
     int generation = first ? first->m_nGeneration : 0;
     xmlNode* table = xmlNewChild(tables, nullptr, X("table"), nullptr);
@@ -184,7 +180,7 @@ bool XmlReports::WriteFatherLine(xmlNode* tables, RepoUtil& writer, int line, Jo
             ShowComError(e);
         }
     }
-    return !stopped;
+    return !stopAsked.Stopped();
 }
 
 bool XmlReports::CreateFatherLineReport(const wxString& path, const CDataPerson& proband,

@@ -100,11 +100,7 @@ std::optional<wxString> XmlReports::WriteListEntry(xmlNode* tables, RepoUtil& wr
                                                    JobProgress* progress) {
     db::Connection& connection = *m_pConnection;
     // A stop is looked for at every relative written.
-    bool stopped = false;
-    const auto stopAsked = [progress, &stopped] {
-        stopped = stopped || (progress && progress->CancelRequested());
-        return stopped;
-    };
+    StopLatch stopAsked(progress);
     XmlSettings* settings = m_environment.settings;
     auto setting = [settings](const char* key) {
         return settings && settings->GetGroupInt("ancestor", key, 0);
@@ -170,7 +166,7 @@ std::optional<wxString> XmlReports::WriteListEntry(xmlNode* tables, RepoUtil& wr
                 ids.push_back(child.UnitIdA);
             return ids;
         });
-    if (stopped)
+    if (stopAsked.Stopped())
         return std::nullopt;
     return m_strStatusName;
 }

@@ -100,11 +100,7 @@ std::optional<wxString> XmlReports::WriteRegisterGroup(xmlNode* root, RepoUtil& 
     if (!group)
         return wxString();
     // A stop is looked for at every relative written.
-    bool stopped = false;
-    const auto stopAsked = [progress, &stopped] {
-        stopped = stopped || (progress && progress->CancelRequested());
-        return stopped;
-    };
+    StopLatch stopAsked(progress);
     xmlNode* section = xmlNewChild(root, nullptr, X("section"), nullptr);
     SetAttribute(section, "gen", Decimal(group->m_nGeneration));
     SetAttribute(section, "type", group->m_strTag);
@@ -158,7 +154,7 @@ std::optional<wxString> XmlReports::WriteRegisterGroup(xmlNode* root, RepoUtil& 
                 relative(NewTyped(children, "relation", "CHIL"), member->m_children[k]);
         }
     }
-    if (stopped)
+    if (stopAsked.Stopped())
         return std::nullopt;
     return m_strStatusName;
 }
