@@ -1,12 +1,16 @@
 #include "person/PersonEditor.h"
 
 #include <algorithm>
+#include <optional>
+#include <unordered_map>
+#include <vector>
 #include <wx/tokenzr.h>
 
 #include "core/DataPerson.h"
 #include "core/Log.h"
 #include "core/ParishWindow.h"
 #include "core/Utilities.h"
+#include "family/Couples.h"
 #include "family/RecordColumns.h"
 #include "family/RelationReads.h"
 #include "family/NoticeReads.h"
@@ -480,6 +484,50 @@ void PersonEditor::RefreshRelationLists() {
     for (int list : {form::kParentList, form::kSpouseList, form::kChildList})
         ClearList(list);
     const int firstSpouse = GetFirstGroupIndex(9), endSpouse = GetEndGroupIndex(9);
+    // The spouse rows of each partner in the list's order: a couple married more than once has a row per
+    // marriage, and a child of theirs stands under the one its birth falls in (family/Couples.h).
+    struct Partner {
+        int firstRow = 0;
+        std::vector<int> rows;
+        std::vector<family::CoupleMarriage> marriages;
+        std::optional<family::ChildMarriages> ofChild;  // made at the first child asked about
+    };
+    std::unordered_map<int, Partner> partners;
+    for (int j = firstSpouse; j < endSpouse; ++j) {
+        ZUpdNotice* spouse = GetGroup(j);
+        const ZUpdRelative* other = spouse ? spouse->FindRelative() : nullptr;
+        if (!other)
+            continue;
+        Partner& partner = partners[other->UnitId];
+        if (partner.rows.empty())
+            partner.firstRow = j;
+        partner.rows.push_back(j);
+        family::CoupleMarriage marriage;
+        // The begin date as the record holds it now, saved or not.
+        if (ZUpdField* begun = spouse->FindField(form::kBeginFrom))
+            marriage.beginDate = family::DateKey(begun->GetValue());
+        partner.marriages.push_back(marriage);
+    }
+    // The number of the spouse row a child stands under: of its own parents among the spouses (the partner
+    // listed first where two are), the marriage its birth falls in; none when no spouse is its own parent.
+    const auto childMark = [&](const ZUpdRelative& child) -> wxString {
+        const std::vector<RelationRecord> parents =
+            ReadOr(std::vector<RelationRecord>{},
+                   [&](db::Connection& c) { return RelationReads(c).Parents(child.UnitId); });
+        Partner* parent = nullptr;
+        for (const RelationRecord& row : parents) {
+            const auto found = partners.find(row.UnitIdB);
+            if (found != partners.end() && (!parent || found->second.firstRow < parent->firstRow) &&
+                IsOwnChild(child.UnitId, row.UnitIdB))
+                parent = &found->second;
+        }
+        if (!parent)
+            return {};
+        if (!parent->ofChild)
+            parent->ofChild.emplace(parent->marriages);
+        const size_t marriage = parent->ofChild->Of(family::DateKey(child.FirstDate.Get()));
+        return wxString::Format("%d", parent->rows[marriage] - firstSpouse + 1);
+    };
     const struct {
         int kind, list;
     } ranges[] = {{7, form::kParentList}, {9, form::kSpouseList}, {8, form::kChildList}};
@@ -491,21 +539,12 @@ void PersonEditor::RefreshRelationLists() {
             if (!relative)
                 continue;
             wxString mark;
-            if (range.kind == 7) {
+            if (range.kind == 7)
                 mark = record->GetFieldText(form::kAdopted).empty() ? "" : "a";
-            } else if (range.kind == 9) {
+            else if (range.kind == 9)
                 mark = wxString::Format("%d", i - first + 1);
-            } else {
-                // The number of the first spouse whose own child this child is.
-                for (int j = firstSpouse; j < endSpouse; ++j) {
-                    ZUpdNotice* spouse = GetGroup(j);
-                    const ZUpdRelative* other = spouse ? spouse->FindRelative() : nullptr;
-                    if (other && IsOwnChild(relative->UnitId, other->UnitId)) {
-                        mark = wxString::Format("%d", j - firstSpouse + 1);
-                        break;
-                    }
-                }
-            }
+            else
+                mark = childMark(*relative);
             InsertListRow(
                 range.list, i - first,
                 {mark, relative->FormatName(2), relative->FirstDate.Left(4), relative->LastDate.Left(4)},

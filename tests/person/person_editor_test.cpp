@@ -199,6 +199,53 @@ TEST_F(PersonEditorTest, RelationListsMarksAndPictures) {
     EXPECT_EQ(editor->controls.At(form::kRelative).text, "Stina Berg");
 }
 
+// Arvid married Bella in 1960 and again in 1970, Cilla in 1965 between: a child stands under the marriage of
+// its own parents that its birth falls in, in his list and in Bella's; without a birth date, or born before
+// every marriage, under the first.
+TEST_F(PersonEditorTest, AChildOfACoupleMarriedTwiceIsMarkedWithTheMarriageOfItsBirth) {
+    const int arvid = AddPerson("M", "Arvid"), bella = AddPerson("F", "Bella"),
+              cilla = AddPerson("F", "Cilla");
+    const struct {
+        int wife, husbandRow, wifeRow;
+        const char* begun;
+    } marriages[] = {{bella, 1, 1, "1960"}, {cilla, 2, 1, "1965"}, {bella, 3, 2, "19700601"}};
+    for (const auto& m : marriages) {
+        const int id = AddRelation("MARR", arvid, m.wife, m.husbandRow, m.wifeRow);
+        db.Execute("UPDATE Relations SET BeginFromDate = ? WHERE RelationId = ?", {m.begun, id});
+    }
+    const struct {
+        const char* name;
+        const char* born;
+        int mother;
+        const char *arvidsMark, *mothersMark;
+    } children[] = {
+        {"Dan", "1972", bella, "3", "2"},      {"Eva", "1962", bella, "1", "1"},
+        {"Fia", "", bella, "1", "1"},          {"Gun", "1950", bella, "1", "1"},
+        {"Hans", "19700601", bella, "3", "2"}, {"Ida", "197005", bella, "1", "1"},
+        {"Jon", "1972", cilla, "2", "1"},
+    };
+    int row = 0;
+    for (const auto& c : children) {
+        const int child = AddPerson("M", c.name, c.born);
+        ++row;
+        AddRelation("CHIL", child, arvid, 1, row);
+        AddRelation("CHIL", child, c.mother, 2, row);
+    }
+    const auto marks = [&](int parent) {
+        Strings expected;
+        for (const auto& c : children)
+            if (parent == arvid)
+                expected.push_back(c.arvidsMark);
+            else if (c.mother == parent)
+                expected.push_back(c.mothersMark);
+        return expected;
+    };
+    for (const int parent : {arvid, bella, cilla}) {
+        auto editor = Open(parent);
+        EXPECT_EQ(editor->Column(form::kChildList, 0), marks(parent)) << parent;
+    }
+}
+
 TEST_F(PersonEditorTest, FieldGroupChoiceIsSharedButEachEditorKeepsItsOwn) {
     const int anna = AddPerson("F", "Anna");
     AddNotice(anna, 1, "RESI");
