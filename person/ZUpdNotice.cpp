@@ -379,6 +379,9 @@ bool ZUpdNotice::SaveRecord() {
         if (auto* created = dynamic_cast<ZUpdAbstractText*>(FindField(form::kCreateDate)))
             created->SetSavedText(db::Value::Date(now).AsString());
         ClearModified();
+        // A marriage's begin date decides which of a couple's marriages each child of theirs stands under.
+        if (m_nKind == 9)
+            m_pHost->RefreshRelationLists();
         return true;
     } catch (const db::DbError& e) {
         if (quick)

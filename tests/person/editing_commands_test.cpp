@@ -379,6 +379,28 @@ TEST_F(EditingCommandsTest, LeavingARecordReachesTheListAndOtherEditors) {
     EXPECT_EQ(Column("SELECT Givenname FROM Units WHERE UnitId = ?", {anna}), "Annika");
 }
 
+// A child of a couple married twice is numbered by the marriage its birth falls in: a begin date written in
+// the editor moves the child's mark at once.
+TEST_F(EditingCommandsTest, AMarriagesNewBeginDateMovesTheMarkOfTheCouplesChild) {
+    const int arvid = AddPerson("M", "Arvid"), bella = AddPerson("F", "Bella");
+    for (const auto& [row, begun] : {std::pair{1, "1960"}, std::pair{2, "1970"}}) {
+        const int id = AddRelation("MARR", arvid, bella, row, row);
+        db.Execute("UPDATE Relations SET BeginFromDate = ? WHERE RelationId = ?", {begun, id});
+    }
+    const int dan = AddPerson("M", "Dan", "1972");
+    AddRelation("CHIL", dan, arvid, 1, 1);
+    AddRelation("CHIL", dan, bella, 2, 1);
+    auto editor = Open(arvid);
+    EXPECT_EQ(editor->Column(form::kChildList, 0), Strings{"2"});
+
+    editor->SelectTab(4);  // the second marriage
+    Type(*editor, form::kBeginFrom, "1975");
+    ClickTab(*editor, 1);
+    EXPECT_EQ(Column("SELECT BeginFromDate FROM Relations WHERE RelationRowA = 2 AND Tag = 'MARR'", {}),
+              "1975");
+    EXPECT_EQ(editor->Column(form::kChildList, 0), Strings{"1"});
+}
+
 TEST_F(EditingCommandsTest, SexOfAMarriedPersonStays) {
     const int karl = AddPerson("M", "Karl"), lars = AddPerson("M", "Lars");
     AddRelation("MARR", karl, AddPerson("F", "Anna"), 1, 1);
