@@ -126,6 +126,18 @@ inline bool ImportIntoNewDatabase(const std::string& gedcomPath, const wxString&
     return importer.Run() == GedcomImporter::Result::Imported;
 }
 
+// A couple married `marriages` times (WriteCoupleMarriedOften) imported into a new database at path: the
+// husband's id, 0 when the file was not imported.
+inline int ImportCoupleMarriedOften(const ScratchHome& home, const wxString& path, int marriages) {
+    const std::string ged = (home.Folder() / "couple.ged").string();
+    WriteCoupleMarriedOften(ged, marriages);
+    if (!ImportIntoNewDatabase(ged, path))
+        return 0;
+    db::Connection c;
+    c.Open(path);
+    return c.QueryValue("SELECT UnitId FROM Units WHERE Givenname = 'Arvid'").AsInt();
+}
+
 // A person with 300 notices, 5 wives, 2 parents and 25 children (every fifth adopted by its mother) in a
 // database GenerateFamilies filled with that many persons: he gets the id after theirs, his relatives are
 // theirs.

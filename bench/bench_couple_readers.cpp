@@ -43,14 +43,12 @@ struct Couple {
 // The couple married `marriages` times in a new database at path, the two and their children members of a
 // farm; a husband of 0 when the file was not imported.
 Couple MakeCouple(const bench::ScratchHome& home, const wxString& path, int marriages) {
-    const std::string ged = (home.Folder() / "couple.ged").string();
-    bench::WriteCoupleMarriedOften(ged, marriages);
-    if (!bench::ImportIntoNewDatabase(ged, path))
+    Couple couple;
+    couple.husband = bench::ImportCoupleMarriedOften(home, path, marriages);
+    if (couple.husband == 0)
         return {};
     db::Connection c;
     c.Open(path);
-    Couple couple;
-    couple.husband = c.QueryValue("SELECT UnitId FROM Units WHERE Givenname = 'Arvid'").AsInt();
     couple.lastChild =
         c.QueryValue("SELECT UnitId FROM Units WHERE Givenname = ?", {wxString::Format("Barn%d", marriages)})
             .AsInt();

@@ -99,17 +99,6 @@ Written WriteTables(db::Connection& c, const wxString& databasePath, const Repor
     return written;
 }
 
-// The husband of a couple married `marriages` times in a new database; 0 when the file was not imported.
-int ImportCouple(const bench::ScratchHome& home, const wxString& path, int marriages) {
-    const std::string ged = (home.Folder() / "couple.ged").string();
-    bench::WriteCoupleMarriedOften(ged, marriages);
-    if (!bench::ImportIntoNewDatabase(ged, path))
-        return 0;
-    db::Connection c;
-    c.Open(path);
-    return c.QueryValue("SELECT UnitId FROM Units WHERE Givenname = 'Arvid'").AsInt();
-}
-
 // The seconds from a stop asked, once the run has written for a second, to the end of the run.
 double SecondsToStop(db::Connection& c, const wxString& databasePath, const ReportEnvironment& environment,
                      const wxString& output, int tables) {
@@ -124,7 +113,7 @@ void CoupleMarriedOften(const bench::ScratchHome& home, const ReportEnvironment&
         if (marriages > most)
             break;
         const wxString path = home.File("couple.plb");
-        const int husband = ImportCouple(home, path, marriages);
+        const int husband = bench::ImportCoupleMarriedOften(home, path, marriages);
         if (husband <= 0) {
             std::printf("  %d marriages: the file was not imported\n", marriages);
             return;

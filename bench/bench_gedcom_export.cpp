@@ -33,6 +33,26 @@ double ExportOnWorker(CListDoc& doc, const wxString& target) {
     return run.m_result == GedcomExporter::Result::Written ? seconds : -1;
 }
 
+// The family tables rebuilt and the database written to target on this thread, as the export command does:
+// the seconds of the tables and of the whole, the processor time of the process meanwhile; a total of -1
+// when the file was not written. The exporter keeps its own times for the caller.
+struct DirectExport {
+    double tables = 0, total = -1, processor = 0;
+};
+DirectExport ExportDirect(db::Connection& c, GedcomExporter& exporter, const wxString& target) {
+    DirectExport times;
+    const double processorBefore = bench::CpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    FamilyTables(c).Build(true, 0, nullptr);
+    times.tables = bench::Seconds(start);
+    exporter.m_nCharset = GedcomExporter::kUtf8;
+    if (exporter.Run(target) != GedcomExporter::Result::Written)
+        return times;
+    times.total = bench::Seconds(start);
+    times.processor = bench::CpuSeconds() - processorBefore;
+    return times;
+}
+
 // The export of a couple married 1,000 times and more, up to `most`; false when a file was not imported or
 // not written.
 bool CoupleMarriedOften(const bench::ScratchHome& home, int most) {
@@ -40,27 +60,20 @@ bool CoupleMarriedOften(const bench::ScratchHome& home, int most) {
     for (const int marriages : {1000, 5000, 10000, 20000}) {
         if (marriages > most)
             break;
-        const std::string ged = (home.Folder() / "couple.ged").string();
-        bench::WriteCoupleMarriedOften(ged, marriages);
         const wxString path = home.File("couple.plb");
-        if (!bench::ImportIntoNewDatabase(ged, path))
+        if (bench::ImportCoupleMarriedOften(home, path, marriages) == 0)
             return false;
         db::Connection c;
         c.Open(path);
         const wxString target = home.File("couple-export.ged");
-        const double processorBefore = bench::CpuSeconds();
-        const auto start = std::chrono::steady_clock::now();
-        FamilyTables(c).Build(true, 0, nullptr);
-        const double tables = bench::Seconds(start);
         GedcomExporter exporter(c);
-        exporter.m_nCharset = GedcomExporter::kUtf8;
-        if (exporter.Run(target) != GedcomExporter::Result::Written)
+        const DirectExport times = ExportDirect(c, exporter, target);
+        if (times.total < 0)
             return false;
-        const double total = bench::Seconds(start);
         std::printf(
             "  %d marriages: %.2f s (tables %.2f s), %.1f us a marriage, processor %.2f s; %s; file checksum "
             "%016llx\n",
-            marriages, total, tables, total / marriages * 1e6, bench::CpuSeconds() - processorBefore,
+            marriages, times.total, times.tables, times.total / marriages * 1e6, times.processor,
             exporter.Times().Summary().c_str(), bench::FileChecksum(target));
     }
     return true;
@@ -89,20 +102,14 @@ int main(int argc, char** argv) {
             db::Connection c;
             c.Open(path);
             const wxString target = home.File("export.ged");
-            const double processorBefore = bench::CpuSeconds();
-            const auto start = std::chrono::steady_clock::now();
-            FamilyTables(c).Build(true, 0, nullptr);
-            const double tables = bench::Seconds(start);
             GedcomExporter exporter(c);
-            exporter.m_nCharset = GedcomExporter::kUtf8;
             RepoThread progress;  // a block nobody polls: the steps cost what they cost in the dialog
             exporter.m_pProgress = &progress;
-            if (exporter.Run(target) != GedcomExporter::Result::Written) {
+            const auto [tables, total, processor] = ExportDirect(c, exporter, target);
+            if (total < 0) {
                 status = 1;
                 break;
             }
-            const double total = bench::Seconds(start);
-            const double processor = bench::CpuSeconds() - processorBefore;
             perPerson[i] = total / sizes[i];
             std::printf(
                 "export: %d persons, %d notices -> %.1f MB in %.3f s (tables %.3f s), %.0f persons/s\n",
