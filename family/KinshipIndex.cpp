@@ -146,14 +146,17 @@ void KinshipIndex::Load(db::Connection& connection, bool tableNumbers) {
             currentParent = parentId;
             positions.clear();
         }
+        // The rows pair the parent with every own parent row of the child, a group's (a farm the child is a
+        // member of) too: a group is no other parent, and must not take the place of the one the child has.
+        const bool otherParent = coParent != parentId && Find(coParent);
         const auto [at, added] = positions.try_emplace(childId, parent->m_children.size());
         if (!added) {
-            if (coParent != parentId)
+            if (otherParent)
                 parent->m_otherParents[at->second] = coParent;
             return;
         }
         parent->m_children.push_back(childId);
-        parent->m_otherParents.push_back(coParent != parentId ? coParent : 0);
+        parent->m_otherParents.push_back(otherParent ? coParent : 0);
     });
 
     if (!tableNumbers)

@@ -114,6 +114,8 @@ TEST_F(ParentRuleTest, EveryReaderNamesTheSameFatherAndMother) {
     EXPECT_EQ(reports.Find(croft), nullptr);
     ASSERT_NE(fatherLines.Find(croft), nullptr);
     EXPECT_TRUE(reports.Find(lars)->m_children == std::vector<int>{karin});
+    // Nor is the croft Karin's other parent beside her father, though its row comes after her mother's.
+    EXPECT_TRUE(reports.Find(lars)->m_otherParents == std::vector<int>{maja});
 }
 
 TEST_F(ParentRuleTest, APersonOfNoSexTakesTheSideTheOthersLeaveFree) {
