@@ -253,7 +253,12 @@
       </span>
       <ul>
         <xsl:for-each select="relation/person">
-          <li><xsl:call-template name="marriage-number"/><xsl:apply-templates select="."/></li>
+          <li>
+            <xsl:call-template name="marriage-number"/>
+            <!-- An adoptive parent or an adopted child: the relation's word ("Adoptivmor"). -->
+            <xsl:if test="../@text"><xsl:value-of select="../@text"/><xsl:text> </xsl:text></xsl:if>
+            <xsl:apply-templates select="."/>
+          </li>
         </xsl:for-each>
       </ul>
     </div>

@@ -146,14 +146,17 @@ void KinshipIndex::Load(db::Connection& connection, bool tableNumbers) {
             currentParent = parentId;
             positions.clear();
         }
+        // The rows pair the parent with every own parent row of the child, a group's (a farm the child is a
+        // member of) too: a group is no other parent, and must not take the place of the one the child has.
+        const bool otherParent = coParent != parentId && Find(coParent);
         const auto [at, added] = positions.try_emplace(childId, parent->m_children.size());
         if (!added) {
-            if (coParent != parentId)
+            if (otherParent)
                 parent->m_otherParents[at->second] = coParent;
             return;
         }
         parent->m_children.push_back(childId);
-        parent->m_otherParents.push_back(coParent != parentId ? coParent : 0);
+        parent->m_otherParents.push_back(otherParent ? coParent : 0);
     });
 
     if (!tableNumbers)
@@ -205,32 +208,26 @@ void KinshipIndex::LoadRegister(db::Connection& connection) {
         if (group && Find(link->ChildId) && !family::IsPersonTag(group->m_strTag))
             group->m_children.push_back(link->ChildId);
     }
-    // Read child by child, so every parent's children come in unit-id order. A child's parents, adoptive
-    // ones too, take their sides by the parent rule once all of them are read.
-    std::vector<family::ParentCandidate> parents;
-    const auto placeParents = [&](XmlAncPerson* child) {
-        if (!child || parents.empty())
-            return;
-        const family::FatherAndMother chosen = family::ChooseParents(parents, roles);
-        if (chosen.father)
-            child->m_nFatherId = chosen.father;
-        if (chosen.mother)
-            child->m_nMotherId = chosen.mother;
-        parents.clear();
-    };
-    XmlAncPerson* child = nullptr;
+    // Read child by child, so every parent's children come in unit-id order, adoptive ones too.
     RecordCursor<ParentLink> byChild = relations.ParentLinksByChild();
     while (const std::optional<ParentLink> link = byChild.Next()) {
         XmlAncPerson* parent = Find(link->ParentId);
-        XmlAncPerson* linked = Find(link->ChildId);
-        if (linked != child) {
-            placeParents(child);
-            child = linked;
-        }
-        if (!parent || !linked || !family::IsPersonTag(parent->m_strTag))
-            continue;
-        parents.push_back({link->ParentId, &parent->m_strSex});
-        parent->m_children.push_back(link->ChildId);
+        if (parent && Find(link->ChildId) && family::IsPersonTag(parent->m_strTag))
+            parent->m_children.push_back(link->ChildId);
     }
-    placeParents(child);
+    // The father and mother by birth, as every other reader has them; the register names every parent, the
+    // adoptive ones too, as a list does (family::ReadListedParents).
+    family::ForEachOwnParents(
+        relations.OwnParentRows(),
+        [this](int unitId) -> const wxString* {
+            const XmlAncPerson* entry = Find(unitId);
+            return entry && family::IsPersonTag(entry->m_strTag) ? &entry->m_strSex : nullptr;
+        },
+        roles,
+        [this](int childId, const family::FatherAndMother& parents) {
+            if (XmlAncPerson* child = Find(childId)) {
+                child->m_nFatherId = parents.father;
+                child->m_nMotherId = parents.mother;
+            }
+        });
 }

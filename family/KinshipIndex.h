@@ -35,9 +35,8 @@ public:
     void LoadFatherLines(db::Connection& connection);
     // The register's index: an entry for every unit with its sex and tag; every unit's spouses as Load reads
     // them; a group's members (m_children of a unit that is no person, family::IsPersonTag) in the group's
-    // order; a person's parents and children from every child relation, adoptive ones too, the children in
-    // unit-id order, the parents on the sides the parent rule gives them (of two fathers, or mothers, the
-    // later in the child's order of parents). Thrown as by Load.
+    // order; a person's children from every child relation, adoptive ones too, in unit-id order; its father
+    // and mother by birth as Load gives them (a group is no parent). Thrown as by Load.
     void LoadRegister(db::Connection& connection);
     void Clear();
 

@@ -154,15 +154,36 @@ bool OwnParentSideTaken(db::Connection& connection, int childId, int parentId, c
     return std::count(after.begin(), after.end(), after.back()) > 1 || (twice(after) && !twiceBefore);
 }
 
-std::vector<int> ReadListedParents(db::Connection& connection, int unitId) {
+std::vector<ListedParent> ReadListedParents(db::Connection& connection, int unitId) {
     static const wxString sql =
-        "SELECT r.UnitIdB FROM Relations r INNER JOIN Units u ON u.UnitId = r.UnitIdB WHERE r.UnitIdA = ? "
-        "AND " +
+        "SELECT r.UnitIdB, u.Sex, r.Description FROM Relations r INNER JOIN Units u ON u.UnitId = r.UnitIdB "
+        "WHERE r.UnitIdA = ? AND " +
         ChildRowSql("r") + " AND " + PersonUnitSql("u") + " ORDER BY r.RelationRowA, r.RelationId";
-    std::vector<int> ids;
-    for (db::Recordset rs = connection.Query(sql, {unitId}); !rs.IsEOF(); rs.MoveNext())
-        ids.push_back(db::VariantToInt(rs[0]));
-    return ids;
+    std::vector<ListedParent> listed;
+    std::vector<wxString> sexes;
+    for (db::Recordset rs = connection.Query(sql, {unitId}); !rs.IsEOF(); rs.MoveNext()) {
+        listed.push_back(
+            {db::VariantToInt(rs[0]), ParentSide::Father, IsAdoptiveDescription(db::VariantToString(rs[2]))});
+        sexes.push_back(db::VariantToString(rs[1]));
+    }
+    MarriageRoles roles(connection);
+    // The own parents take their sides together, as every reader of fathers and mothers places them; an
+    // adoptive one is placed alone, so that it pushes no own parent off its side.
+    std::vector<ParentCandidate> own;
+    for (size_t i = 0; i < listed.size(); ++i) {
+        if (listed[i].adoptive) {
+            const ParentCandidate alone[] = {{listed[i].unitId, &sexes[i]}};
+            SidesOf(alone, roles, std::span<ParentSide>(&listed[i].side, 1));
+        } else {
+            own.push_back({listed[i].unitId, &sexes[i]});
+        }
+    }
+    std::vector<ParentSide> sides(own.size(), ParentSide::Open);
+    SidesOf(own, roles, sides);
+    for (size_t i = 0, k = 0; i < listed.size(); ++i)
+        if (!listed[i].adoptive)
+            listed[i].side = sides[k++];
+    return listed;
 }
 
 }  // namespace family

@@ -110,9 +110,18 @@ void ForEachOwnParents(const std::vector<OwnParentRow>& rows,
 // share a side with one of them: a child has one father and one mother.
 bool OwnParentSideTaken(db::Connection& connection, int childId, int parentId, const wxString& parentSex);
 
+// A parent a reader lists: an own parent on the side the rule gives it among the child's own parents (of two
+// fathers, each a father), or an adoptive one on the side its sex and marriages give it alone, the father's
+// where they give none.
+struct ListedParent {
+    int unitId = 0;
+    ParentSide side = ParentSide::Father;  // Father or Mother
+    bool adoptive = false;
+};
 // Every parent of a unit that is a person, own and adoptive, in the unit's order of parents: the parents a
-// list names. Read each time asked; nothing is kept.
-std::vector<int> ReadListedParents(db::Connection& connection, int unitId);
+// list, the person page and the register name, the adoptive ones to be marked. Read each time asked; nothing
+// is kept.
+std::vector<ListedParent> ReadListedParents(db::Connection& connection, int unitId);
 
 }  // namespace family
 

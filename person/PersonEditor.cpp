@@ -13,6 +13,7 @@
 #include "family/Couples.h"
 #include "family/RecordColumns.h"
 #include "family/RelationReads.h"
+#include "family/RelationTags.h"
 #include "family/NoticeReads.h"
 #include "family/UnitReads.h"
 #include "person/EditorControls.h"
@@ -485,48 +486,83 @@ void PersonEditor::RefreshRelationLists() {
         ClearList(list);
     const int firstSpouse = GetFirstGroupIndex(9), endSpouse = GetEndGroupIndex(9);
     // The spouse rows of each partner in the list's order: a couple married more than once has a row per
-    // marriage, and a child of theirs stands under the one its birth falls in (family/Couples.h).
+    // marriage, and a child of theirs stands under the one its birth falls in, counted in the couple's order
+    // of its marriages, which the partners' own orders may not share (family/Couples.h).
     struct Partner {
         int firstRow = 0;
         std::vector<int> rows;
-        std::vector<family::CoupleMarriage> marriages;
-        std::optional<family::ChildMarriages> ofChild;  // made at the first child asked about
+        std::vector<long long> relationIds;  // of the rows, in the same order
+        std::vector<int> beginDates;         // as the records hold them now, saved or not
+        // Made at the first child asked about: the rows and their marriages in the couple's order.
+        std::vector<int> rowsInOrder;
+        std::optional<family::ChildMarriages> ofChild;
     };
     std::unordered_map<int, Partner> partners;
+    const int personId = GetPerson().UnitId;
     for (int j = firstSpouse; j < endSpouse; ++j) {
         ZUpdNotice* spouse = GetGroup(j);
         const ZUpdRelative* other = spouse ? spouse->FindRelative() : nullptr;
-        if (!other)
+        // A group a file named as a spouse is shown, but is no parent of a child that is its member.
+        if (!other || !family::IsPersonTag(other->Tag))
             continue;
         Partner& partner = partners[other->UnitId];
         if (partner.rows.empty())
             partner.firstRow = j;
         partner.rows.push_back(j);
-        family::CoupleMarriage marriage;
-        // The begin date as the record holds it now, saved or not.
-        if (ZUpdField* begun = spouse->FindField(form::kBeginFrom))
-            marriage.beginDate = family::DateKey(begun->GetValue());
-        partner.marriages.push_back(marriage);
+        partner.relationIds.push_back(spouse->GetAction() ? spouse->GetAction()->GetRecordId() : 0);
+        ZUpdField* begun = spouse->FindField(form::kBeginFrom);
+        partner.beginDates.push_back(begun ? family::DateKey(begun->GetValue()) : 0);
     }
+    const auto inCouplesOrder = [&](int partnerId, Partner& partner) {
+        // The stored rows say the couple's order; a row this list has that the database has not (gone
+        // meanwhile) comes last.
+        std::vector<RelationRecord> stored;
+        if (partner.rows.size() > 1)
+            stored = ReadOr(std::vector<RelationRecord>{}, [&](db::Connection& c) {
+                return RelationReads(c).MarriagesBetween(personId, partnerId);
+            });
+        std::vector<bool> placed(partner.rows.size(), false);
+        std::vector<family::CoupleMarriage> marriages;
+        const auto place = [&](size_t k) {
+            placed[k] = true;
+            partner.rowsInOrder.push_back(partner.rows[k]);
+            family::CoupleMarriage marriage;
+            marriage.beginDate = partner.beginDates[k];
+            marriages.push_back(marriage);
+        };
+        for (const RelationRecord& row : stored)
+            for (size_t k = 0; k < partner.rows.size(); ++k)
+                if (!placed[k] && partner.relationIds[k] == row.RelationId) {
+                    place(k);
+                    break;
+                }
+        for (size_t k = 0; k < partner.rows.size(); ++k)
+            if (!placed[k])
+                place(k);
+        partner.ofChild.emplace(marriages);
+    };
     // The number of the spouse row a child stands under: of its own parents among the spouses (the partner
     // listed first where two are), the marriage its birth falls in; none when no spouse is its own parent.
     const auto childMark = [&](const ZUpdRelative& child) -> wxString {
         const std::vector<RelationRecord> parents =
             ReadOr(std::vector<RelationRecord>{},
                    [&](db::Connection& c) { return RelationReads(c).Parents(child.UnitId); });
+        int parentId = 0;
         Partner* parent = nullptr;
         for (const RelationRecord& row : parents) {
             const auto found = partners.find(row.UnitIdB);
             if (found != partners.end() && (!parent || found->second.firstRow < parent->firstRow) &&
-                IsOwnChild(child.UnitId, row.UnitIdB))
+                IsOwnChild(child.UnitId, row.UnitIdB)) {
                 parent = &found->second;
+                parentId = row.UnitIdB;
+            }
         }
         if (!parent)
             return {};
         if (!parent->ofChild)
-            parent->ofChild.emplace(parent->marriages);
+            inCouplesOrder(parentId, *parent);
         const size_t marriage = parent->ofChild->Of(family::DateKey(child.FirstDate.Get()));
-        return wxString::Format("%d", parent->rows[marriage] - firstSpouse + 1);
+        return wxString::Format("%d", parent->rowsInOrder[marriage] - firstSpouse + 1);
     };
     const struct {
         int kind, list;

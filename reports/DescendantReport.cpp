@@ -22,6 +22,7 @@
 #include "family/PersonLoads.h"
 #include "family/ReadTransaction.h"
 #include "family/RelationReads.h"
+#include "family/RelationTags.h"
 #include "platform/db/Connection.h"
 #include "reports/RepoUtil.h"
 #include "reports/ReportNodes.h"
@@ -363,6 +364,8 @@ std::optional<wxString> XmlReports::WriteDescendantTable(xmlNode* tables, RepoUt
                 const int number = GetChildNumber(mainFamily, static_cast<int>(l));
                 if (number >= 0)
                     SetAttribute(relation, "number", Decimal(number));
+                if (family::IsAdoptiveDescription(row.Description))
+                    MarkAdoptedChild(relation);
                 const bool ownTable = row.ChildTableNumber > 0;
                 CDataPerson child;
                 xmlNode* childPerson = WriteRelative(relation, writer, row.ChildId, ownTable, &child);

@@ -1,6 +1,8 @@
 // The list report (kind L) and the person page: one table per unit in unit-id order, each numbered with the
 // unit's id, holding the unit with its notices and, as the setting group asks, its parents, its spouses with
-// the marriage events and its children, each related unit a reference to its own table.
+// the marriage events and its children, each related unit a reference to its own table, an adoptive parent
+// or an adopted child marked.
+#include <cstring>
 #include <functional>
 #include <optional>
 
@@ -115,15 +117,27 @@ std::optional<wxString> XmlReports::WriteListEntry(xmlNode* tables, RepoUtil& wr
         writer.SetPersonNameWithoutDates(record.GivenName, record.Prefix, record.Surname, record.Postfix);
         writer.WritePersonName(person, false);
     };
+    // A related unit, marked where the relation is an adoption (an adoptive parent on its side).
+    struct Relative {
+        int unitId = 0;
+        bool adoptive = false;
+        family::ParentSide side = family::ParentSide::Father;
+    };
     auto writeRelatives = [&](xmlNode* table, const char* type,
-                              const std::function<std::vector<int>()>& read) {
+                              const std::function<std::vector<Relative>()>& read) {
         try {
-            const std::vector<int> ids = read();
-            if (ids.empty())
+            const std::vector<Relative> relatives = read();
+            if (relatives.empty())
                 return;
             xmlNode* section = NewTyped(table, "section", type);
-            for (size_t k = 0; k < ids.size() && !stopAsked(); ++k)
-                writeReference(NewTyped(section, "relation", type), ids[k]);
+            for (size_t k = 0; k < relatives.size() && !stopAsked(); ++k) {
+                xmlNode* relation = NewTyped(section, "relation", type);
+                if (relatives[k].adoptive && std::strcmp(type, "PARE") == 0)
+                    MarkAdoptiveParent(relation, relatives[k].side);
+                else if (relatives[k].adoptive)
+                    MarkAdoptedChild(relation);
+                writeReference(relation, relatives[k].unitId);
+            }
         } catch (const db::DbError& e) {
             ShowComError(e);
         }
@@ -131,7 +145,12 @@ std::optional<wxString> XmlReports::WriteListEntry(xmlNode* tables, RepoUtil& wr
 
     xmlNode* table = xmlNewChild(tables, nullptr, X("table"), nullptr);
     if (setting("parents"))
-        writeRelatives(table, "PARE", [&] { return family::ReadListedParents(connection, unitId); });
+        writeRelatives(table, "PARE", [&] {
+            std::vector<Relative> parents;
+            for (const family::ListedParent& parent : family::ReadListedParents(connection, unitId))
+                parents.push_back({parent.unitId, parent.adoptive, parent.side});
+            return parents;
+        });
 
     xmlNode* main = NewTyped(table, "section", "MAIN");
     SetAttribute(table, "number", Decimal(unitId));
@@ -161,10 +180,10 @@ std::optional<wxString> XmlReports::WriteListEntry(xmlNode* tables, RepoUtil& wr
     }
     if (setting("children"))
         writeRelatives(table, "CHIL", [&] {
-            std::vector<int> ids;
+            std::vector<Relative> children;
             for (const RelationRecord& child : RelationReads(connection).Children(unitId))
-                ids.push_back(child.UnitIdA);
-            return ids;
+                children.push_back({child.UnitIdA, child.IsAdoption()});
+            return children;
         });
     if (stopAsked.Stopped())
         return std::nullopt;

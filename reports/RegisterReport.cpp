@@ -6,13 +6,16 @@
 // relatives learn the numbers only once the walk is over: the earlier number is no table of the document.
 #include <algorithm>
 #include <optional>
+#include <unordered_set>
 
 #include "core/DataPerson.h"
 #include "core/JobProgress.h"
 #include "core/Log.h"
 #include "core/Utilities.h"
+#include "family/ParentGraph.h"
 #include "family/PersonLoads.h"
 #include "family/ReadTransaction.h"
+#include "family/RelationReads.h"
 #include "family/RelationTags.h"
 #include "platform/db/Connection.h"
 #include "reports/RepoUtil.h"
@@ -72,9 +75,21 @@ void XmlReports::AddRegisterReferences() {
             AddReference(child, number);
         for (int spouse : entry->m_spouses)
             AddReference(spouse, number);
-        AddReference(entry->m_nFatherId, number);
-        AddReference(entry->m_nMotherId, number);
+        for (const family::ListedParent& parent : RegisterParents(unitId))
+            AddReference(parent.unitId, number);
     }
+}
+
+const std::vector<family::ListedParent>& XmlReports::RegisterParents(int unitId) {
+    const auto [at, added] = m_registerParents.try_emplace(unitId);
+    if (added) {
+        try {
+            at->second = family::ReadListedParents(*m_pConnection, unitId);
+        } catch (const db::DbError& e) {
+            ShowComError(e);
+        }
+    }
+    return at->second;
 }
 
 xmlNode* XmlReports::WriteRegisterPerson(xmlNode* parent, RepoUtil& writer, int unitId, const wxString& tag,
@@ -126,17 +141,15 @@ std::optional<wxString> XmlReports::WriteRegisterGroup(xmlNode* root, RepoUtil& 
         SetAttribute(table, "number", Decimal(number));
         xmlNode* person =
             WriteRegisterPerson(NewTyped(table, "section", "INDI"), writer, memberId, "INDI", true);
-        const struct {
-            int id;
-            const char* text;
-        } parents[] = {{member->m_nFatherId, "Father"}, {member->m_nMotherId, "Mother"}};
-        for (const auto& parent : parents) {
-            const XmlAncPerson* entry = m_personIndex.Find(parent.id);
-            if (!entry || !family::IsPersonTag(entry->m_strTag))
-                continue;
+        // Every parent by birth, two of one sex too, and every adoptive one, marked, as a list names them.
+        for (const family::ListedParent& parent : RegisterParents(memberId)) {
             xmlNode* relation = NewTyped(person, "relation", "PARE");
-            SetAttribute(relation, "text", GetReportText(parent.text));
-            relative(relation, parent.id);
+            if (parent.adoptive)
+                MarkAdoptiveParent(relation, parent.side);
+            else
+                SetAttribute(relation, "text",
+                             GetReportText(parent.side == family::ParentSide::Mother ? "Mother" : "Father"));
+            relative(relation, parent.unitId);
         }
 
         xmlNode* spouses = NewTyped(table, "section", "SPOU");
@@ -150,8 +163,20 @@ std::optional<wxString> XmlReports::WriteRegisterGroup(xmlNode* root, RepoUtil& 
         if (!member->m_children.empty()) {
             xmlNode* children = NewTyped(table, "section", "CHIL");
             SetAttribute(children, "text", GetReportText(member->m_children.size() > 1 ? "Chils" : "Chil"));
-            for (size_t k = 0; k < member->m_children.size() && !stopAsked(); ++k)
-                relative(NewTyped(children, "relation", "CHIL"), member->m_children[k]);
+            std::unordered_set<int> adopted;
+            try {
+                for (const RelationRecord& row : RelationReads(*m_pConnection).Children(memberId))
+                    if (row.IsAdoption())
+                        adopted.insert(row.UnitIdA);
+            } catch (const db::DbError& e) {
+                ShowComError(e);
+            }
+            for (size_t k = 0; k < member->m_children.size() && !stopAsked(); ++k) {
+                xmlNode* relation = NewTyped(children, "relation", "CHIL");
+                if (adopted.count(member->m_children[k]))
+                    MarkAdoptedChild(relation);
+                relative(relation, member->m_children[k]);
+            }
         }
     }
     if (stopAsked.Stopped())
@@ -178,6 +203,7 @@ bool XmlReports::CreateRegisterReport(const wxString& path, const CDataPerson& r
     m_numberList.clear();
     m_walkingGroups.clear();
     m_registerPersons.clear();
+    m_registerParents.clear();
     NumberRegisterUnits(root.UnitId, 0);
     AddRegisterReferences();
 

@@ -147,6 +147,23 @@ void XmlReports::WritePersonAttributes(xmlNode* person, const CDataPerson& recor
     xmlNewProp(person, X("unitid"), X(id.c_str()));
 }
 
+namespace {
+
+void MarkAdoptive(xmlNode* relation, const char* word) {
+    XmlReports::SetAttribute(relation, "adoptive", "yes");
+    XmlReports::SetAttribute(relation, "text", GetReportText(word));
+}
+
+}  // namespace
+
+void XmlReports::MarkAdoptiveParent(xmlNode* relation, family::ParentSide side) {
+    MarkAdoptive(relation, side == family::ParentSide::Mother ? "AdoptiveMother" : "AdoptiveFather");
+}
+
+void XmlReports::MarkAdoptedChild(xmlNode* relation) {
+    MarkAdoptive(relation, "AdoptedChild");
+}
+
 wxString XmlReports::MakeAsciiFileName(const wxString& name) {
     wxString ascii;
     ascii.reserve(name.length());

@@ -25,6 +25,7 @@
 #include <wx/string.h>
 
 #include "family/KinshipIndex.h"
+#include "family/ParentGraph.h"
 #include "family/XmlFamily.h"
 #include "platform/db/Connection.h"
 #include "reports/ReportEnvironment.h"
@@ -56,6 +57,11 @@ public:
     static void SetAttribute(xmlNode* node, const wxString& name, const wxString& value);
     // "sex" and "unitid" ("I" and the id) of a person element.
     static void WritePersonAttributes(xmlNode* person, const CDataPerson& record);
+    // An adoptive relation as every report marks it: adoptive="yes" for a reader of the document, and the
+    // relation's word in "text" ("Adoptivfar" or "Adoptivmor" by the parent's side, "Adoptivbarn"), which
+    // the stylesheets show before the relative's name as they show "Far" and "Mor".
+    static void MarkAdoptiveParent(xmlNode* relation, family::ParentSide side);
+    static void MarkAdoptedChild(xmlNode* relation);
 
     // The output step; it always drops doc (DropDocument). job: the report's progress, or null. Without a
     // stylesheet the XML is opened for the person page (m_bOpenXml) or without a job. Its file messages are
@@ -197,6 +203,8 @@ public:
     int NumberRegisterUnits(int unitId, int depth);
     // After the walk: every numbered person's number given to its relatives.
     void AddRegisterReferences();
+    // A member's parents as a list names them, read once a run; a database error is shown and leaves none.
+    const std::vector<family::ListedParent>& RegisterParents(int unitId);
     // Group number `index` (from 1) with its members' tables; the group's name, for the progress line. None
     // when a stop was asked within the group: a member married thousands of times has a long table.
     std::optional<wxString> WriteRegisterGroup(xmlNode* root, RepoUtil& writer, int index,
@@ -305,8 +313,9 @@ private:
     std::vector<int> m_numberList;       // the register's groups in walk order, the root first
     std::vector<int> m_walkingGroups;    // the groups whose walk is under way, outermost first
     std::vector<int> m_registerPersons;  // the persons the walk numbered, in its order, some twice
-    int m_nGenerationLimit = 0;          // of the ancestor report being written; 0: none
-    int m_nAncestorTables = 0;           // the tables it has written
+    std::unordered_map<int, std::vector<family::ListedParent>> m_registerParents;  // by member
+    int m_nGenerationLimit = 0;  // of the ancestor report being written; 0: none
+    int m_nAncestorTables = 0;   // the tables it has written
     db::Connection* m_pConnection = nullptr;
     wxString m_strDatabasePath;
     ReportEnvironment m_environment;

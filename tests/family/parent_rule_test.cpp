@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <vector>
 
 #include "family/FamilyTables.h"
@@ -82,15 +83,17 @@ TEST_F(ParentRuleTest, EveryReaderNamesTheSameFatherAndMother) {
 
     const struct {
         int child, father, mother;
-        std::vector<int> listed;  // every parent a list names, in order
+        // Every parent a list names, in order, with its side ("F" father, "M" mother), "a" after an adoptive
+        // one.
+        std::vector<std::pair<int, const char*>> listed;
     } cases[] = {
-        {adam, bo, dora, {carl, bo, dora}},
-        {eva, kim, lena, {kim, lena}},
-        {frans, alex, gun, {gun, alex}},
-        {hugo, ivar, jane, {ivar, jane, olle}},
-        {karin, lars, maja, {lars, maja}},
-        {nils, otto, 0, {otto}},
-        {otto, nils, 0, {nils}},
+        {adam, bo, dora, {{carl, "F"}, {bo, "F"}, {dora, "M"}}},
+        {eva, kim, lena, {{kim, "F"}, {lena, "M"}}},
+        {frans, alex, gun, {{gun, "M"}, {alex, "F"}}},
+        {hugo, ivar, jane, {{ivar, "F"}, {jane, "M"}, {olle, "Fa"}}},
+        {karin, lars, maja, {{lars, "F"}, {maja, "M"}}},
+        {nils, otto, 0, {{otto, "F"}}},
+        {otto, nils, 0, {{nils, "F"}}},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.child);
@@ -101,7 +104,14 @@ TEST_F(ParentRuleTest, EveryReaderNamesTheSameFatherAndMother) {
             EXPECT_EQ(entry->m_nFatherId, k.father);
             EXPECT_EQ(entry->m_nMotherId, k.mother);
         }
-        EXPECT_EQ(family::ReadListedParents(c, k.child), k.listed);
+        std::string listed, expected;
+        for (const family::ListedParent& parent : family::ReadListedParents(c, k.child))
+            listed += std::to_string(parent.unitId) +
+                      (parent.side == family::ParentSide::Mother ? "M" : "F") +
+                      (parent.adoptive ? "a " : " ");
+        for (const auto& [id, side] : k.listed)
+            expected += std::to_string(id) + side + " ";
+        EXPECT_EQ(listed, expected);
         // The work tables keep every own parent that is a person, on the side the rule gives it.
         const TableSides sides = SidesInTables(k.child);
         EXPECT_TRUE(sides.fathers.count(k.father)) << k.father;
@@ -114,6 +124,8 @@ TEST_F(ParentRuleTest, EveryReaderNamesTheSameFatherAndMother) {
     EXPECT_EQ(reports.Find(croft), nullptr);
     ASSERT_NE(fatherLines.Find(croft), nullptr);
     EXPECT_TRUE(reports.Find(lars)->m_children == std::vector<int>{karin});
+    // Nor is the croft Karin's other parent beside her father, though its row comes after her mother's.
+    EXPECT_TRUE(reports.Find(lars)->m_otherParents == std::vector<int>{maja});
 }
 
 TEST_F(ParentRuleTest, APersonOfNoSexTakesTheSideTheOthersLeaveFree) {

@@ -201,46 +201,58 @@ TEST_F(PersonEditorTest, RelationListsMarksAndPictures) {
 
 // Arvid married Bella in 1960 and again in 1970, Cilla in 1965 between: a child stands under the marriage of
 // its own parents that its birth falls in, in his list and in Bella's; without a birth date, or born before
-// every marriage, under the first.
+// every marriage, under the first. Karl married Lena in 1970 and again in 1990, his own order putting the
+// later marriage first (a file's FAMS lines in that order), and a file gave him a croft as a wife: the
+// couple's order, not his, says which marriage is the first, in his list as in hers, and the croft a child is
+// a member of is no parent of it.
 TEST_F(PersonEditorTest, AChildOfACoupleMarriedTwiceIsMarkedWithTheMarriageOfItsBirth) {
     const int arvid = AddPerson("M", "Arvid"), bella = AddPerson("F", "Bella"),
               cilla = AddPerson("F", "Cilla");
+    const int karl = AddPerson("M", "Karl"), lena = AddPerson("F", "Lena");
+    const int croft = AddUnit("TORP", "", "Torpet", "");
     const struct {
-        int wife, husbandRow, wifeRow;
+        int husband, wife, husbandRow, wifeRow;
         const char* begun;
-    } marriages[] = {{bella, 1, 1, "1960"}, {cilla, 2, 1, "1965"}, {bella, 3, 2, "19700601"}};
+    } marriages[] = {{arvid, bella, 1, 1, "1960"},     {arvid, cilla, 2, 1, "1965"},
+                     {arvid, bella, 3, 2, "19700601"}, {karl, croft, 1, 1, ""},
+                     {karl, lena, 3, 1, "1970"},       {karl, lena, 2, 2, "1990"}};
     for (const auto& m : marriages) {
-        const int id = AddRelation("MARR", arvid, m.wife, m.husbandRow, m.wifeRow);
+        const int id = AddRelation("MARR", m.husband, m.wife, m.husbandRow, m.wifeRow);
         db.Execute("UPDATE Relations SET BeginFromDate = ? WHERE RelationId = ?", {m.begun, id});
     }
     const struct {
         const char* name;
         const char* born;
-        int mother;
-        const char *arvidsMark, *mothersMark;
+        int father, mother;
+        const char *fathersMark, *mothersMark;
+        bool inCroft = false;
     } children[] = {
-        {"Dan", "1972", bella, "3", "2"},      {"Eva", "1962", bella, "1", "1"},
-        {"Fia", "", bella, "1", "1"},          {"Gun", "1950", bella, "1", "1"},
-        {"Hans", "19700601", bella, "3", "2"}, {"Ida", "197005", bella, "1", "1"},
-        {"Jon", "1972", cilla, "2", "1"},
+        {"Dan", "1972", arvid, bella, "3", "2"},      {"Eva", "1962", arvid, bella, "1", "1"},
+        {"Fia", "", arvid, bella, "1", "1"},          {"Gun", "1950", arvid, bella, "1", "1"},
+        {"Hans", "19700601", arvid, bella, "3", "2"}, {"Ida", "197005", arvid, bella, "1", "1"},
+        {"Jon", "1972", arvid, cilla, "2", "1"},      {"Rut", "", karl, lena, "3", "1"},
+        {"Sara", "1960", karl, lena, "3", "1"},       {"Tove", "1980", karl, lena, "3", "1"},
+        {"Ulla", "1995", karl, lena, "2", "2"},       {"Vera", "", karl, lena, "3", "1", true},
     };
     int row = 0;
     for (const auto& c : children) {
         const int child = AddPerson("M", c.name, c.born);
         ++row;
-        AddRelation("CHIL", child, arvid, 1, row);
+        AddRelation("CHIL", child, c.father, 1, row);
         AddRelation("CHIL", child, c.mother, 2, row);
+        if (c.inCroft)
+            AddRelation("CHIL", child, croft, 3, row);
     }
     const auto marks = [&](int parent) {
         Strings expected;
         for (const auto& c : children)
-            if (parent == arvid)
-                expected.push_back(c.arvidsMark);
+            if (c.father == parent)
+                expected.push_back(c.fathersMark);
             else if (c.mother == parent)
                 expected.push_back(c.mothersMark);
         return expected;
     };
-    for (const int parent : {arvid, bella, cilla}) {
+    for (const int parent : {arvid, bella, cilla, karl, lena}) {
         auto editor = Open(parent);
         EXPECT_EQ(editor->Column(form::kChildList, 0), marks(parent)) << parent;
     }

@@ -139,6 +139,34 @@ constexpr char kFamilies[] =
     "('MARR',25,26,1,1,NULL,'1900','Malmö'), ('CHIL',27,25,1,1,NULL,NULL,NULL), "
     "('CHIL',27,26,2,1,NULL,NULL,NULL);";
 
+// Adoptive parents beside parents by birth, each child a member of the farm Gården (its last parent row):
+// Kalle (born 1965) is the son of Lars and Lisa, who married in 1950 and again in 1960, and Maja's adopted
+// son; Dora the adopted daughter of Anna and Berit, who are married; Maja herself is a member too.
+enum : int {
+    kLarsBerg = 50,  // M
+    kLisa = 51,      // F
+    kKalle = 52,     // M, born 1965
+    kMaja = 53,      // F, Kalle's adoptive mother, member of the farm
+    kAnna = 54,      // F, married to Berit
+    kBeritEk = 55,   // F
+    kDora = 56,      // F, adopted by Anna and Berit
+    kGarden = 57,    // a farm (FARM)
+};
+
+constexpr char kAdoptiveParents[] =
+    "INSERT INTO Units (UnitId, Tag, Sex, Givenname, Surname, FirstDate) VALUES "
+    "(50,'INDI','M','Lars','Berg',NULL), (51,'INDI','F','Lisa','Berg',NULL), "
+    "(52,'INDI','M','Kalle','Berg','1965'), (53,'INDI','F','Maja','Ros',NULL), "
+    "(54,'INDI','F','Anna','Ek',NULL), (55,'INDI','F','Berit','Ek',NULL), (56,'INDI','F','Dora','Ek',NULL), "
+    "(57,'FARM',NULL,'Gården',NULL,NULL);"
+    "INSERT INTO Notices (UnitId, NoticeRow, Tag, FromDate) VALUES (52, 1, 'BIRT', '1965');"
+    "INSERT INTO Relations (Tag, UnitIdA, UnitIdB, RelationRowA, RelationRowB, Description, BeginFromDate) "
+    "VALUES ('MARR',50,51,1,1,NULL,'1950'), ('MARR',50,51,2,2,NULL,'1960'), "
+    "('CHIL',52,50,1,1,NULL,NULL), ('CHIL',52,51,2,1,NULL,NULL), ('CHIL',52,53,3,1,'adopted',NULL), "
+    "('CHIL',52,57,4,1,NULL,NULL), ('MARR',54,55,1,1,NULL,NULL), ('CHIL',56,54,1,1,'adopted',NULL), "
+    "('CHIL',56,55,2,1,'adopted',NULL), ('CHIL',56,57,3,2,NULL,NULL), ('CHIL',11,57,3,3,NULL,NULL), "
+    "('CHIL',16,57,3,4,NULL,NULL), ('CHIL',53,57,1,5,NULL,NULL);";
+
 // The children every parent reader is asked about.
 constexpr int kChildren[] = {kEva, kPer, kUlla, kOlof, kAgda, kTor};
 
@@ -147,6 +175,38 @@ std::string Join(const std::vector<int>& ids) {
     for (int id : ids)
         out += (out.empty() ? "" : ",") + std::to_string(id);
     return out;
+}
+
+// The words of an HTML page, its markup and punctuation between them taken for blanks, one blank between two.
+std::string PlainText(const std::string& html) {
+    std::string out;
+    bool inTag = false, blank = false;
+    for (const char c : html) {
+        if (c == '<' || c == '>') {
+            inTag = c == '<';
+            blank = true;
+            continue;
+        }
+        if (inTag)
+            continue;
+        if (c == ' ' || c == '\n' || c == ',' || c == '\t') {
+            blank = true;
+            continue;
+        }
+        if (blank && !out.empty())
+            out += ' ';
+        blank = false;
+        out += c;
+    }
+    return out;
+}
+
+// The parents a list names, by id.
+std::vector<int> ListedIds(db::Connection& c, int unitId) {
+    std::vector<int> ids;
+    for (const family::ListedParent& parent : family::ReadListedParents(c, unitId))
+        ids.push_back(parent.unitId);
+    return ids;
 }
 
 // The spouses a family table holds (its first spouse row is the subject's own).
@@ -216,6 +276,31 @@ protected:
         const std::string values = testing_support::XPathValues(doc, path);
         xmlFreeDoc(doc);
         return values;
+    }
+    // The relations the path selects in a report's XML, each as "text Iid", "a" after the id of an adoptive
+    // one, parted by commas.
+    std::string Relations(const std::function<void(XmlReports&)>& run, const char* file,
+                          const std::string& path) {
+        if (wxFileExists(home.File(file)))
+            wxRemoveFile(home.File(file));
+        XmlReports reports(&db, databasePath, environment);
+        run(reports);
+        xmlDoc* doc = xmlReadFile(home.File(file).utf8_str(), nullptr, XML_PARSE_NONET);
+        if (!doc)
+            return "(no document)";
+        std::string out;
+        const auto value = [doc](const std::string& xpath) {
+            return testing_support::XPathValues(doc, xpath.c_str());
+        };
+        const int count = path.empty() ? 0 : std::stoi(value("count(" + path + ")"));
+        for (int i = 1; i <= count; ++i) {
+            const std::string one = "(" + path + ")[" + std::to_string(i) + "]";
+            const std::string text = value(one + "/@text");
+            out += (out.empty() ? "" : ", ") + (text.empty() ? "" : text + " ") +
+                   value(one + "/person/@unitid") + (value(one + "/@adoptive") == "yes" ? "a" : "");
+        }
+        xmlFreeDoc(doc);
+        return out;
     }
     CDataPerson Person(int unitId) {
         CDataPerson person;
@@ -521,15 +606,11 @@ TEST_F(MarriageRule, EveryReaderNamesTheSameFathersMothersAndSpouses) {
         {"the reports' index", [&] { return Parents([&](int id) { return reports.Find(id); }); }, parents},
         {"the father lines' index", [&] { return Parents([&](int id) { return fatherLines.Find(id); }); },
          parents},
-        // The register takes adoptive parents as own ones, the later counting: Sven for Olof.
-        {"the register's index", [&] { return Parents([&](int id) { return registry.Find(id); }); },
-         "1:2/3 4:2/12 5:7/0 6:17/5 11:10/0 16:0/15"},
+        // Sven, Olof's adoptive father, is no father here: the register names him beside Per and Ulla,
+        // marked.
+        {"the register's index", [&] { return Parents([&](int id) { return registry.Find(id); }); }, parents},
         {"the parents a list names",
-         [&] {
-             return Join(family::ReadListedParents(db, kEva)) + " " +
-                    Join(family::ReadListedParents(db, kUlla));
-         },
-         "2,3 7"},
+         [&] { return Join(ListedIds(db, kEva)) + " " + Join(ListedIds(db, kUlla)); }, "2,3 7"},
         // The work tables keep both of two own fathers, and the mothers married to each other as a couple.
         {"the family work tables", [&] { return ParentsInTables(); },
          "1:2/3 4:2/12 5:7/0 6:4/5 11:9,10/0 16:14/15"},
@@ -657,6 +738,188 @@ TEST_F(MarriageRule, EveryReaderNamesTheSameFathersMothersAndSpouses) {
              return Join(repairs.m_foundIds);
          },
          "11,16,27"},
+    };
+    for (const auto& k : cases) {
+        tree.ClearTree();
+        EXPECT_EQ(k.ask(), k.answer) << k.reader;
+    }
+}
+
+// A child with parents by birth and an adoptive one (Kalle), a child of two adoptive mothers (Dora), one of
+// two fathers (Agda) and one of two mothers by birth (Tor), all members of a farm: every reader that lists
+// parents names each parent by birth and each adoptive one, the adoptive ones marked; the ancestor report
+// and the indexes, which have a father and a mother, take them by birth by the parent rule; a farm a child is
+// a member of is no parent, nor the other parent of a child of a couple married twice.
+TEST_F(MarriageRule, EveryReaderNamesTheParentsByBirthAndMarksTheAdoptiveOnes) {
+    db.Execute(wxString::FromUTF8(kAdoptiveParents));
+    FamilyTables(db).Build(true, 0, nullptr);
+    SetGroupOption("ancestor", "parents", 1);
+    SetGroupOption("ancestor", "children", 1);
+    const int children[] = {kKalle, kDora, kAgda, kTor};
+    // Each of several paths' relations in one report's XML, parted by " | ".
+    const auto each = [&](const std::function<void(XmlReports&)>& run, const char* file,
+                          const std::vector<std::string>& paths) {
+        std::string out;
+        for (size_t k = 0; k < paths.size(); ++k)
+            out += (k == 0 ? "" : " | ") + Relations(run, file, paths[k]);
+        return out;
+    };
+    // The relations of a type in each child's table of a list (numbered with the unit id).
+    const auto listPaths = [&](const char* type) {
+        std::vector<std::string> paths;
+        for (int child : children)
+            paths.push_back("//table[@number='" + std::to_string(child) + "']/section[@type='" + type +
+                            "']/relation");
+        return paths;
+    };
+    // The relations of a type in the members' tables of a register.
+    const auto registerPaths = [&](std::initializer_list<int> members, const char* type) {
+        std::vector<std::string> paths;
+        for (int member : members)
+            paths.push_back("//table[section[@type='INDI']/person/@unitid='I" + std::to_string(member) +
+                            "']//relation[@type='" + type + "']");
+        return paths;
+    };
+    const auto listReport = [&](XmlReports& r) { r.CreateListReport(home.File("persona.html"), 0, nullptr); };
+    const auto registerOfFarm = [&](XmlReports& r) {
+        std::mutex lock;
+        RepoThread job;
+        job.m_pLock = &lock;
+        r.CreateRegisterReport(home.File("matrikel.html"), Person(kGarden), &job);
+    };
+    const std::string listed =
+        "I50, I51, Adoptivmor I53a | Adoptivmor I54a, Adoptivmor I55a | I9, I10 | I14, I15";
+    ParentGraph graph(db);
+    KinshipIndex reports, registry;
+    reports.Load(db, false);
+    registry.LoadRegister(db);
+    const struct {
+        const char* reader;
+        std::function<std::string()> ask;
+        std::string answer;
+    } cases[] = {
+        {"the parents a list names, from their one home",
+         [&] {
+             std::string out;
+             for (int child : children) {
+                 std::string one;
+                 for (const family::ListedParent& parent : family::ReadListedParents(db, child))
+                     one += (one.empty() ? "" : ",") + std::to_string(parent.unitId) +
+                            (parent.adoptive ? "a" : "");
+                 out += (out.empty() ? "" : " ") + one;
+             }
+             return out;
+         },
+         "50,51,53a 54a,55a 9,10 14,15"},
+        {"the list report", [&] { return each(listReport, "persona.xml", listPaths("PARE")); }, listed},
+        {"the person page of each",
+         [&] {
+             std::string out;
+             for (int child : children)
+                 out += (out.empty() ? "" : " | ") +
+                        Relations(
+                            [&](XmlReports& r) {
+                                r.CreatePersonPage(home.File("persona.html"), child, nullptr);
+                            },
+                            "persona.xml", "//section[@type='PARE']/relation");
+             return out;
+         },
+         listed},
+        {"the list report: Maja's and Lars's children",
+         [&] {
+             return each(listReport, "persona.xml",
+                         {"//table[@number='53']/section[@type='CHIL']/relation",
+                          "//table[@number='50']/section[@type='CHIL']/relation"});
+         },
+         "Adoptivbarn I52a | I52"},
+        {"the register of the farm: each member's parents",
+         [&] {
+             return each(registerOfFarm, "matrikel.xml", registerPaths({kKalle, kDora, kAgda, kTor}, "PARE"));
+         },
+         "Far I50, Mor I51, Adoptivmor I53a | Adoptivmor I54a, Adoptivmor I55a | Far I9, Far I10 | Mor I14, "
+         "Mor I15"},
+        {"the register of the farm: Maja's children",
+         [&] { return each(registerOfFarm, "matrikel.xml", registerPaths({kMaja}, "CHIL")); },
+         "Adoptivbarn I52a"},
+        {"the register's and the list report's documents by raport.xsd",
+         [&] {
+             each(registerOfFarm, "matrikel.xml", {""});
+             each(listReport, "persona.xml", {""});
+             return testing_support::SchemaProblems(home.File("matrikel.xml")) +
+                    testing_support::SchemaProblems(home.File("persona.xml"));
+         },
+         ""},
+        {"the register and the list through the default stylesheet: Kalle's parents and Maja's child",
+         [&] {
+             std::string out;
+             for (const auto& [run, file] :
+                  {std::pair(std::function<void(XmlReports&)>(registerOfFarm), "matrikel"),
+                   std::pair(std::function<void(XmlReports&)>(listReport), "persona")}) {
+                 each(run, (std::string(file) + ".xml").c_str(), {""});
+                 const wxString html = home.File(wxString(file) + ".html");
+                 testing_support::RunXsltproc(testing_support::BuildDataDir() + "/Utskrift_med_ram.SE.xsl",
+                                              home.File(wxString(file) + ".xml"), html, "f",
+                                              home.Path() + "/", "SE");
+                 const std::string text = PlainText(testing_support::ReadFileBytes(html));
+                 for (const char* part :
+                      {"Föräldrar Far Lars Berg Mor Lisa Berg Adoptivmor Maja Ros",
+                       "Föräldrar Lars Berg Lisa Berg Adoptivmor Maja Ros", "Barn Adoptivbarn Kalle Berg"})
+                     out += text.find(part) == std::string::npos
+                                ? ""
+                                : std::string(out.empty() ? "" : ", ") + part;
+             }
+             return out;
+         },
+         "Föräldrar Far Lars Berg Mor Lisa Berg Adoptivmor Maja Ros, Barn Adoptivbarn Kalle Berg, Föräldrar "
+         "Lars Berg "
+         "Lisa Berg Adoptivmor Maja Ros, Barn Adoptivbarn Kalle Berg"},
+        {"the indexes: the father and mother by birth",
+         [&] {
+             std::string out;
+             for (int child : children)
+                 for (const XmlAncPerson* entry : std::initializer_list<const XmlAncPerson*>{
+                          graph.Find(child), reports.Find(child), registry.Find(child)})
+                     out += (out.empty() ? "" : " ") + std::to_string(entry->m_nFatherId) + "/" +
+                            std::to_string(entry->m_nMotherId);
+             return out;
+         },
+         "50/51 50/51 50/51 0/0 0/0 0/0 10/0 10/0 10/0 0/15 0/15 0/15"},
+        {"the ancestor reports: the tables of each child and of its parents by birth",
+         [&] {
+             std::string out;
+             for (int child : children)
+                 out += (out.empty() ? "" : " | ") +
+                        AncestorReport(child, "//table/section[@type='MAIN']/person/@unitid");
+             return out;
+         },
+         "I52 I50 I51 | I56 | I11 I10 | I16 I15"},
+        {"the ancestor report of Kalle: in his parents' tables under their second marriage, the farm no "
+         "parent",
+         [&] {
+             return AncestorReport(
+                 kKalle, "//table[@number='2' or @number='3']/section[@type='CHIL']/relation/@number");
+         },
+         "2 2"},
+        {"the descendant tables of each parent: the child, marked where adopted",
+         [&] {
+             std::string out;
+             for (int parent : std::initializer_list<int>{kLarsBerg, kLisa, kMaja, kAnna, kBeritEk, kBo,
+                                                          kCarl, kMaj, kSiv}) {
+                 ClearTableNumbers();
+                 DescendantTables(db).Number(parent, Person(parent).Sex, 0, 1, 1, 0, nullptr);
+                 out += (out.empty() ? "" : " | ") +
+                        Relations(
+                            [&](XmlReports& r) {
+                                std::mutex lock;
+                                RepoThread job;
+                                job.m_pLock = &lock;
+                                r.CreateDescendantReport(home.File("tavlor.html"), 1, 1, &job);
+                            },
+                            "tavlor.xml", "/raport/tables/table[@number='1']/section[@type='CHIL']/relation");
+             }
+             return out;
+         },
+         "I52 | I52 | Adoptivbarn I52a | Adoptivbarn I56a | Adoptivbarn I56a | I11 | I11 | I16 | I16"},
     };
     for (const auto& k : cases) {
         tree.ClearTree();

@@ -148,11 +148,16 @@ TEST_F(RegisterReportTest, RelativesCarryTheirNumberAndTheirOtherTables) {
                   testing_support::BuildDataDir() + "/Types.txt");
 }
 
-TEST_F(RegisterReportTest, ChildrenByUnitIdAdoptiveIncludedTheLaterFatherAndNamesWithoutPrefix) {
+TEST_F(RegisterReportTest, ChildrenByUnitIdAdoptiveOnesMarkedEveryParentNamedAndNamesWithoutPrefix) {
     Load("children_and_adoptions.sql");
     ASSERT_TRUE(Run());
     EXPECT_EQ(Relatives("1", "CHIL"), "I7:::sub I8:::sub I9:::sub");
-    EXPECT_EQ(Relatives("1", "PARE"), "I3:::sub");
+    EXPECT_EQ(Values("//table[@number='1']//relation[@type='CHIL']/@adoptive"), "yes");
+    EXPECT_EQ(Values("//table[@number='1']//relation[@type='CHIL'][@adoptive]/person/@unitid"), "I7");
+    // His own father and his adoptive father, each named.
+    EXPECT_EQ(Relatives("1", "PARE"), "I2:::sub I3:::sub");
+    EXPECT_EQ(Values("//table[@number='1']//relation[@type='PARE']/@text"), "Far Adoptivfar");
+    EXPECT_EQ(SchemaProblems(home.File("matrikel.xml")), "");
     EXPECT_EQ(Values("count(//prefix | //postfix)"), "0");
     EXPECT_EQ(Values("//table/section/person/name/surname"), "Berg");
     EXPECT_EQ(Values("count(//name[@index])"), "0");
