@@ -39,6 +39,25 @@ wxString BlankedLineEndsText(int count) {
         count);
 }
 
+// Of a file cut short: the persons of how many, and what was left out because of them.
+wxString CutText(const wxString& target, long long persons, long long families, const GedcomCut& cut) {
+    wxString text = wxString::Format(wxString::FromUTF8("Exporten avbröts: %lld av %lld personer och %lld "
+                                                        "familjer skrevs i GEDCOM filen %s."),
+                                     persons, cut.totalPersons, families, target);
+    if (cut.familiesLeftOut > 0 || cut.pointersLeftOut > 0)
+        text += "\n" + wxString::Format(wxString::FromUTF8("%lld familjer utan någon skriven person och %lld "
+                                                           "hänvisningar till personer som inte skrevs "
+                                                           "lämnades ute."),
+                                        cut.familiesLeftOut, cut.pointersLeftOut);
+    return text;
+}
+
+wxString NotWrittenText(const wxString& target) {
+    return wxString::Format(
+        wxString::FromUTF8("Exporten avbröts innan någon person skrevs: GEDCOM filen %s skrevs inte."),
+        target);
+}
+
 wxString DatePhrasesText(int count) {
     return wxString::Format(wxString::FromUTF8("%d datum som GEDCOM inte kan skriva som datum (som år 0000 "
                                                "eller månad 13) skrevs som text inom parentes."),
@@ -49,7 +68,8 @@ wxString DatePhrasesText(int count) {
 
 void GedcomExportRun::Run(JobProgress& progress) {
     m_result = GedcomExporter::Result::Failed;
-    m_bStopped = false;
+    m_bStopped = m_bCut = false;
+    m_nPersons = m_nFamilies = m_nTotalPersons = m_nFamiliesLeftOut = m_nPointersLeftOut = 0;
     m_lostTables.clear();
     if (!m_pConnection)
         return;
@@ -58,6 +78,7 @@ void GedcomExportRun::Run(JobProgress& progress) {
     m_lostTables = tables.LostTables();
     if (progress.CancelRequested()) {
         m_bStopped = true;
+        Log(NotWrittenText(m_strTarget));
         return;
     }
     GedcomExporter exporter(*m_pConnection);
@@ -66,6 +87,11 @@ void GedcomExportRun::Run(JobProgress& progress) {
     exporter.m_nCharset = m_nCharset;
     exporter.m_pProgress = &progress;
     m_result = exporter.Run(m_strTarget);
+    if (m_result == GedcomExporter::Result::Stopped) {
+        m_bStopped = true;
+        Log(NotWrittenText(m_strTarget));
+        return;
+    }
     m_strPictureFiles = exporter.GetPictureFiles();
     // A reader looks for the pictures where the FILE lines point from the GEDCOM file's own folder.
     const wxString written = pf::NormalizeSeparators(exporter.GetPictureFolder());
@@ -73,6 +99,17 @@ void GedcomExportRun::Run(JobProgress& progress) {
     m_strPictureFolder = written.StartsWith("/") ? written : pf::JoinPath(beside, written);
     m_nPersons = exporter.GetPersonCount();
     m_nFamilies = exporter.GetFamilyCount();
+    m_nTotalPersons = exporter.GetTotalPersonCount();
+    m_bCut = m_result == GedcomExporter::Result::Written && exporter.WasCancelled();
+    m_nFamiliesLeftOut = exporter.GetFamiliesLeftOut();
+    m_nPointersLeftOut = exporter.GetPointersLeftOut();
+    if (m_bCut) {
+        // The log takes one line.
+        wxString line = CutText(m_strTarget, m_nPersons, m_nFamilies,
+                                {m_nTotalPersons, m_nFamiliesLeftOut, m_nPointersLeftOut});
+        line.Replace("\n", " ");
+        Log(line);
+    }
     m_nBlankedLineEnds = exporter.GetBlankedLineEndCount();
     if (m_nBlankedLineEnds > 0)
         Log(wxString::Format(wxString::FromUTF8("GEDCOM filen %s: "), m_strTarget) +
@@ -141,16 +178,28 @@ void CExportGedcom::ReadInput() {
 int CExportGedcom::TakeResults() {
     m_strPictureFiles = m_run.m_strPictureFiles;
     m_strPictureFolder = m_run.m_strPictureFolder;
-    m_strClosing = GedcomClosingText(m_strTarget, m_run.m_nPersons, m_run.m_nFamilies, m_run.m_lostTables,
-                                     m_run.m_nBlankedLineEnds, m_run.m_nDatePhrases);
-    return !m_run.m_bStopped && m_run.m_result == GedcomExporter::Result::Written ? wxID_OK : wxID_CANCEL;
+    m_strClosing = m_run.ClosingText();
+    m_bStopped = m_run.m_bStopped || m_run.m_bCut;
+    return m_run.m_bStopped || m_run.m_result == GedcomExporter::Result::Written ? wxID_OK : wxID_CANCEL;
+}
+
+wxString GedcomExportRun::ClosingText() const {
+    if (m_bStopped)
+        return NotWrittenText(m_strTarget);
+    std::optional<GedcomCut> cut;
+    if (m_bCut)
+        cut = GedcomCut{m_nTotalPersons, m_nFamiliesLeftOut, m_nPointersLeftOut};
+    return GedcomClosingText(m_strTarget, m_nPersons, m_nFamilies, m_lostTables, m_nBlankedLineEnds,
+                             m_nDatePhrases, cut);
 }
 
 wxString GedcomClosingText(const wxString& target, long long persons, long long families,
-                           const std::vector<int>& lostTables, int blankedLineEnds, int datePhrases) {
-    wxString text = wxString::Format(wxString::FromUTF8("GEDCOM filen %s skrevs: %lld personer och %lld "
-                                                        "familjer."),
-                                     target, persons, families);
+                           const std::vector<int>& lostTables, int blankedLineEnds, int datePhrases,
+                           const std::optional<GedcomCut>& cut) {
+    wxString text = cut ? CutText(target, persons, families, *cut)
+                        : wxString::Format(wxString::FromUTF8("GEDCOM filen %s skrevs: %lld personer och "
+                                                              "%lld familjer."),
+                                           target, persons, families);
     if (blankedLineEnds > 0)
         text += "\n" + BlankedLineEndsText(blankedLineEnds);
     if (datePhrases > 0)
@@ -182,8 +231,9 @@ void OnExportGedcom(CListDoc& doc) {
     dialog.m_nCharset = HasApp() ? GetApp().m_nTextCharset : 0;
     if (ui::Get().RunModal(dialog, "ExportGedcom") != wxID_OK)
         return;
-    ui::Message(dialog.m_strClosing, ui::Buttons::Ok,
-                dialog.m_strClosing.Contains("\n") ? ui::Icon::Warning : ui::Icon::Information);
+    ui::Message(
+        dialog.m_strClosing, ui::Buttons::Ok,
+        dialog.m_bStopped || dialog.m_strClosing.Contains("\n") ? ui::Icon::Warning : ui::Icon::Information);
     if (dialog.m_strPictureFiles.empty())
         return;
     ZNotepad notepad;

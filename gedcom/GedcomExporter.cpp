@@ -24,6 +24,7 @@
 #include "family/MediaPathSetting.h"
 #include "family/NoticeReads.h"
 #include "family/ParentGraph.h"
+#include "family/PersonSets.h"
 #include "family/ReadTransaction.h"
 #include "family/RelationReads.h"
 #include "family/SourceNotes.h"
@@ -683,7 +684,7 @@ void GedcomExporter::LinkPersons(int firstFamily, std::vector<GedcomPersonLink>&
 bool GedcomExporter::WriteBlock(const GedcomPersonBlock& block, long long& rowCount, int unitCount,
                                 int& lastPercent) {
     const bool utf8 = m_file.GetEncodingSetting() == kUtf8;
-    size_t textFrom = 0, lineFrom = 0, picturesFrom = 0;
+    size_t textFrom = 0, lineFrom = 0, picturesFrom = 0, sourcesFrom = 0;
     int blankedFrom = 0, phrasesFrom = 0;
     // The lines of the persons so far to the file.
     auto put = [&](const GedcomPersonBlock::Person& upTo) {
@@ -700,6 +701,9 @@ bool GedcomExporter::WriteBlock(const GedcomPersonBlock& block, long long& rowCo
         textFrom = upTo.textEnd;
         m_pictureFilesUtf8.append(block.pictures, picturesFrom, upTo.picturesEnd - picturesFrom);
         picturesFrom = upTo.picturesEnd;
+        m_citedSources.insert(block.sources.begin() + static_cast<std::ptrdiff_t>(sourcesFrom),
+                              block.sources.begin() + static_cast<std::ptrdiff_t>(upTo.sourcesEnd));
+        sourcesFrom = upTo.sourcesEnd;
         m_nBlankedLineEnds += upTo.blankedLineEnds - blankedFrom;
         blankedFrom = upTo.blankedLineEnds;
         m_nDatePhrases += upTo.datePhrases - phrasesFrom;
@@ -707,6 +711,8 @@ bool GedcomExporter::WriteBlock(const GedcomPersonBlock& block, long long& rowCo
     };
     for (const GedcomPersonBlock::Person& person : block.persons) {
         ++rowCount;
+        // Written whatever comes: a stop is looked for only once the person's lines are in the file.
+        m_writtenPersons.push_back(person.unitId);
         const int percent = static_cast<int>(std::min<long long>(100, rowCount * 100 / unitCount));
         // The window gets a turn when the figure changes and every few hundred rows between.
         if ((percent != lastPercent || (rowCount & 255) == 0) && m_pProgress) {
@@ -871,8 +877,8 @@ private:
 }  // namespace
 
 bool GedcomExporter::WriteIndividuals(int firstFamily) {
-    // Every unit of the database, at least 1: the measure of the pass's progress.
-    const int unitCount = static_cast<int>(std::max(1LL, UnitReads(m_connection).Count()));
+    // The persons the pass writes, at least 1: the measure of its progress.
+    const int unitCount = static_cast<int>(std::max(1LL, m_nTotalPersons));
     std::vector<GedcomPersonLink> spouses, parents;
     LinkPersons(firstFamily, spouses, parents);
     m_times.Mark("person links");
@@ -925,6 +931,8 @@ bool GedcomExporter::WriteIndividuals(int firstFamily) {
     long long rowCount = 0;
     int lastPercent = -1;
     m_pictureFilesUtf8.clear();
+    m_writtenPersons.clear();
+    m_citedSources.clear();
     m_personTimes = PersonPassTimes();
     bool complete = true;
     if (threads <= 1) {
@@ -974,6 +982,14 @@ void GedcomExporter::WriteFamilies(int firstFamily, int lastFamily) {
     }
     marriages.Finish();
     RecordCursor<FamilyMarriageTexts> texts = Queries().MarriageTexts();
+    // A run cut short also writes the family an adopted child written points to with its ADOP event.
+    std::unordered_set<int> adoptiveFamilies;
+    if (m_bCancelled)
+        for (const CAdoptionData& a : m_adoptions)
+            if (PersonWritten(a.m_nChildId))
+                adoptiveFamilies.insert(a.m_nFamilyNumber);
+    m_citedInFamilies.clear();
+    out.m_pCitedSources = &m_citedInFamilies;
     size_t childAt = 0;
     std::vector<int> children;
     std::string beginTypeBytes, endTypeBytes;
@@ -987,9 +1003,28 @@ void GedcomExporter::WriteFamilies(int firstFamily, int lastFamily) {
     for (size_t k = 0; k < m_families.size(); ++k) {
         const FamilyRow& family = m_families[k];
         const int number = FamilyNumber(family.id, firstFamily);
+        place = k > 0 && sameOrders(m_families[k - 1], family) ? place + 1 : 0;
+        // Each child once, even when the family has several rows in the tables.
+        children.clear();
+        while (childAt < m_children.size() && m_children[childAt].family < family.id)
+            ++childAt;
+        for (; childAt < m_children.size() && m_children[childAt].family == family.id; ++childAt) {
+            const int child = m_children[childAt].child;
+            if (child > 0 && std::find(children.begin(), children.end(), child) == children.end())
+                children.push_back(child);
+        }
+        const bool husband = family.father > 0 && PersonWritten(family.father),
+                   wife = family.mother > 0 && PersonWritten(family.mother);
+        const auto childrenWritten = std::count_if(children.begin(), children.end(),
+                                                   [this](int child) { return PersonWritten(child); });
+        if (m_bCancelled && !husband && !wife && childrenWritten == 0 && !adoptiveFamilies.count(number)) {
+            ++m_nFamiliesLeftOut;
+            continue;
+        }
+        m_nPointersLeftOut += (family.father > 0 && !husband) + (family.mother > 0 && !wife) +
+                              static_cast<long long>(children.size()) - childrenWritten;
         out.PutRecord('F', number, "FAM");
         ++m_nFamilies;
-        place = k > 0 && sameOrders(m_families[k - 1], family) ? place + 1 : 0;
         std::optional<FamilyMarriageTexts> row;
         if (const family::CoupleMarriage* own =
                 marriages.Of(family.father, family.husbandRow, family.mother, family.wifeRow, place)) {
@@ -1024,46 +1059,56 @@ void GedcomExporter::WriteFamilies(int firstFamily, int lastFamily) {
                 out.DateAndPlace(row->EndFromDatePrefix, row->EndFromDate, row->EndToDate, row->EndPlace);
             }
         }
-        if (family.father > 0)
+        if (husband)
             out.PutPointer(1, "HUSB", 'I', family.father);
-        if (family.mother > 0)
+        if (wife)
             out.PutPointer(1, "WIFE", 'I', family.mother);
         if (marriage)
             out.LongText(1, "NOTE", row->NoteText.Utf8());
-        // Each child once, even when the family has several rows in the tables.
-        children.clear();
-        while (childAt < m_children.size() && m_children[childAt].family < family.id)
-            ++childAt;
-        for (; childAt < m_children.size() && m_children[childAt].family == family.id; ++childAt) {
-            const int child = m_children[childAt].child;
-            if (child > 0 && std::find(children.begin(), children.end(), child) == children.end()) {
-                children.push_back(child);
+        for (const int child : children)
+            if (PersonWritten(child))
                 out.PutPointer(1, "CHIL", 'I', child);
-            }
-        }
         out.EndRecord();
     }
 
+    // An adoption's family of its own is there for the child's ADOP event alone.
     const int lastOrdinary = lastFamily + 1 - firstFamily;
     for (const CAdoptionData& a : m_adoptions) {
         if (a.m_nFamilyNumber <= lastOrdinary)
             continue;
+        if (!PersonWritten(a.m_nChildId)) {
+            ++m_nFamiliesLeftOut;
+            continue;
+        }
         out.PutRecord('F', a.m_nFamilyNumber, "FAM");
         ++m_nFamilies;
-        if (a.m_nFatherId > 0)
-            out.PutPointer(1, "HUSB", 'I', a.m_nFatherId);
-        if (a.m_nMotherId > 0)
-            out.PutPointer(1, "WIFE", 'I', a.m_nMotherId);
-        if (a.m_nChildId > 0)
-            out.PutPointer(1, "CHIL", 'I', a.m_nChildId);
+        for (const auto& [tag, person] : {std::pair<std::string_view, int>{"HUSB", a.m_nFatherId},
+                                          {"WIFE", a.m_nMotherId},
+                                          {"CHIL", a.m_nChildId}}) {
+            if (person <= 0)
+                continue;
+            if (PersonWritten(person))
+                out.PutPointer(1, tag, 'I', person);
+            else
+                ++m_nPointersLeftOut;
+        }
     }
+    out.m_pCitedSources = nullptr;
+    m_citedSources.insert(m_citedInFamilies.begin(), m_citedInFamilies.end());
+}
+
+bool GedcomExporter::PersonWritten(int unitId) const {
+    // The persons are written in the order of their ids.
+    return !m_bCancelled || std::binary_search(m_writtenPersons.begin(), m_writtenPersons.end(), unitId);
 }
 
 void GedcomExporter::WriteSources() {
     GedcomLineWriter& out = Lines();
     RecordCursor<SourceTexts> sources = SourceNotes(m_connection).NotesById();
     while (const std::optional<SourceTexts> source = sources.Next()) {
-        if (!m_sourceIds.count(source->SourceId))
+        // A whole run writes every source of the database or person set, cited or not; one cut short those
+        // that what it wrote cites.
+        if (!m_sourceIds.count(source->SourceId) || (m_bCancelled && !m_citedSources.count(source->SourceId)))
             continue;
         out.PutRecord('S', source->SourceId, "SOUR");
         out.LongText(1, "TITL", source->SourceNote.Utf8());
@@ -1080,6 +1125,9 @@ GedcomExporter::Result GedcomExporter::Run(const wxString& path) {
     m_nUnconverted = 0;
     m_nPersons = 0;
     m_nFamilies = 0;
+    m_nTotalPersons = 0;
+    m_nFamiliesLeftOut = 0;
+    m_nPointersLeftOut = 0;
     m_nReplaced = 0;
     m_nBlankedLineEnds = 0;
     m_nDatePhrases = 0;
@@ -1119,8 +1167,17 @@ GedcomExporter::Result GedcomExporter::Run(const wxString& path) {
         NumberAdoptions(firstFamily, lastFamily);
         for (size_t k = 0; k < m_adoptions.size(); ++k)
             m_adoptionsByChild[m_adoptions[k].m_nChildId].push_back(k);
+        m_nTotalPersons = m_nViewId > 0 ? PersonSets(m_connection).CountPersons(m_nViewId)
+                                        : UnitReads(m_connection).Count();
         m_times.Mark("families and sources read");
-        m_bCancelled = !WriteIndividuals(firstFamily);
+        // A stop asked for before the first person leaves the file there as it was: a file of no person
+        // would only take its place.
+        if (m_nTotalPersons > 0 && m_pProgress && !m_pProgress->Step(0)) {
+            m_file.Discard();
+            return Result::Stopped;
+        }
+        // A stop seen at the last person cut nothing.
+        m_bCancelled = !WriteIndividuals(firstFamily) && m_nPersons < m_nTotalPersons;
         m_times.Mark("persons");
         WriteFamilies(firstFamily, lastFamily);
         m_times.Mark("families");

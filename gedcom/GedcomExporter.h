@@ -9,6 +9,10 @@
 // one pass would write. Sources are written as records of their own that citations
 // point to, so that a source cited many times stays one source for any reader. The file goes to a temporary
 // name and replaces the target only when it is complete, so a failed export leaves whatever was there before.
+// A stop asked for among the persons ends their pass and the file is still finished, with the persons
+// written so far and only what they need: a family none of whose persons was written is left out, a family
+// written points to none that was not, and a source record is written only where a record written cites it.
+// A stop asked for before the first person leaves the target as it was.
 // Talks to the person only through ui::Get().
 #include <optional>
 #include <string>
@@ -53,9 +57,10 @@ struct CAdoptionData {
 class GedcomExporter {
 public:
     enum class Result {
-        Written,    // complete (also after Cancel: the individual records stop early, the rest is written)
+        Written,    // complete, or cut short by a stop among the persons (WasCancelled)
         NotOpened,  // the target could not be created; reported
         Failed,     // a database or write error; reported, the target left as it was
+        Stopped,    // a stop asked for before the first person: no file made, the target left as it was
     };
     // Character-set settings, as the text files know them.
     enum { kCodePage = 0, kAnsel = 1, kUtf8 = 2, kUtf16 = 3 };
@@ -66,7 +71,7 @@ public:
     bool m_bKeepMarkup = true;   // false: the texts as reports show them
     int m_nCharset = kCodePage;  // kCodePage..kUtf16
     // Where the export shows the percent of the individual pass (null: nobody watches); a stop asked for ends
-    // that pass early.
+    // that pass early, or, asked for before it, the export.
     JobProgress* m_pProgress = nullptr;
 
     // Re-creates the saved family query, collects the adoptions and writes the file at path.
@@ -87,11 +92,17 @@ public:
     // Where the last run's time went, for the benchmarks.
     const pf::PhaseTimes& Times() const { return m_times; }
     const std::vector<CAdoptionData>& GetAdoptions() const { return m_adoptions; }
-    // True when a stop asked for ended the individual records.
+    // True when a stop asked for ended the individual records before the last: the file lacks persons.
     bool WasCancelled() const { return m_bCancelled; }
     // The person and family records the last run wrote.
     long long GetPersonCount() const { return m_nPersons; }
     long long GetFamilyCount() const { return m_nFamilies; }
+    // The persons a whole run writes: of the person set, or of the database.
+    long long GetTotalPersonCount() const { return m_nTotalPersons; }
+    // What a run cut short left out beside the persons: the families none of whose persons was written, and
+    // the HUSB, WIFE and CHIL lines of the families written that would name a person not written.
+    long long GetFamiliesLeftOut() const { return m_nFamiliesLeftOut; }
+    long long GetPointersLeftOut() const { return m_nPointersLeftOut; }
     // Characters the chosen character set could not hold, written as "?".
     int GetUnconvertedCount() const { return m_nUnconverted; }
     // Characters written as plain equivalents (the code page's typographic signs).
@@ -166,6 +177,8 @@ private:
     bool WriteBlock(const GedcomPersonBlock& block, long long& rowCount, int unitCount, int& lastPercent);
     void WriteFamilies(int firstFamily, int lastFamily);
     void WriteSources();
+    // Whether the person's record is in the file: always but in a run cut short.
+    bool PersonWritten(int unitId) const;
 
     db::Connection& m_connection;
     std::vector<CAdoptionData> m_adoptions;
@@ -178,7 +191,13 @@ private:
     wxString m_strPictureFiles;
     bool m_bCancelled = false;
     int m_nUnconverted = 0;
-    long long m_nPersons = 0, m_nFamilies = 0;
+    long long m_nPersons = 0, m_nFamilies = 0, m_nTotalPersons = 0;
+    long long m_nFamiliesLeftOut = 0, m_nPointersLeftOut = 0;
+    // The persons written, in the order written (that of their ids), and the sources the records written
+    // cite: what a run cut short may point to.
+    std::vector<int> m_writtenPersons;
+    std::unordered_set<long long> m_citedSources;
+    std::vector<long long> m_citedInFamilies;  // in the families' pass
     int m_nReplaced = 0;
     int m_nBlankedLineEnds = 0;  // the person records' as they are written, then the whole run's
     int m_nDatePhrases = 0;      // counted as the line ends are

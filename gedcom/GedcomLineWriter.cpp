@@ -460,6 +460,8 @@ void GedcomLineWriter::LongTextAsIs(int level, std::string_view tag, std::string
 void GedcomLineWriter::Citation(int level, long long sourceId, std::string_view sourceText) {
     if (sourceId > 0 && m_pSourceIds && m_pSourceIds->count(sourceId)) {
         PutPointer(level, "SOUR", 'S', sourceId);
+        if (m_pCitedSources)
+            m_pCitedSources->push_back(sourceId);
         LongText(level + 1, "PAGE", sourceText);
     } else {
         LongText(level, "SOUR", sourceText);

@@ -31,6 +31,9 @@ public:
     bool m_bKeepMarkup = true;
     // The sources the file has records for: a citation of any other is written as its text alone.
     const std::unordered_set<long long>* m_pSourceIds = nullptr;
+    // Where each source a citation points to is noted, in the order written (null: nowhere): a file cut short
+    // writes only the source records of what it holds.
+    std::vector<long long>* m_pCitedSources = nullptr;
 
     // Each line goes to the file as it is made.
     void SendTo(ZZTextIO& file) {

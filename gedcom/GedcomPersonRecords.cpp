@@ -161,6 +161,7 @@ void GedcomPersonRecords::Make(RecordCursor<UnitTexts>& persons, RecordCursor<No
                                GedcomPersonBlock& block) {
     block.Clear();
     m_lines.CollectIn(block.text, m_bLineEnds ? &block.lineEnds : nullptr);
+    m_lines.m_pCitedSources = &block.sources;
     std::optional<NoticeTexts> notice = notices.Next();
     const int blankedBefore = m_lines.BlankedLineEnds(), phrasesBefore = m_lines.DatePhrases();
     while (const std::optional<UnitTexts> person = persons.Next()) {
@@ -187,7 +188,8 @@ void GedcomPersonRecords::Make(RecordCursor<UnitTexts>& persons, RecordCursor<No
         PutFamilies(*m_context.spouses, unitId, "FAMS");
         PutFamilies(*m_context.parents, unitId, "FAMC");
         m_lines.EndRecord();
-        block.persons.push_back({block.text.size(), block.lineEnds.size(), block.pictures.size(),
+        block.persons.push_back({static_cast<int>(unitId), block.text.size(), block.lineEnds.size(),
+                                 block.pictures.size(), block.sources.size(),
                                  m_lines.BlankedLineEnds() - blankedBefore,
                                  m_lines.DatePhrases() - phrasesBefore});
     }

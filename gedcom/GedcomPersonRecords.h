@@ -42,23 +42,26 @@ struct GedcomPersonContext {
     const std::vector<GedcomPersonLink>* parents = nullptr;
 };
 
-// The records of one block: the text of its lines, each followed by LF, and where each person's lines and
-// picture files end, so that the writer can stop after any person.
+// The records of one block: the text of its lines, each followed by LF, and where each person's lines,
+// picture files and cited sources end, so that the writer can stop after any person.
 struct GedcomPersonBlock {
     struct Person {
-        size_t textEnd = 0, lineCount = 0, picturesEnd = 0;
+        int unitId = 0;
+        size_t textEnd = 0, lineCount = 0, picturesEnd = 0, sourcesEnd = 0;
         int blankedLineEnds = 0;  // of the block up to this person's end
         int datePhrases = 0;      // the same
     };
     std::string text;
-    std::vector<size_t> lineEnds;  // kept only when the file takes its lines one by one
-    std::string pictures;          // the picture files the records name, each followed by CR LF
+    std::vector<size_t> lineEnds;    // kept only when the file takes its lines one by one
+    std::string pictures;            // the picture files the records name, each followed by CR LF
+    std::vector<long long> sources;  // the sources the records' citations point to, as they are written
     std::vector<Person> persons;
 
     void Clear() {
         text.clear();
         lineEnds.clear();
         pictures.clear();
+        sources.clear();
         persons.clear();
     }
 };

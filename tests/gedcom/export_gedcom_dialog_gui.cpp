@@ -169,6 +169,10 @@ TEST_F(ExportGedcomDialog, MainWindowAnswersDuringTheExportAndAvbrytStopsThePers
     EXPECT_EQ(bytes.find(wxString::Format("0 @I%d@ INDI", persons).utf8_string()), std::string::npos);
     EXPECT_NE(bytes.find("0 @F1@ FAM"), std::string::npos);
     EXPECT_EQ(bytes.rfind("0 TRLR"), bytes.size() - 8);  // the last line, with CR LF
+    // The closing line says the file was cut short.
+    EXPECT_TRUE(dialog.m_bStopped);
+    EXPECT_TRUE(dialog.m_strClosing.StartsWith(wxString::FromUTF8("Exporten avbröts: ")))
+        << dialog.m_strClosing;
     EXPECT_TRUE(uiScope->Unexpected().empty());
 }
 

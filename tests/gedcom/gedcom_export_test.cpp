@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <set>
 #include <wx/dir.h>
 #include <wx/filefn.h>
+#include <wx/filename.h>
 
 #include "bench/GeneratedFiles.h"
 #include "core/Log.h"
@@ -876,7 +879,8 @@ TEST_F(GedcomExport, CancelStopsPersonsButFinishesTheFile) {
         threads = t;
         unitsPerBlock = 5;
         progress = testing_support::RecordingProgress();
-        progress.stopWhen = [this] { return progress.looks >= 2; };
+        // The first look is at the pass's start, the second at the first person, the third at the sixth.
+        progress.stopWhen = [this] { return progress.looks >= 3; };
         ASSERT_EQ(Export(), GedcomExporter::Result::Written);
         EXPECT_TRUE(cancelled);
         const std::vector<wxString> lines = Lines();
@@ -1099,6 +1103,283 @@ TEST_F(GedcomExport, RunOnAWorkerStopsWhereAsked) {
         if (c.allPersons) {
             EXPECT_EQ(job.m_nPercent, 100);
         }
+    }
+    EXPECT_TRUE(uiScope->Messages().empty());
+}
+
+// The progress of an export that asks to stop once k persons are in the file. The persons' pass shows a
+// percent as it begins and one after each person's lines went to the file (a file of fewer than 100 persons
+// changes the percent at each), and looks for a stop before each. Only what it shows once the export's
+// temporary file exists counts, not the family tables' steps before.
+class StopAfterPersons : public testing_support::RecordingProgress {
+public:
+    StopAfterPersons(const wxString& target, long long persons) : m_target(target), m_persons(persons) {
+        stopWhen = [this] { return Begun() && m_shown >= m_persons; };
+    }
+    void SetPercent(int percent) override {
+        RecordingProgress::SetPercent(percent);
+        m_shown += Begun();
+    }
+
+private:
+    bool Begun() {
+        if (!m_begun) {
+            const wxFileName name(m_target);
+            wxArrayString files;
+            wxDir::GetAllFiles(name.GetPath(), &files, "." + name.GetFullName() + ".*",
+                               wxDIR_FILES | wxDIR_HIDDEN);
+            m_begun = !files.empty();
+        }
+        return m_begun;
+    }
+    const wxString m_target;
+    const long long m_persons;
+    long long m_shown = 0;
+    bool m_begun = false;
+};
+
+// A GEDCOM file's lines read for their links: the records by id ("@I1@") with their lines, in the file's
+// order, and the pointers, each with the id of the record it stands in.
+struct FileLinks {
+    struct Record {
+        wxString id, tag;
+        std::vector<wxString> lines;
+    };
+    std::vector<Record> records;
+    std::map<wxString, size_t> byId;
+    std::vector<std::pair<wxString, wxString>> pointers;  // (record, pointer)
+
+    explicit FileLinks(const std::vector<wxString>& lines) {
+        for (const wxString& line : lines) {
+            const wxString level = line.BeforeFirst(' '), rest = line.AfterFirst(' ');
+            if (level == "0") {
+                const bool named = rest.StartsWith("@");
+                records.push_back(
+                    {named ? rest.BeforeFirst(' ') : wxString(), named ? rest.AfterFirst(' ') : rest, {}});
+                if (named)
+                    byId[records.back().id] = records.size() - 1;
+            }
+            if (records.empty())
+                continue;
+            records.back().lines.push_back(line);
+            // A value that is one "@...@" whole is a pointer; an "@@" is an "@" of a text.
+            const wxString value = rest.AfterFirst(' ');
+            if (level != "0" && value.length() > 2 && value.StartsWith("@") && value.EndsWith("@") &&
+                value.Mid(1, value.length() - 2).Find('@') == wxNOT_FOUND)
+                pointers.push_back({records.back().id, value});
+        }
+    }
+    std::vector<wxString> Ids(const wxString& tag) const {
+        std::vector<wxString> ids;
+        for (const Record& r : records)
+            if (r.tag == tag)
+                ids.push_back(r.id);
+        return ids;
+    }
+    const Record* Find(const wxString& id) const {
+        const auto at = byId.find(id);
+        return at == byId.end() ? nullptr : &records[at->second];
+    }
+    // The pointers that name no record of the file.
+    std::vector<std::string> Unresolved() const {
+        std::vector<std::string> out;
+        for (const auto& [in, to] : pointers)
+            if (!Find(to))
+                out.push_back((in + " -> " + to).utf8_string());
+        return out;
+    }
+    // The records no other record points to: only the header and the trailer, which have no id, stand so
+    // in a file of no loose ends.
+    std::vector<std::string> Unpointed() const {
+        std::set<wxString> pointed;
+        for (const auto& [in, to] : pointers)
+            if (in != to)
+                pointed.insert(to);
+        std::vector<std::string> out;
+        for (const Record& r : records)
+            if (!r.id.empty() && !pointed.count(r.id))
+                out.push_back(r.id.utf8_string());
+        return out;
+    }
+    // The HUSB, WIFE and CHIL lines of a family record.
+    static int Members(const Record& family) {
+        return static_cast<int>(
+            std::count_if(family.lines.begin(), family.lines.end(), [](const wxString& l) {
+                return l.StartsWith("1 HUSB ") || l.StartsWith("1 WIFE ") || l.StartsWith("1 CHIL ");
+            }));
+    }
+};
+
+// Avbryt among the persons leaves a file of the persons written so far that stands on its own: each of their
+// records as a whole run writes it, every pointer naming a record of the file and every record pointed to,
+// a family none of whose persons was written left out, the persons not written left out of the families
+// written, and a source cited only by persons not written left out; the export counts what it left out. A
+// stop before the first person leaves the earlier file as it was; one after the last cut nothing, and the
+// file is the whole run's. Of the whole database and of a person set; families of two, of one parent, of an
+// adoption, and the adoptions' families of their own where the tables hold no adoptive children.
+TEST_F(GedcomExport, AStopAmongThePersonsWritesNoPointerToAPersonNotWritten) {
+    Db().Execute("INSERT INTO Sources (SourceId, SourceNote) VALUES (1, 'Kyrkbok'), (2, 'Bouppteckning')");
+    const int karl = Person("Karl", "Berg", "M"), anna = Person("Anna", "Berg", "F"),
+              eva = Person("Eva", "Berg", "F"), per = Person("Per", "Lund", "M"),
+              nils = Person("Nils", "Ek", "M"), olle = Person("Olle", "Lund", "M"),
+              sven = Person("Sven", "Ek", "M"), maja = Person("Maja", "Ek", "F"),
+              lisa = Person("Lisa", "Berg", "F"), tor = Person("Tor", "Ek", "M");
+    Relation("MARR", karl, anna, 1, 1);
+    Relation("CHIL", eva, karl, 1, 1);
+    Relation("CHIL", eva, anna, 1, 1);
+    Relation("CHIL", olle, per, 1, 1);  // a father alone
+    Relation("MARR", sven, maja, 1, 1);
+    Relation("CHIL", tor, sven, 1, 1);
+    Relation("CHIL", tor, maja, 1, 1);
+    Relation("CHIL", lisa, karl, 1, 2, "adopted");  // by the couple
+    Relation("CHIL", lisa, anna, 1, 2, "adopted");
+    Relation("CHIL", nils, maja, 1, 2, "adopted");  // by the wife alone, who comes after him
+    Notice(karl, 1, "BIRT", {{"FromDate", "18700102"}});
+    Db().Execute("UPDATE Notices SET SourceId = 1, SourceText = 's. 4' WHERE UnitId = ?", {karl});
+    Notice(maja, 1, "BIRT", {{"FromDate", "18750304"}});
+    Db().Execute("UPDATE Notices SET SourceId = 2, SourceText = 's. 9' WHERE UnitId = ?", {maja});
+    Db().Execute("INSERT INTO Views (ViewId, Description) VALUES (3, 'Bergs och Lunds')");
+    for (const int member : {karl, anna, eva, per, olle, lisa})
+        Db().Execute("INSERT INTO ViewUnits (ViewId, UnitId) VALUES (3, ?)", {member});
+
+    const std::string earlier = "0 HEAD\n0 TRLR\n";
+    const auto run = [&](int viewId, bool adoptionsInTables, JobProgress* job) {
+        FamilyTables(Db()).Build(adoptionsInTables, viewId, nullptr);
+        GedcomExporter exporter(Db());
+        exporter.m_nCharset = GedcomExporter::kUtf8;
+        exporter.m_nViewId = viewId;
+        exporter.m_nThreads = threads;
+        exporter.m_nUnitsPerBlock = 3;  // blocks of three ids: a stop within a block and between two
+        exporter.m_pProgress = job;
+        const GedcomExporter::Result result = exporter.Run(target);
+        return std::make_pair(result, GedcomCut{exporter.GetTotalPersonCount(), exporter.GetFamiliesLeftOut(),
+                                                exporter.GetPointersLeftOut()});
+    };
+    const struct {
+        const char* name;
+        int viewId;
+        bool adoptionsInTables;
+        long long stopAfter;
+        std::vector<const char*> absent;  // besides what the checks of every row find
+    } cases[] = {
+        {"before the first", 0, true, 0, {}},
+        {"after the first", 0, true, 1, {"1 WIFE @I2@", "1 CHIL @I3@", "0 @S2@ SOUR"}},
+        {"among them", 0, true, 5, {"1 CHIL @I6@", "1 CHIL @I9@", "1 HUSB @I7@", "0 @S2@ SOUR"}},
+        {"among them, adoptions in families of their own", 0, false, 5, {"1 WIFE @I8@", "0 @S2@ SOUR"}},
+        {"after the last", 0, true, 10, {}},
+        {"a set, before the first", 3, true, 0, {}},
+        {"a set, after the first", 3, true, 1, {"1 WIFE @I2@", "1 CHIL @I3@"}},
+        {"a set, among them", 3, true, 4, {"1 CHIL @I6@", "1 CHIL @I9@"}},
+        {"a set, after the last", 3, true, 6, {}},
+    };
+    for (const int t : {1, 3}) {
+        threads = t;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (t == 1 ? "" : ", on threads"));
+            ASSERT_EQ(run(c.viewId, c.adoptionsInTables, nullptr).first, GedcomExporter::Result::Written);
+            const std::string whole = Bytes();
+            const std::vector<wxString> wholeLines = Lines();
+            const FileLinks all(wholeLines);
+            const std::vector<wxString> persons = all.Ids("INDI");
+            ASSERT_GE(persons.size(), static_cast<size_t>(c.stopAfter));
+
+            std::ofstream(target.utf8_string(), std::ios::binary | std::ios::trunc) << earlier;
+            StopAfterPersons job(target, c.stopAfter);
+            const auto [result, cut] = run(c.viewId, c.adoptionsInTables, &job);
+            EXPECT_EQ(cut.totalPersons, static_cast<long long>(persons.size()));
+            if (c.stopAfter == 0) {
+                EXPECT_EQ(result, GedcomExporter::Result::Stopped);
+                EXPECT_EQ(Bytes(), earlier);
+                continue;
+            }
+            ASSERT_EQ(result, GedcomExporter::Result::Written);
+            if (c.stopAfter == static_cast<long long>(persons.size())) {
+                EXPECT_EQ(Bytes(), whole);
+                EXPECT_EQ(cut.familiesLeftOut + cut.pointersLeftOut, 0);
+                continue;
+            }
+            const std::vector<wxString> lines = Lines();
+            const FileLinks file(lines);
+            EXPECT_EQ(file.Ids("INDI"),
+                      std::vector<wxString>(persons.begin(), persons.begin() + c.stopAfter));
+            for (const wxString& id : file.Ids("INDI"))
+                EXPECT_EQ(file.Find(id)->lines, all.Find(id)->lines) << id;
+            EXPECT_EQ(file.Unresolved(), std::vector<std::string>());
+            EXPECT_EQ(file.Unpointed(), std::vector<std::string>());
+            EXPECT_EQ(lines.back(), "0 TRLR");
+            // What the whole file has more in its families is what the export counted as left out.
+            long long pointersLeftOut = 0;
+            for (const wxString& id : file.Ids("FAM")) {
+                ASSERT_TRUE(all.Find(id)) << id;
+                pointersLeftOut += FileLinks::Members(*all.Find(id)) - FileLinks::Members(*file.Find(id));
+            }
+            EXPECT_EQ(cut.familiesLeftOut,
+                      static_cast<long long>(all.Ids("FAM").size() - file.Ids("FAM").size()));
+            EXPECT_EQ(cut.pointersLeftOut, pointersLeftOut);
+            EXPECT_GT(cut.familiesLeftOut + cut.pointersLeftOut, 0);
+            for (const char* line : c.absent) {
+                EXPECT_TRUE(Has(wholeLines, U(line))) << line;
+                EXPECT_FALSE(Has(lines, U(line))) << line;
+            }
+        }
+    }
+}
+
+// The run says a stop in its closing line and in the program's log: the persons written of how many, and
+// what it left out with the persons not written; a stop before the first person that no file was written
+// (the earlier one is as it was); a stop after the last nothing, as no person was left out.
+TEST_F(GedcomExport, TheClosingLineAndTheLogSayThatTheExportWasStopped) {
+    const int karl = Person("Karl", "Berg", "M"), anna = Person("Anna", "Berg", "F"),
+              eva = Person("Eva", "Berg", "F");
+    Person("Per", "Lund", "M");
+    const int sven = Person("Sven", "Ek", "M"), maja = Person("Maja", "Ek", "F");
+    Relation("MARR", karl, anna, 1, 1);
+    Relation("CHIL", eva, karl, 1, 1);
+    Relation("CHIL", eva, anna, 1, 1);
+    Relation("MARR", sven, maja, 1, 1);
+    const wxString log = home.File("Pelloran.log");
+    const std::string earlier = "0 HEAD\n0 TRLR\n";
+    const struct {
+        long long stopAfter;
+        const char* closing;  // %s: the file
+        bool file;
+    } cases[] = {
+        {0, "Exporten avbröts innan någon person skrevs: GEDCOM filen %s skrevs inte.", false},
+        {1,
+         "Exporten avbröts: 1 av 6 personer och 1 familjer skrevs i GEDCOM filen %s.\n1 familjer utan någon "
+         "skriven person och 2 hänvisningar till personer som inte skrevs lämnades ute.",
+         true},
+        {4,
+         "Exporten avbröts: 4 av 6 personer och 1 familjer skrevs i GEDCOM filen %s.\n1 familjer utan någon "
+         "skriven person och 0 hänvisningar till personer som inte skrevs lämnades ute.",
+         true},
+        {6, "GEDCOM filen %s skrevs: 6 personer och 2 familjer.", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stopAfter);
+        std::ofstream(target.utf8_string(), std::ios::binary | std::ios::trunc) << earlier;
+        if (wxFileExists(log))
+            wxRemoveFile(log);
+        SetLogFile(log);
+        GedcomExportRun run;
+        run.m_pConnection = &Db();
+        run.m_strTarget = target;
+        run.m_nCharset = GedcomExporter::kUtf8;
+        StopAfterPersons job(target, c.stopAfter);
+        run.Run(job);
+        SetLogFile("");
+        EXPECT_EQ(run.m_bStopped, !c.file);
+        const wxString closing = wxString::Format(U(c.closing), target);
+        EXPECT_EQ(run.ClosingText().utf8_string(), closing.utf8_string());
+        wxString line = closing;
+        line.Replace("\n", " ");
+        const std::string logged = testing_support::ReadFileBytes(log);
+        EXPECT_EQ(logged.find(line.utf8_string() + "\n") != std::string::npos, c.stopAfter < 6) << logged;
+        EXPECT_EQ(logged.find("avbröts") == std::string::npos, c.stopAfter == 6) << logged;
+        if (!c.file)
+            EXPECT_EQ(Bytes(), earlier);
+        else
+            EXPECT_EQ(FileLinks(Lines()).Ids("INDI").size(), static_cast<size_t>(c.stopAfter));
     }
     EXPECT_TRUE(uiScope->Messages().empty());
 }
