@@ -1,9 +1,9 @@
 #pragma once
 // The first reading of a GEDCOM file. It settles the character set, writes the source records, keeps the
 // shared note records whole (a note anywhere may point to one), counts the persons and families, collects
-// the numbers of the persons and families with their links (each person's spouse families, each family's
-// children) and keeps the lines of every adoption. The second pass reads what it found through the
-// questions below.
+// the numbers of the persons and families with their links (each person's spouse and parent families, each
+// family's partners and children) and keeps the lines of every adoption. The second pass reads what it found
+// through the questions below.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -135,6 +135,9 @@ private:
     std::vector<wxString> m_sharedNoteIds;  // in file order
     SharedNote* m_pendingNote = nullptr;
     int m_nIndiRecords = 0, m_nFamRecords = 0, m_nFamsPointers = 0;
+    // The family record being read has named its husband, its wife.
+    bool m_famHusband = false, m_famWife = false;
+    std::string m_spouseLink;  // room for an entry of spousesByNumber
 
     GedcomRecordNumbers m_ids;
 };

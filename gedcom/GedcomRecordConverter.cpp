@@ -1117,13 +1117,15 @@ void GedcomRecordConverter::HandleIndi() {
             // The FAM record's HUSB and WIFE decide the side; the row is kept for whichever it is.
             m_ids.SpouseRow(f, person) = c;
         } else if (t == L"FAMC") {
-            // The link itself is made by the family's CHIL line; a pedigree of birth says no more than
-            // the link. An adoption takes what ReadAdoption read.
+            // The link itself is made by the family's CHIL line, or by the family as one (see
+            // GedcomRecordNumbers::LinkOfFamc); a pedigree of birth says no more than the link. An adoption
+            // takes what ReadAdoption read.
             line.MarkUsed();
             for (int k = i + 1; k < count && m_lines[k].Level() > 1; ++k)
                 if (m_lines[k].Level() == 2 && m_lines[k].Tag() == L"PEDI" &&
                     m_lines[k].Value().IsSameAs(L"birth", false))
                     m_lines[k].MarkUsed();
+            LogParentLink(line, person);
             i = MarkAdoptionLines(i);
         } else if (t == L"SOUR") {
             if (i != lastSource)
@@ -1189,7 +1191,7 @@ void GedcomRecordConverter::HandleFam() {
         return;
     head.MarkUsed();
     int husband = 0, wife = 0;
-    std::vector<int> children;
+    std::vector<int> children, childLines;
     std::vector<int> notes;
     // MARR stands for the marriage whatever the order; of the other begin kinds, and of the end kinds other
     // than DIV, the first. An event not stored is left to the log with its lines.
@@ -1211,9 +1213,10 @@ void GedcomRecordConverter::HandleFam() {
                 husband = n;
             else if (t == L"WIFE" && wife == 0)
                 wife = n;
-            else if (t == L"CHIL")
+            else if (t == L"CHIL") {
                 children.push_back(n);
-            else
+                childLines.push_back(i);
+            } else
                 continue;  // a second husband or wife: logged
             line.MarkUsed();
             // The clean-up removes the links to persons the file never defined and counts them; each is
@@ -1238,6 +1241,19 @@ void GedcomRecordConverter::HandleFam() {
     }
     m_ids.husband[f] = husband;
     m_ids.wife[f] = wife;
+    // A partner of the family is none of its children, which would make the person a parent of its own.
+    for (size_t k = children.size(); k-- > 0;) {
+        if (children[k] != husband && children[k] != wife)
+            continue;
+        const GedcomLine line = m_lines[childLines[k]];
+        LogAt(line,
+              wxString::Format(L"CHIL @%s@: personen är make eller maka i familjen, länken sparades inte",
+                               line.Pointer().Text()));
+        children.erase(children.begin() + static_cast<long>(k));
+    }
+    // After the children the CHIL lines name, those that name the family in their own FAMC line alone.
+    for (const int c : m_ids.OneSidedChildren(f))
+        children.push_back(c);
     // Siblings are linked only through their parents.
     if (husband < 1 && wife < 1 && children.size() >= 2)
         LogAt(head, L"barnen har ingen förälder i filen, att de är syskon sparades inte");
@@ -1421,6 +1437,34 @@ void GedcomRecordConverter::IndexAdoptions() {
         m_adoptionsByLine.emplace(adoption.lines[1].LineNumber(), k);
         adoption.lines.clear();
     }
+    m_ids.ReleaseChildChecks();
+}
+
+void GedcomRecordConverter::LogParentLink(GedcomLine line, int person) {
+    if (line.Pointer().empty())
+        return;
+    using Link = GedcomRecordNumbers::FamcLink;
+    const wchar_t* what = nullptr;
+    switch (m_ids.LinkOfFamc(person, m_ids.FindFamily(line.Pointer().Utf8()))) {
+        case Link::Listed:
+            return;
+        case Link::OneSided:
+            what = L"familjen har ingen CHIL-rad för personen, personen sparades som barn i familjen";
+            break;
+        case Link::NoFamily:
+            what = L"familjen finns inte i filen, länken sparades inte";
+            break;
+        case Link::Spouse:
+            what = L"personen är make eller maka i familjen, länken sparades inte";
+            break;
+        case Link::NoParents:
+            what = L"familjen har varken man eller hustru, länken sparades inte";
+            break;
+        case Link::ParentsHaveIt:
+            what = L"personen är redan barn till familjens föräldrar, länken sparades inte";
+            break;
+    }
+    LogAt(line, L"FAMC @" + line.Pointer().Text() + L"@: " + what);
 }
 
 // What the adoptive child rows can hold of an adoption: the first date (one the stored form says in full),

@@ -143,6 +143,8 @@ private:
 
     using Adoption = GedcomFirstPass::Adoption;
     void ReadAdoption(Adoption& adoption);
+    // Says in the log what became of a person's FAMC line other than a link the family's CHIL line makes.
+    void LogParentLink(GedcomLine line, int person);
 
     db::Connection& m_conn;
     GedcomRowWriter& m_rows;
