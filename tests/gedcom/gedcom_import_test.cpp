@@ -941,9 +941,9 @@ bool LogHolds(const std::string& log, const std::string& pattern) {
     return false;
 }
 
-// Each shape of a one-sided link to parents gives its child rows, in each parent's order of children, and
-// says in the log what the file held that the rows do not.
-TEST_F(GedcomImport, OneSidedLinksGiveTheirRowsAndSayWhatWasNotKept) {
+// Each shape of adoption and of a one-sided link to parents gives its child rows, in each parent's order of
+// children, and says in the log what the file held that the rows do not.
+TEST_F(GedcomImport, AdoptionsAndOneSidedLinksGiveTheirRowsAndSayWhatWasNotKept) {
     for (const adoption_import::Shape& shape : adoption_import::Shapes()) {
         SCOPED_TRACE(shape.name);
         for (const char* table : {"Units", "Notices", "Relations"})

@@ -975,8 +975,8 @@ TEST(RoundTripParentsOfOneSex, ComeBackInTheirOrderWithEveryChildRow) {
 
 // A child that a file gives to a couple's family and, by an ADOP event, to one of the two (a step-parent's
 // adoption). Where the child's record also names the family in a FAMC line without a pedigree other than
-// birth, the parent the event does not name is the child's own; else the child is the adopting parent's
-// alone. The export writes the
+// birth, the parent the event does not name is the child's own, and beside a FAMC line with another pedigree
+// that parent's child by that pedigree; else the child is the adopting parent's alone. The export writes the
 // child in one family, the couple's (of the marriage the child belongs to, in its place among the couple's
 // children) where both are its parents, and the rows come back as they were.
 TEST(RoundTripStepParentAdoption, TheParentTheEventDoesNotNameStaysTheChildsOwn) {
@@ -1009,7 +1009,7 @@ TEST(RoundTripStepParentAdoption, TheParentTheEventDoesNotNameStaysTheChildsOwn)
         {"wife-without-famc", "1 ADOP Y\n2 FAMC @F1@\n3 ADOP WIFE\n", nullptr, "-/adopted", "@I2@"},
         {"husb-without-famc", "1 ADOP Y\n2 FAMC @F1@\n3 ADOP HUSB\n", nullptr, "adopted/-", "@I1@"},
         {"wife-famc-adopted", "1 ADOP Y\n2 FAMC @F1@\n3 ADOP WIFE\n1 FAMC @F1@\n2 PEDI adopted\n", nullptr,
-         "-/adopted", "@I2@"},
+         "adopted/adopted", "@I1@ @I2@ 1875"},
         {"husb-famc-of-another-family", "1 ADOP Y\n2 FAMC @F1@\n3 ADOP HUSB\n1 FAMC @F2@\n",
          "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE 1875\n1 CHIL @I3@\n0 @F2@ FAM\n1 MARR\n",
          "adopted/-", "@I1@"},
@@ -1072,8 +1072,8 @@ TEST(RoundTripStepParentAdoption, TheParentTheEventDoesNotNameStaysTheChildsOwn)
     }
 }
 
-// Each shape of a one-sided link to parents that the export can write: the rows the import made come back
-// from our own export as they were.
+// Each shape of adoption and of a one-sided link to parents that the export can write: the rows the import
+// made come back from our own export as they were.
 TEST(RoundTripAdoptionShapes, TheRowsTheImportMadeComeBack) {
     testing_support::TempHome home;
     ui::ScriptedUserInterfaceScope uiScope;
