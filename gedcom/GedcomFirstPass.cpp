@@ -25,7 +25,7 @@ constexpr std::uint64_t kHead = PackedTag("HEAD"), kChar = PackedTag("CHAR"), kS
                         kName = PackedTag("NAME"), kIndi = PackedTag("INDI"), kFam = PackedTag("FAM"),
                         kNote = PackedTag("NOTE"), kAdop = PackedTag("ADOP"), kFamc = PackedTag("FAMC"),
                         kFams = PackedTag("FAMS"), kChil = PackedTag("CHIL"), kConc = PackedTag("CONC"),
-                        kCont = PackedTag("CONT");
+                        kCont = PackedTag("CONT"), kHusb = PackedTag("HUSB"), kWife = PackedTag("WIFE");
 
 }  // namespace
 
@@ -134,6 +134,8 @@ bool GedcomFirstPass::ScanLine() {
         m_ids.parentFamiliesByNumber.Add({});
     } else if (level == 0 && tag == kFam) {
         m_ids.famByNumber.Add(parts.xref);
+        m_ids.spousesByNumber.Add({});
+        m_famHusband = m_famWife = false;
     } else if (level == 1 && m_tagStack[0] == kIndi) {
         if (tag == kFams) {
             m_ids.indiByNumber.AppendLink(parts.pointer);
@@ -143,6 +145,12 @@ bool GedcomFirstPass::ScanLine() {
         }
     } else if (level == 1 && m_tagStack[0] == kFam && tag == kChil) {
         m_ids.famByNumber.AppendLink(parts.pointer);
+    } else if (level == 1 && m_tagStack[0] == kFam &&
+               ((tag == kHusb && !m_famHusband) || (tag == kWife && !m_famWife))) {
+        // The first of each, as the second pass takes them.
+        (tag == kHusb ? m_famHusband : m_famWife) = true;
+        m_spouseLink.assign(1, tag == kHusb ? 'H' : 'W').append(parts.pointer);
+        m_ids.spousesByNumber.AppendLink(m_spouseLink);
     }
     return true;
 }
@@ -248,7 +256,7 @@ const std::string* GedcomFirstPass::TakeSharedNote(const wxString& id) {
 void GedcomFirstPass::Run() {
     // Number 0 is no record's.
     for (GedcomRecordLinks* links :
-         {&m_ids.indiByNumber, &m_ids.parentFamiliesByNumber, &m_ids.famByNumber}) {
+         {&m_ids.indiByNumber, &m_ids.parentFamiliesByNumber, &m_ids.famByNumber, &m_ids.spousesByNumber}) {
         links->clear();
         links->Add({});
     }

@@ -1,9 +1,9 @@
 #pragma once
 // The first reading of a GEDCOM file. It settles the character set, writes the source records, keeps the
 // shared note records whole (a note anywhere may point to one), counts the persons and families, collects
-// the numbers of the persons and families with their links (each person's spouse families, each family's
-// children) and keeps the lines of every adoption. The second pass reads what it found through the
-// questions below.
+// the numbers of the persons and families with their links (each person's spouse and parent families, each
+// family's partners and children) and keeps the lines of every adoption. The second pass reads what it found
+// through the questions below.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,7 +22,8 @@ class GedcomFirstPass {
 public:
     // One adoption: a FAMC with a PEDI other than birth, or an ADOP event that names its family. The first
     // pass keeps its lines; before the second pass they are read into the columns the adoptive child rows
-    // give them, and the numbers of the lines taken are kept, so that the person's record marks the same.
+    // give them, each event is given the partners it is stored with, and the numbers of the lines taken are
+    // kept, so that the person's record marks the same.
     struct Adoption {
         wxString person;     // the adopted person's id
         wxString family;     // the adoptive family's id
@@ -35,6 +36,12 @@ public:
         wxString note, date, place, type, sourceText;
         int sourceNumber = 0;
         std::vector<int> taken;  // line numbers
+        // The numbers of the person and the family, -1 for none; the partners an event is stored with;
+        // whether its partner is adopted whatever the FAMC's pedigree, which the other partner keeps; and
+        // what the log says at its line.
+        int personNumber = -1, familyNumber = -1;
+        bool forHusband = false, forWife = false, overPedigree = false;
+        wxString message;
         Adoption() = default;
         // A list of them moves its entries when it grows; the lines cannot be copied.
         Adoption(Adoption&&) noexcept = default;
@@ -135,6 +142,9 @@ private:
     std::vector<wxString> m_sharedNoteIds;  // in file order
     SharedNote* m_pendingNote = nullptr;
     int m_nIndiRecords = 0, m_nFamRecords = 0, m_nFamsPointers = 0;
+    // The family record being read has named its husband, its wife.
+    bool m_famHusband = false, m_famWife = false;
+    std::string m_spouseLink;  // room for an entry of spousesByNumber
 
     GedcomRecordNumbers m_ids;
 };

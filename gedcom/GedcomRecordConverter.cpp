@@ -1,6 +1,7 @@
 #include "gedcom/GedcomRecordConverter.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "core/Utilities.h"
 #include "family/DatabaseVariables.h"
@@ -185,7 +186,7 @@ void GedcomRecordConverter::Begin(long long fileLength, int charEncoding) {
 }
 
 void GedcomRecordConverter::Release() {
-    m_adoptionsByFamily.clear();
+    m_adoptionOrder.clear();
     m_adoptionsByLine.clear();
     m_adoptionTaken.clear();
     m_lines.clear();
@@ -842,7 +843,10 @@ int GedcomRecordConverter::MarkAdoptionLines(int i) {
     const auto found = m_adoptionsByLine.find(m_lines[i].LineNumber());
     if (found == m_adoptionsByLine.end())
         return end;
-    const std::vector<int>& taken = m_adoptions[found->second].taken;
+    const Adoption& adoption = m_adoptions[found->second];
+    if (!adoption.message.empty())
+        LogAt(m_lines[i], adoption.message);
+    const std::vector<int>& taken = adoption.taken;
     for (int k = i; k <= end; ++k)
         if (std::binary_search(taken.begin(), taken.end(), m_lines[k].LineNumber()))
             m_lines[k].MarkUsed();
@@ -1117,13 +1121,15 @@ void GedcomRecordConverter::HandleIndi() {
             // The FAM record's HUSB and WIFE decide the side; the row is kept for whichever it is.
             m_ids.SpouseRow(f, person) = c;
         } else if (t == L"FAMC") {
-            // The link itself is made by the family's CHIL line; a pedigree of birth says no more than
-            // the link. An adoption takes what ReadAdoption read.
+            // The link itself is made by the family's CHIL line, or by the family as one (see
+            // GedcomRecordNumbers::LinkOfFamc); a pedigree of birth says no more than the link. An adoption
+            // takes what ReadAdoption read.
             line.MarkUsed();
             for (int k = i + 1; k < count && m_lines[k].Level() > 1; ++k)
                 if (m_lines[k].Level() == 2 && m_lines[k].Tag() == L"PEDI" &&
                     m_lines[k].Value().IsSameAs(L"birth", false))
                     m_lines[k].MarkUsed();
+            LogParentLink(line, person);
             i = MarkAdoptionLines(i);
         } else if (t == L"SOUR") {
             if (i != lastSource)
@@ -1189,7 +1195,7 @@ void GedcomRecordConverter::HandleFam() {
         return;
     head.MarkUsed();
     int husband = 0, wife = 0;
-    std::vector<int> children;
+    std::vector<int> children, childLines;
     std::vector<int> notes;
     // MARR stands for the marriage whatever the order; of the other begin kinds, and of the end kinds other
     // than DIV, the first. An event not stored is left to the log with its lines.
@@ -1211,9 +1217,10 @@ void GedcomRecordConverter::HandleFam() {
                 husband = n;
             else if (t == L"WIFE" && wife == 0)
                 wife = n;
-            else if (t == L"CHIL")
+            else if (t == L"CHIL") {
                 children.push_back(n);
-            else
+                childLines.push_back(i);
+            } else
                 continue;  // a second husband or wife: logged
             line.MarkUsed();
             // The clean-up removes the links to persons the file never defined and counts them; each is
@@ -1238,6 +1245,19 @@ void GedcomRecordConverter::HandleFam() {
     }
     m_ids.husband[f] = husband;
     m_ids.wife[f] = wife;
+    // A partner of the family is none of its children, which would make the person a parent of its own.
+    for (size_t k = children.size(); k-- > 0;) {
+        if (children[k] != husband && children[k] != wife)
+            continue;
+        const GedcomLine line = m_lines[childLines[k]];
+        LogAt(line,
+              wxString::Format(L"CHIL @%s@: personen är make eller maka i familjen, länken sparades inte",
+                               line.Pointer().Text()));
+        children.erase(children.begin() + static_cast<long>(k));
+    }
+    // After the children the CHIL lines name, those that name the family in their own FAMC line alone.
+    for (const int c : m_ids.OneSidedChildren(f))
+        children.push_back(c);
     // Siblings are linked only through their parents.
     if (husband < 1 && wife < 1 && children.size() >= 2)
         LogAt(head, L"barnen har ingen förälder i filen, att de är syskon sparades inte");
@@ -1338,36 +1358,41 @@ void GedcomRecordConverter::HandleFam() {
             head.Xref().Text(), head.LineNumber()));
     }
 
-    for (int c : children) {
-        // The entries of this family that name the child, each used up: an adoption event says who adopted
-        // (the last one) and brings its date, place, type, note and citation; a pedigree says how the child
-        // is the family's ("adopted", "foster", ...) and brings its notes.
-        const Adoption* event = nullptr;
+    const auto familyAndPerson = [this](size_t k) {
+        return std::pair(m_adoptions[k].familyNumber, m_adoptions[k].personNumber);
+    };
+    for (const int c : children) {
+        // The entries of this family that name the child, used up by its first link: each partner an event
+        // names keeps that event's date, place, type, note and citation; a pedigree says how the child is the
+        // family's ("adopted", "foster", ...) and brings its notes.
+        const Adoption *byHusband = nullptr, *byWife = nullptr;
         wxString pedigree, pedigreeNote;
-        bool adopted = false;
-        if (!m_adoptions.empty()) {
-            auto own = m_adoptionsByFamily.find(head.Xref());
-            if (own != m_adoptionsByFamily.end()) {
-                for (size_t k : own->second) {
-                    if (m_adoptionTaken[k] ||
-                        m_ids.LookupIndividual(Narrow(m_adoptions[k].person), false) != c)
-                        continue;
-                    const Adoption& a = m_adoptions[k];
-                    m_adoptionTaken[k] = true;
-                    adopted = true;
-                    if (a.event) {
-                        event = &a;
-                    } else {
-                        pedigree = a.kind;
-                        if (!a.note.empty())
-                            pedigreeNote += (pedigreeNote.empty() ? L"" : L"\r\n") + a.note;
-                    }
+        bool byEvent = false, alsoByBirth = false;
+        const std::pair<int, int> key(f, c);
+        const auto from = std::lower_bound(
+            m_adoptionOrder.begin(), m_adoptionOrder.end(), key,
+            [&](size_t k, const std::pair<int, int>& wanted) { return familyAndPerson(k) < wanted; });
+        const auto to = std::upper_bound(
+            from, m_adoptionOrder.end(), key,
+            [&](const std::pair<int, int>& wanted, size_t k) { return wanted < familyAndPerson(k); });
+        if (from != to && !m_adoptionTaken[*from]) {
+            m_adoptionTaken[*from] = true;
+            for (auto at = from; at != to; ++at) {
+                const Adoption& a = m_adoptions[*at];
+                if (!a.event) {
+                    pedigree = a.kind;
+                    if (!a.note.empty())
+                        pedigreeNote += (pedigreeNote.empty() ? L"" : L"\r\n") + a.note;
+                    continue;
                 }
+                byHusband = a.forHusband ? &a : byHusband;
+                byWife = a.forWife ? &a : byWife;
+                byEvent = byEvent || a.forHusband || a.forWife;
+                alsoByBirth = alsoByBirth || a.alsoByBirth;
             }
         }
-        // own: the child of a parent the adoption event does not name, where the child's record also gives
-        // the family as its own.
-        auto addChild = [&](int parent, bool own) {
+        auto addChild = [&](int parent, const Adoption* event, const wxString& description,
+                            const wxString& note) {
             m_rows.ResetFields();
             m_rows.AddFieldInt(kRelationId, m_ids.nextChildRelation++);
             m_rows.AddFieldText(kTag, relation_tag::kChild);
@@ -1376,15 +1401,8 @@ void GedcomRecordConverter::HandleFam() {
             m_rows.AddFieldInt(kRelationRowA, m_ids.ParentRow(c, f, parent == wife));
             int row = m_ids.GetChildRow(parent, c);
             m_rows.AddFieldInt(kRelationRowB, row >= 1 ? row : ++m_ids.relationCount[parent]);
-            if (own) {
-                InsertRow(kRelations);
-                return;
-            }
-            if (adopted) {
-                m_rows.AddField(kDescription, pedigree.empty() ? wxString(L"adopted") : pedigree);
-                wxString note = event ? event->note : wxString();
-                if (!pedigreeNote.empty())
-                    note += (note.empty() ? L"" : L"\r\n") + pedigreeNote;
+            if (!description.empty()) {
+                m_rows.AddField(kDescription, description);
                 m_rows.AddField(kNoteText, note);
             }
             if (event) {
@@ -1397,13 +1415,26 @@ void GedcomRecordConverter::HandleFam() {
             }
             InsertRow(kRelations);
         };
-        // An adoption event names the side; else the child is both parents'. The other side keeps the child
-        // as its own only where the child's record says so too: an event alone tells of one adopting parent.
-        const bool byWife = event && event->kind == L"WIFE", byHusband = event && event->kind == L"HUSB";
-        if (husband >= 1 && !(byWife && !event->alsoByBirth))
-            addChild(husband, byWife);
-        if (wife >= 1 && !(byHusband && !event->alsoByBirth))
-            addChild(wife, byHusband);
+        // A partner an event names is the adopting one. One it does not name takes the FAMC line's pedigree,
+        // else is the child's parent by birth where the child's record says so too or no event names anybody:
+        // an event alone tells of one adopting partner.
+        const auto addFor = [&](int parent, const Adoption* event) {
+            if (parent < 1)
+                return;
+            if (event) {
+                wxString note = event->note;
+                if (!pedigreeNote.empty())
+                    note += (note.empty() ? L"" : L"\r\n") + pedigreeNote;
+                addChild(parent, event,
+                         pedigree.empty() || event->overPedigree ? wxString(L"adopted") : pedigree, note);
+            } else if (!pedigree.empty()) {
+                addChild(parent, nullptr, pedigree, pedigreeNote);
+            } else if (!byEvent || alsoByBirth) {
+                addChild(parent, nullptr, wxString(), wxString());
+            }
+        };
+        addFor(husband, byHusband);
+        addFor(wife, byWife);
     }
 }
 
@@ -1411,16 +1442,132 @@ void GedcomRecordConverter::HandleFam() {
 // Adoptions
 
 void GedcomRecordConverter::IndexAdoptions() {
-    m_adoptionsByFamily.clear();
+    m_adoptionOrder.clear();
     m_adoptionsByLine.clear();
     m_adoptionTaken.assign(m_adoptions.size(), false);
     for (size_t k = 0; k < m_adoptions.size(); ++k) {
         Adoption& adoption = m_adoptions[k];
         ReadAdoption(adoption);
-        m_adoptionsByFamily[adoption.family].push_back(k);
+        adoption.personNumber = m_ids.FindIndividual(Narrow(adoption.person));
+        const int family = m_ids.FindFamily(Narrow(adoption.family));
+        adoption.familyNumber = family <= m_ids.definedFam ? family : -1;
+        m_adoptionOrder.push_back(k);
         m_adoptionsByLine.emplace(adoption.lines[1].LineNumber(), k);
         adoption.lines.clear();
     }
+    const auto key = [this](size_t k) {
+        return std::tuple(m_adoptions[k].familyNumber, m_adoptions[k].personNumber, k);
+    };
+    std::sort(m_adoptionOrder.begin(), m_adoptionOrder.end(),
+              [&key](size_t x, size_t y) { return key(x) < key(y); });
+    for (size_t begin = 0, end = 0; begin < m_adoptionOrder.size(); begin = end) {
+        const Adoption& first = m_adoptions[m_adoptionOrder[begin]];
+        for (end = begin + 1; end < m_adoptionOrder.size(); ++end) {
+            const Adoption& next = m_adoptions[m_adoptionOrder[end]];
+            if (next.familyNumber != first.familyNumber || next.personNumber != first.personNumber)
+                break;
+        }
+        PlaceAdoptions(begin, end);
+    }
+    m_ids.ReleaseChildChecks();
+}
+
+// Each partner an event names takes the first event that names it, in the order of the person's record; an
+// event that finds no partner of the family to take it (the family lacks the one it names, or an earlier
+// event took that one) is left to the log whole, with a line that says why, and so is every adoption into a
+// family that does not have the person as its child.
+void GedcomRecordConverter::PlaceAdoptions(size_t begin, size_t end) {
+    const int f = m_adoptions[m_adoptionOrder[begin]].familyNumber,
+              c = m_adoptions[m_adoptionOrder[begin]].personNumber;
+    const int husband = m_ids.FileSpouse(f, false), wife = m_ids.FileSpouse(f, true);
+    // A partner that a CHIL line names is refused as the family's child (HandleFam).
+    const bool child = f >= 1 && c >= 1 && c != husband && c != wife && m_ids.IsChildOf(f, c);
+    const bool has[2] = {child && husband != 0, child && wife != 0};
+    static const wchar_t* const kPartner[2] = {L"mannen", L"hustrun"};
+    Adoption* takenBy[2] = {nullptr, nullptr};
+    const Adoption* pedigree = nullptr;  // the last FAMC line with a pedigree
+    for (size_t at = begin; at < end; ++at) {
+        Adoption& a = m_adoptions[m_adoptionOrder[at]];
+        if (!child) {
+            // The FAMC line's own link says why in the log (LogParentLink).
+            a.taken.clear();
+            if (a.event)
+                a.message = wxString::Format(L"ADOP %s: %s, adoptionen sparades inte", a.kind,
+                                             f < 1 ? L"familjen @" + a.family + L"@ finns inte i filen"
+                                                   : L"personen är inte barn i familjen @" + a.family + L"@");
+            continue;
+        }
+        if (!a.event) {
+            pedigree = &a;
+            continue;
+        }
+        const bool names[2] = {a.kind != L"WIFE", a.kind != L"HUSB"};
+        wxString takenFrom;  // the partners named whom an earlier event took
+        for (int side : {0, 1}) {
+            if (!names[side] || !has[side])
+                continue;
+            if (takenBy[side]) {
+                takenFrom += (takenFrom.empty() ? L"" : L" och ") + wxString(kPartner[side]);
+                continue;
+            }
+            takenBy[side] = &a;
+            (side == 0 ? a.forHusband : a.forWife) = true;
+        }
+        if (a.forHusband || a.forWife)
+            continue;
+        a.taken.clear();
+        if (!takenFrom.empty())
+            a.message = wxString::Format(
+                L"ADOP %s: en tidigare ADOP av familjen @%s@ sparades redan för %s, denna sparades inte",
+                a.kind, a.family, takenFrom);
+        else
+            a.message =
+                wxString::Format(L"ADOP %s: familjen @%s@ har %s, adoptionen sparades inte", a.kind, a.family,
+                                 names[0] && names[1] ? L"varken man eller hustru"
+                                 : names[0]           ? L"ingen man"
+                                                      : L"ingen hustru");
+    }
+    // A FAMC line's pedigree is the child's link to the whole family. Where an event names one partner of
+    // two, the two lines say different things: the partner the event names is adopted, the other keeps the
+    // pedigree. Elsewhere the pedigree says how the named partners took the child (our export writes a
+    // dated foster child as PEDI foster beside an ADOP event).
+    if (pedigree && has[0] && has[1] && (takenBy[0] == nullptr) != (takenBy[1] == nullptr)) {
+        const int side = takenBy[0] ? 0 : 1;
+        Adoption& named = *takenBy[side];
+        named.overPedigree = true;
+        named.message = wxString::Format(
+            L"ADOP %s och FAMC @%s@ med PEDI %s säger olika: %s rad sparades som "
+            L"adopted, %s som %s",
+            named.kind, named.family, pedigree->kind, side == 0 ? L"mannens" : L"hustruns",
+            side == 0 ? L"hustruns" : L"mannens", pedigree->kind);
+    }
+}
+
+void GedcomRecordConverter::LogParentLink(GedcomLine line, int person) {
+    if (line.Pointer().empty())
+        return;
+    using Link = GedcomRecordNumbers::FamcLink;
+    const wchar_t* what = nullptr;
+    switch (m_ids.LinkOfFamc(person, m_ids.FindFamily(line.Pointer().Utf8()))) {
+        case Link::Listed:
+            return;
+        case Link::OneSided:
+            what = L"familjen har ingen CHIL-rad för personen, personen sparades som barn i familjen";
+            break;
+        case Link::NoFamily:
+            what = L"familjen finns inte i filen, länken sparades inte";
+            break;
+        case Link::Spouse:
+            what = L"personen är make eller maka i familjen, länken sparades inte";
+            break;
+        case Link::NoParents:
+            what = L"familjen har varken man eller hustru, länken sparades inte";
+            break;
+        case Link::ParentsHaveIt:
+            what = L"personen är redan barn till familjens föräldrar, länken sparades inte";
+            break;
+    }
+    LogAt(line, L"FAMC @" + line.Pointer().Text() + L"@: " + what);
 }
 
 // What the adoptive child rows can hold of an adoption: the first date (one the stored form says in full),

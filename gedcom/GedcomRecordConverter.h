@@ -143,6 +143,11 @@ private:
 
     using Adoption = GedcomFirstPass::Adoption;
     void ReadAdoption(Adoption& adoption);
+    // Gives the events of one person's adoptions into one family (m_adoptionOrder from begin to end) the
+    // partners they are stored with; what has no place is left to the log.
+    void PlaceAdoptions(size_t begin, size_t end);
+    // Says in the log what became of a person's FAMC line other than a link the family's CHIL line makes.
+    void LogParentLink(GedcomLine line, int person);
 
     db::Connection& m_conn;
     GedcomRowWriter& m_rows;
@@ -155,9 +160,9 @@ private:
     GedcomRecordReader m_recordReader;
     long long m_nFileLength = 0;
 
-    // The adoptions by the family they name (those that name none under ""), in list order, and which of them
-    // a family has already taken: a family looks at its own few instead of the whole list.
-    GedcomIdMap<std::vector<size_t>> m_adoptionsByFamily;
+    // The adoptions by the numbers of their family and person, in list order within each, and which of them
+    // a family has already taken: a family's child looks at its own few instead of the whole list.
+    std::vector<size_t> m_adoptionOrder;
     std::unordered_map<int, size_t> m_adoptionsByLine;  // by the number of its ADOP or FAMC line
     std::vector<bool> m_adoptionTaken;
 

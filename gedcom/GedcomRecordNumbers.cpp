@@ -19,6 +19,20 @@ void ForEachLinkedId(std::string_view text, Visit visit) {
     }
 }
 
+// Two numbers packed into one, which sorts as the pair does.
+std::uint64_t Pair(int first, int second) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(first)) << 32) |
+           static_cast<std::uint32_t>(second);
+}
+
+int Second(std::uint64_t pair) {
+    return static_cast<int>(pair & 0xFFFFFFFFu);
+}
+
+int First(std::uint64_t pair) {
+    return static_cast<int>(pair >> 32);
+}
+
 }  // namespace
 
 int GedcomRecordNumbers::GetTableSize(int count) {
@@ -72,8 +86,11 @@ void GedcomRecordNumbers::Build(int famRecords, int famsPointers) {
         else
             repeated.push_back(k);
     }
-    if (!repeated.empty())
+    if (!repeated.empty()) {
         famByNumber.Remove(repeated);
+        spousesByNumber.Remove(repeated);
+    }
+    definedFam = famCounter;
     relationCount.assign(indiCounter + 1, 0);
     indiWritten.assign(indiCounter + 1, false);
     husband.assign(famCounter + 1, 0);
@@ -83,6 +100,7 @@ void GedcomRecordNumbers::Build(int famRecords, int famsPointers) {
     // below the first child row.
     int famLimit = std::max(GetTableSize(famRecords + 1), famRecords + famsPointers + 1);
     nextChildRelation = famLimit + 1;
+    LinkOneSidedChildren();
 }
 
 int GedcomRecordNumbers::LookupIndividual(std::string_view id, bool insert) {
@@ -197,6 +215,8 @@ int GedcomRecordNumbers::GetChildRow(int parent, int child) {
                     found.emplace_back(n, running);
                 return true;
             });
+            for (auto [at, end] = OneSidedOf(g); at != end; ++at)
+                found.emplace_back(Second(*at), ++running);
             return true;
         });
         // By child, a child named twice first with its first row; the last entry only says they are made.
@@ -206,4 +226,125 @@ int GedcomRecordNumbers::GetChildRow(int parent, int child) {
     }
     const auto row = std::lower_bound(rows.begin(), rows.end(), std::pair<int, int>(child, INT_MIN));
     return row->first == child ? row->second : 0;
+}
+
+int GedcomRecordNumbers::FileSpouse(int family, bool wife) const {
+    if (family < 1 || static_cast<size_t>(family) >= spousesByNumber.size())
+        return 0;
+    int spouse = 0;
+    ForEachLinkedId(spousesByNumber[family], [&](std::string_view link) {
+        if (link.empty() || link.front() != (wife ? 'W' : 'H'))
+            return true;
+        spouse = std::max(FindIndividual(link.substr(1)), -1);
+        return false;
+    });
+    return spouse;
+}
+
+// One look at each CHIL line and each FAMC line: the CHIL lines sorted by child, and each FAMC line looked
+// for among them. A file without one-sided links keeps nothing but the sorted list, which the adoptions ask
+// before the second pass.
+void GedcomRecordNumbers::LinkOneSidedChildren() {
+    m_listed.clear();
+    m_oneSided.clear();
+    m_refused.clear();
+    size_t lines = 0;
+    for (int g = 1; g <= definedFam; ++g)
+        lines += static_cast<size_t>(std::count(famByNumber[g].begin(), famByNumber[g].end(), '|'));
+    m_listed.reserve(lines);
+    for (int g = 1; g <= definedFam; ++g)
+        ForEachLinkedId(famByNumber[g], [&](std::string_view childId) {
+            if (const int n = FindIndividual(childId); n >= 1)
+                m_listed.push_back(Pair(n, g));
+            return true;
+        });
+    std::sort(m_listed.begin(), m_listed.end());
+    // The partners of a family by its own lines, 0 for none.
+    const auto partners = [this](int g) { return std::pair(FileSpouse(g, false), FileSpouse(g, true)); };
+    // Of the person whose FAMC lines are read, made at its first FAMC line the CHIL lines leave out: the
+    // partners of the families that have it as their child so far.
+    std::vector<int> parents;
+    for (int person = 1; person <= definedIndi; ++person) {
+        // A person without an id shares its number and its parent families with every other such person;
+        // no CHIL line can leave it out.
+        const std::string_view entry = indiByNumber[static_cast<size_t>(person)];
+        if (entry.empty() || entry.front() == '|')
+            continue;
+        bool parentsMade = false;
+        const size_t taken = m_oneSided.size();  // where the person's one-sided links begin
+        ForEachLinkedId(parentFamiliesByNumber[static_cast<size_t>(person)], [&](std::string_view familyId) {
+            const int g = FindFamily(familyId);
+            if (g < 1 || g > definedFam ||
+                std::binary_search(m_listed.begin(), m_listed.end(), Pair(person, g)) ||
+                std::find(m_oneSided.begin() + static_cast<long>(taken), m_oneSided.end(), Pair(g, person)) !=
+                    m_oneSided.end())
+                return true;
+            if (!parentsMade) {
+                parentsMade = true;
+                parents.clear();
+                for (auto at = std::lower_bound(m_listed.begin(), m_listed.end(), Pair(person, 0));
+                     at != m_listed.end() && First(*at) == person; ++at) {
+                    const auto [husband, wife] = partners(Second(*at));
+                    parents.insert(parents.end(), {husband, wife});
+                }
+            }
+            const auto [husband, wife] = partners(g);
+            // A family whose every partner has the child already (a couple married twice) would give it a
+            // second row to each.
+            const auto has = [&parents](int parent) {
+                return parent == 0 || std::find(parents.begin(), parents.end(), parent) != parents.end();
+            };
+            FamcLink link = FamcLink::OneSided;
+            if (person == husband || person == wife)
+                link = FamcLink::Spouse;
+            else if (husband == 0 && wife == 0)
+                link = FamcLink::NoParents;
+            else if (has(husband) && has(wife))
+                link = FamcLink::ParentsHaveIt;
+            if (link != FamcLink::OneSided) {
+                m_refused.emplace_back(Pair(person, g), link);
+                return true;
+            }
+            m_oneSided.push_back(Pair(g, person));
+            parents.insert(parents.end(), {husband, wife});
+            return true;
+        });
+    }
+    std::sort(m_oneSided.begin(), m_oneSided.end());
+    std::sort(m_refused.begin(), m_refused.end());
+}
+
+GedcomRecordNumbers::FamcLink GedcomRecordNumbers::LinkOfFamc(int person, int family) const {
+    if (family < 1 || family > definedFam)
+        return FamcLink::NoFamily;
+    if (std::binary_search(m_oneSided.begin(), m_oneSided.end(), Pair(family, person)))
+        return FamcLink::OneSided;
+    const auto refused = std::lower_bound(m_refused.begin(), m_refused.end(),
+                                          std::pair(Pair(person, family), FamcLink::Listed));
+    if (refused != m_refused.end() && refused->first == Pair(person, family))
+        return refused->second;
+    return FamcLink::Listed;
+}
+
+std::pair<GedcomRecordNumbers::PairIterator, GedcomRecordNumbers::PairIterator>
+GedcomRecordNumbers::OneSidedOf(int family) const {
+    return {std::lower_bound(m_oneSided.begin(), m_oneSided.end(), Pair(family, 0)),
+            std::lower_bound(m_oneSided.begin(), m_oneSided.end(), Pair(family + 1, 0))};
+}
+
+std::vector<int> GedcomRecordNumbers::OneSidedChildren(int family) const {
+    std::vector<int> children;
+    for (auto [at, end] = OneSidedOf(family); at != end; ++at)
+        children.push_back(Second(*at));
+    return children;
+}
+
+void GedcomRecordNumbers::ReleaseChildChecks() {
+    std::vector<std::uint64_t>().swap(m_listed);
+    spousesByNumber.clear();
+}
+
+bool GedcomRecordNumbers::IsChildOf(int family, int person) const {
+    return std::binary_search(m_listed.begin(), m_listed.end(), Pair(person, family)) ||
+           std::binary_search(m_oneSided.begin(), m_oneSided.end(), Pair(family, person));
 }

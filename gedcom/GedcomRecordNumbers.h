@@ -5,6 +5,7 @@
 // id keeping its first record's links, and the second pass looks numbers up by id and works out the rows a
 // person has among a parent's children and a spouse's marriages. Ids are case-sensitive keys; numbers are
 // given in the order of first sight.
+#include <cstdint>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -20,7 +21,8 @@ public:
     static int GetTableSize(int count);
 
     // Numbers the records the first pass listed; a family file of `famRecords` records with `famsPointers`
-    // FAMS lines in all gets its child relations numbered above every family number it can name.
+    // FAMS lines in all gets its child relations numbered above every family number it can name. Then takes
+    // the one-sided links to parents (see FamcLink).
     void Build(int famRecords, int famsPointers);
 
     int FindIndividual(std::string_view id) const { return indiNumbers.Find(id); }
@@ -45,19 +47,47 @@ public:
     // Lets the child rows go once the persons are written.
     void ReleaseChildRows() { m_childRows.clear(); }
 
+    // The person the family's first HUSB (or WIFE) line names, as the family's record gives its partners: 0
+    // for a family without such a line, -1 for a line that names a person the file does not define. Asked
+    // until ReleaseChildChecks.
+    int FileSpouse(int family, bool wife) const;
+    // What a person's FAMC line to a family comes to. A child that the family's CHIL lines leave out is the
+    // family's child all the same (readers of GEDCOM take such a one-sided link, and some files hold them),
+    // after those the CHIL lines name, in the order of the persons' records; but not a partner of the
+    // family, not a child of a family without partners, and not a child whom the family's partners have as
+    // theirs already through another family (a couple married twice).
+    enum class FamcLink { Listed, OneSided, NoFamily, Spouse, NoParents, ParentsHaveIt };
+    FamcLink LinkOfFamc(int person, int family) const;
+    // The family's children by one-sided links, in the order of their records.
+    std::vector<int> OneSidedChildren(int family) const;
+    // Whether the person is the family's child, by a CHIL line or a one-sided link; asked until
+    // ReleaseChildChecks.
+    bool IsChildOf(int family, int person) const;
+    // Lets go what the two questions above read, which the adoptions ask before the second pass.
+    void ReleaseChildChecks();
+
     GedcomIdTable indiNumbers, famNumbers;
     int indiCounter = 0, famCounter = 0;
     int definedIndi = 0;  // the numbers up to this one are those of the file's person records
+    int definedFam = 0;   // and of its family records
     // As the lines keep them: "I7|F2|F9" (the record's id, then its FAMS or CHIL pointers), and by person
     // "|F3|F9", its FAMC lines. The first pass adds the records in file order; the tables then leave out a
     // record whose id an earlier one had, so that each is at its number.
     GedcomRecordLinks indiByNumber, famByNumber;
     GedcomRecordLinks parentFamiliesByNumber;
+    // By family, beside famByNumber: the ids its first HUSB and WIFE lines name, "H" or "W" before each
+    // ("|HI1|WI2").
+    GedcomRecordLinks spousesByNumber;
     std::vector<int> relationCount, husband, wife;
     std::vector<bool> indiWritten, famWritten;
     int nextChildRelation = 0;
 
 private:
+    void LinkOneSidedChildren();
+    using PairIterator = std::vector<std::uint64_t>::const_iterator;
+    // The entries of m_oneSided of the family.
+    std::pair<PairIterator, PairIterator> OneSidedOf(int family) const;
+
     // Per parent, the row each child has among all the parent's children, made when the parent's first
     // child is linked: by parent number, (child, row) sorted, and last an entry (INT_MAX, 0) that says they
     // are made.
@@ -70,4 +100,8 @@ private:
         int row[2] = {0, 0};
     };
     std::vector<SpouseSlots> m_spouseSlots;
+    // (child, family) of every CHIL line, and (family, child) of every one-sided link, each packed into one
+    // number and sorted; (person, family) of every FAMC line refused, with why.
+    std::vector<std::uint64_t> m_listed, m_oneSided;
+    std::vector<std::pair<std::uint64_t, FamcLink>> m_refused;
 };

@@ -11,6 +11,7 @@
 #include "platform/ui/ScriptedUserInterface.h"
 #include "tests/common/RecordingProgress.h"
 #include "tests/common/TestSupport.h"
+#include "tests/gedcom/AdoptionImportShapes.h"
 
 namespace {
 
@@ -916,6 +917,54 @@ TEST_F(GedcomImport, RulesTable) {
     }
 }
 
+// Whether one line of the log holds the pieces of the pattern between its "*" signs, in their order.
+bool LogHolds(const std::string& log, const std::string& pattern) {
+    std::vector<std::string> pieces;
+    for (size_t at = 0, star; at <= pattern.size(); at = star + 1) {
+        star = std::min(pattern.find('*', at), pattern.size());
+        pieces.push_back(pattern.substr(at, star - at));
+    }
+    for (size_t begin = 0; begin < log.size();) {
+        const size_t end = std::min(log.find('\n', begin), log.size());
+        const std::string line = log.substr(begin, end - begin);
+        size_t at = 0;
+        bool holds = true;
+        for (const std::string& piece : pieces) {
+            const size_t found = line.find(piece, at);
+            holds = holds && found != std::string::npos;
+            at = holds ? found + piece.size() : at;
+        }
+        if (holds)
+            return true;
+        begin = end + 1;
+    }
+    return false;
+}
+
+// Each shape of adoption and of a one-sided link to parents gives its child rows, in each parent's order of
+// children, and says in the log what the file held that the rows do not.
+TEST_F(GedcomImport, AdoptionsAndOneSidedLinksGiveTheirRowsAndSayWhatWasNotKept) {
+    for (const adoption_import::Shape& shape : adoption_import::Shapes()) {
+        SCOPED_TRACE(shape.name);
+        for (const char* table : {"Units", "Notices", "Relations"})
+            conn.Execute(wxString("DELETE FROM ") + table);
+        ASSERT_EQ(ImportText(shape.file), GedcomImporter::Result::Imported);
+        EXPECT_EQ(
+            Text("SELECT ifnull(group_concat(UnitIdA || '>' || UnitIdB || ifnull(' ' || nullif(Description, "
+                 "''), '') || ifnull(' ' || BeginFromDate, ''), ', '), '') FROM (SELECT * FROM Relations "
+                 "WHERE Tag = 'CHIL' ORDER BY UnitIdB, RelationRowB, RelationId)")
+                .utf8_string(),
+            shape.rows);
+        const std::string log = Log().utf8_string();
+        for (const char* line : shape.logged)
+            EXPECT_TRUE(LogHolds(log, line)) << line << "\n" << log;
+        // The header line and the empty line after it come first.
+        if (shape.logged.empty()) {
+            EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
+        }
+    }
+}
+
 // More than 127 children in one family: every one is linked to both parents with its own row.
 // A shared note that citations name, too long for the citation's column: the log holds the text cut away
 // once, and the citations after the first name the note instead, whatever structure they stand under.
@@ -1067,10 +1116,11 @@ TEST(GedcomImportFiles, EveryTestFileEndsWithADatabaseThatOpens) {
         const char* message;  // the last message, "" for none
     } damaged[] = {
         {"blank-lines", 2, 0, "", ""},
-        {"circular-reference", 3, 3, "@F2@ FAM: rad 24: makarna sparades inte som par", "3 familjer med man"},
+        {"circular-reference", 3, 4, "@I1@ INDI: rad 8: FAMC @F1@: personen är make eller maka i familjen",
+         "3 familjer med man"},
         {"duplicate-xref", 1, 11, "@I1@ INDI: rad 8: id finns redan i en tidigare post", "3 poster i GEDCOM"},
         {"invalid-level", 1, 1, "INVALID: Deep nesting beyond reasonable limit", ""},
-        {"invalid-xref", 1, 0, "", ""},
+        {"invalid-xref", 1, 1, "@I1@ INDI: rad 6: FAMC @F999@: familjen finns inte i filen", ""},
         {"level-jump-skip", 1, 1, "@I1@ INDI|BIRT|||DATE: 1 JAN 1900", ""},
         {"level-jump-subordinate", 1, 1, "@I1@ INDI|DEAT||PLAC: London, England", ""},
         {"level-over-99", 1, 2, "CONT: level one hundred one", ""},

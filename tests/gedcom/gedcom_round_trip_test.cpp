@@ -22,6 +22,7 @@
 #include "platform/ui/ScriptedUserInterface.h"
 #include "tests/common/TestSupport.h"
 #include "tests/gedcom/AddressForms.h"
+#include "tests/gedcom/AdoptionImportShapes.h"
 
 namespace {
 
@@ -974,9 +975,10 @@ TEST(RoundTripParentsOfOneSex, ComeBackInTheirOrderWithEveryChildRow) {
 
 // A child that a file gives to a couple's family and, by an ADOP event, to one of the two (a step-parent's
 // adoption). Where the child's record also names the family in a FAMC line without a pedigree other than
-// birth, the parent the event does not name is the child's own; else the child is the adopting parent's
-// alone. The export writes the child in one family, the couple's (of the marriage the child belongs to, in
-// its place among the couple's children) where both are its parents, and the rows come back as they were.
+// birth, the parent the event does not name is the child's own, and beside a FAMC line with another pedigree
+// that parent's child by that pedigree; else the child is the adopting parent's alone. The export writes the
+// child in one family, the couple's (of the marriage the child belongs to, in its place among the couple's
+// children) where both are its parents, and the rows come back as they were.
 TEST(RoundTripStepParentAdoption, TheParentTheEventDoesNotNameStaysTheChildsOwn) {
     const char* const kMarriage = "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE 1875\n1 CHIL @I3@\n";
     const struct {
@@ -1007,7 +1009,7 @@ TEST(RoundTripStepParentAdoption, TheParentTheEventDoesNotNameStaysTheChildsOwn)
         {"wife-without-famc", "1 ADOP Y\n2 FAMC @F1@\n3 ADOP WIFE\n", nullptr, "-/adopted", "@I2@"},
         {"husb-without-famc", "1 ADOP Y\n2 FAMC @F1@\n3 ADOP HUSB\n", nullptr, "adopted/-", "@I1@"},
         {"wife-famc-adopted", "1 ADOP Y\n2 FAMC @F1@\n3 ADOP WIFE\n1 FAMC @F1@\n2 PEDI adopted\n", nullptr,
-         "-/adopted", "@I2@"},
+         "adopted/adopted", "@I1@ @I2@ 1875"},
         {"husb-famc-of-another-family", "1 ADOP Y\n2 FAMC @F1@\n3 ADOP HUSB\n1 FAMC @F2@\n",
          "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE 1875\n1 CHIL @I3@\n0 @F2@ FAM\n1 MARR\n",
          "adopted/-", "@I1@"},
@@ -1067,6 +1069,28 @@ TEST(RoundTripStepParentAdoption, TheParentTheEventDoesNotNameStaysTheChildsOwn)
             }
         }
         EXPECT_EQ(families, std::vector<std::string>{c.family});
+    }
+}
+
+// Each shape of adoption and of a one-sided link to parents that the export can write: the rows the import
+// made come back from our own export as they were.
+TEST(RoundTripAdoptionShapes, TheRowsTheImportMadeComeBack) {
+    testing_support::TempHome home;
+    ui::ScriptedUserInterfaceScope uiScope;
+    int index = 0;
+    for (const adoption_import::Shape& shape : adoption_import::Shapes()) {
+        if (shape.notCarried)
+            continue;
+        SCOPED_TRACE(shape.name);
+        const wxString name = wxString::Format("a%d", ++index);
+        const wxString gedcom = home.File(name + ".ged"), path = home.File(name + ".plb");
+        std::ofstream(gedcom.utf8_string(), std::ios::binary) << shape.file;
+        ASSERT_TRUE(ExpandTemplateDatabase(testing_support::TemplateDatabasePath(), path));
+        db::Connection read;
+        read.Open(path);
+        ASSERT_EQ(GedcomImporter(read, gedcom, home.File(name + ".log")).Run(),
+                  GedcomImporter::Result::Imported);
+        ExpectRoundTrip(read, home, name, {});
     }
 }
 
